@@ -1,0 +1,58 @@
+# One rule for every subsystem: <name>_core links only Qt Core, Sql, Network and Xml (Gui where
+# painting PDFs needs it) and is a shared library linked with --no-undefined, so a widget used in
+# core code fails the build; <name>_ui holds the windows. Sources are taken from the folders.
+
+set(REDDITI_PCH <QString> <QStringList> <QVariant> <QDateTime> <QHash> <QMap> <QList>
+    <vector> <functional> <memory> <optional>)
+
+function(redditi_core name)
+  cmake_parse_arguments(ARG "GUI" "" "DEPENDS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sorgenti CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/core/*.h)
+  add_library(${name}_core SHARED ${sorgenti})
+  target_include_directories(${name}_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name}_core PUBLIC Qt6::Core Qt6::Sql Qt6::Network Qt6::Xml ${ARG_LIBS})
+  if(ARG_GUI)
+    target_link_libraries(${name}_core PUBLIC Qt6::Gui)
+  endif()
+  foreach(dep IN LISTS ARG_DEPENDS)
+    target_link_libraries(${name}_core PUBLIC ${dep}_core)
+  endforeach()
+  target_link_options(${name}_core PRIVATE -Wl,--no-undefined)
+  target_precompile_headers(${name}_core PRIVATE ${REDDITI_PCH})
+endfunction()
+
+function(redditi_ui name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sorgenti CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  add_library(${name}_ui SHARED ${sorgenti})
+  target_link_libraries(${name}_ui PUBLIC ${name}_core Qt6::Widgets Qt6::Gui Qt6::PrintSupport ${ARG_LIBS})
+  foreach(dep IN LISTS ARG_DEPENDS)
+    target_link_libraries(${name}_ui PUBLIC ${dep}_ui)
+  endforeach()
+  target_link_options(${name}_ui PRIVATE -Wl,--no-undefined)
+  target_precompile_headers(${name}_ui PRIVATE ${REDDITI_PCH} <QWidget>)
+endfunction()
+
+# One test executable per subsystem: tests/<name>/test_*.cpp. With DATABASE it is registered twice,
+# once per backend (labels sqlite and postgres); the postgres run takes the suites named Db*.
+function(redditi_test name)
+  cmake_parse_arguments(ARG "DATABASE" "" "LIBS" ${ARGN})
+  file(GLOB sorgenti CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/test_*.cpp)
+  add_executable(test_${name} ${sorgenti})
+  target_link_libraries(test_${name} PRIVATE test_support ${ARG_LIBS})
+  target_precompile_headers(test_${name} PRIVATE ${REDDITI_PCH} <gtest/gtest.h>)
+  set(ambiente "QT_QPA_PLATFORM=offscreen;REDDITI_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  if(ARG_DATABASE)
+    add_test(NAME ${name}_sqlite COMMAND test_${name})
+    set_tests_properties(${name}_sqlite PROPERTIES LABELS "sqlite"
+                         ENVIRONMENT "${ambiente};REDDITI_TEST_BACKEND=sqlite")
+    add_test(NAME ${name}_postgres COMMAND test_${name} --gtest_filter=Db*)
+    set_tests_properties(${name}_postgres PROPERTIES LABELS "postgres"
+                         ENVIRONMENT "${ambiente};REDDITI_TEST_BACKEND=postgres")
+  else()
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ambiente}")
+  endif()
+endfunction()

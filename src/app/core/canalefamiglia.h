@@ -1,0 +1,40 @@
+#pragma once
+// Talking to other running programs of the family happens over local sockets private to the user:
+// one per program (named by its process id, which "/RUNHANDLE=" passes) and one per edition that
+// the single-copy lock guards. Only peers of the same user can connect.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+class TCanaleFamiglia : public QObject {
+    Q_OBJECT
+public:
+    explicit TCanaleFamiglia(QObject *parent = nullptr);
+    ~TCanaleFamiglia() override;
+
+    // Takes the per-user lock of the edition; false when another copy holds it, after asking that
+    // copy to come to the front.
+    bool AcquisisciCopiaUnica(const QString &sigla);
+    // Listens on this process's own socket for requests of the family ("MINIMIZZA").
+    bool AscoltaProcesso();
+    // Sends a request to the program whose process id is given; false when no such peer listens.
+    static bool InviaAProcesso(quint32 pid, const QString &richiesta);
+
+    std::function<void()> OnPrimoPiano;
+    std::function<void()> OnMinimizza;
+
+    static QString CartellaSocket();
+
+private:
+    bool ascolta(QLocalServer *&server, const QString &percorso);
+    void leggi(QLocalServer *server);
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_serverEdizione = nullptr;
+    QLocalServer *m_serverProcesso = nullptr;
+};

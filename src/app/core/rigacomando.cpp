@@ -1,0 +1,149 @@
+#include "app/core/rigacomando.h"
+
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/prgconf.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
+
+namespace {
+
+int interoODefault(const QString &testo)
+{
+    bool ok = false;
+    const int valore = testo.trimmed().toInt(&ok);
+    return ok ? valore : 0;
+}
+
+// A base or application folder name must stay a plain relative name: no root, no "..".
+bool nomeCartellaValido(const QString &nome)
+{
+    QString n = nome;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (n.endsWith(QLatin1Char('/')))
+        n.chop(1);
+    if (n.isEmpty() || n.startsWith(QLatin1Char('/')) || n.contains(QLatin1Char(':')))
+        return false;
+    for (const QString &parte : n.split(QLatin1Char('/')))
+        if (parte.isEmpty() || parte == QLatin1String("..") || parte == QLatin1String("."))
+            return false;
+    return true;
+}
+
+// Sections and keys of a small INI text, compared without regard to case; values raw (a trailing
+// backslash, as in "Marendil\", is part of the value).
+QHash<QString, QString> leggiIni(const QByteArray &dati)
+{
+    QHash<QString, QString> valori;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString testo = utf8.decode(dati);
+    if (utf8.hasError())
+        testo = QString::fromLatin1(dati);
+    QString sezione;
+    for (QString riga : testo.split(QLatin1Char('\n'))) {
+        riga = riga.trimmed();
+        if (riga.isEmpty() || riga.startsWith(QLatin1Char(';')))
+            continue;
+        if (riga.startsWith(QLatin1Char('[')) && riga.endsWith(QLatin1Char(']'))) {
+            sezione = riga.mid(1, riga.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const int uguale = riga.indexOf(QLatin1Char('='));
+        if (uguale <= 0)
+            continue;
+        valori.insert(sezione + QLatin1Char('/') + riga.left(uguale).trimmed().toLower(), riga.mid(uguale + 1).trimmed());
+    }
+    return valori;
+}
+
+QString normalizzaCartella(QString nome)
+{
+    nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!nome.endsWith(QLatin1Char('/')))
+        nome += QLatin1Char('/');
+    return nome;
+}
+
+} // namespace
+
+void LeggiParametriRigaComando(const QStringList &parametri, int lunghezzaMassima)
+{
+    auto &cl = PrgConf.CommandLine;
+    bool cfVisto = false;
+    for (const QString &parametro : parametri) {
+        const QString p = parametro.toUpper();
+        auto valore = [&](const QString &sw) { return parametro.mid(p.indexOf(sw) + sw.size()); };
+        auto codice = [&](const QString &sw) {
+            QString v = valore(sw).toUpper();
+            if (lunghezzaMassima > 0)
+                v = v.left(lunghezzaMassima);
+            return v;
+        };
+        if (p.contains(QLatin1String("/CF="))) {
+            PrgConf.SelDich.EditTextValue = codice(QStringLiteral("/CF="));
+            cl.StartConBarraCF = true;
+            cfVisto = true;
+        }
+        if (p.contains(QLatin1String("/PI=")))
+            PrgConf.SelDich.EditTextValue = codice(QStringLiteral("/PI="));
+        if (p.contains(QLatin1String("/QUADRO=")) && cfVisto)
+            cl.ApriQuadro = interoODefault(valore(QStringLiteral("/QUADRO=")));
+        if (p.contains(QLatin1String("/SHOWBOXPDF")))
+            cl.ShowBoxPDF = true;
+        if (p.contains(QLatin1String("/RUNHANDLE=")))
+            cl.RunHandle = static_cast<quint32>(qMax(0, interoODefault(valore(QStringLiteral("/RUNHANDLE=")))));
+        if (p.contains(QLatin1String("/EXPOQX=")))
+            cl.ExpoQX = valore(QStringLiteral("/EXPOQX=")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    }
+}
+
+bool RigaComandoSenzaSplash(const QStringList &parametri)
+{
+    for (const QString &p : parametri)
+        if (p.toUpper().contains(QLatin1String("/NOSPLASH")))
+            return true;
+    return false;
+}
+
+void CaricaConfigurazione(const QString &nomeEseguibile)
+{
+    const QFileInfo exe(nomeEseguibile);
+    PrgConf.NomeFileEsterni = exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".cfg");
+    if (!QFileInfo::exists(PrgConf.NomeFileEsterni))
+        return;
+    PrgConf.UpgradeInfo.UrlFileTab.clear();
+    PrgConf.Web.UrlNews.clear();
+    PrgConf.Support.URLTicket.clear();
+
+    QFile file(PrgConf.NomeFileEsterni);
+    if (!file.open(QIODevice::ReadOnly))
+        GeneraEccezione(QStringLiteral("File di configurazione non leggibile: ") + PrgConf.NomeFileEsterni,
+                        QStringLiteral("CaricaConfigurazione"));
+    const QHash<QString, QString> cfg = leggiIni(file.readAll());
+    auto valore = [&](const char *chiave, const QString &predefinito = {}) {
+        return cfg.value(QString::fromLatin1(chiave).toLower(), predefinito);
+    };
+
+    const QString baseDir = valore("App/BaseDir", PrgConf.AppInfo.RootBase);
+    const QString appDir = valore("App/AppDir", PrgConf.AppInfo.RootApp);
+    auto &c = PrgConf.Copyright;
+    c.CompanyName = valore("Copyright/CompanyName");
+    c.Azienda = valore("Copyright/Azienda");
+    c.Indirizzo = valore("Copyright/Indirizzo");
+    c.Citta = valore("Copyright/Citta");
+    c.Telefono = valore("Copyright/Telefono");
+    c.Email = valore("Copyright/Email");
+    c.Sito = valore("Copyright/Sito");
+    PrgConf.UpgradeInfo.UrlFileIni = valore("Upgrade/Url");
+    if (PrgConf.UpgradeInfo.UrlFileIni.isEmpty())
+        PrgConf.UpgradeInfo.Disabled = true;
+
+    // The base folder names a folder of the data tree: it must stay a plain relative name.
+    if (!nomeCartellaValido(baseDir) || !nomeCartellaValido(appDir))
+        GeneraEccezione(QStringLiteral("[RootBase] non valida: ") + PrgConf.NomeFileEsterni,
+                        QStringLiteral("CaricaConfigurazione"));
+    PrgConf.AppInfo.RootBase = normalizzaCartella(baseDir);
+    PrgConf.AppInfo.RootApp = normalizzaCartella(appDir);
+}

@@ -1,0 +1,78 @@
+#include "app/core/serviziavvio.h"
+
+#include "app/core/canalefamiglia.h"
+#include "database/core/unidb.h"
+#include "foundation/core/applicazioni.h"
+#include "foundation/core/cartelle.h"
+#include "foundation/core/prgconf.h"
+
+namespace {
+TCanaleFamiglia *canale()
+{
+    static TCanaleFamiglia istanza;
+    return &istanza;
+}
+} // namespace
+
+TCanaleFamiglia &CanaleFamiglia()
+{
+    return *canale();
+}
+
+int TServiziAvvioStandard::GetIdApplicazione(const QString &sigla)
+{
+    return ::GetIdApplicazione(sigla);
+}
+
+int TServiziAvvioStandard::GetIdApplicazioneCaf(const QString &sigla)
+{
+    return ::GetIdApplicazioneCaf(sigla);
+}
+
+bool TServiziAvvioStandard::AltraCopiaInEsecuzione()
+{
+    if (!CanaleFamiglia().AcquisisciCopiaUnica(PrgConf.AppInfo.Sigla))
+        return true;
+    CanaleFamiglia().AscoltaProcesso();
+    return false;
+}
+
+bool TServiziAvvioStandard::CreaCartelle()
+{
+    return CreaCartelleApplicazione();
+}
+
+bool TServiziAvvioStandard::CaricaParametriDatabase()
+{
+    // Until the settings store holds connection parameters: the embedded archive "Fiscali".
+    auto &p = PrgConf.DBParams;
+    p.Backend = TBackend::SQLite;
+    p.CartellaSQLite = PrgConf.OldDirs.Dati;
+    p.Database = QStringLiteral("Fiscali");
+    return true;
+}
+
+bool TServiziAvvioStandard::CreaConnessioneSQLServer()
+{
+    return ::CreaConnessioneSQLServer(PrgConf.DBParams);
+}
+
+bool TServiziAvvioStandard::EsisteDatabase()
+{
+    return ::EsisteDatabase(PrgConf.DBParams.Database);
+}
+
+bool TServiziAvvioStandard::CreaDatabase()
+{
+    return ::CreaDatabase(PrgConf.DBParams.Database);
+}
+
+bool TServiziAvvioStandard::ConnettiDatabase()
+{
+    return ::ConnettiDatabase(PrgConf.DBParams.Database);
+}
+
+void TServiziAvvioStandard::FreeConnessioneSQLServer()
+{
+    ::FreeConnessioneSQLServer();
+}

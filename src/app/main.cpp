@@ -1,0 +1,27 @@
+#include "app/core/avvio.h"
+#include "app/core/canalefamiglia.h"
+#include "app/core/edizione.h"
+#include "app/core/serviziavvio.h"
+#include "app/ui/shellqt.h"
+#include "foundation/ui/dialoghiqt.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Marendil"));
+    QApplication::setApplicationName(QStringLiteral("Fiscali"));
+
+    TDialoghiQt dialoghi;
+    ImpostaInterfacciaMessaggi(&dialoghi);
+    TShellQt shell;
+    TServiziAvvioStandard servizi;
+    CanaleFamiglia().OnPrimoPiano = [&shell] { shell.PortaInPrimoPiano(); };
+    CanaleFamiglia().OnMinimizza = [&shell] { shell.Minimizza(); };
+    ImpostaAmbienteAvvio(&servizi, &shell, QApplication::arguments().mid(1));
+
+    StartFramework(EdizioneHandleEvent);
+    ImpostaInterfacciaMessaggi(nullptr);
+    return 0;
+}

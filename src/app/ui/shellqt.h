@@ -1,0 +1,38 @@
+#pragma once
+// The start-up windows drawn with Qt: splash, main window, main loop.
+
+#include "app/core/shellavvio.h"
+
+#include <memory>
+
+class QProgressBar;
+class QLabel;
+class QWidget;
+class TMainForm;
+
+class TShellQt : public TShellAvvio {
+public:
+    TShellQt();
+    ~TShellQt() override;
+    void TraduciStringheComponenti() override;
+    void MostraSplash() override;
+    void ImpostaSplash(const QString &testo, int percentuale) override;
+    void ImpostaFooterSplash(const QString &testo) override;
+    void LiberaSplash() override;
+    QSize DimensioniSchermo() const override;
+    bool CreaFinestraPrincipale() override;
+    void MostraFinestraPrincipale() override;
+    void MostraDichiarante(const QString &codice) override;
+    void EseguiCicloPrincipale() override;
+    void LiberaFinestraPrincipale() override;
+    void PortaInPrimoPiano() override;
+    void Minimizza() override;
+    TMainForm *FinestraPrincipale() const { return m_main.get(); }
+
+private:
+    std::unique_ptr<QWidget> m_splash;
+    QLabel *m_testoSplash = nullptr;
+    QLabel *m_footerSplash = nullptr;
+    QProgressBar *m_barraSplash = nullptr;
+    std::unique_ptr<TMainForm> m_main;
+};

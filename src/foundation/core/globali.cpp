@@ -1,0 +1,10 @@
+#include "foundation/core/globali.h"
+
+bool ApplicazioneAvviata = false;
+bool ApplicazioneInChiusura = false;
+bool ApplicazioneTerminata = false;
+
+bool DialoghiConsentiti()
+{
+    return ApplicazioneAvviata && !ApplicazioneInChiusura;
+}

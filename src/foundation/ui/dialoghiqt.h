@@ -1,0 +1,10 @@
+#pragma once
+// The message interface drawn with Qt dialogs.
+
+#include "foundation/core/messaggi.h"
+
+class TDialoghiQt : public TInterfacciaMessaggi {
+public:
+    TRispostaDialogo MostraDialogo(const TRichiestaDialogo &richiesta) override;
+    void MostraMemo(const QStringList &righe, const QString &intestazione, bool proporzionale) override;
+};

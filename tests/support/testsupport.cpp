@@ -1,0 +1,97 @@
+#include "support/testsupport.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+TMessaggiScriptati::TMessaggiScriptati() : m_precedente(&InterfacciaMessaggi())
+{
+    ImpostaInterfacciaMessaggi(this);
+}
+
+TMessaggiScriptati::~TMessaggiScriptati()
+{
+    ImpostaInterfacciaMessaggi(nullptr);
+}
+
+TRispostaDialogo TMessaggiScriptati::MostraDialogo(const TRichiestaDialogo &richiesta)
+{
+    Mostrati << richiesta;
+    if (Script.isEmpty())
+        return {};
+    return Script.takeFirst();
+}
+
+void TMessaggiScriptati::MostraMemo(const QStringList &righe, const QString &, bool)
+{
+    Memo << righe;
+}
+
+void TMessaggiScriptati::Rispondi(int idBottone, bool verificato, const QString &valore)
+{
+    Script << TRispostaDialogo{idBottone, verificato, valore};
+}
+
+QStringList TMessaggiScriptati::Testi() const
+{
+    QStringList testi;
+    for (const auto &r : Mostrati)
+        testi << r.Contenuto;
+    return testi;
+}
+
+TBackend BackendDiTest()
+{
+    return qEnvironmentVariable("REDDITI_TEST_BACKEND").compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0
+               ? TBackend::PostgreSQL
+               : TBackend::SQLite;
+}
+
+TDBParams ParametriPostgresDiTest()
+{
+    TDBParams p;
+    p.Backend = TBackend::PostgreSQL;
+    p.Server = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
+    p.Porta = qEnvironmentVariableIntValue("PGPORT");
+    p.Username = qEnvironmentVariable("PGUSER");
+    p.Password = qEnvironmentVariable("PGPASSWORD");
+    p.DatabaseServer = qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres"));
+    return p;
+}
+
+TArchivioTest::TArchivioTest()
+{
+    const QString nome = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    if (BackendDiTest() == TBackend::PostgreSQL) {
+        m_params = ParametriPostgresDiTest();
+    } else {
+        m_cartella = std::make_unique<QTemporaryDir>();
+        m_params.Backend = TBackend::SQLite;
+        m_params.CartellaSQLite = m_cartella->path();
+    }
+    m_params.Database = nome;
+}
+
+TArchivioTest::~TArchivioTest()
+{
+    if (!IsPostgres())
+        return;
+    const QString connessione = QStringLiteral("pulizia-") + m_params.Database;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connessione);
+        db.setHostName(m_params.Server);
+        if (m_params.Porta > 0)
+            db.setPort(m_params.Porta);
+        db.setDatabaseName(m_params.DatabaseServer);
+        db.setUserName(m_params.Username);
+        db.setPassword(m_params.Password);
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("drop schema if exists \"%1\" cascade").arg(m_params.Database.toLower()));
+    }
+    QSqlDatabase::removeDatabase(connessione);
+}
+
+QString PercorsoDatiTest(const QString &relativo)
+{
+    return qEnvironmentVariable("REDDITI_TEST_DATA") + QLatin1Char('/') + relativo;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Shared test support: a scripted message host, temporary archives on both backends, test data.
+
+#include "foundation/core/messaggi.h"
+#include "foundation/core/prgconf.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Records every dialog and memo shown and answers from a script (first in, first out); with an
+// empty script a dialog is closed without a button. Installed for its lifetime.
+class TMessaggiScriptati : public TInterfacciaMessaggi {
+public:
+    TMessaggiScriptati();
+    ~TMessaggiScriptati() override;
+    TRispostaDialogo MostraDialogo(const TRichiestaDialogo &richiesta) override;
+    void MostraMemo(const QStringList &righe, const QString &intestazione, bool proporzionale) override;
+
+    void Rispondi(int idBottone, bool verificato = false, const QString &valore = {});
+    // Every content text shown, in order (message boxes and dialogs alike).
+    QStringList Testi() const;
+
+    QList<TRichiestaDialogo> Mostrati;
+    QList<QStringList> Memo;
+    QList<TRispostaDialogo> Script;
+
+private:
+    TInterfacciaMessaggi *m_precedente = nullptr;
+};
+
+// A throwaway archive on the backend chosen by REDDITI_TEST_BACKEND (sqlite by default):
+// a SQLite file in a temporary folder, or a fresh schema in the PostgreSQL server given by the
+// PG* environment variables (dropped at the end).
+class TArchivioTest {
+public:
+    TArchivioTest();
+    ~TArchivioTest();
+    const TDBParams &Parametri() const { return m_params; }
+    bool IsPostgres() const { return m_params.Backend == TBackend::PostgreSQL; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_cartella;
+    TDBParams m_params;
+};
+
+TBackend BackendDiTest();
+// Connection parameters of the test PostgreSQL server (from PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE).
+TDBParams ParametriPostgresDiTest();
+// Path of a file under tests/data.
+QString PercorsoDatiTest(const QString &relativo);
+
+// Skips a test that needs PostgreSQL when none is configured; under CI a missing server fails it.
+#define RICHIEDI_BACKEND()                                                                            \
+    do {                                                                                             \
+        if (BackendDiTest() == TBackend::PostgreSQL && qEnvironmentVariableIsEmpty("PGHOST")) {      \
+            if (qEnvironmentVariableIsSet("CI"))                                                     \
+                FAIL() << "PostgreSQL non disponibile (PGHOST non impostato)";                       \
+            GTEST_SKIP() << "PostgreSQL non configurato";                                            \
+        }                                                                                            \
+    } while (0)
