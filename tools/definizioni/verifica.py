@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Controlla le definizioni generate in data/: coerenza con la sorgente, regole del caricatore,
+colonne e id usati dal programma (riferimenti.txt), albero dei quadri.
+Uso: python3 tools/definizioni/verifica.py   (esce con 1 e l'elenco dei problemi se ne trova)
+"""
+import configparser
+import filecmp
+import os
+import sys
+import tempfile
+
+import genera
+
+DATA = os.path.join(genera.RADICE, "data")
+INTERNE = [(0, "au-2025.res"), (500, "au-2025-altro.res"), (99, "au-2025.res"), (98, "au-2025-altro.res"),
+           (201, "tel-fornitori-v12.res"), (2, "f24-banca-v12.res"), (494, "immagini.res"),
+           (495, "trace.res"), (497, "2025-distinte.res"), (498, "appunti.res"),
+           (496, "tel-2025-registro.res"), (493, "tel-controlli.res")]
+# id di menu dell'edizione che aprono qualcosa dall'albero dei quadri
+MENU = {101, 102, 104, 105, 106, 107, 108, 109, 110, 111, 112, 114, 115, 116, 117, 118, 120, 121, 122,
+        127, 129, 131, 132, 135, 315, 316, 403, 410, 411, 518, 900, 999, 1105, 1106, 1122}
+problemi = []
+
+
+def problema(testo):
+    problemi.append(testo)
+
+
+def leggi_ini(nome):
+    ini = configparser.ConfigParser(interpolation=None, strict=False)
+    ini.optionxform = str
+    with open(os.path.join(DATA, nome), encoding="ascii") as f:
+        ini.read_file(f)
+    return ini
+
+
+def leggi_inf(nome, con_interne):
+    ini = leggi_ini(nome)
+    mappa = {}
+    for sez in ini.sections():
+        try:
+            idres = int(sez)
+        except ValueError:
+            continue
+        mappa[idres] = ini[sez].get("FileRes", "")
+    if con_interne:
+        for idres, _ in INTERNE:
+            if idres in mappa:
+                problema("%s: IdRes %d e' una definizione interna e non deve stare nell'.inf" % (nome, idres))
+        mappa.update(dict(INTERNE))
+    if max(mappa) > 1000:
+        problema("%s: IdRes oltre 1000" % nome)
+    return mappa
+
+
+class Res:
+    def __init__(self, nome, idres):
+        self.nome = nome
+        with open(os.path.join(DATA, nome), encoding="ascii") as f:
+            testo = f.read()
+        sezioni = [r.strip()[1:-1] for r in testo.splitlines() if r.strip().startswith("[")]
+        self.ini = leggi_ini(nome)
+        if not sezioni or sezioni[0] != "globale":
+            problema("%s: la sezione globale deve essere la prima" % nome)
+        self.colonne = sezioni[1:]
+        if len(set(c.lower() for c in self.colonne)) != len(self.colonne):
+            problema("%s: colonne ripetute" % nome)
+        self.tabella = self.ini["globale"].get("FileDBF", "")
+        if not self.tabella or self.tabella[0].isdigit() or "-" in self.tabella or len(self.tabella) > 28:
+            problema("%s: nome tabella non valido" % nome)
+        if 1 <= idres <= 99:
+            for c in ("key1", "newstatus", "ultmoddate", "username"):
+                if c not in self.colonne:
+                    problema("%s: manca la colonna %s" % (nome, c))
+        self.idmask = {}
+        for pos, c in enumerate(self.colonne, 1):
+            s = self.ini[c]
+            if not genera.NOME_VALIDO.match(c) or c in genera.PAROLE_SQL:
+                problema("%s: nome di colonna non valido %s" % (nome, c))
+            if s.get("Posizione") != str(pos):
+                problema("%s: Posizione di %s diversa da %d" % (nome, c, pos))
+            tipo = s.get("TipoCampo", "X")
+            if tipo not in genera.TIPI:
+                problema("%s: TipoCampo di %s" % (nome, c))
+            if tipo == "A" and int(s.get("LenCampo", "0")) < 1:
+                problema("%s: LenCampo di %s" % (nome, c))
+            if "Indicizzato" in s:
+                problema("%s: Indicizzato in %s" % (nome, c))
+            if int(s.get("TipoInput", "0")) not in genera.INPUT_AMMESSI:
+                problema("%s: TipoInput di %s" % (nome, c))
+            idm = int(s.get("IdMask", "0"))
+            if idm < 0:
+                problema("%s: IdMask negativa in %s" % (nome, c))
+            if idm > 0:
+                if idm in self.idmask:
+                    problema("%s: IdMask %d ripetuta (%s, %s)" % (nome, idm, self.idmask[idm], c))
+                self.idmask[idm] = c
+
+
+def controlla_generati():
+    with tempfile.TemporaryDirectory() as tmp:
+        genera.genera(tmp)
+        for nome in sorted(os.listdir(tmp)):
+            if not os.path.exists(os.path.join(DATA, nome)) or \
+                    not filecmp.cmp(os.path.join(tmp, nome), os.path.join(DATA, nome), shallow=False):
+                problema("data/%s non corrisponde alla sorgente: rigenerare con genera.py" % nome)
+
+
+def controlla_riferimenti(definizioni):
+    with open(os.path.join(genera.QUI, "riferimenti.txt"), encoding="utf-8") as f:
+        for riga in f:
+            riga = riga.split(";")[0].strip()
+            if not riga:
+                continue
+            testa, coda = riga.split(":", 1)
+            parti = testa.split()
+            inf = "KQW-2025.INF" if len(parti) == 2 else parti[0]
+            idres, cosa = int(parti[-2]), parti[-1]
+            res = definizioni.get(inf, {}).get(idres)
+            if res is None:
+                problema("riferimenti: %s IdRes %d non definita" % (inf, idres))
+                continue
+            valori = coda.split()
+            if cosa == "colonne":
+                for c in valori:
+                    if c not in res.colonne:
+                        problema("%s (IdRes %d): manca la colonna %s" % (res.nome, idres, c))
+            elif cosa == "id":
+                for i in genera.espandi_id(",".join(valori)):
+                    if i not in res.idmask:
+                        problema("%s (IdRes %d): manca l'IdMask %d" % (res.nome, idres, i))
+            elif cosa == "posizione":
+                pos, nome = int(valori[0]), valori[1]
+                if len(res.colonne) < pos or res.colonne[pos - 1] != nome:
+                    problema("%s (IdRes %d): la colonna %d deve essere %s" % (res.nome, idres, pos, nome))
+
+
+def controlla_albero(kqw, ici):
+    ini = leggi_ini("KQW-2025-SQ.MSK")
+    for sez in ini.sections():
+        for n in range(1, 51):
+            if not ini[sez].get("Name%d" % n):
+                continue
+            idres = int(ini[sez].get("IdRes%d" % n, "0"))
+            valore = int(ini[sez].get("Value%d" % n, "0"))
+            if valore not in MENU:
+                problema("albero: id di menu %d sconosciuto" % valore)
+            if idres and idres not in kqw and idres not in ici:
+                problema("albero: IdRes %d senza definizione" % idres)
+
+
+def main():
+    controlla_generati()
+    definizioni = {}
+    for inf, interne in (("KQW-2025.INF", True), ("ICI-2025.INF", False), ("F24-v12.INF", False)):
+        definizioni[inf] = {i: Res(f, i) for i, f in leggi_inf(inf, interne).items()}
+    kqw = definizioni["KQW-2025.INF"]
+    if 3 not in kqw or "statosq" not in kqw[3].colonne or "relazsq" not in kqw[3].colonne:
+        problema("il frontespizio deve avere statosq e relazsq")
+    tabelle = {}
+    for idres, res in kqw.items():
+        if tabelle.setdefault(res.tabella, res.nome) != res.nome:
+            problema("tabella %s definita da due file" % res.tabella)
+    for idres in (86, 75, 82, 85, 204):
+        if kqw[idres].tabella != definizioni["F24-v12.INF"][idres].tabella:
+            problema("IdRes %d: l'edizione e l'archivio F24 devono nominare la stessa tabella" % idres)
+    controlla_riferimenti(definizioni)
+    controlla_albero(kqw, definizioni["ICI-2025.INF"])
+    for p in problemi[:60]:
+        print(p)
+    if len(problemi) > 60:
+        print("... e altri %d problemi" % (len(problemi) - 60))
+    if problemi:
+        sys.exit(1)
+    print("definizioni coerenti: %d tabelle dell'edizione" % len(kqw))
+
+
+if __name__ == "__main__":
+    main()
