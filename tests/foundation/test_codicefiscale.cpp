@@ -47,6 +47,7 @@ TEST(CodiceFiscale, Calcolo)
         {"Rossi", "Mario", "M", "1/1/1980", "H501", false, ""},        // not dd/mm/yyyy
         {"Rossi", "Mario", "M", "01/01/1980", "501", false, ""},       // municipality code
         {"Rossi", "Mario", "M", "01/01/1980", "HX01", false, ""},
+        {"Rossi", "Mario", "M", "01/01/1980", "H5011", false, ""},     // 16 characters, no check letter
         {"Rossi", "", "M", "01/01/1980", "H501", true, "RSS80A01H501"},
         {"Rossi", "Mario", "", "05/01/1980", "", true, "RSSMRA80A45"},
         {"Rossi", "Mario", "M", "01/01/19", "H501", true, "RSSMRAH501"},
@@ -174,8 +175,9 @@ TEST(CodiceFiscale, PartitaIVA)
         TMessaggiScriptati host;
         EXPECT_EQ(ControllaPartitaIVA(QString::fromUtf8(c.piva), false), c.valida) << c.piva;
         EXPECT_EQ(ultimoMessaggio(host), QString::fromUtf8(c.messaggio)) << c.piva;
-        if (!c.valida)
+        if (!c.valida) {
             EXPECT_EQ(host.Mostrati.last().Titolo, QString::fromUtf8(c.titolo)) << c.piva;
+        }
         TMessaggiScriptati silenzioso;
         EXPECT_EQ(ControllaPartitaIVA(QString::fromUtf8(c.piva), true), c.valida);
         EXPECT_TRUE(silenzioso.Mostrati.isEmpty());

@@ -72,47 +72,48 @@ TEST(ComuniCF, CodiciCalcolatiSuComuniReali)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(QLatin1Char('|')).toStdString();
 }
 
-TEST(DbComuniCF, CaricaERicaricaLaTabella)
-{
-    RICHIEDI_BACKEND();
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(CreaConnessioneSQLServer(archivio.Parametri()));
-    ASSERT_TRUE(CreaDatabase(archivio.Parametri().Database));
-    ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database));
+// A throwaway archive on the backend of the run, connected as the program's database.
+class DbComuniCF : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        QString errore;
-        const QString cartella = PercorsoDatiTest(QStringLiteral("riferimento"));
-        ASSERT_TRUE(CaricaTabellaComuniCF(UniDB->Connessione(), cartella, errore)) << errore.toStdString();
-        ASSERT_TRUE(CaricaTabellaComuniCF(UniDB->Connessione(), cartella, errore)) << errore.toStdString();
-        QList<TComuneCF> comuni;
-        ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore)) << errore.toStdString();
-        EXPECT_EQ(comuni, comuniAttesi());
-
-        // A failed reload leaves the table as it was.
-        EXPECT_FALSE(CaricaTabellaComuniCF(UniDB->Connessione(), PercorsoDatiTest(QStringLiteral("no")), errore));
-        ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore));
-        EXPECT_EQ(comuni.size(), comuniAttesi().size());
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(CreaConnessioneSQLServer(m_archivio.Parametri()));
+        ASSERT_TRUE(CreaDatabase(m_archivio.Parametri().Database));
+        ASSERT_TRUE(ConnettiDatabase(m_archivio.Parametri().Database));
     }
-    FreeConnessioneSQLServer();
-    EXPECT_TRUE(host.Mostrati.isEmpty());
+    void TearDown() override
+    {
+        ImpostaCartellaDatiRiferimento(QString());
+        FreeConnessioneSQLServer();
+        EXPECT_TRUE(m_host.Mostrati.isEmpty());
+    }
+
+    TMessaggiScriptati m_host;
+    TArchivioTest m_archivio;
+};
+
+TEST_F(DbComuniCF, CaricaERicaricaLaTabella)
+{
+    QString errore;
+    const QString cartella = PercorsoDatiTest(QStringLiteral("riferimento"));
+    ASSERT_TRUE(CaricaTabellaComuniCF(UniDB->Connessione(), cartella, errore)) << errore.toStdString();
+    ASSERT_TRUE(CaricaTabellaComuniCF(UniDB->Connessione(), cartella, errore)) << errore.toStdString();
+    QList<TComuneCF> comuni;
+    ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore)) << errore.toStdString();
+    EXPECT_EQ(comuni, comuniAttesi());
+
+    // A reload whose data sets cannot be read leaves the table as it was.
+    EXPECT_FALSE(CaricaTabellaComuniCF(UniDB->Connessione(), PercorsoDatiTest(QStringLiteral("no")), errore));
+    ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore));
+    EXPECT_EQ(comuni, comuniAttesi());
 }
 
-TEST(DbComuniCF, TabellaMancanteCaricataAllaLettura)
+TEST_F(DbComuniCF, TabellaMancanteCaricataAllaLettura)
 {
-    RICHIEDI_BACKEND();
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(CreaConnessioneSQLServer(archivio.Parametri()));
-    ASSERT_TRUE(CreaDatabase(archivio.Parametri().Database));
-    ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database));
     ImpostaCartellaDatiRiferimento(PercorsoDatiTest(QStringLiteral("riferimento")));
-    {
-        QList<TComuneCF> comuni;
-        QString errore;
-        ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore)) << errore.toStdString();
-        EXPECT_EQ(comuni, comuniAttesi());
-    }
-    ImpostaCartellaDatiRiferimento(QString());
-    FreeConnessioneSQLServer();
+    QList<TComuneCF> comuni;
+    QString errore;
+    ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore)) << errore.toStdString();
+    EXPECT_EQ(comuni, comuniAttesi());
 }

@@ -171,12 +171,15 @@ void CreaCodiceFiscale(const QString &Cognome, const QString &Nome, const QStrin
         if (comune.size() > 3 && comune[0] >= QLatin1Char('A') && comune[0] <= QLatin1Char('Z')
             && IsSoloCifre(comune.mid(1)))
             Codice += comune;
+        bool completo = false;
         if (Codice.size() == 15) {
             const QChar controllo = CarattereControllo(Codice);
-            if (!controllo.isNull())
+            completo = !controllo.isNull();
+            if (completo)
                 Codice += controllo;
         }
-        if (!Parziale && Codice.size() != 16)
+        // A longer municipality code can reach 16 characters without a check letter: not a code.
+        if (!Parziale && !completo)
             Codice.clear();
     } catch (...) {
         Codice.clear();
