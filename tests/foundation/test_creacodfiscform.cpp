@@ -1,0 +1,198 @@
+#include "foundation/core/comunicf.h"
+#include "foundation/ui/creacodfiscform.h"
+#include "foundation/ui/inputcodiceform.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<TComuneCF> comuniDiProva()
+{
+    return {{QStringLiteral("F205"), QStringLiteral("MI"), QString(), QStringLiteral("MILANO")},
+            {QStringLiteral("H501"), QStringLiteral("RM"), QString(), QStringLiteral("ROMA")},
+            {QStringLiteral("Z404"), QStringLiteral("EE"), QString(), QStringLiteral("STATI UNITI D'AMERICA")}};
+}
+
+template <typename T>
+T *figlio(QWidget *finestra, const char *nome)
+{
+    T *w = finestra->findChild<T *>(QLatin1String(nome));
+    EXPECT_NE(w, nullptr) << nome;
+    return w;
+}
+
+// Types into an edit as a user would: select what is there, then the keys.
+void scrivi(QWidget *finestra, const char *nome, const QString &testo)
+{
+    auto *edit = figlio<QLineEdit>(finestra, nome);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, testo);
+}
+
+void scegliComune(QWidget *finestra, const QString &codice)
+{
+    auto *combo = figlio<QComboBox>(finestra, "EditComuneNascita");
+    combo->setCurrentIndex(combo->model()->match(combo->model()->index(0, 0), Qt::DisplayRole, codice).value(0).row());
+}
+
+// A temporary SQLite connection of its own.
+class TConnessioneProva {
+public:
+    TConnessioneProva()
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prova-cf"));
+        m_db.setDatabaseName(QStringLiteral(":memory:"));
+        m_db.open();
+    }
+    ~TConnessioneProva()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("prova-cf"));
+    }
+    QSqlDatabase Db() const { return m_db; }
+
+private:
+    QSqlDatabase m_db;
+};
+
+// Runs once the next modal window is up.
+void quandoAperta(std::function<void(QWidget *)> azione)
+{
+    QTimer::singleShot(0, [azione] {
+        QWidget *finestra = QApplication::activeModalWidget();
+        ASSERT_NE(finestra, nullptr);
+        azione(finestra);
+    });
+}
+
+} // namespace
+
+TEST(CreaCodFiscForm, SalvaAbilitatoSoloConCodiceValido)
+{
+    TMessaggiScriptati host;
+    TCreaCodFiscForm finestra(comuniDiProva());
+    auto *salva = figlio<QPushButton>(&finestra, "ButtonSalva");
+    auto *risultato = figlio<QLineEdit>(&finestra, "EditCodFiscResult");
+    EXPECT_FALSE(salva->isEnabled());
+
+    scrivi(&finestra, "EditCognome", QStringLiteral("rossi"));
+    EXPECT_EQ(figlio<QLineEdit>(&finestra, "EditCognome")->text(), QStringLiteral("ROSSI"));
+    EXPECT_EQ(risultato->text(), QStringLiteral("RSS"));
+    scrivi(&finestra, "EditNome", QStringLiteral("Mario"));
+    scrivi(&finestra, "EditDataNascita", QStringLiteral("01a/01/1980"));
+    EXPECT_EQ(figlio<QLineEdit>(&finestra, "EditDataNascita")->text(), QStringLiteral("01/01/1980"));
+    EXPECT_EQ(risultato->text(), QStringLiteral("RSSMRA80A41"));  // no sex chosen yet
+    EXPECT_FALSE(salva->isEnabled());
+    figlio<QRadioButton>(&finestra, "RadioButtonM")->click();
+    EXPECT_EQ(risultato->text(), QStringLiteral("RSSMRA80A01"));
+    // Eleven characters would pass as a partita IVA: still not a code to save.
+    EXPECT_FALSE(salva->isEnabled());
+
+    scegliComune(&finestra, QStringLiteral("H501"));
+    EXPECT_EQ(figlio<QLineEdit>(&finestra, "EditCodCat")->text(), QStringLiteral("H501"));
+    EXPECT_EQ(figlio<QLineEdit>(&finestra, "EditProv")->text(), QStringLiteral("RM"));
+    EXPECT_EQ(risultato->text(), QStringLiteral("RSSMRA80A01H501U"));
+    EXPECT_TRUE(salva->isEnabled());
+
+    struct Passo { const char *campo, *testo; bool salvabile; } passi[] = {
+        {"EditDataNascita", "31/02/1980", false}, {"EditDataNascita", "29/02/1980", true},
+        {"EditDataNascita", "1/1/1980", false},   {"EditDataNascita", "05/05/2005", true},
+        {"EditCognome", "", false},               {"EditCognome", "D'ANGELO", true},
+        {"EditNome", "", false},                  {"EditNome", "GIANFRANCO", true}};
+    for (const auto &p : passi) {
+        scrivi(&finestra, p.campo, QString::fromUtf8(p.testo));
+        EXPECT_EQ(salva->isEnabled(), p.salvabile) << p.campo << " " << p.testo;
+        EXPECT_EQ(salva->isEnabled(), risultato->text().size() == 16
+                                          && VerificaCodiceFiscale(risultato->text(), QString(), QString(), true));
+    }
+    EXPECT_EQ(risultato->text(), QStringLiteral("DNGGFR05E05H501") + CarattereControllo(QStringLiteral("DNGGFR05E05H501")));
+    figlio<QRadioButton>(&finestra, "RadioButtonF")->click();
+    EXPECT_TRUE(risultato->text().startsWith(QStringLiteral("DNGGFR05E45H501")));
+    EXPECT_TRUE(salva->isEnabled());
+    scegliComune(&finestra, QStringLiteral("Z404"));
+    EXPECT_TRUE(salva->isEnabled());
+    EXPECT_TRUE(risultato->text().startsWith(QStringLiteral("DNGGFR05E45Z404")));
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+TEST(CreaCodFiscForm, SalvaRiempieLeInformazioni)
+{
+    TMessaggiScriptati host;
+    TConnessioneProva connessione;
+    ImpostaCartellaDatiRiferimento(PercorsoDatiTest(QStringLiteral("riferimento")));
+    quandoAperta([](QWidget *finestra) {
+        scrivi(finestra, "EditCognome", QStringLiteral("Bianchi"));
+        scrivi(finestra, "EditNome", QStringLiteral("Laura"));
+        figlio<QRadioButton>(finestra, "RadioButtonF")->click();
+        scrivi(finestra, "EditDataNascita", QStringLiteral("05/05/2005"));
+        scegliComune(finestra, QStringLiteral("F205"));
+        figlio<QPushButton>(finestra, "ButtonSalva")->click();
+    });
+    TInfoCodiceFiscale info;
+    ASSERT_TRUE(CreaCodFiscForm(info, connessione.Db()));
+    ImpostaCartellaDatiRiferimento(QString());
+    EXPECT_EQ(info.CodiceFiscale, QStringLiteral("BNCLRA05E45F205O"));
+    EXPECT_EQ(info.Cognome, QStringLiteral("BIANCHI"));
+    EXPECT_EQ(info.Nome, QStringLiteral("LAURA"));
+    EXPECT_EQ(info.Sesso, QStringLiteral("F"));
+    EXPECT_EQ(info.DataDiNascita, QStringLiteral("05/05/2005"));
+    EXPECT_EQ(info.ComuneDiNascita, QStringLiteral("MILANO"));
+    EXPECT_EQ(info.CodiceCatastale, QStringLiteral("F205"));
+    EXPECT_EQ(info.Provincia, QStringLiteral("MI"));
+    EXPECT_TRUE(info.Cap.isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+
+    // Closed without saving: nothing comes back.
+    quandoAperta([](QWidget *finestra) {
+        scrivi(finestra, "EditCognome", QStringLiteral("Bianchi"));
+        figlio<QPushButton>(finestra, "ButtonChiudi")->click();
+    });
+    QString codice = QStringLiteral("vecchio");
+    GetCodiceFiscaleDaForm(codice, connessione.Db());
+    EXPECT_TRUE(codice.isEmpty());
+}
+
+TEST(CreaCodFiscForm, ElencoIllegibileNessunaFinestra)
+{
+    TMessaggiScriptati host;
+    TInfoCodiceFiscale info;
+    info.Cognome = QStringLiteral("vecchio");
+    EXPECT_FALSE(CreaCodFiscForm(info, QSqlDatabase()));
+    EXPECT_TRUE(info.Cognome.isEmpty());
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Elenco dei comuni non disponibile")));
+}
+
+TEST(InputCodiceForm, ConfermaEAnnulla)
+{
+    quandoAperta([](QWidget *finestra) {
+        EXPECT_EQ(finestra->windowTitle(), QStringLiteral("Inserimento nuovo codice"));
+        auto *edit = figlio<QLineEdit>(finestra, "EditCodice");
+        EXPECT_EQ(edit->text(), QStringLiteral("ABC"));
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, QStringLiteral("def"));
+        QTest::keyClick(edit, Qt::Key_Return);  // "Conferma" is the default button
+    });
+    QString codice = QStringLiteral("abc");
+    EXPECT_TRUE(InputCodiceForm(codice));
+    EXPECT_EQ(codice, QStringLiteral("ABCDEF"));
+
+    quandoAperta([](QWidget *finestra) {
+        QTest::keyClicks(figlio<QLineEdit>(finestra, "EditCodice"), QStringLiteral("x"));
+        figlio<QPushButton>(finestra, "ButtonAnnulla")->click();
+    });
+    EXPECT_FALSE(InputCodiceForm(codice));
+    EXPECT_EQ(codice, QStringLiteral("ABCDEF"));
+}
