@@ -3,13 +3,14 @@
 #include "app/core/edizione.h"
 #include "app/core/serviziavvio.h"
 #include "app/ui/shellqt.h"
+#include "foundation/ui/applicazioneqt.h"
 #include "foundation/ui/dialoghiqt.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TApplicazioneQt app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Marendil"));
     QApplication::setApplicationName(QStringLiteral("Fiscali"));
 

@@ -174,13 +174,14 @@ bool ViewMessaggio(const QStringList &Righe, const QString &Titolo, TTipoMessagg
         r.SempreInPrimoPiano = true;
         const TRispostaDialogo risposta = InterfacciaMessaggi().MostraDialogo(r);
         if (Dettaglio && risposta.IdBottone == 100)
-            InterfacciaMessaggi().MostraMemo(Righe, r.Istruzione, true);
+            ViewMsgMemoForm(Righe, r.Istruzione, false);
         return !TestoVerifica.isEmpty() && risposta.Verificato;
     } catch (...) {
-        QString messaggio;
-        GetMessaggioEccezione(messaggio);
-        InterfacciaMessaggi().MostraDialogo(
-            messageBox(QStringLiteral("Eccezione in ViewMessaggio") + CRLF + messaggio, titolo, TIconaDialogo::Errore));
+        try {
+            InterfacciaMessaggi().MostraDialogo(
+                messageBox(QStringLiteral("Eccezione in ViewMessaggio") + CRLF + testo, titolo, TIconaDialogo::Errore));
+        } catch (...) {
+        }
         return false;
     }
 }
@@ -244,12 +245,17 @@ int ViewInputMessaggio(const QString &Testo, const QString &Titolo, QString &Val
     }
 }
 
-void ViewMsgMemoForm(const QStringList &Righe, const QString &Intestazione, bool Proporzionale)
+void ViewMsgMemoForm(const QStringList &Righe, const QString &Intestazione, bool FontFisso)
 {
     if (!DialoghiConsentiti()) {
-        QString titolo = PrgConf.AppInfo.Titolo.isEmpty() ? NomeFileEseguibile() : PrgConf.AppInfo.Titolo;
-        InterfacciaMessaggi().MostraDialogo(messageBox(Righe.join(CRLF), titolo, TIconaDialogo::Informazione));
+        InterfacciaMessaggi().MostraDialogo(messageBox(Righe.join(CRLF), Intestazione, TIconaDialogo::Attenzione));
         return;
     }
-    InterfacciaMessaggi().MostraMemo(Righe, Intestazione, Proporzionale);
+    InterfacciaMessaggi().MostraMemo(Righe, Intestazione, !FontFisso);
+}
+
+void ViewMsgMemoFormLista(const QStringList *Lista, const QString &Intestazione, bool FontFisso)
+{
+    if (Lista)
+        ViewMsgMemoForm(*Lista, Intestazione, FontFisso);
 }
