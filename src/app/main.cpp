@@ -5,6 +5,7 @@
 #include "app/ui/shellqt.h"
 #include "foundation/ui/applicazioneqt.h"
 #include "foundation/ui/dialoghiqt.h"
+#include "foundation/ui/finestreqt.h"
 
 #include <QApplication>
 
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
 
     TDialoghiQt dialoghi;
     ImpostaInterfacciaMessaggi(&dialoghi);
+    TFinestreQt finestre;
+    ImpostaInterfacciaFinestre(&finestre);
     TShellQt shell;
     TServiziAvvioStandard servizi;
     CanaleFamiglia().OnPrimoPiano = [&shell] { shell.PortaInPrimoPiano(); };
@@ -23,6 +26,7 @@ int main(int argc, char *argv[])
     ImpostaAmbienteAvvio(&servizi, &shell, QApplication::arguments().mid(1));
 
     StartFramework(EdizioneHandleEvent);
+    ImpostaInterfacciaFinestre(nullptr);
     ImpostaInterfacciaMessaggi(nullptr);
     return 0;
 }
