@@ -3,6 +3,7 @@
 #include "foundation/core/globali.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
+#include "aiutitest.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
@@ -237,20 +238,6 @@ TEST(Eccezioni, LogNonScrivibileMostraEDiceIlPerche)
                              "Impossibile scrivere il registro delle eccezioni: ") +
                   PrgConf.NomeFileLogEccezioni);
 }
-
-namespace {
-// A host whose task dialog fails: the reporter's last resort.
-class THostGuasto : public TMessaggiScriptati {
-public:
-    TRispostaDialogo MostraDialogo(const TRichiestaDialogo &r) override
-    {
-        TMessaggiScriptati::MostraDialogo(r);
-        if (!r.MessageBox)
-            throw std::runtime_error("dialogo guasto");
-        return {};
-    }
-};
-} // namespace
 
 TEST(Eccezioni, DoppiaEccezioneScriveComunqueIlRapportoOriginale)
 {

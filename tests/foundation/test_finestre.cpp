@@ -8,6 +8,7 @@
 #include "foundation/core/ricerca.h"
 #include "foundation/core/selezione.h"
 #include "foundation/core/utilitafinestre.h"
+#include "aiutitest.h"
 #include "support/testsupport.h"
 
 #include <QDate>
@@ -21,11 +22,6 @@
 #include <stdexcept>
 
 namespace {
-struct TAvviata {
-    TAvviata() { ApplicazioneAvviata = true; ApplicazioneInChiusura = false; }
-    ~TAvviata() { ApplicazioneAvviata = false; }
-};
-
 // Fourteen fields (CODICE, NOME, CAMPO_3 ...) and rows "A01 Rossi", "A02 Bianchi", ...
 TTabellaDati tabellaDiProva()
 {

@@ -13,6 +13,7 @@
 #include "foundation/ui/logformqt.h"
 #include "foundation/ui/msgmemoform.h"
 #include "foundation/ui/selectform.h"
+#include "aiutitest.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -36,11 +37,6 @@
 #include <stdexcept>
 
 namespace {
-struct TAvviata {
-    TAvviata() { ApplicazioneAvviata = true; ApplicazioneInChiusura = false; }
-    ~TAvviata() { ApplicazioneAvviata = false; }
-};
-
 TTabellaDati nominativi()
 {
     TTabellaDati t;

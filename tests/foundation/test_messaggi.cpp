@@ -3,18 +3,12 @@
 #include "foundation/core/globali.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
+#include "aiutitest.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 
-namespace {
-struct TDialoghiAttivi {
-    TDialoghiAttivi() { ApplicazioneAvviata = true; ApplicazioneInChiusura = false; }
-    ~TDialoghiAttivi() { ApplicazioneAvviata = false; }
-};
-} // namespace
 
 TEST(Messaggi, BottoniRisultati)
 {
@@ -46,7 +40,7 @@ TEST(Messaggi, PrimaDellAvvioUnaMessageBox)
 TEST(Messaggi, TitoloRipiegaSulNomeDelProgramma)
 {
     TMessaggiScriptati host;
-    TDialoghiAttivi attivi;
+    TAvviata attivi;
     PulisciPrgConf();
     ViewMessaggioTesto(QStringLiteral("x"));
     ASSERT_EQ(host.Mostrati.size(), 1);
@@ -58,7 +52,7 @@ TEST(Messaggi, TitoloRipiegaSulNomeDelProgramma)
 TEST(Messaggi, DomandaChiusaSenzaBottoneDaZero)
 {
     TMessaggiScriptati host;
-    TDialoghiAttivi attivi;
+    TAvviata attivi;
     EXPECT_EQ(ViewQueryMessaggioStd(QStringLiteral("?"), QString(), tmConferma, {tbSi, tbNo}, tbSi), mrNone);
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Mostrati[0].IdPredefinito, 100);
@@ -73,7 +67,7 @@ TEST(Messaggi, DomandaChiusaSenzaBottoneDaZero)
 TEST(Messaggi, InputCambiaSoloConUnBottone)
 {
     TMessaggiScriptati host;
-    TDialoghiAttivi attivi;
+    TAvviata attivi;
     QString valore = QStringLiteral("prima");
     host.Rispondi(0, false, QStringLiteral("ignorato"));
     EXPECT_EQ(ViewInputMessaggio(QStringLiteral("?"), QString(), valore, TInputType::itEdit, {}, tmConferma,
@@ -91,7 +85,7 @@ TEST(Messaggi, InputCambiaSoloConUnBottone)
 TEST(Messaggi, TipoSconosciutoSenzaIconaNeIstruzione)
 {
     TMessaggiScriptati host;
-    TDialoghiAttivi attivi;
+    TAvviata attivi;
     ViewMessaggioTesto(QStringLiteral("x"), QStringLiteral("T"), 5);
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Nessuna);
@@ -101,7 +95,7 @@ TEST(Messaggi, TipoSconosciutoSenzaIconaNeIstruzione)
 TEST(Messaggi, DettaglioApreIlMemoEVerificaRitorna)
 {
     TMessaggiScriptati host;
-    TDialoghiAttivi attivi;
+    TAvviata attivi;
     PulisciPrgConf();
     host.Rispondi(100, true);
     EXPECT_TRUE(ViewMessaggio({QStringLiteral("r1"), QStringLiteral("r2")}, QStringLiteral("T"), tmInformazione, true,
@@ -121,23 +115,10 @@ TEST(Messaggi, DettaglioApreIlMemoEVerificaRitorna)
     EXPECT_EQ(host.Memo.size(), 1);
 }
 
-namespace {
-class THostCheFallisce : public TMessaggiScriptati {
-public:
-    TRispostaDialogo MostraDialogo(const TRichiestaDialogo &r) override
-    {
-        TMessaggiScriptati::MostraDialogo(r);
-        if (!r.MessageBox)
-            throw std::runtime_error("x");
-        return {};
-    }
-};
-} // namespace
-
 TEST(Messaggi, EccezioneNelDialogo)
 {
-    THostCheFallisce host;
-    TDialoghiAttivi attivi;
+    THostGuasto host;
+    TAvviata attivi;
     PulisciPrgConf();
     PrgConf.AppInfo.Titolo = QStringLiteral("Titolo");
     EXPECT_FALSE(ViewMessaggio({QStringLiteral("a"), QStringLiteral("b")}, QString(), tmAttenzione, false, QString(),
@@ -158,7 +139,7 @@ TEST(Messaggi, EccezioneNelDialogo)
 TEST(Messaggi, BottoniFuoriTabellaEPredefinitoRipetuto)
 {
     TMessaggiScriptati host;
-    TDialoghiAttivi attivi;
+    TAvviata attivi;
     host.Rispondi(102);
     EXPECT_EQ(ViewQueryMessaggioRigheStd({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("T"), tmAttenzione,
                                          {tbOk, 12, tbOk}, tbOk),
@@ -178,7 +159,7 @@ TEST(Messaggi, BottoniFuoriTabellaEPredefinitoRipetuto)
 TEST(Messaggi, InputSenzaCommandLinkNePrimoPiano)
 {
     TMessaggiScriptati host;
-    TDialoghiAttivi attivi;
+    TAvviata attivi;
     QString valore = QStringLiteral("b");
     host.Rispondi(100, false, QStringLiteral("c"));
     EXPECT_EQ(ViewInputMessaggio(QStringLiteral("Scegli"), QStringLiteral("T"), valore, TInputType::itComboList,
@@ -208,7 +189,7 @@ TEST(Messaggi, MemoPrimaDellAvvioEListaAssente)
     EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Attenzione);
     EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("a\r\nb"));
     EXPECT_TRUE(host.Memo.isEmpty());
-    TDialoghiAttivi attivi;
+    TAvviata attivi;
     ViewMsgMemoFormLista(nullptr, QStringLiteral("x"));
     EXPECT_TRUE(host.Memo.isEmpty());
     const QStringList lista{QStringLiteral("z")};

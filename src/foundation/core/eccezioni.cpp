@@ -115,16 +115,10 @@ void suggerimentiDi(const std::exception_ptr &e, QStringList &suggerimenti, int 
     }
 }
 
+// The double-fault box: caption "Errore", stop icon.
 TRichiestaDialogo messageBoxErrore(const QString &testo)
 {
-    TRichiestaDialogo r;
-    r.MessageBox = true;
-    r.Titolo = QStringLiteral("Errore");
-    r.Contenuto = testo;
-    r.Icona = TIconaDialogo::Errore;
-    r.BottoneOk = true;
-    r.SempreInPrimoPiano = true;
-    return r;
+    return RichiestaMessageBox(testo, QStringLiteral("Errore"), TIconaDialogo::Errore);
 }
 
 // The log keeps the ANSI code page of the original program (Windows-1252) and its line ends.

@@ -67,6 +67,9 @@ public:
     virtual void MostraMemo(const QStringList &righe, const QString &intestazione, bool proporzionale) = 0;
 };
 
+// A plain message box: text, caption, icon, OK, on top (the fallback before start-up and while closing).
+TRichiestaDialogo RichiestaMessageBox(const QString &Testo, const QString &Titolo, TIconaDialogo Icona);
+
 // Installs the host (not owned); nullptr restores the console host, which prints and answers 0.
 void ImpostaInterfacciaMessaggi(TInterfacciaMessaggi *host);
 TInterfacciaMessaggi &InterfacciaMessaggi();

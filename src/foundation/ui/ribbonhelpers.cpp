@@ -68,24 +68,27 @@ TBarItem *TrovaBarItem(TRibbon *Manager, int Data)
     return nullptr;
 }
 
-bool AbilitaBarItem(TRibbon *Manager, int Data, bool Abilitato)
+namespace {
+// Sets one state of the item that carries Data and answers the state it had (false without one).
+bool cambiaStato(TRibbon *manager, int data, bool valore, bool (QAction::*leggi)() const, void (QAction::*scrivi)(bool))
 {
-    TBarItem *item = TrovaBarItem(Manager, Data);
+    TBarItem *item = TrovaBarItem(manager, data);
     if (!item)
         return false;
-    const bool prima = item->isEnabled();
-    item->setEnabled(Abilitato);
+    const bool prima = (item->*leggi)();
+    (item->*scrivi)(valore);
     return prima;
+}
+} // namespace
+
+bool AbilitaBarItem(TRibbon *Manager, int Data, bool Abilitato)
+{
+    return cambiaStato(Manager, Data, Abilitato, &QAction::isEnabled, &QAction::setEnabled);
 }
 
 bool VisualizzaBarItem(TRibbon *Manager, int Data, bool Visibile)
 {
-    TBarItem *item = TrovaBarItem(Manager, Data);
-    if (!item)
-        return false;
-    const bool prima = item->isVisible();
-    item->setVisible(Visibile);
-    return prima;
+    return cambiaStato(Manager, Data, Visibile, &QAction::isVisible, &QAction::setVisible);
 }
 
 TRibbonTab *TrovaRibbonTab(const QString &Caption, TRibbon *Manager)

@@ -214,5 +214,10 @@ void TSelectFormQt::aggiornaStatusBar()
     for (int i = 0; i < testi.size(); ++i)
         SetTextPannello(m_stato, i, testi[i], 0, -1);
     m_vuota->setVisible(m_modello->rowCount() == 0);
-    m_vuota->resize(m_griglia->viewport()->size().expandedTo(QSize(300, 60)));
+}
+
+void TSelectFormQt::resizeEvent(QResizeEvent *evento)
+{
+    QDialog::resizeEvent(evento);
+    m_vuota->setGeometry(m_griglia->viewport()->rect());
 }

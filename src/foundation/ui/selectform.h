@@ -49,6 +49,9 @@ public:
     QLabel *LabelVuota() const { return m_vuota; }
     void SelDeselTutti(bool seleziona);
 
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
+
 private:
     void elaboraRicerca();
     void aggiornaStatusBar();
