@@ -406,3 +406,23 @@ TEST(Eccezioni, LaBarrieraRiportaEContinua)
     EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("Evento\r\n")));
     EXPECT_TRUE(ambiente.Log().contains("Oggetto: QPushButton"));
 }
+
+TEST(Eccezioni, NessunSegretoNelRapportoENelLog)
+{
+    TAmbienteRapporti ambiente;
+    PrgConf.DBParams.Password = QStringLiteral("S3greta!");
+    TMessaggiScriptati host;
+    try {
+        throw EEccezione(QStringLiteral("connessione fallita: host=db user=studio password=S3greta! dbname=fiscali"));
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ApriConnessione"),
+                      {QStringLiteral("Connessione: Server=db;Pwd='x y';Database=Fiscali"), QStringLiteral("Altro: S3greta!")});
+    }
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("connessione fallita: host=db user=studio password=*** dbname=fiscali"));
+    EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("Server=db;Pwd=***;Database=Fiscali")));
+    const QByteArray log = ambiente.Log();
+    EXPECT_FALSE(log.contains("S3greta"));
+    EXPECT_FALSE(log.contains("x y"));
+    EXPECT_TRUE(log.contains("Altro: ***"));
+}

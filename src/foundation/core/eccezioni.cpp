@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -44,6 +45,28 @@ QString nomeTipo(const std::type_info &tipo)
     return QString::fromLatin1(stato == 0 && nome ? nome.get() : tipo.name());
 }
 
+// Reports and the log never carry a secret: "password=..." style values in messages and context
+// lines (connection strings, mostly) and the stored database password are masked.
+QString senzaSegreti(QString testo)
+{
+    static const QRegularExpression chiave(
+        QStringLiteral("\\b(password|passwd|pwd|pass)(\\s*[=:]\\s*)('[^']*'|\"[^\"]*\"|[^;\\s]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    testo.replace(chiave, QStringLiteral("\\1\\2***"));
+    const QString segreta = PrgConf.DBParams.Password;
+    if (!segreta.isEmpty())
+        testo.replace(segreta, QStringLiteral("***"));
+    return testo;
+}
+
+QStringList senzaSegreti(const QStringList &righe)
+{
+    QStringList l;
+    for (const QString &r : righe)
+        l << senzaSegreti(r);
+    return l;
+}
+
 // The routines below work on an explicit exception, so that a failure inside the reporter (handled
 // in a nested catch) does not replace the exception being reported.
 QString classeDi(const std::exception_ptr &e)
@@ -66,9 +89,9 @@ QString messaggioDi(const std::exception_ptr &e)
     try {
         std::rethrow_exception(e);
     } catch (const EEccezione &x) {
-        return x.Messaggio();
+        return senzaSegreti(x.Messaggio());
     } catch (const std::exception &x) {
-        return QString::fromLocal8Bit(x.what()).left(255);
+        return senzaSegreti(QString::fromLocal8Bit(x.what()).left(255));
     } catch (...) {
         return QStringLiteral("Unknown exception");
     }
@@ -171,7 +194,7 @@ QStringList righeRapporto(const std::exception_ptr &e, const QString &NomeFunzio
       << QStringLiteral("Eccezione catturata dalla funzione: ") + NomeFunzione
       << QStringLiteral("Messaggio: ") + messaggioDi(e).trimmed()
       << QStringLiteral("ErrorCode: ") + QString::number(ErrorCode) << QString();
-    l << Parametri;
+    l << senzaSegreti(Parametri);
     if (!Suggerimenti.isEmpty())
         l << QString() << QStringLiteral("Suggerimento:") << Suggerimenti;
     if (e) {
@@ -297,8 +320,9 @@ void DettaglioErroreBDE(QStringList &Lista, const EDBEngineError &Eccezione)
     Lista << QString();
 }
 
-void ViewEccezione(const QString &NomeFunzione, const QStringList &Parametri)
+void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChiamante)
 {
+    const QStringList Parametri = senzaSegreti(ParametriChiamante);
     const std::exception_ptr e = std::current_exception();
     if (!e || eAbort(e))
         return;

@@ -1,8 +1,6 @@
 #include "foundation/ui/barrastato.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QStyle>
 
 TBarraStato::TBarraStato(int pannelli, QWidget *parent) : QStatusBar(parent)
 {
@@ -23,6 +21,4 @@ void TBarraStato::ImpostaImageIndex(int indice, int imageIndex)
     if (indice < 0 || indice >= m_pannelli.size() || m_immagini[indice] == imageIndex)
         return;
     m_immagini[indice] = imageIndex;
-    // The panel shows its image through the label's text format: a small icon before the text.
-    m_pannelli[indice]->setProperty("imageIndex", imageIndex);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A status bar of text panels, each with an optional image, as the main window and the selection
-// window use it.
+// A status bar of text panels, as the main window and the selection window use it. Each panel keeps
+// the index of its image for the window that owns the image list.
 
 #include <QStatusBar>
 

@@ -117,8 +117,7 @@ TTaskDialogForm::TTaskDialogForm(const TRichiestaDialogo &r, QWidget *parent) : 
     const bool links = r.CommandLinks && !r.MessageBox && !r.Bottoni.isEmpty();
     if (links) {
         for (const TBottoneDialogo &b : r.Bottoni) {
-            QString caption = b.caption;
-            auto *link = new QCommandLinkButton(caption);
+            auto *link = new QCommandLinkButton(b.caption);
             link->setAutoDefault(false);
             collega(link, b.id);
             testi->addWidget(link);
