@@ -77,6 +77,7 @@ void TWaitFormQt::Mostra()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_cursore = true;
     repaint();
+    activateWindow();
     QApplication::processEvents();
 }
 

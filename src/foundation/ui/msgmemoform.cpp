@@ -1,6 +1,7 @@
 #include "foundation/ui/msgmemoform.h"
 
 #include "foundation/core/eccezioni.h"
+#include "foundation/core/finestre.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/msgmemo.h"
 #include "foundation/core/prgconf.h"
@@ -8,7 +9,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,8 +93,9 @@ void TMsgMemoForm::SalvaSuFile()
     QString cartella = PrgConf.Dirs.Documenti;
     if (cartella.isEmpty())
         cartella = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString scelto = QFileDialog::getSaveFileName(this, QString(), QDir(cartella).filePath(QStringLiteral("Errore.txt")),
-                                                        QStringLiteral("File di testo (*.txt)"));
+    const QString scelto = InterfacciaFinestre().ScegliFileDaSalvare(
+        QString(), QStringLiteral("File di testo (*.txt)|*.txt"), QDir(cartella).filePath(QStringLiteral("Errore.txt")),
+        QStringLiteral("txt"));
     if (!scelto.isEmpty())
         SalvaMemoSuFile(m_righe, scelto);
 }
