@@ -3,18 +3,22 @@
 #include "app/core/edizione.h"
 #include "app/core/serviziavvio.h"
 #include "app/ui/shellqt.h"
+#include "foundation/ui/applicazioneqt.h"
 #include "foundation/ui/dialoghiqt.h"
+#include "foundation/ui/finestreqt.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TApplicazioneQt app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Marendil"));
     QApplication::setApplicationName(QStringLiteral("Fiscali"));
 
     TDialoghiQt dialoghi;
     ImpostaInterfacciaMessaggi(&dialoghi);
+    TFinestreQt finestre;
+    ImpostaInterfacciaFinestre(&finestre);
     TShellQt shell;
     TServiziAvvioStandard servizi;
     CanaleFamiglia().OnPrimoPiano = [&shell] { shell.PortaInPrimoPiano(); };
@@ -22,6 +26,7 @@ int main(int argc, char *argv[])
     ImpostaAmbienteAvvio(&servizi, &shell, QApplication::arguments().mid(1));
 
     StartFramework(EdizioneHandleEvent);
+    ImpostaInterfacciaFinestre(nullptr);
     ImpostaInterfacciaMessaggi(nullptr);
     return 0;
 }

@@ -1,12 +1,22 @@
 // Renders the program's main windows offscreen into PNG files, so anyone can look at them.
 #include "app/core/edizione.h"
 #include "app/ui/mainform.h"
+#include "foundation/core/avanzamento.h"
 #include "foundation/core/prgconf.h"
+#include "foundation/core/selezione.h"
+#include "foundation/ui/avanzamentoqt.h"
+#include "foundation/ui/finestreqt.h"
+#include "foundation/ui/msgmemoform.h"
+#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/ui/selectform.h"
+#include "foundation/ui/taskdialogform.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTableView>
 #include <QTextStream>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -18,8 +28,56 @@ bool salva(QWidget &finestra, const QDir &cartella, const QString &nome)
     const QString file = cartella.filePath(nome + QStringLiteral(".png"));
     const bool ok = finestra.grab().save(file);
     QTextStream(stdout) << (ok ? "scritto " : "ERRORE ") << file << Qt::endl;
-    finestra.close();
+    finestra.hide();
     return ok;
+}
+
+TRichiestaDialogo domandaDiEsempio()
+{
+    TRichiestaDialogo r;
+    r.Titolo = PrgConf.AppInfo.Titolo;
+    r.Istruzione = QStringLiteral("Conferma");
+    r.Contenuto = QStringLiteral("Il quadro RN è stato modificato.\r\nSi desidera salvare le modifiche prima di chiudere?");
+    r.Icona = TIconaDialogo::Domanda;
+    r.CommandLinks = true;
+    r.Bottoni = {{100, QStringLiteral("&Si")}, {101, QStringLiteral("&No")}, {102, QStringLiteral("&Annulla")}};
+    r.IdPredefinito = 100;
+    r.Footer = QStringLiteral("Le modifiche non salvate andranno perse.");
+    r.TestoVerifica = QStringLiteral("Non chiedere più");
+    return r;
+}
+
+TRichiestaDialogo erroreDiEsempio()
+{
+    TRichiestaDialogo r;
+    r.Titolo = PrgConf.AppInfo.Titolo;
+    r.Istruzione = QStringLiteral("Errore");
+    r.Contenuto = QStringLiteral("Impossibile creare il file: /home/studio/Documenti/RSP25.tel");
+    r.Icona = TIconaDialogo::Errore;
+    r.BottoneOk = true;
+    r.Bottoni = {{100, QStringLiteral("Dettaglio")}};
+    r.TestoEspandi = QStringLiteral("Più informazioni");
+    r.TestoComprimi = QStringLiteral("Meno informazioni");
+    r.Dettagli = QStringLiteral("Tipo eccezione: \r\nEFCreateError\r\n\r\nEccezione catturata dalla funzione: \r\n"
+                                "SafeCreaFile\r\n\r\nSuggerimento: \r\nNome file non valido");
+    return r;
+}
+
+TTabellaDati dichiaranti()
+{
+    TTabellaDati t;
+    t.Campi << TCampoDati{QStringLiteral("codice_fiscale")} << TCampoDati{QStringLiteral("denominazione")}
+            << TCampoDati{QStringLiteral("comune")} << TCampoDati{QStringLiteral("ultima_modifica"), QMetaType::QDate};
+    const char *righe[][3] = {{"01234567890", "Rossi & Bianchi S.n.c.", "Milano"},
+                              {"09876543210", "Studio Verdi S.a.s.", "Torino"},
+                              {"11122233344", "Ferri e Figli S.n.c.", "Bologna"},
+                              {"55566677788", "Costruzioni Neri S.a.s.", "Napoli"},
+                              {"99988877766", "Autofficina Gallo S.n.c.", "Bari"}};
+    int giorno = 3;
+    for (const auto &r : righe)
+        t.Righe << QVariantList{QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
+                                QDate(2025, 5, giorno += 4)};
+    return t;
 }
 } // namespace
 
@@ -35,6 +93,10 @@ int main(int argc, char *argv[])
     THandleEventParams p;
     EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
     EdizioneHandleEvent(MSG_INIT_PRG, 0, 0, p);
+    PrgConf.AppInfo.Build = QStringLiteral(REDDITI_VERSIONE);
+    PrgConf.AppInfo.UltimaModifica = QStringLiteral("02/05/2025");
+    TFinestreQt finestre;
+    ImpostaInterfacciaFinestre(&finestre);
 
     bool ok = true;
     {
@@ -42,5 +104,78 @@ int main(int argc, char *argv[])
         main.setWindowTitle(PrgConf.AppInfo.Titolo);
         ok &= salva(main, cartella, QStringLiteral("mainform"));
     }
+    {
+        TTaskDialogForm domanda(domandaDiEsempio());
+        ok &= salva(domanda, cartella, QStringLiteral("taskdialog"));
+        TTaskDialogForm errore(erroreDiEsempio());
+        errore.EspandiDettagli(true);
+        ok &= salva(errore, cartella, QStringLiteral("taskdialog-errore"));
+    }
+    {
+        std::unique_ptr<TProgressForm> progresso = CreateProgressForm(QStringLiteral("Creazione maschere in corso"));
+        progresso->ImpostaTitolo(QStringLiteral("Quadro RF - Reddito d'impresa"));
+        progresso->ImpostaDescrizione(QStringLiteral("Lettura definizioni"), 60);
+        progresso->ImpostaFooter(QStringLiteral("Maschera 4 di 7"), -1);
+        ok &= salva(*dynamic_cast<TProgressFormQt *>(progresso.get()), cartella, QStringLiteral("progressform"));
+    }
+    {
+        CreateSplashForm();
+        SetSplashCaption(QStringLiteral("Verifica tabelle"), 45, 100);
+        SetSplashDescr(QStringLiteral("Creazione tabella tbl_rn_2025"));
+        SetSplashFooter(QStringLiteral("Archivio: Fiscali"));
+        ok &= salva(*dynamic_cast<TSplashFormQt *>(SplashForm()), cartella, QStringLiteral("splashform"));
+        FreeSplashForm();
+    }
+    {
+        std::unique_ptr<TWaitForm> attesa = CreateWaitForm(QStringLiteral("Backup del database in corso..."));
+        attesa->ImpostaRiga(2, QStringLiteral("Archivio: Fiscali"));
+        ok &= salva(*dynamic_cast<TWaitFormQt *>(attesa.get()), cartella, QStringLiteral("waitform"));
+    }
+    {
+        const TTabellaDati dati = dichiaranti();
+        TSelectForm form(dati, {QString(), QStringLiteral("Esportazione dichiarazioni"), QString(),
+                                QStringLiteral("Selezionare i dichiaranti da esportare"), {}, {true, false, true}, false,
+                                {}, {}});
+        form.LoadDataSet();
+        TSelectFormQt selezione(form);
+        selezione.resize(900, 480);
+        ok &= salva(selezione, cartella, QStringLiteral("selectform"));
+    }
+    {
+        QWidget finestra;
+        auto *layout = new QVBoxLayout(&finestra);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *ribbon = new TRibbon;
+        layout->addWidget(ribbon);
+        layout->addStretch(1);
+        TRibbonTab *dichiarazione = AggiungiRibbonTab(QStringLiteral("Dichiarazione"), true, ribbon);
+        AggiungiRibbonTab(QStringLiteral("Stampe"), true, ribbon);
+        AggiungiRibbonTab(QStringLiteral("Strumenti"), true, ribbon);
+        TRibbonGruppo *archivio = AggiungiGruppoRibbon(dichiarazione, QStringLiteral("Archivio"), true);
+        AggiungiBottoneBar(archivio, QStringLiteral("Nuovo"), 101, 0, true, false, false);
+        AggiungiBottoneBar(archivio, QStringLiteral("Apri"), 102, 1, true, false, true);
+        AggiungiBottoneBar(archivio, QStringLiteral("Salva"), 103, 2, true, false, true);
+        TRibbonGruppo *calcolo = AggiungiGruppoRibbon(dichiarazione, QStringLiteral("Calcolo"), true);
+        AggiungiBottoneBar(calcolo, QStringLiteral("Ricalcolo"), 1305, 6, true, false, false);
+        AggiungiBottoneBar(calcolo, QStringLiteral("Verifica"), 1306, 3, true, true, false);
+        AggiungiBottoneBar(calcolo, QStringLiteral("Passaggio F24"), 1307, 7, false, true, true);
+        AggiungiBottoneBar(calcolo, QStringLiteral("Stato quadri"), 1308, 9, true, true, true);
+        TBarSubItem *stampe = AggiungiSubItemBar(calcolo, QStringLiteral("Stampe"), 0, QString(), false, true, 5);
+        AggiungiBottoneBar(stampe, QStringLiteral("Modello PDF"), 1401, -1, true, true, true);
+        TRibbonGruppo *telematico = AggiungiGruppoRibbon(dichiarazione, QStringLiteral("Telematico"), true);
+        AggiungiBottoneBar(telematico, QStringLiteral("Crea file"), 1501, 14, true, false, false);
+        AggiungiBottoneBar(telematico, QStringLiteral("Controlla"), 1502, 12, true, false, true);
+        finestra.resize(900, 150);
+        ok &= salva(finestra, cartella, QStringLiteral("ribbon"));
+    }
+    {
+        TMsgMemoForm memo({QStringLiteral("Data: 02/05/2025 10:15:00"), QString(),
+                           QStringLiteral("Applicazione: ") + PrgConf.AppInfo.Titolo, QString(),
+                           QStringLiteral("Tipo eccezione: EFCreateError"),
+                           QStringLiteral("Eccezione catturata dalla funzione: SafeCreaFile")},
+                          QStringLiteral("Errore"), false);
+        ok &= salva(memo, cartella, QStringLiteral("msgmemoform"));
+    }
+    ImpostaInterfacciaFinestre(nullptr);
     return ok ? 0 : 1;
 }

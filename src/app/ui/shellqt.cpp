@@ -1,16 +1,15 @@
 #include "app/ui/shellqt.h"
 
 #include "app/ui/mainform.h"
+#include "foundation/core/avanzamento.h"
 #include "foundation/core/prgconf.h"
+#include "foundation/ui/finestraprincipale.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLibraryInfo>
-#include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
-#include <QVBoxLayout>
 
 TShellQt::TShellQt() = default;
 TShellQt::~TShellQt() = default;
@@ -26,50 +25,26 @@ void TShellQt::TraduciStringheComponenti()
         delete traduttore;
 }
 
+// The start-up splash is the shared one, so that the steps it calls can report on it too.
 void TShellQt::MostraSplash()
 {
-    if (m_splash)
-        return;
-    m_splash = std::make_unique<QWidget>(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
-    auto *layout = new QVBoxLayout(m_splash.get());
-    auto *titolo = new QLabel(PrgConf.AppInfo.Titolo);
-    QFont f = titolo->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    titolo->setFont(f);
-    layout->addWidget(titolo);
-    m_testoSplash = new QLabel;
-    layout->addWidget(m_testoSplash);
-    m_barraSplash = new QProgressBar;
-    m_barraSplash->setRange(0, 100);
-    layout->addWidget(m_barraSplash);
-    m_footerSplash = new QLabel;
-    layout->addWidget(m_footerSplash);
-    m_splash->resize(480, 160);
-    m_splash->show();
-    QApplication::processEvents();
+    CreateSplashForm();
 }
 
 void TShellQt::ImpostaSplash(const QString &testo, int percentuale)
 {
-    if (!m_splash)
-        return;
-    m_testoSplash->setText(testo);
-    m_barraSplash->setValue(percentuale);
+    SetSplashCaption(testo, percentuale, 100);
     QApplication::processEvents();
 }
 
 void TShellQt::ImpostaFooterSplash(const QString &testo)
 {
-    if (m_footerSplash)
-        m_footerSplash->setText(testo);
+    SetSplashFooter(testo);
 }
 
 void TShellQt::LiberaSplash()
 {
-    m_splash.reset();
-    m_testoSplash = m_footerSplash = nullptr;
-    m_barraSplash = nullptr;
+    FreeSplashForm();
 }
 
 QSize TShellQt::DimensioniSchermo() const
@@ -84,6 +59,9 @@ QSize TShellQt::DimensioniSchermo() const
 bool TShellQt::CreaFinestraPrincipale()
 {
     m_main = std::make_unique<TMainForm>();
+    TFinestraPrincipale parti;
+    parti.Form = m_main.get();
+    ImpostaFinestraPrincipale(parti);
     return true;
 }
 
@@ -114,6 +92,7 @@ void TShellQt::EseguiCicloPrincipale()
 
 void TShellQt::LiberaFinestraPrincipale()
 {
+    ImpostaFinestraPrincipale({});
     m_main.reset();
 }
 

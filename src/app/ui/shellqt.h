@@ -5,9 +5,6 @@
 
 #include <memory>
 
-class QProgressBar;
-class QLabel;
-class QWidget;
 class TMainForm;
 
 class TShellQt : public TShellAvvio {
@@ -30,9 +27,5 @@ public:
     TMainForm *FinestraPrincipale() const { return m_main.get(); }
 
 private:
-    std::unique_ptr<QWidget> m_splash;
-    QLabel *m_testoSplash = nullptr;
-    QLabel *m_footerSplash = nullptr;
-    QProgressBar *m_barraSplash = nullptr;
     std::unique_ptr<TMainForm> m_main;
 };

@@ -7,15 +7,17 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringConverter>
+#include <QRegularExpression>
 #include <QSysInfo>
-#include <QTextStream>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
+#include <memory>
 #include <typeinfo>
 
 const QString VersioneLibreria = QStringLiteral("04.12.2023");
@@ -25,28 +27,80 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-QString classeEccezioneCorrente()
+std::function<void()> azioneTerminazione;
+std::function<QString(quint16)> lettoreTestiBDE;
+
+// Codes of the database engine for which the file suggestions apply.
+bool codiceSuggerito(int codice)
+{
+    static const int codici[] = {11013, 11846, 11847, 9218, 11868, 14924};
+    return std::find(std::begin(codici), std::end(codici), codice) != std::end(codici);
+}
+
+QString nomeTipo(const std::type_info &tipo)
+{
+    int stato = 0;
+    std::unique_ptr<char, decltype(&std::free)> nome(abi::__cxa_demangle(tipo.name(), nullptr, nullptr, &stato),
+                                                     &std::free);
+    return QString::fromLatin1(stato == 0 && nome ? nome.get() : tipo.name());
+}
+
+// Reports and the log never carry a secret: "password=..." style values in messages and context
+// lines (connection strings, mostly) and the stored database password are masked.
+QString senzaSegreti(QString testo)
+{
+    static const QRegularExpression chiave(
+        QStringLiteral("\\b(password|passwd|pwd|pass)(\\s*[=:]\\s*)('[^']*'|\"[^\"]*\"|[^;\\s]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    testo.replace(chiave, QStringLiteral("\\1\\2***"));
+    const QString segreta = PrgConf.DBParams.Password;
+    if (!segreta.isEmpty())
+        testo.replace(segreta, QStringLiteral("***"));
+    return testo;
+}
+
+QStringList senzaSegreti(const QStringList &righe)
+{
+    QStringList l;
+    for (const QString &r : righe)
+        l << senzaSegreti(r);
+    return l;
+}
+
+// The routines below work on an explicit exception, so that a failure inside the reporter (handled
+// in a nested catch) does not replace the exception being reported.
+QString classeDi(const std::exception_ptr &e)
 {
     try {
-        throw;
-    } catch (const EEccezione &e) {
-        return e.NomeClasse();
-    } catch (const std::exception &e) {
-        return QString::fromLatin1(typeid(e).name());
+        std::rethrow_exception(e);
+    } catch (const EEccezione &x) {
+        return x.NomeClasse();
+    } catch (const std::exception &x) {
+        return nomeTipo(typeid(x));
     } catch (...) {
         return QStringLiteral("Unknown");
     }
 }
 
-bool eccezioneInCorso()
+QString messaggioDi(const std::exception_ptr &e)
 {
-    return std::current_exception() != nullptr;
+    if (!e)
+        return {};
+    try {
+        std::rethrow_exception(e);
+    } catch (const EEccezione &x) {
+        return senzaSegreti(x.Messaggio());
+    } catch (const std::exception &x) {
+        return senzaSegreti(QString::fromLocal8Bit(x.what()).left(255));
+    } catch (...) {
+        return QStringLiteral("Unknown exception");
+    }
 }
 
-bool eAbortInCorso()
+bool eAbort(const std::exception_ptr &e)
 {
     try {
-        throw;
+        std::rethrow_exception(e);
     } catch (const EAbort &) {
         return true;
     } catch (...) {
@@ -54,107 +108,113 @@ bool eAbortInCorso()
     }
 }
 
+void suggerimentiDi(const std::exception_ptr &e, QStringList &suggerimenti, int &codice)
+{
+    suggerimenti.clear();
+    codice = 0;
+    const QString motivi = QStringLiteral("Questo errore si verifica per i seguenti motivi");
+    const QString nomeFile = QStringLiteral("Nome file non valido");
+    const QStringList altri = {QStringLiteral("Attributo del file impostato a sola lettura"),
+                               QStringLiteral("Verificare i diritti di lettura/scrittura del Server di rete"),
+                               QStringLiteral("Antivirus che interferisce con gli attributi del file (Provare a "
+                                              "disabilitare l'antivirus)")};
+    try {
+        std::rethrow_exception(e);
+    } catch (const EFCreateError &) {
+        suggerimenti << motivi << nomeFile << altri;
+    } catch (const EDBEngineError &x) {
+        for (const TErroreDBEngine &errore : x.Errori()) {
+            codice = errore.Codice;
+            if (codiceSuggerito(errore.Codice)) {
+                suggerimenti << motivi << altri;
+                break;
+            }
+        }
+    } catch (const EEccezione &x) {
+        // The database layer's error carries the server's code; the other errors report 0.
+        if (x.NomeClasse() == QLatin1String("EUniError"))
+            codice = x.ErrorCode();
+    } catch (...) {
+    }
+}
+
+// The double-fault box: caption "Errore", stop icon.
 TRichiestaDialogo messageBoxErrore(const QString &testo)
 {
-    TRichiestaDialogo r;
-    r.MessageBox = true;
-    r.Titolo = QStringLiteral("Errore");
-    r.Contenuto = testo;
-    r.Icona = TIconaDialogo::Errore;
-    r.BottoneOk = true;
-    r.SempreInPrimoPiano = true;
-    return r;
+    return RichiestaMessageBox(testo, QStringLiteral("Errore"), TIconaDialogo::Errore);
 }
 
-// The log is written in the ANSI code page of the original (Windows-1252).
-bool appendiAlLog(const QStringList &righe)
+// The log keeps the ANSI code page of the original program (Windows-1252) and its line ends.
+QByteArray inWindows1252(const QString &testo)
 {
-    if (PrgConf.NomeFileLogEccezioni.isEmpty())
-        return true;
-    QFile file(PrgConf.NomeFileLogEccezioni);
-    if (!file.open(QIODevice::Append | QIODevice::Text))
-        return false;
-    auto codifica = QStringConverter::encodingForName("windows-1252");
-    QStringEncoder encoder(codifica.value_or(QStringConverter::Latin1));
-    QString testo = QString(50, QLatin1Char('#')) + QLatin1Char('\n') + QLatin1Char('\n');
-    for (const QString &riga : righe)
-        testo += riga + QLatin1Char('\n');
-    testo += QStringLiteral("\n\n");
-    const QByteArray dati = encoder.encode(testo);
-    return file.write(dati) == dati.size() && file.flush();
+    static const char16_t alti[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
+                                      0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    QByteArray dati;
+    dati.reserve(testo.size());
+    for (const QChar c : testo) {
+        const char16_t u = c.unicode();
+        char b = '?';
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            b = char(u);
+        } else {
+            for (int i = 0; i < 32; ++i)
+                if (alti[i] == u && u != 0)
+                    b = char(0x80 + i);
+        }
+        dati.append(b);
+    }
+    return dati;
 }
 
-} // namespace
-
-EEccezione::EEccezione(QString messaggio, int codice)
-    : m_messaggio(std::move(messaggio)), m_utf8(m_messaggio.toUtf8()), m_codice(codice)
+void appendiAlLog(const QStringList &righe)
 {
-}
-
-const char *EEccezione::what() const noexcept
-{
-    return m_utf8.constData();
-}
-
-void GetMessaggioEccezione(QString &Testo)
-{
-    Testo.clear();
-    if (!eccezioneInCorso())
+    const QString nome = PrgConf.NomeFileLogEccezioni;
+    if (nome.isEmpty())
         return;
-    try {
-        throw;
-    } catch (const EEccezione &e) {
-        Testo = e.Messaggio();
-    } catch (const std::exception &e) {
-        Testo = QString::fromLocal8Bit(e.what()).left(255);
-    } catch (...) {
-        Testo = QStringLiteral("Unknown exception");
-    }
+    QString testo = QString(50, QLatin1Char('#')) + CRLF + CRLF;
+    for (const QString &riga : righe)
+        testo += riga + CRLF;
+    testo += CRLF + CRLF;
+    const QByteArray dati = inWindows1252(testo);
+    QFile file(nome);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(dati) != dati.size() || !file.flush())
+        throw EFCreateError(QStringLiteral("Impossibile scrivere il registro delle eccezioni: ") + nome);
 }
 
-void SuggerimentiEccezione(QStringList &Suggerimenti, int &ErrorCode)
+QStringList righeRapporto(const std::exception_ptr &e, const QString &NomeFunzione, const QStringList &Parametri,
+                          const QStringList &Suggerimenti, int ErrorCode)
 {
-    Suggerimenti.clear();
-    ErrorCode = 0;
-    try {
-        throw;
-    } catch (const EFCreateError &) {
-        Suggerimenti = {QStringLiteral("Questo errore si verifica per i seguenti motivi"),
-                        QStringLiteral("Nome file non valido"),
-                        QStringLiteral("Attributo del file impostato a sola lettura"),
-                        QStringLiteral("Verificare i diritti di lettura/scrittura del Server di rete"),
-                        QStringLiteral("Antivirus che interferisce con gli attributi del file (Provare a disabilitare l'antivirus)")};
-    } catch (const EEccezione &e) {
-        ErrorCode = e.ErrorCode();
-    } catch (...) {
-    }
-}
-
-QStringList RigheRapportoEccezione(const QString &NomeFunzione, const QStringList &Parametri,
-                                   const QStringList &Suggerimenti, int ErrorCode)
-{
-    QString messaggio;
-    GetMessaggioEccezione(messaggio);
-    const QString classe = eccezioneInCorso() ? classeEccezioneCorrente() : QString();
     QStringList l;
-    const QDateTime adesso = QDateTime::currentDateTime();
-    l << QStringLiteral("Data: ") + adesso.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) << QString()
-      << QStringLiteral("Applicazione: ") + PrgConf.AppInfo.Titolo
+    l << QStringLiteral("Data: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
+      << QString() << QStringLiteral("Applicazione: ") + PrgConf.AppInfo.Titolo
       << QStringLiteral("Nome utente: ") + PrgConf.AppInfo.UserName
       << QStringLiteral("Nome macchina: ") + PrgConf.AppInfo.NomeComputer << QString()
-      << QStringLiteral("Tipo eccezione: ") + classe
+      << QStringLiteral("Tipo eccezione: ") + (e ? classeDi(e) : QString())
       << QStringLiteral("Eccezione catturata dalla funzione: ") + NomeFunzione
-      << QStringLiteral("Messaggio: ") + messaggio.trimmed()
+      << QStringLiteral("Messaggio: ") + messaggioDi(e).trimmed()
       << QStringLiteral("ErrorCode: ") + QString::number(ErrorCode) << QString();
-    l << Parametri;
+    l << senzaSegreti(Parametri);
     if (!Suggerimenti.isEmpty())
         l << QString() << QStringLiteral("Suggerimento:") << Suggerimenti;
+    if (e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const EDBEngineError &x) {
+            try {
+                DettaglioErroreBDE(l, x);
+            } catch (...) {
+                l << QString() << QStringLiteral(" GetDBEngineError: Failed");
+            }
+        } catch (...) {
+        }
+    }
     l << QString() << QStringLiteral("***Informazioni di sistema***") << QString();
     l << QStringLiteral("Ver. lib. ") + VersioneLibreria
       << QStringLiteral("Ambiente di lavoro ver: ") + VersioneAmbienteDiLavoro;
     l << QString() << QStringLiteral("Sistema operativo");
     l << QStringLiteral("Nome prodotto: ") + QSysInfo::prettyProductName();
-    l << QStringLiteral("ServicePack: ") + QString();
+    l << QStringLiteral("ServicePack: ");
     l << (PrgConf.AppInfo.Windows64 ? QStringLiteral("64Bit: Si") : QStringLiteral("64Bit: No"));
     l << QString() << QStringLiteral("Versione applicazione: ") + PrgConf.AppInfo.Build;
     const QString percorso = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
@@ -169,33 +229,109 @@ QStringList RigheRapportoEccezione(const QString &NomeFunzione, const QStringLis
     return l;
 }
 
-void DettaglioEccezione(bool MostraDettaglio, const QString &NomeFunzione, const QStringList &Parametri,
-                        const QStringList &Suggerimenti, int ErrorCode)
+void dettaglio(const std::exception_ptr &e, bool MostraDettaglio, const QString &NomeFunzione,
+               const QStringList &Parametri, const QStringList &Suggerimenti, int ErrorCode)
 {
     try {
-        const QStringList righe = RigheRapportoEccezione(NomeFunzione, Parametri, Suggerimenti, ErrorCode);
+        const QStringList righe = righeRapporto(e, NomeFunzione, Parametri, Suggerimenti, ErrorCode);
         if (MostraDettaglio)
-            ViewMsgMemoForm(righe, QStringLiteral("Errore"), true);
-        if (!appendiAlLog(righe))
-            throw EFCreateError(QStringLiteral("Impossibile scrivere il file: ") + PrgConf.NomeFileLogEccezioni);
+            ViewMsgMemoForm(righe, QStringLiteral("Errore"), false);
+        appendiAlLog(righe);
     } catch (...) {
-        InterfacciaMessaggi().MostraDialogo(
-            messageBoxErrore(QStringLiteral("Doppia eccezione in *DettaglioEccezione*: (") + NomeFunzione + QLatin1Char(')')));
+        // The last resort: a plain box that also says why (the log could not be written, mostly).
+        QString testo = QStringLiteral("Doppia eccezione in *DettaglioEccezione*: (") + NomeFunzione + QLatin1Char(')');
+        const QString causa = messaggioDi(std::current_exception());
+        if (!causa.isEmpty())
+            testo += CRLF + causa;
+        try {
+            InterfacciaMessaggi().MostraDialogo(messageBoxErrore(testo));
+        } catch (...) {
+        }
     }
 }
 
-void ViewEccezione(const QString &NomeFunzione, const QStringList &Parametri)
+} // namespace
+
+EEccezione::EEccezione(QString messaggio, int codice)
+    : m_messaggio(std::move(messaggio)), m_utf8(m_messaggio.toUtf8()), m_codice(codice)
 {
-    if (!eccezioneInCorso() || eAbortInCorso())
+}
+
+const char *EEccezione::what() const noexcept
+{
+    return m_utf8.constData();
+}
+
+EDBEngineError::EDBEngineError(QString messaggio, QList<TErroreDBEngine> errori)
+    : EEccezione(std::move(messaggio)), m_errori(std::move(errori))
+{
+}
+
+void GetMessaggioEccezione(QString &Testo)
+{
+    Testo = messaggioDi(std::current_exception());
+}
+
+void SuggerimentiEccezione(QStringList &Suggerimenti, int &ErrorCode)
+{
+    suggerimentiDi(std::current_exception(), Suggerimenti, ErrorCode);
+}
+
+QStringList RigheRapportoEccezione(const QString &NomeFunzione, const QStringList &Parametri,
+                                   const QStringList &Suggerimenti, int ErrorCode)
+{
+    return righeRapporto(std::current_exception(), NomeFunzione, Parametri, Suggerimenti, ErrorCode);
+}
+
+void DettaglioEccezione(bool MostraDettaglio, const QString &NomeFunzione, const QStringList &Parametri,
+                        const QStringList &Suggerimenti, int ErrorCode)
+{
+    dettaglio(std::current_exception(), MostraDettaglio, NomeFunzione, Parametri, Suggerimenti, ErrorCode);
+}
+
+void GetTestoErroreBDE(quint16 Codice, QString &Testo)
+{
+    try {
+        if (!lettoreTestiBDE)
+            throw EEccezione(QString());
+        Testo = lettoreTestiBDE(Codice).left(127).trimmed();
+    } catch (...) {
+        Testo = QStringLiteral("Eccezione in DbiGetErrorString");
+    }
+}
+
+void ImpostaTestiErroreBDE(std::function<QString(quint16)> lettore)
+{
+    lettoreTestiBDE = std::move(lettore);
+}
+
+void DettaglioErroreBDE(QStringList &Lista, const EDBEngineError &Eccezione)
+{
+    Lista << QStringLiteral("Numero di errori: ") + QString::number(Eccezione.Errori().size()) << QString();
+    for (const TErroreDBEngine &errore : Eccezione.Errori()) {
+        QString testo;
+        GetTestoErroreBDE(quint16(errore.Codice), testo);
+        Lista << QString(40, QLatin1Char('*')) << QStringLiteral("Messaggio: ") + errore.Messaggio
+              << QStringLiteral("Errore : ") + testo << QStringLiteral("Categoria: ") + QString::number(errore.Categoria)
+              << QStringLiteral("Error code: ") + QString::number(errore.Codice)
+              << QStringLiteral("Sub code: ") + QString::number(errore.SubCodice)
+              << QStringLiteral("Native error: ") + QString::number(errore.NativeError) << QString();
+    }
+    Lista << QString();
+}
+
+void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChiamante)
+{
+    const QStringList Parametri = senzaSegreti(ParametriChiamante);
+    const std::exception_ptr e = std::current_exception();
+    if (!e || eAbort(e))
         return;
     QStringList suggerimenti;
     int codice = 0;
     try {
-        SuggerimentiEccezione(suggerimenti, codice);
-        QString messaggio;
-        GetMessaggioEccezione(messaggio);
-        messaggio = messaggio.trimmed();
-        const QString classe = classeEccezioneCorrente();
+        suggerimentiDi(e, suggerimenti, codice);
+        const QString messaggio = messaggioDi(e).trimmed();
+        const QString classe = classeDi(e);
         if (DialoghiConsentiti()) {
             TRichiestaDialogo r;
             r.Titolo = PrgConf.AppInfo.Titolo;
@@ -205,8 +341,8 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &Parametri)
             r.TestoEspandi = QStringLiteral("Più informazioni");
             r.TestoComprimi = QStringLiteral("Meno informazioni");
             QString dettagli = QStringLiteral("Tipo eccezione: ") + CRLF + classe + CRLF + CRLF +
-                               QStringLiteral("Eccezione catturata dalla funzione: ") + CRLF + NomeFunzione + CRLF + CRLF +
-                               QStringLiteral("Messaggio: ") + CRLF + messaggio + CRLF + CRLF +
+                               QStringLiteral("Eccezione catturata dalla funzione: ") + CRLF + NomeFunzione + CRLF +
+                               CRLF + QStringLiteral("Messaggio: ") + CRLF + messaggio + CRLF + CRLF +
                                QStringLiteral("ErrorCode: ") + CRLF + QString::number(codice) + CRLF + CRLF +
                                QStringLiteral("Parametro: ") + CRLF + Parametri.join(CRLF);
             if (!suggerimenti.isEmpty())
@@ -216,8 +352,9 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &Parametri)
             r.Bottoni << TBottoneDialogo{100, QStringLiteral("Dettaglio")};
             r.SempreInPrimoPiano = true;
             const TRispostaDialogo risposta = InterfacciaMessaggi().MostraDialogo(r);
-            DettaglioEccezione(risposta.IdBottone == 100, NomeFunzione, Parametri, suggerimenti, codice);
+            dettaglio(e, risposta.IdBottone == 100, NomeFunzione, Parametri, suggerimenti, codice);
         } else {
+            // Before start-up and while closing: a plain box, and nothing reaches the log.
             ViewMessaggio({QStringLiteral("Tipo eccezione: ") + classe,
                            QStringLiteral("Eccezione catturata dalla funzione: ") + NomeFunzione,
                            QStringLiteral("Messaggio: ") + messaggio,
@@ -227,9 +364,12 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &Parametri)
                           QString(), tmInformazione);
         }
     } catch (...) {
-        InterfacciaMessaggi().MostraDialogo(
-            messageBoxErrore(QStringLiteral("Doppia eccezione: (") + NomeFunzione + QLatin1Char(')')));
-        DettaglioEccezione(false, NomeFunzione, Parametri, suggerimenti, codice);
+        try {
+            InterfacciaMessaggi().MostraDialogo(
+                messageBoxErrore(QStringLiteral("Doppia eccezione: (") + NomeFunzione + QLatin1Char(')')));
+        } catch (...) {
+        }
+        dettaglio(e, false, NomeFunzione, Parametri, suggerimenti, codice);
     }
 }
 
@@ -252,12 +392,13 @@ void GeneraEccezioneRighe(const QStringList &Righe, const QString &NomeFunzione)
 
 void SollevaErroreSistema(int CodiceErrore, const QString &Messaggio, const QString &NomeFunzione)
 {
+    const int ultimo = errno;
     QString contesto;
     if (!NomeFunzione.isEmpty())
         contesto = QStringLiteral(" Eccezione generata dalla funzione: ") + NomeFunzione + CRLF;
     if (!Messaggio.isEmpty())
         contesto += QLatin1Char(' ') + Messaggio + CRLF;
-    int codice = CodiceErrore == 0 ? errno : CodiceErrore;
+    const int codice = CodiceErrore == 0 ? ultimo : CodiceErrore;
     if (codice == 0)
         throw EOSError(QStringLiteral("A call to an OS function failed") + contesto, 0);
     throw EOSError(QStringLiteral("System Error.  Code: ") + QString::number(codice) + QLatin1Char('.') + CRLF +
@@ -284,17 +425,41 @@ void SegnalaErrore(quint8 Modo, const QStringList &Righe, const QString &NomeFun
     GeneraEccezioneRighe(Righe, NomeFunzione);
 }
 
+void ImpostaAzioneTerminazione(std::function<void()> azione)
+{
+    azioneTerminazione = std::move(azione);
+}
+
 void TerminaApplicazione(bool Chiedi, const QString &Domanda)
 {
     if (ApplicazioneTerminata)
         return;
-    if (!Chiedi) {
+    if (!Chiedi)
         ViewMessaggioTesto(QStringLiteral("Applicazione terminata"), QString(), tmInformazione);
-    } else if (ViewQueryMessaggioStd(Domanda, QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrNo) {
+    else if (ViewQueryMessaggioStd(Domanda, QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrNo)
         return;
-    }
-    if (QCoreApplication::instance())
-        QCoreApplication::exit(1);
+    if (azioneTerminazione)
+        azioneTerminazione();
+    else if (QCoreApplication::instance())
+        QCoreApplication::exit(1);  // leaves every running event loop, modal ones included
     ApplicazioneTerminata = true;
     throw EAbort();
+}
+
+bool EseguiProtetto(const QString &NomeFunzione, const std::function<void()> &azione,
+                    const std::function<QStringList()> &parametri)
+{
+    try {
+        azione();
+        return true;
+    } catch (...) {
+        QStringList righe;
+        try {
+            if (parametri)
+                righe = parametri();
+        } catch (...) {
+        }
+        ViewEccezione(NomeFunzione, righe);
+        return false;
+    }
 }

@@ -37,18 +37,6 @@ public:
 THostConsole hostConsole;
 TInterfacciaMessaggi *hostCorrente = nullptr;
 
-TRichiestaDialogo messageBox(const QString &testo, const QString &titolo, TIconaDialogo icona)
-{
-    TRichiestaDialogo r;
-    r.MessageBox = true;
-    r.Contenuto = testo;
-    r.Titolo = titolo;
-    r.Icona = icona;
-    r.BottoneOk = true;
-    r.SempreInPrimoPiano = true;
-    return r;
-}
-
 TRichiestaDialogo richiestaDomanda(const QString &testo, const QString &titolo, TTipoMessaggio tipo,
                                    const QList<TTipoBottone> &bottoni, TTipoBottone predefinito,
                                    const QStringList &etichette, const QString &footer, bool perInput)
@@ -84,6 +72,18 @@ int risultatoDaId(int id, const QList<TTipoBottone> &bottoni)
 }
 
 } // namespace
+
+TRichiestaDialogo RichiestaMessageBox(const QString &Testo, const QString &Titolo, TIconaDialogo Icona)
+{
+    TRichiestaDialogo r;
+    r.MessageBox = true;
+    r.Contenuto = Testo;
+    r.Titolo = Titolo;
+    r.Icona = Icona;
+    r.BottoneOk = true;
+    r.SempreInPrimoPiano = true;
+    return r;
+}
 
 void ImpostaInterfacciaMessaggi(TInterfacciaMessaggi *host)
 {
@@ -158,7 +158,7 @@ bool ViewMessaggio(const QStringList &Righe, const QString &Titolo, TTipoMessagg
         titolo = NomeFileEseguibile();
     try {
         if (!DialoghiConsentiti()) {
-            InterfacciaMessaggi().MostraDialogo(messageBox(testo, titolo, IconaTipoMessaggio(Tipo)));
+            InterfacciaMessaggi().MostraDialogo(RichiestaMessageBox(testo, titolo, IconaTipoMessaggio(Tipo)));
             return false;
         }
         TRichiestaDialogo r;
@@ -174,13 +174,14 @@ bool ViewMessaggio(const QStringList &Righe, const QString &Titolo, TTipoMessagg
         r.SempreInPrimoPiano = true;
         const TRispostaDialogo risposta = InterfacciaMessaggi().MostraDialogo(r);
         if (Dettaglio && risposta.IdBottone == 100)
-            InterfacciaMessaggi().MostraMemo(Righe, r.Istruzione, true);
+            ViewMsgMemoForm(Righe, r.Istruzione, false);
         return !TestoVerifica.isEmpty() && risposta.Verificato;
     } catch (...) {
-        QString messaggio;
-        GetMessaggioEccezione(messaggio);
-        InterfacciaMessaggi().MostraDialogo(
-            messageBox(QStringLiteral("Eccezione in ViewMessaggio") + CRLF + messaggio, titolo, TIconaDialogo::Errore));
+        try {
+            InterfacciaMessaggi().MostraDialogo(
+                RichiestaMessageBox(QStringLiteral("Eccezione in ViewMessaggio") + CRLF + testo, titolo, TIconaDialogo::Errore));
+        } catch (...) {
+        }
         return false;
     }
 }
@@ -244,12 +245,17 @@ int ViewInputMessaggio(const QString &Testo, const QString &Titolo, QString &Val
     }
 }
 
-void ViewMsgMemoForm(const QStringList &Righe, const QString &Intestazione, bool Proporzionale)
+void ViewMsgMemoForm(const QStringList &Righe, const QString &Intestazione, bool FontFisso)
 {
     if (!DialoghiConsentiti()) {
-        QString titolo = PrgConf.AppInfo.Titolo.isEmpty() ? NomeFileEseguibile() : PrgConf.AppInfo.Titolo;
-        InterfacciaMessaggi().MostraDialogo(messageBox(Righe.join(CRLF), titolo, TIconaDialogo::Informazione));
+        InterfacciaMessaggi().MostraDialogo(RichiestaMessageBox(Righe.join(CRLF), Intestazione, TIconaDialogo::Attenzione));
         return;
     }
-    InterfacciaMessaggi().MostraMemo(Righe, Intestazione, Proporzionale);
+    InterfacciaMessaggi().MostraMemo(Righe, Intestazione, !FontFisso);
+}
+
+void ViewMsgMemoFormLista(const QStringList *Lista, const QString &Intestazione, bool FontFisso)
+{
+    if (Lista)
+        ViewMsgMemoForm(*Lista, Intestazione, FontFisso);
 }

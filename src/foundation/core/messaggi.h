@@ -67,6 +67,9 @@ public:
     virtual void MostraMemo(const QStringList &righe, const QString &intestazione, bool proporzionale) = 0;
 };
 
+// A plain message box: text, caption, icon, OK, on top (the fallback before start-up and while closing).
+TRichiestaDialogo RichiestaMessageBox(const QString &Testo, const QString &Titolo, TIconaDialogo Icona);
+
 // Installs the host (not owned); nullptr restores the console host, which prints and answers 0.
 void ImpostaInterfacciaMessaggi(TInterfacciaMessaggi *host);
 TInterfacciaMessaggi &InterfacciaMessaggi();
@@ -97,5 +100,7 @@ int ViewQueryMessaggioRigheStd(const QStringList &Righe, const QString &Titolo, 
 int ViewInputMessaggio(const QString &Testo, const QString &Titolo, QString &Valore, TInputType TipoInput,
                        const QStringList &Voci, TTipoMessaggio Tipo, const QList<TTipoBottone> &Bottoni,
                        TTipoBottone Predefinito, const QStringList &Etichette = {}, const QString &Footer = {});
-// The message-memo window (ViewMsgMemoForm); falls back to a message box before start-up.
-void ViewMsgMemoForm(const QStringList &Righe, const QString &Intestazione, bool Proporzionale = true);
+// The message-memo window; before start-up and while closing a message box with Intestazione as
+// caption. The list form shows nothing for an absent list.
+void ViewMsgMemoForm(const QStringList &Righe, const QString &Intestazione, bool FontFisso = false);
+void ViewMsgMemoFormLista(const QStringList *Lista, const QString &Intestazione, bool FontFisso = false);

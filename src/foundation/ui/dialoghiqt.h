@@ -1,5 +1,5 @@
 #pragma once
-// The message interface drawn with Qt dialogs.
+// The message interface drawn with our own windows: the task dialog and the message memo.
 
 #include "foundation/core/messaggi.h"
 

@@ -1,0 +1,75 @@
+#include "foundation/ui/logformqt.h"
+
+#include "foundation/core/prgconf.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TLogFormQt::TLogFormQt(TLogForm &form, QWidget *parent) : QDialog(parent), m_form(form)
+{
+    setWindowTitle(PrgConf.AppInfo.Titolo);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    for (int i = 0; i < 5; ++i) {
+        m_label[i] = new QLabel;
+        layout->addWidget(m_label[i]);
+        if (i == 1 || i == 3) {
+            QProgressBar *&barra = m_barre[i / 2];
+            barra = new QProgressBar;
+            barra->setRange(0, 100);
+            barra->hide();
+            layout->addWidget(barra);
+        }
+    }
+    layout->addWidget(new QLabel(QStringLiteral("Dettaglio")));
+    m_log = new QTextEdit;
+    m_log->setReadOnly(true);
+    layout->addWidget(m_log, 1);
+    m_form.Cambiato = [this] { aggiorna(); };
+    resize(600, 460);
+}
+
+TLogFormQt::~TLogFormQt()
+{
+    m_form.Cambiato = nullptr;
+}
+
+void TLogFormQt::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    // The work starts once the window is on screen.
+    if (!m_avviato) {
+        m_avviato = true;
+        QTimer::singleShot(0, this, &TLogFormQt::esegui);
+    }
+}
+
+void TLogFormQt::esegui()
+{
+    QApplication::processEvents();
+    const bool chiudi = m_form.Esegui();
+    m_eseguito = true;
+    QApplication::processEvents();
+    raise();
+    activateWindow();
+    if (chiudi)
+        accept();
+}
+
+void TLogFormQt::aggiorna()
+{
+    for (int i = 0; i < 5; ++i)
+        m_label[i]->setText(m_form.Label[i]);
+    for (int i = 0; i < 2; ++i) {
+        m_barre[i]->setVisible(m_form.Meter[i] != 0);
+        m_barre[i]->setValue(m_form.Meter[i]);
+    }
+    while (m_righeMostrate < m_form.Log.size())
+        m_log->append(m_form.Log[m_righeMostrate++].toHtmlEscaped());
+    if (isVisible())
+        repaint();
+}

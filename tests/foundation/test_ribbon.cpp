@@ -1,0 +1,118 @@
+#include "foundation/ui/finestraprincipale.h"
+#include "foundation/ui/ribbonhelpers.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+TEST(Ribbon, TabSenzaBadareAlleMaiuscoleEClickConId)
+{
+    TRibbon ribbon;
+    TRibbonTab *tab = AggiungiRibbonTab(QStringLiteral("Dichiarazione"), true, &ribbon);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(AggiungiRibbonTab(QStringLiteral("DICHIARAZIONE"), true, &ribbon), tab);
+    EXPECT_EQ(tab->Caption(), QStringLiteral("DICHIARAZIONE"));
+    EXPECT_EQ(TrovaRibbonTab(QStringLiteral("dichiarazione"), &ribbon), tab);
+    EXPECT_EQ(ribbon.Tabs().size(), 1);
+    EXPECT_EQ(TrovaRibbonTab(QStringLiteral("Stampe"), &ribbon), nullptr);
+
+    TRibbonGruppo *gruppo = AggiungiGruppoRibbon(tab, QStringLiteral("Calcolo"), true);
+    TBarItem *ricalcolo =
+        AggiungiBottoneBar(gruppo, QStringLiteral("Ricalcolo"), 1305, 6, true, false, false, Qt::ToolButtonTextUnderIcon,
+                           QStringLiteral("Ricalcola la dichiarazione"));
+    ASSERT_NE(ricalcolo, nullptr);
+    EXPECT_EQ(GetBarItemData(ricalcolo), 1305);
+    EXPECT_EQ(ricalcolo->toolTip(), QStringLiteral("Ricalcola la dichiarazione"));
+    EXPECT_TRUE(ricalcolo->CaptionEGlyph);
+    QSignalSpy comandi(&ribbon, &TRibbon::Comando);
+    ribbon.show();
+    ricalcolo->Bottone->click();
+    ASSERT_EQ(comandi.size(), 1);
+    EXPECT_EQ(comandi[0][0].toInt(), 1305);
+
+    TBarSubItem *stampe = AggiungiSubItemBar(gruppo, QStringLiteral("Stampe"), 0, QString(), false, true, 2);
+    ASSERT_NE(stampe, nullptr);
+    TBarItem *pdf = AggiungiBottoneBar(stampe, QStringLiteral("PDF"), 1401, -1, true, false, false);
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_TRUE(pdf->Piccolo);
+    EXPECT_TRUE(stampe->Menu()->actions().contains(pdf));
+    EXPECT_EQ(TrovaBarItem(&ribbon, 1401), pdf);
+    pdf->trigger();
+    EXPECT_EQ(comandi.last()[0].toInt(), 1401);
+}
+
+TEST(Ribbon, CatenaConRiferimentiNonValidi)
+{
+    EXPECT_EQ(AggiungiRibbonTab(QStringLiteral("X"), true, nullptr), nullptr);  // no main window
+    TRibbonGruppo *gruppo = AggiungiGruppoRibbon(nullptr, QStringLiteral("G"), true);
+    EXPECT_EQ(gruppo, nullptr);
+    EXPECT_EQ(AggiungiBottoneBar(gruppo, QStringLiteral("B"), 1, -1, true, true, false), nullptr);
+    EXPECT_EQ(AggiungiSubItemBar(gruppo, QStringLiteral("S"), 1, QString(), false, true, -1), nullptr);
+    EXPECT_EQ(AggiungiBottoneAvanzate(nullptr, QStringLiteral("A"), 1, QString(), -1, false, true, true), nullptr);
+    QObject estraneo;
+    EXPECT_EQ(AggiungiBottoneBar(&estraneo, QStringLiteral("B"), 1, -1, true, true, false), nullptr);
+    EXPECT_EQ(TrovaBarItem(nullptr, 1), nullptr);
+    EXPECT_FALSE(AbilitaBarItem(nullptr, 1, true));
+}
+
+TEST(Ribbon, AbilitaVisualizzaEStileDiDisegno)
+{
+    TRibbon ribbon;
+    TRibbonGruppo *g = AggiungiGruppoRibbon(AggiungiRibbonTab(QStringLiteral("T"), true, &ribbon), QStringLiteral("G"), true);
+    TBarItem *soloImmagine = AggiungiBottoneBar(g, QString(), 10, 3, true, true, false);
+    TBarItem *soloTesto = AggiungiBottoneBar(g, QStringLiteral("Testo"), 11, -1, false, true, true);
+    EXPECT_FALSE(soloImmagine->CaptionEGlyph);
+    EXPECT_FALSE(soloTesto->CaptionEGlyph);
+    EXPECT_EQ(soloImmagine->Bottone->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(soloTesto->Bottone->toolButtonStyle(), Qt::ToolButtonTextOnly);
+
+    EXPECT_FALSE(AbilitaBarItem(&ribbon, 99, true));
+    EXPECT_FALSE(AbilitaBarItem(&ribbon, 11, true));
+    EXPECT_TRUE(soloTesto->isEnabled());
+    EXPECT_TRUE(AbilitaBarItem(&ribbon, 11, false));
+    EXPECT_FALSE(soloTesto->Bottone->isEnabled());
+
+    ribbon.show();
+    EXPECT_TRUE(VisualizzaBarItem(&ribbon, 10, false));
+    EXPECT_FALSE(soloImmagine->Bottone->isVisible());
+    EXPECT_FALSE(VisualizzaBarItem(&ribbon, 10, true));
+    EXPECT_TRUE(soloImmagine->Bottone->isVisible());
+    EXPECT_FALSE(VisualizzaBarItem(&ribbon, 99, true));
+
+    // A new button on an existing one takes its place.
+    TBarItem *nuovo = AggiungiBottoneBar(soloTesto, QStringLiteral("Nuovo"), 12, -1, true, true, true);
+    ASSERT_NE(nuovo, nullptr);
+    EXPECT_EQ(g->Items(), (QList<TBarItem *>{soloImmagine, nuovo}));
+}
+
+TEST(Ribbon, MainWindowAvanzateEPopup)
+{
+    QMainWindow principale;
+    auto *ribbon = new TRibbon;
+    principale.setMenuWidget(ribbon);
+    TRibbonGruppo *avanzate =
+        AggiungiGruppoRibbon(AggiungiRibbonTab(QStringLiteral("Strumenti"), true, ribbon), QStringLiteral("Avanzate"), true);
+    TFinestraPrincipale parti;
+    parti.Form = &principale;
+    parti.RibbonMainForm = ribbon;
+    parti.BarraAvanzate = avanzate;
+    ImpostaFinestraPrincipale(parti);
+    EXPECT_EQ(TrovaRibbon(&principale), ribbon);
+    EXPECT_EQ(TrovaRibbonTab(QStringLiteral("STRUMENTI")), ribbon->Tabs()[0]);
+    TBarItem *b = AggiungiBottoneAvanzate(nullptr, QStringLiteral("Manutenzione"), 50400, QString(), 5, false, true, false);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(avanzate->Items(), QList<TBarItem *>{b});
+    EXPECT_EQ(AggiungiRibbonTab(QStringLiteral("Nascosta"), false)->Visibile(), false);
+    ImpostaFinestraPrincipale({});
+
+    QMenu menu;
+    QPointer<QAction> a = menu.addAction(QStringLiteral("uno"));
+    menu.addAction(new TBarItem(QStringLiteral("due"), 2, &menu));
+    SvuotaPopupMenu(&menu);
+    EXPECT_TRUE(menu.actions().isEmpty());
+    EXPECT_TRUE(a.isNull());
+}
