@@ -1,5 +1,7 @@
 #include "foundation/core/eccezioni.h"
 
+#include "foundation/core/testi.h"
+
 #include "foundation/core/eventi.h"
 #include "foundation/core/globali.h"
 #include "foundation/core/messaggi.h"
@@ -144,29 +146,6 @@ TRichiestaDialogo messageBoxErrore(const QString &testo)
     return RichiestaMessageBox(testo, QStringLiteral("Errore"), TIconaDialogo::Errore);
 }
 
-// The log keeps the ANSI code page of the original program (Windows-1252) and its line ends.
-QByteArray inWindows1252(const QString &testo)
-{
-    static const char16_t alti[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
-                                      0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-    QByteArray dati;
-    dati.reserve(testo.size());
-    for (const QChar c : testo) {
-        const char16_t u = c.unicode();
-        char b = '?';
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            b = char(u);
-        } else {
-            for (int i = 0; i < 32; ++i)
-                if (alti[i] == u && u != 0)
-                    b = char(0x80 + i);
-        }
-        dati.append(b);
-    }
-    return dati;
-}
-
 void appendiAlLog(const QStringList &righe)
 {
     const QString nome = PrgConf.NomeFileLogEccezioni;
@@ -176,7 +155,7 @@ void appendiAlLog(const QStringList &righe)
     for (const QString &riga : righe)
         testo += riga + CRLF;
     testo += CRLF + CRLF;
-    const QByteArray dati = inWindows1252(testo);
+    const QByteArray dati = TestoAnsi(testo);
     QFile file(nome);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(dati) != dati.size() || !file.flush())
         throw EFCreateError(QStringLiteral("Impossibile scrivere il registro delle eccezioni: ") + nome);
