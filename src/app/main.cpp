@@ -4,6 +4,7 @@
 #include "app/core/serviziavvio.h"
 #include "app/ui/shellqt.h"
 #include "foundation/ui/dialoghiqt.h"
+#include "foundation/ui/seminuseform.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
 
     TDialoghiQt dialoghi;
     ImpostaInterfacciaMessaggi(&dialoghi);
+    InstallaFinestraSemaforo();
     TShellQt shell;
     TServiziAvvioStandard servizi;
     CanaleFamiglia().OnPrimoPiano = [&shell] { shell.PortaInPrimoPiano(); };
