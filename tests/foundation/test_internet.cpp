@@ -42,10 +42,11 @@ public:
 private:
     void rispondi(QTcpSocket *s)
     {
-        QByteArray &letto = m_letti[s];
-        letto += s->readAll();
-        if (!letto.contains("\r\n\r\n"))
+        const QByteArray letto = s->property("letto").toByteArray() + s->readAll();
+        s->setProperty("letto", letto);
+        if (!letto.contains("\r\n\r\n") || s->property("risposto").toBool())
             return;
+        s->setProperty("risposto", true);
         Richieste << letto;
         const QByteArray percorso = letto.split(' ').value(1);
         QByteArray r;
@@ -64,7 +65,6 @@ private:
         s->disconnectFromHost();
     }
     QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_letti;
 };
 
 struct TChiamata {
