@@ -1,3 +1,5 @@
+#include "foundation/core/email.h"
+#include "foundation/core/prgconf.h"
 #include "foundation/core/processi.h"
 #include "foundation/core/globali.h"
 #include "support/testsupport.h"
@@ -168,4 +170,41 @@ TEST(Processi, ProgrammiInEsecuzioneETerminati)
         QThread::msleep(10);
     EXPECT_FALSE(ProgrammaInEsecuzione(QStringLiteral("dormiente")));
     EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+TEST(Email, ComposizioneNelClientDiPosta)
+{
+    TMessaggiScriptati host;
+    TProgrammiFinti finti;
+    PulisciPrgConf();
+    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - 2025");
+    PrgConf.Impostazioni.Utente.TestoEMail = QStringLiteral("Studio Rossi");
+    const QString allegato = finti.Script(QStringLiteral("Modello.pdf"), QStringLiteral("%PDF"));
+
+    ASSERT_TRUE(MakeEmail(QStringLiteral("Mario.Rossi@Esempio.IT"), {}, allegato, {}));
+    const QStringList a = finti.Argomenti(QStringLiteral("xdg-email"));
+    const QString avviso = a.value(13);
+    EXPECT_TRUE(avviso.startsWith(QStringLiteral("Le informazioni contenute nella presente comunicazione")));
+    EXPECT_TRUE(avviso.endsWith(QStringLiteral("subito dopo distruggerla. ")));
+    // The body is one argument; the recording shows its lines one by one.
+    EXPECT_EQ(a, (QStringList{"--utf8", "--subject", "Invio: Modello.pdf", "--body", QString(), "Studio Rossi", QString(),
+                              "Invio del documento: Modello.pdf relativo a: Società di Persone - 2025", QString(),
+                              "Distinti Saluti", QString(), QString(), QString(), avviso, "--attach", allegato,
+                              "mario.rossi@esempio.it"}));
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+
+    const TEmail e = ComponiEmail({}, QStringLiteral("Oggetto"), {}, {QStringLiteral("riga 1"), QStringLiteral("riga 2")});
+    EXPECT_EQ(e.Oggetto, QStringLiteral("Oggetto"));
+    EXPECT_EQ(e.Corpo.mid(0, 6), (QStringList{QString(), "riga 1", "riga 2", QString(), "Studio Rossi", QString()}));
+    EXPECT_EQ(e.Corpo.value(6), QStringLiteral("Distinti Saluti"));
+
+    // Without a mail client nothing is composed.
+    finti.Esito(QStringLiteral("xdg-email"), 3);
+    EXPECT_FALSE(MakeEmail(QStringLiteral("a@b.it"), QStringLiteral("x"), {}, {}));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Impossibile creare email\r\nNessun client di posta predefinito trovato"));
+    finti.Esito(QStringLiteral("xdg-email"), 2);
+    EXPECT_FALSE(MakeEmail(QStringLiteral("a@b.it"), QStringLiteral("x"), QStringLiteral("/manca.pdf"), {}));
+    ASSERT_EQ(host.Mostrati.size(), 2);
+    EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("FileNameAttachment: /manca.pdf"))) << host.Testi()[1].toStdString();
 }

@@ -33,8 +33,6 @@ extern char **environ;
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-// How long the desktop's opener (xdg-open, lp) may take to answer before it counts as started.
-const int attesaApertura = 10000;
 
 QString testoErrno(int codice)
 {
@@ -108,24 +106,12 @@ bool dividiComando(const QString &riga, QString &programma, QStringList &argomen
     return true;
 }
 
-// Runs the desktop's opener and answers the shell's code: above 32 for success, else an error code.
+// The shell's code for what the desktop's opener answered: above 32 for success.
 int apriConIlDesktop(const QString &programma, const QStringList &argomenti, bool attendiFine)
 {
-    int errore = 0;
-    const pid_t pid = avvia(programma, argomenti, QString(), errore);
-    if (pid < 0)
-        return 31;  // no program to open it with
-    int uscita = 0;
-    switch (attendi(pid, attendiFine ? -1 : attesaApertura, uscita, errore)) {
-    case TFineAttesa::TempoScaduto:
-        lasciaInEsecuzione(pid);
-        return 42;
-    case TFineAttesa::Fallito:
-        return 0;
-    case TFineAttesa::Terminato:
-        break;
-    }
-    switch (uscita) {
+    switch (const int uscita = attendiFine ? EseguiProgrammaDesktop(programma, argomenti, -1)
+                                           : EseguiProgrammaDesktop(programma, argomenti)) {
+    case -1: return 31;         // no program to open it with
     case 0: return 42;
     case 2: return 2;           // xdg-open: the file does not exist
     case 3: case 4: return 31;  // xdg-open: no tool, or no program for this kind of file
@@ -196,6 +182,25 @@ QString programmaDaDesktop(const QString &desktop)
 }
 
 } // namespace
+
+int EseguiProgrammaDesktop(const QString &Programma, const QStringList &Argomenti, int AttesaMs)
+{
+    int errore = 0;
+    const pid_t pid = avvia(Programma, Argomenti, QString(), errore);
+    if (pid < 0)
+        return -1;
+    int uscita = 0;
+    switch (attendi(pid, AttesaMs, uscita, errore)) {
+    case TFineAttesa::TempoScaduto:
+        lasciaInEsecuzione(pid);
+        return 0;
+    case TFineAttesa::Fallito:
+        return 0;
+    case TFineAttesa::Terminato:
+        return uscita;
+    }
+    return 0;
+}
 
 QString TestoErroreShell(int Codice, const QString &NomeFile)
 {
@@ -313,7 +318,7 @@ void GetProgrammaAssociato(const QString &NomeFile, QString &Programma)
         return;
     QProcess xdgMime;
     xdgMime.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), tipo.name()});
-    if (!xdgMime.waitForFinished(attesaApertura) || xdgMime.exitCode() != 0)
+    if (!xdgMime.waitForFinished(AttesaProgrammaDesktop) || xdgMime.exitCode() != 0)
         return;
     const QString desktop = QString::fromLocal8Bit(xdgMime.readAllStandardOutput()).trimmed();
     if (!desktop.isEmpty())

@@ -39,6 +39,12 @@ bool EseguiProgrammaEAttendi(const QString &NomeFile, const QString &Parametri, 
 // Opens NomeFile as RunShellExecute does and waits for the program to end.
 bool EseguiShellEAttendi(const QString &NomeFile, const QString &Parametri, int ShowCmd);
 
+// Runs a program of the desktop (xdg-open, lp, xdg-email): its exit code; 0 when it is still
+// running after AttesaMs (it has handed over to the program it started, which keeps running); -1
+// when it cannot be started.
+inline constexpr int AttesaProgrammaDesktop = 10000;
+int EseguiProgrammaDesktop(const QString &Programma, const QStringList &Argomenti, int AttesaMs = AttesaProgrammaDesktop);
+
 // A process whose executable is NomeExe (full path when it holds a folder, else file name; letter
 // case ignored) runs on this computer.
 bool ProgrammaInEsecuzione(const QString &NomeExe);
