@@ -2,6 +2,7 @@
 #include "foundation/core/fileini.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/semaforo.h"
+#include "foundation/ui/finestre.h"
 #include "foundation/ui/seminuseform.h"
 #include "support/testsupport.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -204,4 +206,15 @@ TEST(Semaforo, DueProcessiRilascioEMorteDelDetentore)
         EXPECT_FALSE(QFile::exists(nome)) << uccidi;  // the last holder released in order
         detentore.p.waitForFinished(5000);
     }
+}
+
+TEST(Finestre, CentraFinestraAUnTerzoDellAltezza)
+{
+    QWidget finestra;
+    finestra.resize(200, 90);
+    CentraFinestra(&finestra);
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(finestra.pos(), QPoint(monitor.left() + (monitor.width() - finestra.frameGeometry().width()) / 2,
+                                     monitor.top() + (monitor.height() - finestra.frameGeometry().height()) / 3));
+    EXPECT_EQ(finestra.size(), QSize(200, 90));
 }
