@@ -1,11 +1,13 @@
 // Second process of the semaphore tests.
 //   aiuto_semaforo tieni <file>               takes the semaphore, prints "preso", releases at a line on stdin
-//   aiuto_semaforo attendi <file> <ms>        waits in the window (one attempt every <ms>), prints the outcome
+//   aiuto_semaforo attendi <file> <ms>        waits in the window (one attempt every <ms>), prints
+//                                             "tentativo N" as the window counts, then the outcome
 #include "foundation/core/prgconf.h"
 #include "foundation/core/semaforo.h"
 #include "foundation/ui/seminuseform.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <iostream>
@@ -32,6 +34,16 @@ int main(int argc, char **argv)
     int tentativi = 0;
     ImpostaFinestraSemaforo([&](TAttesaSemaforo &attesa) {
         attesa.Intervallo = intervallo;
+        QTimer conta;
+        int mostrato = 0;
+        QObject::connect(&conta, &QTimer::timeout, [&] {
+            if (attesa.Tentativo == mostrato)
+                return;
+            mostrato = attesa.Tentativo;
+            std::printf("tentativo %d\n", mostrato);
+            std::fflush(stdout);
+        });
+        conta.start(5);
         const bool preso = SemInUseWFQt(attesa);
         tentativi = attesa.Tentativo;
         return preso;

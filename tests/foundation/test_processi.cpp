@@ -148,27 +148,29 @@ TEST(Processi, ProgrammiInEsecuzioneETerminati)
 {
     TMessaggiScriptati host;
     QTemporaryDir cartella;
-    const QString dormiente = cartella.filePath(QStringLiteral("dormiente"));
+    // A name of its own, so that parallel runs do not see each other's program.
+    const QString nome = QStringLiteral("dormiente%1").arg(QCoreApplication::applicationPid());
+    const QString dormiente = cartella.filePath(nome);
     ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), dormiente));
-    EXPECT_FALSE(ProgrammaInEsecuzione(QStringLiteral("dormiente")));
-    EXPECT_TRUE(TerminaProgramma(QStringLiteral("dormiente")));  // none running
+    EXPECT_FALSE(ProgrammaInEsecuzione(nome));
+    EXPECT_TRUE(TerminaProgramma(nome));  // none running
     ASSERT_TRUE(RunPrg(dormiente, QStringLiteral("30"), SW_SHOWNORMAL));
     QElapsedTimer t;
     t.start();
-    while (!ProgrammaInEsecuzione(QStringLiteral("DORMIENTE")) && t.elapsed() < 5000)
+    while (!ProgrammaInEsecuzione(nome.toUpper()) && t.elapsed() < 5000)
         QThread::msleep(10);
-    EXPECT_TRUE(ProgrammaInEsecuzione(QStringLiteral("DORMIENTE")));
+    EXPECT_TRUE(ProgrammaInEsecuzione(nome.toUpper()));
     EXPECT_TRUE(ProgrammaInEsecuzione(dormiente));
-    EXPECT_FALSE(ProgrammaInEsecuzione(QStringLiteral("/altrove/dormiente")));
-    EXPECT_EQ(GetNumeroProcessi(QStringLiteral("/qualunque/dormiente")), 1);
+    EXPECT_FALSE(ProgrammaInEsecuzione(QStringLiteral("/altrove/") + nome));
+    EXPECT_EQ(GetNumeroProcessi(QStringLiteral("/qualunque/") + nome), 1);
     QString utente, dominio;
     EXPECT_TRUE(GetUtenteProcesso(QCoreApplication::applicationPid(), utente, dominio));
     EXPECT_FALSE(utente.isEmpty());
-    EXPECT_TRUE(TerminaProgramma(QStringLiteral("dormiente")));
+    EXPECT_TRUE(TerminaProgramma(nome));
     t.restart();
-    while (ProgrammaInEsecuzione(QStringLiteral("dormiente")) && t.elapsed() < 5000)
+    while (ProgrammaInEsecuzione(nome) && t.elapsed() < 5000)
         QThread::msleep(10);
-    EXPECT_FALSE(ProgrammaInEsecuzione(QStringLiteral("dormiente")));
+    EXPECT_FALSE(ProgrammaInEsecuzione(nome));
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 

@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -96,16 +95,20 @@ TEST(Semaforo, FinestraContaITentativiFinoAlRilascio)
     TSemaforoAltrui altro(PrgConf.FileSemaforo.NomeFile);
     TAttesaSemaforo attesa(QStringLiteral("Aggiornamento file di configurazione"), 20);
     QString etichetta, memo;
-    QTimer::singleShot(200, [&] {
-        if (TFormSemInUse *f = finestraAperta()) {
-            etichetta = f->LabelCount->text();
-            memo = f->MemoInfo->toPlainText();
-        }
+    // The other holder lets go once the window has counted three attempts.
+    QTimer osserva;
+    QObject::connect(&osserva, &QTimer::timeout, [&] {
+        TFormSemInUse *f = finestraAperta();
+        if (!f || attesa.Tentativo < 3 || !etichetta.isEmpty())
+            return;
+        etichetta = f->LabelCount->text();
+        memo = f->MemoInfo->toPlainText();
         altro.Rilascia();
     });
+    osserva.start(5);
     EXPECT_TRUE(SemInUseWFQt(attesa));
     EXPECT_TRUE(etichetta.startsWith(QStringLiteral("Tentativo numero: "))) << etichetta.toStdString();
-    EXPECT_GE(etichetta.mid(18).toInt(), 2);
+    EXPECT_EQ(etichetta, QStringLiteral("Tentativo numero: 3"));
     EXPECT_GT(attesa.Tentativo, etichetta.mid(18).toInt());
     EXPECT_EQ(memo, QStringLiteral("\nAggiornamento file di configurazione\n"));
     EXPECT_GE(PrgConf.FileSemaforo.HandleFile, 0);
@@ -191,8 +194,11 @@ TEST(Semaforo, DueProcessiRilascioEMorteDelDetentore)
         ASSERT_TRUE(detentore.p.waitForReadyRead(10000));
         ASSERT_EQ(detentore.p.readLine().trimmed(), QByteArray("preso"));
         attesa.Avvia({QStringLiteral("attendi"), nome, QStringLiteral("50")});
-        QThread::msleep(400);
-        EXPECT_EQ(attesa.p.state(), QProcess::Running);
+        // The holder lets go once the waiter has counted two attempts.
+        QByteArray uscita;
+        while (!uscita.contains("tentativo 2\n") && attesa.p.waitForReadyRead(10000))
+            uscita += attesa.p.readAllStandardOutput();
+        ASSERT_TRUE(uscita.contains("tentativo 2\n")) << uscita.constData();
         if (uccidi) {
             detentore.p.kill();
         } else {
@@ -200,9 +206,10 @@ TEST(Semaforo, DueProcessiRilascioEMorteDelDetentore)
             detentore.p.waitForBytesWritten(5000);
         }
         ASSERT_TRUE(attesa.p.waitForFinished(10000));
-        const QByteArray esito = attesa.p.readAllStandardOutput().trimmed();
-        EXPECT_TRUE(esito.startsWith("esito 1 tentativi ")) << esito.constData();
-        EXPECT_GE(esito.mid(18).toInt(), 1) << esito.constData();
+        uscita += attesa.p.readAllStandardOutput();
+        const QByteArray esito = uscita.mid(uscita.indexOf("esito")).trimmed();
+        EXPECT_TRUE(esito.startsWith("esito 1 tentativi ")) << uscita.constData();
+        EXPECT_GE(esito.mid(18).toInt(), 3) << uscita.constData();
         EXPECT_FALSE(QFile::exists(nome)) << uccidi;  // the last holder released in order
         detentore.p.waitForFinished(5000);
     }
