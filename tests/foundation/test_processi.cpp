@@ -142,6 +142,20 @@ TEST(Processi, DocumentiApertiEStampatiDalDesktop)
     EXPECT_FALSE(RunShellExecute(finti.cartella.filePath(QStringLiteral("no/manca.txt")), false, QStringLiteral("open"), {}, {}, 1));
     EXPECT_EQ(host.Mostrati.size(), 2);
     EXPECT_EQ(TestoErroreShell(99, {}), QStringLiteral("Errore: 99"));
+
+    // The associated program: the desktop entry that xdg-mime names for the file's type.
+    finti.Script(QStringLiteral("xdg-mime"), QStringLiteral("#!/bin/sh\n[ \"$3\" = application/pdf ] && echo visore.desktop\nexit 0\n"));
+    const QString applicazioni = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QDir().mkpath(applicazioni);
+    QFile desktop(applicazioni + QStringLiteral("/visore.desktop"));
+    ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+    desktop.write("[Desktop Entry]\nType=Application\nName=Visore\nExec=\"/opt/visore/bin/visore pdf\" --nuova %f\n");
+    desktop.close();
+    QString programma;
+    GetProgrammaAssociato(QStringLiteral(".pdf"), programma);
+    EXPECT_EQ(programma, QStringLiteral("/opt/visore/bin/visore pdf"));
+    GetProgrammaAssociato(QStringLiteral("nota.txt"), programma);
+    EXPECT_TRUE(programma.isEmpty());
 }
 
 TEST(Processi, ProgrammiInEsecuzioneETerminati)

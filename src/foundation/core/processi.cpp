@@ -2,6 +2,7 @@
 
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/infosistema.h"
+#include "foundation/core/inifile.h"
 #include "foundation/core/messaggi.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
@@ -172,9 +172,9 @@ QString programmaDaDesktop(const QString &desktop)
     const QString nome = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktop);
     if (nome.isEmpty())
         return {};
-    QSettings voce(nome, QSettings::IniFormat);
-    voce.beginGroup(QStringLiteral("Desktop Entry"));
-    const QStringList parti = QProcess::splitCommand(voce.value(QStringLiteral("Exec")).toString());
+    const TMemIniFile voce(nome);
+    const QStringList parti =
+        QProcess::splitCommand(voce.ReadString(QStringLiteral("Desktop Entry"), QStringLiteral("Exec")));
     if (parti.isEmpty())
         return {};
     const QString trovato = QStandardPaths::findExecutable(parti.first());
@@ -312,17 +312,22 @@ bool ApriDocumentoShow(const QString &NomeFile, int ShowCmd)
 void GetProgrammaAssociato(const QString &NomeFile, QString &Programma)
 {
     Programma.clear();
-    const QString nome = NomeFile.startsWith(QLatin1Char('.')) ? QStringLiteral("x") + NomeFile : NomeFile;
-    const QMimeType tipo = QMimeDatabase().mimeTypeForFile(nome, QMimeDatabase::MatchExtension);
-    if (!tipo.isValid() || tipo.isDefault())
-        return;
-    QProcess xdgMime;
-    xdgMime.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), tipo.name()});
-    if (!xdgMime.waitForFinished(AttesaProgrammaDesktop) || xdgMime.exitCode() != 0)
-        return;
-    const QString desktop = QString::fromLocal8Bit(xdgMime.readAllStandardOutput()).trimmed();
-    if (!desktop.isEmpty())
-        Programma = programmaDaDesktop(desktop);
+    try {
+        const QString nome = NomeFile.startsWith(QLatin1Char('.')) ? QStringLiteral("x") + NomeFile : NomeFile;
+        const QMimeType tipo = QMimeDatabase().mimeTypeForFile(nome, QMimeDatabase::MatchExtension);
+        if (!tipo.isValid() || tipo.isDefault())
+            return;
+        QProcess xdgMime;
+        xdgMime.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), tipo.name()});
+        if (!xdgMime.waitForFinished(AttesaProgrammaDesktop) || xdgMime.exitCode() != 0)
+            return;
+        const QString desktop = QString::fromLocal8Bit(xdgMime.readAllStandardOutput()).trimmed();
+        if (!desktop.isEmpty())
+            Programma = programmaDaDesktop(desktop);
+    } catch (...) {
+        Programma.clear();
+        ViewEccezioneTesto(QStringLiteral("GetProgrammaAssociato"), QStringLiteral("Nome file: ") + NomeFile);
+    }
 }
 
 bool RunPrg(const QString &RigaComando, const QString &Parametri, int ShowCmd)

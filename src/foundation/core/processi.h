@@ -36,7 +36,8 @@ int EseguiProgramma(const QString &RigaComando, int ShowWindow, bool Attendi);
 // Starts NomeFile with Parametri in its own folder and waits up to AttesaMs (INFINITE: no limit);
 // a program still running at the time-out is left running.
 bool EseguiProgrammaEAttendi(const QString &NomeFile, const QString &Parametri, int AttesaMs, int ShowWindow);
-// Opens NomeFile as RunShellExecute does and waits for the program to end.
+// Opens NomeFile as RunShellExecute does and waits for the program to end (for a document, for
+// the desktop's opener, which may hand it to a program that is already running).
 bool EseguiShellEAttendi(const QString &NomeFile, const QString &Parametri, int ShowCmd);
 
 // Runs a program of the desktop (xdg-open, lp, xdg-email): its exit code; 0 when it is still
