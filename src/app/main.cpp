@@ -6,6 +6,7 @@
 #include "foundation/ui/applicazioneqt.h"
 #include "foundation/ui/dialoghiqt.h"
 #include "foundation/ui/finestreqt.h"
+#include "foundation/ui/seminuseform.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     ImpostaInterfacciaMessaggi(&dialoghi);
     TFinestreQt finestre;
     ImpostaInterfacciaFinestre(&finestre);
+    InstallaFinestraSemaforo();
     TShellQt shell;
     TServiziAvvioStandard servizi;
     CanaleFamiglia().OnPrimoPiano = [&shell] { shell.PortaInPrimoPiano(); };

@@ -243,7 +243,8 @@ void ImpostaNomiFileConfigurazione()
     PrgConf.NomeFileLogEccezioni = c + QStringLiteral("ErrorLog_") + PrgConf.AppInfo.Sigla + QStringLiteral("_2025.txt");
     PrgConf.ShowSplashForm = true;
     PrgConf.ShowProgressMaskForm = true;
-    PrgConf.FileSemaforo.NomeFile = PrgConf.Dirs.App + QStringLiteral("semaforo.txt");
+    // The semaphore guards the shared configuration folder, so it lives there.
+    PrgConf.FileSemaforo.NomeFile = c + QStringLiteral("semaforo.txt");
 }
 
 bool InitApplication()

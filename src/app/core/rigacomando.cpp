@@ -1,12 +1,10 @@
 #include "app/core/rigacomando.h"
 
 #include "foundation/core/eccezioni.h"
+#include "foundation/core/inifile.h"
 #include "foundation/core/prgconf.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QStringDecoder>
 
 namespace {
 
@@ -30,32 +28,6 @@ bool nomeCartellaValido(const QString &nome)
         if (parte.isEmpty() || parte == QLatin1String("..") || parte == QLatin1String("."))
             return false;
     return true;
-}
-
-// Sections and keys of a small INI text, compared without regard to case; values raw (a trailing
-// backslash, as in "Marendil\", is part of the value).
-QHash<QString, QString> leggiIni(const QByteArray &dati)
-{
-    QHash<QString, QString> valori;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString testo = utf8.decode(dati);
-    if (utf8.hasError())
-        testo = QString::fromLatin1(dati);
-    QString sezione;
-    for (QString riga : testo.split(QLatin1Char('\n'))) {
-        riga = riga.trimmed();
-        if (riga.isEmpty() || riga.startsWith(QLatin1Char(';')))
-            continue;
-        if (riga.startsWith(QLatin1Char('[')) && riga.endsWith(QLatin1Char(']'))) {
-            sezione = riga.mid(1, riga.size() - 2).trimmed().toLower();
-            continue;
-        }
-        const int uguale = riga.indexOf(QLatin1Char('='));
-        if (uguale <= 0)
-            continue;
-        valori.insert(sezione + QLatin1Char('/') + riga.left(uguale).trimmed().toLower(), riga.mid(uguale + 1).trimmed());
-    }
-    return valori;
 }
 
 QString normalizzaCartella(QString nome)
@@ -117,13 +89,12 @@ void CaricaConfigurazione(const QString &nomeEseguibile)
     PrgConf.Web.UrlNews.clear();
     PrgConf.Support.URLTicket.clear();
 
-    QFile file(PrgConf.NomeFileEsterni);
-    if (!file.open(QIODevice::ReadOnly))
-        GeneraEccezione(QStringLiteral("File di configurazione non leggibile: ") + PrgConf.NomeFileEsterni,
-                        QStringLiteral("CaricaConfigurazione"));
-    const QHash<QString, QString> cfg = leggiIni(file.readAll());
+    // Values are raw: a trailing backslash, as in "Marendil\", is part of the value.
+    const TMemIniFile cfg(PrgConf.NomeFileEsterni);
     auto valore = [&](const char *chiave, const QString &predefinito = {}) {
-        return cfg.value(QString::fromLatin1(chiave).toLower(), predefinito);
+        const QString percorso = QString::fromLatin1(chiave);
+        const int barra = percorso.indexOf(QLatin1Char('/'));
+        return cfg.ReadString(percorso.left(barra), percorso.mid(barra + 1), predefinito);
     };
 
     const QString baseDir = valore("App/BaseDir", PrgConf.AppInfo.RootBase);

@@ -5,6 +5,7 @@
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/cartelle.h"
 #include "foundation/core/prgconf.h"
+#include "foundation/core/semaforo.h"
 
 namespace {
 TCanaleFamiglia *canale()
@@ -75,4 +76,15 @@ bool TServiziAvvioStandard::ConnettiDatabase()
 void TServiziAvvioStandard::FreeConnessioneSQLServer()
 {
     ::FreeConnessioneSQLServer();
+}
+
+void TServiziAvvioStandard::AggiornaInfoApplicazioni()
+{
+    // The table names come from the definitions; until they are loaded by name the keys stay empty.
+    ::AggiornaInfoApplicazioni(QString());
+}
+
+void TServiziAvvioStandard::RilasciaSemaforo()
+{
+    ::RilasciaSemaforo();
 }

@@ -68,4 +68,6 @@ public:
     bool CreaDatabase() override;
     bool ConnettiDatabase() override;
     void FreeConnessioneSQLServer() override;
+    void AggiornaInfoApplicazioni() override;
+    void RilasciaSemaforo() override;
 };

@@ -1,0 +1,70 @@
+#pragma once
+// The INI file held in memory: sections, keys and every line kept in the order and letter case
+// read, so that a file written back differs only where a value changed. Sections and keys are
+// found without regard to case; the first of two equal sections or keys is the one read and
+// written. Lines that are not "key=value" (lists of the definition files, comments, blank lines)
+// are kept as they are.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TMemIniFile {
+public:
+    // Reads the whole file when it exists; raises when it exists and cannot be read.
+    explicit TMemIniFile(const QString &nomeFile = {});
+
+    const QString &FileName() const { return m_nomeFile; }
+    // Changes the file name; with ricarica the content is read again from the new file.
+    void Rename(const QString &nomeFile, bool ricarica);
+    // Writes the whole content back to FileName (atomically); raises on failure.
+    void UpdateFile() const;
+
+    void Clear();
+    // Replaces the content by the INI text of the lines.
+    void SetStrings(const QStringList &righe);
+    // Every line, in order.
+    QStringList GetStrings() const;
+    // The content as text, lines ended by fineRiga.
+    QString Testo(const QString &fineRiga = QStringLiteral("\r\n")) const;
+
+    bool SectionExists(const QString &sezione) const;
+    bool ValueExists(const QString &sezione, const QString &chiave) const;
+    QString ReadString(const QString &sezione, const QString &chiave, const QString &predefinito = {}) const;
+    int ReadInteger(const QString &sezione, const QString &chiave, int predefinito = 0) const;
+    bool ReadBool(const QString &sezione, const QString &chiave, bool predefinito = false) const;
+    void WriteString(const QString &sezione, const QString &chiave, const QString &valore);
+    void WriteInteger(const QString &sezione, const QString &chiave, int valore);
+    void WriteBool(const QString &sezione, const QString &chiave, bool valore);
+    void DeleteKey(const QString &sezione, const QString &chiave);
+    void EraseSection(const QString &sezione);
+
+    // Names of the sections, in order.
+    QStringList ReadSections() const;
+    // Keys of a section, in order.
+    QStringList ReadSection(const QString &sezione) const;
+    // "key=value" and the other lines of a section that are neither blank nor comments, trimmed.
+    QStringList ReadSectionValues(const QString &sezione) const;
+
+private:
+    struct TSezione {
+        QString nome;           // as read; empty for the lines before the first section
+        QStringList righe;      // header first (when there is one), then the lines as read
+        QHash<QString, int> chiavi;  // folded key -> index in righe of its first line
+    };
+    static QString piega(const QString &testo) { return testo.toCaseFolded(); }
+    static bool separa(const QString &riga, QString &chiave, QString &valore);
+    void carica(const QString &nomeFile);
+    void indicizza(TSezione &s) const;
+    void indicizzaSezioni();
+    const TSezione *trova(const QString &sezione) const;
+    TSezione *trova(const QString &sezione);
+
+    QString m_nomeFile;
+    QList<TSezione> m_sezioni;
+    QHash<QString, int> m_indice;  // folded section name -> index of its first block
+    QString m_fineRiga = QStringLiteral("\n");
+    QByteArray m_codifica;         // encoding read (UTF-8 for new files), kept on writing
+    bool m_bom = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Connection test, short texts and file downloads over HTTP(S) with Qt Network. Every call waits
+// for its transfer (user input is held back meanwhile); the file download reports its progress
+// through a callback that can stop it. An address without a scheme is requested with https.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Called after every block read and once more at the end: bytes written so far and the size the
+// server announced (0 when it announced none); -1 stops the transfer.
+using TDownloadCallBack = std::function<int(const QString &NomeFile, qint64 Letti, qint64 Totale)>;
+
+// The address with "https://" in front when it has no scheme.
+QString URLConSchema(const QString &URL);
+
+// True when the address answers (an empty address tests a well-known public site).
+bool VerificaConnessioneInternet(const QString &URL = {});
+// The text at the address (empty on failure); TimeOut in milliseconds when above 0.
+void HTTPReadString(const QString &URL, int TimeOut, QString &Testo);
+// The text at the address; true when the address was reached.
+bool DownloadURL(const QString &URL, QString &Testo);
+// The size the server announces for the address, 0 when none.
+qint64 GetDimensioneFileURL(const QString &URL);
+// Downloads the address into NomeFile; true only when the whole file was written. After an error
+// (shown with Righe) or a stop from the callback no file is left, and an existing NomeFile stays
+// as it was.
+bool GetInetFileURL(const QString &URL, const QString &NomeFile, const TDownloadCallBack &Callback,
+                    const QStringList &Righe);
+// The text after the last "/" (the whole text when there is none).
+QString GetNomeFileDaURL(const QString &URL);
+// Updates reference tables from the internet: nothing to update in this edition.
+void AggiornaTabelleDaInternet();

@@ -1,0 +1,346 @@
+#include "foundation/core/operazionifile.h"
+
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/fileinuso.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// The operating-system error of the last call, or EIO when the call set none.
+int ultimoErrore()
+{
+    return errno != 0 ? errno : EIO;
+}
+
+QString conSeparatore(const QString &cartella)
+{
+    return cartella.endsWith(QLatin1Char('/')) ? cartella : cartella + QLatin1Char('/');
+}
+
+// Plain files of the folder, read-only ones included, hidden ones and sub-folders left out.
+QFileInfoList fileDellaCartella(const QString &cartella)
+{
+    return QDir(cartella).entryInfoList(QDir::Files | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+void SafeForceDirectories(const QString &Cartella)
+{
+    errno = 0;
+    if (!QDir().mkpath(Cartella))
+        SollevaErroreSistemaRighe(ultimoErrore(), {QStringLiteral("SafeForceDirectories"), QStringLiteral("Directory: ") + Cartella},
+                                  QString());
+}
+
+void SafeDeleteFile(const QString &NomeFile)
+{
+    QFile file(NomeFile);
+    if (!file.remove())
+        SollevaErroreSistemaRighe(file.exists() ? EACCES : ENOENT,
+                                  {QStringLiteral("SafeDeleteFile"), QStringLiteral("File: ") + NomeFile}, QString());
+}
+
+void SafeSetFileAttributes(const QString &NomeFile, int Attributi)
+{
+    errno = 0;
+    if (!QFile::setPermissions(NomeFile, QFileDevice::Permissions(Attributi)))
+        SollevaErroreSistemaRighe(QFileInfo::exists(NomeFile) ? ultimoErrore() : ENOENT,
+                                  {QStringLiteral("Impossibile modificare gli attributi del file: ") + NomeFile,
+                                   QStringLiteral("SafeSetFileAttributes")},
+                                  QString());
+}
+
+void SafeRemoveDir(const QString &Cartella)
+{
+    try {
+        for (const QFileInfo &voce : fileDellaCartella(Cartella)) {
+            AttendiFileLibero(voce.absoluteFilePath(), {});
+            SafeDeleteFile(voce.absoluteFilePath());
+        }
+        errno = 0;
+        if (!QDir().rmdir(Cartella))
+            SollevaErroreSistemaRighe(ultimoErrore(), {QStringLiteral("SafeRemoveDir"), QStringLiteral("Directory: ") + Cartella},
+                                      QString());
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("SafeRemoveDir"), QString());
+    }
+}
+
+void SvuotaCancellaCartella(const QString &Cartella)
+{
+    for (const QFileInfo &voce : fileDellaCartella(Cartella))
+        QFile::remove(voce.absoluteFilePath());
+    QDir().rmdir(Cartella);
+}
+
+void VerificaCreaCartella(const QString &Cartella)
+{
+    if (!QFileInfo(Cartella).isDir())
+        SafeForceDirectories(Cartella);
+}
+
+void ScandisciCartella(const QString &Percorso, bool Ricorsivo, const TScandisciCallback &Callback)
+{
+    const int ultimo = Percorso.lastIndexOf(QLatin1Char('/'));
+    const QString cartella = ultimo < 0 ? QStringLiteral("./") : Percorso.left(ultimo + 1);
+    const QFileInfoList voci = QDir(cartella).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &voce : voci) {
+        if (voce.isDir() && !voce.isSymLink() && Ricorsivo)
+            ScandisciCartella(cartella + voce.fileName() + QStringLiteral("/*.*"), true, Callback);
+        else if (Callback)
+            Callback(cartella, voce);
+    }
+}
+
+QString DecodificaTesto(const QByteArray &dati, QByteArray *codifica, bool *bom)
+{
+    const auto conMarca = QStringConverter::encodingForData(dati);
+    if (bom)
+        *bom = conMarca.has_value();
+    if (conMarca) {
+        if (codifica)
+            *codifica = QStringConverter::nameForEncoding(*conMarca);
+        QStringDecoder decoder(*conMarca);
+        return decoder.decode(dati);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString testo = utf8.decode(dati);
+    if (!utf8.hasError()) {
+        if (codifica)
+            *codifica = "UTF-8";
+        return testo;
+    }
+    QStringDecoder ansi("windows-1252");
+    if (codifica)
+        *codifica = ansi.isValid() ? "windows-1252" : "ISO-8859-1";
+    return ansi.isValid() ? QString(ansi.decode(dati)) : QString::fromLatin1(dati);
+}
+
+QStringList DividiRighe(QString testo)
+{
+    testo.replace(CRLF, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (testo.endsWith(QLatin1Char('\n')))
+        testo.chop(1);
+    return testo.isEmpty() ? QStringList() : testo.split(QLatin1Char('\n'));
+}
+
+void ReadTextFile(const QString &NomeFile, QString &Testo)
+{
+    Testo.clear();
+    try {
+        if (!QFileInfo::exists(NomeFile))
+            return;
+        QFile file(NomeFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + CRLF + file.errorString());
+        Testo = DividiRighe(DecodificaTesto(file.readAll())).join(CRLF);
+    } catch (...) {
+        Testo.clear();
+        ViewEccezioneTesto(QStringLiteral("ReadTextFile"), QStringLiteral("Nome file: ") + NomeFile);
+    }
+}
+
+bool AnsiStringToFile(const QString &NomeFile, const QByteArray &Testo)
+{
+    try {
+        if (AttendiFileLibero(NomeFile, {}))
+            return false;
+        QFile file(NomeFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + NomeFile + CRLF + file.errorString());
+        if (file.write(Testo) != Testo.size())
+            throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + NomeFile + CRLF + file.errorString());
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("AnsiStringToFile"), {QStringLiteral("NomeFile: ") + NomeFile});
+        return false;
+    }
+}
+
+void FileToAnsiString(const QString &NomeFile, QByteArray &Testo)
+{
+    Testo.clear();
+    try {
+        if (AttendiFileLibero(NomeFile, {}))
+            return;
+        QFile file(NomeFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + CRLF + file.errorString());
+        Testo = file.readAll();
+    } catch (...) {
+        ViewEccezione(QStringLiteral("FileToAnsiString"), {QStringLiteral("NomeFile: ") + NomeFile});
+    }
+}
+
+bool AppendSecondFile(const QString &FileSorgente, const QString &FileDestinazione)
+{
+    try {
+        QFile sorgente(FileSorgente);
+        if (!sorgente.open(QIODevice::ReadOnly))
+            throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + FileSorgente + CRLF + sorgente.errorString());
+        QFile destinazione(FileDestinazione);
+        if (!destinazione.open(QIODevice::ReadWrite | QIODevice::Append))
+            throw EFCreateError(QStringLiteral("Impossibile aprire il file: ") + FileDestinazione + CRLF +
+                                destinazione.errorString());
+        while (!sorgente.atEnd()) {
+            const QByteArray blocco = sorgente.read(64 * 1024);
+            if (blocco.isEmpty() && sorgente.error() != QFileDevice::NoError)
+                throw EEccezione(sorgente.errorString());
+            if (destinazione.write(blocco) != blocco.size())
+                throw EEccezione(destinazione.errorString());
+        }
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("AppendSecondFile"),
+                      {QStringLiteral("FileNameSrc: ") + FileSorgente, QStringLiteral("FileNameDest: ") + FileDestinazione});
+        return false;
+    }
+}
+
+void TFileTesto::Scrivi(const QString &testo)
+{
+    if (!Aperto())
+        return;
+    QStringEncoder ansi("windows-1252");
+    m_file->write(ansi.isValid() ? QByteArray(ansi.encode(testo)) : testo.toLatin1());
+}
+
+void TFileTesto::ScriviRiga(const QString &riga)
+{
+    Scrivi(riga + CRLF);
+}
+
+void ApriFileTestoScrittura(TFileTesto &F, const QString &NomeFile)
+{
+    ChiudiFileTesto(F);
+    auto file = std::make_unique<QFile>(NomeFile);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + NomeFile + CRLF + file->errorString());
+    F.m_file = std::move(file);
+}
+
+void ChiudiFileTesto(TFileTesto &F)
+{
+    if (F.m_file)
+        F.m_file->close();
+    F.m_file.reset();
+}
+
+qint64 GetDimensioneFile(const QString &NomeFile)
+{
+    const QFileInfo info(NomeFile);
+    return info.isFile() ? info.size() : -1;
+}
+
+QDateTime GetDataUltimaModifica(const QString &NomeFile)
+{
+    try {
+        const QFileInfo info(NomeFile);
+        if (!info.exists())
+            throw EEccezione(QStringLiteral("File non trovato: ") + NomeFile);
+        return info.lastModified();
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("GetDataUltimaModifica"), QStringLiteral("Nome file: ") + NomeFile);
+        return {};
+    }
+}
+
+QDateTime GetDataFile(const QString &NomeFile)
+{
+    const QFileInfo info(NomeFile);
+    return info.exists() ? info.lastModified() : QDateTime();
+}
+
+namespace {
+
+struct TChiudiZip {
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+struct TChiudiVoceZip {
+    void operator()(zip_file_t *f) const { zip_fclose(f); }
+};
+
+// An entry name that stays inside the destination: relative, without "..", no drive letter.
+bool nomeVoceSicuro(const QString &nome)
+{
+    QString n = nome;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (n.isEmpty() || n.startsWith(QLatin1Char('/')) || (n.size() > 1 && n.at(1) == QLatin1Char(':')))
+        return false;
+    for (const QString &parte : n.split(QLatin1Char('/')))
+        if (parte == QLatin1String(".."))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool DecomprimiFile(const QString &NomeFileZip, const QString &Cartella)
+{
+    try {
+        int errore = 0;
+        std::unique_ptr<zip_t, TChiudiZip> archivio(zip_open(QFile::encodeName(NomeFileZip).constData(), ZIP_RDONLY, &errore));
+        if (!archivio) {
+            zip_error_t ze;
+            zip_error_init_with_code(&ze, errore);
+            const QString testo = QString::fromLocal8Bit(zip_error_strerror(&ze));
+            zip_error_fini(&ze);
+            throw EEccezione(QStringLiteral("Archivio ZIP non valido: ") + testo);
+        }
+        const zip_int64_t voci = zip_get_num_entries(archivio.get(), 0);
+        // Every name is checked before anything is written.
+        for (zip_int64_t i = 0; i < voci; ++i) {
+            const QString nome = QString::fromUtf8(zip_get_name(archivio.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
+            if (!nomeVoceSicuro(nome))
+                throw EEccezione(QStringLiteral("Voce dell'archivio fuori dalla cartella di destinazione: ") + nome);
+        }
+        const QString base = conSeparatore(Cartella);
+        SafeForceDirectories(base);
+        for (zip_int64_t i = 0; i < voci; ++i) {
+            QString nome = QString::fromUtf8(zip_get_name(archivio.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
+            nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            const QString destinazione = base + nome;
+            if (nome.endsWith(QLatin1Char('/'))) {
+                SafeForceDirectories(destinazione);
+                continue;
+            }
+            SafeForceDirectories(QFileInfo(destinazione).absolutePath());
+            std::unique_ptr<zip_file_t, TChiudiVoceZip> voce(zip_fopen_index(archivio.get(), zip_uint64_t(i), 0));
+            if (!voce)
+                throw EEccezione(QStringLiteral("Impossibile leggere la voce: ") + nome + CRLF +
+                                 QString::fromLocal8Bit(zip_strerror(archivio.get())));
+            QSaveFile file(destinazione);
+            if (!file.open(QIODevice::WriteOnly))
+                throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + destinazione + CRLF + file.errorString());
+            char blocco[64 * 1024];
+            zip_int64_t letti = 0;
+            while ((letti = zip_fread(voce.get(), blocco, sizeof blocco)) > 0)
+                if (file.write(blocco, letti) != letti)
+                    throw EEccezione(file.errorString());
+            if (letti < 0)
+                throw EEccezione(QStringLiteral("Impossibile leggere la voce: ") + nome + CRLF +
+                                 QString::fromLocal8Bit(zip_file_strerror(voce.get())));
+            if (!file.commit())
+                throw EEccezione(file.errorString());
+        }
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("DecomprimiFile"),
+                      {QStringLiteral("Nome file: ") + NomeFileZip, QStringLiteral("Nome cartella: ") + Cartella});
+        return false;
+    }
+}

@@ -1,0 +1,122 @@
+#include "foundation/core/fileini.h"
+#include "foundation/core/inifile.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray leggi(const QString &nome)
+{
+    QFile f(nome);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString copiaFixture(const QTemporaryDir &cartella, const QString &nome)
+{
+    const QString copia = cartella.filePath(nome);
+    QFile::copy(PercorsoDatiTest(QStringLiteral("ini/") + nome), copia);
+    QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
+    return copia;
+}
+} // namespace
+
+TEST(IniFile, RiscritturaIdenticaEdOrdine)
+{
+    QTemporaryDir cartella;
+    const QString nome = copiaFixture(cartella, QStringLiteral("ordinato.ini"));
+    const QByteArray originale = leggi(nome);
+    TMemIniFile ini(nome);
+    ini.UpdateFile();
+    EXPECT_EQ(leggi(nome), originale);
+
+    EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("Globale"), QStringLiteral("Elenco")}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("GLOBALE"), QStringLiteral("nome")), QStringLiteral("Studio Rossi"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Globale"), QStringLiteral("Vuoto"), QStringLiteral("d")), QString());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Globale"), QStringLiteral("Altro"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Elenco")), (QStringList{QStringLiteral("RG")}));
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("elenco")),
+              (QStringList{QStringLiteral("RF"), QStringLiteral("RG=2"), QStringLiteral("voce senza uguale")}));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("elenco"), QStringLiteral("rg")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("elenco"), QStringLiteral("RF")));
+
+    // A changed value rewrites only its own line, in the key's letter case; a new key goes after
+    // the section's last line, before the blank line; a new section at the end.
+    ini.WriteString(QStringLiteral("globale"), QStringLiteral("NOME"), QStringLiteral("Studio Bianchi"));
+    ini.WriteInteger(QStringLiteral("Elenco"), QStringLiteral("Nuova"), 7);
+    ini.WriteBool(QStringLiteral("Finale"), QStringLiteral("Attivo"), true);
+    ini.UpdateFile();
+    QByteArray atteso = originale;
+    atteso.replace("Nome = Studio Rossi \r\n", "Nome=Studio Bianchi\r\n");
+    atteso.replace("voce senza uguale\r\n", "voce senza uguale\r\nNuova=7\r\n");
+    atteso += "\r\n[Finale]\r\nAttivo=1\r\n";
+    EXPECT_EQ(leggi(nome), atteso);
+
+    TMemIniFile riletto(nome);
+    EXPECT_EQ(riletto.ReadInteger(QStringLiteral("Elenco"), QStringLiteral("nuova")), 7);
+    EXPECT_TRUE(riletto.ReadBool(QStringLiteral("finale"), QStringLiteral("attivo")));
+    EXPECT_EQ(riletto.ReadInteger(QStringLiteral("Globale"), QStringLiteral("Nome"), -1), -1);
+
+    riletto.EraseSection(QStringLiteral("GLOBALE"));  // both blocks of the section go
+    riletto.DeleteKey(QStringLiteral("Elenco"), QStringLiteral("RG"));
+    EXPECT_FALSE(riletto.SectionExists(QStringLiteral("Globale")));
+    EXPECT_EQ(riletto.GetStrings(),
+              (QStringList{QStringLiteral("; impostazioni dello studio"), QStringLiteral("[Elenco]"), QStringLiteral("RF"),
+                           QStringLiteral("; commento"), QStringLiteral("voce senza uguale"), QStringLiteral("Nuova=7"),
+                           QString(), QStringLiteral("[Finale]"), QStringLiteral("Attivo=1")}));
+}
+
+TEST(IniFile, CodificaDelFileConservata)
+{
+    QTemporaryDir cartella;
+    const QString nome = copiaFixture(cartella, QStringLiteral("ansi.ini"));
+    TMemIniFile ini(nome);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Sezione"), QStringLiteral("Città")), QStringLiteral("Forlì"));
+    ini.WriteString(QStringLiteral("Sezione"), QStringLiteral("Nota"), QStringLiteral("però"));
+    ini.UpdateFile();
+    EXPECT_EQ(leggi(nome), QByteArray("[Sezione]\nCitt\xe0=Forl\xec\nNota=per\xf2\n"));
+
+    // A new file is UTF-8; a value cannot break its line.
+    TMemIniFile nuovo(cartella.filePath(QStringLiteral("nuovo.ini")));
+    nuovo.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("però\r\nbis"));
+    nuovo.UpdateFile();
+    EXPECT_EQ(leggi(nuovo.FileName()), QByteArray("[S]\nK=per\xc3\xb2  bis\n"));
+}
+
+TEST(IniFile, RoutineSuFileEInMemoria)
+{
+    TMessaggiScriptati host;
+    QTemporaryDir cartella;
+    const QString nome = cartella.filePath(QStringLiteral("a.ini"));
+    EXPECT_EQ(ReadStringToIni(nome, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("def")), QStringLiteral("def"));
+    WriteStringToIni(nome, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+    EXPECT_EQ(ReadStringToIni(nome, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("def")), QStringLiteral("v"));
+
+    EXPECT_TRUE(UpdateMemIniFile(nullptr));
+    auto ini = StringToMemIniFile(QStringLiteral("[A]\nx=1\n"));
+    ASSERT_TRUE(ini);
+    EXPECT_TRUE(ini->FileName().isEmpty());
+    QString testo;
+    MemIniFileToString(ini.get(), testo);
+    EXPECT_EQ(testo, QStringLiteral("[A]\r\nx=1\r\n"));
+    SetMemIniFile(ini.get(), QStringLiteral("[B]\r\ny=2"));
+    EXPECT_EQ(ini->ReadString(QStringLiteral("B"), QStringLiteral("y")), QStringLiteral("2"));
+    EXPECT_FALSE(ini->SectionExists(QStringLiteral("A")));
+    MemIniFileToString(nullptr, testo);
+    EXPECT_TRUE(testo.isEmpty());
+
+    auto daFile = OpenMemIniFile(nome);
+    ASSERT_TRUE(daFile);
+    daFile->WriteString(QStringLiteral("S"), QStringLiteral("K2"), QStringLiteral("w"));
+    EXPECT_TRUE(UpdateMemIniFile(daFile.get()));
+    EXPECT_EQ(leggi(nome), QByteArray("[S]\nK=v\nK2=w\n"));
+
+    // A file that cannot be written is reported with its context.
+    WriteStringToIni(cartella.filePath(QStringLiteral("manca/a.ini")), QStringLiteral("S"), QStringLiteral("K"),
+                     QStringLiteral("v"));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi().constLast().contains(QStringLiteral("WriteStringToIni")));
+    EXPECT_TRUE(host.Testi().constLast().contains(QStringLiteral("Ident: K")));
+}

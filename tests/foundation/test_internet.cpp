@@ -1,0 +1,206 @@
+#include "foundation/core/internet.h"
+#include "foundation/core/prgconf.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray corpo(int n)
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i)
+        b += char('a' + i % 26);
+    return b;
+}
+
+// A small HTTP server on loopback: each path gives one kind of answer.
+class TServerProva : public QObject {
+public:
+    TServerProva()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] { rispondi(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString Url(const char *percorso) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(percorso));
+    }
+    QList<QByteArray> Richieste;
+
+private:
+    void rispondi(QTcpSocket *s)
+    {
+        const QByteArray letto = s->property("letto").toByteArray() + s->readAll();
+        s->setProperty("letto", letto);
+        if (!letto.contains("\r\n\r\n") || s->property("risposto").toBool())
+            return;
+        s->setProperty("risposto", true);
+        Richieste << letto;
+        const QByteArray percorso = letto.split(' ').value(1);
+        QByteArray r;
+        if (percorso == "/lunghezza.bin")
+            r = "HTTP/1.1 200 OK\r\nContent-Length: 3000\r\nConnection: close\r\n\r\n" + corpo(3000);
+        else if (percorso == "/senzalunghezza.bin")
+            r = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + corpo(2500);
+        else if (percorso == "/chunked.txt")
+            r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                "5\r\nriga \r\n7\r\nunica\r\n\r\n0\r\n\r\n";
+        else if (percorso == "/troncato.bin")
+            r = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + corpo(1500);
+        else
+            r = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnon c'e'";
+        s->write(r);
+        s->disconnectFromHost();
+    }
+    QTcpServer m_server;
+};
+
+struct TChiamata {
+    qint64 letti, totale;
+};
+
+QByteArray leggi(const QString &nome)
+{
+    QFile f(nome);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A port on which nobody listens.
+QString urlRifiutato()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    const quint16 porta = s.serverPort();
+    s.close();
+    return QStringLiteral("http://127.0.0.1:%1/x.bin").arg(porta);
+}
+
+} // namespace
+
+TEST(Internet, ScaricamentoConESenzaLunghezza)
+{
+    TMessaggiScriptati host;
+    TServerProva server;
+    QTemporaryDir cartella;
+    struct Caso {
+        const char *percorso;
+        int dimensione;
+        qint64 annunciata;
+    } casi[] = {{"/lunghezza.bin", 3000, 3000}, {"/senzalunghezza.bin", 2500, 0}};
+    for (const auto &c : casi) {
+        const QString nome = cartella.filePath(QStringLiteral("scaricato.bin"));
+        QList<TChiamata> chiamate;
+        ASSERT_TRUE(GetInetFileURL(server.Url(c.percorso), nome, [&](const QString &n, qint64 letti, qint64 totale) {
+            EXPECT_EQ(n, nome);
+            chiamate << TChiamata{letti, totale};
+            return 0;
+        }, {QStringLiteral("Prova")})) << c.percorso;
+        EXPECT_EQ(leggi(nome), corpo(c.dimensione));
+        ASSERT_GE(chiamate.size(), 4) << c.percorso;  // blocks of at most 1024 bytes, then the empty read
+        qint64 prima = 0;
+        for (const auto &ch : chiamate) {
+            EXPECT_EQ(ch.totale, c.annunciata);
+            EXPECT_LE(ch.letti - prima, 1024);
+            EXPECT_GE(ch.letti, prima);
+            prima = ch.letti;
+        }
+        EXPECT_EQ(chiamate.last().letti, c.dimensione);
+        EXPECT_EQ(chiamate[chiamate.size() - 2].letti, c.dimensione);
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+    EXPECT_EQ(GetDimensioneFileURL(server.Url("/lunghezza.bin")), 3000);
+    EXPECT_EQ(GetDimensioneFileURL(server.Url("/chunked.txt")), 0);
+    EXPECT_EQ(GetDimensioneFileURL(server.Url("/404")), 0);
+
+    const QByteArray richiesta = server.Richieste.first();
+    EXPECT_TRUE(richiesta.contains("User-Agent: test_foundation\r\n")) << richiesta.constData();
+    EXPECT_TRUE(richiesta.contains("Cache-Control: no-cache\r\n")) << richiesta.constData();
+}
+
+TEST(Internet, FermataErroriESenzaResidui)
+{
+    TMessaggiScriptati host;
+    TServerProva server;
+    QTemporaryDir cartella;
+    const QString nome = cartella.filePath(QStringLiteral("file.bin"));
+
+    // Stopped by the user at the first block: no file, no message.
+    int chiamate = 0;
+    EXPECT_FALSE(GetInetFileURL(server.Url("/lunghezza.bin"), nome, [&](const QString &, qint64, qint64) {
+        ++chiamate;
+        return -1;
+    }, {}));
+    EXPECT_EQ(chiamate, 1);
+    EXPECT_FALSE(QFile::exists(nome));
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+
+    // An earlier file of the same name survives a failed download.
+    QFile vecchio(nome);
+    ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+    vecchio.write("vecchio");
+    vecchio.close();
+    struct Caso {
+        QString url;
+        QString messaggio;
+        QString errore;
+    } casi[] = {
+        {server.Url("/404"), "Impossibile raggiungere il sito web", "Errore: HTTP 404 Not Found"},
+        {urlRifiutato(), "Impossibile raggiungere il sito web", "Errore: Connection refused"},
+        {server.Url("/troncato.bin"), "Impossibile leggere dal sito web", ""},
+    };
+    for (const auto &c : casi) {
+        host.Mostrati.clear();
+        EXPECT_FALSE(GetInetFileURL(c.url, nome, {}, {QStringLiteral("Download del modulo di controllo")})) << c.url.toStdString();
+        ASSERT_EQ(host.Mostrati.size(), 1) << c.url.toStdString();
+        const QStringList righe = host.Mostrati[0].Contenuto.split(QStringLiteral("\r\n"));
+        EXPECT_EQ(righe.value(0), c.messaggio);
+        if (!c.errore.isEmpty())
+            EXPECT_EQ(righe.value(1), c.errore);
+        EXPECT_EQ(righe.value(2), QStringLiteral("Download del modulo di controllo"));
+        EXPECT_EQ(leggi(nome), QByteArray("vecchio")) << c.url.toStdString();
+    }
+    EXPECT_EQ(QDir(cartella.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.bin")});
+}
+
+TEST(Internet, TestiEConnessione)
+{
+    TMessaggiScriptati host;
+    TServerProva server;
+    QString testo;
+    EXPECT_TRUE(DownloadURL(server.Url("/chunked.txt"), testo));
+    EXPECT_EQ(testo, QStringLiteral("riga unica\r\n"));
+    EXPECT_FALSE(DownloadURL(urlRifiutato(), testo));
+    EXPECT_TRUE(testo.isEmpty());
+
+    QTemporaryDir temp;
+    PulisciPrgConf();
+    PrgConf.Dirs.Temp = temp.path() + QLatin1Char('/');
+    HTTPReadString(server.Url("/chunked.txt"), 5000, testo);
+    EXPECT_EQ(testo, QStringLiteral("riga unica"));
+    HTTPReadString(server.Url("/404"), 0, testo);
+    EXPECT_TRUE(testo.isEmpty());
+    EXPECT_TRUE(QDir(temp.path()).isEmpty());
+
+    EXPECT_TRUE(VerificaConnessioneInternet(server.Url("/lunghezza.bin")));
+    EXPECT_TRUE(server.Richieste.last().contains("User-Agent: InetURL:/1.0\r\n"));
+    EXPECT_FALSE(VerificaConnessioneInternet(urlRifiutato()));
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+
+    EXPECT_EQ(URLConSchema(QStringLiteral("example.org/a.txt")), QStringLiteral("https://example.org/a.txt"));
+    EXPECT_EQ(URLConSchema(QStringLiteral("HTTP://example.org/a.txt")), QStringLiteral("HTTP://example.org/a.txt"));
+    EXPECT_EQ(URLConSchema(QStringLiteral("https://example.org")), QStringLiteral("https://example.org"));
+    EXPECT_EQ(GetNomeFileDaURL(QStringLiteral("https://example.org/dir/setup.exe")), QStringLiteral("setup.exe"));
+    EXPECT_EQ(GetNomeFileDaURL(QStringLiteral("setup.exe")), QStringLiteral("setup.exe"));
+}

@@ -1,0 +1,226 @@
+#include "foundation/core/email.h"
+#include "foundation/core/prgconf.h"
+#include "foundation/core/processi.h"
+#include "foundation/core/globali.h"
+#include "support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Recording stand-ins for the desktop's programs, first on PATH. Each writes its arguments, one
+// per line, to <name>.arg and exits with the code in <name>.esito (0 when missing).
+class TProgrammiFinti {
+public:
+    TProgrammiFinti() : m_path(qgetenv("PATH"))
+    {
+        for (const char *nome : {"xdg-open", "lp", "xdg-email"}) {
+            const QString n = QString::fromLatin1(nome);
+            Script(n, QStringLiteral("#!/bin/sh\n: > \"$0.arg\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.arg\"; done\n"
+                                     "[ -f \"$0.esito\" ] && exit $(cat \"$0.esito\")\nexit 0\n"));
+        }
+        qputenv("PATH", QFile::encodeName(cartella.path()) + ':' + m_path);
+    }
+    ~TProgrammiFinti() { qputenv("PATH", m_path); }
+    QString Script(const QString &nome, const QString &testo)
+    {
+        QFile f(cartella.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testo.toUtf8());
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return f.fileName();
+    }
+    void Esito(const QString &nome, int codice) { Script(nome + QStringLiteral(".esito"), QString::number(codice)); }
+    QStringList Argomenti(const QString &nome) const
+    {
+        QFile f(cartella.filePath(nome + QStringLiteral(".arg")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("<non eseguito>")};
+        QString t = QString::fromUtf8(f.readAll());
+        t.chop(1);
+        return t.split(QLatin1Char('\n'));
+    }
+    QTemporaryDir cartella;
+
+private:
+    QByteArray m_path;
+};
+
+QString leggi(const QString &nome)
+{
+    QFile f(nome);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+}
+
+bool attendiFile(const QString &nome)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(nome) || leggi(nome).isEmpty()) {
+        if (t.elapsed() > 5000)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(Processi, AttesaConTempoScadutoLasciaIlProgrammaInEsecuzione)
+{
+    TMessaggiScriptati host;
+    TProgrammiFinti finti;
+    const QString pidFile = finti.cartella.filePath(QStringLiteral("pid"));
+    const QString dorme = finti.Script(QStringLiteral("dorme"), QStringLiteral("#!/bin/sh\npwd > \"$1.dir\"\necho $$ > \"$1\"\nexec sleep 30\n"));
+    EXPECT_FALSE(EseguiProgrammaEAttendi(dorme, pidFile, 300, SW_HIDE));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Impossibile creare il processo\r\nApplicazione: ") + dorme +
+                                              QStringLiteral("\r\nErrore: WAIT_TIMEOUT"));
+    ASSERT_TRUE(attendiFile(pidFile));
+    const pid_t pid = leggi(pidFile).toInt();
+    EXPECT_EQ(::kill(pid, 0), 0);  // still running
+    EXPECT_EQ(leggi(pidFile + QStringLiteral(".dir")), finti.cartella.path());  // in its own folder
+    ::kill(pid, SIGKILL);
+
+    const QString esce = finti.Script(QStringLiteral("esce"), QStringLiteral("#!/bin/sh\nexit \"$1\"\n"));
+    EXPECT_TRUE(EseguiProgrammaEAttendi(esce, QStringLiteral("3"), INFINITE, SW_HIDE));
+    EXPECT_EQ(EseguiProgramma(QLatin1Char('"') + esce + QStringLiteral("\" 7"), SW_HIDE, true), 7);
+    EXPECT_EQ(host.Mostrati.size(), 1);
+
+    EXPECT_FALSE(EseguiProgrammaEAttendi(finti.cartella.filePath(QStringLiteral("manca")), {}, 100, SW_HIDE));
+    EXPECT_EQ(EseguiProgramma(QStringLiteral("programma-che-non-esiste"), SW_HIDE, true), 0);
+    EXPECT_FALSE(RunPrg(finti.cartella.filePath(QStringLiteral("manca")), QStringLiteral("a b"), SW_SHOWNORMAL));
+    ASSERT_EQ(host.Mostrati.size(), 4);
+    EXPECT_EQ(host.Mostrati[1].Contenuto, QStringLiteral("Impossibile eseguire il programma\r\nApplicazione: ") +
+                                              finti.cartella.filePath(QStringLiteral("manca")) +
+                                              QStringLiteral("\r\nErrore: No such file or directory"));
+    EXPECT_TRUE(host.Mostrati[2].Contenuto.startsWith(QStringLiteral("Impossibile eseguire il programma\r\n")));
+    EXPECT_EQ(host.Mostrati[3].Contenuto, QStringLiteral("RunPrg\r\nFile: ") + finti.cartella.filePath(QStringLiteral("manca")) +
+                                              QStringLiteral(" a b\r\nProgramma non trovato"));
+}
+
+TEST(Processi, DocumentiApertiEStampatiDalDesktop)
+{
+    TMessaggiScriptati host;
+    TProgrammiFinti finti;
+    const QString pdf = finti.Script(QStringLiteral("modello.PDF"), QStringLiteral("%PDF"));
+    QFile::setPermissions(pdf, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(ApriDocumento(pdf));
+    EXPECT_EQ(finti.Argomenti(QStringLiteral("xdg-open")), QStringList{pdf});
+    EXPECT_TRUE(StampaDocumento(pdf));
+    EXPECT_EQ(finti.Argomenti(QStringLiteral("lp")), (QStringList{QStringLiteral("--"), pdf}));
+    EXPECT_TRUE(ApriDocumentoShow(QStringLiteral("https://example.org/assistenza"), SW_SHOWNORMAL));
+    EXPECT_EQ(finti.Argomenti(QStringLiteral("xdg-open")), QStringList{QStringLiteral("https://example.org/assistenza")});
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+
+    // No program for the kind of file: once started, the message offers the details.
+    ApplicazioneAvviata = true;
+    finti.Esito(QStringLiteral("xdg-open"), 3);
+    EXPECT_FALSE(ApriDocumento(pdf, QStringLiteral("/p"), finti.cartella.path()));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Contenuto,
+              QStringList({QStringLiteral("Funzione: RunShellExecute"),
+                           QStringLiteral("Messaggio: Acrobat Reader non installato\r\nNessuna applicazione associata a questa estensione di file"),
+                           QStringLiteral("Nome file: ") + pdf, QStringLiteral("Parametri: /p"),
+                           QStringLiteral("Directory: ") + finti.cartella.path(), QStringLiteral("Operazione: open")})
+                  .join(QStringLiteral("\r\n")));
+    EXPECT_EQ(host.Mostrati[0].Bottoni.value(0).caption, QStringLiteral("Dettaglio"));
+    ApplicazioneAvviata = false;
+
+    EXPECT_FALSE(RunShellExecute(finti.cartella.filePath(QStringLiteral("manca.txt")), true, QStringLiteral("open"), {}, {}, 1));
+    EXPECT_TRUE(host.Testi().constLast().contains(QStringLiteral("Messaggio: File non trovato\r\n")));
+    EXPECT_FALSE(RunShellExecute(finti.cartella.filePath(QStringLiteral("no/manca.txt")), false, QStringLiteral("open"), {}, {}, 1));
+    EXPECT_EQ(host.Mostrati.size(), 2);
+    EXPECT_EQ(TestoErroreShell(99, {}), QStringLiteral("Errore: 99"));
+
+    // The associated program: the desktop entry that xdg-mime names for the file's type.
+    finti.Script(QStringLiteral("xdg-mime"), QStringLiteral("#!/bin/sh\n[ \"$3\" = application/pdf ] && echo visore.desktop\nexit 0\n"));
+    const QString applicazioni = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QDir().mkpath(applicazioni);
+    QFile desktop(applicazioni + QStringLiteral("/visore.desktop"));
+    ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+    desktop.write("[Desktop Entry]\nType=Application\nName=Visore\nExec=\"/opt/visore/bin/visore pdf\" --nuova %f\n");
+    desktop.close();
+    QString programma;
+    GetProgrammaAssociato(QStringLiteral(".pdf"), programma);
+    EXPECT_EQ(programma, QStringLiteral("/opt/visore/bin/visore pdf"));
+    GetProgrammaAssociato(QStringLiteral("nota.txt"), programma);
+    EXPECT_TRUE(programma.isEmpty());
+}
+
+TEST(Processi, ProgrammiInEsecuzioneETerminati)
+{
+    TMessaggiScriptati host;
+    QTemporaryDir cartella;
+    // A name of its own, so that parallel runs do not see each other's program.
+    const QString nome = QStringLiteral("dormiente%1").arg(QCoreApplication::applicationPid());
+    const QString dormiente = cartella.filePath(nome);
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), dormiente));
+    EXPECT_FALSE(ProgrammaInEsecuzione(nome));
+    EXPECT_TRUE(TerminaProgramma(nome));  // none running
+    ASSERT_TRUE(RunPrg(dormiente, QStringLiteral("30"), SW_SHOWNORMAL));
+    QElapsedTimer t;
+    t.start();
+    while (!ProgrammaInEsecuzione(nome.toUpper()) && t.elapsed() < 5000)
+        QThread::msleep(10);
+    EXPECT_TRUE(ProgrammaInEsecuzione(nome.toUpper()));
+    EXPECT_TRUE(ProgrammaInEsecuzione(dormiente));
+    EXPECT_FALSE(ProgrammaInEsecuzione(QStringLiteral("/altrove/") + nome));
+    EXPECT_EQ(GetNumeroProcessi(QStringLiteral("/qualunque/") + nome), 1);
+    QString utente, dominio;
+    EXPECT_TRUE(GetUtenteProcesso(QCoreApplication::applicationPid(), utente, dominio));
+    EXPECT_FALSE(utente.isEmpty());
+    EXPECT_TRUE(TerminaProgramma(nome));
+    t.restart();
+    while (ProgrammaInEsecuzione(nome) && t.elapsed() < 5000)
+        QThread::msleep(10);
+    EXPECT_FALSE(ProgrammaInEsecuzione(nome));
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+TEST(Email, ComposizioneNelClientDiPosta)
+{
+    TMessaggiScriptati host;
+    TProgrammiFinti finti;
+    PulisciPrgConf();
+    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - 2025");
+    PrgConf.Impostazioni.Utente.TestoEMail = QStringLiteral("Studio Rossi");
+    const QString allegato = finti.Script(QStringLiteral("Modello.pdf"), QStringLiteral("%PDF"));
+
+    ASSERT_TRUE(MakeEmail(QStringLiteral("Mario.Rossi@Esempio.IT"), {}, allegato, {}));
+    const QStringList a = finti.Argomenti(QStringLiteral("xdg-email"));
+    const QString avviso = a.value(13);
+    EXPECT_TRUE(avviso.startsWith(QStringLiteral("Le informazioni contenute nella presente comunicazione")));
+    EXPECT_TRUE(avviso.endsWith(QStringLiteral("subito dopo distruggerla. ")));
+    // The body is one argument; the recording shows its lines one by one.
+    EXPECT_EQ(a, (QStringList{"--utf8", "--subject", "Invio: Modello.pdf", "--body", QString(), "Studio Rossi", QString(),
+                              "Invio del documento: Modello.pdf relativo a: Società di Persone - 2025", QString(),
+                              "Distinti Saluti", QString(), QString(), QString(), avviso, "--attach", allegato,
+                              "mario.rossi@esempio.it"}));
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+
+    const TEmail e = ComponiEmail({}, QStringLiteral("Oggetto"), {}, {QStringLiteral("riga 1"), QStringLiteral("riga 2")});
+    EXPECT_EQ(e.Oggetto, QStringLiteral("Oggetto"));
+    EXPECT_EQ(e.Corpo.mid(0, 6), (QStringList{QString(), "riga 1", "riga 2", QString(), "Studio Rossi", QString()}));
+    EXPECT_EQ(e.Corpo.value(6), QStringLiteral("Distinti Saluti"));
+
+    // Without a mail client nothing is composed.
+    finti.Esito(QStringLiteral("xdg-email"), 3);
+    EXPECT_FALSE(MakeEmail(QStringLiteral("a@b.it"), QStringLiteral("x"), {}, {}));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Impossibile creare email\r\nNessun client di posta predefinito trovato"));
+    finti.Esito(QStringLiteral("xdg-email"), 2);
+    EXPECT_FALSE(MakeEmail(QStringLiteral("a@b.it"), QStringLiteral("x"), QStringLiteral("/manca.pdf"), {}));
+    ASSERT_EQ(host.Mostrati.size(), 2);
+    EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("FileNameAttachment: /manca.pdf"))) << host.Testi()[1].toStdString();
+}

@@ -1,0 +1,227 @@
+#include "foundation/core/fileconfigurazione.h"
+#include "foundation/core/fileini.h"
+#include "foundation/core/prgconf.h"
+#include "foundation/core/semaforo.h"
+#include "foundation/ui/finestre.h"
+#include "foundation/ui/seminuseform.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The semaphore held by "another workstation": a lock through a second open file.
+class TSemaforoAltrui {
+public:
+    explicit TSemaforoAltrui(const QString &nome)
+    {
+        m_fd = ::open(QFile::encodeName(nome).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        struct flock b = {};
+        b.l_type = F_WRLCK;
+        b.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(m_fd, F_OFD_SETLK, &b), 0);
+    }
+    ~TSemaforoAltrui() { Rilascia(); }
+    void Rilascia()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+struct TAmbienteSemaforo {
+    TAmbienteSemaforo()
+    {
+        PulisciPrgConf();
+        PrgConf.FileSemaforo.NomeFile = cartella.filePath(QStringLiteral("semaforo.txt"));
+    }
+    ~TAmbienteSemaforo()
+    {
+        RilasciaSemaforo();
+        ImpostaFinestraSemaforo({});
+    }
+    QTemporaryDir cartella;
+};
+
+TFormSemInUse *finestraAperta()
+{
+    return qobject_cast<TFormSemInUse *>(QApplication::activeModalWidget());
+}
+
+} // namespace
+
+TEST(Semaforo, PresaERilascio)
+{
+    TAmbienteSemaforo amb;
+    const QString nome = PrgConf.FileSemaforo.NomeFile;
+    ASSERT_TRUE(ApriSemaforo());
+    EXPECT_TRUE(QFile::exists(nome));
+    EXPECT_FALSE(ApriSemaforo());  // already held
+    RilasciaSemaforo();
+    EXPECT_FALSE(QFile::exists(nome));
+    EXPECT_EQ(PrgConf.FileSemaforo.HandleFile, -1);
+
+    // A file left by a holder that died is free: only a live lock counts.
+    QFile lasciato(nome);
+    ASSERT_TRUE(lasciato.open(QIODevice::WriteOnly));
+    lasciato.close();
+    EXPECT_TRUE(ApriSemaforo());
+    ChiudiSemaforo();
+
+    TSemaforoAltrui altro(nome);
+    EXPECT_FALSE(ApriSemaforo());
+}
+
+TEST(Semaforo, FinestraContaITentativiFinoAlRilascio)
+{
+    TAmbienteSemaforo amb;
+    TSemaforoAltrui altro(PrgConf.FileSemaforo.NomeFile);
+    TAttesaSemaforo attesa(QStringLiteral("Aggiornamento file di configurazione"), 20);
+    QString etichetta, memo;
+    // The other holder lets go once the window has counted three attempts.
+    QTimer osserva;
+    QObject::connect(&osserva, &QTimer::timeout, [&] {
+        TFormSemInUse *f = finestraAperta();
+        if (!f || attesa.Tentativo < 3 || !etichetta.isEmpty())
+            return;
+        etichetta = f->LabelCount->text();
+        memo = f->MemoInfo->toPlainText();
+        altro.Rilascia();
+    });
+    osserva.start(5);
+    EXPECT_TRUE(SemInUseWFQt(attesa));
+    EXPECT_TRUE(etichetta.startsWith(QStringLiteral("Tentativo numero: "))) << etichetta.toStdString();
+    EXPECT_EQ(etichetta, QStringLiteral("Tentativo numero: 3"));
+    EXPECT_GT(attesa.Tentativo, etichetta.mid(18).toInt());
+    EXPECT_EQ(memo, QStringLiteral("\nAggiornamento file di configurazione\n"));
+    EXPECT_GE(PrgConf.FileSemaforo.HandleFile, 0);
+}
+
+TEST(Semaforo, InterrompiOperazione)
+{
+    TAmbienteSemaforo amb;
+    TSemaforoAltrui altro(PrgConf.FileSemaforo.NomeFile);
+    ImpostaFinestraSemaforo(&SemInUseWFQt);
+    QTimer::singleShot(100, [] {
+        if (TFormSemInUse *f = finestraAperta())
+            for (QPushButton *b : f->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Interrompi operazione"))
+                    b->click();
+    });
+    EXPECT_FALSE(AttendiSemaforo(QStringLiteral("Prova")));
+    EXPECT_EQ(PrgConf.FileSemaforo.HandleFile, -1);
+}
+
+TEST(Semaforo, FileDiConfigurazionePerAmbito)
+{
+    TAmbienteSemaforo amb;
+    PrgConf.Impostazioni.NomeFileSuDisco = amb.cartella.filePath(QStringLiteral("Impostazioni_2025.txt"));
+    PrgConf.AppOptions.FileName = amb.cartella.filePath(QStringLiteral("redditi-sp.txt"));
+    PrgConf.UserOptions.FileName = amb.cartella.filePath(QStringLiteral("mario-2025.txt"));
+    QStringList attese;
+    ImpostaFinestraSemaforo([&](TAttesaSemaforo &a) { attese << a.Testo; return false; });
+
+    for (quint8 ambito : {acInstallazione, acEdizione, acUtente})
+        ScriviFileConfigurazione(ambito, QStringLiteral("Globale"), QStringLiteral("Valore"), QString::number(ambito + 10));
+    EXPECT_EQ(ReadStringToIni(PrgConf.Impostazioni.NomeFileSuDisco, QStringLiteral("Globale"), QStringLiteral("Valore"), {}),
+              QStringLiteral("10"));
+    EXPECT_EQ(ReadStringToIni(PrgConf.AppOptions.FileName, QStringLiteral("Globale"), QStringLiteral("Valore"), {}),
+              QStringLiteral("11"));
+    EXPECT_EQ(LeggiFileConfigurazione(acUtente, QStringLiteral("Globale"), QStringLiteral("Valore"), {}), QStringLiteral("12"));
+    EXPECT_EQ(LeggiFileConfigurazione(acEdizione, QStringLiteral("globale"), QStringLiteral("valore"), {}), QStringLiteral("11"));
+    EXPECT_TRUE(attese.isEmpty());
+    EXPECT_FALSE(QFile::exists(PrgConf.FileSemaforo.NomeFile));  // released after each use
+
+    // Another workstation holds the semaphore and the user gives up: scopes 0 and 1 are neither
+    // written nor read; scope 2 never waits.
+    TSemaforoAltrui altro(PrgConf.FileSemaforo.NomeFile);
+    ScriviFileConfigurazione(acInstallazione, QStringLiteral("Globale"), QStringLiteral("Valore"), QStringLiteral("x"));
+    EXPECT_EQ(LeggiFileConfigurazione(acEdizione, QStringLiteral("Globale"), QStringLiteral("Valore"), QStringLiteral("def")),
+              QStringLiteral("def"));
+    ScriviFileConfigurazione(acUtente, QStringLiteral("Globale"), QStringLiteral("Valore"), QStringLiteral("y"));
+    EXPECT_EQ(LeggiFileConfigurazione(acUtente, QStringLiteral("Globale"), QStringLiteral("Valore"), {}), QStringLiteral("y"));
+    EXPECT_EQ(attese, (QStringList{QStringLiteral("Aggiornamento file di configurazione"),
+                                   QStringLiteral("Lettura file di configurazione")}));
+    EXPECT_EQ(ReadStringToIni(PrgConf.Impostazioni.NomeFileSuDisco, QStringLiteral("Globale"), QStringLiteral("Valore"), {}),
+              QStringLiteral("10"));
+}
+
+namespace {
+struct TProcessoAiuto {
+    QProcess p;
+    void Avvia(const QStringList &argomenti)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(AIUTO_SEMAFORO), argomenti);
+        ASSERT_TRUE(p.waitForStarted(5000));
+    }
+    ~TProcessoAiuto()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+};
+} // namespace
+
+TEST(Semaforo, DueProcessiRilascioEMorteDelDetentore)
+{
+    QTemporaryDir cartella;
+    const QString nome = cartella.filePath(QStringLiteral("semaforo.txt"));
+    for (const bool uccidi : {false, true}) {
+        TProcessoAiuto detentore, attesa;
+        detentore.Avvia({QStringLiteral("tieni"), nome});
+        ASSERT_TRUE(detentore.p.waitForReadyRead(10000));
+        ASSERT_EQ(detentore.p.readLine().trimmed(), QByteArray("preso"));
+        attesa.Avvia({QStringLiteral("attendi"), nome, QStringLiteral("50")});
+        // The holder lets go once the waiter has counted two attempts.
+        QByteArray uscita;
+        while (!uscita.contains("tentativo 2\n") && attesa.p.waitForReadyRead(10000))
+            uscita += attesa.p.readAllStandardOutput();
+        ASSERT_TRUE(uscita.contains("tentativo 2\n")) << uscita.constData();
+        if (uccidi) {
+            detentore.p.kill();
+        } else {
+            detentore.p.write("\n");
+            detentore.p.waitForBytesWritten(5000);
+        }
+        ASSERT_TRUE(attesa.p.waitForFinished(10000));
+        uscita += attesa.p.readAllStandardOutput();
+        const QByteArray esito = uscita.mid(uscita.indexOf("esito")).trimmed();
+        EXPECT_TRUE(esito.startsWith("esito 1 tentativi ")) << uscita.constData();
+        EXPECT_GE(esito.mid(18).toInt(), 3) << uscita.constData();
+        EXPECT_FALSE(QFile::exists(nome)) << uccidi;  // the last holder released in order
+        detentore.p.waitForFinished(5000);
+    }
+}
+
+TEST(Finestre, CentraFinestraAUnTerzoDellAltezza)
+{
+    QWidget finestra;
+    finestra.resize(200, 90);
+    CentraFinestra(&finestra);
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(finestra.pos(), QPoint(monitor.left() + (monitor.width() - finestra.frameGeometry().width()) / 2,
+                                     monitor.top() + (monitor.height() - finestra.frameGeometry().height()) / 3));
+    EXPECT_EQ(finestra.size(), QSize(200, 90));
+}
