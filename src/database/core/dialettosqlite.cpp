@@ -2,6 +2,7 @@
 
 #include "database/core/erroredb.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,21 +19,22 @@
 
 namespace {
 
-bool soloAscii(const unsigned char *s, int n)
+bool soloLettereECifre(const unsigned char *s, int n)
 {
     for (int i = 0; i < n; ++i)
-        if (s[i] >= 0x80)
+        if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= 'a' && s[i] <= 'z')))
             return false;
     return true;
 }
 
-// Case-insensitive on every letter, accents kept: the case-folded texts compared by code point.
-// Pure ASCII texts take a byte loop that gives the same order.
+// The order of the PostgreSQL archives' collation (ICU root, case ignored, accents kept), so
+// both backends sort and compare alike. Texts of plain ASCII letters and digits, the common
+// case of codes, take a byte loop that gives the same order.
 int confrontaCI(void *, int n1, const void *p1, int n2, const void *p2)
 {
     const auto *a = static_cast<const unsigned char *>(p1);
     const auto *b = static_cast<const unsigned char *>(p2);
-    if (soloAscii(a, n1) && soloAscii(b, n2)) {
+    if (soloLettereECifre(a, n1) && soloLettereECifre(b, n2)) {
         const int n = qMin(n1, n2);
         for (int i = 0; i < n; ++i) {
             const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
@@ -42,14 +44,13 @@ int confrontaCI(void *, int n1, const void *p1, int n2, const void *p2)
         }
         return n1 - n2;
     }
-    const QString sa = QString::fromUtf8(reinterpret_cast<const char *>(a), n1).toCaseFolded();
-    const QString sb = QString::fromUtf8(reinterpret_cast<const char *>(b), n2).toCaseFolded();
-    const QList<uint> ua = sa.toUcs4(), ub = sb.toUcs4();
-    const qsizetype n = qMin(ua.size(), ub.size());
-    for (qsizetype i = 0; i < n; ++i)
-        if (ua[i] != ub[i])
-            return ua[i] < ub[i] ? -1 : 1;
-    return ua.size() == ub.size() ? 0 : (ua.size() < ub.size() ? -1 : 1);
+    thread_local const QCollator collatore = [] {
+        QCollator c{QLocale(QLocale::Italian, QLocale::Italy)};  // no tailoring: the root order
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collatore.compare(QString::fromUtf8(reinterpret_cast<const char *>(a), n1),
+                             QString::fromUtf8(reinterpret_cast<const char *>(b), n2));
 }
 
 bool corrisponde(QStringView testo, QStringView modello, QChar escape)
@@ -129,7 +130,7 @@ QString clausolaCheck(const TCampoDef &c)
             .arg(n)
             .arg(precisione - scala);
     case tcDate:
-        return QStringLiteral(" check (%1 is null or (typeof(%1) = 'text' and date(%1) = %1))").arg(n);
+        return QStringLiteral(" check (%1 is null or (typeof(%1) = 'text' and date(%1) is %1))").arg(n);
     default:
         return QString();
     }
