@@ -1,21 +1,80 @@
+#include "database/core/accessodati.h"
 #include "database/core/unidb.h"
 #include "support/testsupport.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+QString testi(const TMessaggiScriptati &host)
+{
+    return host.Testi().join(QLatin1Char('|'));
+}
+
+void creaProva()
+{
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("key2"), tcInteger, 0);
+    AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
+    AggiungiCampoListaCampi(campi, QStringLiteral("data"), tcDate, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("prova"), campi));
+}
+
+// A second connection to the same archive, as another workstation has.
+class TAltraConnessione {
+public:
+    explicit TAltraConnessione(const TDBParams &p) : m_nome(QUuid::createUuid().toString())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(p.Backend == TBackend::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), m_nome);
+        if (p.Backend == TBackend::PostgreSQL) {
+            db.setHostName(p.Server);
+            if (p.Porta > 0)
+                db.setPort(p.Porta);
+            db.setDatabaseName(p.DatabaseServer);
+            db.setUserName(p.Username);
+            db.setPassword(p.Password);
+        } else {
+            db.setDatabaseName(p.CartellaSQLite + QStringLiteral("/") + p.Database + QStringLiteral(".sqlite"));
+        }
+        db.open();
+        if (p.Backend == TBackend::PostgreSQL)
+            Esegui(QStringLiteral("set search_path to ") + p.Database.toLower());
+    }
+    ~TAltraConnessione()
+    {
+        QSqlDatabase::database(m_nome).close();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    bool Esegui(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_nome));
+        return q.exec(sql);
+    }
+
+private:
+    QString m_nome;
+};
+
+} // namespace
 
 TEST(DbUniDB, CreaEConnetteUnArchivio)
 {
     RICHIEDI_BACKEND();
     TMessaggiScriptati host;
     TArchivioTest archivio;
-    ASSERT_TRUE(CreaConnessioneSQLServer(archivio.Parametri())) << host.Testi().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(CreaConnessioneSQLServer(archivio.Parametri())) << testi(host).toStdString();
     const QString nome = archivio.Parametri().Database;
     EXPECT_FALSE(EsisteDatabase(nome));
     ASSERT_TRUE(CreaDatabase(nome));
     EXPECT_TRUE(EsisteDatabase(nome));
     ASSERT_TRUE(ConnettiDatabase(nome));
+    EXPECT_EQ(GetNomeDatabase(), nome);
+    EXPECT_TRUE(UniDB->GetListaDatabase()->contains(nome, Qt::CaseInsensitive));
     QSqlQuery q(UniDB->Connessione());
     ASSERT_TRUE(q.exec(QStringLiteral("create table prova (key1 varchar(60))")));
     q.prepare(QStringLiteral("insert into prova (key1) values (?)"));
@@ -37,6 +96,316 @@ TEST(DbUniDB, NomeDatabaseNonValidoRifiutato)
     ASSERT_TRUE(CreaConnessioneSQLServer(archivio.Parametri()));
     EXPECT_FALSE(CreaDatabase(QStringLiteral("x\"; drop schema public; --")));
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Creazione database fallita")));
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Eccezione catturata dalla funzione: CreaDatabase")));
+    EXPECT_FALSE(CreaDatabase(QStringLiteral("  ")));
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Nome database non assegnato"));
     FreeConnessioneSQLServer();
+}
+
+TEST(DbUniDB, ArchiviSiEliminanoMaNonQuelloInUso)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri()) << testi(host).toStdString();
+    const QString altro = archivio.Parametri().Database + QStringLiteral("_b");
+    ASSERT_TRUE(CreaDatabase(altro));
+    creaProva();
+    EXPECT_TRUE(UniDB->GetListaTabelle(altro, true)->isEmpty());
+    EXPECT_EQ(*UniDB->GetListaTabelle(QString(), true), QStringList{QStringLiteral("prova")});
+    EXPECT_TRUE(EliminaDatabase(altro));
+    EXPECT_FALSE(EsisteDatabase(altro));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_FALSE(EliminaDatabase(archivio.Parametri().Database));
+    EXPECT_TRUE(testi(host).contains(QStringLiteral("EliminaDatabase")));
+    EXPECT_TRUE(UniDB->SvuotaDatabase(archivio.Parametri().Database));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("prova"), false));
+}
+
+TEST(DbUniDB, ValoriConApiciEVirgolettePassanoComeDati)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    // The convention cannot carry a double quote inside a value: apostrophes and SQL do pass.
+    const QString valore = QStringLiteral("D'ANGELO'; drop table x");
+    const QString chiave = QStringLiteral("O'NEIL");
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, key2) values (\"%1\", 1)").arg(chiave)));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update prova set key1 = \"%1\" where key1 = \"%2\"").arg(valore.left(16), chiave)));
+    TUniQuery *q = EseguiQuery(QStringLiteral("select key1 from prova where key1 = \"%1\"").arg(valore.left(16)));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->Valore(0).toString(), valore.left(16));
+    ChiudiQuery(q);
+    EXPECT_EQ(q, nullptr);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    // A double quote in a value ends the literal: the rest is refused as SQL, never run.
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"a\"; drop table prova; --\")"), {}, {}, false));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("prova"), false));
+}
+
+TEST(DbUniDB, DataSetModificaAggiungeEliminaRighe)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    TUniTable *t = LockTabella(QStringLiteral("prova"), QString());
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->IsEmpty());
+    EXPECT_TRUE(t->Eof());
+    for (int i = 1; i <= 3; ++i) {
+        t->Append();
+        t->SetValore(QStringLiteral("key1"), QStringLiteral("RSSMRA80A01H501U"));
+        t->SetValore(QStringLiteral("key2"), i);
+        t->SetValore(QStringLiteral("importo"), QStringLiteral("12,5"));
+        t->SetValore(QStringLiteral("data"), QStringLiteral("21/12/2024"));
+        t->Post();
+    }
+    EXPECT_EQ(t->RecordCount(), 3);
+    EXPECT_DOUBLE_EQ(t->Valore(QStringLiteral("importo")).toDouble(), 12.5);
+    EXPECT_EQ(t->Valore(QStringLiteral("data")).toDate(), QDate(2024, 12, 21));
+    t->First();
+    t->Next();
+    EXPECT_EQ(t->RecNo(), 2);
+    t->Edit();
+    t->SetValore(QStringLiteral("importo"), 99.123456);
+    t->Post();
+    EXPECT_DOUBLE_EQ(t->Valore(QStringLiteral("importo")).toDouble(), 99.12346);
+    ASSERT_TRUE(t->Locate({QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("rssmra80a01h501u"), 3}));
+    EXPECT_EQ(t->RecNo(), 3);
+    t->Delete();
+    EXPECT_EQ(t->RecordCount(), 2);
+    t->Last();
+    t->Next();
+    EXPECT_TRUE(t->Eof());
+    t->First();
+    t->Prior();
+    EXPECT_TRUE(t->Bof());
+    UnlockTabella(t);
+    EXPECT_EQ(t, nullptr);
+    UnlockTabella(t);
+
+    TUniQuery *q = EseguiQuery(QStringLiteral("select key2, importo from prova order by key2"));
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->Valore(QStringLiteral("key2")).toInt(), 1);
+    q->Next();
+    EXPECT_DOUBLE_EQ(q->Valore(QStringLiteral("importo")).toDouble(), 99.12346);
+    ChiudiQuery(q);
+    // A query of the whole rows of one table is editable too.
+    q = EseguiQuery(QStringLiteral("select * from prova where key2 = 1"), true);
+    ASSERT_NE(q, nullptr);
+    q->Edit();
+    q->SetValore(QStringLiteral("importo"), 7);
+    q->Post();
+    ChiudiQuery(q);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
+    q = EseguiQuery(QStringLiteral("select importo from prova where key2 = 1"));
+    EXPECT_DOUBLE_EQ(q->Valore(0).toDouble(), 7);
+    ChiudiQuery(q);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+TEST(DbUniDB, TransazioniConsolidanoEAnnullano)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    ASSERT_TRUE(InizioTransazione());
+    EXPECT_EQ(UniDB->StatoTransazione(), stInizioTransazione);
+    ASSERT_TRUE(InizioTransazione());  // joins
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"A\")")));
+    // A failing statement does not end the transaction (it runs under a savepoint on PostgreSQL).
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into manca (key1) values (\"A\")"), {}, {}, false));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"B\")")));
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(UniDB->StatoTransazione(), stNessunaTransazione);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
+
+    ASSERT_TRUE(InizioTransazione());
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"A\")")));
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into manca (key1) values (\"A\")"), {}, {}, false));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"B\")")));
+    ASSERT_TRUE(ConsolidaTransazione());
+    EXPECT_EQ(UniDB->StatoTransazione(), stTransazioneCompletata);
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+TEST(DbUniDB, RigaBloccataDaAltraConnessioneRiprovataFinoAlRilascio)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"A\")")));
+    TAltraConnessione altra(archivio.Parametri());
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("begin")));
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("update prova set key2 = 5")));
+    QList<QStringList> attese;
+    ImpostaNotificaAttesaBlocco([&](const QStringList &righe) {
+        attese << righe;
+        if (attese.size() == 3)
+            altra.Esegui(QStringLiteral("commit"));
+    });
+    EXPECT_TRUE(EseguiSQL(QStringLiteral("update prova set key2 = 6 where key1 = \"A\"")));
+    ImpostaNotificaAttesaBlocco(nullptr);
+    ASSERT_GE(attese.size(), 4);
+    EXPECT_EQ(attese[0][0], QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"));
+    EXPECT_EQ(attese[0][1], QStringLiteral("Numero transazioni in corso: 0"));
+    EXPECT_EQ(attese[0][2], QStringLiteral("Tentativo numero: 1"));
+    EXPECT_EQ(attese[2][2], QStringLiteral("Tentativo numero: 3"));
+    EXPECT_TRUE(attese.last().isEmpty());
+    TUniQuery *q = EseguiQuery(QStringLiteral("select key2 from prova"));
+    EXPECT_EQ(q->Valore(0).toInt(), 6);
+    ChiudiQuery(q);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+TEST(DbUniDB, ConnessionePersaChiedeRiprovaOAnnulla)
+{
+    RICHIEDI_BACKEND();
+    TArchivioTest archivio;
+    if (!archivio.IsPostgres())
+        GTEST_SKIP() << "un archivio SQLite non perde la connessione";
+    TMessaggiScriptati host;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    TAltraConnessione altra(archivio.Parametri());
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("select pg_terminate_backend(%1)").arg(UniDB->SPID())));
+    host.Rispondi(100);  // "Riprova"
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
+    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Impossibile connettersi al server.")));
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Tipo operazione: Open")));
+    ASSERT_EQ(host.Mostrati[0].Bottoni.size(), 2);
+    EXPECT_EQ(host.Mostrati[0].Bottoni[0].caption, QStringLiteral("Riprova"));
+    EXPECT_EQ(host.Mostrati[0].Bottoni[1].caption, QStringLiteral("Annulla"));
+    // "Annulla" turns the loss into an ordinary failure of the operation.
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("select pg_terminate_backend(%1)").arg(UniDB->SPID())));
+    host.Rispondi(101);  // "Annulla"
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("delete from prova"), {}, {}, false));
+    EXPECT_EQ(host.Mostrati.size(), 2);
+}
+
+TEST(DbUniDB, TabelleMancantiENomiNonValidi)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("manca"), true));
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Tabella non trovata o non correttamente installata\r\nNome tabella: manca"));
+    EXPECT_EQ(LockTabella(QStringLiteral("manca"), QString()), nullptr);
+    EXPECT_EQ(LockTabella(QString(), QString()), nullptr);
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Nome tabella non specificata"));
+    host.Mostrati.clear();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("manca")), 0);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Eccezione catturata dalla funzione: EseguiQuery")));
+    EXPECT_EQ(EseguiQuery(QStringLiteral("select * from manca"), false, QString(), false), nullptr);
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    EXPECT_FALSE(CreaTabella(QStringLiteral("x; drop table y"), campi));
+    EXPECT_TRUE(host.Testi().last().contains(QStringLiteral("Eccezione catturata dalla funzione: CreaTabella")));
+    EXPECT_FALSE(CreaTabella(QStringLiteral("buona"), {{QStringLiteral("a b"), tcText, 5}}));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("buona"), false));
+    EXPECT_TRUE(SvuotaTabella(QStringLiteral("manca"), 0));
+    EXPECT_FALSE(SvuotaTabella(QStringLiteral("manca"), -1));
+}
+
+TEST(DbUniDB, SvuotaTabellaTieneLePrimeRighe)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    for (int i = 1; i <= 8; ++i)
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, key2) values (\"A\", %1)").arg(i)));
+    EXPECT_TRUE(SvuotaTabella(QStringLiteral("prova"), 10));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 8);
+    EXPECT_TRUE(SvuotaTabella(QStringLiteral("prova"), 5));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 5);
+    EXPECT_EQ(UniDB->NumeroElementi(), 0);
+    EXPECT_TRUE(SvuotaTabella(QStringLiteral("prova"), 0));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+TEST(DbUniDB, TabelleTemporaneeEFiltro)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("key2"), tcInteger, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("#Lavoro"), campi));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("#Lavoro"), false));
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into #Lavoro (key1, key2) values (\"K%1\", %1)").arg(i)));
+    TUniQuery *q = EseguiQuery(QStringLiteral("select top 2 * from #Lavoro order by key2 desc"), true);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->Valore(QStringLiteral("key2")).toInt(), 4);
+    EXPECT_TRUE(UniDB->FilterSQL(q, QStringLiteral("key2 = 3")));
+    EXPECT_EQ(q->RecordCount(), 1);
+    ChiudiQuery(q);
+    TUniTable *t = LockTabella(QStringLiteral("#Lavoro"), QString());
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(UniDB->FilterSQL(t, QStringLiteral("key1 = \"k2\"")));
+    ASSERT_EQ(t->RecordCount(), 1);
+    t->Delete();
+    UnlockTabella(t);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("#Lavoro")), 3);
+    EXPECT_TRUE(EliminaTabella(QStringLiteral("#Lavoro")));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("#Lavoro"), false));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+TEST(DbUniDB, ChiusuraConDataSetApertiLiSegnalaELiChiude)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    ASSERT_NE(EseguiQuery(QStringLiteral("select * from prova")), nullptr);
+    TUniQuery *altra = EseguiQuery(QStringLiteral("select key1 from prova"));
+    TDataSet *comeDataSet = altra;
+    UnlockTabella(comeDataSet);
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Errore UnlockTabella: Oggetto sconosciuto (TUniQuery)"));
+    ChiudiQuery(altra);
+    FreeConnessioneSQLServer();
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Lista Items non vuota! Num. Items = 1\r\nQuery: select * from prova"));
+}
+
+TEST(DbUniDB, InformazioniSulServer)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    EXPECT_LT(qAbs(UniDB->GetDataOraServer().secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_FALSE(UniDB->GetSQLVersion().isEmpty());
+    const QStringList proprieta = *UniDB->GetServerProperty();
+    ASSERT_GE(proprieta.size(), 2);
+    EXPECT_TRUE(proprieta[1].startsWith(proprieta[0] + QLatin1Char('=')));
+    EXPECT_TRUE(UniDB->CheckDatabaseCollate(archivio.Parametri().Database, QStringLiteral("Latin1_General_CI_AS")));
+    EXPECT_GT(UniDB->SPID(), 0);
+    int libero = 0;
+    EXPECT_TRUE(UniDB->GetDiskFree(QStringLiteral("C"), libero));
+    EXPECT_NE(libero, 0);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
 }

@@ -1,3 +1,4 @@
+#include "database/core/accessodati.h"
 #include "database/core/unidb.h"
 #include "foundation/core/codicefiscale.h"
 #include "foundation/core/comunicf.h"

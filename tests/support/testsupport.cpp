@@ -1,5 +1,8 @@
 #include "support/testsupport.h"
 
+#include "database/core/accessodati.h"
+#include "database/core/unidb.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -72,8 +75,19 @@ TArchivioTest::TArchivioTest()
     m_params.Database = nome;
 }
 
+bool TArchivioTest::Apri()
+{
+    m_aperto = true;
+    if (!CreaConnessioneSQLServer(m_params) || !CreaDatabase(m_params.Database) || !ConnettiDatabase(m_params.Database))
+        return false;
+    UniDB->ImpostaTempiBlocco(200, 50);
+    return true;
+}
+
 TArchivioTest::~TArchivioTest()
 {
+    if (m_aperto)
+        FreeConnessioneSQLServer();
     if (!IsPostgres())
         return;
     const QString connessione = QStringLiteral("pulizia-") + m_params.Database;

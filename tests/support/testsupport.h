@@ -40,10 +40,14 @@ public:
     ~TArchivioTest();
     const TDBParams &Parametri() const { return m_params; }
     bool IsPostgres() const { return m_params.Backend == TBackend::PostgreSQL; }
+    // Creates the global database object, creates the archive and connects to it (lock waits
+    // shortened for tests); false when a step failed. The destructor frees the object.
+    bool Apri();
 
 private:
     std::unique_ptr<QTemporaryDir> m_cartella;
     TDBParams m_params;
+    bool m_aperto = false;
 };
 
 TBackend BackendDiTest();

@@ -1,7 +1,7 @@
 #include "app/core/serviziavvio.h"
 
 #include "app/core/canalefamiglia.h"
-#include "database/core/unidb.h"
+#include "database/core/accessodati.h"
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/cartelle.h"
 #include "foundation/core/prgconf.h"

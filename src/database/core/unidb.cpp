@@ -1,131 +1,61 @@
 #include "database/core/unidb.h"
 
+#include "database/core/conversioni.h"
+#include "database/core/erroredb.h"
+#include "database/core/monitorsql.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSqlError>
+#include <QCoreApplication>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 TUniDB *UniDB = nullptr;
 
 namespace {
-bool identificatoreValido(const QString &nome)
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString ColonnaLocalizzatore = QStringLiteral("redditi_rl");
+constexpr qsizetype MassimoIstruzioniInCache = 64;
+
+TServizioLockTabelle *servizioLock = nullptr;
+TNotificaAttesaBlocco notificaAttesa;
+
+bool isDDL(const QString &prima)
 {
-    if (nome.isEmpty() || nome.size() > 63)
-        return false;
-    for (QChar c : nome)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
-            return false;
-    return !nome.front().isDigit();
+    return prima == QLatin1String("create") || prima == QLatin1String("drop") || prima == QLatin1String("alter");
 }
+
 } // namespace
 
+TServizioLockTabelle::~TServizioLockTabelle() = default;
+
+void ImpostaServizioLockTabelle(TServizioLockTabelle *servizio)
+{
+    servizioLock = servizio;
+}
+
+TServizioLockTabelle *ServizioLockTabelle()
+{
+    return servizioLock;
+}
+
+void ImpostaNotificaAttesaBlocco(TNotificaAttesaBlocco notifica)
+{
+    notificaAttesa = std::move(notifica);
+}
+
 TUniDB::TUniDB(const TDBParams &params)
-    : m_params(params), m_nomeConnessione(QStringLiteral("UniDB-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : m_params(params), m_dialetto(TDialetto::Crea(params.Backend)),
+      m_nomeConnessione(QStringLiteral("UniDB-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
 
 TUniDB::~TUniDB()
 {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_nomeConnessione, false);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_nomeConnessione);
-}
-
-QString TUniDB::fileArchivio(const QString &nome) const
-{
-    return QDir(m_params.CartellaSQLite).filePath(nome + QStringLiteral(".sqlite"));
-}
-
-bool TUniDB::ConnettiServer(QString &errore)
-{
-    if (m_params.Backend == TBackend::SQLite) {
-        if (m_params.CartellaSQLite.isEmpty() || !QDir().mkpath(m_params.CartellaSQLite)) {
-            errore = QStringLiteral("Cartella dell'archivio non disponibile: ") + m_params.CartellaSQLite;
-            return false;
-        }
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nomeConnessione);
-        return true;
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nomeConnessione);
-    db.setHostName(m_params.Server);
-    if (m_params.Porta > 0)
-        db.setPort(m_params.Porta);
-    db.setDatabaseName(m_params.DatabaseServer);
-    db.setUserName(m_params.Username);
-    db.setPassword(m_params.Password);
-    if (!m_params.ModoTLS.isEmpty())
-        db.setConnectOptions(QStringLiteral("sslmode=") + m_params.ModoTLS);
-    if (!db.open()) {
-        errore = db.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-bool TUniDB::EsisteDatabase(const QString &nome) const
-{
-    if (m_params.Backend == TBackend::SQLite)
-        return QFileInfo::exists(fileArchivio(nome));
-    QSqlQuery q(Connessione());
-    q.prepare(QStringLiteral("select 1 from information_schema.schemata where schema_name = ?"));
-    q.addBindValue(nome.toLower());
-    return q.exec() && q.next();
-}
-
-bool TUniDB::CreaDatabase(const QString &nome, QString &errore)
-{
-    if (!identificatoreValido(nome)) {
-        errore = QStringLiteral("Nome database non valido: ") + nome;
-        return false;
-    }
-    if (EsisteDatabase(nome))
-        return true;
-    if (m_params.Backend == TBackend::SQLite) {
-        QSqlDatabase db = Connessione();
-        db.setDatabaseName(fileArchivio(nome));
-        if (!db.open()) {
-            errore = db.lastError().text();
-            return false;
-        }
-        return true;
-    }
-    QSqlQuery q(Connessione());
-    if (!q.exec(QStringLiteral("create schema \"%1\"").arg(nome.toLower()))) {
-        errore = q.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-bool TUniDB::ConnettiDatabase(const QString &nome, QString &errore)
-{
-    if (!identificatoreValido(nome)) {
-        errore = QStringLiteral("Nome database non valido: ") + nome;
-        return false;
-    }
-    QSqlDatabase db = Connessione();
-    if (m_params.Backend == TBackend::SQLite) {
-        db.close();
-        db.setDatabaseName(fileArchivio(nome));
-        if (!db.open()) {
-            errore = db.lastError().text();
-            return false;
-        }
-        return true;
-    }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("set search_path to \"%1\"").arg(nome.toLower()))) {
-        errore = q.lastError().text();
-        return false;
-    }
-    return true;
+    svuotaListaItem();
+    DisconnettiServer();
 }
 
 QSqlDatabase TUniDB::Connessione() const
@@ -133,45 +63,772 @@ QSqlDatabase TUniDB::Connessione() const
     return QSqlDatabase::database(m_nomeConnessione, false);
 }
 
-bool CreaConnessioneSQLServer(const TDBParams &params)
+void TUniDB::ImpostaTempiBlocco(int attesaServer, int intervalloRiprova)
 {
-    FreeConnessioneSQLServer();
-    auto *db = new TUniDB(params);
-    QString errore;
-    if (!db->ConnettiServer(errore)) {
-        delete db;
-        ViewMessaggio({QStringLiteral("Connessione al server fallita"), errore}, QString(), tmErrore);
+    m_intervalloRiprova = intervalloRiprova;
+    QSqlDatabase db = Connessione();
+    try {
+        m_dialetto->ImpostaAttesaBlocco(db, attesaServer);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("ImpostaTempiBlocco"), QString());
+    }
+}
+
+bool TUniDB::ConnettiServer(const QString &AServer, const QString &AUtente, const QString &APassword,
+                            const QString &AAuthentication)
+{
+    m_params.Server = AServer;
+    m_params.Username = AUtente;
+    m_params.Password = APassword;
+    m_params.Authentication = AAuthentication;
+    return ConnettiServer();
+}
+
+bool TUniDB::ConnettiServer()
+{
+    DisconnettiServer();
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialetto->NomeDriver(), m_nomeConnessione);
+        if (!db.isValid())
+            throw EErroreDatabase(QStringLiteral("Driver non disponibile: ") + m_dialetto->NomeDriver());
+        m_dialetto->ApriServer(db, m_params);
+        m_server = m_params.Backend == TBackend::SQLite ? m_params.CartellaSQLite : m_params.Server;
+        m_utente = m_params.Username;
+        m_authentication = m_params.Authentication;
+        m_connesso = db.isOpen();
+        if (!m_connesso) {
+            DisconnettiServer();
+            return false;
+        }
+        m_spid = GetSPID();
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ConnettiAlServer"),
+                      {QStringLiteral("Nome server: ") + m_params.Server, QStringLiteral("Nome utente: ") + m_params.Username,
+                       QStringLiteral("Nome provider: ") + m_dialetto->NomeDriver()});
+        DisconnettiServer();
         return false;
     }
-    UniDB = db;
-    return true;
 }
 
-void FreeConnessioneSQLServer()
+void TUniDB::DisconnettiServer()
 {
-    delete UniDB;
-    UniDB = nullptr;
+    try {
+        svuotaCache();
+        m_colonne.clear();
+        {
+            QSqlDatabase db = Connessione();
+            if (db.isValid())
+                db.close();
+        }
+        if (QSqlDatabase::contains(m_nomeConnessione))
+            QSqlDatabase::removeDatabase(m_nomeConnessione);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("DisconnettiServer"), QString());
+    }
+    m_connesso = false;
+    m_inTransazione = false;
+    m_statoTransazione = stNessunaTransazione;
+    m_archivio.clear();
 }
 
-bool EsisteDatabase(const QString &nome)
+bool TUniDB::ConnettiDatabase(const QString &NomeDatabase)
 {
-    return UniDB && UniDB->EsisteDatabase(nome);
-}
-
-bool CreaDatabase(const QString &nome)
-{
-    QString errore;
-    if (UniDB && UniDB->CreaDatabase(nome, errore))
+    try {
+        if (!m_connesso)
+            throw EErroreDatabase(QStringLiteral("Connessione al server non attiva"));
+        if (!IsIdentificatoreValido(NomeDatabase) || IsTabellaTemporanea(NomeDatabase))
+            throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + NomeDatabase);
+        svuotaCache();
+        m_colonne.clear();
+        QSqlDatabase db = Connessione();
+        m_dialetto->SelezionaArchivio(db, m_params, NomeDatabase);
+        m_archivio = NomeDatabase;
         return true;
-    ViewMessaggio({QStringLiteral("Creazione database fallita: ") + nome, errore}, QString(), tmErrore);
-    return false;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("ConnettiDatabase"), QStringLiteral("Nome database: ") + NomeDatabase);
+        return false;
+    }
 }
 
-bool ConnettiDatabase(const QString &nome)
+bool TUniDB::DisconnettiDatabase()
 {
-    QString errore;
-    if (UniDB && UniDB->ConnettiDatabase(nome, errore))
+    try {
+        svuotaCache();
+        m_colonne.clear();
+        QSqlDatabase db = Connessione();
+        m_dialetto->SelezionaArchivio(db, m_params, QString());
+        m_archivio.clear();
         return true;
-    ViewMessaggio({QStringLiteral("Connessione al database fallita: ") + nome, errore}, QString(), tmErrore);
-    return false;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("DisconnettiDatabase"), QString());
+        return false;
+    }
+}
+
+int TUniDB::GetSPID()
+{
+    try {
+        QSqlDatabase db = Connessione();
+        return m_dialetto->IdProcesso(db);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("GetSPID"), QString());
+        return 0;
+    }
+}
+
+// --- transactions
+
+bool TUniDB::InizioTransazione()
+{
+    if (!m_connesso)
+        return false;
+    if (m_inTransazione)
+        return true;
+    try {
+        QSqlDatabase db = Connessione();
+        if (!db.transaction())
+            throw EErroreDatabase(db.lastError());
+        m_inTransazione = true;
+        m_statoTransazione = stInizioTransazione;
+        return true;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("InizioTransazione"), QString());
+        return false;
+    }
+}
+
+bool TUniDB::ConsolidaTransazione()
+{
+    if (!m_connesso || !m_inTransazione)
+        return false;
+    try {
+        QSqlDatabase db = Connessione();
+        if (!db.commit())
+            throw EErroreDatabase(db.lastError());
+        m_inTransazione = false;
+        m_statoTransazione = stTransazioneCompletata;
+        return true;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("ConsolidaTransazione"), QString());
+        return false;
+    }
+}
+
+bool TUniDB::FineTransazione()
+{
+    bool esito = true;
+    if (m_connesso && m_inTransazione && m_statoTransazione == stInizioTransazione) {
+        try {
+            QSqlDatabase db = Connessione();
+            if (!db.rollback())
+                throw EErroreDatabase(db.lastError());
+        } catch (...) {
+            ViewEccezioneTesto(QStringLiteral("FineTransazione"), QString());
+            esito = false;
+        }
+        m_inTransazione = false;
+    }
+    m_statoTransazione = stNessunaTransazione;
+    return esito;
+}
+
+// --- execution
+
+void TUniDB::svuotaCache()
+{
+    qDeleteAll(m_cache);
+    m_cache.clear();
+    m_ordineCache.clear();
+}
+
+QSqlQuery &TUniDB::istruzione(const QString &testo)
+{
+    if (QSqlQuery *q = m_cache.value(testo))
+        return *q;
+    auto q = std::make_unique<QSqlQuery>(Connessione());
+    q->setForwardOnly(true);
+    if (!q->prepare(testo))
+        throw EErroreDatabase(q->lastError());
+    if (m_ordineCache.size() >= MassimoIstruzioniInCache)
+        delete m_cache.take(m_ordineCache.takeFirst());
+    m_ordineCache << testo;
+    return *m_cache.insert(testo, q.release()).value();
+}
+
+const QHash<QString, TColonnaDb> &TUniDB::colonneTabella(const QString &tabella)
+{
+    const QString chiave = tabella.toLower();
+    auto it = m_colonne.find(chiave);
+    if (it == m_colonne.end()) {
+        QHash<QString, TColonnaDb> colonne;
+        if (IsIdentificatoreValido(tabella)) {
+            QSqlDatabase db = Connessione();
+            for (const TColonnaDb &c : m_dialetto->ColonneTabella(db, NomeTabellaSuServer(tabella)))
+                colonne.insert(c.Nome.toLower(), c);
+        }
+        it = m_colonne.insert(chiave, colonne);
+    }
+    return it.value();
+}
+
+QVariantList TUniDB::valoriLegati(const TComandoSQL &comando)
+{
+    QVariantList valori;
+    valori.reserve(comando.Valori.size());
+    const QHash<QString, TColonnaDb> *colonne = nullptr;
+    for (qsizetype i = 0; i < comando.Valori.size(); ++i) {
+        const QString &colonna = comando.Colonne[i];
+        if (!colonna.isEmpty() && !comando.Tabella.isEmpty() && !colonne)
+            colonne = &colonneTabella(comando.Tabella);
+        const auto it = colonne ? colonne->constFind(colonna.toLower()) : QHash<QString, TColonnaDb>::const_iterator();
+        if (colonne && it != colonne->cend())
+            valori << ValorePerColonna(it.value(), comando.Valori[i]);
+        else
+            valori << ValoreSenzaColonna(comando.Valori[i]);
+    }
+    return valori;
+}
+
+void TUniDB::eseguiUnaVolta(const QString &testo, const QVariantList &valori,
+                            const std::function<void(QSqlQuery &)> &lettore, int *righe)
+{
+    QSqlDatabase db = Connessione();
+    const bool savepoint = m_inTransazione && m_dialetto->SavepointPerIstruzione();
+    if (savepoint)
+        EseguiDiretto(db, QStringLiteral("savepoint redditi_sp"));
+    // Only queries and data statements are prepared (and kept for the next call); DDL and the
+    // rest run as they are, which they can since they have no values.
+    const QString prima = PrimaParola(testo);
+    const bool preparata = !valori.isEmpty() || prima == QLatin1String("select") || prima == QLatin1String("insert") ||
+                           prima == QLatin1String("update") || prima == QLatin1String("delete");
+    std::unique_ptr<QSqlQuery> diretta;
+    try {
+        if (!preparata) {
+            diretta = std::make_unique<QSqlQuery>(db);
+            if (!diretta->exec(testo))
+                throw EErroreDatabase(diretta->lastError());
+            if (righe)
+                *righe = diretta->numRowsAffected();
+            if (lettore)
+                lettore(*diretta);
+            diretta.reset();
+            if (savepoint)
+                EseguiDiretto(db, QStringLiteral("release savepoint redditi_sp"));
+            return;
+        }
+        QSqlQuery &q = istruzione(testo);
+        for (qsizetype i = 0; i < valori.size(); ++i)
+            q.bindValue(static_cast<int>(i), m_dialetto->ValorePerDriver(valori[i]));
+        if (!q.exec()) {
+            const QSqlError errore = q.lastError();
+            q.finish();
+            throw EErroreDatabase(errore);
+        }
+        if (righe)
+            *righe = q.numRowsAffected();
+        if (lettore)
+            lettore(q);
+        q.finish();
+    } catch (...) {
+        diretta.reset();
+        if (savepoint) {
+            QSqlQuery annulla(db);
+            annulla.exec(QStringLiteral("rollback to savepoint redditi_sp"));
+        }
+        throw;
+    }
+    if (savepoint)
+        EseguiDiretto(db, QStringLiteral("release savepoint redditi_sp"));
+}
+
+bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
+{
+    for (;;) {
+        const int risposta = ViewQueryMessaggioRighe(
+            {QStringLiteral("Impossibile connettersi al server."), QString(), QStringLiteral("Nome server: ") + m_server,
+             QStringLiteral("Nome database: ") + m_archivio, QStringLiteral("Nome componente: ") + contesto.Componente,
+             QStringLiteral("Tipo operazione: ") + contesto.Causa},
+            QString(), tmErrore, {tbSi, tbNo}, tbSi, {QStringLiteral("Riprova"), QStringLiteral("Annulla")});
+        if (risposta != mrYes)
+            return false;
+        svuotaCache();
+        const bool eraInTransazione = m_inTransazione;
+        m_inTransazione = false;
+        try {
+            QSqlDatabase db = Connessione();
+            m_dialetto->ApriServer(db, m_params);
+            if (!m_archivio.isEmpty())
+                m_dialetto->SelezionaArchivio(db, m_params, m_archivio);
+            m_spid = m_dialetto->IdProcesso(db);
+        } catch (const EErroreDatabase &) {
+            continue;
+        }
+        // The work of a transaction cut off by the lost connection is gone: the operation fails.
+        return !eraInTransazione;
+    }
+}
+
+void TUniDB::esegui(const QString &sql, const QVariantList *valori, const std::function<void(QSqlQuery &)> &lettore,
+                    int *righe, const TContestoOperazione &contesto)
+{
+    QString testo;
+    QVariantList legati;
+    if (valori) {
+        testo = sql;
+        legati = *valori;
+    } else {
+        const TComandoSQL comando = EstraiValori(sql);
+        testo = comando.Testo;
+        legati = valoriLegati(comando);
+    }
+    const QString tradotto = TraduciSQL(testo, *m_dialetto);
+    const bool ddl = isDDL(PrimaParola(tradotto));
+    if (ddl) {
+        svuotaCache();
+        m_colonne.clear();
+    }
+    if (lcSQL().isInfoEnabled()) {
+        qCInfo(lcSQL).noquote() << tradotto;
+        if (lcSQL().isDebugEnabled() && !legati.isEmpty())
+            qCDebug(lcSQL) << legati;
+    }
+    int tentativo = 0;
+    for (;;) {
+        try {
+            eseguiUnaVolta(tradotto, legati, lettore, righe);
+            break;
+        } catch (const EErroreDatabase &e) {
+            if (m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio())) {
+                ++tentativo;
+                const QStringList righeAttesa = {
+                    QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"),
+                    QStringLiteral("Numero transazioni in corso: ") + QString::number(m_inTransazione ? 1 : 0),
+                    QStringLiteral("Tentativo numero: ") + QString::number(tentativo)};
+                if (notificaAttesa)
+                    notificaAttesa(righeAttesa);
+                else
+                    qCWarning(lcSQL).noquote() << righeAttesa.join(QLatin1Char(' '));
+                QCoreApplication::processEvents();
+                QThread::msleep(static_cast<unsigned long>(m_intervalloRiprova));
+                continue;
+            }
+            if (tentativo > 0 && notificaAttesa)
+                notificaAttesa({});
+            tentativo = 0;
+            if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()) && chiediRiconnessione(contesto))
+                continue;
+            throw;
+        }
+    }
+    if (tentativo > 0 && notificaAttesa)
+        notificaAttesa({});
+    if (ddl) {
+        svuotaCache();
+        m_colonne.clear();
+    }
+}
+
+// --- datasets
+
+TUniDB::TElemento *TUniDB::elemento(const TDataSet *ds)
+{
+    for (TElemento &e : m_elementi)
+        if (e.DataSet.get() == ds)
+            return &e;
+    return nullptr;
+}
+
+void TUniDB::apriDataSet(TDataSet &ds)
+{
+    QString sql = ds.TestoSQL();
+    const bool conLocalizzatore = !ds.TabellaModificabile().isEmpty();
+    if (conLocalizzatore) {
+        const qsizetype stella = sql.indexOf(u'*');
+        sql.replace(stella, 1, m_dialetto->Localizzatore() + QStringLiteral(" as ") + ColonnaLocalizzatore + QStringLiteral(", *"));
+    }
+    if (!ds.m_filtro.isEmpty())
+        sql = QStringLiteral("select * from (") + sql + QStringLiteral(") redditi_f where ") + ds.m_filtro;
+    const int salto = conLocalizzatore ? 1 : 0;
+    ds.Close();
+    esegui(sql, nullptr, [&](QSqlQuery &q) {
+        QList<TColonnaDb> colonne = m_dialetto->DescriviRisultato(q);
+        if (conLocalizzatore)
+            colonne.removeFirst();
+        const qsizetype n = colonne.size();
+        while (q.next()) {
+            QVariantList riga;
+            riga.reserve(n);
+            for (qsizetype i = 0; i < n; ++i)
+                riga << ValoreLetto(colonne[i], q.value(static_cast<int>(i + salto)));
+            ds.m_righe.push_back(std::move(riga));
+            ds.m_localizzatori.push_back(conLocalizzatore ? q.value(0) : QVariant());
+        }
+        ds.m_colonne = colonne;
+    }, nullptr, {ds.NomeClasse(), QStringLiteral("Open")});
+    ds.m_stato = dsBrowse;
+    ds.m_corrente = ds.m_righe.empty() ? -1 : 0;
+    ds.m_bof = true;
+    ds.m_eof = ds.m_righe.empty();
+}
+
+void TUniDB::salvaRigaDataSet(TDataSet &ds)
+{
+    const QString tabella = ds.TabellaModificabile();
+    if (tabella.isEmpty())
+        throw EEccezione(QStringLiteral("Dataset non modificabile: ") + ds.TestoSQL());
+    QStringList nomi;
+    QVariantList valori;
+    for (int i = 0; i < ds.m_colonne.size(); ++i) {
+        if (!ds.m_modificati[i])
+            continue;
+        nomi << ds.m_colonne[i].Nome;
+        valori << ValorePerColonna(ds.m_colonne[i], ds.m_buffer[i]);
+    }
+    const QString ritorno = QStringLiteral(" returning ") + m_dialetto->Localizzatore() + QStringLiteral(" as ") +
+                            ColonnaLocalizzatore + QStringLiteral(", *");
+    QString sql;
+    if (ds.m_stato == dsInsert) {
+        if (nomi.isEmpty())
+            sql = QStringLiteral("insert into ") + tabella + QStringLiteral(" default values") + ritorno;
+        else
+            sql = QStringLiteral("insert into ") + tabella + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
+                  QStringLiteral(") values (") + QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                  QLatin1Char(')') + ritorno;
+    } else {
+        if (nomi.isEmpty())
+            return;
+        for (QString &n : nomi)
+            n += QStringLiteral(" = ?");
+        sql = QStringLiteral("update ") + tabella + QStringLiteral(" set ") + nomi.join(QStringLiteral(", ")) +
+              QStringLiteral(" where ") + m_dialetto->Localizzatore() + QStringLiteral(" = ?") + ritorno;
+        valori << ds.m_localizzatori[ds.m_corrente];
+    }
+    QVariantList nuova;
+    QVariant localizzatore;
+    bool letta = false;
+    esegui(sql, &valori, [&](QSqlQuery &q) {
+        if (!q.next())
+            return;
+        letta = true;
+        localizzatore = q.value(0);
+        for (int i = 0; i < ds.m_colonne.size(); ++i)
+            nuova << ValoreLetto(ds.m_colonne[i], q.value(i + 1));
+    }, nullptr, {ds.NomeClasse(), QStringLiteral("Apply")});
+    if (!letta)
+        throw EErroreDatabase(QStringLiteral("Record non più presente nella tabella: ") + tabella);
+    if (ds.m_stato == dsInsert) {
+        ds.m_righe.push_back(nuova);
+        ds.m_localizzatori.push_back(localizzatore);
+        ds.m_corrente = ds.RecordCount() - 1;
+    } else {
+        ds.m_righe[ds.m_corrente] = nuova;
+        ds.m_localizzatori[ds.m_corrente] = localizzatore;
+    }
+    ds.m_buffer.clear();
+    ds.m_modificati.clear();
+}
+
+void TUniDB::eliminaRigaDataSet(TDataSet &ds)
+{
+    const QString tabella = ds.TabellaModificabile();
+    if (tabella.isEmpty())
+        throw EEccezione(QStringLiteral("Dataset non modificabile: ") + ds.TestoSQL());
+    const QVariantList valori = {ds.m_localizzatori[ds.m_corrente]};
+    int righe = 0;
+    esegui(QStringLiteral("delete from ") + tabella + QStringLiteral(" where ") + m_dialetto->Localizzatore() +
+               QStringLiteral(" = ?"),
+           &valori, nullptr, &righe, {ds.NomeClasse(), QStringLiteral("Apply")});
+    if (righe != 1)
+        throw EErroreDatabase(QStringLiteral("Record non più presente nella tabella: ") + tabella);
+}
+
+TUniTable *TUniDB::ApriTabella(const QString &NomeTabella, const QString &InfoLock, bool Apri, bool AbortLockOp,
+                               bool AbilitaLock, bool CheckExists)
+{
+    if (!m_connesso)
+        return nullptr;
+    if (NomeTabella.isEmpty()) {
+        ViewMessaggioTesto(QStringLiteral("Nome tabella non specificata"), QString(), tmErrore);
+        return nullptr;
+    }
+    if (CheckExists && !EsisteTabella(NomeTabella, true))
+        return nullptr;
+    if (IsTabellaTemporanea(NomeTabella))
+        AbilitaLock = false;
+    if (AbilitaLock) {
+        QString info = InfoLock;
+        if (info.isEmpty() && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+            info = QStringLiteral("Codice fiscale: ") + PrgConf.CurrDich.CodFiscEsteso;
+        if (servizioLock && !servizioLock->StartLockNomeTabella(NomeTabella, info, AbortLockOp))
+            return nullptr;
+    }
+    TUniTable *tabella = nullptr;
+    try {
+        if (!IsIdentificatoreValido(NomeTabella))
+            throw EErroreDatabase(QStringLiteral("Nome tabella non valido: ") + NomeTabella);
+        m_elementi.push_back({std::make_unique<TUniTable>(this, NomeTabella), tiTabella, AbilitaLock, NomeTabella});
+        tabella = static_cast<TUniTable *>(m_elementi.back().DataSet.get());
+        if (Apri)
+            tabella->Open();
+        return tabella;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ApriTabella"), {QStringLiteral("NomeTabella: ") + NomeTabella});
+        if (tabella)
+            std::erase_if(m_elementi, [&](const TElemento &e) { return e.DataSet.get() == tabella; });
+        if (AbilitaLock && servizioLock)
+            servizioLock->EndLockNomeTabella(NomeTabella);
+        return nullptr;
+    }
+}
+
+TUniQuery *TUniDB::EseguiQuery(const QString &SQL, bool AbilitaLock, const QString &InfoLock, bool ViewError)
+{
+    if (!m_connesso)
+        return nullptr;
+    if (SQL.contains(u'#'))
+        AbilitaLock = false;
+    QString nomeLock;
+    if (AbilitaLock) {
+        nomeLock = GetNomeTabellaFromQuery(SQL);
+        if (nomeLock.isEmpty())
+            AbilitaLock = false;
+        else if (servizioLock && !servizioLock->StartLockNomeTabella(nomeLock, InfoLock, false))
+            return nullptr;
+    }
+    TUniQuery *query = nullptr;
+    try {
+        m_elementi.push_back({std::make_unique<TUniQuery>(this, SQL), tiQuery, AbilitaLock, nomeLock});
+        query = static_cast<TUniQuery *>(m_elementi.back().DataSet.get());
+        query->Open();
+        return query;
+    } catch (...) {
+        if (ViewError)
+            ViewEccezione(QStringLiteral("EseguiQuery"), {QStringLiteral("SQL: ") + SQL});
+        if (query)
+            std::erase_if(m_elementi, [&](const TElemento &e) { return e.DataSet.get() == query; });
+        if (AbilitaLock && servizioLock)
+            servizioLock->EndLockNomeTabella(nomeLock);
+        return nullptr;
+    }
+}
+
+bool TUniDB::EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, int &RowsAffected, const QString &InfoLock,
+                       const QString &NomeFunzione, bool ViewError)
+{
+    if (!m_connesso)
+        return false;
+    if (!NomeTabelleLock.isEmpty() && servizioLock)
+        servizioLock->StartLockListaTabelle(NomeTabelleLock, InfoLock, false);
+    bool esito = false;
+    try {
+        esegui(SQL, nullptr, nullptr, &RowsAffected, {QStringLiteral("TUniSQL"), QStringLiteral("Execute")});
+        esito = true;
+    } catch (...) {
+        if (ViewError)
+            ViewEccezione(QStringLiteral("EseguiSQL"),
+                          {QStringLiteral("SQL: ") + SQL, QStringLiteral("Nome tabelle di lock: ") + NomeTabelleLock.join(CRLF),
+                           QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
+    }
+    if (!NomeTabelleLock.isEmpty() && servizioLock)
+        servizioLock->EndLockListaTabelle(NomeTabelleLock);
+    return esito;
+}
+
+bool TUniDB::EseguiSQL(const QString &SQL, const QStringList &, const QString &InfoLock, const QString &NomeFunzione,
+                       bool ViewError)
+{
+    // The tables are not locked here: a release would end a lock that this workstation holds on
+    // a table it keeps open.
+    int righe = 0;
+    return EseguiSQL(SQL, QStringList(), righe, InfoLock, NomeFunzione, ViewError);
+}
+
+bool TUniDB::EseguiSQL(const QString &SQL, int &RowsAffected, const QString &NomeFunzione, bool ViewError)
+{
+    return EseguiSQL(SQL, QStringList(), RowsAffected, QString(), NomeFunzione, ViewError);
+}
+
+bool TUniDB::EseguiSQL(const QString &SQL, const QString &NomeFunzione, bool ViewError)
+{
+    int righe = 0;
+    return EseguiSQL(SQL, QStringList(), righe, QString(), NomeFunzione, ViewError);
+}
+
+bool TUniDB::EseguiScript(const QString &Script, int &RowsAffected, bool, const QString &)
+{
+    RowsAffected = 0;
+    if (!m_connesso)
+        return false;
+    try {
+        QStringList istruzioni;
+        QString corrente;
+        for (const QString &riga : Script.split(QLatin1Char('\n'))) {
+            const QString pulita = riga.trimmed();
+            if (pulita.compare(QLatin1String("go"), Qt::CaseInsensitive) == 0) {
+                istruzioni << corrente;
+                corrente.clear();
+                continue;
+            }
+            corrente += riga + QLatin1Char('\n');
+            if (pulita.endsWith(u';')) {
+                istruzioni << corrente;
+                corrente.clear();
+            }
+        }
+        istruzioni << corrente;
+        for (QString istruzione : std::as_const(istruzioni)) {
+            istruzione = istruzione.trimmed();
+            while (istruzione.endsWith(u';'))
+                istruzione.chop(1);
+            if (istruzione.isEmpty())
+                continue;
+            int righe = 0;
+            esegui(istruzione, nullptr, nullptr, &righe, {QStringLiteral("TUniScript"), QStringLiteral("Execute")});
+            RowsAffected += qMax(righe, 0);
+        }
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("EseguiScriptSQL"), {QStringLiteral("Script: ") + Script});
+        return false;
+    }
+}
+
+bool TUniDB::EseguiScript(const QString &Script, bool Preconnetti, const QString &NomeFunzione)
+{
+    int righe = 0;
+    return EseguiScript(Script, righe, Preconnetti, NomeFunzione);
+}
+
+void TUniDB::chiudiElemento(TDataSet *ds, const QString &nomeFunzione)
+{
+    const auto it = std::find_if(m_elementi.begin(), m_elementi.end(), [&](const TElemento &e) { return e.DataSet.get() == ds; });
+    if (it == m_elementi.end()) {
+        delete ds;
+        return;
+    }
+    const bool lock = it->LockAbilitato;
+    const QString nomeLock = it->NomeLock;
+    std::unique_ptr<TDataSet> proprio = std::move(it->DataSet);
+    m_elementi.erase(it);
+    try {
+        proprio->Close();
+        proprio.reset();
+    } catch (...) {
+        ViewEccezioneTesto(nomeFunzione, QString());
+    }
+    if (lock && servizioLock)
+        servizioLock->EndLockNomeTabella(nomeLock);
+}
+
+void TUniDB::ChiudiDataSet(TUniQuery *&DataSet)
+{
+    if (!DataSet)
+        return;
+    chiudiElemento(DataSet, QStringLiteral("ChiudiDataSet"));
+    DataSet = nullptr;
+}
+
+void TUniDB::ChiudiDataSet(TUniTable *&DataSet)
+{
+    if (!DataSet)
+        return;
+    chiudiElemento(DataSet, QStringLiteral("ChiudiDataSet"));
+    DataSet = nullptr;
+}
+
+void TUniDB::ChiudiDataSet(TDataSet *&DataSet)
+{
+    if (!DataSet)
+        return;
+    chiudiElemento(DataSet, QStringLiteral("ChiudiDataSet"));
+    DataSet = nullptr;
+}
+
+void TUniDB::svuotaListaItem()
+{
+    try {
+        if (m_elementi.empty())
+            return;
+        QStringList righe = {QStringLiteral("Lista Items non vuota! Num. Items = ") + QString::number(m_elementi.size())};
+        for (const TElemento &e : m_elementi) {
+            if (e.Tipo == tiQuery)
+                righe << QStringLiteral("Query: ") + GetSQLFromDataSet(e.DataSet.get());
+            else if (e.Tipo == tiTabella)
+                righe << QStringLiteral("Tabella: ") + GetNomeTabellaFromDataSet(e.DataSet.get());
+            else
+                righe << QStringLiteral("Tabella virtuale: ");
+        }
+        ViewMessaggio(righe, QString(), tmInformazione);
+        while (!m_elementi.empty()) {
+            TDataSet *ds = m_elementi.front().DataSet.get();
+            ChiudiDataSet(ds);
+        }
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("SvuotaListaItem"), QString());
+    }
+}
+
+bool TUniDB::EsisteTabella(const QString &NomeTabella, bool ShowError)
+{
+    if (!m_connesso)
+        return false;
+    const QString nome = IsTabellaTemporanea(NomeTabella) ? NomeTabellaSuServer(NomeTabella) : NomeTabella;
+    bool esiste = false;
+    for (;;) {
+        try {
+            QSqlDatabase db = Connessione();
+            esiste = IsIdentificatoreValido(NomeTabella) && m_dialetto->EsisteTabella(db, nome);
+            break;
+        } catch (const EErroreDatabase &) {
+            if (ViewQueryMessaggio(QStringLiteral("Impossibile completare l'operazione."), QString(), tmErrore, {tbSi, tbNo},
+                                   tbSi, {QStringLiteral("Riprova"), QStringLiteral("Annulla")}) != mrYes) {
+                try {
+                    TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+                } catch (...) {
+                    return false;
+                }
+            }
+        }
+    }
+    if (!esiste && ShowError)
+        ViewMessaggio({QStringLiteral("Tabella non trovata o non correttamente installata"),
+                       QStringLiteral("Nome tabella: ") + NomeTabella},
+                      QString(), tmErrore);
+    return esiste;
+}
+
+bool TUniDB::FilterSQL(TDataSet *DataSet, const QString &Filter)
+{
+    if (!DataSet)
+        return false;
+    try {
+        DataSet->SetFiltro(Filter);
+        return true;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("FilterSQL"), QStringLiteral("Filter: ") + Filter);
+        return false;
+    }
+}
+
+QString TUniDB::GetSQLFromDataSet(const TDataSet *DataSet) const
+{
+    if (!DataSet)
+        return QString();
+    if (auto *q = dynamic_cast<const TUniQuery *>(DataSet))
+        return q->SQL();
+    if (auto *t = dynamic_cast<const TUniTable *>(DataSet))
+        return QStringLiteral("select * from ") + t->NomeTabella();
+    return QStringLiteral("Tabella virtuale");
+}
+
+QString TUniDB::GetNomeTabellaFromDataSet(const TDataSet *DataSet) const
+{
+    if (!DataSet)
+        return QString();
+    if (auto *q = dynamic_cast<const TUniQuery *>(DataSet))
+        return GetNomeTabellaFromQuery(q->SQL());
+    if (auto *t = dynamic_cast<const TUniTable *>(DataSet))
+        return t->NomeTabella();
+    return QStringLiteral("Tabella virtuale");
 }

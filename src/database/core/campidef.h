@@ -1,0 +1,48 @@
+#pragma once
+// Column definitions of the tables: the type letters of the ".res" definitions, the column model
+// and the column part of a table-creation statement. Pure values: no connection needed.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+enum TTipoCampo : quint8 { tcUnknown, tcText, tcFloat, tcInteger, tcPercent, tcDate, tcMemo, tcExtended };
+
+struct TCampoDef {
+    QString Nome;
+    TTipoCampo Tipo = tcUnknown;
+    int Size = 0;  // length of a text column; for decimals read from a dataset, the scale
+    bool operator==(const TCampoDef &) const = default;
+};
+
+using TListaCampiDef = QList<TCampoDef>;
+
+// SQL type names indexed by TTipoCampo ("Unknown", "varchar", "decimal(15,5)", ...).
+extern const std::array<QString, 8> NomeTipoCampoSQL;
+
+// Letter of the definitions ("A", "N", "S", "$", "D", "M", "E"); upper case only.
+TTipoCampo ParadoxToTipoCampo(QChar TipoCampo);
+// Precision and scale of a decimal type; false for the other types.
+bool PrecisioneScalaTipoCampo(TTipoCampo Tipo, int &Precisione, int &Scala);
+// The decimal type with that precision and scale, tcUnknown when none.
+TTipoCampo TipoCampoDecimale(int Precisione, int Scala);
+// Decimal type by scale alone (0, 3, 5, 6), as a dataset reports it; tcUnknown otherwise.
+TTipoCampo TipoCampoDaScala(int Scala);
+
+void AggiungiCampoListaCampi(TListaCampiDef &ListaCampi, const QString &Nome, TTipoCampo Tipo, int Size);
+TListaCampiDef CreaListaCampi(const QList<TCampoDef> &CampiDef);
+
+// "(" CRLF + one "name clause," CRLF per column (the last without ",") + ")"; empty after a
+// message when a column has no valid type.
+QString ListaCampiToSQL(const TListaCampiDef &ListaCampi);
+
+TTipoCampo GetTipoCampo(const TListaCampiDef &ListaCampi, const QString &NomeCampo);
+// True when every name is in the list (ignoring case); each pair of equal names counts once.
+bool EsisteCampoLista(const TListaCampiDef &ListaCampi, const QStringList &NomeCampo);
+
+// A plain identifier (letters, digits, "_", not starting with a digit), optionally preceded by
+// "#" or "##" for a temporary table, or made only of digits. Names of tables and columns that
+// reach DDL must pass this test.
+bool IsIdentificatoreValido(const QString &Nome);

@@ -1,0 +1,115 @@
+#include "database/core/conversioni.h"
+
+#include <cmath>
+
+QDate DataDaTesto(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    if (t.size() == 10 && t[2] == u'/' && t[5] == u'/')
+        return QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (t.size() == 10 && t[4] == u'/' && t[7] == u'/')
+        return QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
+    if (t.size() == 10 && t[4] == u'-' && t[7] == u'-')
+        return QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (t.size() == 8)
+        return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+    return QDate();
+}
+
+bool NumeroDaTesto(const QString &testo, double &valore)
+{
+    QString t = testo.trimmed();
+    if (t.contains(u',')) {
+        t.remove(u'.');
+        t.replace(u',', u'.');
+    }
+    bool ok = false;
+    valore = t.toDouble(&ok);
+    return ok && std::isfinite(valore);
+}
+
+double ArrotondaScala(double valore, int scala)
+{
+    const double p = std::pow(10.0, scala);
+    return std::round(valore * p) / p;
+}
+
+QVariant ValorePerColonna(const TColonnaDb &colonna, const QVariant &valore)
+{
+    if (valore.isNull())
+        return colonna.Genere == TGenereCampo::gcData ? QVariant(QMetaType::fromType<QDate>()) : QVariant();
+    switch (colonna.Genere) {
+    case TGenereCampo::gcDecimale: {
+        double numero = 0;
+        const int tipo = valore.typeId();
+        if (tipo == QMetaType::QString) {
+            const QString testo = valore.toString();
+            if (testo.trimmed().isEmpty())
+                numero = 0;
+            else if (!NumeroDaTesto(testo, numero))
+                return valore;
+        } else if (tipo == QMetaType::Bool) {
+            numero = valore.toBool() ? 1 : 0;
+        } else {
+            bool ok = false;
+            numero = valore.toDouble(&ok);
+            if (!ok)
+                return valore;
+        }
+        numero = ArrotondaScala(numero, colonna.Size);
+        if (colonna.Size == 0 && std::abs(numero) < 9.0e15)
+            return QVariant(static_cast<qlonglong>(numero));
+        return QVariant(numero);
+    }
+    case TGenereCampo::gcData: {
+        if (valore.typeId() == QMetaType::QDate)
+            return valore;
+        if (valore.typeId() == QMetaType::QDateTime)
+            return valore.toDateTime().date();
+        const QString testo = valore.toString();
+        if (testo.trimmed().isEmpty())
+            return QVariant(QMetaType::fromType<QDate>());
+        const QDate d = DataDaTesto(testo);
+        return d.isValid() ? QVariant(d) : valore;
+    }
+    case TGenereCampo::gcTesto:
+    case TGenereCampo::gcMemo:
+        if (valore.typeId() == QMetaType::QString)
+            return valore;
+        if (valore.typeId() == QMetaType::QDate)
+            return valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        if (valore.typeId() == QMetaType::Double)
+            return QString::number(valore.toDouble(), 'g', 15).replace(u'.', u',');
+        return valore.toString();
+    default:
+        return valore;
+    }
+}
+
+QVariant ValoreLetto(const TColonnaDb &colonna, const QVariant &valore)
+{
+    if (valore.isNull())
+        return QVariant();
+    switch (colonna.Genere) {
+    case TGenereCampo::gcDecimale:
+        if (colonna.Size == 0)
+            return QVariant(valore.toLongLong());
+        return QVariant(ArrotondaScala(valore.toDouble(), colonna.Size));
+    case TGenereCampo::gcData:
+        if (valore.typeId() == QMetaType::QDate)
+            return valore;
+        return QVariant(QDate::fromString(valore.toString().left(10), Qt::ISODate));
+    default:
+        return valore;
+    }
+}
+
+QVariant ValoreSenzaColonna(const QString &testo)
+{
+    if (testo.size() == 10 && testo[4] == u'/' && testo[7] == u'/') {
+        const QDate d = QDate::fromString(testo, QStringLiteral("yyyy/MM/dd"));
+        if (d.isValid())
+            return d;
+    }
+    return testo;
+}

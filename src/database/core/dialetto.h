@@ -1,0 +1,105 @@
+#pragma once
+// Everything that differs between the embedded SQLite archives and the PostgreSQL server sits
+// behind this interface; the rest of the database layer is generic and asks the dialect what it
+// can do. An archive is a SQLite file in the data folder or a schema of the PostgreSQL database.
+
+#include "database/core/campidef.h"
+#include "foundation/core/prgconf.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlQuery;
+
+// How a value of a column is held in memory.
+enum class TGenereCampo : quint8 { gcAltro, gcTesto, gcMemo, gcDecimale, gcData, gcIntero, gcReale };
+
+// A column of a table or of a result, as the backend declares it.
+struct TColonnaDb {
+    QString Nome;
+    TGenereCampo Genere = TGenereCampo::gcAltro;
+    TTipoCampo Tipo = tcUnknown;
+    int Size = 0;        // text length, or decimal scale
+    int Precisione = 0;  // decimal precision
+    QString Dichiarato;  // the declared type as the backend gives it
+};
+
+// Reads a declared type ("varchar(16)", "character varying(16)", "decimal(15,5)", "numeric(6,0)",
+// "date", "text", ...) into a column description.
+TColonnaDb DescriviTipoDichiarato(const QString &nome, const QString &dichiarato);
+
+class TDialetto {
+public:
+    virtual ~TDialetto();
+    static std::unique_ptr<TDialetto> Crea(TBackend backend);
+
+    virtual QString NomeDriver() const = 0;
+    // Opens the connection to the server (SQLite: a private in-memory database until an archive
+    // is chosen); throws EErroreDatabase.
+    virtual void ApriServer(QSqlDatabase &db, const TDBParams &params) const = 0;
+    virtual bool EsisteArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
+    virtual void CreaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
+    virtual void EliminaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
+    virtual QStringList ListaArchivi(QSqlDatabase &db, const TDBParams &params) const = 0;
+    // Makes nome the current archive; an empty name leaves every archive.
+    virtual void SelezionaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
+
+    // Catalogue (names as they are on the server, see NomeTabellaSuServer).
+    virtual bool EsisteTabella(QSqlDatabase &db, const QString &nome) const = 0;
+    // Tables of an archive in creation order (empty name: the current archive).
+    virtual QStringList ListaTabelle(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const = 0;
+    virtual QList<TColonnaDb> ColonneTabella(QSqlDatabase &db, const QString &nome) const = 0;
+    virtual QStringList IndiciTabella(QSqlDatabase &db, const QString &nome) const = 0;
+    // Columns of the current table that have a default value.
+    virtual QStringList ColonneConDefault(QSqlDatabase &db, const QString &nome) const = 0;
+
+    // Column clause of a table-creation statement: type, collation, default, checks.
+    virtual QString DefinizioneColonna(const TCampoDef &campo, bool conDefault = true) const = 0;
+    // Statements that remove or give back the defaults of a table's columns (run in one
+    // transaction); colonne are the table's columns.
+    virtual QStringList DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                   bool conDefault) const = 0;
+    virtual QString RebuildIndiceSQL(const QString &indice) const = 0;
+    // Statements that give the index of a renamed table its new name.
+    virtual QStringList RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
+                                          const QString &tabellaNuova) const = 0;
+
+    // Result columns of an executed query.
+    virtual QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const = 0;
+    // Hidden column that locates a row of a table without primary key.
+    virtual QString Localizzatore() const = 0;
+    // A value as the driver must receive it.
+    virtual QVariant ValorePerDriver(const QVariant &v) const { return v; }
+
+    // LIKE without regard to case: the operator, and what follows its pattern.
+    virtual QString OperatoreLike() const = 0;
+    virtual QString SuffissoLike() const = 0;
+
+    // A lock or busy refusal that clears by waiting.
+    virtual bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const = 0;
+    virtual bool IsConnessionePersa(const QString &codiceNativo, const QString &testo) const = 0;
+    // An error inside a transaction aborts it: statements run under a savepoint.
+    virtual bool SavepointPerIstruzione() const = 0;
+    // Longest wait of the server for a lock before refusing, in milliseconds.
+    virtual void ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const = 0;
+
+    // Server information.
+    virtual QDateTime DataOraServer(QSqlDatabase &db) const = 0;
+    virtual QString VersioneServer(QSqlDatabase &db) const = 0;
+    virtual QString VersioneClient() const = 0;
+    virtual QString NomeIstanza(const TDBParams &params) const = 0;
+    virtual QStringList ProprietaServer(QSqlDatabase &db) const = 0;
+    virtual int IdProcesso(QSqlDatabase &db) const = 0;
+    // Free megabytes where the archives are; -1 when the backend cannot say.
+    virtual int SpazioLibero(QSqlDatabase &db, const TDBParams &params) const = 0;
+};
+
+// Runs one catalogue query with bound values and gives its rows; throws EErroreDatabase.
+QList<QVariantList> LeggiRighe(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});
+// Runs one statement without results; throws EErroreDatabase.
+void EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});

@@ -1,0 +1,55 @@
+#pragma once
+// The office backend: each archive is a schema of one PostgreSQL database. Text columns use the
+// archive's own collation "ci" (ICU, case-insensitive, accent-sensitive); LIKE becomes ILIKE
+// under a deterministic ICU collation, which PostgreSQL requires for pattern matching.
+
+#include "database/core/dialetto.h"
+
+class TDialettoPostgres : public TDialetto {
+public:
+    QString NomeDriver() const override { return QStringLiteral("QPSQL"); }
+    void ApriServer(QSqlDatabase &db, const TDBParams &params) const override;
+    bool EsisteArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
+    void CreaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
+    void EliminaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
+    QStringList ListaArchivi(QSqlDatabase &db, const TDBParams &params) const override;
+    void SelezionaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
+
+    bool EsisteTabella(QSqlDatabase &db, const QString &nome) const override;
+    QStringList ListaTabelle(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const override;
+    QList<TColonnaDb> ColonneTabella(QSqlDatabase &db, const QString &nome) const override;
+    QStringList IndiciTabella(QSqlDatabase &db, const QString &nome) const override;
+    QStringList ColonneConDefault(QSqlDatabase &db, const QString &nome) const override;
+
+    QString DefinizioneColonna(const TCampoDef &campo, bool conDefault = true) const override;
+    QStringList DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                           bool conDefault) const override;
+    QString RebuildIndiceSQL(const QString &indice) const override { return QStringLiteral("reindex index ") + indice; }
+    QStringList RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
+                                  const QString &tabellaNuova) const override;
+
+    QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const override;
+    QString Localizzatore() const override { return QStringLiteral("ctid"); }
+
+    QString OperatoreLike() const override { return QStringLiteral("ilike"); }
+    QString SuffissoLike() const override { return QStringLiteral(" collate \"und-x-icu\""); }
+
+    bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const override;
+    bool IsConnessionePersa(const QString &codiceNativo, const QString &testo) const override;
+    bool SavepointPerIstruzione() const override { return true; }
+    void ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const override;
+
+    QDateTime DataOraServer(QSqlDatabase &db) const override;
+    QString VersioneServer(QSqlDatabase &db) const override;
+    QString VersioneClient() const override;
+    QString NomeIstanza(const TDBParams &) const override { return QString(); }
+    QStringList ProprietaServer(QSqlDatabase &db) const override;
+    int IdProcesso(QSqlDatabase &db) const override;
+    int SpazioLibero(QSqlDatabase &, const TDBParams &) const override { return -1; }
+
+    // The schema of an archive: its name in lower case, as PostgreSQL folds plain identifiers.
+    static QString NomeSchema(const QString &archivio) { return archivio.toLower(); }
+
+private:
+    mutable int m_attesaBlocco = 1000;
+};

@@ -1,0 +1,414 @@
+#include "database/core/dialettosqlite.h"
+
+#include "database/core/erroredb.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QStorageInfo>
+#include <QSysInfo>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace {
+
+bool soloLettereECifre(const unsigned char *s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= 'a' && s[i] <= 'z')))
+            return false;
+    return true;
+}
+
+// The order of the PostgreSQL archives' collation (ICU root, case ignored, accents kept), so
+// both backends sort and compare alike. Texts of plain ASCII letters and digits, the common
+// case of codes, take a byte loop that gives the same order.
+int confrontaCI(void *, int n1, const void *p1, int n2, const void *p2)
+{
+    const auto *a = static_cast<const unsigned char *>(p1);
+    const auto *b = static_cast<const unsigned char *>(p2);
+    if (soloLettereECifre(a, n1) && soloLettereECifre(b, n2)) {
+        const int n = qMin(n1, n2);
+        for (int i = 0; i < n; ++i) {
+            const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
+            const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
+            if (ca != cb)
+                return ca - cb;
+        }
+        return n1 - n2;
+    }
+    thread_local const QCollator collatore = [] {
+        QCollator c{QLocale(QLocale::Italian, QLocale::Italy)};  // no tailoring: the root order
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collatore.compare(QString::fromUtf8(reinterpret_cast<const char *>(a), n1),
+                             QString::fromUtf8(reinterpret_cast<const char *>(b), n2));
+}
+
+bool corrisponde(QStringView testo, QStringView modello, QChar escape)
+{
+    qsizetype t = 0, m = 0, tStella = -1, mStella = -1;
+    while (t < testo.size()) {
+        if (m < modello.size() && !escape.isNull() && modello[m] == escape && m + 1 < modello.size()) {
+            if (modello[m + 1] == testo[t]) {
+                m += 2;
+                ++t;
+                continue;
+            }
+        } else if (m < modello.size() && modello[m] == u'%') {
+            mStella = ++m;
+            tStella = t;
+            continue;
+        } else if (m < modello.size() && (modello[m] == u'_' || modello[m] == testo[t])) {
+            ++m;
+            ++t;
+            continue;
+        }
+        if (mStella < 0)
+            return false;
+        m = mStella;
+        t = ++tStella;
+    }
+    while (m < modello.size() && modello[m] == u'%')
+        ++m;
+    return m == modello.size();
+}
+
+// LIKE ignoring case on every letter (SQLite's own folds ASCII only).
+void funzioneLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const auto *pm = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const auto *pt = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    if (!pm || !pt) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QChar escape;
+    if (argc == 3) {
+        const auto *pe = reinterpret_cast<const char *>(sqlite3_value_text(argv[2]));
+        const QString e = pe ? QString::fromUtf8(pe) : QString();
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0];
+    }
+    const QString modello = QString::fromUtf8(pm, sqlite3_value_bytes(argv[0])).toCaseFolded();
+    const QString testo = QString::fromUtf8(pt, sqlite3_value_bytes(argv[1])).toCaseFolded();
+    sqlite3_result_int(ctx, corrisponde(testo, modello, escape) ? 1 : 0);
+}
+
+sqlite3 *maniglia(QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+QString clausolaCheck(const TCampoDef &c)
+{
+    const QString n = c.Nome;
+    int precisione = 0, scala = 0;
+    switch (c.Tipo) {
+    case tcText:
+        return QStringLiteral(" check (%1 is null or length(%1) <= %2)").arg(n).arg(c.Size);
+    case tcFloat:
+    case tcInteger:
+    case tcPercent:
+    case tcExtended:
+        PrecisioneScalaTipoCampo(c.Tipo, precisione, scala);
+        return QStringLiteral(" check (%1 is null or (typeof(%1) in ('integer', 'real') and abs(%1) < 1e%2))")
+            .arg(n)
+            .arg(precisione - scala);
+    case tcDate:
+        return QStringLiteral(" check (%1 is null or (typeof(%1) = 'text' and date(%1) is %1))").arg(n);
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QString TDialettoSQLite::FileArchivio(const TDBParams &params, const QString &nome)
+{
+    return QDir(params.CartellaSQLite).filePath(nome + QStringLiteral(".sqlite"));
+}
+
+void TDialettoSQLite::inizializza(QSqlDatabase &db) const
+{
+    sqlite3 *h = maniglia(db);
+    if (!h)
+        throw EErroreDatabase(QStringLiteral("Connessione SQLite non disponibile"));
+    sqlite3_create_collation(h, "CI", SQLITE_UTF8, nullptr, confrontaCI);
+    sqlite3_create_function(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneLike, nullptr, nullptr);
+    sqlite3_create_function(h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneLike, nullptr, nullptr);
+    sqlite3_busy_timeout(h, m_attesaBlocco);
+    if (db.databaseName() != QLatin1String(":memory:")) {
+        EseguiDiretto(db, QStringLiteral("pragma journal_mode = wal"));
+        EseguiDiretto(db, QStringLiteral("pragma synchronous = normal"));
+    }
+}
+
+void TDialettoSQLite::ApriServer(QSqlDatabase &db, const TDBParams &params) const
+{
+    if (params.CartellaSQLite.isEmpty() || !QDir().mkpath(params.CartellaSQLite))
+        throw EErroreDatabase(QStringLiteral("Cartella dell'archivio non disponibile: ") + params.CartellaSQLite);
+    SelezionaArchivio(db, params, QString());
+}
+
+bool TDialettoSQLite::EsisteArchivio(QSqlDatabase &, const TDBParams &params, const QString &nome) const
+{
+    return QFileInfo::exists(FileArchivio(params, nome));
+}
+
+void TDialettoSQLite::CreaArchivio(QSqlDatabase &, const TDBParams &params, const QString &nome) const
+{
+    const QString connessione = QStringLiteral("crea-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString errore;
+    {
+        QSqlDatabase nuovo = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connessione);
+        nuovo.setDatabaseName(FileArchivio(params, nome));
+        if (!nuovo.open()) {
+            errore = nuovo.lastError().text();
+        } else {
+            QSqlQuery q(nuovo);
+            if (!q.exec(QStringLiteral("pragma journal_mode = wal")))
+                errore = q.lastError().text();
+        }
+        nuovo.close();
+    }
+    QSqlDatabase::removeDatabase(connessione);
+    if (!errore.isEmpty())
+        throw EErroreDatabase(errore);
+}
+
+void TDialettoSQLite::EliminaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const
+{
+    const QString file = FileArchivio(params, nome);
+    if (QFileInfo(db.databaseName()) == QFileInfo(file))
+        throw EErroreDatabase(QStringLiteral("Impossibile eliminare il database in uso: ") + nome);
+    if (!QFileInfo::exists(file))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + nome);
+    for (const QString &f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")})
+        if (QFileInfo::exists(f) && !QFile::remove(f))
+            throw EErroreDatabase(QStringLiteral("Impossibile eliminare il file: ") + f);
+}
+
+QStringList TDialettoSQLite::ListaArchivi(QSqlDatabase &, const TDBParams &params) const
+{
+    QStringList nomi;
+    const QFileInfoList files = QDir(params.CartellaSQLite).entryInfoList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &f : files)
+        nomi << f.completeBaseName();
+    return nomi;
+}
+
+void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const
+{
+    const QString file = nome.isEmpty() ? QStringLiteral(":memory:") : FileArchivio(params, nome);
+    if (!nome.isEmpty() && !QFileInfo::exists(file))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + nome);
+    db.close();
+    db.setDatabaseName(file);
+    if (!db.open())
+        throw EErroreDatabase(db.lastError());
+    inizializza(db);
+}
+
+bool TDialettoSQLite::EsisteTabella(QSqlDatabase &db, const QString &nome) const
+{
+    return !LeggiRighe(db,
+                       QStringLiteral("select 1 from sqlite_master where type in ('table', 'view') and name = ? collate nocase "
+                                      "union all select 1 from sqlite_temp_master where type = 'table' and name = ? collate nocase"),
+                       {nome, nome})
+                .isEmpty();
+}
+
+QStringList TDialettoSQLite::ListaTabelle(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const
+{
+    const QString sql = QStringLiteral("select name from %1sqlite_master where type in ('table', 'view') "
+                                       "and name not like 'sqlite!_%' escape '!' order by rowid");
+    QStringList nomi;
+    if (archivio.isEmpty() || QFileInfo(db.databaseName()) == QFileInfo(FileArchivio(params, archivio))) {
+        for (const QVariantList &r : LeggiRighe(db, sql.arg(QString())))
+            nomi << r[0].toString();
+        return nomi;
+    }
+    if (!QFileInfo::exists(FileArchivio(params, archivio)))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    EseguiDiretto(db, QStringLiteral("attach database ? as redditi_altro"), {FileArchivio(params, archivio)});
+    try {
+        for (const QVariantList &r : LeggiRighe(db, sql.arg(QStringLiteral("redditi_altro."))))
+            nomi << r[0].toString();
+    } catch (...) {
+        EseguiDiretto(db, QStringLiteral("detach database redditi_altro"));
+        throw;
+    }
+    EseguiDiretto(db, QStringLiteral("detach database redditi_altro"));
+    return nomi;
+}
+
+QList<TColonnaDb> TDialettoSQLite::ColonneTabella(QSqlDatabase &db, const QString &nome) const
+{
+    QList<TColonnaDb> colonne;
+    const auto righe = LeggiRighe(db, QStringLiteral("select name, type from pragma_table_info(?) order by cid"), {nome});
+    for (const QVariantList &r : righe)
+        colonne << DescriviTipoDichiarato(r[0].toString(), r[1].toString());
+    return colonne;
+}
+
+QStringList TDialettoSQLite::IndiciTabella(QSqlDatabase &db, const QString &nome) const
+{
+    QStringList nomi;
+    for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select name from pragma_index_list(?)"), {nome}))
+        nomi << r[0].toString();
+    return nomi;
+}
+
+QStringList TDialettoSQLite::ColonneConDefault(QSqlDatabase &db, const QString &nome) const
+{
+    QStringList nomi;
+    for (const QVariantList &r :
+         LeggiRighe(db, QStringLiteral("select name from pragma_table_info(?) where dflt_value is not null order by cid"), {nome}))
+        nomi << r[0].toString();
+    return nomi;
+}
+
+QString TDialettoSQLite::DefinizioneColonna(const TCampoDef &c, bool conDefault) const
+{
+    const QString testoVuoto = conDefault ? QStringLiteral(" default ''") : QString();
+    switch (c.Tipo) {
+    case tcText:
+        return QStringLiteral("varchar(%1) collate CI").arg(c.Size) + testoVuoto + clausolaCheck(c);
+    case tcMemo:
+        return QStringLiteral("text collate CI") + testoVuoto;
+    case tcDate:
+        return QStringLiteral("date") + clausolaCheck(c);
+    case tcUnknown:
+        return QString();
+    default:
+        return NomeTipoCampoSQL[c.Tipo] + (conDefault ? QStringLiteral(" default 0") : QString()) + clausolaCheck(c);
+    }
+}
+
+// SQLite keeps defaults in the table definition: the table is rebuilt with or without them.
+QStringList TDialettoSQLite::DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                       bool conDefault) const
+{
+    QStringList definizioni, nomi;
+    for (const TCampoDef &c : colonne) {
+        definizioni << c.Nome + QLatin1Char(' ') + DefinizioneColonna(c, conDefault);
+        nomi << c.Nome;
+    }
+    const QString appoggio = QStringLiteral("redditi_ricostruzione");
+    QStringList sql = {QStringLiteral("drop table if exists ") + appoggio,
+                       QStringLiteral("create table ") + appoggio + QStringLiteral(" (") + definizioni.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                       QStringLiteral("insert into ") + appoggio + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
+                           QStringLiteral(") select ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella,
+                       QStringLiteral("drop table ") + tabella,
+                       QStringLiteral("alter table ") + appoggio + QStringLiteral(" rename to ") + tabella};
+    for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select sql from sqlite_master where type = 'index' and "
+                                                               "tbl_name = ? collate nocase and sql is not null"),
+                                            {tabella}))
+        sql << r[0].toString();
+    return sql;
+}
+
+QStringList TDialettoSQLite::RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
+                                              const QString &tabellaNuova) const
+{
+    const auto righe = LeggiRighe(db, QStringLiteral("select sql from sqlite_master where type = 'index' and name = ? "
+                                                     "collate nocase and sql is not null"),
+                                  {vecchio});
+    if (righe.isEmpty())
+        return {};
+    // "create [unique] index <old> on <table> (<columns>)": same kind and columns, new names.
+    const QString definizione = righe[0][0].toString();
+    const qsizetype colonne = definizione.indexOf(u'(');
+    const bool unico = definizione.startsWith(QLatin1String("create unique"), Qt::CaseInsensitive);
+    return {QStringLiteral("drop index ") + vecchio,
+            (unico ? QStringLiteral("create unique index ") : QStringLiteral("create index ")) + nuovo +
+                QStringLiteral(" on ") + tabellaNuova + QLatin1Char(' ') + definizione.mid(colonne)};
+}
+
+QList<TColonnaDb> TDialettoSQLite::DescriviRisultato(const QSqlQuery &q) const
+{
+    QList<TColonnaDb> colonne;
+    const QSqlRecord record = q.record();
+    sqlite3_stmt *stmt = nullptr;
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+        stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
+    for (int i = 0; i < record.count(); ++i) {
+        const char *dichiarato = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+        colonne << DescriviTipoDichiarato(record.fieldName(i), dichiarato ? QString::fromUtf8(dichiarato) : QString());
+    }
+    return colonne;
+}
+
+QVariant TDialettoSQLite::ValorePerDriver(const QVariant &v) const
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toDate().toString(Qt::ISODate));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return v;
+    }
+}
+
+bool TDialettoSQLite::IsErroreBlocco(const QString &codiceNativo, const QString &) const
+{
+    const int codice = codiceNativo.toInt() & 0xff;
+    return codice == SQLITE_BUSY || codice == SQLITE_LOCKED;
+}
+
+void TDialettoSQLite::ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const
+{
+    m_attesaBlocco = millisecondi;
+    if (sqlite3 *h = maniglia(db))
+        sqlite3_busy_timeout(h, millisecondi);
+}
+
+QDateTime TDialettoSQLite::DataOraServer(QSqlDatabase &) const
+{
+    return QDateTime::currentDateTime();
+}
+
+QString TDialettoSQLite::VersioneServer(QSqlDatabase &) const
+{
+    return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion());
+}
+
+QString TDialettoSQLite::VersioneClient() const
+{
+    return QString::fromLatin1(sqlite3_libversion());
+}
+
+QStringList TDialettoSQLite::ProprietaServer(QSqlDatabase &) const
+{
+    return {QStringLiteral("ProductName=SQLite"), QStringLiteral("ProductVersion=") + QString::fromLatin1(sqlite3_libversion()),
+            QStringLiteral("Platform=") + QSysInfo::prettyProductName(),
+            QStringLiteral("Language=Italiano")};
+}
+
+int TDialettoSQLite::IdProcesso(QSqlDatabase &) const
+{
+    return static_cast<int>(QCoreApplication::applicationPid());
+}
+
+int TDialettoSQLite::SpazioLibero(QSqlDatabase &, const TDBParams &params) const
+{
+    const QStorageInfo info(params.CartellaSQLite);
+    return info.isValid() ? static_cast<int>(info.bytesAvailable() / (1024 * 1024)) : -1;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The embedded backend: each archive is a file "<name>.sqlite" in the archive folder. Text
+// columns use the collation CI (case-insensitive on every letter) and LIKE ignores case the
+// same way; declared sizes, scales and dates are enforced by CHECK constraints.
+
+#include "database/core/dialetto.h"
+
+class TDialettoSQLite : public TDialetto {
+public:
+    QString NomeDriver() const override { return QStringLiteral("QSQLITE"); }
+    void ApriServer(QSqlDatabase &db, const TDBParams &params) const override;
+    bool EsisteArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
+    void CreaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
+    void EliminaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
+    QStringList ListaArchivi(QSqlDatabase &db, const TDBParams &params) const override;
+    void SelezionaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
+
+    bool EsisteTabella(QSqlDatabase &db, const QString &nome) const override;
+    QStringList ListaTabelle(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const override;
+    QList<TColonnaDb> ColonneTabella(QSqlDatabase &db, const QString &nome) const override;
+    QStringList IndiciTabella(QSqlDatabase &db, const QString &nome) const override;
+    QStringList ColonneConDefault(QSqlDatabase &db, const QString &nome) const override;
+
+    QString DefinizioneColonna(const TCampoDef &campo, bool conDefault = true) const override;
+    QStringList DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                           bool conDefault) const override;
+    QString RebuildIndiceSQL(const QString &indice) const override { return QStringLiteral("reindex ") + indice; }
+    QStringList RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
+                                  const QString &tabellaNuova) const override;
+
+    QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const override;
+    QString Localizzatore() const override { return QStringLiteral("rowid"); }
+    QVariant ValorePerDriver(const QVariant &v) const override;
+
+    QString OperatoreLike() const override { return QStringLiteral("like"); }
+    QString SuffissoLike() const override { return QString(); }
+
+    bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const override;
+    bool IsConnessionePersa(const QString &, const QString &) const override { return false; }
+    bool SavepointPerIstruzione() const override { return false; }
+    void ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const override;
+
+    QDateTime DataOraServer(QSqlDatabase &db) const override;
+    QString VersioneServer(QSqlDatabase &db) const override;
+    QString VersioneClient() const override;
+    QString NomeIstanza(const TDBParams &) const override { return QString(); }
+    QStringList ProprietaServer(QSqlDatabase &db) const override;
+    int IdProcesso(QSqlDatabase &db) const override;
+    int SpazioLibero(QSqlDatabase &db, const TDBParams &params) const override;
+
+    static QString FileArchivio(const TDBParams &params, const QString &nome);
+
+private:
+    void inizializza(QSqlDatabase &db) const;
+    mutable int m_attesaBlocco = 1000;
+};

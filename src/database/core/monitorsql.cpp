@@ -1,0 +1,57 @@
+#include "database/core/monitorsql.h"
+
+#include "foundation/core/eccezioni.h"
+
+Q_LOGGING_CATEGORY(lcSQL, "redditi.sql", QtWarningMsg)
+
+TDBMonitor *MonitorDB = nullptr;
+
+TDBMonitor::TDBMonitor() = default;
+
+TDBMonitor::~TDBMonitor()
+{
+    SetAbilita(false);
+}
+
+bool TDBMonitor::Abilita() const
+{
+    return lcSQL().isInfoEnabled();
+}
+
+void TDBMonitor::SetAbilita(bool Value)
+{
+    try {
+        const_cast<QLoggingCategory &>(lcSQL()).setEnabled(QtInfoMsg, Value);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("SetDBMonitor"), QString());
+    }
+}
+
+bool InitDBMonitor()
+{
+    try {
+        delete MonitorDB;
+        MonitorDB = new TDBMonitor;
+        return true;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("InitDBMonitor"), QString());
+        MonitorDB = nullptr;
+        return false;
+    }
+}
+
+void AbilitaDBMonitor(bool Value)
+{
+    if (MonitorDB)
+        MonitorDB->SetAbilita(Value);
+}
+
+void FreeDBMonitor()
+{
+    try {
+        delete MonitorDB;
+        MonitorDB = nullptr;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("FreeDBMonitor"), QString());
+    }
+}

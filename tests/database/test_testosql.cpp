@@ -1,0 +1,61 @@
+#include "database/core/dialettopostgres.h"
+#include "database/core/dialettosqlite.h"
+#include "database/core/erroredb.h"
+#include "database/core/testosql.h"
+
+#include <gtest/gtest.h>
+
+TEST(TestoSQL, NormalizzaSQL)
+{
+    EXPECT_EQ(NormalizzaSQL(QStringLiteral("select * from t")), QStringLiteral("select * from t"));
+    EXPECT_EQ(NormalizzaSQL(QStringLiteral("where a = \"D'ANGELO\"")), QStringLiteral("where a = 'D''ANGELO'"));
+    EXPECT_EQ(RaddoppiaApici(QStringLiteral("l'a'")), QStringLiteral("l''a''"));
+}
+
+TEST(TestoSQL, ValoriToltiDalTesto)
+{
+    const TComandoSQL c = EstraiValori(QStringLiteral("update tab set a=\"x\", b = 'l''y' where ( k = \"D'A\" ) and d LIKE  \"%z\""));
+    EXPECT_EQ(c.Testo, QStringLiteral("update tab set a=?, b = ? where ( k = ? ) and d LIKE  ?"));
+    EXPECT_EQ(c.Valori, (QStringList{QStringLiteral("x"), QStringLiteral("l'y"), QStringLiteral("D'A"), QStringLiteral("%z")}));
+    EXPECT_EQ(c.Colonne, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("k"), QStringLiteral("d")}));
+    EXPECT_EQ(c.Tabella, QStringLiteral("tab"));
+    const TComandoSQL i = EstraiValori(QStringLiteral("insert into t (a, b, c) values (\"1\", 2, \"3\")"));
+    EXPECT_EQ(i.Colonne, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    const TComandoSQL ddl = EstraiValori(QStringLiteral("create table t (a varchar(5) default \"x'\")"));
+    EXPECT_EQ(ddl.Testo, QStringLiteral("create table t (a varchar(5) default 'x''')"));
+    EXPECT_TRUE(ddl.Valori.isEmpty());
+    EXPECT_THROW(EstraiValori(QStringLiteral("select * from t where a = \"x")), EErroreDatabase);
+    EXPECT_EQ(GetNomeTabellaFromQuery(QStringLiteral("select a, b from  tab1 where x = 1")), QStringLiteral("tab1"));
+    EXPECT_EQ(GetNomeTabellaFromQuery(QStringLiteral("delete from #tmp")), QStringLiteral("#tmp"));
+    EXPECT_EQ(GetNomeTabellaFromQuery(QStringLiteral("select count(*) cnt")), QString());
+}
+
+TEST(TestoSQL, TraduzionePerIlServer)
+{
+    const TDialettoSQLite sqlite;
+    const TDialettoPostgres postgres;
+    struct Caso {
+        QString portabile, sqlite, postgres;
+    };
+    const QList<Caso> casi = {
+        {QStringLiteral("select top 5 * from t order by a"), QStringLiteral("select * from t order by a limit 5"),
+         QStringLiteral("select * from t order by a limit 5")},
+        {QStringLiteral("create table #lav (a int)"), QStringLiteral("create temporary table tmp_lav (a int)"),
+         QStringLiteral("create temporary table tmp_lav (a int)")},
+        {QStringLiteral("create table ##glob (a int)"), QStringLiteral("create table tmpg_glob (a int)"),
+         QStringLiteral("create table tmpg_glob (a int)")},
+        {QStringLiteral("select * from (select top 2 * from t) x where a = ?"),
+         QStringLiteral("select * from (select * from t limit 2) x where a = ?"),
+         QStringLiteral("select * from (select * from t limit 2) x where a = ?")},
+        {QStringLiteral("select a from t where ( a LIKE  ? ) "), QStringLiteral("select a from t where ( a like  ? ) "),
+         QStringLiteral("select a from t where ( a ilike  ? collate \"und-x-icu\" ) ")},
+        {QStringLiteral("drop table [2025]"), QStringLiteral("drop table \"2025\""), QStringLiteral("drop table \"2025\"")},
+    };
+    for (const Caso &c : casi) {
+        EXPECT_EQ(TraduciSQL(c.portabile, sqlite), c.sqlite);
+        EXPECT_EQ(TraduciSQL(c.portabile, postgres), c.postgres);
+    }
+    EXPECT_TRUE(IsTabellaTempGlobale(QStringLiteral("##a")));
+    EXPECT_FALSE(IsTabellaTempLocale(QStringLiteral("##a")));
+    EXPECT_TRUE(IsTabellaTempLocale(QStringLiteral("x#a")));
+}
