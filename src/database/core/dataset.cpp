@@ -74,7 +74,7 @@ QVariantList TDataSet::riga(int r) const
 
 void TDataSet::aggiungiRiga(const QVariantList &valori)
 {
-    m_valori.insert(m_valori.end(), valori.begin(), valori.end());
+    m_valori.append(valori);
     ++m_numeroRighe;
 }
 

@@ -96,9 +96,9 @@ private:
     TUniDB *m_db = nullptr;
     TStatoDataSet m_stato = dsInactive;
     QList<TColonnaDb> m_colonne;
-    std::vector<QVariant> m_valori;  // the rows one after the other, FieldCount() values each
+    QVariantList m_valori;  // the rows one after the other, FieldCount() values each (relocated by memmove)
     int m_numeroRighe = 0;
-    std::vector<QVariant> m_localizzatori;
+    QVariantList m_localizzatori;
     int m_corrente = -1;
     bool m_bof = true, m_eof = true;
     QVariantList m_buffer;

@@ -128,6 +128,7 @@ void TUniDB::DisconnettiServer()
     }
     m_connesso = false;
     m_inTransazione = false;
+    m_savepoint = false;
     m_statoTransazione = stNessunaTransazione;
     m_archivio.clear();
 }
@@ -190,6 +191,7 @@ bool TUniDB::InizioTransazione()
         if (!db.transaction())
             throw EErroreDatabase(db.lastError());
         m_inTransazione = true;
+        m_savepoint = false;
         m_statoTransazione = stInizioTransazione;
         return true;
     } catch (...) {
@@ -207,6 +209,7 @@ bool TUniDB::ConsolidaTransazione()
         if (!db.commit())
             throw EErroreDatabase(db.lastError());
         m_inTransazione = false;
+        m_savepoint = false;
         m_statoTransazione = stTransazioneCompletata;
         return true;
     } catch (...) {
@@ -228,6 +231,7 @@ bool TUniDB::FineTransazione()
             esito = false;
         }
         m_inTransazione = false;
+        m_savepoint = false;
     }
     m_statoTransazione = stNessunaTransazione;
     return esito;
@@ -310,9 +314,18 @@ void TUniDB::eseguiUnaVolta(const QString &testo, bool preparata, const QVariant
                             const std::function<void(QSqlQuery &)> &lettore, int *righe)
 {
     QSqlDatabase db = Connessione();
+    // One savepoint marks the state after the last statement that changed something: it is moved
+    // forward (release and take again, one round trip) only before a statement that follows a change.
     const bool savepoint = m_inTransazione && m_dialetto->SavepointPerIstruzione();
-    if (savepoint)
+    if (savepoint && !m_savepoint) {
         EseguiDiretto(db, QStringLiteral("savepoint redditi_sp"));
+        m_savepoint = true;
+        m_modificheDopoSavepoint = false;
+    } else if (savepoint && m_modificheDopoSavepoint) {
+        EseguiDiretto(db, QStringLiteral("release savepoint redditi_sp; savepoint redditi_sp"));
+        m_modificheDopoSavepoint = false;
+    }
+    const bool modifica = !testo.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
     // DDL and the rest run as they are, which they can since they have no values.
     std::unique_ptr<QSqlQuery> diretta;
     try {
@@ -325,8 +338,7 @@ void TUniDB::eseguiUnaVolta(const QString &testo, bool preparata, const QVariant
             if (lettore)
                 lettore(*diretta);
             diretta.reset();
-            if (savepoint)
-                EseguiDiretto(db, QStringLiteral("release savepoint redditi_sp"));
+            m_modificheDopoSavepoint = savepoint && modifica;
             return;
         }
         QSqlQuery &q = istruzione(testo);
@@ -350,8 +362,7 @@ void TUniDB::eseguiUnaVolta(const QString &testo, bool preparata, const QVariant
         }
         throw;
     }
-    if (savepoint)
-        EseguiDiretto(db, QStringLiteral("release savepoint redditi_sp"));
+    m_modificheDopoSavepoint = savepoint && modifica;
 }
 
 bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
@@ -367,6 +378,7 @@ bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
         svuotaCache();
         const bool eraInTransazione = m_inTransazione;
         m_inTransazione = false;
+        m_savepoint = false;
         try {
             QSqlDatabase db = Connessione();
             m_dialetto->ApriServer(db, m_params);

@@ -220,6 +220,8 @@ private:
     bool m_connesso = false;
     bool m_sqlDebug = false;
     bool m_inTransazione = false;
+    bool m_savepoint = false;               // the statement savepoint of the transaction is set
+    bool m_modificheDopoSavepoint = false;  // a statement changed something after it
     TStatoTransazione m_statoTransazione = stNessunaTransazione;
     int m_intervalloRiprova = 1000;
     std::vector<TElemento> m_elementi;
