@@ -124,12 +124,7 @@ int main(int argc, char **argv)
     QTemporaryDir cartella;
     TDBParams p;
     if (postgres) {
-        p.Backend = TBackend::PostgreSQL;
-        p.Server = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-        p.Porta = qEnvironmentVariableIntValue("PGPORT");
-        p.Username = qEnvironmentVariable("PGUSER");
-        p.Password = qEnvironmentVariable("PGPASSWORD");
-        p.DatabaseServer = qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres"));
+        p.Backend = TBackend::PostgreSQL;  // empty fields: the client library reads the PG* variables
     } else {
         p.CartellaSQLite = cartella.path();
     }

@@ -30,18 +30,7 @@ class TAltraConnessione {
 public:
     explicit TAltraConnessione(const TDBParams &p) : m_nome(QUuid::createUuid().toString())
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(p.Backend == TBackend::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), m_nome);
-        if (p.Backend == TBackend::PostgreSQL) {
-            db.setHostName(p.Server);
-            if (p.Porta > 0)
-                db.setPort(p.Porta);
-            db.setDatabaseName(p.DatabaseServer);
-            db.setUserName(p.Username);
-            db.setPassword(p.Password);
-        } else {
-            db.setDatabaseName(p.CartellaSQLite + QStringLiteral("/") + p.Database + QStringLiteral(".sqlite"));
-        }
-        db.open();
+        ApriConnessioneGrezza(p, m_nome);
         if (p.Backend == TBackend::PostgreSQL)
             Esegui(QStringLiteral("set search_path to ") + p.Database.toLower());
     }

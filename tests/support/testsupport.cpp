@@ -62,6 +62,24 @@ TDBParams ParametriPostgresDiTest()
     return p;
 }
 
+QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome)
+{
+    const bool postgres = p.Backend == TBackend::PostgreSQL;
+    QSqlDatabase db = QSqlDatabase::addDatabase(postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), nome);
+    if (postgres) {
+        db.setHostName(p.Server);
+        if (p.Porta > 0)
+            db.setPort(p.Porta);
+        db.setDatabaseName(p.DatabaseServer);
+        db.setUserName(p.Username);
+        db.setPassword(p.Password);
+    } else {
+        db.setDatabaseName(p.CartellaSQLite + QStringLiteral("/") + p.Database + QStringLiteral(".sqlite"));
+    }
+    db.open();
+    return db;
+}
+
 TArchivioTest::TArchivioTest()
 {
     const QString nome = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
@@ -92,14 +110,8 @@ TArchivioTest::~TArchivioTest()
         return;
     const QString connessione = QStringLiteral("pulizia-") + m_params.Database;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connessione);
-        db.setHostName(m_params.Server);
-        if (m_params.Porta > 0)
-            db.setPort(m_params.Porta);
-        db.setDatabaseName(m_params.DatabaseServer);
-        db.setUserName(m_params.Username);
-        db.setPassword(m_params.Password);
-        if (db.open())
+        QSqlDatabase db = ApriConnessioneGrezza(m_params, connessione);
+        if (db.isOpen())
             QSqlQuery(db).exec(QStringLiteral("drop schema if exists \"%1\" cascade").arg(m_params.Database.toLower()));
     }
     QSqlDatabase::removeDatabase(connessione);
