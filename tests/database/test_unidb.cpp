@@ -238,7 +238,7 @@ TEST(DbUniDB, RigaBloccataDaAltraConnessioneRiprovataFinoAlRilascio)
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"A\")")));
     TAltraConnessione altra(archivio.Parametri());
     ASSERT_TRUE(altra.Esegui(QStringLiteral("begin")));
-    ASSERT_TRUE(altra.Esegui(QStringLiteral("update prova set key2 = 5")));
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("update prova set key2 = 5 where key1 = 'a'")));
     QList<QStringList> attese;
     ImpostaNotificaAttesaBlocco([&](const QStringList &righe) {
         attese << righe;

@@ -1,6 +1,8 @@
 #include "support/testsupport.h"
 
 #include "database/core/accessodati.h"
+#include "database/core/dialetto.h"
+#include "foundation/core/eccezioni.h"
 #include "database/core/unidb.h"
 
 #include <QSqlDatabase>
@@ -64,19 +66,14 @@ TDBParams ParametriPostgresDiTest()
 
 QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome)
 {
-    const bool postgres = p.Backend == TBackend::PostgreSQL;
-    QSqlDatabase db = QSqlDatabase::addDatabase(postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), nome);
-    if (postgres) {
-        db.setHostName(p.Server);
-        if (p.Porta > 0)
-            db.setPort(p.Porta);
-        db.setDatabaseName(p.DatabaseServer);
-        db.setUserName(p.Username);
-        db.setPassword(p.Password);
-    } else {
-        db.setDatabaseName(p.CartellaSQLite + QStringLiteral("/") + p.Database + QStringLiteral(".sqlite"));
+    const auto dialetto = TDialetto::Crea(p.Backend);
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialetto->NomeDriver(), nome);
+    try {
+        dialetto->ApriServer(db, p);
+        if (p.Backend == TBackend::SQLite)
+            dialetto->SelezionaArchivio(db, p, p.Database);
+    } catch (const EEccezione &) {
     }
-    db.open();
     return db;
 }
 
