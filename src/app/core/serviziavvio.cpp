@@ -2,6 +2,7 @@
 
 #include "app/core/canalefamiglia.h"
 #include "database/core/accessodati.h"
+#include "database/core/locks.h"
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/cartelle.h"
 #include "foundation/core/prgconf.h"
@@ -71,6 +72,16 @@ bool TServiziAvvioStandard::CreaDatabase()
 bool TServiziAvvioStandard::ConnettiDatabase()
 {
     return ::ConnettiDatabase(PrgConf.DBParams.Database);
+}
+
+bool TServiziAvvioStandard::InitLocks()
+{
+    return ::InitLocks(PrgConf.DBParams.Database);
+}
+
+void TServiziAvvioStandard::FreeLocks()
+{
+    ::FreeLocks();
 }
 
 void TServiziAvvioStandard::FreeConnessioneSQLServer()
