@@ -40,6 +40,22 @@ bool copiaCampi(TDataSet *Source, TDataSet *Dest, bool MostraErrore)
 
 } // namespace
 
+bool CopiaValoriRiga(TDataSet *Source, TDataSet *Dest)
+{
+    bool esito = true;
+    for (int i = 0; i < Dest->FieldCount(); ++i) {
+        const int s = Source->FindField(Dest->Campo(i).Nome);
+        if (s < 0)
+            continue;
+        const QVariant v = Source->Valore(s);
+        if (VariantToStrDef(v, QString()).isEmpty())
+            Dest->SetValore(i, QString());
+        else if (!SetValoreCampo(Dest, {Dest->Campo(i).Nome}, {v}, false))
+            esito = false;
+    }
+    return esito;
+}
+
 bool CopiaCampiRecord(TDataSet *Source, TDataSet *Dest, bool MostraErrore)
 {
     if (!Source || !Dest)
@@ -72,18 +88,7 @@ bool CopiaRecords(const QString &ValoreSource, TDataSet *DataSetSource, const QS
                 VariantToStrDef(DataSetSource->Valore(chiaveSource), QString()).compare(ValoreSource, Qt::CaseInsensitive) != 0)
                 continue;
             DataSetDest->Append();
-            for (int i = 0; i < DataSetDest->FieldCount(); ++i) {
-                const int s = DataSetSource->FindField(DataSetDest->Campo(i).Nome);
-                if (s < 0)
-                    continue;
-                const QVariant v = DataSetSource->Valore(s);
-                // An empty value leaves numbers and dates null; a field that cannot be written
-                // makes the copy of the row incomplete, and it is not kept.
-                if (VariantToStrDef(v, QString()).isEmpty())
-                    DataSetDest->SetValore(i, QString());
-                else if (!SetValoreCampo(DataSetDest, {DataSetDest->Campo(i).Nome}, {v}, false))
-                    esito = false;
-            }
+            esito = CopiaValoriRiga(DataSetSource, DataSetDest);
             if (!esito || chiaveDest < 0) {
                 DataSetDest->Cancel();
                 continue;

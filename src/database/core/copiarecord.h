@@ -11,6 +11,10 @@
 using TCallBackCopiaRecords =
     std::function<int(const QString &ValoreSource, TDataSet *DataSetSource, const QString &ValoreDest, TDataSet *DataSetDest)>;
 
+// The same-named fields of the current row of Source into the row being appended or edited in
+// Dest: an empty value (NULL or empty text) as an empty text, which leaves numbers and dates
+// null; false when a field could not be written (the others are).
+bool CopiaValoriRiga(TDataSet *Source, TDataSet *Dest);
 // The current row of Source into the current row of Dest (in edit or insert state; nothing is
 // posted); false when a dataset is missing or any field could not be written (the others are).
 bool CopiaCampiRecord(TDataSet *Source, TDataSet *Dest, bool MostraErrore);
