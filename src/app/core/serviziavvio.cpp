@@ -2,6 +2,7 @@
 
 #include "app/core/canalefamiglia.h"
 #include "database/core/accessodati.h"
+#include "database/core/dichiaranti.h"
 #include "database/core/locks.h"
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/cartelle.h"
@@ -82,6 +83,11 @@ bool TServiziAvvioStandard::InitLocks()
 void TServiziAvvioStandard::FreeLocks()
 {
     ::FreeLocks();
+}
+
+void TServiziAvvioStandard::AggiornaTabellaLookupAnagraficaUnica()
+{
+    ::AggiornaTabellaLookupAnagraficaUnica();
 }
 
 void TServiziAvvioStandard::FreeConnessioneSQLServer()

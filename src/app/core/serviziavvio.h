@@ -69,6 +69,7 @@ public:
     bool ConnettiDatabase() override;
     bool InitLocks() override;
     void FreeLocks() override;
+    void AggiornaTabellaLookupAnagraficaUnica() override;
     void FreeConnessioneSQLServer() override;
     void AggiornaInfoApplicazioni() override;
     void RilasciaSemaforo() override;
