@@ -155,29 +155,38 @@ bool EseguiAttesaLock(TAttesaLock &Attesa)
     return finestra() ? finestra()(Attesa) : eseguiSenzaFinestra(Attesa);
 }
 
+namespace {
+
+// Runs a wait prepared by the caller; an exception is reported under the function's name.
+bool esegui(TAttesaLock &a, const QString &funzione, bool seEccezione)
+{
+    try {
+        a.Caption = PrgConf.AppInfo.Titolo;
+        return EseguiAttesaLock(a);
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        ViewEccezione(funzione, {});
+        return seEccezione;
+    }
+}
+
+} // namespace
+
 bool ExecuteLockForm(const QString &Item, const QString &Info, TLockType LockType, int Intervallo, bool AbortLockOp,
                      const TCallBackLock &CallBack)
 {
     if (!CallBack)
         return false;
-    try {
-        TAttesaLock a;
-        a.Genere = TGenereAttesa::gaLock;
-        a.Caption = PrgConf.AppInfo.Titolo;
-        a.Item = Item;
-        a.Info = Info;
-        a.LockType = LockType;
-        a.Intervallo = Intervallo;
-        a.AbortLockOp = AbortLockOp;
-        a.CallBack = CallBack;
-        a.LabelInfo.clear();
-        return EseguiAttesaLock(a);
-    } catch (const EAbort &) {
-        throw;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("ExecuteLockForm"), {});
-        return false;
-    }
+    TAttesaLock a;
+    a.Item = Item;
+    a.Info = Info;
+    a.LockType = LockType;
+    a.Intervallo = Intervallo;
+    a.AbortLockOp = AbortLockOp;
+    a.CallBack = CallBack;
+    a.LabelInfo.clear();
+    return esegui(a, QStringLiteral("ExecuteLockForm"), false);
 }
 
 bool ExecuteUnlockForm(const QString &Item, const QString &Info, const QString &Dettaglio, int Intervallo, bool AbortLockOp,
@@ -185,49 +194,34 @@ bool ExecuteUnlockForm(const QString &Item, const QString &Info, const QString &
 {
     if (!CallBack)
         return false;
-    try {
-        TAttesaLock a;
-        a.Genere = TGenereAttesa::gaUnlock;
-        a.Caption = PrgConf.AppInfo.Titolo;
-        a.Item = Item;
-        a.LockType = LockType;
-        a.Intervallo = Intervallo;
-        a.AbortLockOp = AbortLockOp;
-        a.CallBack = CallBack;
-        a.LabelInfo = QStringLiteral("  ") + Info;
-        a.Dettaglio = Dettaglio;
-        return EseguiAttesaLock(a);
-    } catch (const EAbort &) {
-        throw;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("ExecuteUnlockForm"), {});
-        return false;
-    }
+    TAttesaLock a;
+    a.Genere = TGenereAttesa::gaUnlock;
+    a.Item = Item;
+    a.LockType = LockType;
+    a.Intervallo = Intervallo;
+    a.AbortLockOp = AbortLockOp;
+    a.CallBack = CallBack;
+    a.LabelInfo = QStringLiteral("  ") + Info;
+    a.Dettaglio = Dettaglio;
+    return esegui(a, QStringLiteral("ExecuteUnlockForm"), false);
 }
 
 bool FileInUseWF(const QString &NomeFile, int IntervalloSecondi, const QStringList &Righe)
 {
-    try {
-        TAttesaLock a;
-        a.Genere = TGenereAttesa::gaFileInUso;
-        a.Caption = PrgConf.AppInfo.Titolo;
-        a.Item = NomeFile;
-        a.Intervallo = IntervalloSecondi > 0 ? IntervalloSecondi * 1000 : 1000;
-        a.AbortLockOp = true;
-        a.LabelInfo = QStringLiteral("Attendere completamento operazioni");
-        a.Dettaglio = Righe.isEmpty() ? QStringList{QStringLiteral("Il file: \"") + NomeFile +
-                                                        QStringLiteral("\" è già in uso da un altro utente o programma."),
-                                                    QString(), QStringLiteral("Chiudere il programma che sta utilizzando il file.")}
-                                            .join(QStringLiteral("\r\n"))
-                                      : Righe.join(QStringLiteral("\r\n"));
-        a.CallBack = [](TAttesaLock &f) { return !IsFileInUso(f.Item); };
-        return !EseguiAttesaLock(a);
-    } catch (const EAbort &) {
-        throw;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("FileInUseWF"), {});
-        return true;
-    }
+    TAttesaLock a;
+    a.Genere = TGenereAttesa::gaFileInUso;
+    a.Item = NomeFile;
+    a.Intervallo = IntervalloSecondi > 0 ? IntervalloSecondi * 1000 : 1000;
+    a.AbortLockOp = true;
+    a.LabelInfo = QStringLiteral("Attendere completamento operazioni");
+    a.Dettaglio = Righe.isEmpty() ? QStringList{QStringLiteral("Il file: \"") + NomeFile +
+                                                    QStringLiteral("\" è già in uso da un altro utente o programma."),
+                                                QString(), QStringLiteral("Chiudere il programma che sta utilizzando il file.")}
+                                        .join(QStringLiteral("\r\n"))
+                                  : Righe.join(QStringLiteral("\r\n"));
+    a.CallBack = [](TAttesaLock &f) { return !IsFileInUso(f.Item); };
+    // The window answers whether the file became free; the caller asks whether the user gave up.
+    return !esegui(a, QStringLiteral("FileInUseWF"), false);
 }
 
 bool CallBackStartLock(TAttesaLock &Form)

@@ -287,12 +287,13 @@ QVariant GetValoreCampoLocate(TDataSet *DataSet, const QString &CampoChiave, con
 
 // --- reads from a table by key
 
-QVariant SQLGetValoreCampo(const QString &NomeTabella, const QString &CampoChiave, const QVariant &ValoreChiave,
-                           const QString &NomeCampo, const QVariant &Default, bool MostraErrore, TTipoDato TipoDato)
+namespace {
+
+// Runs the query of one field and reads it from the first row; the lines of the "not found"
+// message and of the report are the caller's.
+QVariant leggiUnCampo(const QString &sql, const QString &NomeCampo, const QVariant &Default, bool MostraErrore, TTipoDato TipoDato,
+                      const QStringList &righeNonTrovato, const QStringList &righeReport)
 {
-    if (!connesso() || testo(ValoreChiave).isEmpty())
-        return Default;
-    const QString sql = SQLSelect({NomeCampo}) + SQLFrom(NomeTabella) + SQLWhere(CondizioneChiavi({CampoChiave}, {ValoreChiave}));
     TUniQuery *q = nullptr;
     try {
         QVariant r = Default;
@@ -302,20 +303,30 @@ QVariant SQLGetValoreCampo(const QString &NomeTabella, const QString &CampoChiav
         if (!q->IsEmpty())
             r = GetValoreCampo(q, NomeCampo, Default, MostraErrore, TipoDato);
         else if (MostraErrore)
-            mostra({QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Record non trovato"),
-                    QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo chiave: ") + CampoChiave,
-                    QStringLiteral("Valore campo chiave: ") + testo(ValoreChiave), QStringLiteral("Nome campo: ") + NomeCampo},
+            mostra(QStringList{QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Record non trovato")} + righeNonTrovato,
                    tmAttenzione);
         ChiudiQuery(q);
         return r;
     } catch (...) {
         ChiudiQuery(q);
-        ViewEccezione(QStringLiteral("SQLGetValoreCampo"),
-                      {QStringLiteral("NomeTabella: ") + NomeTabella, QStringLiteral("CampoChiave: ") + CampoChiave,
-                       QStringLiteral("ValoreCampoChiave: ") + testo(ValoreChiave), QStringLiteral("NomeCampo: ") + NomeCampo,
-                       QStringLiteral("SQL Text: ") + sql});
+        ViewEccezione(QStringLiteral("SQLGetValoreCampo"), righeReport + QStringList{QStringLiteral("SQL Text: ") + sql});
         return Default;
     }
+}
+
+} // namespace
+
+QVariant SQLGetValoreCampo(const QString &NomeTabella, const QString &CampoChiave, const QVariant &ValoreChiave,
+                           const QString &NomeCampo, const QVariant &Default, bool MostraErrore, TTipoDato TipoDato)
+{
+    if (!connesso() || testo(ValoreChiave).isEmpty())
+        return Default;
+    return leggiUnCampo(SQLSelect({NomeCampo}) + SQLFrom(NomeTabella) + SQLWhere(CondizioneChiavi({CampoChiave}, {ValoreChiave})),
+                        NomeCampo, Default, MostraErrore, TipoDato,
+                        {QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo chiave: ") + CampoChiave,
+                         QStringLiteral("Valore campo chiave: ") + testo(ValoreChiave), QStringLiteral("Nome campo: ") + NomeCampo},
+                        {QStringLiteral("NomeTabella: ") + NomeTabella, QStringLiteral("CampoChiave: ") + CampoChiave,
+                         QStringLiteral("ValoreCampoChiave: ") + testo(ValoreChiave), QStringLiteral("NomeCampo: ") + NomeCampo});
 }
 
 QVariant SQLGetValoreCampoChiavi(const QString &NomeTabella, const QStringList &CampiChiave, const QVariantList &ValoriChiave,
@@ -332,31 +343,14 @@ QVariant SQLGetValoreCampoChiavi(const QString &NomeTabella, const QStringList &
                tmErrore);
         return Default;
     }
-    const QString sql = SQLSelect({NomeCampo}) + SQLFrom(NomeTabella) + SQLWhere(CondizioneChiavi(CampiChiave, ValoriChiave));
-    TUniQuery *q = nullptr;
-    try {
-        QVariant r = Default;
-        q = EseguiQuery(sql, false, QString(), true);
-        if (!q)
-            return Default;
-        if (!q->IsEmpty())
-            r = GetValoreCampo(q, NomeCampo, Default, MostraErrore, TipoDato);
-        else if (MostraErrore)
-            mostra({QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Record non trovato"),
-                    QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + NomeCampo,
-                    QStringLiteral("Nome campo chiave: ") + nomi(CampiChiave),
-                    QStringLiteral("Valore campo chiave: ") + valori(ValoriChiave)},
-                   tmAttenzione);
-        ChiudiQuery(q);
-        return r;
-    } catch (...) {
-        ChiudiQuery(q);
-        ViewEccezione(QStringLiteral("SQLGetValoreCampo"),
-                      {QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + NomeCampo,
-                       QStringLiteral("Nome Campo chiave: ") + nomi(CampiChiave),
-                       QStringLiteral("Valore campo chiave: ") + valori(ValoriChiave), QStringLiteral("SQL Text: ") + sql});
-        return Default;
-    }
+    return leggiUnCampo(SQLSelect({NomeCampo}) + SQLFrom(NomeTabella) + SQLWhere(CondizioneChiavi(CampiChiave, ValoriChiave)),
+                        NomeCampo, Default, MostraErrore, TipoDato,
+                        {QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + NomeCampo,
+                         QStringLiteral("Nome campo chiave: ") + nomi(CampiChiave),
+                         QStringLiteral("Valore campo chiave: ") + valori(ValoriChiave)},
+                        {QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + NomeCampo,
+                         QStringLiteral("Nome Campo chiave: ") + nomi(CampiChiave),
+                         QStringLiteral("Valore campo chiave: ") + valori(ValoriChiave)});
 }
 
 namespace {
