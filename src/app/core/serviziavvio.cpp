@@ -2,6 +2,8 @@
 
 #include "app/core/canalefamiglia.h"
 #include "database/core/accessodati.h"
+#include "database/core/dichiaranti.h"
+#include "database/core/locks.h"
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/cartelle.h"
 #include "foundation/core/prgconf.h"
@@ -71,6 +73,21 @@ bool TServiziAvvioStandard::CreaDatabase()
 bool TServiziAvvioStandard::ConnettiDatabase()
 {
     return ::ConnettiDatabase(PrgConf.DBParams.Database);
+}
+
+bool TServiziAvvioStandard::InitLocks()
+{
+    return ::InitLocks(PrgConf.DBParams.Database);
+}
+
+void TServiziAvvioStandard::FreeLocks()
+{
+    ::FreeLocks();
+}
+
+void TServiziAvvioStandard::AggiornaTabellaLookupAnagraficaUnica()
+{
+    ::AggiornaTabellaLookupAnagraficaUnica();
 }
 
 void TServiziAvvioStandard::FreeConnessioneSQLServer()

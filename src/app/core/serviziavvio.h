@@ -67,6 +67,9 @@ public:
     bool EsisteDatabase() override;
     bool CreaDatabase() override;
     bool ConnettiDatabase() override;
+    bool InitLocks() override;
+    void FreeLocks() override;
+    void AggiornaTabellaLookupAnagraficaUnica() override;
     void FreeConnessioneSQLServer() override;
     void AggiornaInfoApplicazioni() override;
     void RilasciaSemaforo() override;
