@@ -68,6 +68,11 @@ public:
     bool CreaDatabase() override;
     bool ConnettiDatabase() override;
     void FreeConnessioneSQLServer() override;
+    bool AggiornaFileTabelleDiSistema() override;
+    bool CreaResInfoList(const QString &nomeFileRes) override;
+    bool CreaTabelleDiServizio() override;
+    bool CreaTabelleDiPartenza() override;
+    void FreeResInfoList() override;
     void AggiornaInfoApplicazioni() override;
     void RilasciaSemaforo() override;
 };
