@@ -3,6 +3,7 @@
 #include "definizionidiprova.h"
 
 #include "database/core/accessodati.h"
+#include "database/core/manutenzione.h"
 #include "database/core/resinfo.h"
 #include "database/core/struttura.h"
 #include "database/core/tabelledefinizione.h"
@@ -103,6 +104,44 @@ TEST(DbStruttura, RistrutturazioneFallitaLasciaTabellaERighe)
     EXPECT_EQ(q->Valore(0).toString(), QStringLiteral("troppo lungo"));
     ChiudiQuery(q);
     EXPECT_EQ(d.host.Mostrati.size(), 1);
+}
+
+TEST(DbStruttura, VincoliEIndiciRipristinati)
+{
+    RICHIEDI_BACKEND();
+    TDefinizioniCaricate d;
+    ASSERT_TRUE(d.pronte);
+    ASSERT_TRUE(CreaTabellaDaIdRes(4, QString(), QString(), false, true));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("libera"), {campo("key1", tcText, 10), campo("valore", tcFloat)}));
+    // every table has its defaults: nothing to show
+    VerificaVincoliTabelle();
+    EXPECT_TRUE(d.host.Memo.isEmpty());
+
+    // a table made elsewhere without defaults gets them, keeping its rows
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table senza (key1 varchar(10), importo decimal(15,5))")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into senza (key1, importo) values (\"A\", 1.5)")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into senza (key1, importo) values (\"B\", 2)")));
+    VerificaVincoliTabelle();
+    ASSERT_EQ(d.host.Memo.size(), 1);
+    EXPECT_EQ(d.host.Memo[0], (QStringList{QStringLiteral("Lista tabelle ristrutturate"), QStringLiteral("senza")}));
+    int vincoli = 0;
+    EXPECT_TRUE(GetNumeroVincoliTabella(QStringLiteral("senza"), vincoli));
+    EXPECT_EQ(vincoli, 2);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("senza")), 2);
+    for (const QString &t : *UniDB->GetListaTabelle(QString(), false))
+        EXPECT_FALSE(t.startsWith(QStringLiteral("_bck_"))) << t.toStdString();
+
+    // indexes: the definition's for its table, the plain one for the others
+    ASSERT_TRUE(UniDB->EliminaIndice(QStringLiteral("prova_rf")));
+    ASSERT_TRUE(UniDB->EliminaIndice(QStringLiteral("libera")));
+    EXPECT_TRUE(VerificaIndici());
+    EXPECT_TRUE(EsisteIndice(QStringLiteral("prova_rf")));
+    EXPECT_TRUE(EsisteIndice(QStringLiteral("libera")));
+    EXPECT_TRUE(EsisteIndice(QStringLiteral("senza")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1, key2) values (\"A\", 1)")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1, key2) values (\"A\", 2)")));
+    EXPECT_TRUE(RebuildIndici());
+    EXPECT_TRUE(d.host.Mostrati.isEmpty()) << d.host.Testi().join(u'|').toStdString();
 }
 
 TEST(DbTransazioni, SoloIlLivelloEsternoConsolida)
