@@ -3,6 +3,7 @@
 #include "app/core/canalefamiglia.h"
 #include "database/core/accessodati.h"
 #include "database/core/filestore.h"
+#include "database/core/locks.h"
 #include "database/core/resinfo.h"
 #include "database/core/tabelleavvio.h"
 #include "foundation/core/applicazioni.h"
@@ -74,6 +75,16 @@ bool TServiziAvvioStandard::CreaDatabase()
 bool TServiziAvvioStandard::ConnettiDatabase()
 {
     return ::ConnettiDatabase(PrgConf.DBParams.Database);
+}
+
+bool TServiziAvvioStandard::InitLocks()
+{
+    return ::InitLocks(PrgConf.DBParams.Database);
+}
+
+void TServiziAvvioStandard::FreeLocks()
+{
+    ::FreeLocks();
 }
 
 void TServiziAvvioStandard::FreeConnessioneSQLServer()

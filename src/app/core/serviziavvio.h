@@ -67,6 +67,8 @@ public:
     bool EsisteDatabase() override;
     bool CreaDatabase() override;
     bool ConnettiDatabase() override;
+    bool InitLocks() override;
+    void FreeLocks() override;
     void FreeConnessioneSQLServer() override;
     bool AggiornaFileTabelleDiSistema() override;
     bool CreaResInfoList(const QString &nomeFileRes) override;

@@ -621,8 +621,11 @@ bool TUniDB::EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, i
 {
     if (!m_connesso)
         return false;
-    if (!NomeTabelleLock.isEmpty() && servizioLock)
-        servizioLock->StartLockListaTabelle(NomeTabelleLock, InfoLock, false);
+    // A statement whose table lock was refused does not run; the locks taken before the refusal go back.
+    if (!NomeTabelleLock.isEmpty() && servizioLock && !servizioLock->StartLockListaTabelle(NomeTabelleLock, InfoLock, false)) {
+        servizioLock->EndLockListaTabelle(NomeTabelleLock);
+        return false;
+    }
     bool esito = false;
     try {
         esegui(SQL, nullptr, nullptr, &RowsAffected, {QStringLiteral("TUniSQL"), QStringLiteral("Execute")});
