@@ -160,11 +160,12 @@ TEST(DbFileStore, DuePostazioniInsiemeUnaRigaPerFile)
         }
     const TDBParams &p = fs.archivio.Parametri();
     QList<QProcess *> postazioni;
+    int numero = 0;
     for (const QTemporaryDir *d : {&prima, &seconda}) {
         auto *processo = new QProcess;
         processo->start(QStringLiteral(AIUTO_FILESTORE),
                         {fs.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.CartellaSQLite, p.Database,
-                         d->path()});
+                         d->path(), QStringLiteral("PC%1").arg(++numero)});
         postazioni << processo;
     }
     for (QProcess *processo : postazioni) {

@@ -128,7 +128,9 @@ TEST(DbStruttura, VincoliEIndiciRipristinati)
     EXPECT_TRUE(GetNumeroVincoliTabella(QStringLiteral("senza"), vincoli));
     EXPECT_EQ(vincoli, 2);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("senza")), 2);
-    for (const QString &t : *UniDB->GetListaTabelle(QString(), false))
+    const std::optional<QStringList> tabelle = UniDB->GetListaTabelle(QString(), false);
+    ASSERT_TRUE(tabelle);
+    for (const QString &t : *tabelle)
         EXPECT_FALSE(t.startsWith(QStringLiteral("_bck_"))) << t.toStdString();
 
     // indexes: the definition's for its table, the plain one for the others

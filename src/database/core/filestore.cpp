@@ -1,6 +1,8 @@
 #include "database/core/filestore.h"
 
 #include "database/core/accessodati.h"
+#include "database/core/campi.h"
+#include "database/core/locks.h"
 #include "database/core/unidb.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/cartelle.h"
@@ -39,29 +41,9 @@ QString nomeChiave(const QString &NomeFile)
     return QFileInfo(NomeFile).fileName().toLower();
 }
 
-// A name in an SQL text: between apostrophes (doubled inside), so that any character is safe.
-QString letterale(const QString &testo)
+QString sqlRiga(const QString &tabella, const QString &nome)
 {
-    return QLatin1Char('\'') + RaddoppiaApici(testo) + QLatin1Char('\'');
-}
-
-QString sqlRiga(const QString &tabella, const QString &nome, const QString &colonne = QStringLiteral("*"))
-{
-    return QStringLiteral("select ") + colonne + QStringLiteral(" from ") + tabella + QStringLiteral(" where key1 = ") +
-           letterale(nome);
-}
-
-// The named operation lock of the file store: the table-lock service waits in its window with
-// an interrupt button; without a lock service it is granted.
-bool bloccaOperazione(const QString &nome, const QString &info)
-{
-    return !ServizioLockTabelle() || ServizioLockTabelle()->StartLockNomeTabella(nome, info, true);
-}
-
-void sbloccaOperazione(const QString &nome)
-{
-    if (ServizioLockTabelle())
-        ServizioLockTabelle()->EndLockNomeTabella(nome);
+    return QStringLiteral("select * from ") + tabella + QStringLiteral(" where ") + CondizioneChiavi({QStringLiteral("key1")}, {nome});
 }
 
 QString dataFile(const QString &percorso)
@@ -76,12 +58,7 @@ QString dataFile(const QString &percorso)
 // The stored date of a file, empty when there is no row.
 QString ultModTabella(const QString &tabella, const QString &nome)
 {
-    TUniQuery *q = EseguiQuery(sqlRiga(tabella, nome, QStringLiteral("ultmod")));
-    QString valore;
-    if (q && !q->IsEmpty())
-        valore = q->Valore(0).toString();
-    ChiudiQuery(q);
-    return valore;
+    return SQLGetValoreCampo(tabella, QStringLiteral("key1"), nome, QStringLiteral("ultmod"), QString(), false).toString();
 }
 
 // One try at writing the row: false when another workstation added the same name meanwhile.
@@ -195,32 +172,15 @@ bool CreaFileTabella(const QString &NomeTabella)
 
 bool EsisteFileTabella(const QString &NomeFile)
 {
-    if (!connesso())
-        return false;
     const QString nome = nomeChiave(NomeFile);
-    TUniQuery *q = EseguiQuery(sqlRiga(GetNomeTabellaFile(nome), nome, QStringLiteral("count(key1) cnt")));
-    const bool esiste = q && !q->IsEmpty() && q->Valore(0).toLongLong() > 0;
-    ChiudiQuery(q);
-    return esiste;
+    return EseguiSQLCount(GetNomeTabellaFile(nome), QStringLiteral("key1"), CondizioneChiavi({QStringLiteral("key1")}, {nome}))
+               .toLongLong() > 0;
 }
 
 QByteArray GetDatiFileTabella(const QString &NomeFile)
 {
-    if (!connesso())
-        return QByteArray();
     const QString nome = nomeChiave(NomeFile);
-    const QString tabella = GetNomeTabellaFile(nome);
-    TUniQuery *q = EseguiQuery(sqlRiga(tabella, nome, QStringLiteral("testofile")));
-    if (!q)
-        return QByteArray();
-    const bool trovato = !q->IsEmpty();
-    const QByteArray dati = trovato ? q->Valore(0).toByteArray() : QByteArray();
-    ChiudiQuery(q);
-    if (!trovato)
-        ViewMessaggio({QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Record non trovato"),
-                       QStringLiteral("Tabella: ") + tabella, QStringLiteral("Nome campo chiave: key1"),
-                       QStringLiteral("Valore campo chiave: ") + nome, QStringLiteral("Nome campo: testofile")});
-    return dati;
+    return SQLGetValoreCampo(GetNomeTabellaFile(nome), QStringLiteral("key1"), nome, QStringLiteral("testofile")).toByteArray();
 }
 
 QString GetTestoFileTabella(const QString &NomeFile)
@@ -299,7 +259,8 @@ bool AggiornaFileTabella(const QString &NomeTabella, const QString &Maschera, bo
 {
     SetSplashCaption(QStringLiteral("Verifica tabella di sistema ") + NomeTabella + QStringLiteral(" da aggiornare in corso... "), 0, 0);
     SetSplashDescr(QString());
-    if (!bloccaOperazione(LockAggiorna, QStringLiteral("Aggiornamento file tabella")))
+    // One workstation at a time; waits in the lock window, whose interruption stops here.
+    if (!StartLockNomeTabella(LockAggiorna, QStringLiteral("Aggiornamento file tabella"), true))
         return false;
     QString nomeFile;
     bool esito = true;
@@ -338,7 +299,7 @@ bool AggiornaFileTabella(const QString &NomeTabella, const QString &Maschera, bo
                                                              QStringLiteral("Nome file: ") + nomeFile});
         esito = false;
     }
-    sbloccaOperazione(LockAggiorna);
+    EndLockNomeTabella(LockAggiorna);
     SetSplashDescr(QString());
     SetSplashFooter(QString());
     return esito;

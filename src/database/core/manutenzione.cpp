@@ -2,6 +2,7 @@
 
 #include "database/core/accessodati.h"
 #include "database/core/filestore.h"
+#include "database/core/locks.h"
 #include "database/core/resinfo.h"
 #include "database/core/struttura.h"
 #include "database/core/tabelledefinizione.h"
@@ -95,9 +96,9 @@ bool RistrutturaVincoliTabella(const QString &NomeTabella)
 {
     if (!connesso())
         return false;
-    TServizioLockTabelle *lock = ServizioLockTabelle();
-    if (lock && !lock->StartLockNomeTabella(NomeTabella, QStringLiteral("Ristrutturazione vincoli tabella"), false))
+    if (!StartLockNomeTabella(NomeTabella, QStringLiteral("Ristrutturazione vincoli tabella"), false))
         return false;
+    SetLocksActive(false);
     TUniQuery *q = nullptr;
     bool esito = false;
     try {
@@ -137,8 +138,8 @@ bool RistrutturaVincoliTabella(const QString &NomeTabella)
         esito = false;
     }
     ChiudiQuery(q);
-    if (lock)
-        lock->EndLockNomeTabella(NomeTabella);
+    SetLocksActive(true);
+    EndLockNomeTabella(NomeTabella);
     return esito;
 }
 

@@ -3,6 +3,7 @@
 #include "database/core/resinfo.h"
 
 #include "database/core/filestore.h"
+#include "database/core/nometabellares.h"
 #include "database/core/tabelledefinizione.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/eccezioni.h"
@@ -328,6 +329,7 @@ bool CreaResInfoList(const QString &NomeFileInf)
                     (*lista)[static_cast<std::size_t>(id)] = CreaResInfo(fileRes, id, NomeFileInf);
                 }
                 ImpostaIndiciDaDefinizioni();
+                ImpostaRisolviNomeTabellaRes([](int id, bool mostra) { return GetNomeTabellaRes(id, mostra ? 1 : 0); });
                 esito = verificaFrontespizio();
             }
         }

@@ -1,6 +1,7 @@
 #include "database/core/struttura.h"
 
 #include "database/core/accessodati.h"
+#include "database/core/locks.h"
 #include "database/core/resinfo.h"
 #include "database/core/tabelledefinizione.h"
 #include "database/core/unidb.h"
@@ -137,11 +138,12 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
             RaiseHandleEventApp(MSG_BEFORE_RESTRUCTURE_FILE_DBF, IdRes, 0);
         if (InizioTransazione()) {
             chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" in corso..."), 0, 0);
-            // While this workstation holds the table lock, the reopenings below take no lock.
-            bloccata = !ServizioLockTabelle() ||
-                       ServizioLockTabelle()->StartLockNomeTabella(nome, QStringLiteral("Ristrutturazione tabella"), false);
-            if (bloccata)
+            // While this workstation holds the table lock, the reopenings below ask for no lock.
+            bloccata = StartLockNomeTabella(nome, QStringLiteral("Ristrutturazione tabella"), false);
+            if (bloccata) {
+                SetLocksActive(false);
                 q = EseguiQuery(QStringLiteral("select * from ") + nome, false, QString(), true);
+            }
             if (q) {
                 chiama(CallBack, QStringLiteral("Backup tabella ") + nome, 0, 0);
                 if (EliminaTabella(nome) && CreaTabellaDaIdRes(IdRes, QString(), QString(), false, false) &&
@@ -160,8 +162,10 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
         esito = false;
     }
     ChiudiQuery(q);
-    if (bloccata && ServizioLockTabelle())
-        ServizioLockTabelle()->EndLockNomeTabella(nome);
+    if (bloccata) {
+        SetLocksActive(true);
+        EndLockNomeTabella(nome);
+    }
     FineTransazione();
     chiama(CallBack, QString(), 0, 0);
     return esito;
