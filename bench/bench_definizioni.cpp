@@ -9,6 +9,7 @@
 #include "database/core/unidb.h"
 #include "foundation/core/globali.h"
 #include "foundation/core/prgconf.h"
+#include "support/ambientepg.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,12 +109,7 @@ int main(int argc, char **argv)
 
     TDBParams p;
     if (postgres) {
-        p.Backend = TBackend::PostgreSQL;
-        p.Server = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-        p.Porta = qEnvironmentVariableIntValue("PGPORT");
-        p.Username = qEnvironmentVariable("PGUSER");
-        p.Password = qEnvironmentVariable("PGPASSWORD");
-        p.DatabaseServer = qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres"));
+        p = ParametriPostgresDaAmbiente();
     } else {
         p.Backend = TBackend::SQLite;
         p.CartellaSQLite = archivi.path();

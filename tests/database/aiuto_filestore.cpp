@@ -6,6 +6,7 @@
 #include "database/core/locks.h"
 #include "database/core/unidb.h"
 #include "foundation/core/prgconf.h"
+#include "support/ambientepg.h"
 
 #include <QCoreApplication>
 
@@ -22,12 +23,7 @@ int main(int argc, char **argv)
     PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
     TDBParams p;
     if (a[1] == QLatin1String("postgres")) {
-        p.Backend = TBackend::PostgreSQL;
-        p.Server = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-        p.Porta = qEnvironmentVariableIntValue("PGPORT");
-        p.Username = qEnvironmentVariable("PGUSER");
-        p.Password = qEnvironmentVariable("PGPASSWORD");
-        p.DatabaseServer = qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres"));
+        p = ParametriPostgresDaAmbiente();
     } else {
         p.Backend = TBackend::SQLite;
         p.CartellaSQLite = a[2];

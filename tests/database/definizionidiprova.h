@@ -3,6 +3,7 @@
 // store as an installation would, and files of another folder stored over them (newer).
 
 #include "database/core/filestore.h"
+#include "database/core/resinfo.h"
 #include "foundation/core/eventi.h"
 
 #include "foundation/aiutitest.h"
@@ -34,6 +35,22 @@ inline bool CaricaDefinizioniDiProva(const QString &cartella, const QMap<QString
             return false;
     return true;
 }
+
+// A test archive on the backend of the run with a fixture folder stored and, when Inf is given,
+// its definitions loaded; dialogs allowed and recorded. The definitions are freed at the end.
+struct TArchivioConDefinizioni {
+    explicit TArchivioConDefinizioni(const QString &cartella = QStringLiteral("definizioni/base"),
+                                     const QMap<QString, QString> &sostituzioni = {},
+                                     const QString &Inf = QStringLiteral("prova.inf"))
+    {
+        Pronto = archivio.Apri() && CaricaDefinizioniDiProva(cartella, sostituzioni) && (Inf.isEmpty() || CreaResInfoList(Inf));
+    }
+    ~TArchivioConDefinizioni() { FreeResInfoList(); }
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    bool Pronto = false;
+};
 
 // Records the events the edition callback receives while it lives.
 class TEventiRegistrati {

@@ -45,16 +45,13 @@ class DbDefinizioniRotte : public ::testing::TestWithParam<TCasoRotto> {};
 TEST_P(DbDefinizioniRotte, DannoIlMessaggioEsatto)
 {
     RICHIEDI_BACKEND();
-    TAvviata avviata;
     const TCasoRotto &caso = GetParam();
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    ASSERT_TRUE(CaricaDefinizioniDiProva(
-        Base, {{QString::fromLatin1(caso.Sostituisce), QStringLiteral("definizioni/rotti/") + QString::fromLatin1(caso.File)}}));
+    TArchivioConDefinizioni d(
+        Base, {{QString::fromLatin1(caso.Sostituisce), QStringLiteral("definizioni/rotti/") + QString::fromLatin1(caso.File)}}, {});
+    ASSERT_TRUE(d.Pronto);
+    const TMessaggiScriptati &host = d.host;
     EXPECT_EQ(CreaResInfoList(Inf), caso.Caricato);
     EXPECT_EQ(host.Testi().join(QStringLiteral("\n||\n")).toStdString(), caso.Messaggi.join(QStringLiteral("\n||\n")).toStdString());
-    FreeResInfoList();
 }
 
 const QString NonValida = QStringLiteral("Valore non valido");
@@ -102,11 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DbDefinizioni, InfMancanteNelFileStore)
 {
     RICHIEDI_BACKEND();
-    TAvviata avviata;
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    ASSERT_TRUE(CaricaDefinizioniDiProva(Base));
+    TArchivioConDefinizioni d(Base, {}, {});
+    ASSERT_TRUE(d.Pronto);
+    const TMessaggiScriptati &host = d.host;
     EXPECT_FALSE(CreaResInfoList(QStringLiteral("manca.inf")));
     EXPECT_EQ(host.Testi(), QStringList{righe({QStringLiteral("Funzione: CreaResInfoList"),
                                                QStringLiteral("Nome file Inf manca.inf non trovato"),
@@ -117,12 +112,9 @@ TEST(DbDefinizioni, InfMancanteNelFileStore)
 TEST(DbDefinizioni, LettoriDelleDefinizioniCaricate)
 {
     RICHIEDI_BACKEND();
-    TAvviata avviata;
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    ASSERT_TRUE(CaricaDefinizioniDiProva(Base));
-    ASSERT_TRUE(CreaResInfoList(Inf)) << host.Testi().join(u'|').toStdString();
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto) << d.host.Testi().join(u'|').toStdString();
+    TMessaggiScriptati &host = d.host;
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 
     EXPECT_EQ(NumeroResInfo(), 501);
@@ -169,18 +161,13 @@ TEST(DbDefinizioni, LettoriDelleDefinizioniCaricate)
 TEST(DbDefinizioni, LetteraMinuscolaCreaEVerificaComeLaMaiuscola)
 {
     RICHIEDI_BACKEND();
-    TAvviata avviata;
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    ASSERT_TRUE(CaricaDefinizioniDiProva(Base, {{QStringLiteral("prova-rf.res"),
-                                                 QStringLiteral("definizioni/rotti/lettera-minuscola.res")}}));
-    ASSERT_TRUE(CreaResInfoList(Inf));
+    TArchivioConDefinizioni d(Base, {{QStringLiteral("prova-rf.res"), QStringLiteral("definizioni/rotti/lettera-minuscola.res")}});
+    ASSERT_TRUE(d.Pronto);
+    const TMessaggiScriptati &host = d.host;
     EXPECT_EQ(ReadIntegerRes(4, QStringLiteral("importo"), QStringLiteral("LenCampo")), 15);
     EXPECT_TRUE(CreaTabelleDiPartenza(false));
     EXPECT_EQ(VerificaStruttura(4), 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
-    FreeResInfoList();
 }
 
 } // namespace

@@ -23,11 +23,9 @@ QString righe(const QStringList &l)
 TEST(DbResEsterne, TabelleDiUnaltroProgrammaDalFileStore)
 {
     RICHIEDI_BACKEND();
-    TAvviata avviata;
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("definizioni/sorella")));
+    TArchivioConDefinizioni d(QStringLiteral("definizioni/sorella"), {}, {});
+    ASSERT_TRUE(d.Pronto);
+    TMessaggiScriptati &host = d.host;
     const QString inf = QStringLiteral("sorella.inf");
 
     EXPECT_TRUE(GetNomeTabellaRes(50, 1, inf).isEmpty());

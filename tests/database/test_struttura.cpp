@@ -13,19 +13,6 @@
 
 namespace {
 
-struct TDefinizioniCaricate {
-    TAvviata avviata;
-    TDefinizioniCaricate()
-    {
-        pronte = archivio.Apri() && CaricaDefinizioniDiProva(QStringLiteral("definizioni/base")) &&
-                 CreaResInfoList(QStringLiteral("prova.inf"));
-    }
-    ~TDefinizioniCaricate() { FreeResInfoList(); }
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    bool pronte = false;
-};
-
 TCampoDef campo(const char *nome, TTipoCampo tipo, int size = 0)
 {
     return {QString::fromLatin1(nome), tipo, size};
@@ -34,8 +21,8 @@ TCampoDef campo(const char *nome, TTipoCampo tipo, int size = 0)
 TEST(DbStruttura, VerificaStrutturaConfrontaColonneOrdineTipiEDimensioni)
 {
     RICHIEDI_BACKEND();
-    TDefinizioniCaricate d;
-    ASSERT_TRUE(d.pronte);
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto);
     const QString elenco = QStringLiteral("prova_elenco");  // IdRes 120: key1 A 10, descriz A 40
     struct TCaso {
         const char *Nome;
@@ -74,8 +61,8 @@ TEST(DbStruttura, VerificaStrutturaConfrontaColonneOrdineTipiEDimensioni)
 TEST(DbStruttura, RistrutturazioneFallitaLasciaTabellaERighe)
 {
     RICHIEDI_BACKEND();
-    TDefinizioniCaricate d;
-    ASSERT_TRUE(d.pronte);
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto);
     TEventiRegistrati eventi;
     // the table as an older definition made it: "codice" holds texts longer than the 5 of today
     TListaCampiDef vecchia = GetListaCampiTabella(4);
@@ -109,8 +96,8 @@ TEST(DbStruttura, RistrutturazioneFallitaLasciaTabellaERighe)
 TEST(DbStruttura, VincoliEIndiciRipristinati)
 {
     RICHIEDI_BACKEND();
-    TDefinizioniCaricate d;
-    ASSERT_TRUE(d.pronte);
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto);
     ASSERT_TRUE(CreaTabellaDaIdRes(4, QString(), QString(), false, true));
     ASSERT_TRUE(CreaTabella(QStringLiteral("libera"), {campo("key1", tcText, 10), campo("valore", tcFloat)}));
     // every table has its defaults: nothing to show

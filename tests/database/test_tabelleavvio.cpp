@@ -19,12 +19,9 @@ const QList<int> Ordine = {495, 0, 2, 3, 4, 98, 99, 120, 201, 493, 494, 496, 497
 TEST(DbTabelleAvvio, ArchivioVuotoCreaOgniTabellaConIndiceEdEventi)
 {
     RICHIEDI_BACKEND();
-    TAvviata avviata;
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("definizioni/base")));
-    ASSERT_TRUE(CreaResInfoList(QStringLiteral("prova.inf")));
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto);
+    TMessaggiScriptati &host = d.host;
 
     TEventiRegistrati eventi;
     QList<std::pair<int, int>> posizioni;
@@ -60,18 +57,14 @@ TEST(DbTabelleAvvio, ArchivioVuotoCreaOgniTabellaConIndiceEdEventi)
     ASSERT_TRUE(CreaTabelleDiPartenza(false));
     EXPECT_TRUE(eventi.Eventi.isEmpty());
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
-    FreeResInfoList();
 }
 
 TEST(DbTabelleAvvio, DefinizioneCambiataRistrutturaMantenendoLeRighe)
 {
     RICHIEDI_BACKEND();
-    TAvviata avviata;
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("definizioni/base")));
-    ASSERT_TRUE(CreaResInfoList(QStringLiteral("prova.inf")));
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto);
+    TMessaggiScriptati &host = d.host;
     ASSERT_TRUE(CreaTabelleDiPartenza(true));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1, key2, importo, data, note, codice) "
                                          "values (\"A\", 1, 12.5, \"2025/03/01\", \"testo lungo\", \"X1\")")));
@@ -103,18 +96,14 @@ TEST(DbTabelleAvvio, DefinizioneCambiataRistrutturaMantenendoLeRighe)
     EXPECT_DOUBLE_EQ(q->Valore(QStringLiteral("aliquota")).toDouble(), 0);
     ChiudiQuery(q);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
-    FreeResInfoList();
 }
 
 TEST(DbTabelleAvvio, TabelleDiServizio)
 {
     RICHIEDI_BACKEND();
-    TAvviata avviata;
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("definizioni/base")));
-    ASSERT_TRUE(CreaResInfoList(QStringLiteral("prova.inf")));
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto);
+    TMessaggiScriptati &host = d.host;
     TEventiRegistrati eventi;
     ASSERT_TRUE(CreaTabelleDiServizio());
     EXPECT_TRUE(EsisteTabella(QStringLiteral("prova_trace"), false));
@@ -122,7 +111,6 @@ TEST(DbTabelleAvvio, TabelleDiServizio)
     EXPECT_TRUE(EsisteIndice(QStringLiteral("tbl_elencoimm")));
     EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), QList<int>{495});
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
-    FreeResInfoList();
 }
 
 } // namespace
