@@ -67,7 +67,14 @@ public:
     bool EsisteDatabase() override;
     bool CreaDatabase() override;
     bool ConnettiDatabase() override;
+    bool InitLocks() override;
+    void FreeLocks() override;
     void FreeConnessioneSQLServer() override;
+    bool AggiornaFileTabelleDiSistema() override;
+    bool CreaResInfoList(const QString &nomeFileRes) override;
+    bool CreaTabelleDiServizio() override;
+    bool CreaTabelleDiPartenza() override;
+    void FreeResInfoList() override;
     void AggiornaInfoApplicazioni() override;
     void RilasciaSemaforo() override;
 };

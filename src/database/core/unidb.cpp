@@ -226,6 +226,9 @@ bool TUniDB::FineTransazione()
             QSqlDatabase db = Connessione();
             if (!db.rollback())
                 throw EErroreDatabase(db.lastError());
+            // A rollback may undo DDL: statements prepared and columns read inside are stale.
+            svuotaCache();
+            m_colonne.clear();
         } catch (...) {
             ViewEccezioneTesto(QStringLiteral("FineTransazione"), QString());
             esito = false;
@@ -646,8 +649,11 @@ bool TUniDB::EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, i
 {
     if (!m_connesso)
         return false;
-    if (!NomeTabelleLock.isEmpty() && servizioLock)
-        servizioLock->StartLockListaTabelle(NomeTabelleLock, InfoLock, false);
+    // A statement whose table lock was refused does not run; the locks taken before the refusal go back.
+    if (!NomeTabelleLock.isEmpty() && servizioLock && !servizioLock->StartLockListaTabelle(NomeTabelleLock, InfoLock, false)) {
+        servizioLock->EndLockListaTabelle(NomeTabelleLock);
+        return false;
+    }
     bool esito = false;
     try {
         esegui(SQL, nullptr, nullptr, &RowsAffected, {QStringLiteral("TUniSQL"), QStringLiteral("Execute")});
