@@ -2,6 +2,7 @@
 
 #include "app/core/canalefamiglia.h"
 #include "database/core/accessodati.h"
+#include "database/core/dichiaranti.h"
 #include "database/core/filestore.h"
 #include "database/core/locks.h"
 #include "database/core/resinfo.h"
@@ -85,6 +86,11 @@ bool TServiziAvvioStandard::InitLocks()
 void TServiziAvvioStandard::FreeLocks()
 {
     ::FreeLocks();
+}
+
+void TServiziAvvioStandard::AggiornaTabellaLookupAnagraficaUnica()
+{
+    ::AggiornaTabellaLookupAnagraficaUnica();
 }
 
 void TServiziAvvioStandard::FreeConnessioneSQLServer()

@@ -69,6 +69,7 @@ public:
     bool ConnettiDatabase() override;
     bool InitLocks() override;
     void FreeLocks() override;
+    void AggiornaTabellaLookupAnagraficaUnica() override;
     void FreeConnessioneSQLServer() override;
     bool AggiornaFileTabelleDiSistema() override;
     bool CreaResInfoList(const QString &nomeFileRes) override;

@@ -3,6 +3,7 @@
 #include "database/core/attesalock.h"
 #include "database/core/erroredb.h"
 #include "database/core/monitorsql.h"
+#include "database/core/testosql.h"
 #include "database/core/unidb.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/globali.h"
@@ -382,16 +383,17 @@ bool EndLock(const QString &Id, TLockType Tipo)
     return esito;
 }
 
+// Temporary tables belong to one connection: nobody else can reach them, so they take no lock.
 bool StartLockNomeTabella(const QString &NomeTabella, const QString &Info, bool AbortLockOp)
 {
-    if (!Locks || !Locks->Active())
+    if (!Locks || !Locks->Active() || IsTabellaTemporanea(NomeTabella))
         return true;
     return StartLock(NomeTabella, ltTabella, Info, AbortLockOp);
 }
 
 bool EndLockNomeTabella(const QString &NomeTabella)
 {
-    if (!Locks || !Locks->Active())
+    if (!Locks || !Locks->Active() || IsTabellaTemporanea(NomeTabella))
         return true;
     return EndLock(NomeTabella, ltTabella);
 }
@@ -401,7 +403,7 @@ bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &Info, 
     if (!Locks || !Locks->Active() || NomiTabelle.isEmpty())
         return true;
     for (const QString &t : NomiTabelle)
-        if (!StartLock(t, ltTabella, Info, AbortLockOp))
+        if (!StartLockNomeTabella(t, Info, AbortLockOp))
             return false;
     return true;
 }
@@ -411,7 +413,7 @@ bool EndLockListaTabelle(const QStringList &NomiTabelle)
     if (!Locks || !Locks->Active())
         return true;
     for (const QString &t : NomiTabelle)
-        if (!EndLock(t, ltTabella))
+        if (!EndLockNomeTabella(t))
             return false;
     return true;
 }
