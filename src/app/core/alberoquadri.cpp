@@ -85,7 +85,8 @@ QHash<int, int> TAlberoQuadri::ApriQueryNumeroElementi(const QList<int> &IdRes, 
     QStringList parti;
     QList<int> colonne;
     for (int id : IdRes) {
-        const QString tabella = GetNomeTabellaRes(id, 1);
+        // sections defined outside this edition's set have no table here
+        const QString tabella = EsisteResInfo(id) ? GetNomeTabellaRes(id, 1) : QString();
         if (tabella.isEmpty())
             continue;
         parti << QStringLiteral("(select count(*) from ") + tabella + QStringLiteral(" where ") +
