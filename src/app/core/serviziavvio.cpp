@@ -2,8 +2,11 @@
 
 #include "app/core/canalefamiglia.h"
 #include "database/core/accessodati.h"
+#include "database/core/impostazioni.h"
+#include "database/core/tabellesistema.h"
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/cartelle.h"
+#include "foundation/core/impostazionidisco.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/semaforo.h"
 
@@ -43,14 +46,14 @@ bool TServiziAvvioStandard::CreaCartelle()
     return CreaCartelleApplicazione();
 }
 
+bool TServiziAvvioStandard::CaricaImpostazioniDaDisco()
+{
+    return ::CaricaImpostazioniDaDisco();
+}
+
 bool TServiziAvvioStandard::CaricaParametriDatabase()
 {
-    // Until the settings store holds connection parameters: the embedded archive "Fiscali".
-    auto &p = PrgConf.DBParams;
-    p.Backend = TBackend::SQLite;
-    p.CartellaSQLite = PrgConf.OldDirs.Dati;
-    p.Database = QStringLiteral("Fiscali");
-    return true;
+    return ::CaricaParametriDatabase(PrgConf.DBParams);
 }
 
 bool TServiziAvvioStandard::CreaConnessioneSQLServer()
@@ -71,6 +74,36 @@ bool TServiziAvvioStandard::CreaDatabase()
 bool TServiziAvvioStandard::ConnettiDatabase()
 {
     return ::ConnettiDatabase(PrgConf.DBParams.Database);
+}
+
+bool TServiziAvvioStandard::CreaTabellaImpostazioni()
+{
+    return ::CreaTabellaImpostazioni();
+}
+
+bool TServiziAvvioStandard::CaricaImpostazioni()
+{
+    return ::CaricaImpostazioni();
+}
+
+bool TServiziAvvioStandard::SalvaImpostazioni()
+{
+    return ::SalvaImpostazioni();
+}
+
+bool TServiziAvvioStandard::SalvaImpostazioniSuDisco()
+{
+    return ::SalvaImpostazioniSuDisco();
+}
+
+bool TServiziAvvioStandard::CreaTabellaVersioneApplicazione()
+{
+    return ::CreaTabellaVersioneApplicazione();
+}
+
+void TServiziAvvioStandard::CreaTabellaInfoPC()
+{
+    ::CreaTabellaInfoPC();
 }
 
 void TServiziAvvioStandard::FreeConnessioneSQLServer()

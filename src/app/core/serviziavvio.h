@@ -62,11 +62,18 @@ public:
     int GetIdApplicazioneCaf(const QString &sigla) override;
     bool AltraCopiaInEsecuzione() override;
     bool CreaCartelle() override;
+    bool CaricaImpostazioniDaDisco() override;
     bool CaricaParametriDatabase() override;
     bool CreaConnessioneSQLServer() override;
     bool EsisteDatabase() override;
     bool CreaDatabase() override;
     bool ConnettiDatabase() override;
+    bool CreaTabellaImpostazioni() override;
+    bool CaricaImpostazioni() override;
+    bool SalvaImpostazioni() override;
+    bool SalvaImpostazioniSuDisco() override;
+    bool CreaTabellaVersioneApplicazione() override;
+    void CreaTabellaInfoPC() override;
     void FreeConnessioneSQLServer() override;
     void AggiornaInfoApplicazioni() override;
     void RilasciaSemaforo() override;

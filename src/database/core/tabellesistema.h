@@ -1,0 +1,18 @@
+#pragma once
+// The system tables that have no definition file: version register, settings, workstation
+// information and the property lists of the property search. Each creator makes its table with
+// the index of a table without definition when the table is missing, and leaves an existing one
+// untouched.
+
+#include <QString>
+
+bool CreaTabellaVersioneApplicazione();
+bool CreaTabellaImpostazioni();
+bool CreaTabellaInfoPC();
+bool CreaTabellaElencoImmobili();
+
+// The property list of a code: written only when UltMod (a text compared as text) is newer than
+// the stored one.
+bool AggiornaTabellaElencoImmobili(const QString &Codice, const QString &FileXML, const QString &UltMod);
+QString GetFileXMLElencoImmobili(const QString &Codice);
+bool EsisteElencoImmobili(const QString &Codice);
