@@ -2,6 +2,7 @@
 
 #include "app/core/canalefamiglia.h"
 #include "database/core/accessodati.h"
+#include "database/core/backupgiornaliero.h"
 #include "database/core/impostazioni.h"
 #include "database/core/tabellesistema.h"
 #include "foundation/core/applicazioni.h"
@@ -94,6 +95,21 @@ bool TServiziAvvioStandard::SalvaImpostazioni()
 bool TServiziAvvioStandard::SalvaImpostazioniSuDisco()
 {
     return ::SalvaImpostazioniSuDisco();
+}
+
+void TServiziAvvioStandard::ConsiglioPercorsiBackup()
+{
+    ::ConsiglioPercorsiBackup();
+}
+
+void TServiziAvvioStandard::EseguiBackupGiornaliero(int modo)
+{
+    ::EseguiBackupGiornaliero(static_cast<quint8>(modo));
+}
+
+void TServiziAvvioStandard::EseguiBackupUscita()
+{
+    ::EseguiBackupUscita();
 }
 
 bool TServiziAvvioStandard::CreaTabellaVersioneApplicazione()

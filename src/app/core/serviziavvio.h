@@ -72,9 +72,12 @@ public:
     bool CaricaImpostazioni() override;
     bool SalvaImpostazioni() override;
     bool SalvaImpostazioniSuDisco() override;
+    void ConsiglioPercorsiBackup() override;
+    void EseguiBackupGiornaliero(int modo) override;
     bool CreaTabellaVersioneApplicazione() override;
     void CreaTabellaInfoPC() override;
     void FreeConnessioneSQLServer() override;
     void AggiornaInfoApplicazioni() override;
     void RilasciaSemaforo() override;
+    void EseguiBackupUscita() override;
 };
