@@ -5,6 +5,7 @@
 #include "database/core/backupgiornaliero.h"
 #include "database/core/impostazioni.h"
 #include "database/core/tabellesistema.h"
+#include "database/core/versioneserver.h"
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/cartelle.h"
 #include "foundation/core/impostazionidisco.h"
@@ -60,6 +61,11 @@ bool TServiziAvvioStandard::CaricaParametriDatabase()
 bool TServiziAvvioStandard::CreaConnessioneSQLServer()
 {
     return ::CreaConnessioneSQLServer(PrgConf.DBParams);
+}
+
+bool TServiziAvvioStandard::VerificaVersioneSQLServer()
+{
+    return ::VerificaVersioneSQLServer();
 }
 
 bool TServiziAvvioStandard::EsisteDatabase()

@@ -65,6 +65,7 @@ public:
     bool CaricaImpostazioniDaDisco() override;
     bool CaricaParametriDatabase() override;
     bool CreaConnessioneSQLServer() override;
+    bool VerificaVersioneSQLServer() override;
     bool EsisteDatabase() override;
     bool CreaDatabase() override;
     bool ConnettiDatabase() override;

@@ -98,6 +98,12 @@ public:
     virtual QDateTime DataOraServer(QSqlDatabase &db) const = 0;
     virtual QString VersioneServer(QSqlDatabase &db) const = 0;
     virtual QString VersioneClient() const = 0;
+    // The oldest client library and server the program works with ("3.35", "12"), and the
+    // product names the messages give them.
+    virtual QString VersioneMinimaClient() const = 0;
+    virtual QString VersioneMinimaServer() const = 0;
+    virtual QString NomeProdottoClient() const = 0;
+    virtual QString NomeProdottoServer() const = 0;
     virtual QString NomeIstanza(const TDBParams &params) const = 0;
     virtual QStringList ProprietaServer(QSqlDatabase &db) const = 0;
     virtual int IdProcesso(QSqlDatabase &db) const = 0;

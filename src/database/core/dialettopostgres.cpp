@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <libpq-fe.h>
+
 namespace {
 
 // Tables of the current schema and of this session's temporary schema, temporary first.
@@ -251,7 +253,9 @@ QString TDialettoPostgres::VersioneServer(QSqlDatabase &db) const
 
 QString TDialettoPostgres::VersioneClient() const
 {
-    return QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) + QStringLiteral(" QPSQL");
+    // The client library the driver uses: PQlibVersion gives major * 10000 + minor.
+    const int v = PQlibVersion();
+    return QString::number(v / 10000) + QLatin1Char('.') + QString::number(v % 10000);
 }
 
 QStringList TDialettoPostgres::ProprietaServer(QSqlDatabase &db) const

@@ -42,6 +42,11 @@ public:
     QDateTime DataOraServer(QSqlDatabase &db) const override;
     QString VersioneServer(QSqlDatabase &db) const override;
     QString VersioneClient() const override;
+    // Nondeterministic ICU collations need server 12; SCRAM passwords need libpq 10.
+    QString VersioneMinimaClient() const override { return QStringLiteral("10"); }
+    QString VersioneMinimaServer() const override { return QStringLiteral("12"); }
+    QString NomeProdottoClient() const override { return QStringLiteral("libpq"); }
+    QString NomeProdottoServer() const override { return QStringLiteral("PostgreSQL"); }
     QString NomeIstanza(const TDBParams &) const override { return QString(); }
     QStringList ProprietaServer(QSqlDatabase &db) const override;
     int IdProcesso(QSqlDatabase &db) const override;

@@ -43,6 +43,11 @@ public:
     QDateTime DataOraServer(QSqlDatabase &db) const override;
     QString VersioneServer(QSqlDatabase &db) const override;
     QString VersioneClient() const override;
+    // RETURNING needs 3.35.
+    QString VersioneMinimaClient() const override { return QStringLiteral("3.35"); }
+    QString VersioneMinimaServer() const override { return QStringLiteral("3.35"); }
+    QString NomeProdottoClient() const override { return QStringLiteral("SQLite"); }
+    QString NomeProdottoServer() const override { return QStringLiteral("SQLite"); }
     QString NomeIstanza(const TDBParams &) const override { return QString(); }
     QStringList ProprietaServer(QSqlDatabase &db) const override;
     int IdProcesso(QSqlDatabase &db) const override;
