@@ -7,7 +7,7 @@ bash scripts/installa.sh scripts/pacchetti.txt scripts/pacchetti-test.txt
 bash scripts/compila.sh
 cd build
 if command -v pg_virtualenv >/dev/null; then
-  pg_virtualenv ctest --output-on-failure --parallel "$(nproc)" "$@"
+  pg_virtualenv -t ctest --output-on-failure --parallel "$(nproc)" "$@"
 elif [[ "${CI:-}" == "true" ]]; then
   echo "pg_virtualenv non disponibile: i test PostgreSQL non possono girare" >&2
   exit 1

@@ -3,6 +3,7 @@
 #include "app/core/edizione.h"
 #include "app/core/serviziavvio.h"
 #include "app/ui/shellqt.h"
+#include "database/ui/lockform.h"
 #include "foundation/ui/applicazioneqt.h"
 #include "foundation/ui/dialoghiqt.h"
 #include "foundation/ui/finestreqt.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     TFinestreQt finestre;
     ImpostaInterfacciaFinestre(&finestre);
     InstallaFinestraSemaforo();
+    InstallaFinestreLock();
     TShellQt shell;
     TServiziAvvioStandard servizi;
     CanaleFamiglia().OnPrimoPiano = [&shell] { shell.PortaInPrimoPiano(); };

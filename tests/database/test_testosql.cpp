@@ -16,11 +16,18 @@ TEST(TestoSQL, ValoriToltiDalTesto)
 {
     const TComandoSQL c = EstraiValori(QStringLiteral("update tab set a=\"x\", b = 'l''y' where ( k = \"D'A\" ) and d LIKE  \"%z\""));
     EXPECT_EQ(c.Testo, QStringLiteral("update tab set a=?, b = ? where ( k = ? ) and d LIKE  ?"));
-    EXPECT_EQ(c.Valori, (QStringList{QStringLiteral("x"), QStringLiteral("l'y"), QStringLiteral("D'A"), QStringLiteral("%z")}));
+    EXPECT_EQ(c.Valori, (QVariantList{QStringLiteral("x"), QStringLiteral("l'y"), QStringLiteral("D'A"), QStringLiteral("%z")}));
     EXPECT_EQ(c.Colonne, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("k"), QStringLiteral("d")}));
     EXPECT_EQ(c.Tabella, QStringLiteral("tab"));
     const TComandoSQL i = EstraiValori(QStringLiteral("insert into t (a, b, c) values (\"1\", 2, \"3\")"));
-    EXPECT_EQ(i.Colonne, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(i.Testo, QStringLiteral("insert into t (a, b, c) values (?, ?, ?)"));
+    EXPECT_EQ(i.Valori, (QVariantList{QStringLiteral("1"), 2LL, QStringLiteral("3")}));
+    EXPECT_EQ(i.Colonne, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    // Numbers are bound where they are compared with a column; elsewhere they stay in the text.
+    const TComandoSQL n = EstraiValori(QStringLiteral("select top 5 key1 from t1 where ( key2 >= 3 ) and ( i = -12.5 ) and x in (1, 2)"));
+    EXPECT_EQ(n.Testo, QStringLiteral("select top 5 key1 from t1 where ( key2 >= ? ) and ( i = ? ) and x in (1, 2)"));
+    EXPECT_EQ(n.Valori, (QVariantList{3LL, -12.5}));
+    EXPECT_EQ(n.Colonne, (QStringList{QStringLiteral("key2"), QStringLiteral("i")}));
     const TComandoSQL ddl = EstraiValori(QStringLiteral("create table t (a varchar(5) default \"x'\")"));
     EXPECT_EQ(ddl.Testo, QStringLiteral("create table t (a varchar(5) default 'x''')"));
     EXPECT_TRUE(ddl.Valori.isEmpty());

@@ -1,4 +1,5 @@
 #include "database/core/accessodati.h"
+#include "database/core/monitorsql.h"
 #include "database/core/unidb.h"
 #include "support/testsupport.h"
 
@@ -30,18 +31,7 @@ class TAltraConnessione {
 public:
     explicit TAltraConnessione(const TDBParams &p) : m_nome(QUuid::createUuid().toString())
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(p.Backend == TBackend::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), m_nome);
-        if (p.Backend == TBackend::PostgreSQL) {
-            db.setHostName(p.Server);
-            if (p.Porta > 0)
-                db.setPort(p.Porta);
-            db.setDatabaseName(p.DatabaseServer);
-            db.setUserName(p.Username);
-            db.setPassword(p.Password);
-        } else {
-            db.setDatabaseName(p.CartellaSQLite + QStringLiteral("/") + p.Database + QStringLiteral(".sqlite"));
-        }
-        db.open();
+        ApriConnessioneGrezza(p, m_nome);
         if (p.Backend == TBackend::PostgreSQL)
             Esegui(QStringLiteral("set search_path to ") + p.Database.toLower());
     }
@@ -249,7 +239,7 @@ TEST(DbUniDB, RigaBloccataDaAltraConnessioneRiprovataFinoAlRilascio)
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"A\")")));
     TAltraConnessione altra(archivio.Parametri());
     ASSERT_TRUE(altra.Esegui(QStringLiteral("begin")));
-    ASSERT_TRUE(altra.Esegui(QStringLiteral("update prova set key2 = 5")));
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("update prova set key2 = 5 where key1 = 'a'")));
     QList<QStringList> attese;
     ImpostaNotificaAttesaBlocco([&](const QStringList &righe) {
         attese << righe;
@@ -408,4 +398,36 @@ TEST(DbUniDB, InformazioniSulServer)
     EXPECT_TRUE(UniDB->GetDiskFree(QStringLiteral("C"), libero));
     EXPECT_NE(libero, 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+namespace {
+QStringList registrati;
+void registra(QtMsgType, const QMessageLogContext &contesto, const QString &testo)
+{
+    if (qstrcmp(contesto.category, "redditi.sql") == 0)
+        registrati << testo;
+}
+} // namespace
+
+TEST(DbMonitorSQL, IstruzioniRegistrateSoloQuandoAcceso)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    registrati.clear();
+    const QtMessageHandler precedente = qInstallMessageHandler(registra);
+    ASSERT_TRUE(InitDBMonitor());
+    EXPECT_FALSE(MonitorDB->Abilita());
+    EseguiSQL(QStringLiteral("delete from prova where key1 = \"RSSMRA80A01H501U\""));
+    EXPECT_TRUE(registrati.isEmpty());
+    AbilitaDBMonitor(true);
+    EseguiSQL(QStringLiteral("delete from prova where key1 = \"RSSMRA80A01H501U\""));
+    FreeDBMonitor();
+    EseguiSQL(QStringLiteral("delete from prova where key1 = \"RSSMRA80A01H501U\""));
+    qInstallMessageHandler(precedente);
+    // The statement is logged with its placeholder; the personal value stays out at info level.
+    ASSERT_EQ(registrati.size(), 1);
+    EXPECT_EQ(registrati[0], QStringLiteral("delete from prova where key1 = ?"));
 }

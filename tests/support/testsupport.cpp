@@ -1,6 +1,8 @@
 #include "support/testsupport.h"
 
 #include "database/core/accessodati.h"
+#include "database/core/dialetto.h"
+#include "foundation/core/eccezioni.h"
 #include "database/core/unidb.h"
 
 #include <QSqlDatabase>
@@ -62,6 +64,19 @@ TDBParams ParametriPostgresDiTest()
     return p;
 }
 
+QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome)
+{
+    const auto dialetto = TDialetto::Crea(p.Backend);
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialetto->NomeDriver(), nome);
+    try {
+        dialetto->ApriServer(db, p);
+        if (p.Backend == TBackend::SQLite)
+            dialetto->SelezionaArchivio(db, p, p.Database);
+    } catch (const EEccezione &) {
+    }
+    return db;
+}
+
 TArchivioTest::TArchivioTest()
 {
     const QString nome = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
@@ -93,14 +108,8 @@ TArchivioTest::~TArchivioTest()
         return;
     const QString connessione = QStringLiteral("pulizia-") + m_params.Database;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connessione);
-        db.setHostName(m_params.Server);
-        if (m_params.Porta > 0)
-            db.setPort(m_params.Porta);
-        db.setDatabaseName(m_params.DatabaseServer);
-        db.setUserName(m_params.Username);
-        db.setPassword(m_params.Password);
-        if (db.open())
+        QSqlDatabase db = ApriConnessioneGrezza(m_params, connessione);
+        if (db.isOpen())
             QSqlQuery(db).exec(QStringLiteral("drop schema if exists \"%1\" cascade").arg(m_params.Database.toLower()));
     }
     QSqlDatabase::removeDatabase(connessione);

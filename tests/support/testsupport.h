@@ -5,6 +5,7 @@
 #include "foundation/core/prgconf.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -51,6 +52,9 @@ private:
 };
 
 TBackend BackendDiTest();
+// A connection of its own (not through UniDB) to the server of p, or to the SQLite file of its
+// archive: another workstation. Removed with QSqlDatabase::removeDatabase(nome).
+QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome);
 // Connection parameters of the test PostgreSQL server (from PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE).
 TDBParams ParametriPostgresDiTest();
 // Path of a file under tests/data.

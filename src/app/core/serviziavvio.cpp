@@ -6,6 +6,8 @@
 #include "database/core/impostazioni.h"
 #include "database/core/tabellesistema.h"
 #include "database/core/versioneserver.h"
+#include "database/core/dichiaranti.h"
+#include "database/core/locks.h"
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/cartelle.h"
 #include "foundation/core/impostazionidisco.h"
@@ -126,6 +128,21 @@ bool TServiziAvvioStandard::CreaTabellaVersioneApplicazione()
 void TServiziAvvioStandard::CreaTabellaInfoPC()
 {
     ::CreaTabellaInfoPC();
+}
+
+bool TServiziAvvioStandard::InitLocks()
+{
+    return ::InitLocks(PrgConf.DBParams.Database);
+}
+
+void TServiziAvvioStandard::FreeLocks()
+{
+    ::FreeLocks();
+}
+
+void TServiziAvvioStandard::AggiornaTabellaLookupAnagraficaUnica()
+{
+    ::AggiornaTabellaLookupAnagraficaUnica();
 }
 
 void TServiziAvvioStandard::FreeConnessioneSQLServer()

@@ -77,6 +77,9 @@ public:
     void EseguiBackupGiornaliero(int modo) override;
     bool CreaTabellaVersioneApplicazione() override;
     void CreaTabellaInfoPC() override;
+    bool InitLocks() override;
+    void FreeLocks() override;
+    void AggiornaTabellaLookupAnagraficaUnica() override;
     void FreeConnessioneSQLServer() override;
     void AggiornaInfoApplicazioni() override;
     void RilasciaSemaforo() override;

@@ -2,17 +2,39 @@
 
 #include <cmath>
 
-QDate DataDaTesto(const QString &testo)
+namespace {
+
+// The number written by the digits of t from i for n characters, -1 when one is not a digit.
+int cifre(QStringView t, qsizetype i, qsizetype n)
 {
-    const QString t = testo.trimmed();
+    int v = 0;
+    for (qsizetype k = i; k < i + n; ++k) {
+        const char16_t c = t[k].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+QDate data(int anno, int mese, int giorno)
+{
+    return (anno < 0 || mese < 0 || giorno < 0) ? QDate() : QDate(anno, mese, giorno);
+}
+
+const double Potenze[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+
+} // namespace
+
+QDate DataDaTesto(QStringView testo)
+{
+    QStringView t = testo.trimmed();
     if (t.size() == 10 && t[2] == u'/' && t[5] == u'/')
-        return QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (t.size() == 10 && t[4] == u'/' && t[7] == u'/')
-        return QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
-    if (t.size() == 10 && t[4] == u'-' && t[7] == u'-')
-        return QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        return data(cifre(t, 6, 4), cifre(t, 3, 2), cifre(t, 0, 2));
+    if (t.size() == 10 && ((t[4] == u'/' && t[7] == u'/') || (t[4] == u'-' && t[7] == u'-')))
+        return data(cifre(t, 0, 4), cifre(t, 5, 2), cifre(t, 8, 2));
     if (t.size() == 8)
-        return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+        return data(cifre(t, 0, 4), cifre(t, 4, 2), cifre(t, 6, 2));
     return QDate();
 }
 
@@ -30,7 +52,7 @@ bool NumeroDaTesto(const QString &testo, double &valore)
 
 double ArrotondaScala(double valore, int scala)
 {
-    const double p = std::pow(10.0, scala);
+    const double p = (scala >= 0 && scala <= 10) ? Potenze[scala] : std::pow(10.0, scala);
     return std::round(valore * p) / p;
 }
 
@@ -95,10 +117,12 @@ QVariant ValoreLetto(const TColonnaDb &colonna, const QVariant &valore)
         if (colonna.Size == 0)
             return QVariant(valore.toLongLong());
         return QVariant(ArrotondaScala(valore.toDouble(), colonna.Size));
-    case TGenereCampo::gcData:
+    case TGenereCampo::gcData: {
         if (valore.typeId() == QMetaType::QDate)
             return valore;
-        return QVariant(QDate::fromString(valore.toString().left(10), Qt::ISODate));
+        const QString testo = valore.toString();
+        return QVariant(testo.size() >= 10 ? DataDaTesto(QStringView(testo).left(10)) : QDate());
+    }
     default:
         return valore;
     }
@@ -107,7 +131,7 @@ QVariant ValoreLetto(const TColonnaDb &colonna, const QVariant &valore)
 QVariant ValoreSenzaColonna(const QString &testo)
 {
     if (testo.size() == 10 && testo[4] == u'/' && testo[7] == u'/') {
-        const QDate d = QDate::fromString(testo, QStringLiteral("yyyy/MM/dd"));
+        const QDate d = DataDaTesto(testo);
         if (d.isValid())
             return d;
     }

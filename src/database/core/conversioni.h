@@ -9,7 +9,7 @@
 #include <QVariant>
 
 // "dd/mm/yyyy", "yyyy/mm/dd", "yyyy-mm-dd" or "yyyymmdd"; an invalid date otherwise.
-QDate DataDaTesto(const QString &testo);
+QDate DataDaTesto(QStringView testo);
 // A number with decimal comma (and "." thousands) or decimal point.
 bool NumeroDaTesto(const QString &testo, double &valore);
 // Rounds half away from zero to the given decimals.

@@ -20,7 +20,8 @@ void TDataSet::Open()
 void TDataSet::Close()
 {
     m_stato = dsInactive;
-    m_righe.clear();
+    m_valori.clear();
+    m_numeroRighe = 0;
     m_localizzatori.clear();
     m_colonne.clear();
     m_buffer.clear();
@@ -34,7 +35,7 @@ void TDataSet::Refresh()
     const int riga = m_corrente;
     Close();
     Open();
-    if (riga >= 0 && !m_righe.empty())
+    if (riga >= 0 && !IsEmpty())
         posiziona(qMin(riga, RecordCount() - 1));
 }
 
@@ -65,14 +66,39 @@ void TDataSet::posiziona(int indice)
     m_bof = m_eof = false;
 }
 
+QVariantList TDataSet::riga(int r) const
+{
+    const auto inizio = m_valori.begin() + static_cast<qsizetype>(r) * m_colonne.size();
+    return QVariantList(inizio, inizio + m_colonne.size());
+}
+
+void TDataSet::aggiungiRiga(const QVariantList &valori)
+{
+    m_valori.append(valori);
+    ++m_numeroRighe;
+}
+
+void TDataSet::sostituisciRiga(int r, const QVariantList &valori)
+{
+    std::copy(valori.begin(), valori.end(), m_valori.begin() + static_cast<qsizetype>(r) * m_colonne.size());
+}
+
+void TDataSet::eliminaRiga(int r)
+{
+    const auto inizio = m_valori.begin() + static_cast<qsizetype>(r) * m_colonne.size();
+    m_valori.erase(inizio, inizio + m_colonne.size());
+    m_localizzatori.erase(m_localizzatori.begin() + r);
+    --m_numeroRighe;
+}
+
 void TDataSet::First()
 {
     controllaAttivo();
     if (m_stato != dsBrowse)
         Post();
-    m_corrente = m_righe.empty() ? -1 : 0;
+    m_corrente = IsEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_righe.empty();
+    m_eof = IsEmpty();
 }
 
 void TDataSet::Last()
@@ -82,7 +108,7 @@ void TDataSet::Last()
         Post();
     m_corrente = RecordCount() - 1;
     m_eof = true;
-    m_bof = m_righe.empty();
+    m_bof = IsEmpty();
 }
 
 void TDataSet::Next()
@@ -100,7 +126,7 @@ int TDataSet::MoveBy(int n)
     controllaAttivo();
     if (m_stato != dsBrowse)
         Post();
-    if (m_righe.empty()) {
+    if (IsEmpty()) {
         m_bof = m_eof = true;
         return 0;
     }
@@ -139,7 +165,7 @@ QVariant TDataSet::Valore(int i) const
         return m_buffer[i];
     if (m_corrente < 0)
         return QVariant();
-    return m_righe[m_corrente][i];
+    return cella(m_corrente, i);
 }
 
 QVariant TDataSet::Valore(const QString &nome) const
@@ -176,7 +202,7 @@ void TDataSet::Edit()
         Append();
         return;
     }
-    m_buffer = m_righe[m_corrente];
+    m_buffer = riga(m_corrente);
     m_modificati = QList<bool>(m_colonne.size(), false);
     m_stato = dsEdit;
 }
@@ -222,11 +248,10 @@ void TDataSet::Delete()
     if (m_corrente < 0)
         throw EEccezione(QStringLiteral("Nessun record da eliminare"));
     m_db->eliminaRigaDataSet(*this);
-    m_righe.erase(m_righe.begin() + m_corrente);
-    m_localizzatori.erase(m_localizzatori.begin() + m_corrente);
+    eliminaRiga(m_corrente);
     if (m_corrente >= RecordCount())
         m_corrente = RecordCount() - 1;
-    m_bof = m_eof = m_righe.empty();
+    m_bof = m_eof = IsEmpty();
 }
 
 bool TDataSet::Locate(const QStringList &campi, const QVariantList &valori, bool ignoraMaiuscole)
@@ -247,7 +272,7 @@ bool TDataSet::Locate(const QStringList &campi, const QVariantList &valori, bool
     for (int r = 0; r < RecordCount(); ++r) {
         bool uguale = true;
         for (int k = 0; k < indici.size() && uguale; ++k) {
-            const QVariant &a = m_righe[r][indici[k]];
+            const QVariant &a = cella(r, indici[k]);
             const QVariant &b = cercati[k];
             if (a.isNull() || b.isNull())
                 uguale = a.isNull() && b.isNull();

@@ -34,9 +34,9 @@ public:
     bool Active() const { return m_stato != dsInactive; }
     TStatoDataSet Stato() const { return m_stato; }
 
-    int RecordCount() const { return static_cast<int>(m_righe.size()); }
-    bool IsEmpty() const { return m_righe.empty(); }
-    int RecNo() const { return m_righe.empty() ? 0 : m_corrente + 1; }  // 1-based; 0 when empty
+    int RecordCount() const { return m_numeroRighe; }
+    bool IsEmpty() const { return m_numeroRighe == 0; }
+    int RecNo() const { return m_numeroRighe == 0 ? 0 : m_corrente + 1; }  // 1-based; 0 when empty
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
     void First();
@@ -87,12 +87,18 @@ private:
     void controllaAttivo() const;
     void controllaModifica() const;
     void posiziona(int indice);
+    const QVariant &cella(int riga, int campo) const { return m_valori[static_cast<size_t>(riga) * m_colonne.size() + campo]; }
+    QVariantList riga(int r) const;
+    void aggiungiRiga(const QVariantList &valori);
+    void sostituisciRiga(int r, const QVariantList &valori);
+    void eliminaRiga(int r);
 
     TUniDB *m_db = nullptr;
     TStatoDataSet m_stato = dsInactive;
     QList<TColonnaDb> m_colonne;
-    std::vector<QVariantList> m_righe;
-    std::vector<QVariant> m_localizzatori;
+    QVariantList m_valori;  // the rows one after the other, FieldCount() values each (relocated by memmove)
+    int m_numeroRighe = 0;
+    QVariantList m_localizzatori;
     int m_corrente = -1;
     bool m_bof = true, m_eof = true;
     QVariantList m_buffer;

@@ -17,6 +17,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 namespace {
 
 bool soloLettereECifre(const unsigned char *s, int n)
@@ -358,8 +360,14 @@ QList<TColonnaDb> TDialettoSQLite::DescriviRisultato(const QSqlQuery &q) const
 QVariant TDialettoSQLite::ValorePerDriver(const QVariant &v) const
 {
     switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v.toDate().toString(Qt::ISODate));
+    case QMetaType::QDate: {
+        if (v.isNull())
+            return QVariant(QMetaType::fromType<QString>());
+        const QDate d = v.toDate();
+        char testo[11];
+        std::snprintf(testo, sizeof testo, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+        return QVariant(QString::fromLatin1(testo, 10));
+    }
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     default:

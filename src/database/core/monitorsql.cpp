@@ -2,7 +2,18 @@
 
 #include "foundation/core/eccezioni.h"
 
-Q_LOGGING_CATEGORY(lcSQL, "redditi.sql", QtWarningMsg)
+namespace {
+QLoggingCategory &categoria()
+{
+    static QLoggingCategory c("redditi.sql", QtWarningMsg);
+    return c;
+}
+} // namespace
+
+const QLoggingCategory &lcSQL()
+{
+    return categoria();
+}
 
 TDBMonitor *MonitorDB = nullptr;
 
@@ -21,7 +32,7 @@ bool TDBMonitor::Abilita() const
 void TDBMonitor::SetAbilita(bool Value)
 {
     try {
-        const_cast<QLoggingCategory &>(lcSQL()).setEnabled(QtInfoMsg, Value);
+        categoria().setEnabled(QtInfoMsg, Value);
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("SetDBMonitor"), QString());
     }

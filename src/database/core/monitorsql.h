@@ -5,7 +5,7 @@
 
 #include <QLoggingCategory>
 
-Q_DECLARE_LOGGING_CATEGORY(lcSQL)
+const QLoggingCategory &lcSQL();
 
 class TDBMonitor {
 public:

@@ -32,10 +32,10 @@ QString parolaPrima(const QString &s, qsizetype fine, qsizetype *inizio = nullpt
     return punto >= 0 ? parola.mid(punto + 1) : parola;
 }
 
-// The column compared with or assigned to the value about to be written at the end of testo.
-QString colonnaDelValore(const QString &testo)
+// The column compared with or assigned to the value written at position fine of testo.
+QString colonnaDelValore(const QString &testo, qsizetype fine)
 {
-    qsizetype i = testo.size();
+    qsizetype i = fine;
     while (i > 0 && (testo[i - 1].isSpace() || testo[i - 1] == u'('))
         --i;
     qsizetype k = i;
@@ -52,27 +52,27 @@ QString colonnaDelValore(const QString &testo)
 }
 
 // Columns of "insert into T (a, b) values (" matched with the values of the list.
-void colonneInsert(TComandoSQL &c)
+void colonneInsert(const QString &testo, QStringList &colonneValori)
 {
-    if (PrimaParola(c.Testo) != QLatin1String("insert"))
+    if (PrimaParola(testo) != QLatin1String("insert"))
         return;
-    const qsizetype apri = c.Testo.indexOf(u'(');
-    const qsizetype chiudi = c.Testo.indexOf(u')', apri + 1);
-    const qsizetype valori = c.Testo.indexOf(QLatin1String("values"), chiudi + 1, Qt::CaseInsensitive);
+    const qsizetype apri = testo.indexOf(u'(');
+    const qsizetype chiudi = testo.indexOf(u')', apri + 1);
+    const qsizetype valori = testo.indexOf(QLatin1String("values"), chiudi + 1, Qt::CaseInsensitive);
     if (apri < 0 || chiudi < 0 || valori < 0)
         return;
-    QStringList colonne = c.Testo.mid(apri + 1, chiudi - apri - 1).split(u',');
+    QStringList colonne = testo.mid(apri + 1, chiudi - apri - 1).split(u',');
     for (QString &n : colonne)
         n = n.trimmed();
-    const qsizetype inizio = c.Testo.indexOf(u'(', valori);
+    const qsizetype inizio = testo.indexOf(u'(', valori);
     if (inizio < 0)
         return;
     int posizione = 0, profondita = 0, valore = 0;
-    for (qsizetype i = 0; i < c.Testo.size(); ++i) {
-        const QChar ch = c.Testo[i];
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar ch = testo[i];
         if (ch == u'?') {
-            if (i > inizio && profondita == 1 && posizione < colonne.size() && valore < c.Colonne.size())
-                c.Colonne[valore] = colonne[posizione];
+            if (i > inizio && profondita == 1 && posizione < colonne.size() && valore < colonneValori.size())
+                colonneValori[valore] = colonne[posizione];
             ++valore;
         } else if (i >= inizio) {
             if (ch == u'(')
@@ -83,6 +83,48 @@ void colonneInsert(TComandoSQL &c)
                 ++posizione;
         }
     }
+}
+
+// A number starts at i of SQL where a value may stand: after a comparison or assignment, or in
+// the list of "values (...)". Its end, or -1.
+qsizetype fineNumero(const QString &SQL, qsizetype i, const QString &uscita, bool inValori)
+{
+    const qsizetype n = SQL.size();
+    qsizetype j = i;
+    if (j < n && SQL[j] == u'-')
+        ++j;
+    if (j >= n || !SQL[j].isDigit())
+        return -1;
+    if (i > 0 && (inParola(SQL[i - 1]) || SQL[i - 1] == u'.'))
+        return -1;
+    qsizetype k = uscita.size();
+    while (k > 0 && uscita[k - 1].isSpace())
+        --k;
+    const QChar prima = k > 0 ? uscita[k - 1] : QChar();
+    const bool contesto = prima == u'=' || prima == u'<' || prima == u'>' ||
+                          (inValori && (prima == u'(' || prima == u','));
+    if (!contesto)
+        return -1;
+    while (j < n && SQL[j].isDigit())
+        ++j;
+    if (j < n && SQL[j] == u'.') {
+        ++j;
+        while (j < n && SQL[j].isDigit())
+            ++j;
+    }
+    if (j < n && (SQL[j] == u'e' || SQL[j] == u'E')) {
+        qsizetype e = j + 1;
+        if (e < n && (SQL[e] == u'+' || SQL[e] == u'-'))
+            ++e;
+        if (e < n && SQL[e].isDigit()) {
+            j = e;
+            while (j < n && SQL[j].isDigit())
+                ++j;
+        }
+    }
+    if (j < n && (inParola(SQL[j]) || SQL[j] == u'.'))
+        return -1;
+    return j;
 }
 
 } // namespace
@@ -174,23 +216,57 @@ QString GetNomeTabellaFromQuery(const QString &SQL)
     return QString();
 }
 
-TComandoSQL EstraiValori(const QString &SQL)
+void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori)
 {
-    TComandoSQL c;
-    c.Testo.reserve(SQL.size());
+    Testo.clear();
+    Valori.clear();
+    Testo.reserve(SQL.size());
     const QString prima = PrimaParola(SQL);
     const bool costanti = prima == QLatin1String("create") || prima == QLatin1String("alter") || prima == QLatin1String("drop");
+    const bool insert = prima == QLatin1String("insert");
+    qsizetype posValori = -1;
     const qsizetype n = SQL.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = SQL[i];
+        if (ch != u'"' && ch != u'\'' && !ch.isDigit() && ch != u'-') {
+            qsizetype f = i + 1;
+            while (f < n && SQL[f] != u'"' && SQL[f] != u'\'' && !SQL[f].isDigit() && SQL[f] != u'-')
+                ++f;
+            Testo += QStringView(SQL).mid(i, f - i);
+            i = f - 1;
+            continue;
+        }
         if (ch != u'"' && ch != u'\'') {
-            c.Testo += ch;
+            const bool inizioParola = i == 0 || !(inParola(SQL[i - 1]) || SQL[i - 1] == u'.');
+            if (!costanti && inizioParola) {
+                if (insert && posValori < 0)
+                    posValori = Testo.indexOf(QLatin1String("values"), 0, Qt::CaseInsensitive);
+                const qsizetype fine = fineNumero(SQL, i, Testo, insert && posValori >= 0);
+                if (fine > 0) {
+                    const QStringView numero = QStringView(SQL).mid(i, fine - i);
+                    bool intero = false;
+                    const qlonglong v = numero.toLongLong(&intero);
+                    Valori << (intero ? QVariant(v) : QVariant(numero.toDouble()));
+                    Testo += u'?';
+                    i = fine - 1;
+                    continue;
+                }
+            }
+            Testo += ch;
             continue;
         }
         QString valore;
         qsizetype j = i + 1;
         bool chiuso = false;
-        for (; j < n; ++j) {
+        if (ch == u'"') {
+            j = SQL.indexOf(u'"', i + 1);
+            chiuso = j > i;
+            if (chiuso)
+                valore = SQL.mid(i + 1, j - i - 1);
+            else
+                j = n;
+        }
+        for (; !chiuso && j < n; ++j) {
             if (SQL[j] == ch) {
                 if (ch == u'\'' && j + 1 < n && SQL[j + 1] == u'\'') {
                     valore += ch;
@@ -206,15 +282,29 @@ TComandoSQL EstraiValori(const QString &SQL)
             throw EErroreDatabase(QStringLiteral("Valore non chiuso nel testo SQL"));
         i = j;
         if (costanti) {
-            c.Testo += u'\'' + RaddoppiaApici(valore) + u'\'';
+            Testo += u'\'' + RaddoppiaApici(valore) + u'\'';
             continue;
         }
-        c.Colonne << colonnaDelValore(c.Testo);
-        c.Valori << valore;
-        c.Testo += u'?';
+        Valori << valore;
+        Testo += u'?';
     }
-    colonneInsert(c);
-    c.Tabella = GetNomeTabellaFromQuery(c.Testo);
+}
+
+void AnalizzaValori(const QString &Testo, QStringList &Colonne, QString &Tabella)
+{
+    Colonne.clear();
+    for (qsizetype i = 0; i < Testo.size(); ++i)
+        if (Testo[i] == u'?')
+            Colonne << colonnaDelValore(Testo, i);
+    colonneInsert(Testo, Colonne);
+    Tabella = GetNomeTabellaFromQuery(Testo);
+}
+
+TComandoSQL EstraiValori(const QString &SQL)
+{
+    TComandoSQL c;
+    SeparaValori(SQL, c.Testo, c.Valori);
+    AnalizzaValori(c.Testo, c.Colonne, c.Tabella);
     return c;
 }
 

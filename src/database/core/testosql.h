@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class TDialetto;
 
@@ -30,14 +31,19 @@ QString GetNomeTabellaFromQuery(const QString &SQL);
 // column it is compared with or assigned to (empty when none is recognised).
 struct TComandoSQL {
     QString Testo;
-    QStringList Valori;
+    QVariantList Valori;
     QStringList Colonne;
     QString Tabella;  // main table of the statement, as written
 };
 
-// Takes the values between double quotes (and between apostrophes, '' inside) out of the text.
-// In DDL (create, alter, drop), where nothing can be bound, they are written back as constants
-// between apostrophes instead. An unterminated value raises EErroreDatabase.
+// Takes the values out of the text: those between double quotes (and between apostrophes, ''
+// inside) as texts, and the numbers compared with a column or listed in "values (...)" as
+// numbers. In DDL (create, alter, drop), where nothing can be bound, quoted values are written
+// back as constants between apostrophes instead. An unterminated value raises EErroreDatabase.
+void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori);
+// The column of each "?" of a text (empty when none is recognised) and its main table.
+void AnalizzaValori(const QString &Testo, QStringList &Colonne, QString &Tabella);
+// Both steps.
 TComandoSQL EstraiValori(const QString &SQL);
 
 // Translates a text without values for the backend: temporary names, "create table #x",

@@ -115,7 +115,7 @@ void TUniDB::DisconnettiServer()
 {
     try {
         svuotaCache();
-        m_colonne.clear();
+        svuotaForme();
         {
             QSqlDatabase db = Connessione();
             if (db.isValid())
@@ -128,6 +128,7 @@ void TUniDB::DisconnettiServer()
     }
     m_connesso = false;
     m_inTransazione = false;
+    m_savepoint = false;
     m_statoTransazione = stNessunaTransazione;
     m_archivio.clear();
 }
@@ -140,7 +141,7 @@ bool TUniDB::ConnettiDatabase(const QString &NomeDatabase)
         if (!IsIdentificatoreValido(NomeDatabase) || IsTabellaTemporanea(NomeDatabase))
             throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + NomeDatabase);
         svuotaCache();
-        m_colonne.clear();
+        svuotaForme();
         QSqlDatabase db = Connessione();
         m_dialetto->SelezionaArchivio(db, m_params, NomeDatabase);
         m_archivio = NomeDatabase;
@@ -155,7 +156,7 @@ bool TUniDB::DisconnettiDatabase()
 {
     try {
         svuotaCache();
-        m_colonne.clear();
+        svuotaForme();
         QSqlDatabase db = Connessione();
         m_dialetto->SelezionaArchivio(db, m_params, QString());
         m_archivio.clear();
@@ -190,6 +191,7 @@ bool TUniDB::InizioTransazione()
         if (!db.transaction())
             throw EErroreDatabase(db.lastError());
         m_inTransazione = true;
+        m_savepoint = false;
         m_statoTransazione = stInizioTransazione;
         return true;
     } catch (...) {
@@ -207,6 +209,7 @@ bool TUniDB::ConsolidaTransazione()
         if (!db.commit())
             throw EErroreDatabase(db.lastError());
         m_inTransazione = false;
+        m_savepoint = false;
         m_statoTransazione = stTransazioneCompletata;
         return true;
     } catch (...) {
@@ -228,6 +231,7 @@ bool TUniDB::FineTransazione()
             esito = false;
         }
         m_inTransazione = false;
+        m_savepoint = false;
     }
     m_statoTransazione = stNessunaTransazione;
     return esito;
@@ -272,36 +276,57 @@ const QHash<QString, TColonnaDb> &TUniDB::colonneTabella(const QString &tabella)
     return it.value();
 }
 
-QVariantList TUniDB::valoriLegati(const TComandoSQL &comando)
+void TUniDB::svuotaForme()
 {
-    QVariantList valori;
-    valori.reserve(comando.Valori.size());
-    const QHash<QString, TColonnaDb> *colonne = nullptr;
-    for (qsizetype i = 0; i < comando.Valori.size(); ++i) {
-        const QString &colonna = comando.Colonne[i];
-        if (!colonna.isEmpty() && !comando.Tabella.isEmpty() && !colonne)
-            colonne = &colonneTabella(comando.Tabella);
-        const auto it = colonne ? colonne->constFind(colonna.toLower()) : QHash<QString, TColonnaDb>::const_iterator();
-        if (colonne && it != colonne->cend())
-            valori << ValorePerColonna(it.value(), comando.Valori[i]);
-        else
-            valori << ValoreSenzaColonna(comando.Valori[i]);
-    }
-    return valori;
+    m_forme.clear();
+    m_colonne.clear();
 }
 
-void TUniDB::eseguiUnaVolta(const QString &testo, const QVariantList &valori,
+const TUniDB::TForma &TUniDB::forma(const QString &testo, bool conColonne)
+{
+    auto it = m_forme.constFind(testo);
+    if (it != m_forme.cend())
+        return it.value();
+    if (m_forme.size() >= 4 * MassimoIstruzioniInCache)
+        m_forme.clear();
+    TForma f;
+    f.Tradotto = TraduciSQL(testo, *m_dialetto);
+    const QString prima = PrimaParola(f.Tradotto);
+    f.DDL = isDDL(prima);
+    f.Preparata = prima == QLatin1String("select") || prima == QLatin1String("insert") || prima == QLatin1String("update") ||
+                  prima == QLatin1String("delete") || testo.contains(u'?');
+    if (conColonne) {
+        QStringList colonne;
+        QString tabella;
+        AnalizzaValori(testo, colonne, tabella);
+        const QHash<QString, TColonnaDb> *descritte = nullptr;
+        for (const QString &colonna : std::as_const(colonne)) {
+            if (!colonna.isEmpty() && !tabella.isEmpty() && !descritte)
+                descritte = &colonneTabella(tabella);
+            const auto c = descritte ? descritte->constFind(colonna.toLower()) : QHash<QString, TColonnaDb>::const_iterator();
+            f.Colonne << ((descritte && c != descritte->cend()) ? std::optional<TColonnaDb>(c.value()) : std::nullopt);
+        }
+    }
+    return *m_forme.insert(testo, f);
+}
+
+void TUniDB::eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori,
                             const std::function<void(QSqlQuery &)> &lettore, int *righe)
 {
     QSqlDatabase db = Connessione();
+    // One savepoint marks the state after the last statement that changed something: it is moved
+    // forward (release and take again, one round trip) only before a statement that follows a change.
     const bool savepoint = m_inTransazione && m_dialetto->SavepointPerIstruzione();
-    if (savepoint)
+    if (savepoint && !m_savepoint) {
         EseguiDiretto(db, QStringLiteral("savepoint redditi_sp"));
-    // Only queries and data statements are prepared (and kept for the next call); DDL and the
-    // rest run as they are, which they can since they have no values.
-    const QString prima = PrimaParola(testo);
-    const bool preparata = !valori.isEmpty() || prima == QLatin1String("select") || prima == QLatin1String("insert") ||
-                           prima == QLatin1String("update") || prima == QLatin1String("delete");
+        m_savepoint = true;
+        m_modificheDopoSavepoint = false;
+    } else if (savepoint && m_modificheDopoSavepoint) {
+        EseguiDiretto(db, QStringLiteral("release savepoint redditi_sp; savepoint redditi_sp"));
+        m_modificheDopoSavepoint = false;
+    }
+    const bool modifica = !testo.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+    // DDL and the rest run as they are, which they can since they have no values.
     std::unique_ptr<QSqlQuery> diretta;
     try {
         if (!preparata) {
@@ -313,8 +338,7 @@ void TUniDB::eseguiUnaVolta(const QString &testo, const QVariantList &valori,
             if (lettore)
                 lettore(*diretta);
             diretta.reset();
-            if (savepoint)
-                EseguiDiretto(db, QStringLiteral("release savepoint redditi_sp"));
+            m_modificheDopoSavepoint = savepoint && modifica;
             return;
         }
         QSqlQuery &q = istruzione(testo);
@@ -338,8 +362,7 @@ void TUniDB::eseguiUnaVolta(const QString &testo, const QVariantList &valori,
         }
         throw;
     }
-    if (savepoint)
-        EseguiDiretto(db, QStringLiteral("release savepoint redditi_sp"));
+    m_modificheDopoSavepoint = savepoint && modifica;
 }
 
 bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
@@ -355,6 +378,7 @@ bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
         svuotaCache();
         const bool eraInTransazione = m_inTransazione;
         m_inTransazione = false;
+        m_savepoint = false;
         try {
             QSqlDatabase db = Connessione();
             m_dialetto->ApriServer(db, m_params);
@@ -378,15 +402,21 @@ void TUniDB::esegui(const QString &sql, const QVariantList *valori, const std::f
         testo = sql;
         legati = *valori;
     } else {
-        const TComandoSQL comando = EstraiValori(sql);
-        testo = comando.Testo;
-        legati = valoriLegati(comando);
+        SeparaValori(sql, testo, legati);
     }
-    const QString tradotto = TraduciSQL(testo, *m_dialetto);
-    const bool ddl = isDDL(PrimaParola(tradotto));
+    const TForma &f = forma(testo, !valori);
+    for (qsizetype i = 0; !valori && i < legati.size(); ++i) {
+        if (i < f.Colonne.size() && f.Colonne[i])
+            legati[i] = ValorePerColonna(*f.Colonne[i], legati[i]);
+        else if (legati[i].typeId() == QMetaType::QString)
+            legati[i] = ValoreSenzaColonna(legati[i].toString());
+    }
+    const QString tradotto = f.Tradotto;
+    const bool ddl = f.DDL;
+    const bool preparata = f.Preparata;
     if (ddl) {
         svuotaCache();
-        m_colonne.clear();
+        svuotaForme();
     }
     if (lcSQL().isInfoEnabled()) {
         qCInfo(lcSQL).noquote() << tradotto;
@@ -396,7 +426,7 @@ void TUniDB::esegui(const QString &sql, const QVariantList *valori, const std::f
     int tentativo = 0;
     for (;;) {
         try {
-            eseguiUnaVolta(tradotto, legati, lettore, righe);
+            eseguiUnaVolta(tradotto, preparata, legati, lettore, righe);
             break;
         } catch (const EErroreDatabase &e) {
             if (m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio())) {
@@ -425,7 +455,7 @@ void TUniDB::esegui(const QString &sql, const QVariantList *valori, const std::f
         notificaAttesa({});
     if (ddl) {
         svuotaCache();
-        m_colonne.clear();
+        svuotaForme();
     }
 }
 
@@ -456,20 +486,18 @@ void TUniDB::apriDataSet(TDataSet &ds)
         if (conLocalizzatore)
             colonne.removeFirst();
         const qsizetype n = colonne.size();
-        while (q.next()) {
-            QVariantList riga;
-            riga.reserve(n);
-            for (qsizetype i = 0; i < n; ++i)
-                riga << ValoreLetto(colonne[i], q.value(static_cast<int>(i + salto)));
-            ds.m_righe.push_back(std::move(riga));
-            ds.m_localizzatori.push_back(conLocalizzatore ? q.value(0) : QVariant());
-        }
         ds.m_colonne = colonne;
+        while (q.next()) {
+            for (qsizetype i = 0; i < n; ++i)
+                ds.m_valori.push_back(ValoreLetto(colonne[i], q.value(static_cast<int>(i + salto))));
+            ds.m_localizzatori.push_back(conLocalizzatore ? q.value(0) : QVariant());
+            ++ds.m_numeroRighe;
+        }
     }, nullptr, {ds.NomeClasse(), QStringLiteral("Open")});
     ds.m_stato = dsBrowse;
-    ds.m_corrente = ds.m_righe.empty() ? -1 : 0;
+    ds.m_corrente = ds.IsEmpty() ? -1 : 0;
     ds.m_bof = true;
-    ds.m_eof = ds.m_righe.empty();
+    ds.m_eof = ds.IsEmpty();
 }
 
 void TUniDB::salvaRigaDataSet(TDataSet &ds)
@@ -518,11 +546,11 @@ void TUniDB::salvaRigaDataSet(TDataSet &ds)
     if (!letta)
         throw EErroreDatabase(QStringLiteral("Record non più presente nella tabella: ") + tabella);
     if (ds.m_stato == dsInsert) {
-        ds.m_righe.push_back(nuova);
+        ds.aggiungiRiga(nuova);
         ds.m_localizzatori.push_back(localizzatore);
         ds.m_corrente = ds.RecordCount() - 1;
     } else {
-        ds.m_righe[ds.m_corrente] = nuova;
+        ds.sostituisciRiga(ds.m_corrente, nuova);
         ds.m_localizzatori[ds.m_corrente] = localizzatore;
     }
     ds.m_buffer.clear();
@@ -618,8 +646,11 @@ bool TUniDB::EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, i
 {
     if (!m_connesso)
         return false;
-    if (!NomeTabelleLock.isEmpty() && servizioLock)
-        servizioLock->StartLockListaTabelle(NomeTabelleLock, InfoLock, false);
+    // A statement whose table lock was refused does not run; the locks taken before the refusal go back.
+    if (!NomeTabelleLock.isEmpty() && servizioLock && !servizioLock->StartLockListaTabelle(NomeTabelleLock, InfoLock, false)) {
+        servizioLock->EndLockListaTabelle(NomeTabelleLock);
+        return false;
+    }
     bool esito = false;
     try {
         esegui(SQL, nullptr, nullptr, &RowsAffected, {QStringLiteral("TUniSQL"), QStringLiteral("Execute")});

@@ -191,13 +191,21 @@ private:
     // The reader sees the executed query. Throws EErroreDatabase.
     void esegui(const QString &sql, const QVariantList *valori, const std::function<void(QSqlQuery &)> &lettore,
                 int *righe, const TContestoOperazione &contesto);
-    void eseguiUnaVolta(const QString &testo, const QVariantList &valori, const std::function<void(QSqlQuery &)> &lettore,
-                        int *righe);
+    void eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori,
+                        const std::function<void(QSqlQuery &)> &lettore, int *righe);
     QSqlQuery &istruzione(const QString &testo);
     void svuotaCache();
     bool chiediRiconnessione(const TContestoOperazione &contesto);
     const QHash<QString, TColonnaDb> &colonneTabella(const QString &tabella);
-    QVariantList valoriLegati(const TComandoSQL &comando);
+    // What a text without values becomes on the backend, kept for its next run.
+    struct TForma {
+        QString Tradotto;
+        QList<std::optional<TColonnaDb>> Colonne;  // column of each value, when known
+        bool DDL = false;
+        bool Preparata = false;  // queries and data statements are prepared and kept
+    };
+    const TForma &forma(const QString &testo, bool conColonne);
+    void svuotaForme();
     void apriDataSet(TDataSet &ds);
     void salvaRigaDataSet(TDataSet &ds);
     void eliminaRigaDataSet(TDataSet &ds);
@@ -216,12 +224,15 @@ private:
     bool m_connesso = false;
     bool m_sqlDebug = false;
     bool m_inTransazione = false;
+    bool m_savepoint = false;               // the statement savepoint of the transaction is set
+    bool m_modificheDopoSavepoint = false;  // a statement changed something after it
     TStatoTransazione m_statoTransazione = stNessunaTransazione;
     int m_intervalloRiprova = 1000;
     std::vector<TElemento> m_elementi;
     QHash<QString, QSqlQuery *> m_cache;
     QStringList m_ordineCache;
     QHash<QString, QHash<QString, TColonnaDb>> m_colonne;
+    QHash<QString, TForma> m_forme;
 };
 
 extern TUniDB *UniDB;

@@ -1,0 +1,155 @@
+// Inserts and reads back N rows through the data-access routines and through bare prepared Qt SQL
+// statements on the same connection and table shape, and prints the times and their ratio.
+//
+//   bench_database [sqlite|postgres] [rows] [transazione|autocommit]
+//
+// PostgreSQL is reached through the PG* variables (pg_virtualenv sets them).
+
+#include "database/core/accessodati.h"
+#include "database/core/unidb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace {
+
+const TListaCampiDef Campi = {{QStringLiteral("key1"), tcText, 20},
+                              {QStringLiteral("key2"), tcInteger, 0},
+                              {QStringLiteral("importo"), tcFloat, 0},
+                              {QStringLiteral("data"), tcDate, 0},
+                              {QStringLiteral("descrizione"), tcText, 60}};
+
+struct TTempi {
+    double scrittura = 1e300, lettura = 1e300;
+};
+
+void controlla(bool ok, const char *cosa)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fallito: %s\n", cosa);
+        std::exit(1);
+    }
+}
+
+TTempi conRoutine(int righe, bool transazione)
+{
+    TTempi t;
+    controlla(EliminaTabella(QStringLiteral("bench_api")) && CreaTabella(QStringLiteral("bench_api"), Campi), "crea bench_api");
+    QElapsedTimer cronometro;
+    cronometro.start();
+    if (transazione)
+        controlla(InizioTransazione(), "inizio");
+    for (int i = 0; i < righe; ++i)
+        controlla(EseguiSQL(QStringLiteral("insert into bench_api (key1, key2, importo, data, descrizione) values "
+                                           "(\"RSSMRA80A01H%1\", %2, \"%3\", \"21/12/2024\", \"D'ANGELO riga %2\")")
+                                .arg(i, 4, 10, QLatin1Char('0'))
+                                .arg(i)
+                                .arg(QString::number(i * 0.5).replace(u'.', u','))),
+                  "insert");
+    if (transazione) {
+        controlla(ConsolidaTransazione(), "commit");
+        FineTransazione();
+    }
+    t.scrittura = cronometro.nsecsElapsed() / 1e9;
+    cronometro.restart();
+    TUniQuery *q = EseguiQuery(QStringLiteral("select * from bench_api"));
+    controlla(q && q->RecordCount() == righe, "select");
+    double somma = 0;
+    for (q->First(); !q->Eof(); q->Next())
+        for (int c = 0; c < q->FieldCount(); ++c)
+            somma += q->Valore(c).isNull() ? 0 : 1;
+    ChiudiQuery(q);
+    t.lettura = cronometro.nsecsElapsed() / 1e9;
+    controlla(somma == 5.0 * righe, "valori letti");
+    return t;
+}
+
+TTempi nudo(int righe, bool transazione)
+{
+    TTempi t;
+    controlla(EliminaTabella(QStringLiteral("bench_bare")) && CreaTabella(QStringLiteral("bench_bare"), Campi), "crea bench_bare");
+    QSqlDatabase db = UniDB->Connessione();
+    const bool sqlite = UniDB->Parametri().Backend == TBackend::SQLite;
+    QElapsedTimer cronometro;
+    cronometro.start();
+    if (transazione)
+        controlla(db.transaction(), "begin");
+    {
+        QSqlQuery q(db);
+        controlla(q.prepare(QStringLiteral("insert into bench_bare (key1, key2, importo, data, descrizione) values (?, ?, ?, ?, ?)")),
+                  "prepare");
+        const QDate data(2024, 12, 21);
+        for (int i = 0; i < righe; ++i) {
+            q.bindValue(0, QStringLiteral("RSSMRA80A01H%1").arg(i, 4, 10, QLatin1Char('0')));
+            q.bindValue(1, i);
+            q.bindValue(2, i * 0.5);
+            q.bindValue(3, sqlite ? QVariant(data.toString(Qt::ISODate)) : QVariant(data));
+            q.bindValue(4, QStringLiteral("D'ANGELO riga %1").arg(i));
+            controlla(q.exec(), "exec");
+        }
+    }
+    if (transazione)
+        controlla(db.commit(), "commit");
+    t.scrittura = cronometro.nsecsElapsed() / 1e9;
+    cronometro.restart();
+    double somma = 0;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        controlla(q.exec(QStringLiteral("select * from bench_bare")), "select");
+        while (q.next())
+            for (int c = 0; c < 5; ++c)
+                somma += q.value(c).isNull() ? 0 : 1;
+    }
+    t.lettura = cronometro.nsecsElapsed() / 1e9;
+    controlla(somma == 5.0 * righe, "valori letti");
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool postgres = args.value(1) == QLatin1String("postgres");
+    const int righe = args.value(2, QStringLiteral("100000")).toInt();
+    const bool transazione = args.value(3, QStringLiteral("transazione")) != QLatin1String("autocommit");
+
+    QTemporaryDir cartella;
+    TDBParams p;
+    if (postgres) {
+        p.Backend = TBackend::PostgreSQL;  // empty fields: the client library reads the PG* variables
+    } else {
+        p.CartellaSQLite = cartella.path();
+    }
+    p.Database = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    controlla(CreaConnessioneSQLServer(p) && CreaDatabase(p.Database) && ConnettiDatabase(p.Database), "connessione");
+
+    TTempi migliorRoutine, migliorNudo;
+    for (int giro = 0; giro < 2; ++giro) {
+        const TTempi n = nudo(righe, transazione);
+        const TTempi r = conRoutine(righe, transazione);
+        migliorNudo = {qMin(migliorNudo.scrittura, n.scrittura), qMin(migliorNudo.lettura, n.lettura)};
+        migliorRoutine = {qMin(migliorRoutine.scrittura, r.scrittura), qMin(migliorRoutine.lettura, r.lettura)};
+    }
+    std::printf("%s, %d righe, %s\n", postgres ? "PostgreSQL" : "SQLite", righe, transazione ? "in una transazione" : "autocommit");
+    std::printf("%-12s %12s %12s %12s\n", "", "Qt SQL (s)", "routine (s)", "rapporto");
+    std::printf("%-12s %12.3f %12.3f %12.2f\n", "scrittura", migliorNudo.scrittura, migliorRoutine.scrittura,
+                migliorRoutine.scrittura / migliorNudo.scrittura);
+    std::printf("%-12s %12.3f %12.3f %12.2f\n", "lettura", migliorNudo.lettura, migliorRoutine.lettura,
+                migliorRoutine.lettura / migliorNudo.lettura);
+    const double totaleNudo = migliorNudo.scrittura + migliorNudo.lettura;
+    const double totaleRoutine = migliorRoutine.scrittura + migliorRoutine.lettura;
+    std::printf("%-12s %12.3f %12.3f %12.2f\n", "totale", totaleNudo, totaleRoutine, totaleRoutine / totaleNudo);
+
+    if (postgres)
+        EseguiSQL(QStringLiteral("drop schema ") + p.Database.toLower() + QStringLiteral(" cascade"));
+    FreeConnessioneSQLServer();
+    return 0;
+}

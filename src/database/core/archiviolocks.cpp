@@ -1,0 +1,301 @@
+#include "database/core/archiviolocks.h"
+
+#include "database/core/dialetto.h"
+#include "database/core/dialettosqlite.h"
+#include "database/core/erroredb.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ClasseSessioni = 0x52534C4B;  // first key of the session advisory locks
+constexpr int MassimoTentativiToken = 20;
+
+const QString Colonne = QStringLiteral(
+    "sezione varchar(400) not null, nomeutente varchar(256), computer varchar(256), sigla varchar(16), "
+    "applicazione varchar(256), anno varchar(8), info text, shared integer not null default 0, sessione bigint not null, "
+    "archivio varchar(128) not null, unique (archivio, sezione)");
+
+qint64 nuovoToken()
+{
+    return static_cast<qint64>(QRandomGenerator::global()->bounded(1, 0x7FFFFFFF));
+}
+
+class TArchivioLocksPostgres : public TArchivioLocks {
+public:
+    TArchivioLocksPostgres(const TDBParams &params, const QString &archivio)
+        : TArchivioLocks(archivio, QStringLiteral("redditi_locks.locks")), m_params(params)
+    {
+    }
+    void Apri() override
+    {
+        Chiudi();
+        creaConnessione(QStringLiteral("QPSQL"));
+        QSqlDatabase db = connessione();
+        TDialetto::Crea(TBackend::PostgreSQL)->ApriServer(db, m_params);
+        // Several programs may create the table at once: the creation is serialised.
+        EseguiDiretto(db, QStringLiteral("select pg_advisory_lock(hashtext('redditi_locks')::bigint)"));
+        try {
+            EseguiDiretto(db, QStringLiteral("create schema if not exists redditi_locks"));
+            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.locks (id bigserial primary key, ") +
+                                  Colonne + QLatin1Char(')'));
+        } catch (...) {
+            LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
+            throw;
+        }
+        LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
+        for (int i = 0; i < MassimoTentativiToken && m_sessione == 0; ++i) {
+            const qint64 token = nuovoToken();
+            const auto r = LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock(?, ?)"), {ClasseSessioni, static_cast<int>(token)});
+            if (!r.isEmpty() && r[0][0].toBool())
+                m_sessione = token;
+        }
+        if (m_sessione == 0)
+            throw EErroreDatabase(QStringLiteral("Sessione dei lock non disponibile"));
+    }
+    QString NomeSemaforo() const override { return QStringLiteral("sem_") + m_archivio; }
+    QString NomeTabella() const override { return QStringLiteral("locks_") + m_archivio; }
+
+protected:
+    bool provaMutex() override
+    {
+        QSqlDatabase db = connessione();
+        const auto r = LeggiRighe(db, QStringLiteral("select pg_try_advisory_xact_lock(hashtext(?)::bigint)"),
+                                  {QStringLiteral("redditi_locks:") + m_archivio});
+        return !r.isEmpty() && r[0][0].toBool();
+    }
+    bool sessioneViva(qint64 sessione) override
+    {
+        // A session lock that can be taken has no holder any more; it is given back at once.
+        QSqlDatabase db = connessione();
+        const QVariantList chiave = {ClasseSessioni, static_cast<int>(sessione)};
+        const auto r = LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock(?, ?)"), chiave);
+        if (r.isEmpty() || !r[0][0].toBool())
+            return true;
+        LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(?, ?)"), chiave);
+        return false;
+    }
+
+private:
+    TDBParams m_params;
+};
+
+class TArchivioLocksSQLite : public TArchivioLocks {
+public:
+    TArchivioLocksSQLite(const TDBParams &params, const QString &archivio)
+        : TArchivioLocks(archivio, QStringLiteral("locks")),
+          m_file(TDialettoSQLite::FileArchivio(params, archivio) + QStringLiteral(".locks"))
+    {
+    }
+    ~TArchivioLocksSQLite() override { chiudiSessioni(); }
+    void Apri() override
+    {
+        Chiudi();
+        creaConnessione(QStringLiteral("QSQLITE"));
+        QSqlDatabase db = connessione();
+        db.setDatabaseName(m_file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (!db.open())
+            throw EErroreDatabase(db.lastError());
+        for (int i = 0;; ++i) {
+            try {
+                EseguiDiretto(db, QStringLiteral("create table if not exists locks (id integer primary key autoincrement, ") +
+                                      Colonne + QLatin1Char(')'));
+                break;
+            } catch (const EErroreDatabase &) {
+                if (i >= 100)
+                    throw;
+                QThread::msleep(50);
+            }
+        }
+        m_fd = ::open(QFile::encodeName(m_file + QStringLiteral("-sessioni")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            throw EErroreDatabase(QStringLiteral("File delle sessioni non disponibile: ") + m_file + QStringLiteral("-sessioni"));
+        for (int i = 0; i < MassimoTentativiToken && m_sessione == 0; ++i) {
+            const qint64 token = nuovoToken();
+            struct flock blocco = byte(token, F_WRLCK);
+            if (::fcntl(m_fd, F_OFD_SETLK, &blocco) == 0)
+                m_sessione = token;
+        }
+        if (m_sessione == 0)
+            throw EErroreDatabase(QStringLiteral("Sessione dei lock non disponibile"));
+    }
+    void Chiudi() override
+    {
+        TArchivioLocks::Chiudi();
+        chiudiSessioni();
+    }
+    QString NomeSemaforo() const override { return m_file; }
+    QString NomeTabella() const override { return m_file; }
+
+protected:
+    bool provaMutex() override { return true; }  // the immediate transaction is the mutex
+    bool sessioneViva(qint64 sessione) override
+    {
+        struct flock prova = byte(sessione, F_WRLCK);
+        return ::fcntl(m_fd, F_OFD_GETLK, &prova) != 0 || prova.l_type != F_UNLCK;
+    }
+
+private:
+    static struct flock byte(qint64 posizione, short tipo)
+    {
+        struct flock b = {};
+        b.l_type = tipo;
+        b.l_whence = SEEK_SET;
+        b.l_start = static_cast<off_t>(posizione);
+        b.l_len = 1;
+        return b;
+    }
+    void chiudiSessioni()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    QString m_file;
+    int m_fd = -1;
+};
+
+} // namespace
+
+std::unique_ptr<TArchivioLocks> TArchivioLocks::Crea(const TDBParams &params, const QString &NomeDatabase)
+{
+    const QString archivio = NomeDatabase.toLower();
+    if (params.Backend == TBackend::PostgreSQL)
+        return std::make_unique<TArchivioLocksPostgres>(params, archivio);
+    return std::make_unique<TArchivioLocksSQLite>(params, NomeDatabase);
+}
+
+TArchivioLocks::TArchivioLocks(QString archivio, QString tabella)
+    : m_archivio(std::move(archivio)), m_tabella(std::move(tabella)),
+      m_nomeConnessione(QStringLiteral("Locks-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+TArchivioLocks::~TArchivioLocks()
+{
+    if (QSqlDatabase::contains(m_nomeConnessione)) {
+        QSqlDatabase::database(m_nomeConnessione, false).close();
+        QSqlDatabase::removeDatabase(m_nomeConnessione);
+    }
+}
+
+void TArchivioLocks::creaConnessione(const QString &driver)
+{
+    QSqlDatabase::addDatabase(driver, m_nomeConnessione);
+}
+
+QSqlDatabase TArchivioLocks::connessione() const
+{
+    return QSqlDatabase::database(m_nomeConnessione, false);
+}
+
+void TArchivioLocks::Chiudi()
+{
+    // Closing the connection ends the session, and with it the mark of a live holder.
+    if (QSqlDatabase::contains(m_nomeConnessione)) {
+        QSqlDatabase::database(m_nomeConnessione, false).close();
+        QSqlDatabase::removeDatabase(m_nomeConnessione);
+    }
+    m_sessione = 0;
+}
+
+bool TArchivioLocks::Acquisisci(int Tentativi)
+{
+    if (!Aperto())
+        return false;
+    QSqlDatabase db = connessione();
+    for (int i = 0; i < Tentativi; ++i) {
+        if (i > 0)
+            QThread::msleep(50);
+        try {
+            if (db.driverName() == QLatin1String("QSQLITE"))
+                EseguiDiretto(db, QStringLiteral("begin immediate"));
+            else
+                EseguiDiretto(db, QStringLiteral("begin"));
+        } catch (const EErroreDatabase &) {
+            continue;
+        }
+        bool preso = false;
+        try {
+            preso = provaMutex();
+        } catch (const EErroreDatabase &) {
+            preso = false;
+        }
+        if (preso)
+            return true;
+        Rilascia(false);
+    }
+    return false;
+}
+
+void TArchivioLocks::Rilascia(bool Conferma)
+{
+    QSqlDatabase db = connessione();
+    QSqlQuery q(db);
+    if (Conferma && q.exec(QStringLiteral("commit")))
+        return;
+    q.exec(QStringLiteral("rollback"));
+}
+
+QList<TVoceLock> TArchivioLocks::Leggi()
+{
+    QSqlDatabase db = connessione();
+    const QString sql = QStringLiteral("select sezione, nomeutente, computer, sigla, applicazione, anno, info, shared, sessione "
+                                       "from ") +
+                        m_tabella + QStringLiteral(" where archivio = ? order by id");
+    QList<TVoceLock> voci;
+    for (const QVariantList &r : LeggiRighe(db, sql, {m_archivio}))
+        voci << TVoceLock{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
+                          r[5].toString(), r[6].toString(), r[7].toInt() != 0, r[8].toLongLong()};
+    QList<qint64> morte;
+    QList<qint64> vive = {m_sessione};
+    for (const TVoceLock &v : std::as_const(voci)) {
+        if (vive.contains(v.Sessione) || morte.contains(v.Sessione))
+            continue;
+        (sessioneViva(v.Sessione) ? vive : morte) << v.Sessione;
+    }
+    if (morte.isEmpty())
+        return voci;
+    for (qint64 s : std::as_const(morte))
+        EseguiDiretto(db, QStringLiteral("delete from ") + m_tabella + QStringLiteral(" where archivio = ? and sessione = ?"),
+                      {m_archivio, s});
+    voci.removeIf([&](const TVoceLock &v) { return morte.contains(v.Sessione); });
+    return voci;
+}
+
+void TArchivioLocks::Scrivi(const TVoceLock &v)
+{
+    QSqlDatabase db = connessione();
+    const QVariantList valori = {v.NomeUtente, v.Computer, v.Sigla, v.Applicazione, v.Anno, v.Info, v.Shared ? 1 : 0,
+                                 m_sessione, m_archivio, v.Sezione};
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("update ") + m_tabella +
+              QStringLiteral(" set nomeutente = ?, computer = ?, sigla = ?, applicazione = ?, anno = ?, info = ?, shared = ?, "
+                             "sessione = ? where archivio = ? and sezione = ?"));
+    for (const QVariant &x : valori)
+        q.addBindValue(x);
+    if (!q.exec())
+        throw EErroreDatabase(q.lastError());
+    if (q.numRowsAffected() > 0)
+        return;
+    EseguiDiretto(db, QStringLiteral("insert into ") + m_tabella +
+                          QStringLiteral(" (nomeutente, computer, sigla, applicazione, anno, info, shared, sessione, archivio, "
+                                         "sezione) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  valori);
+}
+
+void TArchivioLocks::Elimina(const QString &Sezione)
+{
+    QSqlDatabase db = connessione();
+    EseguiDiretto(db, QStringLiteral("delete from ") + m_tabella + QStringLiteral(" where archivio = ? and sezione = ?"),
+                  {m_archivio, Sezione});
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Small services on declarants over the database: the connection's lookup copy of the central
+// registry, deleting and testing a declarant's rows by its key, writing registry fields, the real
+// code of an extended key and table locks by name.
+
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+// Rebuilds the lookup table "#" + registry table + "_" + database (lower case) with key1,
+// part_iva, cogn_rag_s and nome of the registry; its name goes to PrgConf.LookupAU.NomeTabella
+// (empty when there is none). The main window installs its refresh, called after a rebuild.
+void AggiornaTabellaLookupAnagraficaUnica();
+void ImpostaAggiornaLookupMainForm(std::function<void()> aggiorna);
+
+// Deletes the declarant's rows from the declarant-selection table under its key lock.
+bool CancellaDichiaranteDaTabella(const QString &CodiceFiscale);
+bool EsisteDichiaranteInTabella(const QString &CodiceFiscale, int IdRes);
+// Writes fields of the registry row of Key1, appending the row when it is missing.
+bool SetValoreCampoKey1(const QString &Key1, const QStringList &NomiCampi, const QVariantList &Valori);
+// The part before the first "_" (the whole key when it has none).
+QString GetCodFiscReale(const QString &Key1);
+
+// The table lock of a table or of a named operation ("Lock_...").
+bool BloccaTabella(const QString &NomeTabella, const QString &Info, bool Attendi);
+bool SbloccaTabella(const QString &NomeTabella);

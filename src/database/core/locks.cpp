@@ -1,0 +1,419 @@
+#include "database/core/locks.h"
+
+#include "database/core/attesalock.h"
+#include "database/core/erroredb.h"
+#include "database/core/monitorsql.h"
+#include "database/core/testosql.h"
+#include "database/core/unidb.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/globali.h"
+#include "foundation/core/messaggi.h"
+
+#include <QCoreApplication>
+
+TLocks *Locks = nullptr;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString Anno = QStringLiteral("2025");
+
+int tentativi(int timeOut)
+{
+    return qMax(timeOut, 50) / 50;
+}
+
+QString nomeMetodo(bool inizio, TLockType tipo)
+{
+    static const QStringList nomi = {QStringLiteral("Key"), QStringLiteral("Tabella"), QStringLiteral("ShareKey"),
+                                     QStringLiteral("Full")};
+    return (inizio ? QStringLiteral("StartLock") : QStringLiteral("EndLock")) + nomi.value(tipo);
+}
+
+QString parametroMetodo(TLockType tipo, const QString &id)
+{
+    switch (tipo) {
+    case ltKey:
+        return QStringLiteral("Key: ") + id;
+    case ltShareKey:
+        return QStringLiteral("ShareKey: ") + id;
+    case ltTabella:
+        return QStringLiteral("Nome tabella: ") + id;
+    default:
+        return QString();
+    }
+}
+
+const TVoceLock *trova(const QList<TVoceLock> &voci, const QString &sezione)
+{
+    for (const TVoceLock &v : voci)
+        if (v.Sezione.compare(sezione, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+// The table locks of the database object, through the free routines.
+class TServizioLocks : public TServizioLockTabelle {
+public:
+    bool StartLockNomeTabella(const QString &NomeTabella, const QString &InfoLock, bool AbortLockOp) override
+    {
+        return ::StartLockNomeTabella(NomeTabella, InfoLock, AbortLockOp);
+    }
+    void EndLockNomeTabella(const QString &NomeTabella) override { ::EndLockNomeTabella(NomeTabella); }
+    bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &InfoLock, bool AbortLockOp) override
+    {
+        return ::StartLockListaTabelle(NomiTabelle, InfoLock, AbortLockOp);
+    }
+    void EndLockListaTabelle(const QStringList &NomiTabelle) override { ::EndLockListaTabelle(NomiTabelle); }
+};
+
+TServizioLocks servizio;
+
+void elaboraMessaggi()
+{
+    if (ApplicazioneAvviata)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TIdentitaLock TIdentitaLock::Corrente()
+{
+    const auto &a = PrgConf.AppInfo;
+    return {a.UserName, a.NomeComputer, a.Sigla, a.Titolo};
+}
+
+QString SezioneLock(TLockType Tipo, const QString &Id)
+{
+    switch (Tipo) {
+    case ltFull:
+        return QStringLiteral("FULL_LOCK");
+    case ltTabella:
+        return QStringLiteral("TBL_") + Id.toUpper();
+    default:
+        return QStringLiteral("KEY_") + Id.toUpper();
+    }
+}
+
+QString NormalizzaIdLock(const QString &Id, TLockType Tipo)
+{
+    QString id = Id;
+    if (Tipo == ltTabella) {
+        const qsizetype separatore = qMax(id.lastIndexOf(u'\\'), id.lastIndexOf(u':'));
+        if (separatore >= 0)
+            id = id.mid(separatore + 1);
+    }
+    return id.toUpper();
+}
+
+TLocks::TLocks(const TDBParams &Params, const QString &NomeDatabase, TIdentitaLock Identita)
+    : m_archivio(TArchivioLocks::Crea(Params, NomeDatabase)), m_identita(std::move(Identita))
+{
+}
+
+TLocks::~TLocks()
+{
+    m_active = false;
+}
+
+bool TLocks::ApriTabellaLocks()
+{
+    try {
+        m_archivio->Apri();
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ApriTabellaLocks"), {QStringLiteral("Nome tabella: ") + m_archivio->NomeTabella()});
+        m_archivio->Chiudi();
+        return false;
+    }
+}
+
+void TLocks::ChiudiTabellaLocks()
+{
+    m_archivio->Chiudi();
+}
+
+bool TLocks::mioUtente(const TVoceLock &v) const
+{
+    return v.NomeUtente == m_identita.NomeUtente && v.Computer == m_identita.Computer;
+}
+
+bool TLocks::mioTutto(const TVoceLock &v) const
+{
+    return mioUtente(v) && v.Sigla == m_identita.Sigla;
+}
+
+int TLocks::transazione(int timeOut, const std::function<int(QList<TVoceLock> &)> &azione)
+{
+    // A store that was lost (connection dropped) is opened again for the next attempt.
+    if (!m_archivio->Aperto()) {
+        try {
+            m_archivio->Apri();
+        } catch (const EErroreDatabase &e) {
+            qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+            m_archivio->Chiudi();
+            return -1;
+        }
+    }
+    if (!m_archivio->Acquisisci(tentativi(timeOut)))
+        return -1;
+    try {
+        QList<TVoceLock> voci = m_archivio->Leggi();
+        const int esito = azione(voci);
+        m_archivio->Rilascia(true);
+        return esito;
+    } catch (const EErroreDatabase &e) {
+        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+        m_archivio->Rilascia(false);
+        m_archivio->Chiudi();
+        return -1;
+    } catch (...) {
+        m_archivio->Rilascia(false);
+        throw;
+    }
+}
+
+int TLocks::prendi(TLockType tipo, const QString &id, const QString &info, int timeOut)
+{
+    const QString sezione = SezioneLock(tipo, id);
+    try {
+        return transazione(timeOut, [&](QList<TVoceLock> &voci) {
+            if (tipo == ltFull) {
+                if (!voci.isEmpty())
+                    return trova(voci, sezione) ? 2 : 3;
+            } else {
+                const TVoceLock *full = trova(voci, SezioneLock(ltFull, QString()));
+                if (full && !mioTutto(*full))
+                    return 2;
+                if (const TVoceLock *v = trova(voci, sezione)) {
+                    // A key passes between the editions of one user and computer; a shared key
+                    // only from another edition; a table only to its own holder.
+                    if (!mioUtente(*v))
+                        return 1;
+                    if (tipo == ltShareKey && v->Sigla == m_identita.Sigla)
+                        return 1;
+                    if (tipo == ltTabella && v->Sigla != m_identita.Sigla)
+                        return 1;
+                }
+            }
+            TVoceLock nuova{sezione,  m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla, m_identita.Applicazione,
+                            Anno,     info,                  tipo == ltShareKey, 0};
+            m_archivio->Scrivi(nuova);
+            return 0;
+        });
+    } catch (...) {
+        ViewEccezione(nomeMetodo(true, tipo), tipo == ltFull ? QStringList() : QStringList{parametroMetodo(tipo, id)});
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return -1;
+    }
+}
+
+bool TLocks::rilascia(TLockType tipo, const QString &id, int timeOut)
+{
+    if (tipo != ltFull && id.isEmpty())
+        return true;
+    const QString sezione = SezioneLock(tipo, id);
+    try {
+        return transazione(timeOut, [&](QList<TVoceLock> &voci) {
+                   const TVoceLock *v = trova(voci, sezione);
+                   if (!v)
+                       return 0;
+                   const bool mio = tipo == ltKey ? mioUtente(*v) : mioTutto(*v);
+                   if (mio && (tipo != ltShareKey || v->Shared))
+                       m_archivio->Elimina(v->Sezione);
+                   return 0;
+               }) == 0;
+    } catch (...) {
+        ViewEccezione(nomeMetodo(false, tipo), tipo == ltFull ? QStringList() : QStringList{parametroMetodo(tipo, id)});
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return false;
+    }
+}
+
+int TLocks::StartLockKey(const QString &Key, const QString &Info, int TimeOut)
+{
+    return prendi(ltKey, Key, Info, TimeOut);
+}
+
+int TLocks::StartLockShareKey(const QString &ShareKey, const QString &Info, int TimeOut)
+{
+    return prendi(ltShareKey, ShareKey, Info, TimeOut);
+}
+
+int TLocks::StartLockTabella(const QString &NomeTabella, const QString &Info, int TimeOut)
+{
+    return prendi(ltTabella, NomeTabella, Info, TimeOut);
+}
+
+int TLocks::StartLockFull(const QString &Info, int TimeOut)
+{
+    return prendi(ltFull, QString(), Info, TimeOut);
+}
+
+bool TLocks::EndLockKey(const QString &Key, int TimeOut)
+{
+    return rilascia(ltKey, Key, TimeOut);
+}
+
+bool TLocks::EndLockShareKey(const QString &ShareKey, int TimeOut)
+{
+    return rilascia(ltShareKey, ShareKey, TimeOut);
+}
+
+bool TLocks::EndLockTabella(const QString &NomeTabella, int TimeOut)
+{
+    return rilascia(ltTabella, NomeTabella, TimeOut);
+}
+
+bool TLocks::EndLockFull(int TimeOut)
+{
+    return rilascia(ltFull, QString(), TimeOut);
+}
+
+bool TLocks::RimuoviUser(int TimeOut)
+{
+    try {
+        return transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+                   for (const TVoceLock &v : std::as_const(voci))
+                       if (mioTutto(v))
+                           m_archivio->Elimina(v.Sezione);
+                   return 0;
+               }) == 0;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("RimuoviUser"), {});
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return false;
+    }
+}
+
+bool TLocks::RimuoviUserLocks()
+{
+    if (!m_active)
+        return false;
+    if (RimuoviUser(1000))
+        return true;
+    const bool esito = ExecuteUnlockForm(QString(), QStringLiteral("Attendere completamento operazione"),
+                                         QStringLiteral(" Attesa sincronizzazione semaforo: ") + NomeTabellaSemaforo() + CRLF +
+                                             QStringLiteral(" Attesa lettura tabella: ") + NomeTabellaLocks(),
+                                         250, true, CallBackRimuoviUser, ltKey);
+    if (!esito)
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+    elaboraMessaggi();
+    return esito;
+}
+
+std::optional<QList<TVoceLock>> TLocks::LeggiLocks(int TimeOut)
+{
+    QList<TVoceLock> letti;
+    if (transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+            letti = voci;
+            return 0;
+        }) != 0)
+        return std::nullopt;
+    return letti;
+}
+
+// --- free routines
+
+bool InitLocks(const QString &NomeDatabase)
+{
+    if (!UniDB)
+        return false;
+    FreeLocks();
+    Locks = new TLocks(UniDB->Parametri(), NomeDatabase);
+    if (!Locks->ApriTabellaLocks() || !Locks->RimuoviUserLocks())
+        return false;
+    ImpostaServizioLockTabelle(&servizio);
+    return true;
+}
+
+void FreeLocks()
+{
+    if (!Locks)
+        return;
+    if (ServizioLockTabelle() == &servizio)
+        ImpostaServizioLockTabelle(nullptr);
+    if (!ApplicazioneTerminata && ApplicazioneAvviata)
+        Locks->RimuoviUserLocks();
+    Locks->ChiudiTabellaLocks();
+    delete Locks;
+    Locks = nullptr;
+}
+
+void SetLocksActive(bool Value)
+{
+    if (Locks)
+        Locks->SetActive(Value);
+}
+
+bool StartLock(const QString &Id, TLockType Tipo, const QString &Info, bool AbortLockOp)
+{
+    if (!Locks || !Locks->Active())
+        return false;
+    if (Tipo != ltFull && Id.isEmpty()) {
+        ViewMessaggio({QStringLiteral("Funzione: StartLock"), QStringLiteral("Identificativo non assegnato!")}, QString(), tmErrore);
+        return false;
+    }
+    const QString id = NormalizzaIdLock(Id, Tipo);
+    if (Locks->StartLockTipo(Tipo, id, Info, 1000) == 0)
+        return true;
+    const bool preso = ExecuteLockForm(id, Info, Tipo, 1000, AbortLockOp, CallBackStartLock);
+    elaboraMessaggi();
+    return preso;
+}
+
+bool EndLock(const QString &Id, TLockType Tipo)
+{
+    if (!Locks || !Locks->Active())
+        return false;
+    const QString id = NormalizzaIdLock(Id, Tipo);
+    if (Locks->EndLockTipo(Tipo, id, 1000))
+        return true;
+    static const QStringList etichette = {QStringLiteral("Identificativo: "), QStringLiteral("Tabella: "),
+                                          QStringLiteral("Identificativo condiviso: ")};
+    const QString prima = Tipo == ltFull ? QStringLiteral("Full-Lock") : etichette.value(Tipo) + id;
+    const bool esito = ExecuteUnlockForm(id, QStringLiteral("Attendere completamento operazione"),
+                                         prima + CRLF + QStringLiteral(" Attesa sincronizzazione semaforo: ") +
+                                             Locks->NomeTabellaSemaforo() + CRLF + QStringLiteral(" Attesa lettura tabella: ") +
+                                             Locks->NomeTabellaLocks(),
+                                         250, true, CallBackEndLock, Tipo);
+    if (!esito)
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+    elaboraMessaggi();
+    return esito;
+}
+
+// Temporary tables belong to one connection: nobody else can reach them, so they take no lock.
+bool StartLockNomeTabella(const QString &NomeTabella, const QString &Info, bool AbortLockOp)
+{
+    if (!Locks || !Locks->Active() || IsTabellaTemporanea(NomeTabella))
+        return true;
+    return StartLock(NomeTabella, ltTabella, Info, AbortLockOp);
+}
+
+bool EndLockNomeTabella(const QString &NomeTabella)
+{
+    if (!Locks || !Locks->Active() || IsTabellaTemporanea(NomeTabella))
+        return true;
+    return EndLock(NomeTabella, ltTabella);
+}
+
+bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &Info, bool AbortLockOp)
+{
+    if (!Locks || !Locks->Active() || NomiTabelle.isEmpty())
+        return true;
+    for (const QString &t : NomiTabelle)
+        if (!StartLockNomeTabella(t, Info, AbortLockOp))
+            return false;
+    return true;
+}
+
+bool EndLockListaTabelle(const QStringList &NomiTabelle)
+{
+    if (!Locks || !Locks->Active())
+        return true;
+    for (const QString &t : NomiTabelle)
+        if (!EndLockNomeTabella(t))
+            return false;
+    return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// Application locks: keep two workstations (or two editions) from working on the same declarant,
+// record, table or the whole database at once. The rest of the system uses only StartLock and
+// EndLock (and the table wrappers), which wait in the windows of attesalock.h when a lock is held
+// elsewhere. The locks of an archive are rows kept apart from the work transaction
+// (archiviolocks.h): a lock is seen by every workstation as soon as it is granted, and the locks
+// of a holder whose process or connection died are purged at the next operation.
+//
+// A holder is identified by user, computer and edition code (PrgConf.AppInfo). Only one's own
+// locks are released: a key by the same user and computer, a shared key, a table or the full lock
+// by the same user, computer and edition.
+
+#include "database/core/archiviolocks.h"
+
+#include <QStringList>
+
+#include <memory>
+
+enum TLockType : quint8 { ltKey = 0, ltTabella = 1, ltShareKey = 2, ltFull = 3 };
+
+struct TIdentitaLock {
+    QString NomeUtente, Computer, Sigla, Applicazione;
+    // The identity of this program (PrgConf.AppInfo).
+    static TIdentitaLock Corrente();
+};
+
+class TLocks {
+public:
+    TLocks(const TDBParams &Params, const QString &NomeDatabase, TIdentitaLock Identita = TIdentitaLock::Corrente());
+    ~TLocks();
+    TLocks(const TLocks &) = delete;
+    TLocks &operator=(const TLocks &) = delete;
+
+    bool Active() const { return m_active; }
+    void SetActive(bool Value) { m_active = Value; }
+    const TIdentitaLock &Identita() const { return m_identita; }
+    QString NomeTabellaSemaforo() const { return m_archivio->NomeSemaforo(); }
+    QString NomeTabellaLocks() const { return m_archivio->NomeTabella(); }
+
+    // Opens the lock store (created when missing); false after a report.
+    bool ApriTabellaLocks();
+    void ChiudiTabellaLocks();
+
+    // 0 granted, 1 held by someone else, 2 someone else holds the full lock, 3 (full lock only)
+    // other locks exist, -1 the store could not be reached in TimeOut milliseconds.
+    int StartLockKey(const QString &Key, const QString &Info, int TimeOut);
+    int StartLockShareKey(const QString &ShareKey, const QString &Info, int TimeOut);
+    int StartLockTabella(const QString &NomeTabella, const QString &Info, int TimeOut);
+    int StartLockFull(const QString &Info, int TimeOut);
+    // True when no lock of one's own is left on the item (an item held by another stays held).
+    bool EndLockKey(const QString &Key, int TimeOut);
+    bool EndLockShareKey(const QString &ShareKey, int TimeOut);
+    bool EndLockTabella(const QString &NomeTabella, int TimeOut);
+    bool EndLockFull(int TimeOut);
+    // The start or end method of a kind (the id is ignored for the full lock).
+    int StartLockTipo(TLockType Tipo, const QString &Id, const QString &Info, int TimeOut) { return prendi(Tipo, Id, Info, TimeOut); }
+    bool EndLockTipo(TLockType Tipo, const QString &Id, int TimeOut) { return rilascia(Tipo, Id, TimeOut); }
+    // Removes every lock of this identity.
+    bool RimuoviUser(int TimeOut);
+    // RimuoviUser, waiting in the unlock window when the store is busy.
+    bool RimuoviUserLocks();
+    // Every lock in the order written; nullopt when the store could not be reached.
+    std::optional<QList<TVoceLock>> LeggiLocks(int TimeOut);
+
+private:
+    int prendi(TLockType tipo, const QString &id, const QString &info, int timeOut);
+    bool rilascia(TLockType tipo, const QString &id, int timeOut);
+    bool mioUtente(const TVoceLock &v) const;
+    bool mioTutto(const TVoceLock &v) const;
+    // Runs one read-modify-write inside the mutex; -1 when it could not be had or the store failed.
+    int transazione(int timeOut, const std::function<int(QList<TVoceLock> &)> &azione);
+
+    std::unique_ptr<TArchivioLocks> m_archivio;
+    TIdentitaLock m_identita;
+    bool m_active = true;
+};
+
+// The locks of the current database; nullptr until InitLocks.
+extern TLocks *Locks;
+
+QString SezioneLock(TLockType Tipo, const QString &Id);
+// The id as stored: a table name without its folder, upper case.
+QString NormalizzaIdLock(const QString &Id, TLockType Tipo);
+
+// Opens the locks of the database of the connection parameters, removes those left by an earlier
+// run of this identity and installs the table locks of the database object.
+bool InitLocks(const QString &NomeDatabase);
+void FreeLocks();
+bool StartLock(const QString &Id, TLockType Tipo, const QString &Info, bool AbortLockOp = false);
+bool EndLock(const QString &Id, TLockType Tipo);
+void SetLocksActive(bool Value);
+bool StartLockNomeTabella(const QString &NomeTabella, const QString &Info, bool AbortLockOp);
+bool EndLockNomeTabella(const QString &NomeTabella);
+bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &Info, bool AbortLockOp);
+bool EndLockListaTabelle(const QStringList &NomiTabelle);

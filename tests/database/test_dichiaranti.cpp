@@ -1,0 +1,125 @@
+#include "database/core/accessodati.h"
+#include "database/core/campi.h"
+#include "database/core/dichiaranti.h"
+#include "database/core/locks.h"
+#include "database/core/nometabellares.h"
+#include "database/core/tracelog.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString CF = QStringLiteral("RSSMRA80A01H501U");
+
+class DbDichiaranti : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Apri());
+        ImpostaRisolviNomeTabellaRes([this](int IdRes, bool) { return tabelle.value(IdRes); });
+        PrgConf.SelDich.IdRes = 7;
+        crea(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("part_iva"), QStringLiteral("cogn_rag_s"), QStringLiteral("nome")});
+        crea(QStringLiteral("tracelog"), {QStringLiteral("key1"), QStringLiteral("descriz")});
+        crea(QStringLiteral("tbgen_2025_isa"), {QStringLiteral("key1")});
+    }
+    void TearDown() override
+    {
+        FreeLocks();
+        ImpostaRisolviNomeTabellaRes(nullptr);
+        ImpostaAggiornaLookupMainForm(nullptr);
+        PrgConf.SelDich.IdRes = 0;
+        PrgConf.LookupAU.NomeTabella.clear();
+    }
+    void crea(const QString &nome, const QStringList &colonne)
+    {
+        TListaCampiDef campi;
+        for (const QString &c : colonne)
+            AggiungiCampoListaCampi(campi, c, tcText, 60);
+        ASSERT_TRUE(CreaTabella(nome, campi));
+    }
+
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    QHash<int, QString> tabelle = {{0, QStringLiteral("anagrafica")}, {495, QStringLiteral("tracelog")}, {7, QStringLiteral("seldich")}};
+};
+
+} // namespace
+
+TEST_F(DbDichiaranti, TraceLogUnaRigaPerChiave)
+{
+    EXPECT_FALSE(EsisteTraceLog(QStringLiteral("F24_") + CF));
+    EXPECT_TRUE(ScriviTraceLog(QStringLiteral("F24_") + CF, QStringLiteral("prima")));
+    EXPECT_TRUE(ScriviTraceLog(QStringLiteral("F24_") + CF, QStringLiteral("seconda")));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("tracelog")), 1);
+    QString descrizione;
+    LeggiTraceLog(QStringLiteral("F24_") + CF, descrizione);
+    EXPECT_EQ(descrizione, QStringLiteral("seconda"));
+    EXPECT_TRUE(EsisteTraceLog(QStringLiteral("F24_") + CF));
+    const QString ostile = QStringLiteral("x' or '1'='1");
+    EXPECT_FALSE(EsisteTraceLog(ostile));
+    EXPECT_TRUE(CancellaTraceLog(ostile));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("tracelog")), 1);
+    EXPECT_TRUE(CancellaTraceLog(QStringLiteral("F24_") + CF));
+    EXPECT_FALSE(EsisteTraceLog(QStringLiteral("F24_") + CF));
+    tabelle.remove(495);
+    EXPECT_FALSE(ScriviTraceLog(QStringLiteral("X"), QString()));
+    LeggiTraceLog(QStringLiteral("X"), descrizione);
+    EXPECT_TRUE(descrizione.isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbDichiaranti, LookupAnagraficaMostraLaNuovaRigaDopoLaRicostruzione)
+{
+    int aggiornamenti = 0;
+    ImpostaAggiornaLookupMainForm([&] { ++aggiornamenti; });
+    ASSERT_TRUE(SetValoreCampoKey1(CF, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ROSSI")}));
+    AggiornaTabellaLookupAnagraficaUnica();
+    const QString lookup = (QStringLiteral("#anagrafica_") + archivio.Parametri().Database).toLower();
+    EXPECT_EQ(PrgConf.LookupAU.NomeTabella, lookup);
+    EXPECT_EQ(GetNumeroRecord(lookup), 1);
+    ASSERT_TRUE(SetValoreCampoKey1(QStringLiteral("01234567890"), {QStringLiteral("cogn_rag_s"), QStringLiteral("part_iva")},
+                                   {QStringLiteral("ALFA SNC"), QStringLiteral("01234567890")}));
+    EXPECT_EQ(GetNumeroRecord(lookup), 1);
+    AggiornaTabellaLookupAnagraficaUnica();
+    EXPECT_EQ(GetNumeroRecord(lookup), 2);
+    EXPECT_EQ(SQLGetValoreCampo(lookup, QStringLiteral("key1"), QStringLiteral("01234567890"), QStringLiteral("cogn_rag_s")),
+              QVariant(QStringLiteral("ALFA SNC")));
+    EXPECT_EQ(aggiornamenti, 2);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbDichiaranti, CancellazioneDichiaranteSottoBloccoDellaChiave)
+{
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    EXPECT_FALSE(CancellaDichiaranteDaTabella(CF));  // no declarant-selection table
+    EXPECT_TRUE(Locks->LeggiLocks(1000)->isEmpty());
+    tabelle[7] = QStringLiteral("anagrafica");
+    ASSERT_TRUE(SetValoreCampoKey1(CF, {QStringLiteral("nome")}, {QStringLiteral("MARIO")}));
+    ASSERT_TRUE(SetValoreCampoKey1(CF + QStringLiteral("_2"), {QStringLiteral("nome")}, {QStringLiteral("MARIO")}));
+    EXPECT_TRUE(EsisteDichiaranteInTabella(CF, 7));
+    EXPECT_TRUE(CancellaDichiaranteDaTabella(CF));
+    EXPECT_FALSE(EsisteDichiaranteInTabella(CF, 7));
+    EXPECT_TRUE(EsisteDichiaranteInTabella(CF + QStringLiteral("_2"), 7));
+    EXPECT_FALSE(EsisteDichiaranteInTabella(CF, 99));
+    EXPECT_TRUE(Locks->LeggiLocks(1000)->isEmpty());
+}
+
+TEST_F(DbDichiaranti, IndicatoriAffidabilitaConPiuChiavi)
+{
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("tbgen_2025_isa"), {QStringLiteral("key1")}, {QStringLiteral("BK01U")}));
+    EXPECT_TRUE(EsisteInTabellaISA({QStringLiteral("AA00"), QStringLiteral("BK01U")}));
+    EXPECT_FALSE(EsisteInTabellaISA({QStringLiteral("AA00")}));
+    EXPECT_FALSE(EsisteInTabellaISA({}));
+}
+
+TEST(CodiceFiscaleReale, ParteInnanziAlPrimoTrattino)
+{
+    const QList<QPair<QString, QString>> casi = {{QStringLiteral("RSSMRA80A01H501U_2"), QStringLiteral("RSSMRA80A01H501U")},
+                                                 {QStringLiteral("01234567890"), QStringLiteral("01234567890")},
+                                                 {QStringLiteral("_3"), QString()},
+                                                 {QStringLiteral("A_B_C"), QStringLiteral("A")}};
+    for (const auto &c : casi)
+        EXPECT_EQ(GetCodFiscReale(c.first), c.second) << c.first.toStdString();
+}

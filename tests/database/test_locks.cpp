@@ -1,0 +1,209 @@
+#include "database/core/accessodati.h"
+#include "database/core/attesalock.h"
+#include "database/core/locks.h"
+#include "database/core/unidb.h"
+#include "support/testsupport.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TIdentitaLock identita(const QString &utente, const QString &computer, const QString &sigla)
+{
+    return {utente, computer, sigla, QStringLiteral("Redditi ") + sigla};
+}
+
+// Four holders on one archive: this station, the same user on another computer, the same user
+// and computer in another edition, another user.
+class DbLocks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Apri());
+        const TDBParams &p = archivio.Parametri();
+        io = std::make_unique<TLocks>(p, p.Database, identita(QStringLiteral("mario"), QStringLiteral("PC1"), QStringLiteral("KQW")));
+        altroPC = std::make_unique<TLocks>(p, p.Database, identita(QStringLiteral("mario"), QStringLiteral("PC2"), QStringLiteral("KQW")));
+        altraEdizione = std::make_unique<TLocks>(p, p.Database, identita(QStringLiteral("mario"), QStringLiteral("PC1"), QStringLiteral("ICI")));
+        for (TLocks *l : {io.get(), altroPC.get(), altraEdizione.get()})
+            ASSERT_TRUE(l->ApriTabellaLocks()) << host.Testi().join(u'|').toStdString();
+    }
+    void TearDown() override
+    {
+        ImpostaFinestraAttesaLock(nullptr);
+        FreeLocks();
+    }
+    QStringList sezioni(TLocks &l)
+    {
+        QStringList s;
+        for (const TVoceLock &v : l.LeggiLocks(1000).value_or(QList<TVoceLock>()))
+            s << v.Sezione + QLatin1Char('/') + v.Computer + QLatin1Char('/') + v.Sigla;
+        return s;
+    }
+
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    std::unique_ptr<TLocks> io, altroPC, altraEdizione;
+};
+
+} // namespace
+
+TEST_F(DbLocks, ChiaveDueVolteStessoUtenteAltroComputerRifiutato)
+{
+    EXPECT_EQ(io->StartLockKey(QStringLiteral("CF1"), QStringLiteral("prima"), 1000), 0);
+    EXPECT_EQ(io->StartLockKey(QStringLiteral("CF1"), QStringLiteral("seconda"), 1000), 0);
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("CF1"), QString(), 1000), 1);
+    const auto voci = io->LeggiLocks(1000);
+    ASSERT_TRUE(voci);
+    ASSERT_EQ(voci->size(), 1);
+    EXPECT_EQ(voci->at(0).Sezione, QStringLiteral("KEY_CF1"));
+    EXPECT_EQ(voci->at(0).Info, QStringLiteral("seconda"));
+    EXPECT_EQ(voci->at(0).Anno, QStringLiteral("2025"));
+    // The same user on the same computer takes a key over from another edition.
+    EXPECT_EQ(altraEdizione->StartLockKey(QStringLiteral("CF1"), QString(), 1000), 0);
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+TEST_F(DbLocks, ChiaveCondivisaPassaTraEdizioniNonNellaStessa)
+{
+    EXPECT_EQ(altraEdizione->StartLockShareKey(QStringLiteral("CF2"), QString(), 1000), 0);
+    EXPECT_EQ(io->StartLockShareKey(QStringLiteral("CF2"), QString(), 1000), 0);  // taken over
+    EXPECT_EQ(io->StartLockShareKey(QStringLiteral("CF2"), QString(), 1000), 1);  // same edition
+    EXPECT_EQ(altroPC->StartLockShareKey(QStringLiteral("CF2"), QString(), 1000), 1);
+    EXPECT_EQ(sezioni(*io), QStringList{QStringLiteral("KEY_CF2/PC1/KQW")});
+    // The edition that lost it cannot release it; its holder can.
+    EXPECT_TRUE(altraEdizione->EndLockShareKey(QStringLiteral("CF2"), 1000));
+    EXPECT_EQ(sezioni(*io).size(), 1);
+    EXPECT_TRUE(io->EndLockShareKey(QStringLiteral("CF2"), 1000));
+    EXPECT_TRUE(sezioni(*io).isEmpty());
+}
+
+TEST_F(DbLocks, ChiaveEChiaveCondivisaSiEscludono)
+{
+    EXPECT_EQ(io->StartLockShareKey(QStringLiteral("CF3"), QString(), 1000), 0);
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("CF3"), QString(), 1000), 1);
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("CF4"), QString(), 1000), 0);
+    EXPECT_EQ(io->StartLockShareKey(QStringLiteral("CF4"), QString(), 1000), 1);
+}
+
+TEST_F(DbLocks, BloccoTotaleSoloSenzaAltriBlocchi)
+{
+    EXPECT_EQ(io->StartLockKey(QStringLiteral("A"), QString(), 1000), 0);
+    EXPECT_EQ(io->StartLockFull(QString(), 1000), 3);  // own locks count too
+    EXPECT_EQ(altroPC->StartLockFull(QString(), 1000), 3);
+    EXPECT_TRUE(io->EndLockKey(QStringLiteral("A"), 1000));
+    EXPECT_EQ(io->StartLockFull(QStringLiteral("Ripristino"), 1000), 0);
+    EXPECT_EQ(io->StartLockFull(QString(), 1000), 2);
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("B"), QString(), 1000), 2);
+    EXPECT_EQ(altroPC->StartLockShareKey(QStringLiteral("B"), QString(), 1000), 2);
+    EXPECT_EQ(altroPC->StartLockTabella(QStringLiteral("T"), QString(), 1000), 2);
+    EXPECT_EQ(altraEdizione->StartLockTabella(QStringLiteral("T"), QString(), 1000), 2);
+    EXPECT_EQ(io->StartLockKey(QStringLiteral("C"), QString(), 1000), 0);
+    // Someone else's release leaves the full lock in place.
+    EXPECT_TRUE(altroPC->EndLockFull(1000));
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("B"), QString(), 1000), 2);
+    EXPECT_TRUE(io->EndLockFull(1000));
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("B"), QString(), 1000), 0);
+}
+
+TEST_F(DbLocks, SiRilascianoSoloIPropriBlocchi)
+{
+    EXPECT_EQ(io->StartLockKey(QStringLiteral("K"), QString(), 1000), 0);
+    EXPECT_EQ(io->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);
+    EXPECT_TRUE(altroPC->EndLockKey(QStringLiteral("K"), 1000));
+    EXPECT_TRUE(altraEdizione->EndLockTabella(QStringLiteral("TAB"), 1000));
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("K"), QString(), 1000), 1);
+    EXPECT_EQ(altraEdizione->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 1);
+    EXPECT_TRUE(io->EndLockKey(QString(), 1000));
+    EXPECT_TRUE(io->RimuoviUser(1000));
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("K"), QString(), 1000), 0);
+    EXPECT_EQ(altraEdizione->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);
+}
+
+TEST_F(DbLocks, BloccoInTransazioneVisibileAllAltraPostazione)
+{
+    ASSERT_TRUE(InizioTransazione());
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table prova (key1 varchar(16))")));
+    EXPECT_EQ(io->StartLockKey(QStringLiteral("T"), QString(), 1000), 0);
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("T"), QString(), 1000), 1);
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("T"), QString(), 1000), 1);
+}
+
+TEST_F(DbLocks, BlocchiDiUnaSessioneChiusaVengonoEliminati)
+{
+    EXPECT_EQ(altraEdizione->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);
+    altraEdizione->ChiudiTabellaLocks();  // the connection ends without releasing
+    const QDeadlineTimer limite(10000);
+    int esito = -1;
+    while ((esito = io->StartLockTabella(QStringLiteral("TAB"), QString(), 1000)) != 0 && !limite.hasExpired())
+        QThread::msleep(50);
+    EXPECT_EQ(esito, 0);
+}
+
+TEST_F(DbLocks, BlocchiDiUnProcessoUccisoVengonoEliminati)
+{
+    const TDBParams &p = archivio.Parametri();
+    QProcess aiuto;
+    aiuto.start(QStringLiteral(AIUTO_LOCKS), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                              p.CartellaSQLite, p.Database});
+    ASSERT_TRUE(aiuto.waitForReadyRead(20000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("PRESO"));
+    EXPECT_EQ(io->StartLockKey(QStringLiteral("MORTO"), QString(), 1000), 1);
+    aiuto.kill();
+    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    const QDeadlineTimer limite(10000);
+    int esito = -1;
+    while ((esito = io->StartLockKey(QStringLiteral("MORTO"), QString(), 1000)) != 0 && !limite.hasExpired())
+        QThread::msleep(50);
+    EXPECT_EQ(esito, 0);
+}
+
+TEST_F(DbLocks, StartLockNormalizzaEControllaIdentificativo)
+{
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    EXPECT_FALSE(StartLock(QString(), ltKey, QString()));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Funzione: StartLock\r\nIdentificativo non assegnato!")});
+    EXPECT_TRUE(StartLock(QStringLiteral("C:\\Dati\\tbl_x"), ltTabella, QStringLiteral("prova")));
+    EXPECT_EQ(Locks->LeggiLocks(1000)->value(0).Sezione, QStringLiteral("TBL_TBL_X"));
+    EXPECT_TRUE(EndLock(QStringLiteral("tbl_x"), ltTabella));
+    EXPECT_TRUE(StartLock(QString(), ltFull, QString()));
+    EXPECT_TRUE(EndLock(QString(), ltFull));
+    EXPECT_TRUE(Locks->LeggiLocks(1000)->isEmpty());
+    SetLocksActive(false);
+    EXPECT_FALSE(StartLock(QStringLiteral("X"), ltKey, QString()));
+    EXPECT_TRUE(StartLockNomeTabella(QStringLiteral("X"), QString(), false));
+    SetLocksActive(true);
+}
+
+TEST_F(DbLocks, IstruzioneConBloccoRifiutatoNonVieneEseguita)
+{
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table prova (key1 varchar(16))")));
+    EXPECT_EQ(altroPC->StartLockTabella(QStringLiteral("PROVA"), QStringLiteral("Importazione"), 1000), 0);
+    QList<TAttesaLock> attese;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        attese << a;
+        return false;  // the user gives up
+    });
+    int righe = 0;
+    EXPECT_FALSE(UniDB->EseguiSQL(QStringLiteral("insert into prova (key1) values ('x')"), {QStringLiteral("prova")}, righe,
+                                  QString(), QString(), true));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
+    ASSERT_EQ(attese.size(), 1);
+    EXPECT_EQ(attese[0].LabelInfo, QStringLiteral("  Tabella (PROVA) già in uso da:"));
+    EXPECT_EQ(attese[0].LockList.value(0), (TRigaLock{QStringLiteral("Dettaglio"), QStringLiteral("Importazione")}));
+    EXPECT_EQ(attese[0].LockList.value(2), (TRigaLock{QStringLiteral("Computer"), QStringLiteral("PC2")}));
+    EXPECT_EQ(attese[0].LabelCount, QStringLiteral("Tentativo numero: 1"));
+    // Once free, the statement runs and leaves no lock behind.
+    EXPECT_TRUE(altroPC->EndLockTabella(QStringLiteral("PROVA"), 1000));
+    EXPECT_TRUE(UniDB->EseguiSQL(QStringLiteral("insert into prova (key1) values ('x')"), {QStringLiteral("prova")}, righe,
+                                 QString(), QString(), true));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 1);
+    EXPECT_TRUE(Locks->LeggiLocks(1000)->isEmpty());
+}
