@@ -246,8 +246,7 @@ bool tipoLetto(const QXmlStreamAttributes &a, TCampoDef &c, TTipoRifiutato &r)
 
 } // namespace
 
-bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoRifiutato &Rifiutato,
-                       const TAvanzamentoLettura &Avanzamento)
+bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoRifiutato &Rifiutato)
 {
     Recordset = {};
     QFile f(NomeFile);
@@ -297,8 +296,6 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
                 riga[it.value()] = valoreLetto(Recordset.Campi[it.value()], a.value().toString());
             }
             Recordset.Righe.push_back(std::move(riga));
-            if (Avanzamento && Recordset.Righe.size() % 50 == 0)
-                Avanzamento(static_cast<int>(Recordset.Righe.size()));
         }
     }
     if (x.hasError())

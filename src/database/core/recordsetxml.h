@@ -17,7 +17,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,10 +54,6 @@ private:
     std::unique_ptr<TDati> d;
 };
 
-// Called every 50 rows read with the count so far.
-using TAvanzamentoLettura = std::function<void(int Righe)>;
-
 // Reads a file. Raises EFormatoXML on a file that is not a recordset; a refused column type
 // gives false with Rifiutato filled.
-bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoRifiutato &Rifiutato,
-                       const TAvanzamentoLettura &Avanzamento = {});
+bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoRifiutato &Rifiutato);

@@ -85,10 +85,11 @@ bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool E
     }
 }
 
-std::unique_ptr<TRecordsetXML> XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressCallBack &ProgressCallBack)
+TVirtualTable *XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressCallBack &ProgressCallBack)
 {
     if (!connesso())
         return nullptr;
+    TVirtualTable *tabella = nullptr;
     try {
         if (NomeFileXML.isEmpty() || !QFileInfo::exists(NomeFileXML)) {
             messaggioFileMancante(NomeFileXML);
@@ -105,13 +106,9 @@ std::unique_ptr<TRecordsetXML> XMLToTabellaVirtuale(const QString &NomeFileXML, 
             chiudiProgresso(ProgressCallBack);
             return nullptr;
         }
-        auto recordset = std::make_unique<TRecordsetXML>();
+        TRecordsetXML recordset;
         TTipoRifiutato rifiutato;
-        const auto avanzamento = [&](int righe) {
-            if (ProgressCallBack)
-                ProgressCallBack(QStringLiteral("Caricamento dati in corso: "), righe, -1);
-        };
-        if (!LeggiRecordsetXML(NomeFileXML, *recordset, rifiutato, avanzamento)) {
+        if (!LeggiRecordsetXML(NomeFileXML, recordset, rifiutato)) {
             ViewMessaggio({QStringLiteral("Nome funzione: XMLToTabellaVirtuale"), QStringLiteral("Nome tabella: ") + NomeFileXML,
                            QStringLiteral("Tipo non trovato:"), QStringLiteral("Nome campo: ") + rifiutato.Campo,
                            QStringLiteral("DataType: ") + rifiutato.Tipo,
@@ -121,44 +118,31 @@ std::unique_ptr<TRecordsetXML> XMLToTabellaVirtuale(const QString &NomeFileXML, 
             chiudiProgresso(ProgressCallBack);
             return nullptr;
         }
+        tabella = CreaTabellaVirtuale(recordset.Campi);
+        if (!tabella) {
+            chiudiProgresso(ProgressCallBack);
+            return nullptr;
+        }
+        int n = 0;
+        for (const QVariantList &riga : recordset.Righe) {
+            tabella->Append();
+            for (qsizetype i = 0; i < riga.size(); ++i)
+                tabella->SetValore(static_cast<int>(i), riga[i]);
+            tabella->Post();
+            if (ProgressCallBack && ++n % 50 == 0)
+                ProgressCallBack(QStringLiteral("Caricamento dati in corso: "), n, -1);
+        }
+        tabella->First();
         chiudiProgresso(ProgressCallBack);
-        return recordset;
+        return tabella;
     } catch (...) {
+        if (tabella && tabella->Stato() != dsBrowse)
+            tabella->Cancel();
+        TDataSet *ds = tabella;
+        UnlockTabella(ds);
         chiudiProgresso(ProgressCallBack);
         ViewEccezioneTesto(QStringLiteral("XMLToTabellaVirtuale"), QStringLiteral("Nome file XML: ") + NomeFileXML);
         return nullptr;
-    }
-}
-
-bool RecordsetToTabella(const TRecordsetXML &Recordset, const QString &NomeTabella, const TProgressCallBack &ProgressCallBack)
-{
-    if (!connesso())
-        return false;
-    const bool propria = !UniDB->InTransazione();
-    try {
-        if (propria && !InizioTransazione())
-            return false;
-        bool esito = CreaTabella(NomeTabella, Recordset.Campi);
-        if (esito) {
-            QStringList colonne;
-            for (const TCampoDef &c : Recordset.Campi)
-                colonne << c.Nome;
-            const int totale = static_cast<int>(Recordset.Righe.size());
-            UniDB->InserisciRighe(NomeTabella, colonne, Recordset.Righe, [&](int scritte) {
-                if (ProgressCallBack)
-                    ProgressCallBack(QStringLiteral("Copia dati in corso: ") + NomeTabella, scritte, totale);
-            });
-        }
-        if (propria)
-            esito = esito && ConsolidaTransazione();
-        if (propria)
-            FineTransazione();
-        return esito;
-    } catch (...) {
-        if (propria)
-            FineTransazione();
-        ViewEccezione(QStringLiteral("XMLToTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella});
-        return false;
     }
 }
 
@@ -166,6 +150,9 @@ bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const 
 {
     if (!connesso())
         return false;
+    TDataSet *dati = nullptr;
+    const bool propria = !UniDB->InTransazione();
+    bool inCorso = false;
     try {
         if (NomeFileXML.isEmpty() || !QFileInfo::exists(NomeFileXML)) {
             messaggioFileMancante(NomeFileXML);
@@ -177,11 +164,28 @@ bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const 
                           QString(), tmInformazione);
             return false;
         }
-        const auto recordset = XMLToTabellaVirtuale(NomeFileXML, ProgressCallBack);
-        const bool esito = recordset && RecordsetToTabella(*recordset, NomeTabella, ProgressCallBack);
+        dati = XMLToTabellaVirtuale(NomeFileXML, ProgressCallBack);
+        if (!dati)
+            return false;
+        // The new table and its rows come together or not at all.
+        inCorso = propria && InizioTransazione();
+        if (propria && !inCorso)
+            throw EEccezione(QStringLiteral("Impossibile iniziare la transazione"));
+        bool esito = CreaTabella(NomeTabella, UniDB->GetListaCampiTabella(dati));
+        if (esito && ProgressCallBack)
+            ProgressCallBack(QStringLiteral("Copia dati in corso: ") + NomeTabella, dati->RecordCount(), -1);
+        esito = esito && (dati->IsEmpty() || LoadFromDataSet(NomeTabella, dati));
+        if (inCorso)
+            esito = esito && ConsolidaTransazione();
+        if (inCorso)
+            FineTransazione();
+        UnlockTabella(dati);
         chiudiProgresso(ProgressCallBack);
         return esito;
     } catch (...) {
+        if (inCorso)
+            FineTransazione();
+        UnlockTabella(dati);
         chiudiProgresso(ProgressCallBack);
         ViewEccezione(QStringLiteral("XMLToTabella"),
                       {QStringLiteral("Nome file XML: ") + NomeFileXML, QStringLiteral("Nome tabella: ") + NomeTabella});

@@ -3,23 +3,18 @@
 // or into a new table (file format in recordsetxml.h). The XML backup, restore and import of a
 // whole archive and the reload of tables from the exchange folder are built on these.
 
-#include "database/core/dataset.h"
-#include "database/core/progresso.h"
 #include "database/core/recordsetxml.h"
-
-#include <memory>
+#include "database/core/tabellememoria.h"
+#include "database/core/tabelletemp.h"
 
 // False when the file exists and EliminaSeEsiste is off (the file stays as it was), when the
 // dataset has no columns or the file cannot be written.
 bool TabellaToXML(TDataSet *DataSet, const QString &NomeFileXML, bool EliminaSeEsiste);
 bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool EliminaSeEsiste);
-// The file's columns and rows; nullptr (after a message) when the file is missing, stays in use,
-// is not a recordset or has a column type outside the model.
-std::unique_ptr<TRecordsetXML> XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressCallBack &ProgressCallBack = {});
-// Creates NomeTabella from the file and fills it, all or nothing; an existing table is never
-// touched ("Tabella già presente").
+// An in-memory table with the file's columns and rows (the caller frees it with UnlockTabella);
+// nullptr (after a message) when the file is missing, stays in use, is not a recordset or has a
+// column type outside the model.
+TVirtualTable *XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressCallBack &ProgressCallBack = {});
+// Creates NomeTabella from the file and fills it, all or nothing (inside the caller's transaction
+// when one is open); an existing table is never touched ("Tabella già presente").
 bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const TProgressCallBack &ProgressCallBack = {});
-// Creates NomeTabella from loaded rows and fills it, all or nothing (the caller's transaction when
-// one is open).
-bool RecordsetToTabella(const TRecordsetXML &Recordset, const QString &NomeTabella,
-                        const TProgressCallBack &ProgressCallBack = {});

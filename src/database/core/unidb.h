@@ -116,10 +116,6 @@ public:
     void ChiudiDataSet(TUniTable *&DataSet);
     void ChiudiDataSet(TDataSet *&DataSet);
     bool EsisteTabella(const QString &NomeTabella, bool ShowError);
-    // Appends rows to a table with one prepared statement, inside the caller's transaction or one
-    // of its own; Avanzamento gets the rows written. Raises EErroreDatabase (unidbcarica.cpp).
-    void InserisciRighe(const QString &NomeTabella, const QStringList &Colonne, const std::vector<QVariantList> &Righe,
-                        const std::function<void(int)> &Avanzamento = {});
     bool FilterSQL(TDataSet *DataSet, const QString &Filter);
     QString GetSQLFromDataSet(const TDataSet *DataSet) const;
     QString GetNomeTabellaFromDataSet(const TDataSet *DataSet) const;
