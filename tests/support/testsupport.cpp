@@ -1,5 +1,7 @@
 #include "support/testsupport.h"
 
+#include "support/ambientepg.h"
+
 #include "database/core/accessodati.h"
 #include "database/core/dialetto.h"
 #include "foundation/core/eccezioni.h"
@@ -54,14 +56,7 @@ TBackend BackendDiTest()
 
 TDBParams ParametriPostgresDiTest()
 {
-    TDBParams p;
-    p.Backend = TBackend::PostgreSQL;
-    p.Server = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-    p.Porta = qEnvironmentVariableIntValue("PGPORT");
-    p.Username = qEnvironmentVariable("PGUSER");
-    p.Password = qEnvironmentVariable("PGPASSWORD");
-    p.DatabaseServer = qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres"));
-    return p;
+    return ParametriPostgresDaAmbiente();
 }
 
 QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome)

@@ -7,7 +7,10 @@
 #include "database/core/tabellesistema.h"
 #include "database/core/versioneserver.h"
 #include "database/core/dichiaranti.h"
+#include "database/core/filestore.h"
 #include "database/core/locks.h"
+#include "database/core/resinfo.h"
+#include "database/core/tabelleavvio.h"
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/cartelle.h"
 #include "foundation/core/impostazionidisco.h"
@@ -150,10 +153,35 @@ void TServiziAvvioStandard::FreeConnessioneSQLServer()
     ::FreeConnessioneSQLServer();
 }
 
+bool TServiziAvvioStandard::AggiornaFileTabelleDiSistema()
+{
+    return ::AggiornaFileTabelleDiSistema();
+}
+
+bool TServiziAvvioStandard::CreaResInfoList(const QString &nomeFileRes)
+{
+    return ::CreaResInfoList(nomeFileRes);
+}
+
+bool TServiziAvvioStandard::CreaTabelleDiServizio()
+{
+    return ::CreaTabelleDiServizio();
+}
+
+bool TServiziAvvioStandard::CreaTabelleDiPartenza()
+{
+    return ::CreaTabelleDiPartenza(true);
+}
+
+void TServiziAvvioStandard::FreeResInfoList()
+{
+    ::FreeResInfoList();
+}
+
 void TServiziAvvioStandard::AggiornaInfoApplicazioni()
 {
-    // The table names come from the definitions; until they are loaded by name the keys stay empty.
-    ::AggiornaInfoApplicazioni(QString());
+    const bool f24 = PrgConf.AppInfo.Sigla == QLatin1String("F24");
+    ::AggiornaInfoApplicazioni(GetNomeTabellaRes(PrgConf.SelDich.IdRes, 0), f24 ? GetNomeTabellaRes(85, 0) : QString());
 }
 
 void TServiziAvvioStandard::RilasciaSemaforo()

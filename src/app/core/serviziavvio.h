@@ -81,6 +81,11 @@ public:
     void FreeLocks() override;
     void AggiornaTabellaLookupAnagraficaUnica() override;
     void FreeConnessioneSQLServer() override;
+    bool AggiornaFileTabelleDiSistema() override;
+    bool CreaResInfoList(const QString &nomeFileRes) override;
+    bool CreaTabelleDiServizio() override;
+    bool CreaTabelleDiPartenza() override;
+    void FreeResInfoList() override;
     void AggiornaInfoApplicazioni() override;
     void RilasciaSemaforo() override;
     void EseguiBackupUscita() override;

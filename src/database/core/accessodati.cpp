@@ -67,21 +67,6 @@ QString GetNomeDatabase()
     return UniDB ? UniDB->Database() : QString();
 }
 
-bool InizioTransazione()
-{
-    return connesso() && UniDB->InizioTransazione();
-}
-
-bool ConsolidaTransazione()
-{
-    return connesso() && UniDB->ConsolidaTransazione();
-}
-
-bool FineTransazione()
-{
-    return UniDB && UniDB->FineTransazione();
-}
-
 QString GetNomeTabellaFromDataSet(const TDataSet *DataSet)
 {
     return UniDB ? UniDB->GetNomeTabellaFromDataSet(DataSet) : QString();

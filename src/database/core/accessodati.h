@@ -32,8 +32,8 @@ bool ConnettiDatabase(const QString &NomeDatabase);
 bool DisconnettiDatabase();
 QString GetNomeDatabase();
 
-// --- transactions: flat, one at a time; a start inside a transaction joins it, the first commit
-// commits for all, the end rolls back what was not committed.
+// --- transactions (transazioni.cpp): one at a time; a start inside a transaction joins it, only
+// the outermost level commits, an inner level that ends without committing rolls the whole back.
 bool InizioTransazione();
 bool ConsolidaTransazione();
 bool FineTransazione();

@@ -66,6 +66,8 @@ public:
 
     // Column clause of a table-creation statement: type, collation, default, checks.
     virtual QString DefinizioneColonna(const TCampoDef &campo, bool conDefault = true) const = 0;
+    // Column type that keeps any bytes as they are (files of the file store).
+    virtual QString TipoBinario() const = 0;
     // Statements that remove or give back the defaults of a table's columns (run in one
     // transaction); colonne are the table's columns.
     virtual QStringList DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,

@@ -22,6 +22,7 @@ public:
     QStringList ColonneConDefault(QSqlDatabase &db, const QString &nome) const override;
 
     QString DefinizioneColonna(const TCampoDef &campo, bool conDefault = true) const override;
+    QString TipoBinario() const override { return QStringLiteral("bytea"); }
     QStringList DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
                            bool conDefault) const override;
     QString RebuildIndiceSQL(const QString &indice) const override { return QStringLiteral("reindex index ") + indice; }

@@ -11,22 +11,6 @@ namespace {
 
 const QString ElencoImmobili = QStringLiteral("tbl_elencoimm");
 
-bool creaTabellaSistema(const QString &nomeFunzione, const QString &tabella, const TListaCampiDef &campi)
-{
-    try {
-        if (EsisteTabella(tabella, false))
-            return true;
-        SetSplashDescr(QStringLiteral("Creazione tabella: ") + tabella + QStringLiteral(" in corso.."));
-        const bool esito = CreaTabella(tabella, campi) && CreaIndice(tabella);
-        SetSplashDescr(QString());
-        return esito;
-    } catch (...) {
-        SetSplashDescr(QString());
-        ViewEccezioneTesto(nomeFunzione, QStringLiteral("Nome tabella: ") + tabella);
-        return false;
-    }
-}
-
 TListaCampiDef campi(std::initializer_list<TCampoDef> lista)
 {
     return CreaListaCampi(QList<TCampoDef>(lista));
@@ -41,21 +25,38 @@ TUniQuery *rigaElenco(const QString &codice, const QString &colonne)
 
 } // namespace
 
+bool CreaTabellaDiSistema(const QString &NomeTabella, const TListaCampiDef &ListaCampi, const QString &NomeFunzione)
+{
+    bool esito = false;
+    try {
+        if (EsisteTabella(NomeTabella, false))
+            return true;
+        SetSplashDescr(QStringLiteral("Creazione tabella: ") + NomeTabella + QStringLiteral(" in corso.."));
+        esito = CreaTabella(NomeTabella, ListaCampi) && CreaIndice(NomeTabella);
+    } catch (...) {
+        ViewEccezioneTesto(NomeFunzione, QStringLiteral("Nome tabella: ") + NomeTabella);
+        esito = false;
+    }
+    SetSplashDescr(QString());
+    return esito;
+}
+
 bool CreaTabellaVersioneApplicazione()
 {
-    return creaTabellaSistema(QStringLiteral("CreaTabellaVersioneApplicazione"), QStringLiteral("tbl_app_version"),
+    return CreaTabellaDiSistema(QStringLiteral("tbl_app_version"),
                               campi({{QStringLiteral("key1"), tcText, 20},
                                      {QStringLiteral("anno"), tcText, 10},
                                      {QStringLiteral("build"), tcText, 30},
                                      {QStringLiteral("firstrun"), tcDate, 0},
                                      {QStringLiteral("username"), tcText, 30},
                                      {QStringLiteral("computer"), tcText, 30},
-                                     {QStringLiteral("reserved"), tcText, 50}}));
+                                     {QStringLiteral("reserved"), tcText, 50}}),
+                                QStringLiteral("CreaTabellaVersioneApplicazione"));
 }
 
 bool CreaTabellaImpostazioni()
 {
-    return creaTabellaSistema(QStringLiteral("CreaTabellaImpostazioni"), QString::fromLatin1(NomeTabellaImpostazioni),
+    return CreaTabellaDiSistema(QString::fromLatin1(NomeTabellaImpostazioni),
                               campi({{QStringLiteral("key1"), tcText, 20},
                                      {QStringLiteral("key2"), tcInteger, 0},
                                      {QStringLiteral("applicazione"), tcText, 20},
@@ -63,26 +64,29 @@ bool CreaTabellaImpostazioni()
                                      {QStringLiteral("identificativo"), tcText, 80},
                                      {QStringLiteral("valore"), tcMemo, 0},
                                      {QStringLiteral("info"), tcText, 50},
-                                     {QStringLiteral("reserved"), tcText, 50}}));
+                                     {QStringLiteral("reserved"), tcText, 50}}),
+                                QStringLiteral("CreaTabellaImpostazioni"));
 }
 
 bool CreaTabellaInfoPC()
 {
-    return creaTabellaSistema(QStringLiteral("CreaTabellaInfoPC"), QStringLiteral("tbl_info_pc"),
+    return CreaTabellaDiSistema(QStringLiteral("tbl_info_pc"),
                               campi({{QStringLiteral("key1"), tcText, 30},
                                      {QStringLiteral("key2"), tcText, 18},
                                      {QStringLiteral("versione"), tcText, 1},
                                      {QStringLiteral("info"), tcText, 200},
                                      {QStringLiteral("reserved"), tcText, 50},
-                                     {QStringLiteral("ultmod"), tcText, 18}}));
+                                     {QStringLiteral("ultmod"), tcText, 18}}),
+                                QStringLiteral("CreaTabellaInfoPC"));
 }
 
 bool CreaTabellaElencoImmobili()
 {
-    return creaTabellaSistema(QStringLiteral("CreaTabellaElencoImmobili"), ElencoImmobili,
+    return CreaTabellaDiSistema(ElencoImmobili,
                               campi({{QStringLiteral("key1"), tcText, 20},
                                      {QStringLiteral("filexml"), tcMemo, 0},
-                                     {QStringLiteral("ultmod"), tcText, 18}}));
+                                     {QStringLiteral("ultmod"), tcText, 18}}),
+                                QStringLiteral("CreaTabellaElencoImmobili"));
 }
 
 bool AggiornaTabellaElencoImmobili(const QString &Codice, const QString &FileXML, const QString &UltMod)

@@ -226,6 +226,9 @@ bool TUniDB::FineTransazione()
             QSqlDatabase db = Connessione();
             if (!db.rollback())
                 throw EErroreDatabase(db.lastError());
+            // A rollback may undo DDL: statements prepared and columns read inside are stale.
+            svuotaCache();
+            m_colonne.clear();
         } catch (...) {
             ViewEccezioneTesto(QStringLiteral("FineTransazione"), QString());
             esito = false;

@@ -258,6 +258,14 @@ QStringList TMemIniFile::ReadSections() const
     return nomi;
 }
 
+QStringList TMemIniFile::ReadSectionsRipetute() const
+{
+    QStringList nomi;
+    for (int i = 1; i < m_sezioni.size(); ++i)
+        nomi << m_sezioni[i].nome;
+    return nomi;
+}
+
 QStringList TMemIniFile::ReadSection(const QString &sezione) const
 {
     QStringList chiavi;

@@ -42,6 +42,8 @@ public:
 
     // Names of the sections, in order.
     QStringList ReadSections() const;
+    // Names of every section header, in order, a repeated name as often as it appears.
+    QStringList ReadSectionsRipetute() const;
     // Keys of a section, in order.
     QStringList ReadSection(const QString &sezione) const;
     // "key=value" and the other lines of a section that are neither blank nor comments, trimmed.

@@ -1,0 +1,162 @@
+// The start-up walk over the definitions on an existing archive: the file store refreshed (nothing
+// newer), 100 definitions with 3,000 columns loaded from it and every table verified.
+//   bench_definizioni [sqlite|postgres] [runs]
+// PostgreSQL connects with the PG* environment variables. Prints the time of each part and per table.
+#include "database/core/accessodati.h"
+#include "database/core/filestore.h"
+#include "database/core/resinfo.h"
+#include "database/core/tabelleavvio.h"
+#include "database/core/unidb.h"
+#include "foundation/core/globali.h"
+#include "foundation/core/prgconf.h"
+#include "support/ambientepg.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int Colonne = 30;
+const QStringList Interne = {QStringLiteral("au-2025.res"),         QStringLiteral("au-2025-altro.res"),
+                             QStringLiteral("tel-fornitori-v12.res"), QStringLiteral("f24-banca-v12.res"),
+                             QStringLiteral("immagini.res"),          QStringLiteral("trace.res"),
+                             QStringLiteral("2025-distinte.res"),     QStringLiteral("appunti.res"),
+                             QStringLiteral("tel-2025-registro.res"), QStringLiteral("tel-controlli.res")};
+
+QString res(const QString &tabella, bool elementi, bool frontespizio)
+{
+    QStringList righe = {QStringLiteral("[globale]"), QStringLiteral("FileDBF=") + tabella, QString()};
+    int posizione = 0;
+    const auto colonna = [&](const QString &nome, const QString &tipo, int lunghezza, int idMask) {
+        righe << u'[' + nome + u']' << QStringLiteral("Posizione=%1").arg(++posizione) << QStringLiteral("TipoCampo=") + tipo;
+        if (lunghezza >= 0)
+            righe << QStringLiteral("LenCampo=%1").arg(lunghezza);
+        if (idMask > 0)
+            righe << QStringLiteral("TipoInput=5") << QStringLiteral("IdMask=%1").arg(idMask);
+        righe << QStringLiteral("Descrizione=Colonna ") + nome << QString();
+    };
+    colonna(QStringLiteral("key1"), QStringLiteral("A"), 20, 0);
+    if (elementi)
+        colonna(QStringLiteral("key2"), QStringLiteral("S"), -1, 0);
+    if (frontespizio) {
+        colonna(QStringLiteral("statosq"), QStringLiteral("A"), 100, 0);
+        colonna(QStringLiteral("relazsq"), QStringLiteral("A"), 100, 0);
+    }
+    const QStringList tipi = {QStringLiteral("N"), QStringLiteral("A"), QStringLiteral("S"), QStringLiteral("D"),
+                              QStringLiteral("$"), QStringLiteral("E"), QStringLiteral("M")};
+    for (int i = 0; posizione < Colonne - 3; ++i) {
+        const QString tipo = tipi[i % tipi.size()];
+        colonna(QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0')), tipo, tipo == u'A' ? 16 : tipo == u'M' ? 0 : -1, 100 + i);
+    }
+    colonna(QStringLiteral("newstatus"), QStringLiteral("A"), 1, 0);
+    colonna(QStringLiteral("ultmoddate"), QStringLiteral("A"), 12, 0);
+    colonna(QStringLiteral("username"), QStringLiteral("A"), 20, 0);
+    return righe.join(QStringLiteral("\r\n"));
+}
+
+bool scrivi(const QString &percorso, const QString &testo)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::WriteOnly) && f.write(testo.toUtf8()) > 0;
+}
+
+// 10 tables behind the 12 built-in IdRes and 90 of the edition: 100 tables, 3,000 columns.
+bool creaDefinizioni(const QString &cartella)
+{
+    QString inf;
+    for (int i = 0; i < Interne.size(); ++i)
+        if (!scrivi(cartella + Interne[i], res(QStringLiteral("interna_%1").arg(i), i % 2 == 1, false)))
+            return false;
+    int tabelle = 0;
+    for (int id = 3; tabelle < 90; ++id) {
+        if (id == 98 || id == 99)
+            continue;
+        const QString nome = QStringLiteral("bench-%1.res").arg(id);
+        inf += QStringLiteral("[%1]\r\nFileRes=%2\r\n\r\n").arg(id).arg(nome);
+        if (!scrivi(cartella + nome, res(QStringLiteral("bench_%1").arg(id), id % 2 == 0, id == 3)))
+            return false;
+        ++tabelle;
+    }
+    return scrivi(cartella + QStringLiteral("BENCH.INF"), inf);
+}
+
+double millisecondi(QElapsedTimer &t)
+{
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    const bool postgres = a.value(1) == QLatin1String("postgres");
+    const int prove = qMax(1, a.value(2, QStringLiteral("5")).toInt());
+    QTemporaryDir definizioni, archivi;
+    const QString cartella = definizioni.path() + u'/';
+    if (!creaDefinizioni(cartella))
+        return 1;
+    qputenv("REDDITI_DATA_DIR", cartella.toLocal8Bit());
+    ApplicazioneAvviata = true;
+
+    TDBParams p;
+    if (postgres) {
+        p = ParametriPostgresDaAmbiente();
+    } else {
+        p.Backend = TBackend::SQLite;
+        p.CartellaSQLite = archivi.path();
+    }
+    p.Database = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    if (!CreaConnessioneSQLServer(p) || !CreaDatabase(p.Database) || !ConnettiDatabase(p.Database))
+        return 1;
+
+    // the first start: the set stored, every table created
+    QElapsedTimer t;
+    t.start();
+    if (!AggiornaFileTabelleDiSistema() || !CreaResInfoList(QStringLiteral("BENCH.INF")) || !CreaTabelleDiPartenza(true))
+        return 1;
+    std::printf("backend %s, 100 tabelle, %d colonne\n", postgres ? "postgres" : "sqlite", 100 * Colonne);
+    std::printf("primo avvio (memorizzazione e creazione): %.1f ms\n", millisecondi(t));
+
+    // the walk of every later start, on the existing archive
+    QList<double> store, carica, verifica;
+    for (int i = 0; i < prove; ++i) {
+        FreeResInfoList();
+        t.restart();
+        if (!AggiornaFileTabelleDiSistema())
+            return 1;
+        store << millisecondi(t);
+        t.restart();
+        if (!CreaResInfoList(QStringLiteral("BENCH.INF")))
+            return 1;
+        carica << millisecondi(t);
+        t.restart();
+        if (!CreaTabelleDiPartenza(true))
+            return 1;
+        verifica << millisecondi(t);
+    }
+    const auto mediana = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double totale = mediana(store) + mediana(carica) + mediana(verifica);
+    std::printf("avvii successivi (mediana di %d):\n", prove);
+    std::printf("  file store confrontato:   %7.1f ms\n", mediana(store));
+    std::printf("  definizioni caricate:     %7.1f ms  (%.2f ms per tabella)\n", mediana(carica), mediana(carica) / 100);
+    std::printf("  tabelle verificate:       %7.1f ms  (%.2f ms per tabella)\n", mediana(verifica), mediana(verifica) / 100);
+    std::printf("  totale:                   %7.1f ms  (%.2f ms per tabella)\n", totale, totale / 100);
+
+    FreeResInfoList();
+    DisconnettiDatabase();
+    EliminaDatabase(p.Database);
+    FreeConnessioneSQLServer();
+    return 0;
+}

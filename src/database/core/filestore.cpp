@@ -1,0 +1,347 @@
+#include "database/core/filestore.h"
+
+#include "database/core/accessodati.h"
+#include "database/core/campi.h"
+#include "database/core/locks.h"
+#include "database/core/unidb.h"
+#include "foundation/core/avanzamento.h"
+#include "foundation/core/cartelle.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/inifile.h"
+#include "foundation/core/messaggi.h"
+#include "foundation/core/operazionifile.h"
+#include "foundation/core/prgconf.h"
+#include "foundation/core/utilita.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString TabellaInf = QStringLiteral("tbl_file_inf");
+const QString TabellaRes = QStringLiteral("tbl_file_res");
+const QString TabellaMsk = QStringLiteral("tbl_file_msk");
+const QString TabellaGen = QStringLiteral("tbl_file_gen");
+const QString LockAggiorna = QStringLiteral("Lock_Aggiorna_File_Tabella");
+
+// Masks of the support files, in the order they are stored.
+const QStringList MaschereGen = {QStringLiteral("*.pdf"), QStringLiteral("*.ini"), QStringLiteral("*.dpd"),
+                                 QStringLiteral("*.def"), QStringLiteral("*.trc"), QStringLiteral("*.mdf"),
+                                 QStringLiteral("*.doc"), QStringLiteral("*.xsd"), QStringLiteral("*.xls"),
+                                 QStringLiteral("*.hfc")};
+
+bool connesso()
+{
+    return UniDB && UniDB->Connesso();
+}
+
+QString nomeChiave(const QString &NomeFile)
+{
+    return QFileInfo(NomeFile).fileName().toLower();
+}
+
+QString sqlRiga(const QString &tabella, const QString &nome)
+{
+    return QStringLiteral("select * from ") + tabella + QStringLiteral(" where ") + CondizioneChiavi({QStringLiteral("key1")}, {nome});
+}
+
+QString dataFile(const QString &percorso)
+{
+    const QDateTime data = GetDataUltimaModifica(percorso);
+    QString testo;
+    if (data.isValid())
+        DataOraCompatta(false, testo, data);
+    return testo;
+}
+
+// The stored date of a file, empty when there is no row.
+QString ultModTabella(const QString &tabella, const QString &nome)
+{
+    return SQLGetValoreCampo(tabella, QStringLiteral("key1"), nome, QStringLiteral("ultmod"), QString(), false).toString();
+}
+
+// One try at writing the row: false when another workstation added the same name meanwhile.
+bool scriviRiga(const QString &tabella, const QString &nome, const QByteArray &dati, const QString &ultMod,
+                QString &ultModTabella, bool ultimoTentativo)
+{
+    TUniQuery *q = EseguiQuery(sqlRiga(tabella, nome), true,
+                               QStringLiteral("aggiornamento file tabella: ") + tabella + QStringLiteral(" - ") + nome);
+    if (!q)
+        throw EEccezione(QStringLiteral("Impossibile aprire la tabella: ") + tabella);
+    try {
+        if (!q->IsEmpty()) {
+            ultModTabella = q->Valore(QStringLiteral("ultmod")).toString();
+            if (ultMod > ultModTabella) {
+                q->Edit();
+                q->SetValore(QStringLiteral("testofile"), dati);
+                q->SetValore(QStringLiteral("ultmod"), ultMod);
+                q->Post();
+            }
+            ChiudiQuery(q);
+            return true;
+        }
+        q->Append();
+        q->SetValore(QStringLiteral("key1"), nome);
+        q->SetValore(QStringLiteral("testofile"), dati);
+        q->SetValore(QStringLiteral("ultmod"), ultMod);
+        try {
+            q->Post();
+        } catch (...) {
+            q->Cancel();
+            ChiudiQuery(q);
+            // The unique index refused a row another workstation stored meanwhile: compare again.
+            if (ultimoTentativo || !EsisteFileTabella(nome))
+                throw;
+            return false;
+        }
+        ChiudiQuery(q);
+        return true;
+    } catch (...) {
+        ChiudiQuery(q);
+        throw;
+    }
+}
+
+bool aggiornaDaCartella(const QString &cartella, bool elimina)
+{
+    const QString c = ConSeparatore(cartella);
+    const QList<std::pair<QString, QString>> passi = [&] {
+        QList<std::pair<QString, QString>> p = {{TabellaInf, QStringLiteral("*.inf")},
+                                                {TabellaRes, QStringLiteral("*.res")},
+                                                {TabellaMsk, QStringLiteral("*.msk")}};
+        for (const QString &m : MaschereGen)
+            p.append({TabellaGen, m});
+        return p;
+    }();
+    for (const auto &[tabella, maschera] : passi)
+        if (!AggiornaFileTabella(tabella, c + maschera, elimina))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString GetNomeTabellaFile(const QString &NomeFile)
+{
+    const QString estensione = QFileInfo(NomeFile).suffix().toLower();
+    if (estensione == QLatin1String("inf"))
+        return TabellaInf;
+    if (estensione == QLatin1String("res"))
+        return TabellaRes;
+    if (estensione == QLatin1String("msk"))
+        return TabellaMsk;
+    return TabellaGen;
+}
+
+bool IsTabellaFile(const QString &NomeTabella)
+{
+    for (const QString &t : {TabellaInf, TabellaRes, TabellaMsk, TabellaGen})
+        if (NomeTabella.compare(t, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool CreaFileTabella(const QString &NomeTabella)
+{
+    if (!connesso())
+        return false;
+    bool esito = false;
+    try {
+        if (!IsTabellaFile(NomeTabella))
+            throw EEccezione(QStringLiteral("Tabella non del file store: ") + NomeTabella);
+        if (EsisteTabella(NomeTabella, false))
+            return true;
+        SetSplashDescr(QStringLiteral("Creazione tabella: ") + NomeTabella + QStringLiteral(" in corso.."));
+        const TDialetto &d = UniDB->Dialetto();
+        const TCampoDef key1{QStringLiteral("key1"), tcText, LunghezzaMassimaNomeFileTabella};
+        const TCampoDef ultmod{QStringLiteral("ultmod"), tcText, 18};
+        const QString sql = QStringLiteral("create table ") + NomeTabella + QStringLiteral(" (key1 ") + d.DefinizioneColonna(key1) +
+                            QStringLiteral(", testofile ") + d.TipoBinario() + QStringLiteral(", ultmod ") +
+                            d.DefinizioneColonna(ultmod) + QLatin1Char(')');
+        esito = UniDB->EseguiSQL(sql, {NomeTabella}, QStringLiteral("Crea tabella: ") + NomeTabella,
+                                 QStringLiteral("CreaFileTabella"), true) &&
+                UniDB->CreaIndiceDaListaCampi(NomeTabella, {key1, ultmod}, true, QStringLiteral("CreaFileTabella"));
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("CreaFileTabella"), QStringLiteral("Nome tabella: ") + NomeTabella);
+        esito = false;
+    }
+    SetSplashDescr(QString());
+    return esito;
+}
+
+bool EsisteFileTabella(const QString &NomeFile)
+{
+    const QString nome = nomeChiave(NomeFile);
+    return EseguiSQLCount(GetNomeTabellaFile(nome), QStringLiteral("key1"), CondizioneChiavi({QStringLiteral("key1")}, {nome}))
+               .toLongLong() > 0;
+}
+
+QByteArray GetDatiFileTabella(const QString &NomeFile)
+{
+    const QString nome = nomeChiave(NomeFile);
+    return SQLGetValoreCampo(GetNomeTabellaFile(nome), QStringLiteral("key1"), nome, QStringLiteral("testofile")).toByteArray();
+}
+
+QString GetTestoFileTabella(const QString &NomeFile)
+{
+    return DecodificaTesto(GetDatiFileTabella(NomeFile));
+}
+
+std::unique_ptr<TMemIniFile> FileTabellaToMemIni(const QString &NomeFile)
+{
+    try {
+        auto ini = std::make_unique<TMemIniFile>();
+        if (EsisteFileTabella(NomeFile))
+            ini->SetStrings(DividiRighe(GetTestoFileTabella(NomeFile)));
+        return ini;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("FileTabellaToMemIni"), QStringLiteral("Nome file tabella: ") + NomeFile);
+        return nullptr;
+    }
+}
+
+bool FileTabellaToFile(const QString &NomeFile, const QString &PathDest)
+{
+    const QString nome = nomeChiave(NomeFile);
+    QString destinazione;
+    try {
+        if (!EsisteFileTabella(nome)) {
+            ViewMessaggio({QStringLiteral("Funzione: FileTabellaToFile"), QStringLiteral("File ") + NomeFile + QStringLiteral(" non trovato"),
+                           QStringLiteral("Path: ") + PathDest},
+                          QString(), tmInformazione);
+            return false;
+        }
+        if (PathDest.isEmpty())
+            destinazione = PrgConf.Dirs.Temp + nome;
+        else if (PathDest.endsWith(u'/') || PathDest.endsWith(u'\\'))
+            destinazione = PathDest + nome;
+        else
+            destinazione = PathDest;
+        if (!AnsiStringToFile(destinazione, GetDatiFileTabella(nome)))
+            throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + destinazione);
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("FileTabellaToFile"),
+                      {QStringLiteral("Nome file tabella: ") + NomeFile, QStringLiteral("Path dest: ") + destinazione});
+        return false;
+    }
+}
+
+bool AggiornaFileTabella(const QString &NomeTabella, const QString &NomeFile, const QByteArray &Dati, const QString &UltMod)
+{
+    if (NomeFile.size() > LunghezzaMassimaNomeFileTabella) {
+        ViewMessaggio({QStringLiteral("Funzione: AggiornaFileTabella"), QStringLiteral("Lunghezza nome file ") + NomeFile +
+                                                                            QStringLiteral(" > di ") +
+                                                                            QString::number(LunghezzaMassimaNomeFileTabella)},
+                      QString(), tmInformazione);
+        return false;
+    }
+    if (!connesso())
+        return false;
+    QString ultModTabella;
+    try {
+        // A second try when another workstation stored the same name between the read and the write.
+        for (int tentativo = 0; tentativo < 2; ++tentativo)
+            if (scriviRiga(NomeTabella, NomeFile, Dati, UltMod, ultModTabella, tentativo == 1))
+                return true;
+        throw EEccezione(QStringLiteral("Impossibile aggiornare il file: ") + NomeFile);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("AggiornaFileTabella"),
+                      {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome file: ") + NomeFile,
+                       QStringLiteral("Ultima modifica file: ") + UltMod,
+                       QStringLiteral("Ultima modifca tabella: ") + ultModTabella});
+        return false;
+    }
+}
+
+bool AggiornaFileTabella(const QString &NomeTabella, const QString &Maschera, bool EliminaFile)
+{
+    SetSplashCaption(QStringLiteral("Verifica tabella di sistema ") + NomeTabella + QStringLiteral(" da aggiornare in corso... "), 0, 0);
+    SetSplashDescr(QString());
+    // One workstation at a time; waits in the lock window, whose interruption stops here.
+    if (!StartLockNomeTabella(LockAggiorna, QStringLiteral("Aggiornamento file tabella"), true))
+        return false;
+    QString nomeFile;
+    bool esito = true;
+    try {
+        const QStringList files = GetListaFile(Maschera);
+        const int n = static_cast<int>(files.size());
+        for (int i = 0; i < n; ++i) {
+            const QString &percorso = files[i];
+            if (!QFileInfo::exists(percorso))
+                continue;
+            nomeFile = QFileInfo(percorso).fileName().toLower();
+            SetSplashDescr(QStringLiteral("Aggiornamento tabella: ") + NomeTabella + QStringLiteral(" File: [") + nomeFile +
+                           QStringLiteral("] ") + QString::number(i + 1) + QStringLiteral(" di ") + QString::number(n));
+            const QString dataSuDisco = dataFile(percorso);
+            bool trattato = true;
+            if (dataSuDisco > ultModTabella(NomeTabella, nomeFile)) {
+                QByteArray dati;
+                QFile file(percorso);
+                if (!file.open(QIODevice::ReadOnly))
+                    throw EEccezione(QStringLiteral("Impossibile leggere il file: ") + percorso);
+                dati = file.readAll();
+                trattato = AggiornaFileTabella(NomeTabella, nomeFile, dati, dataSuDisco);
+            }
+            // A file that could not be stored stays for the next start.
+            if (EliminaFile && trattato) {
+                QFile::setPermissions(percorso, QFile::permissions(percorso) | QFileDevice::WriteOwner);
+                if (!QFile::remove(percorso))
+                    throw EEccezione(QStringLiteral("Impossibile eliminare il file: ") + percorso);
+            }
+        }
+        if (n > 0)
+            SetSplashCaption(QStringLiteral("Aggiornamento tabella di sistema ") + NomeTabella + QStringLiteral(" completata"), 0, 0);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("AggiornaFileTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                                             QStringLiteral("Path: ") + Maschera,
+                                                             QStringLiteral("Nome file: ") + nomeFile});
+        esito = false;
+    }
+    EndLockNomeTabella(LockAggiorna);
+    SetSplashDescr(QString());
+    SetSplashFooter(QString());
+    return esito;
+}
+
+void EliminoFileNonDiSistema(const QString &Maschera)
+{
+    try {
+        for (const QString &percorso : GetListaFile(Maschera)) {
+            QFile::setPermissions(percorso, QFile::permissions(percorso) | QFileDevice::WriteOwner);
+            if (!QFile::remove(percorso))
+                throw EEccezione(QStringLiteral("Impossibile eliminare il file: ") + percorso);
+        }
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("EliminoFileNonDiSistema"), QStringLiteral("Path: ") + Maschera);
+    }
+}
+
+bool AggiornaFileTabelleDiSistema()
+{
+    for (const QString &t : {TabellaInf, TabellaRes, TabellaMsk, TabellaGen})
+        if (!CreaFileTabella(t))
+            return false;
+    if (!aggiornaDaCartella(CartellaDatiInstallazione(), false))
+        return false;
+    const QString scambio = PrgConf.Dirs.ImportaDati;
+    if (scambio.isEmpty() || !QFileInfo(scambio).isDir())
+        return true;
+    if (!aggiornaDaCartella(scambio, true))
+        return false;
+    EliminoFileNonDiSistema(ConSeparatore(scambio) + QStringLiteral("*.txt"));
+    return true;
+}
+
+QStringList GetListaFile(const QString &Maschera)
+{
+    const QFileInfo info(Maschera);
+    QDir cartella = info.dir();
+    const QFileInfoList voci =
+        cartella.entryInfoList({info.fileName()}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    QStringList percorsi;
+    for (const QFileInfo &v : voci)
+        percorsi << v.absoluteFilePath();
+    return percorsi;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The progress report of long table work (copies, loads, restructuring, the start-up walk):
+// a description, the position and the maximum; called with an empty text and 0, 0 to clear it.
+
+#include <QString>
+
+#include <functional>
+
+using TProgressCallBack = std::function<void(const QString &Descr, int Position, int Max)>;

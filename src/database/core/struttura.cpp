@@ -1,0 +1,182 @@
+#include "database/core/struttura.h"
+
+#include "database/core/accessodati.h"
+#include "database/core/locks.h"
+#include "database/core/resinfo.h"
+#include "database/core/tabelledefinizione.h"
+#include "database/core/unidb.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/eventi.h"
+#include "foundation/core/inifile.h"
+#include "foundation/core/messaggi.h"
+#include "foundation/core/utilita.h"
+
+namespace {
+
+bool connesso()
+{
+    return UniDB && UniDB->Connesso();
+}
+
+// The column as the definition wants it: kind and, for texts, the length, for decimals the scale.
+bool colonnaConforme(const TColonnaDb &c, QChar lettera, int lunghezza)
+{
+    switch (lettera.unicode()) {
+    case 'A': return c.Genere == TGenereCampo::gcTesto && c.Size == lunghezza;
+    case 'N': return c.Genere == TGenereCampo::gcDecimale && c.Size == 5;
+    case 'S': return c.Genere == TGenereCampo::gcDecimale && c.Size == 0;
+    case '$': return c.Genere == TGenereCampo::gcDecimale && c.Size == 3;
+    case 'D': return c.Genere == TGenereCampo::gcData;
+    case 'M': return c.Genere == TGenereCampo::gcMemo;
+    case 'E': return c.Genere == TGenereCampo::gcDecimale && c.Size == 6;
+    default: return true;
+    }
+}
+
+void chiama(const TProgressCallBack &callBack, const QString &descr, int posizione, int massimo)
+{
+    if (callBack)
+        callBack(descr, posizione, massimo);
+}
+
+} // namespace
+
+int VerificaStruttura(int IdRes)
+{
+    if (!connesso())
+        return -1;
+    const QString nome = GetNomeTabellaRes(IdRes, 1);
+    if (nome.isEmpty())
+        return -1;
+    const QString sql = QStringLiteral("select top 1 * from ") + nome;
+    TUniQuery *q = nullptr;
+    try {
+        if (!EsisteTabella(nome, false)) {
+            ViewMessaggio({QStringLiteral("Funzione: VerificaStruttura"), QStringLiteral("Tabella non trovata: ") + nome,
+                           QStringLiteral("IdRes: ") + QString::number(IdRes)},
+                          QString(), tmInformazione);
+            return -1;
+        }
+        const TResInfo *res = GetResInfo(IdRes, 1);
+        if (!res)
+            return -1;
+        q = EseguiQuery(sql, false, QStringLiteral("Verifica della struttura"), false);
+        if (!q)
+            return -1;
+        int esito = 0;
+        if (res->SectionCount() != q->FieldCount() + 1)
+            esito = 1;
+        const TMemIniFile &ini = res->MemIniFile();
+        for (int i = 1; esito == 0 && i < res->SectionCount(); ++i) {
+            const QString &s = res->GetSection(i);
+            const int campo = q->FindField(s);
+            const QString tipo = ini.ReadString(s, QStringLiteral("TipoCampo"), QStringLiteral(" ")).toUpper();
+            if (campo < 0 || campo + 1 != ini.ReadInteger(s, QStringLiteral("Posizione"), -1) ||
+                !colonnaConforme(q->Campo(campo), tipo.isEmpty() ? QChar(u' ') : tipo.front(),
+                                 ini.ReadInteger(s, QStringLiteral("LenCampo"), -1)))
+                esito = 1;
+        }
+        ChiudiQuery(q);
+        return esito;
+    } catch (...) {
+        ChiudiQuery(q);
+        ViewEccezione(QStringLiteral("VerificaStruttura"), {QStringLiteral("SQL: ") + sql, QStringLiteral("IdRes: ") + QString::number(IdRes),
+                                                           QStringLiteral("Nome tabella: ") + nome});
+        return -1;
+    }
+}
+
+bool CopiaRigheInTabella(TDataSet &Sorgente, const QString &NomeTabella, const TProgressCallBack &CallBack)
+{
+    if (!connesso())
+        return false;
+    TUniQuery *dest = nullptr;
+    try {
+        dest = EseguiQuery(QStringLiteral("select * from ") + NomeTabella + QStringLiteral(" where 1 = 0"));
+        if (!dest)
+            return false;
+        // Pairs (source field, destination field) of the columns both have.
+        QList<std::pair<int, int>> coppie;
+        for (int i = 0; i < Sorgente.FieldCount(); ++i) {
+            const int d = dest->FindField(Sorgente.Campo(i).Nome);
+            if (d >= 0)
+                coppie.append({i, d});
+        }
+        const int totale = Sorgente.RecordCount();
+        int n = 0;
+        for (Sorgente.First(); !Sorgente.Eof(); Sorgente.Next()) {
+            dest->Append();
+            for (const auto &[s, d] : coppie)
+                dest->SetValore(d, Sorgente.Valore(s));
+            dest->Post();
+            if (++n % 50 == 0)
+                chiama(CallBack, QStringLiteral("Copia tabella ") + NomeTabella, n, totale);
+        }
+        ChiudiQuery(dest);
+        return true;
+    } catch (...) {
+        if (dest)
+            dest->Cancel();
+        ChiudiQuery(dest);
+        ViewEccezione(QStringLiteral("ImportaTabella"), {QStringLiteral("Nome tabella dest: ") + NomeTabella});
+        return false;
+    }
+}
+
+bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBack)
+{
+    if (!connesso())
+        return false;
+    const QString nome = GetNomeTabellaRes(IdRes, 1);
+    if (nome.isEmpty())
+        return false;
+    bool esito = false;
+    bool bloccata = false;
+    TUniQuery *q = nullptr;
+    try {
+        if (Eventi)
+            RaiseHandleEventApp(MSG_BEFORE_RESTRUCTURE_FILE_DBF, IdRes, 0);
+        if (InizioTransazione()) {
+            chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" in corso..."), 0, 0);
+            // While this workstation holds the table lock, the reopenings below ask for no lock.
+            bloccata = StartLockNomeTabella(nome, QStringLiteral("Ristrutturazione tabella"), false);
+            if (bloccata) {
+                SetLocksActive(false);
+                q = EseguiQuery(QStringLiteral("select * from ") + nome, false, QString(), true);
+            }
+            if (q) {
+                chiama(CallBack, QStringLiteral("Backup tabella ") + nome, 0, 0);
+                if (EliminaTabella(nome) && CreaTabellaDaIdRes(IdRes, QString(), QString(), false, false) &&
+                    CopiaRigheInTabella(*q, nome, CallBack)) {
+                    CreaIndice(nome);
+                    chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" completata"), 100, 100);
+                    if (Eventi)
+                        RaiseHandleEventApp(MSG_AFTER_RESTRUCTURE_FILE_DBF, IdRes, 0);
+                    esito = ConsolidaTransazione();
+                }
+            }
+        }
+    } catch (...) {
+        ViewEccezione(QStringLiteral("RistrutturaTabella"),
+                      {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("Nome tabella: ") + nome});
+        esito = false;
+    }
+    ChiudiQuery(q);
+    if (bloccata) {
+        SetLocksActive(true);
+        EndLockNomeTabella(nome);
+    }
+    FineTransazione();
+    chiama(CallBack, QString(), 0, 0);
+    return esito;
+}
+
+bool ConfrontaListaCampi(const TListaCampiDef &A, const TListaCampiDef &B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (A[i].Nome.compare(B[i].Nome, Qt::CaseInsensitive) != 0 || A[i].Tipo != B[i].Tipo || A[i].Size != B[i].Size)
+            return false;
+    return true;
+}

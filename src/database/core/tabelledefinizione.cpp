@@ -1,0 +1,122 @@
+#include "database/core/tabelledefinizione.h"
+
+#include "database/core/accessodati.h"
+#include "database/core/filestore.h"
+#include "database/core/resinfo.h"
+#include "database/core/unidb.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/inifile.h"
+#include "foundation/core/messaggi.h"
+
+namespace {
+
+const QString Globale = QStringLiteral("globale");
+
+bool connesso()
+{
+    return UniDB && UniDB->Connesso();
+}
+
+// Columns of a ".res" text: every section after "globale". A section without a valid type stops
+// the reading with a message; the list keeps its length.
+TListaCampiDef listaCampi(const TMemIniFile &ini, const QStringList &sezioni, const QStringList &intestazione)
+{
+    TListaCampiDef lista(qMax<qsizetype>(sezioni.size() - 1, 0));
+    for (int i = 1; i < sezioni.size(); ++i) {
+        const QString &s = sezioni[i];
+        const QString tipo = ini.ReadString(s, QStringLiteral("TipoCampo"), QStringLiteral(" ")).toUpper();
+        const QChar lettera = tipo.isEmpty() ? QChar(u' ') : tipo.front();
+        const TTipoCampo t = ParadoxToTipoCampo(lettera);
+        if (t == tcUnknown) {
+            ViewMessaggio(intestazione + QStringList{QStringLiteral("Index: ") + QString::number(i),
+                                                     QStringLiteral("Nome campo : ") + s,
+                                                     QStringLiteral("Tipo campo non trovato: ") + lettera},
+                          QString(), tmInformazione);
+            return lista;
+        }
+        lista[i - 1] = {s, t, t == tcText ? ini.ReadInteger(s, QStringLiteral("LenCampo"), 0) : 0};
+    }
+    return lista;
+}
+
+bool indiceUnico(const TMemIniFile &ini)
+{
+    return ini.ReadBool(Globale, QStringLiteral("Index"), true);
+}
+
+} // namespace
+
+TListaCampiDef GetListaCampiTabella(int IdRes)
+{
+    try {
+        const TResInfo *res = GetResInfo(IdRes, 1);
+        if (!res)
+            return TListaCampiDef();
+        return listaCampi(res->MemIniFile(), res->Sections(),
+                          {QStringLiteral("Nome funzione: GetListaCampiTabella"), QStringLiteral("IdRes: ") + QString::number(IdRes)});
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("GetListaCampiTabella"), QStringLiteral("IdRes: ") + QString::number(IdRes));
+        return TListaCampiDef();
+    }
+}
+
+bool CreaTabellaDaIdRes(int IdRes, const QString &, const QString &NomeAlternativo, bool GeneraMessaggio, bool GeneraIndice)
+{
+    if (!connesso())
+        return false;
+    const TResInfo *res = GetResInfo(IdRes, 1);
+    if (!res)
+        return false;
+    const QString nome = NomeAlternativo.isEmpty() ? res->GetNomeTabella() : NomeAlternativo;
+    if (nome.isEmpty())
+        return false;
+    const TListaCampiDef lista = GetListaCampiTabella(IdRes);
+    if (lista.isEmpty() || lista.last().Tipo == tcUnknown)
+        return false;
+    return UniDB->CreaTabellaDaDefinizione(IdRes, nome, lista, indiceUnico(res->MemIniFile()), GeneraMessaggio, GeneraIndice);
+}
+
+bool CreaIndiceDaIdRes(int IdRes)
+{
+    if (!connesso())
+        return false;
+    const TResInfo *res = GetResInfo(IdRes, 0);
+    const QString nome = res ? res->GetNomeTabella() : QString();
+    if (nome.isEmpty())
+        return false;
+    return UniDB->CreaIndiceDaListaCampi(nome, GetListaCampiTabella(IdRes), indiceUnico(res->MemIniFile()),
+                                         QStringLiteral("CreaIndiceDaIdRes"));
+}
+
+bool CreaIndiceDaFileRes(const QString &NomeFileRes)
+{
+    if (!connesso())
+        return false;
+    QString nome;
+    try {
+        const std::unique_ptr<TMemIniFile> ini = FileTabellaToMemIni(NomeFileRes);
+        if (!ini)
+            return false;
+        nome = ini->ReadString(Globale, QStringLiteral("FileDBF")).toLower();
+        if (nome.isEmpty())
+            return false;
+        if (!EsisteTabella(nome, false))
+            return true;
+        const TListaCampiDef lista = listaCampi(*ini, ini->ReadSectionsRipetute(),
+                                                {QStringLiteral("Nome funzione: GetListaTabella")});
+        return UniDB->CreaIndiceDaListaCampi(nome, lista, indiceUnico(*ini), QStringLiteral("CreaIndiceDaFileRes"));
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("CreaIndiceDaFileRes"), QStringLiteral("Nome tabella: ") + nome);
+        return false;
+    }
+}
+
+void ImpostaIndiciDaDefinizioni()
+{
+    ImpostaCreaIndiceDaDefinizione([](const QString &NomeTabella) -> std::optional<bool> {
+        const int id = GetIdResDaNomeTabella(NomeTabella);
+        if (id < 0)
+            return std::nullopt;
+        return CreaIndiceDaIdRes(id);
+    });
+}

@@ -1,0 +1,44 @@
+// Another workstation of the file-store tests: stores the files of a folder into the archive.
+//   aiuto_filestore sqlite|postgres <cartella sqlite> <database> <cartella file> <computer>
+// It takes the application locks as the computer named. PostgreSQL connects with the PG* environment variables. Prints "ok" when every store succeeded.
+#include "database/core/accessodati.h"
+#include "database/core/filestore.h"
+#include "database/core/locks.h"
+#include "database/core/unidb.h"
+#include "foundation/core/prgconf.h"
+#include "support/ambientepg.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    if (a.size() < 6)
+        return 2;
+    PrgConf.AppInfo.UserName = QStringLiteral("utente");
+    PrgConf.AppInfo.NomeComputer = a[5];
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    TDBParams p;
+    if (a[1] == QLatin1String("postgres")) {
+        p = ParametriPostgresDaAmbiente();
+    } else {
+        p.Backend = TBackend::SQLite;
+        p.CartellaSQLite = a[2];
+    }
+    p.Database = a[3];
+    if (!CreaConnessioneSQLServer(p) || !ConnettiDatabase(p.Database) || !InitLocks(p.Database))
+        return 1;
+    UniDB->ImpostaTempiBlocco(5000, 20);
+    const QString cartella = a[4] + QLatin1Char('/');
+    const bool esito = AggiornaFileTabella(QStringLiteral("tbl_file_res"), cartella + QStringLiteral("*.res")) &&
+                       AggiornaFileTabella(QStringLiteral("tbl_file_gen"), cartella + QStringLiteral("*.ini"));
+    FreeLocks();
+    FreeConnessioneSQLServer();
+    if (!esito)
+        return 1;
+    std::printf("ok\n");
+    return 0;
+}

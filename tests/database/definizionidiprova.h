@@ -1,0 +1,79 @@
+#pragma once
+// Fixture definitions of the database tests: a folder of ".inf"/".res" files put in the file
+// store as an installation would, and files of another folder stored over them (newer).
+
+#include "database/core/filestore.h"
+#include "database/core/resinfo.h"
+#include "foundation/core/eventi.h"
+
+#include "foundation/aiutitest.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+// Stores every file of the folder under tests/data (date 2025-01-01) and then, under the names
+// given as keys, the fixture files given as values (relative to tests/data), dated a second later.
+inline bool CaricaDefinizioniDiProva(const QString &cartella, const QMap<QString, QString> &sostituzioni = {})
+{
+    for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_msk"),
+                             QStringLiteral("tbl_file_gen")})
+        if (!CreaFileTabella(t))
+            return false;
+    const auto memorizza = [](const QString &percorso, const QString &nome, const QString &data) {
+        QFile f(percorso);
+        return f.open(QIODevice::ReadOnly) &&
+               AggiornaFileTabella(GetNomeTabellaFile(nome), nome.toLower(), f.readAll(), data);
+    };
+    const QDir dir(PercorsoDatiTest(cartella));
+    for (const QString &nome : dir.entryList(QDir::Files))
+        if (!memorizza(dir.filePath(nome), nome, QStringLiteral("20250101000000")))
+            return false;
+    for (auto it = sostituzioni.cbegin(); it != sostituzioni.cend(); ++it)
+        if (!memorizza(PercorsoDatiTest(it.value()), it.key(), QStringLiteral("20250101000001")))
+            return false;
+    return true;
+}
+
+// A test archive on the backend of the run with a fixture folder stored and, when Inf is given,
+// its definitions loaded; dialogs allowed and recorded. The definitions are freed at the end.
+struct TArchivioConDefinizioni {
+    explicit TArchivioConDefinizioni(const QString &cartella = QStringLiteral("definizioni/base"),
+                                     const QMap<QString, QString> &sostituzioni = {},
+                                     const QString &Inf = QStringLiteral("prova.inf"))
+    {
+        Pronto = archivio.Apri() && CaricaDefinizioniDiProva(cartella, sostituzioni) && (Inf.isEmpty() || CreaResInfoList(Inf));
+    }
+    ~TArchivioConDefinizioni() { FreeResInfoList(); }
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    bool Pronto = false;
+};
+
+// Records the events the edition callback receives while it lives.
+class TEventiRegistrati {
+public:
+    TEventiRegistrati() : m_precedente(HandleEventApp)
+    {
+        HandleEventApp = [this](quint32 msg, int wParam, int, THandleEventParams &) {
+            Eventi.append({msg, wParam});
+            return 0;
+        };
+    }
+    ~TEventiRegistrati() { HandleEventApp = m_precedente; }
+    // The events with that code, by their first argument (the IdRes), in order.
+    QList<int> Di(quint32 msg) const
+    {
+        QList<int> id;
+        for (const auto &[m, w] : Eventi)
+            if (m == msg)
+                id << w;
+        return id;
+    }
+    QList<std::pair<quint32, int>> Eventi;
+
+private:
+    THandleEventCallBack m_precedente;
+};

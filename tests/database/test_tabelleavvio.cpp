@@ -1,0 +1,116 @@
+// The start-up walk over the definitions: an empty archive gets every table, a second start
+// finds nothing to do, a changed definition rebuilds its table keeping the rows.
+
+#include "definizionidiprova.h"
+
+#include "database/core/accessodati.h"
+#include "database/core/resinfo.h"
+#include "database/core/struttura.h"
+#include "database/core/tabelleavvio.h"
+#include "database/core/unidb.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The IdRes of the fixture set, in the order of the walk: the trace table first.
+const QList<int> Ordine = {495, 0, 2, 3, 4, 98, 99, 120, 201, 493, 494, 496, 497, 498, 500};
+
+TEST(DbTabelleAvvio, ArchivioVuotoCreaOgniTabellaConIndiceEdEventi)
+{
+    RICHIEDI_BACKEND();
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto);
+    TMessaggiScriptati &host = d.host;
+
+    TEventiRegistrati eventi;
+    QList<std::pair<int, int>> posizioni;
+    ASSERT_TRUE(CreaTabelleDiPartenza(true, [&](const QString &, int p, int m) { posizioni.append({p, m}); }));
+    EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), Ordine);
+    // 0/99 and 98/500 share a table: the second of each pair finds it and verifies it
+    EXPECT_EQ(eventi.Di(MSG_AFTER_CHECK_FILE_DBF), (QList<int>{99, 500}));
+    EXPECT_EQ(eventi.Di(MSG_BEFORE_CREATE_FILE_DBF).size(), 13);
+    EXPECT_EQ(eventi.Di(MSG_AFTER_CREATE_FILE_DBF).size(), 13);
+    ASSERT_EQ(posizioni.size(), Ordine.size() + 1);
+    EXPECT_EQ(posizioni.first(), (std::pair<int, int>{496, 501}));
+    EXPECT_EQ(posizioni.last(), (std::pair<int, int>{0, 0}));
+    for (int id : Ordine) {
+        const QString tabella = GetNomeTabellaRes(id);
+        EXPECT_TRUE(EsisteTabella(tabella, false)) << tabella.toStdString();
+        EXPECT_TRUE(EsisteIndice(tabella)) << tabella.toStdString();
+        EXPECT_EQ(VerificaStruttura(id), 0) << tabella.toStdString();
+    }
+    // an element table is indexed on key1, key2; the others uniquely on key1
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1, key2) values (\"A\", 1)")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1, key2) values (\"A\", 2)")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_elenco (key1) values (\"A\")")));
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into prova_elenco (key1) values (\"A\")"), {}, {}, false));
+
+    // a second start: every table checked once, nothing created or rebuilt
+    eventi.Eventi.clear();
+    ASSERT_TRUE(CreaTabelleDiPartenza(true));
+    EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), Ordine);
+    EXPECT_EQ(eventi.Di(MSG_AFTER_CHECK_FILE_DBF), Ordine);
+    EXPECT_EQ(eventi.Eventi.size(), 2 * Ordine.size());
+    // the database switch asks for no events
+    eventi.Eventi.clear();
+    ASSERT_TRUE(CreaTabelleDiPartenza(false));
+    EXPECT_TRUE(eventi.Eventi.isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST(DbTabelleAvvio, DefinizioneCambiataRistrutturaMantenendoLeRighe)
+{
+    RICHIEDI_BACKEND();
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto);
+    TMessaggiScriptati &host = d.host;
+    ASSERT_TRUE(CreaTabelleDiPartenza(true));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1, key2, importo, data, note, codice) "
+                                         "values (\"A\", 1, 12.5, \"2025/03/01\", \"testo lungo\", \"X1\")")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1, key2, importo) values (\"A\", 2, 7)")));
+
+    // a new version: "note" removed, "nuovo" added
+    ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("definizioni/base"),
+                                         {{QStringLiteral("prova-rf.res"), QStringLiteral("definizioni/modificata/prova-rf.res")}}));
+    ASSERT_TRUE(CreaResInfoList(QStringLiteral("prova.inf")));
+    EXPECT_EQ(VerificaStruttura(4), 1);
+    TEventiRegistrati eventi;
+    ASSERT_TRUE(CreaTabelleDiPartenza(true));
+    EXPECT_EQ(eventi.Di(MSG_BEFORE_RESTRUCTURE_FILE_DBF), QList<int>{4});
+    EXPECT_EQ(eventi.Di(MSG_AFTER_RESTRUCTURE_FILE_DBF), QList<int>{4});
+    EXPECT_EQ(VerificaStruttura(4), 0);
+    EXPECT_TRUE(EsisteIndice(QStringLiteral("prova_rf")));
+    EXPECT_FALSE(EsisteCampo(QStringLiteral("prova_rf"), {QStringLiteral("note")}));
+
+    TUniQuery *q = EseguiQuery(QStringLiteral("select * from prova_rf order by key2"));
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(q->RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(q->Valore(QStringLiteral("importo")).toDouble(), 12.5);
+    EXPECT_EQ(q->Valore(QStringLiteral("data")).toDate(), QDate(2025, 3, 1));
+    EXPECT_EQ(q->Valore(QStringLiteral("codice")).toString(), QStringLiteral("X1"));
+    EXPECT_EQ(q->Valore(QStringLiteral("nuovo")).toString(), QString());
+    EXPECT_FALSE(q->Valore(QStringLiteral("nuovo")).isNull());
+    q->Next();
+    EXPECT_DOUBLE_EQ(q->Valore(QStringLiteral("importo")).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(q->Valore(QStringLiteral("aliquota")).toDouble(), 0);
+    ChiudiQuery(q);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST(DbTabelleAvvio, TabelleDiServizio)
+{
+    RICHIEDI_BACKEND();
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto);
+    TMessaggiScriptati &host = d.host;
+    TEventiRegistrati eventi;
+    ASSERT_TRUE(CreaTabelleDiServizio());
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("prova_trace"), false));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("tbl_elencoimm"), false));
+    EXPECT_TRUE(EsisteIndice(QStringLiteral("tbl_elencoimm")));
+    EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), QList<int>{495});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+} // namespace

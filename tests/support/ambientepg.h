@@ -1,0 +1,17 @@
+#pragma once
+// Connection parameters of a PostgreSQL server from the PG* environment variables (PGHOST,
+// PGPORT, PGUSER, PGPASSWORD, PGDATABASE): the tests, their helper programs and the benchmarks.
+
+#include "foundation/core/prgconf.h"
+
+inline TDBParams ParametriPostgresDaAmbiente()
+{
+    TDBParams p;
+    p.Backend = TBackend::PostgreSQL;
+    p.Server = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
+    p.Porta = qEnvironmentVariableIntValue("PGPORT");
+    p.Username = qEnvironmentVariable("PGUSER");
+    p.Password = qEnvironmentVariable("PGPASSWORD");
+    p.DatabaseServer = qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres"));
+    return p;
+}
