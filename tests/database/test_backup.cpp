@@ -1,6 +1,7 @@
 #include "database/core/accessodati.h"
 #include "database/core/backup.h"
 #include "database/core/backupgiornaliero.h"
+#include "database/core/locks.h"
 #include "database/core/unidb.h"
 #include "foundation/core/globali.h"
 #include "foundation/core/prgconf.h"
@@ -45,6 +46,7 @@ protected:
         i.Globale.BackupDiTuttiIDatabase = false;
         PrgConf.AppInfo.UserName = QStringLiteral("mario");
         ASSERT_TRUE(m_archivio.Apri());
+        ASSERT_TRUE(InitLocks(m_archivio.Parametri().Database));
         TListaCampiDef campi;
         AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
         AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
@@ -52,6 +54,7 @@ protected:
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"A\", 1.5)")));
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"B\", 2.5)")));
     }
+    void TearDown() override { FreeLocks(); }
     QString NomeOggi(const QString &data) const
     {
         return NomeFileBackupGiornaliero(UniDB->GetNomeIstanza(), m_archivio.Parametri().Database, data);

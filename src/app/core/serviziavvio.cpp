@@ -4,6 +4,7 @@
 #include "database/core/accessodati.h"
 #include "database/core/backupgiornaliero.h"
 #include "database/core/impostazioni.h"
+#include "database/core/ricaricatabelle.h"
 #include "database/core/tabellesistema.h"
 #include "database/core/versioneserver.h"
 #include "database/core/dichiaranti.h"
@@ -131,6 +132,16 @@ bool TServiziAvvioStandard::CreaTabellaVersioneApplicazione()
 void TServiziAvvioStandard::CreaTabellaInfoPC()
 {
     ::CreaTabellaInfoPC();
+}
+
+void TServiziAvvioStandard::ImportaAnagraficaUnicaDaDBF()
+{
+    ::ImportaAnagraficaUnicaDaDBF();
+}
+
+void TServiziAvvioStandard::AggiornaTabelleDaImportaDati()
+{
+    ::AggiornaTabelleDaImportaDati();
 }
 
 bool TServiziAvvioStandard::InitLocks()

@@ -77,6 +77,8 @@ public:
     void EseguiBackupGiornaliero(int modo) override;
     bool CreaTabellaVersioneApplicazione() override;
     void CreaTabellaInfoPC() override;
+    void ImportaAnagraficaUnicaDaDBF() override;
+    void AggiornaTabelleDaImportaDati() override;
     bool InitLocks() override;
     void FreeLocks() override;
     void AggiornaTabellaLookupAnagraficaUnica() override;

@@ -1,6 +1,7 @@
 #include "database/core/backupgiornaliero.h"
 
 #include "database/core/backup.h"
+#include "database/core/dichiaranti.h"
 #include "database/core/unidb.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/cartelle.h"
@@ -33,14 +34,12 @@ QStringList archiviDaSalvare(const QStringList &tutti)
 
 bool bloccaBackup()
 {
-    TServizioLockTabelle *lock = ServizioLockTabelle();
-    return !lock || lock->StartLockNomeTabella(LockBackup, QStringLiteral("Backup in corso da ") + PrgConf.AppInfo.UserName, true);
+    return BloccaTabella(LockBackup, QStringLiteral("Backup in corso da ") + PrgConf.AppInfo.UserName, true);
 }
 
 void sbloccaBackup()
 {
-    if (TServizioLockTabelle *lock = ServizioLockTabelle())
-        lock->EndLockNomeTabella(LockBackup);
+    SbloccaTabella(LockBackup);
 }
 
 } // namespace

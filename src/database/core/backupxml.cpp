@@ -3,6 +3,7 @@
 #include "database/core/accessodati.h"
 #include "database/core/backup.h"
 #include "database/core/locks.h"
+#include "database/core/manutenzione.h"
 #include "database/core/tabellexml.h"
 #include "database/core/unidb.h"
 #include "foundation/core/avanzamento.h"
@@ -121,9 +122,13 @@ bool leggiFileBackup(const QString &cartella, TAttesaXML &attesa, QList<TFileXML
 // Indexes of the loaded tables, commit, then shrink and rebuild outside the transaction.
 bool concludi(const QStringList &tabelle, TAttesaXML &attesa)
 {
+    // Indexes from the stored definitions where there are any, the plain index otherwise.
+    if (EsisteTabella(QStringLiteral("tbl_file_res"), false) && !VerificaIndici())
+        return false;
     for (const QString &t : tabelle)
         if (!EsisteIndice(t) && !CreaIndice(t))
             return false;
+    VerificaVincoliTabelle();
     if (!ConsolidaTransazione())
         return false;
     const QString database = GetNomeDatabase();

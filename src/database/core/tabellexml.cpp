@@ -85,11 +85,38 @@ bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool E
     }
 }
 
+TVirtualTable *CreaTabellaVirtualeDaRighe(const TListaCampiDef &Campi, const std::vector<QVariantList> &Righe,
+                                          const TProgressCallBack &ProgressCallBack)
+{
+    TVirtualTable *tabella = CreaTabellaVirtuale(Campi);
+    if (!tabella)
+        return nullptr;
+    try {
+        int n = 0;
+        for (const QVariantList &riga : Righe) {
+            tabella->Append();
+            for (qsizetype i = 0; i < riga.size(); ++i)
+                tabella->SetValore(static_cast<int>(i), riga[i]);
+            tabella->Post();
+            if (ProgressCallBack && ++n % 50 == 0)
+                ProgressCallBack(QStringLiteral("Caricamento dati in corso: "), n, -1);
+        }
+        tabella->First();
+        return tabella;
+    } catch (...) {
+        if (tabella->Stato() != dsBrowse)
+            tabella->Cancel();
+        TDataSet *ds = tabella;
+        UnlockTabella(ds);
+        ViewEccezioneTesto(QStringLiteral("CreaTabellaVirtuale"), QString());
+        return nullptr;
+    }
+}
+
 TVirtualTable *XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressCallBack &ProgressCallBack)
 {
     if (!connesso())
         return nullptr;
-    TVirtualTable *tabella = nullptr;
     try {
         if (NomeFileXML.isEmpty() || !QFileInfo::exists(NomeFileXML)) {
             messaggioFileMancante(NomeFileXML);
@@ -118,28 +145,10 @@ TVirtualTable *XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressC
             chiudiProgresso(ProgressCallBack);
             return nullptr;
         }
-        tabella = CreaTabellaVirtuale(recordset.Campi);
-        if (!tabella) {
-            chiudiProgresso(ProgressCallBack);
-            return nullptr;
-        }
-        int n = 0;
-        for (const QVariantList &riga : recordset.Righe) {
-            tabella->Append();
-            for (qsizetype i = 0; i < riga.size(); ++i)
-                tabella->SetValore(static_cast<int>(i), riga[i]);
-            tabella->Post();
-            if (ProgressCallBack && ++n % 50 == 0)
-                ProgressCallBack(QStringLiteral("Caricamento dati in corso: "), n, -1);
-        }
-        tabella->First();
+        TVirtualTable *tabella = CreaTabellaVirtualeDaRighe(recordset.Campi, recordset.Righe, ProgressCallBack);
         chiudiProgresso(ProgressCallBack);
         return tabella;
     } catch (...) {
-        if (tabella && tabella->Stato() != dsBrowse)
-            tabella->Cancel();
-        TDataSet *ds = tabella;
-        UnlockTabella(ds);
         chiudiProgresso(ProgressCallBack);
         ViewEccezioneTesto(QStringLiteral("XMLToTabellaVirtuale"), QStringLiteral("Nome file XML: ") + NomeFileXML);
         return nullptr;

@@ -11,6 +11,10 @@
 // dataset has no columns or the file cannot be written.
 bool TabellaToXML(TDataSet *DataSet, const QString &NomeFileXML, bool EliminaSeEsiste);
 bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool EliminaSeEsiste);
+// An in-memory table with the columns and rows given (values in the program's form); nullptr
+// after a report.
+TVirtualTable *CreaTabellaVirtualeDaRighe(const TListaCampiDef &Campi, const std::vector<QVariantList> &Righe,
+                                          const TProgressCallBack &ProgressCallBack = {});
 // An in-memory table with the file's columns and rows (the caller frees it with UnlockTabella);
 // nullptr (after a message) when the file is missing, stays in use, is not a recordset or has a
 // column type outside the model.
