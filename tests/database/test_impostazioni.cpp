@@ -204,3 +204,41 @@ TEST_F(DbImpostazioni, ValoreIlleggibileFermaIlCaricamento)
     EXPECT_FALSE(SalvaImpostazioni());
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
+
+TEST_F(DbImpostazioni, PrimoESecondoAvvioSulloStessoArchivio)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    // The start-up steps of the settings and system tables, as InitApplication runs them.
+    const auto avvio = [] {
+        return CreaTabellaImpostazioni() && CaricaImpostazioni() && SalvaImpostazioni() && CreaTabellaVersioneApplicazione() &&
+               CreaTabellaInfoPC();
+    };
+    const auto contenuto = [] {
+        QStringList r;
+        TUniQuery *q = EseguiQuery(QStringLiteral("select key1, applicazione, utente, identificativo, valore from "
+                                                  "tbl_impostazioni_2025 order by key1, identificativo"));
+        for (q->First(); !q->Eof(); q->Next())
+            r << q->Valore(0).toString() + u'|' + q->Valore(1).toString() + u'|' + q->Valore(2).toString() + u'|' +
+                     q->Valore(3).toString() + u'|' + q->Valore(4).toString();
+        ChiudiQuery(q);
+        return r;
+    };
+    ASSERT_TRUE(avvio());
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("tbl_app_version"), false));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("tbl_info_pc"), false));
+    const QStringList primo = contenuto();
+    EXPECT_EQ(primo.size(), 41);
+    EXPECT_TRUE(primo.contains(QStringLiteral("globale|||GiorniBackup|15")));
+    EXPECT_TRUE(primo.contains(QStringLiteral("applicazione_utente|KQW|mario|RicordaInfoBackup|True")));
+    PulisciPrgConf();
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.AppInfo.UserName = QStringLiteral("mario");
+    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone");
+    PrgConf.Dirs.App = m_cartella.path() + QStringLiteral("/");
+    ImpostaPathTelematiciPredefinito();
+    ImpostaPathDocumentiPredefinito();
+    ASSERT_TRUE(avvio());
+    EXPECT_EQ(contenuto(), primo);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

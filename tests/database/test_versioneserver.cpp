@@ -1,4 +1,5 @@
 #include "database/core/accessodati.h"
+#include "database/core/infoserver.h"
 #include "database/core/versioneserver.h"
 #include "support/testsupport.h"
 
@@ -41,5 +42,20 @@ TEST(DbVersioneServer, IlBackendDiProvaEAccettato)
     TArchivioTest archivio;
     ASSERT_TRUE(archivio.Apri());
     EXPECT_TRUE(VerificaVersioneSQLServer()) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+TEST(DbVersioneServer, VerificaDiUnaConnessioneSilenziosa)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    EXPECT_TRUE(VerificaConnessioneSQLServer(archivio.Parametri()));
+    TDBParams errati = archivio.Parametri();
+    if (archivio.IsPostgres())
+        errati.Password = QStringLiteral("sbagliata-") + errati.Password, errati.Username = QStringLiteral("nessuno_redditi");
+    else
+        errati.CartellaSQLite.clear();
+    EXPECT_FALSE(VerificaConnessioneSQLServer(errati));
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
