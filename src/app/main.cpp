@@ -10,6 +10,7 @@
 #include "foundation/ui/seminuseform.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +18,15 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Marendil"));
     QApplication::setApplicationName(QStringLiteral("Fiscali"));
 
+    // Unattended runs (the offscreen smoke test) close the dialogs of the start-up as they appear.
+    if (qEnvironmentVariableIsSet("REDDITI_SP_CHIUDI_DOPO_MS")) {
+        auto *chiusura = new QTimer(&app);
+        QObject::connect(chiusura, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        chiusura->start(100);
+    }
     TDialoghiQt dialoghi;
     ImpostaInterfacciaMessaggi(&dialoghi);
     TFinestreQt finestre;

@@ -66,3 +66,13 @@ TEST(TestoSQL, TraduzionePerIlServer)
     EXPECT_FALSE(IsTabellaTempLocale(QStringLiteral("##a")));
     EXPECT_TRUE(IsTabellaTempLocale(QStringLiteral("x#a")));
 }
+
+TEST(TestoSQL, LetteraleVuotoETestoVuotoNonNull)
+{
+    for (const QString &sql : {QStringLiteral("update t set a = \"\" where b = 1"), QStringLiteral("insert into t (a) values ('')")}) {
+        const TComandoSQL c = EstraiValori(sql);
+        ASSERT_EQ(c.Valori.size(), sql.startsWith(QLatin1String("update")) ? 2 : 1);
+        EXPECT_EQ(c.Valori[0].typeId(), QMetaType::QString);
+        EXPECT_FALSE(c.Valori[0].toString().isNull()) << sql.toStdString();
+    }
+}

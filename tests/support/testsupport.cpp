@@ -75,13 +75,14 @@ QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome)
 TArchivioTest::TArchivioTest()
 {
     const QString nome = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    m_cartella = std::make_unique<QTemporaryDir>();
     if (BackendDiTest() == TBackend::PostgreSQL) {
         m_params = ParametriPostgresDiTest();
     } else {
-        m_cartella = std::make_unique<QTemporaryDir>();
         m_params.Backend = TBackend::SQLite;
-        m_params.CartellaSQLite = m_cartella->path();
     }
+    // The archives' folder (SQLite) and, on both backends, the parent of the backup folder.
+    m_params.CartellaSQLite = m_cartella->path();
     m_params.Database = nome;
 }
 

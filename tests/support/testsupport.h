@@ -34,7 +34,7 @@ private:
 
 // A throwaway archive on the backend chosen by REDDITI_TEST_BACKEND (sqlite by default):
 // a SQLite file in a temporary folder, or a fresh schema in the PostgreSQL server given by the
-// PG* environment variables (dropped at the end).
+// PG* environment variables (dropped at the end). Backups go under the temporary folder.
 class TArchivioTest {
 public:
     TArchivioTest();

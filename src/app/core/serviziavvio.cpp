@@ -2,6 +2,11 @@
 
 #include "app/core/canalefamiglia.h"
 #include "database/core/accessodati.h"
+#include "database/core/backupgiornaliero.h"
+#include "database/core/impostazioni.h"
+#include "database/core/ricaricatabelle.h"
+#include "database/core/tabellesistema.h"
+#include "database/core/versioneserver.h"
 #include "database/core/dichiaranti.h"
 #include "database/core/filestore.h"
 #include "database/core/locks.h"
@@ -9,6 +14,7 @@
 #include "database/core/tabelleavvio.h"
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/cartelle.h"
+#include "foundation/core/impostazionidisco.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/semaforo.h"
 
@@ -48,19 +54,24 @@ bool TServiziAvvioStandard::CreaCartelle()
     return CreaCartelleApplicazione();
 }
 
+bool TServiziAvvioStandard::CaricaImpostazioniDaDisco()
+{
+    return ::CaricaImpostazioniDaDisco();
+}
+
 bool TServiziAvvioStandard::CaricaParametriDatabase()
 {
-    // Until the settings store holds connection parameters: the embedded archive "Fiscali".
-    auto &p = PrgConf.DBParams;
-    p.Backend = TBackend::SQLite;
-    p.CartellaSQLite = PrgConf.OldDirs.Dati;
-    p.Database = QStringLiteral("Fiscali");
-    return true;
+    return ::CaricaParametriDatabase(PrgConf.DBParams);
 }
 
 bool TServiziAvvioStandard::CreaConnessioneSQLServer()
 {
     return ::CreaConnessioneSQLServer(PrgConf.DBParams);
+}
+
+bool TServiziAvvioStandard::VerificaVersioneSQLServer()
+{
+    return ::VerificaVersioneSQLServer();
 }
 
 bool TServiziAvvioStandard::EsisteDatabase()
@@ -76,6 +87,61 @@ bool TServiziAvvioStandard::CreaDatabase()
 bool TServiziAvvioStandard::ConnettiDatabase()
 {
     return ::ConnettiDatabase(PrgConf.DBParams.Database);
+}
+
+bool TServiziAvvioStandard::CreaTabellaImpostazioni()
+{
+    return ::CreaTabellaImpostazioni();
+}
+
+bool TServiziAvvioStandard::CaricaImpostazioni()
+{
+    return ::CaricaImpostazioni();
+}
+
+bool TServiziAvvioStandard::SalvaImpostazioni()
+{
+    return ::SalvaImpostazioni();
+}
+
+bool TServiziAvvioStandard::SalvaImpostazioniSuDisco()
+{
+    return ::SalvaImpostazioniSuDisco();
+}
+
+void TServiziAvvioStandard::ConsiglioPercorsiBackup()
+{
+    ::ConsiglioPercorsiBackup();
+}
+
+void TServiziAvvioStandard::EseguiBackupGiornaliero(int modo)
+{
+    ::EseguiBackupGiornaliero(static_cast<quint8>(modo));
+}
+
+void TServiziAvvioStandard::EseguiBackupUscita()
+{
+    ::EseguiBackupUscita();
+}
+
+bool TServiziAvvioStandard::CreaTabellaVersioneApplicazione()
+{
+    return ::CreaTabellaVersioneApplicazione();
+}
+
+void TServiziAvvioStandard::CreaTabellaInfoPC()
+{
+    ::CreaTabellaInfoPC();
+}
+
+void TServiziAvvioStandard::ImportaAnagraficaUnicaDaDBF()
+{
+    ::ImportaAnagraficaUnicaDaDBF();
+}
+
+void TServiziAvvioStandard::AggiornaTabelleDaImportaDati()
+{
+    ::AggiornaTabelleDaImportaDati();
 }
 
 bool TServiziAvvioStandard::InitLocks()

@@ -29,6 +29,12 @@ struct TColonnaDb {
     QString Dichiarato;  // the declared type as the backend gives it
 };
 
+// One connection to the current database: workstation, program, process and login.
+struct TUtenteConnesso {
+    QString HostName, ProgramName, HostProcess, LoginName;
+};
+using TListaUtentiConnessi = QList<TUtenteConnesso>;
+
 // Reads a declared type ("varchar(16)", "character varying(16)", "decimal(15,5)", "numeric(6,0)",
 // "date", "text", ...) into a column description.
 TColonnaDb DescriviTipoDichiarato(const QString &nome, const QString &dichiarato);
@@ -94,11 +100,29 @@ public:
     virtual QDateTime DataOraServer(QSqlDatabase &db) const = 0;
     virtual QString VersioneServer(QSqlDatabase &db) const = 0;
     virtual QString VersioneClient() const = 0;
+    // The oldest client library and server the program works with ("3.35", "12"), and the
+    // product names the messages give them.
+    virtual QString VersioneMinimaClient() const = 0;
+    virtual QString VersioneMinimaServer() const = 0;
+    virtual QString NomeProdottoClient() const = 0;
+    virtual QString NomeProdottoServer() const = 0;
     virtual QString NomeIstanza(const TDBParams &params) const = 0;
     virtual QStringList ProprietaServer(QSqlDatabase &db) const = 0;
     virtual int IdProcesso(QSqlDatabase &db) const = 0;
     // Free megabytes where the archives are; -1 when the backend cannot say.
     virtual int SpazioLibero(QSqlDatabase &db, const TDBParams &params) const = 0;
+    virtual TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const = 0;
+
+    // Backups are made by this client into a file of its own (dialetto*backup.cpp): a consistent
+    // copy of an archive while it is in use, the check that a file is a readable backup, and the
+    // replacement of an archive by a backup, all or nothing (the archive must not be the current
+    // one). Each raises EErroreDatabase.
+    virtual void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const = 0;
+    virtual void VerificaBackup(const TDBParams &params, const QString &file) const = 0;
+    virtual void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
+                                 const QString &file) const = 0;
+    // Gives the room of deleted rows back (outside any transaction).
+    virtual void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const = 0;
 };
 
 // Runs one catalogue query with bound values and gives its rows; throws EErroreDatabase.

@@ -2,9 +2,14 @@
 
 #include "database/core/erroredb.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -30,6 +35,14 @@ QStringList primaColonna(const QList<QVariantList> &righe)
 
 } // namespace
 
+QString TDialettoPostgres::NomeProgramma()
+{
+    const QString nome = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                                      : QStringLiteral("redditi-sp");
+    // Only characters that need no quoting in the connection options.
+    return QString(nome).remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")));
+}
+
 void TDialettoPostgres::ApriServer(QSqlDatabase &db, const TDBParams &params) const
 {
     db.close();
@@ -39,7 +52,7 @@ void TDialettoPostgres::ApriServer(QSqlDatabase &db, const TDBParams &params) co
     db.setDatabaseName(params.DatabaseServer);
     db.setUserName(params.Username);
     db.setPassword(params.Password);
-    QString opzioni = QStringLiteral("connect_timeout=60");
+    QString opzioni = QStringLiteral("connect_timeout=60;application_name=") + NomeProgramma();
     if (!params.ModoTLS.isEmpty())
         opzioni += QStringLiteral(";sslmode=") + params.ModoTLS;
     db.setConnectOptions(opzioni);
@@ -240,7 +253,9 @@ QString TDialettoPostgres::VersioneServer(QSqlDatabase &db) const
 
 QString TDialettoPostgres::VersioneClient() const
 {
-    return QStringLiteral("Qt ") + QString::fromLatin1(qVersion()) + QStringLiteral(" QPSQL");
+    // The client library the driver uses: PQlibVersion gives major * 10000 + minor.
+    const int v = PQlibVersion();
+    return QString::number(v / 10000) + QLatin1Char('.') + QString::number(v % 10000);
 }
 
 QStringList TDialettoPostgres::ProprietaServer(QSqlDatabase &db) const

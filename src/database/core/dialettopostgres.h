@@ -43,11 +43,24 @@ public:
     QDateTime DataOraServer(QSqlDatabase &db) const override;
     QString VersioneServer(QSqlDatabase &db) const override;
     QString VersioneClient() const override;
+    // Nondeterministic ICU collations need server 12; SCRAM passwords need libpq 10.
+    QString VersioneMinimaClient() const override { return QStringLiteral("10"); }
+    QString VersioneMinimaServer() const override { return QStringLiteral("12"); }
+    QString NomeProdottoClient() const override { return QStringLiteral("libpq"); }
+    QString NomeProdottoServer() const override { return QStringLiteral("PostgreSQL"); }
     QString NomeIstanza(const TDBParams &) const override { return QString(); }
     QStringList ProprietaServer(QSqlDatabase &db) const override;
     int IdProcesso(QSqlDatabase &db) const override;
+    TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const override;
+    void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const override;
+    void VerificaBackup(const TDBParams &params, const QString &file) const override;
+    void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
+                         const QString &file) const override;
+    void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const override;
     int SpazioLibero(QSqlDatabase &, const TDBParams &) const override { return -1; }
 
+    // The program's name as the server lists its connections (application_name).
+    static QString NomeProgramma();
     // The schema of an archive: its name in lower case, as PostgreSQL folds plain identifiers.
     static QString NomeSchema(const QString &archivio) { return archivio.toLower(); }
 

@@ -44,9 +44,20 @@ public:
     QDateTime DataOraServer(QSqlDatabase &db) const override;
     QString VersioneServer(QSqlDatabase &db) const override;
     QString VersioneClient() const override;
+    // RETURNING needs 3.35.
+    QString VersioneMinimaClient() const override { return QStringLiteral("3.35"); }
+    QString VersioneMinimaServer() const override { return QStringLiteral("3.35"); }
+    QString NomeProdottoClient() const override { return QStringLiteral("SQLite"); }
+    QString NomeProdottoServer() const override { return QStringLiteral("SQLite"); }
     QString NomeIstanza(const TDBParams &) const override { return QString(); }
     QStringList ProprietaServer(QSqlDatabase &db) const override;
     int IdProcesso(QSqlDatabase &db) const override;
+    TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const override;
+    void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const override;
+    void VerificaBackup(const TDBParams &params, const QString &file) const override;
+    void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
+                         const QString &file) const override;
+    void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const override;
     int SpazioLibero(QSqlDatabase &db, const TDBParams &params) const override;
 
     static QString FileArchivio(const TDBParams &params, const QString &nome);

@@ -285,7 +285,8 @@ void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori)
             Testo += u'\'' + RaddoppiaApici(valore) + u'\'';
             continue;
         }
-        Valori << valore;
+        // An empty literal is an empty text, not NULL (a null QString binds as NULL).
+        Valori << (valore.isNull() ? QStringLiteral("") : valore);
         Testo += u'?';
     }
 }

@@ -1,0 +1,163 @@
+// Backups of the office archives: pg_dump and pg_restore of the archive's schema, started with an
+// argument list (never a shell), the password handed over in a password file readable only by the
+// user (never on the command line or in the environment).
+
+#include "database/core/dialettopostgres.h"
+#include "database/core/erroredb.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+
+QString quotato(const QString &nome)
+{
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+
+// A field of libpq's password file: ":" and "\" escaped.
+QString campoPassfile(const QString &testo)
+{
+    QString r = testo;
+    r.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    r.replace(QLatin1Char(':'), QStringLiteral("\\:"));
+    return r;
+}
+
+// Runs a client program of PostgreSQL against the parameters' server; raises with its own
+// message when it fails.
+void eseguiClient(const QString &programma, QStringList argomenti, const TDBParams &p)
+{
+    const QString eseguibile = QStandardPaths::findExecutable(programma);
+    if (eseguibile.isEmpty())
+        throw EErroreDatabase(QStringLiteral("Programma non trovato: ") + programma);
+    if (!p.Server.isEmpty())
+        argomenti << QStringLiteral("--host=") + p.Server;
+    if (p.Porta > 0)
+        argomenti << QStringLiteral("--port=") + QString::number(p.Porta);
+    if (!p.Username.isEmpty())
+        argomenti << QStringLiteral("--username=") + p.Username;
+    argomenti << QStringLiteral("--no-password");
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove(QStringLiteral("PGPASSWORD"));
+    ambiente.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("60"));
+    if (!p.ModoTLS.isEmpty())
+        ambiente.insert(QStringLiteral("PGSSLMODE"), p.ModoTLS);
+    // QTemporaryFile creates its file with mode 0600.
+    QTemporaryFile passfile;
+    if (!p.Password.isEmpty()) {
+        if (!passfile.open())
+            throw EErroreDatabase(QStringLiteral("Impossibile creare il file delle credenziali"));
+        passfile.write((QStringLiteral("*:*:*:*:") + campoPassfile(p.Password) + QLatin1Char('\n')).toUtf8());
+        passfile.flush();
+        ambiente.insert(QStringLiteral("PGPASSFILE"), passfile.fileName());
+    }
+    QProcess processo;
+    processo.setProcessEnvironment(ambiente);
+    processo.setProgram(eseguibile);
+    processo.setArguments(argomenti);
+    processo.start();
+    if (!processo.waitForStarted(30000))
+        throw EErroreDatabase(QStringLiteral("Impossibile avviare: ") + programma);
+    // The program may run for a while: the windows keep painting meanwhile.
+    while (!processo.waitForFinished(200))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
+        throw EErroreDatabase(programma + QStringLiteral(": ") +
+                              QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
+}
+
+QString argomentoDatabase(const TDBParams &p)
+{
+    return QStringLiteral("--dbname=") + (p.DatabaseServer.isEmpty() ? QStringLiteral("postgres") : p.DatabaseServer);
+}
+
+} // namespace
+
+void TDialettoPostgres::BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const
+{
+    if (!IsIdentificatoreValido(archivio))
+        throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + archivio);
+    const QString provvisorio = file + QStringLiteral(".tmp");
+    QFile::remove(provvisorio);
+    try {
+        eseguiClient(QStringLiteral("pg_dump"),
+                     {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                      QStringLiteral("--schema=") + quotato(NomeSchema(archivio)), QStringLiteral("--file=") + provvisorio,
+                      argomentoDatabase(params)},
+                     params);
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            throw EErroreDatabase(QStringLiteral("Impossibile sostituire il file: ") + file);
+        if (!QFile::rename(provvisorio, file))
+            throw EErroreDatabase(QStringLiteral("Impossibile scrivere il file: ") + file);
+    } catch (...) {
+        QFile::remove(provvisorio);
+        throw;
+    }
+}
+
+void TDialettoPostgres::VerificaBackup(const TDBParams &, const QString &file) const
+{
+    if (!QFileInfo::exists(file))
+        throw EErroreDatabase(QStringLiteral("File di backup non trovato: ") + file);
+    // The table of contents of the archive file: pg_restore reads it without a server.
+    const QString eseguibile = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    if (eseguibile.isEmpty())
+        throw EErroreDatabase(QStringLiteral("Programma non trovato: pg_restore"));
+    QProcess processo;
+    processo.start(eseguibile, {QStringLiteral("--list"), file});
+    if (!processo.waitForFinished(-1) || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
+        throw EErroreDatabase(QStringLiteral("Verifica non riuscita: ") +
+                              QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
+}
+
+void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
+                                        const QString &file) const
+{
+    if (!IsIdentificatoreValido(archivio))
+        throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + archivio);
+    VerificaBackup(params, file);
+    const QString schema = NomeSchema(archivio);
+    const QString accantonato = schema + QStringLiteral("_redditi_restore");
+    // The archive is set aside under another name and dropped only when the restore succeeded.
+    EseguiDiretto(db, QStringLiteral("drop schema if exists ") + quotato(accantonato) + QStringLiteral(" cascade"));
+    const bool esisteva = EsisteArchivio(db, params, archivio);
+    if (esisteva)
+        EseguiDiretto(db, QStringLiteral("alter schema ") + quotato(schema) + QStringLiteral(" rename to ") + quotato(accantonato));
+    try {
+        eseguiClient(QStringLiteral("pg_restore"),
+                     {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
+                      QStringLiteral("--no-acl"), argomentoDatabase(params), file},
+                     params);
+    } catch (...) {
+        EseguiDiretto(db, QStringLiteral("drop schema if exists ") + quotato(schema) + QStringLiteral(" cascade"));
+        if (esisteva)
+            EseguiDiretto(db, QStringLiteral("alter schema ") + quotato(accantonato) + QStringLiteral(" rename to ") + quotato(schema));
+        throw;
+    }
+    if (esisteva)
+        EseguiDiretto(db, QStringLiteral("drop schema ") + quotato(accantonato) + QStringLiteral(" cascade"));
+}
+
+void TDialettoPostgres::CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const
+{
+    for (const QString &t : tabelle)
+        if (IsIdentificatoreValido(t))
+            EseguiDiretto(db, QStringLiteral("vacuum (analyze) ") + t);
+}
+
+TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const TDBParams &) const
+{
+    TListaUtentiConnessi lista;
+    for (const QVariantList &r :
+         LeggiRighe(db, QStringLiteral("select coalesce(client_hostname, host(client_addr), ''), application_name, "
+                                       "cast(pid as text), usename from pg_stat_activity "
+                                       "where datname = current_database() and backend_type = 'client backend' order by pid")))
+        lista << TUtenteConnesso{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()};
+    return lista;
+}

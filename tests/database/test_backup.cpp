@@ -1,0 +1,186 @@
+#include "database/core/accessodati.h"
+#include "database/core/backup.h"
+#include "database/core/backupgiornaliero.h"
+#include "database/core/locks.h"
+#include "database/core/unidb.h"
+#include "foundation/core/globali.h"
+#include "foundation/core/prgconf.h"
+#include "support/testsupport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString testi(const TMessaggiScriptati &host)
+{
+    return host.Testi().join(u'|');
+}
+
+QStringList fileIn(const QString &cartella)
+{
+    return QDir(cartella).entryList(QDir::Files, QDir::Name);
+}
+
+void tocca(const QString &file)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+class DbBackup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PulisciPrgConf();
+        auto &i = PrgConf.Impostazioni;
+        i.SuDisco.EseguiBackup = true;
+        i.Globale.GiorniBackup = 15;
+        // The office server of the tests holds the archives of every test: only ours is backed up.
+        i.Globale.BackupDiTuttiIDatabase = false;
+        PrgConf.AppInfo.UserName = QStringLiteral("mario");
+        ASSERT_TRUE(m_archivio.Apri());
+        ASSERT_TRUE(InitLocks(m_archivio.Parametri().Database));
+        TListaCampiDef campi;
+        AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+        AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
+        ASSERT_TRUE(CreaTabella(QStringLiteral("prova"), campi));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"A\", 1.5)")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"B\", 2.5)")));
+    }
+    void TearDown() override { FreeLocks(); }
+    QString NomeOggi(const QString &data) const
+    {
+        return NomeFileBackupGiornaliero(UniDB->GetNomeIstanza(), m_archivio.Parametri().Database, data);
+    }
+
+    TArchivioTest m_archivio;
+};
+
+} // namespace
+
+TEST_F(DbBackup, UnFileAlGiornoAllAvvioUnoPerOgniRichiesta)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    const QString cartella = GetDirectoryBackup();
+    ASSERT_FALSE(cartella.isEmpty());
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << testi(host).toStdString();
+    const QString oggi = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(fileIn(cartella), QStringList({NomeOggi(oggi)}));
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero));
+    EXPECT_EQ(fileIn(cartella).size(), 1);
+
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbSuRichiesta));
+    const QDateTime primo = QDateTime::currentDateTime();
+    while (QDateTime::currentDateTime().toSecsSinceEpoch() == primo.toSecsSinceEpoch())
+        QThread::msleep(20);
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbSuRichiesta));
+    EXPECT_EQ(fileIn(cartella).size(), 3);
+    for (const QString &f : fileIn(cartella))
+        EXPECT_TRUE(IsNomeFileBackup(f)) << f.toStdString();
+
+    // The start-up backup and the exit backup need the daily backup switched on.
+    PrgConf.Impostazioni.SuDisco.EseguiBackup = false;
+    EXPECT_FALSE(EseguiBackupGiornaliero(mbGiornaliero));
+    PrgConf.Impostazioni.SuDisco.EseguiBackup = true;
+    EXPECT_FALSE(EseguiBackupGiornaliero(mbUscita));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+TEST_F(DbBackup, BackupCancellazioneERestoreRiportaLaRiga)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    const QString file = GetDirectoryBackup() + QStringLiteral("prova.bak");
+    ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QStringLiteral("Backup"), QStringLiteral("Prova"), true))
+        << testi(host).toStdString();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"B\"")));
+    ASSERT_EQ(GetNumeroRecord(QStringLiteral("prova")), 1);
+    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << testi(host).toStdString();
+    EXPECT_EQ(GetNomeDatabase(), m_archivio.Parametri().Database);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
+    // A file that is not a backup is refused and the archive stays as it was.
+    const QString guasto = GetDirectoryBackup() + QStringLiteral("guasto.bak");
+    tocca(guasto);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"A\"")));
+    EXPECT_FALSE(RestoreDatabase(GetNomeDatabase(), guasto));
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(GetNomeDatabase(), m_archivio.Parametri().Database);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 1);
+}
+
+TEST_F(DbBackup, PotaturaSoloDeiPropriFileEDopoUnBackupRiuscito)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    const QString cartella = GetDirectoryBackup();
+    QTemporaryDir extra1, extra2;
+    auto &g = PrgConf.Impostazioni.Globale;
+    g.PathBackupSupp = {extra1.path(), extra2.path(), QString(), QStringLiteral("  ")};
+    g.AbilitaGiorniBackupSupp = {true, false, false, false};
+    g.GiorniBackupSupp = {30, 1, 15, 15};
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QDate oggi = QDate::currentDate();
+    const QString vecchio = NomeOggi(oggi.addDays(-20).toString(QStringLiteral("yyyyMMdd")));
+    const QString recente = NomeOggi(oggi.addDays(-10).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("101010"));
+    const QString moltoVecchio = NomeOggi(oggi.addDays(-40).toString(QStringLiteral("yyyyMMdd")));
+    for (const QString &c : {cartella, extra1.path() + QStringLiteral("/"), extra2.path() + QStringLiteral("/")})
+        for (const QString &f : {vecchio, recente, moltoVecchio, QStringLiteral("contabilita_20000101.bak"),
+                                 QStringLiteral("backup_note.bak")})
+            tocca(c + f);
+    // A backup that cannot be written (a file stands where the backup folder goes): nothing is pruned.
+    const QString oggiNome = NomeOggi(oggi.toString(QStringLiteral("yyyyMMdd")));
+    const QString spostata = cartella.chopped(1) + QStringLiteral("-vera");
+    ASSERT_TRUE(QDir().rename(cartella, spostata));
+    tocca(cartella.chopped(1));
+    EXPECT_FALSE(EseguiBackupGiornaliero(mbGiornaliero));
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(fileIn(extra1.path()).contains(moltoVecchio));
+    ASSERT_TRUE(QFile::remove(cartella.chopped(1)));
+    ASSERT_TRUE(QDir().rename(spostata, cartella));
+
+    host.Mostrati.clear();
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << testi(host).toStdString();
+    const QStringList rimasti = fileIn(cartella);
+    EXPECT_FALSE(rimasti.contains(moltoVecchio));
+    EXPECT_FALSE(rimasti.contains(vecchio));
+    for (const QString &f : {recente, oggiNome, QStringLiteral("backup_note.bak"), QStringLiteral("contabilita_20000101.bak")})
+        EXPECT_TRUE(rimasti.contains(f)) << f.toStdString();
+    // The first extra folder keeps its own 30 days; the second is never pruned.
+    EXPECT_FALSE(fileIn(extra1.path()).contains(moltoVecchio));
+    EXPECT_TRUE(fileIn(extra1.path()).contains(vecchio));
+    EXPECT_TRUE(fileIn(extra1.path()).contains(oggiNome));
+    EXPECT_TRUE(fileIn(extra2.path()).contains(moltoVecchio));
+    EXPECT_TRUE(fileIn(extra2.path()).contains(oggiNome));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+TEST_F(DbBackup, ConsiglioDeiPercorsiSupplementari)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    ApplicazioneAvviata = true;
+    auto &ricorda = PrgConf.Impostazioni.ApplicazioneUtente.RicordaInfoBackup;
+    ricorda = true;
+    ConsiglioPercorsiBackup();
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Per una migliore pianificazione dei backup")));
+    EXPECT_EQ(host.Mostrati[0].TestoVerifica, QStringLiteral("Non ricordarmelo più"));
+    EXPECT_TRUE(ricorda);
+    host.Rispondi(mrOk, true);
+    ConsiglioPercorsiBackup();
+    EXPECT_FALSE(ricorda);
+    ricorda = true;
+    PrgConf.Impostazioni.Globale.PathBackupSupp[2] = QStringLiteral("/mnt/backup");
+    ConsiglioPercorsiBackup();
+    EXPECT_FALSE(ricorda);
+    EXPECT_EQ(host.Mostrati.size(), 2);
+    ApplicazioneAvviata = false;
+}

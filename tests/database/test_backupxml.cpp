@@ -1,0 +1,188 @@
+#include "database/core/accessodati.h"
+#include "database/core/backupxml.h"
+#include "database/core/locks.h"
+#include "database/core/unidb.h"
+#include "foundation/core/globali.h"
+#include "support/testsupport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString testi(const TMessaggiScriptati &host)
+{
+    return host.Testi().join(u'|');
+}
+
+QStringList righe(const QString &tabella)
+{
+    QStringList r;
+    TUniQuery *q = EseguiQuery(QStringLiteral("select * from ") + tabella + QStringLiteral(" order by key1"));
+    if (!q)
+        return r;
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList campi;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            campi << (q->Valore(i).isNull() ? QStringLiteral("NULL") : q->Valore(i).toString());
+        r << campi.join(u'|');
+    }
+    ChiudiQuery(q);
+    return r;
+}
+
+// An archive with its locks, as at start-up.
+struct TArchivioConLocks {
+    TArchivioTest Archivio;
+    bool Apri() { return Archivio.Apri() && InitLocks(Archivio.Parametri().Database); }
+    ~TArchivioConLocks() { FreeLocks(); }
+};
+
+void creaTabelle()
+{
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("cognome"), tcText, 40);
+    AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
+    AggiungiCampoListaCampi(campi, QStringLiteral("datanas"), tcDate, 0);
+    AggiungiCampoListaCampi(campi, QStringLiteral("note"), tcMemo, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("anagrafe"), campi));
+    ASSERT_TRUE(CreaIndice(QStringLiteral("anagrafe")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into anagrafe (key1, cognome, importo, datanas, note) values "
+                                         "(\"AAA\", \"D'ANGELO\", 10.5, \"1970/02/02\", \"Società già pagata\")")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into anagrafe (key1, cognome) values (\"BBB\", \"ROSSI\")")));
+    TListaCampiDef note;
+    AggiungiCampoListaCampi(note, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(note, QStringLiteral("testo"), tcMemo, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("appunti"), note));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into appunti (key1, testo) values (\"AAA\", \"riga\")")));
+}
+
+class DbBackupXML : public ::testing::Test {
+protected:
+    void SetUp() override { ApplicazioneAvviata = true; }
+    void TearDown() override { ApplicazioneAvviata = false; }
+    QTemporaryDir m_cartella;
+};
+
+} // namespace
+
+TEST_F(DbBackupXML, BackupRipristinatoInUnArchivioVuotoLoRiproduce)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    QStringList anagrafe, appunti;
+    QString nomeOrigine;
+    {
+        TArchivioConLocks origine;
+        ASSERT_TRUE(origine.Apri());
+        creaTabelle();
+        anagrafe = righe(QStringLiteral("anagrafe"));
+        appunti = righe(QStringLiteral("appunti"));
+        nomeOrigine = GetNomeDatabase();
+        ASSERT_TRUE(BackupDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
+        EXPECT_EQ(host.Testi().last(), QStringLiteral("Backup del database ") + nomeOrigine + QStringLiteral(" in formato XML completato"));
+    }
+    const QStringList file = QDir(m_cartella.path()).entryList({QStringLiteral("*.xml")});
+    ASSERT_EQ(file.size(), 2);
+    const QString prefisso = nomeOrigine + QLatin1Char('@');
+    for (const QString &f : file) {
+        EXPECT_TRUE(f.startsWith(prefisso)) << f.toStdString();
+        EXPECT_EQ(f.indexOf(u'@', prefisso.size()), prefisso.size() + 14) << f.toStdString();
+    }
+
+    host.Mostrati.clear();
+    TArchivioConLocks destinazione;
+    ASSERT_TRUE(destinazione.Apri());
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("da_sostituire"), campi));
+    host.Rispondi(100);  // Si
+    ASSERT_TRUE(RestoreDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Continuare con il restore del database ") + nomeOrigine +
+                                                      QStringLiteral(" del ")));
+    EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Restore del database ") + GetNomeDatabase() +
+                                               QStringLiteral(" in formato XML completato")));
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("da_sostituire"), false));
+    EXPECT_EQ(righe(QStringLiteral("anagrafe")), anagrafe);
+    EXPECT_EQ(righe(QStringLiteral("appunti")), appunti);
+    EXPECT_TRUE(EsisteIndice(QStringLiteral("anagrafe")));
+}
+
+TEST_F(DbBackupXML, RestoreFallitoOCartellaMistaLascianoLArchivioComEra)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioConLocks archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaTabelle();
+    ASSERT_TRUE(BackupDatabaseInXMLCartella(m_cartella.path()));
+    const QStringList prima = righe(QStringLiteral("anagrafe"));
+    // The second file of the backup is spoiled: the first one was already loaded when it fails.
+    QStringList file = QDir(m_cartella.path()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(file.size(), 2);
+    const QString guasto = m_cartella.filePath(file[1]);
+    QFile f(guasto);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray testo = f.readAll();
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(testo.replace("<rs:data>", "<rs:data><z:row key1='X' colonna_ignota='1'/>"));
+    f.close();
+    host.Mostrati.clear();
+    host.Rispondi(100);  // Si
+    EXPECT_FALSE(RestoreDatabaseInXMLCartella(m_cartella.path()));
+    EXPECT_EQ(righe(QStringLiteral("anagrafe")), prima);
+    EXPECT_EQ(righe(QStringLiteral("appunti")).size(), 1);
+
+    // A folder holding the files of two archives is refused before anything is dropped.
+    ASSERT_TRUE(QFile::remove(guasto));
+    QFile altro(m_cartella.filePath(QStringLiteral("altro@20250101101010@anagrafe.xml")));
+    ASSERT_TRUE(altro.open(QIODevice::WriteOnly));
+    altro.close();
+    host.Mostrati.clear();
+    EXPECT_FALSE(RestoreDatabaseInXMLCartella(m_cartella.path()));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Il formato dei file xml non è valido")));
+    EXPECT_EQ(righe(QStringLiteral("anagrafe")), prima);
+
+    // A table name that is not an identifier never reaches the database.
+    ASSERT_TRUE(QFile::remove(altro.fileName()));
+    const QString nomeValido = file[0];
+    QFile strano(m_cartella.filePath(nomeValido.left(nomeValido.lastIndexOf(u'@') + 1) + QStringLiteral("x;drop table anagrafe.xml")));
+    ASSERT_TRUE(strano.open(QIODevice::WriteOnly));
+    strano.close();
+    host.Mostrati.clear();
+    EXPECT_FALSE(RestoreDatabaseInXMLCartella(m_cartella.path()));
+    EXPECT_TRUE(testi(host).contains(QStringLiteral("Il formato dei file xml non è valido")));
+    EXPECT_EQ(righe(QStringLiteral("anagrafe")), prima);
+}
+
+TEST_F(DbBackupXML, ImportazioneAggiungeSoloLeRigheNuove)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioConLocks archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaTabelle();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into anagrafe (key1, cognome) values (\"CCC\", \"VERDI\")")));
+    ASSERT_TRUE(BackupDatabaseInXMLCartella(m_cartella.path()));
+    // The archive has changed since: one row is gone, one changed, one table dropped.
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from anagrafe where key1 = \"CCC\"")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update anagrafe set cognome = \"BIANCHI\" where key1 = \"BBB\"")));
+    ASSERT_TRUE(EliminaTabella(QStringLiteral("appunti")));
+    host.Mostrati.clear();
+    host.Rispondi(100);  // Si
+    ASSERT_TRUE(ImportaDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
+    const QStringList r = righe(QStringLiteral("anagrafe"));
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_TRUE(r[1].startsWith(QStringLiteral("BBB|BIANCHI|")));
+    EXPECT_TRUE(r[2].startsWith(QStringLiteral("CCC|VERDI|")));
+    EXPECT_EQ(righe(QStringLiteral("appunti")).size(), 1);
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("#_anagrafe"), false));
+    EXPECT_TRUE(host.Memo.isEmpty());
+}

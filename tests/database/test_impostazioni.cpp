@@ -1,0 +1,244 @@
+#include "database/core/accessodati.h"
+#include "database/core/impostazioni.h"
+#include "database/core/tabellesistema.h"
+#include "database/core/unidb.h"
+#include "foundation/core/cartelle.h"
+#include "foundation/core/prgconf.h"
+#include "support/testsupport.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Tabella = QStringLiteral("tbl_impostazioni_2025");
+
+class DbImpostazioni : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PulisciPrgConf();
+        auto &a = PrgConf.AppInfo;
+        a.Sigla = QStringLiteral("KQW");
+        a.UserName = QStringLiteral("mario");
+        a.Titolo = QStringLiteral("Società di Persone");
+        PrgConf.Dirs.App = m_cartella.path() + QStringLiteral("/");
+        ImpostaPathTelematiciPredefinito();
+        ImpostaPathDocumentiPredefinito();
+        ASSERT_TRUE(m_archivio.Apri());
+        ASSERT_TRUE(CreaTabellaImpostazioni());
+    }
+
+    // Writes a row of a scope as the store does.
+    void Scrivi(TAmbitoImpostazione ambito, const QString &chiave, const QString &valore)
+    {
+        TUniTable *t = LockTabella(Tabella, QString());
+        ASSERT_NE(t, nullptr);
+        ScriviImpostazione(t, ambito, chiave, valore);
+        UnlockTabella(t);
+    }
+    QString Leggi(TAmbitoImpostazione ambito, const QString &chiave)
+    {
+        TUniTable *t = LockTabella(Tabella, QString());
+        QVariant v;
+        LeggiImpostazione(t, ambito, chiave, v, QStringLiteral("<nessuna>"));
+        UnlockTabella(t);
+        return v.toString();
+    }
+
+    QTemporaryDir m_cartella;
+    TArchivioTest m_archivio;
+};
+
+} // namespace
+
+TEST_F(DbImpostazioni, TabellaVuotaDaiPredefinitiEIlSalvataggioScriveOgniChiave)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = {QStringLiteral("X*Y*Z*W")};
+    ASSERT_TRUE(CaricaImpostazioni());
+    const auto &i = PrgConf.Impostazioni;
+    EXPECT_TRUE(i.Globale.CheckUpgradeOnStart);
+    EXPECT_TRUE(i.Globale.ControlloTelematico);
+    EXPECT_EQ(i.Globale.GiorniBackup, 15);
+    EXPECT_EQ(i.Globale.GiorniBackupSupp[3], 15);
+    EXPECT_TRUE(i.Globale.BackupDiTuttiIDatabase);
+    EXPECT_FALSE(i.Globale.BackupUscita);
+    EXPECT_TRUE(i.Utente.PrintScreen);
+    EXPECT_EQ(i.Utente.CurrentSkin, 0);
+    EXPECT_EQ(i.Applicazione.F24.GiorniDaConsiderare, 365);
+    EXPECT_EQ(i.Applicazione.F24.DataDaConsiderare, QDate::currentDate().addDays(365).toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_TRUE(i.ApplicazioneUtente.RicordaInfoBackup);
+    EXPECT_TRUE(i.ApplicazioneUtente.DocumentiRecenti.isEmpty());
+
+    PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = {QStringLiteral("A*B*C*D"), QStringLiteral("E*F*G*H")};
+    ASSERT_TRUE(SalvaImpostazioni());
+    // 19 global, 7 user, 8 edition, 5 + 2 folders + 2 documents of the user in the edition.
+    EXPECT_EQ(GetNumeroRecord(Tabella), 19 + 7 + 8 + 5 + 2 + 2);
+    ASSERT_TRUE(SalvaImpostazioni());
+    EXPECT_EQ(GetNumeroRecord(Tabella), 43);
+    // The table's existence is all the creator checks: an existing table is left as it is.
+    ASSERT_TRUE(CreaTabellaImpostazioni());
+    EXPECT_EQ(GetNumeroRecord(Tabella), 43);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbImpostazioni, AmbitiDistintiPerUtenteEdizione)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    Scrivi(aiGlobale, QStringLiteral("Chiave"), QStringLiteral("tutti"));
+    Scrivi(aiUtente, QStringLiteral("Chiave"), QStringLiteral("mario"));
+    Scrivi(aiApplicazione, QStringLiteral("Chiave"), QStringLiteral("kqw"));
+    Scrivi(aiApplicazioneUtente, QStringLiteral("Chiave"), QStringLiteral("mario in kqw"));
+    PrgConf.AppInfo.UserName = QStringLiteral("lucia");
+    PrgConf.AppInfo.Sigla = QStringLiteral("KPF");
+    Scrivi(aiUtente, QStringLiteral("Chiave"), QStringLiteral("lucia"));
+    EXPECT_EQ(Leggi(aiGlobale, QStringLiteral("CHIAVE")), QStringLiteral("tutti"));
+    EXPECT_EQ(Leggi(aiUtente, QStringLiteral("Chiave")), QStringLiteral("lucia"));
+    EXPECT_EQ(Leggi(aiApplicazione, QStringLiteral("Chiave")), QStringLiteral("<nessuna>"));
+    EXPECT_EQ(Leggi(aiApplicazioneUtente, QStringLiteral("Chiave")), QStringLiteral("<nessuna>"));
+    PrgConf.AppInfo.UserName = QStringLiteral("mario");
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    EXPECT_EQ(Leggi(aiUtente, QStringLiteral("Chiave")), QStringLiteral("mario"));
+    EXPECT_EQ(Leggi(aiApplicazione, QStringLiteral("Chiave")), QStringLiteral("kqw"));
+    EXPECT_EQ(Leggi(aiApplicazioneUtente, QStringLiteral("Chiave")), QStringLiteral("mario in kqw"));
+    // An update keeps one row.
+    Scrivi(aiUtente, QStringLiteral("Chiave"), QStringLiteral("mario 2"));
+    EXPECT_EQ(GetNumeroRecord(Tabella), 5);
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+TEST_F(DbImpostazioni, LimitiEValoriCaricati)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    Scrivi(aiGlobale, QStringLiteral("GiorniBackup"), QStringLiteral("3"));
+    Scrivi(aiGlobale, QStringLiteral("GiorniBackup1"), QStringLiteral("3"));
+    Scrivi(aiGlobale, QStringLiteral("BackupUscita"), QStringLiteral("True"));
+    Scrivi(aiApplicazione, QStringLiteral("F24_DataDaConsiderare"), QStringLiteral("31/12/2025"));
+    Scrivi(aiApplicazioneUtente, QStringLiteral("DocumentiRecenti1"), QStringLiteral("AAA*Rossi*Mario*01/01/2025"));
+    Scrivi(aiApplicazioneUtente, QStringLiteral("DocumentiRecenti2"), QStringLiteral("*Senza*Codice*"));
+    Scrivi(aiApplicazioneUtente, QStringLiteral("DocumentiRecenti3"), QStringLiteral("BBB*Bianchi**"));
+    Scrivi(aiApplicazioneUtente, QStringLiteral("DocumentiRecenti5"), QStringLiteral("CCC*Dopo*Il*Buco"));
+    const QString cartella = m_cartella.path() + QStringLiteral("/Altrove");
+    Scrivi(aiApplicazioneUtente, QStringLiteral("PathTelematici"), cartella);
+    ASSERT_TRUE(CaricaImpostazioni());
+    const auto &i = PrgConf.Impostazioni;
+    EXPECT_EQ(i.Globale.GiorniBackup, 7);
+    EXPECT_EQ(i.Globale.GiorniBackupSupp[0], 3);
+    EXPECT_TRUE(i.Globale.BackupUscita);
+    EXPECT_EQ(i.Applicazione.F24.DataDaConsiderare, QStringLiteral("31/12/2025"));
+    EXPECT_EQ(i.ApplicazioneUtente.DocumentiRecenti,
+              QStringList({QStringLiteral("AAA*Rossi*Mario*01/01/2025"), QStringLiteral("BBB*Bianchi**")}));
+    EXPECT_EQ(PrgConf.Dirs.Telematici, cartella + QStringLiteral("/"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbImpostazioni, SalvataggioDocumentiECartellePredefinite)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    QStringList recenti;
+    for (int n = 1; n <= 35; ++n)
+        recenti << QStringLiteral("CF%1*Cognome*Nome*01/01/2025").arg(n);
+    PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = recenti;
+    PrgConf.Dirs.Telematici = PrgConf.Dirs.Telematici.toUpper();
+    ASSERT_TRUE(SalvaImpostazioni());
+    EXPECT_EQ(Leggi(aiApplicazioneUtente, QStringLiteral("DocumentiRecenti30")), recenti[29]);
+    EXPECT_EQ(Leggi(aiApplicazioneUtente, QStringLiteral("DocumentiRecenti31")), QStringLiteral("<nessuna>"));
+    EXPECT_EQ(Leggi(aiApplicazioneUtente, QStringLiteral("PathTelematici")), QStringLiteral("<nessuna>"));
+    // A shorter list leaves no stale rows behind.
+    PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = recenti.mid(0, 2);
+    ASSERT_TRUE(SalvaImpostazioni());
+    EXPECT_EQ(Leggi(aiApplicazioneUtente, QStringLiteral("DocumentiRecenti3")), QStringLiteral("<nessuna>"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbImpostazioni, PassaggioDallAnnoPrecedenteUnaVolta)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TListaCampiDef campi = GetListaCampiTabella(Tabella);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_impostazioni_2024"), campi));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_2024 (key1, key2, identificativo, valore) values "
+                                         "(\"globale\", 2024, \"GiorniBackup\", \"20\")")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_2024 (key1, key2, applicazione, utente, "
+                                         "identificativo, valore) values (\"applicazione_utente\", 2024, \"KQW\", "
+                                         "\"mario\", \"RicordaInfoBackup\", \"False\")")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_2024 (key1, key2, utente, identificativo, valore) "
+                                         "values (\"utente\", 2024, \"mario\", \"RicordaPathBackupSupplementare\", \"False\")")));
+    ASSERT_TRUE(CaricaImpostazioni());
+    EXPECT_EQ(PrgConf.Impostazioni.Globale.GiorniBackup, 20);
+    EXPECT_TRUE(PrgConf.Impostazioni.ApplicazioneUtente.RicordaInfoBackup);
+    EXPECT_TRUE(PrgConf.Impostazioni.Utente.RicordaPathBackupSupplementare);
+    EXPECT_EQ(GetNumeroRecord(Tabella), 3);
+    TUniQuery *q = EseguiQuery(QStringLiteral("select count(*) n from tbl_impostazioni_2025 where key2 = 2025"));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->Valore(0).toInt(), 3);
+    ChiudiQuery(q);
+    // A second start copies nothing.
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update tbl_impostazioni_2025 set valore = \"30\" where identificativo = \"GiorniBackup\"")));
+    ASSERT_TRUE(CaricaImpostazioni());
+    EXPECT_EQ(GetNumeroRecord(Tabella), 3);
+    EXPECT_EQ(PrgConf.Impostazioni.Globale.GiorniBackup, 30);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbImpostazioni, ValoreIlleggibileFermaIlCaricamento)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    Scrivi(aiGlobale, QStringLiteral("BackupUscita"), QStringLiteral("forse"));
+    EXPECT_FALSE(CaricaImpostazioni());
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("CaricaImpostazioni")))
+        << host.Mostrati[0].Contenuto.toStdString();
+    // Without the table there is nothing to load and nothing to say.
+    host.Mostrati.clear();
+    ASSERT_TRUE(EliminaTabella(Tabella));
+    EXPECT_FALSE(CaricaImpostazioni());
+    EXPECT_FALSE(SalvaImpostazioni());
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+TEST_F(DbImpostazioni, PrimoESecondoAvvioSulloStessoArchivio)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    // The start-up steps of the settings and system tables, as InitApplication runs them.
+    const auto avvio = [] {
+        return CreaTabellaImpostazioni() && CaricaImpostazioni() && SalvaImpostazioni() && CreaTabellaVersioneApplicazione() &&
+               CreaTabellaInfoPC();
+    };
+    const auto contenuto = [] {
+        QStringList r;
+        TUniQuery *q = EseguiQuery(QStringLiteral("select key1, applicazione, utente, identificativo, valore from "
+                                                  "tbl_impostazioni_2025 order by key1, identificativo"));
+        for (q->First(); !q->Eof(); q->Next())
+            r << q->Valore(0).toString() + u'|' + q->Valore(1).toString() + u'|' + q->Valore(2).toString() + u'|' +
+                     q->Valore(3).toString() + u'|' + q->Valore(4).toString();
+        ChiudiQuery(q);
+        return r;
+    };
+    ASSERT_TRUE(avvio());
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("tbl_app_version"), false));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("tbl_info_pc"), false));
+    const QStringList primo = contenuto();
+    EXPECT_EQ(primo.size(), 41);
+    EXPECT_TRUE(primo.contains(QStringLiteral("globale|||GiorniBackup|15")));
+    EXPECT_TRUE(primo.contains(QStringLiteral("applicazione_utente|KQW|mario|RicordaInfoBackup|True")));
+    PulisciPrgConf();
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.AppInfo.UserName = QStringLiteral("mario");
+    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone");
+    PrgConf.Dirs.App = m_cartella.path() + QStringLiteral("/");
+    ImpostaPathTelematiciPredefinito();
+    ImpostaPathDocumentiPredefinito();
+    ASSERT_TRUE(avvio());
+    EXPECT_EQ(contenuto(), primo);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

@@ -1,0 +1,153 @@
+// Reload of tables from the exchange folder: applied once by file time, a defined table keeps its
+// columns, a reload that fails midway leaves the table as it was and the file for the next start.
+
+#include "definizionidiprova.h"
+
+#include "database/core/accessodati.h"
+#include "database/core/locks.h"
+#include "database/core/recordsetxml.h"
+#include "database/core/ricaricatabelle.h"
+#include "database/core/tabelleavvio.h"
+#include "database/core/tracelog.h"
+#include "database/core/unidb.h"
+#include "foundation/core/prgconf.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList righe(const QString &tabella, const QString &colonne)
+{
+    QStringList r;
+    TUniQuery *q = EseguiQuery(QStringLiteral("select ") + colonne + QStringLiteral(" from ") + tabella + QStringLiteral(" order by key1"));
+    if (!q)
+        return r;
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList campi;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            campi << (q->Valore(i).isNull() ? QStringLiteral("NULL") : q->Valore(i).toString());
+        r << campi.join(u'|');
+    }
+    ChiudiQuery(q);
+    return r;
+}
+
+// A dump in the exchange folder with the given last write time.
+void scriviDump(const QString &file, const TListaCampiDef &campi, const QList<QVariantList> &righe, const QDateTime &quando)
+{
+    TScrittoreRecordsetXML s(file, campi);
+    s.Apri();
+    for (const QVariantList &r : righe)
+        s.ScriviRiga(r);
+    s.Chiudi();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+}
+
+QString traccia(const QString &tabella)
+{
+    QString t;
+    LeggiTraceLog(QStringLiteral("ImportaDati_") + tabella, t);
+    return t;
+}
+
+class DbRicaricaTabelle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(d.Pronto);
+        ASSERT_TRUE(CreaTabelleDiPartenza(false));
+        ASSERT_TRUE(InitLocks(d.archivio.Parametri().Database));
+        PrgConf.Dirs.ImportaDati = m_scambio.path() + QStringLiteral("/");
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1, key2, importo, codice) values (\"VECCHIO\", 1, 5, \"V\")")));
+    }
+    void TearDown() override { FreeLocks(); }
+    QString File(const QString &nome) const { return m_scambio.filePath(nome); }
+
+    TArchivioConDefinizioni d;
+    QTemporaryDir m_scambio;
+    const TListaCampiDef m_campi = {{QStringLiteral("key1"), tcText, 40},
+                                    {QStringLiteral("key2"), tcInteger, 0},
+                                    {QStringLiteral("importo"), tcFloat, 5},
+                                    {QStringLiteral("estranea"), tcText, 10}};
+    const QDateTime m_t1 = QDateTime(QDate(2025, 3, 1), QTime(10, 0, 0));
+};
+
+} // namespace
+
+TEST_F(DbRicaricaTabelle, FilePiuRecenteSostituisceLaTabellaUnaVolta)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati &host = d.host;
+    const QString file = File(QStringLiteral("PROVA_RF.xml"));
+    scriviDump(file, m_campi, {{QStringLiteral("A"), 1, 12.5, QStringLiteral("x")}, {QStringLiteral("B"), 2, QVariant(), QString()}}, m_t1);
+    AggiornaTabelleDaImportaDati();
+    EXPECT_EQ(righe(QStringLiteral("prova_rf"), QStringLiteral("key1, key2, importo, codice")),
+              QStringList({QStringLiteral("A|1|12.5|"), QStringLiteral("B|2|0|")}));
+    // The defined table keeps its own columns.
+    EXPECT_FALSE(EsisteCampo(QStringLiteral("prova_rf"), {QStringLiteral("estranea")}));
+    EXPECT_EQ(traccia(QStringLiteral("prova_rf")), QStringLiteral("20250301100000"));
+    EXPECT_FALSE(QFile::exists(file));
+
+    // The same file again (same time): deleted without reloading.
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update prova_rf set codice = \"Z\" where key1 = \"A\"")));
+    scriviDump(file, m_campi, {{QStringLiteral("C"), 3, 1.0, QString()}}, m_t1);
+    AggiornaTabelleDaImportaDati();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(righe(QStringLiteral("prova_rf"), QStringLiteral("key1, codice")),
+              QStringList({QStringLiteral("A|Z"), QStringLiteral("B|")}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbRicaricaTabelle, FallimentoAMetaRipristinaLaTabellaETieneIlFile)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati &host = d.host;
+    const QStringList prima = righe(QStringLiteral("prova_rf"), QStringLiteral("key1, key2, importo, codice"));
+    const QString file = File(QStringLiteral("prova_rf.xml"));
+    // The second row's key does not fit the table's 16 characters.
+    scriviDump(file, m_campi,
+               {{QStringLiteral("A"), 1, 1.0, QString()}, {QStringLiteral("CHIAVE_TROPPO_LUNGA_PER_LA_TABELLA"), 2, 2.0, QString()}},
+               m_t1);
+    AggiornaTabelleDaImportaDati();
+    EXPECT_EQ(righe(QStringLiteral("prova_rf"), QStringLiteral("key1, key2, importo, codice")), prima);
+    EXPECT_TRUE(EsisteIndice(QStringLiteral("prova_rf")));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(traccia(QStringLiteral("prova_rf")).isEmpty());
+    EXPECT_FALSE(host.Mostrati.isEmpty());
+    for (const QString &t : UniDB->GetListaTabelle(QString(), false).value_or(QStringList()))
+        EXPECT_FALSE(t.startsWith(QLatin1String("imp_"))) << t.toStdString();
+}
+
+TEST_F(DbRicaricaTabelle, TabellaSenzaDefinizioneENomiNonValidi)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati &host = d.host;
+    const QString file = File(QStringLiteral("tabella_libera.xml"));
+    scriviDump(file, m_campi, {{QStringLiteral("A"), 1, 1.0, QStringLiteral("uno")}}, m_t1);
+    AggiornaTabelleDaImportaDati();
+    EXPECT_EQ(GetListaCampiTabella(QStringLiteral("tabella_libera")).size(), 4);
+    EXPECT_TRUE(EsisteIndice(QStringLiteral("tabella_libera")));
+    // A newer file with other columns: the table becomes the file's table.
+    const TListaCampiDef altre = {{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("descrizione"), tcMemo, 0}};
+    scriviDump(file, altre, {{QStringLiteral("B"), QStringLiteral("due")}, {QStringLiteral("C"), QStringLiteral("tre")}},
+               m_t1.addDays(1));
+    AggiornaTabelleDaImportaDati();
+    EXPECT_EQ(righe(QStringLiteral("tabella_libera"), QStringLiteral("*")),
+              QStringList({QStringLiteral("B|due"), QStringLiteral("C|tre")}));
+    EXPECT_EQ(traccia(QStringLiteral("tabella_libera")), QStringLiteral("20250302100000"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    const QString strano = File(QStringLiteral("x;drop table prova_rf.xml"));
+    scriviDump(strano, altre, {}, m_t1);
+    AggiornaTabelleDaImportaDati();
+    EXPECT_TRUE(QFile::exists(strano));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("prova_rf"), false));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Nome tabella non valido: x;drop table prova_rf")));
+}
