@@ -1,13 +1,12 @@
 #include "app/core/aggiornamento.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/prgconf.h"
+#include "support/serverhttp.h"
 #include "support/testsupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,29 +27,8 @@ QByteArray sha256(const QByteArray &dati)
     return QCryptographicHash::hash(dati, QCryptographicHash::Sha256).toHex();
 }
 
-// A loopback HTTP server answering each path with a fixed reply.
-class TServerAggiornamenti : public QObject {
+class TServerAggiornamenti : public TServerHttpProva {
 public:
-    TServerAggiornamenti()
-    {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] { rispondi(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString Url(const QString &percorso) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(percorso);
-    }
-    void Pubblica(const QByteArray &percorso, const QByteArray &corpo, qint64 lunghezzaDichiarata = -1)
-    {
-        m_risposte[percorso] = "HTTP/1.1 200 OK\r\nContent-Length: " +
-                               QByteArray::number(lunghezzaDichiarata < 0 ? corpo.size() : lunghezzaDichiarata) +
-                               "\r\nConnection: close\r\n\r\n" + corpo;
-    }
     // The information file naming /setup.bin with the digest (and signature) of `firmato`.
     void PubblicaInfo(const QString &versione, const QByteArray &firmato, const QByteArray &firma = {})
     {
@@ -61,21 +39,6 @@ public:
             info += "Firma=" + firma.toBase64() + "\r\n";
         Pubblica("/info.ini", info);
     }
-
-private:
-    void rispondi(QTcpSocket *s)
-    {
-        const QByteArray letto = s->property("letto").toByteArray() + s->readAll();
-        s->setProperty("letto", letto);
-        if (!letto.contains("\r\n\r\n") || s->property("risposto").toBool())
-            return;
-        s->setProperty("risposto", true);
-        const QByteArray percorso = letto.split(' ').value(1);
-        s->write(m_risposte.value(percorso, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
-        s->disconnectFromHost();
-    }
-    QTcpServer m_server;
-    QHash<QByteArray, QByteArray> m_risposte;
 };
 
 struct TPassoDownload {
