@@ -1,7 +1,9 @@
+#include "app/core/aggiornamento.h"
 #include "app/core/avvio.h"
 #include "app/core/canalefamiglia.h"
 #include "app/core/edizione.h"
 #include "app/core/serviziavvio.h"
+#include "app/ui/aggiornform.h"
 #include "app/ui/shellqt.h"
 #include "database/ui/lockform.h"
 #include "foundation/ui/applicazioneqt.h"
@@ -33,6 +35,7 @@ int main(int argc, char *argv[])
     ImpostaInterfacciaFinestre(&finestre);
     InstallaFinestraSemaforo();
     InstallaFinestreLock();
+    ImpostaFinestraDownload(ViewAggiornForm);
     TShellQt shell;
     TServiziAvvioStandard servizi;
     CanaleFamiglia().OnPrimoPiano = [&shell] { shell.PortaInPrimoPiano(); };

@@ -1,5 +1,6 @@
 #include "foundation/core/internet.h"
 #include "foundation/core/prgconf.h"
+#include "support/serverhttp.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -20,51 +21,17 @@ QByteArray corpo(int n)
     return b;
 }
 
-// A small HTTP server on loopback: each path gives one kind of answer.
-class TServerProva : public QObject {
+// Each path gives one kind of answer.
+class TServerProva : public TServerHttpProva {
 public:
     TServerProva()
     {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] { rispondi(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
+        Pubblica("/lunghezza.bin", corpo(3000));
+        Rispondi("/senzalunghezza.bin", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + corpo(2500));
+        Rispondi("/chunked.txt", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                                 "5\r\nriga \r\n7\r\nunica\r\n\r\n0\r\n\r\n");
+        Pubblica("/troncato.bin", corpo(1500), 5000);
     }
-    QString Url(const char *percorso) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(percorso));
-    }
-    QList<QByteArray> Richieste;
-
-private:
-    void rispondi(QTcpSocket *s)
-    {
-        const QByteArray letto = s->property("letto").toByteArray() + s->readAll();
-        s->setProperty("letto", letto);
-        if (!letto.contains("\r\n\r\n") || s->property("risposto").toBool())
-            return;
-        s->setProperty("risposto", true);
-        Richieste << letto;
-        const QByteArray percorso = letto.split(' ').value(1);
-        QByteArray r;
-        if (percorso == "/lunghezza.bin")
-            r = "HTTP/1.1 200 OK\r\nContent-Length: 3000\r\nConnection: close\r\n\r\n" + corpo(3000);
-        else if (percorso == "/senzalunghezza.bin")
-            r = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + corpo(2500);
-        else if (percorso == "/chunked.txt")
-            r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
-                "5\r\nriga \r\n7\r\nunica\r\n\r\n0\r\n\r\n";
-        else if (percorso == "/troncato.bin")
-            r = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + corpo(1500);
-        else
-            r = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnon c'e'";
-        s->write(r);
-        s->disconnectFromHost();
-    }
-    QTcpServer m_server;
 };
 
 struct TChiamata {

@@ -1,6 +1,7 @@
 #include "app/core/serviziavvio.h"
 
 #include "app/core/canalefamiglia.h"
+#include "app/core/versioneapp.h"
 #include "database/core/accessodati.h"
 #include "database/core/backupgiornaliero.h"
 #include "database/core/impostazioni.h"
@@ -167,6 +168,16 @@ void TServiziAvvioStandard::FreeConnessioneSQLServer()
 bool TServiziAvvioStandard::AggiornaFileTabelleDiSistema()
 {
     return ::AggiornaFileTabelleDiSistema();
+}
+
+bool TServiziAvvioStandard::CreaTabellaVersioneApplicazione()
+{
+    return ::CreaTabellaVersioneApplicazione();
+}
+
+bool TServiziAvvioStandard::VerificaVersioneApplicazione()
+{
+    return ::VerificaVersioneApplicazione();
 }
 
 bool TServiziAvvioStandard::CreaResInfoList(const QString &nomeFileRes)

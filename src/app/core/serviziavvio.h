@@ -84,6 +84,8 @@ public:
     void AggiornaTabellaLookupAnagraficaUnica() override;
     void FreeConnessioneSQLServer() override;
     bool AggiornaFileTabelleDiSistema() override;
+    bool CreaTabellaVersioneApplicazione() override;
+    bool VerificaVersioneApplicazione() override;
     bool CreaResInfoList(const QString &nomeFileRes) override;
     bool CreaTabelleDiServizio() override;
     bool CreaTabelleDiPartenza() override;

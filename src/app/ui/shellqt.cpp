@@ -1,6 +1,7 @@
 #include "app/ui/shellqt.h"
 
 #include "app/ui/mainform.h"
+#include "app/ui/skinqt.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/ui/finestraprincipale.h"
@@ -63,6 +64,11 @@ bool TShellQt::CreaFinestraPrincipale()
     parti.Form = m_main.get();
     ImpostaFinestraPrincipale(parti);
     return true;
+}
+
+void TShellQt::ApplicaSkin(int skin)
+{
+    SetSkinGlb(skin);
 }
 
 void TShellQt::MostraFinestraPrincipale()

@@ -18,6 +18,7 @@ public:
     void LiberaSplash() override;
     QSize DimensioniSchermo() const override;
     bool CreaFinestraPrincipale() override;
+    void ApplicaSkin(int skin) override;
     void MostraFinestraPrincipale() override;
     void MostraDichiarante(const QString &codice) override;
     void EseguiCicloPrincipale() override;

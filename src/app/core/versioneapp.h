@@ -1,0 +1,22 @@
+#pragma once
+// The version register tbl_app_version: for each product and year the newest program version that
+// has run against the shared database, with when, by whom and where it first ran. An older program
+// is stopped and pointed to the update.
+
+#include "foundation/core/prgconf.h"
+
+#include <QString>
+
+inline const QString NomeTabellaVersioneApplicazione = QStringLiteral("tbl_app_version");
+
+// Creates the register (with its index) when missing.
+bool CreaTabellaVersioneApplicazione();
+// The start-up check: registers a newer or first program; false stops the start (older program,
+// failed write).
+bool VerificaVersioneApplicazione();
+// Compares the first three numbers of two "a.b.c.d" texts: 0 when A is older, 1 equal, 2 newer.
+int ConfrontaVersioni(const QString &VersioneA, const QString &VersioneB);
+// The registered version of another product of the list, four zeros when its row is missing.
+void GetVersioneApplicazione(int IdApplicazione, TBuildWord &Versione);
+void GetPathMorlane(QString &Cartella);
+void GetPathNorvalis(QString &Cartella);
