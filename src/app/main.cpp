@@ -3,6 +3,7 @@
 #include "app/core/edizione.h"
 #include "app/core/serviziavvio.h"
 #include "app/ui/shellqt.h"
+#include "database/ui/dbgridform.h"
 #include "database/ui/lockform.h"
 #include "foundation/ui/applicazioneqt.h"
 #include "foundation/ui/dialoghiqt.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     ImpostaInterfacciaFinestre(&finestre);
     InstallaFinestraSemaforo();
     InstallaFinestreLock();
+    InstallaFinestraDBGrid();
     TShellQt shell;
     TServiziAvvioStandard servizi;
     CanaleFamiglia().OnPrimoPiano = [&shell] { shell.PortaInPrimoPiano(); };
