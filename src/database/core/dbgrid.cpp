@@ -127,19 +127,8 @@ bool TDBGridForm::Carica()
 
 void TDBGridForm::LocateValue(const QString &KeyField, const QString &KeyValue)
 {
-    const QString campo = KeyField.trimmed();
-    QString valore = KeyValue.trimmed();
-    const int indice = DataSet.IndiceCampo(campo);
-    if (campo.isEmpty() || valore.isEmpty() || indice < 0)
-        return;
-    const TCampoDati &c = DataSet.Campi[indice];
-    if (c.Tipo == QMetaType::QString && c.Dimensione > 0 && valore.size() > c.Dimensione)
-        valore = valore.left(c.Dimensione);
-    for (int r = 0; r < DataSet.NumeroRighe(); ++r)
-        if (DataSet.Testo(r, indice).compare(valore, Qt::CaseInsensitive) == 0) {
-            DataSet.RigaCorrente = r;
-            return;
-        }
+    if (const int riga = DataSet.CercaValore(KeyField, KeyValue); riga >= 0)
+        DataSet.RigaCorrente = riga;
 }
 
 int TDBGridForm::colonnaDaCaption(const QString &caption) const
