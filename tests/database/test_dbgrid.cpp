@@ -5,7 +5,11 @@
 #include "support/finestradbgridprova.h"
 #include "support/testsupport.h"
 
+#include "foundation/core/finestre.h"
+#include "foundation/core/ricerca.h"
+
 #include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,4 +180,27 @@ TEST(DBGridForm, FinestraCercaFiltraEConfermaLaRigaScelta)
     finestra.accept();
     EXPECT_EQ(finestra.result(), QDialog::Accepted);
     EXPECT_EQ(form->ValoreCorrente(QStringLiteral("key1")).toString(), QStringLiteral("C3"));
+}
+
+namespace {
+class TCercaGam : public TInterfacciaFinestre {
+public:
+    void MostraFindDBForm(TFindDBForm &form) override { form.TrovaSuccessivo(QStringLiteral("gam")); }
+};
+} // namespace
+
+TEST(DBGridForm, CercaTrovaSoloTraLeRigheMostrate)
+{
+    TTabellaDati dati;
+    dati.Campi << TCampoDati{QStringLiteral("nome"), QMetaType::QString, 20, {}} << TCampoDati{QStringLiteral("R__"), QMetaType::QString, 1, {}};
+    dati.Righe << QVariantList{"Gamma uno", ""} << QVariantList{"Beta", "X"} << QVariantList{"Gamma due", "X"};
+    auto form = CreateDBGridForm(dati, {});
+    ASSERT_TRUE(form);
+    TCercaGam host;
+    ImpostaInterfacciaFinestre(&host);
+    TDBGridFormQt finestra(*form);
+    finestra.CheckBox(QLatin1Char('R'))->setChecked(true);
+    finestra.findChild<QPushButton *>(QStringLiteral("ButtonCerca"))->click();
+    ImpostaInterfacciaFinestre(nullptr);
+    EXPECT_EQ(finestra.RigaCorrente(), 2);
 }

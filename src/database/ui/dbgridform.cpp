@@ -1,5 +1,6 @@
 #include "database/ui/dbgridform.h"
 
+#include "foundation/core/ricerca.h"
 #include "foundation/ui/aiutifinestre.h"
 #include "foundation/ui/ribbon.h"
 #include "foundation/ui/ribbonhelpers.h"
@@ -92,6 +93,23 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
     m_testo->setObjectName(QStringLiteral("EditTesto"));
     m_testo->setMinimumWidth(180);
     ricerca->AggiungiControllo(QStringLiteral("Testo"), m_testo);
+    auto *cerca = new QPushButton(QStringLiteral("Cerca"));
+    cerca->setObjectName(QStringLiteral("ButtonCerca"));
+    cerca->setAutoDefault(false);
+    ricerca->AggiungiControllo(QString(), cerca);
+    // the find window goes through the rows shown, on the focused column
+    connect(cerca, &QPushButton::clicked, this, [this] {
+        const int colonna = std::max(0, m_griglia->currentIndex().column());
+        if (colonna >= m_form.Colonne().size())
+            return;
+        const TColonnaDBGrid &c = m_form.Colonne()[colonna];
+        TTabellaDati visibili;
+        visibili.Campi = m_form.DataSet.Campi;
+        for (int r : m_form.RigheVisibili())
+            visibili.Righe << m_form.DataSet.Righe[r];
+        ViewFindDBForm(visibili, visibili.Campi[c.Campo].Nome, c.Caption);
+        riposiziona(m_form.RigheVisibili().value(visibili.RigaCorrente, RigaCorrente()));
+    });
     const QString flag = form.FlagPresenti();
     if (!flag.isEmpty()) {
         TRibbonGruppo *filtro = AggiungiGruppoRibbon(tab, QStringLiteral("Filtro"), true);
