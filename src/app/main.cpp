@@ -5,6 +5,7 @@
 #include "app/core/serviziavvio.h"
 #include "app/ui/aggiornform.h"
 #include "app/ui/shellqt.h"
+#include "database/ui/dbgridform.h"
 #include "database/ui/lockform.h"
 #include "foundation/ui/applicazioneqt.h"
 #include "foundation/ui/dialoghiqt.h"
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     InstallaFinestraSemaforo();
     InstallaFinestreLock();
     ImpostaFinestraDownload(ViewAggiornForm);
+    InstallaFinestraDBGrid();
     TShellQt shell;
     TServiziAvvioStandard servizi;
     CanaleFamiglia().OnPrimoPiano = [&shell] { shell.PortaInPrimoPiano(); };

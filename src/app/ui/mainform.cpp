@@ -1,6 +1,8 @@
 #include "app/ui/mainform.h"
 
+#include "app/core/listedichiaranti.h"
 #include "app/core/statoquadri.h"
+#include "app/ui/noteform.h"
 #include "foundation/core/prgconf.h"
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -69,14 +72,21 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_labelDich = new QLabel;
     m_labelDich->setWordWrap(true);
     colonna->addWidget(m_labelDich);
+    auto *elenco = new QPushButton(QStringLiteral("Elenco dichiaranti"));
+    auto *nuovo = new QPushButton(QStringLiteral("Nuovo dichiarante"));
     auto *recenti = new QPushButton(QStringLiteral("Dichiaranti recenti"));
-    colonna->addWidget(recenti);
+    auto *bottoniLista = new QHBoxLayout;
+    for (QPushButton *b : {elenco, nuovo, recenti})
+        bottoniLista->addWidget(b);
+    colonna->addLayout(bottoniLista);
     m_verificata = new QCheckBox(QStringLiteral("Dichiarazione verificata"));
     m_verificata->setVisible(PrgConf.GestioneVerificata);
     colonna->addWidget(m_verificata);
     m_verificataDa = new QLabel;
     colonna->addWidget(m_verificataDa);
-    colonna->addWidget(new QLabel(QStringLiteral("Appunti")));
+    auto *labelAppunti = new QLabel(QStringLiteral("<a href=\"appunti\">Appunti</a>"));
+    labelAppunti->setObjectName(QStringLiteral("LayoutAppunti"));
+    colonna->addWidget(labelAppunti);
     m_appunti = new QPlainTextEdit;
     colonna->addWidget(m_appunti, 1);
     selezione->setFixedWidth(300);
@@ -161,13 +171,17 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         if (!m_aggiornando)
             m_sessione.Appunti = m_appunti->toPlainText();
     });
-    connect(recenti, &QPushButton::clicked, this, [this] {
-        const auto righe = m_sessione.Recenti.Ordinati();
-        if (!righe.isEmpty()) {
-            m_dich->setEditText(righe.first().Codice);
-            ConvalidaDichiarante(false, true);
-        }
+    connect(labelAppunti, &QLabel::linkActivated, this, [this] {
+        m_appunti->setPlainText(ViewNoteForm(m_appunti->toPlainText(), this));
+        m_sessione.SalvaAppunti();
     });
+    connect(elenco, &QPushButton::clicked, this, [this] { apriLista(&ApriDichiarante); });
+    connect(nuovo, &QPushButton::clicked, this, [this] { apriLista(&ApriAnagraficaCentrale); });
+    connect(recenti, &QPushButton::clicked, this, [this] { apriLista(&ApriDichiarantiRecenti); });
+    auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), m_dich, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(f8, &QShortcut::activated, this, [this] { apriLista(&ApriDichiarante); });
+    auto *f7 = new QShortcut(QKeySequence(Qt::Key_F7), m_dich, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(f7, &QShortcut::activated, this, [this] { apriLista(&ApriAnagraficaCentrale); });
     aggiornaVista();
 }
 
@@ -212,6 +226,18 @@ void TMainForm::aggiornaLookup()
         m_dich->addItem(m_sessione.Lookup.Testo(r, iKey).trimmed() + QStringLiteral("  ") + m_sessione.Lookup.Testo(r, 0),
                         m_sessione.Lookup.Testo(r, iKey).trimmed());
     m_dich->setEditText(testo);
+}
+
+bool TMainForm::apriLista(bool (*Lista)(TSessioneDichiarante &))
+{
+    m_dich->setFocus();
+    m_sessione.TestoDichiarante = m_dich->currentText();
+    const bool esito = Lista(m_sessione);
+    m_dich->setEditText(m_sessione.TestoDichiarante);
+    aggiornaVista();
+    if (esito && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+        m_albero_w->setFocus();
+    return esito;
 }
 
 bool TMainForm::ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione)

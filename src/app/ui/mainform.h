@@ -35,6 +35,8 @@ public:
 private:
     void aggiornaLookup();
     void aggiornaVista();
+    // A list that fills the declarant box (validating the choice); the tree takes the focus after it.
+    bool apriLista(bool (*Lista)(TSessioneDichiarante &));
     void apriNodo(QTreeWidgetItem *item);
     TSessioneDichiarante m_sessione;
     TAlberoQuadri m_albero;

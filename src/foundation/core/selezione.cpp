@@ -44,20 +44,7 @@ void TSelectForm::LoadDataSet()
         const int preselezionate = std::min(VT.NumeroRighe(), int(m_parametri.Preselected.size()));
         for (int r = 0; r < preselezionate; ++r)
             VT.ImpostaValore(r, m_campoTick, m_parametri.Preselected[r]);
-        VT.RigaCorrente = 0;
-        const QString campo = m_parametri.LocateKeyField.trimmed();
-        QString valore = m_parametri.LocateKeyValue.trimmed();
-        const int indice = VT.IndiceCampo(campo);
-        if (!campo.isEmpty() && !valore.isEmpty() && indice >= 0) {
-            const TCampoDati &c = VT.Campi[indice];
-            if (c.Tipo == QMetaType::QString && c.Dimensione > 0 && valore.size() > c.Dimensione)
-                valore = valore.left(c.Dimensione);
-            for (int r = 0; r < VT.NumeroRighe(); ++r)
-                if (VT.Testo(r, indice).compare(valore, Qt::CaseInsensitive) == 0) {
-                    VT.RigaCorrente = r;
-                    break;
-                }
-        }
+        VT.RigaCorrente = std::max(0, VT.CercaValore(m_parametri.LocateKeyField, m_parametri.LocateKeyValue));
         filtra(-1, QString());
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("LoadDataSet"), QString());

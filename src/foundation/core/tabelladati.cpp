@@ -49,3 +49,19 @@ QString TTabellaDati::Testo(int riga, int campo) const
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     return v.toString();
 }
+
+int TTabellaDati::CercaValore(const QString &NomeCampo, const QString &Valore) const
+{
+    const QString campo = NomeCampo.trimmed();
+    QString valore = Valore.trimmed();
+    const int indice = IndiceCampo(campo);
+    if (campo.isEmpty() || valore.isEmpty() || indice < 0)
+        return -1;
+    const TCampoDati &c = Campi[indice];
+    if (c.Tipo == QMetaType::QString && c.Dimensione > 0 && valore.size() > c.Dimensione)
+        valore = valore.left(c.Dimensione);
+    for (int r = 0; r < NumeroRighe(); ++r)
+        if (Testo(r, indice).compare(valore, Qt::CaseInsensitive) == 0)
+            return r;
+    return -1;
+}

@@ -28,6 +28,9 @@ public:
     void ImpostaValore(int riga, int campo, const QVariant &valore);
     // Adds a field, with its value in every row; answers its index.
     int AggiungiCampo(const TCampoDati &campo, const QVariant &valore = {});
+    // The first row whose field (by name) holds the value, ignoring case; both trimmed, the value
+    // cut to the size of a text field. -1 when either is empty or nothing matches.
+    int CercaValore(const QString &NomeCampo, const QString &Valore) const;
     // The value as a grid shows it (dates as dd/MM/yyyy).
     QString Testo(int riga, int campo) const;
 };

@@ -1,0 +1,161 @@
+#include "app/core/listedichiaranti.h"
+
+#include "app/core/sessionedichiarante.h"
+#include "database/core/dbgrid.h"
+#include "database/core/resinfo.h"
+#include "database/core/tabelladatiquery.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/prgconf.h"
+
+namespace {
+
+const QString Key1 = QStringLiteral("key1");
+
+struct TMarca {
+    quint8 Bit;
+    const char *Colonna, *Alias;
+};
+const TMarca Marche[] = {{fsStatosq, "statosq", "R__"}, {fsRelazsq, "relazsq", "C__"}, {fsKey20, "key20", "V__"},
+                         {fsKey98, "key98", "S__"},     {fsKey97, "key97", "G__"},     {fsKey99, "key99", "E__"}};
+
+QString captionDichiarante()
+{
+    return PrgConf.SelDich.LabelCaption;
+}
+
+QString messaggioVuoto()
+{
+    return QStringLiteral("Nessun ") + captionDichiarante().toLower() + QStringLiteral(" trovato");
+}
+
+// The chosen code goes into the box and is validated.
+bool convalida(TSessioneDichiarante &s, const QString &codice, bool chiediCreazione)
+{
+    s.TestoDichiarante = codice.trimmed();
+    return s.ConvalidaDichiarante(false, chiediCreazione);
+}
+
+} // namespace
+
+bool LeggiElencoDichiaranti(const QString &TestoGruppo, TTabellaDati &Dati)
+{
+    Dati = TTabellaDati();
+    const QString tabella = GetNomeTabellaRes(PrgConf.SelDich.IdRes);
+    if (tabella.isEmpty())
+        return false;
+    QStringList colonne = PrgConf.SelDich.View.ListaNomeCampi.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &c : colonne)
+        c = c.trimmed();
+    const int elencate = int(colonne.size());
+    QString lista = colonne.join(QLatin1Char(','));
+    for (const TMarca &m : Marche)
+        if (PrgConf.SelDich.View.Filtro & m.Bit)
+            lista += QStringLiteral(" ,") + QLatin1String(m.Colonna) + QStringLiteral(" as ") + QLatin1String(m.Alias);
+    // the group is compared in the rows below, never spliced into the query
+    const QString gruppo = TestoGruppo.trimmed();
+    const QString link = PrgConf.SelGruppo.NomeCampoLinkFRD;
+    const bool perGruppo = PrgConf.SelGruppo.Visibile && !gruppo.isEmpty() && !link.isEmpty();
+    if (perGruppo)
+        lista += QLatin1Char(',') + link;
+    QString sql = QStringLiteral("select ") + lista + QStringLiteral(" from ") + tabella;
+    if (elencate > 1)
+        sql += QStringLiteral(" order by ") + colonne.first() + QStringLiteral(" asc");
+    TTabellaDati letti;
+    if (!LeggiTabellaDati(sql, letti))
+        return false;
+    const int iLink = perGruppo ? int(letti.Campi.size()) - 1 : -1;
+    Dati.Campi = letti.Campi.mid(0, iLink < 0 ? letti.Campi.size() : iLink);
+    for (int r = 0; r < letti.NumeroRighe(); ++r) {
+        if (iLink >= 0) {
+            const QString g = letti.Testo(r, iLink).trimmed();
+            if (!g.isEmpty() && g != gruppo)
+                continue;
+        }
+        Dati.Righe << letti.Righe[r].mid(0, Dati.Campi.size());
+    }
+    const auto marca = [&](const char *alias, auto regola) {
+        const int c = Dati.IndiceCampo(QLatin1String(alias));
+        if (c < 0)
+            return;
+        Dati.Campi[c].Nome = QLatin1String(alias);
+        Dati.Campi[c].Tipo = QMetaType::QString;
+        for (int r = 0; r < Dati.NumeroRighe(); ++r)
+            Dati.ImpostaValore(r, c, regola(Dati.Testo(r, c)) ? QStringLiteral("X") : QString());
+    };
+    const auto contieneR = [](const QString &t) { return t.contains(QLatin1Char('R')); };
+    const auto pieno = [](const QString &t) { return !t.trimmed().isEmpty(); };
+    marca("R__", contieneR);
+    marca("C__", contieneR);
+    marca("S__", pieno);
+    marca("G__", pieno);
+    marca("E__", pieno);
+    if (const int v = Dati.IndiceCampo(QStringLiteral("V__")); v >= 0)
+        Dati.Campi[v].Nome = QStringLiteral("V__");
+    return true;
+}
+
+bool ApriDichiarante(TSessioneDichiarante &Sessione)
+{
+    if (PrgConf.SelDich.DisabilitaListaCampi || GetNomeTabellaRes(PrgConf.SelDich.IdRes).isEmpty())
+        return false;
+    try {
+        TTabellaDati dati;
+        if (!LeggiElencoDichiaranti(Sessione.TestoGruppo, dati))
+            return false;
+        if (!ViewDBGridFormLarghezzeAuto(dati, {}, {}, captionDichiarante(), Key1,
+                                         Sessione.ConvDenomToCodFisc(Sessione.TestoDichiarante), PrgConf.SelDich.IdRes,
+                                         messaggioVuoto(), {}, true))
+            return false;
+        return convalida(Sessione, dati.Testo(dati.RigaCorrente, dati.IndiceCampo(Key1)), true);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("ApriDichiarante"), QString());
+        return false;
+    }
+}
+
+bool ApriAnagraficaCentrale(TSessioneDichiarante &Sessione)
+{
+    const QString registro = GetNomeTabellaRes(0);
+    if (PrgConf.SelDich.DisabilitaListaCampi || registro.isEmpty())
+        return false;
+    QString sql = QStringLiteral("select * from ") + registro + QLatin1Char(' ');
+    const QString cognome = QStringLiteral("cogn_rag_s <> \"\"");
+    switch (PrgConf.SelDich.FiltroCF) {
+    case tlPersonaFisica: sql += QStringLiteral("where ") + cognome + QStringLiteral(" and nome <> \"\" "); break;
+    case tlSocieta: sql += QStringLiteral("where ") + cognome + QStringLiteral(" and (nome = \"\" or nome is null) "); break;
+    case tlAll: sql += QStringLiteral("where ") + cognome + QLatin1Char(' '); break;
+    case tlNone: break;
+    }
+    sql += QStringLiteral("order by cogn_rag_s asc");
+    QVariant risultato;
+    if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {Key1, QStringLiteral("part_iva"), QStringLiteral("cogn_rag_s"), QStringLiteral("nome")},
+                                          {QStringLiteral("Codice fiscale"), QStringLiteral("P.iva"),
+                                           QStringLiteral("Cognome/denominazione"), QStringLiteral("Nome")},
+                                          QStringLiteral("Anagrafica centrale"), Key1,
+                                          Sessione.ConvDenomToCodFisc(Sessione.TestoDichiarante), 0, Key1, risultato,
+                                          QStringLiteral("Nessuna anagrafica trovata")))
+        return false;
+    Sessione.AggiornaLookupAnagraficaDichiarante();
+    // a subject with no declaration yet gets one without asking
+    return convalida(Sessione, risultato.toString(), false);
+}
+
+bool ApriDichiarantiRecenti(TSessioneDichiarante &Sessione)
+{
+    try {
+        TTabellaDati dati;
+        // the whole code: an extended code reopens its own declaration
+        dati.Campi << TCampoDati{Key1, QMetaType::QString, 0, {}} << TCampoDati{QStringLiteral("cognome"), QMetaType::QString, 40, {}}
+                   << TCampoDati{QStringLiteral("nome"), QMetaType::QString, 30, {}}
+                   << TCampoDati{QStringLiteral("lastaccess"), QMetaType::QDateTime, 0, {}};
+        for (const TDichiaranteRecente &r : Sessione.Recenti.Ordinati())
+            dati.Righe << QVariantList{r.Codice, r.Cognome, r.Nome, r.UltimoAccesso};
+        if (!ViewDBGridFormLarghezzeAuto(dati, {}, {}, captionDichiarante(), Key1,
+                                         Sessione.ConvDenomToCodFisc(Sessione.TestoDichiarante), -1, messaggioVuoto()))
+            return false;
+        return convalida(Sessione, dati.Testo(dati.RigaCorrente, 0), true);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("ApriDichiarantiRecenti"), QString());
+        return false;
+    }
+}
