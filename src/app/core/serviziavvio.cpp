@@ -125,11 +125,6 @@ void TServiziAvvioStandard::EseguiBackupUscita()
     ::EseguiBackupUscita();
 }
 
-bool TServiziAvvioStandard::CreaTabellaVersioneApplicazione()
-{
-    return ::CreaTabellaVersioneApplicazione();
-}
-
 void TServiziAvvioStandard::CreaTabellaInfoPC()
 {
     ::CreaTabellaInfoPC();

@@ -75,7 +75,6 @@ public:
     bool SalvaImpostazioniSuDisco() override;
     void ConsiglioPercorsiBackup() override;
     void EseguiBackupGiornaliero(int modo) override;
-    bool CreaTabellaVersioneApplicazione() override;
     void CreaTabellaInfoPC() override;
     void ImportaAnagraficaUnicaDaDBF() override;
     void AggiornaTabelleDaImportaDati() override;

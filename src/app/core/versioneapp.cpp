@@ -11,6 +11,13 @@
 
 namespace {
 
+// The first-run date in the program's short format, whether the column gives a date or a text.
+QString testoData(const QVariant &valore)
+{
+    const QDate data = valore.toDate();
+    return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : valore.toString();
+}
+
 const QStringList chiavi{QStringLiteral("key1"), QStringLiteral("anno")};
 const QStringList campi{QStringLiteral("build"), QStringLiteral("firstrun"), QStringLiteral("username"),
                         QStringLiteral("computer")};
@@ -53,7 +60,7 @@ void mostraVersionePrecedente(const QString &registrata, const QVariantList &rig
     ViewMessaggio({QStringLiteral("Attenzione: l'applicazione corrente ha una versione"),
                    QStringLiteral("precedente all'ultima installata."), QString(),
                    QStringLiteral("Versione corrente: ") + build, QStringLiteral("Ultima versione installata: ") + registrata,
-                   QString(), QStringLiteral("Installata il: ") + riga[1].toString(),
+                   QString(), QStringLiteral("Installata il: ") + testoData(riga[1]),
                    QStringLiteral("Nome utente: ") + riga[2].toString(),
                    QStringLiteral("Nome computer: ") + riga[3].toString(), QString(),
                    QStringLiteral("Aggiornare l'applicazione alla versione: ") + registrata + QStringLiteral(" o superiore")},
@@ -61,18 +68,6 @@ void mostraVersionePrecedente(const QString &registrata, const QVariantList &rig
 }
 
 } // namespace
-
-bool CreaTabellaVersioneApplicazione()
-{
-    return CreaTabellaDiSistema(NomeTabellaVersioneApplicazione,
-                                {{QStringLiteral("key1"), tcText, 10},
-                                 {QStringLiteral("anno"), tcText, 4},
-                                 {QStringLiteral("build"), tcText, 30},
-                                 {QStringLiteral("firstrun"), tcText, 10},
-                                 {QStringLiteral("username"), tcText, 100},
-                                 {QStringLiteral("computer"), tcText, 100}},
-                                QStringLiteral("CreaTabellaVersioneApplicazione"));
-}
 
 int ConfrontaVersioni(const QString &VersioneA, const QString &VersioneB)
 {

@@ -3,14 +3,14 @@
 // has run against the shared database, with when, by whom and where it first ran. An older program
 // is stopped and pointed to the update.
 
+#include "database/core/tabellesistema.h"
 #include "foundation/core/prgconf.h"
 
 #include <QString>
 
 inline const QString NomeTabellaVersioneApplicazione = QStringLiteral("tbl_app_version");
 
-// Creates the register (with its index) when missing.
-bool CreaTabellaVersioneApplicazione();
+// The register is created with the system tables (CreaTabellaVersioneApplicazione).
 // The start-up check: registers a newer or first program; false stops the start (older program,
 // failed write).
 bool VerificaVersioneApplicazione();
