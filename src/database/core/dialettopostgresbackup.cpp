@@ -83,22 +83,13 @@ void TDialettoPostgres::BackupArchivio(const TDBParams &params, const QString &a
 {
     if (!IsIdentificatoreValido(archivio))
         throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + archivio);
-    const QString provvisorio = file + QStringLiteral(".tmp");
-    QFile::remove(provvisorio);
-    try {
+    ScriviFileSostituendo(file, [&](const QString &provvisorio) {
         eseguiClient(QStringLiteral("pg_dump"),
                      {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
                       QStringLiteral("--schema=") + quotato(NomeSchema(archivio)), QStringLiteral("--file=") + provvisorio,
                       argomentoDatabase(params)},
                      params);
-        if (QFileInfo::exists(file) && !QFile::remove(file))
-            throw EErroreDatabase(QStringLiteral("Impossibile sostituire il file: ") + file);
-        if (!QFile::rename(provvisorio, file))
-            throw EErroreDatabase(QStringLiteral("Impossibile scrivere il file: ") + file);
-    } catch (...) {
-        QFile::remove(provvisorio);
-        throw;
-    }
+    });
 }
 
 void TDialettoPostgres::VerificaBackup(const TDBParams &, const QString &file) const
