@@ -1,5 +1,11 @@
 // Renders the program's main windows offscreen into PNG files, so anyone can look at them.
 #include "app/core/edizione.h"
+#include "app/core/statoquadri.h"
+#include "database/core/accessodati.h"
+#include "database/core/filestore.h"
+#include "database/core/locks.h"
+#include "database/core/resinfo.h"
+#include "database/core/tabelleavvio.h"
 #include "app/ui/mainform.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/prgconf.h"
@@ -14,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QTableView>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -21,6 +29,43 @@
 #include <functional>
 
 namespace {
+// A small SQLite archive with the edition's definitions and one partnership with two declarations.
+bool archivioDiEsempio(const QString &cartella)
+{
+    THandleEventParams p;
+    EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
+    EdizioneHandleEvent(MSG_INIT_PRG, 0, 0, p);
+    PrgConf.AppInfo.UserName = QStringLiteral("studio");
+    TDBParams params;
+    params.Backend = TBackend::SQLite;
+    params.CartellaSQLite = cartella;
+    params.Database = QStringLiteral("esempio");
+    if (!CreaConnessioneSQLServer(params) || !CreaDatabase(params.Database) || !ConnettiDatabase(params.Database))
+        return false;
+    for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_msk"),
+                             QStringLiteral("tbl_file_gen")})
+        CreaFileTabella(t);
+    const QDir dati(QString::fromUtf8(REDDITI_SORGENTE_DATI));
+    for (const QString &nome : dati.entryList(QDir::Files)) {
+        QFile f(dati.filePath(nome));
+        if (!f.open(QIODevice::ReadOnly) ||
+            !AggiornaFileTabella(GetNomeTabellaFile(nome), nome.toLower(), f.readAll(), QStringLiteral("20250101000000")))
+            return false;
+    }
+    if (!CreaResInfoList(PrgConf.NomeFileRes) || !CreaTabelleDiPartenza(false) || !InitLocks(params.Database))
+        return false;
+    const QString cf = QStringLiteral("01234567897"), est = cf + QStringLiteral("_1");
+    bool ok = EseguiSQL(QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome) values (\"%2\", \"%2\", \"Rossi & Bianchi S.n.c.\", \"\")")
+                            .arg(GetNomeTabellaRes(0), cf));
+    for (const QString &k : {cf, est})
+        ok &= EseguiSQL(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Rossi & Bianchi S.n.c.\")").arg(GetNomeTabellaRes(3), k));
+    for (int e = 1; e <= 3; ++e)
+        ok &= EseguiSQL(QStringLiteral("insert into %1 (key1, key2, newstatus) values (\"%2\", %3, \"\")").arg(GetNomeTabellaRes(4), est).arg(e));
+    ok &= EseguiSQL(QStringLiteral("insert into %1 (key1, newstatus) values (\"%2\", \"R\")").arg(GetNomeTabellaRes(22), est));
+    ok &= UpdateStatusSQ(0, est) && AggiornaRelazioniQuadri(est, {22});
+    return ok;
+}
+
 bool salva(QWidget &finestra, const QDir &cartella, const QString &nome)
 {
     finestra.show();
@@ -100,9 +145,19 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     {
+        QTemporaryDir archivio;
+        ok &= archivioDiEsempio(archivio.path());
         TMainForm main;
         main.setWindowTitle(PrgConf.AppInfo.Titolo);
+        main.CaricaAlberoQuadri();
+        main.ImpostaDichiarante(QStringLiteral("01234567897_1"));
+        ok &= main.ConvalidaDichiarante(true, false);
+        main.TreeListQuadri()->expandAll();
         ok &= salva(main, cartella, QStringLiteral("mainform"));
+        main.Sessione().RilasciaDichiarante();
+        FreeLocks();
+        FreeResInfoList();
+        FreeConnessioneSQLServer();
     }
     {
         TTaskDialogForm domanda(domandaDiEsempio());

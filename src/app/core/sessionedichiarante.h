@@ -1,0 +1,79 @@
+#pragma once
+// The declarant of the main window, without widgets: what the declarant and group boxes hold, the
+// validation that makes a declaration current (created when new, locked for this workstation),
+// its release, the drop-down lookup, the header texts, the verified flag and the notes. The view
+// copies the boxes in, calls the operations and shows the fields back.
+//
+// Keys: the declaration (section rows, state, verified flag) by the extended code as typed; the
+// registry, the lock and the notes by the real code (before the first "_").
+
+#include "app/core/dichiarantirecenti.h"
+#include "foundation/core/tabelladati.h"
+
+#include <QString>
+
+#include <functional>
+
+inline const QString InfoLockStatoQuadri = QStringLiteral("Identificativo già in uso dallo stato quadri");
+
+struct TIntestazione {
+    QString Pannello0, Pannello1, Header;
+};
+
+class TSessioneDichiarante {
+public:
+    // --- the boxes, as the view shows them
+    QString TestoDichiarante, TestoGruppo, HintGruppo, LabelDichiarante, Appunti;
+    TIntestazione Intestazione;
+    bool Verificata = false;
+    QString DataVerifica, UtenteVerifica;
+    TTabellaDati Lookup;  // denominazione, then the columns of the declarant list
+    TDichiarantiRecenti Recenti;
+
+    // --- what only the view can do (each may be left empty)
+    // The registry card of a real code (IdRes 99); until the masks exist nothing opens.
+    std::function<void(const QString &CodFisc)> ApriMaskAnagraficaDichiarante;
+    // The current declarant or its state changed: header, tree, verified box, memo.
+    std::function<void()> Cambiato;
+    // Texts of the sections whose state is "R", in tree order (the tree model answers).
+    std::function<QStringList(const QString &StatoSQ)> QuadriDaRivedere;
+
+    bool ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione);
+    bool ConvalidaGruppo(bool Silenzioso);
+    bool RilasciaDichiarante();
+    void AzzeraDichiarante();
+    // Remembers the boxes in the settings record and releases the declarant.
+    void ChiudiDichiarante();
+    bool InCorso() const { return m_inCorso; }
+
+    // A section, a registry mask or a new declaration (events 94 and 70); false when the
+    // validation asked first refused.
+    bool ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool Convalida, const QString &CodFisc);
+
+    void AggiornaLookupAnagraficaDichiarante();
+    // Lookup rows whose denominazione contains the text, ignoring case.
+    QList<int> RigheLookup(const QString &Filtro) const;
+    QString ConvDenomToCodFisc(const QString &Denom) const;
+    QString ConvCodFiscToDenom(const QString &CodFisc) const;
+    void AggiornaLabelDichiarante();
+    void AggiornaIntestazione();
+
+    void LeggiDichiarazioneVerificata();
+    // The verified tick as the user changed it; false when refused (the tick goes back).
+    bool CambiaDichiarazioneVerificata(bool Spuntata);
+    bool CheckQuadriDaRivedere();
+
+    void LeggiAppunti();
+    bool SalvaAppunti();
+    void PulisciAppunti();
+
+private:
+    bool convalida(bool silenzioso, bool chiediCreazione);
+    bool verificaTipoDichiarante(const QString &codice) const;
+    void svuotaCorrente();
+    void notifica();
+    bool m_inCorso = false;
+};
+
+// The kind-of-subject test of the declarant box by TFiltroCF ("#" codes always pass).
+bool VerificaTipoDichiarante(const QString &Codice, quint8 FiltroCF);

@@ -1,0 +1,46 @@
+#pragma once
+// The compilation state of a declaration, kept in its cover-page row: "statosq" (one character
+// per section: V empty, C compiled, R to review, O carried over from last year) and "relazsq"
+// (R where the section must be recalculated), plus the verified flag (key20, key21, key22) of the
+// declarant table. Position p (1-based) belongs to section p; only 3..99 are computed.
+//
+// Declaration keys are the extended code (key1 of the section rows).
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class TProgressForm;
+
+inline constexpr int LunghezzaStatoSQ = 100;
+
+// The cover-page table's section number (it holds both strings).
+inline constexpr int IdResFrontespizio = 3;
+
+// An all-"V" string of 100 characters.
+QString StatoSQVuoto();
+
+// The string as read (rules: an empty statosq and a relazsq with anything but R/V read as all "V").
+bool ReadStatusSQ(const QString &CodFisc, const QString &NomeFileInf, QString &Testo);
+bool ReadRelazioniQuadri(const QString &CodFisc, QString &Testo);
+// Writes the string with ultmoddate and username, appending the row when missing.
+bool ScriviStatusSQ(const QString &CodFisc, const QString &Testo);
+bool ScriviRelazioniQuadri(const QString &CodFisc, const QString &Testo);
+bool EsistonoQuadriDaRicalcolare(const QString &CodFisc);
+
+QString GetStatusCompilazione(int IdRes, const QString &CodFisc);
+// IdRes 0 rebuilds every section.
+bool UpdateStatusSQ(int IdRes, const QString &CodFisc);
+// Quadri: signed section numbers, positive = to recalculate, negative = done.
+bool AggiornaRelazioniQuadri(const QString &CodFisc, const QList<int> &Quadri);
+
+bool RimuoviFlagDaRivedere(const QString &CodFisc);
+bool RimuoviFlagDaRivedereQuadro(const QString &CodFisc, int IdRes, TProgressForm *Progress);
+
+bool IsDichiarazioneVerificata(const QString &CodFisc);
+bool GetInfoDichiarazioneVerificata(const QString &CodFisc, bool &Verificata, QString &Data, QString &Utente);
+bool SetDichiarazioneVerificata(const QString &CodFisc, bool Valore, bool AggiornaDataUtente);
+
+// The main window's refresh of the shown state, called after UpdateStatusSQ (none by default).
+void ImpostaNotificaStatoQuadri(std::function<void()> notifica);

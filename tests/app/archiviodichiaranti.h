@@ -1,0 +1,55 @@
+#pragma once
+// An archive with the edition's real definition set and a few partnerships: registry, cover
+// pages, section rows and notes, with the global database, definitions and locks of this run.
+
+#include "app/core/edizione.h"
+#include "database/core/accessodati.h"
+#include "database/core/locks.h"
+#include "database/core/resinfo.h"
+#include "database/core/tabelleavvio.h"
+#include "database/definizionidiprova.h"
+
+#include <gtest/gtest.h>
+
+inline const QString CfSocieta = QStringLiteral("01234567897");
+inline const QString CfSocieta2 = QStringLiteral("09876543217");
+inline const QString CfPersona = QStringLiteral("RSSMRA80A01H501U");
+
+class TArchivioDichiaranti {
+public:
+    // Every table of the edition; two partnerships in the registry, the second with no declaration.
+    bool Prepara()
+    {
+        PrgConf.AppInfo.UserName = QStringLiteral("mario");
+        PrgConf.AppInfo.NomeComputer = QStringLiteral("PC1");
+        THandleEventParams p;
+        EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
+        EdizioneHandleEvent(MSG_INIT_PRG, 0, 0, p);
+        if (!archivio.Apri() || !CaricaDefinizioniDiProva(QStringLiteral("../../data")) ||
+            !CreaResInfoList(PrgConf.NomeFileRes))
+            return false;
+        if (!CreaTabelleDiPartenza(false))
+            return false;
+        if (!InitLocks(archivio.Parametri().Database))
+            return false;
+        return Sql(QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome) values (\"%2\", \"%2\", \"Rossi & Bianchi S.n.c.\", \"\")")
+                       .arg(GetNomeTabellaRes(0), CfSocieta)) &&
+               Sql(QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome) values (\"%2\", \"%2\", \"Studio Verdi S.a.s.\", \"\")")
+                       .arg(GetNomeTabellaRes(0), CfSocieta2)) &&
+               Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Rossi & Bianchi S.n.c.\")")
+                       .arg(GetNomeTabellaRes(3), CfSocieta)) &&
+               Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2_1\", \"Rossi & Bianchi S.n.c.\")")
+                       .arg(GetNomeTabellaRes(3), CfSocieta));
+    }
+    ~TArchivioDichiaranti()
+    {
+        FreeLocks();
+        FreeResInfoList();
+        PrgConf.CurrDich = {};
+        PrgConf.CurrGruppo = {};
+    }
+    static bool Sql(const QString &sql) { return EseguiSQL(sql); }
+
+    TAvviata avviata;
+    TArchivioTest archivio;
+};

@@ -1,0 +1,233 @@
+// The declarant of the main window: validation by kind of subject, selection, creation through
+// the edition, the workstation lock, the tree of sections, recent declarants and notes.
+
+#include "archiviodichiaranti.h"
+
+#include "app/core/alberoquadri.h"
+#include "app/core/sessionedichiarante.h"
+#include "app/core/statoquadri.h"
+#include "database/core/attesalock.h"
+#include "database/core/campi.h"
+#include "foundation/core/inifile.h"
+
+#include <QSettings>
+
+namespace {
+
+class DbSessioneDichiarante : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+        sessione.AggiornaLookupAnagraficaDichiarante();
+    }
+    void TearDown() override
+    {
+        sessione.RilasciaDichiarante();
+        ImpostaFinestraAttesaLock(nullptr);
+    }
+    bool convalida(const QString &testo, bool silenzioso = false)
+    {
+        sessione.TestoDichiarante = testo;
+        return sessione.ConvalidaDichiarante(silenzioso, true);
+    }
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+    TSessioneDichiarante sessione;
+};
+
+} // namespace
+
+TEST_F(DbSessioneDichiarante, TipoDiSoggettoPerFiltro)
+{
+    struct Caso {
+        const char *codice;
+        TFiltroCF filtro;
+        bool passa;
+    };
+    const Caso casi[] = {
+        {"RSSMRA80A01H501U", tlPersonaFisica, true}, {"RSSMRA80A01H501U", tlSocieta, false},
+        {"01234567897", tlPersonaFisica, false},     {"01234567897", tlSocieta, true},
+        {"01234567897_2", tlSocieta, true},          {"RSSMRA80A01H501U_1", tlSocieta, false},
+        {"#PROVA", tlSocieta, true},                 {"#PROVA", tlPersonaFisica, true},
+        {"RSSMRA80A01H501U", tlAll, true},           {"01234567897", tlNone, true},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(VerificaTipoDichiarante(QString::fromLatin1(c.codice), c.filtro), c.passa) << c.codice << ' ' << int(c.filtro);
+}
+
+TEST_F(DbSessioneDichiarante, SelezioneRifiutiERipetizione)
+{
+    TEventiRegistrati eventi;
+    // a 16-character code in an edition of partnerships: message, nothing current
+    EXPECT_FALSE(convalida(CfPersona));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Tipo dichiarante incompatibile")});
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscReale.isEmpty());
+    // an unknown name: nothing to convert
+    host.Mostrati.clear();
+    EXPECT_FALSE(convalida(QStringLiteral("NESSUNO")));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Dichiarante non selezionato")});
+
+    // a name of the drop-down becomes its code; the extended code is kept whole
+    host.Mostrati.clear();
+    ASSERT_TRUE(convalida(QStringLiteral("rossi & bianchi s.n.c.")));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta);
+    ASSERT_TRUE(convalida(CfSocieta + QStringLiteral("_1")));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta + QStringLiteral("_1"));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscReale, CfSocieta);
+    EXPECT_EQ(PrgConf.CurrDich.Cognome, QStringLiteral("Rossi & Bianchi S.n.c."));
+    EXPECT_EQ(sessione.Intestazione.Header, QStringLiteral("[") + CfSocieta + QStringLiteral("_1] Rossi & Bianchi S.n.c."));
+    EXPECT_EQ(sessione.Intestazione.Pannello0, QStringLiteral("Partita I.V.A.: ") + CfSocieta + QStringLiteral("_1"));
+    EXPECT_EQ(eventi.Di(MSG_BEFORE_CONVALIDA_DICHIARANTE).size(), 2);
+    // the same declarant again: no event, nothing changes
+    eventi.Eventi.clear();
+    EXPECT_TRUE(convalida(CfSocieta + QStringLiteral("_1")));
+    EXPECT_TRUE(eventi.Eventi.isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    // event 96 refusing: the previous declarant is released, none is current
+    HandleEventApp = [](quint32 m, int, int, THandleEventParams &) { return m == MSG_BEFORE_CONVALIDA_DICHIARANTE ? -1 : 0; };
+    EXPECT_FALSE(convalida(CfSocieta));
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+    HandleEventApp = nullptr;
+}
+
+TEST_F(DbSessioneDichiarante, NuovaDichiarazioneCreataDallEdizione)
+{
+    int creazioni = 0;
+    HandleEventApp = [&](quint32 m, int, int, THandleEventParams &) {
+        if (m == MSG_ON_NEW_DICH) {
+            ++creazioni;
+            EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta2);
+            TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Studio Verdi S.a.s.\")")
+                                          .arg(GetNomeTabellaRes(3), PrgConf.CurrDich.CodFiscEsteso));
+        }
+        return 0;
+    };
+    host.Rispondi(101);  // No
+    EXPECT_FALSE(convalida(CfSocieta2));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Dichiarante non trovato, lo vuoi creare?")});
+    EXPECT_EQ(creazioni, 0);
+    host.Rispondi(100);  // Si
+    EXPECT_TRUE(convalida(CfSocieta2));
+    EXPECT_EQ(creazioni, 1);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta2);
+    HandleEventApp = nullptr;
+    // a code missing from the registry asks for its card; without the card nothing is created
+    host.Mostrati.clear();
+    host.Rispondi(100);  // Si
+    EXPECT_FALSE(convalida(QStringLiteral("12345678903")));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi().first().contains(QStringLiteral("12345678903 non trovato in \"Anagrafica Unica\"")));
+}
+
+TEST_F(DbSessioneDichiarante, SecondaPostazioneRifiutataConIlTitolare)
+{
+    const TDBParams &p = archivio.archivio.Parametri();
+    TLocks altroPC(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi")});
+    ASSERT_TRUE(altroPC.ApriTabellaLocks());
+    ASSERT_EQ(altroPC.StartLockShareKey(CfSocieta, InfoLockStatoQuadri, 1000), 0);
+    QString info, righe;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        info = a.Info;
+        for (const TRigaLock &r : a.LockList)
+            righe += r.Valore + QLatin1Char('|');
+        return false;
+    });
+    EXPECT_FALSE(convalida(CfSocieta + QStringLiteral("_1")));
+    EXPECT_EQ(info, QStringLiteral("Identificativo già in uso dallo stato quadri"));
+    EXPECT_TRUE(righe.contains(QStringLiteral("luigi"))) << righe.toStdString();
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+    ASSERT_TRUE(altroPC.EndLockShareKey(CfSocieta, 1000));
+
+    // the same user and computer in another edition does not stop this one
+    TLocks altraEdizione(p, p.Database, {QStringLiteral("mario"), QStringLiteral("PC1"), QStringLiteral("ICI"), QStringLiteral("ICI")});
+    ASSERT_TRUE(altraEdizione.ApriTabellaLocks());
+    ASSERT_EQ(altraEdizione.StartLockShareKey(CfSocieta, InfoLockStatoQuadri, 1000), 0);
+    EXPECT_TRUE(convalida(CfSocieta));
+    // and this station's hold stops the other workstation
+    EXPECT_EQ(altroPC.StartLockShareKey(CfSocieta, InfoLockStatoQuadri, 1000), 1);
+}
+
+TEST_F(DbSessioneDichiarante, AlberoDelFileRealeConStatiEConteggi)
+{
+    TAlberoQuadri albero;
+    ASSERT_TRUE(albero.CaricaAlberoQuadri(PrgConf.NomeFileSQ));
+    ASSERT_GE(albero.Titoli.size(), 5);
+    EXPECT_EQ(albero.Titoli.first().Testo, QStringLiteral("Frontespizio e anagrafica"));
+    EXPECT_EQ(albero.Titoli.first().Figli.first().Testo, QStringLiteral("FR - Frontespizio"));
+    const TNodoQuadro *rf = albero.TrovaQuadro(4);
+    ASSERT_NE(rf, nullptr);
+    EXPECT_EQ(rf->IdMenu(), 107);
+    const QString cf = CfSocieta + QStringLiteral("_1");
+    const QString tabRf = GetNomeTabellaRes(4);
+    for (int k = 1; k <= 3; ++k)
+        ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, key2, newstatus) values (\"%2\", %3, \"\")").arg(tabRf, cf).arg(k)));
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, newstatus) values (\"%2\", \"R\")").arg(GetNomeTabellaRes(22), cf)));
+    ASSERT_TRUE(UpdateStatusSQ(0, cf));
+    albero.AggiornaInfoSQ(cf);
+    EXPECT_EQ(albero.TrovaQuadro(4)->Icona, iqCompilato);
+    EXPECT_EQ(albero.TrovaQuadro(4)->Elementi, QStringLiteral("3"));
+    EXPECT_EQ(albero.TrovaQuadro(22)->Icona, iqDaRivedere);
+    EXPECT_EQ(albero.TrovaQuadro(3)->Elementi, QStringLiteral("1"));
+    EXPECT_EQ(albero.TrovaQuadro(5)->Elementi, QString());
+    EXPECT_EQ(albero.Legenda[lgDaRivedere].Caption, QStringLiteral("Da rivedere(1)"));
+    EXPECT_FALSE(albero.Legenda[lgAnnoPrecedente].Visibile);
+    EXPECT_FALSE(albero.Legenda[lgDaRicalcolare].Visibile);
+    EXPECT_TRUE(albero.Legenda[lgVuoti].Visibile);
+
+    // the verified tick: refused while a section must be recalculated, asked (default No) with
+    // sections to review
+    sessione.QuadriDaRivedere = [&](const QString &s) { return albero.TestiConStato(s, QLatin1Char('R')); };
+    ASSERT_TRUE(convalida(cf));
+    ASSERT_TRUE(AggiornaRelazioniQuadri(cf, {4}));
+    host.Mostrati.clear();
+    EXPECT_FALSE(sessione.CambiaDichiarazioneVerificata(true));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Impossibile eseguire l'operazione richiesta:\r\nIn quanto esistono quadri da ricalcolare")});
+    albero.AggiornaInfoSQ(cf);
+    EXPECT_EQ(albero.TrovaQuadro(4)->Icona, iqDaRicalcolare);
+    EXPECT_EQ(albero.Titoli.at(2).Icona, iqDaRicalcolare);
+    ASSERT_TRUE(AggiornaRelazioniQuadri(cf, {-4}));
+    host.Mostrati.clear();
+    host.Rispondi(100);  // Si
+    EXPECT_TRUE(sessione.CambiaDichiarazioneVerificata(true));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi().first().contains(albero.TrovaQuadro(22)->Testo));
+    EXPECT_TRUE(sessione.Verificata);
+    EXPECT_TRUE(IsDichiarazioneVerificata(cf));
+}
+
+TEST_F(DbSessioneDichiarante, RecentiEAppuntiSopravvivonoAlRiavvio)
+{
+    ASSERT_TRUE(convalida(CfSocieta + QStringLiteral("_1")));
+    sessione.Appunti = QStringLiteral("Chiedere il bilancio  ");
+    ASSERT_TRUE(convalida(CfSocieta));
+    // the notes belong to the taxpayer: every declaration of it shows them
+    EXPECT_EQ(sessione.Appunti, QStringLiteral("Chiedere il bilancio"));
+    ASSERT_TRUE(sessione.RilasciaDichiarante());
+    EXPECT_TRUE(sessione.Appunti.isEmpty());
+
+    QTemporaryDir cartella;
+    {
+        QSettings impostazioni(cartella.filePath(QStringLiteral("utente.ini")), QSettings::IniFormat);
+        SalvaVociDichiarantiRecenti(impostazioni, sessione.Recenti.DoneDichiarantiRecenti());
+    }
+    TSessioneDichiarante riavvio;
+    QSettings impostazioni(cartella.filePath(QStringLiteral("utente.ini")), QSettings::IniFormat);
+    QStringList voci = LeggiVociDichiarantiRecenti(impostazioni);
+    voci << QStringLiteral("*solo*nome*") << QStringLiteral("99999999999*cancellato**");
+    riavvio.Recenti.InitDichiarantiRecenti(voci, {CfSocieta, CfSocieta + QStringLiteral("_1")});
+    const auto righe = riavvio.Recenti.Ordinati();
+    ASSERT_EQ(righe.size(), 2);
+    // whole codes, newest first
+    EXPECT_EQ(righe.at(0).Codice, CfSocieta);
+    EXPECT_EQ(righe.at(1).Codice, CfSocieta + QStringLiteral("_1"));
+    EXPECT_EQ(righe.at(1).Cognome, QStringLiteral("Rossi & Bianchi S.n.c."));
+    riavvio.TestoDichiarante = righe.at(1).Codice;
+    riavvio.AggiornaLookupAnagraficaDichiarante();
+    ASSERT_TRUE(riavvio.ConvalidaDichiarante(false, true));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta + QStringLiteral("_1"));
+    EXPECT_EQ(riavvio.Appunti, QStringLiteral("Chiedere il bilancio"));
+    riavvio.RilasciaDichiarante();
+}

@@ -1,0 +1,128 @@
+// The compilation state of a declaration: the strings' reading rules, recomputation, the marks to
+// review and to recalculate, and the verified flag; every write stamps its date and user.
+
+#include "archiviodichiaranti.h"
+
+#include "app/core/statoquadri.h"
+#include "database/core/campi.h"
+
+namespace {
+
+QString campoFr(const QString &codice, const QString &campo)
+{
+    return SQLGetValoreCampo(GetNomeTabellaRes(3), QStringLiteral("key1"), codice, campo, QString(), false).toString();
+}
+
+QString posizioni(const QString &s, std::initializer_list<int> p)
+{
+    QString r;
+    for (int i : p)
+        r += s.at(i - 1);
+    return r;
+}
+
+class DbStatoQuadri : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+    }
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+};
+
+} // namespace
+
+TEST_F(DbStatoQuadri, RegoleDiLetturaEScritturaConDataEUtente)
+{
+    const QString cf = CfSocieta;
+    QString s;
+    ASSERT_TRUE(ReadStatusSQ(cf, {}, s));
+    EXPECT_EQ(s, StatoSQVuoto());
+    // a relazsq with anything but R and V reads as all "V"
+    QString guasta = StatoSQVuoto();
+    guasta[21] = QLatin1Char('R');
+    guasta[30] = QLatin1Char('X');
+    ASSERT_TRUE(ScriviRelazioniQuadri(cf, guasta));
+    ASSERT_TRUE(ReadRelazioniQuadri(cf, s));
+    EXPECT_EQ(s, StatoSQVuoto());
+    EXPECT_FALSE(EsistonoQuadriDaRicalcolare(cf));
+    EXPECT_EQ(campoFr(cf, QStringLiteral("username")), QStringLiteral("mario"));
+    EXPECT_EQ(campoFr(cf, QStringLiteral("ultmoddate")).size(), 12);
+    // a missing cover-page row is appended; an empty key changes nothing and succeeds
+    ASSERT_TRUE(ScriviStatusSQ(CfSocieta2, QStringLiteral("VVC")));
+    ASSERT_TRUE(ReadStatusSQ(CfSocieta2, {}, s));
+    EXPECT_EQ(s.size(), 100);
+    EXPECT_EQ(posizioni(s, {3, 4}), QStringLiteral("CV"));
+    EXPECT_TRUE(ScriviStatusSQ(QString(), QStringLiteral("C")));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbStatoQuadri, RicalcoloRevisioneEAnnoPrecedente)
+{
+    const QString cf = CfSocieta + QStringLiteral("_1");
+    const QString rf = GetNomeTabellaRes(4), rn = GetNomeTabellaRes(22);
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, key2, newstatus) values (\"%2\", 1, \"\")").arg(rf, cf)));
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, key2, newstatus) values (\"%2\", 2, \"RM\")").arg(rf, cf)));
+    // a row of the real code is another declaration
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, newstatus) values (\"%2\", \"\")").arg(rn, CfSocieta)));
+    QString stato = StatoSQVuoto();
+    stato[21] = QLatin1Char('O');
+    stato[4] = QLatin1Char('O');
+    ASSERT_TRUE(ScriviStatusSQ(cf, stato));
+
+    EXPECT_EQ(GetStatusCompilazione(4, cf), QStringLiteral("R"));
+    EXPECT_EQ(GetStatusCompilazione(22, cf), QStringLiteral("V"));
+    EXPECT_EQ(GetStatusCompilazione(22, CfSocieta), QStringLiteral("C"));
+    // one empty section keeps its "O"
+    ASSERT_TRUE(UpdateStatusSQ(22, cf));
+    ReadStatusSQ(cf, {}, stato);
+    EXPECT_EQ(posizioni(stato, {4, 5, 22}), QStringLiteral("VOO"));
+    ASSERT_TRUE(UpdateStatusSQ(4, cf));
+    ReadStatusSQ(cf, {}, stato);
+    EXPECT_EQ(posizioni(stato, {4, 22}), QStringLiteral("RO"));
+    // the full rebuild overwrites the "O"
+    ASSERT_TRUE(UpdateStatusSQ(0, cf));
+    ReadStatusSQ(cf, {}, stato);
+    EXPECT_EQ(posizioni(stato, {4, 5, 22}), QStringLiteral("RVV"));
+
+    // recalculation marks: only a section with rows can be marked; a negative number clears
+    ASSERT_TRUE(AggiornaRelazioniQuadri(cf, {4, 22}));
+    QString relaz;
+    ReadRelazioniQuadri(cf, relaz);
+    EXPECT_EQ(posizioni(relaz, {4, 22}), QStringLiteral("RV"));
+    EXPECT_TRUE(EsistonoQuadriDaRicalcolare(cf));
+    ASSERT_TRUE(AggiornaRelazioniQuadri(cf, {-4}));
+    ReadRelazioniQuadri(cf, relaz);
+    EXPECT_EQ(relaz, StatoSQVuoto());
+
+    // removing the marks: "RM" becomes "M" and the section is compiled
+    ASSERT_TRUE(RimuoviFlagDaRivedere(cf));
+    EXPECT_EQ(SQLGetValoreCampoChiavi(rf, {QStringLiteral("key1"), QStringLiteral("key2")}, {cf, 2}, QStringLiteral("newstatus"))
+                  .toString()
+                  .trimmed(),
+              QStringLiteral("M"));
+    ReadStatusSQ(cf, {}, stato);
+    EXPECT_EQ(posizioni(stato, {4}), QStringLiteral("C"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbStatoQuadri, FlagVerificata)
+{
+    bool verificata = true;
+    QString data, utente;
+    ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, true, true));
+    ASSERT_TRUE(GetInfoDichiarazioneVerificata(CfSocieta, verificata, data, utente));
+    EXPECT_TRUE(verificata);
+    EXPECT_FALSE(data.isEmpty());
+    EXPECT_EQ(utente, QStringLiteral("mario"));
+    // without the second flag only key20 changes
+    ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, false, false));
+    ASSERT_TRUE(GetInfoDichiarazioneVerificata(CfSocieta, verificata, data, utente));
+    EXPECT_FALSE(verificata);
+    EXPECT_EQ(utente, QStringLiteral("mario"));
+    EXPECT_FALSE(IsDichiarazioneVerificata(CfSocieta + QStringLiteral("_1")));
+    // no row: nothing to mark, the table could be opened
+    EXPECT_TRUE(SetDichiarazioneVerificata(QStringLiteral("11111111111"), true, true));
+}
