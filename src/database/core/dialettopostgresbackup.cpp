@@ -149,6 +149,14 @@ TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const T
          LeggiRighe(db, QStringLiteral("select coalesce(client_hostname, host(client_addr), ''), application_name, "
                                        "cast(pid as text), usename from pg_stat_activity "
                                        "where datname = current_database() and backend_type = 'client backend' order by pid")))
-        lista << TUtenteConnesso{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()};
+    {
+        // "program#pid" names a connection of this program family: the process is the user's.
+        const QString nome = r[1].toString();
+        const qsizetype cancelletto = nome.lastIndexOf(u'#');
+        if (cancelletto > 0)
+            lista << TUtenteConnesso{r[0].toString(), nome.left(cancelletto), nome.mid(cancelletto + 1), r[3].toString()};
+        else
+            lista << TUtenteConnesso{r[0].toString(), nome, r[2].toString(), r[3].toString()};
+    }
     return lista;
 }
