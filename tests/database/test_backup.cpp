@@ -7,7 +7,9 @@
 #include "foundation/core/prgconf.h"
 #include "support/testsupport.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QSet>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -183,4 +185,22 @@ TEST_F(DbBackup, ConsiglioDeiPercorsiSupplementari)
     EXPECT_FALSE(ricorda);
     EXPECT_EQ(host.Mostrati.size(), 2);
     ApplicazioneAvviata = false;
+}
+
+TEST_F(DbBackup, UtentiConnessiContatiPerProcesso)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QSet<QString> nostri;
+    for (const TUtenteConnesso &u : GetListaUtentiConnessi())
+        if (u.HostProcess == pid)
+            nostri.insert(u.ProgramName);
+    // The archive's connection and the locks' one are one process of one program.
+    EXPECT_EQ(nostri.size(), 1);
+    EXPECT_EQ(GetNumeroUtentiConnessi(QStringLiteral("/percorso/qualsiasi/") + *nostri.cbegin()) >= 1, true);
+    EXPECT_EQ(GetNumeroUtentiConnessi(QStringLiteral("altro-programma")), 0);
+    if (!m_archivio.IsPostgres())
+        EXPECT_EQ(GetNumeroUtentiConnessi(QString()), 1);
+    EXPECT_TRUE(host.Mostrati.isEmpty());
 }

@@ -21,18 +21,7 @@ QString testi(const TMessaggiScriptati &host)
 
 QStringList righe(const QString &tabella)
 {
-    QStringList r;
-    TUniQuery *q = EseguiQuery(QStringLiteral("select * from ") + tabella + QStringLiteral(" order by key1"));
-    if (!q)
-        return r;
-    for (q->First(); !q->Eof(); q->Next()) {
-        QStringList campi;
-        for (int i = 0; i < q->FieldCount(); ++i)
-            campi << (q->Valore(i).isNull() ? QStringLiteral("NULL") : q->Valore(i).toString());
-        r << campi.join(u'|');
-    }
-    ChiudiQuery(q);
-    return r;
+    return RigheQuery(QStringLiteral("select * from ") + tabella + QStringLiteral(" order by key1"));
 }
 
 // An archive with its locks, as at start-up.

@@ -19,6 +19,14 @@ class DbImpostazioni : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ImpostaConfigurazione();
+        ASSERT_TRUE(m_archivio.Apri());
+        ASSERT_TRUE(CreaTabellaImpostazioni());
+    }
+
+    // A fresh configuration record of edition KQW for user "mario", as at start-up.
+    void ImpostaConfigurazione()
+    {
         PulisciPrgConf();
         auto &a = PrgConf.AppInfo;
         a.Sigla = QStringLiteral("KQW");
@@ -27,10 +35,7 @@ protected:
         PrgConf.Dirs.App = m_cartella.path() + QStringLiteral("/");
         ImpostaPathTelematiciPredefinito();
         ImpostaPathDocumentiPredefinito();
-        ASSERT_TRUE(m_archivio.Apri());
-        ASSERT_TRUE(CreaTabellaImpostazioni());
     }
-
     // Writes a row of a scope as the store does.
     void Scrivi(TAmbitoImpostazione ambito, const QString &chiave, const QString &valore)
     {
@@ -231,13 +236,7 @@ TEST_F(DbImpostazioni, PrimoESecondoAvvioSulloStessoArchivio)
     EXPECT_EQ(primo.size(), 41);
     EXPECT_TRUE(primo.contains(QStringLiteral("globale|||GiorniBackup|15")));
     EXPECT_TRUE(primo.contains(QStringLiteral("applicazione_utente|KQW|mario|RicordaInfoBackup|True")));
-    PulisciPrgConf();
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
-    PrgConf.AppInfo.UserName = QStringLiteral("mario");
-    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone");
-    PrgConf.Dirs.App = m_cartella.path() + QStringLiteral("/");
-    ImpostaPathTelematiciPredefinito();
-    ImpostaPathDocumentiPredefinito();
+    ImpostaConfigurazione();
     ASSERT_TRUE(avvio());
     EXPECT_EQ(contenuto(), primo);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();

@@ -22,18 +22,7 @@ namespace {
 
 QStringList righe(const QString &tabella, const QString &colonne)
 {
-    QStringList r;
-    TUniQuery *q = EseguiQuery(QStringLiteral("select ") + colonne + QStringLiteral(" from ") + tabella + QStringLiteral(" order by key1"));
-    if (!q)
-        return r;
-    for (q->First(); !q->Eof(); q->Next()) {
-        QStringList campi;
-        for (int i = 0; i < q->FieldCount(); ++i)
-            campi << (q->Valore(i).isNull() ? QStringLiteral("NULL") : q->Valore(i).toString());
-        r << campi.join(u'|');
-    }
-    ChiudiQuery(q);
-    return r;
+    return RigheQuery(QStringLiteral("select ") + colonne + QStringLiteral(" from ") + tabella + QStringLiteral(" order by key1"));
 }
 
 // A dump in the exchange folder with the given last write time.

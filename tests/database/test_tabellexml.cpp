@@ -29,21 +29,9 @@ QString testi(const TMessaggiScriptati &host)
     return host.Testi().join(u'|');
 }
 
-// Every row of a table as text, ordered by the first column.
 QStringList righe(const QString &tabella)
 {
-    QStringList r;
-    TUniQuery *q = EseguiQuery(QStringLiteral("select * from ") + tabella + QStringLiteral(" order by key1"));
-    if (!q)
-        return r;
-    for (q->First(); !q->Eof(); q->Next()) {
-        QStringList campi;
-        for (int i = 0; i < q->FieldCount(); ++i)
-            campi << (q->Valore(i).isNull() ? QStringLiteral("NULL") : q->Valore(i).toString());
-        r << campi.join(u'|');
-    }
-    ChiudiQuery(q);
-    return r;
+    return RigheQuery(QStringLiteral("select * from ") + tabella + QStringLiteral(" order by key1"));
 }
 
 class DbTabelleXML : public ::testing::Test {

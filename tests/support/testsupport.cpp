@@ -114,3 +114,19 @@ QString PercorsoDatiTest(const QString &relativo)
 {
     return qEnvironmentVariable("REDDITI_TEST_DATA") + QLatin1Char('/') + relativo;
 }
+
+QStringList RigheQuery(const QString &SQL)
+{
+    QStringList r;
+    TUniQuery *q = EseguiQuery(SQL);
+    if (!q)
+        return r;
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList campi;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            campi << (q->Valore(i).isNull() ? QStringLiteral("NULL") : q->Valore(i).toString());
+        r << campi.join(u'|');
+    }
+    ChiudiQuery(q);
+    return r;
+}

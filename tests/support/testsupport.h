@@ -57,6 +57,8 @@ TBackend BackendDiTest();
 QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome);
 // Connection parameters of the test PostgreSQL server (from PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE).
 TDBParams ParametriPostgresDiTest();
+// The rows of a query of the current archive, each as its values joined by "|" (NULL for null).
+QStringList RigheQuery(const QString &SQL);
 // Path of a file under tests/data.
 QString PercorsoDatiTest(const QString &relativo);
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -155,10 +156,11 @@ int GetNumeroUtentiConnessi(const QString &ExeName)
 {
     if (!connesso())
         return 0;
+    // One per workstation process: a program may hold more than one connection (its locks).
     const QString programma = QFileInfo(ExeName).fileName();
-    int n = 0;
+    QSet<QString> processi;
     for (const TUtenteConnesso &u : GetListaUtentiConnessi())
         if (programma.isEmpty() || u.ProgramName == programma)
-            ++n;
-    return n;
+            processi.insert(u.HostName + QLatin1Char('/') + u.HostProcess);
+    return static_cast<int>(processi.size());
 }

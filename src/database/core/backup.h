@@ -22,7 +22,8 @@ bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile);
 // Gives the room of deleted rows back.
 bool ShrinkDatabase();
 
-// ExeName is reduced to its file name; empty counts every program.
+// The workstation processes connected to the archive; ExeName is reduced to its file name, empty
+// counts every program.
 int GetNumeroUtentiConnessi(const QString &ExeName);
 TListaUtentiConnessi GetListaUtentiConnessi();
 

@@ -119,6 +119,21 @@ bool leggiFileBackup(const QString &cartella, TAttesaXML &attesa, QList<TFileXML
     return true;
 }
 
+QString descrizioneBackup(const TFileXML &f)
+{
+    return f.Database + QStringLiteral(" del ") + dataLeggibile(f.Data);
+}
+
+// The files of the backup, the user's go-ahead and the transaction of a restore or an import.
+bool preparaCaricamento(const QString &cartella, TAttesaXML &attesa, QList<TFileXML> &file, const QString &domanda)
+{
+    if (!leggiFileBackup(cartella, attesa, file))
+        return false;
+    if (ViewQueryMessaggioStd(domanda + descrizioneBackup(file[0]), QString(), tmConferma, {tbSi, tbNo}, tbSi) != mrYes)
+        return false;
+    return InizioTransazione();
+}
+
 // Indexes of the loaded tables, commit, then shrink and rebuild outside the transaction.
 bool concludi(const QStringList &tabelle, TAttesaXML &attesa)
 {
@@ -223,13 +238,7 @@ bool RestoreDatabaseInXMLCartella(const QString &Cartella)
     return sottoBloccoCompleto(QStringLiteral("RestoreDatabaseInXML"), QStringLiteral("Restore database xml in corso..."), [&] {
         TAttesaXML attesa(QStringLiteral("Restore database: ") + database + QStringLiteral(" in corso..."));
         QList<TFileXML> file;
-        if (!leggiFileBackup(cartella, attesa, file))
-            return false;
-        if (ViewQueryMessaggioStd(QStringLiteral("Continuare con il restore del database ") + file[0].Database +
-                                      QStringLiteral(" del ") + dataLeggibile(file[0].Data),
-                                  QString(), tmConferma, {tbSi, tbNo}, tbSi) != mrYes)
-            return false;
-        if (!InizioTransazione())
+        if (!preparaCaricamento(cartella, attesa, file, QStringLiteral("Continuare con il restore del database ")))
             return false;
         attesa.Riga(2, QStringLiteral("Eliminazione tabelle in corso..."));
         const QStringList esistenti = tabelleArchivio();
@@ -268,14 +277,9 @@ bool ImportaDatabaseInXMLCartella(const QString &Cartella)
     return sottoBloccoCompleto(QStringLiteral("ImportaDatabaseInXML"), QStringLiteral("Importazione database xml in corso..."), [&] {
         TAttesaXML attesa(QStringLiteral("Importazione database: ") + database + QStringLiteral(" in corso..."));
         QList<TFileXML> file;
-        if (!leggiFileBackup(cartella, attesa, file))
+        if (!preparaCaricamento(cartella, attesa, file, QStringLiteral("Importare il database ")))
             return false;
-        const QString descrizione = file[0].Database + QStringLiteral(" del ") + dataLeggibile(file[0].Data);
-        if (ViewQueryMessaggioStd(QStringLiteral("Importare il database ") + descrizione, QString(), tmConferma, {tbSi, tbNo},
-                                  tbSi) != mrYes)
-            return false;
-        if (!InizioTransazione())
-            return false;
+        const QString descrizione = descrizioneBackup(file[0]);
         attesa.Riga(2, QStringLiteral("Importazione file xml in corso..."));
         QStringList nonImportati, create;
         for (int i = 0; i < file.size(); ++i) {

@@ -4,6 +4,8 @@
 #include "database/core/dialettosqlite.h"
 #include "database/core/erroredb.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -94,4 +96,20 @@ void EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &val
         return;
     }
     prepara(q, sql, valori);
+}
+
+void ScriviFileSostituendo(const QString &file, const std::function<void(const QString &provvisorio)> &scrivi)
+{
+    const QString provvisorio = file + QStringLiteral(".tmp");
+    QFile::remove(provvisorio);
+    try {
+        scrivi(provvisorio);
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            throw EErroreDatabase(QStringLiteral("Impossibile sostituire il file: ") + file);
+        if (!QFile::rename(provvisorio, file))
+            throw EErroreDatabase(QStringLiteral("Impossibile scrivere il file: ") + file);
+    } catch (...) {
+        QFile::remove(provvisorio);
+        throw;
+    }
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -124,6 +125,10 @@ public:
     // Gives the room of deleted rows back (outside any transaction).
     virtual void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const = 0;
 };
+
+// Writes a backup file through a provisional file beside it, renamed over the target only when
+// the writer succeeded: a failed backup never replaces a good one. Raises EErroreDatabase.
+void ScriviFileSostituendo(const QString &file, const std::function<void(const QString &provvisorio)> &scrivi);
 
 // Runs one catalogue query with bound values and gives its rows; throws EErroreDatabase.
 QList<QVariantList> LeggiRighe(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});

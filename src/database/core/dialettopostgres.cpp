@@ -52,7 +52,9 @@ void TDialettoPostgres::ApriServer(QSqlDatabase &db, const TDBParams &params) co
     db.setDatabaseName(params.DatabaseServer);
     db.setUserName(params.Username);
     db.setPassword(params.Password);
-    QString opzioni = QStringLiteral("connect_timeout=60;application_name=") + NomeProgramma();
+    // The program and its process: every connection of one process counts as one user.
+    QString opzioni = QStringLiteral("connect_timeout=60;application_name=") + NomeProgramma() + QLatin1Char('#') +
+                      QString::number(QCoreApplication::applicationPid());
     if (!params.ModoTLS.isEmpty())
         opzioni += QStringLiteral(";sslmode=") + params.ModoTLS;
     db.setConnectOptions(opzioni);

@@ -83,22 +83,13 @@ void TDialettoPostgres::BackupArchivio(const TDBParams &params, const QString &a
 {
     if (!IsIdentificatoreValido(archivio))
         throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + archivio);
-    const QString provvisorio = file + QStringLiteral(".tmp");
-    QFile::remove(provvisorio);
-    try {
+    ScriviFileSostituendo(file, [&](const QString &provvisorio) {
         eseguiClient(QStringLiteral("pg_dump"),
                      {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
                       QStringLiteral("--schema=") + quotato(NomeSchema(archivio)), QStringLiteral("--file=") + provvisorio,
                       argomentoDatabase(params)},
                      params);
-        if (QFileInfo::exists(file) && !QFile::remove(file))
-            throw EErroreDatabase(QStringLiteral("Impossibile sostituire il file: ") + file);
-        if (!QFile::rename(provvisorio, file))
-            throw EErroreDatabase(QStringLiteral("Impossibile scrivere il file: ") + file);
-    } catch (...) {
-        QFile::remove(provvisorio);
-        throw;
-    }
+    });
 }
 
 void TDialettoPostgres::VerificaBackup(const TDBParams &, const QString &file) const
@@ -158,6 +149,14 @@ TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const T
          LeggiRighe(db, QStringLiteral("select coalesce(client_hostname, host(client_addr), ''), application_name, "
                                        "cast(pid as text), usename from pg_stat_activity "
                                        "where datname = current_database() and backend_type = 'client backend' order by pid")))
-        lista << TUtenteConnesso{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()};
+    {
+        // "program#pid" names a connection of this program family: the process is the user's.
+        const QString nome = r[1].toString();
+        const qsizetype cancelletto = nome.lastIndexOf(u'#');
+        if (cancelletto > 0)
+            lista << TUtenteConnesso{r[0].toString(), nome.left(cancelletto), nome.mid(cancelletto + 1), r[3].toString()};
+        else
+            lista << TUtenteConnesso{r[0].toString(), nome, r[2].toString(), r[3].toString()};
+    }
     return lista;
 }

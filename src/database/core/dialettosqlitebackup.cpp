@@ -62,25 +62,13 @@ void TDialettoSQLite::BackupArchivio(const TDBParams &params, const QString &arc
     const QString origine = FileArchivio(params, archivio);
     if (!QFileInfo::exists(origine))
         throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
-    // Written beside the target and renamed: a failed backup never replaces a good one.
-    const QString provvisorio = file + QStringLiteral(".tmp");
-    QFile::remove(provvisorio);
-    try {
-        {
-            TConnessioneRaw da(origine, SQLITE_OPEN_READONLY, m_attesaBlocco);
-            TConnessioneRaw a(provvisorio, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_attesaBlocco);
-            copia(da, a, file);
-            // The copy is one self-contained file.
-            sqlite3_exec(a.Db(), "pragma journal_mode = delete", nullptr, nullptr, nullptr);
-        }
-        if (QFileInfo::exists(file) && !QFile::remove(file))
-            throw EErroreDatabase(QStringLiteral("Impossibile sostituire il file: ") + file);
-        if (!QFile::rename(provvisorio, file))
-            throw EErroreDatabase(QStringLiteral("Impossibile scrivere il file: ") + file);
-    } catch (...) {
-        QFile::remove(provvisorio);
-        throw;
-    }
+    ScriviFileSostituendo(file, [&](const QString &provvisorio) {
+        TConnessioneRaw da(origine, SQLITE_OPEN_READONLY, m_attesaBlocco);
+        TConnessioneRaw a(provvisorio, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_attesaBlocco);
+        copia(da, a, file);
+        // The copy is one self-contained file.
+        sqlite3_exec(a.Db(), "pragma journal_mode = delete", nullptr, nullptr, nullptr);
+    });
 }
 
 void TDialettoSQLite::VerificaBackup(const TDBParams &, const QString &file) const
