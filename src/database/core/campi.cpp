@@ -56,27 +56,12 @@ QVariant valoreLetto(const TDataSet *ds, int i)
     return v;
 }
 
-bool isNumero(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Converts a non-empty value to the wanted type; raises when it does not convert.
 QVariant converti(const QVariant &v, TTipoDato tipo)
 {
     switch (tipo) {
     case tdIntero: {
-        if (isNumero(v))
+        if (IsVarianteNumerica(v))
             return QVariant(static_cast<int>(qRound64(v.toDouble())));
         bool ok = false;
         const int n = v.toString().trimmed().toInt(&ok);
@@ -85,7 +70,7 @@ QVariant converti(const QVariant &v, TTipoDato tipo)
         return n;
     }
     case tdFloat: {
-        if (isNumero(v))
+        if (IsVarianteNumerica(v))
             return v.toDouble();
         bool ok = false;
         const double n = TestoANumero(v.toString(), &ok);
@@ -125,7 +110,7 @@ QVariant valoreDaScrivere(const TColonnaDb &c, const QVariant &v)
         if (testo(v).isEmpty())
             return c.Genere == TGenereCampo::gcDecimale ? QVariant(0) : QVariant();
         double n = 0;
-        if (!isNumero(v) && !NumeroDaTesto(v.toString(), n))
+        if (!IsVarianteNumerica(v) && !NumeroDaTesto(v.toString(), n))
             throw EEccezione(QStringLiteral("Valore non numerico per il campo ") + c.Nome + QStringLiteral(": ") + v.toString());
         return v;
     }

@@ -1,5 +1,7 @@
 #include "foundation/core/esportaxlsx.h"
 
+#include "foundation/core/testi.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -64,15 +66,11 @@ bool EsportaInXlsx(const QString &NomeFile, const QStringList &Intestazioni, con
             const QVariant &v = r.Valori[c];
             lxw_format *formato = c == 0 ? rientro(r.Livello) : nullptr;
             const auto col = lxw_col_t(c);
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Double:
-            case QMetaType::Float:
+            if (IsVarianteNumerica(v)) {
                 worksheet_write_number(foglio, riga, col, v.toDouble(), formato);
-                break;
+                continue;
+            }
+            switch (v.typeId()) {
             case QMetaType::Bool: worksheet_write_boolean(foglio, riga, col, v.toBool(), formato); break;
             case QMetaType::QDate:
                 if (v.toDate().isValid()) {

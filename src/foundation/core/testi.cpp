@@ -257,3 +257,18 @@ QString DaTestoAnsi(const QByteArray &Byte)
     QStringDecoder decoder("windows-1252");
     return decoder.isValid() ? QString(decoder.decode(Byte)) : QString::fromLatin1(Byte);
 }
+
+bool IsVarianteNumerica(const QVariant &Valore)
+{
+    switch (Valore.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}

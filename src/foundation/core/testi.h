@@ -52,6 +52,8 @@ QString FormattaDimensioneFile(quint64 Byte);
 QString BoolToSiNo(bool Valore);
 
 QString VariantToStrDef(const QVariant &Valore, const QString &Predefinito);
+// True when the value holds a number type (integers of any width, floating point).
+bool IsVarianteNumerica(const QVariant &Valore);
 int VariantToIntDef(const QVariant &Valore, int Predefinito);
 // One character per byte (Windows-1252) from index 0 up to Limite when Limite > 0, else up to
 // Alto, stopping before the first zero byte.
