@@ -207,7 +207,10 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
     const QString flag = form.FlagPresenti();
     if (!flag.isEmpty()) {
         TRibbonGruppo *filtro = AggiungiGruppoRibbon(tab, QStringLiteral("Filtro"), true);
-        for (QChar l : flag) {
+        // shown in the bar's order R, C, V, S, G, E; they combine in the core's order
+        for (QChar l : QStringLiteral("RCVSGE")) {
+            if (!flag.contains(l))
+                continue;
             auto *box = new QCheckBox(CaptionFlagDBGrid(l));
             box->setObjectName(QStringLiteral("CheckBox") + l);
             filtro->AggiungiControllo(QString(), box);
