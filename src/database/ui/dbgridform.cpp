@@ -7,8 +7,8 @@
 #include "foundation/ui/ribbonhelpers.h"
 
 #include <QCheckBox>
-#include <QFont>
 #include <QComboBox>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
