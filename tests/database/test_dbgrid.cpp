@@ -5,10 +5,18 @@
 #include "support/finestradbgridprova.h"
 #include "support/testsupport.h"
 
+#include "database/core/recordsetxml.h"
+#include "foundation/core/avanzamento.h"
 #include "foundation/core/finestre.h"
 #include "foundation/core/ricerca.h"
+#include "foundation/core/servizimaschere.h"
+#include "foundation/ui/helperform.h"
+#include "foundation/ui/ribbon.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
@@ -203,4 +211,270 @@ TEST(DBGridForm, CercaTrovaSoloTraLeRigheMostrate)
     finestra.findChild<QPushButton *>(QStringLiteral("ButtonCerca"))->click();
     ImpostaInterfacciaFinestre(nullptr);
     EXPECT_EQ(finestra.RigaCorrente(), 2);
+}
+
+namespace {
+
+// The save dialog answers File; the wait window's lines are kept when it closes.
+class TSalvaIn : public TInterfacciaFinestre {
+public:
+    std::unique_ptr<TWaitForm> NuovaWaitForm() override
+    {
+        class TAttesa : public TWaitForm {
+        public:
+            explicit TAttesa(QStringList &righe) : m_righe(righe) {}
+            ~TAttesa() override { m_righe << Riga(1) << Riga(2); }
+
+        private:
+            QStringList &m_righe;
+        };
+        return std::make_unique<TAttesa>(RigheAttesa);
+    }
+    QString ScegliFileDaSalvare(const QString &, const QString &Filtro, const QString &NomeProposto,
+                                const QString &Estensione) override
+    {
+        Richiesta = {Filtro, NomeProposto, Estensione};
+        return File;
+    }
+    QString File;
+    QStringList Richiesta, RigheAttesa;
+};
+
+TTabellaDati tabellaDaEsportare()
+{
+    TTabellaDati dati;
+    dati.Campi << TCampoDati{QStringLiteral("key1"), QMetaType::QString, 16, {}}
+               << TCampoDati{QStringLiteral("note"), QMetaType::QString, 0, {}}
+               << TCampoDati{QStringLiteral("numero"), QMetaType::LongLong, 0, {}}
+               << TCampoDati{QStringLiteral("importo"), QMetaType::Double, 0, {}}
+               << TCampoDati{QStringLiteral("data"), QMetaType::QDate, 0, {}}
+               << TCampoDati{QStringLiteral("R__"), QMetaType::QString, 1, {}};
+    dati.Righe << QVariantList{"A1", "l'\"uno\" & <due>\nriga", qlonglong(12), 1234.5, QDate(2025, 6, 30), "X"}
+               << QVariantList{"B2", "", qlonglong(-3), 0.125, QVariant(), ""}
+               << QVariantList{"C3", QVariant(), qlonglong(0), -7.0, QDate(2024, 12, 31), "X"};
+    return dati;
+}
+
+} // namespace
+
+TEST(DBGrid, EsportaInXMLScriveLeRigheMostrateCheSiRileggono)
+{
+    QTemporaryDir cartella;
+    const QString documenti = PrgConf.Dirs.Documenti;
+    PrgConf.Dirs.Documenti = cartella.path() + QLatin1Char('/');
+    TTabellaDati dati = tabellaDaEsportare();
+    auto form = CreateDBGridForm(dati, {});
+    ASSERT_TRUE(form);
+    TMessaggiScriptati host;
+    TSalvaIn finestre;
+    finestre.File = cartella.filePath(QStringLiteral("scelto.xml"));
+    ImpostaInterfacciaFinestre(&finestre);
+    form->EsportaInXML({2, 0});
+    ImpostaInterfacciaFinestre(nullptr);
+    PrgConf.Dirs.Documenti = documenti;
+
+    EXPECT_EQ(finestre.Richiesta, QStringList({"File formato XML (*.xml)|*.xml", cartella.filePath("Esporta.xml"), "xml"}));
+    EXPECT_EQ(finestre.RigheAttesa, QStringList({"Esportazione dati in formato XML in corso...",
+                                                 "Nome file XML: " + finestre.File}));
+    EXPECT_EQ(host.Testi(), QStringList{"Vuoi aprire il file: " + finestre.File});
+    TRecordsetXML letto;
+    TTipoRifiutato rifiutato;
+    ASSERT_TRUE(LeggiRecordsetXML(finestre.File, letto, rifiutato));
+    QStringList nomi;
+    for (const TCampoDef &c : letto.Campi)
+        nomi << c.Nome;
+    EXPECT_EQ(nomi, QStringList({"key1", "note", "numero", "importo", "data", "R__"}));
+    ASSERT_EQ(letto.Righe.size(), 2u);
+    EXPECT_EQ(letto.Righe[0], dati.Righe[2]);
+    EXPECT_EQ(letto.Righe[1], dati.Righe[0]);
+}
+
+TEST(DBGrid, EsportaInXMLAnnullataOFallitaNonDiceDiAprire)
+{
+    QTemporaryDir cartella;
+    TTabellaDati dati = tabellaDaEsportare();
+    auto form = CreateDBGridForm(dati, {});
+    ASSERT_TRUE(form);
+    TSalvaIn finestre;
+    ImpostaInterfacciaFinestre(&finestre);
+    {
+        TMessaggiScriptati host;
+        form->EsportaInXML({0});  // the dialog cancelled
+        EXPECT_TRUE(host.Mostrati.isEmpty());
+        EXPECT_TRUE(finestre.RigheAttesa.isEmpty());
+    }
+    TMessaggiScriptati host;
+    finestre.File = cartella.filePath(QStringLiteral("manca/esporta.xml"));
+    form->EsportaInXML({0});
+    ImpostaInterfacciaFinestre(nullptr);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Eccezione catturata dalla funzione: EsportaInXML")))
+        << host.Mostrati[0].Contenuto.toStdString();
+    EXPECT_EQ(finestre.RigheAttesa.size(), 2);  // the wait window closed
+    EXPECT_FALSE(QFileInfo::exists(finestre.File));
+}
+
+TEST_F(DbDBGrid, NuovaAnagraficaRestituisceIlCodiceCreato)
+{
+    struct Caso {
+        int IdRes;
+        QString Salvato;       // what the registry mask leaves, empty when closed unsaved
+        QVariant Risultato;
+    };
+    const QList<Caso> casi = {{0, "NVORSS80A01H501X", "NVORSS80A01H501X"}, {0, "", "01234567890"}, {-1, "", "01234567890"}};
+    for (const Caso &c : casi) {
+        QString dichiaranteNellaMaschera = QStringLiteral("non aperta");
+        ImpostaServiziMaschere({[&] {
+            dichiaranteNellaMaschera = PrgConf.CurrDich.CodFiscReale;
+            PrgConf.LastCodFiscMaskForm = c.Salvato;
+            return true;
+        }});
+        PrgConf.CurrDich.CodFiscReale = QStringLiteral("DCHCRR80A01H501Z");
+        PrgConf.CurrDich.Elemento = 2;
+        bool offerta = false, nuova = false;
+        TFinestraDBGridProva finestra([&](TDBGridForm &form) {
+            offerta = form.MostraAnagraficaUnica(false);
+            EXPECT_FALSE(form.MostraAnagraficaUnica(true));
+            if (offerta)
+                nuova = form.NuovaAnagrafica();
+        });
+        QVariant risultato;
+        EXPECT_TRUE(ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {}, {}, {}, {}, c.IdRes, QStringLiteral("key1"), risultato));
+        ImpostaServiziMaschere({});
+        EXPECT_EQ(offerta, c.IdRes == 0);
+        EXPECT_EQ(nuova, !c.Salvato.isEmpty());
+        EXPECT_EQ(risultato.toString(), c.Risultato.toString());
+        EXPECT_EQ(dichiaranteNellaMaschera, offerta ? QString() : QStringLiteral("non aperta"));
+        EXPECT_EQ(PrgConf.CurrDich.CodFiscReale, QStringLiteral("DCHCRR80A01H501Z"));
+        EXPECT_EQ(PrgConf.CurrDich.Elemento, 2);
+    }
+    PrgConf.CurrDich = {};
+    PrgConf.LastCodFiscMaskForm.clear();
+}
+
+namespace {
+TTabellaDati tabellaColonne(int colonne, const QString &flag = {})
+{
+    TTabellaDati dati;
+    for (int i = 0; i < colonne; ++i)
+        dati.Campi << TCampoDati{QStringLiteral("campo_%1").arg(i), QMetaType::QString, 10, {}};
+    if (!flag.isEmpty())
+        dati.Campi.last().Nome = flag;
+    dati.Righe << QVariantList(colonne, QStringLiteral("a"));
+    return dati;
+}
+} // namespace
+
+TEST(DBGridForm, ColonneAdattateFinoATredici)
+{
+    for (const int colonne : {13, 14}) {
+        TTabellaDati dati = tabellaColonne(colonne);
+        auto form = CreateDBGridForm(dati, {});
+        ASSERT_TRUE(form);
+        TDBGridFormQt finestra(*form);
+        const QHeaderView *testata = finestra.TableView()->horizontalHeader();
+        for (int i = 0; i < colonne; ++i)
+            EXPECT_EQ(testata->sectionResizeMode(i), colonne == 13 ? QHeaderView::Stretch : QHeaderView::Interactive);
+    }
+}
+
+TEST(DBGridForm, BarreSoloQuandoServono)
+{
+    // each status box only with its column; "Esporta" only when asked
+    for (QChar l : LettereFlagDBGrid) {
+        TTabellaDati dati = tabellaColonne(2, QString(l) + QStringLiteral("__"));
+        TParametriDBGrid p;
+        p.Esporta = l == QLatin1Char('G');
+        auto form = CreateDBGridForm(dati, p);
+        ASSERT_TRUE(form);
+        TDBGridFormQt finestra(*form);
+        for (QChar altra : LettereFlagDBGrid) {
+            QCheckBox *box = finestra.CheckBox(altra);
+            EXPECT_EQ(box != nullptr, altra == l) << QString(altra).toStdString();
+            if (box)
+                EXPECT_EQ(box->text(), CaptionFlagDBGrid(l));
+        }
+        EXPECT_TRUE(finestra.Gruppo(QStringLiteral("Filtro")));
+        EXPECT_EQ(finestra.Gruppo(QStringLiteral("Esporta")) != nullptr, p.Esporta);
+        EXPECT_FALSE(finestra.Gruppo(QStringLiteral("Anagrafica unica")));
+    }
+    TTabellaDati dati = tabellaColonne(2);
+    auto form = CreateDBGridForm(dati, {});
+    TDBGridFormQt finestra(*form);
+    EXPECT_FALSE(finestra.Gruppo(QStringLiteral("Filtro")));
+    EXPECT_EQ(finestra.Gruppo(QStringLiteral("Ricerca"))->Caption(), QStringLiteral("Ricerca"));
+}
+
+TEST(DBGridForm, NuovaSoloSenzaAltroViewerEChiudeConOK)
+{
+    ImpostaServiziMaschere({[] {
+        PrgConf.LastCodFiscMaskForm = QStringLiteral("NVORSS80A01H501X");
+        return true;
+    }});
+    TTabellaDati dati = tabellaColonne(2);
+    auto primo = CreateDBGridForm(dati, {});
+    primo->OffriAnagraficaUnica = true;
+    auto finestra = std::make_unique<TDBGridFormQt>(*primo);
+    EXPECT_EQ(CercaForm(QStringLiteral("dbGRIDform")), finestra.get());
+    EXPECT_TRUE(EsisteForm(finestra.get()));
+    ASSERT_TRUE(finestra->Gruppo(QStringLiteral("Anagrafica unica")));
+    {
+        // with a viewer already open the second one offers no new card
+        auto secondo = CreateDBGridForm(dati, {});
+        secondo->OffriAnagraficaUnica = true;
+        TDBGridFormQt annidata(*secondo);
+        EXPECT_FALSE(annidata.Gruppo(QStringLiteral("Anagrafica unica")));
+    }
+    // the new card closes with OK even when the search leaves no row to choose
+    finestra->EditTesto()->setText(QStringLiteral("nessuna riga"));
+    ASSERT_EQ(finestra->TableView()->model()->rowCount(), 0);
+    const QList<TBarItem *> nuova = finestra->Gruppo(QStringLiteral("Anagrafica unica"))->Items();
+    ASSERT_EQ(nuova.size(), 1);
+    EXPECT_EQ(nuova[0]->text(), QStringLiteral("Nuova"));
+    nuova[0]->trigger();
+    EXPECT_EQ(finestra->result(), QDialog::Accepted);
+    EXPECT_EQ(primo->NuovoCodiceFiscale, QStringLiteral("NVORSS80A01H501X"));
+    ImpostaServiziMaschere({});
+    PrgConf.LastCodFiscMaskForm.clear();
+    const QWidget *vecchia = finestra.get();
+    finestra.reset();
+    EXPECT_FALSE(EsisteForm(vecchia));
+    EXPECT_FALSE(CercaForm(QStringLiteral("DBGridForm")));
+}
+
+TEST(DBGridForm, GruppiSempreEspansiEOrdinatiAlloInterno)
+{
+    TTabellaDati dati;
+    dati.Campi << TCampoDati{QStringLiteral("gruppo"), QMetaType::QString, 10, {}}
+               << TCampoDati{QStringLiteral("nome"), QMetaType::QString, 10, {}};
+    dati.Righe << QVariantList{"Nord", "Beta"} << QVariantList{"Sud", "Alfa"} << QVariantList{"nord", "Gamma"}
+               << QVariantList{"Nord", "Alfa"};
+    TParametriDBGrid p;
+    p.CampoGruppo = QStringLiteral("GRUPPO");
+    auto form = CreateDBGridForm(dati, p);
+    ASSERT_TRUE(form);
+    TDBGridFormQt finestra(*form);
+    QTableView *griglia = finestra.TableView();
+    auto righe = [&] {
+        QStringList l;
+        for (int r = 0; r < griglia->model()->rowCount(); ++r)
+            l << griglia->model()->index(r, 0).data().toString() + QLatin1Char('|') +
+                     griglia->model()->index(r, 1).data().toString();
+        return l;
+    };
+    EXPECT_EQ(righe(), QStringList({"Gruppo: Nord|", "Nord|Beta", "nord|Gamma", "Nord|Alfa", "Gruppo: Sud|", "Sud|Alfa"}));
+    EXPECT_EQ(griglia->columnSpan(0, 0), 2);
+    EXPECT_EQ(finestra.LabelElementi()->text(), QStringLiteral(" Totale elementi: 4"));
+    griglia->sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(righe(), QStringList({"Gruppo: Nord|", "nord|Gamma", "Nord|Beta", "Nord|Alfa", "Gruppo: Sud|", "Sud|Alfa"}));
+    EXPECT_EQ(griglia->columnSpan(4, 0), 2);
+    // a title row is no choice
+    griglia->setCurrentIndex(griglia->model()->index(4, 1));
+    finestra.accept();
+    EXPECT_NE(finestra.result(), QDialog::Accepted);
+    griglia->setCurrentIndex(griglia->model()->index(5, 1));
+    finestra.accept();
+    EXPECT_EQ(finestra.result(), QDialog::Accepted);
+    EXPECT_EQ(form->ValoreCorrente(QStringLiteral("nome")).toString(), QStringLiteral("Alfa"));
+    EXPECT_EQ(form->DataSet.RigaCorrente, 1);
 }

@@ -2,9 +2,16 @@
 
 #include "database/core/resinfo.h"
 #include "database/core/tabelladatiquery.h"
+#include "database/core/tabelladatixml.h"
+#include "foundation/core/avanzamento.h"
 #include "foundation/core/eccezioni.h"
+#include "foundation/core/finestre.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
+#include "foundation/core/processi.h"
+#include "foundation/core/servizimaschere.h"
+
+#include <QDir>
 
 const QString LettereFlagDBGrid = QStringLiteral("GSVRCE");
 
@@ -218,6 +225,51 @@ QVariant TDBGridForm::ValoreCorrente(const QString &Campo) const
     return DataSet.Valore(DataSet.RigaCorrente, DataSet.IndiceCampo(Campo));
 }
 
+void TDBGridForm::EsportaInXML(const QList<int> &Righe)
+{
+    const QString file = InterfacciaFinestre().ScegliFileDaSalvare(
+        QString(), QStringLiteral("File formato XML (*.xml)|*.xml"),
+        QDir(PrgConf.Dirs.Documenti).filePath(QStringLiteral("Esporta.xml")), QStringLiteral("xml"));
+    if (file.isEmpty())
+        return;
+    std::unique_ptr<TWaitForm> attesa;
+    try {
+        attesa = CreateWaitForm(QStringLiteral("Esportazione dati in formato XML in corso..."));
+        if (attesa)
+            attesa->ImpostaRiga(2, QStringLiteral("Nome file XML: ") + file);
+        // An existing file is replaced only by a complete one: a failed export leaves it as it was.
+        ScriviTabellaDatiXML(DataSet, Righe, file);
+        FreeWaitForm(attesa);
+        if (ViewQueryMessaggioStd(QStringLiteral("Vuoi aprire il file: ") + file, QString(), tmInformazione, {tbSi, tbNo},
+                                  tbSi) == mrYes)
+            ApriDocumento(file);
+    } catch (...) {
+        FreeWaitForm(attesa);
+        ViewEccezioneTesto(QStringLiteral("EsportaInXML"), QStringLiteral("Nome file XML: ") + file);
+    }
+}
+
+bool TDBGridForm::NuovaAnagrafica()
+{
+    try {
+        // The mask opens on PrgConf.CurrDich: empty, it makes a new card; the declarant in use
+        // comes back however the mask ends.
+        struct TRipristino {
+            TPrgConfCurrDich salvato = PrgConf.CurrDich;
+            ~TRipristino() { PrgConf.CurrDich = salvato; }
+        } ripristino;
+        PrgConf.CurrDich = TPrgConfCurrDich();
+        ApriMaskAnagrafica();
+        if (PrgConf.LastCodFiscMaskForm.isEmpty())
+            return false;
+        NuovoCodiceFiscale = PrgConf.LastCodFiscMaskForm;
+        return true;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("ButtonNuovaAUClick"), QString());
+        return false;
+    }
+}
+
 std::unique_ptr<TDBGridForm> CreateDBGridForm(TTabellaDati &DataSet, const TParametriDBGrid &Parametri)
 {
     if (DataSet.NumeroRighe() == 0) {
@@ -288,6 +340,8 @@ bool ViewDBGridFormBySQL(const QString &SQL, const QStringList &NomiCampi, const
         auto form = CreateDBGridForm(dati, parametri(NomiCampi, TitoliCampi, LarghezzeCampi, Titolo, KeyField, KeyValue,
                                                      IdRes, MessaggioVuota, CampoGruppo, Esporta, Intestazione,
                                                      SottoIntestazione));
+        if (form)
+            form->OffriAnagraficaUnica = IdRes == 0;
         if (!form || !mostra(*form))
             return false;
         Risultato = form->NuovoCodiceFiscale.isEmpty() ? QVariant() : QVariant(form->NuovoCodiceFiscale);

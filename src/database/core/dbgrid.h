@@ -62,8 +62,19 @@ public:
     QVariant ValoreCorrente(const QString &Campo) const;
     const TParametriDBGrid &Parametri() const { return m_parametri; }
 
+    // "XML": the rows given (table rows, in the order shown) go to the file the user names in the
+    // documents folder, behind the wait window; then the question whether to open it.
+    void EsportaInXML(const QList<int> &Righe);
+    // The "Anagrafica unica" bar: on the central registry of the SQL variants, and only when no
+    // other viewer is open (the window knows that).
+    bool MostraAnagraficaUnica(bool AltroViewerAperto) const { return OffriAnagraficaUnica && !AltroViewerAperto; }
+    // "Nuova": the registry mask for a new card, with the current declarant set aside meanwhile.
+    // True when a card was saved: its code is then NuovoCodiceFiscale and the window closes with OK.
+    bool NuovaAnagrafica();
+
     TTabellaDati &DataSet;
     QString NuovoCodiceFiscale;
+    bool OffriAnagraficaUnica = false;
 
 private:
     int colonnaDaCaption(const QString &caption) const;

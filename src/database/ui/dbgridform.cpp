@@ -2,11 +2,13 @@
 
 #include "foundation/core/ricerca.h"
 #include "foundation/ui/aiutifinestre.h"
+#include "foundation/ui/helperform.h"
 #include "foundation/ui/ribbon.h"
 #include "foundation/ui/ribbonhelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,11 +20,53 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TModelloDBGrid::TModelloDBGrid(TDBGridForm &form, QObject *parent) : QAbstractTableModel(parent), m_form(form) {}
+#include <algorithm>
+
+namespace {
+
+enum : int { cmdEsportaExcel = 1, cmdEsportaXML, cmdNuovaAU };
+
+// Group values in order: texts ignoring case, as the archive compares them; nulls first.
+bool primaDi(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive) < 0;
+    return QVariant::compare(a, b) == QPartialOrdering::Less;
+}
+
+// Sorting by a column sorts inside each group: groups keep their order and their title row leads.
+class TOrdineDBGrid : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex &a, const QModelIndex &b) const override
+    {
+        // a descending sort asks lessThan(b, a): answering the reverse keeps the group layout
+        const bool crescente = sortOrder() == Qt::AscendingOrder;
+        const int ga = a.data(TModelloDBGrid::RuoloGruppo).toInt(), gb = b.data(TModelloDBGrid::RuoloGruppo).toInt();
+        if (ga != gb)
+            return crescente ? ga < gb : gb < ga;
+        const bool ta = a.data(TModelloDBGrid::RuoloTitoloGruppo).toBool();
+        const bool tb = b.data(TModelloDBGrid::RuoloTitoloGruppo).toBool();
+        if (ta != tb)
+            return crescente ? ta : tb;
+        return QSortFilterProxyModel::lessThan(a, b);
+    }
+};
+
+} // namespace
+
+TModelloDBGrid::TModelloDBGrid(TDBGridForm &form, QObject *parent) : QAbstractTableModel(parent), m_form(form)
+{
+    Ricarica();
+}
 
 int TModelloDBGrid::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_form.RigheVisibili().size());
+    return parent.isValid() ? 0 : int(m_voci.size());
 }
 
 int TModelloDBGrid::columnCount(const QModelIndex &parent) const
@@ -32,14 +76,33 @@ int TModelloDBGrid::columnCount(const QModelIndex &parent) const
 
 QVariant TModelloDBGrid::data(const QModelIndex &indice, int ruolo) const
 {
-    const int riga = RigaTabella(indice.row());
-    if (riga < 0 || indice.column() >= m_form.Colonne().size())
+    if (!indice.isValid() || indice.row() >= m_voci.size() || indice.column() >= m_form.Colonne().size())
         return {};
+    const TVoce &voce = m_voci[indice.row()];
+    if (ruolo == RuoloGruppo)
+        return voce.Gruppo;
+    if (ruolo == RuoloTitoloGruppo)
+        return voce.Riga < 0;
+    if (voce.Riga < 0) {
+        if (indice.column() != 0)
+            return {};
+        if (ruolo == Qt::DisplayRole || ruolo == Qt::EditRole) {
+            const TColonnaDBGrid &g = m_form.Colonne()[m_form.ColonnaGruppo()];
+            const int prima = m_voci[indice.row() + 1].Riga;  // a title row always leads its rows
+            return g.Caption + QStringLiteral(": ") + m_form.DataSet.Testo(prima, g.Campo);
+        }
+        if (ruolo == Qt::FontRole) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    }
     const TColonnaDBGrid &c = m_form.Colonne()[indice.column()];
     if (ruolo == Qt::DisplayRole)
-        return m_form.DataSet.Testo(riga, c.Campo);
+        return m_form.DataSet.Testo(voce.Riga, c.Campo);
     if (ruolo == Qt::EditRole)  // sorting by the value, not its text
-        return m_form.DataSet.Valore(riga, c.Campo);
+        return m_form.DataSet.Valore(voce.Riga, c.Campo);
     if (ruolo == Qt::TextAlignmentRole && !c.Flag.isNull())
         return Qt::AlignCenter;
     return {};
@@ -59,21 +122,46 @@ QVariant TModelloDBGrid::headerData(int sezione, Qt::Orientation orientamento, i
 void TModelloDBGrid::Ricarica()
 {
     beginResetModel();
+    m_voci.clear();
+    const int gruppo = m_form.ColonnaGruppo();
+    if (gruppo < 0) {
+        for (int r : m_form.RigheVisibili())
+            m_voci << TVoce{r, 0};
+    } else {
+        const int campo = m_form.Colonne()[gruppo].Campo;
+        const TTabellaDati &dati = m_form.DataSet;
+        QList<int> righe = m_form.RigheVisibili();
+        std::stable_sort(righe.begin(), righe.end(),
+                         [&](int a, int b) { return primaDi(dati.Valore(a, campo), dati.Valore(b, campo)); });
+        int n = -1;
+        for (int i = 0; i < righe.size(); ++i) {
+            if (i == 0 || dati.Testo(righe[i], campo).compare(dati.Testo(righe[i - 1], campo), Qt::CaseInsensitive) != 0)
+                m_voci << TVoce{-1, ++n};
+            m_voci << TVoce{righe[i], n};
+        }
+    }
     endResetModel();
 }
 
 int TModelloDBGrid::RigaTabella(int riga) const
 {
-    return riga >= 0 && riga < m_form.RigheVisibili().size() ? m_form.RigheVisibili()[riga] : -1;
+    return riga >= 0 && riga < m_voci.size() ? m_voci[riga].Riga : -1;
 }
 
 int TModelloDBGrid::RigaModello(int rigaTabella) const
 {
-    return int(m_form.RigheVisibili().indexOf(rigaTabella));
+    if (rigaTabella < 0)
+        return -1;
+    for (int i = 0; i < m_voci.size(); ++i)
+        if (m_voci[i].Riga == rigaTabella)
+            return i;
+    return -1;
 }
 
 TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(parent), m_form(form)
 {
+    // asked before this window takes the name, so that only another viewer counts
+    const bool altroViewer = CercaForm(QStringLiteral("DBGridForm")) != nullptr;
     setObjectName(QStringLiteral("DBGridForm"));
     setWindowTitle(form.Caption());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -110,10 +198,19 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
         ViewFindDBForm(visibili, visibili.Campi[c.Campo].Nome, c.Caption);
         riposiziona(m_form.RigheVisibili().value(visibili.RigaCorrente, RigaCorrente()));
     });
+    const TParametriDBGrid &p = form.Parametri();
+    if (p.Esporta) {
+        TRibbonGruppo *esporta = AggiungiGruppoRibbon(tab, QStringLiteral("Esporta"), true);
+        AggiungiBottoneBar(esporta, QStringLiteral("Excel"), cmdEsportaExcel, -1, true, false, true);
+        AggiungiBottoneBar(esporta, QStringLiteral("XML"), cmdEsportaXML, -1, true, false, true);
+    }
     const QString flag = form.FlagPresenti();
     if (!flag.isEmpty()) {
         TRibbonGruppo *filtro = AggiungiGruppoRibbon(tab, QStringLiteral("Filtro"), true);
-        for (QChar l : flag) {
+        // shown in the bar's order R, C, V, S, G, E; they combine in the core's order
+        for (QChar l : QStringLiteral("RCVSGE")) {
+            if (!flag.contains(l))
+                continue;
             auto *box = new QCheckBox(CaptionFlagDBGrid(l));
             box->setObjectName(QStringLiteral("CheckBox") + l);
             filtro->AggiungiControllo(QString(), box);
@@ -121,9 +218,13 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
             connect(box, &QCheckBox::toggled, this, &TDBGridFormQt::elaboraFiltro);
         }
     }
+    if (form.MostraAnagraficaUnica(altroViewer)) {
+        TRibbonGruppo *anagrafica = AggiungiGruppoRibbon(tab, QStringLiteral("Anagrafica unica"), true);
+        AggiungiBottoneBar(anagrafica, QStringLiteral("Nuova"), cmdNuovaAU, -1, true, false, true);
+    }
+    connect(m_ribbon, &TRibbon::Comando, this, &TDBGridFormQt::comando);
     layout->addWidget(m_ribbon);
 
-    const TParametriDBGrid &p = form.Parametri();
     m_header = new QLabel(p.Intestazione);
     m_header->setObjectName(QStringLiteral("LabelHeader"));
     QFont f = m_header->font();
@@ -140,7 +241,7 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
     layout->addLayout(intestazioni);
 
     m_modello = new TModelloDBGrid(form, this);
-    m_ordine = new QSortFilterProxyModel(this);
+    m_ordine = new TOrdineDBGrid(this);
     m_ordine->setSourceModel(m_modello);
     m_ordine->setSortRole(Qt::EditRole);
     m_griglia = new QTableView;
@@ -172,6 +273,12 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
             testata->setSectionResizeMode(i, QHeaderView::Fixed);
             m_griglia->setColumnWidth(i, 30);
         }
+    m_vuota = new QLabel(QStringLiteral("Nessun dato da visualizzare"), m_griglia->viewport());
+    m_vuota->setAlignment(Qt::AlignCenter);
+    m_vuota->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    m_griglia->viewport()->installEventFilter(this);
+    connect(m_ordine, &QAbstractItemModel::modelReset, this, &TDBGridFormQt::aggiornaTitoliGruppo);
+    connect(m_ordine, &QAbstractItemModel::layoutChanged, this, &TDBGridFormQt::aggiornaTitoliGruppo);
     auto *margine = new QVBoxLayout;
     margine->setContentsMargins(6, 0, 6, 0);
     margine->addWidget(m_griglia, 1);
@@ -205,9 +312,50 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
     });
     connect(ok, &QPushButton::clicked, this, &TDBGridFormQt::accept);
     connect(annulla, &QPushButton::clicked, this, &TDBGridFormQt::reject);
+    aggiornaTitoliGruppo();
     riposiziona(form.DataSet.RigaCorrente);
     resize(992, 608);
     AdattaFormAMainForm(this, true, true);
+}
+
+TRibbonGruppo *TDBGridFormQt::Gruppo(const QString &caption) const
+{
+    for (TRibbonTab *tab : m_ribbon->Tabs())
+        for (TRibbonGruppo *g : tab->Gruppi())
+            if (g->Caption() == caption)
+                return g;
+    return nullptr;
+}
+
+void TDBGridFormQt::aggiornaTitoliGruppo()
+{
+    if (m_form.ColonnaGruppo() < 0 || m_ordine->columnCount() < 2)
+        return;
+    m_griglia->clearSpans();
+    for (int r = 0; r < m_ordine->rowCount(); ++r)
+        if (m_ordine->index(r, 0).data(TModelloDBGrid::RuoloTitoloGruppo).toBool())
+            m_griglia->setSpan(r, 0, 1, m_ordine->columnCount());
+}
+
+void TDBGridFormQt::comando(int id)
+{
+    switch (id) {
+    case cmdEsportaExcel:
+        EsprtaInXLS(m_griglia, QStringLiteral("esporta.xlsx"), true);
+        break;
+    case cmdEsportaXML: {
+        QList<int> righe;  // as shown: filtered and sorted, without the groups' title rows
+        for (int r = 0; r < m_ordine->rowCount(); ++r)
+            if (const int riga = m_modello->RigaTabella(m_ordine->mapToSource(m_ordine->index(r, 0)).row()); riga >= 0)
+                righe << riga;
+        m_form.EsportaInXML(righe);
+        break;
+    }
+    case cmdNuovaAU:
+        if (m_form.NuovaAnagrafica())
+            accept();
+        break;
+    }
 }
 
 QCheckBox *TDBGridFormQt::CheckBox(QChar lettera) const
@@ -234,6 +382,7 @@ void TDBGridFormQt::riposiziona(int rigaTabella)
         m_griglia->scrollTo(i);
     }
     m_elementi->setText(m_form.LabelElementi());
+    m_vuota->setVisible(m_modello->rowCount() == 0);
 }
 
 void TDBGridFormQt::elaboraRicerca()
@@ -262,10 +411,12 @@ void TDBGridFormQt::elaboraFiltro()
 
 void TDBGridFormQt::accept()
 {
+    // a group's title row is no choice; a new registry card is, whatever row is current
     const int riga = RigaCorrente();
-    if (riga < 0)
+    if (riga < 0 && m_form.NuovoCodiceFiscale.isEmpty())
         return;
-    m_form.DataSet.RigaCorrente = riga;
+    if (riga >= 0)
+        m_form.DataSet.RigaCorrente = riga;
     QDialog::accept();
 }
 
@@ -282,6 +433,8 @@ void TDBGridFormQt::showEvent(QShowEvent *evento)
 
 bool TDBGridFormQt::eventFilter(QObject *oggetto, QEvent *evento)
 {
+    if (oggetto == m_griglia->viewport() && evento->type() == QEvent::Resize)
+        m_vuota->setGeometry(m_griglia->viewport()->rect());
     if (oggetto == m_griglia && evento->type() == QEvent::KeyPress) {
         const int tasto = static_cast<QKeyEvent *>(evento)->key();
         if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
