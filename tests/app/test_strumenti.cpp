@@ -480,6 +480,14 @@ TEST_F(Strumenti, ShellQtSuRibbonRegistrata)
     ImpostaFinestraPrincipale(parti);
     shell.CreaRibbonStrumenti();
     EXPECT_NE(TrovaRibbonTab(QStringLiteral("Strumenti"), &ribbon), nullptr);
+    // "Office 2013 Bianco" chosen from the menu: skin 32, and the check mark moves to it.
+    InstallaComandiStrumenti();
+    InviaEventoApp(MSG_ON_MENU, 50302, 0);
+    InviaEventoApp(MSG_ON_MENU, 50333, 0);
+    EXPECT_EQ(PrgConf.Impostazioni.Utente.CurrentSkin, 32);
+    EXPECT_EQ(PrgConf.Impostazioni.Utente.CurrentSkinName, QStringLiteral("Office2013White"));
+    EXPECT_TRUE(TrovaBarItem(&ribbon, 50333)->isChecked());
+    EXPECT_FALSE(TrovaBarItem(&ribbon, 50302)->isChecked());
     PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - 2025");
     shell.InizializzaFinestraPrincipale();
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Società di Persone - 2025"));
