@@ -4,9 +4,12 @@
 #include "app/core/edizione.h"
 #include "app/core/serviziavvio.h"
 #include "app/ui/aggiornform.h"
+#include "app/ui/ribbonstrumenti.h"
 #include "app/ui/shellqt.h"
 #include "database/ui/dbgridform.h"
 #include "database/ui/lockform.h"
+#include "foundation/core/barrastato.h"
+#include "foundation/ui/aiutifinestre.h"
 #include "foundation/ui/applicazioneqt.h"
 #include "foundation/ui/dialoghiqt.h"
 #include "foundation/ui/finestreqt.h"
@@ -38,6 +41,8 @@ int main(int argc, char *argv[])
     InstallaFinestreLock();
     ImpostaFinestraDownload(ViewAggiornForm);
     InstallaFinestraDBGrid();
+    InstallaComandiStrumenti();
+    ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioStandard servizi;
     CanaleFamiglia().OnPrimoPiano = [&shell] { shell.PortaInPrimoPiano(); };

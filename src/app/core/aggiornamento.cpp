@@ -2,6 +2,7 @@
 
 #include "database/core/filestore.h"
 #include "foundation/core/avanzamento.h"
+#include "foundation/core/barrastato.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/fileinuso.h"
 #include "foundation/core/inifile.h"
@@ -44,6 +45,15 @@ QList<int> numeri(const QString &versione)
     return n;
 }
 
+// An information file over HTTP; status-bar panel 2 tells the user while it is read.
+QString leggiInfo(const QString &url)
+{
+    TTestoStatusBarTemporaneo stato(2, QStringLiteral("Ricerca di aggiornamenti in corso..."));
+    QString testo;
+    HTTPReadString(url, 0, testo);
+    return testo;
+}
+
 void informa(const QStringList &righe)
 {
     ViewMessaggio(righe, titolo, tmInformazione);
@@ -52,10 +62,9 @@ void informa(const QStringList &righe)
 // The information of the reference tables when it announces a newer set than the stored one.
 bool infoTabelleNuove(TInfoAggiornamento &info)
 {
-    QString testo;
     if (PrgConf.UpgradeInfo.UrlFileTab.isEmpty())
         return false;
-    HTTPReadString(PrgConf.UpgradeInfo.UrlFileTab, 0, testo);
+    const QString testo = leggiInfo(PrgConf.UpgradeInfo.UrlFileTab);
     if (testo.isEmpty())
         return false;
     TMemIniFile ini;
@@ -144,6 +153,15 @@ QString ChiavePubblicaAggiornamenti()
     return chiavePubblica();
 }
 
+QString HostAggiornamenti()
+{
+    QSettings impostazioni(QStringLiteral("Marendil"), QStringLiteral("Fiscali"));
+    QString host = impostazioni.value(QStringLiteral("Aggiornamenti/Host"), QStringLiteral("https://www.marendil.it/")).toString();
+    if (!host.endsWith(QLatin1Char('/')))
+        host += QLatin1Char('/');
+    return host;
+}
+
 bool AggiornamentiAbilitati()
 {
     return !PrgConf.UpgradeInfo.Disabled && !PrgConf.UpgradeInfo.UrlFileIni.isEmpty();
@@ -187,8 +205,7 @@ void CheckUpgrade(bool MostraMessaggi)
     if (!AggiornamentiAbilitati())
         return;
     try {
-        QString testo;
-        HTTPReadString(PrgConf.UpgradeInfo.UrlFileIni, 0, testo);
+        const QString testo = leggiInfo(PrgConf.UpgradeInfo.UrlFileIni);
         if (testo.trimmed().isEmpty()) {
             informa({QStringLiteral("Impossibile raggiungere il sito per effettuare l'aggiornamento."),
                      QStringLiteral("Possibili cause: "), QStringLiteral("- Problemi tecnici legati alla connessione"),

@@ -27,6 +27,10 @@ TInfoAggiornamento LeggiInfoAggiornamento(const QString &Testo);
 void ImpostaChiavePubblicaAggiornamenti(const QString &ChiaveBase64);
 QString ChiavePubblicaAggiornamenti();
 
+// The publisher's web host, with a final "/": the setting "Aggiornamenti/Host" (an installation
+// setting), by default the publisher's site. The update information and the video list live there.
+QString HostAggiornamenti();
+
 // True when the updates can be looked for (the ribbon shows its "Aggiornamenti" group only then).
 bool AggiornamentiAbilitati();
 

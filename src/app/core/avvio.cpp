@@ -277,8 +277,11 @@ bool RunApplication()
         if (eventoDiretto(MSG_INIT_PRG_DATABASE) == -1)
             return false;
         controllaSelezione();
+        shell->InizializzaFinestraPrincipale();
         servizi->InizializzaFinestraPrincipale();
         servizi->AggiornaInfoApplicazioni();
+        shell->CreaRibbonStrumenti();
+        shell->AddMenuVideo();
         shell->MostraFinestraPrincipale();
         LeggiParametriRigaComando(parametriRiga, shell->LunghezzaMassimaDichiarante());
         if (!PrgConf.CommandLine.ExpoQX) {

@@ -1,8 +1,7 @@
 #include "app/core/edizione.h"
 
+#include "app/core/aggiornamento.h"
 #include "foundation/core/prgconf.h"
-
-#include <QSettings>
 
 QString NomeFileResAnnoPrecedente;
 
@@ -39,11 +38,7 @@ void impostaSelezioneDichiarante()
 
 QString UrlFileAggiornamentiEdizione()
 {
-    QSettings impostazioni(QStringLiteral("Marendil"), QStringLiteral("Fiscali"));
-    QString host = impostazioni.value(QStringLiteral("Aggiornamenti/Host"), QStringLiteral("https://www.marendil.it/")).toString();
-    if (!host.endsWith(QLatin1Char('/')))
-        host += QLatin1Char('/');
-    return host + QStringLiteral("uptxt/set-KQW-25-nrv.txt");
+    return HostAggiornamenti() + QStringLiteral("uptxt/set-KQW-25-nrv.txt");
 }
 
 int EdizioneHandleEvent(quint32 Msg, int wParam, int lParam, THandleEventParams &Params)

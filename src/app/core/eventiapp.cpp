@@ -1,14 +1,15 @@
 #include "app/core/eventiapp.h"
 
+#include "app/core/strumenti.h"
 #include "foundation/core/eccezioni.h"
 
-std::function<bool(int)> EseguiComandoFramework;
+std::function<bool(int, int)> EseguiComandoFramework = EseguiComandoStrumenti;
 
 int AppHandleEvent(quint32 Msg, int wParam, int lParam, THandleEventParams &Params)
 {
     try {
         if (Msg == MSG_ON_MENU && EseguiComandoFramework)
-            EseguiComandoFramework(wParam);
+            EseguiComandoFramework(wParam, lParam);
         if (!HandleEventApp)
             return 0;
         return HandleEventApp(Msg, wParam, lParam, Params);

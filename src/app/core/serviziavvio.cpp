@@ -1,6 +1,8 @@
 #include "app/core/serviziavvio.h"
 
 #include "app/core/canalefamiglia.h"
+#include "app/core/menuapp.h"
+#include "app/core/strumenti.h"
 #include "app/core/versioneapp.h"
 #include "database/core/accessodati.h"
 #include "database/core/backupgiornaliero.h"
@@ -199,6 +201,16 @@ void TServiziAvvioStandard::AggiornaInfoApplicazioni()
 {
     const bool f24 = PrgConf.AppInfo.Sigla == QLatin1String("F24");
     ::AggiornaInfoApplicazioni(GetNomeTabellaRes(PrgConf.SelDich.IdRes, 0), f24 ? GetNomeTabellaRes(85, 0) : QString());
+}
+
+void TServiziAvvioStandard::AggiornaFileMenuApp()
+{
+    ::AggiornaFileMenuApp();
+}
+
+void TServiziAvvioStandard::InizializzaFinestraPrincipale()
+{
+    ::InizializzaFinestraPrincipale();
 }
 
 void TServiziAvvioStandard::RilasciaSemaforo()

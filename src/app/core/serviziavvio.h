@@ -90,6 +90,8 @@ public:
     bool CreaTabelleDiPartenza() override;
     void FreeResInfoList() override;
     void AggiornaInfoApplicazioni() override;
+    void AggiornaFileMenuApp() override;
+    void InizializzaFinestraPrincipale() override;
     void RilasciaSemaforo() override;
     void EseguiBackupUscita() override;
 };

@@ -18,6 +18,11 @@ public:
     virtual QSize DimensioniSchermo() const { return {}; }  // empty when there is no screen
     virtual bool CreaFinestraPrincipale() = 0;
     virtual void ApplicaSkin(int skin) { (void)skin; }
+    // The main window's dressing: caption and application title.
+    virtual void InizializzaFinestraPrincipale() {}
+    // The framework's "Strumenti" tab and the video menu on the main window's ribbon.
+    virtual void CreaRibbonStrumenti() {}
+    virtual void AddMenuVideo() {}
     virtual void MostraFinestraPrincipale() {}
     virtual int LunghezzaMassimaDichiarante() const { return 0; }
     virtual void MostraDichiarante(const QString &codice) { (void)codice; }

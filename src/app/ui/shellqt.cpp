@@ -1,10 +1,12 @@
 #include "app/ui/shellqt.h"
 
 #include "app/ui/mainform.h"
+#include "app/ui/ribbonstrumenti.h"
 #include "app/ui/skinqt.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/ui/finestraprincipale.h"
+#include "foundation/ui/ribbon.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -69,6 +71,26 @@ bool TShellQt::CreaFinestraPrincipale()
 void TShellQt::ApplicaSkin(int skin)
 {
     SetSkinGlb(skin);
+}
+
+void TShellQt::InizializzaFinestraPrincipale()
+{
+    QGuiApplication::setApplicationDisplayName(PrgConf.AppInfo.Titolo);
+    if (m_main)
+        m_main->setWindowTitle(PrgConf.AppInfo.Titolo);
+}
+
+// Both work on the ribbon the main window registered; while none is registered nothing happens.
+void TShellQt::CreaRibbonStrumenti()
+{
+    if (TRibbon *ribbon = ::FinestraPrincipale().RibbonMainForm)
+        ::CreaRibbonStrumenti(ribbon);
+}
+
+void TShellQt::AddMenuVideo()
+{
+    if (TRibbon *ribbon = ::FinestraPrincipale().RibbonMainForm)
+        ::AddMenuVideo(ribbon);
 }
 
 void TShellQt::MostraFinestraPrincipale()

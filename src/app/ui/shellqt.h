@@ -19,6 +19,9 @@ public:
     QSize DimensioniSchermo() const override;
     bool CreaFinestraPrincipale() override;
     void ApplicaSkin(int skin) override;
+    void InizializzaFinestraPrincipale() override;
+    void CreaRibbonStrumenti() override;
+    void AddMenuVideo() override;
     void MostraFinestraPrincipale() override;
     void MostraDichiarante(const QString &codice) override;
     void EseguiCicloPrincipale() override;

@@ -1,0 +1,105 @@
+#include "app/ui/ribbonstrumenti.h"
+
+#include "app/core/aggiornamento.h"
+#include "app/core/skin.h"
+#include "app/core/strumenti.h"
+#include "app/ui/skinqt.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/ui/finestraprincipale.h"
+#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/ui/suggform.h"
+
+#if __has_include("app/ui/responsabilitaform.h")
+#include "app/ui/responsabilitaform.h"
+#define REDDITI_FINESTRA_RESPONSABILITA 1
+#endif
+
+namespace {
+
+const char *const proprietaDescrizione = "Descrizione";
+
+TRibbon *manager(TRibbon *m)
+{
+    return m ? m : FinestraPrincipale().RibbonMainForm.data();
+}
+
+void bottone(QObject *contenitore, const QString &caption, int id, bool stessoGruppo)
+{
+    AggiungiBottoneBar(contenitore, caption, id, -1, true, false, stessoGruppo);
+}
+
+} // namespace
+
+QString DescrizioneItem(const TBarItem *Item)
+{
+    return Item ? Item->property(proprietaDescrizione).toString() : QString();
+}
+
+void ImpostaDescrizioneItem(TBarItem *Item, const QString &Descrizione)
+{
+    if (Item)
+        Item->setProperty(proprietaDescrizione, Descrizione);
+}
+
+void CreaRibbonStrumenti(TRibbon *Manager)
+{
+    TRibbon *ribbon = manager(Manager);
+    if (!ribbon)
+        return;
+    try {
+        TRibbonTab *tab = AggiungiRibbonTab(QStringLiteral("Strumenti"), true, ribbon);
+        TRibbonGruppo *impostazioni = AggiungiGruppoRibbon(tab, QStringLiteral("Impostazioni"), true);
+        bottone(impostazioni, QStringLiteral("Modifica"), IdModificaImpostazioni, false);
+        bottone(impostazioni, QStringLiteral("Suggerimenti"), IdSuggerimenti, false);
+        if (AggiornamentiAbilitati()) {
+            TRibbonGruppo *aggiornamenti = AggiungiGruppoRibbon(tab, QStringLiteral("Aggiornamenti"), true);
+            bottone(aggiornamenti, QStringLiteral("Ricerca"), IdRicercaAggiornamenti, false);
+            bottone(aggiornamenti, QStringLiteral("Apri cartella"), IdApriCartellaAggiornamenti, false);
+        }
+        TRibbonGruppo *aspetto = AggiungiGruppoRibbon(tab, QStringLiteral("Aspetto"), true);
+        TBarSubItem *tema = AggiungiSubItemBar(aspetto, QStringLiteral("Tema"), IdMenuSkin, QString(), false, true, -1);
+        for (const TVoceMenuSkin &voce : VociMenuSkin)
+            AggiungiBottoneBar(tema, QString::fromUtf8(voce.Caption), voce.IdMenu, -1, true, true, false);
+        EvidenziaSkinCorrente(ribbon);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("CreaRibbonStrumenti"), QString());
+    }
+}
+
+void AddMenuVideo(TRibbon *Manager)
+{
+    TRibbon *ribbon = manager(Manager);
+    try {
+        // Without the tab that would hold it the list is not even asked for.
+        TRibbonTab *home = ribbon ? TrovaRibbonTab(QStringLiteral("Home"), ribbon) : nullptr;
+        if (!home)
+            return;
+        const QList<TVoceVideo> voci = ScaricaListaVideo();
+        if (voci.isEmpty())
+            return;
+        TRibbonGruppo *gruppo = AggiungiGruppoRibbon(home, QStringLiteral("Formazione"), true);
+        TBarSubItem *video = AggiungiSubItemBar(gruppo, QStringLiteral("Video"), IdMenuVideo, QString(), false, true, -1);
+        for (int i = 0; i < voci.size(); ++i) {
+            const TVoceVideo &v = voci[i];
+            TBarItem *item = AggiungiBottoneBar(video, v.Caption, IdPrimoVideo + i, -1, true, true, false,
+                                                Qt::ToolButtonTextUnderIcon, v.Descrizione);
+            ImpostaDescrizioneItem(item, v.Link);
+        }
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("AddMenuVideo"), QString());
+    }
+}
+
+void InstallaComandiStrumenti()
+{
+    TFinestreStrumenti finestre;
+#ifdef REDDITI_FINESTRA_RESPONSABILITA
+    finestre.CreaResponsabilitaForm = [](bool MostraScelte) { return CreaResponsabilitaForm(MostraScelte); };
+#endif
+    finestre.ApriSuggerimenti = [] { ApriSuggerimenti(); };
+    finestre.SetSkinGlb = [](int IndiceSkin) { SetSkinGlb(IndiceSkin); };
+    finestre.LinkVoce = [](int IdComando) {
+        return DescrizioneItem(TrovaBarItem(FinestraPrincipale().RibbonMainForm.data(), IdComando));
+    };
+    ImpostaFinestreStrumenti(std::move(finestre));
+}
