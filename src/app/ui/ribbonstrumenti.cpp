@@ -3,16 +3,13 @@
 #include "app/core/aggiornamento.h"
 #include "app/core/skin.h"
 #include "app/core/strumenti.h"
+#include "app/ui/responsabilitaform.h"
 #include "app/ui/skinqt.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/ui/finestraprincipale.h"
 #include "foundation/ui/ribbonhelpers.h"
 #include "foundation/ui/suggform.h"
 
-#if __has_include("app/ui/responsabilitaform.h")
-#include "app/ui/responsabilitaform.h"
-#define REDDITI_FINESTRA_RESPONSABILITA 1
-#endif
 
 namespace {
 
@@ -93,9 +90,7 @@ void AddMenuVideo(TRibbon *Manager)
 void InstallaComandiStrumenti()
 {
     TFinestreStrumenti finestre;
-#ifdef REDDITI_FINESTRA_RESPONSABILITA
     finestre.CreaResponsabilitaForm = [](bool MostraScelte) { return CreaResponsabilitaForm(MostraScelte); };
-#endif
     finestre.ApriSuggerimenti = [] { ApriSuggerimenti(); };
     finestre.SetSkinGlb = [](int IndiceSkin) { SetSkinGlb(IndiceSkin); };
     finestre.LinkVoce = [](int IdComando) {
