@@ -59,10 +59,8 @@ QSize TShellQt::DimensioniSchermo() const
 
 bool TShellQt::CreaFinestraPrincipale()
 {
+    // The window registers its parts (ribbon, status bar, header, "Avanzate") when it is built.
     m_main = std::make_unique<TMainForm>();
-    TFinestraPrincipale parti;
-    parti.Form = m_main.get();
-    ImpostaFinestraPrincipale(parti);
     return true;
 }
 
