@@ -444,3 +444,38 @@ TEST(ComandiMain, AvvioDiUnaProceduraInstallata)
     EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Applicazione non trovata\r\n") + inst.app + QStringLiteral("mancante"));
     AmbienteProcedure() = precedente;
 }
+
+TEST(ComandiMain, DesktopControlSoloDallaCartellaDeiProgrammi)
+{
+    TInstallazione inst;
+    struct {
+        QString nome;
+        bool avviato;
+    } casi[] = {{QStringLiteral("prog1"), true},
+                {inst.radice.path() + QStringLiteral("/fuori"), false},
+                {QStringLiteral("../fuori"), false},
+                {QStringLiteral("mancante"), false}};
+    for (const auto &c : casi) {
+        TMessaggiScriptati host;
+        TBanco b;
+        QList<QStringList> avvii;
+        b.comandi.ProgrammaAttivo = [](const QString &) { return false; };
+        b.comandi.AvviaProgramma = [&](const QString &p, const QStringList &a) {
+            avvii << (QStringList{p} + a);
+            return true;
+        };
+        PrgConf.DesktopControl.FileName = c.nome;
+        b.comandi.DoHandleEvent(MSG_ON_MENU, CMD_DESKTOP_CONTROL, 0);
+        if (c.avviato) {
+            EXPECT_EQ(avvii, QList<QStringList>{{inst.app + QStringLiteral("prog1")}});
+            EXPECT_EQ(b.vista.Chiamate, QStringList{"Minimizza"});
+            EXPECT_TRUE(host.Mostrati.isEmpty());
+        } else {
+            EXPECT_TRUE(avvii.isEmpty()) << c.nome.toStdString();
+            ASSERT_EQ(host.Mostrati.size(), 1);
+            EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Applicazione non trovata")));
+        }
+        EXPECT_EQ(b.edizione.size(), 1);
+    }
+    PrgConf.DesktopControl.FileName.clear();
+}

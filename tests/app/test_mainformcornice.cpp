@@ -2,6 +2,7 @@
 #include "app/ui/mainform.h"
 #include "app/ui/mainformcornice.h"
 #include "foundation/core/prgconf.h"
+#include "foundation/core/userhint.h"
 #include "foundation/ui/barrastato.h"
 #include "foundation/ui/finestraprincipale.h"
 #include "foundation/ui/ribbonhelpers.h"
@@ -13,7 +14,9 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QHelpEvent>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -97,5 +100,36 @@ TEST(MainFormCornice, PrintScreenScriveIlPdfNellaCartellaTemporanea)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
     EXPECT_EQ(aperti, QStringList{pdf});
+    form.hide();
+}
+
+namespace {
+// A control that fills the hint record when asked.
+class TRiempiHint : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == EventoUserHint) {
+            UserHint.Caption = QStringLiteral("Codice fiscale");
+            UserHint.HintInfo = QStringLiteral("Il codice del dichiarante");
+        }
+        return false;
+    }
+};
+} // namespace
+
+TEST(MainFormCornice, HintRiempitoDalControllo)
+{
+    TMainForm form;
+    form.show();
+    QApplication::processEvents();
+    auto *controllo = new QLabel(QStringLiteral("CF"), form.centralWidget());
+    controllo->show();
+    TRiempiHint riempi;
+    controllo->installEventFilter(&riempi);
+    QHelpEvent richiesta(QEvent::ToolTip, QPoint(2, 2), controllo->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(controllo, &richiesta);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Codice fiscale\nIl codice del dichiarante"));
+    QToolTip::hideText();
     form.hide();
 }

@@ -1,9 +1,11 @@
 #include "app/ui/mainformcornice.h"
 
+#include "app/core/busfinestra.h"
 #include "app/core/comandimain.h"
 #include "app/core/servizivicini.h"
 #include "app/ui/mainform.h"
 #include "app/ui/skinqt.h"
+#include "database/core/dichiaranti.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/userhint.h"
 #include "foundation/ui/aiutifinestre.h"
@@ -16,6 +18,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
@@ -133,12 +136,18 @@ TCorniceMain::TCorniceMain(TMainForm *Form) : QObject(Form), m_form(Form)
     parti.LabelHeader = Form->LabelHeader();
     parti.BarraAvanzate = m_barAvanzate;
     ImpostaFinestraPrincipale(parti);
+    // After the registry's lookup table is rebuilt, the declarant box's list follows.
+    ImpostaAggiornaLookupMainForm([finestra = QPointer<TMainForm>(Form)] {
+        if (finestra)
+            finestra->AggiornaLookupAnagraficaDichiarante();
+    });
     Form->installEventFilter(this);
     qApp->installEventFilter(this);
 }
 
 TCorniceMain::~TCorniceMain()
 {
+    ImpostaAggiornaLookupMainForm(nullptr);
     qApp->removeEventFilter(this);
 }
 
@@ -333,6 +342,16 @@ bool TCorniceMain::eventFilter(QObject *Oggetto, QEvent *Evento)
             AggiornaPannelli();
         } else if (Evento->type() == QEvent::Close) {
             m_comandi->ChiusuraRichiesta();
+        }
+        return false;
+    }
+    if (Evento->type() == QEvent::Show) {
+        // Every new window is dressed in the current skin once it is built.
+        auto *finestra = qobject_cast<QWidget *>(Oggetto);
+        if (finestra && finestra->isWindow() && !finestra->property("skinPostata").toBool() &&
+            (finestra->windowType() == Qt::Window || finestra->windowType() == Qt::Dialog)) {
+            finestra->setProperty("skinPostata", true);
+            BusMainForm().Posta(WM_SET_SKIN_FORM, 0, 0, finestra);
         }
         return false;
     }
