@@ -479,3 +479,15 @@ TEST(ComandiMain, DesktopControlSoloDallaCartellaDeiProgrammi)
     }
     PrgConf.DesktopControl.FileName.clear();
 }
+
+TEST(ComandiMain, UnaSecondaFinestraTieneIlBus)
+{
+    TBusFinestra bus;
+    TVistaRegistrata prima, seconda;
+    auto vecchio = std::make_unique<TComandiMain>(prima, &bus);
+    TComandiMain nuovo(seconda, &bus);
+    vecchio.reset();  // the first window freed after the second was built
+    EXPECT_TRUE(bus.Invia(WM_CHIUDI_MAINFORM));
+    EXPECT_EQ(seconda.Chiamate, QStringList{"Chiudi"});
+    EXPECT_TRUE(prima.Chiamate.isEmpty());
+}

@@ -2,12 +2,17 @@
 
 #include <QCoreApplication>
 
-void TBusFinestra::Registra(int Msg, TGestore Gestore)
+void TBusFinestra::Registra(int Msg, TGestore Gestore, const void *Proprietario)
 {
     if (Gestore)
-        m_gestori[Msg] = std::move(Gestore);
+        m_gestori[Msg] = {std::move(Gestore), Proprietario};
     else
         m_gestori.erase(Msg);
+}
+
+void TBusFinestra::Rimuovi(const void *Proprietario)
+{
+    std::erase_if(m_gestori, [Proprietario](const auto &voce) { return voce.second.proprietario == Proprietario; });
 }
 
 bool TBusFinestra::esegui(const TMessaggioFinestra &m)
@@ -16,7 +21,7 @@ bool TBusFinestra::esegui(const TMessaggioFinestra &m)
     if (trovato == m_gestori.end())
         return false;
     // A copy: the handler may register again while it runs.
-    const TGestore gestore = trovato->second;
+    const TGestore gestore = trovato->second.gestore;
     gestore(m);
     return true;
 }

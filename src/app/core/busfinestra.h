@@ -36,8 +36,9 @@ class TBusFinestra : public QObject {
 public:
     using TGestore = std::function<void(const TMessaggioFinestra &)>;
     // One handler per message; a new one replaces the previous, an empty one removes it.
-    void Registra(int Msg, TGestore Gestore);
-    void RimuoviTutti() { m_gestori.clear(); }
+    void Registra(int Msg, TGestore Gestore, const void *Proprietario = nullptr);
+    // Removes the handlers registered by Proprietario (those another has replaced stay).
+    void Rimuovi(const void *Proprietario);
     // Queued: runs after the current handler, when the event loop next turns.
     void Posta(int Msg, int WParam = 0, int LParam = 0, QObject *Oggetto = nullptr);
     // Direct: runs now; false when nobody answers the message.
@@ -45,7 +46,11 @@ public:
 
 private:
     bool esegui(const TMessaggioFinestra &m);
-    std::map<int, TGestore> m_gestori;
+    struct TVoce {
+        TGestore gestore;
+        const void *proprietario;
+    };
+    std::map<int, TVoce> m_gestori;
 };
 
 // The bus of the main window, reached by every window of the program.

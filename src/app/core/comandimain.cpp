@@ -21,9 +21,6 @@ namespace {
 
 constexpr int IdResAnagraficaDichiarante = 99;
 constexpr int IdResAltriDatiAnagrafici = 98;
-const int MessaggiGestiti[] = {WM_AFTER_FREE_MASKFORM, WM_MODIFICA_AU,         WM_MINIMIZZA_CHIAMANTE,
-                               WM_CHIUDI_MAINFORM,     WM_SET_SKIN_FORM,       WM_AUTO_APRI_DICHIARANTE,
-                               WM_APRI_STATO_QUADRI,   WM_APRI_QUADRO_RIGA_COMANDO, WM_STATO_QUADRI};
 
 bool dichiaranteCorrente()
 {
@@ -49,17 +46,19 @@ TComandiMain::TComandiMain(TVistaMain &Vista, TBusFinestra *Bus)
 
 TComandiMain::~TComandiMain()
 {
-    for (int msg : MessaggiGestiti)
-        m_bus.Registra(msg, {});
+    m_bus.Rimuovi(this);
 }
 
 void TComandiMain::registra()
 {
     auto gestisci = [this](int msg, std::function<void(const TMessaggioFinestra &)> azione) {
-        m_bus.Registra(msg, [msg, azione](const TMessaggioFinestra &m) {
-            EseguiProtetto(QStringLiteral("WndProc"), [&] { azione(m); },
-                           [msg] { return QStringList{QStringLiteral("Msg: ") + QString::number(msg)}; });
-        });
+        m_bus.Registra(
+            msg,
+            [msg, azione](const TMessaggioFinestra &m) {
+                EseguiProtetto(QStringLiteral("WndProc"), [&] { azione(m); },
+                               [msg] { return QStringList{QStringLiteral("Msg: ") + QString::number(msg)}; });
+            },
+            this);
     };
     gestisci(WM_AFTER_FREE_MASKFORM, [this](const TMessaggioFinestra &m) { m_vista.AfterFreeMaskForm(m.WParam, m.LParam != 0); });
     gestisci(WM_MODIFICA_AU, [this](const TMessaggioFinestra &m) { DoHandleEvent(MSG_MODIFICA_AU, m.WParam, m.LParam); });

@@ -333,12 +333,12 @@ bool TCorniceMain::eventFilter(QObject *Oggetto, QEvent *Evento)
     if (Oggetto == m_form) {
         if (Evento->type() == QEvent::Show && !m_mostrata) {
             m_mostrata = true;
+            m_form->NascondiPannelloQuadri();
             m_comandi->AllaVisualizzazione();
             for (int i = 0; i < m_stato->NumeroPannelli(); ++i)
                 SetTextPannello(m_stato, i, QString(), 0, -1);
             m_barGruppo->setVisible(PrgConf.SelGruppo.Visibile);
-            m_form->NascondiPannelloQuadri();
-            VisualizzaStatusBarMain(true);
+            m_stato->setVisible(true);
             AggiornaPannelli();
         } else if (Evento->type() == QEvent::Close) {
             m_comandi->ChiusuraRichiesta();

@@ -1,5 +1,6 @@
 #include "app/ui/shellqt.h"
 
+#include "app/core/busfinestra.h"
 #include "app/ui/mainform.h"
 #include "app/ui/skinqt.h"
 #include "foundation/core/avanzamento.h"
@@ -81,6 +82,13 @@ void TShellQt::MostraDichiarante(const QString &codice)
 {
     if (m_main)
         m_main->ImpostaDichiarante(codice);
+}
+
+void TShellQt::ApriDichiaranteDaRigaComando()
+{
+    // The declarant of the command line opens the sections panel at once.
+    if (m_main)
+        BusMainForm().Invia(WM_APRI_STATO_QUADRI);
 }
 
 void TShellQt::EseguiCicloPrincipale()

@@ -21,6 +21,7 @@ public:
     void ApplicaSkin(int skin) override;
     void MostraFinestraPrincipale() override;
     void MostraDichiarante(const QString &codice) override;
+    void ApriDichiaranteDaRigaComando() override;
     void EseguiCicloPrincipale() override;
     void LiberaFinestraPrincipale() override;
     void PortaInPrimoPiano() override;
