@@ -217,6 +217,16 @@ TEST(ComandiMain, ClickDaAltraTabSenzaConvalidaDaCompilazioneConvalidaPrima)
         EXPECT_FALSE(b.vista.Chiamate.join(',').contains(QLatin1String("Convalida")));
     }
     {
+        // A command that moves to "Compilazione" gets the groups back too.
+        TBanco b;
+        b.comandi.HandleEvent = [&](quint32, int, int, THandleEventParams &) {
+            b.vista.TabCompilazione = b.vista.Pannello = true;
+            return 0;
+        };
+        b.comandi.ClickItem(1305, 0);
+        EXPECT_TRUE(b.vista.Gruppi);
+    }
+    {
         TBanco b;
         b.vista.TabCompilazione = true;
         b.vista.Convalida = false;
