@@ -6,7 +6,9 @@
 #include "database/core/locks.h"
 #include "database/core/resinfo.h"
 #include "database/core/tabelleavvio.h"
+#include "app/core/comandimain.h"
 #include "app/ui/mainform.h"
+#include "app/ui/skinqt.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/selezione.h"
@@ -151,9 +153,20 @@ int main(int argc, char *argv[])
         main.setWindowTitle(PrgConf.AppInfo.Titolo);
         main.CaricaAlberoQuadri();
         main.ImpostaDichiarante(QStringLiteral("01234567897_1"));
+        // The window opens on "Compilazione" with its sections panel, as after the application button.
+        main.show();
+        QApplication::processEvents();
+        main.Comandi().ApriStatoQuadri();
         ok &= main.ConvalidaDichiarante(true, false);
         main.TreeListQuadri()->expandAll();
         ok &= salva(main, cartella, QStringLiteral("mainform"));
+        // The frame in two skins.
+        for (const auto &[skin, nome] : {std::pair{26, "mainform-skin-blu"}, std::pair{7, "mainform-skin-nero"}}) {
+            SetSkinGlb(skin);
+            ok &= salva(main, cartella, QString::fromLatin1(nome));
+        }
+        SetSkinGlb(-1);
+        QApplication::setPalette(PaletteSkin(QString()));
         main.Sessione().RilasciaDichiarante();
         FreeLocks();
         FreeResInfoList();

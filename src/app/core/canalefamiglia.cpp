@@ -100,3 +100,9 @@ bool TCanaleFamiglia::InviaAProcesso(quint32 pid, const QString &richiesta)
     return invia(CartellaSocket() + QStringLiteral("/marendil-") + QString::number(pid) + QStringLiteral(".sock"),
                  richiesta.toUtf8());
 }
+
+bool TCanaleFamiglia::ChiediPrimoPiano(const QString &sigla)
+{
+    return !sigla.isEmpty() && invia(CartellaSocket() + QStringLiteral("/redditi-") + sigla + QStringLiteral(".sock"),
+                                     richiestaPrimoPiano);
+}

@@ -25,6 +25,8 @@ public:
     bool AscoltaProcesso();
     // Sends a request to the program whose process id is given; false when no such peer listens.
     static bool InviaAProcesso(quint32 pid, const QString &richiesta);
+    // Asks the running copy of an edition (by its code) to come to the front; false when none listens.
+    static bool ChiediPrimoPiano(const QString &sigla);
 
     std::function<void()> OnPrimoPiano;
     std::function<void()> OnMinimizza;

@@ -175,14 +175,15 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         m_appunti->setPlainText(ViewNoteForm(m_appunti->toPlainText(), this));
         m_sessione.SalvaAppunti();
     });
-    connect(elenco, &QPushButton::clicked, this, [this] { apriLista(&ApriDichiarante); });
-    connect(nuovo, &QPushButton::clicked, this, [this] { apriLista(&ApriAnagraficaCentrale); });
+    connect(elenco, &QPushButton::clicked, this, [this] { apriLista(&::ApriDichiarante); });
+    connect(nuovo, &QPushButton::clicked, this, [this] { apriLista(&::ApriAnagraficaCentrale); });
     connect(recenti, &QPushButton::clicked, this, [this] { apriLista(&ApriDichiarantiRecenti); });
     auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), m_dich, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(f8, &QShortcut::activated, this, [this] { apriLista(&ApriDichiarante); });
+    connect(f8, &QShortcut::activated, this, [this] { apriLista(&::ApriDichiarante); });
     auto *f7 = new QShortcut(QKeySequence(Qt::Key_F7), m_dich, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(f7, &QShortcut::activated, this, [this] { apriLista(&ApriAnagraficaCentrale); });
+    connect(f7, &QShortcut::activated, this, [this] { apriLista(&::ApriAnagraficaCentrale); });
     aggiornaVista();
+    creaCornice();
 }
 
 TMainForm::~TMainForm()

@@ -15,6 +15,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TCorniceMain;
+class TComandiMain;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -48,4 +50,38 @@ private:
     QTreeWidget *m_albero_w;
     QWidget *m_gruppo;
     bool m_aggiornando = false;
+
+    // --- The frame: ribbon, bars, status bar, window messages, keys (mainformcornice.cpp).
+public:
+    TComandiMain &Comandi() const;
+    TCorniceMain *Cornice() const { return m_cornice; }
+    // The single exit of the window towards the edition.
+    int DoHandleEvent(quint32 Codice, int Param, int Valore);
+    // Provisional bodies until the selection column and the tree panel provide them
+    // (mainformprovvisorio.cpp, removed at merge).
+    bool ConvalidaGruppo(bool Silenzioso);
+    void ChiudiDichiarante();
+    void ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool Convalida, const QString &CodFisc);
+    void AfterFreeMaskForm(int IdRes, bool Ricalcolo);
+    void MostraPannelloQuadri();
+    void NascondiPannelloQuadri();
+    bool PannelloQuadriVisibile() const;
+    void ApriQuadroDaRigaComando();
+    void AggiornaLookupAnagraficaDichiarante();
+    void ApriDichiarante();
+    void ApriAnagraficaCentrale();
+    void ApriGruppo();
+    void NuovaAnagrafica();
+    QString TestoDichiarante() const;
+    QString TestoGruppo() const;
+    void FocusDichiarante();
+    void FocusGruppo();
+    void FocusAlbero();
+    void ComandoAggiornaStati();
+    void ComandoRimuoviFlagDaRivedere();
+    void ComandoEspandiLista();
+
+private:
+    void creaCornice();
+    TCorniceMain *m_cornice = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/ui/shellqt.h"
 
+#include "app/core/busfinestra.h"
 #include "app/ui/mainform.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/skinqt.h"
@@ -61,10 +62,8 @@ QSize TShellQt::DimensioniSchermo() const
 
 bool TShellQt::CreaFinestraPrincipale()
 {
+    // The window registers its parts (ribbon, status bar, header, "Avanzate") when it is built.
     m_main = std::make_unique<TMainForm>();
-    TFinestraPrincipale parti;
-    parti.Form = m_main.get();
-    ImpostaFinestraPrincipale(parti);
     return true;
 }
 
@@ -105,6 +104,13 @@ void TShellQt::MostraDichiarante(const QString &codice)
 {
     if (m_main)
         m_main->ImpostaDichiarante(codice);
+}
+
+void TShellQt::ApriDichiaranteDaRigaComando()
+{
+    // The declarant of the command line opens the sections panel at once.
+    if (m_main)
+        BusMainForm().Invia(WM_APRI_STATO_QUADRI);
 }
 
 void TShellQt::EseguiCicloPrincipale()

@@ -24,6 +24,7 @@ public:
     void AddMenuVideo() override;
     void MostraFinestraPrincipale() override;
     void MostraDichiarante(const QString &codice) override;
+    void ApriDichiaranteDaRigaComando() override;
     void EseguiCicloPrincipale() override;
     void LiberaFinestraPrincipale() override;
     void PortaInPrimoPiano() override;

@@ -207,6 +207,7 @@ TRibbon::TRibbon(QWidget *parent) : QWidget(parent), m_immagini(immaginiPredefin
     m_pagine->setFixedHeight(100);
     colonna->addWidget(m_pagine);
     connect(m_barra, &QTabBar::currentChanged, m_pagine, &QStackedWidget::setCurrentIndex);
+    connect(m_barra, &QTabBar::currentChanged, this, [this](int i) { emit TabCambiata(m_tabs.value(i)); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -238,6 +239,16 @@ void TRibbon::SetTabCorrente(TRibbonTab *tab)
     const int i = int(m_tabs.indexOf(tab));
     if (i >= 0)
         m_barra->setCurrentIndex(i);
+}
+
+bool TRibbon::GruppiTabVisibili() const
+{
+    return !m_pagine->isHidden();
+}
+
+void TRibbon::SetGruppiTabVisibili(bool visibili)
+{
+    m_pagine->setVisible(visibili);
 }
 
 QList<TBarItem *> TRibbon::Items() const

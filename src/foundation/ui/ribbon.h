@@ -106,9 +106,14 @@ public:
     // Registers an item so that its click reaches Comando.
     void Registra(TBarItem *item);
     void AggiornaTab(TRibbonTab *tab);
+    // Whether the groups of the tabs are shown (hidden, only the tab captions remain).
+    bool GruppiTabVisibili() const;
+    void SetGruppiTabVisibili(bool visibili);
 
 signals:
     void Comando(int id);
+    // The active tab changed (nullptr when no tab is active).
+    void TabCambiata(TRibbonTab *tab);
 
 private:
     QTabBar *m_barra;

@@ -1,0 +1,8 @@
+#pragma once
+// An image file as a one-page PDF, the page the size of the image (at screen resolution).
+
+#include <QString>
+
+// True when the PDF was written; an image that cannot be read writes nothing. Flag is kept for
+// the callers of the printing services and changes nothing here.
+bool DUDEImageToPDF(const QString &NomeImmagine, const QString &NomePdf, bool Flag);

@@ -1,0 +1,33 @@
+#pragma once
+// What the main window calls in subsystems built elsewhere: the porting tool and the table
+// maintenance of the data exchange, the property list of the land and buildings. Each subsystem
+// installs its routines when it exists; until then every entry does nothing and answers false (no
+// list stored, nothing added), so the main window's commands end quietly.
+
+#include <QString>
+
+#include <functional>
+
+struct TServiziVicini {
+    std::function<void(bool)> ViewTrascoForm;
+    std::function<void()> ViewModificaTabelle;
+    // The paid cadastral search of a code; true when a list was stored.
+    std::function<bool(const QString &CodiceFiscale)> AggiornaElencoImmobili;
+    // Adds the stored land (Terreni) or buildings of the code to the section IdRes; Aggiunti tells
+    // whether rows were added.
+    std::function<bool(const QString &CodiceFiscale, bool Terreni, int IdRes, bool &Aggiunti)> AggiungiDaElencoImmobili;
+    // The stored list of properties has rows for the real code.
+    std::function<bool(const QString &CodiceFiscale)> EsisteElencoImmobili;
+    // Shows the stored land (Terreni) or buildings of the code in the picker.
+    std::function<void(const QString &CodiceFiscale, bool Terreni)> MostraElencoImmobili;
+};
+
+void ImpostaServiziVicini(TServiziVicini Servizi);
+
+void ViewTrascoForm(bool Flag);
+void ViewModificaTabelle();
+bool AggiornaElencoImmobili(const QString &CodiceFiscale);
+bool AggiungiTerreniDaElencoImmobili(const QString &CodiceFiscale, int IdRes, bool &Aggiunti);
+bool AggiungiFabbricatiDaElencoImmobili(const QString &CodiceFiscale, int IdRes, bool &Aggiunti);
+bool EsisteElencoImmobili(const QString &CodiceFiscale);
+void MostraElencoImmobili(const QString &CodiceFiscale, bool Terreni);

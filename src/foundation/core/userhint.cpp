@@ -1,0 +1,3 @@
+#include "foundation/core/userhint.h"
+
+TUserHint UserHint;
