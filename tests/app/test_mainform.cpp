@@ -38,7 +38,7 @@ protected:
             form->Sessione().RilasciaDichiarante();
         form.reset();
     }
-    QLineEdit *box() const { return form->EditDichiarante()->lineEdit(); }
+    QComboBox *box() const { return form->EditDichiarante(); }
     QTreeWidgetItem *itemDi(int idRes) const
     {
         QTreeWidget *albero = form->TreeListQuadri();
@@ -78,7 +78,7 @@ TEST_F(DbMainForm, DigitazioneFiltraEInvioConvalida)
     // whose name contains the text
     QTest::keyClicks(box(), QStringLiteral("bianchi"));
     EXPECT_EQ(visibili(), 2);
-    box()->clear();
+    box()->clearEditText();
     EXPECT_EQ(visibili(), 3);
     QTest::keyClicks(box(), QStringLiteral("verdi.!?&"));
     EXPECT_EQ(form->TestoDichiarante(), QStringLiteral("VERDI"));
@@ -104,6 +104,26 @@ TEST_F(DbMainForm, DigitazioneFiltraEInvioConvalida)
     // the group level is off in this edition
     EXPECT_FALSE(form->EditGruppo()->isEnabled());
     EXPECT_FALSE(form->EditGruppo()->isVisible());
+}
+
+TEST_F(DbMainForm, LasciareIlBoxConvalida)
+{
+    // the box as the definition and the caption give it
+    EXPECT_EQ(box()->lineEdit()->maxLength(), 20);
+    box()->setFocus();
+    QTest::keyClicks(box(), QStringLiteral("nessuno"));
+    form->TreeListQuadri()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Dichiarante non selezionato")});
+    EXPECT_TRUE(box()->hasFocus());
+
+    host.Mostrati.clear();
+    form->ImpostaDichiarante(CfSocieta);
+    form->TreeListQuadri()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta);
+    EXPECT_TRUE(form->TreeListQuadri()->hasFocus());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 TEST_F(DbMainForm, AppuntiSalvatiLasciandoIlMemo)

@@ -197,13 +197,18 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_sessione.Cambiato = [this] { aggiornaVista(); };
     m_sessione.QuadriDaRivedere = [this](const QString &s) { return m_albero.TestiConStato(s, QLatin1Char('R')); };
     // around every mask the panel is hidden and shown back
-    m_sessione.PrimaDellaMaschera = [this] { NascondiPannelloQuadri(); };
+    m_sessione.PrimaDellaMaschera = [this] {
+        // while a mask runs, leaving the box (for the mask) validates nothing
+        m_skipEventEditDich = true;
+        NascondiPannelloQuadri();
+    };
     m_sessione.DopoLaMaschera = [this] { MostraPannelloQuadri(); };
     ImpostaNotificaStatoQuadri([this] { AggiornaInfoSQ(); });
 
     // declarant box: typing, filtering, colours, leaving
+    // the combo holds the focus and hands keys to its line edit: its events are watched
     QLineEdit *editDich = m_dich->lineEdit();
-    TFiltroEventi::Installa(editDich, [this, editDich](QEvent *e) {
+    TFiltroEventi::Installa(m_dich, [this, editDich](QEvent *e) {
         switch (e->type()) {
         case QEvent::KeyPress: return tastoDichiarante(static_cast<QKeyEvent *>(e));
         case QEvent::FocusIn:
