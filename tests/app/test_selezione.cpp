@@ -18,17 +18,11 @@ namespace {
 
 constexpr int IdResGruppi = 300;
 
-class DbSelezione : public ::testing::Test {
+class DbSelezione : public TProvaConSessione {
 protected:
-    void SetUp() override
-    {
-        RICHIEDI_BACKEND();
-        ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
-        sessione.AggiornaLookupAnagraficaDichiarante();
-    }
     void TearDown() override
     {
-        sessione.RilasciaDichiarante();
+        TProvaConSessione::TearDown();
         ImpostaServiziMaschere({});
         PrgConf.SelGruppo = salvataGruppo;
         PrgConf.LastCodFiscMaskForm.clear();
@@ -66,9 +60,6 @@ protected:
                TArchivioDichiaranti::Sql(QStringLiteral("update %1 set denominazi = \"G1\" where key1 = \"%2\"")
                                              .arg(GetNomeTabellaRes(3), CfSocieta));
     }
-    TMessaggiScriptati host;
-    TArchivioDichiaranti archivio;
-    TSessioneDichiarante sessione;
     TPrgConfSelGruppo salvataGruppo = PrgConf.SelGruppo;
 };
 

@@ -280,9 +280,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     connect(m_verificata, &QCheckBox::clicked, this, [this](bool spuntata) {
         if (m_aggiornando)
             return;
-        copiaBox();
-        m_sessione.CambiaDichiarazioneVerificata(spuntata);
-        aggiornaVista();
+        eseguiSuiBox([&] { return m_sessione.CambiaDichiarazioneVerificata(spuntata); });
     });
     connect(m_appunti, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_aggiornando)
@@ -368,6 +366,27 @@ void TMainForm::copiaBox()
     m_sessione.TestoDichiarante = m_dich->currentText();
     m_sessione.TestoGruppo = m_editGruppo->text();
     m_sessione.HintGruppo = m_editGruppo->toolTip();
+}
+
+void TMainForm::mostraBox()
+{
+    if (m_dich->currentText() != m_sessione.TestoDichiarante)
+        m_dich->setEditText(m_sessione.TestoDichiarante);
+    m_editGruppo->setText(m_sessione.TestoGruppo);
+    m_editGruppo->setToolTip(m_sessione.HintGruppo);
+    aggiornaVista();
+}
+
+bool TMainForm::eseguiSuiBox(const std::function<bool()> &Operazione)
+{
+    copiaBox();
+    bool esito = false;
+    {
+        const QScopedValueRollback<bool> salta(m_skipEventEditDich, true);
+        esito = Operazione();
+    }
+    mostraBox();
+    return esito;
 }
 
 void TMainForm::CaricaAlberoQuadri()
@@ -557,14 +576,7 @@ void TMainForm::FocusAlbero()
 bool TMainForm::apriLista(bool (*Lista)(TSessioneDichiarante &))
 {
     FocusDichiarante();
-    copiaBox();
-    bool esito = false;
-    {
-        const QScopedValueRollback<bool> salta(m_skipEventEditDich, true);
-        esito = Lista(m_sessione);
-    }
-    m_dich->setEditText(m_sessione.TestoDichiarante);
-    aggiornaVista();
+    const bool esito = eseguiSuiBox([&] { return Lista(m_sessione); });
     if (esito && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
         FocusAlbero();
     else
@@ -592,17 +604,9 @@ void TMainForm::ApriGruppo()
     if (!m_editGruppo->isEnabled())
         return;
     FocusGruppo();
-    copiaBox();
-    {
-        const QScopedValueRollback<bool> salta(m_skipEventEditDich, true);
-        ::ApriGruppo(m_sessione);
-    }
-    m_editGruppo->setText(m_sessione.TestoGruppo);
-    m_editGruppo->setToolTip(m_sessione.HintGruppo);
-    m_dich->setEditText(m_sessione.TestoDichiarante);
+    eseguiSuiBox([this] { return ::ApriGruppo(m_sessione); });
     // the drop-down depends on the group
     AggiornaLookupAnagraficaDichiarante();
-    aggiornaVista();
 }
 
 void TMainForm::NuovaAnagrafica()
@@ -610,10 +614,7 @@ void TMainForm::NuovaAnagrafica()
     if (!m_dich->isEnabled())
         return;
     FocusDichiarante();
-    copiaBox();
-    if (::NuovaAnagrafica(m_sessione))
-        m_dich->setEditText(m_sessione.TestoDichiarante);
-    aggiornaVista();
+    eseguiSuiBox([this] { return ::NuovaAnagrafica(m_sessione); });
 }
 
 void TMainForm::CreaCodiceFiscaleDichiarante()
@@ -625,15 +626,8 @@ void TMainForm::CreaCodiceFiscaleDichiarante()
     GetCodiceFiscaleDaForm(codice, UniDB ? UniDB->Connessione() : QSqlDatabase());
     if (codice.isEmpty())
         return;
-    copiaBox();
-    bool esito = false;
-    {
-        const QScopedValueRollback<bool> salta(m_skipEventEditDich, true);
-        esito = ::CreaCodiceFiscaleDichiarante(m_sessione, codice);
-    }
-    m_dich->setEditText(m_sessione.TestoDichiarante);
+    const bool esito = eseguiSuiBox([&] { return ::CreaCodiceFiscaleDichiarante(m_sessione, codice); });
     AggiornaLookupAnagraficaDichiarante();
-    aggiornaVista();
     if (esito && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
         FocusAlbero();
 }
@@ -641,14 +635,7 @@ void TMainForm::CreaCodiceFiscaleDichiarante()
 bool TMainForm::ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione)
 {
     QPointer<QWidget> focus = QApplication::focusWidget();
-    copiaBox();
-    bool esito = false;
-    {
-        const QScopedValueRollback<bool> salta(m_skipEventEditDich, true);
-        esito = m_sessione.ConvalidaDichiarante(Silenzioso, ChiediCreazione);
-    }
-    m_dich->setEditText(m_sessione.TestoDichiarante);
-    aggiornaVista();
+    const bool esito = eseguiSuiBox([&] { return m_sessione.ConvalidaDichiarante(Silenzioso, ChiediCreazione); });
     if (!QApplication::focusWidget() && focus)
         focus->setFocus();
     return esito;
@@ -656,14 +643,7 @@ bool TMainForm::ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione)
 
 bool TMainForm::ConvalidaGruppo(bool Silenzioso)
 {
-    copiaBox();
-    bool esito = false;
-    {
-        const QScopedValueRollback<bool> salta(m_skipEventEditDich, true);
-        esito = m_sessione.ConvalidaGruppo(Silenzioso);
-    }
-    m_dich->setEditText(m_sessione.TestoDichiarante);
-    aggiornaVista();
+    const bool esito = eseguiSuiBox([&] { return m_sessione.ConvalidaGruppo(Silenzioso); });
     if (!esito) {
         if (m_editGruppo->text().trimmed().isEmpty())
             FocusGruppo();
@@ -675,10 +655,11 @@ bool TMainForm::ConvalidaGruppo(bool Silenzioso)
 
 void TMainForm::ChiudiDichiarante()
 {
-    copiaBox();
-    m_sessione.ChiudiDichiarante();
+    eseguiSuiBox([this] {
+        m_sessione.ChiudiDichiarante();
+        return true;
+    });
     NascondiPannelloQuadri();
-    aggiornaVista();
 }
 
 void TMainForm::AggiornaInfoSQ()
@@ -722,10 +703,7 @@ void TMainForm::aggiornaVista()
 void TMainForm::ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool Convalida, const QString &CodFisc)
 {
     QPointer<QWidget> focus = QApplication::focusWidget();
-    copiaBox();
-    const bool aperta = m_sessione.ApriMaskForm(IdMenu, IdRes, Nuovo, Convalida, CodFisc);
-    m_dich->setEditText(m_sessione.TestoDichiarante);
-    aggiornaVista();
+    const bool aperta = eseguiSuiBox([&] { return m_sessione.ApriMaskForm(IdMenu, IdRes, Nuovo, Convalida, CodFisc); });
     if (!aperta) {
         // a refused validation cancels the opening
         FocusDichiarante();
@@ -751,10 +729,7 @@ void TMainForm::apriNodoElementi(QTreeWidgetItem *item)
     if (!nodo.Apribile())
         return;
     QPointer<QWidget> focus = QApplication::focusWidget();
-    copiaBox();
-    ::ApriMaskFormByNodeElementi(m_sessione, nodo);
-    m_dich->setEditText(m_sessione.TestoDichiarante);
-    aggiornaVista();
+    eseguiSuiBox([&] { return ::ApriMaskFormByNodeElementi(m_sessione, nodo); });
     if (!QApplication::focusWidget() && focus)
         focus->setFocus();
 }
@@ -803,12 +778,10 @@ void TMainForm::ApriQuadroDaRigaComando()
 {
     copiaBox();
     const TNodoQuadro *nodo = nullptr;
-    {
-        const QScopedValueRollback<bool> salta(m_skipEventEditDich, true);
+    eseguiSuiBox([&] {
         nodo = QuadroDaRigaComando(m_sessione, m_albero);
-    }
-    m_dich->setEditText(m_sessione.TestoDichiarante);
-    aggiornaVista();
+        return nodo != nullptr;
+    });
     if (!nodo)
         return;
     QTreeWidgetItem *trovato = nullptr;

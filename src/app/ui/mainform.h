@@ -8,6 +8,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -82,6 +84,10 @@ private:
     void uscitaGruppo(QWidget *destinazione);
     bool versoSelezione(QWidget *destinazione) const;
     void copiaBox();
+    void mostraBox();
+    // A session operation on the boxes as shown (leaving the box validates nothing meanwhile);
+    // the boxes and the state are shown back.
+    bool eseguiSuiBox(const std::function<bool()> &Operazione);
     TSessioneDichiarante m_sessione;
     TAlberoQuadri m_albero;
     QComboBox *m_dich;
