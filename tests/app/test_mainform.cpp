@@ -73,6 +73,8 @@ TEST_F(DbMainForm, DigitazioneFiltraEInvioConvalida)
         return n;
     };
     box()->setFocus();
+    // an editable box entered is painted green
+    EXPECT_EQ(box()->lineEdit()->palette().color(QPalette::Base), QColor(225, 255, 196));
 
     // lower case becomes upper case, a forbidden character is dropped; the list keeps the rows
     // whose name contains the text
@@ -175,4 +177,32 @@ TEST_F(DbMainForm, BottoneTabellaApreListaElementi)
     EXPECT_TRUE(pannelloNascosto);
     EXPECT_TRUE(form->PannelloQuadriVisibile());
     EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, esteso);
+}
+
+TEST_F(DbMainForm, TastiDellAlbero)
+{
+    QTreeWidget *albero = form->TreeListQuadri();
+    QTreeWidgetItem *rf = itemDi(4);
+    ASSERT_NE(rf, nullptr);
+    QTreeWidgetItem *titolo = rf->parent();
+    titolo->setExpanded(false);
+    albero->setFocus();
+    albero->setCurrentItem(titolo);
+    // Enter on a closed heading opens it; Left and Right close and open the node
+    QTest::keyClick(albero, Qt::Key_Return);
+    EXPECT_TRUE(titolo->isExpanded());
+    QTest::keyClick(albero, Qt::Key_Left);
+    EXPECT_FALSE(titolo->isExpanded());
+    QTest::keyClick(albero, Qt::Key_Right);
+    EXPECT_TRUE(titolo->isExpanded());
+
+    // Enter on a section validates the box and opens it
+    TEventiRegistrati eventi;
+    form->ImpostaDichiarante(CfSocieta);
+    albero->setCurrentItem(rf);
+    QTest::keyClick(albero, Qt::Key_Return);
+    EXPECT_EQ(eventi.Di(MSG_OPEN_MASKFORM), QList<int>{form->Albero().TrovaQuadro(4)->IdMenu()});
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta);
+    // the focus comes back to the tree after the section
+    EXPECT_TRUE(albero->hasFocus());
 }
