@@ -3,6 +3,7 @@
 // pages, section rows and notes, with the global database, definitions and locks of this run.
 
 #include "app/core/edizione.h"
+#include "app/core/sessionedichiarante.h"
 #include "database/core/accessodati.h"
 #include "database/core/locks.h"
 #include "database/core/resinfo.h"
@@ -52,4 +53,20 @@ public:
 
     TAvviata avviata;
     TArchivioTest archivio;
+};
+
+// A test with the archive above, the scripted messages and a declarant session with its drop-down
+// built; the declarant is released at the end.
+class TProvaConSessione : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+        sessione.AggiornaLookupAnagraficaDichiarante();
+    }
+    void TearDown() override { sessione.RilasciaDichiarante(); }
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+    TSessioneDichiarante sessione;
 };

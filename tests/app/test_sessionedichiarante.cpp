@@ -8,9 +8,10 @@
 #include "app/core/statoquadri.h"
 #include "database/core/attesalock.h"
 #include "database/core/campi.h"
+#include "database/core/impostazioni.h"
+#include "database/core/tabellesistema.h"
 #include "foundation/core/inifile.h"
 
-#include <QSettings>
 
 namespace {
 
@@ -208,16 +209,15 @@ TEST_F(DbSessioneDichiarante, RecentiEAppuntiSopravvivonoAlRiavvio)
     ASSERT_TRUE(sessione.RilasciaDichiarante());
     EXPECT_TRUE(sessione.Appunti.isEmpty());
 
-    QTemporaryDir cartella;
-    {
-        QSettings impostazioni(cartella.filePath(QStringLiteral("utente.ini")), QSettings::IniFormat);
-        SalvaVociDichiarantiRecenti(impostazioni, sessione.Recenti.DoneDichiarantiRecenti());
-    }
+    // through the settings table, as the window does when it goes and at the next show
+    ASSERT_TRUE(CreaTabellaImpostazioni());
+    sessione.DoneDichiarantiRecenti();
+    PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti.clear();
+    ASSERT_TRUE(CaricaImpostazioni());
+    PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti << QStringLiteral("*solo*nome*")
+                                                             << QStringLiteral("99999999999*cancellato**");
     TSessioneDichiarante riavvio;
-    QSettings impostazioni(cartella.filePath(QStringLiteral("utente.ini")), QSettings::IniFormat);
-    QStringList voci = LeggiVociDichiarantiRecenti(impostazioni);
-    voci << QStringLiteral("*solo*nome*") << QStringLiteral("99999999999*cancellato**");
-    riavvio.Recenti.InitDichiarantiRecenti(voci, {CfSocieta, CfSocieta + QStringLiteral("_1")});
+    riavvio.InitDichiarantiRecenti();
     const auto righe = riavvio.Recenti.Ordinati();
     ASSERT_EQ(righe.size(), 2);
     // whole codes, newest first

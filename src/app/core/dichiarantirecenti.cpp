@@ -5,7 +5,6 @@
 #include "database/core/resinfo.h"
 #include "foundation/core/prgconf.h"
 
-#include <QSettings>
 
 #include <algorithm>
 
@@ -60,8 +59,9 @@ void TDichiarantiRecenti::AggiornaDichiarantiRecenti()
 
 QStringList TDichiarantiRecenti::DoneDichiarantiRecenti() const
 {
+    // newest first, so that a store that keeps only the first entries keeps the latest ones
     QStringList voci;
-    for (const TDichiaranteRecente &r : m_righe)
+    for (const TDichiaranteRecente &r : Ordinati())
         voci << r.Codice + QLatin1Char('*') + r.Cognome + QLatin1Char('*') + r.Nome + QLatin1Char('*') +
                     r.UltimoAccesso.toString(FormatoAccesso);
     return voci;
@@ -73,22 +73,4 @@ QList<TDichiaranteRecente> TDichiarantiRecenti::Ordinati() const
     QList<TDichiaranteRecente> r(m_righe.crbegin(), m_righe.crend());
     std::stable_sort(r.begin(), r.end(), [](const auto &a, const auto &b) { return a.UltimoAccesso > b.UltimoAccesso; });
     return r;
-}
-
-namespace {
-QString chiaveRecenti()
-{
-    return PrgConf.AppInfo.Sigla + QStringLiteral("/DocumentiRecenti");
-}
-} // namespace
-
-QStringList LeggiVociDichiarantiRecenti(QSettings &Impostazioni)
-{
-    return Impostazioni.value(chiaveRecenti()).toStringList();
-}
-
-void SalvaVociDichiarantiRecenti(QSettings &Impostazioni, const QStringList &Voci)
-{
-    Impostazioni.setValue(chiaveRecenti(), Voci);
-    Impostazioni.sync();
 }

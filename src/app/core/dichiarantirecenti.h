@@ -21,7 +21,7 @@ public:
                                const QDateTime &Quando = QDateTime::currentDateTime());
     // Names refreshed from the registry rows by real code.
     void AggiornaDichiarantiRecenti();
-    // The settings entries, one per row.
+    // The settings entries, one per row, newest first.
     QStringList DoneDichiarantiRecenti() const;
     // Newest first.
     QList<TDichiaranteRecente> Ordinati() const;
@@ -30,8 +30,3 @@ public:
 private:
     QList<TDichiaranteRecente> m_righe;
 };
-
-class QSettings;
-// The user settings entry of the edition's recent declarants (read back at the next start).
-QStringList LeggiVociDichiarantiRecenti(QSettings &Impostazioni);
-void SalvaVociDichiarantiRecenti(QSettings &Impostazioni, const QStringList &Voci);

@@ -2,6 +2,7 @@
 
 #include "app/core/sessionedichiarante.h"
 #include "database/core/dbgrid.h"
+#include "database/core/campi.h"
 #include "database/core/resinfo.h"
 #include "database/core/tabelladatiquery.h"
 #include "foundation/core/eccezioni.h"
@@ -158,4 +159,54 @@ bool ApriDichiarantiRecenti(TSessioneDichiarante &Sessione)
         ViewEccezioneTesto(QStringLiteral("ApriDichiarantiRecenti"), QString());
         return false;
     }
+}
+
+bool ApriGruppo(TSessioneDichiarante &Sessione)
+{
+    const auto &sel = PrgConf.SelGruppo;
+    const QString tabella = GetNomeTabellaRes(sel.IdRes);
+    if (PrgConf.SelDich.DisabilitaListaCampi || tabella.isEmpty())
+        return false;
+    QStringList colonne = sel.View.ListaNomeCampi.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &c : colonne)
+        c = c.trimmed();
+    QString sql = QStringLiteral("select ") + (colonne.isEmpty() ? QStringLiteral("*") : colonne.join(QLatin1Char(','))) +
+                  QStringLiteral(" from ") + tabella + QLatin1Char(' ');
+    if (colonne.size() > 1)
+        sql += QStringLiteral(" order by ") + colonne.first() + QStringLiteral(" asc");
+    const QString vuoto = QStringLiteral("Nessun \"") + sel.LabelCaption + QStringLiteral("\" trovato.\r\n") +
+                          QStringLiteral("Compilare la scheda \"Dati Sostituto\"\r\n") +
+                          QStringLiteral("sotto il menu Home->Dati Sostituto");
+    QVariant risultato;
+    if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {}, sel.LabelCaption, Key1, Sessione.TestoGruppo.trimmed(), sel.IdRes, Key1,
+                                          risultato, vuoto))
+        return false;
+    const QString codice = risultato.toString().trimmed();
+    if (codice.compare(PrgConf.CurrGruppo.Gruppo, Qt::CaseInsensitive) == 0)
+        return true;
+    Sessione.TestoGruppo = codice;
+    Sessione.HintGruppo = SQLGetValoreCampo(tabella, Key1, codice, QStringLiteral("Cognome"), QString(), false).toString().trimmed();
+    Sessione.RilasciaDichiarante();
+    Sessione.AzzeraDichiarante();
+    return Sessione.ConvalidaGruppo(true);
+}
+
+bool CreaCodiceFiscaleDichiarante(TSessioneDichiarante &Sessione, const QString &CodiceCreato)
+{
+    if (CodiceCreato.trimmed().isEmpty())
+        return false;
+    Sessione.TestoDichiarante = CodiceCreato.trimmed();
+    Sessione.AggiornaLookupAnagraficaDichiarante();
+    return Sessione.ConvalidaDichiarante(false, true);
+}
+
+bool NuovaAnagrafica(TSessioneDichiarante &Sessione)
+{
+    if (PrgConf.SelDich.DisabilitaListaCampi)
+        return false;
+    Sessione.ApriMaskForm(0, 0, false, false, QString());
+    if (PrgConf.LastCodFiscMaskForm.isEmpty())
+        return false;
+    Sessione.TestoDichiarante = PrgConf.LastCodFiscMaskForm;
+    return true;
 }

@@ -2,7 +2,9 @@
 
 #include "app/core/eventiapp.h"
 #include "app/core/statoquadri.h"
+#include "database/core/accessodati.h"
 #include "database/core/campi.h"
+#include "database/core/impostazioni.h"
 #include "database/core/dichiaranti.h"
 #include "database/core/locks.h"
 #include "database/core/resinfo.h"
@@ -10,6 +12,8 @@
 #include "foundation/core/codicefiscale.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/prgconf.h"
+#include "foundation/core/servizimaschere.h"
+#include "foundation/core/utilita.h"
 
 #include <QHash>
 
@@ -18,6 +22,7 @@ namespace {
 const QString Key1 = QStringLiteral("key1");
 constexpr int IdResRegistro = 0;
 constexpr int IdResAnagraficaDichiarante = 99;
+constexpr int IdResAltriDati = 98;
 constexpr int IdResAppunti = 498;
 
 bool codicePassa(const QString &codice)
@@ -219,6 +224,34 @@ bool TSessioneDichiarante::verificaTipoDichiarante(const QString &codice) const
     return VerificaTipoDichiarante(codice, PrgConf.SelDich.FiltroCF);
 }
 
+void TSessioneDichiarante::InitDichiarantiRecenti()
+{
+    try {
+        const QString tabella = GetNomeTabellaRes(PrgConf.SelDich.IdRes);
+        TTabellaDati esistenti;
+        if (tabella.isEmpty() || !LeggiTabellaDati(QStringLiteral("select key1 from ") + tabella, esistenti))
+            return;
+        QStringList codici;
+        for (int r = 0; r < esistenti.NumeroRighe(); ++r)
+            codici << esistenti.Testo(r, 0).trimmed();
+        Recenti.InitDichiarantiRecenti(PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti, codici);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("InitDichiarantiRecenti"), QString());
+    }
+}
+
+void TSessioneDichiarante::DoneDichiarantiRecenti()
+{
+    try {
+        if (!EsisteTabella(QStringLiteral("tbl_impostazioni_2025"), false))
+            return;
+        PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = Recenti.DoneDichiarantiRecenti();
+        SalvaImpostazioni();
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("DoneDichiarantiRecenti"), QString());
+    }
+}
+
 bool TSessioneDichiarante::RilasciaDichiarante()
 {
     // The notes are written first; the memo is emptied only once the declarant is really left,
@@ -274,27 +307,72 @@ bool TSessioneDichiarante::ConvalidaGruppo(bool Silenzioso)
     return ConvalidaDichiarante(false, true);
 }
 
+void TSessioneDichiarante::salvaCurrDich()
+{
+    m_oldCurrDich = PrgConf.CurrDich;
+    m_oldCurrDichAttivo = true;
+}
+
+void TSessioneDichiarante::ripristinaCurrDich()
+{
+    if (!m_oldCurrDichAttivo)
+        return;
+    PrgConf.CurrDich = m_oldCurrDich;
+    m_oldCurrDichAttivo = false;
+}
+
 bool TSessioneDichiarante::ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool Convalida, const QString &CodFisc)
 {
     if (Convalida && !ConvalidaDichiarante(true, true))
         return false;
-    if (IdMenu == 0 && IdRes == 0)
-        return true;  // a new registry card: no registry mask yet
-    if (Nuovo) {
+    if (PrimaDellaMaschera)
+        PrimaDellaMaschera();
+    if (IdMenu == 0 && IdRes == 0) {
+        // a new registry card belongs to no declarant
+        salvaCurrDich();
+        PrgConf.CurrDich = {};
+        ::ApriMaskAnagrafica();
+        ripristinaCurrDich();
+    } else if (Nuovo) {
         InviaEventoApp(MSG_ON_NEW_DICH);
-    } else if (IdRes == 98 || IdRes == IdResAnagraficaDichiarante) {
-        // the registry belongs to the taxpayer: the mask runs on the real code, then the
-        // declarant comes back as it was
-        const TPrgConfCurrDich salvato = PrgConf.CurrDich;
-        PrgConf.CurrDich.CodFiscReale = GetCodFiscReale(CodFisc.isEmpty() ? PrgConf.CurrDich.CodFiscEsteso : CodFisc);
-        PrgConf.CurrDich.CodFiscEsteso = CodFisc.isEmpty() ? PrgConf.CurrDich.CodFiscReale : CodFisc;
-        if (IdRes == IdResAnagraficaDichiarante && ApriMaskAnagraficaDichiarante)
-            ApriMaskAnagraficaDichiarante(PrgConf.CurrDich.CodFiscReale);
-        PrgConf.CurrDich = salvato;
+    } else if (IdRes == IdResAltriDati || IdRes == IdResAnagraficaDichiarante) {
+        // the registry belongs to the taxpayer, not to one declaration
+        salvaCurrDich();
+        if (!CodFisc.isEmpty()) {
+            PrgConf.CurrDich.CodFiscReale = GetCodFiscReale(CodFisc);
+            PrgConf.CurrDich.CodFiscEsteso = CodFisc;
+        } else {
+            PrgConf.CurrDich.CodFiscReale = GetCodFiscReale(PrgConf.CurrDich.CodFiscEsteso);
+            PrgConf.CurrDich.CodFiscEsteso = PrgConf.CurrDich.CodFiscReale;
+        }
+        if (IdRes == IdResAnagraficaDichiarante)
+            ::ApriMaskAnagraficaDichiarante();
+        else
+            ::ApriMaskAnagraficaAltriDati();
+        ripristinaCurrDich();
     } else {
         InviaEventoApp(MSG_OPEN_MASKFORM, IdMenu, IdRes);
     }
+    if (DopoLaMaschera)
+        DopoLaMaschera();
     return true;
+}
+
+TSessioneDichiarante::TDopoMaschera TSessioneDichiarante::AfterFreeMaskForm(int IdRes, bool Ricalcolo)
+{
+    ripristinaCurrDich();
+    InviaEventoApp(MSG_AFTER_FREE_MASKFORM, IdRes, Ricalcolo ? 1 : 0);
+    TDopoMaschera dopo;
+    if (Ricalcolo) {
+        // the tree shows the declaration by its extended code: compared by the real code, an
+        // extended declaration would never be refreshed after a recalculation
+        const QString codice = ConvDenomToCodFisc(TestoDichiarante.trimmed());
+        dopo.AggiornaInfoSQ = !codice.isEmpty() && PrgConf.CurrDich.CodFiscEsteso.compare(codice, Qt::CaseInsensitive) == 0;
+    } else if (!IsQuadroFuoriSQ(IdRes)) {
+        dopo.AggiornaInfoSQ = true;
+        dopo.MostraPannello = true;
+    }
+    return dopo;
 }
 
 void TSessioneDichiarante::AggiornaLookupAnagraficaDichiarante()

@@ -8,6 +8,7 @@
 // registry, the lock and the notes by the real code (before the first "_").
 
 #include "app/core/dichiarantirecenti.h"
+#include "foundation/core/prgconf.h"
 #include "foundation/core/tabelladati.h"
 
 #include <QString>
@@ -31,8 +32,8 @@ public:
     TDichiarantiRecenti Recenti;
 
     // --- what only the view can do (each may be left empty)
-    // The registry card of a real code (IdRes 99); until the masks exist nothing opens.
-    std::function<void(const QString &CodFisc)> ApriMaskAnagraficaDichiarante;
+    // Around every mask the view hides the sections panel and shows it back afterwards.
+    std::function<void()> PrimaDellaMaschera, DopoLaMaschera;
     // The current declarant or its state changed: header, tree, verified box, memo.
     std::function<void()> Cambiato;
     // Texts of the sections whose state is "R", in tree order (the tree model answers).
@@ -46,9 +47,16 @@ public:
     void ChiudiDichiarante();
     bool InCorso() const { return m_inCorso; }
 
-    // A section, a registry mask or a new declaration (events 94 and 70); false when the
-    // validation asked first refused.
+    // A section, a registry mask, a new registry card (no menu id, no table) or a new declaration
+    // (events 94 and 70); false when the validation asked first refused. The registry masks run
+    // on the taxpayer's real code, the new card on an empty declarant: the declarant comes back
+    // when the mask returns, at the latest in AfterFreeMaskForm.
     bool ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool Convalida, const QString &CodFisc);
+    // A mask window was freed (event 99); what the view must refresh.
+    struct TDopoMaschera {
+        bool AggiornaInfoSQ = false, MostraPannello = false;
+    };
+    TDopoMaschera AfterFreeMaskForm(int IdRes, bool Ricalcolo);
 
     void AggiornaLookupAnagraficaDichiarante();
     // Lookup rows whose denominazione contains the text, ignoring case.
@@ -63,6 +71,11 @@ public:
     bool CambiaDichiarazioneVerificata(bool Spuntata);
     bool CheckQuadriDaRivedere();
 
+    // The recent declarants of the user settings whose declaration still exists (at show time),
+    // and back into the settings, saved when the settings table exists (when the window goes).
+    void InitDichiarantiRecenti();
+    void DoneDichiarantiRecenti();
+
     void LeggiAppunti();
     bool SalvaAppunti();
     void PulisciAppunti();
@@ -72,7 +85,12 @@ private:
     bool verificaTipoDichiarante(const QString &codice) const;
     void svuotaCorrente();
     void notifica();
+    void salvaCurrDich();
+    void ripristinaCurrDich();
     bool m_inCorso = false;
+    // the declarant while a registry mask runs on another subject
+    TPrgConfCurrDich m_oldCurrDich;
+    bool m_oldCurrDichAttivo = false;
 };
 
 // The kind-of-subject test of the declarant box by TFiltroCF ("#" codes always pass).

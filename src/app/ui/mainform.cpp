@@ -1,24 +1,40 @@
 #include "app/ui/mainform.h"
 
+#include "app/core/aperturaquadri.h"
+#include "app/core/busfinestra.h"
+#include "app/core/comandimain.h"
 #include "app/core/listedichiaranti.h"
 #include "app/core/statoquadri.h"
+#include "app/ui/filtroeventi.h"
+#include "app/ui/mainformcornice.h"
 #include "app/ui/noteform.h"
+#include "database/core/resinfo.h"
+#include "database/core/unidb.h"
 #include "foundation/core/prgconf.h"
+#include "foundation/ui/creacodfiscform.h"
+#include "foundation/ui/ribbonhelpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -47,6 +63,34 @@ QIcon iconaStato(int indice)
 
 const int IconeLegenda[lgNumero] = {iqVuoto, iqCompilato, iqDaRivedere, iqDaRicalcolare, iqAnnoPrecedente};
 
+const QColor ColoreBoxAttivo(225, 255, 196);
+const QColor ColoreGruppoSolaLettura(192, 192, 192);
+constexpr int ColonnaTabella = 2;
+
+void coloraSfondo(QWidget *box, const QColor &colore)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, colore);
+    box->setPalette(p);
+}
+
+bool tastoInvio(const QKeyEvent *e)
+{
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+// What the declarant box accepts besides control keys: blank, digits, A-Z and "_".
+bool carattereAmmesso(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('_') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+TNodoQuadro nodoDi(const QTreeWidgetItem *item)
+{
+    return TNodoQuadro{QString(), item ? item->data(0, Qt::UserRole).toUInt() : 0u, 0, {}};
+}
+
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
@@ -58,13 +102,29 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     auto *selezione = new QGroupBox(QStringLiteral("Selezione"));
     auto *colonna = new QVBoxLayout(selezione);
     m_gruppo = new QWidget;
-    m_gruppo->setVisible(PrgConf.SelGruppo.Visibile);
+    m_gruppo->setObjectName(QStringLiteral("LayoutGruppo"));
+    auto *colonnaGruppo = new QVBoxLayout(m_gruppo);
+    colonnaGruppo->setContentsMargins(0, 0, 0, 0);
+    m_labelGruppo = new QLabel;
+    colonnaGruppo->addWidget(m_labelGruppo);
+    auto *rigaGruppo = new QHBoxLayout;
+    m_editGruppo = new QLineEdit;
+    m_editGruppo->setObjectName(QStringLiteral("EditGruppo"));
+    m_editGruppo->setReadOnly(true);
+    rigaGruppo->addWidget(m_editGruppo, 1);
+    m_bottoneGruppo = new QPushButton(QStringLiteral("Elenco gruppi"));
+    m_bottoneGruppo->setObjectName(QStringLiteral("ButtonSelezionaGruppo"));
+    rigaGruppo->addWidget(m_bottoneGruppo);
+    colonnaGruppo->addLayout(rigaGruppo);
     colonna->addWidget(m_gruppo);
-    colonna->addWidget(new QLabel(PrgConf.SelDich.LabelCaption.isEmpty() ? QStringLiteral("Dichiarante") : PrgConf.SelDich.LabelCaption));
+    m_labelDichiarante = new QLabel;
+    colonna->addWidget(m_labelDichiarante);
     m_dich = new QComboBox;
+    m_dich->setObjectName(QStringLiteral("EditDichiarante"));
     m_dich->setEditable(true);
     m_dich->setInsertPolicy(QComboBox::NoInsert);
     m_dich->setMaxVisibleItems(20);
+    m_dich->setView(new QListView);
     m_dich->lineEdit()->setPlaceholderText(PrgConf.CheckCFInStatoQuadri
                                                ? QStringLiteral("Inserire Cognome / Denominazione oppure Codice fiscale / partita iva")
                                                : QStringLiteral("Inserire il: ") + PrgConf.SelDich.LabelCaption);
@@ -72,12 +132,15 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_labelDich = new QLabel;
     m_labelDich->setWordWrap(true);
     colonna->addWidget(m_labelDich);
-    auto *elenco = new QPushButton(QStringLiteral("Elenco dichiaranti"));
-    auto *nuovo = new QPushButton(QStringLiteral("Nuovo dichiarante"));
+    m_elenco = new QPushButton(QStringLiteral("Elenco dichiaranti"));
+    m_nuovo = new QPushButton(QStringLiteral("Nuovo dichiarante"));
+    m_creaCF = new QPushButton(QStringLiteral("Crea codice fiscale"));
     auto *recenti = new QPushButton(QStringLiteral("Dichiaranti recenti"));
-    auto *bottoniLista = new QHBoxLayout;
-    for (QPushButton *b : {elenco, nuovo, recenti})
-        bottoniLista->addWidget(b);
+    auto *bottoniLista = new QGridLayout;
+    bottoniLista->addWidget(m_elenco, 0, 0);
+    bottoniLista->addWidget(m_nuovo, 0, 1);
+    bottoniLista->addWidget(m_creaCF, 1, 0);
+    bottoniLista->addWidget(recenti, 1, 1);
     colonna->addLayout(bottoniLista);
     m_verificata = new QCheckBox(QStringLiteral("Dichiarazione verificata"));
     m_verificata->setVisible(PrgConf.GestioneVerificata);
@@ -88,22 +151,29 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     labelAppunti->setObjectName(QStringLiteral("LayoutAppunti"));
     colonna->addWidget(labelAppunti);
     m_appunti = new QPlainTextEdit;
+    m_appunti->setObjectName(QStringLiteral("MemoDich"));
     colonna->addWidget(m_appunti, 1);
     selezione->setFixedWidth(300);
     riga->addWidget(selezione);
 
     // sections panel
-    auto *pannello = new QVBoxLayout;
+    auto *colonnaPannello = new QVBoxLayout;
     m_header = new QLabel;
     m_header->setAlignment(Qt::AlignCenter);
     QFont f = m_header->font();
     f.setBold(true);
     m_header->setFont(f);
-    pannello->addWidget(m_header);
+    colonnaPannello->addWidget(m_header);
+    m_pannello = new QWidget;
+    auto *pannello = new QVBoxLayout(m_pannello);
+    pannello->setContentsMargins(0, 0, 0, 0);
     m_albero_w = new QTreeWidget;
-    m_albero_w->setColumnCount(2);
-    m_albero_w->setHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Elementi")});
+    m_albero_w->setColumnCount(3);
+    m_albero_w->setHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Elementi"), QString()});
     m_albero_w->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_albero_w->header()->setStretchLastSection(false);
+    m_albero_w->header()->resizeSection(1, 55);
+    m_albero_w->header()->resizeSection(ColonnaTabella, 24);
     m_albero_w->setExpandsOnDoubleClick(false);
     pannello->addWidget(m_albero_w, 1);
     auto *legenda = new QHBoxLayout;
@@ -114,58 +184,110 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     legenda->addStretch(1);
     pannello->addLayout(legenda);
     auto *bottoni = new QHBoxLayout;
-    auto *espandi = new QPushButton(QStringLiteral("Espandi lista"));
-    auto *stati = new QPushButton(QStringLiteral("Aggiornamento stati "));
-    stati->setToolTip(QStringLiteral("Aggiorna gli stati di compilazione di tutti i modelli"));
-    auto *rimuovi = new QPushButton(QStringLiteral("Rimuovi flag da rivedere "));
-    rimuovi->setToolTip(QStringLiteral("Rimuove il flag da rivedere da tutti i modelli"));
-    for (auto *b : {espandi, stati, rimuovi})
+    m_espandi = new QPushButton(QStringLiteral("Espandi lista"));
+    m_stati = new QPushButton(QStringLiteral("Aggiornamento stati "));
+    m_stati->setToolTip(QStringLiteral("Aggiorna gli stati di compilazione di tutti i modelli"));
+    m_rimuovi = new QPushButton(QStringLiteral("Rimuovi flag da rivedere "));
+    m_rimuovi->setToolTip(QStringLiteral("Rimuove il flag da rivedere da tutti i modelli"));
+    for (auto *b : {m_espandi, m_stati, m_rimuovi})
         bottoni->addWidget(b);
     bottoni->addStretch(1);
     pannello->addLayout(bottoni);
-    riga->addLayout(pannello, 1);
+    colonnaPannello->addWidget(m_pannello, 1);
+    riga->addLayout(colonnaPannello, 1);
     setCentralWidget(centro);
     resize(1100, 720);
 
     m_sessione.Cambiato = [this] { aggiornaVista(); };
     m_sessione.QuadriDaRivedere = [this](const QString &s) { return m_albero.TestiConStato(s, QLatin1Char('R')); };
-    ImpostaNotificaStatoQuadri([this] { AggiornaInfoSQ(); });
+    // around every mask the panel is hidden and shown back
+    m_sessione.PrimaDellaMaschera = [this] {
+        // while a mask runs, leaving the box (for the mask) validates nothing
+        m_skipEventEditDich = true;
+        NascondiPannelloQuadri();
+        VisualizzaStatusBarMain(false);
+    };
+    m_sessione.DopoLaMaschera = [this] { MostraPannelloQuadri(); };
+    // a state update reaches the window as its message, which refreshes the tree only while shown
+    ImpostaNotificaStatoQuadri([] { BusMainForm().Invia(WM_STATO_QUADRI, CMD_STATI_AGGIORNATI, 0); });
 
-    connect(m_dich->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (ConvalidaDichiarante(false, true) && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
-            m_albero_w->setFocus();
+    // declarant box: typing, filtering, colours, leaving
+    // the combo holds the focus and hands keys to its line edit: its events are watched
+    QLineEdit *editDich = m_dich->lineEdit();
+    TFiltroEventi::Installa(m_dich, [this, editDich](QEvent *e) {
+        switch (e->type()) {
+        case QEvent::KeyPress: return tastoDichiarante(static_cast<QKeyEvent *>(e));
+        case QEvent::FocusIn:
+            if (!editDich->isReadOnly() && m_dich->isEnabled())
+                coloraSfondo(editDich, ColoreBoxAttivo);
+            return false;
+        case QEvent::FocusOut: {
+            if (static_cast<QFocusEvent *>(e)->reason() == Qt::PopupFocusReason)
+                return false;
+            coloraSfondo(editDich, Qt::white);
+            if (PannelloQuadriVisibile() && !m_skipEventEditDich) {
+                QPointer<QWidget> destinazione = QApplication::focusWidget();
+                const bool nessuno = destinazione.isNull();
+                QTimer::singleShot(0, this, [this, destinazione, nessuno] {
+                    if (!m_skipEventEditDich && (nessuno || destinazione))
+                        uscitaDichiarante(destinazione.data());
+                });
+            }
+            return false;
+        }
+        default: return false;
+        }
     });
+    connect(m_dich, &QComboBox::editTextChanged, this, [this](const QString &testo) { filtraLookup(testo); });
     connect(m_dich, &QComboBox::activated, this, [this](int i) {
         m_dich->setEditText(m_dich->itemData(i).toString());
         ConvalidaDichiarante(false, true);
     });
+
+    // group box
+    TFiltroEventi::Installa(m_editGruppo, [this](QEvent *e) {
+        if (e->type() == QEvent::KeyPress)
+            return tastoGruppo(static_cast<QKeyEvent *>(e));
+        if (e->type() == QEvent::FocusOut && PannelloQuadriVisibile() &&
+            static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason) {
+            QPointer<QWidget> destinazione = QApplication::focusWidget();
+            const bool nessuno = destinazione.isNull();
+            QTimer::singleShot(0, this, [this, destinazione, nessuno] {
+                if (nessuno || destinazione)
+                    uscitaGruppo(destinazione.data());
+            });
+        }
+        return false;
+    });
+    connect(m_bottoneGruppo, &QPushButton::clicked, this, [this] { ApriGruppo(); });
+
+    // notes: read when the memo is entered, written when it is left
+    TFiltroEventi::Installa(m_appunti, [this](QEvent *e) {
+        if (e->type() == QEvent::FocusIn) {
+            m_sessione.LeggiAppunti();
+            m_aggiornando = true;
+            if (m_appunti->toPlainText() != m_sessione.Appunti)
+                m_appunti->setPlainText(m_sessione.Appunti);
+            m_aggiornando = false;
+        } else if (e->type() == QEvent::FocusOut) {
+            m_sessione.Appunti = m_appunti->toPlainText();
+            m_sessione.SalvaAppunti();
+        }
+        return false;
+    });
+
+    TFiltroEventi::Installa(m_albero_w, [this](QEvent *e) {
+        return e->type() == QEvent::KeyPress && tastoAlbero(static_cast<QKeyEvent *>(e));
+    });
     connect(m_albero_w, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { apriNodo(item); });
-    connect(espandi, &QPushButton::clicked, this, [this, espandi] {
-        const bool espandere = espandi->text() == QLatin1String("Espandi lista");
-        espandere ? m_albero_w->expandAll() : m_albero_w->collapseAll();
-        espandi->setText(espandere ? QStringLiteral("Comprimi lista") : QStringLiteral("Espandi lista"));
-    });
-    connect(stati, &QPushButton::clicked, this, [this, stati] {
-        if (!ConvalidaDichiarante(true, true) || PrgConf.CurrDich.CodFiscEsteso.isEmpty())
-            return;
-        stati->setEnabled(false);
-        UpdateStatusSQ(0, PrgConf.CurrDich.CodFiscEsteso);
-        stati->setEnabled(true);
-    });
-    connect(rimuovi, &QPushButton::clicked, this, [this, rimuovi] {
-        if (!ConvalidaDichiarante(true, true) || PrgConf.CurrDich.CodFiscEsteso.isEmpty())
-            return;
-        rimuovi->setEnabled(false);
-        RimuoviFlagDaRivedere(PrgConf.CurrDich.CodFiscEsteso);
-        AggiornaInfoSQ();
-        rimuovi->setEnabled(true);
-    });
+    // the panel's commands go the way of every command: the window's own work, then the edition
+    connect(m_espandi, &QPushButton::clicked, this, [this] { DoHandleEvent(MSG_ON_MENU, CMD_ESPANDI_LISTA, 0); });
+    connect(m_stati, &QPushButton::clicked, this, [this] { DoHandleEvent(MSG_ON_MENU, CMD_AGGIORNA_STATI, 0); });
+    connect(m_rimuovi, &QPushButton::clicked, this, [this] { DoHandleEvent(MSG_ON_MENU, CMD_RIMUOVI_FLAG_DA_RIVEDERE, 0); });
     connect(m_verificata, &QCheckBox::clicked, this, [this](bool spuntata) {
         if (m_aggiornando)
             return;
-        m_sessione.TestoDichiarante = m_dich->currentText();
-        m_sessione.CambiaDichiarazioneVerificata(spuntata);
-        aggiornaVista();
+        eseguiSuiBox([&] { return m_sessione.CambiaDichiarazioneVerificata(spuntata); });
     });
     connect(m_appunti, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_aggiornando)
@@ -175,13 +297,18 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         m_appunti->setPlainText(ViewNoteForm(m_appunti->toPlainText(), this));
         m_sessione.SalvaAppunti();
     });
-    connect(elenco, &QPushButton::clicked, this, [this] { apriLista(&::ApriDichiarante); });
-    connect(nuovo, &QPushButton::clicked, this, [this] { apriLista(&::ApriAnagraficaCentrale); });
-    connect(recenti, &QPushButton::clicked, this, [this] { apriLista(&ApriDichiarantiRecenti); });
+    connect(m_elenco, &QPushButton::clicked, this, [this] { ApriDichiarante(); });
+    connect(m_nuovo, &QPushButton::clicked, this, [this] { ApriAnagraficaCentrale(); });
+    connect(m_creaCF, &QPushButton::clicked, this, [this] { CreaCodiceFiscaleDichiarante(); });
+    connect(recenti, &QPushButton::clicked, this, [this] { apriLista(&::ApriDichiarantiRecenti); });
     auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), m_dich, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(f8, &QShortcut::activated, this, [this] { apriLista(&::ApriDichiarante); });
+    connect(f8, &QShortcut::activated, this, [this] { ApriDichiarante(); });
     auto *f7 = new QShortcut(QKeySequence(Qt::Key_F7), m_dich, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(f7, &QShortcut::activated, this, [this] { apriLista(&::ApriAnagraficaCentrale); });
+    connect(f7, &QShortcut::activated, this, [this] { ApriAnagraficaCentrale(); });
+    auto *f8Gruppo = new QShortcut(QKeySequence(Qt::Key_F8), m_editGruppo, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(f8Gruppo, &QShortcut::activated, this, [this] { ApriGruppo(); });
+    InitSelGruppo();
+    InitSelDich();
     aggiornaVista();
     creaCornice();
 }
@@ -191,9 +318,83 @@ TMainForm::~TMainForm()
     ImpostaNotificaStatoQuadri(nullptr);
 }
 
+void TMainForm::InitSelGruppo()
+{
+    const auto &sel = PrgConf.SelGruppo;
+    m_labelGruppo->setText(sel.LabelCaption);
+    ImpostaGruppo(sel.EditTextValue);
+    m_editGruppo->setToolTip(QString());
+    if (!sel.CaptionButton.isEmpty())
+        m_bottoneGruppo->setText(sel.CaptionButton);
+    m_bottoneGruppo->setToolTip(sel.HintEditButton);
+    m_editGruppo->setEnabled(sel.Visibile);
+    m_bottoneGruppo->setEnabled(sel.Visibile);
+    m_gruppo->setVisible(sel.Visibile);
+    if (sel.Visibile)
+        coloraSfondo(m_editGruppo, ColoreGruppoSolaLettura);
+}
+
+void TMainForm::InitSelDich()
+{
+    const auto &sel = PrgConf.SelDich;
+    const QString caption = sel.LabelCaption.isEmpty() ? QStringLiteral("Dichiarante") : sel.LabelCaption;
+    m_labelDichiarante->setText(caption);
+    m_dich->setEditText(sel.EditTextValue);
+    const int lunghezza = EsisteResInfo(sel.IdRes) ? ReadIntegerRes(sel.IdRes, QStringLiteral("key1"), QStringLiteral("LenCampo"), 0) : 0;
+    if (lunghezza > 0)
+        m_dich->lineEdit()->setMaxLength(lunghezza);
+    if (!sel.CaptionButton.isEmpty())
+        m_elenco->setText(sel.CaptionButton);
+    m_elenco->setToolTip(sel.HintEditButton);
+    m_nuovo->setText(QStringLiteral("Nuovo ") + caption.toLower());
+}
+
 void TMainForm::ImpostaDichiarante(const QString &codice)
 {
     m_dich->setEditText(codice);
+}
+
+void TMainForm::ImpostaGruppo(const QString &codice)
+{
+    m_editGruppo->setText(codice);
+}
+
+QString TMainForm::TestoDichiarante() const
+{
+    return m_dich->currentText();
+}
+
+QString TMainForm::TestoGruppo() const
+{
+    return m_editGruppo->text();
+}
+
+void TMainForm::copiaBox()
+{
+    m_sessione.TestoDichiarante = m_dich->currentText();
+    m_sessione.TestoGruppo = m_editGruppo->text();
+    m_sessione.HintGruppo = m_editGruppo->toolTip();
+}
+
+void TMainForm::mostraBox()
+{
+    if (m_dich->currentText() != m_sessione.TestoDichiarante)
+        m_dich->setEditText(m_sessione.TestoDichiarante);
+    m_editGruppo->setText(m_sessione.TestoGruppo);
+    m_editGruppo->setToolTip(m_sessione.HintGruppo);
+    aggiornaVista();
+}
+
+bool TMainForm::eseguiSuiBox(const std::function<bool()> &Operazione)
+{
+    copiaBox();
+    bool esito = false;
+    {
+        const QScopedValueRollback<bool> salta(m_skipEventEditDich, true);
+        esito = Operazione();
+    }
+    mostraBox();
+    return esito;
 }
 
 void TMainForm::CaricaAlberoQuadri()
@@ -209,45 +410,265 @@ void TMainForm::CaricaAlberoQuadri()
             auto *figlio = new QTreeWidgetItem(titolo, {n.Testo});
             figlio->setData(0, Qt::UserRole, n.Dati);
             figlio->setTextAlignment(1, Qt::AlignCenter);
+            // the list of the section's rows
+            auto *tabella = new QToolButton;
+            tabella->setObjectName(QStringLiteral("ButtonTabella"));
+            tabella->setText(QStringLiteral("…"));
+            tabella->setAutoRaise(true);
+            m_albero_w->setItemWidget(figlio, ColonnaTabella, tabella);
+            connect(tabella, &QToolButton::clicked, this, [this, figlio] { apriNodoElementi(figlio); });
         }
     }
     if (m_albero_w->topLevelItemCount() > 0)
         m_albero_w->topLevelItem(0)->setExpanded(true);
-    aggiornaLookup();
+    AggiornaLookupAnagraficaDichiarante();
     AggiornaInfoSQ();
 }
 
-void TMainForm::aggiornaLookup()
+void TMainForm::AggiornaLookupAnagraficaDichiarante()
 {
+    if (m_dich->lineEdit()->isReadOnly())
+        return;
+    copiaBox();
     m_sessione.AggiornaLookupAnagraficaDichiarante();
     const QString testo = m_dich->currentText();
+    m_dich->blockSignals(true);
     m_dich->clear();
     const int iKey = m_sessione.Lookup.IndiceCampo(QStringLiteral("key1"));
     for (int r = 0; r < m_sessione.Lookup.NumeroRighe() && iKey >= 0; ++r)
         m_dich->addItem(m_sessione.Lookup.Testo(r, iKey).trimmed() + QStringLiteral("  ") + m_sessione.Lookup.Testo(r, 0),
                         m_sessione.Lookup.Testo(r, iKey).trimmed());
     m_dich->setEditText(testo);
+    m_dich->blockSignals(false);
+    filtraLookup(testo);
+    m_sessione.AggiornaLabelDichiarante();
+    m_labelDich->setText(m_sessione.LabelDichiarante);
+}
+
+void TMainForm::filtraLookup(const QString &testo)
+{
+    // the box holds upper case only, pasted text too
+    if (testo != testo.toUpper()) {
+        const int cursore = m_dich->lineEdit()->cursorPosition();
+        m_dich->setEditText(testo.toUpper());
+        m_dich->lineEdit()->setCursorPosition(cursore);
+        return;
+    }
+    auto *vista = qobject_cast<QListView *>(m_dich->view());
+    if (!vista)
+        return;
+    const QList<int> righe = m_sessione.RigheLookup(testo);
+    for (int r = 0; r < m_dich->count(); ++r)
+        vista->setRowHidden(r, !righe.contains(r));
+}
+
+bool TMainForm::tastoDichiarante(QKeyEvent *e)
+{
+    if (tastoInvio(e)) {
+        const QString testo = m_dich->currentText().trimmed();
+        const QList<int> righe = testo.isEmpty() ? QList<int>() : m_sessione.RigheLookup(testo);
+        const int iKey = m_sessione.Lookup.IndiceCampo(QStringLiteral("key1"));
+        if (righe.size() == 1 && iKey >= 0)
+            m_dich->setEditText(m_sessione.Lookup.Testo(righe.first(), iKey).trimmed());
+        if (ConvalidaDichiarante(false, true) && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+            FocusAlbero();
+        else
+            FocusDichiarante();
+        return true;
+    }
+    if (e->key() == Qt::Key_Up) {
+        FocusGruppo();
+        return true;
+    }
+    const QString t = e->text();
+    if (t.size() != 1 || !t.at(0).isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QChar c = t.at(0);
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
+        m_dich->lineEdit()->insert(QString(c.toUpper()));
+        return true;
+    }
+    return !carattereAmmesso(c);
+}
+
+bool TMainForm::tastoGruppo(QKeyEvent *e)
+{
+    if (tastoInvio(e) || e->key() == Qt::Key_Down) {
+        ConvalidaGruppo(true);
+        return true;
+    }
+    if (e->key() == Qt::Key_Delete) {
+        m_editGruppo->clear();
+        m_editGruppo->setToolTip(QString());
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::tastoAlbero(QKeyEvent *e)
+{
+    QTreeWidgetItem *item = m_albero_w->currentItem();
+    if (!item)
+        return false;
+    if (tastoInvio(e)) {
+        if (nodoDi(item).Apribile())
+            apriNodo(item);
+        else if (item->childCount() > 0 && !item->isExpanded())
+            item->setExpanded(true);
+        return true;
+    }
+    if (e->key() == Qt::Key_Left) {
+        if (item->isExpanded())
+            item->setExpanded(false);
+        return true;
+    }
+    if (e->key() == Qt::Key_Right) {
+        if (item->childCount() > 0 && !item->isExpanded())
+            item->setExpanded(true);
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::versoSelezione(QWidget *destinazione) const
+{
+    return destinazione && (destinazione == m_albero_w || m_albero_w->isAncestorOf(destinazione) ||
+                            destinazione == m_verificata || destinazione == m_appunti || m_appunti->isAncestorOf(destinazione));
+}
+
+void TMainForm::uscitaDichiarante(QWidget *destinazione)
+{
+    if (!destinazione) {
+        ConvalidaDichiarante(true, true);
+        return;
+    }
+    if (!ConvalidaDichiarante(false, true) && versoSelezione(destinazione))
+        FocusDichiarante();
+}
+
+void TMainForm::uscitaGruppo(QWidget *destinazione)
+{
+    if (!destinazione)
+        ConvalidaGruppo(true);
+    else if (versoSelezione(destinazione))
+        ConvalidaGruppo(false);
+}
+
+void TMainForm::FocusDichiarante()
+{
+    if (m_dich->isEnabled() && m_dich->isVisible()) {
+        m_dich->setFocus();
+        m_dich->update();
+    }
+}
+
+void TMainForm::FocusGruppo()
+{
+    if (m_editGruppo->isEnabled() && m_editGruppo->isVisible()) {
+        m_editGruppo->setFocus();
+        m_editGruppo->update();
+    }
+}
+
+void TMainForm::FocusAlbero()
+{
+    if (!PannelloQuadriVisibile() || !m_albero_w->isEnabled()) {
+        update();
+        return;
+    }
+    m_albero_w->setFocus();
+    if (!m_albero_w->currentItem() && m_albero_w->topLevelItemCount() > 0 && m_albero_w->topLevelItem(0)->childCount() > 0)
+        m_albero_w->setCurrentItem(m_albero_w->topLevelItem(0)->child(0));
 }
 
 bool TMainForm::apriLista(bool (*Lista)(TSessioneDichiarante &))
 {
-    m_dich->setFocus();
-    m_sessione.TestoDichiarante = m_dich->currentText();
-    const bool esito = Lista(m_sessione);
-    m_dich->setEditText(m_sessione.TestoDichiarante);
-    aggiornaVista();
+    FocusDichiarante();
+    const bool esito = eseguiSuiBox([&] { return Lista(m_sessione); });
     if (esito && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
-        m_albero_w->setFocus();
+        FocusAlbero();
+    else
+        FocusDichiarante();
     return esito;
+}
+
+void TMainForm::ApriDichiarante()
+{
+    if (m_dich->isEnabled())
+        apriLista(&::ApriDichiarante);
+}
+
+void TMainForm::ApriAnagraficaCentrale()
+{
+    if (!m_dich->isEnabled())
+        return;
+    apriLista(&::ApriAnagraficaCentrale);
+    // the list rebuilt the drop-down
+    AggiornaLookupAnagraficaDichiarante();
+}
+
+void TMainForm::ApriGruppo()
+{
+    if (!m_editGruppo->isEnabled())
+        return;
+    FocusGruppo();
+    eseguiSuiBox([this] { return ::ApriGruppo(m_sessione); });
+    // the drop-down depends on the group
+    AggiornaLookupAnagraficaDichiarante();
+}
+
+void TMainForm::NuovaAnagrafica()
+{
+    if (!m_dich->isEnabled())
+        return;
+    FocusDichiarante();
+    eseguiSuiBox([this] { return ::NuovaAnagrafica(m_sessione); });
+}
+
+void TMainForm::CreaCodiceFiscaleDichiarante()
+{
+    if (!m_dich->isEnabled())
+        return;
+    FocusDichiarante();
+    QString codice;
+    GetCodiceFiscaleDaForm(codice, UniDB ? UniDB->Connessione() : QSqlDatabase());
+    if (codice.isEmpty())
+        return;
+    const bool esito = eseguiSuiBox([&] { return ::CreaCodiceFiscaleDichiarante(m_sessione, codice); });
+    AggiornaLookupAnagraficaDichiarante();
+    if (esito && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+        FocusAlbero();
 }
 
 bool TMainForm::ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione)
 {
-    m_sessione.TestoDichiarante = m_dich->currentText();
-    const bool esito = m_sessione.ConvalidaDichiarante(Silenzioso, ChiediCreazione);
-    m_dich->setEditText(m_sessione.TestoDichiarante);
-    aggiornaVista();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    const bool esito = eseguiSuiBox([&] { return m_sessione.ConvalidaDichiarante(Silenzioso, ChiediCreazione); });
+    if (!QApplication::focusWidget() && focus)
+        focus->setFocus();
     return esito;
+}
+
+bool TMainForm::ConvalidaGruppo(bool Silenzioso)
+{
+    const bool esito = eseguiSuiBox([&] { return m_sessione.ConvalidaGruppo(Silenzioso); });
+    if (!esito) {
+        if (m_editGruppo->text().trimmed().isEmpty())
+            FocusGruppo();
+        else if (m_dich->currentText().trimmed().isEmpty())
+            FocusDichiarante();
+    }
+    return esito;
+}
+
+void TMainForm::ChiudiDichiarante()
+{
+    eseguiSuiBox([this] {
+        m_sessione.ChiudiDichiarante();
+        return true;
+    });
+    NascondiPannelloQuadri();
+    VisualizzaStatusBarMain(true);
 }
 
 void TMainForm::AggiornaInfoSQ()
@@ -267,8 +688,6 @@ void TMainForm::AggiornaInfoSQ()
     for (int i = 0; i < lgNumero; ++i) {
         m_legenda[i]->setText(m_albero.Legenda[i].Caption);
         m_legenda[i]->setVisible(m_albero.Legenda[i].Visibile);
-        m_legenda[i]->setPixmap(QPixmap());
-        m_legenda[i]->setText(m_albero.Legenda[i].Caption);
         m_legenda[i]->setToolTip(QString::number(IconeLegenda[i]));
     }
 }
@@ -278,9 +697,8 @@ void TMainForm::aggiornaVista()
     m_aggiornando = true;
     m_labelDich->setText(m_sessione.LabelDichiarante);
     m_header->setText(m_sessione.Intestazione.Header);
-    m_header->setVisible(!m_sessione.Intestazione.Header.isEmpty());
-    const QString stato = (m_sessione.Intestazione.Pannello0 + QStringLiteral("   ") + m_sessione.Intestazione.Pannello1).trimmed();
-    statusBar()->showMessage(stato.isEmpty() ? PrgConf.AppInfo.Titolo : stato);
+    if (m_cornice)
+        m_cornice->AggiornaPannelli();
     m_verificata->setChecked(m_sessione.Verificata);
     m_verificata->setText(m_sessione.Verificata ? QStringLiteral("Verificata il: ") + m_sessione.DataVerifica
                                                 : QStringLiteral("Non verificata"));
@@ -291,14 +709,133 @@ void TMainForm::aggiornaVista()
     AggiornaInfoSQ();
 }
 
+void TMainForm::ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool Convalida, const QString &CodFisc)
+{
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    const bool aperta = eseguiSuiBox([&] { return m_sessione.ApriMaskForm(IdMenu, IdRes, Nuovo, Convalida, CodFisc); });
+    if (!aperta) {
+        // a refused validation cancels the opening
+        FocusDichiarante();
+        return;
+    }
+    // hiding the panel moved the focus on: it goes back where it was
+    if (focus && focus->isVisible() && focus->isEnabled())
+        focus->setFocus();
+    if (!QApplication::focusWidget())
+        FocusDichiarante();
+}
+
 void TMainForm::apriNodo(QTreeWidgetItem *item)
 {
-    if (!item)
-        return;
-    const TNodoQuadro nodo{QString(), item->data(0, Qt::UserRole).toUInt(), 0, {}};
+    const TNodoQuadro nodo = nodoDi(item);
+    if (nodo.Apribile())
+        ApriMaskForm(nodo.IdMenu(), nodo.IdRes(), false, true, QString());
+}
+
+void TMainForm::apriNodoElementi(QTreeWidgetItem *item)
+{
+    const TNodoQuadro nodo = nodoDi(item);
     if (!nodo.Apribile())
         return;
-    m_sessione.TestoDichiarante = m_dich->currentText();
-    m_sessione.ApriMaskForm(nodo.IdMenu(), nodo.IdRes(), false, true, QString());
-    aggiornaVista();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    eseguiSuiBox([&] { return ::ApriMaskFormByNodeElementi(m_sessione, nodo); });
+    if (!QApplication::focusWidget() && focus)
+        focus->setFocus();
+}
+
+void TMainForm::AfterFreeMaskForm(int IdRes, bool Ricalcolo)
+{
+    copiaBox();
+    const auto dopo = m_sessione.AfterFreeMaskForm(IdRes, Ricalcolo);
+    if (dopo.AggiornaInfoSQ) {
+        m_sessione.AggiornaIntestazione();
+        aggiornaVista();
+    }
+    if (dopo.MostraPannello)
+        MostraPannelloQuadri();
+    if (!QApplication::focusWidget())
+        FocusAlbero();
+}
+
+void TMainForm::MostraPannelloQuadri()
+{
+    m_skipEventEditDich = false;
+    VisualizzaStatusBarMain(false);
+    m_header->setVisible(true);
+    m_pannello->setVisible(true);
+    m_pannello->update();
+    if (PrgConf.CommandLine.ApriQuadro != 0)
+        BusMainForm().Posta(WM_APRI_QUADRO_RIGA_COMANDO);
+}
+
+void TMainForm::NascondiPannelloQuadri()
+{
+    m_albero.ReimpostaLegenda();
+    for (int i = 0; i < lgNumero; ++i) {
+        m_legenda[i]->setText(m_albero.Legenda[i].Caption);
+        m_legenda[i]->setVisible(m_albero.Legenda[i].Visibile);
+    }
+    m_pannello->setVisible(false);
+    m_header->setVisible(false);
+}
+
+bool TMainForm::PannelloQuadriVisibile() const
+{
+    return !m_pannello->isHidden();
+}
+
+void TMainForm::ApriQuadroDaRigaComando()
+{
+    copiaBox();
+    const TNodoQuadro *nodo = nullptr;
+    eseguiSuiBox([&] {
+        nodo = QuadroDaRigaComando(m_sessione, m_albero);
+        return nodo != nullptr;
+    });
+    if (!nodo)
+        return;
+    QTreeWidgetItem *trovato = nullptr;
+    for (int t = 0; t < m_albero_w->topLevelItemCount() && !trovato; ++t)
+        for (int c = 0; c < m_albero_w->topLevelItem(t)->childCount() && !trovato; ++c)
+            if (nodoDi(m_albero_w->topLevelItem(t)->child(c)).Dati == nodo->Dati)
+                trovato = m_albero_w->topLevelItem(t)->child(c);
+    FocusAlbero();
+    if (!trovato || !m_albero_w->hasFocus())
+        return;
+    m_albero_w->setCurrentItem(trovato);
+    apriNodo(trovato);
+}
+
+void TMainForm::ComandoAggiornaStati()
+{
+    if (!ConvalidaDichiarante(true, true)) {
+        FocusDichiarante();
+        return;
+    }
+    if (PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+        return;
+    m_stati->setEnabled(false);
+    UpdateStatusSQ(0, PrgConf.CurrDich.CodFiscEsteso);
+    m_stati->setEnabled(true);
+}
+
+void TMainForm::ComandoRimuoviFlagDaRivedere()
+{
+    if (!ConvalidaDichiarante(true, true)) {
+        FocusDichiarante();
+        return;
+    }
+    if (PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+        return;
+    m_rimuovi->setEnabled(false);
+    RimuoviFlagDaRivedere(PrgConf.CurrDich.CodFiscEsteso);
+    AggiornaInfoSQ();
+    m_rimuovi->setEnabled(true);
+}
+
+void TMainForm::ComandoEspandiLista()
+{
+    const bool espandere = m_espandi->text() == QLatin1String("Espandi lista");
+    espandere ? m_albero_w->expandAll() : m_albero_w->collapseAll();
+    m_espandi->setText(espandere ? QStringLiteral("Comprimi lista") : QStringLiteral("Espandi lista"));
 }

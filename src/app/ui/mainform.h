@@ -8,9 +8,12 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
@@ -23,33 +26,85 @@ class TMainForm : public QMainWindow {
 public:
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
-    void ImpostaDichiarante(const QString &codice);
     // Builds the tree and the drop-down from the archive (at show time).
     void CaricaAlberoQuadri();
+    void InitSelGruppo();
+    void InitSelDich();
+
+    // --- the declarant and the group
     bool ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione);
+    bool ConvalidaGruppo(bool Silenzioso);
+    void ChiudiDichiarante();
+    void AggiornaLookupAnagraficaDichiarante();
+    void ApriDichiarante();
+    void ApriAnagraficaCentrale();
+    void ApriGruppo();
+    void NuovaAnagrafica();
+    void CreaCodiceFiscaleDichiarante();
+    QString TestoDichiarante() const;
+    QString TestoGruppo() const;
+    void ImpostaDichiarante(const QString &codice);
+    void ImpostaGruppo(const QString &codice);
+    void FocusDichiarante();
+    void FocusGruppo();
+    void FocusAlbero();
+
+    // --- the sections panel
+    void ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool Convalida, const QString &CodFisc);
+    void AfterFreeMaskForm(int IdRes, bool Ricalcolo);
+    void MostraPannelloQuadri();
+    void NascondiPannelloQuadri();
+    bool PannelloQuadriVisibile() const;
+    void ApriQuadroDaRigaComando();
     void AggiornaInfoSQ();
+    // Commands 50055, 50056 and 50057 (the buttons under the tree).
+    void ComandoAggiornaStati();
+    void ComandoRimuoviFlagDaRivedere();
+    void ComandoEspandiLista();
+
     TSessioneDichiarante &Sessione() { return m_sessione; }
     TAlberoQuadri &Albero() { return m_albero; }
     QTreeWidget *TreeListQuadri() const { return m_albero_w; }
     QComboBox *EditDichiarante() const { return m_dich; }
+    QLineEdit *EditGruppo() const { return m_editGruppo; }
+    QPlainTextEdit *MemoDich() const { return m_appunti; }
     QLabel *LabelHeader() const { return m_header; }
 
 private:
-    void aggiornaLookup();
     void aggiornaVista();
     // A list that fills the declarant box (validating the choice); the tree takes the focus after it.
     bool apriLista(bool (*Lista)(TSessioneDichiarante &));
     void apriNodo(QTreeWidgetItem *item);
+    void apriNodoElementi(QTreeWidgetItem *item);
+    void filtraLookup(const QString &testo);
+    bool tastoDichiarante(QKeyEvent *evento);
+    bool tastoGruppo(QKeyEvent *evento);
+    bool tastoAlbero(QKeyEvent *evento);
+    // Leaving a box validates it, once the focus has settled (the dialogs it may show then do not
+    // run inside the focus change).
+    void uscitaDichiarante(QWidget *destinazione);
+    void uscitaGruppo(QWidget *destinazione);
+    bool versoSelezione(QWidget *destinazione) const;
+    void copiaBox();
+    void mostraBox();
+    // A session operation on the boxes as shown (leaving the box validates nothing meanwhile);
+    // the boxes and the state are shown back.
+    bool eseguiSuiBox(const std::function<bool()> &Operazione);
     TSessioneDichiarante m_sessione;
     TAlberoQuadri m_albero;
     QComboBox *m_dich;
+    QLineEdit *m_editGruppo;
+    QLabel *m_labelGruppo, *m_labelDichiarante;
+    QPushButton *m_bottoneGruppo, *m_elenco, *m_nuovo, *m_creaCF;
     QLabel *m_labelDich, *m_header, *m_verificataDa;
     QLabel *m_legenda[lgNumero];
     QCheckBox *m_verificata;
     QPlainTextEdit *m_appunti;
     QTreeWidget *m_albero_w;
-    QWidget *m_gruppo;
+    QWidget *m_gruppo, *m_pannello;
+    QPushButton *m_espandi, *m_stati, *m_rimuovi;
     bool m_aggiornando = false;
+    bool m_skipEventEditDich = false;  // leaving the declarant box does not validate it
 
     // --- The frame: ribbon, bars, status bar, window messages, keys (mainformcornice.cpp).
 public:
@@ -57,29 +112,6 @@ public:
     TCorniceMain *Cornice() const { return m_cornice; }
     // The single exit of the window towards the edition.
     int DoHandleEvent(quint32 Codice, int Param, int Valore);
-    // Provisional bodies until the selection column and the tree panel provide them
-    // (mainformprovvisorio.cpp, removed at merge).
-    bool ConvalidaGruppo(bool Silenzioso);
-    void ChiudiDichiarante();
-    void ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool Convalida, const QString &CodFisc);
-    void AfterFreeMaskForm(int IdRes, bool Ricalcolo);
-    void MostraPannelloQuadri();
-    void NascondiPannelloQuadri();
-    bool PannelloQuadriVisibile() const;
-    void ApriQuadroDaRigaComando();
-    void AggiornaLookupAnagraficaDichiarante();
-    void ApriDichiarante();
-    void ApriAnagraficaCentrale();
-    void ApriGruppo();
-    void NuovaAnagrafica();
-    QString TestoDichiarante() const;
-    QString TestoGruppo() const;
-    void FocusDichiarante();
-    void FocusGruppo();
-    void FocusAlbero();
-    void ComandoAggiornaStati();
-    void ComandoRimuoviFlagDaRivedere();
-    void ComandoEspandiLista();
 
 private:
     void creaCornice();

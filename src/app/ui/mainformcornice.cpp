@@ -264,13 +264,6 @@ void TCorniceMain::creaStatusBar()
         m_stato->Pannello(i)->setMinimumWidth(LarghezzePannelli[i]);
     m_stato->Pannello(PannelloUtente)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_form->setStatusBar(m_stato);
-    // The selection column writes its texts as a message; they belong in panels 0 and 1.
-    connect(m_stato, &QStatusBar::messageChanged, this, [this](const QString &testo) {
-        if (!testo.isEmpty()) {
-            m_stato->clearMessage();
-            AggiornaPannelli();
-        }
-    });
 }
 
 void TCorniceMain::creaTasti()

@@ -94,6 +94,9 @@ void TShellQt::AddMenuVideo()
 
 void TShellQt::MostraFinestraPrincipale()
 {
+    // the tree of sections and the recent declarants come from the archive, open by now
+    m_main->CaricaAlberoQuadri();
+    m_main->Sessione().InitDichiarantiRecenti();
     m_main->setWindowTitle(PrgConf.AppInfo.Titolo);
     m_main->show();
     m_main->raise();
@@ -126,6 +129,8 @@ void TShellQt::EseguiCicloPrincipale()
 
 void TShellQt::LiberaFinestraPrincipale()
 {
+    if (m_main)
+        m_main->Sessione().DoneDichiarantiRecenti();
     ImpostaFinestraPrincipale({});
     m_main.reset();
 }

@@ -1,0 +1,210 @@
+// The main window offscreen: typing in the declarant box, validation by Enter, the notes saved
+// when the memo is left and the "Tabella" button of a section.
+
+#include "archiviodichiaranti.h"
+
+#include "support/finestradbgridprova.h"
+
+#include "app/core/statoquadri.h"
+#include "app/ui/mainform.h"
+#include "database/core/campi.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+class DbMainForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+        form = std::make_unique<TMainForm>();
+        form->CaricaAlberoQuadri();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // the sections panel, as the "Compilazione" tab opens it
+        form->MostraPannelloQuadri();
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->Sessione().RilasciaDichiarante();
+        form.reset();
+    }
+    QComboBox *box() const { return form->EditDichiarante(); }
+    QTreeWidgetItem *itemDi(int idRes) const
+    {
+        QTreeWidget *albero = form->TreeListQuadri();
+        for (int t = 0; t < albero->topLevelItemCount(); ++t)
+            for (int c = 0; c < albero->topLevelItem(t)->childCount(); ++c)
+                if (int(albero->topLevelItem(t)->child(c)->data(0, Qt::UserRole).toUInt() >> 16) == idRes)
+                    return albero->topLevelItem(t)->child(c);
+        return nullptr;
+    }
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+TEST_F(DbMainForm, DigitazioneFiltraEInvioConvalida)
+{
+    const QString esteso = CfSocieta + QStringLiteral("_1");
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, newstatus) values (\"%2\", \"R\")").arg(GetNomeTabellaRes(22), esteso)));
+    ASSERT_TRUE(UpdateStatusSQ(0, esteso));
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Studio Verdi S.a.s.\")")
+                                              .arg(GetNomeTabellaRes(3), CfSocieta2)));
+    form->AggiornaLookupAnagraficaDichiarante();
+    auto *vista = qobject_cast<QListView *>(form->EditDichiarante()->view());
+    ASSERT_NE(vista, nullptr);
+    ASSERT_EQ(form->EditDichiarante()->count(), 3);
+    const auto visibili = [&] {
+        int n = 0;
+        for (int r = 0; r < form->EditDichiarante()->count(); ++r)
+            n += vista->isRowHidden(r) ? 0 : 1;
+        return n;
+    };
+    box()->setFocus();
+    // an editable box entered is painted green
+    EXPECT_EQ(box()->lineEdit()->palette().color(QPalette::Base), QColor(225, 255, 196));
+
+    // lower case becomes upper case, a forbidden character is dropped; the list keeps the rows
+    // whose name contains the text
+    QTest::keyClicks(box(), QStringLiteral("bianchi"));
+    EXPECT_EQ(visibili(), 2);
+    box()->clearEditText();
+    EXPECT_EQ(visibili(), 3);
+    QTest::keyClicks(box(), QStringLiteral("verdi.!?&"));
+    EXPECT_EQ(form->TestoDichiarante(), QStringLiteral("VERDI"));
+    EXPECT_EQ(visibili(), 1);
+
+    // Enter with one row left takes its code and validates it
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(form->TestoDichiarante(), CfSocieta2);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta2);
+    EXPECT_TRUE(form->TreeListQuadri()->hasFocus());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    // the tree shows the states of the declaration validated
+    form->ImpostaDichiarante(esteso);
+    box()->setFocus();
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, esteso);
+    ASSERT_NE(itemDi(22), nullptr);
+    EXPECT_EQ(form->Albero().TrovaQuadro(22)->Icona, iqDaRivedere);
+    EXPECT_EQ(itemDi(22)->text(1), QStringLiteral("1"));
+    EXPECT_TRUE(form->LabelHeader()->text().contains(esteso));
+
+    // the group level is off in this edition
+    EXPECT_FALSE(form->EditGruppo()->isEnabled());
+    EXPECT_FALSE(form->EditGruppo()->isVisible());
+}
+
+TEST_F(DbMainForm, LasciareIlBoxConvalida)
+{
+    // the box as the definition and the caption give it
+    EXPECT_EQ(box()->lineEdit()->maxLength(), 20);
+    box()->setFocus();
+    QTest::keyClicks(box(), QStringLiteral("nessuno"));
+    form->TreeListQuadri()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Dichiarante non selezionato")});
+    EXPECT_TRUE(box()->hasFocus());
+
+    host.Mostrati.clear();
+    form->ImpostaDichiarante(CfSocieta);
+    form->TreeListQuadri()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta);
+    EXPECT_TRUE(form->TreeListQuadri()->hasFocus());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbMainForm, AppuntiSalvatiLasciandoIlMemo)
+{
+    form->ImpostaDichiarante(CfSocieta + QStringLiteral("_1"));
+    ASSERT_TRUE(form->ConvalidaDichiarante(false, true));
+    form->MemoDich()->setFocus();
+    QTest::keyClicks(form->MemoDich(), QStringLiteral("Sollecitare i documenti"));
+    form->TreeListQuadri()->setFocus();
+    // by the real code: every declaration of the taxpayer shares them
+    EXPECT_EQ(SQLGetValoreCampo(GetNomeTabellaRes(498), QStringLiteral("key1"), CfSocieta, QStringLiteral("descriz"), QString(), false)
+                  .toString(),
+              QStringLiteral("Sollecitare i documenti"));
+
+    // entering the memo reads them again
+    ASSERT_TRUE(SetValoreCampoChiave(GetNomeTabellaRes(498), {QStringLiteral("key1")}, {CfSocieta}, {QStringLiteral("descriz")},
+                                     {QStringLiteral("Scritto da un collega")}, msModificaOAggiunta));
+    form->MemoDich()->setFocus();
+    EXPECT_EQ(form->MemoDich()->toPlainText(), QStringLiteral("Scritto da un collega"));
+}
+
+TEST_F(DbMainForm, BottoneTabellaApreListaElementi)
+{
+    const QString esteso = CfSocieta + QStringLiteral("_1");
+    for (int k = 1; k <= 2; ++k)
+        ASSERT_TRUE(TArchivioDichiaranti::Sql(
+            QStringLiteral("insert into %1 (key1, key2) values (\"%2\", %3)").arg(GetNomeTabellaRes(4), esteso).arg(k)));
+    form->ImpostaDichiarante(esteso);
+    int elemento = -1;
+    bool pannelloNascosto = false;
+    HandleEventApp = [&](quint32 m, int, int l, THandleEventParams &) {
+        if (m == MSG_OPEN_MASKFORM && l == 4) {
+            elemento = PrgConf.CurrDich.Elemento;
+            pannelloNascosto = !form->PannelloQuadriVisibile();
+        }
+        return 0;
+    };
+    TFinestraDBGridProva picker;
+    QTreeWidgetItem *rf = itemDi(4);
+    ASSERT_NE(rf, nullptr);
+    auto *bottone = qobject_cast<QToolButton *>(form->TreeListQuadri()->itemWidget(rf, 2));
+    ASSERT_NE(bottone, nullptr);
+    bottone->click();
+    HandleEventApp = nullptr;
+    EXPECT_EQ(picker.Aperture, 1);
+    EXPECT_TRUE(picker.Caption.contains(QStringLiteral("Lista elementi")));
+    EXPECT_EQ(elemento, 1);
+    // the section opened with the panel hidden, which comes back afterwards
+    EXPECT_TRUE(pannelloNascosto);
+    EXPECT_TRUE(form->PannelloQuadriVisibile());
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, esteso);
+}
+
+TEST_F(DbMainForm, TastiDellAlbero)
+{
+    QTreeWidget *albero = form->TreeListQuadri();
+    QTreeWidgetItem *rf = itemDi(4);
+    ASSERT_NE(rf, nullptr);
+    QTreeWidgetItem *titolo = rf->parent();
+    titolo->setExpanded(false);
+    albero->setFocus();
+    albero->setCurrentItem(titolo);
+    // Enter on a closed heading opens it; Left and Right close and open the node
+    QTest::keyClick(albero, Qt::Key_Return);
+    EXPECT_TRUE(titolo->isExpanded());
+    QTest::keyClick(albero, Qt::Key_Left);
+    EXPECT_FALSE(titolo->isExpanded());
+    QTest::keyClick(albero, Qt::Key_Right);
+    EXPECT_TRUE(titolo->isExpanded());
+
+    // Enter on a section validates the box and opens it
+    TEventiRegistrati eventi;
+    form->ImpostaDichiarante(CfSocieta);
+    albero->setCurrentItem(rf);
+    QTest::keyClick(albero, Qt::Key_Return);
+    EXPECT_EQ(eventi.Di(MSG_OPEN_MASKFORM), QList<int>{form->Albero().TrovaQuadro(4)->IdMenu()});
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta);
+    // the focus comes back to the tree after the section
+    EXPECT_TRUE(albero->hasFocus());
+}
