@@ -208,3 +208,15 @@ TEST_F(DbMainForm, TastiDellAlbero)
     // the focus comes back to the tree after the section
     EXPECT_TRUE(albero->hasFocus());
 }
+
+TEST_F(DbMainForm, ChiudereIlDichiaranteLasciaIlCodiceNelBox)
+{
+    form->ImpostaDichiarante(CfSocieta);
+    ASSERT_TRUE(form->ConvalidaDichiarante(true, true));
+    form->ChiudiDichiarante();
+    // the declarant is released, the box keeps the code for the return to "Compilazione"
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+    EXPECT_EQ(form->TestoDichiarante(), CfSocieta);
+    EXPECT_EQ(PrgConf.Impostazioni.ApplicazioneUtente.UltimoCF, CfSocieta);
+    EXPECT_FALSE(form->PannelloQuadriVisibile());
+}

@@ -8,6 +8,8 @@
 #include "database/core/tabelleavvio.h"
 #include "app/core/comandimain.h"
 #include "app/ui/mainform.h"
+#include "app/ui/mainformcornice.h"
+#include "app/ui/ribbonstrumenti.h"
 #include "app/ui/skinqt.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/prgconf.h"
@@ -164,6 +166,14 @@ int main(int argc, char *argv[])
         for (const auto &[skin, nome] : {std::pair{26, "mainform-skin-blu"}, std::pair{7, "mainform-skin-nero"}}) {
             SetSkinGlb(skin);
             ok &= salva(main, cartella, QString::fromLatin1(nome));
+        }
+        // The framework's "Strumenti" tab (leaving "Compilazione" closes the declarant, as it does for a user).
+        CreaRibbonStrumenti();
+        if (TRibbonTab *strumenti = TrovaRibbonTab(QStringLiteral("Strumenti"))) {
+            main.Cornice()->Ribbon()->SetTabCorrente(strumenti);
+            ok &= salva(main, cartella, QStringLiteral("mainform-strumenti"));
+        } else {
+            ok = false;
         }
         SetSkinGlb(-1);
         QApplication::setPalette(PaletteSkin(QString()));
