@@ -77,6 +77,8 @@ TEST_F(DbMainForm, DigitazioneFiltraEInvioConvalida)
     box()->setFocus();
     // an editable box entered is painted green
     EXPECT_EQ(box()->lineEdit()->palette().color(QPalette::Base), QColor(225, 255, 196));
+    // its text stays dark in every skin, dark ones included
+    EXPECT_EQ(box()->lineEdit()->palette().color(QPalette::Text), QColor(Qt::black));
 
     // lower case becomes upper case, a forbidden character is dropped; the list keeps the rows
     // whose name contains the text

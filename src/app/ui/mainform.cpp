@@ -69,8 +69,10 @@ constexpr int ColonnaTabella = 2;
 
 void coloraSfondo(QWidget *box, const QColor &colore)
 {
+    // the boxes keep their light colours in every skin, so their text stays dark to be read
     QPalette p = box->palette();
     p.setColor(QPalette::Base, colore);
+    p.setColor(QPalette::Text, Qt::black);
     box->setPalette(p);
 }
 
