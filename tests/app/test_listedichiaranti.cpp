@@ -9,22 +9,13 @@
 
 namespace {
 
-class DbListeDichiaranti : public ::testing::Test {
+class DbListeDichiaranti : public TProvaConSessione {
 protected:
-    void SetUp() override
-    {
-        RICHIEDI_BACKEND();
-        ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
-        sessione.AggiornaLookupAnagraficaDichiarante();
-    }
     void TearDown() override
     {
-        sessione.RilasciaDichiarante();
+        TProvaConSessione::TearDown();
         HandleEventApp = nullptr;
     }
-    TMessaggiScriptati host;
-    TArchivioDichiaranti archivio;
-    TSessioneDichiarante sessione;
 };
 
 // Steps that keep the rows whose Codice begins with the code.

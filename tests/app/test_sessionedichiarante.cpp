@@ -15,17 +15,11 @@
 
 namespace {
 
-class DbSessioneDichiarante : public ::testing::Test {
+class DbSessioneDichiarante : public TProvaConSessione {
 protected:
-    void SetUp() override
-    {
-        RICHIEDI_BACKEND();
-        ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
-        sessione.AggiornaLookupAnagraficaDichiarante();
-    }
     void TearDown() override
     {
-        sessione.RilasciaDichiarante();
+        TProvaConSessione::TearDown();
         ImpostaFinestraAttesaLock(nullptr);
     }
     bool convalida(const QString &testo, bool silenzioso = false)
@@ -33,9 +27,6 @@ protected:
         sessione.TestoDichiarante = testo;
         return sessione.ConvalidaDichiarante(silenzioso, true);
     }
-    TMessaggiScriptati host;
-    TArchivioDichiaranti archivio;
-    TSessioneDichiarante sessione;
 };
 
 } // namespace

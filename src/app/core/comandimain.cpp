@@ -8,6 +8,7 @@
 #include "app/core/statoquadri.h"
 #include "database/core/dichiaranti.h"
 #include "foundation/core/eccezioni.h"
+#include "foundation/core/internet.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/processi.h"
@@ -240,8 +241,7 @@ void TComandiMain::ClickSitoInternet()
     QUrl url(sito);
     if (url.scheme().isEmpty())
         url = QUrl::fromUserInput(sito);
-    const QString schema = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (schema != QLatin1String("http") && schema != QLatin1String("https")))
+    if (!IndirizzoWeb(url))
         return;
     if (ApriDocumento)
         ApriDocumento(url.toString());

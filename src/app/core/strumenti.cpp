@@ -47,13 +47,6 @@ namespace {
 
 TFinestreStrumenti finestre;
 
-bool indirizzoWeb(const QString &link)
-{
-    const QUrl url(link.trimmed(), QUrl::StrictMode);
-    const QString schema = url.scheme().toLower();
-    return url.isValid() && (schema == QLatin1String("http") || schema == QLatin1String("https")) && !url.host().isEmpty();
-}
-
 } // namespace
 
 void ImpostaFinestreStrumenti(TFinestreStrumenti Finestre)
@@ -101,7 +94,7 @@ bool ApriLinkVideo(int IdComando)
     const QString link = finestre.LinkVoce ? finestre.LinkVoce(IdComando).trimmed() : QString();
     if (link.isEmpty())
         return false;
-    if (!indirizzoWeb(link)) {
+    if (!IndirizzoWeb(QUrl(link, QUrl::StrictMode))) {
         ViewMessaggio({QStringLiteral("Il collegamento del video non è un indirizzo web e non viene aperto."),
                        QStringLiteral("Collegamento: ") + link});
         return false;

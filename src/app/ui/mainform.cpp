@@ -433,6 +433,11 @@ void TMainForm::AggiornaLookupAnagraficaDichiarante()
         return;
     copiaBox();
     m_sessione.AggiornaLookupAnagraficaDichiarante();
+    mostraLookup();
+}
+
+void TMainForm::mostraLookup()
+{
     const QString testo = m_dich->currentText();
     m_dich->blockSignals(true);
     m_dich->clear();
@@ -605,8 +610,8 @@ void TMainForm::ApriAnagraficaCentrale()
     if (!m_dich->isEnabled())
         return;
     apriLista(&::ApriAnagraficaCentrale);
-    // the list rebuilt the drop-down
-    AggiornaLookupAnagraficaDichiarante();
+    // the list rebuilt the lookup: the drop-down shows it
+    mostraLookup();
 }
 
 void TMainForm::ApriGruppo()
@@ -637,7 +642,7 @@ void TMainForm::CreaCodiceFiscaleDichiarante()
     if (codice.isEmpty())
         return;
     const bool esito = eseguiSuiBox([&] { return ::CreaCodiceFiscaleDichiarante(m_sessione, codice); });
-    AggiornaLookupAnagraficaDichiarante();
+    mostraLookup();
     if (esito && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
         FocusAlbero();
 }

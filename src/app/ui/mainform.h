@@ -76,6 +76,8 @@ private:
     bool apriLista(bool (*Lista)(TSessioneDichiarante &));
     void apriNodo(QTreeWidgetItem *item);
     void apriNodoElementi(QTreeWidgetItem *item);
+    // The drop-down filled from the session's lookup rows, as they are.
+    void mostraLookup();
     void filtraLookup(const QString &testo);
     bool tastoDichiarante(QKeyEvent *evento);
     bool tastoGruppo(QKeyEvent *evento);

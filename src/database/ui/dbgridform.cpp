@@ -172,15 +172,7 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
 
     m_ribbon = new TRibbon;
     TRibbonTab *tab = AggiungiRibbonTab(QStringLiteral("Home"), true, m_ribbon);
-    TRibbonGruppo *ricerca = AggiungiGruppoRibbon(tab, QStringLiteral("Ricerca"), true);
-    m_colonna = new QComboBox;
-    m_colonna->setObjectName(QStringLiteral("EditColonna"));
-    m_colonna->setMinimumWidth(160);
-    ricerca->AggiungiControllo(QStringLiteral("Colonna"), m_colonna);
-    m_testo = new QLineEdit;
-    m_testo->setObjectName(QStringLiteral("EditTesto"));
-    m_testo->setMinimumWidth(180);
-    ricerca->AggiungiControllo(QStringLiteral("Testo"), m_testo);
+    TRibbonGruppo *ricerca = AggiungiGruppoRicerca(tab, m_colonna, m_testo);
     auto *cerca = new QPushButton(QStringLiteral("Cerca"));
     cerca->setObjectName(QStringLiteral("ButtonCerca"));
     cerca->setAutoDefault(false);

@@ -161,6 +161,12 @@ TRisultato scaricaFile(const QString &url, const QString &nomeFile, const TDownl
 
 } // namespace
 
+bool IndirizzoWeb(const QUrl &Url)
+{
+    const QString schema = Url.scheme().toLower();
+    return Url.isValid() && !Url.host().isEmpty() && (schema == QLatin1String("http") || schema == QLatin1String("https"));
+}
+
 QString URLConSchema(const QString &URL)
 {
     static const QRegularExpression schema(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));

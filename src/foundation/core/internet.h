@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -14,6 +15,8 @@ using TDownloadCallBack = std::function<int(const QString &NomeFile, qint64 Lett
 
 // The address with "https://" in front when it has no scheme.
 QString URLConSchema(const QString &URL);
+// True for an http or https address with a host: the only addresses handed to the desktop to open.
+bool IndirizzoWeb(const QUrl &Url);
 
 // True when the address answers (an empty address tests a well-known public site).
 bool VerificaConnessioneInternet(const QString &URL = {});

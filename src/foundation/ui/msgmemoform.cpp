@@ -1,6 +1,7 @@
 #include "foundation/ui/msgmemoform.h"
 
 #include "foundation/core/eccezioni.h"
+#include "foundation/core/internet.h"
 #include "foundation/core/finestre.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/msgmemo.h"
@@ -74,7 +75,7 @@ TMsgMemoForm::TMsgMemoForm(const QStringList &righe, const QString &intestazione
     connect(assistenza, &QPushButton::clicked, this, [] {
         // Only a web address is handed to the desktop.
         const QUrl url(PrgConf.Support.URLTicket);
-        if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
+        if (IndirizzoWeb(url))
             QDesktopServices::openUrl(url);
     });
     resize(720, 500);

@@ -4,6 +4,8 @@
 #include "foundation/ui/barrastato.h"
 #include "foundation/ui/finestraprincipale.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace {
@@ -183,4 +185,20 @@ void VisualizzaStatusBarMain(bool Visibile)
         barra->setVisible(Visibile);
         barra->update();
     }
+}
+
+TRibbonGruppo *AggiungiGruppoRicerca(TRibbonTab *Tab, QComboBox *&Colonna, QLineEdit *&Testo)
+{
+    TRibbonGruppo *ricerca = AggiungiGruppoRibbon(Tab, QStringLiteral("Ricerca"), true);
+    Colonna = new QComboBox;
+    Colonna->setObjectName(QStringLiteral("EditColonna"));
+    Colonna->setMinimumWidth(160);
+    Testo = new QLineEdit;
+    Testo->setObjectName(QStringLiteral("EditTesto"));
+    Testo->setMinimumWidth(180);
+    if (ricerca) {
+        ricerca->AggiungiControllo(QStringLiteral("Colonna"), Colonna);
+        ricerca->AggiungiControllo(QStringLiteral("Testo"), Testo);
+    }
+    return ricerca;
 }

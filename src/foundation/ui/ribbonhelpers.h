@@ -6,6 +6,8 @@
 
 #include "foundation/ui/ribbon.h"
 
+class QComboBox;
+class QLineEdit;
 class QMenu;
 
 TRibbon *TrovaRibbon(QWidget *Form);
@@ -17,6 +19,9 @@ bool VisualizzaBarItem(TRibbon *Manager, int Data, bool Visibile);
 TRibbonTab *TrovaRibbonTab(const QString &Caption, TRibbon *Manager = nullptr);
 TRibbonTab *AggiungiRibbonTab(const QString &Caption, bool Visibile, TRibbon *Manager = nullptr);
 TRibbonGruppo *AggiungiGruppoRibbon(TRibbonTab *Tab, const QString &Caption, bool Visibile);
+// The "Ricerca" group of the grids: the column list "Colonna" (EditColonna) and the text "Testo"
+// (EditTesto), created into the two pointers.
+TRibbonGruppo *AggiungiGruppoRicerca(TRibbonTab *Tab, QComboBox *&Colonna, QLineEdit *&Testo);
 // Contenitore: a group (new button at its end), an item placed in a group (the new button takes its
 // place) or a drop-down item (a small button in its menu).
 TBarItem *AggiungiBottoneBar(QObject *Contenitore, const QString &Caption, int Data, int ImageIndex, bool Abilitato,

@@ -113,15 +113,7 @@ TSelectFormQt::TSelectFormQt(TSelectForm &form, QWidget *parent) : QDialog(paren
     TRibbonGruppo *comando = AggiungiGruppoRibbon(tab, QStringLiteral("Comando"), true);
     AggiungiBottoneBar(comando, QStringLiteral("Conferma"), cmdConferma, 7, true, false, true);
     AggiungiBottoneBar(comando, QStringLiteral("Annulla"), cmdAnnulla, 17, true, false, true);
-    TRibbonGruppo *ricerca = AggiungiGruppoRibbon(tab, QStringLiteral("Ricerca"), true);
-    m_colonna = new QComboBox;
-    m_colonna->setObjectName(QStringLiteral("EditColonna"));
-    m_colonna->setMinimumWidth(160);
-    ricerca->AggiungiControllo(QStringLiteral("Colonna"), m_colonna);
-    m_testo = new QLineEdit;
-    m_testo->setObjectName(QStringLiteral("EditTesto"));
-    m_testo->setMinimumWidth(180);
-    ricerca->AggiungiControllo(QStringLiteral("Testo"), m_testo);
+    AggiungiGruppoRicerca(tab, m_colonna, m_testo);
     layout->addWidget(m_ribbon);
 
     auto *header = new QGroupBox;
