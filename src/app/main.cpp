@@ -14,6 +14,7 @@
 #include "foundation/ui/dialoghiqt.h"
 #include "foundation/ui/finestreqt.h"
 #include "foundation/ui/seminuseform.h"
+#include "print/ui/finestrestampa.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     ImpostaFinestraDownload(ViewAggiornForm);
     InstallaFinestraDBGrid();
     InstallaComandiStrumenti();
+    InstallaFinestreStampa();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioStandard servizi;

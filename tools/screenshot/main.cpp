@@ -20,9 +20,12 @@
 #include "foundation/ui/ribbonhelpers.h"
 #include "foundation/ui/selectform.h"
 #include "foundation/ui/taskdialogform.h"
+#include "print/ui/batchformqt.h"
+#include "print/ui/prnpdfformqt.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -177,10 +180,38 @@ int main(int argc, char *argv[])
         }
         SetSkinGlb(-1);
         QApplication::setPalette(PaletteSkin(QString()));
+        {
+            // The batch window over the declarants, as the models print opens it.
+            TBatchForm batch({[](const QString &, bool, bool) { return 0; }, nullptr, {}, true, {}, GetNomeTabellaRes(3),
+                              QStringLiteral("key1"), false, QStringLiteral("Selezione"), QStringLiteral("&Archivia"),
+                              false, true, true});
+            TBatchFormQt finestraBatch(batch);
+            finestraBatch.resize(1300, 420);
+            finestraBatch.show();
+            QApplication::processEvents();
+            batch.ImpostaSelezione(1, true);
+            batch.Aggiorna();
+            ok &= salva(finestraBatch, cartella, QStringLiteral("batchform"));
+        }
         main.Sessione().RilasciaDichiarante();
         FreeLocks();
         FreeResInfoList();
         FreeConnessioneSQLServer();
+    }
+    {
+        // The print window on the list a batch wrote.
+        QTemporaryDir lista;
+        QFile file(lista.filePath(QStringLiteral("lista.txt")));
+        ok &= file.open(QIODevice::WriteOnly);
+        file.write(QStringLiteral("01234567897|Rossi & Bianchi S.n.c.||%1/01234567897-KQW-2025.PDF\r\n"
+                                  "09876543217|Studio Verdi S.a.s.||%1/09876543217-KQW-2025.PDF\r\n")
+                       .arg(lista.path())
+                       .toUtf8());
+        file.close();
+        TPrnPDFForm stampa(file.fileName());
+        TPrnPDFFormQt finestraStampa(stampa);
+        finestraStampa.resize(1000, 420);
+        ok &= salva(finestraStampa, cartella, QStringLiteral("prnpdfform"));
     }
     {
         TTaskDialogForm domanda(domandaDiEsempio());

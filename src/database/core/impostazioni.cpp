@@ -103,6 +103,8 @@ QList<TVoce> vociUtente()
         {"RicordaPathBackupSupplementare", &u.RicordaPathBackupSupplementare, nullptr, nullptr, true},
         {"Skin", nullptr, &u.CurrentSkin, nullptr, 0},
         {"PathImpExpDich", nullptr, nullptr, &PrgConf.Dirs.ImpExpDich, PrgConf.Dirs.ImpExpDich},
+        {"Stampante", nullptr, nullptr, &u.Stampante, QString()},
+        {"VisualizzatorePdf", nullptr, nullptr, &u.VisualizzatorePdf, QString()},
     };
 }
 

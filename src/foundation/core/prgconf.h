@@ -95,6 +95,8 @@ struct TPrgConfImpostazioniUtente {
     int CurrentSkin = 0;
     QString CurrentSkinName;
     bool RicordaPathBackupSupplementare = false;
+    // Printer of the forms (empty: the system's default) and PDF viewer program (empty: the desktop's).
+    QString Stampante, VisualizzatorePdf;
 };
 struct TPrgConfImpostazioniF24 {
     bool DisabilitaINPS = false, AbilitaLog = false, ConsideraGiorni = false;

@@ -1,0 +1,261 @@
+#include "print/core/documentipdf.h"
+
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/fileinuso.h"
+#include "foundation/core/messaggi.h"
+#include "foundation/core/operazionifile.h"
+#include "foundation/core/prgconf.h"
+#include "foundation/core/processi.h"
+#include "print/core/quickpdf.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<TQuickPDFApp> condiviso;
+
+QString dataOraProgramma()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+} // namespace
+
+TQuickPDFApp *CreaQuickPDFCondiviso()
+{
+    try {
+        condiviso = std::make_unique<TQuickPDFApp>();
+    } catch (...) {
+        condiviso.reset();
+    }
+    return condiviso.get();
+}
+
+void LiberaQuickPDFCondiviso()
+{
+    condiviso.reset();
+}
+
+TQuickPDFApp *QuickPDFCondiviso()
+{
+    return condiviso.get();
+}
+
+int CaricaDocumentoPDF(TQuickPDFApp *PDF, const QString &NomeFile, const QString &Password)
+{
+    return PDF ? PDF->LoadFromFile(NomeFile, Password) : 0;
+}
+
+bool SalvaDocumentoPDF(int IdDocumento, const QString &NomeFile)
+{
+    if (!condiviso || !condiviso->SelectDocument(IdDocumento))
+        return false;
+    QFile::remove(NomeFile);
+    return condiviso->SaveToFile(NomeFile) == 1;
+}
+
+bool CopiaFilePdf(const QString &Origine, const QString &Destinazione, QString &Errore)
+{
+    QFile sorgente(Origine);
+    if (!sorgente.open(QIODevice::ReadOnly)) {
+        Errore = sorgente.errorString();
+        return false;
+    }
+    const QByteArray dati = sorgente.readAll();
+    QSaveFile copia(Destinazione);
+    if (!copia.open(QIODevice::WriteOnly) || copia.write(dati) != dati.size() || !copia.commit()) {
+        Errore = copia.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool UnisciPDF(const QStringList &Lista, const QString &NomeFile, bool EliminaOrigini)
+{
+    if (Lista.isEmpty())
+        return false;
+    try {
+        TQuickPDFApp pdf;
+        QString errore;
+        bool riuscito = false;
+        if (Lista.size() == 1) {
+            riuscito = CopiaFilePdf(Lista.first(), NomeFile, errore);
+            errore = QStringLiteral("Errore : ") + errore;
+        } else {
+            pdf.ClearFileList(QStringLiteral("UnisciPDF"));
+            for (const QString &file : Lista)
+                pdf.AddToFileList(QStringLiteral("UnisciPDF"), file);
+            riuscito = pdf.MergeFileListFast(QStringLiteral("UnisciPDF"), NomeFile) != 0;
+            errore = QStringLiteral("Errore: ") + pdf.UltimoErrore();
+            pdf.ClearFileList(QStringLiteral("UnisciPDF"));
+        }
+        if (!riuscito) {
+            ViewMessaggio({QStringLiteral("UnisciPDF"), QStringLiteral("Nome file: ") + NomeFile, errore}, QString(),
+                          tmInformazione);
+            return false;
+        }
+        if (EliminaOrigini)
+            for (const QString &file : Lista)
+                if (file != NomeFile)
+                    QFile::remove(file);
+        return true;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("UnisciPDF"), QStringLiteral("FilePDF: ") + NomeFile);
+        return false;
+    }
+}
+
+bool ImageToPDF(const QString &FileImmagine, const QString &FilePDF)
+{
+    if (!QFile::exists(FileImmagine))
+        return false;
+    try {
+        const QImage immagine(FileImmagine);
+        if (immagine.isNull())
+            return false;
+        QFile::remove(FilePDF);
+        {
+            // At 72 dots per inch a pixel is a point: the page is the image's size.
+            QPdfWriter pdf(FilePDF);
+            pdf.setResolution(72);
+            pdf.setPageSize(QPageSize(QSizeF(immagine.width(), immagine.height()), QPageSize::Point));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter pittore;
+            if (!pittore.begin(&pdf))
+                return false;
+            pittore.drawImage(QRect(QPoint(0, 0), immagine.size()), immagine);
+            if (!pittore.end())
+                return false;
+        }
+        return QFile(FilePDF).size() > 0;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ImageToPDF"),
+                      {QStringLiteral("File Img: ") + FileImmagine, QStringLiteral("File Pdf: ") + FilePDF});
+        return false;
+    }
+}
+
+void StampaDataENumeriPagina(TQuickPDFApp *PDF, int IdDocumento, const QString &Testo)
+{
+    if (!PDF || !PDF->SelectDocument(IdDocumento))
+        return;
+    const QString testo = Testo.isEmpty() ? QStringLiteral("Stampato il: ") + dataOraProgramma() : Testo;
+    const int pagine = PDF->PageCount();
+    const int font = PDF->AddStandardFont(4);
+    for (int p = 1; p <= pagine; ++p) {
+        PDF->SelectPage(p);
+        PDF->SelectFont(font);
+        PDF->SetTextSize(6);
+        PDF->DrawText(5, PDF->PageHeight() - 5, testo);
+        PDF->SetTextSize(10);
+        const QString numero = QStringLiteral("Pagina %1 di %2").arg(p).arg(pagine);
+        PDF->DrawText(PDF->PageWidth() - PDF->GetTextWidth(numero) - 5, 10, numero);
+    }
+}
+
+void CreaFileDiReport(const QStringList &Righe, const QString &NomeFilePDF)
+{
+    try {
+        QFile::remove(NomeFilePDF);
+        TQuickPDFApp *pdf = CreaQuickPDFCondiviso();
+        if (!pdf)
+            return;
+        const int documento = pdf->NewDocument();
+        pdf->SetOrigin(1);
+        pdf->SetMeasurementUnits(0);
+        pdf->SelectFont(pdf->AddStandardFont(0));
+        const double riga = pdf->GetTextHeight();
+        double y = 20 + riga;
+        for (const QString &testo : Righe) {
+            if (y > pdf->PageHeight() - riga - 40) {
+                pdf->NewPage();
+                y = 30;
+            }
+            pdf->DrawText(33, y, testo);
+            y += riga;
+        }
+        StampaDataENumeriPagina(pdf, documento, QString());
+        SalvaDocumentoPDF(documento, NomeFilePDF);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("CreaFileDiReport"), QStringLiteral("Nome file Pdf: ") + NomeFilePDF);
+    }
+    LiberaQuickPDFCondiviso();
+}
+
+void ConvertTextFileToPDF(const QString &NomeFileTesto, const QString &NomeFilePDF, int Dimensione, bool NumeriPagina,
+                          bool Apri, bool ACapo)
+{
+    if (!QFile::exists(NomeFileTesto)) {
+        ViewMessaggioTesto(QStringLiteral("File non trovato: ") + NomeFileTesto, QString(), tmErrore);
+        return;
+    }
+    if (QFile::exists(NomeFilePDF) && !QFile::remove(NomeFilePDF)
+        && ChiediChiusuraFileInUso(NomeFilePDF, {QStringLiteral("Suggerimento: Chiudere l'applicazione Adobe Reader")}, false))
+        return;
+    try {
+        TQuickPDFApp pdf;
+        pdf.NewDocument();
+        pdf.SetOrigin(1);
+        pdf.SetMeasurementUnits(0);
+        const int corpo = pdf.AddStandardFont(0);
+        const int grassetto = pdf.AddStandardFont(1);
+        pdf.SelectFont(corpo);
+        pdf.SetTextSize(Dimensione);
+        const QString dataOra = dataOraProgramma();
+        int pagina = 1;
+        const auto numeroPagina = [&] {
+            if (!NumeriPagina)
+                return;
+            pdf.SelectFont(grassetto);
+            pdf.SetTextSize(8);
+            pdf.DrawText(430, pdf.PageHeight() - 10, QStringLiteral("Pagina: %1  del: %2").arg(pagina).arg(dataOra));
+            pdf.SelectFont(corpo);
+            pdf.SetTextSize(Dimensione);
+        };
+        QString testo;
+        ReadTextFile(NomeFileTesto, testo);
+        const double larghezza = pdf.PageWidth() - 10;
+        double y = 0;
+        bool prima = true;
+        for (const QString &riga : DividiRighe(testo)) {
+            const double altezza = ACapo ? pdf.GetWrappedTextHeight(larghezza, riga) : pdf.GetTextHeight();
+            if (prima) {
+                y = 20 + altezza;
+                prima = false;
+            } else if (y + altezza > pdf.PageHeight() - pdf.GetTextHeight() - 10) {
+                numeroPagina();
+                pdf.NewPage();
+                ++pagina;
+                y = 20;
+            } else {
+                y += altezza;
+            }
+            if (ACapo)
+                pdf.DrawWrappedText(5, y, larghezza, riga);
+            else
+                pdf.DrawText(5, y, riga);
+        }
+        numeroPagina();
+        pdf.SaveToFile(NomeFilePDF);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ConvertTextFileToPDF"),
+                      {QStringLiteral("NomeFileTesto: ") + NomeFileTesto, QStringLiteral("NomeFilePDF: ") + NomeFilePDF});
+    }
+    if (Apri)
+        ApriPdf(NomeFilePDF);
+}
+
+bool ApriPdf(const QString &NomeFile)
+{
+    const QString visualizzatore = PrgConf.Impostazioni.Utente.VisualizzatorePdf.trimmed();
+    if (visualizzatore.isEmpty())
+        return ApriDocumento(NomeFile);
+    // The viewer is a program and the file one argument of it: no shell reads the name.
+    return EseguiProgrammaDesktop(visualizzatore, {NomeFile}, 0) >= 0;
+}

@@ -1,0 +1,647 @@
+#include "print/core/quickpdf.h"
+
+#include "foundation/core/testi.h"
+#include "print/core/fontstandard.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+struct TQuickPDFApp::TDocumento {
+    std::shared_ptr<QPDF> pdf = std::make_shared<QPDF>();
+    std::map<int, QByteArray> inSospeso;   // page -> content drawn and not yet added to it
+    std::set<int> avvolte;                 // pages whose own content was closed in q ... Q
+    std::map<int, QPDFObjectHandle> font;  // standard number -> font object of the document
+};
+
+namespace {
+constexpr double LarghezzaA4 = 595, AltezzaA4 = 842;
+
+QByteArray numero(double v)
+{
+    if (std::fabs(v) < 0.00005)
+        return "0";
+    QByteArray t = QByteArray::number(v, 'f', 4);
+    while (t.endsWith('0'))
+        t.chop(1);
+    if (t.endsWith('.'))
+        t.chop(1);
+    return t;
+}
+
+// A PDF literal string of WinAnsi bytes.
+QByteArray stringaPdf(const QByteArray &ansi)
+{
+    QByteArray s = "(";
+    for (const char c : ansi) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '(' || c == ')' || c == '\\')
+            s += '\\', s += c;
+        else if (b < 32 || b > 126)
+            s += '\\' + QByteArray::number(b, 8).rightJustified(3, '0');
+        else
+            s += c;
+    }
+    return s + ')';
+}
+
+std::string locale(const QString &nome)
+{
+    return QFile::encodeName(nome).toStdString();
+}
+
+// The pages of a document as the page helper sees them.
+std::vector<QPDFPageObjectHelper> pagine(QPDF &pdf)
+{
+    return QPDFPageDocumentHelper(pdf).getAllPages();
+}
+
+QPDFObjectHandle::Rectangle mediaBox(QPDFPageObjectHelper pagina)
+{
+    QPDFObjectHandle box = pagina.getMediaBox(false);
+    if (box.isRectangle())
+        return box.getArrayAsRectangle();
+    return {0, 0, LarghezzaA4, AltezzaA4};
+}
+
+QPDFObjectHandle paginaVuota(QPDF &pdf, double larghezza, double altezza)
+{
+    QPDFObjectHandle pagina = QPDFObjectHandle::newDictionary();
+    pagina.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    pagina.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, larghezza, altezza}));
+    pagina.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    pagina.replaceKey("/Contents", pdf.newStream(std::string()));
+    return pdf.makeIndirectObject(pagina);
+}
+
+// Writes the document in memory, then to the file in one step: a document can be saved over the
+// file it was read from, and a failed write leaves the old file as it was.
+bool scriviPdf(QPDF &pdf, const QString &nomeFile, QString &errore)
+{
+    QPDFWriter scrittore(pdf);
+    scrittore.setOutputMemory();
+    scrittore.write();
+    const std::shared_ptr<Buffer> dati = scrittore.getBufferSharedPointer();
+    QSaveFile file(nomeFile);
+    const auto dimensione = qint64(dati->getSize());
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char *>(dati->getBuffer()), dimensione) != dimensione || !file.commit()) {
+        errore = file.errorString();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+TQuickPDFApp::TQuickPDFApp() = default;
+TQuickPDFApp::~TQuickPDFApp() = default;
+
+bool TQuickPDFApp::fallito(const QString &errore)
+{
+    m_errore = errore;
+    return false;
+}
+
+TQuickPDFApp::TDocumento *TQuickPDFApp::documento() const
+{
+    const auto it = m_documenti.find(m_documento);
+    return it == m_documenti.end() ? nullptr : it->second.get();
+}
+
+bool TQuickPDFApp::paginaValida() const
+{
+    return documento() && m_pagina >= 1 && m_pagina <= PageCount();
+}
+
+int TQuickPDFApp::LoadFromFile(const QString &NomeFile, const QString &Password)
+{
+    auto d = std::make_unique<TDocumento>();
+    try {
+        d->pdf->setSuppressWarnings(true);
+        const std::string password = Password.toStdString();
+        d->pdf->processFile(locale(NomeFile).c_str(), password.empty() ? nullptr : password.c_str());
+        if (pagine(*d->pdf).empty())
+            return fallito(QStringLiteral("Documento senza pagine: ") + NomeFile);
+    } catch (const std::exception &e) {
+        return fallito(QString::fromLocal8Bit(e.what()));
+    }
+    m_documenti[++m_ultimoId] = std::move(d);
+    m_documento = m_ultimoId;
+    m_pagina = 1;
+    return 1;
+}
+
+void TQuickPDFApp::scriviContenutiInSospeso(TDocumento &d)
+{
+    const auto tutte = pagine(*d.pdf);
+    for (auto &[numeroPagina, dati] : d.inSospeso) {
+        if (dati.isEmpty() || numeroPagina < 1 || numeroPagina > int(tutte.size()))
+            continue;
+        QPDFPageObjectHelper pagina = tutte[size_t(numeroPagina - 1)];
+        if (!d.avvolte.count(numeroPagina)) {
+            // The page's own content may leave its graphics state changed: close it first.
+            pagina.addPageContents(d.pdf->newStream(std::string("q\n")), true);
+            dati.prepend("Q\n");
+            d.avvolte.insert(numeroPagina);
+        }
+        pagina.addPageContents(d.pdf->newStream(dati.toStdString()), false);
+    }
+    d.inSospeso.clear();
+}
+
+int TQuickPDFApp::SaveToFile(const QString &NomeFile)
+{
+    TDocumento *d = documento();
+    if (!d)
+        return fallito(QStringLiteral("Nessun documento selezionato"));
+    try {
+        scriviContenutiInSospeso(*d);
+        QString errore;
+        if (!scriviPdf(*d->pdf, NomeFile, errore))
+            return fallito(errore);
+    } catch (const std::exception &e) {
+        return fallito(QString::fromLocal8Bit(e.what()));
+    }
+    return 1;
+}
+
+int TQuickPDFApp::NewDocument()
+{
+    auto d = std::make_unique<TDocumento>();
+    try {
+        d->pdf->emptyPDF();
+        QPDFPageDocumentHelper(*d->pdf).addPage(QPDFPageObjectHelper(paginaVuota(*d->pdf, LarghezzaA4, AltezzaA4)), false);
+    } catch (const std::exception &e) {
+        return fallito(QString::fromLocal8Bit(e.what()));
+    }
+    m_documenti[++m_ultimoId] = std::move(d);
+    m_documento = m_ultimoId;
+    m_pagina = 1;
+    return m_documento;
+}
+
+int TQuickPDFApp::SelectDocument(int Id)
+{
+    if (!m_documenti.count(Id))
+        return 0;
+    if (Id != m_documento)
+        m_pagina = 1;
+    m_documento = Id;
+    return 1;
+}
+
+int TQuickPDFApp::RemoveDocument(int Id)
+{
+    if (!m_documenti.erase(Id))
+        return 0;
+    if (Id == m_documento) {
+        m_documento = 0;
+        m_pagina = 0;
+    }
+    return 1;
+}
+
+int TQuickPDFApp::PageCount() const
+{
+    TDocumento *d = documento();
+    try {
+        return d ? int(pagine(*d->pdf).size()) : 0;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+int TQuickPDFApp::SelectPage(int Pagina)
+{
+    if (!documento() || Pagina < 1 || Pagina > PageCount())
+        return 0;
+    m_pagina = Pagina;
+    return 1;
+}
+
+int TQuickPDFApp::NewPage()
+{
+    TDocumento *d = documento();
+    if (!d)
+        return 0;
+    try {
+        const double larghezza = paginaValida() ? PageWidth() : LarghezzaA4;
+        const double altezza = paginaValida() ? PageHeight() : AltezzaA4;
+        QPDFPageDocumentHelper(*d->pdf).addPage(QPDFPageObjectHelper(paginaVuota(*d->pdf, larghezza, altezza)), false);
+        m_pagina = PageCount();
+        return m_pagina;
+    } catch (const std::exception &e) {
+        return fallito(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+double TQuickPDFApp::PageWidth() const
+{
+    if (!paginaValida())
+        return 0;
+    const auto r = mediaBox(pagine(*documento()->pdf)[size_t(m_pagina - 1)]);
+    return r.urx - r.llx;
+}
+
+double TQuickPDFApp::PageHeight() const
+{
+    if (!paginaValida())
+        return 0;
+    const auto r = mediaBox(pagine(*documento()->pdf)[size_t(m_pagina - 1)]);
+    return r.ury - r.lly;
+}
+
+int TQuickPDFApp::SetPageDimensions(double Larghezza, double Altezza)
+{
+    if (!paginaValida() || Larghezza <= 0 || Altezza <= 0)
+        return 0;
+    pagine(*documento()->pdf)[size_t(m_pagina - 1)].getObjectHandle().replaceKey(
+        "/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, Larghezza, Altezza}));
+    return 1;
+}
+
+int TQuickPDFApp::SetOrigin(int Origine)
+{
+    m_origine = Origine == 1 ? 1 : 0;
+    return 1;
+}
+
+int TQuickPDFApp::SetMeasurementUnits(int Unita)
+{
+    return Unita == 0 ? 1 : 0;
+}
+
+int TQuickPDFApp::AddStandardFont(int Numero)
+{
+    if (!IsFontStandardNoto(Numero))
+        return 0;
+    m_font = Numero + 1;
+    return m_font;
+}
+
+int TQuickPDFApp::SelectFont(int IdFont)
+{
+    if (!IsFontStandardNoto(IdFont - 1))
+        return 0;
+    m_font = IdFont;
+    return 1;
+}
+
+int TQuickPDFApp::SetTextSize(double Dimensione)
+{
+    if (Dimensione <= 0)
+        return 0;
+    m_dimensione = Dimensione;
+    return 1;
+}
+
+int TQuickPDFApp::SetTextAlign(int Allineamento)
+{
+    m_allineamento = Allineamento >= 0 && Allineamento <= 2 ? Allineamento : 0;
+    return 1;
+}
+
+int TQuickPDFApp::SetTextColor(double Rosso, double Verde, double Blu)
+{
+    m_rosso = std::clamp(Rosso, 0.0, 1.0);
+    m_verde = std::clamp(Verde, 0.0, 1.0);
+    m_blu = std::clamp(Blu, 0.0, 1.0);
+    return 1;
+}
+
+int TQuickPDFApp::SetTextMode(int Modo)
+{
+    m_modoTesto = Modo == 1 ? 1 : 0;
+    return 1;
+}
+
+namespace {
+const TFontStandard &fontDiId(int id)
+{
+    return FontStandard(id > 0 ? id - 1 : 4);
+}
+} // namespace
+
+double TQuickPDFApp::GetTextHeight() const
+{
+    const TFontStandard &f = fontDiId(m_font);
+    return (f.Ascendente - f.Discendente) * m_dimensione / 1000.0;
+}
+
+double TQuickPDFApp::GetTextWidth(const QString &Testo) const
+{
+    return fontDiId(m_font).Larghezza(TestoAnsi(Testo), m_dimensione);
+}
+
+QStringList TQuickPDFApp::aCapo(const QString &testo, double larghezza, double dimensione) const
+{
+    const TFontStandard &f = fontDiId(m_font);
+    QStringList righe;
+    for (const QString &paragrafo : QString(testo).remove(QLatin1Char('\r')).split(QLatin1Char('\n'))) {
+        QString riga;
+        for (const QString &parola : paragrafo.split(QLatin1Char(' '))) {
+            const QString prova = riga.isEmpty() ? parola : riga + QLatin1Char(' ') + parola;
+            if (!riga.isEmpty() && larghezza > 0 && f.Larghezza(TestoAnsi(prova), dimensione) > larghezza) {
+                righe << riga;
+                riga = parola;
+            } else {
+                riga = prova;
+            }
+        }
+        righe << riga;
+    }
+    return righe;
+}
+
+double TQuickPDFApp::GetWrappedTextHeight(double Larghezza, const QString &Testo) const
+{
+    return aCapo(Testo, Larghezza, m_dimensione).size() * GetTextHeight();
+}
+
+void TQuickPDFApp::inPdf(double x, double y, double &px, double &py) const
+{
+    const auto r = mediaBox(pagine(*documento()->pdf)[size_t(m_pagina - 1)]);
+    px = r.llx + x;
+    py = m_origine == 1 ? r.ury - y : r.lly + y;
+}
+
+QByteArray &TQuickPDFApp::contenuto()
+{
+    return documento()->inSospeso[m_pagina];
+}
+
+QByteArray TQuickPDFApp::nomeRisorsaFont()
+{
+    TDocumento &d = *documento();
+    const TFontStandard &f = fontDiId(m_font);
+    QPDFObjectHandle &font = d.font[f.Numero];
+    if (!font.isInitialized()) {
+        QPDFObjectHandle dizionario = QPDFObjectHandle::newDictionary();
+        dizionario.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+        dizionario.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+        dizionario.replaceKey("/BaseFont", QPDFObjectHandle::newName(std::string("/") + f.NomeBase));
+        dizionario.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
+        font = d.pdf->makeIndirectObject(dizionario);
+    }
+    const std::string nome = "/QPFont" + std::to_string(f.Numero);
+    QPDFPageObjectHelper pagina = pagine(*d.pdf)[size_t(m_pagina - 1)];
+    QPDFObjectHandle risorse = pagina.getAttribute("/Resources", true);
+    if (!risorse.isDictionary()) {
+        risorse = QPDFObjectHandle::newDictionary();
+        pagina.getObjectHandle().replaceKey("/Resources", risorse);
+    }
+    QPDFObjectHandle fonts = risorse.getKey("/Font");
+    if (!fonts.isDictionary()) {
+        fonts = QPDFObjectHandle::newDictionary();
+        risorse.replaceKey("/Font", fonts);
+    }
+    if (!fonts.hasKey(nome))
+        fonts.replaceKey(nome, font);
+    return QByteArray::fromStdString(nome);
+}
+
+QByteArray TQuickPDFApp::operatoriTesto(const QByteArray &risorsa) const
+{
+    const QByteArray colore = numero(m_rosso) + ' ' + numero(m_verde) + ' ' + numero(m_blu);
+    return risorsa + ' ' + numero(m_dimensione) + " Tf " + colore + " rg " + colore + " RG " +
+           QByteArray::number(m_modoTesto) + " Tr ";
+}
+
+void TQuickPDFApp::scriviRiga(double x, double y, const QString &testo)
+{
+    const QByteArray ansi = TestoAnsi(testo);
+    const double larghezza = fontDiId(m_font).Larghezza(ansi, m_dimensione);
+    if (m_allineamento == 1)
+        x -= larghezza / 2;
+    else if (m_allineamento == 2)
+        x -= larghezza;
+    double px = 0, py = 0;
+    inPdf(x, y, px, py);
+    const QByteArray risorsa = nomeRisorsaFont();
+    contenuto() += "BT " + operatoriTesto(risorsa) + numero(px) + ' ' + numero(py) + " Td " + stringaPdf(ansi) +
+                   " Tj ET\n";
+}
+
+int TQuickPDFApp::DrawText(double X, double Y, const QString &Testo)
+{
+    if (!paginaValida())
+        return 0;
+    scriviRiga(X, Y, Testo);
+    return 1;
+}
+
+int TQuickPDFApp::DrawRotatedText(double X, double Y, double Gradi, const QString &Testo)
+{
+    if (!paginaValida())
+        return 0;
+    double px = 0, py = 0;
+    inPdf(X, Y, px, py);
+    const double radianti = Gradi * M_PI / 180.0;
+    const double c = std::cos(radianti), s = std::sin(radianti);
+    const QByteArray risorsa = nomeRisorsaFont();
+    contenuto() += "BT " + operatoriTesto(risorsa) + numero(c) + ' ' + numero(s) + ' ' + numero(-s) + ' ' + numero(c) +
+                   ' ' + numero(px) + ' ' + numero(py) + " Tm " + stringaPdf(TestoAnsi(Testo)) + " Tj ET\n";
+    return 1;
+}
+
+int TQuickPDFApp::DrawWrappedText(double X, double Y, double Larghezza, const QString &Testo)
+{
+    if (!paginaValida())
+        return 0;
+    const double passo = GetTextHeight() * (m_origine == 1 ? 1 : -1);
+    double y = Y;
+    for (const QString &riga : aCapo(Testo, Larghezza, m_dimensione)) {
+        scriviRiga(X, y, riga);
+        y += passo;
+    }
+    return 1;
+}
+
+int TQuickPDFApp::disegnaBox(double left, double top, double larghezza, double altezza, const QString &testo,
+                             int opzioni, double dimensione)
+{
+    const double vecchia = m_dimensione;
+    m_dimensione = dimensione;
+    const TFontStandard &f = fontDiId(m_font);
+    const QStringList righe = aCapo(testo, larghezza, dimensione);
+    const double riga = GetTextHeight();
+    const double blocco = righe.size() * riga;
+    // The box's top edge in the current origin, y growing downwards.
+    double y = top;
+    if (m_origine != 1)
+        y = PageHeight() - top;
+    if (opzioni == 1)
+        y += (altezza - blocco) / 2;
+    else if (opzioni == 2)
+        y += altezza - blocco;
+    const double x = m_allineamento == 1 ? left + larghezza / 2 : m_allineamento == 2 ? left + larghezza : left;
+    const int origine = m_origine;
+    m_origine = 1;
+    for (const QString &testoRiga : righe) {
+        scriviRiga(x, y + f.Ascendente * dimensione / 1000.0, testoRiga);
+        y += riga;
+    }
+    m_origine = origine;
+    m_dimensione = vecchia;
+    return 1;
+}
+
+int TQuickPDFApp::DrawTextBox(double Left, double Top, double Larghezza, double Altezza, const QString &Testo, int Opzioni)
+{
+    if (!paginaValida())
+        return 0;
+    return disegnaBox(Left, Top, Larghezza, Altezza, Testo, Opzioni, m_dimensione);
+}
+
+int TQuickPDFApp::FitTextBox(double Left, double Top, double Larghezza, double Altezza, const QString &Testo, int Opzioni)
+{
+    if (!paginaValida())
+        return 0;
+    const TFontStandard &f = fontDiId(m_font);
+    double dimensione = m_dimensione;
+    while (dimensione > 1) {
+        const QStringList righe = aCapo(Testo, Larghezza, dimensione);
+        bool entra = righe.size() * (f.Ascendente - f.Discendente) * dimensione / 1000.0 <= Altezza;
+        for (const QString &r : righe)
+            entra = entra && f.Larghezza(TestoAnsi(r), dimensione) <= Larghezza;
+        if (entra)
+            break;
+        dimensione -= 0.5;
+    }
+    return disegnaBox(Left, Top, Larghezza, Altezza, Testo, Opzioni, std::max(dimensione, 1.0));
+}
+
+int TQuickPDFApp::DrawBox(double Left, double Top, double Larghezza, double Altezza, int Opzioni)
+{
+    (void)Opzioni;
+    if (!paginaValida())
+        return 0;
+    double px = 0, py = 0;
+    inPdf(Left, m_origine == 1 ? Top + Altezza : Top, px, py);
+    contenuto() += "q 0 0 0 RG 0.5 w " + numero(px) + ' ' + numero(py) + ' ' + numero(Larghezza) + ' ' +
+                   numero(Altezza) + " re S Q\n";
+    return 1;
+}
+
+namespace {
+std::vector<QPDFFormFieldObjectHelper> campi(QPDF &pdf)
+{
+    return QPDFAcroFormDocumentHelper(pdf).getFormFields();
+}
+} // namespace
+
+int TQuickPDFApp::FormFieldCount() const
+{
+    TDocumento *d = documento();
+    try {
+        return d ? int(campi(*d->pdf).size()) : 0;
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+QString TQuickPDFApp::GetFormFieldTitle(int Indice) const
+{
+    TDocumento *d = documento();
+    try {
+        if (!d)
+            return {};
+        const auto tutti = campi(*d->pdf);
+        if (Indice < 1 || Indice > int(tutti.size()))
+            return {};
+        QPDFFormFieldObjectHelper campo = tutti[size_t(Indice - 1)];
+        return QString::fromStdString(campo.getPartialName());
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+int TQuickPDFApp::SetFormFieldChildTitle(int Indice, const QString &Titolo)
+{
+    TDocumento *d = documento();
+    try {
+        if (!d)
+            return 0;
+        const auto tutti = campi(*d->pdf);
+        if (Indice < 1 || Indice > int(tutti.size()))
+            return 0;
+        QPDFFormFieldObjectHelper campo = tutti[size_t(Indice - 1)];
+        campo.getObjectHandle().replaceKey("/T", QPDFObjectHandle::newUnicodeString(Titolo.toStdString()));
+        return 1;
+    } catch (const std::exception &e) {
+        return fallito(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+int TQuickPDFApp::ClearFileList(const QString &Lista)
+{
+    m_liste[Lista.toLower()].clear();
+    return 1;
+}
+
+int TQuickPDFApp::AddToFileList(const QString &Lista, const QString &NomeFile)
+{
+    QStringList &l = m_liste[Lista.toLower()];
+    l << NomeFile;
+    return int(l.size());
+}
+
+int TQuickPDFApp::FileListCount(const QString &Lista) const
+{
+    return int(m_liste.value(Lista.toLower()).size());
+}
+
+QString TQuickPDFApp::FileListItem(const QString &Lista, int Indice) const
+{
+    return m_liste.value(Lista.toLower()).value(Indice - 1);
+}
+
+int TQuickPDFApp::MergeFileListFast(const QString &Lista, const QString &NomeFile)
+{
+    const QStringList files = m_liste.value(Lista.toLower());
+    if (files.isEmpty())
+        return fallito(QStringLiteral("Lista vuota: ") + Lista);
+    try {
+        QPDF destinazione;
+        destinazione.emptyPDF();
+        QPDFPageDocumentHelper pagineDestinazione(destinazione);
+        QPDFAcroFormDocumentHelper moduloDestinazione(destinazione);
+        // The sources stay open until the merged file is written: its pages are copied from them.
+        std::vector<std::shared_ptr<QPDF>> sorgenti;
+        for (const QString &file : files) {
+            auto sorgente = std::make_shared<QPDF>();
+            sorgente->setSuppressWarnings(true);
+            sorgente->processFile(locale(file).c_str());
+            sorgenti.push_back(sorgente);
+            QPDFAcroFormDocumentHelper moduloSorgente(*sorgente);
+            for (QPDFPageObjectHelper pagina : pagine(*sorgente)) {
+                pagineDestinazione.addPage(pagina, false);
+                if (moduloSorgente.hasAcroForm())
+                    moduloDestinazione.fixCopiedAnnotations(pagineDestinazione.getAllPages().back().getObjectHandle(),
+                                                            pagina.getObjectHandle(), moduloSorgente);
+            }
+        }
+        QString errore;
+        if (!scriviPdf(destinazione, NomeFile, errore))
+            return fallito(errore);
+    } catch (const std::exception &e) {
+        return fallito(QString::fromLocal8Bit(e.what()));
+    }
+    return 1;
+}
+
+QString TQuickPDFApp::LibraryVersion() const
+{
+    return QStringLiteral("qpdf ") + QString::fromStdString(QPDF::QPDFVersion());
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The system's PDF object: the operations the print routines call, in the form the forms were
+// designed for (documents and pages selected by number, an origin and a unit, text boxes,
+// named file lists). Documents are read, changed and written with qpdf; text is drawn with our
+// own content-stream writer in the standard fonts (fontstandard.h), never embedded.
+// Every operation answers 0 (or an empty text) on failure and keeps the reason in UltimoErrore;
+// none raises. Page and list indexes count from 1.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+class QPDF;
+
+class TQuickPDFApp {
+public:
+    TQuickPDFApp();
+    ~TQuickPDFApp();
+    TQuickPDFApp(const TQuickPDFApp &) = delete;
+    TQuickPDFApp &operator=(const TQuickPDFApp &) = delete;
+
+    // Documents: the loaded or new document becomes the selected one; ids are never reused.
+    int LoadFromFile(const QString &NomeFile, const QString &Password = {});
+    // Writes the selected document (through a temporary file, so a document may be saved over
+    // the file it was read from).
+    int SaveToFile(const QString &NomeFile);
+    // A new document of one A4 page.
+    int NewDocument();
+    int SelectDocument(int Id);
+    int SelectedDocument() const { return m_documento; }
+    int RemoveDocument(int Id);
+
+    int PageCount() const;
+    int SelectPage(int Pagina);
+    int SelectedPage() const { return m_pagina; }
+    // Adds a last page of the size of the selected one and selects it; answers the new count.
+    int NewPage();
+    double PageWidth() const;
+    double PageHeight() const;
+    int SetPageDimensions(double Larghezza, double Altezza);
+
+    // 1: top-left corner, y downwards; 0: the PDF default, bottom-left corner. Unit: 0 points only.
+    int SetOrigin(int Origine);
+    int SetMeasurementUnits(int Unita);
+
+    // Fonts: the id of a standard font (0 Courier, 1 Courier Bold, 4 Helvetica); 0 when unknown.
+    int AddStandardFont(int Numero);
+    int SelectFont(int IdFont);
+    int SelectedFont() const { return m_font; }
+
+    int SetTextSize(double Dimensione);
+    double GetTextSize() const { return m_dimensione; }
+    // 0 left, 1 centre, 2 right.
+    int SetTextAlign(int Allineamento);
+    int SetTextColor(double Rosso, double Verde, double Blu);
+    // 0 fill, 1 outline.
+    int SetTextMode(int Modo);
+    // Line height of the selected font at the text size.
+    double GetTextHeight() const;
+    double GetTextWidth(const QString &Testo) const;
+    double GetWrappedTextHeight(double Larghezza, const QString &Testo) const;
+
+    // Text on the baseline at x, y (x is the left end, the centre or the right end by the alignment).
+    int DrawText(double X, double Y, const QString &Testo);
+    int DrawRotatedText(double X, double Y, double Gradi, const QString &Testo);
+    // Lines wrapped to Larghezza, the first baseline at y.
+    int DrawWrappedText(double X, double Y, double Larghezza, const QString &Testo);
+    // Text wrapped inside the box and aligned in it; Opzioni: 0 top, 1 middle, 2 bottom.
+    int DrawTextBox(double Left, double Top, double Larghezza, double Altezza, const QString &Testo, int Opzioni);
+    // As DrawTextBox, the text size lowered (in half points) until the wrapped text fits the box.
+    int FitTextBox(double Left, double Top, double Larghezza, double Altezza, const QString &Testo, int Opzioni);
+    int DrawBox(double Left, double Top, double Larghezza, double Altezza, int Opzioni);
+
+    // Terminal form fields of the selected document, in document order.
+    int FormFieldCount() const;
+    QString GetFormFieldTitle(int Indice) const;
+    int SetFormFieldChildTitle(int Indice, const QString &Titolo);
+
+    int ClearFileList(const QString &Lista);
+    int AddToFileList(const QString &Lista, const QString &NomeFile);
+    int FileListCount(const QString &Lista) const;
+    QString FileListItem(const QString &Lista, int Indice) const;
+    // Writes the pages of the listed PDFs, in list order, into one file (each entry read on its own,
+    // so a file listed twice gives its pages twice); form fields and annotations are carried over.
+    int MergeFileListFast(const QString &Lista, const QString &NomeFile);
+
+    QString LibraryVersion() const;
+    QString UltimoErrore() const { return m_errore; }
+
+    struct TDocumento;
+
+private:
+    TDocumento *documento() const;
+    bool paginaValida() const;
+    // A point of the current origin in PDF space of the selected page.
+    void inPdf(double x, double y, double &px, double &py) const;
+    QByteArray &contenuto();
+    QByteArray nomeRisorsaFont();
+    QByteArray operatoriTesto(const QByteArray &risorsa) const;
+    void scriviRiga(double x, double y, const QString &testo);
+    QStringList aCapo(const QString &testo, double larghezza, double dimensione) const;
+    int disegnaBox(double left, double top, double larghezza, double altezza, const QString &testo, int opzioni,
+                   double dimensione);
+    void scriviContenutiInSospeso(TDocumento &d);
+    bool fallito(const QString &errore);
+
+    std::map<int, std::unique_ptr<TDocumento>> m_documenti;
+    int m_ultimoId = 0;
+    int m_documento = 0;
+    int m_pagina = 0;
+    int m_origine = 0;
+    int m_font = 0;
+    double m_dimensione = 12;
+    int m_allineamento = 0;
+    double m_rosso = 0, m_verde = 0, m_blu = 0;
+    int m_modoTesto = 0;
+    QHash<QString, QStringList> m_liste;
+    QString m_errore;
+};

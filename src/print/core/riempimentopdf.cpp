@@ -1,0 +1,458 @@
+#include "print/core/riempimentopdf.h"
+
+#include "database/core/accessodati.h"
+#include "database/core/campi.h"
+#include "database/core/dataset.h"
+#include "database/core/filestore.h"
+#include "database/core/resinfo.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/fileini.h"
+#include "foundation/core/messaggi.h"
+#include "foundation/core/operazionifile.h"
+#include "foundation/core/prgconf.h"
+#include "foundation/core/registro.h"
+#include "foundation/core/testi.h"
+#include "foundation/core/utilita.h"
+#include "foundation/core/utilitafinestre.h"
+#include "print/core/documentipdf.h"
+#include "print/core/mappacampi.h"
+#include "print/core/prnpdfform.h"
+#include "print/core/quickpdf.h"
+#include "print/core/splashcreapdf.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+// The document in progress.
+struct TDocumentoInCorso {
+    std::unique_ptr<TQuickPDFApp> pdf;  // the fill object, from the first page to the end
+    std::unique_ptr<TMemIniFile> mappa;  // field map of the current page
+    int idPagina = 0;                    // document of the current page in the fill object
+    int idFont = 0;
+    QString nomeFile;
+    bool docuWare = false;
+    std::unique_ptr<TAdSplashCrea_PDF> avanzamento;
+};
+
+TDocumentoInCorso &corrente()
+{
+    static TDocumentoInCorso d;
+    return d;
+}
+
+std::unique_ptr<QStringList> &listaTotale()
+{
+    static std::unique_ptr<QStringList> l;
+    return l;
+}
+
+const QString ListaPagine = QStringLiteral("fastpdf");
+
+QString ora()
+{
+    QString t;
+    GetTempoTrascorso(t);
+    return t;
+}
+
+void mostra(int riga, const QString &testo)
+{
+    if (corrente().avanzamento)
+        corrente().avanzamento->ImpostaRiga(riga, testo);
+}
+
+// The template or field map in the temporary folder, written there from the file store when missing.
+QString fileDiLavoro(const QString &nome)
+{
+    const QString sicuro = NomeFileSicuro(QFileInfo(nome).fileName()).toLower();
+    const QString percorso = PrgConf.Dirs.Temp + sicuro;
+    if (!sicuro.isEmpty() && !QFile::exists(percorso) && IsDBAssegnato() && EsisteFileTabella(sicuro))
+        FileTabellaToFile(sicuro, percorso);
+    return percorso;
+}
+
+void disegnaPiePagina(TQuickPDFApp &pdf, const QString &footer)
+{
+    QString testo = footer;
+    if (PrgConf.AppInfo.RootBase.compare(QLatin1String("Marendil\\"), Qt::CaseInsensitive) != 0
+        && PrgConf.AppInfo.RootBase.compare(QLatin1String("Marendil/"), Qt::CaseInsensitive) != 0)
+        testo = PrgConf.Copyright.Azienda + QLatin1Char(' ') + PrgConf.Copyright.Indirizzo + QLatin1Char(' ') +
+                PrgConf.Copyright.Citta;
+    const int font = pdf.AddStandardFont(4);
+    for (int p = 1; p <= pdf.PageCount(); ++p) {
+        pdf.SelectPage(p);
+        pdf.SelectFont(font);
+        pdf.SetTextSize(6);
+        pdf.DrawRotatedText(13, 450, 90, testo);
+    }
+}
+
+void disegnaDataProtocollo(TQuickPDFApp &pdf)
+{
+    QString riga;
+    if (PrgConf.Impostazioni.Globale.StampaDataSuPdf)
+        riga = QStringLiteral("data/ora di stampa: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    if (PrgConf.ProtocolloEntratel.StampaProtocollo && IsDBAssegnato()) {
+        // The cover page's rows are keyed by the declaration (the extended code).
+        const QString sql = QStringLiteral("select key99 from ") + GetNomeTabellaRes(3) +
+                            QStringLiteral(" where key1 = ") + LetteraleSQL(PrgConf.CurrDich.CodFiscEsteso);
+        if (TUniQuery *q = EseguiQuery(sql, false, QString(), false)) {
+            const QString protocollo = q->IsEmpty() ? QString() : q->Valore(QStringLiteral("key99")).toString().trimmed();
+            riga = protocollo.isEmpty() ? QString() : QStringLiteral("Protocollo Entratel: ") + protocollo;
+            ChiudiQuery(q);
+        }
+    }
+    if (riga.isEmpty())
+        return;
+    const int font = pdf.AddStandardFont(4);
+    for (int p = 1; p <= pdf.PageCount(); ++p) {
+        pdf.SelectPage(p);
+        pdf.SelectFont(font);
+        pdf.SetTextSize(6);
+        pdf.DrawText(13, 830, riga);
+    }
+}
+
+void disegnaFiligrana(TQuickPDFApp &pdf)
+{
+    const int fontPrecedente = pdf.SelectedFont();
+    const double dimensionePrecedente = pdf.GetTextSize();
+    const int font = pdf.AddStandardFont(1);
+    for (int p = 1; p <= pdf.PageCount(); ++p) {
+        pdf.SelectPage(p);
+        pdf.SelectFont(font);
+        pdf.SetTextSize(45);
+        pdf.SetTextMode(1);
+        pdf.SetTextColor(1, 0, 0);
+        pdf.DrawRotatedText(40, pdf.PageHeight() - 175, 45, QStringLiteral("Dichiarazione non verificata"));
+        pdf.SetTextMode(0);
+        pdf.SetTextSize(8);
+        pdf.DrawText(5, 20,
+                     QStringLiteral("NOTA: Per eliminare la dicitura \"Dichiarazione non verificata\" barrare il flag "
+                                    "\"dichiarazione verificata\""));
+    }
+    pdf.SetTextColor(0, 0, 0);
+    pdf.SetTextSize(dimensionePrecedente);
+    if (fontPrecedente)
+        pdf.SelectFont(fontPrecedente);
+}
+
+QString nomeSenzaPagine(const QString &NomeFile)
+{
+    return QStringLiteral("File non trovato : ") + NomeFile;
+}
+} // namespace
+
+void FastInizializzaPdf(const QString &A, const QString &B, const QString &C, bool InDocumenti, quint8 DocuWare,
+                        QString &NomeFile)
+{
+    try {
+        TDocumentoInCorso &d = corrente();
+        QString nome = B + QLatin1Char('-') + A;
+        if (!C.isEmpty())
+            nome += QLatin1Char('-') + QString(C).remove(QLatin1Char('/'));
+        nome = NomeFileSicuro(nome).left(35) + QStringLiteral(".PDF");
+        NomeFile = (InDocumenti ? PrgConf.Dirs.Documenti : PrgConf.Dirs.Temp) + nome;
+        d.docuWare = DocuWare == 1 && ValueRegExists(rrMacchina, QStringLiteral("\\SOFTWARE\\DOCUNET\\DocuWare"));
+        AvviaCronometro();
+        d.avanzamento = CreaSplashCreaPdf();
+        mostra(1, QStringLiteral("Generazione: ") + nome);
+        mostra(2, QStringLiteral(" Elaborato in: ") + ora() + QStringLiteral(" secondi"));
+        mostra(3, QStringLiteral("Creazione del PDF - fast"));
+        d.nomeFile = NomeFile;
+        d.mappa.reset();
+        d.pdf.reset();
+        d.idPagina = 0;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("FastInizializzaPdf"), QStringLiteral("Nome file: ") + NomeFile);
+    }
+}
+
+void fastInitpagepdf(const QString &Template, const QString &Footer, int NumeroPagina, bool Verificata)
+{
+    TDocumentoInCorso &d = corrente();
+    try {
+        if (!d.pdf) {
+            d.pdf = std::make_unique<TQuickPDFApp>();
+            d.pdf->ClearFileList(ListaPagine);
+            if (d.avanzamento)
+                d.avanzamento->ImpostaCaption(QStringLiteral("PDF lib. ver. ") + d.pdf->LibraryVersion() +
+                                              QStringLiteral(" (9.1.22)"));
+        }
+        QString nomeTemplate = Template;
+        if (QFileInfo(nomeTemplate).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+            nomeTemplate += QStringLiteral(".pdf");
+        const QString filePdf = fileDiLavoro(nomeTemplate);
+        const QString fileMappa = fileDiLavoro(QFileInfo(nomeTemplate).completeBaseName() + QStringLiteral(".ini"));
+        if (!d.pdf->LoadFromFile(filePdf))
+            ViewMessaggioTesto(QStringLiteral("Errore nella lettura del PDF:") + filePdf, QString(), tmErrore);
+        d.mappa = QFile::exists(fileMappa) ? OpenMemIniFile(fileMappa) : nullptr;
+        if (!d.mappa)
+            d.mappa = std::make_unique<TMemIniFile>();
+        const QString footer = Footer.isEmpty() ? QStringLiteral("Conforme al provvedimento - ") + PrgConf.Copyright.Azienda +
+                                                      QLatin1Char(' ') + PrgConf.Copyright.Indirizzo
+                                                : Footer;
+        d.pdf->SetOrigin(1);
+        d.pdf->SetMeasurementUnits(0);
+        disegnaPiePagina(*d.pdf, footer);
+        disegnaDataProtocollo(*d.pdf);
+        d.idFont = d.pdf->AddStandardFont(1);
+        if (!Verificata && PrgConf.GestioneVerificata)
+            disegnaFiligrana(*d.pdf);
+        const int campi = d.pdf->FormFieldCount();
+        for (int i = 1; i <= campi; ++i)
+            d.pdf->SetFormFieldChildTitle(i, d.pdf->GetFormFieldTitle(i) + QStringLiteral("__") + QString::number(NumeroPagina));
+        d.idPagina = d.pdf->SelectedDocument();
+        mostra(3, QStringLiteral("Creazione della singola pagina PDF"));
+    } catch (...) {
+        d.mappa.reset();
+        ViewEccezioneTesto(QStringLiteral("fastInitpagepdf"), QStringLiteral("Template: ") + Template);
+    }
+}
+
+bool DrawTextPDF(TQuickPDFApp *PDF, TMemIniFile *MappaCampi, const QString &Campo, const QString &Valore, int IdFont,
+                 quint8 Allineamento, int Dimensione, bool Adatta, quint8 Opzioni)
+{
+    if (!MappaCampi || !PDF)
+        return true;
+    try {
+        const QStringList sezioni = MappaCampi->ReadSections();
+        for (int i = 0; i < sezioni.size(); ++i) {
+            if (!PDF->SelectPage(i + 1))
+                continue;
+            PDF->SelectFont(IdFont);
+            PDF->SetTextSize(Dimensione);
+            const QString valore = MappaCampi->ReadString(sezioni[i], Campo);
+            if (valore.trimmed().isEmpty())
+                continue;
+            TBoxCampo box = LeggiBoxCampo(valore);
+            PDF->SetTextAlign(Allineamento);
+            if (Allineamento == 0)
+                box.Left += 2;
+            else if (Allineamento == 2)
+                box.Left -= 2;
+            box = NormalizzaBoxCampo(box);
+            if (box.Height < PDF->GetTextHeight())
+                box.Height = PDF->GetTextHeight();
+            if (Adatta && PDF->GetTextWidth(Valore) > box.Width)
+                PDF->FitTextBox(box.Left, box.Top, box.Width, box.Height, Valore, 0);
+            else
+                PDF->DrawTextBox(box.Left, box.Top, box.Width, box.Height, Valore, Opzioni);
+            if (PrgConf.CommandLine.ShowBoxPDF)
+                PDF->DrawBox(box.Left, box.Top, box.Width, box.Height, 0);
+        }
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("DrawTextPDF"),
+                      {QStringLiteral("NomeFileIni: ") + (MappaCampi->FileName().isEmpty()
+                                                              ? QStringLiteral("File coordinate non trovato")
+                                                              : MappaCampi->FileName()),
+                       QStringLiteral("NomeCampo: ") + Campo, QStringLiteral("Valore: ") + Valore});
+        return false;
+    }
+}
+
+void FastScrivodatopdf(const QString &Campo, const QString &Valore, bool Spaziato, quint8 Allineamento, int Dimensione,
+                       bool Adatta, quint8 Opzioni)
+{
+    if (Valore.isEmpty())
+        return;
+    TDocumentoInCorso &d = corrente();
+    try {
+        QString valore = Valore;
+        int dimensione = Dimensione;
+        if (Spaziato) {
+            valore.clear();
+            for (const QChar c : Valore)
+                valore += c + QStringLiteral(" ");
+            dimensione = 12;
+        }
+        if (!d.pdf)
+            return;
+        d.pdf->SelectDocument(d.idPagina);
+        if (!DrawTextPDF(d.pdf.get(), d.mappa.get(), Campo, valore, d.idFont, Allineamento, dimensione, Adatta, Opzioni))
+            ViewMessaggioTesto(QStringLiteral("Errore nella scrittura del campo del PDF: ") + Campo +
+                                   QStringLiteral(" Dato: ") + Valore,
+                               QString(), tmErrore);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("FastScrivodatopdf"), {QStringLiteral("Campo: ") + Campo, QStringLiteral("Valore: ") + Valore});
+    }
+}
+
+void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, bool Scarta)
+{
+    (void)NomeFile;
+    TDocumentoInCorso &d = corrente();
+    try {
+        if (!d.pdf || !d.pdf->SelectDocument(d.idPagina)) {
+            ViewMessaggioTesto(QStringLiteral("Errore nella select del PDF"), QString(), tmErrore);
+            d.mappa.reset();
+            return;
+        }
+        const QString filePagina = PrgConf.Dirs.Temp + QString::number(NumeroPagina) + QStringLiteral(".PDF");
+        if (!d.pdf->SaveToFile(filePagina))
+            ViewMessaggioTesto(QStringLiteral("Errore nel salvataggio del PDF-base ") + filePagina, QString(), tmErrore);
+        else if (!Scarta)
+            d.pdf->AddToFileList(ListaPagine, filePagina);
+        d.pdf->RemoveDocument(d.idPagina);
+        d.idPagina = 0;
+        d.mappa.reset();
+        mostra(3, QStringLiteral("Salvataggio della pagina: ") + QString::number(NumeroPagina));
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("FastDonePagePdf"), QStringLiteral("Pagina: ") + QString::number(NumeroPagina));
+    }
+}
+
+void FastGeneraMostraPdf(const QString &NomeFile, const QString &RigaDocuWare)
+{
+    TDocumentoInCorso &d = corrente();
+    try {
+        if (NomeFile.isEmpty()) {
+            d.avanzamento.reset();
+            return;
+        }
+        // An empty file left by an earlier failed run would hide this document: it goes.
+        if (QFileInfo::exists(NomeFile) && QFileInfo(NomeFile).size() == 0)
+            QFile::remove(NomeFile);
+        if (d.pdf) {
+            const int pagine = d.pdf->FileListCount(ListaPagine);
+            QFile::remove(NomeFile);
+            if (pagine == 1) {
+                QString errore;
+                if (!CopiaFilePdf(d.pdf->FileListItem(ListaPagine, 1), NomeFile, errore))
+                    ViewMessaggio({QStringLiteral("Nome file: ") + NomeFile, QStringLiteral("Errore : ") + errore},
+                                  QString(), tmErrore);
+            } else if (pagine > 1 && !d.pdf->MergeFileListFast(ListaPagine, NomeFile)) {
+                ViewMessaggio({QStringLiteral("Nome file: ") + NomeFile, QStringLiteral("Errore: ") + d.pdf->UltimoErrore()},
+                              QString(), tmErrore);
+            }
+            d.pdf->ClearFileList(ListaPagine);
+            d.pdf.reset();
+            mostra(3, QStringLiteral("Salvataggio del PDF finale su disco"));
+        }
+        const bool prodotto = QFileInfo(NomeFile).size() > 0;
+        // A document with no page left is not listed: the print window would stop on it.
+        if (listaTotale() && prodotto)
+            *listaTotale() << RigaDocuWare + d.nomeFile;
+        if (d.docuWare && prodotto) {
+            const QString cartella = PrgConf.Dirs.Documentale.Documentale;
+            const QString copia = cartella + QFileInfo(NomeFile).fileName();
+            const bool nuova = !QFile::exists(copia);
+            VerificaCreaCartella(cartella);
+            QString errore;
+            if (CopiaFilePdf(NomeFile, copia, errore) && nuova) {
+                const QString indice = cartella + QStringLiteral("DocuWare.txt");
+                QFile file(indice);
+                const bool esiste = file.exists();
+                if (file.open(QIODevice::Append)) {
+                    QByteArray righe;
+                    if (!esiste)
+                        righe += "Anno|CodiceFiscale|Cognome|Nome|Modello|NomefilePDF\r\n";
+                    righe += TestoAnsi(QStringLiteral("2025|") + RigaDocuWare + PrgConf.AppInfo.Titolo +
+                                       QLatin1Char('|') + QFileInfo(NomeFile).fileName()) + "\r\n";
+                    file.write(righe);
+                }
+            }
+        }
+        mostra(2, QFileInfo(NomeFile).fileName() + QStringLiteral(" Elaborato in: ") + ora() + QStringLiteral(" secondi"));
+        d.avanzamento.reset();
+        if (!listaTotale()) {
+            if (prodotto)
+                ApriPdf(NomeFile);
+            else
+                ViewMessaggioTesto(nomeSenzaPagine(NomeFile), QString(), tmInformazione);
+        }
+    } catch (...) {
+        d.avanzamento.reset();
+        ViewEccezioneTesto(QStringLiteral("FastGeneraMostraPdf"), QStringLiteral("Nome file: ") + NomeFile);
+    }
+}
+
+void InizioPdfTotale()
+{
+    listaTotale() = std::make_unique<QStringList>();
+}
+
+const QStringList *ListaPdfTotale()
+{
+    return listaTotale().get();
+}
+
+void DonePdfTotale(bool MostraFinestra)
+{
+    if (!listaTotale())
+        return;
+    QString nomeFile;
+    try {
+        QString stamp;
+        DataOraCompatta(true, stamp);
+        nomeFile = PrgConf.Dirs.Temp + stamp + QStringLiteral(".txt");
+        const QStringList lista = *listaTotale();
+        listaTotale().reset();
+        QFile file(nomeFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + nomeFile);
+        file.write((lista.join(QStringLiteral("\r\n")) + (lista.isEmpty() ? QString() : QStringLiteral("\r\n"))).toUtf8());
+        file.close();
+        if (!lista.isEmpty() && MostraFinestra)
+            OpenPrnPDF(nomeFile);
+    } catch (...) {
+        listaTotale().reset();
+        ViewEccezioneTesto(QStringLiteral("DonePdfTotale"), QStringLiteral("Nome file: ") + nomeFile);
+    }
+}
+
+QString GetRigaDocuWare(const QString &CodiceFiscale)
+{
+    QString riga = CodiceFiscale + QStringLiteral("|||");
+    if (!IsDBAssegnato())
+        return riga;
+    const QString tabella = GetNomeTabellaRes(0);
+    if (tabella.isEmpty())
+        return riga;
+    QVariantList valori{QVariant(), QVariant()};
+    if (GetValoreCampi(tabella, QStringLiteral("key1"), CodiceFiscale, {QStringLiteral("cogn_rag_s"), QStringLiteral("nome")},
+                       valori, false))
+        riga = CodiceFiscale + QLatin1Char('|') + valori[0].toString() + QLatin1Char('|') +
+               (CodiceFiscale.size() == 16 ? valori[1].toString() : QString()) + QLatin1Char('|');
+    return riga;
+}
+
+void ValoreSeNonZero(const QString &Testo, QString &Risultato)
+{
+    Risultato = VuotoSeZero(Testo);
+}
+
+int DividiPerEccesso(int A, int B)
+{
+    if (B == 0)
+        return 0;
+    return A / B + (A % B > 0 ? 1 : 0);
+}
+
+bool ValueRegExists(quint8 Radice, const QString &Chiave)
+{
+    try {
+        std::unique_ptr<QSettings> registro = CreaRegistro(Radice == rrMacchina ? rrMacchina : rrUtente);
+        QString gruppo = QString(Chiave).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        while (gruppo.startsWith(QLatin1Char('/')))
+            gruppo.remove(0, 1);
+        while (gruppo.endsWith(QLatin1Char('/')))
+            gruppo.chop(1);
+        if (!registro || gruppo.isEmpty())
+            return false;
+        const QStringList chiavi = registro->allKeys();
+        return std::any_of(chiavi.cbegin(), chiavi.cend(), [&](const QString &k) {
+            return k.startsWith(gruppo + QLatin1Char('/'), Qt::CaseInsensitive);
+        });
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("ValueRegExists"), QStringLiteral("Chiave: ") + Chiave);
+        return false;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The fill pipeline of every printed form: a template page is loaded, each value drawn inside the
+// box its field map gives, each page saved as a page file, and at the end the page files merged
+// into one PDF per document, decorated with the vertical footer, the print date or protocol line
+// and, on unverified declarations, the "Dichiarazione non verificata" watermark.
+//
+// One document is in progress for the whole program. Calling order: FastInizializzaPdf; for each
+// page fastInitpagepdf, FastScrivodatopdf*, FastDonePagePdf; last FastGeneraMostraPdf. A batch is
+// collected between InizioPdfTotale and DonePdfTotale: its documents are listed, not opened.
+
+#include <QString>
+#include <QStringList>
+
+class TMemIniFile;
+class TQuickPDFApp;
+
+void FastInizializzaPdf(const QString &A, const QString &B, const QString &C, bool InDocumenti, quint8 DocuWare,
+                        QString &NomeFile);
+void fastInitpagepdf(const QString &Template, const QString &Footer, int NumeroPagina, bool Verificata);
+void FastScrivodatopdf(const QString &Campo, const QString &Valore, bool Spaziato = false, quint8 Allineamento = 0,
+                       int Dimensione = 10, bool Adatta = false, quint8 Opzioni = 0);
+void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, bool Scarta);
+void FastGeneraMostraPdf(const QString &NomeFile, const QString &RigaDocuWare);
+
+// Draws the value at every place the field map gives for the field (section i is page i).
+bool DrawTextPDF(TQuickPDFApp *PDF, TMemIniFile *MappaCampi, const QString &Campo, const QString &Valore, int IdFont,
+                 quint8 Allineamento, int Dimensione, bool Adatta, quint8 Opzioni);
+
+void InizioPdfTotale();
+void DonePdfTotale(bool MostraFinestra);
+// The batch list while collection is on (nullptr otherwise): "code|surname|name|pdf" per document.
+const QStringList *ListaPdfTotale();
+
+// "code|" + surname or company + "|" + name (natural persons only) + "|" from the central registry.
+QString GetRigaDocuWare(const QString &CodiceFiscale);
+void ValoreSeNonZero(const QString &Testo, QString &Risultato);
+int DividiPerEccesso(int A, int B);
+bool ValueRegExists(quint8 Radice, const QString &Chiave);

@@ -1,0 +1,5 @@
+#pragma once
+// Installs the drawn windows of the print subsystem: the fill progress window, the print window
+// of the produced PDFs and the batch window. Called once by the program at start.
+
+void InstallaFinestreStampa();

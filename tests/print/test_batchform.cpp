@@ -1,0 +1,125 @@
+#include "app/archiviodichiaranti.h"
+#include "database/core/attesalock.h"
+#include "print/ui/batchformqt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTableWidget>
+
+namespace {
+const QStringList Chiavi = {CfSocieta, CfSocieta + QStringLiteral("_1"), QStringLiteral("11111111111"),
+                            QStringLiteral("22222222222")};
+
+// The batch window offscreen: shown, its rows loaded, every row ticked when asked, then "Elabora".
+void apriEdElabora(TBatchForm &form, bool selezionaTutti)
+{
+    TBatchFormQt finestra(form);
+    finestra.show();
+    QApplication::processEvents();
+    if (selezionaTutti)
+        finestra.Comando(TBatchFormQt::cmSelezionaTutti);
+    finestra.Comando(TBatchFormQt::cmElabora);
+}
+} // namespace
+
+class DbBatchForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+        for (const QString &k : Chiavi.mid(2))
+            ASSERT_TRUE(TArchivioDichiaranti::Sql(
+                QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Altra\")").arg(GetNomeTabellaRes(3), k)));
+        ImpostaFinestraAttesaLock([](TAttesaLock &) { return false; });  // a refused lock is given up at once
+        PrgConf.CurrDich.CodFiscEsteso = QStringLiteral("CORRENTE_2");
+        PrgConf.CurrDich.CodFiscReale = QStringLiteral("CORRENTE");
+    }
+    void TearDown() override
+    {
+        ImpostaFinestraBatch(nullptr);
+        ImpostaFinestraAttesaLock(nullptr);
+    }
+    bool Esegui(const TBatchEventCallBack &callback, bool selezionaTutti = true, const QString &opzione = QString())
+    {
+        ImpostaFinestraBatch([selezionaTutti](TBatchForm &form) { apriEdElabora(form, selezionaTutti); });
+        return ExecuteBatchForm(callback, true, {}, GetNomeTabellaRes(3), QStringLiteral("key1"), false,
+                                QStringLiteral("Selezione"), opzione, false, true, true);
+    }
+
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+};
+
+TEST_F(DbBatchForm, MenoUnoFermaIlLotto)
+{
+    QStringList chiamate;
+    const bool ok = Esegui([&](const QString &key, bool, bool) {
+        chiamate << key;
+        return chiamate.size() == 3 ? -1 : 0;
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(chiamate, Chiavi.mid(0, 3));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbBatchForm, LockRifiutatoSaltaLaRigaERipristinaIlDichiarante)
+{
+    const TDBParams &p = archivio.archivio.Parametri();
+    TLocks altroPC(p, p.Database, {QStringLiteral("anna"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altroPC.ApriTabellaLocks());
+    ASSERT_EQ(altroPC.StartLockKey(Chiavi[2], QStringLiteral("Stampa"), 1000), 0);
+    QStringList chiavi, reali;
+    const bool ok = Esegui([&](const QString &key, bool, bool) {
+        chiavi << key;
+        reali << PrgConf.CurrDich.CodFiscReale;
+        return 0;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(chiavi, (QStringList{Chiavi[0], Chiavi[1], Chiavi[3]}));
+    EXPECT_EQ(reali, (QStringList{CfSocieta, CfSocieta, Chiavi[3]}));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("CORRENTE_2"));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscReale, QStringLiteral("CORRENTE"));
+    // The batch's own locks are all released.
+    const auto locks = altroPC.LeggiLocks(1000);
+    ASSERT_TRUE(locks.has_value());
+    EXPECT_EQ(locks->size(), 1);
+}
+
+TEST_F(DbBatchForm, NessunIdentificativoElaborato)
+{
+    int chiamate = 0;
+    EXPECT_FALSE(Esegui([&](const QString &, bool, bool) { return ++chiamate; }, false));
+    EXPECT_EQ(chiamate, 0);
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Nessun identificativo elaborato")});
+}
+
+TEST_F(DbBatchForm, LimitiEOpzioni)
+{
+    TBatchForm form({[](const QString &, bool, bool) { return 0; }, nullptr, {}, true, {}, GetNomeTabellaRes(3),
+                     QStringLiteral("key1"), false, QStringLiteral("Selezione"), QStringLiteral("&Archivia"), false, true, true});
+    EXPECT_TRUE(form.OpzioneVisibile && form.Opzione && form.ArchiviazioneVisibile);
+    form.Apertura();
+    EXPECT_EQ(form.Da, Chiavi.first());
+    EXPECT_EQ(form.A, Chiavi.last());
+    EXPECT_EQ(form.Tabella.NumeroRighe(), 4);
+    EXPECT_EQ(form.Selezionati(), 0);
+    EXPECT_EQ(form.Colonne.value(0).Caption, QStringLiteral("Codice"));
+    // A limit changed by hand reloads the rows between the limits, all ticked; a quote stays a value.
+    form.Da = QStringLiteral("1");
+    form.A = QStringLiteral("2");
+    form.LimiteCambiato();
+    EXPECT_EQ(form.Tabella.NumeroRighe(), 1);
+    EXPECT_EQ(form.Selezionati(), 1);
+    form.A = QStringLiteral("2\" or \"1\"=\"1");
+    form.LimiteCambiato();
+    EXPECT_LE(form.Tabella.NumeroRighe(), 1);
+    TBatchForm senza({[](const QString &, bool, bool) { return 0; }, nullptr, {}, true, {}, GetNomeTabellaRes(3),
+                      QStringLiteral("key1"), false, QStringLiteral("Selezione"), QStringLiteral("&Stampa"), false, false, true});
+    EXPECT_TRUE(senza.OpzioneVisibile);
+    EXPECT_FALSE(senza.Opzione || senza.ArchiviazioneVisibile || senza.DefinitivaVisibile);
+    EXPECT_FALSE(ExecuteBatchForm(nullptr, true, {}, GetNomeTabellaRes(3), QStringLiteral("key1"), false, QString(),
+                                  QString(), false, false, true));
+    EXPECT_EQ(host.Mostrati.last().Contenuto,
+              QStringLiteral("BatchEventCallBack = nil\r\nBatchEventParamsCallBack = nil"));
+}

@@ -1,0 +1,76 @@
+#include "aiutopdf.h"
+#include "app/archiviodichiaranti.h"
+#include "database/core/campi.h"
+#include "database/core/filestore.h"
+#include "foundation/core/fileini.h"
+#include "print/core/mappacampi.h"
+#include "print/core/riempimentopdf.h"
+
+#include <QTemporaryDir>
+
+// The cover page of a fixture declaration, its template and map fetched from the file store and
+// its values read straight from the cover-page table, lands in the boxes of the map.
+TEST(DbCopertina, ValoriNeiRiquadri)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+    ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+    const QString chiave = CfSocieta + QStringLiteral("_1");
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(
+        QStringLiteral("update %1 set fr_135 = \"01234567897\", daperiodoi = \"01/01/2024\", aperiodoim = \"31/12/2024\", "
+                       "statosocie = \"1\", codicefis2 = \"RSSMRA80A01H501U\", fr_144 = \"1\", key4 = \"VRDLGU70B02F205X\", "
+                       "key5 = \"15/09/2025\", key6 = \"1\", key99 = \"25091512345678901\" where key1 = \"%2\"")
+            .arg(GetNomeTabellaRes(3), chiave)));
+    QTemporaryDir temp;
+    const TPrgConfDirs dirs = PrgConf.Dirs;
+    PrgConf.Dirs.Temp = temp.path() + QStringLiteral("/");
+    PrgConf.CurrDich.CodFiscEsteso = chiave;
+    PrgConf.CurrDich.CodFiscReale = CfSocieta;
+    PrgConf.ProtocolloEntratel.StampaProtocollo = true;
+
+    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-2025-copertina.ini"));
+    ASSERT_TRUE(mappa);
+    const QString sezione = mappa->ReadSections().value(0);
+    const QStringList campi = mappa->ReadSection(sezione);
+    ASSERT_FALSE(campi.isEmpty());
+    QVariantList valori;
+    for (int i = 0; i < campi.size(); ++i)
+        valori << QVariant();
+    ASSERT_TRUE(GetValoreCampi(GetNomeTabellaRes(3), QStringLiteral("key1"), chiave, campi, valori));
+
+    InizioPdfTotale();
+    QString nome;
+    FastInizializzaPdf(PrgConf.AppInfo.Sigla, CfSocieta, QStringLiteral("2025"), false, 0, nome);
+    fastInitpagepdf(QStringLiteral("kqw-2025-copertina"), QString(), 1, true);
+    for (int i = 0; i < campi.size(); ++i)
+        FastScrivodatopdf(campi[i], valori[i].toString());
+    FastDonePagePdf(nome, 1, false);
+    FastGeneraMostraPdf(nome, GetRigaDocuWare(CfSocieta));
+    ASSERT_TRUE(ListaPdfTotale());
+    EXPECT_EQ(*ListaPdfTotale(), QStringList{CfSocieta + QStringLiteral("|Rossi & Bianchi S.n.c.||") + nome});
+    DonePdfTotale(false);
+    PrgConf.ProtocolloEntratel.StampaProtocollo = false;
+    PrgConf.Dirs = dirs;
+
+    const QList<TParolaPdf> parole = ParolePdf(nome);
+    int verificati = 0;
+    for (int i = 0; i < campi.size(); ++i) {
+        const QString valore = valori[i].toString();
+        if (valore.isEmpty())
+            continue;
+        SCOPED_TRACE(campi[i].toStdString());
+        const TBoxCampo box = NormalizzaBoxCampo(LeggiBoxCampo(mappa->ReadString(sezione, campi[i])));
+        const QList<TParolaPdf> trovate = TrovaParola(parole, valore.split(QLatin1Char(' ')).first());
+        ASSERT_FALSE(trovate.isEmpty());
+        const QRectF riquadro(box.Left, box.Top, box.Width, box.Height);
+        EXPECT_TRUE(std::any_of(trovate.cbegin(), trovate.cend(),
+                                [&](const TParolaPdf &p) { return riquadro.adjusted(-1, -1, 1, 1).contains(p.Box); }));
+        ++verificati;
+    }
+    EXPECT_GE(verificati, 11);
+    // The protocol line of the declaration, and no watermark on a verified declaration.
+    EXPECT_EQ(TrovaParola(parole, QStringLiteral("25091512345678901")).size(), 1);
+    EXPECT_TRUE(TrovaParola(parole, QStringLiteral("NOTA:")).isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

@@ -1,0 +1,184 @@
+#include "aiutopdf.h"
+#include "cartellastampa.h"
+#include "print/core/mappacampi.h"
+#include "print/core/riempimentopdf.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// Fills one document from the template "prova" (three pages) with the values, in batch mode.
+struct TValore {
+    QString campo, valore;
+    quint8 allineamento = 0;
+    bool spaziato = false;
+};
+} // namespace
+
+class RiempimentoPdf : public TProvaStampa {
+protected:
+    void SetUp() override
+    {
+        TProvaStampa::SetUp();
+        verificata = PrgConf.GestioneVerificata;
+        PrgConf.GestioneVerificata = true;
+        radice = PrgConf.AppInfo.RootBase;
+        PrgConf.AppInfo.RootBase = QStringLiteral("Marendil/");
+        ScriviPdf(QStringLiteral("prova.pdf"), {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")});
+        QFile mappa(Percorso(QStringLiteral("prova.ini")));
+        ASSERT_TRUE(mappa.open(QIODevice::WriteOnly));
+        mappa.write("[Prima]\r\nsinistra=100;100;200;20;\r\nDESTRA=100;150;200;20;\r\ncentro=100;200;200;20;\r\n"
+                    "negativo=300;320;-200;-20;\r\nspaziato=100;600;300;20;\r\ndoppio=50;400;200;20;\r\n"
+                    "[Seconda]\r\n[Terza]\r\ndoppio=60;500;200;20;\r\n");
+    }
+    void TearDown() override
+    {
+        PrgConf.GestioneVerificata = verificata;
+        PrgConf.AppInfo.RootBase = radice;
+        DonePdfTotale(false);
+        TProvaStampa::TearDown();
+    }
+    QString Riempi(const QList<TValore> &valori, bool Verificata, const QString &codice = QStringLiteral("01234567897"))
+    {
+        InizioPdfTotale();
+        QString nome;
+        FastInizializzaPdf(QStringLiteral("KQW"), codice, QStringLiteral("2025"), false, 0, nome);
+        for (int pagina = 1; pagina <= 1; ++pagina) {
+            fastInitpagepdf(QStringLiteral("prova"), QString(), pagina, Verificata);
+            for (const TValore &v : valori)
+                FastScrivodatopdf(v.campo, v.valore, v.spaziato, v.allineamento, 10, false, 0);
+            FastDonePagePdf(nome, pagina, false);
+        }
+        FastGeneraMostraPdf(nome, codice + QStringLiteral("|||"));
+        return nome;
+    }
+    bool verificata = false;
+    QString radice;
+};
+
+TEST(MappaCampi, LetturaDelleMisure)
+{
+    struct TCaso {
+        const char *valore;
+        TBoxCampo box;
+    };
+    const QList<TCaso> casi = {
+        {"100;200;-50;-12;", {50, 188, 50, 12}},
+        {"10,5;20;30;40;", {10.5, 20, 30, 40}},
+        {"100.5;20;30;40;", {0, 20, 30, 40}},
+        {"10;20;30;40", {10, 20, 30, 0}},
+        {"10;20;30;40;50;60;", {10, 20, 30, 40}},
+        {"x;20;;", {0, 20, 0, 0}},
+    };
+    for (const TCaso &c : casi)
+        EXPECT_EQ(NormalizzaBoxCampo(LeggiBoxCampo(QString::fromLatin1(c.valore))), c.box) << c.valore;
+}
+
+TEST_F(RiempimentoPdf, GeometriaEDecorazioni)
+{
+    const QString pdf = Riempi({{QStringLiteral("SINISTRA"), QStringLiteral("Sinistra"), 0},
+                                {QStringLiteral("destra"), QStringLiteral("Destra"), 2},
+                                {QStringLiteral("centro"), QStringLiteral("Centro"), 1},
+                                {QStringLiteral("negativo"), QStringLiteral("Negativo"), 0},
+                                {QStringLiteral("doppio"), QStringLiteral("Doppio"), 0},
+                                {QStringLiteral("spaziato"), QStringLiteral("12345"), 0, true},
+                                {QStringLiteral("assente"), QStringLiteral("Nessuno"), 0}},
+                               false);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const QList<TParolaPdf> parole = ParolePdf(pdf);
+    const auto una = [&](const QString &testo) {
+        const QList<TParolaPdf> t = TrovaParola(parole, testo);
+        EXPECT_EQ(t.size(), 1) << testo.toStdString();
+        return t.value(0);
+    };
+    struct TAttesa {
+        QString testo;
+        double top, height;  // the box on the page
+        double x;            // left end, right end or centre by alignment
+        int allineamento;
+    };
+    const QList<TAttesa> attese = {
+        {QStringLiteral("Sinistra"), 100, 20, 102, 0},
+        {QStringLiteral("Destra"), 150, 20, 298, 2},
+        {QStringLiteral("Centro"), 200, 20, 200, 1},
+        {QStringLiteral("Negativo"), 300, 20, 102, 0},
+    };
+    for (const TAttesa &a : attese) {
+        SCOPED_TRACE(a.testo.toStdString());
+        const TParolaPdf p = una(a.testo);
+        EXPECT_EQ(p.Pagina, 1);
+        EXPECT_GE(p.Box.top(), a.top - 1);
+        EXPECT_LE(p.Box.bottom(), a.top + a.height + 1);
+        const double x = a.allineamento == 0 ? p.Box.left() : a.allineamento == 2 ? p.Box.right() : p.Box.center().x();
+        EXPECT_NEAR(x, a.x, 1);
+    }
+    // A key of two sections is drawn on both pages, each in its own box.
+    const QList<TParolaPdf> doppio = TrovaParola(parole, QStringLiteral("Doppio"));
+    ASSERT_EQ(doppio.size(), 2);
+    EXPECT_EQ(doppio[0].Pagina, 1);
+    EXPECT_NEAR(doppio[0].Box.left(), 52, 1);
+    EXPECT_EQ(doppio[1].Pagina, 3);
+    EXPECT_NEAR(doppio[1].Box.left(), 62, 1);
+    EXPECT_GE(doppio[1].Box.top(), 499);
+    // Spaced output: each digit a word of its own, at size 12.
+    for (const QChar c : QStringLiteral("12345"))
+        EXPECT_EQ(TrovaParola(parole, c).size(), 1) << c.toLatin1();
+    EXPECT_NEAR(una(QStringLiteral("1")).Box.height(), 12 * 0.786, 0.3);  // Courier Bold's height at 12
+    EXPECT_TRUE(TrovaParola(parole, QStringLiteral("Nessuno")).isEmpty());
+    // Unverified: the watermark and its note on every page.
+    EXPECT_EQ(TrovaParola(parole, QStringLiteral("NOTA:")).size(), 3);
+    EXPECT_EQ(TrovaParola(parole, QStringLiteral("Conforme")).size(), 3);
+    EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(QLatin1Char('\n')).toStdString();
+
+    const QString verificato = Riempi({{QStringLiteral("centro"), QStringLiteral("Centro"), 1}}, true);
+    EXPECT_TRUE(TrovaParola(ParolePdf(verificato), QStringLiteral("NOTA:")).isEmpty());
+}
+
+TEST_F(RiempimentoPdf, NomiDiFileEListaDelLotto)
+{
+    QString nome;
+    FastInizializzaPdf(QStringLiteral("KQW"), QStringLiteral("../RSSMRA80A01H501U"), QStringLiteral("20/25"), true, 0, nome);
+    EXPECT_EQ(QFileInfo(nome).fileName(), QStringLiteral("RSSMRA80A01H501U-KQW-2025.PDF"));
+    EXPECT_EQ(QFileInfo(nome).absolutePath(), QFileInfo(PrgConf.Dirs.Documenti).absolutePath());
+    FastInizializzaPdf(QStringLiteral("KQW"), QString(36, QLatin1Char('A')), QString(), false, 0, nome);
+    EXPECT_EQ(QFileInfo(nome).fileName(), QString(35, QLatin1Char('A')) + QStringLiteral(".PDF"));
+    FastGeneraMostraPdf(nome, QString());  // no page: nothing produced, and said so
+    EXPECT_EQ(messaggi.Testi().value(0), QStringLiteral("File non trovato : ") + nome);
+
+    // An empty file left by a failed run is replaced, and the document is listed.
+    const QString stantio = Percorso(QStringLiteral("01234567897-KQW-2025.PDF"));
+    QFile(stantio).open(QIODevice::WriteOnly);
+    const QString prodotto = Riempi({{QStringLiteral("centro"), QStringLiteral("Centro"), 1}}, true);
+    EXPECT_EQ(prodotto, stantio);
+    EXPECT_GT(QFileInfo(stantio).size(), 0);
+    ASSERT_TRUE(ListaPdfTotale());
+    EXPECT_EQ(*ListaPdfTotale(), QStringList{QStringLiteral("01234567897|||") + stantio});
+
+    // A document whose pages were all discarded is not listed.
+    FastInizializzaPdf(QStringLiteral("KQW"), QStringLiteral("09876543217"), QStringLiteral("2025"), false, 0, nome);
+    fastInitpagepdf(QStringLiteral("prova"), QString(), 1, true);
+    FastDonePagePdf(nome, 1, true);
+    FastGeneraMostraPdf(nome, QStringLiteral("09876543217|||"));
+    EXPECT_FALSE(QFileInfo::exists(nome));
+    EXPECT_EQ(ListaPdfTotale()->size(), 1);
+}
+
+TEST_F(RiempimentoPdf, TrePagineDaUnModelloConCampiUnici)
+{
+    ASSERT_TRUE(QFile::copy(PercorsoDatiTest(QStringLiteral("../../data/kqw-2025-copertina.pdf")),
+                            Percorso(QStringLiteral("kqw-2025-copertina.pdf"))));
+    InizioPdfTotale();
+    QString nome;
+    FastInizializzaPdf(QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral("2025"), false, 0, nome);
+    for (int pagina = 1; pagina <= 3; ++pagina) {
+        fastInitpagepdf(QStringLiteral("kqw-2025-copertina"), QString(), pagina, true);
+        FastDonePagePdf(nome, pagina, false);
+    }
+    FastGeneraMostraPdf(nome, QString());
+    EXPECT_EQ(PaginePdf(nome), 3);
+    const QStringList campi = NomiCampiPdf(nome);
+    EXPECT_EQ(campi.size(), 3 * 15);
+    EXPECT_EQ(QSet<QString>(campi.cbegin(), campi.cend()).size(), campi.size());
+    for (int pagina = 1; pagina <= 3; ++pagina)
+        EXPECT_TRUE(campi.contains(QStringLiteral("key1__%1").arg(pagina)));
+}
