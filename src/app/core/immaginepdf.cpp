@@ -6,13 +6,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-bool DUDEImageToPDF(const QString &NomeImmagine, const QString &NomePdf, bool Flag)
+bool ScriviImmagineInPdf(const QString &NomeImmagine, const QString &NomePdf, int Dpi)
 {
-    (void)Flag;
     const QImage immagine(NomeImmagine);
     if (immagine.isNull())
         return false;
-    constexpr int Dpi = 96;
     QFile::remove(NomePdf);
     {
         QPdfWriter pdf(NomePdf);
@@ -28,4 +26,10 @@ bool DUDEImageToPDF(const QString &NomeImmagine, const QString &NomePdf, bool Fl
             return false;
     }
     return QFile(NomePdf).size() > 0;
+}
+
+bool DUDEImageToPDF(const QString &NomeImmagine, const QString &NomePdf, bool Flag)
+{
+    (void)Flag;
+    return ScriviImmagineInPdf(NomeImmagine, NomePdf, 96);
 }

@@ -6,3 +6,7 @@
 // True when the PDF was written; an image that cannot be read writes nothing. Flag is kept for
 // the callers of the printing services and changes nothing here.
 bool DUDEImageToPDF(const QString &NomeImmagine, const QString &NomePdf, bool Flag);
+
+// The image file as a one-page PDF whose page is the image at Dpi dots per inch (72: a pixel is a
+// point). False when the image cannot be read or the PDF was not written.
+bool ScriviImmagineInPdf(const QString &NomeImmagine, const QString &NomePdf, int Dpi);

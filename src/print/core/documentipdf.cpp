@@ -1,5 +1,6 @@
 #include "print/core/documentipdf.h"
 
+#include "app/core/immaginepdf.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/fileinuso.h"
 #include "foundation/core/messaggi.h"
@@ -10,10 +11,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 #include <memory>
@@ -116,24 +113,7 @@ bool ImageToPDF(const QString &FileImmagine, const QString &FilePDF)
     if (!QFile::exists(FileImmagine))
         return false;
     try {
-        const QImage immagine(FileImmagine);
-        if (immagine.isNull())
-            return false;
-        QFile::remove(FilePDF);
-        {
-            // At 72 dots per inch a pixel is a point: the page is the image's size.
-            QPdfWriter pdf(FilePDF);
-            pdf.setResolution(72);
-            pdf.setPageSize(QPageSize(QSizeF(immagine.width(), immagine.height()), QPageSize::Point));
-            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-            QPainter pittore;
-            if (!pittore.begin(&pdf))
-                return false;
-            pittore.drawImage(QRect(QPoint(0, 0), immagine.size()), immagine);
-            if (!pittore.end())
-                return false;
-        }
-        return QFile(FilePDF).size() > 0;
+        return ScriviImmagineInPdf(FileImmagine, FilePDF, 72);
     } catch (...) {
         ViewEccezione(QStringLiteral("ImageToPDF"),
                       {QStringLiteral("File Img: ") + FileImmagine, QStringLiteral("File Pdf: ") + FilePDF});
