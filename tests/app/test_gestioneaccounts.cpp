@@ -6,6 +6,7 @@
 #include "app/core/gestioneaccounts.h"
 #include "app/core/loginaccount.h"
 #include "app/core/schedaaccount.h"
+#include "app/core/strumenti.h"
 #include "support/testsupport.h"
 
 #include <QDate>
@@ -183,7 +184,8 @@ TEST_F(DbGestioneAccounts, SchedaNuovaEModificata)
 TEST_F(DbGestioneAccounts, IlManagerSenzaLoginSoloFinoAlPrimoAmministratore)
 {
     EXPECT_FALSE(IsUtenteAmministratore());
-    OpenAccountsManagerForm(false);
+    EXPECT_FALSE(RichiediDirittiAmministratore());
+    EXPECT_TRUE(EseguiComandoStrumenti(IdGestioneAccounts, 0));
     EXPECT_EQ(finestre.manager, 1);
     EXPECT_EQ(finestre.login, 0);
 
