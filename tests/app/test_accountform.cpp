@@ -1,42 +1,27 @@
 // The account windows show their core state: the account window's enabled boxes and focus after
 // a refused "OK", the login window's password box of an expired account, the manager's list.
 
-#include "app/core/accounts.h"
+#include "archivioaccounts.h"
+
 #include "app/core/gestioneaccounts.h"
 #include "app/core/loginaccount.h"
 #include "app/core/schedaaccount.h"
 #include "app/ui/accountform.h"
 #include "app/ui/accountloginform.h"
 #include "app/ui/accountsmanagerform.h"
-#include "support/testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <sodium.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class DbAccountForm : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RICHIEDI_BACKEND();
-        ASSERT_TRUE(archivio.Apri());
-        ImpostaCostoHashPassword(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-    }
-    void TearDown() override { RipristinaCostoHashPassword(); }
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-};
+class DbAccountForm : public TProvaAccounts {};
 
 } // namespace
 
@@ -65,7 +50,7 @@ TEST_F(DbAccountForm, OKRifiutatoTieneLaFinestraEIlFuoco)
     form.EditNomeAccount->setText(QStringLiteral("Lucia"));
     form.EditPsw->setText(QStringLiteral("segreto1"));
     form.EditPswConferma->setText(QStringLiteral("SEGRETO1"));
-    form.EditAccountScadeIl->setText(QDate::currentDate().addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
+    form.EditAccountScadeIl->setText(DataDaOggi(30));
     form.findChild<QPushButton *>(QStringLiteral("ButtonOk"))->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(GetTipoAccount(QStringLiteral("lucia")), taUtenteStandard);
@@ -74,11 +59,7 @@ TEST_F(DbAccountForm, OKRifiutatoTieneLaFinestraEIlFuoco)
 
 TEST_F(DbAccountForm, LoginDisabilitaLaPasswordDiUnAccountScaduto)
 {
-    TAccountData d;
-    d.NomeAccount = QStringLiteral("Lucia");
-    d.Tipo = taUtenteStandard;
-    d.Password = QStringLiteral("segreto2");
-    d.DataScadenzaAccount = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    TAccountData d = NuovoAccount(QStringLiteral("Lucia"), taUtenteStandard, QStringLiteral("segreto2"), DataDaOggi(0));
     ASSERT_TRUE(SalvaAccount(d));
     d.NomeAccount = QStringLiteral("Mario");
     d.Tipo = taAmministratore;
@@ -106,11 +87,7 @@ TEST_F(DbAccountForm, LoginDisabilitaLaPasswordDiUnAccountScaduto)
 
 TEST_F(DbAccountForm, IlManagerMostraLElenco)
 {
-    TAccountData d;
-    d.NomeAccount = QStringLiteral("Mario");
-    d.Password = QStringLiteral("segreto1");
-    d.DirittiDiStampa = 1;
-    ASSERT_TRUE(SalvaAccount(d));
+    ASSERT_TRUE(SalvaAccount(NuovoAccount(QStringLiteral("Mario"), taAmministratore, QStringLiteral("segreto1"))));
     TElencoAccounts elenco;
     TAccountsManagerForm form(elenco);
     form.show();

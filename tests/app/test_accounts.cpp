@@ -2,66 +2,39 @@
 // passwords, hashes that cannot be turned back, the last administrator, and a change of columns
 // that keeps the rows.
 
-#include "app/core/accounts.h"
+#include "archivioaccounts.h"
+
 #include "database/core/accessodati.h"
 #include "database/core/campi.h"
 #include "foundation/core/credenziali.h"
 #include "foundation/core/testi.h"
-#include "support/testsupport.h"
-
-#include <QDate>
-
-#include <sodium.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-QString data(int giorni)
-{
-    return QDate::currentDate().addDays(giorni).toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 TAccountData account(const QString &nome, int tipo, const QString &password, const QString &scadenza = {})
 {
-    TAccountData d;
-    d.NomeAccount = nome;
-    d.Tipo = tipo;
-    d.Password = password;
-    d.DataScadenzaAccount = scadenza;
-    d.DirittiDiStampa = tipo == taAmministratore ? 1 : 0;
+    TAccountData d = NuovoAccount(nome, tipo, password, scadenza);
     d.Descrizione = QStringLiteral("Studio");
     return d;
 }
 
-class DbAccounts : public ::testing::Test {
+class DbAccounts : public TProvaAccounts {
 protected:
-    void SetUp() override
-    {
-        RICHIEDI_BACKEND();
-        ASSERT_TRUE(archivio.Apri());
-        ImpostaCostoHashPassword(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-    }
-    void TearDown() override { RipristinaCostoHashPassword(); }
-
     QString psw(const QString &nome)
     {
         return SQLGetValoreCampo(NomeTabellaAccounts, QStringLiteral("key1"), nome, QStringLiteral("psw"), QString(), false)
             .toString();
     }
-
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
 };
 
 } // namespace
 
 TEST_F(DbAccounts, TipiEScadenze)
 {
-    ASSERT_TRUE(SalvaAccount(account(QStringLiteral("Mario"), taAmministratore, QStringLiteral("segreto1"), data(-10))));
-    ASSERT_TRUE(SalvaAccount(account(QStringLiteral("Lucia"), taUtenteStandard, QStringLiteral("segreto2"), data(0))));
-    ASSERT_TRUE(SalvaAccount(account(QStringLiteral("Anna"), taUtenteStandard, QStringLiteral("segreto3"), data(1))));
-    ASSERT_TRUE(SalvaAccount(account(QStringLiteral("Paolo"), taUtenteStandard, QStringLiteral("segreto4"), data(-1))));
+    ASSERT_TRUE(SalvaAccount(account(QStringLiteral("Mario"), taAmministratore, QStringLiteral("segreto1"), DataDaOggi(-10))));
+    ASSERT_TRUE(SalvaAccount(account(QStringLiteral("Lucia"), taUtenteStandard, QStringLiteral("segreto2"), DataDaOggi(0))));
+    ASSERT_TRUE(SalvaAccount(account(QStringLiteral("Anna"), taUtenteStandard, QStringLiteral("segreto3"), DataDaOggi(1))));
+    ASSERT_TRUE(SalvaAccount(account(QStringLiteral("Paolo"), taUtenteStandard, QStringLiteral("segreto4"), DataDaOggi(-1))));
     ASSERT_TRUE(SalvaAccount(account(QStringLiteral("Sara"), taUtenteStandard, QStringLiteral("segreto5"))));
     ASSERT_TRUE(InsertValoreCampo(NomeTabellaAccounts, {QStringLiteral("key1"), QStringLiteral("tipoaccount")},
                                   {QStringLiteral("Strano"), 5}));
@@ -85,7 +58,7 @@ TEST_F(DbAccounts, TipiEScadenze)
     TAccountData letto;
     ASSERT_TRUE(LeggiAccount(QStringLiteral("anna"), letto));
     EXPECT_EQ(letto.NomeAccount, QStringLiteral("Anna"));
-    EXPECT_EQ(letto.DataScadenzaAccount, data(1));
+    EXPECT_EQ(letto.DataScadenzaAccount, DataDaOggi(1));
     EXPECT_EQ(letto.DirittiDiStampa, 0);
     EXPECT_EQ(letto.Descrizione, QStringLiteral("Studio"));
     EXPECT_TRUE(letto.Password.isEmpty());  // never read back
@@ -162,7 +135,7 @@ TEST_F(DbAccounts, UnaTabellaConAltreColonneTieneLeRighe)
     ASSERT_TRUE(InsertValoreCampo(NomeTabellaAccounts, colonne,
                                   {QStringLiteral("Mario"), 0, QString(), 1, scramblata, QStringLiteral("Titolare")}));
     ASSERT_TRUE(InsertValoreCampo(NomeTabellaAccounts, colonne,
-                                  {QStringLiteral("Lucia"), 1, data(30), 0, QString(), QStringLiteral("Segreteria")}));
+                                  {QStringLiteral("Lucia"), 1, DataDaOggi(30), 0, QString(), QStringLiteral("Segreteria")}));
 
     ASSERT_TRUE(VerificaTabellaAccounts());
     EXPECT_EQ(GetListaCampiTabella(NomeTabellaAccounts), ListaCampiAccounts());
@@ -173,7 +146,7 @@ TEST_F(DbAccounts, UnaTabellaConAltreColonneTieneLeRighe)
     EXPECT_FALSE(VerificaPasswordAccount(QStringLiteral("Lucia"), QString()));
     TAccountData letto;
     ASSERT_TRUE(LeggiAccount(QStringLiteral("Lucia"), letto));
-    EXPECT_EQ(letto.DataScadenzaAccount, data(30));
+    EXPECT_EQ(letto.DataScadenzaAccount, DataDaOggi(30));
     EXPECT_EQ(letto.Descrizione, QStringLiteral("Segreteria"));
     EXPECT_EQ(GetNumeroAmministratori(), 1);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();

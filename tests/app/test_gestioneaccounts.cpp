@@ -1,35 +1,19 @@
 // The account window's checks in their order, the login with its slowing down, the manager behind
 // the administrator login, its commands and the installation's service code.
 
+#include "archivioaccounts.h"
+
 #include "app/core/accesso.h"
-#include "app/core/accounts.h"
 #include "app/core/gestioneaccounts.h"
 #include "app/core/loginaccount.h"
 #include "app/core/schedaaccount.h"
 #include "app/core/strumenti.h"
-#include "support/testsupport.h"
-
-#include <QDate>
-
-#include <sodium.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-QString data(int giorni)
-{
-    return QDate::currentDate().addDays(giorni).toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 void salva(const QString &nome, int tipo, const QString &password, const QString &scadenza = {})
 {
-    TAccountData d;
-    d.NomeAccount = nome;
-    d.Tipo = tipo;
-    d.Password = password;
-    d.DataScadenzaAccount = scadenza;
-    ASSERT_TRUE(SalvaAccount(d));
+    ASSERT_TRUE(SalvaAccount(NuovoAccount(nome, tipo, password, scadenza)));
 }
 
 // The windows as a user would drive them: each test sets what the login types and what the
@@ -62,27 +46,25 @@ struct TFinestreProva {
     }
 };
 
-class DbGestioneAccounts : public ::testing::Test {
+class DbGestioneAccounts : public TProvaAccounts {
 protected:
     void SetUp() override
     {
-        RICHIEDI_BACKEND();
-        ASSERT_TRUE(archivio.Apri());
-        ImpostaCostoHashPassword(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+        TProvaAccounts::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         AzzeraTentativiAccesso();
         ImpostaUtenteConnesso(QString());
         finestre.installa();
     }
     void TearDown() override
     {
-        RipristinaCostoHashPassword();
+        TProvaAccounts::TearDown();
         ImpostaFinestreAccounts({});
         ImpostaOrologioAccesso({});
         ImpostaUtenteConnesso(QString());
     }
 
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
     TFinestreProva finestre;
 };
 
@@ -113,7 +95,7 @@ TEST_F(DbGestioneAccounts, ControlliDiOKNelLoroOrdine)
         s.Password = QLatin1String(c.psw);
         s.ConfermaPassword = QLatin1String(c.conferma);
         const QString scadenza = QLatin1String(c.scadenzaPsw);
-        s.ScadenzaPassword = scadenza == QLatin1String("oggi") ? data(0) : scadenza == QLatin1String("ieri") ? data(-1) : scadenza;
+        s.ScadenzaPassword = scadenza == QLatin1String("oggi") ? DataDaOggi(0) : scadenza == QLatin1String("ieri") ? DataDaOggi(-1) : scadenza;
         host.Mostrati.clear();
         EXPECT_FALSE(s.Conferma()) << c.messaggio;
         EXPECT_EQ(host.Testi(), QStringList{QString::fromUtf8(c.messaggio)});
@@ -131,12 +113,12 @@ TEST_F(DbGestioneAccounts, SchedaNuovaEModificata)
     EXPECT_FALSE(s.ScadeIlAbilitato);
     EXPECT_TRUE(s.DirittiStampa);
     EXPECT_FALSE(s.DirittiStampaAbilitato);
-    EXPECT_EQ(s.ScadenzaPassword, data(90));
+    EXPECT_EQ(s.ScadenzaPassword, DataDaOggi(90));
     s.CambiaTipo(taUtenteStandard);
     EXPECT_TRUE(s.ScadeIlAbilitato);
     EXPECT_TRUE(s.DirittiStampaAbilitato);
     EXPECT_FALSE(s.DirittiStampa);
-    s.ScadeIl = data(30);
+    s.ScadeIl = DataDaOggi(30);
     s.Password = s.ConfermaPassword = QStringLiteral("segreto1");
     s.CambiaDisabilitaScadenza(true);
     EXPECT_TRUE(s.ScadenzaPassword.isEmpty());
@@ -146,7 +128,7 @@ TEST_F(DbGestioneAccounts, SchedaNuovaEModificata)
     TAccountData d;
     ASSERT_TRUE(LeggiAccount(QStringLiteral("Mario"), d));
     EXPECT_EQ(d.Tipo, taUtenteStandard);
-    EXPECT_EQ(d.DataScadenzaAccount, data(30));
+    EXPECT_EQ(d.DataScadenzaAccount, DataDaOggi(30));
     EXPECT_EQ(d.DisabilitaScadenzaPassword, 1);
     EXPECT_TRUE(d.DataScadenzaPassword.isEmpty());
     EXPECT_EQ(d.DirittiDiStampa, 0);
@@ -234,7 +216,7 @@ TEST_F(DbGestioneAccounts, IlManagerSenzaLoginSoloFinoAlPrimoAmministratore)
 TEST_F(DbGestioneAccounts, LoginMessaggiEScaduti)
 {
     salva(QStringLiteral("Mario"), taAmministratore, QStringLiteral("segreto1"));
-    salva(QStringLiteral("Lucia"), taUtenteStandard, QStringLiteral("segreto2"), data(0));
+    salva(QStringLiteral("Lucia"), taUtenteStandard, QStringLiteral("segreto2"), DataDaOggi(0));
     TLoginAccount l(QStringLiteral("Lucia"), true);
     l.Carica();
     EXPECT_EQ(l.Nomi(), (QStringList{QStringLiteral("Lucia"), QStringLiteral("Mario")}));

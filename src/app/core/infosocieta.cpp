@@ -64,6 +64,17 @@ QString nomeSicuro(const QString &denominazione)
     return r.simplified().left(150);
 }
 
+// The central registry by name in the selection window; true with the chosen row current.
+bool sceltaRegistro(TTabellaDati &dati)
+{
+    const QString registro = GetNomeTabellaRes(IdResRegistro);
+    return !registro.isEmpty() &&
+           LeggiTabellaDati(SQLSelect({QStringLiteral("key1, part_iva, cogn_rag_s, nome")}) + SQLFrom(registro) +
+                                SQLOrderBy({QStringLiteral("cogn_rag_s")}, true),
+                            dati) &&
+           ViewDBGridFormLarghezzeAuto(dati, {}, {}, QStringLiteral("Anagrafica"), QString(), QString(), IdResRegistro);
+}
+
 } // namespace
 
 const QStringList TInfoSocieta::NomiTipoSocieta{QStringLiteral("S.p.A."), QStringLiteral("S.r.l."), QStringLiteral("S.a.s."),
@@ -313,14 +324,8 @@ bool TInfoSocieta::SalvaSuFile(const QString &NomeFile)
 
 bool TInfoSocieta::ScegliSocieta()
 {
-    const QString registro = GetNomeTabellaRes(IdResRegistro);
-    if (registro.isEmpty())
-        return false;
     TTabellaDati dati;
-    if (!LeggiTabellaDati(SQLSelect({QStringLiteral("key1, part_iva, cogn_rag_s, nome")}) + SQLFrom(registro) +
-                              SQLOrderBy({QStringLiteral("cogn_rag_s")}, true),
-                          dati) ||
-        !ViewDBGridFormLarghezzeAuto(dati, {}, {}, QStringLiteral("Anagrafica"), QString(), QString(), IdResRegistro))
+    if (!sceltaRegistro(dati))
         return false;
     PartitaIVA = dati.Valore(dati.RigaCorrente, 0).toString().trimmed();
     Denominazione = dati.Valore(dati.RigaCorrente, 2).toString().trimmed();
@@ -330,14 +335,8 @@ bool TInfoSocieta::ScegliSocieta()
 bool TInfoSocieta::ScegliPersona(TGrigliaPersone Griglia, int Riga)
 {
     TGrigliaSocieta &g = Persone[Griglia];
-    const QString registro = GetNomeTabellaRes(IdResRegistro);
-    if (Riga < 1 || Riga >= g.Righe() || registro.isEmpty())
-        return false;
     TTabellaDati dati;
-    if (!LeggiTabellaDati(SQLSelect({QStringLiteral("key1, part_iva, cogn_rag_s, nome")}) + SQLFrom(registro) +
-                              SQLOrderBy({QStringLiteral("cogn_rag_s")}, true),
-                          dati) ||
-        !ViewDBGridFormLarghezzeAuto(dati, {}, {}, QStringLiteral("Anagrafica"), QString(), QString(), IdResRegistro))
+    if (Riga < 1 || Riga >= g.Righe() || !sceltaRegistro(dati))
         return false;
     g.Codici[Riga] = dati.Valore(dati.RigaCorrente, 0).toString().trimmed();
     AggiornaNome(Griglia, Riga);
