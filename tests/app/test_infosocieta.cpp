@@ -213,6 +213,25 @@ TEST_F(InfoSocieta, FileSocAndataERitorno)
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 
+TEST_F(InfoSocieta, FileDanneggiatoDaiValoriPredefiniti)
+{
+    const QString file = cartella.filePath(QStringLiteral("guasto.soc"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    static const char guasto[] = "[TIPO AZIENDA]\r\nTIPO=9\r\nUNIPERSONALE=forse\r\n[TIPO AMMINISTRAZIONE]\r\nTIPO=x\r\n"
+            "[PRESIDENTE]\r\nROWCOUNT=-5\r\n\xff\xfe\x00garbage\r\n[CONTROLLO CONTABILE]\r\nTIPO=7\r\n[REA]\r\nNUMERO=42";
+    f.write(guasto, sizeof(guasto) - 1);  // the NUL byte too
+    f.close();
+    TInfoSocieta i;
+    ASSERT_TRUE(i.Carica(file));
+    EXPECT_EQ(i.TipoSocieta, tsSpa);
+    EXPECT_EQ(i.TipoAmministrazione, amCdA);
+    EXPECT_EQ(i.ControlloContabile, ccNessuno);
+    EXPECT_EQ(i.Persone[gpPresidente].Righe(), 2);
+    EXPECT_EQ(i.NumeroRea, QStringLiteral("42"));
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
 TEST_F(InfoSocieta, ConvalidaDellaPartitaIVA)
 {
     TInfoSocieta i;

@@ -64,6 +64,13 @@ QString nomeSicuro(const QString &denominazione)
     return r.simplified().left(150);
 }
 
+// A number of the file within its range; anything else (a damaged file) gives the default.
+int intero(const TMemIniFile &ini, const QString &sezione, const QString &chiave, int minimo, int massimo, int predefinito)
+{
+    const int valore = ini.ReadInteger(sezione, chiave, predefinito);
+    return valore >= minimo && valore <= massimo ? valore : predefinito;
+}
+
 // The central registry by name in the selection window; true with the chosen row current.
 bool sceltaRegistro(TTabellaDati &dati)
 {
@@ -233,16 +240,16 @@ bool TInfoSocieta::Carica(const QString &NomeFile)
         NumeroRea = ini.ReadString(QStringLiteral("REA"), QStringLiteral("NUMERO"));
         UfficioRegistroImprese = ini.ReadString(QStringLiteral("REGISTRO IMPRESE"), QStringLiteral("IMPRESE"));
         NumeroRegistroImprese = ini.ReadString(QStringLiteral("REGISTRO IMPRESE"), QStringLiteral("NUMERO"));
-        TipoSocieta = std::clamp(ini.ReadInteger(QStringLiteral("TIPO AZIENDA"), QStringLiteral("TIPO"), tsSpa), 0, 3);
+        TipoSocieta = intero(ini, QStringLiteral("TIPO AZIENDA"), QStringLiteral("TIPO"), tsSpa, tsSnc, tsSpa);
         Unipersonale = ini.ReadBool(QStringLiteral("TIPO AZIENDA"), QStringLiteral("UNIPERSONALE"), false);
         DataGovernance = ini.ReadString(QStringLiteral("TIPO AZIENDA"), QStringLiteral("GOVERNANCE"), DataNonImpostata);
         TipoAmministrazione =
-            std::clamp(ini.ReadInteger(QStringLiteral("TIPO AMMINISTRAZIONE"), QStringLiteral("TIPO"), amCdA), 0, 2);
+            intero(ini, QStringLiteral("TIPO AMMINISTRAZIONE"), QStringLiteral("TIPO"), amAmministratoreUnico, amLiquidatore, amCdA);
         ScadenzaAmministrazione =
             ini.ReadString(QStringLiteral("TIPO AMMINISTRAZIONE"), QStringLiteral("SCADENZA"), DataNonImpostata);
         ScadenzaCollegio = ini.ReadString(QStringLiteral("PRESIDENTE CS"), QStringLiteral("SCADENZA"), DataNonImpostata);
         ControlloContabile =
-            std::clamp(ini.ReadInteger(QStringLiteral("CONTROLLO CONTABILE"), QStringLiteral("TIPO"), ccNessuno), -1, 2);
+            intero(ini, QStringLiteral("CONTROLLO CONTABILE"), QStringLiteral("TIPO"), ccNessuno, ccRevisoreContabile, ccNessuno);
         ScadenzaControlloContabile = ini.ReadString(QStringLiteral("CONTROLLO CONTABILE"), QStringLiteral("SCADENZA"));
         for (auto &riga : Azioni)
             riga.fill(QString());
@@ -251,7 +258,7 @@ bool TInfoSocieta::Carica(const QString &NomeFile)
                 Azioni[r][c] = ini.ReadString(QStringLiteral("AZIONI"), QStringLiteral("AZIONI*") + chiaveCella(c, r));
         for (int g = 0; g < NumeroGrigliePersone; ++g) {
             TGrigliaSocieta &griglia = Persone[g];
-            griglia.ImpostaRighe(std::clamp(ini.ReadInteger(SezioniPersone[g], QStringLiteral("ROWCOUNT"), 1), 1, 100));
+            griglia.ImpostaRighe(intero(ini, SezioniPersone[g], QStringLiteral("ROWCOUNT"), 1, 100, 1));
             griglia.Svuota();
             for (int r = 1; r < griglia.Righe(); ++r)
                 griglia.Codici[r] = ini.ReadString(SezioniPersone[g], QStringLiteral("CF*") + chiaveCella(1, r));
