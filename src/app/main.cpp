@@ -3,7 +3,7 @@
 #include "app/core/canalefamiglia.h"
 #include "app/core/edizione.h"
 #include "app/core/serviziavvio.h"
-#include "app/ui/accountsmanagerform.h"
+#include "app/ui/accounts/accountsmanagerform.h"
 #include "app/ui/aggiornform.h"
 #include "app/ui/calcform.h"
 #include "app/ui/forminfosocieta.h"

@@ -2,7 +2,7 @@
 // Shared by the account tests: a throwaway archive whose password hashes cost the minimum, the
 // account of a row, and dates counted from today.
 
-#include "app/core/accounts.h"
+#include "app/core/accounts/accounts.h"
 #include "support/testsupport.h"
 
 #include <QDate>

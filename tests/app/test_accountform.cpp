@@ -3,12 +3,12 @@
 
 #include "archivioaccounts.h"
 
-#include "app/core/gestioneaccounts.h"
-#include "app/core/loginaccount.h"
-#include "app/core/schedaaccount.h"
-#include "app/ui/accountform.h"
-#include "app/ui/accountloginform.h"
-#include "app/ui/accountsmanagerform.h"
+#include "app/core/accounts/gestioneaccounts.h"
+#include "app/core/accounts/loginaccount.h"
+#include "app/core/accounts/schedaaccount.h"
+#include "app/ui/accounts/accountform.h"
+#include "app/ui/accounts/accountloginform.h"
+#include "app/ui/accounts/accountsmanagerform.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,10 +3,10 @@
 
 #include "archivioaccounts.h"
 
-#include "app/core/accesso.h"
-#include "app/core/gestioneaccounts.h"
-#include "app/core/loginaccount.h"
-#include "app/core/schedaaccount.h"
+#include "app/core/accounts/accesso.h"
+#include "app/core/accounts/gestioneaccounts.h"
+#include "app/core/accounts/loginaccount.h"
+#include "app/core/accounts/schedaaccount.h"
 #include "app/core/strumenti.h"
 
 namespace {

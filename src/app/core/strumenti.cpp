@@ -1,7 +1,7 @@
 #include "app/core/strumenti.h"
 
 #include "app/core/aggiornamento.h"
-#include "app/core/gestioneaccounts.h"
+#include "app/core/accounts/gestioneaccounts.h"
 #include "app/core/infosocieta.h"
 #include "app/core/skin.h"
 #include "foundation/core/configform.h"

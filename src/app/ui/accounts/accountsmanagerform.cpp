@@ -1,10 +1,10 @@
-#include "app/ui/accountsmanagerform.h"
+#include "app/ui/accounts/accountsmanagerform.h"
 
-#include "app/core/gestioneaccounts.h"
-#include "app/core/loginaccount.h"
-#include "app/core/schedaaccount.h"
-#include "app/ui/accountform.h"
-#include "app/ui/accountloginform.h"
+#include "app/core/accounts/gestioneaccounts.h"
+#include "app/core/accounts/loginaccount.h"
+#include "app/core/accounts/schedaaccount.h"
+#include "app/ui/accounts/accountform.h"
+#include "app/ui/accounts/accountloginform.h"
 #include "foundation/ui/aiutifinestre.h"
 #include "foundation/ui/finestraprincipale.h"
 

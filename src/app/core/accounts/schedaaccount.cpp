@@ -1,4 +1,4 @@
-#include "app/core/schedaaccount.h"
+#include "app/core/accounts/schedaaccount.h"
 
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"

@@ -4,7 +4,7 @@
 // The window (app/ui/accountform) writes the boxes into this state before each action and shows
 // it again after.
 
-#include "app/core/accounts.h"
+#include "app/core/accounts/accounts.h"
 
 #include <QString>
 

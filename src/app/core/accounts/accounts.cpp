@@ -1,4 +1,4 @@
-#include "app/core/accounts.h"
+#include "app/core/accounts/accounts.h"
 
 #include "database/core/accessodati.h"
 #include "database/core/campi.h"

@@ -1,6 +1,6 @@
-#include "app/ui/accountform.h"
+#include "app/ui/accounts/accountform.h"
 
-#include "app/core/schedaaccount.h"
+#include "app/core/accounts/schedaaccount.h"
 
 #include <QCheckBox>
 #include <QComboBox>

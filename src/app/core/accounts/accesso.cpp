@@ -1,6 +1,6 @@
-#include "app/core/accesso.h"
+#include "app/core/accounts/accesso.h"
 
-#include "app/core/accounts.h"
+#include "app/core/accounts/accounts.h"
 #include "database/core/accessodati.h"
 #include "database/core/campi.h"
 #include "database/core/tabellesistema.h"

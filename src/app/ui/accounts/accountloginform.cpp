@@ -1,6 +1,6 @@
-#include "app/ui/accountloginform.h"
+#include "app/ui/accounts/accountloginform.h"
 
-#include "app/core/loginaccount.h"
+#include "app/core/accounts/loginaccount.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,8 +1,8 @@
-#include "app/core/loginaccount.h"
+#include "app/core/accounts/loginaccount.h"
 
-#include "app/core/accesso.h"
-#include "app/core/accounts.h"
-#include "app/core/gestioneaccounts.h"
+#include "app/core/accounts/accesso.h"
+#include "app/core/accounts/accounts.h"
+#include "app/core/accounts/gestioneaccounts.h"
 #include "foundation/core/messaggi.h"
 
 TLoginAccount::TLoginAccount(const QString &Nome, bool MostraGestione) : m_mostraGestione(MostraGestione)
