@@ -3,7 +3,10 @@
 #include "app/core/canalefamiglia.h"
 #include "app/core/edizione.h"
 #include "app/core/serviziavvio.h"
+#include "app/ui/accounts/accountsmanagerform.h"
 #include "app/ui/aggiornform.h"
+#include "app/ui/calcform.h"
+#include "app/ui/forminfosocieta.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/shellqt.h"
 #include "database/ui/dbgridform.h"
@@ -44,6 +47,9 @@ int main(int argc, char *argv[])
     InstallaFinestraDBGrid();
     InstallaComandiStrumenti();
     InstallaFinestreStampa();
+    InstallaFinestreAccounts();
+    InstallaFinestreCalcolatrice();
+    InstallaFinestraInfoSocieta();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioStandard servizi;

@@ -265,7 +265,8 @@ TEST_F(Strumenti, RibbonStrumenti)
         QStringList impostazioni;
         for (TBarItem *i : tab->Gruppi()[0]->Items())
             impostazioni << QStringLiteral("%1 %2").arg(i->text()).arg(i->Data());
-        EXPECT_EQ(impostazioni, (QStringList{QStringLiteral("Modifica 50004"), QStringLiteral("Suggerimenti 50015")}));
+        EXPECT_EQ(impostazioni, (QStringList{QStringLiteral("Modifica 50004"), QStringLiteral("Suggerimenti 50015"),
+                                             QStringLiteral("Accounts 50020"), QStringLiteral("Dati società 9302")}));
         if (c.gruppi.size() == 3) {
             QStringList aggiornamenti;
             for (TBarItem *i : tab->Gruppi()[1]->Items())

@@ -1,6 +1,8 @@
 #include "app/core/strumenti.h"
 
 #include "app/core/aggiornamento.h"
+#include "app/core/accounts/gestioneaccounts.h"
+#include "app/core/infosocieta.h"
 #include "app/core/skin.h"
 #include "foundation/core/configform.h"
 #include "foundation/core/fileconfigurazione.h"
@@ -73,6 +75,12 @@ bool EseguiComandoStrumenti(int IdComando, int lParam)
     case IdSuggerimenti:
         if (finestre.ApriSuggerimenti)
             finestre.ApriSuggerimenti();
+        return true;
+    case IdGestioneAccounts:
+        OpenAccountsManagerForm(false);
+        return true;
+    case IdDatiSocieta:
+        ApriFormInfoSocieta();
         return true;
     default:
         break;

@@ -48,6 +48,8 @@ void CreaRibbonStrumenti(TRibbon *Manager)
         TRibbonGruppo *impostazioni = AggiungiGruppoRibbon(tab, QStringLiteral("Impostazioni"), true);
         bottone(impostazioni, QStringLiteral("Modifica"), IdModificaImpostazioni, false);
         bottone(impostazioni, QStringLiteral("Suggerimenti"), IdSuggerimenti, false);
+        bottone(impostazioni, QStringLiteral("Accounts"), IdGestioneAccounts, false);
+        bottone(impostazioni, QStringLiteral("Dati società"), IdDatiSocieta, false);
         if (AggiornamentiAbilitati()) {
             TRibbonGruppo *aggiornamenti = AggiungiGruppoRibbon(tab, QStringLiteral("Aggiornamenti"), true);
             bottone(aggiornamenti, QStringLiteral("Ricerca"), IdRicercaAggiornamenti, false);

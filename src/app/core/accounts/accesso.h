@@ -1,0 +1,47 @@
+#pragma once
+// Who is logged in, the slowing down of failed attempts and the service code of the installation.
+//
+// The program starts without a login: an account logs in through the login window (the accounts
+// manager, or a command that needs an administrator) and stays the logged-in account of this
+// run, in memory only.
+//
+// The service code opens the accounts manager without an account (a forgotten administrator
+// password). It is no rule built into the program: each installation makes its own random code
+// when the first administrator is created, and an administrator can make a new one from the
+// manager; it is shown once and stored only as a hash (table tbl_accounts_servizio).
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// --- logged-in account
+QString UtenteConnesso();
+void ImpostaUtenteConnesso(const QString &Nome);
+// True when the logged-in account exists and is an administrator; false while nobody logged in
+// or no account exists. The technician commands ask this.
+bool IsUtenteAmministratore();
+
+// --- failed attempts, per account name (or service code): the first three cost nothing, then
+// each further attempt waits 5, 10, 20, 40, then 60 seconds after the last failure.
+// Seconds still to wait before the next attempt, 0 when it may run now.
+int AttesaTentativoAccesso(const QString &Chiave);
+void RegistraTentativoFallito(const QString &Chiave);
+void RegistraTentativoRiuscito(const QString &Chiave);
+// Shows "Troppi tentativi non riusciti." with the wait and answers false while one is due.
+bool TentativoAmmesso(const QString &Chiave);
+// The clock of the waits (tests move it); empty restores the system clock.
+void ImpostaOrologioAccesso(std::function<QDateTime()> Orologio);
+void AzzeraTentativiAccesso();
+
+// --- service code
+inline const QString NomeTabellaCodiceServizio = QStringLiteral("tbl_accounts_servizio");
+inline const QString ChiaveTentativiServizio = QStringLiteral("#SERVIZIO");
+inline constexpr int LunghezzaCodiceServizio = 12;
+bool EsisteCodiceServizio();
+// Makes and stores a new code; answers it grouped "XXXX-XXXX-XXXX", empty on failure.
+QString CreaCodiceServizio();
+// The answer typed (blanks and "-" ignored, any case) against the stored hash.
+bool VerificaCodiceServizio(const QString &Risposta);
+// The answer without blanks and "-", in upper case.
+QString NormalizzaCodiceServizio(const QString &Risposta);
