@@ -6,6 +6,8 @@
 #include "app/ui/aggiornform.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/shellqt.h"
+#include "database/ui/cambiadatabaseform.h"
+#include "database/ui/configform.h"
 #include "database/ui/dbgridform.h"
 #include "database/ui/lockform.h"
 #include "foundation/core/barrastato.h"
@@ -41,6 +43,8 @@ int main(int argc, char *argv[])
     InstallaFinestreLock();
     ImpostaFinestraDownload(ViewAggiornForm);
     InstallaFinestraDBGrid();
+    InstallaFinestraConfig();
+    InstallaFinestraCambiaDatabase();
     InstallaComandiStrumenti();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
