@@ -129,6 +129,12 @@ void TCambiaDatabaseForm::FormattaCaptionMainForm(const QString &NomeDatabase)
 void TCambiaDatabaseForm::VisualizzaDatabaseAttivo(const QString &NomeDatabase)
 {
     m_label = QStringLiteral("Database corrente: ") + NomeDatabase;
+    if (riga(NomeDatabase) < 0) {
+        TRigaDatabase nuova;
+        nuova.Nome = NomeDatabase;
+        nuova.DataCreazione = GetDataCreazioneDatabase(NomeDatabase);
+        m_righe << nuova;
+    }
     for (TRigaDatabase &r : m_righe)
         r.Stato = uguali(r.Nome, NomeDatabase) ? Attivo : QString();
     FormattaCaptionMainForm(NomeDatabase);
