@@ -237,6 +237,32 @@ TEST_F(DbCambiaDatabase, ConnessioneFallitaMostraLArchivioInUso)
     EXPECT_TRUE(EndLock(QStringLiteral("X"), ltKey));
 }
 
+// A copy that fails half way leaves the destination as it was: the rows it replaced come back.
+TEST_F(DbCambiaDatabase, CopiaFallitaLasciaLaDestinazione)
+{
+    RICHIEDI_BACKEND();
+    Altri << Secondario;
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("descrizione"), tcText, 40);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_chiavi"), campi));
+    for (const char *k : {"A", "b", "B"})
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbgen_chiavi (key1, descrizione) values (\"%1\", \"nuova\")")
+                                  .arg(QString::fromLatin1(k))));
+    ASSERT_TRUE(CreaDatabase(Secondario));
+    ASSERT_TRUE(ConnettiDatabase(Secondario));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_chiavi"), campi));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create unique index tbgen_chiavi_idx on tbgen_chiavi (key1)")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbgen_chiavi (key1, descrizione) values (\"a\", \"vecchia\")")));
+    ASSERT_TRUE(ConnettiDatabase(Principale));
+    // "b" and "B" are one key for the destination's unique index.
+    EXPECT_FALSE(CopiaTabellaDatabase(Principale, Secondario, QStringLiteral("tbgen_chiavi"), QStringLiteral("key1")));
+    EXPECT_EQ(Host().Mostrati.size(), 1);  // the failure is reported
+    ASSERT_TRUE(ConnettiDatabase(Secondario));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descrizione from tbgen_chiavi")), QStringList({QStringLiteral("a|vecchia")}));
+    ASSERT_TRUE(ConnettiDatabase(Principale));
+}
+
 // Deleting: the main and the current archive are refused; another one is dropped after "Si".
 TEST_F(DbCambiaDatabase, EliminaSoloDopoConferma)
 {
