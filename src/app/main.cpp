@@ -9,6 +9,8 @@
 #include "app/ui/forminfosocieta.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/shellqt.h"
+#include "database/ui/cambiadatabaseform.h"
+#include "database/ui/configform.h"
 #include "database/ui/dbgridform.h"
 #include "database/ui/lockform.h"
 #include "foundation/core/barrastato.h"
@@ -45,6 +47,8 @@ int main(int argc, char *argv[])
     InstallaFinestreLock();
     ImpostaFinestraDownload(ViewAggiornForm);
     InstallaFinestraDBGrid();
+    InstallaFinestraConfig();
+    InstallaFinestraCambiaDatabase();
     InstallaComandiStrumenti();
     InstallaFinestreStampa();
     InstallaFinestreAccounts();

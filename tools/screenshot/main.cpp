@@ -11,6 +11,9 @@
 #include "app/ui/mainformcornice.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/skinqt.h"
+#include "database/ui/cambiadatabaseform.h"
+#include "database/ui/configform.h"
+#include "database/ui/loginsqlform.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/selezione.h"
@@ -192,6 +195,21 @@ int main(int argc, char *argv[])
             batch.ImpostaSelezione(1, true);
             batch.Aggiorna();
             ok &= salva(finestraBatch, cartella, QStringLiteral("batchform"));
+        }
+        // The settings, connection and database switching windows on the sample archive.
+        {
+            TConfigForm form(1);
+            TConfigFormQt impostazioni(form);
+            ok &= salva(impostazioni, cartella, QStringLiteral("configform"));
+            TDBParams parametri = PrgConf.DBParams;
+            parametri.Backend = TBackend::PostgreSQL;
+            parametri.Server = QStringLiteral("server.studio.lan");
+            TLoginSQLForm login(parametri);
+            TLoginSQLFormQt connessione(login);
+            ok &= salva(connessione, cartella, QStringLiteral("loginsqlform"));
+            TCambiaDatabaseForm archivi;
+            TCambiaDatabaseFormQt cambia(archivi);
+            ok &= salva(cambia, cartella, QStringLiteral("cambiadatabaseform"));
         }
         main.Sessione().RilasciaDichiarante();
         FreeLocks();

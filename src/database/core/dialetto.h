@@ -124,6 +124,18 @@ public:
                                  const QString &file) const = 0;
     // Gives the room of deleted rows back (outside any transaction).
     virtual void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const = 0;
+
+    // Copies between archives, on a connection of their own so the current archive and its
+    // transaction are left alone (dialetto*archivi.cpp); each raises EErroreDatabase.
+    // A table of sorgente into destinazione: created there when missing with the source's columns
+    // (in the destination's collation) and indexes, then the source rows appended by column name,
+    // in one transaction. With chiave, the destination rows whose chiave matches a source row go first.
+    virtual void CopiaTabellaArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
+                                      const QString &tabella, const QString &chiave = {}) const = 0;
+    // Drops a table of an archive when it exists.
+    virtual void EliminaTabellaArchivio(const TDBParams &params, const QString &archivio, const QString &tabella) const = 0;
+    // When the archive was created; invalid when the backend does not keep it.
+    virtual QDateTime DataCreazioneArchivio(const TDBParams &params, const QString &archivio) const = 0;
 };
 
 // Writes a backup file through a provisional file beside it, renamed over the target only when

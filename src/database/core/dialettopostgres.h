@@ -57,6 +57,10 @@ public:
     void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
                          const QString &file) const override;
     void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const override;
+    void CopiaTabellaArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
+                              const QString &tabella, const QString &chiave = {}) const override;
+    void EliminaTabellaArchivio(const TDBParams &params, const QString &archivio, const QString &tabella) const override;
+    QDateTime DataCreazioneArchivio(const TDBParams &params, const QString &archivio) const override;
     int SpazioLibero(QSqlDatabase &, const TDBParams &) const override { return -1; }
 
     // The program's name as the server lists its connections (application_name).

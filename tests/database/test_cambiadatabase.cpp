@@ -1,0 +1,397 @@
+#include "database/core/accessodati.h"
+#include "database/core/cambiadatabase.h"
+#include "database/core/copiaarchivi.h"
+#include "database/core/infoserver.h"
+#include "database/core/locks.h"
+#include "database/core/tabelleavvio.h"
+#include "database/core/tabellesistema.h"
+#include "database/core/unidb.h"
+#include "database/definizionidiprova.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString testi(const TMessaggiScriptati &host)
+{
+    return host.Testi().join(u'|');
+}
+
+int righe(const QString &tabella)
+{
+    return GetNumeroRecord(tabella);
+}
+
+// The main archive of the tests with its definitions, file store, a support table, the special
+// tables and a declaration; the secondary archives made by a test are dropped at its end.
+class DbCambiaDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PulisciPrgConf();
+        PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+        PrgConf.AppInfo.UserName = QStringLiteral("mario");
+        m_archivio = std::make_unique<TArchivioConDefinizioni>();
+        ASSERT_TRUE(m_archivio->Pronto) << testi(m_archivio->host).toStdString();
+        PrgConf.DBParams = m_archivio->archivio.Parametri();
+        Principale = PrgConf.DBParams.Database;
+        Secondario = Principale + QStringLiteral("_b");
+        ASSERT_TRUE(InitLocks(Principale));
+        ASSERT_TRUE(CreaTabelleDiPartenza(false));
+        ASSERT_TRUE(CreaTabellaVersioneApplicazione());
+        ASSERT_TRUE(CreaTabellaImpostazioni());
+        TListaCampiDef campi;
+        AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+        AggiungiCampoListaCampi(campi, QStringLiteral("descrizione"), tcText, 40);
+        AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
+        ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_prova"), campi));
+        ASSERT_TRUE(CreaIndice(QStringLiteral("tbgen_prova")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbgen_prova (key1, descrizione, importo) values (\"A\", \"Àncora\", 12.5)")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbgen_prova (key1, descrizione, importo) values (\"B\", \"beta\", 1)")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_2025 (key1, key2, identificativo, valore) values "
+                                             "(\"globale\", 2025, \"GiorniBackup\", \"20\")")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1) values (\"RSSMRA80A01H501U\")")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_au (key1, cogn_rag_s) values (\"AAA\", \"Alfa\")")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_au (key1, cogn_rag_s) values (\"BBB\", \"Beta\")")));
+        ImpostaCaptionMainForm([this] { return Caption; }, [this](const QString &c) { Caption = c; });
+        Caption = QStringLiteral("Società di Persone");
+        m_archivio->host.Mostrati.clear();
+    }
+    void TearDown() override
+    {
+        ImpostaCaptionMainForm({}, {});
+        if (!m_archivio || !m_archivio->Pronto)
+            return;
+        TMessaggiScriptati host;
+        if (GetNomeDatabase().compare(Principale, Qt::CaseInsensitive) != 0) {
+            FreeLocks();
+            ConnettiDatabase(Principale);
+        }
+        FreeLocks();
+        for (const QString &altro : Altri)
+            if (EsisteDatabase(altro))
+                EliminaDatabase(altro);
+    }
+    TMessaggiScriptati &Host() { return m_archivio->host; }
+    // Rows of a table of another archive, by making it current for a moment.
+    int RigheIn(const QString &archivio, const QString &tabella)
+    {
+        const QString corrente = GetNomeDatabase();
+        if (!ConnettiDatabase(archivio))
+            return -1;
+        const int n = EsisteTabella(tabella, false) ? righe(tabella) : -1;
+        ConnettiDatabase(corrente);
+        return n;
+    }
+
+    std::unique_ptr<TArchivioConDefinizioni> m_archivio;
+    QString Principale, Secondario, Caption;
+    QStringList Altri;
+};
+
+// A form whose connection to one archive fails, as a server that refuses it.
+class TFormConnessioneRifiutata : public TCambiaDatabaseForm {
+public:
+    QString Rifiutato;
+
+protected:
+    bool Connetti(const QString &NomeDatabase) override
+    {
+        if (NomeDatabase.compare(Rifiutato, Qt::CaseInsensitive) == 0)
+            return false;
+        return TCambiaDatabaseForm::Connetti(NomeDatabase);
+    }
+};
+
+} // namespace
+
+// Activating a secondary archive copies the file store, the support and special tables of the
+// main one and leaves its declarations alone; activating it again refreshes them.
+TEST_F(DbCambiaDatabase, AttivaCopiaSistemaESupportoELasciaLeDichiarazioni)
+{
+    RICHIEDI_BACKEND();
+    Altri << Secondario;
+    TEventiRegistrati eventi;
+    TCambiaDatabaseForm form;
+    EXPECT_EQ(form.LabelDatabaseCorrente(), QStringLiteral("Database corrente: ") + Principale);
+    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << testi(Host()).toStdString();
+    EXPECT_EQ(GetNomeDatabase(), Secondario);
+    EXPECT_EQ(Host().Testi().last(), QStringLiteral("Cambio database effettuato\r\nDatabase corrente: ") + Secondario);
+    EXPECT_EQ(eventi.Di(MSG_INIT_PRG_DATABASE).size(), 1);
+    EXPECT_EQ(form.LabelDatabaseCorrente(), QStringLiteral("Database corrente: ") + Secondario);
+    EXPECT_EQ(Caption, QStringLiteral("Società di Persone [ Database selezionato: ") + Secondario + QStringLiteral(" ]"));
+    const int riga = [&] {
+        for (int i = 0; i < form.Righe().size(); ++i)
+            if (form.Righe()[i].Stato == QStringLiteral("Attivo"))
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(riga, 0);
+    EXPECT_EQ(form.Righe()[riga].Nome.compare(Secondario, Qt::CaseInsensitive), 0);
+    EXPECT_GT(righe(QStringLiteral("tbl_file_res")), 0);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descrizione, importo from tbgen_prova where key1 = \"a\"")),
+              QStringList({QStringLiteral("A|Àncora|12.5")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select valore from tbl_impostazioni_2025")), QStringList({QStringLiteral("20")}));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("tbl_app_version"), false));
+    // The file store keeps one row per file, as its unique index says.
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into tbl_file_res (key1) select key1 from tbl_file_res"), {}, {}, false));
+    // The declarations are the archive's own: created empty from their definitions.
+    EXPECT_EQ(righe(QStringLiteral("prova_rf")), 0);
+    EXPECT_EQ(righe(QStringLiteral("prova_au")), 0);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1) values (\"SECONDARIA\")")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update tbgen_prova set descrizione = \"cambiata\"")));
+
+    // Again on the current secondary archive: the copies are refreshed, the declaration stays.
+    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << testi(Host()).toStdString();
+    EXPECT_EQ(eventi.Di(MSG_INIT_PRG_DATABASE).size(), 2);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList({QStringLiteral("SECONDARIA")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select descrizione from tbgen_prova order by key1")),
+              QStringList({QStringLiteral("Àncora"), QStringLiteral("beta")}));
+
+    // Back to the main archive: its caption loses the mark, nothing was copied into it.
+    ASSERT_TRUE(form.ApplicaDatabase(Principale)) << testi(Host()).toStdString();
+    EXPECT_EQ(GetNomeDatabase(), Principale);
+    EXPECT_EQ(Caption, QStringLiteral("Società di Persone"));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList({QStringLiteral("RSSMRA80A01H501U")}));
+    // Already there: nothing happens and nothing is shown.
+    const auto mostrati = Host().Mostrati.size();
+    EXPECT_TRUE(form.ApplicaDatabase(Principale));
+    EXPECT_EQ(Host().Mostrati.size(), mostrati);
+}
+
+// "Copia anagrafica unica" brings the main registry over, each card replacing the one of the same code.
+TEST_F(DbCambiaDatabase, CopiaAnagraficaSostituiscePerCodice)
+{
+    RICHIEDI_BACKEND();
+    Altri << Secondario;
+    TCambiaDatabaseForm form;
+    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << testi(Host()).toStdString();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_au (key1, cogn_rag_s) values (\"aaa\", \"Vecchia\")")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_au (key1, cogn_rag_s) values (\"CCC\", \"Solo qui\")")));
+    form.CopiaAnagraficaUnica = true;
+    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << testi(Host()).toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, cogn_rag_s from prova_au order by key1")),
+              QStringList({QStringLiteral("AAA|Alfa"), QStringLiteral("BBB|Beta"), QStringLiteral("CCC|Solo qui")}));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("prova_au_altro"), false));
+}
+
+// "Duplica" copies every table of the focused archive with its rows.
+TEST_F(DbCambiaDatabase, DuplicaCopiaOgniTabella)
+{
+    RICHIEDI_BACKEND();
+    const QString copia = Principale + QStringLiteral("_dup");
+    Altri << copia;
+    TCambiaDatabaseForm form;
+    ASSERT_GE(form.RigaFocus(), 0);
+    const QString sorgente = form.Righe()[form.RigaFocus()].Nome;
+    EXPECT_EQ(sorgente.compare(Principale, Qt::CaseInsensitive), 0);
+    Host().Rispondi(100, false, copia);
+    form.Duplica();
+    EXPECT_EQ(Host().Testi().last(), QStringLiteral("Duplica del database ") + sorgente + QStringLiteral(" in ") + copia +
+                                         QStringLiteral(" effettuato"))
+        << testi(Host()).toStdString();
+    EXPECT_EQ(form.StatusOperazione(), QString());
+    const QStringList tabelle = *GetListaTabelle(QString(), true);
+    const std::optional<QStringList> copiate = GetListaTabelle(copia, true);
+    ASSERT_TRUE(copiate);
+    EXPECT_EQ(*copiate, tabelle);
+    for (const QString &t : tabelle)
+        EXPECT_EQ(RigheIn(copia, t), righe(t)) << t.toStdString();
+    // A copy of the copy stands on its own: its columns keep working once its source is gone.
+    const QString seconda = Principale + QStringLiteral("_dup2");
+    Altri << seconda;
+    for (int i = 0; i < form.Righe().size(); ++i)
+        if (form.Righe()[i].Nome.compare(copia, Qt::CaseInsensitive) == 0)
+            form.ImpostaRigaFocus(i);
+    Host().Rispondi(100, false, seconda);
+    form.Duplica();
+    ASSERT_TRUE(EliminaDatabase(copia));
+    ASSERT_TRUE(ConnettiDatabase(seconda));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList({QStringLiteral("RSSMRA80A01H501U")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select importo from tbgen_prova where key1 = \"a\"")), QStringList({QStringLiteral("12.5")}));
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into tbl_file_res (key1) select upper(key1) from tbl_file_res"), {}, {}, false));
+    ASSERT_TRUE(ConnettiDatabase(Principale));
+}
+
+// A switch whose connection fails falls back to the main archive and says so: the label, the
+// caption, the "Attivo" mark and the message name the archive in use, not the one asked for.
+TEST_F(DbCambiaDatabase, ConnessioneFallitaMostraLArchivioInUso)
+{
+    RICHIEDI_BACKEND();
+    Altri << Secondario;
+    TEventiRegistrati eventi;
+    TFormConnessioneRifiutata form;
+    form.Rifiutato = Secondario;
+    EXPECT_FALSE(form.ApplicaDatabase(Secondario));
+    EXPECT_EQ(GetNomeDatabase(), Principale);
+    EXPECT_EQ(form.LabelDatabaseCorrente(), QStringLiteral("Database corrente: ") + Principale);
+    EXPECT_EQ(Caption, QStringLiteral("Società di Persone"));
+    for (const TRigaDatabase &r : form.Righe())
+        EXPECT_EQ(r.Stato == QStringLiteral("Attivo"), r.Nome.compare(Principale, Qt::CaseInsensitive) == 0) << r.Nome.toStdString();
+    EXPECT_EQ(Host().Testi().last(),
+              QStringLiteral("Impossibile attivare il database: ") + Secondario + QStringLiteral("\r\nDatabase corrente: ") + Principale);
+    EXPECT_FALSE(Host().Testi().join(u'|').contains(QStringLiteral("Cambio database effettuato")));
+    // The program works on: its locks and tables are those of the main archive.
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList({QStringLiteral("RSSMRA80A01H501U")}));
+    EXPECT_TRUE(StartLock(QStringLiteral("X"), ltKey, QStringLiteral("prova")));
+    EXPECT_TRUE(EndLock(QStringLiteral("X"), ltKey));
+}
+
+// A copy that fails half way leaves the destination as it was: the rows it replaced come back.
+TEST_F(DbCambiaDatabase, CopiaFallitaLasciaLaDestinazione)
+{
+    RICHIEDI_BACKEND();
+    Altri << Secondario;
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("descrizione"), tcText, 40);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_chiavi"), campi));
+    for (const char *k : {"A", "b", "B"})
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbgen_chiavi (key1, descrizione) values (\"%1\", \"nuova\")")
+                                  .arg(QString::fromLatin1(k))));
+    ASSERT_TRUE(CreaDatabase(Secondario));
+    ASSERT_TRUE(ConnettiDatabase(Secondario));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbgen_chiavi"), campi));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create unique index tbgen_chiavi_idx on tbgen_chiavi (key1)")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbgen_chiavi (key1, descrizione) values (\"a\", \"vecchia\")")));
+    ASSERT_TRUE(ConnettiDatabase(Principale));
+    // "b" and "B" are one key for the destination's unique index.
+    EXPECT_FALSE(CopiaTabellaDatabase(Principale, Secondario, QStringLiteral("tbgen_chiavi"), QStringLiteral("key1")));
+    EXPECT_EQ(Host().Mostrati.size(), 1);  // the failure is reported
+    ASSERT_TRUE(ConnettiDatabase(Secondario));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descrizione from tbgen_chiavi")), QStringList({QStringLiteral("a|vecchia")}));
+    ASSERT_TRUE(ConnettiDatabase(Principale));
+}
+
+// Deleting: the main and the current archive are refused; another one is dropped after "Si".
+TEST_F(DbCambiaDatabase, EliminaSoloDopoConferma)
+{
+    RICHIEDI_BACKEND();
+    Altri << Secondario;
+    ASSERT_TRUE(CreaDatabase(Secondario));
+    TCambiaDatabaseForm form;
+    const auto focus = [&](const QString &nome) {
+        for (int i = 0; i < form.Righe().size(); ++i)
+            if (form.Righe()[i].Nome.compare(nome, Qt::CaseInsensitive) == 0)
+                form.ImpostaRigaFocus(i);
+    };
+    focus(Principale);
+    form.Elimina();
+    EXPECT_EQ(Host().Testi().last(), QStringLiteral("Impossibile eliminare il database predefinito"));
+    focus(Secondario);
+    Host().Rispondi(101);
+    form.Elimina();
+    EXPECT_TRUE(EsisteDatabase(Secondario));
+    Host().Rispondi(100);
+    form.Elimina();
+    EXPECT_FALSE(EsisteDatabase(Secondario)) << testi(Host()).toStdString();
+    EXPECT_TRUE(Host().Testi().last().startsWith(QStringLiteral("Attenzione tutti i dati contenuti nel database: ")));
+}
+
+namespace {
+
+// The list and the names of the archives (the rules do not depend on the backend).
+class CambiaDatabaseNomi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PulisciPrgConf();
+        ASSERT_TRUE(m_archivio.Apri());
+        PrgConf.DBParams = m_archivio.Parametri();
+        // The test's archive is a secondary one: the main archive is elsewhere.
+        PrgConf.DBParams.Database = QStringLiteral("Fiscali");
+    }
+    int Riga(const TCambiaDatabaseForm &form, const QString &nome) const
+    {
+        for (int i = 0; i < form.Righe().size(); ++i)
+            if (form.Righe()[i].Nome == nome)
+                return i;
+        return -1;
+    }
+    TArchivioTest m_archivio;
+};
+
+} // namespace
+
+TEST_F(CambiaDatabaseNomi, RegoleDeiNomi)
+{
+    TMessaggiScriptati host;
+    ASSERT_TRUE(CreaDatabase(QStringLiteral("ITANAGRAARC")));
+    ASSERT_TRUE(CreaDatabase(QStringLiteral("ITdati")));
+    ASSERT_TRUE(CreaDatabase(QStringLiteral("bilancioxbrl")));
+    ASSERT_TRUE(CreaDatabase(QStringLiteral("Anno2024")));
+    TCambiaDatabaseForm form;
+    EXPECT_EQ(Riga(form, QStringLiteral("ITdati")), -1);
+    EXPECT_EQ(Riga(form, QStringLiteral("bilancioxbrl")), -1);
+    EXPECT_GE(Riga(form, QStringLiteral("Anno2024")), 0);
+    EXPECT_EQ(form.Righe()[form.RigaFocus()].Stato, QStringLiteral("Attivo"));
+    struct TCaso {
+        QString Nome;
+        QString Messaggio;
+    };
+    const QList<TCaso> casi = {
+        {QStringLiteral("2025"), QStringLiteral("Il nome del database non può essere un numero: 2025")},
+        {QStringLiteral("anno-2025"), QStringLiteral("Sono presenti caratteri non validi: anno-2025\r\nCaratteri ammessi: 0..9, a..z, A..Z")},
+        {QStringLiteral("anno2024"), QStringLiteral("Database già presente")},
+        {QStringLiteral("ITdati"), QStringLiteral("Database già presente.\r\nPer una lista completa dei database, eseguire il programma:\r\n"
+                                                  "lo strumento di amministrazione del server di database")},
+        {QString(64, u'a'), QStringLiteral("Nome database non valido: ") + QString(64, u'a')},
+    };
+    const auto n = form.Righe().size();
+    for (const TCaso &c : casi) {
+        host.Mostrati.clear();
+        host.Rispondi(100, false, c.Nome);
+        form.Aggiungi();
+        EXPECT_EQ(host.Testi().value(1), c.Messaggio) << c.Nome.toStdString();
+        EXPECT_EQ(form.Righe().size(), n) << c.Nome.toStdString();
+    }
+    EXPECT_EQ(form.RigaFocus(), Riga(form, QStringLiteral("Anno2024")));
+    // Cancelled or empty: nothing.
+    host.Rispondi(101, false, QStringLiteral("Nuovo"));
+    form.Aggiungi();
+    host.Rispondi(100, false, QStringLiteral("  "));
+    form.Aggiungi();
+    EXPECT_EQ(form.Righe().size(), n);
+    // A good name is added to the list only; deleting it touches nothing on the server.
+    host.Rispondi(100, false, QStringLiteral("Anno_2025"));
+    form.Aggiungi();
+    ASSERT_EQ(form.Righe().size(), n + 1);
+    EXPECT_TRUE(form.Righe().last().SoloElenco);
+    EXPECT_EQ(form.RigaFocus(), n);
+    EXPECT_FALSE(EsisteDatabase(QStringLiteral("Anno_2025")));
+    host.Mostrati.clear();
+    form.Elimina();
+    EXPECT_EQ(form.Righe().size(), n);
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+    // The current archive is refused.
+    form.ImpostaRigaFocus(Riga(form, m_archivio.Parametri().Database));
+    form.Elimina();
+    EXPECT_EQ(host.Testi().value(0), QStringLiteral("Impossibile eliminare un database in uso"));
+}
+
+TEST_F(CambiaDatabaseNomi, DuplicaSenzaRigaEDichiarazioneAperta)
+{
+    TMessaggiScriptati host;
+    TCambiaDatabaseForm form;
+    form.ImpostaRigaFocus(-1);
+    form.Duplica();
+    EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Nessun database selezionato")}));
+    host.Mostrati.clear();
+    PrgConf.CurrDich.CodFiscEsteso = QStringLiteral("RSSMRA80A01H501U");
+    EXPECT_FALSE(CambiaDatabase());
+    EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Per effetture questa operazione, chiudere prima lo stato quadri")}));
+}
+
+TEST(CambiaDatabaseCaption, CaptionDellaFinestraPrincipale)
+{
+    PulisciPrgConf();
+    PrgConf.DBParams.Database = QStringLiteral("Fiscali");
+    EXPECT_EQ(TCambiaDatabaseForm::CaptionMainForm(QStringLiteral("Redditi SP"), QStringLiteral("Anno2024")),
+              QStringLiteral("Redditi SP [ Database selezionato: Anno2024 ]"));
+    EXPECT_EQ(TCambiaDatabaseForm::CaptionMainForm(QStringLiteral("Redditi SP [ Database selezionato: A ]"), QStringLiteral("B")),
+              QStringLiteral("Redditi SP [ Database selezionato: B ]"));
+    EXPECT_EQ(TCambiaDatabaseForm::CaptionMainForm(QStringLiteral("Redditi SP [ Database selezionato: A ]"), QStringLiteral("fiscali")),
+              QStringLiteral("Redditi SP"));
+    EXPECT_EQ(TCambiaDatabaseForm::CaptionMainForm(QStringLiteral(" Redditi SP "), QStringLiteral("Fiscali")),
+              QStringLiteral(" Redditi SP "));
+}
