@@ -27,6 +27,8 @@ TMaskObj::TMaskObj(const TResInfoData &Def, int TipoInput) : TMaskObj(Def)
 
 TMaskObj::~TMaskObj()
 {
+    if (m_vista)
+        m_vista->CampoRimosso();
     try {
         DestroyLookup();
         if (m_tabellaDiControllo)

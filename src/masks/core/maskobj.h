@@ -57,6 +57,8 @@ public:
     virtual std::function<void()> MemorizzaFuocoAttivo() = 0;
     /// The selected part of the text (start from 0, length).
     virtual void Selezione(int &Inizio, int &Lunghezza) const = 0;
+    /// The field is being destroyed: the control forgets it.
+    virtual void CampoRimosso() {}
 };
 
 /// A button beside the control (AddEditButton).

@@ -1,7 +1,6 @@
 #include "masks/core/serviziolookup.h"
 
 #include "masks/core/tipiinput.h"
-
 #include "database/core/accessodati.h"
 #include "database/core/campi.h"
 #include "database/core/dbgrid.h"
@@ -117,9 +116,11 @@ void GetDescrInput(int TipoInput, const QString &Valore, const QString &Predefin
                         SQLWhere(CondizioneChiavi({t->CampoChiave}, {Valore})));
         if (q && !q->IsEmpty()) {
             q->First();
+            // An empty column (the first name of a company) adds no lone " - ".
             QStringList testi;
             for (const QString &campo : t->CampiDescrizione)
-                testi << CapitalizzaDescrizione(q->Valore(campo).toString().trimmed());
+                if (const QString testo = q->Valore(campo).toString().trimmed(); !testo.isEmpty())
+                    testi << CapitalizzaDescrizione(testo);
             Descrizione = testi.join(QStringLiteral(" - "));
         }
         ChiudiQuery(q);

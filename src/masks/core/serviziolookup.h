@@ -30,7 +30,7 @@ QStringList TabelleRiferimentoLookup();
 QString CapitalizzaDescrizione(const QString &Testo);
 
 /// Descrizione := Predefinito; for a non-empty Valore the description columns of the row whose key
-/// equals Valore, each capitalised, joined by " - ". A failure is reported as "GetDescrInput".
+/// equals Valore, each capitalised, the non-empty ones joined by " - ". A failure is reported as "GetDescrInput".
 void GetDescrInput(int TipoInput, const QString &Valore, const QString &Predefinito, QString &Descrizione);
 
 /// The picker of the kind's rows, positioned on the current value; the registry kinds offer the
