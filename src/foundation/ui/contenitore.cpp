@@ -15,7 +15,7 @@ QStyle::StandardPixmap pittogramma(int indice, bool &trovato)
     case 86: return QStyle::SP_FileIcon;                // payment list, none yet
     case 88: return QStyle::SP_FileDialogDetailedView;  // payment lists present
     case 121: return QStyle::SP_MessageBoxWarning;      // value missing from its table
-    case 217: return QStyle::SP_DialogHelpButton;       // model instructions
+    case 217: return QStyle::SP_MessageBoxQuestion;      // model instructions
     default: trovato = false; return QStyle::SP_CustomBase;
     }
 }

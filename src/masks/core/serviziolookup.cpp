@@ -6,7 +6,10 @@
 #include "database/core/dbgrid.h"
 #include "database/core/resinfo.h"
 #include "database/core/sqlbuilder.h"
+#include "database/core/unidb.h"
+#include "foundation/core/comunicf.h"
 #include "foundation/core/eccezioni.h"
+#include "foundation/core/messaggi.h"
 
 #include <QDate>
 
@@ -57,6 +60,23 @@ const QList<TTabellaLookup> &tabelle()
         };
     }();
     return t;
+}
+
+// The municipalities' table is filled from the reference data sets the first time a field needs it
+// in an archive, as the tax-code window does.
+void assicuraComuni(const QString &tabella)
+{
+    static QString archivioPronto;
+    if (tabella != QLatin1String("tbgen_cfdati15") || !UniDB || archivioPronto == GetNomeDatabase())
+        return;
+    if (!EsisteTabella(tabella, false) || GetNumeroRecord(tabella) <= 0) {
+        QString errore;
+        if (!CaricaTabellaComuniCF(UniDB->Connessione(), CartellaDatiRiferimento(), errore)) {
+            ViewMessaggio({QStringLiteral("Elenco dei comuni non disponibile"), errore}, QString(), tmErrore);
+            return;
+        }
+    }
+    archivioPronto = GetNomeDatabase();
 }
 
 bool isLettera(QChar c, char da, char a)
@@ -112,6 +132,7 @@ void GetDescrInput(int TipoInput, const QString &Valore, const QString &Predefin
     try {
         if (tabella.isEmpty())
             return;
+        assicuraComuni(tabella);
         q = EseguiQuery(SQLSelect(t->CampiDescrizione) + SQLFrom(tabella) +
                         SQLWhere(CondizioneChiavi({t->CampoChiave}, {Valore})));
         if (q && !q->IsEmpty()) {
@@ -137,6 +158,7 @@ QString SQLElencoLookup(int TipoInput)
     const QString tabella = NomeTabellaLookup(TipoInput);
     if (!t || tabella.isEmpty())
         return {};
+    assicuraComuni(tabella);
     QStringList colonne = t->CampiElenco;
     const std::optional<QStringList> presenti = colonne.isEmpty() ? std::nullopt : GetListaNomeCampi(tabella);
     if (presenti) {

@@ -513,8 +513,6 @@ void TMaskLineEdit::aggiornaValore()
 void TMaskLineEdit::aggiornaSolaLettura(bool SolaLettura)
 {
     setReadOnly(SolaLettura);
-    for (QAction *a : actions())
-        a->setEnabled(!SolaLettura);
 }
 
 TMaskTextEdit::TMaskTextEdit(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent) : TMaskLineEdit(Campo, Popup, Parent)
@@ -544,13 +542,31 @@ void TMaskCurrencyEdit::focusOutEvent(QFocusEvent *e)
 
 TMaskPopupEdit::TMaskPopupEdit(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent) : TMaskLineEdit(Campo, Popup, Parent)
 {
-    QAction *apri = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    apri->setToolTip(IsTipoData(Campo->TipoInput()) ? QStringLiteral("F8 Calendario") : QStringLiteral("F8 Elenco valori"));
-    connect(apri, &QAction::triggered, this, [this] {
+    // The drop-down button sits inside the editor, in the room its width rule leaves for it.
+    m_freccia = new QToolButton(this);
+    m_freccia->setArrowType(Qt::DownArrow);
+    m_freccia->setFocusPolicy(Qt::NoFocus);
+    m_freccia->setCursor(Qt::ArrowCursor);
+    m_freccia->setAutoRaise(true);
+    m_freccia->setToolTip(IsTipoData(Campo->TipoInput()) ? QStringLiteral("F8 Calendario") : QStringLiteral("F8 Elenco valori"));
+    setTextMargins(1, 0, LarghezzaFreccia, 0);
+    connect(m_freccia, &QToolButton::clicked, this, [this] {
         if (m_campo && !m_campo->ReadOnly())
             ApriPopup();
     });
     Campo->ImpostaVista(this);
+}
+
+void TMaskPopupEdit::resizeEvent(QResizeEvent *e)
+{
+    TMaskLineEdit::resizeEvent(e);
+    m_freccia->setGeometry(width() - LarghezzaFreccia - 1, 1, LarghezzaFreccia, height() - 2);
+}
+
+void TMaskPopupEdit::aggiornaSolaLettura(bool SolaLettura)
+{
+    TMaskLineEdit::aggiornaSolaLettura(SolaLettura);
+    m_freccia->setEnabled(!SolaLettura);
 }
 
 // --- check box, memo, button

@@ -151,6 +151,15 @@ class TMaskPopupEdit : public TMaskLineEdit {
     Q_OBJECT
 public:
     TMaskPopupEdit(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent);
+    QToolButton *Freccia() const { return m_freccia; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void aggiornaSolaLettura(bool SolaLettura) override;
+
+private:
+    static constexpr int LarghezzaFreccia = 16;
+    QToolButton *m_freccia = nullptr;
 };
 
 class TMaskCheckBox : public QCheckBox, public TControlloCampo {
