@@ -176,6 +176,10 @@ TEST_F(DbVistaMaschera, DigitareNeiControlliScriveICampi)
     finestra.digita(201, QStringLiteral("abc"), 202);
     EXPECT_EQ(m.GetMaskObj(201)->AsString(), QStringLiteral("ABC"));
     EXPECT_EQ(cambi, 3);
+    // Coming back with Tab selects nothing, so entering deletes nothing.
+    finestra.w(201)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(m.GetMaskObj(201)->AsString(), QStringLiteral("ABC"));
+    EXPECT_EQ(cambi, 3);
 
     finestra.digita(202, QStringLiteral("1234.5"));
     EXPECT_DOUBLE_EQ(m.GetMaskObj(202)->AsFloat(), 1234.5);

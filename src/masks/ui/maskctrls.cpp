@@ -57,6 +57,30 @@ quint16 CodiceTastoVK(int TastoQt)
     }
 }
 
+bool EventoSuggerimento(QWidget *Controllo, TMaskObj *Campo, QEvent *e)
+{
+    if (!Campo)
+        return false;
+    if (e->type() == EventoUserHint) {
+        Campo->HandleShowHint(UserHint);
+        return true;
+    }
+    if (e->type() != QEvent::ToolTip || !Controllo->toolTip().isEmpty())
+        return false;
+    // A control without a tooltip of its own lets its field fill the shared record, then shows it.
+    UserHint = TUserHint{};
+    QEvent richiesta(EventoUserHint);
+    QCoreApplication::sendEvent(Controllo, &richiesta);
+    QString testo = UserHint.Caption.isEmpty() ? UserHint.HintInfo : UserHint.Caption + QLatin1Char('\n') + UserHint.HintInfo;
+    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (testo.trimmed().isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), testo, Controllo, {},
+                           UserHint.HideTimeout > 0 ? UserHint.HideTimeout : -1);
+    return true;
+}
+
 int LarghezzaControllo(TClasseControllo Classe, int MaxLength, int MaxViewChar)
 {
     const int n = MaxViewChar != 0 ? MaxViewChar : MaxLength;
@@ -117,20 +141,7 @@ void TMaskLabelInput::resizeEvent(QResizeEvent *e)
 
 bool TMaskLabelInput::event(QEvent *e)
 {
-    if (Campo && e->type() == EventoUserHint) {
-        Campo->HandleShowHint(UserHint);
-        return true;
-    }
-    if (Campo && e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-        UserHint = TUserHint{};
-        QEvent richiesta(EventoUserHint);
-        QCoreApplication::sendEvent(this, &richiesta);
-        const QString testo = UserHint.Caption.isEmpty() ? UserHint.HintInfo : UserHint.Caption + QLatin1Char('\n') + UserHint.HintInfo;
-        if (!testo.trimmed().isEmpty())
-            QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), testo, this, {}, UserHint.HideTimeout > 0 ? UserHint.HideTimeout : -1);
-        return true;
-    }
-    return QLabel::event(e);
+    return EventoSuggerimento(this, Campo, e) || QLabel::event(e);
 }
 
 // --- what every control shares
@@ -351,26 +362,7 @@ void TControlloCampo::Selezione(int &Inizio, int &Lunghezza) const
 
 bool TControlloCampo::eventoCampo(QEvent *e)
 {
-    if (!m_campo)
-        return false;
-    if (e->type() == EventoUserHint) {
-        m_campo->HandleShowHint(UserHint);
-        return true;
-    }
-    if (e->type() == QEvent::ToolTip && m_widget->toolTip().isEmpty()) {
-        UserHint = TUserHint{};
-        QEvent richiesta(EventoUserHint);
-        QCoreApplication::sendEvent(m_widget, &richiesta);
-        QString testo = UserHint.Caption.isEmpty() ? UserHint.HintInfo : UserHint.Caption + QLatin1Char('\n') + UserHint.HintInfo;
-        testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (!testo.trimmed().isEmpty())
-            QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), testo, m_widget, {},
-                               UserHint.HideTimeout > 0 ? UserHint.HideTimeout : -1);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return false;
+    return EventoSuggerimento(m_widget, m_campo, e);
 }
 
 void TControlloCampo::entra()
@@ -432,7 +424,7 @@ bool TControlloCampo::tasto(QKeyEvent *e)
 // --- line editors
 
 TMaskLineEdit::TMaskLineEdit(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent)
-    : QLineEdit(Parent), TControlloCampo(this, Campo, Popup)
+    : TControlloQt<QLineEdit>(Campo, Popup, Parent)
 {
     setFont(FontMaschera());
     setFixedHeight(19);
@@ -457,32 +449,9 @@ void TMaskLineEdit::Selezione(int &Inizio, int &Lunghezza) const
     Lunghezza = int(selectedText().size());
 }
 
-bool TMaskLineEdit::event(QEvent *e)
-{
-    return eventoCampo(e) || QLineEdit::event(e);
-}
-
-void TMaskLineEdit::focusInEvent(QFocusEvent *e)
-{
-    QLineEdit::focusInEvent(e);
-    entra();
-}
-
-void TMaskLineEdit::focusOutEvent(QFocusEvent *e)
-{
-    QLineEdit::focusOutEvent(e);
-    esci(e->reason());
-}
-
-void TMaskLineEdit::keyPressEvent(QKeyEvent *e)
-{
-    if (!tasto(e))
-        QLineEdit::keyPressEvent(e);
-}
-
 void TMaskLineEdit::moveEvent(QMoveEvent *e)
 {
-    QLineEdit::moveEvent(e);
+    TControlloQt::moveEvent(e);
     DisponiAccessori();
 }
 
@@ -572,7 +541,7 @@ void TMaskPopupEdit::aggiornaSolaLettura(bool SolaLettura)
 // --- check box, memo, button
 
 TMaskCheckBox::TMaskCheckBox(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent)
-    : QCheckBox(Parent), TControlloCampo(this, Campo, Popup)
+    : TControlloQt<QCheckBox>(Campo, Popup, Parent)
 {
     setFixedSize(18, 18);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -584,29 +553,6 @@ TMaskCheckBox::TMaskCheckBox(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Pa
         m_campo->HandleOnClick();
     });
     Campo->ImpostaVista(this);
-}
-
-bool TMaskCheckBox::event(QEvent *e)
-{
-    return eventoCampo(e) || QCheckBox::event(e);
-}
-
-void TMaskCheckBox::focusInEvent(QFocusEvent *e)
-{
-    QCheckBox::focusInEvent(e);
-    entra();
-}
-
-void TMaskCheckBox::focusOutEvent(QFocusEvent *e)
-{
-    QCheckBox::focusOutEvent(e);
-    esci(e->reason());
-}
-
-void TMaskCheckBox::keyPressEvent(QKeyEvent *e)
-{
-    if (!tasto(e))
-        QCheckBox::keyPressEvent(e);
 }
 
 void TMaskCheckBox::nextCheckState()
@@ -630,7 +576,7 @@ void TMaskCheckBox::aggiornaSolaLettura(bool SolaLettura)
 }
 
 TMaskMemo::TMaskMemo(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent)
-    : QPlainTextEdit(Parent), TControlloCampo(this, Campo, Popup)
+    : TControlloQt<QPlainTextEdit>(Campo, Popup, Parent)
 {
     setFont(FontMaschera());
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -648,29 +594,6 @@ void TMaskMemo::Selezione(int &Inizio, int &Lunghezza) const
     const QTextCursor c = textCursor();
     Inizio = c.selectionStart();
     Lunghezza = c.selectionEnd() - c.selectionStart();
-}
-
-bool TMaskMemo::event(QEvent *e)
-{
-    return eventoCampo(e) || QPlainTextEdit::event(e);
-}
-
-void TMaskMemo::focusInEvent(QFocusEvent *e)
-{
-    QPlainTextEdit::focusInEvent(e);
-    entra();
-}
-
-void TMaskMemo::focusOutEvent(QFocusEvent *e)
-{
-    QPlainTextEdit::focusOutEvent(e);
-    esci(e->reason());
-}
-
-void TMaskMemo::keyPressEvent(QKeyEvent *e)
-{
-    if (!tasto(e))
-        QPlainTextEdit::keyPressEvent(e);
 }
 
 void TMaskMemo::aggiornaValore()
@@ -692,7 +615,7 @@ void TMaskMemo::aggiornaSolaLettura(bool SolaLettura)
 }
 
 TMaskButton::TMaskButton(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent)
-    : QPushButton(Parent), TControlloCampo(this, Campo, Popup)
+    : TControlloQt<QPushButton>(Campo, Popup, Parent)
 {
     setFont(FontMaschera());
     connect(this, &QPushButton::clicked, this, [this] {
@@ -722,23 +645,6 @@ void TMaskButton::UpdateButton()
                     2 * fm.horizontalAdvance(QLatin1Char('R'));
     }
     resize(larghezza, altezza);
-}
-
-bool TMaskButton::event(QEvent *e)
-{
-    return eventoCampo(e) || QPushButton::event(e);
-}
-
-void TMaskButton::focusInEvent(QFocusEvent *e)
-{
-    QPushButton::focusInEvent(e);
-    entra();
-}
-
-void TMaskButton::focusOutEvent(QFocusEvent *e)
-{
-    QPushButton::focusOutEvent(e);
-    esci(e->reason());
 }
 
 void TMaskButton::aggiornaSolaLettura(bool SolaLettura)

@@ -7,6 +7,8 @@
 #include "masks/core/maskobj.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,7 +17,6 @@
 #include <QToolButton>
 
 class TPopupMaschera;
-class QKeyEvent;
 
 // The window protocol's code of a key (F8 = 119, Esc = 27, letters their capitals ...); 0 when the
 // key has none.
@@ -93,6 +94,8 @@ protected:
     // then been typed by inserisci).
     bool tasto(QKeyEvent *e);
     virtual void inserisci(const QString &Testo) { Q_UNUSED(Testo); }
+    // Entering a field selects nothing by itself (entering deletes what is selected).
+    virtual void senzaSelezioneAutomatica() {}
     void applicaStile();
 
     TMaskObj *m_campo = nullptr;
@@ -109,24 +112,51 @@ private:
     bool m_dentro = false, m_inUscita = false;
 };
 
+// A widget class of the toolkit joined to its field: the tooltip protocol, focus and keys go to the
+// field first.
+template <class Base>
+class TControlloQt : public Base, public TControlloCampo {
+public:
+    TControlloQt(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent)
+        : Base(Parent), TControlloCampo(this, Campo, Popup)
+    {
+    }
+
+protected:
+    bool event(QEvent *e) override { return eventoCampo(e) || Base::event(e); }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        Base::focusInEvent(e);
+        senzaSelezioneAutomatica();
+        entra();
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        Base::focusOutEvent(e);
+        esci(e->reason());
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (!tasto(e))
+            Base::keyPressEvent(e);
+    }
+};
+
 // Text, number and drop-down controls: a line editor.
-class TMaskLineEdit : public QLineEdit, public TControlloCampo {
+class TMaskLineEdit : public TControlloQt<QLineEdit> {
     Q_OBJECT
 public:
     TMaskLineEdit(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent);
     void Selezione(int &Inizio, int &Lunghezza) const override;
 
 protected:
-    bool event(QEvent *e) override;
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
     void moveEvent(QMoveEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void aggiornaValore() override;
     void aggiornaSolaLettura(bool SolaLettura) override;
     QString selettoreStile() const override { return QStringLiteral("QLineEdit"); }
     void inserisci(const QString &Testo) override;
+    void senzaSelezioneAutomatica() override { deselect(); }
 };
 
 class TMaskTextEdit : public TMaskLineEdit {
@@ -162,16 +192,12 @@ private:
     QToolButton *m_freccia = nullptr;
 };
 
-class TMaskCheckBox : public QCheckBox, public TControlloCampo {
+class TMaskCheckBox : public TControlloQt<QCheckBox> {
     Q_OBJECT
 public:
     TMaskCheckBox(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent);
 
 protected:
-    bool event(QEvent *e) override;
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
     void nextCheckState() override;
     void aggiornaValore() override;
     void aggiornaSolaLettura(bool SolaLettura) override;
@@ -181,23 +207,19 @@ private:
     bool m_solaLettura = false;
 };
 
-class TMaskMemo : public QPlainTextEdit, public TControlloCampo {
+class TMaskMemo : public TControlloQt<QPlainTextEdit> {
     Q_OBJECT
 public:
     TMaskMemo(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent);
     void Selezione(int &Inizio, int &Lunghezza) const override;
 
 protected:
-    bool event(QEvent *e) override;
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
     void aggiornaValore() override;
     void aggiornaSolaLettura(bool SolaLettura) override;
     QString selettoreStile() const override { return QStringLiteral("QPlainTextEdit"); }
 };
 
-class TMaskButton : public QPushButton, public TControlloCampo {
+class TMaskButton : public TControlloQt<QPushButton> {
     Q_OBJECT
 public:
     TMaskButton(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent);
@@ -205,9 +227,6 @@ public:
     void UpdateButton();
 
 protected:
-    bool event(QEvent *e) override;
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
     void aggiornaValore() override {}
     void aggiornaSolaLettura(bool SolaLettura) override;
     QString selettoreStile() const override { return QStringLiteral("QPushButton"); }
@@ -215,6 +234,10 @@ protected:
 
 // The control of a field by its class, on the page box; nullptr for a field without a control.
 TControlloCampo *CreaControllo(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Pagina);
+// The tooltip protocol of a control and its field (the message WM_USER + 111): the field fills the
+// shared record when asked, and a control without a tooltip of its own shows what it filled.
+// False for events it does not handle and for a control without field.
+bool EventoSuggerimento(QWidget *Controllo, TMaskObj *Campo, QEvent *e);
 // Width of text, number and list controls: n x 9 when n <= 2, else n x 7, plus 6 (text and
 // numbers) or 24 (drop-downs); n is MaxViewChar when not 0, else the maximum length.
 int LarghezzaControllo(TClasseControllo Classe, int MaxLength, int MaxViewChar);
