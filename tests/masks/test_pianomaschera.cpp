@@ -170,6 +170,16 @@ TEST(PianoMaschera, MarcatoriCampiEEtichette)
     EXPECT_FALSE(campo("key2").HaControllo);
 }
 
+TEST(PianoMaschera, SoloLeSezioniIPortanoGliExtra)
+{
+    QList<TResInfoData> campi = colonne;
+    campi[3].TextInfo = QStringLiteral("dalla definizione");
+    campi[3].MaxViewChar = 4;
+    const TPianoMaschera p = piano(QStringLiteral("[Pagina 1]\n###\nNome: Cognome:\n"), campi);
+    EXPECT_EQ(p.Campi[3].Def.TextInfo, QString());
+    EXPECT_EQ(p.Campi[3].Def.MaxViewChar, 0);
+}
+
 TEST(PianoMaschera, DuePuntiOltreLUltimoCampo)
 {
     const TPianoMaschera p = piano(QStringLiteral("[Pagina 1]\n###\nA: B: C: D: E: F: G: H:\n"));
