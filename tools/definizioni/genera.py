@@ -126,7 +126,8 @@ class Tabella:
                     self.aggiungi(n, *parti, descr)
 
     def colonne_complete(self):
-        chiave = [Colonna("key1", "A", int(self.meta.get("lenkey1", "20")), 0, 0, "Codice fiscale")]
+        chiave = [Colonna("key1", "A", int(self.meta.get("lenkey1", "20")), 0, 0,
+                          self.meta.get("descrkey1", "Codice fiscale"))]
         if self.meta.get("elementi", "no") == "si":
             chiave.append(Colonna("key2", "S", 0, 0, 0, "Numero elemento"))
         coda = []

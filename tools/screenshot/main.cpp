@@ -25,6 +25,8 @@
 #include "foundation/ui/taskdialogform.h"
 #include "print/ui/batchformqt.h"
 #include "print/ui/prnpdfformqt.h"
+#include "masks/core/maschera.h"
+#include "masks/ui/vistamaschera.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,13 +41,9 @@
 #include <functional>
 
 namespace {
-// A small SQLite archive with the edition's definitions and one partnership with two declarations.
-bool archivioDiEsempio(const QString &cartella)
+// A SQLite archive with the definition files of the folders given, loaded from Inf.
+bool archivioConDefinizioni(const QString &cartella, const QStringList &sorgenti, const QString &Inf)
 {
-    THandleEventParams p;
-    EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
-    EdizioneHandleEvent(MSG_INIT_PRG, 0, 0, p);
-    PrgConf.AppInfo.UserName = QStringLiteral("studio");
     TDBParams params;
     params.Backend = TBackend::SQLite;
     params.CartellaSQLite = cartella;
@@ -55,14 +53,26 @@ bool archivioDiEsempio(const QString &cartella)
     for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_msk"),
                              QStringLiteral("tbl_file_gen")})
         CreaFileTabella(t);
-    const QDir dati(QString::fromUtf8(REDDITI_SORGENTE_DATI));
-    for (const QString &nome : dati.entryList(QDir::Files)) {
-        QFile f(dati.filePath(nome));
-        if (!f.open(QIODevice::ReadOnly) ||
-            !AggiornaFileTabella(GetNomeTabellaFile(nome), nome.toLower(), f.readAll(), QStringLiteral("20250101000000")))
-            return false;
+    for (const QString &sorgente : sorgenti) {
+        const QDir dati(sorgente);
+        for (const QString &nome : dati.entryList(QDir::Files)) {
+            QFile f(dati.filePath(nome));
+            if (!f.open(QIODevice::ReadOnly) ||
+                !AggiornaFileTabella(GetNomeTabellaFile(nome), nome.toLower(), f.readAll(), QStringLiteral("20250101000000")))
+                return false;
+        }
     }
-    if (!CreaResInfoList(PrgConf.NomeFileRes) || !CreaTabelleDiPartenza(false) || !InitLocks(params.Database))
+    return CreaResInfoList(Inf) && CreaTabelleDiPartenza(false) && InitLocks(params.Database);
+}
+
+// A small SQLite archive with the edition's definitions and one partnership with two declarations.
+bool archivioDiEsempio(const QString &cartella)
+{
+    THandleEventParams p;
+    EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
+    EdizioneHandleEvent(MSG_INIT_PRG, 0, 0, p);
+    PrgConf.AppInfo.UserName = QStringLiteral("studio");
+    if (!archivioConDefinizioni(cartella, {QString::fromUtf8(REDDITI_SORGENTE_DATI)}, PrgConf.NomeFileRes))
         return false;
     const QString cf = QStringLiteral("01234567897"), est = cf + QStringLiteral("_1");
     bool ok = EseguiSQL(QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome) values (\"%2\", \"%2\", \"Rossi & Bianchi S.n.c.\", \"\")")
@@ -84,6 +94,40 @@ bool salva(QWidget &finestra, const QDir &cartella, const QString &nome)
     const bool ok = finestra.grab().save(file);
     QTextStream(stdout) << (ok ? "scritto " : "ERRORE ") << file << Qt::endl;
     finestra.hide();
+    return ok;
+}
+
+// The masks' fixture (a field of every input kind) with some values, as its window shows it.
+bool mascheraDiProva(const QDir &cartella)
+{
+    QTemporaryDir archivio;
+    const QString prova = QString::fromUtf8(REDDITI_SORGENTE_MASCHERE);
+    bool ok = archivioConDefinizioni(archivio.path(), {QString::fromUtf8(REDDITI_SORGENTE_DATI), prova},
+                                     QStringLiteral("maschere.inf")) &&
+              EseguiSQL(QStringLiteral("insert into tbgen_regioni (key1, regione) values (\"LZ\", \"LAZIO\")")) &&
+              EseguiSQL(QStringLiteral("insert into tbgen_paesi (key1, descr) values (\"FR\", \"FRANCIA\")"));
+    if (ok) {
+        TMaschera m;
+        m.Costruisci(40, false);
+        const std::pair<int, const char *> valori[] = {
+            {201, "Rossi"}, {202, "1234,5"}, {203, "-250"}, {204, "1500"}, {206, "22"}, {207, "15032025"},
+            {208, "0123456"}, {209, "12"}, {210, "-3"}, {212, "X"}, {213, "F"}, {214, "S"}, {216, "6"},
+            {217, "0,125"}, {219, "3112"}, {220, "122024"}, {224, "1999,99"}, {226, "1234567,891"},
+            {250, "01012025"}, {260, "Note su piu' righe"}, {302, "LZ"}, {305, "FR"}, {320, "XXXX"}, {400, "ABC"}};
+        for (const auto &[id, valore] : valori)
+            m.GetMaskObj(id)->SetAsString(QString::fromUtf8(valore));
+        m.GetMaskObj(223)->AddItemComboBox(QStringLiteral("A"), QStringLiteral("Prima scelta"));
+        m.GetMaskObj(201)->SetObbligatorio(true);
+        m.GetMaskObj(265)->SetObbligatorio(true);
+        m.GetMaskObj(209)->SetReadOnly(true);
+        m.GetMaskObj(224)->SetEnabled(false);
+        TVistaMaschera vista(m);
+        vista.resize(840, vista.widget()->sizeHint().height() + 10);
+        ok = salva(vista, cartella, QStringLiteral("maschera-prova"));
+    }
+    FreeLocks();
+    FreeResInfoList();
+    FreeConnessioneSQLServer();
     return ok;
 }
 
@@ -216,6 +260,7 @@ int main(int argc, char *argv[])
         FreeResInfoList();
         FreeConnessioneSQLServer();
     }
+    ok &= mascheraDiProva(cartella);
     {
         // The print window on the list a batch wrote.
         QTemporaryDir lista;

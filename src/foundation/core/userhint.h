@@ -10,6 +10,7 @@ struct TUserHint {
     QString Caption;
     int HintIconType = 0;
     QString HintInfo;
+    int HideTimeout = 0;  // milliseconds the hint stays; 0: the default
 };
 
 extern TUserHint UserHint;

@@ -1,0 +1,16 @@
+#pragma once
+// The font and colours of the masks. The layouts were drawn for an 8-point sans-serif system font
+// that does not exist here: the masks use "DejaVu Sans" (fonts-dejavu-core) at 8 points, and every
+// position that depends on text is measured on it at run time.
+
+#include "masks/core/rigalayout.h"
+
+#include <QColor>
+#include <QFont>
+
+inline const QString FamigliaFontMaschera = QStringLiteral("DejaVu Sans");
+QFont FontMaschera(int Punti = 8);
+// The label font with a style: size, bold, italic, underline, strike-out.
+QFont FontDaStile(const TStileTesto &Stile);
+// A definition colour ($00BBGGRR) or a system colour; invalid for ColoreNonImpostato.
+QColor ColoreQt(TColore Colore);

@@ -1,0 +1,87 @@
+#pragma once
+// The view of a mask: the pages of a TMaschera drawn as collapsible groups in a scroll area
+// (ScrollBoxSezioni holding LayoutSezioni), each page a box with the labels of its layout lines,
+// its separators and the controls of its fields where the markers put them. The positions come
+// from text widths measured on the mask font (fontmaschera.h); the fields are the TMaschera's own,
+// so the view only shows them and hands them the user's actions.
+
+#include "masks/core/maschera.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QScrollArea>
+
+class QLabel;
+class QToolButton;
+class TControlloCampo;
+class TMaskLabel;
+class TPopupMaschera;
+
+// A page group: a header with the expand button, the caption and, when the page names model
+// instructions, their button; below it the page box.
+class TGruppoPagina : public QWidget {
+    Q_OBJECT
+public:
+    TGruppoPagina(const TPaginaPiano &Pagina, int Larghezza, QWidget *Parent);
+    int Numero() const { return m_numero; }
+    const TInfoSezione &Info() const { return m_info; }
+    QFrame *Pannello() const { return m_pannello; }
+    QString Caption() const;
+    bool Collassata() const;
+    void SetCollassata(bool Valore);
+    bool CaptionVisibile() const;
+    void SetCaptionVisibile(bool Valore);
+
+signals:
+    void IstruzioniModello(int Pagina);
+    void CollassataCambiata(bool Collassata);
+
+private:
+    int m_numero = 0;
+    TInfoSezione m_info;
+    QWidget *m_intestazione = nullptr;
+    QToolButton *m_espandi = nullptr;
+    QLabel *m_caption = nullptr;
+    QFrame *m_pannello = nullptr;
+};
+
+class TVistaMaschera : public QScrollArea {
+    Q_OBJECT
+public:
+    // Draws the pages, labels and controls of a built mask; LarghezzaPagina is the width of a
+    // page box.
+    explicit TVistaMaschera(TMaschera &Maschera, QWidget *Parent = nullptr, int LarghezzaPagina = 790);
+    ~TVistaMaschera() override;
+
+    TMaschera &Maschera() const { return m_maschera; }
+    QWidget *LayoutSezioni() const { return m_layout; }
+    int NumeroPagine() const { return int(m_gruppi.size()); }
+    // Page n from 1; nullptr outside 1 .. NumeroPagine().
+    TGruppoPagina *GetGruppoPagina(int Pagina) const;
+    QFrame *GetPanelPagina(int Pagina) const;
+    // The control of a field, nullptr for an inert one.
+    TControlloCampo *Controllo(const TMaskObj *Campo) const;
+    QWidget *WidgetCampo(int IdMask) const;
+    // The label of a layout line (page from 1, line and label from 0); nullptr when absent.
+    TMaskLabel *Etichetta(int Pagina, int Riga, int Indice) const;
+    TPopupMaschera *Popup() const { return m_popup; }
+
+signals:
+    void IstruzioniModello(int Pagina);
+
+private:
+    void creaPagina(const TPaginaPiano &Pagina);
+    void posizionaCampo(TMaskObj *Campo);
+
+    TMaschera &m_maschera;
+    int m_larghezza;
+    QWidget *m_layout = nullptr;
+    TPopupMaschera *m_popup = nullptr;
+    QList<TGruppoPagina *> m_gruppi;
+    QList<QList<QList<TMaskLabel *>>> m_etichette;  // page, line, label
+    QHash<const TMaskObj *, TControlloCampo *> m_controlli;
+};
+
+// The offset of a control from its label's left: the width of the label text up to and including
+// the marker, + 6, rounded down to a multiple of 5 (also the measure of the room after it).
+int ScostamentoMarcatore(const QFontMetrics &Metriche, const QString &Testo);

@@ -1,0 +1,296 @@
+// The fixture mask built as a window and as a hidden mask from the same files: the same fields,
+// and the window's controls typing into the fields. Offscreen.
+#include "archiviomaschere.h"
+
+#include "masks/core/definizionemaschera.h"
+#include "masks/core/maschera.h"
+#include "masks/ui/fontmaschera.h"
+#include "masks/ui/maskctrls.h"
+#include "masks/ui/popupmaschera.h"
+#include "masks/ui/vistamaschera.h"
+#include "foundation/core/eccezioni.h"
+
+#include "support/finestradbgridprova.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The window of the test: the view in a top-level widget that has the focus.
+class TFinestraMaschera {
+public:
+    explicit TFinestraMaschera(TMaschera &m) : vista(m)
+    {
+        vista.resize(840, 600);
+        vista.show();
+        vista.activateWindow();
+        QApplication::setActiveWindow(&vista);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&vista));
+    }
+    QWidget *w(int idMask) const { return vista.WidgetCampo(idMask); }
+    // Focus to the field and type, then leave it for another field.
+    void digita(int idMask, const QString &testo, int poi = 201)
+    {
+        w(idMask)->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w(idMask), testo);
+        w(poi)->setFocus(Qt::TabFocusReason);
+    }
+    TVistaMaschera vista;
+};
+
+void confronta(const TMaskObj &a, const TMaskObj &b)
+{
+    const QString id = a.ResInfoData().Section;
+    EXPECT_EQ(a.IdMask(), b.IdMask()) << id.toStdString();
+    EXPECT_EQ(a.NomeCampo(), b.NomeCampo()) << id.toStdString();
+    EXPECT_EQ(a.TipoInput(), b.TipoInput()) << id.toStdString();
+    EXPECT_EQ(a.HaControllo(), b.HaControllo()) << id.toStdString();
+    EXPECT_EQ(a.MaxLength(), b.MaxLength()) << id.toStdString();
+    EXPECT_EQ(a.ResInfoData(), b.ResInfoData()) << id.toStdString();
+    EXPECT_EQ(a.Sezione, b.Sezione) << id.toStdString();
+    EXPECT_EQ(a.ReadOnly(), b.ReadOnly()) << id.toStdString();
+    EXPECT_EQ(a.Enabled(), b.Enabled()) << id.toStdString();
+    EXPECT_EQ(a.GetCountComboBox(), b.GetCountComboBox()) << id.toStdString();
+    EXPECT_EQ(a.EditButtons().size(), b.EditButtons().size()) << id.toStdString();
+    EXPECT_EQ(a.HaDescrizione(), b.HaDescrizione()) << id.toStdString();
+    double fa = 0, fb = 0, ga = 0, gb = 0;
+    int ia = 0, ib = 0, ja = 0, jb = 0;
+    a.GetFloatRange(fa, ga);
+    b.GetFloatRange(fb, gb);
+    a.GetIntRange(ia, ja);
+    b.GetIntRange(ib, jb);
+    EXPECT_EQ(std::make_pair(fa, ga), std::make_pair(fb, gb)) << id.toStdString();
+    EXPECT_EQ(std::make_pair(ia, ja), std::make_pair(ib, jb)) << id.toStdString();
+    EXPECT_EQ(a.AsString(), b.AsString()) << id.toStdString();
+}
+
+} // namespace
+
+class DbVistaMaschera : public TProvaMaschere {};
+
+TEST_F(DbVistaMaschera, FinestraEMascheraNascostaHannoGliStessiCampi)
+{
+    TMaschera nascosta, mostrata;
+    nascosta.Costruisci(IdResProva, true);
+    mostrata.Costruisci(IdResProva, false);
+    TFinestraMaschera finestra(mostrata);
+    ASSERT_EQ(nascosta.NumeroCampi(), mostrata.NumeroCampi());
+    EXPECT_EQ(mostrata.NumeroCampi(), 39);  // 37 columns and two mask-only fields
+    EXPECT_EQ(mostrata.Caption(), QStringLiteral("Maschera di prova"));
+
+    // The same writes give the same values, and the window shows them.
+    const auto scrivi = [](TMaschera &m) {
+        m.GetMaskObj(201)->SetAsString(QStringLiteral("abc"));
+        m.GetMaskObj(202)->SetAsFloat(1234.567);
+        m.GetMaskObj(204)->SetAsFloat(234.5);
+        m.GetMaskObj(207)->SetAsString(QStringLiteral("01052024"));
+        m.GetMaskObj(212)->SetAsInteger(1);
+        m.GetMaskObj(216)->SetAsInteger(3);
+        m.GetMaskObj(260)->SetAsString(QStringLiteral("prima riga"));
+        m.GetMaskObj(302)->SetAsString(QStringLiteral("LZ"));
+        m.GetMaskObj(400)->SetAsString(QStringLiteral("solo"));
+    };
+    scrivi(nascosta);
+    scrivi(mostrata);
+    for (int i = 0; i < mostrata.NumeroCampi(); ++i)
+        confronta(*nascosta.Campo(i), *mostrata.Campo(i));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(finestra.w(202))->text(), QStringLiteral("1.234,57"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(finestra.w(204))->text(), QStringLiteral("235"));
+    EXPECT_TRUE(qobject_cast<QCheckBox *>(finestra.w(212))->isChecked());
+    EXPECT_EQ(qobject_cast<QPlainTextEdit *>(finestra.w(260))->toPlainText(), QStringLiteral("PRIMA RIGA"));
+    EXPECT_EQ(qobject_cast<QPushButton *>(finestra.w(401))->text(), QStringLiteral("Calcola"));
+    auto *regione = static_cast<TMaskLineEdit *>(finestra.w(302));
+    ASSERT_TRUE(regione->Descrizione());
+    EXPECT_EQ(regione->Descrizione()->TestoPieno(), QStringLiteral("Lazio"));
+    EXPECT_EQ(nascosta.GetMaskObj(302)->TestoDescrizione(), QStringLiteral("Lazio"));
+
+    // Inert: no marker names it; a read gives nothing and a write is ignored.
+    EXPECT_EQ(mostrata.GetMaskObj(299)->TipoInput(), 0);
+    EXPECT_FALSE(finestra.w(299));
+    // Help only for the window.
+    EXPECT_EQ(mostrata.GetMaskObj(201)->HelpCaption, QStringLiteral("Testo libero"));
+    EXPECT_EQ(mostrata.GetMaskObj(201)->HelpText, QStringLiteral("Un testo qualsiasi\r\nin maiuscolo"));
+    EXPECT_TRUE(nascosta.GetMaskObj(201)->HelpCaption.isEmpty());
+    EXPECT_EQ(mostrata.GetMaskObj(204)->ResInfoData().TextInfo, QStringLiteral("Importo arrotondato all'euro"));
+
+    // Pages.
+    EXPECT_EQ(finestra.vista.NumeroPagine(), 2);
+    EXPECT_EQ(finestra.vista.GetGruppoPagina(1)->Caption(), QStringLiteral("Testi e numeri"));
+    EXPECT_EQ(finestra.vista.GetGruppoPagina(2)->Caption(), QStringLiteral("Pagina 2"));
+    EXPECT_EQ(finestra.vista.GetGruppoPagina(1)->Info().NomeFilePDFModello, QStringLiteral("istruzioni-prova.pdf"));
+    EXPECT_FALSE(finestra.vista.GetPanelPagina(0));
+    EXPECT_FALSE(finestra.vista.GetPanelPagina(3));
+}
+
+TEST_F(DbVistaMaschera, DisposizioneDeiControlli)
+{
+    TMaschera m;
+    m.Costruisci(IdResProva, false);
+    TFinestraMaschera finestra(m);
+    TVistaMaschera &v = finestra.vista;
+    // Two text-like controls on one line, each after its word; the colon is shown as a blank.
+    TMaskLabel *riga = v.Etichetta(1, 1, 0);
+    ASSERT_TRUE(riga);
+    EXPECT_FALSE(riga->text().contains(QLatin1Char(':')));
+    const QFontMetrics fm(riga->font());
+    QWidget *testo = finestra.w(201), *importo = finestra.w(202);
+    EXPECT_EQ(testo->width(), 10 * 7 + 6);
+    EXPECT_EQ(importo->width(), 15 * 7 + 6);
+    EXPECT_EQ(testo->x(), riga->x() + ScostamentoMarcatore(fm, QStringLiteral("Testo ")) - 4);
+    EXPECT_EQ(testo->y(), riga->y() - 5);
+    EXPECT_GT(importo->x(), testo->x() + testo->width());
+    EXPECT_EQ(testo->y(), importo->y());
+    // The last marker of a line gets the rest of the box.
+    EXPECT_EQ(m.GetMaskObj(202)->MaxWidth,
+              v.GetPanelPagina(1)->width() - 5 - ScostamentoMarcatore(fm, riga->text().left(riga->text().indexOf(QStringLiteral("Importo")) + 8)));
+    EXPECT_EQ(finestra.w(213)->width(), 1 * 9 + 24);
+    EXPECT_EQ(finestra.w(212)->size(), QSize(18, 18));
+    EXPECT_EQ(finestra.w(260)->size(), QSize(40 * 7 + 6, 3 * 20));
+    EXPECT_EQ(finestra.w(305)->width(), 3 * 7 + 6);
+    // Tab order follows the layout.
+    EXPECT_EQ(testo->nextInFocusChain(), importo);
+
+    // The description label sits after the edit buttons of a lookup field.
+    auto *codice = static_cast<TMaskLineEdit *>(finestra.w(300));
+    ASSERT_EQ(codice->Bottoni().size(), 2);
+    EXPECT_EQ(codice->Bottoni()[0]->x(), codice->x() + codice->width() + 1);
+    EXPECT_EQ(codice->Descrizione()->x(), codice->Bottoni()[1]->x() + codice->Bottoni()[1]->width() + 3);
+}
+
+TEST_F(DbVistaMaschera, DigitareNeiControlliScriveICampi)
+{
+    TMaschera m;
+    m.Costruisci(IdResProva, false);
+    TFinestraMaschera finestra(m);
+    int cambi = 0;
+    m.GetMaskObj(201)->OnChange = [&](TMaskObj &) { ++cambi; };
+    finestra.digita(201, QStringLiteral("abc"), 202);
+    EXPECT_EQ(m.GetMaskObj(201)->AsString(), QStringLiteral("ABC"));
+    EXPECT_EQ(cambi, 3);
+    // Coming back with Tab selects nothing, so entering deletes nothing.
+    finestra.w(201)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(m.GetMaskObj(201)->AsString(), QStringLiteral("ABC"));
+    EXPECT_EQ(cambi, 3);
+
+    finestra.digita(202, QStringLiteral("1234.5"));
+    EXPECT_DOUBLE_EQ(m.GetMaskObj(202)->AsFloat(), 1234.5);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(finestra.w(202))->text(), QStringLiteral("1.234,50"));
+
+    finestra.digita(208, QStringLiteral("12ab34"));
+    EXPECT_EQ(m.GetMaskObj(208)->AsString(), QStringLiteral("1234"));
+    finestra.digita(207, QStringLiteral("0a1022024"));
+    EXPECT_EQ(m.GetMaskObj(207)->AsString(), QStringLiteral("01/02/2024"));
+    finestra.digita(224, QStringLiteral("12,5"));
+    EXPECT_EQ(m.GetMaskObj(224)->AsString(), QStringLiteral("125"));
+
+    // Pasting into a digits-only field empties it when the text holds a letter.
+    auto *cifre = qobject_cast<QLineEdit *>(finestra.w(208));
+    cifre->setFocus();
+    cifre->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("12A4"));
+    cifre->paste();
+    EXPECT_EQ(m.GetMaskObj(208)->AsString(), QString());
+
+    QTest::mouseClick(finestra.w(212), Qt::LeftButton);
+    EXPECT_EQ(m.GetMaskObj(212)->AsString(), QStringLiteral("X"));
+    finestra.w(260)->setFocus();
+    QTest::keyClicks(finestra.w(260), QStringLiteral("nota"));
+    EXPECT_EQ(m.GetMaskObj(260)->AsString(), QStringLiteral("NOTA"));
+
+    // A value outside its limits with the check on: the message, and the focus stays.
+    m.GetMaskObj(206)->SetAsString(QString());
+    finestra.digita(206, QStringLiteral("150"));
+    QTest::qWait(0);
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Valore fuori dai limiti.\r\nMin: 0,00\r\nMax: 100,00"));
+    EXPECT_TRUE(finestra.w(206)->hasFocus());
+}
+
+TEST_F(DbVistaMaschera, TastiPopupESuggerimenti)
+{
+    TMaschera m;
+    m.Costruisci(IdResProva, false);
+    TFinestraMaschera finestra(m);
+    // F8 on a date opens the calendar; Enter writes its date.
+    finestra.w(207)->setFocus();
+    QTest::keyClick(finestra.w(207), Qt::Key_F8);
+    ASSERT_TRUE(finestra.vista.Popup()->Aperto(m.GetMaskObj(207)));
+    finestra.vista.Popup()->MaskDateNavigator()->setSelectedDate(QDate(2024, 3, 15));
+    auto *giorni = finestra.vista.Popup()->MaskDateNavigator()->findChild<QTableView *>();
+    ASSERT_TRUE(giorni);
+    QTest::keyClick(giorni, Qt::Key_Return);
+    EXPECT_EQ(m.GetMaskObj(207)->AsString(), QStringLiteral("15/03/2024"));
+    EXPECT_FALSE(finestra.vista.Popup()->Aperto(m.GetMaskObj(207)));
+
+    // The list of a month field, positioned on the value; a click writes the row.
+    int chiusure = 0;
+    m.GetMaskObj(216)->OnCloseUp = [&](TMaskObj &) { ++chiusure; };
+    m.GetMaskObj(216)->SetAsInteger(4);
+    finestra.w(216)->setFocus();
+    QTest::keyClick(finestra.w(216), Qt::Key_F8);
+    QTreeWidget *lista = finestra.vista.Popup()->MaskTreeList();
+    ASSERT_TRUE(lista->currentItem());
+    EXPECT_EQ(lista->currentItem()->text(0), QStringLiteral("04"));
+    EXPECT_TRUE(lista->isHeaderHidden());
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(m.GetMaskObj(216)->AsInteger(), 5);
+    EXPECT_EQ(chiusure, 1);
+
+    // F8 on a region opens the picker.
+    TFinestraDBGridProva picker;
+    finestra.w(302)->setFocus();
+    QTest::keyClick(finestra.w(302), Qt::Key_F8);
+    EXPECT_EQ(picker.Aperture, 1);
+    EXPECT_TRUE(picker.Caption.contains(QStringLiteral("Regioni")));
+
+    // The tooltip protocol: the control lets its field fill the shared record.
+    UserHint = TUserHint{};
+    QEvent richiesta(EventoUserHint);
+    QCoreApplication::sendEvent(finestra.w(213), &richiesta);
+    EXPECT_EQ(UserHint.Caption, QStringLiteral("F8 Elenco valori"));
+    EXPECT_EQ(UserHint.HintInfo, QStringLiteral("M\nF"));
+    // A layout label computes nothing.
+    UserHint = TUserHint{};
+    QCoreApplication::sendEvent(finestra.vista.Etichetta(1, 1, 0), &richiesta);
+    EXPECT_TRUE(UserHint.HintInfo.isEmpty());
+
+    // Read-only and hidden fields: the buttons follow the control, the description stays.
+    auto *codice = static_cast<TMaskLineEdit *>(finestra.w(300));
+    m.GetMaskObj(300)->SetReadOnly(true);
+    EXPECT_TRUE(codice->isReadOnly());
+    EXPECT_FALSE(codice->Bottoni()[0]->isEnabled());
+    EXPECT_EQ(codice->focusPolicy(), Qt::StrongFocus);
+    m.GetMaskObj(300)->SetVisible(false);
+    EXPECT_FALSE(codice->isVisible());
+    EXPECT_FALSE(codice->Bottoni()[1]->isVisible());
+    EXPECT_TRUE(codice->Descrizione()->isVisible());
+}
+
+TEST_F(DbVistaMaschera, DefinizioniRotte)
+{
+    // A mask file that the store does not hold: no pages, every field inert, no crash.
+    ASSERT_TRUE(TArchivioMaschere::sql(QStringLiteral("delete from tbl_file_msk where key1 = \"prova-campi.msk\"")));
+    TMaschera vuota;
+    vuota.Costruisci(IdResProva, false);
+    EXPECT_TRUE(vuota.Piano().Pagine.isEmpty());
+    EXPECT_EQ(vuota.GetMaskObj(201)->TipoInput(), 0);
+    TVistaMaschera vista(vuota);
+    EXPECT_EQ(vista.NumeroPagine(), 0);
+
+    // Damaged texts are read as far as they go.
+    TDefinizioneMaschera msk;
+    msk.CaricaTesto(QString::fromLatin1("\0\x01[Pagina 1\n]]\n###\n\xff\xfe:::\n[#\n=\n", 30));
+    EXPECT_NO_THROW(CostruisciPiano(1, QString(), {}, msk, QString()));
+    // An IdRes without definition is an error, not a crash.
+    TMaschera senza;
+    EXPECT_THROW(senza.Costruisci(999, false), EEccezione);
+}
