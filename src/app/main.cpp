@@ -4,10 +4,12 @@
 #include "app/core/edizione.h"
 #include "app/core/serviziavvio.h"
 #include "app/ui/aggiornform.h"
+#include "app/ui/ribbonedizioneqt.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/shellqt.h"
 #include "database/ui/dbgridform.h"
 #include "database/ui/lockform.h"
+#include "exchange/core/trascofiles.h"
 #include "foundation/core/barrastato.h"
 #include "foundation/ui/aiutifinestre.h"
 #include "foundation/ui/applicazioneqt.h"
@@ -42,6 +44,8 @@ int main(int argc, char *argv[])
     ImpostaFinestraDownload(ViewAggiornForm);
     InstallaFinestraDBGrid();
     InstallaComandiStrumenti();
+    InstallaRibbonEdizione();
+    InstallaServiziScambio();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioStandard servizi;

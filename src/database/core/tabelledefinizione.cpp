@@ -111,6 +111,32 @@ bool CreaIndiceDaFileRes(const QString &NomeFileRes)
     }
 }
 
+bool CreaTabellaDaFileRes(const QString &NomeFileRes)
+{
+    if (!connesso())
+        return false;
+    QString nome;
+    try {
+        const std::unique_ptr<TMemIniFile> ini = FileTabellaToMemIni(NomeFileRes);
+        if (!ini)
+            return false;
+        nome = ini->ReadString(Globale, QStringLiteral("FileDBF")).toLower();
+        if (nome.isEmpty())
+            return false;
+        if (EsisteTabella(nome, false))
+            return true;
+        const TListaCampiDef lista = listaCampi(*ini, ini->ReadSectionsRipetute(),
+                                                {QStringLiteral("Nome funzione: CreaTabellaDaFileRes"),
+                                                 QStringLiteral("Nome file: ") + NomeFileRes});
+        if (lista.isEmpty() || lista.last().Tipo == tcUnknown)
+            return false;
+        return UniDB->CreaTabellaDaDefinizione(-1, nome, lista, indiceUnico(*ini), false, true);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("CreaTabellaDaFileRes"), QStringLiteral("Nome tabella: ") + nome);
+        return false;
+    }
+}
+
 void ImpostaIndiciDaDefinizioni()
 {
     ImpostaCreaIndiceDaDefinizione([](const QString &NomeTabella) -> std::optional<bool> {
