@@ -56,10 +56,12 @@ void ricalcolaInSilenzio(int quadro)
     EseguiSeInstallato(ServiziQuadri().RicalcolaQuadro, quadro);
 }
 
+// Renumbers the elements of every declarant; a table of one row per declarant (RX in this set of
+// definitions) has no element numbers to compact.
 void compattaElementi(int idRes)
 {
     const QString tabella = GetNomeTabellaRes(idRes, 0);
-    if (!tabella.isEmpty())
+    if (!tabella.isEmpty() && IsTabellaElementi(idRes))
         RicompattaElementiTutti(tabella, QString(), QString());
 }
 

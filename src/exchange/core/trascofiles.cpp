@@ -2,6 +2,7 @@
 
 #include "app/core/serviziscambio.h"
 #include "database/core/accessodati.h"
+#include "database/core/conversioni.h"
 #include "database/core/dataset.h"
 #include "database/core/filestore.h"
 #include "foundation/core/avanzamento.h"
@@ -17,7 +18,7 @@ namespace {
 QVariant comeTesto(const QVariant &valore)
 {
     if (valore.isNull())
-        return QString();
+        return QStringLiteral("");  // an empty text, not NULL
     switch (valore.typeId()) {
     case QMetaType::QDate: return valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::Double: {
@@ -29,9 +30,36 @@ QVariant comeTesto(const QVariant &valore)
     }
 }
 
-bool colonnaTesto(const TColonnaDb &colonna)
+// The old value as the new column takes it: a date column keeps a date (or reads a date text), a
+// text column takes the text; a value the column cannot hold stops the transfer.
+QVariant valorePerColonna(const TColonnaDb &colonna, const QVariant &valore)
 {
-    return colonna.Genere == TGenereCampo::gcTesto || colonna.Genere == TGenereCampo::gcMemo;
+    const QString testo = valore.isNull() ? QString() : valore.toString().trimmed();
+    switch (colonna.Genere) {
+    case TGenereCampo::gcTesto:
+    case TGenereCampo::gcMemo: return comeTesto(valore);
+    case TGenereCampo::gcData: {
+        if (valore.typeId() == QMetaType::QDate || valore.typeId() == QMetaType::QDateTime)
+            return valore.toDate();
+        if (testo.isEmpty())
+            return QVariant(QMetaType::fromType<QDate>());
+        const QDate data = DataDaTesto(testo);
+        if (!data.isValid())
+            throw EEccezione(QStringLiteral("Data non valida per il campo ") + colonna.Nome + QStringLiteral(": ") + testo);
+        return data;
+    }
+    case TGenereCampo::gcDecimale:
+    case TGenereCampo::gcIntero:
+    case TGenereCampo::gcReale: {
+        if (valore.typeId() == QMetaType::Double || valore.typeId() == QMetaType::LongLong || valore.typeId() == QMetaType::Int)
+            return valore;
+        double numero = 0;
+        if (!testo.isEmpty() && !NumeroDaTesto(testo, numero))
+            throw EEccezione(QStringLiteral("Valore non numerico per il campo ") + colonna.Nome + QStringLiteral(": ") + testo);
+        return numero;
+    }
+    default: return valore;
+    }
 }
 
 void copiaStato(TDataSet &vecchia, TDataSet &nuova)
@@ -139,9 +167,7 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
             nuova->Append();
             for (const TRigaTrasferimento &r : *mappa) {
                 corrente = r;
-                const TColonnaDb &destinazione = nuova->Campo(r.Nuova - 1);
-                const QVariant valore = vecchia->Valore(r.Vecchia - 1);
-                nuova->SetValore(r.Nuova - 1, colonnaTesto(destinazione) ? comeTesto(valore) : valore);
+                nuova->SetValore(r.Nuova - 1, valorePerColonna(nuova->Campo(r.Nuova - 1), vecchia->Valore(r.Vecchia - 1)));
             }
             if (CopiaStato)
                 copiaStato(*vecchia, *nuova);
