@@ -88,9 +88,9 @@ void ConsumaMarcatoreImmobili()
     if (reale.isEmpty())
         return;
     const QString chiave = ChiaveMarcatoreImmobili(reale);
-    // without the property calculators the request stays for when they can run
     if (!EsisteTraceLog(chiave))
         return;
+    // without the property calculators the request stays for when they can run
     const TServiziImmobili &immobili = ServiziImmobili();
     if (!immobili.EseguiCalcoloIrpefTerreni || !immobili.EseguiCalcoloIrpefFabbricati ||
         !immobili.EseguiCalcoloIrpefFabbricatiImpresa)
