@@ -12,6 +12,7 @@
 #include "database/core/campi.h"
 #include "database/core/tabellesistema.h"
 #include "database/core/tracelog.h"
+#include "support/finestradbgridprova.h"
 
 namespace {
 
@@ -370,6 +371,43 @@ TEST_F(DbEdizione, ProceduraImmobiliSenzaTabellaFabbricati)
     EXPECT_EQ(evento(MSG_INIT_APP_BEFORE_BDE_START), -1);
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("ATTENZIONE: \r\n\r\nPer eseguire \"Cerva Società di Persone\" è necessario "
                                                        "aver installato ed eseguito \"Pradello - IMU\".")});
+}
+
+TEST_F(DbEdizione, GriglieDiRiepilogo)
+{
+    QList<QStringList> righe;
+    TFinestraDBGridProva griglia([&](TDBGridForm &form) {
+        QStringList testi;
+        for (int r : form.RigheVisibili())
+            testi << form.DataSet.Testo(r, 0) + QLatin1Char('|') + form.DataSet.Testo(r, form.DataSet.Campi.size() - 1);
+        righe << testi;
+    });
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(
+        QStringLiteral("insert into %1 (key1, x1_1) values (\"%2\", 1500)").arg(GetNomeTabellaRes(91), CfSocieta)));
+    // the flag of RS: no rows, no grid
+    evento(MSG_ON_MENU, CmdRiepilogoConservazione);
+    EXPECT_EQ(griglia.Aperture, 0);
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(
+        QStringLiteral("insert into %1 (key1, key2, rs040002) values (\"%2\", 1, \"2\")").arg(GetNomeTabellaRes(20), CfSocieta)));
+    evento(MSG_ON_MENU, CmdRiepilogoConservazione);
+    ASSERT_EQ(griglia.Aperture, 1);
+    // the viewer puts the program's title before the grid's and writes the captions its own way
+    const auto colonne = [&] { return griglia.Colonne.join(u'|').toLower(); };
+    EXPECT_TRUE(griglia.Caption.contains(QStringLiteral(" - Riepilogo Flag - Conservazione dei documenti - ")));
+    EXPECT_EQ(colonne(), QStringLiteral("denominazione|flag rs40 - sp/2015 "));
+    evento(MSG_ON_MENU, CmdRiepilogoSaldi);
+    EXPECT_TRUE(griglia.Caption.contains(QStringLiteral(" - Riepilogo saldi principali - ")));
+    EXPECT_EQ(colonne(), QStringLiteral("denominazione|i.v.a."));
+    evento(MSG_ON_MENU, CmdElencoAnagraficheCodice);
+    EXPECT_TRUE(griglia.Caption.contains(QStringLiteral(" - Anagrafiche inserite - ")));
+    EXPECT_EQ(colonne(), QStringLiteral("cod.fiscale|cognome/denominazione"));
+    ASSERT_EQ(righe.size(), 3);
+    EXPECT_EQ(righe[0], QStringList{QStringLiteral("Rossi & Bianchi S.n.c.|il contribuente nel periodo di riferimento, non abbia "
+                                                   "conservato in modalità elettronica alcun documento rilevante ai fini "
+                                                   "tributari (art 5, comma 1, DM 17 giugno 2014)")});
+    EXPECT_EQ(righe[1].size(), 2);  // every declaration, with its VAT balance where there is one
+    EXPECT_EQ(righe[2], (QStringList{CfSocieta + "|Rossi & Bianchi S.n.c.", CfSocieta + "_1|Rossi & Bianchi S.n.c."}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 } // namespace
