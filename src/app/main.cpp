@@ -7,12 +7,14 @@
 #include "app/ui/aggiornform.h"
 #include "app/ui/calcform.h"
 #include "app/ui/forminfosocieta.h"
+#include "app/ui/ribbonedizioneqt.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/shellqt.h"
 #include "database/ui/cambiadatabaseform.h"
 #include "database/ui/configform.h"
 #include "database/ui/dbgridform.h"
 #include "database/ui/lockform.h"
+#include "exchange/core/trascofiles.h"
 #include "foundation/core/barrastato.h"
 #include "foundation/ui/aiutifinestre.h"
 #include "foundation/ui/applicazioneqt.h"
@@ -54,6 +56,8 @@ int main(int argc, char *argv[])
     InstallaFinestreAccounts();
     InstallaFinestreCalcolatrice();
     InstallaFinestraInfoSocieta();
+    InstallaRibbonEdizione();
+    InstallaServiziScambio();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioStandard servizi;

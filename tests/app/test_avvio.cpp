@@ -1,5 +1,6 @@
 #include "app/core/avvio.h"
 #include "app/core/edizione.h"
+#include "edizionesenzaarchivio.h"
 #include "app/core/serviziavvio.h"
 #include "app/core/shellavvio.h"
 #include "foundation/core/cartelle.h"
@@ -38,7 +39,7 @@ QList<int> avvia(const std::function<int(quint32)> &modifica = {})
     ImpostaAmbienteAvvio(&servizi, &shell, {QStringLiteral("/NOSPLASH")});
     StartFramework([&](quint32 msg, int w, int l, THandleEventParams &p) {
         eventi << int(msg);
-        const int risposta = EdizioneHandleEvent(msg, w, l, p);
+        const int risposta = EdizioneSenzaArchivio(msg, w, l, p);
         if (modifica)
             return modifica(msg);
         return risposta;
@@ -139,7 +140,7 @@ TEST(Avvio, BatchDiEsportazioneAlPostoDelCiclo)
     ImpostaAmbienteAvvio(&servizi, &shell, {QStringLiteral("/NOSPLASH"), QStringLiteral("/EXPOQX=TRUE")});
     StartFramework([&](quint32 msg, int w, int l, THandleEventParams &p) {
         eventi << int(msg);
-        return EdizioneHandleEvent(msg, w, l, p);
+        return EdizioneSenzaArchivio(msg, w, l, p);
     });
     ImpostaAmbienteAvvio(nullptr, nullptr, {});
     EXPECT_EQ(eventi, (QList<int>{1, 6, 5, 4, 2, 10, 20, 13, 50, 11, 200, 12, 51, 3}));

@@ -1,6 +1,7 @@
 // The company information: layouts by company and administration type, the share totals, the
 // auditing choice, safe file names and the ".soc" round trip with its defaults.
 
+#include "app/core/comandicomuni.h"
 #include "app/core/infosocieta.h"
 #include "app/core/strumenti.h"
 #include "app/ui/forminfosocieta.h"
@@ -279,9 +280,9 @@ TEST_F(InfoSocieta, IlComandoApreLaFinestra)
         ++aperte;
         EXPECT_EQ(info.TipoSocieta, tsSpa);
     });
-    EXPECT_TRUE(EseguiComandoStrumenti(IdDatiSocieta, 0));
+    EXPECT_TRUE(EseguiComandoComune(CmdInfoSocieta));
     EXPECT_EQ(aperte, 1);
     ImpostaFinestraInfoSocieta({});
-    EXPECT_TRUE(EseguiComandoStrumenti(IdDatiSocieta, 0));
+    EXPECT_TRUE(EseguiComandoComune(CmdInfoSocieta));
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "app/core/aggiornamento.h"
 #include "app/core/avvio.h"
 #include "app/core/edizione.h"
+#include "edizionesenzaarchivio.h"
 #include "app/core/eventiapp.h"
 #include "app/core/menuapp.h"
 #include "app/core/serviziavvio.h"
@@ -388,9 +389,11 @@ TEST_F(Strumenti, FileMenuApplicazioni)
             EXPECT_EQ(dopo, prima) << c.caso;
         } else {
             const TMemIniFile ini(PrgConf.Apps.FileNameMenu);
-            EXPECT_EQ(ini.ReadSections(),
-                      (QStringList{QStringLiteral("$Globale"), QStringLiteral("*Dichiarazioni Fiscali"), QStringLiteral("KQW")}))
+            // the property-tax edition is in the list of products, without a program of its own here
+            EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("$Globale"), QStringLiteral("*Dichiarazioni Fiscali"),
+                                                       QStringLiteral("KQW"), QStringLiteral("ICI")}))
                 << c.caso;
+            EXPECT_EQ(ini.ReadSection(QStringLiteral("ICI")), QStringList{QStringLiteral("Descr")});
             EXPECT_EQ(ini.ReadString(QStringLiteral("$Globale"), QStringLiteral("DataUltModExe")), QStringLiteral("10/03/2025"));
             EXPECT_EQ(ini.ReadString(QStringLiteral("$Globale"), QStringLiteral("ExeName")), QStringLiteral("redditi-sp"));
             EXPECT_EQ(ini.ReadSection(QStringLiteral("*Dichiarazioni Fiscali")), QStringList{QStringLiteral("3")});
@@ -463,7 +466,7 @@ TEST_F(Strumenti, AvvioVesteLaFinestraPrincipalePrimaDiMostrarla)
         void AggiornaInfoApplicazioni() override { passi << QStringLiteral("info applicazioni"); }
     } servizi(shell.passi);
     ImpostaAmbienteAvvio(&servizi, &shell, {QStringLiteral("/NOSPLASH")});
-    StartFramework(EdizioneHandleEvent);
+    StartFramework(EdizioneSenzaArchivio);
     ImpostaAmbienteAvvio(nullptr, nullptr, {});
     EXPECT_EQ(shell.passi, (QStringList{QStringLiteral("veste"), QStringLiteral("file configurazione"),
                                         QStringLiteral("info applicazioni"), QStringLiteral("strumenti"),

@@ -176,6 +176,13 @@ class Tabella:
                 righe.append("Descrizione=" + c.descr)
         return "\r\n".join(righe) + "\r\n"
 
+    def testo_trc(self):
+        """Mappa del riporto dall'anno precedente: ogni colonna nella stessa posizione ("n>n"),
+        tranne le colonne di stato (le copia il riporto stesso) e quelle di trc_escludi."""
+        escluse = {"newstatus", "ultmoddate", "username"} | set(self.meta.get("trc_escludi", "").split())
+        righe = ["%d>%d" % (pos, pos) for pos, c in enumerate(self.colonne_complete(), 1) if c.nome not in escluse]
+        return "\r\n".join(righe) + "\r\n"
+
 
 def leggi_edizioni():
     """edizioni.txt: righe "INF nome-file" seguite da righe "IdRes tabella-sorgente"."""
@@ -244,6 +251,8 @@ def genera(dest):
             if t.meta["file"] not in scritti:
                 scrivi(os.path.join(dest, t.meta["file"]), t.testo_res())
                 scritti.add(t.meta["file"])
+                if "trc" in t.meta:
+                    scrivi(os.path.join(dest, t.meta["trc"]), t.testo_trc())
         if inf:
             scrivi(os.path.join(dest, inf), "\r\n".join(righe))
     scrivi(os.path.join(dest, "KQW-2025-SQ.MSK"), testo_albero())

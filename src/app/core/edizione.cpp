@@ -1,7 +1,23 @@
 #include "app/core/edizione.h"
 
 #include "app/core/aggiornamento.h"
+#include "app/core/comandicomuni.h"
+#include "app/core/comandiedizione.h"
+#include "app/core/importacontabilita.h"
+#include "app/core/proceduraimmobili.h"
+#include "app/core/ribbonedizione.h"
+#include "app/core/riportoannoprecedente.h"
+#include "app/core/serviziimmobili.h"
+#include "app/core/serviziquadri.h"
+#include "app/core/serviziscambio.h"
+#include "app/core/servizitelematico.h"
+#include "app/core/statoquadri.h"
+#include "database/core/copiarecord.h"
+#include "database/core/resinfo.h"
+#include "database/core/tracelog.h"
 #include "foundation/core/prgconf.h"
+#include "foundation/core/servizimaschere.h"
+#include "foundation/core/servizinondisponibili.h"
 
 QString NomeFileResAnnoPrecedente;
 
@@ -18,8 +34,8 @@ void impostaIdentita()
     PrgConf.AppInfo.ResRicevute = 202;
     PrgConf.GestioneVerificata = true;
     PrgConf.UpgradeInfo.UrlFileIni = UrlFileAggiornamentiEdizione();
-    PrgConf.RintraccioImmobili = {50, 51};
-    PrgConf.ElencoVariazioniImmobili = {50, 51};
+    PrgConf.RintraccioImmobili = {IdResQuadroTerreni, IdResQuadroFabbricati};
+    PrgConf.ElencoVariazioniImmobili = {IdResQuadroTerreni, IdResQuadroFabbricati};
     NomeFileResAnnoPrecedente = QStringLiteral("kqw-2024.inf");
 }
 
@@ -34,6 +50,26 @@ void impostaSelezioneDichiarante()
     PrgConf.SelDich.View.Filtro = fsTutti;
 }
 
+// Sections recomputed by the edition on its own: nothing to say when the sections are not there.
+void ricalcolaInSilenzio(int quadro)
+{
+    EseguiSeInstallato(ServiziQuadri().RicalcolaQuadro, quadro);
+}
+
+// Renumbers the elements of every declarant; a table of one row per declarant (RX in this set of
+// definitions) has no element numbers to compact.
+void compattaElementi(int idRes)
+{
+    const QString tabella = GetNomeTabellaRes(idRes, 0);
+    if (!tabella.isEmpty() && IsTabellaElementi(idRes))
+        RicompattaElementiTutti(tabella, QString(), QString());
+}
+
+void ricalcolaFabbricatiDaFileImu()
+{
+    EseguiSeInstallato(ServiziImmobili().RicalcolaFabbricatiDaFileImu, PrgConf.CurrDich.CodFiscReale);
+}
+
 } // namespace
 
 QString UrlFileAggiornamentiEdizione()
@@ -41,17 +77,106 @@ QString UrlFileAggiornamentiEdizione()
     return HostAggiornamenti() + QStringLiteral("uptxt/set-KQW-25-nrv.txt");
 }
 
+QString ChiaveMarcatoreImmobili(const QString &CodiceFiscale)
+{
+    return CodiceFiscale + QStringLiteral("-IMMOBILI-2025.RIC");
+}
+
+void ConsumaMarcatoreImmobili()
+{
+    const QString reale = PrgConf.CurrDich.CodFiscReale;
+    if (reale.isEmpty())
+        return;
+    const QString chiave = ChiaveMarcatoreImmobili(reale);
+    if (!EsisteTraceLog(chiave))
+        return;
+    // without the property calculators the request stays for when they can run
+    const TServiziImmobili &immobili = ServiziImmobili();
+    if (!immobili.EseguiCalcoloIrpefTerreni || !immobili.EseguiCalcoloIrpefFabbricati ||
+        !immobili.EseguiCalcoloIrpefFabbricatiImpresa)
+        return;
+    bool esito = immobili.EseguiCalcoloIrpefTerreni();
+    esito = immobili.EseguiCalcoloIrpefFabbricati() && esito;
+    esito = immobili.EseguiCalcoloIrpefFabbricatiImpresa() && esito;
+    // a request that could not be served stays for the next occasion
+    if (!esito)
+        return;
+    UpdateStatusSQ(0, PrgConf.CurrDich.CodFiscEsteso);
+    CancellaTraceLog(chiave);
+    ricalcolaInSilenzio(QuadroRN);
+    ricalcolaInSilenzio(QuadroRateizzazione);
+}
+
+void DopoCreazioneTabella(int IdRes)
+{
+    const TServiziMaschere &maschere = ServiziMaschere();
+    EseguiSeInstallato(maschere.TrascoAnagraficaAltro, IdRes);
+    RiallineaDatiAnnoPrecedente(IdRes);
+    EseguiSeInstallato(maschere.RicostuisciStatusCompletoByIdFile, IdRes);
+    EseguiSeInstallato(maschere.ImpostaStatoAnnoPrecedente, IdRes, QList<int>());
+    if (IdRes == QuadroRF || IdRes == QuadroRG || IdRes == QuadroRX)
+        compattaElementi(IdRes);
+}
+
 int EdizioneHandleEvent(quint32 Msg, int wParam, int lParam, THandleEventParams &Params)
 {
-    (void)wParam;
     (void)lParam;
     (void)Params;
     switch (Msg) {
     case MSG_INIT_APP:
         impostaIdentita();
         break;
+    case MSG_INIT_APP_BEFORE_BDE_START:
+        return VerificaProceduraImmobili();
     case MSG_INIT_PRG:
         impostaSelezioneDichiarante();
+        MostraRibbonEdizione();
+        break;
+    case MSG_BEFORE_RUN_PRG:
+        EseguiSeInstallato(ServiziScambio().ImportazioneAutomaticaDaContabilita);
+        ImportazioneFromContabilita();
+        break;
+    case MSG_INIT_SQ_FORM:
+        MostraBarraComandiRapidi();
+        break;
+    case MSG_ON_NEW_DICH:
+        ApriQuadroPerNumero(QuadroFrontespizio);
+        break;
+    case MSG_ON_MENU:
+        EseguiComandoEdizione(wParam);
+        EseguiComandoComune(wParam);
+        break;
+    case MSG_OPEN_MASKFORM:
+        ConsumaMarcatoreImmobili();
+        ricalcolaFabbricatiDaFileImu();
+        ApriQuadroDaMenu(wParam);
+        break;
+    case MSG_MODIFICA_AU:
+        ChiamaServizio(ServiziMaschere().ApriMaskAnagraficaSelezione, QStringLiteral("Anagrafica unica"), false);
+        break;
+    case MSG_AFTER_CONVALIDA_DICHIARANTE:
+        ConsumaMarcatoreImmobili();
+        ricalcolaFabbricatiDaFileImu();
+        break;
+    case MSG_AFTER_FREE_MASKFORM:
+        if (wParam == IdResQuadroTerreni || wParam == IdResQuadroFabbricati)
+            ConsumaMarcatoreImmobili();
+        if (wParam == IdResQuadroFabbricati)
+            ricalcolaFabbricatiDaFileImu();
+        break;
+    case MSG_DICHIARAZIONE_VERIFICATA:
+        AbilitaPassaggioF24(IsDichiarazioneVerificata(PrgConf.CurrDich.CodFiscEsteso));
+        break;
+    case MSG_AFTER_CREATE_FILE_DBF:
+    case MSG_IMPORTA_DA_TELEMATICO:
+        DopoCreazioneTabella(wParam);
+        break;
+    case MSG_AFTER_RESTRUCTURE_FILE_DBF:
+        if (wParam == QuadroRX)
+            compattaElementi(QuadroRX);
+        break;
+    case MSG_BATCH_ESPORTAZIONE:
+        EseguiServizio(ServiziTelematico().createlematicoQX, QStringLiteral("Esportazione del file telematico"));
         break;
     default:
         break;

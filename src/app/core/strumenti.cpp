@@ -2,7 +2,6 @@
 
 #include "app/core/aggiornamento.h"
 #include "app/core/accounts/gestioneaccounts.h"
-#include "app/core/infosocieta.h"
 #include "app/core/skin.h"
 #include "foundation/core/configform.h"
 #include "foundation/core/fileconfigurazione.h"
@@ -78,9 +77,6 @@ bool EseguiComandoStrumenti(int IdComando, int lParam)
         return true;
     case IdGestioneAccounts:
         OpenAccountsManagerForm(false);
-        return true;
-    case IdDatiSocieta:
-        ApriFormInfoSocieta();
         return true;
     default:
         break;

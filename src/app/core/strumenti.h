@@ -16,7 +16,7 @@ enum : int {
     IdResponsabilita = 50012,
     IdSuggerimenti = 50015,
     IdGestioneAccounts = 50020,  // the accounts manager behind its administrator login
-    IdDatiSocieta = 9302,        // the company information window (a common command of the editions)
+    IdDatiSocieta = 9302,        // the company information window: a common command, answered by the edition
     IdMenuVideo = 50400,       // the drop-down "Video"
     IdPrimoVideo = 50401,      // the i-th video of the list is 50401 + i
     IdUltimoLinkVideo = 50450  // the videos after this id are listed but do not open

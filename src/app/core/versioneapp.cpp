@@ -37,13 +37,14 @@ QList<int> numeriVersione(const QString &versione, int quanti)
     return numeri;
 }
 
-bool registra(const QString &sigla, const QString &anno)
+bool registra(const QString &sigla, const QString &anno, const QString &build = PrgConf.AppInfo.Build,
+              TModoScrittura modo = msModificaOAggiunta)
 {
     const auto &a = PrgConf.AppInfo;
     return SetValoreCampoChiave(NomeTabellaVersioneApplicazione, chiavi, {sigla, anno}, campi,
-                                {a.Build, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), a.UserName,
+                                {build, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), a.UserName,
                                  a.NomeComputer},
-                                msModificaOAggiunta);
+                                modo);
 }
 
 void mostraVersionePrecedente(const QString &registrata, const QVariantList &riga)
@@ -125,6 +126,21 @@ void GetVersioneApplicazione(int IdApplicazione, TBuildWord &Versione)
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("GetVersioneApplicazione"),
                            QStringLiteral("Id applicazione: ") + QString::number(IdApplicazione));
+    }
+}
+
+bool RegistraVersioneApplicazioneMancante(int IdApplicazione, const QString &Versione)
+{
+    try {
+        const TApplicazione *app = GetApplicazione(GetIndiceApplicazioneDaId(IdApplicazione));
+        if (!app)
+            return false;
+        const QString sigla = QString::fromLatin1(app->Sigla);
+        return registra(sigla, annoProdotto(sigla), Versione, msSoloAggiunta);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("RegistraVersioneApplicazioneMancante"),
+                           QStringLiteral("Id applicazione: ") + QString::number(IdApplicazione));
+        return false;
     }
 }
 

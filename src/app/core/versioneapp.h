@@ -18,5 +18,8 @@ bool VerificaVersioneApplicazione();
 int ConfrontaVersioni(const QString &VersioneA, const QString &VersioneB);
 // The registered version of another product of the list, four zeros when its row is missing.
 void GetVersioneApplicazione(int IdApplicazione, TBuildWord &Versione);
+// Writes the row of another product of the list with the given version when it has none (an
+// existing row is never changed); false when the product is not in the list or the write failed.
+bool RegistraVersioneApplicazioneMancante(int IdApplicazione, const QString &Versione);
 void GetPathMorlane(QString &Cartella);
 void GetPathNorvalis(QString &Cartella);

@@ -88,7 +88,12 @@ bool CreaIndiceDaIdRes(int IdRes)
                                          QStringLiteral("CreaIndiceDaIdRes"));
 }
 
-bool CreaIndiceDaFileRes(const QString &NomeFileRes)
+namespace {
+
+// Runs Azione on the table name and the text of a stored ".res" (loaded or not); false when the
+// file or its table name is missing, or after a failure reported under Funzione.
+bool conFileRes(const QString &NomeFileRes, const QString &Funzione,
+                const std::function<bool(const QString &Nome, const TMemIniFile &Ini)> &Azione)
 {
     if (!connesso())
         return false;
@@ -98,17 +103,37 @@ bool CreaIndiceDaFileRes(const QString &NomeFileRes)
         if (!ini)
             return false;
         nome = ini->ReadString(Globale, QStringLiteral("FileDBF")).toLower();
-        if (nome.isEmpty())
-            return false;
-        if (!EsisteTabella(nome, false))
-            return true;
-        const TListaCampiDef lista = listaCampi(*ini, ini->ReadSectionsRipetute(),
-                                                {QStringLiteral("Nome funzione: GetListaTabella")});
-        return UniDB->CreaIndiceDaListaCampi(nome, lista, indiceUnico(*ini), QStringLiteral("CreaIndiceDaFileRes"));
+        return !nome.isEmpty() && Azione(nome, *ini);
     } catch (...) {
-        ViewEccezioneTesto(QStringLiteral("CreaIndiceDaFileRes"), QStringLiteral("Nome tabella: ") + nome);
+        ViewEccezioneTesto(Funzione, QStringLiteral("Nome tabella: ") + nome);
         return false;
     }
+}
+
+} // namespace
+
+bool CreaIndiceDaFileRes(const QString &NomeFileRes)
+{
+    return conFileRes(NomeFileRes, QStringLiteral("CreaIndiceDaFileRes"), [](const QString &nome, const TMemIniFile &ini) {
+        if (!EsisteTabella(nome, false))
+            return true;
+        const TListaCampiDef lista = listaCampi(ini, ini.ReadSectionsRipetute(), {QStringLiteral("Nome funzione: GetListaTabella")});
+        return UniDB->CreaIndiceDaListaCampi(nome, lista, indiceUnico(ini), QStringLiteral("CreaIndiceDaFileRes"));
+    });
+}
+
+bool CreaTabellaDaFileRes(const QString &NomeFileRes)
+{
+    return conFileRes(NomeFileRes, QStringLiteral("CreaTabellaDaFileRes"), [&](const QString &nome, const TMemIniFile &ini) {
+        if (EsisteTabella(nome, false))
+            return true;
+        const TListaCampiDef lista = listaCampi(ini, ini.ReadSectionsRipetute(),
+                                                {QStringLiteral("Nome funzione: CreaTabellaDaFileRes"),
+                                                 QStringLiteral("Nome file: ") + NomeFileRes});
+        if (lista.isEmpty() || lista.last().Tipo == tcUnknown)
+            return false;
+        return UniDB->CreaTabellaDaDefinizione(-1, nome, lista, indiceUnico(ini), false, true);
+    });
 }
 
 void ImpostaIndiciDaDefinizioni()

@@ -18,5 +18,9 @@ bool CreaTabellaDaIdRes(int IdRes, const QString &PathAlternativa, const QString
 bool CreaIndiceDaIdRes(int IdRes);
 // The same from a stored ".res" not necessarily loaded; true when its table does not exist.
 bool CreaIndiceDaFileRes(const QString &NomeFileRes);
+// Creates, with its index and without events, the table a stored ".res" describes (loaded or not,
+// such as a sibling edition's); an existing table is left as it is. True when the table exists
+// afterwards.
+bool CreaTabellaDaFileRes(const QString &NomeFileRes);
 // Makes CreaIndice of a table that a definition names use that definition.
 void ImpostaIndiciDaDefinizioni();

@@ -13,12 +13,12 @@
 namespace {
 
 // Indexed 1..25 by IdApplicazione; the rows of the sibling editions are their own data and stay
-// empty here.
+// empty here, but for the property-tax edition (14), whose registered version this edition checks.
 const TApplicazione applicazioni[NumeroApplicazioni] = {
     {1, "", "", "", 0},  {2, "", "", "", 0},  {3, "", "", "", 0},  {4, "", "", "", 0},  {5, "", "", "", 0},
     {6, "", "", "", 0},  {7, "KQW", "Cerva Società di Persone", "KQW_2025", 3306},
     {8, "", "", "", 0},  {9, "", "", "", 0},  {10, "", "", "", 0}, {11, "", "", "", 0}, {12, "", "", "", 0},
-    {13, "", "", "", 0}, {14, "", "", "", 0}, {15, "", "", "", 0}, {16, "", "", "", 0}, {17, "", "", "", 0},
+    {13, "", "", "", 0}, {14, "ICI", "Pradello - IMU", "ICI_2025", 0}, {15, "", "", "", 0}, {16, "", "", "", 0}, {17, "", "", "", 0},
     {18, "", "", "", 0}, {19, "", "", "", 0}, {20, "", "", "", 0}, {21, "", "", "", 0}, {22, "", "", "", 0},
     {23, "", "", "", 0}, {24, "", "", "", 0}, {25, "", "", "", 0},
 };

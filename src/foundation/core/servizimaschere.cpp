@@ -1,9 +1,12 @@
 #include "foundation/core/servizimaschere.h"
 
+#include "foundation/core/avanzamento.h"
+#include "foundation/core/finestre.h"
 #include "foundation/core/prgconf.h"
 
 namespace {
 TServiziMaschere servizi;
+std::unique_ptr<TWaitForm> formAttenzione;
 
 bool apri(const std::function<bool()> &maschera)
 {
@@ -15,6 +18,11 @@ bool apri(const std::function<bool()> &maschera)
 void ImpostaServiziMaschere(TServiziMaschere Servizi)
 {
     servizi = std::move(Servizi);
+}
+
+const TServiziMaschere &ServiziMaschere()
+{
+    return servizi;
 }
 
 bool ApriMaskAnagrafica()
@@ -30,4 +38,33 @@ bool ApriMaskAnagraficaDichiarante()
 bool ApriMaskAnagraficaAltriDati()
 {
     return apri(servizi.ApriMaskAnagraficaAltriDati);
+}
+
+void MostraAttesaAttenzione(const QString &Testo)
+{
+    if (servizi.ApriFormAttenzione) {
+        servizi.ApriFormAttenzione(Testo);
+        return;
+    }
+    if (formAttenzione) {
+        formAttenzione->ImpostaRiga(1, Testo);
+        return;
+    }
+    try {
+        formAttenzione = InterfacciaFinestre().NuovaWaitForm();
+        formAttenzione->Caption = QStringLiteral("Attenzione");
+        formAttenzione->ImpostaRiga(1, Testo);
+        formAttenzione->Mostra();
+    } catch (...) {
+        formAttenzione.reset();
+    }
+}
+
+void ChiudiAttesaAttenzione()
+{
+    if (servizi.ChiudiFormAttenzione) {
+        servizi.ChiudiFormAttenzione();
+        return;
+    }
+    FreeWaitForm(formAttenzione);
 }

@@ -1,0 +1,35 @@
+#pragma once
+// The land and buildings as the edition reaches them (the property subsystem). It installs its
+// masks, calculators and work tables here. Until then the masks and the summaries the user asks
+// for say that they are not available; the recomputations the edition runs by itself (after a
+// change made in the property-tax edition) do nothing and answer false, so the markers that ask
+// for them stay until they can run.
+//
+// Everything works on the current declarant, PrgConf.CurrDich.
+
+#include <QString>
+
+#include <functional>
+
+// IdRes of the land and buildings tables (in the property-tax edition's definitions).
+inline constexpr int IdResQuadroTerreni = 50;
+inline constexpr int IdResQuadroFabbricati = 51;
+
+// Kinds of GeneraTabellaImmobiliIrpef.
+enum : int { ImmobiliTerreni = 0, ImmobiliFabbricati = 1, ImmobiliFabbricatiImpresa = 2 };
+
+struct TServiziImmobili {
+    // The land (50) and buildings (51) masks, modally.
+    std::function<bool()> ApriQuadroTerreni, ApriQuadroFabbricati;
+    // The IRPEF of the land, of the buildings and of the business buildings; true when recomputed.
+    std::function<bool()> EseguiCalcoloIrpefTerreni, EseguiCalcoloIrpefFabbricati, EseguiCalcoloIrpefFabbricatiImpresa;
+    // The buildings recomputed from the property file when its marker (tax code +
+    // "-IMMOBILI-2025.IMU") exists; the marker is then deleted.
+    std::function<void(const QString &CodiceFiscale)> RicalcolaFabbricatiDaFileImu;
+    // Fills the temporary table with the declarant's rows of the kind and their IRPEF columns;
+    // false when there is nothing to show.
+    std::function<bool(int Tipo, const QString &NomeTabellaTemp)> GeneraTabellaImmobiliIrpef;
+};
+
+// The installed entries; the property subsystem assigns its own, tests their fakes.
+TServiziImmobili &ServiziImmobili();

@@ -1,0 +1,7 @@
+#include "app/core/serviziquadri.h"
+
+TServiziQuadri &ServiziQuadri()
+{
+    static TServiziQuadri servizi;
+    return servizi;
+}

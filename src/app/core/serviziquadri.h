@@ -1,0 +1,70 @@
+#pragma once
+// The return sections as the edition reaches them. The sections subsystem installs its table of
+// sections here: one entry opens a section visibly by its number (with the section's own
+// preconditions, such as the business section of RF and RG) and one recomputes it without a
+// window; the edition keeps its own rules (which menu id opens which number, under which cover-page
+// flag, the order of the recalculation chain). Until the sections are installed the user is told
+// that the function is not available and nothing opens.
+//
+// Every section works on the current declarant, PrgConf.CurrDich.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Section numbers (also table numbers, IdRes) the edition names.
+enum : int {
+    QuadroFrontespizio = 3,
+    QuadroRF = 4,
+    QuadroRG = 5,
+    QuadroRE = 6,
+    QuadroRL = 12,
+    QuadroRH = 13,
+    QuadroRD = 15,
+    QuadroTR = 16,
+    QuadroRV = 17,
+    QuadroRP = 18,
+    QuadroRO = 19,
+    QuadroRS = 20,
+    QuadroCP = 21,
+    QuadroRN = 22,
+    QuadroRO2Soci = 24,
+    QuadroRX = 25,
+    QuadroRS2 = 26,
+    QuadroRM = 27,
+    QuadroRQ = 29,
+    QuadroRS3 = 30,
+    QuadroRateizzazione = 38,
+    QuadroRT = 73,
+    QuadroVO = 79,
+    QuadroDI = 84,
+    QuadroRU = 89,
+    QuadroIVA = 91,
+    QuadroRW = 92,
+    QuadroACCondominio = 95,
+    QuadroACFornitori = 96,
+};
+
+// Kinds of the cover-page flags (VerificaFlagFrontespizio).
+enum : int { FlagIVA = 0, FlagIndicatori = 1, FlagRW = 2, FlagVO = 4, FlagAC = 5, FlagISA = 6, FlagParametri = 7 };
+
+struct TServiziQuadri {
+    // Shows the section's mask modally; answers when the window closes (false: nothing opened).
+    std::function<bool(int NumeroQuadro)> ApriQuadro;
+    // Recomputes and saves the section without showing it; true when the run succeeded (a
+    // declarant without rows in the section counts as done).
+    std::function<bool(int NumeroQuadro)> RicalcolaQuadro;
+    // True when the cover-page flag of the kind is set for Chiave (empty: the current
+    // declaration); when not set and Avvisa, the section's own warning.
+    std::function<bool(int Tipo, bool Avvisa, const QString &Chiave)> VerificaFlagFrontespizio;
+    // The current declarant's rows of a table, ordered by key2, in the "Riepilogo" grid.
+    std::function<void(const QString &NomeTabella, const QStringList &Campi, const QStringList &Titoli)> MostraRiepilogoQuadro;
+    // The partners' shares of RO part 2 into section RH of the individuals' returns.
+    std::function<void()> PassaQuoteSociRH;
+    // The table of the sector studies in a grid.
+    std::function<void()> VisualizzaTabellaStudi;
+};
+
+// The installed entries; the sections subsystem assigns its own, tests their fakes.
+TServiziQuadri &ServiziQuadri();

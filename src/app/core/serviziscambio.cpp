@@ -1,0 +1,7 @@
+#include "app/core/serviziscambio.h"
+
+TServiziScambio &ServiziScambio()
+{
+    static TServiziScambio servizi;
+    return servizi;
+}

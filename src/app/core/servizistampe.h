@@ -1,0 +1,18 @@
+#pragma once
+// The PDF prints of the forms as the edition reaches them. The print subsystem installs its
+// windows here; until then the user is told that the function is not available.
+
+#include <functional>
+
+struct TServiziStampe {
+    // The model selection and printing window: true for the ribbon's "Modelli Fiscali", false
+    // for the bar's "Stampa modelli".
+    std::function<void(bool Modo)> OpenFormSelezioneModelli;
+    // The custom prints window.
+    std::function<bool()> OpenStampePersForm;
+    // The partners' shares statement of the selected declarations.
+    std::function<void()> StampaProspettoQuote;
+};
+
+// The installed entries; the print subsystem assigns its own, tests their fakes.
+TServiziStampe &ServiziStampe();

@@ -1,0 +1,7 @@
+#include "app/core/servizitelematico.h"
+
+TServiziTelematico &ServiziTelematico()
+{
+    static TServiziTelematico servizi;
+    return servizi;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The telematic file and its submission as the edition and the common commands reach them. The
+// telematic subsystem installs its windows and commands here, each complete in itself; until then
+// the user is told that the function is not available, and the sending suite counts as not
+// installed.
+
+#include <QString>
+
+#include <functional>
+
+struct TServiziTelematico {
+    // Windows and commands of the common "Telematico" tab.
+    std::function<void()> ApriTabellaIntermediari, SelezionaIntermediario, OpenRegTelForm, OpenDisplayTelematicoForm,
+        FirmaAutomatica, StampaLettereImpegno, StampaFileTelematicoPDF, OpenFormInvii, ElaboraRicevuteEntratel,
+        AvviaSuiteInvio, AvviaDesktopTelematico, UnisciFileTelematici, OpenAggiornamentoControlliTelematiciForm;
+    // The edition's supply file (asks the intermediary and the declarations).
+    std::function<void()> createlematicoKQW;
+    // The export batch: one supply file of every verified declaration into the porting folder.
+    std::function<void()> createlematicoQX;
+    // A temporary supply file of the current declaration checked with the Agency's program.
+    std::function<void()> verificatramitetelematicokqv;
+    // The sending suite's folder (empty when not installed) and version code.
+    std::function<QString()> GetPathSuiteInvio, GetVersioneSuiteInvio;
+};
+
+// The installed entries; the telematic subsystem assigns its own, tests their fakes.
+TServiziTelematico &ServiziTelematico();

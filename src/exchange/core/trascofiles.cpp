@@ -1,0 +1,195 @@
+#include "exchange/core/trascofiles.h"
+
+#include "app/core/serviziscambio.h"
+#include "database/core/accessodati.h"
+#include "database/core/conversioni.h"
+#include "database/core/dataset.h"
+#include "database/core/filestore.h"
+#include "foundation/core/avanzamento.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/messaggi.h"
+#include "foundation/core/prgconf.h"
+
+#include <QLocale>
+
+namespace {
+
+// A value for a text column: dates in the program's format, numbers with the decimal comma.
+QVariant comeTesto(const QVariant &valore)
+{
+    if (valore.isNull())
+        return QStringLiteral("");  // an empty text, not NULL
+    switch (valore.typeId()) {
+    case QMetaType::QDate: return valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::Double: {
+        QLocale italiano(QLocale::Italian);
+        italiano.setNumberOptions(QLocale::OmitGroupSeparator);
+        return italiano.toString(valore.toDouble(), 'f', QLocale::FloatingPointShortest);
+    }
+    default: return valore.toString();
+    }
+}
+
+// The old value as the new column takes it: a date column keeps a date (or reads a date text), a
+// text column takes the text; a value the column cannot hold stops the transfer.
+QVariant valorePerColonna(const TColonnaDb &colonna, const QVariant &valore)
+{
+    const QString testo = valore.isNull() ? QString() : valore.toString().trimmed();
+    switch (colonna.Genere) {
+    case TGenereCampo::gcTesto:
+    case TGenereCampo::gcMemo: return comeTesto(valore);
+    case TGenereCampo::gcData: {
+        if (valore.typeId() == QMetaType::QDate || valore.typeId() == QMetaType::QDateTime)
+            return valore.toDate();
+        if (testo.isEmpty())
+            return QVariant(QMetaType::fromType<QDate>());
+        const QDate data = DataDaTesto(testo);
+        if (!data.isValid())
+            throw EEccezione(QStringLiteral("Data non valida per il campo ") + colonna.Nome + QStringLiteral(": ") + testo);
+        return data;
+    }
+    case TGenereCampo::gcDecimale:
+    case TGenereCampo::gcIntero:
+    case TGenereCampo::gcReale: {
+        if (valore.typeId() == QMetaType::Double || valore.typeId() == QMetaType::LongLong || valore.typeId() == QMetaType::Int)
+            return valore;
+        double numero = 0;
+        if (!testo.isEmpty() && !NumeroDaTesto(testo, numero))
+            throw EEccezione(QStringLiteral("Valore non numerico per il campo ") + colonna.Nome + QStringLiteral(": ") + testo);
+        return numero;
+    }
+    default: return valore;
+    }
+}
+
+void copiaStato(TDataSet &vecchia, TDataSet &nuova)
+{
+    const QString stato = QStringLiteral("newstatus"), data = QStringLiteral("ultmoddate"), utente = QStringLiteral("username");
+    if (nuova.FindField(stato) >= 0 && vecchia.FindField(stato) >= 0) {
+        const QString s = vecchia.Valore(stato).toString();
+        // the rows carried over are to be reviewed
+        nuova.SetValore(stato, s.contains(QLatin1Char('R'), Qt::CaseInsensitive) ? s : QStringLiteral("R") + s);
+    }
+    if (nuova.FindField(data) >= 0 && vecchia.FindField(data) >= 0)
+        nuova.SetValore(data, vecchia.Valore(data));
+    if (nuova.FindField(utente) >= 0) {
+        const QString prima = vecchia.FindField(utente) >= 0 ? vecchia.Valore(utente).toString() : QString();
+        nuova.SetValore(utente, prima + QStringLiteral(" TRV-") + PrgConf.AppInfo.Sigla);
+    }
+}
+
+} // namespace
+
+std::optional<QList<TRigaTrasferimento>> LeggiMappaTrasferimento(const QString &Testo, int &RigaErrata)
+{
+    QList<TRigaTrasferimento> righe;
+    const QStringList linee = Testo.split(QLatin1Char('\n'));
+    for (int i = 0; i < linee.size(); ++i) {
+        const QString linea = linee[i].trimmed();
+        if (linea.isEmpty())
+            continue;
+        RigaErrata = i + 1;
+        const qsizetype maggiore = linea.indexOf(QLatin1Char('>'));
+        if (maggiore < 0)
+            return std::nullopt;
+        bool okVecchia = false, okNuova = true;
+        const int vecchia = linea.left(maggiore).trimmed().toInt(&okVecchia);
+        const QString destra = linea.mid(maggiore + 1).trimmed();
+        const int nuova = destra.isEmpty() ? vecchia : destra.toInt(&okNuova);
+        if (!okVecchia || !okNuova || vecchia < 0 || nuova < 0)
+            return std::nullopt;
+        if (vecchia != 0 && nuova != 0)
+            righe.append({vecchia, nuova});
+    }
+    RigaErrata = 0;
+    return righe;
+}
+
+bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QString &FileTrasferimento, bool CopiaStato,
+                 bool Accoda)
+{
+    if (TabellaOld.isEmpty() || TabellaNew.isEmpty() || !EsisteTabella(TabellaOld, false))
+        return false;
+    TUniTable *vecchia = nullptr;
+    TUniTable *nuova = nullptr;
+    std::unique_ptr<TProgressForm> avanzamento;
+    bool inTransazione = false;
+    TRigaTrasferimento corrente;
+    auto chiudi = [&] {
+        if (nuova && (nuova->Stato() == dsInsert || nuova->Stato() == dsEdit))
+            nuova->Cancel();
+        UnlockTabella(nuova);
+        UnlockTabella(vecchia);
+        FreeProgressForm(avanzamento);
+    };
+    try {
+        // the new table stays open, and locked, from the check to the end of the copy
+        nuova = LockTabella(TabellaNew, QString());
+        if (!nuova || (!Accoda && !nuova->IsEmpty()) || FileTrasferimento.isEmpty()) {
+            chiudi();
+            return false;
+        }
+        if (!EsisteFileTabella(FileTrasferimento)) {
+            chiudi();
+            ViewMessaggio({QStringLiteral("File trasferimento non trovato: ") + FileTrasferimento}, QString(), tmInformazione);
+            return false;
+        }
+        int rigaErrata = 0;
+        const auto mappa = LeggiMappaTrasferimento(GetTestoFileTabella(FileTrasferimento), rigaErrata);
+        if (!mappa)
+            throw EEccezione(QStringLiteral("Riga ") + QString::number(rigaErrata) + QStringLiteral(" della mappa non valida"));
+        avanzamento = CreateProgressForm(QStringLiteral("Elaborazione dei file"));
+        if (avanzamento) {
+            avanzamento->ImpostaCaption(PrgConf.AppInfo.Titolo);
+            avanzamento->ImpostaTitolo(TabellaNew.toLower());
+            avanzamento->ImpostaDescrizione(TabellaOld.toLower(), -1);
+        }
+        vecchia = LockTabella(TabellaOld, QString());
+        if (!vecchia || vecchia->IsEmpty()) {
+            chiudi();
+            return false;
+        }
+        // every position of the map must exist in both tables
+        for (const TRigaTrasferimento &r : *mappa) {
+            corrente = r;
+            if (r.Vecchia > vecchia->FieldCount() || r.Nuova > nuova->FieldCount())
+                throw EEccezione(QStringLiteral("Colonna inesistente nella mappa"));
+        }
+        if (!InizioTransazione())
+            throw EEccezione(QStringLiteral("Transazione non avviata"));
+        inTransazione = true;
+        const int totale = vecchia->RecordCount();
+        int n = 0;
+        for (vecchia->First(); !vecchia->Eof(); vecchia->Next()) {
+            if (++n % 50 == 0 && avanzamento)
+                avanzamento->ImpostaFooter(QString::number(n) + QStringLiteral(" di ") + QString::number(totale),
+                                           n * 100 / totale);
+            nuova->Append();
+            for (const TRigaTrasferimento &r : *mappa) {
+                corrente = r;
+                nuova->SetValore(r.Nuova - 1, valorePerColonna(nuova->Campo(r.Nuova - 1), vecchia->Valore(r.Vecchia - 1)));
+            }
+            if (CopiaStato)
+                copiaStato(*vecchia, *nuova);
+            nuova->Post();
+        }
+        inTransazione = false;
+        const bool esito = ConsolidaTransazione();
+        FineTransazione();
+        chiudi();
+        return esito;
+    } catch (...) {
+        if (inTransazione)
+            FineTransazione();
+        chiudi();
+        ViewEccezione(QStringLiteral("TrascoFiles"), {QStringLiteral("NewFld: ") + QString::number(corrente.Nuova),
+                                                      QStringLiteral("OldFld: ") + QString::number(corrente.Vecchia),
+                                                      QString(), QStringLiteral("File Transfer: ") + FileTrasferimento});
+        return false;
+    }
+}
+
+void InstallaServiziScambio()
+{
+    ServiziScambio().TrascoFiles = TrascoFiles;
+}

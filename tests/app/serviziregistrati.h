@@ -1,0 +1,112 @@
+#pragma once
+// Recording fakes of every subsystem entry the edition reaches: each call is written in Chiamate
+// ("ApriQuadro(22)", "F24" ...) and answers from the fields below. Installed for the object's
+// lifetime; the entries are emptied again at the end.
+
+#include "app/core/comandicomuni.h"
+#include "app/core/ribbonedizione.h"
+#include "app/core/servizif24.h"
+#include "app/core/serviziimmobili.h"
+#include "app/core/serviziquadri.h"
+#include "app/core/serviziscambio.h"
+#include "app/core/servizistampe.h"
+#include "app/core/servizitelematico.h"
+#include "foundation/core/servizimaschere.h"
+
+#include <QSet>
+#include <QStringList>
+
+class TServiziRegistrati {
+public:
+    QStringList Chiamate;
+    bool EsitoRicalcolo = true, EsitoF24 = true, EsitoCalcoliImmobili = true, EsitoImport = true;
+    QSet<int> QuadriFalliti;  // hidden recalculations that fail
+    QSet<int> FlagImpostati;  // cover-page flags that are set
+
+    TServiziRegistrati()
+    {
+        auto &q = ServiziQuadri();
+        q.ApriQuadro = [this](int n) { return reg(QStringLiteral("ApriQuadro(%1)").arg(n)); };
+        q.RicalcolaQuadro = [this](int n) {
+            reg(QStringLiteral("RicalcolaQuadro(%1)").arg(n));
+            return EsitoRicalcolo && !QuadriFalliti.contains(n);
+        };
+        q.VerificaFlagFrontespizio = [this](int t, bool avvisa, const QString &) {
+            reg(QStringLiteral("Flag(%1,%2)").arg(t).arg(avvisa));
+            return FlagImpostati.contains(t);
+        };
+        q.MostraRiepilogoQuadro = [this](const QString &t, const QStringList &c, const QStringList &) {
+            reg(QStringLiteral("Riepilogo(%1,%2)").arg(t).arg(c.size()));
+        };
+        q.PassaQuoteSociRH = [this] { reg(QStringLiteral("PassaQuoteSociRH")); };
+        q.VisualizzaTabellaStudi = [this] { reg(QStringLiteral("TabellaStudi")); };
+        auto &i = ServiziImmobili();
+        i.ApriQuadroTerreni = [this] { return reg(QStringLiteral("Terreni")); };
+        i.ApriQuadroFabbricati = [this] { return reg(QStringLiteral("Fabbricati")); };
+        i.EseguiCalcoloIrpefTerreni = [this] { return reg(QStringLiteral("IrpefTerreni")) && EsitoCalcoliImmobili; };
+        i.EseguiCalcoloIrpefFabbricati = [this] { return reg(QStringLiteral("IrpefFabbricati")) && EsitoCalcoliImmobili; };
+        i.EseguiCalcoloIrpefFabbricatiImpresa = [this] {
+            return reg(QStringLiteral("IrpefFabbricatiImpresa")) && EsitoCalcoliImmobili;
+        };
+        i.RicalcolaFabbricatiDaFileImu = [this](const QString &cf) { reg(QStringLiteral("FileImu(%1)").arg(cf)); };
+        i.GeneraTabellaImmobiliIrpef = [this](int t, const QString &n) {
+            return reg(QStringLiteral("Genera(%1,%2)").arg(t).arg(n));
+        };
+        ServiziF24().EseguiPassaggioDatiF24 = [this] { return reg(QStringLiteral("F24")) && EsitoF24; };
+        auto &s = ServiziStampe();
+        s.OpenFormSelezioneModelli = [this](bool m) { reg(QStringLiteral("Modelli(%1)").arg(m)); };
+        s.OpenStampePersForm = [this] { return reg(QStringLiteral("StampePers")); };
+        s.StampaProspettoQuote = [this] { reg(QStringLiteral("ProspettoQuote")); };
+        auto &t = ServiziTelematico();
+        t.ApriTabellaIntermediari = [this] { reg(QStringLiteral("Intermediari")); };
+        t.OpenRegTelForm = [this] { reg(QStringLiteral("RegistroTelematici")); };
+        t.createlematicoKQW = [this] { reg(QStringLiteral("TelematicoKQW")); };
+        t.createlematicoQX = [this] { reg(QStringLiteral("TelematicoQX")); };
+        t.verificatramitetelematicokqv = [this] { reg(QStringLiteral("ControlloEntratel")); };
+        auto &x = ServiziScambio();
+        x.RipresaDaAscii = [this](const QString &f, int m) {
+            return reg(QStringLiteral("Ripresa(%1,%2)").arg(nomeFile(f)).arg(m)) && EsitoImport;
+        };
+        x.RipresaDaAsciiPerAU = [this](const QString &f, int o) {
+            return reg(QStringLiteral("RipresaAU(%1,%2)").arg(nomeFile(f)).arg(o)) && EsitoImport;
+        };
+        x.ImportazioneAutomaticaDaContabilita = [this] { reg(QStringLiteral("ImportazioneAutomatica")); };
+        x.ViewFormAscii = [this] { reg(QStringLiteral("FormAscii")); };
+        x.ControlloElementi = [this](int f) { reg(QStringLiteral("ControlloElementi(%1)").arg(f)); };
+        TServiziMaschere m;
+        m.ApriMaskAnagraficaDichiarante = [this] { return reg(QStringLiteral("AnagraficaDichiarante")); };
+        m.ApriMaskAnagraficaSelezione = [this] { return reg(QStringLiteral("AnagraficaSelezione")); };
+        m.TrascoAnagraficaAltro = [this](int n) { reg(QStringLiteral("TrascoAnagraficaAltro(%1)").arg(n)); };
+        m.RicostuisciStatusCompletoByIdFile = [this](int n) { reg(QStringLiteral("StatoQuadro(%1)").arg(n)); };
+        m.ImpostaStatoAnnoPrecedente = [this](int n, const QList<int> &l) {
+            reg(QStringLiteral("StatoAnnoPrecedente(%1,%2)").arg(n).arg(l.size()));
+        };
+        m.ApriFormAttenzione = [this](const QString &) { reg(QStringLiteral("ApriAttenzione")); };
+        m.ChiudiFormAttenzione = [this] { reg(QStringLiteral("ChiudiAttenzione")); };
+        ImpostaServiziMaschere(std::move(m));
+        auto &r = CostruttoreRibbon();
+        r.AbilitaItem = [this](int id, bool a) { reg(QStringLiteral("AbilitaItem(%1,%2)").arg(id).arg(a)); };
+    }
+    ~TServiziRegistrati()
+    {
+        ServiziQuadri() = {};
+        ServiziImmobili() = {};
+        ServiziF24() = {};
+        ServiziStampe() = {};
+        ServiziTelematico() = {};
+        ServiziScambio() = {};
+        ServiziComandiComuni() = {};
+        CostruttoreRibbon() = {};
+        ImpostaServiziMaschere({});
+    }
+    // The calls recorded since the last look, which are then forgotten.
+    QStringList Prendi() { return std::exchange(Chiamate, {}); }
+
+private:
+    bool reg(const QString &chiamata)
+    {
+        Chiamate << chiamata;
+        return true;
+    }
+    static QString nomeFile(const QString &f) { return f.section(QLatin1Char('/'), -1); }
+};

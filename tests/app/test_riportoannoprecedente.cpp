@@ -1,0 +1,150 @@
+// The carry-over of last year's tables when this year's are created or imported: nothing without
+// last year's definitions, never over rows already there, the question for the AC detail, and the
+// period dates of the cover page moved by one year.
+
+#include "archiviodichiaranti.h"
+#include "serviziregistrati.h"
+
+#include "app/core/riportoannoprecedente.h"
+#include "database/core/filestore.h"
+#include "database/core/tabelledefinizione.h"
+#include "exchange/core/trascofiles.h"
+
+#include <QFile>
+
+namespace {
+
+TEST(RiportoAnnoPrecedente, DatePeriodoSpostateDiUnAnno)
+{
+    struct Caso {
+        QDate prima, dopo;
+    } casi[] = {
+        {{2024, 6, 30}, {2025, 6, 30}},
+        {{2023, 1, 1}, {2024, 1, 1}},
+        {{2023, 12, 31}, {2024, 12, 31}},
+        {{2024, 2, 29}, {2025, 2, 28}},
+        {{2022, 12, 31}, {2022, 12, 31}},
+        {{2025, 1, 1}, {2025, 1, 1}},
+        {{2019, 1, 1}, {2019, 1, 1}},
+        {{}, {}},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(DataPeriodoRiportata(c.prima), c.dopo) << c.prima.toString().toStdString();
+}
+
+class DbRiportoAnnoPrecedente : public TProvaConSessione {
+protected:
+    void SetUp() override
+    {
+        TProvaConSessione::SetUp();
+        ServiziScambio().TrascoFiles = TrascoFiles;
+        // this year's cover page starts empty, as right after its creation
+        ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("delete from ") + GetNomeTabellaRes(3)));
+    }
+
+    // Last year's definitions of the cover page, RF and the AC detail, as last year's program left
+    // them in the file store, with their tables.
+    void definizioniAnnoPrecedente()
+    {
+        QByteArray inf;
+        for (const auto &[idRes, res] : {std::pair{3, "kqw-2025-fr.res"}, std::pair{4, "kqw-2025-rf.res"},
+                                         std::pair{96, "kqw-2025-ac-fornitori.res"}}) {
+            QFile f(PercorsoDatiTest(QStringLiteral("../../data/")) + QString::fromLatin1(res));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray testo = f.readAll().replace("kqw_2025_", "kqw_2024_");
+            const QString nome = QString::fromLatin1(res).replace(QStringLiteral("2025"), QStringLiteral("2024"));
+            ASSERT_TRUE(AggiornaFileTabella(GetNomeTabellaFile(nome), nome, testo, QStringLiteral("20240101000000")));
+            ASSERT_TRUE(CreaTabellaDaFileRes(nome));
+            inf += "[" + QByteArray::number(idRes) + "]\r\nFileRes=" + nome.toLatin1() + "\r\n";
+        }
+        ASSERT_TRUE(AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QStringLiteral("kqw-2024.inf"), inf,
+                                        QStringLiteral("20240101000000")));
+    }
+    static void sql(const QString &testo) { ASSERT_TRUE(TArchivioDichiaranti::Sql(testo)); }
+    static QStringList righe(const QString &campi, const QString &tabella)
+    {
+        return RigheQuery(QStringLiteral("select %1 from %2 order by key1").arg(campi, tabella));
+    }
+    int evento(quint32 msg, int idRes)
+    {
+        THandleEventParams p;
+        return EdizioneHandleEvent(msg, idRes, 0, p);
+    }
+    TServiziRegistrati servizi;
+};
+
+TEST_F(DbRiportoAnnoPrecedente, SenzaDefinizioniDellAnnoPrecedenteNulla)
+{
+    evento(MSG_AFTER_CREATE_FILE_DBF, 3);
+    EXPECT_EQ(servizi.Prendi(), (QStringList{"TrascoAnagraficaAltro(3)", "StatoQuadro(3)", "StatoAnnoPrecedente(3,0)"}));
+    EXPECT_EQ(GetNumeroRecord(GetNomeTabellaRes(3)), 0);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbRiportoAnnoPrecedente, FrontespizioConLeDateDelNuovoPeriodo)
+{
+    definizioniAnnoPrecedente();
+    sql(QStringLiteral("insert into kqw_2024_fr (key1, denominazi, daperiodoi, aperiodoim, key20, key21, key22, newstatus, username) "
+                       "values (\"%1\", \"Rossi & Bianchi S.n.c.\", \"01/07/2023\", \"30/06/2024\", \"X\", \"02/05/2024 10:00\", "
+                       "\"lucia\", \"M\", \"lucia\")")
+            .arg(CfSocieta));
+    sql(QStringLiteral("insert into kqw_2024_fr (key1, denominazi, daperiodoi, aperiodoim, newstatus) values (\"%1\", \"Studio "
+                       "Verdi S.a.s.\", \"01/01/2023\", \"31/12/2023\", \"R\")")
+            .arg(CfSocieta2));
+    sql(QStringLiteral("insert into kqw_2024_fr (key1, denominazi, daperiodoi) values (\"%1\", \"Vecchia\", \"01/01/2020\")")
+            .arg(CfPersona));
+    evento(MSG_AFTER_CREATE_FILE_DBF, 3);
+    EXPECT_EQ(servizi.Prendi(), (QStringList{"TrascoAnagraficaAltro(3)", "ApriAttenzione", "StatoQuadro(50)", "StatoQuadro(51)",
+                                             "StatoQuadro(73)", "StatoQuadro(83)", "StatoQuadro(92)", "StatoQuadro(95)",
+                                             "StatoQuadro(96)", "ChiudiAttenzione", "StatoQuadro(3)", "StatoAnnoPrecedente(3,0)"}));
+    const QString fr = GetNomeTabellaRes(3);
+    // the period moves by one year; the verified flag of last year is not carried
+    const QStringList attese{
+        CfSocieta + "|Rossi & Bianchi S.n.c.|2024-07-01|2025-06-30||||RM|lucia TRV-KQW",
+        CfSocieta2 + "|Studio Verdi S.a.s.|2024-01-01|2024-12-31||||R| TRV-KQW",
+        CfPersona + "|Vecchia|2020-01-01|NULL||||R| TRV-KQW",
+    };
+    const QString campi = QStringLiteral("key1, denominazi, daperiodoi, aperiodoim, key20, key21, key22, newstatus, username");
+    EXPECT_EQ(righe(campi, fr), attese);
+    // an import into the table that now has rows carries nothing and moves no date again
+    evento(MSG_IMPORTA_DA_TELEMATICO, 3);
+    EXPECT_EQ(righe(campi, fr), attese);
+    EXPECT_EQ(servizi.Prendi(), (QStringList{"TrascoAnagraficaAltro(3)", "ApriAttenzione", "ChiudiAttenzione", "StatoQuadro(3)",
+                                             "StatoAnnoPrecedente(3,0)"}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbRiportoAnnoPrecedente, RigheEsistentiMaiSovrascritte)
+{
+    definizioniAnnoPrecedente();
+    const QString rf = GetNomeTabellaRes(4);
+    sql(QStringLiteral("insert into kqw_2024_rf (key1, key2, newstatus) values (\"%1\", 1, \"\")").arg(CfSocieta2));
+    sql(QStringLiteral("insert into %1 (key1, key2, newstatus) values (\"%2\", 1, \"C\")").arg(rf, CfSocieta));
+    evento(MSG_AFTER_CREATE_FILE_DBF, 4);
+    EXPECT_EQ(righe(QStringLiteral("key1, key2, newstatus"), rf), QStringList{CfSocieta + "|1|C"});
+    // into the empty table the rows arrive marked for review
+    sql(QStringLiteral("delete from ") + rf);
+    evento(MSG_AFTER_CREATE_FILE_DBF, 4);
+    EXPECT_EQ(righe(QStringLiteral("key1, key2, newstatus"), rf), QStringList{CfSocieta2 + "|1|R"});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbRiportoAnnoPrecedente, DettaglioACSoloSeConfermato)
+{
+    definizioniAnnoPrecedente();
+    const QString ac = GetNomeTabellaRes(96);
+    sql(QStringLiteral("insert into kqw_2024_ac_fornitori (key1, key2, ac004001) values (\"%1\", 1, \"%2\")").arg(CfSocieta, CfSocieta2));
+    host.Rispondi(101);  // No
+    evento(MSG_AFTER_CREATE_FILE_DBF, 96);
+    EXPECT_EQ(GetNumeroRecord(ac), 0);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Titolo, QStringLiteral("Riservato agli utenti dell'anno precedente"));
+    EXPECT_EQ(host.Mostrati[0].Contenuto,
+              QStringLiteral("Si vogliono riportare in questa versione anche\r\nl'eventuale dettaglio del quadro AC?"));
+    host.Rispondi(100);  // Si
+    evento(MSG_AFTER_CREATE_FILE_DBF, 96);
+    EXPECT_EQ(righe(QStringLiteral("key1, ac004001"), ac), QStringList{CfSocieta + "|" + CfSocieta2});
+    EXPECT_EQ(host.Mostrati.size(), 2);
+}
+
+} // namespace
