@@ -95,7 +95,7 @@ public:
         ServiziStampe() = {};
         ServiziTelematico() = {};
         ServiziScambio() = {};
-        ServiziComandiComuni() = {};
+        ServiziComandiComuni() = m_comandiComuni;
         CostruttoreRibbon() = {};
         ImpostaServiziMaschere({});
     }
@@ -103,6 +103,9 @@ public:
     QStringList Prendi() { return std::exchange(Chiamate, {}); }
 
 private:
+    // The shell's own windows are installed by default: put them back as they were.
+    const TServiziComandiComuni m_comandiComuni = ServiziComandiComuni();
+
     bool reg(const QString &chiamata)
     {
         Chiamate << chiamata;
