@@ -364,6 +364,9 @@ void StartFramework(THandleEventCallBack Callback)
     if (InitApplication())
         RunApplication();
     DoneApplication();
+    // The edition is done with: nothing reaches its callback any more.
+    HandleEventApp = nullptr;
+    ImpostaCallbackEdizione(nullptr);
     if (!PrgConf.LastCommandBeforeExit.isEmpty())
         AvviaComandoDopoUscita(PrgConf.LastCommandBeforeExit);
 }

@@ -127,6 +127,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_dich->setInsertPolicy(QComboBox::NoInsert);
     m_dich->setMaxVisibleItems(20);
     m_dich->setView(new QListView);
+    // no incremental search: a code typed is never completed into another row's text
+    m_dich->setCompleter(nullptr);
     m_dich->lineEdit()->setPlaceholderText(PrgConf.CheckCFInStatoQuadri
                                                ? QStringLiteral("Inserire Cognome / Denominazione oppure Codice fiscale / partita iva")
                                                : QStringLiteral("Inserire il: ") + PrgConf.SelDich.LabelCaption);
@@ -219,12 +221,16 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     TFiltroEventi::Installa(m_dich, [this, editDich](QEvent *e) {
         switch (e->type()) {
         case QEvent::KeyPress: return tastoDichiarante(static_cast<QKeyEvent *>(e));
+        // the wheel over the closed box would step through the declarations
+        case QEvent::Wheel: return !m_dich->view()->isVisible();
         case QEvent::FocusIn:
             if (!editDich->isReadOnly() && m_dich->isEnabled())
                 coloraSfondo(editDich, ColoreBoxAttivo);
             return false;
         case QEvent::FocusOut: {
-            if (static_cast<QFocusEvent *>(e)->reason() == Qt::PopupFocusReason)
+            // the drop-down, a dialog or another program took the focus for a while: it comes back here
+            const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+            if (motivo == Qt::PopupFocusReason || motivo == Qt::ActiveWindowFocusReason)
                 return false;
             coloraSfondo(editDich, Qt::white);
             if (PannelloQuadriVisibile() && !m_skipEventEditDich) {
@@ -240,10 +246,16 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         default: return false;
         }
     });
-    connect(m_dich, &QComboBox::editTextChanged, this, [this](const QString &testo) { filtraLookup(testo); });
+    connect(m_dich, &QComboBox::editTextChanged, this, [this](const QString &testo) {
+        if (testo.trimmed().compare(m_testoRifiutato, Qt::CaseInsensitive) != 0)
+            m_rifiutato = false;
+        filtraLookup(testo);
+    });
+    // with the keys and the wheel of the closed box held back, only a choice from the open list
+    // activates a row
     connect(m_dich, &QComboBox::activated, this, [this](int i) {
         m_dich->setEditText(m_dich->itemData(i).toString());
-        ConvalidaDichiarante(false, true);
+        convalidaDallaCasella();
     });
 
     // group box
@@ -313,6 +325,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InitSelDich();
     aggiornaVista();
     creaCornice();
+    // the session's events take the window's way to the edition
+    m_sessione.Evento = [this](quint32 Msg, int Param, int Valore) { return DoHandleEvent(Msg, Param, Valore); };
 }
 
 TMainForm::~TMainForm()
@@ -477,14 +491,19 @@ bool TMainForm::tastoDichiarante(QKeyEvent *e)
         const int iKey = m_sessione.Lookup.IndiceCampo(QStringLiteral("key1"));
         if (righe.size() == 1 && iKey >= 0)
             m_dich->setEditText(m_sessione.Lookup.Testo(righe.first(), iKey).trimmed());
-        if (ConvalidaDichiarante(false, true) && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
-            FocusAlbero();
-        else
-            FocusDichiarante();
+        convalidaDallaCasella();
         return true;
     }
     if (e->key() == Qt::Key_Up) {
         FocusGruppo();
+        return true;
+    }
+    // Arrows and pages never step to another declaration: Down opens the list of the rows that
+    // match the text, Alt+Down and F4 open it as the box always does.
+    if ((e->key() == Qt::Key_Down || e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp) &&
+        !(e->modifiers() & Qt::AltModifier)) {
+        if (e->key() == Qt::Key_Down && m_dich->count() > 0)
+            m_dich->showPopup();
         return true;
     }
     const QString t = e->text();
@@ -543,13 +562,26 @@ bool TMainForm::versoSelezione(QWidget *destinazione) const
                             destinazione == m_verificata || destinazione == m_appunti || m_appunti->isAncestorOf(destinazione));
 }
 
+void TMainForm::convalidaDallaCasella()
+{
+    if (ConvalidaDichiarante(false, true) && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+        FocusAlbero();
+    else
+        FocusDichiarante();
+}
+
 void TMainForm::uscitaDichiarante(QWidget *destinazione)
 {
+    // A code refused once is not asked about again at every change of focus; the tree, the
+    // verified box and the notes stay closed to it.
+    const bool rifiutato =
+        m_rifiutato && m_dich->currentText().trimmed().compare(m_testoRifiutato, Qt::CaseInsensitive) == 0;
     if (!destinazione) {
-        ConvalidaDichiarante(true, true);
+        if (!rifiutato)
+            ConvalidaDichiarante(true, true);
         return;
     }
-    if (!ConvalidaDichiarante(false, true) && versoSelezione(destinazione))
+    if ((rifiutato || !ConvalidaDichiarante(false, true)) && versoSelezione(destinazione))
         FocusDichiarante();
 }
 
@@ -651,6 +683,8 @@ bool TMainForm::ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione)
 {
     QPointer<QWidget> focus = QApplication::focusWidget();
     const bool esito = eseguiSuiBox([&] { return m_sessione.ConvalidaDichiarante(Silenzioso, ChiediCreazione); });
+    m_rifiutato = !esito;
+    m_testoRifiutato = m_dich->currentText().trimmed();
     if (!QApplication::focusWidget() && focus)
         focus->setFocus();
     return esito;

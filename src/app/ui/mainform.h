@@ -85,6 +85,8 @@ private:
     // Leaving a box validates it, once the focus has settled (the dialogs it may show then do not
     // run inside the focus change).
     void uscitaDichiarante(QWidget *destinazione);
+    // Enter or a choice from the open list: validation, then the tree or back to the box.
+    void convalidaDallaCasella();
     void uscitaGruppo(QWidget *destinazione);
     bool versoSelezione(QWidget *destinazione) const;
     void copiaBox();
@@ -107,6 +109,8 @@ private:
     QPushButton *m_espandi, *m_stati, *m_rimuovi;
     bool m_aggiornando = false;
     bool m_skipEventEditDich = false;  // leaving the declarant box does not validate it
+    bool m_rifiutato = false;          // the last validation refused the box text below
+    QString m_testoRifiutato;
 
     // --- The frame: ribbon, bars, status bar, window messages, keys (mainformcornice.cpp).
 public:
