@@ -344,7 +344,7 @@ TEST(ComandiMain, SitoInternetSoloIndirizziWeb)
     struct {
         const char *sito, *aperto;
     } casi[] = {{"https://www.marendil.it", "https://www.marendil.it"},
-                {"www.marendil.it", "http://www.marendil.it"},
+                {"www.marendil.it", "https://www.marendil.it"},
                 {"file:///etc/passwd", ""},
                 {"javascript:alert(1)", ""},
                 {"", ""}};

@@ -118,6 +118,7 @@ bool initPassi()
     servizi->LeggiCopyrightInstallazione();
     LeggiInfoSistema(PrgConf.AppInfo);
     PrgConf.UpgradeInfo.Build = PrgConf.AppInfo.Build;
+    servizi->LeggiIndirizziWeb();
     PrgConf.RintraccioImmobili = {-1, -1};
     PrgConf.ElencoVariazioniImmobili = {-1, -1};
     // 10
