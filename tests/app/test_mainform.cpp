@@ -9,12 +9,17 @@
 #include "app/core/statoquadri.h"
 #include "app/ui/mainform.h"
 #include "app/ui/mainformcornice.h"
+#include "app/ui/shellqt.h"
+#include "app/ui/skinqt.h"
 #include "database/core/campi.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/ui/ribbon.h"
 #include "foundation/ui/ribbonhelpers.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -360,4 +365,79 @@ TEST_F(DbMainForm, EccezioneDellEdizioneRifiutaIlDichiarante)
         if (evento == MSG_BEFORE_CONVALIDA_DICHIARANTE)
             EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
     }
+}
+
+TEST_F(DbMainForm, PrimoAvvioEAspetto)
+{
+    // the window as start-up shows it: maximised, on "Home" with the edition's groups, and the
+    // centre saying how to begin
+    form.reset();
+    TShellQt shell;
+    ASSERT_TRUE(shell.CreaFinestraPrincipale());
+    shell.CreaRibbonEdizione();
+    shell.MostraFinestraPrincipale();
+    TMainForm *main = shell.FinestraPrincipale();
+    EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
+    TRibbon *ribbon = main->Cornice()->Ribbon();
+    EXPECT_EQ(ribbon->TabCorrente(), main->Cornice()->TabHome());
+    QStringList gruppi;
+    for (TRibbonGruppo *g : main->Cornice()->TabHome()->Gruppi())
+        gruppi << g->Caption();
+    EXPECT_EQ(gruppi, (QStringList{"Documentazione", "Istruzioni Modelli"}));
+    EXPECT_NE(TrovaBarItem(ribbon, 109), nullptr);
+    EXPECT_NE(TrovaBarItem(ribbon, 101), nullptr);
+    auto *apri = main->findChild<QAbstractButton *>(QStringLiteral("ApriCompilazione"));
+    ASSERT_NE(apri, nullptr);
+    EXPECT_TRUE(apri->isVisible());
+    EXPECT_FALSE(main->PannelloQuadriVisibile());
+    apri->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->PannelloQuadriVisibile());
+    EXPECT_FALSE(apri->isVisible());
+
+    // the tree: one code per section, the accents kept, the column titles whole
+    QStringList codici, testi;
+    QTreeWidget *albero = main->TreeListQuadri();
+    for (int t = 0; t < albero->topLevelItemCount(); ++t)
+        for (int c = 0; c < albero->topLevelItem(t)->childCount(); ++c) {
+            testi << albero->topLevelItem(t)->child(c)->text(0);
+            codici << testi.last().section(QStringLiteral(" - "), 0, 0);
+        }
+    EXPECT_EQ(QSet<QString>(codici.begin(), codici.end()).size(), codici.size()) << codici.join(u' ').toStdString();
+    EXPECT_TRUE(testi.contains(QStringLiteral("RF - Reddito d'impresa in contabilità ordinaria")));
+    const QFontMetrics fm(albero->header()->font());
+    EXPECT_GE(albero->header()->sectionSize(1), fm.horizontalAdvance(QStringLiteral("Elementi")));
+    // the legend shows the markers of the tree, and no image number
+    for (QLabel *l : main->findChildren<QLabel *>()) {
+        bool numero = false;
+        l->toolTip().toInt(&numero);
+        EXPECT_FALSE(numero) << l->text().toStdString();
+    }
+    int marcatori = 0;
+    for (QLabel *l : main->findChildren<QLabel *>())
+        marcatori += !l->pixmap().isNull() && l->pixmap().width() == 16;
+    EXPECT_EQ(marcatori, lgNumero);
+
+    // in a dark skin every label takes its colour from the skin and stands out from the window
+    SetSkinGlb(1);
+    QCoreApplication::processEvents();
+    for (QLabel *l : main->findChildren<QLabel *>()) {
+        if (!l->isVisible() || l->text().isEmpty())
+            continue;
+        EXPECT_TRUE(l->styleSheet().isEmpty()) << l->text().toStdString();
+        const QPalette p = l->palette();
+        const QColor testo = p.color(l->text().contains(QStringLiteral("<a ")) ? QPalette::Link : l->foregroundRole());
+        EXPECT_GE(std::abs(testo.lightness() - p.color(QPalette::Window).lightness()), 90) << l->text().toStdString();
+    }
+    // the hint of the declarant box, on its own light colours
+    QLineEdit *edit = main->EditDichiarante()->lineEdit();
+    main->EditDichiarante()->setEditText(QString());
+    edit->setFocus();
+    main->MemoDich()->setFocus();
+    EXPECT_GE(std::abs(edit->palette().color(QPalette::PlaceholderText).lightness() -
+                       edit->palette().color(QPalette::Base).lightness()),
+              90);
+    SetSkinGlb(-1);
+    QApplication::setPalette(PaletteSkin(QString()));
+    main->Sessione().RilasciaDichiarante();
 }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCommandLinkButton>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -73,6 +74,7 @@ void coloraSfondo(QWidget *box, const QColor &colore)
     QPalette p = box->palette();
     p.setColor(QPalette::Base, colore);
     p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::PlaceholderText, QColor(0x5c, 0x5c, 0x5c));
     box->setPalette(p);
 }
 
@@ -153,6 +155,15 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     colonna->addWidget(m_verificataDa);
     auto *labelAppunti = new QLabel(QStringLiteral("<a href=\"appunti\">Appunti</a>"));
     labelAppunti->setObjectName(QStringLiteral("LayoutAppunti"));
+    // the link keeps the colour of the skin it was drawn in: it is drawn again when the skin changes
+    TFiltroEventi::Installa(labelAppunti, [labelAppunti](QEvent *e) {
+        if (e->type() == QEvent::PaletteChange) {
+            const QString testo = labelAppunti->text();
+            labelAppunti->clear();
+            labelAppunti->setText(testo);
+        }
+        return false;
+    });
     colonna->addWidget(labelAppunti);
     m_appunti = new QPlainTextEdit;
     m_appunti->setObjectName(QStringLiteral("MemoDich"));
@@ -176,14 +187,24 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_albero_w->setHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Elementi"), QString()});
     m_albero_w->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_albero_w->header()->setStretchLastSection(false);
-    m_albero_w->header()->resizeSection(1, 55);
+    // as wide as its title at least, in every font and skin
+    m_albero_w->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_albero_w->header()->resizeSection(ColonnaTabella, 24);
     m_albero_w->setExpandsOnDoubleClick(false);
     pannello->addWidget(m_albero_w, 1);
     auto *legenda = new QHBoxLayout;
     for (int i = 0; i < lgNumero; ++i) {
+        // each state with the marker the tree shows for it
+        m_voceLegenda[i] = new QWidget;
+        auto *voce = new QHBoxLayout(m_voceLegenda[i]);
+        voce->setContentsMargins(0, 0, 6, 0);
+        voce->setSpacing(3);
+        auto *marcatore = new QLabel;
+        marcatore->setPixmap(iconaStato(IconeLegenda[i]).pixmap(16, 16));
+        voce->addWidget(marcatore);
         m_legenda[i] = new QLabel;
-        legenda->addWidget(m_legenda[i]);
+        voce->addWidget(m_legenda[i]);
+        legenda->addWidget(m_voceLegenda[i]);
     }
     legenda->addStretch(1);
     pannello->addLayout(legenda);
@@ -198,6 +219,30 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     bottoni->addStretch(1);
     pannello->addLayout(bottoni);
     colonnaPannello->addWidget(m_pannello, 1);
+    // Until "Compilazione" opens the sections, the centre says how to begin: the application
+    // button's own words.
+    m_benvenuto = new QWidget;
+    m_benvenuto->setObjectName(QStringLiteral("Benvenuto"));
+    auto *benvenuto = new QVBoxLayout(m_benvenuto);
+    benvenuto->addStretch(1);
+    auto *titolo = new QLabel(PrgConf.AppInfo.Titolo);
+    titolo->setObjectName(QStringLiteral("TitoloBenvenuto"));
+    QFont grande = titolo->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.8);
+    grande.setBold(true);
+    titolo->setFont(grande);
+    titolo->setAlignment(Qt::AlignCenter);
+    benvenuto->addWidget(titolo);
+    auto *apri = new QCommandLinkButton(NomeTabCompilazione, QStringLiteral("Fare clic qui per aprire o inserire un nuovo dichiarante."));
+    apri->setObjectName(QStringLiteral("ApriCompilazione"));
+    apri->setMinimumWidth(420);
+    auto *centrato = new QHBoxLayout;
+    centrato->addStretch(1);
+    centrato->addWidget(apri);
+    centrato->addStretch(1);
+    benvenuto->addLayout(centrato);
+    benvenuto->addStretch(2);
+    colonnaPannello->addWidget(m_benvenuto, 1);
     riga->addLayout(colonnaPannello, 1);
     setCentralWidget(centro);
     resize(1100, 720);
@@ -311,6 +356,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         m_appunti->setPlainText(ViewNoteForm(m_appunti->toPlainText(), this));
         m_sessione.SalvaAppunti();
     });
+    connect(apri, &QCommandLinkButton::clicked, this, [this] { Comandi().ClickBottoneApplicazione(); });
     connect(m_elenco, &QPushButton::clicked, this, [this] { ApriDichiarante(); });
     connect(m_nuovo, &QPushButton::clicked, this, [this] { ApriAnagraficaCentrale(); });
     connect(m_creaCF, &QPushButton::clicked, this, [this] { CreaCodiceFiscaleDichiarante(); });
@@ -709,6 +755,7 @@ void TMainForm::ChiudiDichiarante()
         return true;
     });
     NascondiPannelloQuadri();
+    m_benvenuto->setVisible(true);
     VisualizzaStatusBarMain(true);
 }
 
@@ -726,10 +773,14 @@ void TMainForm::AggiornaInfoSQ()
             item->child(c)->setText(1, titolo.Figli.at(c).Elementi);
         }
     }
+    mostraLegenda();
+}
+
+void TMainForm::mostraLegenda()
+{
     for (int i = 0; i < lgNumero; ++i) {
         m_legenda[i]->setText(m_albero.Legenda[i].Caption);
-        m_legenda[i]->setVisible(m_albero.Legenda[i].Visibile);
-        m_legenda[i]->setToolTip(QString::number(IconeLegenda[i]));
+        m_voceLegenda[i]->setVisible(m_albero.Legenda[i].Visibile);
     }
 }
 
@@ -802,6 +853,7 @@ void TMainForm::MostraPannelloQuadri()
 {
     m_skipEventEditDich = false;
     VisualizzaStatusBarMain(false);
+    m_benvenuto->setVisible(false);
     m_header->setVisible(true);
     m_pannello->setVisible(true);
     m_pannello->update();
@@ -812,10 +864,7 @@ void TMainForm::MostraPannelloQuadri()
 void TMainForm::NascondiPannelloQuadri()
 {
     m_albero.ReimpostaLegenda();
-    for (int i = 0; i < lgNumero; ++i) {
-        m_legenda[i]->setText(m_albero.Legenda[i].Caption);
-        m_legenda[i]->setVisible(m_albero.Legenda[i].Visibile);
-    }
+    mostraLegenda();
     m_pannello->setVisible(false);
     m_header->setVisible(false);
 }

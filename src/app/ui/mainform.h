@@ -72,6 +72,7 @@ public:
 
 private:
     void aggiornaVista();
+    void mostraLegenda();
     // A list that fills the declarant box (validating the choice); the tree takes the focus after it.
     bool apriLista(bool (*Lista)(TSessioneDichiarante &));
     void apriNodo(QTreeWidgetItem *item);
@@ -102,6 +103,8 @@ private:
     QPushButton *m_bottoneGruppo, *m_elenco, *m_nuovo, *m_creaCF;
     QLabel *m_labelDich, *m_header, *m_verificataDa;
     QLabel *m_legenda[lgNumero];
+    QWidget *m_voceLegenda[lgNumero];  // marker and caption of each state
+    QWidget *m_benvenuto;              // the centre before "Compilazione" opens
     QCheckBox *m_verificata;
     QPlainTextEdit *m_appunti;
     QTreeWidget *m_albero_w;

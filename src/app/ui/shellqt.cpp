@@ -2,6 +2,7 @@
 
 #include "app/core/busfinestra.h"
 #include "app/ui/mainform.h"
+#include "app/ui/ribbonedizione.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/skinqt.h"
 #include "foundation/core/avanzamento.h"
@@ -79,7 +80,12 @@ void TShellQt::InizializzaFinestraPrincipale()
         m_main->setWindowTitle(PrgConf.AppInfo.Titolo);
 }
 
-// Both work on the ribbon the main window registered; while none is registered nothing happens.
+// These work on the ribbon the main window registered; while none is registered nothing happens.
+void TShellQt::CreaRibbonEdizione()
+{
+    ::CreaRibbonEdizione();
+}
+
 void TShellQt::CreaRibbonStrumenti()
 {
     if (TRibbon *ribbon = ::FinestraPrincipale().RibbonMainForm)
@@ -98,7 +104,8 @@ void TShellQt::MostraFinestraPrincipale()
     m_main->CaricaAlberoQuadri();
     m_main->Sessione().InitDichiarantiRecenti();
     m_main->setWindowTitle(PrgConf.AppInfo.Titolo);
-    m_main->show();
+    // the main window opens maximised
+    m_main->showMaximized();
     m_main->raise();
     m_main->activateWindow();
 }

@@ -20,6 +20,7 @@ public:
     bool CreaFinestraPrincipale() override;
     void ApplicaSkin(int skin) override;
     void InizializzaFinestraPrincipale() override;
+    void CreaRibbonEdizione() override;
     void CreaRibbonStrumenti() override;
     void AddMenuVideo() override;
     void MostraFinestraPrincipale() override;
