@@ -369,23 +369,14 @@ TEST_F(DbMainForm, EccezioneDellEdizioneRifiutaIlDichiarante)
 
 TEST_F(DbMainForm, PrimoAvvioEAspetto)
 {
-    // the window as start-up shows it: maximised, on "Home" with the edition's groups, and the
-    // centre saying how to begin
+    // the window as start-up shows it: maximised, on "Home", and the centre saying how to begin
     form.reset();
     TShellQt shell;
     ASSERT_TRUE(shell.CreaFinestraPrincipale());
-    shell.CreaRibbonEdizione();
     shell.MostraFinestraPrincipale();
     TMainForm *main = shell.FinestraPrincipale();
     EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
-    TRibbon *ribbon = main->Cornice()->Ribbon();
-    EXPECT_EQ(ribbon->TabCorrente(), main->Cornice()->TabHome());
-    QStringList gruppi;
-    for (TRibbonGruppo *g : main->Cornice()->TabHome()->Gruppi())
-        gruppi << g->Caption();
-    EXPECT_EQ(gruppi, (QStringList{"Documentazione", "Istruzioni Modelli"}));
-    EXPECT_NE(TrovaBarItem(ribbon, 109), nullptr);
-    EXPECT_NE(TrovaBarItem(ribbon, 101), nullptr);
+    EXPECT_EQ(main->Cornice()->Ribbon()->TabCorrente(), main->Cornice()->TabHome());
     auto *apri = main->findChild<QAbstractButton *>(QStringLiteral("ApriCompilazione"));
     ASSERT_NE(apri, nullptr);
     EXPECT_TRUE(apri->isVisible());

@@ -13,7 +13,6 @@
 #include "app/core/menuapp.h"
 #include "app/ui/mainform.h"
 #include "app/ui/mainformcornice.h"
-#include "app/ui/ribbonedizione.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/skinqt.h"
 #include "foundation/core/avanzamento.h"
@@ -186,11 +185,10 @@ int main(int argc, char *argv[])
         AggiornaFileMenuApp();
         TMainForm main;
         main.setWindowTitle(PrgConf.AppInfo.Titolo);
-        CreaRibbonEdizione(main.Cornice()->Ribbon());
         CreaRibbonStrumenti(main.Cornice()->Ribbon());
         main.CaricaAlberoQuadri();
         main.resize(1280, 800);
-        // The first start: the "Home" tab, no declarant yet, the centre's invitation to begin.
+        // The first start: no declarant yet, the centre's invitation to begin.
         ok &= salva(main, cartella, QStringLiteral("mainform-primo-avvio"));
         main.show();
         QApplication::processEvents();

@@ -275,7 +275,6 @@ bool RunApplication()
         shell->ApplicaSkin(PrgConf.Impostazioni.Utente.CurrentSkin);
         if (eventoDiretto(MSG_INIT_PRG) == -1)
             return false;
-        shell->CreaRibbonEdizione();
         if (eventoDiretto(MSG_INIT_PRG_DATABASE) == -1)
             return false;
         controllaSelezione();

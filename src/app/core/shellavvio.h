@@ -20,8 +20,6 @@ public:
     virtual void ApplicaSkin(int skin) { (void)skin; }
     // The main window's dressing: caption and application title.
     virtual void InizializzaFinestraPrincipale() {}
-    // The edition's own groups on the ribbon, once it has given its selection settings (event 10).
-    virtual void CreaRibbonEdizione() {}
     // The framework's "Strumenti" tab and the video menu on the main window's ribbon.
     virtual void CreaRibbonStrumenti() {}
     virtual void AddMenuVideo() {}

@@ -2,7 +2,6 @@
 
 #include "app/core/busfinestra.h"
 #include "app/ui/mainform.h"
-#include "app/ui/ribbonedizione.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/skinqt.h"
 #include "foundation/core/avanzamento.h"
@@ -80,12 +79,7 @@ void TShellQt::InizializzaFinestraPrincipale()
         m_main->setWindowTitle(PrgConf.AppInfo.Titolo);
 }
 
-// These work on the ribbon the main window registered; while none is registered nothing happens.
-void TShellQt::CreaRibbonEdizione()
-{
-    ::CreaRibbonEdizione();
-}
-
+// Both work on the ribbon the main window registered; while none is registered nothing happens.
 void TShellQt::CreaRibbonStrumenti()
 {
     if (TRibbon *ribbon = ::FinestraPrincipale().RibbonMainForm)

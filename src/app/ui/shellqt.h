@@ -20,7 +20,6 @@ public:
     bool CreaFinestraPrincipale() override;
     void ApplicaSkin(int skin) override;
     void InizializzaFinestraPrincipale() override;
-    void CreaRibbonEdizione() override;
     void CreaRibbonStrumenti() override;
     void AddMenuVideo() override;
     void MostraFinestraPrincipale() override;
