@@ -1,7 +1,9 @@
 #include "app/core/aggiornamento.h"
 #include "app/core/avvio.h"
 #include "app/core/canalefamiglia.h"
+#include "app/core/dialoghinonpresidiati.h"
 #include "app/core/edizione.h"
+#include "app/core/rigacomando.h"
 #include "app/core/serviziavvio.h"
 #include "app/ui/accounts/accountsmanagerform.h"
 #include "app/ui/aggiornform.h"
@@ -24,16 +26,29 @@
 #include "print/ui/finestrestampa.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTextStream>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    QStringList parametri;
+    for (int i = 1; i < argc; ++i)
+        parametri << QString::fromLocal8Bit(argv[i]);
+    // The help needs no screen: it is printed before anything starts.
+    if (RigaComandoChiedeAiuto(parametri)) {
+        QTextStream uscita(stdout);
+        for (const QString &riga : TestoAiutoRigaComando(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()))
+            uscita << riga << '\n';
+        return 0;
+    }
     TApplicazioneQt app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Marendil"));
     QApplication::setApplicationName(QStringLiteral("Fiscali"));
 
-    // Unattended runs (the offscreen smoke test) close the dialogs of the start-up as they appear.
-    if (qEnvironmentVariableIsSet("REDDITI_SP_CHIUDI_DOPO_MS")) {
+    // Unattended runs (the offscreen start test) report the dialogs and close them as they appear.
+    const bool nonPresidiata = qEnvironmentVariableIsSet("REDDITI_SP_CHIUDI_DOPO_MS");
+    if (nonPresidiata) {
         auto *chiusura = new QTimer(&app);
         QObject::connect(chiusura, &QTimer::timeout, [] {
             if (QWidget *w = QApplication::activeModalWidget())
@@ -42,7 +57,8 @@ int main(int argc, char *argv[])
         chiusura->start(100);
     }
     TDialoghiQt dialoghi;
-    ImpostaInterfacciaMessaggi(&dialoghi);
+    TDialoghiNonPresidiati riportati(dialoghi);
+    ImpostaInterfacciaMessaggi(nonPresidiata ? static_cast<TInterfacciaMessaggi *>(&riportati) : &dialoghi);
     TFinestreQt finestre;
     ImpostaInterfacciaFinestre(&finestre);
     InstallaFinestraSemaforo();

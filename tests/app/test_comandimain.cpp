@@ -1,5 +1,6 @@
 #include "app/core/comandimain.h"
 #include "app/core/galleriaprocedure.h"
+#include "app/core/menuapp.h"
 #include "foundation/core/prgconf.h"
 #include "support/testsupport.h"
 
@@ -343,7 +344,7 @@ TEST(ComandiMain, SitoInternetSoloIndirizziWeb)
     struct {
         const char *sito, *aperto;
     } casi[] = {{"https://www.marendil.it", "https://www.marendil.it"},
-                {"www.marendil.it", "http://www.marendil.it"},
+                {"www.marendil.it", "https://www.marendil.it"},
                 {"file:///etc/passwd", ""},
                 {"javascript:alert(1)", ""},
                 {"", ""}};
@@ -404,14 +405,18 @@ TEST(ComandiMain, GalleriaDalFileMenu)
     ASSERT_EQ(gruppi.size(), 2);  // the section without "*" gives no group
     EXPECT_EQ(gruppi[0].Caption, QStringLiteral("Redditi"));
     EXPECT_EQ(gruppi[1].Caption, QStringLiteral("Contabilità"));
-    // Reading stops at the first missing key; the service code is never shown.
+    // The service code is never shown; a missing position is skipped.
     QStringList codici;
     for (const TVoceProcedura &v : gruppi[0].Voci)
         codici << v.Codice;
     EXPECT_EQ(codici, (QStringList{"KQW", "ABC", "XYZ", "ESC"}));
-    EXPECT_EQ(gruppi[1].Voci.size(), 1);
+    EXPECT_EQ(gruppi[1].Voci.size(), 2);
     const TVoceProcedura &kqw = gruppi[0].Voci[0], &abc = gruppi[0].Voci[1], &xyz = gruppi[0].Voci[2], &esc = gruppi[0].Voci[3];
+    // this edition is the program running
     EXPECT_TRUE(kqw.Selezionata);
+    EXPECT_TRUE(kqw.Abilitata);
+    EXPECT_TRUE(kqw.InEsecuzione);
+    EXPECT_EQ(kqw.Hint, QCoreApplication::applicationFilePath());
     EXPECT_TRUE(abc.Abilitata);
     EXPECT_EQ(abc.Descrizione, QStringLiteral("Prodotto ABC"));
     EXPECT_EQ(abc.Hint, inst.app + QStringLiteral("prog1"));
@@ -422,6 +427,22 @@ TEST(ComandiMain, GalleriaDalFileMenu)
 
     PrgConf.Apps.FileNameMenu = inst.radice.path() + QStringLiteral("/nessuno.txt");
     EXPECT_TRUE(AggiornaProceduteInstallate().isEmpty());
+}
+
+TEST(ComandiMain, GalleriaDalFileMenuScrittoAllAvvio)
+{
+    TInstallazione inst;
+    QFile::remove(inst.menu);
+    PrgConf.AppInfo.ExeName = QStringLiteral("redditi-sp");
+    PrgConf.AppInfo.UltimaModifica = QStringLiteral("02/05/2025");
+    AggiornaFileMenuApp();
+    const QList<TGruppoProcedure> gruppi = AggiornaProceduteInstallate();
+    ASSERT_EQ(gruppi.size(), 1);
+    EXPECT_EQ(gruppi[0].Caption, QStringLiteral("Dichiarazioni Fiscali"));
+    ASSERT_EQ(gruppi[0].Voci.size(), 1);
+    EXPECT_EQ(gruppi[0].Voci[0].Codice, QStringLiteral("KQW"));
+    EXPECT_TRUE(gruppi[0].Voci[0].Selezionata);
+    EXPECT_FALSE(gruppi[0].Voci[0].Descrizione.isEmpty());
 }
 
 TEST(ComandiMain, AvvioDiUnaProceduraInstallata)

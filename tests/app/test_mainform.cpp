@@ -5,11 +5,21 @@
 
 #include "support/finestradbgridprova.h"
 
+#include "app/core/comandimain.h"
 #include "app/core/statoquadri.h"
 #include "app/ui/mainform.h"
+#include "app/ui/mainformcornice.h"
+#include "app/ui/shellqt.h"
+#include "app/ui/skinqt.h"
 #include "database/core/campi.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/ui/ribbon.h"
+#include "foundation/ui/ribbonhelpers.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,8 +27,28 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 namespace {
+
+// The edition's callback replaced by a fake for the test, reached as the program reaches it
+// (CallHandleEvent behind HandleEventApp).
+class TEdizioneFinta {
+public:
+    explicit TEdizioneFinta(THandleEventCallBack Finta) : m_precedente(HandleEventApp)
+    {
+        ImpostaCallbackEdizione(std::move(Finta));
+        HandleEventApp = CallHandleEvent;
+    }
+    ~TEdizioneFinta()
+    {
+        HandleEventApp = m_precedente;
+        ImpostaCallbackEdizione(nullptr);
+    }
+
+private:
+    THandleEventCallBack m_precedente;
+};
 
 class DbMainForm : public ::testing::Test {
 protected:
@@ -221,4 +251,184 @@ TEST_F(DbMainForm, ChiudereIlDichiaranteLasciaIlCodiceNelBox)
     EXPECT_EQ(form->TestoDichiarante(), CfSocieta);
     EXPECT_EQ(PrgConf.Impostazioni.ApplicazioneUtente.UltimoCF, CfSocieta);
     EXPECT_FALSE(form->PannelloQuadriVisibile());
+}
+
+TEST_F(DbMainForm, FrecceERotellinaNonConvalidano)
+{
+    form->AggiornaLookupAnagraficaDichiarante();
+    ASSERT_EQ(box()->count(), 2);
+    box()->setFocus();
+    // a code typed is not completed into a row of the list
+    QTest::keyClicks(box(), CfSocieta.left(5));
+    EXPECT_EQ(form->TestoDichiarante(), CfSocieta.left(5));
+    // Down opens the list of the matching rows and validates nothing
+    QTest::keyClick(box(), Qt::Key_Down);
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+    EXPECT_TRUE(box()->view()->isVisible());
+    box()->hidePopup();
+    for (Qt::Key tasto : {Qt::Key_PageDown, Qt::Key_PageUp})
+        QTest::keyClick(box(), tasto);
+    // nor does the wheel over the closed box step to another declaration
+    for (int scatto : {-120, -120, 120}) {
+        QWheelEvent rotella(QPointF(5, 5), box()->mapToGlobal(QPointF(5, 5)), {}, {0, scatto}, Qt::NoButton, Qt::NoModifier,
+                            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box(), &rotella);
+    }
+    EXPECT_EQ(form->TestoDichiarante(), CfSocieta.left(5));
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+
+    // a choice from the open list validates that row
+    box()->showPopup();
+    ASSERT_TRUE(box()->view()->isVisible());
+    const QModelIndex seconda = box()->model()->index(1, 0);
+    box()->view()->setCurrentIndex(seconda);
+    QTest::keyClick(box()->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, box()->itemData(1).toString());
+    EXPECT_EQ(form->TestoDichiarante(), box()->itemData(1).toString());
+    // (offscreen, the closed list may keep the activation: the window's own focus is what counts)
+    EXPECT_EQ(form->focusWidget(), form->TreeListQuadri());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbMainForm, CodiceRifiutatoNonRichiestoAdOgniUscita)
+{
+    // a partita IVA missing from the registry: the question is answered by closing it
+    const QString sconosciuto = QStringLiteral("12345678903");
+    box()->setFocus();
+    QTest::keyClicks(box(), sconosciuto);
+    QTest::keyClick(box(), Qt::Key_Return);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi().first().contains(QStringLiteral("non trovato in \"Anagrafica Unica\"")));
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+    EXPECT_TRUE(box()->hasFocus());
+    // the tree, the notes and the rest of the window are not reached with it, and nobody asks again
+    for (QWidget *verso : {static_cast<QWidget *>(form->TreeListQuadri()), static_cast<QWidget *>(form->MemoDich())}) {
+        verso->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box()->hasFocus());
+    }
+    EXPECT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+    // Enter asks again; another code is validated on leaving the box
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(host.Mostrati.size(), 2);
+    form->ImpostaDichiarante(CfSocieta);
+    form->TreeListQuadri()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta);
+    EXPECT_EQ(host.Mostrati.size(), 2);
+}
+
+TEST_F(DbMainForm, DichiarazioneVerificataDisabilitaLeSchede)
+{
+    ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, true, true));
+    QList<int> verificata;
+    TEdizioneFinta edizione([&](quint32 m, int w, int, THandleEventParams &) {
+        if (m == MSG_DICHIARAZIONE_VERIFICATA)
+            verificata << w;
+        return 0;
+    });
+    TRibbon *ribbon = form->Cornice()->Ribbon();
+    form->ImpostaDichiarante(CfSocieta);
+    box()->setFocus();
+    QTest::keyClick(box(), Qt::Key_Return);
+    ASSERT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta);
+    // the window saw the event on its way to the edition
+    EXPECT_EQ(verificata, QList<int>{1});
+    for (int id : {CMD_AU_DICHIARANTE, CMD_ALTRI_DATI_DICHIARANTE, CMD_AU_GRUPPO, CMD_ALTRI_DATI_GRUPPO})
+        EXPECT_FALSE(TrovaBarItem(ribbon, id)->isEnabled()) << id;
+    // a declaration not verified opens its cards again
+    form->ImpostaDichiarante(CfSocieta + QStringLiteral("_1"));
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(verificata, (QList<int>{1, 0}));
+    EXPECT_TRUE(TrovaBarItem(ribbon, CMD_AU_DICHIARANTE)->isEnabled());
+}
+
+TEST_F(DbMainForm, EccezioneDellEdizioneRifiutaIlDichiarante)
+{
+    for (quint32 evento : {quint32(MSG_BEFORE_CONVALIDA_DICHIARANTE), quint32(MSG_AFTER_CONVALIDA_DICHIARANTE)}) {
+        SCOPED_TRACE(evento);
+        host.Mostrati.clear();
+        TEdizioneFinta edizione([evento](quint32 m, int, int, THandleEventParams &) {
+            if (m == evento)
+                GeneraEccezione(QStringLiteral("controllo dell'edizione fallito"));
+            return 0;
+        });
+        form->Sessione().RilasciaDichiarante();
+        form->ImpostaDichiarante(CfSocieta);
+        box()->setFocus();
+        QTest::keyClick(box(), Qt::Key_Return);
+        // reported, and the validation refused: the box keeps the focus
+        EXPECT_TRUE(host.Testi().join(u'|').contains(QStringLiteral("controllo dell'edizione fallito")))
+            << host.Testi().join(u'|').toStdString();
+        EXPECT_TRUE(box()->hasFocus());
+        if (evento == MSG_BEFORE_CONVALIDA_DICHIARANTE)
+            EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+    }
+}
+
+TEST_F(DbMainForm, PrimoAvvioEAspetto)
+{
+    // the window as start-up shows it: maximised, on "Home", and the centre saying how to begin
+    form.reset();
+    TShellQt shell;
+    ASSERT_TRUE(shell.CreaFinestraPrincipale());
+    shell.MostraFinestraPrincipale();
+    TMainForm *main = shell.FinestraPrincipale();
+    EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(main->Cornice()->Ribbon()->TabCorrente(), main->Cornice()->TabHome());
+    auto *apri = main->findChild<QAbstractButton *>(QStringLiteral("ApriCompilazione"));
+    ASSERT_NE(apri, nullptr);
+    EXPECT_TRUE(apri->isVisible());
+    EXPECT_FALSE(main->PannelloQuadriVisibile());
+    apri->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->PannelloQuadriVisibile());
+    EXPECT_FALSE(apri->isVisible());
+
+    // the tree: one code per section, the accents kept, the column titles whole
+    QStringList codici, testi;
+    QTreeWidget *albero = main->TreeListQuadri();
+    for (int t = 0; t < albero->topLevelItemCount(); ++t)
+        for (int c = 0; c < albero->topLevelItem(t)->childCount(); ++c) {
+            testi << albero->topLevelItem(t)->child(c)->text(0);
+            codici << testi.last().section(QStringLiteral(" - "), 0, 0);
+        }
+    EXPECT_EQ(QSet<QString>(codici.begin(), codici.end()).size(), codici.size()) << codici.join(u' ').toStdString();
+    EXPECT_TRUE(testi.contains(QStringLiteral("RF - Reddito d'impresa in contabilità ordinaria")));
+    const QFontMetrics fm(albero->header()->font());
+    EXPECT_GE(albero->header()->sectionSize(1), fm.horizontalAdvance(QStringLiteral("Elementi")));
+    // the legend shows the markers of the tree, and no image number
+    for (QLabel *l : main->findChildren<QLabel *>()) {
+        bool numero = false;
+        l->toolTip().toInt(&numero);
+        EXPECT_FALSE(numero) << l->text().toStdString();
+    }
+    int marcatori = 0;
+    for (QLabel *l : main->findChildren<QLabel *>())
+        marcatori += !l->pixmap().isNull() && l->pixmap().width() == 16;
+    EXPECT_EQ(marcatori, lgNumero);
+
+    // in a dark skin every label takes its colour from the skin and stands out from the window
+    SetSkinGlb(1);
+    QCoreApplication::processEvents();
+    for (QLabel *l : main->findChildren<QLabel *>()) {
+        if (!l->isVisible() || l->text().isEmpty())
+            continue;
+        EXPECT_TRUE(l->styleSheet().isEmpty()) << l->text().toStdString();
+        const QPalette p = l->palette();
+        const QColor testo = p.color(l->text().contains(QStringLiteral("<a ")) ? QPalette::Link : l->foregroundRole());
+        EXPECT_GE(std::abs(testo.lightness() - p.color(QPalette::Window).lightness()), 90) << l->text().toStdString();
+    }
+    // the hint of the declarant box, on its own light colours
+    QLineEdit *edit = main->EditDichiarante()->lineEdit();
+    main->EditDichiarante()->setEditText(QString());
+    edit->setFocus();
+    main->MemoDich()->setFocus();
+    EXPECT_GE(std::abs(edit->palette().color(QPalette::PlaceholderText).lightness() -
+                       edit->palette().color(QPalette::Base).lightness()),
+              90);
+    SetSkinGlb(-1);
+    QApplication::setPalette(PaletteSkin(QString()));
+    main->Sessione().RilasciaDichiarante();
 }

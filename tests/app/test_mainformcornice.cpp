@@ -24,6 +24,7 @@ TEST(MainFormCornice, FinestraConRibbonEPannelliDiStato)
 {
     PrgConf.AppInfo.UserName = QStringLiteral("studio");
     PrgConf.SelGruppo.Visibile = false;
+    PrgConf.Copyright.Sito = QStringLiteral("https://www.marendil.it/");
     TMainForm form;
     TCorniceMain *cornice = form.Cornice();
     ASSERT_NE(cornice, nullptr);
@@ -45,6 +46,7 @@ TEST(MainFormCornice, FinestraConRibbonEPannelliDiStato)
     form.show();
     QApplication::processEvents();
     EXPECT_EQ(cornice->StatusBar()->Pannello(5)->text(), QStringLiteral("Nome utente: studio"));
+    EXPECT_TRUE(form.findChild<QToolButton *>(QStringLiteral("BottoneSitoInternet"))->isVisible());
     EXPECT_FALSE(cornice->TabCompilazione()->Visibile());
     EXPECT_TRUE(cornice->BottoneApplicazione()->isVisible());
     EXPECT_TRUE(cornice->BarRintraccioImmobili()->isHidden());
@@ -131,5 +133,17 @@ TEST(MainFormCornice, HintRiempitoDalControllo)
     QApplication::sendEvent(controllo, &richiesta);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Codice fiscale\nIl codice del dichiarante"));
     QToolTip::hideText();
+    form.hide();
+}
+
+TEST(MainFormCornice, SitoInternetNascostoSenzaIndirizzo)
+{
+    PrgConf.Copyright.Sito.clear();
+    TMainForm form;
+    form.show();
+    QApplication::processEvents();
+    auto *sito = form.findChild<QToolButton *>(QStringLiteral("BottoneSitoInternet"));
+    ASSERT_NE(sito, nullptr);
+    EXPECT_FALSE(sito->isVisible());
     form.hide();
 }

@@ -1,4 +1,5 @@
 #include "app/core/skin.h"
+#include "app/core/strumenti.h"
 #include "app/ui/skinqt.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/ui/ribbonhelpers.h"
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -79,4 +82,45 @@ TEST(Skin, GruppoFissoTieneIlSuoAspetto)
     EXPECT_EQ(fisso->palette().color(QPalette::Window), PaletteSkin(QStringLiteral("LondonLiquidSky")).color(QPalette::Window));
     EXPECT_EQ(normale->palette().color(QPalette::Window), PaletteSkin(QStringLiteral("Black")).color(QPalette::Window));
     SetSkinForm(nullptr, true);  // a window already gone is not touched
+}
+
+namespace {
+// Contrast ratio of two colours (1 to 21), as the accessibility guidelines measure it.
+double contrasto(const QColor &a, const QColor &b)
+{
+    const auto luminanza = [](const QColor &c) {
+        const auto canale = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * canale(c.redF()) + 0.7152 * canale(c.greenF()) + 0.0722 * canale(c.blueF());
+    };
+    const double l1 = luminanza(a), l2 = luminanza(b);
+    return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+}
+} // namespace
+
+TEST(Skin, OgniTestoLeggibileInOgniSkin)
+{
+    struct Coppia {
+        QPalette::ColorGroup gruppo;
+        QPalette::ColorRole testo, fondo;
+        double minimo;
+        const char *cosa;
+    } coppie[] = {
+        {QPalette::Active, QPalette::WindowText, QPalette::Window, 4.5, "testi delle finestre"},
+        {QPalette::Active, QPalette::ButtonText, QPalette::Button, 4.5, "bottoni"},
+        {QPalette::Active, QPalette::Text, QPalette::Base, 4.5, "caselle ed elenchi"},
+        {QPalette::Active, QPalette::Text, QPalette::AlternateBase, 4.5, "righe alterne"},
+        {QPalette::Active, QPalette::PlaceholderText, QPalette::Window, 4.5, "didascalie dei gruppi"},
+        {QPalette::Active, QPalette::PlaceholderText, QPalette::Base, 3.0, "suggerimenti delle caselle"},
+        {QPalette::Active, QPalette::Link, QPalette::Window, 3.0, "collegamenti e istruzioni"},
+        {QPalette::Active, QPalette::HighlightedText, QPalette::Highlight, 3.0, "righe scelte"},
+        {QPalette::Disabled, QPalette::WindowText, QPalette::Window, 2.0, "voci disabilitate"},
+        {QPalette::Active, QPalette::ToolTipText, QPalette::ToolTipBase, 4.5, "suggerimenti"},
+    };
+    for (const TVoceMenuSkin &voce : VociMenuSkin) {
+        const QString nome = GetNomeSkin(voce.IdMenu - IdPrimaVoceSkin);
+        const QPalette p = PaletteSkin(nome);
+        for (const Coppia &c : coppie)
+            EXPECT_GE(contrasto(p.color(c.gruppo, c.testo), p.color(c.gruppo, c.fondo)), c.minimo)
+                << nome.toStdString() << ": " << c.cosa;
+    }
 }

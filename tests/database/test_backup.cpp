@@ -202,6 +202,9 @@ TEST_F(DbBackup, ConsiglioDeiPercorsiSupplementari)
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Per una migliore pianificazione dei backup")));
     EXPECT_EQ(host.Mostrati[0].TestoVerifica, QStringLiteral("Non ricordarmelo più"));
+    // the menu item that exists, and the backup folder as it is written (names keep their case)
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("\"Strumenti-Impostazioni-Modifica -> Backup/Restore\"")));
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(GetDirectoryBackup())) << host.Mostrati[0].Contenuto.toStdString();
     EXPECT_TRUE(ricorda);
     host.Rispondi(mrOk, true);
     ConsiglioPercorsiBackup();

@@ -13,6 +13,7 @@
 #include "foundation/ui/helperform.h"
 #include "foundation/ui/ribbon.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -365,16 +366,30 @@ TTabellaDati tabellaColonne(int colonne, const QString &flag = {})
 }
 } // namespace
 
-TEST(DBGridForm, ColonneAdattateFinoATredici)
+TEST(DBGridForm, ColonneAdattateFinoATrediciMaiTitoliTagliati)
 {
-    for (const int colonne : {13, 14}) {
-        TTabellaDati dati = tabellaColonne(colonne);
+    struct {
+        int colonne, larghezza;
+        bool riempie;  // the columns fill the grid's width exactly
+    } casi[] = {{13, 1900, true}, {14, 1900, false}, {13, 600, false}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.colonne);
+        TTabellaDati dati = tabellaColonne(c.colonne);
         auto form = CreateDBGridForm(dati, {});
         ASSERT_TRUE(form);
         TDBGridFormQt finestra(*form);
+        finestra.setMinimumSize(0, 0);
+        finestra.resize(c.larghezza, 400);
+        finestra.show();
+        QCoreApplication::processEvents();
         const QHeaderView *testata = finestra.TableView()->horizontalHeader();
-        for (int i = 0; i < colonne; ++i)
-            EXPECT_EQ(testata->sectionResizeMode(i), colonne == 13 ? QHeaderView::Stretch : QHeaderView::Interactive);
+        int totale = 0;
+        for (int i = 0; i < c.colonne; ++i) {
+            // no title is cut, whatever the window's width
+            EXPECT_GE(testata->sectionSize(i), testata->sectionSizeHint(i)) << i;
+            totale += testata->sectionSize(i);
+        }
+        EXPECT_EQ(totale == finestra.TableView()->viewport()->width(), c.riempie) << totale;
     }
 }
 

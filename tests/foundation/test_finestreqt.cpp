@@ -287,5 +287,13 @@ TEST(FinestreQt, MemoIntestazioneEPdf)
     const QByteArray dati = f.readAll();
     EXPECT_TRUE(dati.startsWith("%PDF"));
     EXPECT_EQ(dati.count("/Type /Page\n") + dati.count("/Type /Page\r") + dati.count("/Type /Page "), 3);
+    // no support address configured: no "Assistenza online" button
+    auto *assistenza = memo.findChild<QPushButton *>(QStringLiteral("BottoneAssistenza"));
+    ASSERT_NE(assistenza, nullptr);
+    EXPECT_FALSE(assistenza->isVisible());
+    PrgConf.Support.URLTicket = QStringLiteral("https://assistenza.example.it/");
+    TMsgMemoForm conIndirizzo(righe, QStringLiteral("Errore"), true);
+    conIndirizzo.show();
+    EXPECT_TRUE(conIndirizzo.findChild<QPushButton *>(QStringLiteral("BottoneAssistenza"))->isVisible());
     PulisciPrgConf();
 }

@@ -13,9 +13,9 @@
 TEST(Messaggi, BottoniRisultati)
 {
     struct Caso { TTipoBottone tipo; const char *caption; int risultato; } casi[] = {
-        {tbSi, "&Si", mrYes}, {tbNo, "&No", mrNo}, {tbOk, "&Ok", mrOk}, {tbAnnulla, "&Annulla", mrCancel},
+        {tbSi, "&Sì", mrYes}, {tbNo, "&No", mrNo}, {tbOk, "&Ok", mrOk}, {tbAnnulla, "&Annulla", mrCancel},
         {tbAbort, "A&bort", mrAbort}, {tbRiprova, "&Riprova", mrRetry}, {tbIgnora, "&Ignora", mrIgnore},
-        {tbTutti, "&Tutti", mrAll}, {tbNoATutti, "No a tutti", mrNoToAll}, {tbSiATutti, "Si a tutti", mrYesToAll},
+        {tbTutti, "&Tutti", mrAll}, {tbNoATutti, "No a tutti", mrNoToAll}, {tbSiATutti, "Sì a tutti", mrYesToAll},
         {10, "", mrNone}};
     for (const auto &c : casi) {
         EXPECT_EQ(CaptionBottone(c.tipo), QString::fromUtf8(c.caption)) << int(c.tipo);

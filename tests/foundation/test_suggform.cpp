@@ -98,3 +98,17 @@ TEST_F(Suggerimenti, SalvaEChiedePrimaDiChiudere)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(LeggiSuggerimenti(PrgConf.Suggerimenti.FileName).last(), QStringLiteral("ultima"));
 }
+
+TEST_F(Suggerimenti, AssistenzaOnlineSoloConUnIndirizzo)
+{
+    // the button opens the support service; with no address configured there is none
+    for (const auto &[indirizzo, visibile] : {std::pair{"https://assistenza.example.it/ticket", true},
+                                              std::pair{"assistenza.example.it", true},
+                                              std::pair{"", false},
+                                              std::pair{"file:///etc/passwd", false}}) {
+        PrgConf.Support.URLTicket = QString::fromUtf8(indirizzo);
+        TSuggForm form;
+        EXPECT_EQ(!form.BottoneAssistenza->isHidden(), visibile) << indirizzo;
+    }
+    PrgConf.Support.URLTicket.clear();
+}

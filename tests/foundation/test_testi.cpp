@@ -84,7 +84,7 @@ TEST(Testi, Variant)
     EXPECT_EQ(VariantToIntDef(QVariant(QStringLiteral(" 12 ")), 7), 12);
     EXPECT_EQ(VariantToIntDef(QVariant(2.5), 0), 2);
     EXPECT_EQ(VariantToIntDef(QVariant(), -1), -1);
-    EXPECT_EQ(BoolToSiNo(true), QStringLiteral("Si"));
+    EXPECT_EQ(BoolToSiNo(true), QStringLiteral("Sì"));
     EXPECT_EQ(BoolToSiNo(false), QStringLiteral("No"));
 }
 

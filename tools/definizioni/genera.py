@@ -226,8 +226,8 @@ def testo_albero():
 
 
 def scrivi(percorso, testo):
-    testo.encode("ascii")  # i file dell'archivio sono testo a 8 bit: solo ASCII
-    with open(percorso, "w", encoding="ascii", newline="") as f:
+    # testo UTF-8: il file store lo legge come tale, così le lettere accentate restano tali
+    with open(percorso, "w", encoding="utf-8", newline="") as f:
         f.write(testo)
 
 

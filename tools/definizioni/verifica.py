@@ -29,7 +29,7 @@ def problema(testo):
 def leggi_ini(nome):
     ini = configparser.ConfigParser(interpolation=None, strict=False)
     ini.optionxform = str
-    with open(os.path.join(DATA, nome), encoding="ascii") as f:
+    with open(os.path.join(DATA, nome), encoding="utf-8") as f:
         ini.read_file(f)
     return ini
 
@@ -56,7 +56,7 @@ def leggi_inf(nome, con_interne):
 class Res:
     def __init__(self, nome, idres):
         self.nome = nome
-        with open(os.path.join(DATA, nome), encoding="ascii") as f:
+        with open(os.path.join(DATA, nome), encoding="utf-8") as f:
             testo = f.read()
         sezioni = [r.strip()[1:-1] for r in testo.splitlines() if r.strip().startswith("[")]
         self.ini = leggi_ini(nome)
@@ -137,10 +137,15 @@ def controlla_riferimenti(definizioni):
 
 def controlla_albero(kqw, ici):
     ini = leggi_ini("KQW-2025-SQ.MSK")
+    nomi = set()
     for sez in ini.sections():
         for n in range(1, 51):
-            if not ini[sez].get("Name%d" % n):
+            nome = ini[sez].get("Name%d" % n)
+            if not nome:
                 continue
+            if nome in nomi:
+                problema("albero: il nome %s compare due volte" % nome)
+            nomi.add(nome)
             idres = int(ini[sez].get("IdRes%d" % n, "0"))
             valore = int(ini[sez].get("Value%d" % n, "0"))
             if valore not in MENU:

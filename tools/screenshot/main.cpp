@@ -6,7 +6,11 @@
 #include "database/core/locks.h"
 #include "database/core/resinfo.h"
 #include "database/core/tabelleavvio.h"
+#include "database/ui/dbgridform.h"
 #include "app/core/comandimain.h"
+#include "app/core/datieditore.h"
+#include "app/core/listedichiaranti.h"
+#include "app/core/menuapp.h"
 #include "app/ui/mainform.h"
 #include "app/ui/mainformcornice.h"
 #include "app/ui/ribbonstrumenti.h"
@@ -31,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -131,6 +136,24 @@ bool mascheraDiProva(const QDir &cartella)
     return ok;
 }
 
+// The declarants list ("Elenco dichiaranti") of the sample archive, with its marks.
+bool salvaElencoDichiaranti(const QDir &cartella, const QString &nome)
+{
+    TTabellaDati dati;
+    if (!LeggiElencoDichiaranti(QString(), dati))
+        return false;
+    TParametriDBGrid parametri;
+    parametri.Titolo = PrgConf.SelDich.LabelCaption;
+    parametri.KeyField = QStringLiteral("key1");
+    parametri.IdRes = PrgConf.SelDich.IdRes;
+    std::unique_ptr<TDBGridForm> form = CreateDBGridForm(dati, parametri);
+    if (!form)
+        return false;
+    TDBGridFormQt finestra(*form);
+    finestra.resize(900, 400);
+    return salva(finestra, cartella, nome);
+}
+
 TRichiestaDialogo domandaDiEsempio()
 {
     TRichiestaDialogo r;
@@ -139,7 +162,7 @@ TRichiestaDialogo domandaDiEsempio()
     r.Contenuto = QStringLiteral("Il quadro RN è stato modificato.\r\nSi desidera salvare le modifiche prima di chiudere?");
     r.Icona = TIconaDialogo::Domanda;
     r.CommandLinks = true;
-    r.Bottoni = {{100, QStringLiteral("&Si")}, {101, QStringLiteral("&No")}, {102, QStringLiteral("&Annulla")}};
+    r.Bottoni = {{100, QStringLiteral("&Sì")}, {101, QStringLiteral("&No")}, {102, QStringLiteral("&Annulla")}};
     r.IdPredefinito = 100;
     r.Footer = QStringLiteral("Le modifiche non salvate andranno perse.");
     r.TestoVerifica = QStringLiteral("Non chiedere più");
@@ -192,6 +215,10 @@ int main(int argc, char *argv[])
     THandleEventParams p;
     EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
     EdizioneHandleEvent(MSG_INIT_PRG, 0, 0, p);
+    // as start-up fills them: the publisher's data and addresses, the codice fiscale check
+    LeggiDatiEditore();
+    LeggiIndirizziWeb();
+    PrgConf.CheckCFInStatoQuadri = true;
     PrgConf.AppInfo.Build = QStringLiteral(REDDITI_VERSIONE);
     PrgConf.AppInfo.UltimaModifica = QStringLiteral("02/05/2025");
     TFinestreQt finestre;
@@ -201,27 +228,44 @@ int main(int argc, char *argv[])
     {
         QTemporaryDir archivio;
         ok &= archivioDiEsempio(archivio.path());
+        // the menu file of the installed programs, as start-up writes it
+        PrgConf.Apps.FileNameMenu = archivio.filePath(QStringLiteral("MenuApps-2025.txt"));
+        PrgConf.FileSemaforo.NomeFile = archivio.filePath(QStringLiteral("semaforo.txt"));
+        PrgConf.AppInfo.ExeName = QStringLiteral("redditi-sp");
+        AggiornaFileMenuApp();
         TMainForm main;
         main.setWindowTitle(PrgConf.AppInfo.Titolo);
+        CreaRibbonStrumenti(main.Cornice()->Ribbon());
         main.CaricaAlberoQuadri();
-        main.ImpostaDichiarante(QStringLiteral("01234567897_1"));
-        // The window opens on "Compilazione" with its sections panel, as after the application button.
+        main.resize(1280, 800);
+        // The first start: no declarant yet, the centre's invitation to begin.
+        ok &= salva(main, cartella, QStringLiteral("mainform-primo-avvio"));
         main.show();
         QApplication::processEvents();
+        QMenu *galleria = main.Cornice()->GalleriaProgrammi();
+        galleria->popup(main.mapToGlobal(QPoint(120, 30)));
+        QApplication::processEvents();
+        ok &= salva(*galleria, cartella, QStringLiteral("programmi-installati"));
+        galleria->hide();
+        // "Compilazione" with its sections panel, as after the application button.
+        main.ImpostaDichiarante(QStringLiteral("01234567897_1"));
         main.Comandi().ApriStatoQuadri();
         ok &= main.ConvalidaDichiarante(true, false);
         main.TreeListQuadri()->expandAll();
         ok &= salva(main, cartella, QStringLiteral("mainform"));
-        // The frame in two skins.
+        ok &= salvaElencoDichiaranti(cartella, QStringLiteral("elenco-dichiaranti"));
+        // The frame in two skins, the dark one also with the list and the first start.
         for (const auto &[skin, nome] : {std::pair{26, "mainform-skin-blu"}, std::pair{7, "mainform-skin-nero"}}) {
             SetSkinGlb(skin);
             ok &= salva(main, cartella, QString::fromLatin1(nome));
         }
+        ok &= salvaElencoDichiaranti(cartella, QStringLiteral("elenco-dichiaranti-skin-nero"));
         // The framework's "Strumenti" tab (leaving "Compilazione" closes the declarant, as it does for a user).
-        CreaRibbonStrumenti();
         if (TRibbonTab *strumenti = TrovaRibbonTab(QStringLiteral("Strumenti"))) {
             main.Cornice()->Ribbon()->SetTabCorrente(strumenti);
-            ok &= salva(main, cartella, QStringLiteral("mainform-strumenti"));
+            ok &= salva(main, cartella, QStringLiteral("mainform-strumenti-skin-nero"));
+            main.Cornice()->Ribbon()->SetTabCorrente(main.Cornice()->TabHome());
+            ok &= salva(main, cartella, QStringLiteral("mainform-primo-avvio-skin-nero"));
         } else {
             ok = false;
         }

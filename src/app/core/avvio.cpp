@@ -118,6 +118,7 @@ bool initPassi()
     servizi->LeggiCopyrightInstallazione();
     LeggiInfoSistema(PrgConf.AppInfo);
     PrgConf.UpgradeInfo.Build = PrgConf.AppInfo.Build;
+    servizi->LeggiIndirizziWeb();
     PrgConf.RintraccioImmobili = {-1, -1};
     PrgConf.ElencoVariazioniImmobili = {-1, -1};
     // 10
@@ -364,6 +365,9 @@ void StartFramework(THandleEventCallBack Callback)
     if (InitApplication())
         RunApplication();
     DoneApplication();
+    // The edition is done with: nothing reaches its callback any more.
+    HandleEventApp = nullptr;
+    ImpostaCallbackEdizione(nullptr);
     if (!PrgConf.LastCommandBeforeExit.isEmpty())
         AvviaComandoDopoUscita(PrgConf.LastCommandBeforeExit);
 }

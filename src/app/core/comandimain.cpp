@@ -237,11 +237,8 @@ void TComandiMain::ClickElencoImmobili(bool Terreni)
 void TComandiMain::ClickSitoInternet()
 {
     // Only a web address is handed to the desktop, never a file or another scheme.
-    const QString sito = PrgConf.Copyright.Sito.trimmed();
-    QUrl url(sito);
-    if (url.scheme().isEmpty())
-        url = QUrl::fromUserInput(sito);
-    if (!IndirizzoWeb(url))
+    const QUrl url = IndirizzoWebConfigurato(PrgConf.Copyright.Sito);
+    if (url.isEmpty())
         return;
     if (ApriDocumento)
         ApriDocumento(url.toString());

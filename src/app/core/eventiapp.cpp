@@ -5,6 +5,15 @@
 
 std::function<bool(int, int)> EseguiComandoFramework = EseguiComandoStrumenti;
 
+namespace {
+// Events whose -1 refuses: a handler that failed gave no consent.
+bool chiedeConsenso(quint32 Msg)
+{
+    return Msg == MSG_BEFORE_CONVALIDA_DICHIARANTE || Msg == MSG_AFTER_CONVALIDA_DICHIARANTE ||
+           Msg == MSG_BEFORE_CONVALIDA_GRUPPO || Msg == MSG_AFTER_CONVALIDA_GRUPPO;
+}
+} // namespace
+
 int AppHandleEvent(quint32 Msg, int wParam, int lParam, THandleEventParams &Params)
 {
     try {
@@ -17,7 +26,7 @@ int AppHandleEvent(quint32 Msg, int wParam, int lParam, THandleEventParams &Para
         ViewEccezione(QStringLiteral("AppHandleEvent"),
                       {QStringLiteral("Msg: ") + QString::number(Msg), QStringLiteral("WParam: ") + QString::number(wParam),
                        QStringLiteral("LParam: ") + QString::number(lParam)});
-        return 0;
+        return chiedeConsenso(Msg) ? -1 : 0;
     }
 }
 

@@ -43,6 +43,13 @@ TVoceProcedura voce(const TMemIniFile &menu, const QString &codice)
     v.Caption = codice.compare(CodiceXBRL, Qt::CaseInsensitive) == 0 ? CaptionXBRL : codice;
     v.Selezionata = codice.compare(PrgConf.AppInfo.Sigla, Qt::CaseInsensitive) == 0;
     v.Descrizione = menu.ReadString(codice, QStringLiteral("Descr"));
+    if (v.Selezionata && QCoreApplication::instance()) {
+        // this edition is the program running now, wherever it was installed
+        v.Hint = QCoreApplication::applicationFilePath();
+        v.InEsecuzione = true;
+        v.ImageIndex = ImmagineProceduraInEsecuzione;
+        return v;
+    }
     const int id = GetIdApplicazione(codice);
     const QString exe = menu.ReadString(codice, QStringLiteral("ExeName"));
     v.Hint = (id == IdApplicazioneXBRL ? PrgConf.Dirs.XBRL : PrgConf.Dirs.App) + exe;
@@ -99,10 +106,11 @@ QList<TGruppoProcedure> AggiornaProceduteInstallate()
             if (asterisco < 0)
                 continue;
             TGruppoProcedure gruppo{sezione.mid(asterisco + 1).trimmed(), {}};
+            // The keys are positions in the family's menu: a product not installed leaves a gap.
             for (int n = 1; n <= MaxVociGruppo; ++n) {
                 const QString codice = menu.ReadString(sezione, QString::number(n)).trimmed();
                 if (codice.isEmpty())
-                    break;
+                    continue;
                 if (CodiciNascosti.contains(codice, Qt::CaseInsensitive))
                     continue;
                 gruppo.Voci << voce(menu, codice);

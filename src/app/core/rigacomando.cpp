@@ -40,6 +40,49 @@ QString normalizzaCartella(QString nome)
 
 } // namespace
 
+bool RigaComandoChiedeAiuto(const QStringList &parametri)
+{
+    for (const QString &p : parametri)
+        if (p == QLatin1String("--help") || p == QLatin1String("-h") || p == QLatin1String("/?"))
+            return true;
+    return false;
+}
+
+QStringList TestoAiutoRigaComando(const QString &nomeProgramma)
+{
+    return {
+        QStringLiteral("Uso: ") + nomeProgramma + QStringLiteral(" [opzioni]"),
+        QString(),
+        QStringLiteral("Opzioni (maiuscole o minuscole; il valore segue il segno \"=\"):"),
+        QStringLiteral("  /CF=codice        apre il dichiarante e i suoi quadri (codice fiscale o partita IVA,"),
+        QStringLiteral("                    anche esteso con \"_\" e un numero)"),
+        QStringLiteral("  /PI=codice        mostra il dichiarante senza aprirlo"),
+        QStringLiteral("  /QUADRO=numero    dopo /CF=: apre il quadro di quel numero"),
+        QStringLiteral("  /SHOWBOXPDF       incornicia ogni testo scritto nei moduli PDF"),
+        QStringLiteral("  /RUNHANDLE=pid    il programma chiamante della stessa famiglia, che viene ridotto a icona"),
+        QStringLiteral("  /EXPOQX=true      esportazione in blocco al posto della finestra principale"),
+        QStringLiteral("  /NOSPLASH         nessuna finestra di avvio"),
+        QStringLiteral("  --help, /?        questo elenco"),
+        QString(),
+        QStringLiteral("Variabili d'ambiente:"),
+        QStringLiteral("  XDG_DATA_HOME           dati dell'utente: archivio, documenti, telematici"),
+        QStringLiteral("                          (Marendil/Fiscali/ sotto questa cartella; predefinita ~/.local/share)"),
+        QStringLiteral("  XDG_CONFIG_HOME         impostazioni dell'installazione e dell'utente (Marendil/Fiscali.conf;"),
+        QStringLiteral("                          predefinita ~/.config)"),
+        QStringLiteral("  XDG_RUNTIME_DIR         canale privato verso gli altri programmi della famiglia"),
+        QStringLiteral("  TMPDIR                  cartella temporanea (predefinita /tmp)"),
+        QStringLiteral("  USER                    nome dell'utente nei blocchi e nei registri"),
+        QStringLiteral("  REDDITI_DATA_DIR        definizioni dell'installazione (predefinita: data/ dei sorgenti)"),
+        QStringLiteral("  REDDITI_REFERENCE_DIR   dati di riferimento: comuni e stati esteri"),
+        QStringLiteral("                          (predefinita: data/riferimento/ dei sorgenti)"),
+        QStringLiteral("  JAVA_HOME               runtime Java dei moduli di controllo telematico"),
+        QStringLiteral("  QT_QPA_PLATFORM         piattaforma grafica di Qt (offscreen: senza schermo)"),
+        QStringLiteral("  REDDITI_SP_CHIUDI_DOPO_MS  esecuzione non presidiata: chiude da sé le finestre di dialogo,"),
+        QStringLiteral("                          riportandole su standard error, e la finestra principale dopo"),
+        QStringLiteral("                          i millisecondi indicati"),
+    };
+}
+
 void LeggiParametriRigaComando(const QStringList &parametri, int lunghezzaMassima)
 {
     auto &cl = PrgConf.CommandLine;

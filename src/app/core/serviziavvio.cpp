@@ -1,6 +1,7 @@
 #include "app/core/serviziavvio.h"
 
 #include "app/core/canalefamiglia.h"
+#include "app/core/datieditore.h"
 #include "app/core/menuapp.h"
 #include "app/core/strumenti.h"
 #include "app/core/versioneapp.h"
@@ -32,6 +33,16 @@ TCanaleFamiglia *canale()
 TCanaleFamiglia &CanaleFamiglia()
 {
     return *canale();
+}
+
+void TServiziAvvioStandard::LeggiCopyrightInstallazione()
+{
+    ::LeggiDatiEditore();
+}
+
+void TServiziAvvioStandard::LeggiIndirizziWeb()
+{
+    ::LeggiIndirizziWeb();
 }
 
 int TServiziAvvioStandard::GetIdApplicazione(const QString &sigla)

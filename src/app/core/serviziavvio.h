@@ -9,6 +9,7 @@ class TServiziAvvio {
 public:
     virtual ~TServiziAvvio();
     virtual void LeggiCopyrightInstallazione() {}
+    virtual void LeggiIndirizziWeb() {}
     virtual int GetIdApplicazione(const QString &sigla) { (void)sigla; return 0; }
     virtual int GetIdApplicazioneCaf(const QString &sigla) { (void)sigla; return 0; }
     virtual bool AltraCopiaInEsecuzione() { return false; }
@@ -58,6 +59,8 @@ TCanaleFamiglia &CanaleFamiglia();
 // The real routines, as far as they exist today.
 class TServiziAvvioStandard : public TServiziAvvio {
 public:
+    void LeggiCopyrightInstallazione() override;
+    void LeggiIndirizziWeb() override;
     int GetIdApplicazione(const QString &sigla) override;
     int GetIdApplicazioneCaf(const QString &sigla) override;
     bool AltraCopiaInEsecuzione() override;

@@ -73,6 +73,11 @@ void TSessioneDichiarante::notifica()
         Cambiato();
 }
 
+int TSessioneDichiarante::evento(quint32 msg, int wParam, int lParam)
+{
+    return Evento ? Evento(msg, wParam, lParam) : InviaEventoApp(msg, wParam, lParam);
+}
+
 void TSessioneDichiarante::svuotaCorrente()
 {
     PrgConf.CurrDich.CodFiscReale.clear();
@@ -127,7 +132,7 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
         return true;
     if (!RilasciaDichiarante())
         return false;
-    if (InviaEventoApp(MSG_BEFORE_CONVALIDA_DICHIARANTE) == -1)
+    if (evento(MSG_BEFORE_CONVALIDA_DICHIARANTE) == -1)
         return false;
     const QString reale = GetCodFiscReale(t);
     if (PrgConf.CheckCFInStatoQuadri && !VerificaCodiceFiscale(reale, QString(), QString(), false))
@@ -206,11 +211,11 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
     PrgConf.CurrGruppo.Cognome = HintGruppo;
     AggiornaIntestazione();
     Recenti.AddDichiarantiRecenti(t, cognome, nome);
-    if (InviaEventoApp(MSG_AFTER_CONVALIDA_DICHIARANTE) == -1) {
+    if (evento(MSG_AFTER_CONVALIDA_DICHIARANTE) == -1) {
         notifica();
         return false;
     }
-    InviaEventoApp(MSG_REFRESH_SQ);
+    evento(MSG_REFRESH_SQ);
     LeggiDichiarazioneVerificata();
     PulisciAppunti();
     LeggiAppunti();
@@ -300,7 +305,7 @@ bool TSessioneDichiarante::ConvalidaGruppo(bool Silenzioso)
     }
     if (TestoGruppo.trimmed().compare(PrgConf.CurrGruppo.Gruppo, Qt::CaseInsensitive) == 0)
         return true;
-    if (InviaEventoApp(MSG_BEFORE_CONVALIDA_GRUPPO) == -1 || InviaEventoApp(MSG_AFTER_CONVALIDA_GRUPPO) == -1)
+    if (evento(MSG_BEFORE_CONVALIDA_GRUPPO) == -1 || evento(MSG_AFTER_CONVALIDA_GRUPPO) == -1)
         return false;
     if (TestoDichiarante.trimmed().isEmpty())
         return false;
@@ -334,7 +339,7 @@ bool TSessioneDichiarante::ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool 
         ::ApriMaskAnagrafica();
         ripristinaCurrDich();
     } else if (Nuovo) {
-        InviaEventoApp(MSG_ON_NEW_DICH);
+        evento(MSG_ON_NEW_DICH);
     } else if (IdRes == IdResAltriDati || IdRes == IdResAnagraficaDichiarante) {
         // the registry belongs to the taxpayer, not to one declaration
         salvaCurrDich();
@@ -351,7 +356,7 @@ bool TSessioneDichiarante::ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool 
             ::ApriMaskAnagraficaAltriDati();
         ripristinaCurrDich();
     } else {
-        InviaEventoApp(MSG_OPEN_MASKFORM, IdMenu, IdRes);
+        evento(MSG_OPEN_MASKFORM, IdMenu, IdRes);
     }
     if (DopoLaMaschera)
         DopoLaMaschera();
@@ -361,7 +366,7 @@ bool TSessioneDichiarante::ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool 
 TSessioneDichiarante::TDopoMaschera TSessioneDichiarante::AfterFreeMaskForm(int IdRes, bool Ricalcolo)
 {
     ripristinaCurrDich();
-    InviaEventoApp(MSG_AFTER_FREE_MASKFORM, IdRes, Ricalcolo ? 1 : 0);
+    evento(MSG_AFTER_FREE_MASKFORM, IdRes, Ricalcolo ? 1 : 0);
     TDopoMaschera dopo;
     if (Ricalcolo) {
         // the tree shows the declaration by its extended code: compared by the real code, an
@@ -502,7 +507,7 @@ void TSessioneDichiarante::LeggiDichiarazioneVerificata()
     if (!PrgConf.GestioneVerificata || PrgConf.CurrDich.CodFiscEsteso.isEmpty())
         return;
     if (GetInfoDichiarazioneVerificata(PrgConf.CurrDich.CodFiscEsteso, Verificata, DataVerifica, UtenteVerifica))
-        InviaEventoApp(MSG_DICHIARAZIONE_VERIFICATA, Verificata ? 1 : 0);
+        evento(MSG_DICHIARAZIONE_VERIFICATA, Verificata ? 1 : 0);
 }
 
 bool TSessioneDichiarante::CheckQuadriDaRivedere()

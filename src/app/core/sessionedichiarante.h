@@ -38,6 +38,9 @@ public:
     std::function<void()> Cambiato;
     // Texts of the sections whose state is "R", in tree order (the tree model answers).
     std::function<QStringList(const QString &StatoSQ)> QuadriDaRivedere;
+    // The way of the session's events to the edition: the main window's DoHandleEvent; without a
+    // window, straight to AppHandleEvent.
+    std::function<int(quint32 Msg, int wParam, int lParam)> Evento;
 
     bool ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione);
     bool ConvalidaGruppo(bool Silenzioso);
@@ -85,6 +88,7 @@ private:
     bool verificaTipoDichiarante(const QString &codice) const;
     void svuotaCorrente();
     void notifica();
+    int evento(quint32 msg, int wParam = 0, int lParam = 0);
     void salvaCurrDich();
     void ripristinaCurrDich();
     bool m_inCorso = false;

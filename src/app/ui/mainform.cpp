@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCommandLinkButton>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -73,6 +74,7 @@ void coloraSfondo(QWidget *box, const QColor &colore)
     QPalette p = box->palette();
     p.setColor(QPalette::Base, colore);
     p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::PlaceholderText, QColor(0x5c, 0x5c, 0x5c));
     box->setPalette(p);
 }
 
@@ -127,6 +129,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_dich->setInsertPolicy(QComboBox::NoInsert);
     m_dich->setMaxVisibleItems(20);
     m_dich->setView(new QListView);
+    // no incremental search: a code typed is never completed into another row's text
+    m_dich->setCompleter(nullptr);
     m_dich->lineEdit()->setPlaceholderText(PrgConf.CheckCFInStatoQuadri
                                                ? QStringLiteral("Inserire Cognome / Denominazione oppure Codice fiscale / partita iva")
                                                : QStringLiteral("Inserire il: ") + PrgConf.SelDich.LabelCaption);
@@ -151,6 +155,15 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     colonna->addWidget(m_verificataDa);
     auto *labelAppunti = new QLabel(QStringLiteral("<a href=\"appunti\">Appunti</a>"));
     labelAppunti->setObjectName(QStringLiteral("LayoutAppunti"));
+    // the link keeps the colour of the skin it was drawn in: it is drawn again when the skin changes
+    TFiltroEventi::Installa(labelAppunti, [labelAppunti](QEvent *e) {
+        if (e->type() == QEvent::PaletteChange) {
+            const QString testo = labelAppunti->text();
+            labelAppunti->clear();
+            labelAppunti->setText(testo);
+        }
+        return false;
+    });
     colonna->addWidget(labelAppunti);
     m_appunti = new QPlainTextEdit;
     m_appunti->setObjectName(QStringLiteral("MemoDich"));
@@ -174,14 +187,24 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_albero_w->setHeaderLabels({QStringLiteral("Descrizione"), QStringLiteral("Elementi"), QString()});
     m_albero_w->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_albero_w->header()->setStretchLastSection(false);
-    m_albero_w->header()->resizeSection(1, 55);
+    // as wide as its title at least, in every font and skin
+    m_albero_w->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_albero_w->header()->resizeSection(ColonnaTabella, 24);
     m_albero_w->setExpandsOnDoubleClick(false);
     pannello->addWidget(m_albero_w, 1);
     auto *legenda = new QHBoxLayout;
     for (int i = 0; i < lgNumero; ++i) {
+        // each state with the marker the tree shows for it
+        m_voceLegenda[i] = new QWidget;
+        auto *voce = new QHBoxLayout(m_voceLegenda[i]);
+        voce->setContentsMargins(0, 0, 6, 0);
+        voce->setSpacing(3);
+        auto *marcatore = new QLabel;
+        marcatore->setPixmap(iconaStato(IconeLegenda[i]).pixmap(16, 16));
+        voce->addWidget(marcatore);
         m_legenda[i] = new QLabel;
-        legenda->addWidget(m_legenda[i]);
+        voce->addWidget(m_legenda[i]);
+        legenda->addWidget(m_voceLegenda[i]);
     }
     legenda->addStretch(1);
     pannello->addLayout(legenda);
@@ -196,6 +219,30 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     bottoni->addStretch(1);
     pannello->addLayout(bottoni);
     colonnaPannello->addWidget(m_pannello, 1);
+    // Until "Compilazione" opens the sections, the centre says how to begin: the application
+    // button's own words.
+    m_benvenuto = new QWidget;
+    m_benvenuto->setObjectName(QStringLiteral("Benvenuto"));
+    auto *benvenuto = new QVBoxLayout(m_benvenuto);
+    benvenuto->addStretch(1);
+    auto *titolo = new QLabel(PrgConf.AppInfo.Titolo);
+    titolo->setObjectName(QStringLiteral("TitoloBenvenuto"));
+    QFont grande = titolo->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.8);
+    grande.setBold(true);
+    titolo->setFont(grande);
+    titolo->setAlignment(Qt::AlignCenter);
+    benvenuto->addWidget(titolo);
+    auto *apri = new QCommandLinkButton(NomeTabCompilazione, QStringLiteral("Fare clic qui per aprire o inserire un nuovo dichiarante."));
+    apri->setObjectName(QStringLiteral("ApriCompilazione"));
+    apri->setMinimumWidth(420);
+    auto *centrato = new QHBoxLayout;
+    centrato->addStretch(1);
+    centrato->addWidget(apri);
+    centrato->addStretch(1);
+    benvenuto->addLayout(centrato);
+    benvenuto->addStretch(2);
+    colonnaPannello->addWidget(m_benvenuto, 1);
     riga->addLayout(colonnaPannello, 1);
     setCentralWidget(centro);
     resize(1100, 720);
@@ -219,12 +266,16 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     TFiltroEventi::Installa(m_dich, [this, editDich](QEvent *e) {
         switch (e->type()) {
         case QEvent::KeyPress: return tastoDichiarante(static_cast<QKeyEvent *>(e));
+        // the wheel over the closed box would step through the declarations
+        case QEvent::Wheel: return !m_dich->view()->isVisible();
         case QEvent::FocusIn:
             if (!editDich->isReadOnly() && m_dich->isEnabled())
                 coloraSfondo(editDich, ColoreBoxAttivo);
             return false;
         case QEvent::FocusOut: {
-            if (static_cast<QFocusEvent *>(e)->reason() == Qt::PopupFocusReason)
+            // the drop-down, a dialog or another program took the focus for a while: it comes back here
+            const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+            if (motivo == Qt::PopupFocusReason || motivo == Qt::ActiveWindowFocusReason)
                 return false;
             coloraSfondo(editDich, Qt::white);
             if (PannelloQuadriVisibile() && !m_skipEventEditDich) {
@@ -240,10 +291,16 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         default: return false;
         }
     });
-    connect(m_dich, &QComboBox::editTextChanged, this, [this](const QString &testo) { filtraLookup(testo); });
+    connect(m_dich, &QComboBox::editTextChanged, this, [this](const QString &testo) {
+        if (testo.trimmed().compare(m_testoRifiutato, Qt::CaseInsensitive) != 0)
+            m_rifiutato = false;
+        filtraLookup(testo);
+    });
+    // with the keys and the wheel of the closed box held back, only a choice from the open list
+    // activates a row
     connect(m_dich, &QComboBox::activated, this, [this](int i) {
         m_dich->setEditText(m_dich->itemData(i).toString());
-        ConvalidaDichiarante(false, true);
+        convalidaDallaCasella();
     });
 
     // group box
@@ -299,6 +356,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         m_appunti->setPlainText(ViewNoteForm(m_appunti->toPlainText(), this));
         m_sessione.SalvaAppunti();
     });
+    connect(apri, &QCommandLinkButton::clicked, this, [this] { Comandi().ClickBottoneApplicazione(); });
     connect(m_elenco, &QPushButton::clicked, this, [this] { ApriDichiarante(); });
     connect(m_nuovo, &QPushButton::clicked, this, [this] { ApriAnagraficaCentrale(); });
     connect(m_creaCF, &QPushButton::clicked, this, [this] { CreaCodiceFiscaleDichiarante(); });
@@ -313,6 +371,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     InitSelDich();
     aggiornaVista();
     creaCornice();
+    // the session's events take the window's way to the edition
+    m_sessione.Evento = [this](quint32 Msg, int Param, int Valore) { return DoHandleEvent(Msg, Param, Valore); };
 }
 
 TMainForm::~TMainForm()
@@ -477,14 +537,19 @@ bool TMainForm::tastoDichiarante(QKeyEvent *e)
         const int iKey = m_sessione.Lookup.IndiceCampo(QStringLiteral("key1"));
         if (righe.size() == 1 && iKey >= 0)
             m_dich->setEditText(m_sessione.Lookup.Testo(righe.first(), iKey).trimmed());
-        if (ConvalidaDichiarante(false, true) && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
-            FocusAlbero();
-        else
-            FocusDichiarante();
+        convalidaDallaCasella();
         return true;
     }
     if (e->key() == Qt::Key_Up) {
         FocusGruppo();
+        return true;
+    }
+    // Arrows and pages never step to another declaration: Down opens the list of the rows that
+    // match the text, Alt+Down and F4 open it as the box always does.
+    if ((e->key() == Qt::Key_Down || e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp) &&
+        !(e->modifiers() & Qt::AltModifier)) {
+        if (e->key() == Qt::Key_Down && m_dich->count() > 0)
+            m_dich->showPopup();
         return true;
     }
     const QString t = e->text();
@@ -543,13 +608,26 @@ bool TMainForm::versoSelezione(QWidget *destinazione) const
                             destinazione == m_verificata || destinazione == m_appunti || m_appunti->isAncestorOf(destinazione));
 }
 
+void TMainForm::convalidaDallaCasella()
+{
+    if (ConvalidaDichiarante(false, true) && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+        FocusAlbero();
+    else
+        FocusDichiarante();
+}
+
 void TMainForm::uscitaDichiarante(QWidget *destinazione)
 {
+    // A code refused once is not asked about again at every change of focus; the tree, the
+    // verified box and the notes stay closed to it.
+    const bool rifiutato =
+        m_rifiutato && m_dich->currentText().trimmed().compare(m_testoRifiutato, Qt::CaseInsensitive) == 0;
     if (!destinazione) {
-        ConvalidaDichiarante(true, true);
+        if (!rifiutato)
+            ConvalidaDichiarante(true, true);
         return;
     }
-    if (!ConvalidaDichiarante(false, true) && versoSelezione(destinazione))
+    if ((rifiutato || !ConvalidaDichiarante(false, true)) && versoSelezione(destinazione))
         FocusDichiarante();
 }
 
@@ -651,6 +729,8 @@ bool TMainForm::ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione)
 {
     QPointer<QWidget> focus = QApplication::focusWidget();
     const bool esito = eseguiSuiBox([&] { return m_sessione.ConvalidaDichiarante(Silenzioso, ChiediCreazione); });
+    m_rifiutato = !esito;
+    m_testoRifiutato = m_dich->currentText().trimmed();
     if (!QApplication::focusWidget() && focus)
         focus->setFocus();
     return esito;
@@ -675,6 +755,7 @@ void TMainForm::ChiudiDichiarante()
         return true;
     });
     NascondiPannelloQuadri();
+    m_benvenuto->setVisible(true);
     VisualizzaStatusBarMain(true);
 }
 
@@ -692,10 +773,14 @@ void TMainForm::AggiornaInfoSQ()
             item->child(c)->setText(1, titolo.Figli.at(c).Elementi);
         }
     }
+    mostraLegenda();
+}
+
+void TMainForm::mostraLegenda()
+{
     for (int i = 0; i < lgNumero; ++i) {
         m_legenda[i]->setText(m_albero.Legenda[i].Caption);
-        m_legenda[i]->setVisible(m_albero.Legenda[i].Visibile);
-        m_legenda[i]->setToolTip(QString::number(IconeLegenda[i]));
+        m_voceLegenda[i]->setVisible(m_albero.Legenda[i].Visibile);
     }
 }
 
@@ -768,6 +853,7 @@ void TMainForm::MostraPannelloQuadri()
 {
     m_skipEventEditDich = false;
     VisualizzaStatusBarMain(false);
+    m_benvenuto->setVisible(false);
     m_header->setVisible(true);
     m_pannello->setVisible(true);
     m_pannello->update();
@@ -778,10 +864,7 @@ void TMainForm::MostraPannelloQuadri()
 void TMainForm::NascondiPannelloQuadri()
 {
     m_albero.ReimpostaLegenda();
-    for (int i = 0; i < lgNumero; ++i) {
-        m_legenda[i]->setText(m_albero.Legenda[i].Caption);
-        m_legenda[i]->setVisible(m_albero.Legenda[i].Visibile);
-    }
+    mostraLegenda();
     m_pannello->setVisible(false);
     m_header->setVisible(false);
 }

@@ -72,6 +72,7 @@ public:
 
 private:
     void aggiornaVista();
+    void mostraLegenda();
     // A list that fills the declarant box (validating the choice); the tree takes the focus after it.
     bool apriLista(bool (*Lista)(TSessioneDichiarante &));
     void apriNodo(QTreeWidgetItem *item);
@@ -85,6 +86,8 @@ private:
     // Leaving a box validates it, once the focus has settled (the dialogs it may show then do not
     // run inside the focus change).
     void uscitaDichiarante(QWidget *destinazione);
+    // Enter or a choice from the open list: validation, then the tree or back to the box.
+    void convalidaDallaCasella();
     void uscitaGruppo(QWidget *destinazione);
     bool versoSelezione(QWidget *destinazione) const;
     void copiaBox();
@@ -100,6 +103,8 @@ private:
     QPushButton *m_bottoneGruppo, *m_elenco, *m_nuovo, *m_creaCF;
     QLabel *m_labelDich, *m_header, *m_verificataDa;
     QLabel *m_legenda[lgNumero];
+    QWidget *m_voceLegenda[lgNumero];  // marker and caption of each state
+    QWidget *m_benvenuto;              // the centre before "Compilazione" opens
     QCheckBox *m_verificata;
     QPlainTextEdit *m_appunti;
     QTreeWidget *m_albero_w;
@@ -107,6 +112,8 @@ private:
     QPushButton *m_espandi, *m_stati, *m_rimuovi;
     bool m_aggiornando = false;
     bool m_skipEventEditDich = false;  // leaving the declarant box does not validate it
+    bool m_rifiutato = false;          // the last validation refused the box text below
+    QString m_testoRifiutato;
 
     // --- The frame: ribbon, bars, status bar, window messages, keys (mainformcornice.cpp).
 public:

@@ -6,6 +6,7 @@
 #include "app/ui/mainform.h"
 #include "app/ui/skinqt.h"
 #include "database/core/dichiaranti.h"
+#include "foundation/core/internet.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/userhint.h"
 #include "foundation/ui/aiutifinestre.h"
@@ -218,6 +219,7 @@ void TCorniceMain::creaRibbon()
     connect(m_bottoneApp, &QToolButton::clicked, this, [c] { c->ClickBottoneApplicazione(); });
     riga->addWidget(m_bottoneApp);
     auto *sito = new QToolButton;
+    sito->setObjectName(QStringLiteral("BottoneSitoInternet"));
     sito->setText(QStringLiteral("Sito internet"));
     sito->setAutoRaise(true);
     connect(sito, &QToolButton::clicked, this, [c] { c->ClickSitoInternet(); });
@@ -331,6 +333,9 @@ bool TCorniceMain::eventFilter(QObject *Oggetto, QEvent *Evento)
             for (int i = 0; i < m_stato->NumeroPannelli(); ++i)
                 SetTextPannello(m_stato, i, QString(), 0, -1);
             m_barGruppo->setVisible(PrgConf.SelGruppo.Visibile);
+            // a site that is not configured gives no button rather than a dead one
+            if (auto *sito = m_form->findChild<QToolButton *>(QStringLiteral("BottoneSitoInternet")))
+                sito->setVisible(!IndirizzoWebConfigurato(PrgConf.Copyright.Sito).isEmpty());
             m_stato->setVisible(true);
             AggiornaPannelli();
         } else if (Evento->type() == QEvent::Close) {

@@ -98,7 +98,8 @@ void TShellQt::MostraFinestraPrincipale()
     m_main->CaricaAlberoQuadri();
     m_main->Sessione().InitDichiarantiRecenti();
     m_main->setWindowTitle(PrgConf.AppInfo.Titolo);
-    m_main->show();
+    // the main window opens maximised
+    m_main->showMaximized();
     m_main->raise();
     m_main->activateWindow();
 }

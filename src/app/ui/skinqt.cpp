@@ -59,10 +59,18 @@ QPalette PaletteSkin(const QString &NomeSkin)
     QPalette p(QColor(QLatin1String(c.bottone)), QColor(QLatin1String(c.finestra)));
     p.setColor(QPalette::Highlight, QColor(QLatin1String(c.evidenza)));
     p.setColor(QPalette::HighlightedText, Qt::white);
+    // secondary texts (group captions, hints) stay legible on the window colour
+    p.setColor(QPalette::PlaceholderText, c.scuro ? QColor(0xb8, 0xb8, 0xb8) : QColor(0x5c, 0x5c, 0x5c));
     if (c.scuro) {
-        for (auto ruolo : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        for (auto ruolo : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::ToolTipText})
             p.setColor(ruolo, QColor(0xee, 0xee, 0xee));
         p.setColor(QPalette::Base, QColor(0x2b, 0x2d, 0x31));
+        p.setColor(QPalette::AlternateBase, QColor(0x33, 0x36, 0x3b));
+        p.setColor(QPalette::ToolTipBase, QColor(0x2b, 0x2d, 0x31));
+        p.setColor(QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
+        p.setColor(QPalette::LinkVisited, QColor(0xc5, 0x9b, 0xf5));
+        for (auto ruolo : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            p.setColor(QPalette::Disabled, ruolo, QColor(0x8c, 0x8c, 0x8c));
     }
     return p;
 }

@@ -156,8 +156,8 @@ void ConsiglioPercorsiBackup()
     const bool nonRicordare = ViewMessaggio(
         {QStringLiteral("Per una migliore pianificazione dei backup"),
          QStringLiteral("si consiglia di inserire dei percorsi supplementari di backup."), QString(),
-         QStringLiteral("Per inserirli posizionarsi sulla voce di menu:"), QStringLiteral("\"Strumenti-Configura -> Backup/Restore\""),
-         QString(), QStringLiteral("Suggerimento: inserirli con drive differenti dall'attuale: ") + GetDirectoryBackup().toUpper(),
+         QStringLiteral("Per inserirli posizionarsi sulla voce di menu:"), QStringLiteral("\"Strumenti-Impostazioni-Modifica -> Backup/Restore\""),
+         QString(), QStringLiteral("Suggerimento: inserirli con drive differenti dall'attuale: ") + GetDirectoryBackup(),
          QString()},
         QString(), tmAttenzione, false, QString(), QStringLiteral("Non ricordarmelo più"));
     if (nonRicordare)

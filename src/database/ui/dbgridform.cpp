@@ -7,6 +7,7 @@
 #include "foundation/ui/ribbonhelpers.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QComboBox>
 #include <QFont>
 #include <QHBoxLayout>
@@ -199,16 +200,22 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
     const QString flag = form.FlagPresenti();
     if (!flag.isEmpty()) {
         TRibbonGruppo *filtro = AggiungiGruppoRibbon(tab, QStringLiteral("Filtro"), true);
-        // shown in the bar's order R, C, V, S, G, E; they combine in the core's order
+        // shown in the bar's order R, C, V, S, G, E, on two rows so that every caption is whole;
+        // they combine in the core's order
+        auto *caselle = new QWidget;
+        auto *griglia = new QGridLayout(caselle);
+        griglia->setContentsMargins(0, 0, 0, 0);
+        griglia->setVerticalSpacing(2);
         for (QChar l : QStringLiteral("RCVSGE")) {
             if (!flag.contains(l))
                 continue;
             auto *box = new QCheckBox(CaptionFlagDBGrid(l));
             box->setObjectName(QStringLiteral("CheckBox") + l);
-            filtro->AggiungiControllo(QString(), box);
+            griglia->addWidget(box, int(m_flag.size()) % 2, int(m_flag.size()) / 2);
             m_flag << box;
             connect(box, &QCheckBox::toggled, this, &TDBGridFormQt::elaboraFiltro);
         }
+        filtro->AggiungiControllo(QString(), caselle);
     }
     if (form.MostraAnagraficaUnica(altroViewer)) {
         TRibbonGruppo *anagrafica = AggiungiGruppoRibbon(tab, QStringLiteral("Anagrafica unica"), true);
@@ -246,25 +253,28 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
     m_griglia->setSelectionMode(QAbstractItemView::SingleSelection);
     m_griglia->setAlternatingRowColors(true);
     m_griglia->installEventFilter(this);
+    // Every column is as wide as its title at least, so no title is cut: a flag column 30 pixels,
+    // a width given by the caller, else the contents. With few columns the room left is shared
+    // out (adattaColonne), and a grid too narrow for the titles scrolls instead.
     QHeaderView *testata = m_griglia->horizontalHeader();
-    if (form.AdattaColonne()) {
-        testata->setSectionResizeMode(QHeaderView::Stretch);
-    } else {
-        testata->setSectionResizeMode(QHeaderView::Interactive);
-        const QFontMetrics fm(m_griglia->font());
-        for (int i = 0; i < form.Colonne().size(); ++i) {
-            const TColonnaDBGrid &c = form.Colonne()[i];
-            if (!c.Flag.isNull())
-                m_griglia->setColumnWidth(i, 30);
-            else if (c.Larghezza > 0)
-                m_griglia->setColumnWidth(i, fm.averageCharWidth() * c.Larghezza);
-        }
-    }
-    for (int i = 0; i < form.Colonne().size(); ++i)
-        if (!form.Colonne()[i].Flag.isNull()) {
+    testata->setSectionResizeMode(QHeaderView::Interactive);
+    const QFontMetrics fm(m_griglia->font());
+    for (int i = 0; i < form.Colonne().size(); ++i) {
+        const TColonnaDBGrid &c = form.Colonne()[i];
+        const int titolo = testata->sectionSizeHint(i);
+        if (!c.Flag.isNull()) {
             testata->setSectionResizeMode(i, QHeaderView::Fixed);
-            m_griglia->setColumnWidth(i, 30);
+            m_larghezzeMinime << std::max(30, titolo);
+        } else if (c.Larghezza > 0) {
+            m_larghezzeMinime << std::max(fm.averageCharWidth() * c.Larghezza, titolo);
+        } else if (form.AdattaColonne()) {
+            m_larghezzeMinime << titolo;
+        } else {
+            m_griglia->resizeColumnToContents(i);  // the title's width included
+            m_larghezzeMinime << m_griglia->columnWidth(i);
         }
+        m_griglia->setColumnWidth(i, m_larghezzeMinime.last());
+    }
     m_vuota = new QLabel(QStringLiteral("Nessun dato da visualizzare"), m_griglia->viewport());
     m_vuota->setAlignment(Qt::AlignCenter);
     m_vuota->setStyleSheet(QStringLiteral("color: palette(mid);"));
@@ -423,10 +433,31 @@ void TDBGridFormQt::showEvent(QShowEvent *evento)
     });
 }
 
+void TDBGridFormQt::adattaColonne()
+{
+    if (!m_form.AdattaColonne())
+        return;
+    QList<int> variabili;
+    int occupato = 0;
+    for (int i = 0; i < m_larghezzeMinime.size(); ++i) {
+        occupato += m_larghezzeMinime[i];
+        if (m_form.Colonne()[i].Flag.isNull())
+            variabili << i;
+    }
+    const int avanzo = m_griglia->viewport()->width() - occupato;
+    for (int k = 0; k < variabili.size(); ++k) {
+        const int i = variabili[k];
+        const int quota = avanzo > 0 ? avanzo / int(variabili.size()) + (k < avanzo % int(variabili.size()) ? 1 : 0) : 0;
+        m_griglia->setColumnWidth(i, m_larghezzeMinime[i] + quota);
+    }
+}
+
 bool TDBGridFormQt::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    if (oggetto == m_griglia->viewport() && evento->type() == QEvent::Resize)
+    if (oggetto == m_griglia->viewport() && evento->type() == QEvent::Resize) {
         m_vuota->setGeometry(m_griglia->viewport()->rect());
+        adattaColonne();
+    }
     if (oggetto == m_griglia && evento->type() == QEvent::KeyPress) {
         const int tasto = static_cast<QKeyEvent *>(evento)->key();
         if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {

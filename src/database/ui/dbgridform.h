@@ -71,12 +71,15 @@ private:
     void elaboraFiltro();
     void riposiziona(int rigaTabella);
     void aggiornaTitoliGruppo();
+    // With few columns they share the grid's width, never narrower than their titles.
+    void adattaColonne();
     void comando(int id);
     TDBGridForm &m_form;
     TModelloDBGrid *m_modello;
     QSortFilterProxyModel *m_ordine;
     TRibbon *m_ribbon;
     QTableView *m_griglia;
+    QList<int> m_larghezzeMinime;  // by column: the title's width at least
     QComboBox *m_colonna;
     QLineEdit *m_testo;
     QList<QCheckBox *> m_flag;

@@ -167,6 +167,14 @@ bool IndirizzoWeb(const QUrl &Url)
     return Url.isValid() && !Url.host().isEmpty() && (schema == QLatin1String("http") || schema == QLatin1String("https"));
 }
 
+QUrl IndirizzoWebConfigurato(const QString &Testo)
+{
+    if (Testo.trimmed().isEmpty())
+        return {};
+    const QUrl url(URLConSchema(Testo));
+    return IndirizzoWeb(url) ? url : QUrl();
+}
+
 QString URLConSchema(const QString &URL)
 {
     static const QRegularExpression schema(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));

@@ -17,6 +17,9 @@ using TDownloadCallBack = std::function<int(const QString &NomeFile, qint64 Lett
 QString URLConSchema(const QString &URL);
 // True for an http or https address with a host: the only addresses handed to the desktop to open.
 bool IndirizzoWeb(const QUrl &Url);
+// The web address of a setting (a missing scheme becomes https); empty when it is not configured or
+// not a web address, so the command that would open it is hidden.
+QUrl IndirizzoWebConfigurato(const QString &Testo);
 
 // True when the address answers (an empty address tests a well-known public site).
 bool VerificaConnessioneInternet(const QString &URL = {});

@@ -98,7 +98,7 @@ TInterfacciaMessaggi &InterfacciaMessaggi()
 QString CaptionBottone(TTipoBottone tipo, bool perInput)
 {
     switch (tipo) {
-    case tbSi: return QStringLiteral("&Si");
+    case tbSi: return QStringLiteral("&Sì");
     case tbNo: return QStringLiteral("&No");
     case tbOk: return perInput ? QStringLiteral("&OK") : QStringLiteral("&Ok");
     case tbAnnulla: return QStringLiteral("&Annulla");
@@ -107,7 +107,7 @@ QString CaptionBottone(TTipoBottone tipo, bool perInput)
     case tbIgnora: return QStringLiteral("&Ignora");
     case tbTutti: return QStringLiteral("&Tutti");
     case tbNoATutti: return QStringLiteral("No a tutti");
-    case tbSiATutti: return QStringLiteral("Si a tutti");
+    case tbSiATutti: return QStringLiteral("Sì a tutti");
     default: return {};
     }
 }

@@ -11,7 +11,7 @@
 using TTipoMessaggio = quint8;
 enum : TTipoMessaggio { tmAttenzione = 0, tmErrore = 1, tmInformazione = 2, tmConferma = 3 };
 
-// Kind of button: 0 Si ... 9 Si a tutti; values above 9 add no button.
+// Kind of button: 0 Sì ... 9 Sì a tutti; values above 9 add no button.
 using TTipoBottone = quint8;
 enum : TTipoBottone {
     tbSi = 0, tbNo = 1, tbOk = 2, tbAnnulla = 3, tbAbort = 4, tbRiprova = 5, tbIgnora = 6, tbTutti = 7,

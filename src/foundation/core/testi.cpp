@@ -193,7 +193,7 @@ QString FormattaDimensioneFile(quint64 Byte)
 
 QString BoolToSiNo(bool Valore)
 {
-    return Valore ? QStringLiteral("Si") : QStringLiteral("No");
+    return Valore ? QStringLiteral("Sì") : QStringLiteral("No");
 }
 
 QString VariantToStrDef(const QVariant &Valore, const QString &Predefinito)

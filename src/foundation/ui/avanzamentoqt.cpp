@@ -135,6 +135,7 @@ TSplashFormQt::TSplashFormQt() : QWidget(nullptr, Qt::SplashScreen | Qt::Framele
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xF4, 0xF7, 0xFB));
+    p.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));  // its own light look in every skin
     setPalette(p);
     auto *cornice = new QVBoxLayout(this);
     cornice->setContentsMargins(24, 20, 24, 16);

@@ -26,7 +26,7 @@ TGridExportFormQt::TGridExportFormQt(QWidget *parent) : QDialog(parent)
     };
     gruppo(QStringLiteral("Esporta"), m_tutto, m_selezionato, QStringLiteral("Tutto"),
            QStringLiteral("Solo quello selezionato"));
-    gruppo(QStringLiteral("Espandi tutto"), m_si, m_no, QStringLiteral("Si"), QStringLiteral("No"));
+    gruppo(QStringLiteral("Espandi tutto"), m_si, m_no, QStringLiteral("Sì"), QStringLiteral("No"));
     auto *bottoni = new QHBoxLayout;
     bottoni->addStretch(1);
     auto *continua = new QPushButton(QStringLiteral("Continua"));

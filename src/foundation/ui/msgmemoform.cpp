@@ -72,10 +72,12 @@ TMsgMemoForm::TMsgMemoForm(const QStringList &righe, const QString &intestazione
             QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     });
     connect(m_stampa, &QPushButton::clicked, this, &TMsgMemoForm::stampa);
+    // Only a web address is handed to the desktop; without one there is no button.
+    assistenza->setObjectName(QStringLiteral("BottoneAssistenza"));
+    assistenza->setVisible(!IndirizzoWebConfigurato(PrgConf.Support.URLTicket).isEmpty());
     connect(assistenza, &QPushButton::clicked, this, [] {
-        // Only a web address is handed to the desktop.
-        const QUrl url(PrgConf.Support.URLTicket);
-        if (IndirizzoWeb(url))
+        const QUrl url = IndirizzoWebConfigurato(PrgConf.Support.URLTicket);
+        if (!url.isEmpty())
             QDesktopServices::openUrl(url);
     });
     resize(720, 500);

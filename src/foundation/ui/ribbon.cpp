@@ -56,7 +56,8 @@ TRibbonGruppo::TRibbonGruppo(const QString &caption, TRibbon *ribbon, QWidget *p
     QFont f = m_caption->font();
     f.setPointSizeF(f.pointSizeF() * 0.9);
     m_caption->setFont(f);
-    m_caption->setStyleSheet(QStringLiteral("color: #5a5a5a;"));
+    // a secondary text in every skin, light or dark
+    m_caption->setForegroundRole(QPalette::PlaceholderText);
     colonna->addWidget(m_caption);
 }
 

@@ -193,6 +193,7 @@ TRibbonGruppo *AggiungiGruppoRicerca(TRibbonTab *Tab, QComboBox *&Colonna, QLine
     Colonna = new QComboBox;
     Colonna->setObjectName(QStringLiteral("EditColonna"));
     Colonna->setMinimumWidth(160);
+    Colonna->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // the longest caption whole
     Testo = new QLineEdit;
     Testo->setObjectName(QStringLiteral("EditTesto"));
     Testo->setMinimumWidth(180);

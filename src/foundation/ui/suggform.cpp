@@ -1,5 +1,6 @@
 #include "foundation/ui/suggform.h"
 
+#include "foundation/core/internet.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/processi.h"
@@ -18,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,8 +89,13 @@ TSuggForm::TSuggForm(QWidget *parent) : QDialog(parent)
         if (CreaPDF())
             ApriDocumento(NomeFilePDFSuggerimenti(PrgConf.Suggerimenti.FileName));
     });
-    connect(BottoneAssistenza, &QToolButton::clicked, this,
-            [] { ApriDocumentoShow(PrgConf.Support.URLTicket, SW_SHOWNORMAL); });
+    // Only a web address is handed to the desktop; without one there is no button.
+    BottoneAssistenza->setVisible(!IndirizzoWebConfigurato(PrgConf.Support.URLTicket).isEmpty());
+    connect(BottoneAssistenza, &QToolButton::clicked, this, [] {
+        const QUrl url = IndirizzoWebConfigurato(PrgConf.Support.URLTicket);
+        if (!url.isEmpty())
+            ApriDocumentoShow(url.toString(), SW_SHOWNORMAL);
+    });
     AdattaFormAMainForm(this, true, true);
 }
 

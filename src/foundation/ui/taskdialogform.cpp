@@ -86,7 +86,8 @@ TTaskDialogForm::TTaskDialogForm(const TRichiestaDialogo &r, QWidget *parent) : 
         QFont f = istruzione->font();
         f.setPointSizeF(f.pointSizeF() * 1.35);
         istruzione->setFont(f);
-        istruzione->setStyleSheet(QStringLiteral("color: #1f4e9c;"));
+        // the accent of the skin, readable on light and dark windows alike
+        istruzione->setForegroundRole(QPalette::Link);
         testi->addWidget(istruzione);
     }
     if (!r.Contenuto.isEmpty()) {
