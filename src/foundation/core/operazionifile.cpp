@@ -11,8 +11,15 @@
 
 #include <zip.h>
 
+#include <QScopeGuard>
+
 #include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +143,41 @@ QStringList DividiRighe(QString testo)
     if (testo.endsWith(QLatin1Char('\n')))
         testo.chop(1);
     return testo.isEmpty() ? QStringList() : testo.split(QLatin1Char('\n'));
+}
+
+QByteArray LeggiFileRegolare(const QString &NomeFile, qint64 Massimo)
+{
+    // Opened without blocking, so that a pipe answers at once instead of waiting for a writer.
+    const int fd = ::open(QFile::encodeName(NomeFile).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + CRLF +
+                         QString::fromLocal8Bit(std::strerror(errno)));
+    const auto chiudi = qScopeGuard([fd] { ::close(fd); });
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw EEccezione(QStringLiteral("Non è un file ordinario: ") + NomeFile);
+    const QString troppoGrande = QStringLiteral("File troppo grande: ") + NomeFile + QStringLiteral(" (massimo ") +
+                                 QString::number(Massimo) + QStringLiteral(" byte)");
+    if (info.st_size > Massimo)
+        throw EEccezione(troppoGrande);
+    QByteArray dati;
+    dati.reserve(qsizetype(info.st_size));
+    char blocco[64 * 1024];
+    for (;;) {
+        const ssize_t letti = ::read(fd, blocco, sizeof blocco);
+        if (letti < 0 && errno == EINTR)
+            continue;
+        if (letti < 0)
+            throw EEccezione(QStringLiteral("Impossibile leggere il file: ") + NomeFile + CRLF +
+                             QString::fromLocal8Bit(std::strerror(errno)));
+        if (letti == 0)
+            break;
+        // a file that grows while it is read stops at the limit all the same
+        if (dati.size() + letti > Massimo)
+            throw EEccezione(troppoGrande);
+        dati.append(blocco, letti);
+    }
+    return dati;
 }
 
 void ReadTextFile(const QString &NomeFile, QString &Testo)

@@ -37,6 +37,14 @@ void ScandisciCartella(const QString &Percorso, bool Ricorsivo, const TScandisci
 QString DecodificaTesto(const QByteArray &dati, QByteArray *codifica = nullptr, bool *bom = nullptr);
 // The lines of a text ended by CRLF, LF or CR; a final line break adds no empty line.
 QStringList DividiRighe(QString testo);
+// Limits of the text files the program reads (settings, definitions): their size and the length
+// of one line, in characters.
+inline constexpr qint64 DimensioneMassimaFileTesto = 16 * 1024 * 1024;
+inline constexpr qsizetype LunghezzaMassimaRigaTesto = 1024 * 1024;
+// The bytes of a regular file of at most Massimo bytes. A pipe, a device, a socket or a folder
+// under that name (a link to them too) is refused without waiting on it, and so is a larger
+// file: raises EEccezione with the name.
+QByteArray LeggiFileRegolare(const QString &NomeFile, qint64 Massimo);
 // The whole text decoded as above, lines joined by CRLF; empty when the file does not exist.
 void ReadTextFile(const QString &NomeFile, QString &Testo);
 bool AnsiStringToFile(const QString &NomeFile, const QByteArray &Testo);
