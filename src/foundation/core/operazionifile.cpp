@@ -5,11 +5,8 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
-#include <zip.h>
 
 #include <QScopeGuard>
 
@@ -305,84 +302,4 @@ QDateTime GetDataFile(const QString &NomeFile)
 {
     const QFileInfo info(NomeFile);
     return info.exists() ? info.lastModified() : QDateTime();
-}
-
-namespace {
-
-struct TChiudiZip {
-    void operator()(zip_t *z) const { zip_discard(z); }
-};
-struct TChiudiVoceZip {
-    void operator()(zip_file_t *f) const { zip_fclose(f); }
-};
-
-// An entry name that stays inside the destination: relative, without "..", no drive letter.
-bool nomeVoceSicuro(const QString &nome)
-{
-    QString n = nome;
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (n.isEmpty() || n.startsWith(QLatin1Char('/')) || (n.size() > 1 && n.at(1) == QLatin1Char(':')))
-        return false;
-    for (const QString &parte : n.split(QLatin1Char('/')))
-        if (parte == QLatin1String(".."))
-            return false;
-    return true;
-}
-
-} // namespace
-
-bool DecomprimiFile(const QString &NomeFileZip, const QString &Cartella)
-{
-    try {
-        int errore = 0;
-        std::unique_ptr<zip_t, TChiudiZip> archivio(zip_open(QFile::encodeName(NomeFileZip).constData(), ZIP_RDONLY, &errore));
-        if (!archivio) {
-            zip_error_t ze;
-            zip_error_init_with_code(&ze, errore);
-            const QString testo = QString::fromLocal8Bit(zip_error_strerror(&ze));
-            zip_error_fini(&ze);
-            throw EEccezione(QStringLiteral("Archivio ZIP non valido: ") + testo);
-        }
-        const zip_int64_t voci = zip_get_num_entries(archivio.get(), 0);
-        // Every name is checked before anything is written.
-        for (zip_int64_t i = 0; i < voci; ++i) {
-            const QString nome = QString::fromUtf8(zip_get_name(archivio.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
-            if (!nomeVoceSicuro(nome))
-                throw EEccezione(QStringLiteral("Voce dell'archivio fuori dalla cartella di destinazione: ") + nome);
-        }
-        const QString base = conSeparatore(Cartella);
-        SafeForceDirectories(base);
-        for (zip_int64_t i = 0; i < voci; ++i) {
-            QString nome = QString::fromUtf8(zip_get_name(archivio.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
-            nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            const QString destinazione = base + nome;
-            if (nome.endsWith(QLatin1Char('/'))) {
-                SafeForceDirectories(destinazione);
-                continue;
-            }
-            SafeForceDirectories(QFileInfo(destinazione).absolutePath());
-            std::unique_ptr<zip_file_t, TChiudiVoceZip> voce(zip_fopen_index(archivio.get(), zip_uint64_t(i), 0));
-            if (!voce)
-                throw EEccezione(QStringLiteral("Impossibile leggere la voce: ") + nome + CRLF +
-                                 QString::fromLocal8Bit(zip_strerror(archivio.get())));
-            QSaveFile file(destinazione);
-            if (!file.open(QIODevice::WriteOnly))
-                throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + destinazione + CRLF + file.errorString());
-            char blocco[64 * 1024];
-            zip_int64_t letti = 0;
-            while ((letti = zip_fread(voce.get(), blocco, sizeof blocco)) > 0)
-                if (file.write(blocco, letti) != letti)
-                    throw EEccezione(file.errorString());
-            if (letti < 0)
-                throw EEccezione(QStringLiteral("Impossibile leggere la voce: ") + nome + CRLF +
-                                 QString::fromLocal8Bit(zip_file_strerror(voce.get())));
-            if (!file.commit())
-                throw EEccezione(file.errorString());
-        }
-        return true;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("DecomprimiFile"),
-                      {QStringLiteral("Nome file: ") + NomeFileZip, QStringLiteral("Nome cartella: ") + Cartella});
-        return false;
-    }
 }

@@ -3,6 +3,8 @@
 // with its own name and the path; the others report their failure through the exception reporter
 // and return a neutral result (false, empty text, 0).
 
+#include "foundation/core/decompressione.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -74,7 +76,3 @@ qint64 GetDimensioneFile(const QString &NomeFile);
 QDateTime GetDataUltimaModifica(const QString &NomeFile);
 // Last write time in local time; invalid when the file is missing.
 QDateTime GetDataFile(const QString &NomeFile);
-
-// Extracts every entry of a ZIP archive into Cartella (created when missing). Entries whose name
-// is absolute or climbs out with ".." refuse the whole archive.
-bool DecomprimiFile(const QString &NomeFileZip, const QString &Cartella);
