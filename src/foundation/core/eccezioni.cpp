@@ -47,17 +47,18 @@ QString nomeTipo(const std::type_info &tipo)
     return QString::fromLatin1(stato == 0 && nome ? nome.get() : tipo.name());
 }
 
-// Reports and the log never carry a secret: "password=..." style values in messages and context
-// lines (connection strings, mostly) and the stored database password are masked.
+// Reports and the log never carry a secret: the value of a "password=" (also "pwd", "passwd",
+// "pass", and ":") is masked whole: quoted, between braces, or up to the next ";", the end of
+// the line or the next "key=" of a connection string. A secret is never searched for as text,
+// which would scramble a report wherever its letters occur and show where they did.
 QString senzaSegreti(QString testo)
 {
     static const QRegularExpression chiave(
-        QStringLiteral("\\b(password|passwd|pwd|pass)(\\s*[=:]\\s*)('[^']*'|\"[^\"]*\"|[^;\\s]+)"),
-        QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("\\b(password|passwd|pwd|pass)(\\s*[=:]\\s*)"
+                       "('(?:[^'\\\\]|\\\\.|'')*'|\"[^\"]*\"|\\{[^}]*\\}|"
+                       "[^;\\r\\n]*?(?=\\s*;|[\\r\\n]|$|\\s+[A-Za-z_][\\w.]*\\s*=))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     testo.replace(chiave, QStringLiteral("\\1\\2***"));
-    const QString segreta = PrgConf.DBParams.Password;
-    if (!segreta.isEmpty())
-        testo.replace(segreta, QStringLiteral("***"));
     return testo;
 }
 
