@@ -5,6 +5,7 @@
 #include "foundation/core/eventi.h"
 #include "foundation/core/globali.h"
 #include "foundation/core/messaggi.h"
+#include "foundation/core/operazionifile.h"
 #include "foundation/core/prgconf.h"
 
 #include <QCoreApplication>
@@ -92,11 +93,25 @@ QString messaggioDi(const std::exception_ptr &e)
     try {
         std::rethrow_exception(e);
     } catch (const EEccezione &x) {
-        return senzaSegreti(x.Messaggio());
+        return senzaSegreti(x.MessaggioUtente());
     } catch (const std::exception &x) {
         return senzaSegreti(QString::fromLocal8Bit(x.what()).left(255));
     } catch (...) {
         return QStringLiteral("Unknown exception");
+    }
+}
+
+// The technical text of an exception, whole, its lines ended by CRLF; empty for most.
+QString dettaglioDi(const std::exception_ptr &e)
+{
+    if (!e)
+        return {};
+    try {
+        std::rethrow_exception(e);
+    } catch (const EEccezione &x) {
+        return senzaSegreti(DividiRighe(x.DettaglioTecnico().trimmed()).join(CRLF));
+    } catch (...) {
+        return {};
     }
 }
 
@@ -172,8 +187,11 @@ QStringList righeRapporto(const std::exception_ptr &e, const QString &NomeFunzio
       << QStringLiteral("Nome macchina: ") + PrgConf.AppInfo.NomeComputer << QString()
       << QStringLiteral("Tipo eccezione: ") + (e ? classeDi(e) : QString())
       << QStringLiteral("Eccezione catturata dalla funzione: ") + NomeFunzione
-      << QStringLiteral("Messaggio: ") + messaggioDi(e).trimmed()
-      << QStringLiteral("ErrorCode: ") + QString::number(ErrorCode) << QString();
+      << QStringLiteral("Messaggio: ") + messaggioDi(e).trimmed();
+    const QString tecnico = dettaglioDi(e);
+    if (!tecnico.isEmpty())
+        l << (QStringLiteral("Dettaglio tecnico: ") + tecnico).split(CRLF);
+    l << QStringLiteral("ErrorCode: ") + QString::number(ErrorCode) << QString();
     l << senzaSegreti(Parametri);
     if (!Suggerimenti.isEmpty())
         l << QString() << QStringLiteral("Suggerimento:") << Suggerimenti;
@@ -311,6 +329,7 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
     try {
         suggerimentiDi(e, suggerimenti, codice);
         const QString messaggio = messaggioDi(e).trimmed();
+        const QString tecnico = dettaglioDi(e);
         const QString classe = classeDi(e);
         if (DialoghiConsentiti()) {
             TRichiestaDialogo r;
@@ -323,6 +342,8 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
             QString dettagli = QStringLiteral("Tipo eccezione: ") + CRLF + classe + CRLF + CRLF +
                                QStringLiteral("Eccezione catturata dalla funzione: ") + CRLF + NomeFunzione + CRLF +
                                CRLF + QStringLiteral("Messaggio: ") + CRLF + messaggio + CRLF + CRLF +
+                               (tecnico.isEmpty() ? QString()
+                                                  : QStringLiteral("Dettaglio tecnico: ") + CRLF + tecnico + CRLF + CRLF) +
                                QStringLiteral("ErrorCode: ") + CRLF + QString::number(codice) + CRLF + CRLF +
                                QStringLiteral("Parametro: ") + CRLF + Parametri.join(CRLF);
             if (!suggerimenti.isEmpty())
@@ -335,13 +356,15 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
             dettaglio(e, risposta.IdBottone == 100, NomeFunzione, Parametri, suggerimenti, codice);
         } else {
             // Before start-up and while closing: a plain box, and nothing reaches the log.
-            ViewMessaggio({QStringLiteral("Tipo eccezione: ") + classe,
-                           QStringLiteral("Eccezione catturata dalla funzione: ") + NomeFunzione,
-                           QStringLiteral("Messaggio: ") + messaggio,
-                           QStringLiteral("Messaggio supp.: ") + Parametri.join(CRLF),
-                           QStringLiteral("Suggerimento: ") + suggerimenti.join(CRLF),
-                           QStringLiteral("ErrorCode: ") + QString::number(codice)},
-                          QString(), tmInformazione);
+            QStringList righe{QStringLiteral("Tipo eccezione: ") + classe,
+                              QStringLiteral("Eccezione catturata dalla funzione: ") + NomeFunzione,
+                              QStringLiteral("Messaggio: ") + messaggio};
+            if (!tecnico.isEmpty())
+                righe << QStringLiteral("Dettaglio tecnico: ") + tecnico;
+            righe << QStringLiteral("Messaggio supp.: ") + Parametri.join(CRLF)
+                  << QStringLiteral("Suggerimento: ") + suggerimenti.join(CRLF)
+                  << QStringLiteral("ErrorCode: ") + QString::number(codice);
+            ViewMessaggio(righe, QString(), tmInformazione);
         }
     } catch (...) {
         try {
