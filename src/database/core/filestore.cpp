@@ -163,14 +163,13 @@ bool memorizza(const TPasso &passo, const QSet<QString> &rifiutati, bool elimina
     return esito;
 }
 
-// The files of the steps are listed and those newer than their stored copy read (only regular
-// files of a sane size), then checked together; a refused file is reported, naming it, and left
-// where it is. Then each step is stored.
-bool aggiornaFile(QList<TPasso> passi, bool elimina)
+// Lists the files of the steps and reads those newer than their stored copy (only regular files
+// of a sane size), then checks them together; answers the refused ones, by path, with the reasons.
+QHash<QString, QStringList> leggiEVerifica(QList<TPasso> &passi)
 {
-    QHash<QString, QStringList> rifiutati;  // by path
+    QHash<QString, QStringList> rifiutati;
     QList<TFileInArrivo> inArrivo;
-    QHash<QString, QString> percorsi;      // name -> path of the files arriving
+    QHash<QString, QString> percorsi;  // name -> path of the files arriving
     for (TPasso &passo : passi) {
         // what matches but is not a file to read (a pipe, a device, a broken link) is named too
         const QFileInfo maschera(passo.Maschera);
@@ -197,6 +196,22 @@ bool aggiornaFile(QList<TPasso> passi, bool elimina)
     const QHash<QString, QStringList> nonValidi = VerificaFileInArrivo(inArrivo);
     for (auto it = nonValidi.cbegin(); it != nonValidi.cend(); ++it)
         rifiutati.insert(percorsi.value(it.key()), it.value());
+    return rifiutati;
+}
+
+// A refused file is named in a message and left where it is; the others are stored, step by step.
+bool aggiornaFile(QList<TPasso> passi, bool elimina)
+{
+    QHash<QString, QStringList> rifiutati;
+    try {
+        rifiutati = leggiEVerifica(passi);
+    } catch (...) {
+        QStringList maschere;
+        for (const TPasso &p : passi)
+            maschere << p.Maschera;
+        ViewEccezione(QStringLiteral("AggiornaFileTabella"), {QStringLiteral("Path: ") + maschere.join(QStringLiteral(", "))});
+        return false;
+    }
     QStringList ordine = rifiutati.keys();
     ordine.sort();
     for (const QString &percorso : ordine)
