@@ -8,6 +8,7 @@
 #include "app/core/statoquadri.h"
 #include "database/core/attesalock.h"
 #include "database/core/campi.h"
+#include "database/core/filestore.h"
 #include "database/core/impostazioni.h"
 #include "database/core/tabellesistema.h"
 #include "foundation/core/inifile.h"
@@ -188,6 +189,27 @@ TEST_F(DbSessioneDichiarante, AlberoDelFileRealeConStatiEConteggi)
     EXPECT_TRUE(host.Testi().first().contains(albero.TrovaQuadro(22)->Testo));
     EXPECT_TRUE(sessione.Verificata);
     EXPECT_TRUE(IsDichiarazioneVerificata(cf));
+}
+
+TEST_F(DbSessioneDichiarante, AlberoSenzaQuadriLoDiceInveceDiRestareVuoto)
+{
+    struct Caso { const char *descrizione; QByteArray testo; } casi[] = {
+        {"vuoto", ""},
+        {"titoli senza quadri", "[Frontespizio]\r\nDescr1=senza nome\r\n\r\n[Altro]\r\n"},
+        {"non INI", QByteArray(2000, '\x01')}};
+    int versione = 0;
+    for (const Caso &c : casi) {
+        // a damaged copy already in the store (the check on arrival keeps new ones out)
+        ASSERT_TRUE(AggiornaFileTabella(GetNomeTabellaFile(PrgConf.NomeFileSQ), PrgConf.NomeFileSQ.toLower(), c.testo,
+                                        QStringLiteral("2099010100000") + QString::number(++versione)));
+        host.Mostrati.clear();
+        TAlberoQuadri albero;
+        EXPECT_FALSE(albero.CaricaAlberoQuadri(PrgConf.NomeFileSQ)) << c.descrizione;
+        EXPECT_TRUE(albero.Titoli.isEmpty()) << c.descrizione;
+        ASSERT_EQ(host.Mostrati.size(), 1) << c.descrizione;
+        EXPECT_EQ(host.Mostrati[0].Contenuto,
+                  QStringLiteral("Nessun quadro nell'albero dei quadri\r\nNome file: ") + PrgConf.NomeFileSQ) << c.descrizione;
+    }
 }
 
 TEST_F(DbSessioneDichiarante, RecentiEAppuntiSopravvivonoAlRiavvio)

@@ -61,6 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TCasoRotto{"ResInternaNellInf", "res-duplicata.inf", "prova.inf", false,
                    {righe({QStringLiteral("Res duplicata"), QStringLiteral("Id: 495"), RigheInf})}},
+        // two sections naming the same IdRes: one of them would give the wrong table
+        TCasoRotto{"IdResInDueSezioni", "id-doppio.inf", "prova.inf", false,
+                   {righe({QStringLiteral("Res duplicata"), QStringLiteral("Id: 4"), QStringLiteral("Sezione: 04"), RigheInf})}},
+        TCasoRotto{"SezioneRipetuta", "sezione-doppia.inf", "prova.inf", false,
+                   {righe({QStringLiteral("Res duplicata"), QStringLiteral("Id: 4"), QStringLiteral("Sezione: 4"), RigheInf})}},
         TCasoRotto{"GlobaleNonPrima", "globale-non-prima.res", "prova-rf.res", false,
                    {righe({QStringLiteral("La sezione [globale] deve essere sempre la prima"),
                            QStringLiteral("Nome file res: prova-rf.res"), RigheInf})}},

@@ -258,6 +258,9 @@ TEST(DbDefinizioniEdizione, SiCaricanoCreanoEUsanoSoloNomiDefiniti)
     TArchivioTest archivio;
     ASSERT_TRUE(archivio.Apri());
     PulisciPrgConf();
+    // the names the edition gives: the set arriving is checked as the edition's
+    PrgConf.NomeFileRes = InfEdizione;
+    PrgConf.NomeFileSQ = QStringLiteral("KQW-2025-SQ.MSK");
     // a fresh start: the installation's set into the file store, the definitions, every table
     ASSERT_TRUE(AggiornaFileTabelleDiSistema());
     ASSERT_TRUE(CreaResInfoList(InfEdizione));

@@ -7,12 +7,15 @@
 #include "database/core/filestore.h"
 #include "database/core/unidb.h"
 #include "foundation/core/inifile.h"
+#include "foundation/core/operazionifile.h"
 #include "foundation/core/prgconf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,12 @@ bool scriviFile(const QString &percorso, const QByteArray &dati, const QDateTime
     if (!f.open(QIODevice::Append))
         return false;
     return f.setFileTime(data, QFileDevice::FileModificationTime);
+}
+
+// The smallest definition the loader takes.
+QByteArray resValida(const QByteArray &tabella)
+{
+    return "[globale]\r\nFileDBF=" + tabella + "\r\n\r\n[key1]\r\nPosizione=1\r\nTipoCampo=A\r\nLenCampo=16\r\n";
 }
 
 QDateTime data(int giorno)
@@ -111,7 +120,7 @@ TEST(DbFileStore, CartellaDiScambioSvuotataEFileBinarioIdentico)
     for (int i = 0; i < 4096; ++i)
         pdf.append(static_cast<char>(i * 7 % 256));
     ASSERT_TRUE(scriviFile(c + QStringLiteral("Modello.PDF"), pdf, data(2)));
-    ASSERT_TRUE(scriviFile(c + QStringLiteral("TABELLA.RES"), "[globale]\r\nFileDBF=tabella\r\n", data(2)));
+    ASSERT_TRUE(scriviFile(c + QStringLiteral("TABELLA.RES"), resValida("tabella"), data(2)));
     ASSERT_TRUE(scriviFile(c + QStringLiteral("note.txt"), "da eliminare", data(2)));
     const QString lungo = QString(47, u'y') + QStringLiteral(".res");
     ASSERT_TRUE(scriviFile(c + lungo, "[globale]", data(2)));
@@ -153,10 +162,11 @@ TEST(DbFileStore, DuePostazioniInsiemeUnaRigaPerFile)
     ASSERT_TRUE(fs.aperto);
     QTemporaryDir prima, seconda;
     constexpr int Numero = 40;
+    const auto contenuto = [](int i) { return i % 2 ? resValida("tabella" + QByteArray::number(i)) : QByteArray::number(i); };
     for (int i = 0; i < Numero; ++i)
         for (const QTemporaryDir *d : {&prima, &seconda}) {
             const QString nome = QStringLiteral("file%1.%2").arg(i).arg(i % 2 ? QStringLiteral("res") : QStringLiteral("ini"));
-            ASSERT_TRUE(scriviFile(d->path() + QLatin1Char('/') + nome, QByteArray::number(i), data(3)));
+            ASSERT_TRUE(scriviFile(d->path() + QLatin1Char('/') + nome, contenuto(i), data(3)));
         }
     const TDBParams &p = fs.archivio.Parametri();
     QList<QProcess *> postazioni;
@@ -177,7 +187,7 @@ TEST(DbFileStore, DuePostazioniInsiemeUnaRigaPerFile)
     for (int i = 0; i < Numero; ++i) {
         const QString nome = QStringLiteral("file%1.%2").arg(i).arg(i % 2 ? QStringLiteral("res") : QStringLiteral("ini"));
         EXPECT_EQ(righe(GetNomeTabellaFile(nome), nome), 1) << nome.toStdString();
-        EXPECT_EQ(GetDatiFileTabella(nome), QByteArray::number(i));
+        EXPECT_EQ(GetDatiFileTabella(nome), contenuto(i));
     }
     EXPECT_TRUE(QDir(prima.path()).isEmpty());
     EXPECT_TRUE(QDir(seconda.path()).isEmpty());
@@ -185,3 +195,112 @@ TEST(DbFileStore, DuePostazioniInsiemeUnaRigaPerFile)
 }
 
 } // namespace
+
+namespace {
+
+enum class TTipoFile { Testo, Tubo, Dispositivo, Grande };
+
+struct TFileDiProva {
+    const char *Nome;
+    QByteArray Dati;
+    TTipoFile Tipo = TTipoFile::Testo;
+};
+
+struct TCasoArrivo {
+    const char *Descrizione;
+    QList<TFileDiProva> File;
+    QStringList Rifiutati;  // left in the exchange folder, each named by one message
+};
+
+QByteArray conColonnaRotta(QByteArray res)
+{
+    return res.replace("[codice]", "[Codice]");
+}
+
+QByteArray leggiDati(const QString &percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(DbFileStore, FileDanneggiatiRifiutatiPrimaDiMemorizzarli)
+{
+    RICHIEDI_BACKEND();
+    const QByteArray rf = leggiDati(PercorsoDatiTest(QStringLiteral("definizioni/base/prova-rf.res")));
+    const QByteArray fr = leggiDati(PercorsoDatiTest(QStringLiteral("definizioni/base/prova-fr.res")));
+    const QByteArray inf = leggiDati(PercorsoDatiTest(QStringLiteral("definizioni/base/prova.inf")));
+    const QByteArray infConNuova = inf + "\r\n[121]\r\nFileRes=nuova.res\r\n";
+    const QByteArray albero = "[Quadri]\r\nName1=RF\r\nDescr1=Reddito\r\nValue1=104\r\nIdRes1=4\r\n";
+    const QList<TCasoArrivo> casi = {
+        {"buoni", {{"prova-rf.res", rf + "\r\n"}, {"prova-sq.msk", albero}, {"modello.pdf", "%PDF-1.4\n%%EOF\n"}}, {}},
+        {"res che il caricamento rifiuta", {{"prova-rf.res", conColonnaRotta(rf)}}, {"prova-rf.res"}},
+        {"frontespizio senza stati", {{"prova-fr.res", QByteArray(fr).replace("[statosq]", "[statox]")}}, {"prova-fr.res"}},
+        {"inf con una res che manca", {{"prova.inf", inf + "\r\n[121]\r\nFileRes=manca.res\r\n"}}, {"prova.inf"}},
+        {"inf con due sezioni per un numero", {{"prova.inf", inf + "\r\n[004]\r\nFileRes=prova-elenco.res\r\n"}}, {"prova.inf"}},
+        // a new table arrives with the ".inf" that names it; a damaged one takes the ".inf" along
+        {"inf e res nuove insieme", {{"prova.inf", infConNuova}, {"nuova.res", resValida("nuova")}}, {}},
+        {"inf con una res nuova rotta", {{"prova.inf", infConNuova}, {"nuova.res", "[globale]\r\nFileDBF=1nuova\r\n"}},
+         {"nuova.res", "prova.inf"}},
+        {"albero senza quadri", {{"prova-sq.msk", "[Quadri]\r\nDescr1=vuoto\r\n"}}, {"prova-sq.msk"}},
+        {"pdf che non lo e'", {{"modello.pdf", "<html>errore 404</html>"}}, {"modello.pdf"}},
+        {"testo con byte nulli", {{"mappa.def", QByteArray("RF001\0\0\0", 8)}}, {"mappa.def"}},
+        {"riga di oltre un milione di caratteri", {{"mappa.ini", "[a]\r\nb=" + QByteArray(LunghezzaMassimaRigaTesto + 1, 'x')}},
+         {"mappa.ini"}},
+        {"testo oltre la dimensione", {{"enorme.ini", {}, TTipoFile::Grande}}, {"enorme.ini"}},
+        // not files at all: today a pipe stops the start for ever, a device fills the memory
+        {"tubo", {{"tubo.res", {}, TTipoFile::Tubo}}, {"tubo.res"}},
+        {"dispositivo", {{"zero.ini", {}, TTipoFile::Dispositivo}}, {"zero.ini"}}};
+    for (const TCasoArrivo &caso : casi) {
+        TArchivioConDefinizioni d(QStringLiteral("definizioni/base"), {}, {});
+        ASSERT_TRUE(d.Pronto) << caso.Descrizione;
+        PulisciPrgConf();
+        PrgConf.NomeFileRes = QStringLiteral("prova.inf");
+        PrgConf.NomeFileSQ = QStringLiteral("prova-sq.msk");
+        QTemporaryDir scambio, installazione;
+        const QString c = scambio.path() + QLatin1Char('/');
+        PrgConf.Dirs.ImportaDati = c;
+        for (const TFileDiProva &f : caso.File) {
+            const QString percorso = c + QString::fromLatin1(f.Nome);
+            switch (f.Tipo) {
+            case TTipoFile::Testo: ASSERT_TRUE(scriviFile(percorso, f.Dati, data(2))); break;
+            case TTipoFile::Tubo: ASSERT_EQ(::mkfifo(QFile::encodeName(percorso).constData(), 0600), 0); break;
+            case TTipoFile::Dispositivo: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), percorso)); break;
+            case TTipoFile::Grande: {
+                QFile g(percorso);
+                ASSERT_TRUE(g.open(QIODevice::WriteOnly) && g.resize(DimensioneMassimaFileTesto + 1));
+                break;
+            }
+            }
+        }
+        QMap<QString, QByteArray> prima;
+        for (const TFileDiProva &f : caso.File)
+            prima.insert(QString::fromLatin1(f.Nome), GetDatiFileTabella(QString::fromLatin1(f.Nome)));
+        d.host.Mostrati.clear();
+        qputenv("REDDITI_DATA_DIR", installazione.path().toLocal8Bit());
+        EXPECT_TRUE(AggiornaFileTabelleDiSistema()) << caso.Descrizione;
+        qunsetenv("REDDITI_DATA_DIR");
+
+        // what was refused stays where it was, each named by a message, its stored copy untouched
+        QStringList rimasti = QDir(c).entryList(QDir::Files | QDir::System);
+        rimasti.sort();
+        QStringList attesi = caso.Rifiutati;
+        attesi.sort();
+        EXPECT_EQ(rimasti, attesi) << caso.Descrizione;
+        EXPECT_EQ(d.host.Mostrati.size(), caso.Rifiutati.size()) << caso.Descrizione << ": " << d.host.Testi().join(u'|').toStdString();
+        for (const QString &nome : caso.Rifiutati) {
+            EXPECT_TRUE(d.host.Testi().join(u'|').contains(QStringLiteral("File non valido, non memorizzato: ") + c + nome))
+                << caso.Descrizione << ": " << d.host.Testi().join(u'|').toStdString();
+            EXPECT_EQ(GetDatiFileTabella(nome), prima.value(nome)) << caso.Descrizione << " " << nome.toStdString();
+        }
+        for (const TFileDiProva &f : caso.File)
+            if (!caso.Rifiutati.contains(QString::fromLatin1(f.Nome))) {
+                EXPECT_EQ(GetDatiFileTabella(QString::fromLatin1(f.Nome)), f.Dati) << caso.Descrizione << " " << f.Nome;
+            }
+        // and the next start reads its definitions
+        d.host.Mostrati.clear();
+        EXPECT_TRUE(CreaResInfoList(QStringLiteral("prova.inf"))) << caso.Descrizione << ": " << d.host.Testi().join(u'|').toStdString();
+        FreeResInfoList();
+    }
+}

@@ -1,6 +1,8 @@
 #include "database/core/accessodati.h"
 #include "database/core/monitorsql.h"
 #include "database/core/unidb.h"
+#include "foundation/aiutitest.h"
+#include "foundation/core/operazionifile.h"
 #include "support/testsupport.h"
 
 #include <QSqlError>
@@ -430,4 +432,37 @@ TEST(DbMonitorSQL, IstruzioniRegistrateSoloQuandoAcceso)
     // The statement is logged with its placeholder; the personal value stays out at info level.
     ASSERT_EQ(registrati.size(), 1);
     EXPECT_EQ(registrati[0], QStringLiteral("delete from prova where key1 = ?"));
+}
+
+TEST(DbUniDB, ErroreDelDatabaseInItalianoConIlTestoInteroNeiDettagli)
+{
+    RICHIEDI_BACKEND();
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    // what the driver says about the statement, word for word (a statement that runs as it is)
+    const QString sql = QStringLiteral("create table tabella_nuova (a integer,)");
+    QSqlQuery diretta(UniDB->Connessione());
+    ASSERT_FALSE(diretta.exec(sql));
+    const QSqlError errore = diretta.lastError();
+    diretta.finish();
+    const QString testoDriver = DividiRighe(errore.text().trimmed()).join(QStringLiteral("\r\n"));
+    ASSERT_FALSE(testoDriver.isEmpty());
+
+    EXPECT_FALSE(EseguiSQL(sql));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    const auto &dialogo = host.Mostrati[0];
+    // the dialog speaks Italian; the driver's text, every line of it, waits in the details
+    EXPECT_EQ(dialogo.Istruzione, QStringLiteral("Errore"));
+    EXPECT_EQ(dialogo.Contenuto, QStringLiteral("Il database non ha eseguito l'istruzione SQL."));
+    EXPECT_EQ(dialogo.TestoEspandi, QStringLiteral("Più informazioni"));
+    EXPECT_TRUE(dialogo.Dettagli.contains(QStringLiteral("Tipo eccezione: \r\nEUniError\r\n"))) << dialogo.Dettagli.toStdString();
+    EXPECT_TRUE(dialogo.Dettagli.contains(QStringLiteral("Dettaglio tecnico: \r\n") + testoDriver))
+        << dialogo.Dettagli.toStdString() << "\n---\n" << testoDriver.toStdString();
+    EXPECT_TRUE(dialogo.Dettagli.contains(QStringLiteral("SQL: ") + sql));
+    // the error code is the driver's native one when it is a number
+    const int codice = errore.nativeErrorCode().toInt();
+    EXPECT_TRUE(dialogo.Dettagli.contains(QStringLiteral("ErrorCode: \r\n") + QString::number(codice) + QStringLiteral("\r\n")));
+    EXPECT_FALSE(dialogo.Contenuto.contains(errore.databaseText().section(u'\n', 0, 0)));
 }

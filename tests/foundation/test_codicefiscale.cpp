@@ -1,4 +1,5 @@
 #include "foundation/core/codicefiscale.h"
+#include "foundation/core/datetesto.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -168,8 +169,17 @@ TEST(CodiceFiscale, PartitaIVA)
         {"00743110157", true, "", ""},
         {"00743110158", false, "Partita IVA: errata", "Attenzione"},
         {"0074311015", false, "Errore lunghezza (Partita Iva = 11 caratteri)", "titolo programma"},
-        {"A0743110157", true, "", ""},  // a non-digit counts as 0
-        {"0074311015X", false, "Partita IVA: errata", "Attenzione"}};
+        {"0074311015X", false, "Partita IVA: errata", "Attenzione"},
+        // eleven digits exactly: no letter read as 0, nothing after the eleventh ignored
+        {"A0743110157", false, "Partita IVA: errata", "Attenzione"},
+        {"RSSMRA80A02", false, "Partita IVA: errata", "Attenzione"},   // a codice fiscale cut to 11
+        {"007431101571", false, "Errore lunghezza (Partita Iva = 11 caratteri)", "titolo programma"},
+        {"00743110157 ", false, "Errore lunghezza (Partita Iva = 11 caratteri)", "titolo programma"},
+        {"\xd9\xa0" "0743110157", false, "Partita IVA: errata", "Attenzione"},  // an Arabic-Indic zero
+        // a serial of zeros is never given
+        {"00000000000", false, "Partita IVA: errata", "Attenzione"},
+        {"00000000018", false, "Partita IVA: errata", "Attenzione"},
+        {"00000010009", true, "", ""}};
     PrgConf.AppInfo.Titolo = QStringLiteral("titolo programma");
     for (const auto &c : casi) {
         TMessaggiScriptati host;
@@ -209,4 +219,93 @@ TEST(CodiceFiscale, FinestraSalvaSoloConCodiceCompletoEValido)
     EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Codice fiscale non creato"),
                                          QStringLiteral("Lunghezza codice fiscale non valida"),
                                          QStringLiteral("Codice fiscale errato.")}));
+}
+
+namespace {
+
+// The code with its check letter computed, whatever its characters.
+QString conControllo(const char *codice15)
+{
+    const QString c = QString::fromUtf8(codice15);
+    return c + CarattereControllo(c);
+}
+
+} // namespace
+
+TEST(CodiceFiscale, LetterePosizioniEDateCheEsistono)
+{
+    struct Caso { const char *codice15; bool valido; const char *breve, *completo; } casi[] = {
+        {"RSSMRA80B29H501", true, "", ""},                  // 29 February of a leap year
+        {"RSSMRA80B69H501", true, "", ""},                  // the same for a woman
+        {"RSSMRA00B29H501", true, "", ""},                  // 2000 was a leap year
+        {"RSSMRA80B2MH501", true, "", ""},                  // homocode letters where digits belong
+        {"RSSMRA8LB29HML1", true, "", ""},
+        {"RSSMRA80B30H501", false, "Codice fiscale errato: Giorno non valido.", "Codice fiscale errato: Giorno non valido."},
+        {"RSSMRA80B70H501", false, "Codice fiscale errato: Giorno non valido.", "Codice fiscale errato: Giorno non valido."},
+        {"RSSMRA81B29H501", false, "Codice fiscale errato: Giorno non valido.", "Codice fiscale errato: Giorno non valido."},
+        {"RSSMRA80D31H501", false, "Codice fiscale errato: Giorno non valido.", "Codice fiscale errato: Giorno non valido."},
+        {"RSSMRA80B3MH501", false, "Codice fiscale errato: Giorno non valido.", "Codice fiscale errato: Giorno non valido."},
+        // positions 1-6 and 12 hold letters
+        {"R5SMRA80A01H501", false, "Codice fiscale errato", "Verificare il formato del Codice Fiscale"},
+        {"RSSMR080A01H501", false, "Codice fiscale errato", "Verificare il formato del Codice Fiscale"},
+        {"RSSMRA80A011501", false, "Codice fiscale errato", "Verificare il formato del Codice Fiscale"},
+        {"123456800011501", false, "Codice fiscale errato", "Verificare il formato del Codice Fiscale"}};
+    for (const auto &c : casi) {
+        const QString codice = conControllo(c.codice15);
+        ASSERT_EQ(codice.size(), 16) << c.codice15;
+        const TEsitoControllo breve = EsitoVerificaCodiceFiscale(codice, QString(), QString());
+        EXPECT_EQ(breve.Valido, c.valido) << c.codice15;
+        EXPECT_EQ(breve.Messaggio.join(QString()), QString::fromUtf8(c.breve)) << c.codice15;
+        // the full check writes back only a date that exists
+        QString data, sesso, comune;
+        const TEsitoControllo completo = EsitoControllaCodiceFiscale(codice, QString(), QString(), data, sesso, comune);
+        EXPECT_EQ(completo.Valido, c.valido) << c.codice15;
+        EXPECT_EQ(completo.Messaggio.join(QString()), QString::fromUtf8(c.completo)) << c.codice15;
+        if (c.valido)
+            EXPECT_TRUE(IsDataValida(data)) << c.codice15 << " " << data.toStdString();
+        else
+            EXPECT_TRUE(data.isEmpty()) << c.codice15 << " " << data.toStdString();
+    }
+    QString data = QStringLiteral("29/02/1980"), sesso, comune;
+    EXPECT_TRUE(EsitoControllaCodiceFiscale(conControllo("RSSMRA80B29H501"), QString(), QString(), data, sesso, comune).Valido);
+    EXPECT_EQ(data, QStringLiteral("29/02/1980"));
+}
+
+TEST(CodiceFiscale, NomiConAccentiContanoLeLettereDiBase)
+{
+    struct Caso { const char *cognome, *nome, *sesso, *data; const char *atteso15; } casi[] = {
+        {"Noè", "André", "M", "01/01/1980", "NOENDR80A01H501"},
+        {"Muñoz", "José", "M", "01/01/1980", "MNZJSO80A01H501"},
+        {"Çelik", "Zoë", "F", "05/05/2005", "CLKZOE05E45H501"},
+        {"D'Alì", "Niccolò", "M", "01/01/1980", "DLANCL80A01H501"},
+        {"Łukasz", "Søren", "M", "01/01/1980", "LKSSRN80A01H501"}};
+    for (const auto &c : casi) {
+        const QString cognome = QString::fromUtf8(c.cognome), nome = QString::fromUtf8(c.nome);
+        const QString atteso = conControllo(c.atteso15);
+        // the window computes the genuine code and accepts it...
+        QString codice;
+        EXPECT_TRUE(ElaboraCodiceFiscale(cognome, nome, QString::fromUtf8(c.sesso), QString::fromUtf8(c.data),
+                                         QStringLiteral("H501"), codice)) << c.cognome;
+        EXPECT_EQ(codice, atteso) << c.cognome;
+        // ...and so do the checks with the names as typed
+        EXPECT_TRUE(EsitoVerificaCodiceFiscale(atteso, cognome, nome).Valido) << c.cognome;
+        QString data, sesso, comune;
+        EXPECT_TRUE(EsitoControllaCodiceFiscale(atteso, cognome, nome, data, sesso, comune).Valido) << c.cognome;
+    }
+    // the computation without the window takes the same letters; apostrophes still refuse
+    EXPECT_EQ(crea("Noè", "André", "M", "01/01/1980", "H501"), conControllo("NOENDR80A01H501"));
+    EXPECT_EQ(crea("D'Alì", "Niccolò", "M", "01/01/1980", "H501"), QString());
+}
+
+TEST(CodiceFiscale, CalcoloCompletoOVuotoMaiUnFrammento)
+{
+    struct Caso { const char *cognome, *nome, *sesso, *data, *comune; } casi[] = {
+        {"Rossi", "M4rio", "M", "01/01/1980", "H501"},   // the name refused after the surname
+        {"Rossi", "", "M", "01/01/1980", "H501"},
+        {"Rossi", "Mario", "", "01/01/1980", "H501"},
+        {"Rossi", "Mario", "M", "", "H501"},
+        {"Rossi", "Mario", "M", "01/01/1980", ""},
+        {"Rossi", "Mario", "M", "31/04/1980", "H501"}};
+    for (const auto &c : casi)
+        EXPECT_EQ(crea(c.cognome, c.nome, c.sesso, c.data, c.comune), QString()) << c.nome << " " << c.data;
 }

@@ -415,8 +415,7 @@ TEST(Eccezioni, NessunSegretoNelRapportoENelLog)
     try {
         throw EEccezione(QStringLiteral("connessione fallita: host=db user=studio password=S3greta! dbname=fiscali"));
     } catch (...) {
-        ViewEccezione(QStringLiteral("ApriConnessione"),
-                      {QStringLiteral("Connessione: Server=db;Pwd='x y';Database=Fiscali"), QStringLiteral("Altro: S3greta!")});
+        ViewEccezione(QStringLiteral("ApriConnessione"), {QStringLiteral("Connessione: Server=db;Pwd='x y';Database=Fiscali")});
     }
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("connessione fallita: host=db user=studio password=*** dbname=fiscali"));
@@ -424,5 +423,36 @@ TEST(Eccezioni, NessunSegretoNelRapportoENelLog)
     const QByteArray log = ambiente.Log();
     EXPECT_FALSE(log.contains("S3greta"));
     EXPECT_FALSE(log.contains("x y"));
-    EXPECT_TRUE(log.contains("Altro: ***"));
+}
+
+TEST(Eccezioni, PasswordMascherataComeValoreIntero)
+{
+    struct Caso { const char *testo, *atteso; } casi[] = {
+        {"host=db user=studio password=S3greta! dbname=fiscali", "host=db user=studio password=*** dbname=fiscali"},
+        {"Server=db;PWD=con spazi, e: punti!;Database=F", "Server=db;PWD=***;Database=F"},
+        {"Server=db;Pwd='x y';Database=Fiscali", "Server=db;Pwd=***;Database=Fiscali"},
+        {"Server=db;Password={a;b}c;Uid=u", "Server=db;Password=***c;Uid=u"},
+        {"password='it\\'s' host=x", "password=*** host=x"},
+        {"Password: la mia password segreta\r\nRiga dopo", "Password: ***\r\nRiga dopo"},
+        {"passwd=;user=x", "passwd=***;user=x"},
+        // no key, nothing to mask: the text stays readable
+        {"SalvaPassword=True", "SalvaPassword=True"},
+        {"Passo: 3, passaggio=2", "Passo: 3, passaggio=2"},
+        {"tabella anagrafica non trovata", "tabella anagrafica non trovata"}};
+    TAmbienteRapporti ambiente;
+    // a one-letter password that occurs everywhere in the texts
+    PrgConf.DBParams.Password = QStringLiteral("a");
+    for (const auto &c : casi) {
+        TMessaggiScriptati host;
+        try {
+            throw EEccezione(QString::fromUtf8(c.testo));
+        } catch (...) {
+            ViewEccezione(QStringLiteral("Prova"), {QString::fromUtf8(c.testo)});
+        }
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_EQ(host.Mostrati[0].Contenuto, QString::fromUtf8(c.atteso)) << c.testo;
+        EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("Parametro: \r\n") + QString::fromUtf8(c.atteso)))
+            << host.Mostrati[0].Dettagli.toStdString();
+    }
+    EXPECT_TRUE(ambiente.Log().contains("tabella anagrafica non trovata"));
 }

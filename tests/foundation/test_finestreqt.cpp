@@ -189,6 +189,23 @@ TEST(FinestreQt, LogFormRestaApertaSeIlCallbackFallisce)
     EXPECT_TRUE(finestra.ProgressBar(1)->isVisible());
     EXPECT_EQ(messaggi.Mostrati.size(), 1);
 
+    // texts are shown as typed
+    TLogForm commerciale([](TLogForm &f) {
+        f.AddText(QStringLiteral("R&D & soci"));
+        f.AddText(QStringLiteral("A &amp; B"));
+        throw std::runtime_error("resta aperta");
+    }, true);
+    TLogFormQt conEcommerciale(commerciale);
+    conEcommerciale.show();
+    QTRY_VERIFY(conEcommerciale.Eseguito());
+    EXPECT_EQ(conEcommerciale.RichEdit1()->toPlainText(), QStringLiteral("R&D & soci\nA &amp; B"));
+    EXPECT_EQ(messaggi.Mostrati.size(), 2);
+    TLogForm etichette([](TLogForm &f) { f.StatusLabel1(QStringLiteral("Rossi & Bianchi <s.n.c.>")); }, false);
+    TLogFormQt conEtichette(etichette);
+    etichette.StatusLabel1(QStringLiteral("Rossi & Bianchi <s.n.c.>"));
+    EXPECT_EQ(conEtichette.Label(0)->textFormat(), Qt::PlainText);
+    EXPECT_EQ(conEtichette.Label(0)->text(), QStringLiteral("Rossi & Bianchi <s.n.c.>"));
+
     TLogForm vuota({}, false);
     TLogFormQt senzaCallback(vuota);
     senzaCallback.show();

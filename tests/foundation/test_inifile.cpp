@@ -1,9 +1,13 @@
 #include "foundation/core/fileini.h"
+#include "foundation/core/eccezioni.h"
 #include "foundation/core/inifile.h"
+#include "foundation/core/operazionifile.h"
 #include "support/testsupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -119,4 +123,83 @@ TEST(IniFile, RoutineSuFileEInMemoria)
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Testi().constLast().contains(QStringLiteral("WriteStringToIni")));
     EXPECT_TRUE(host.Testi().constLast().contains(QStringLiteral("Ident: K")));
+}
+
+TEST(IniFile, NomiCheNonSiRileggonoRifiutati)
+{
+    struct Caso { const char *sezione, *chiave; bool accettato; } casi[] = {
+        {"S", "a\nb", false},
+        {"S", "a\r\n[Iniettata]\r\nx", false},
+        {"S\n[X]", "k", false},
+        {"S\r", "k", false},
+        {"S", "a=b", false},
+        {"S", ";commento", false},
+        {"S", " [X]", false},
+        {"S", "", false},
+        {"S", "  ", false},
+        {"S", "chiave con spazi", true},
+        {"S", "a;b", true},
+        {"S", "a[b]", true},
+        {"a]b", "k", true},
+        {"[x", "k", true},
+        {"S=1", "k", true},
+        {";s", "k", true}};
+    QTemporaryDir cartella;
+    for (const auto &c : casi) {
+        TMessaggiScriptati host;
+        const QString nome = cartella.filePath(QStringLiteral("nomi.ini"));
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[S]\nK=v\n");
+        f.close();
+        const QString sezione = QString::fromUtf8(c.sezione), chiave = QString::fromUtf8(c.chiave);
+        WriteStringToIni(nome, sezione, chiave, QStringLiteral("valore"));
+        const QByteArray dopoUna = leggi(nome);
+        WriteStringToIni(nome, sezione, chiave, QStringLiteral("valore"));
+        // a second write changes nothing: the file does not grow
+        EXPECT_EQ(leggi(nome), dopoUna) << c.sezione << "|" << c.chiave;
+        if (c.accettato) {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << c.sezione << "|" << c.chiave;
+            EXPECT_EQ(ReadStringToIni(nome, sezione, chiave, QString()), QStringLiteral("valore")) << c.sezione << "|" << c.chiave;
+        } else {
+            EXPECT_EQ(dopoUna, QByteArray("[S]\nK=v\n")) << c.sezione << "|" << c.chiave;
+            EXPECT_EQ(host.Mostrati.size(), 2) << c.sezione << "|" << c.chiave;
+            EXPECT_TRUE(host.Testi().join(u'|').contains(QStringLiteral("WriteStringToIni")));
+        }
+        EXPECT_EQ(TMemIniFile(nome).ReadString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("v"));
+    }
+}
+
+TEST(IniFile, SoloFileOrdinariDiDimensioneSensata)
+{
+    QTemporaryDir cartella;
+    const QString tubo = cartella.filePath(QStringLiteral("tubo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tubo).constData(), 0600), 0);
+    const QString dispositivo = cartella.filePath(QStringLiteral("zero.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dispositivo));
+    const QString lunga = cartella.filePath(QStringLiteral("lunga.ini"));
+    QFile f(lunga);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[S]\nK=");
+    f.write(QByteArray(LunghezzaMassimaRigaTesto, 'x'));
+    f.close();
+    const QString grande = cartella.filePath(QStringLiteral("grande.ini"));
+    QFile g(grande);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(g.resize(DimensioneMassimaFileTesto + 1));
+    g.close();
+    for (const QString &nome : {tubo, dispositivo, lunga, grande}) {
+        TMessaggiScriptati host;
+        // refused at once, with the file named, and the default answered
+        EXPECT_THROW(TMemIniFile{nome}, EEccezione) << nome.toStdString();
+        EXPECT_EQ(ReadStringToIni(nome, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("def")), QStringLiteral("def"));
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE(host.Testi()[0].contains(nome)) << host.Testi()[0].toStdString();
+    }
+    // a line just within the limit is read
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[S]\nK=");
+    f.write(QByteArray(LunghezzaMassimaRigaTesto - 2, 'x'));
+    f.close();
+    EXPECT_EQ(TMemIniFile(lunga).ReadString(QStringLiteral("S"), QStringLiteral("K")).size(), LunghezzaMassimaRigaTesto - 2);
 }

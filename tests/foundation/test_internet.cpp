@@ -163,6 +163,13 @@ TEST(Internet, TestiEConnessione)
     EXPECT_TRUE(VerificaConnessioneInternet(server.Url("/lunghezza.bin")));
     EXPECT_TRUE(server.Richieste.last().contains("User-Agent: InetURL:/1.0\r\n"));
     EXPECT_FALSE(VerificaConnessioneInternet(urlRifiutato()));
+    // any answer of the address means the connection works: a missing page, a server error, a
+    // redirection to a place that does not answer
+    server.Rispondi("/errore", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    server.Rispondi("/altrove", "HTTP/1.1 302 Found\r\nLocation: " + urlRifiutato().toUtf8() +
+                                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    for (const char *percorso : {"/non-esiste", "/errore", "/altrove"})
+        EXPECT_TRUE(VerificaConnessioneInternet(server.Url(percorso))) << percorso;
     EXPECT_TRUE(host.Mostrati.isEmpty());
 
     EXPECT_EQ(URLConSchema(QStringLiteral("example.org/a.txt")), QStringLiteral("https://example.org/a.txt"));

@@ -6,8 +6,11 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <zip.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -159,6 +162,132 @@ TEST(OperazioniFile, DecomprimiERifiutaVociFuoriCartella)
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/assoluto-x")));
     EXPECT_FALSE(DecomprimiFile(cartella.filePath(QStringLiteral("manca.zip")), dest));
     EXPECT_EQ(host.Mostrati.size(), 3);
+}
+
+namespace {
+
+struct TVoceProva {
+    const char *Nome;
+    QByteArray Dati;
+};
+
+// An archive written with libzip; Memorizzate keeps the bytes as they are (no compression).
+bool creaArchivio(const QString &nome, const QList<TVoceProva> &voci, bool memorizzate = false)
+{
+    int errore = 0;
+    zip_t *z = zip_open(QFile::encodeName(nome).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    if (!z)
+        return false;
+    for (const TVoceProva &v : voci) {
+        zip_source_t *sorgente = zip_source_buffer(z, v.Dati.constData(), zip_uint64_t(v.Dati.size()), 0);
+        const zip_int64_t i = zip_file_add(z, v.Nome, sorgente, ZIP_FL_ENC_UTF_8);
+        if (i < 0 || (memorizzate && zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0) != 0)) {
+            zip_source_free(sorgente);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+// Every file and folder under a folder, relative, sorted.
+QStringList contenuto(const QString &cartella)
+{
+    QStringList voci;
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        voci << QDir(cartella).relativeFilePath(it.next());
+    voci.sort();
+    return voci;
+}
+
+} // namespace
+
+TEST(OperazioniFile, DecompressioneTuttoONienteEDentroLaCartella)
+{
+    QTemporaryDir cartella;
+    const QString fuori = cartella.filePath(QStringLiteral("fuori"));
+    ASSERT_TRUE(QDir().mkpath(fuori));
+    ASSERT_TRUE(AnsiStringToFile(fuori + QStringLiteral("/bersaglio.txt"), "originale"));
+    const QByteArray zeri(2 * 1024 * 1024, '\0');
+    const QByteArray mezzo(600 * 1024, 'x');
+    const TLimitiDecompressione limiti{1024 * 1024, 1024 * 1024};
+    struct Caso {
+        const char *descrizione;
+        QList<TVoceProva> voci;
+        bool esito;
+        QStringList dopo;  // what the destination holds afterwards, beside the links made by the case
+    } casi[] = {
+        {"buono", {{"a.txt", "uno"}, {"sub/b.txt", "due"}, {"vuota/", ""}, {"file-collegato.txt", "nuovo"}}, true,
+         {"a.txt", "collegamento", "file-collegato.txt", "preesistente.txt", "sub", "sub/b.txt", "vuota"}},
+        // through a link already in the folder: refused, nothing written anywhere
+        {"collegamento", {{"a.txt", "uno"}, {"collegamento/bersaglio.txt", "sovrascritto"}}, false,
+         {"collegamento", "file-collegato.txt", "preesistente.txt"}},
+        {"collegamento annidato", {{"sub/x.txt", "uno"}, {"collegamento/nuova/y.txt", "no"}}, false,
+         {"collegamento", "file-collegato.txt", "preesistente.txt"}},
+        // a link under the name of an entry is replaced, its target untouched
+        {"file collegato", {{"file-collegato.txt", "nuovo"}}, true,
+         {"collegamento", "file-collegato.txt", "preesistente.txt"}},
+        // a megabyte of zeros a few kilobytes long, past the limit of one entry
+        {"bomba", {{"a.txt", "uno"}, {"zeri.bin", zeri}}, false, {"collegamento", "file-collegato.txt", "preesistente.txt"}},
+        // entries within the limit one by one, past it together
+        {"totale", {{"m1", mezzo}, {"m2", mezzo}}, false, {"collegamento", "file-collegato.txt", "preesistente.txt"}},
+    };
+    for (const Caso &c : casi) {
+        TMessaggiScriptati host;
+        const QString dest = cartella.filePath(QStringLiteral("dest"));
+        QDir(dest).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dest));
+        ASSERT_TRUE(AnsiStringToFile(dest + QStringLiteral("/preesistente.txt"), "resta"));
+        ASSERT_TRUE(QFile::link(fuori, dest + QStringLiteral("/collegamento")));
+        ASSERT_TRUE(QFile::link(fuori + QStringLiteral("/bersaglio.txt"), dest + QStringLiteral("/file-collegato.txt")));
+        const QString zip = cartella.filePath(QStringLiteral("prova.zip"));
+        ASSERT_TRUE(creaArchivio(zip, c.voci)) << c.descrizione;
+        EXPECT_EQ(DecomprimiFile(zip, dest, limiti), c.esito) << c.descrizione;
+        EXPECT_EQ(contenuto(dest), c.dopo) << c.descrizione << ": " << contenuto(dest).join(u' ').toStdString();
+        EXPECT_EQ(contenuto(fuori), QStringList{QStringLiteral("bersaglio.txt")}) << c.descrizione;
+        QByteArray bersaglio;
+        FileToAnsiString(fuori + QStringLiteral("/bersaglio.txt"), bersaglio);
+        EXPECT_EQ(bersaglio, QByteArray("originale")) << c.descrizione;
+        EXPECT_EQ(host.Mostrati.size(), c.esito ? 0 : 1) << c.descrizione;
+        // an entry extracted over a link replaced the link itself
+        const QString collegato = dest + QStringLiteral("/file-collegato.txt");
+        EXPECT_EQ(QFileInfo(collegato).isSymLink(), !c.esito) << c.descrizione;
+    }
+}
+
+TEST(OperazioniFile, DecompressioneVoceDanneggiataNonLasciaNulla)
+{
+    TMessaggiScriptati host;
+    QTemporaryDir cartella;
+    const QString zip = cartella.filePath(QStringLiteral("danneggiato.zip"));
+    const QByteArray terza = QByteArray("terza voce, che si rovina ").repeated(50);
+    ASSERT_TRUE(creaArchivio(zip, {{"prima.txt", "uno"}, {"cartella/seconda.txt", "due"}, {"cartella/terza.txt", terza}}, true));
+    // one byte of the third entry's data changes: its check sum no longer matches
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray dati = f.readAll();
+    const qsizetype posizione = dati.indexOf(terza);
+    ASSERT_GT(posizione, 0);
+    dati[posizione + 100] = 'X';
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(dati), dati.size());
+    f.close();
+    // into a new folder, and into one that already holds a file
+    const QString nuova = cartella.filePath(QStringLiteral("nuova"));
+    EXPECT_FALSE(DecomprimiFile(zip, nuova));
+    EXPECT_FALSE(QFileInfo::exists(nuova));
+    const QString esistente = cartella.filePath(QStringLiteral("esistente"));
+    ASSERT_TRUE(QDir().mkpath(esistente));
+    ASSERT_TRUE(AnsiStringToFile(esistente + QStringLiteral("/prima.txt"), "vecchia"));
+    EXPECT_FALSE(DecomprimiFile(zip, esistente));
+    EXPECT_EQ(contenuto(esistente), QStringList{QStringLiteral("prima.txt")});
+    QByteArray prima;
+    FileToAnsiString(esistente + QStringLiteral("/prima.txt"), prima);
+    EXPECT_EQ(prima, QByteArray("vecchia"));
+    ASSERT_EQ(host.Mostrati.size(), 2);
+    EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("terza.txt"))) << host.Testi()[1].toStdString();
 }
 
 TEST(OperazioniFile, FileInUso)

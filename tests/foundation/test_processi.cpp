@@ -224,3 +224,41 @@ TEST(Email, ComposizioneNelClientDiPosta)
     ASSERT_EQ(host.Mostrati.size(), 2);
     EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("FileNameAttachment: /manca.pdf"))) << host.Testi()[1].toStdString();
 }
+
+TEST(Email, SoloUnIndirizzoDiPosta)
+{
+    struct Caso { const char *indirizzo; bool valido; } casi[] = {
+        {"mario.rossi@esempio.it", true},
+        {"Studio_Bianchi+pec@Pec.Esempio.IT", true},
+        {"a-b@sotto-dominio.esempio.it", true},
+        {"", true},  // no recipient: the user fills it in
+        {"mailto:a@b.it", false},
+        {"a@b.it?attach=/etc/passwd", false},
+        {"a@b.it&attach=/home/utente/.ssh/id_rsa", false},
+        {"--attach=/etc/passwd", false},
+        {"-a@b.it", false},
+        {"a@b.it --attach /etc/passwd", false},
+        {"a@b.it\nBcc: c@d.it", false},
+        {"a%40b@c.it", false},
+        {"mario.rossi", false},
+        {"a@b", false},
+        {"a@-b.it", false}};
+    for (const auto &c : casi) {
+        TMessaggiScriptati host;
+        TProgrammiFinti finti;
+        const QString indirizzo = QString::fromUtf8(c.indirizzo);
+        EXPECT_EQ(MakeEmail(indirizzo, QStringLiteral("Oggetto"), {}, {}), c.valido) << c.indirizzo;
+        if (c.valido) {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << c.indirizzo;
+            const QStringList argomenti = finti.Argomenti(QStringLiteral("xdg-email"));
+            EXPECT_EQ(argomenti.value(1), QStringLiteral("--subject")) << c.indirizzo;
+            if (!indirizzo.isEmpty())
+                EXPECT_EQ(argomenti.constLast(), indirizzo.toLower()) << c.indirizzo;
+        } else {
+            // nothing reaches the mail client
+            EXPECT_EQ(finti.Argomenti(QStringLiteral("xdg-email")), QStringList{QStringLiteral("<non eseguito>")}) << c.indirizzo;
+            ASSERT_EQ(host.Mostrati.size(), 1) << c.indirizzo;
+            EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Impossibile creare email\r\nIndirizzo email non valido: ") + indirizzo);
+        }
+    }
+}

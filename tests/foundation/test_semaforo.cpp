@@ -16,7 +16,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -213,6 +217,84 @@ TEST(Semaforo, DueProcessiRilascioEMorteDelDetentore)
         EXPECT_FALSE(QFile::exists(nome)) << uccidi;  // the last holder released in order
         detentore.p.waitForFinished(5000);
     }
+}
+
+namespace {
+
+// A process of another user of the shared folder: a forked child that takes that user id and
+// runs the semaphore routines; it answers through its exit code (0 when the semaphore was taken).
+class TAltroUtente {
+public:
+    // With tieni the child keeps the semaphore until it is killed; "preso" is read first.
+    TAltroUtente(uid_t utente, bool tieni)
+    {
+        int tubo[2];
+        if (::pipe(tubo) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(tubo[0]);
+            if (::setgid(utente) != 0 || ::setuid(utente) != 0)
+                ::_exit(3);
+            PrgConf.FileSemaforo.HandleFile = -1;
+            const bool preso = ApriSemaforo();
+            const char esito = preso ? '1' : '0';
+            (void)!::write(tubo[1], &esito, 1);
+            if (preso && tieni)
+                for (;;)
+                    ::pause();
+            RilasciaSemaforo();
+            ::_exit(preso ? 0 : 1);
+        }
+        ::close(tubo[1]);
+        char esito = 0;
+        if (m_pid > 0 && ::read(tubo[0], &esito, 1) == 1)
+            Preso = esito == '1';
+        ::close(tubo[0]);
+    }
+    ~TAltroUtente() { Uccidi(); }
+    void Uccidi()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+    bool Preso = false;
+
+private:
+    pid_t m_pid = -1;
+};
+
+} // namespace
+
+TEST(Semaforo, UnAltroUtenteLoPrendeDopoLaMorteDelDetentore)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "un secondo utente richiede i diritti di root";
+    TAmbienteSemaforo amb;
+    // the office's shared folder: everyone writes there; sticky, as many are
+    ASSERT_EQ(::chmod(QFile::encodeName(amb.cartella.path()).constData(), 01777), 0);
+    const QString nome = PrgConf.FileSemaforo.NomeFile;
+    const uid_t primo = 65533, secondo = 65534;
+    {
+        TAltroUtente detentore(primo, true);
+        ASSERT_TRUE(detentore.Preso);
+        // while it lives, nobody else has it
+        EXPECT_FALSE(TAltroUtente(secondo, false).Preso);
+        detentore.Uccidi();
+    }
+    ASSERT_TRUE(QFile::exists(nome));  // a holder that died leaves its file behind
+    EXPECT_EQ(QFileInfo(nome).ownerId(), primo);
+    // the other user takes it and releases it (it cannot remove a file of another user here)...
+    EXPECT_TRUE(TAltroUtente(secondo, false).Preso);
+    // ...and the semaphore still serves both users and this process
+    EXPECT_TRUE(TAltroUtente(secondo, false).Preso);
+    EXPECT_TRUE(TAltroUtente(primo, false).Preso);
+    ASSERT_TRUE(ApriSemaforo());
+    RilasciaSemaforo();
+    EXPECT_TRUE(TAltroUtente(secondo, false).Preso);
 }
 
 TEST(Finestre, CentraFinestraAUnTerzoDellAltezza)

@@ -1,5 +1,12 @@
 #include "foundation/core/xml.h"
+#include "support/serverhttp.h"
 #include "support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -60,4 +67,77 @@ TEST(Xml, TestoEntitaEsterneEErrori)
     ASSERT_EQ(host.Mostrati.size(), 2);
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("XMLLoadData")));
     EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("Nome file: /non/esiste.xml")));
+}
+
+namespace {
+
+// An entity of the given length (through a second one that doubles a first), used the given
+// number of times in the text or in an attribute.
+QString risate(int lunghezza, int usi, bool inAttributo = false)
+{
+    const QString dtd = QStringLiteral("<!ENTITY mezza \"") + QString(lunghezza / 2, u'a') +
+                        QStringLiteral("\"><!ENTITY intera \"&mezza;&mezza;\">");
+    QString uso;
+    for (int i = 0; i < usi; ++i)
+        uso += QStringLiteral("&intera;");
+    return QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE d [") + dtd + QStringLiteral("]>") +
+           (inAttributo ? QStringLiteral("<d a=\"") + uso + QStringLiteral("\"/>") : QStringLiteral("<d>") + uso + QStringLiteral("</d>"));
+}
+
+} // namespace
+
+TEST(Xml, EntitaCheCresconoSenzaLimiteRifiutate)
+{
+    struct Caso { int lunghezza, usi; bool attributo, accettato; } casi[] = {
+        {20, 3, false, true},           // a document that uses its entities
+        {1000, 1000, false, true},      // a million characters: still within the limit
+        {1000, 1000, true, true},
+        {1000, 1100, false, false},     // past it
+        {1000, 1100, true, false},
+        {100000, 10000, false, false}};  // 1 GB from 190 KB: today the text cannot even be held
+    for (const auto &c : casi) {
+        TMessaggiScriptati host;
+        const TXMLDocumento doc = XMLLoadData(risate(c.lunghezza, c.usi, c.attributo));
+        EXPECT_EQ(bool(doc), c.accettato) << c.lunghezza << " x " << c.usi;
+        if (c.accettato) {
+            const qsizetype atteso = qsizetype(c.lunghezza) * c.usi;
+            if (c.attributo)
+                EXPECT_EQ(XMLGetNodeAttributeValue2(doc, QStringLiteral("/d"), QStringLiteral("a"), {}).size(), atteso);
+            else
+                EXPECT_EQ(XMLSelectNode(doc, QStringLiteral("/d")).Testo().size(), atteso);
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(host.Mostrati.size(), 1) << c.lunghezza << " x " << c.usi;
+            EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("XMLLoadData")));
+            EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("entità"))) << host.Testi()[0].toStdString();
+        }
+    }
+    // the same from a file
+    QTemporaryDir cartella;
+    QFile f(cartella.filePath(QStringLiteral("risate.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(risate(100000, 10000).toUtf8());
+    f.close();
+    TMessaggiScriptati host;
+    EXPECT_FALSE(XMLLoadDocument(f.fileName()));
+    EXPECT_EQ(host.Mostrati.size(), 1);
+}
+
+TEST(Xml, SoloFileLocaliEOrdinari)
+{
+    TServerHttpProva server;
+    server.Pubblica("/documento.xml", "<a>remoto</a>");
+    QTemporaryDir cartella;
+    const QString tubo = cartella.filePath(QStringLiteral("tubo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tubo).constData(), 0600), 0);
+    const QString dispositivo = cartella.filePath(QStringLiteral("zero.xml"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dispositivo));
+    for (const QString &nome : {server.Url("/documento.xml"), tubo, dispositivo}) {
+        TMessaggiScriptati host;
+        EXPECT_FALSE(XMLLoadDocument(nome)) << nome.toStdString();
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Nome file: ") + nome));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(server.Richieste.isEmpty());
 }

@@ -10,6 +10,8 @@
 #include "foundation/core/inifile.h"
 #include "foundation/core/messaggi.h"
 
+#include <algorithm>
+
 namespace {
 const char *const CaptionLegenda[lgNumero] = {"Non compilati", "Compilati", "Da rivedere", "Da ricalcolare", "Anno precedente"};
 
@@ -43,6 +45,13 @@ bool TAlberoQuadri::CaricaAlberoQuadri(const QString &NomeFileSQ)
             CaricaDaIni(*ini);
     } catch (...) {
         // the nodes made so far stay
+    }
+    // A file that gives no section at all is damaged: said, rather than an empty panel.
+    if (std::all_of(Titoli.cbegin(), Titoli.cend(), [](const TTitoloQuadri &t) { return t.Figli.isEmpty(); })) {
+        Titoli.clear();
+        ViewMessaggio({QStringLiteral("Nessun quadro nell'albero dei quadri"), QStringLiteral("Nome file: ") + NomeFileSQ},
+                      QString(), tmErrore);
+        return false;
     }
     return true;
 }

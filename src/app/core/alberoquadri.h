@@ -46,7 +46,8 @@ public:
     TVoceLegenda Legenda[lgNumero];
 
     TAlberoQuadri();
-    // From the file store; "File non trovato: " + name and an empty tree when it is missing.
+    // From the file store; "File non trovato: " + name and an empty tree when it is missing, false
+    // and "Nessun quadro nell'albero dei quadri" when the file gives no section.
     bool CaricaAlberoQuadri(const QString &NomeFileSQ);
     void CaricaDaIni(const TMemIniFile &Ini);
     // Icons, counts and legend of the declaration (empty code: everything empty, no counts).

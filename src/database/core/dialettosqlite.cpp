@@ -180,21 +180,21 @@ bool TDialettoSQLite::EsisteArchivio(QSqlDatabase &, const TDBParams &params, co
 void TDialettoSQLite::CreaArchivio(QSqlDatabase &, const TDBParams &params, const QString &nome) const
 {
     const QString connessione = QStringLiteral("crea-") + QUuid::createUuid().toString(QUuid::Id128);
-    QString errore;
+    QSqlError errore;
     {
         QSqlDatabase nuovo = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connessione);
         nuovo.setDatabaseName(FileArchivio(params, nome));
         if (!nuovo.open()) {
-            errore = nuovo.lastError().text();
+            errore = nuovo.lastError();
         } else {
             QSqlQuery q(nuovo);
             if (!q.exec(QStringLiteral("pragma journal_mode = wal")))
-                errore = q.lastError().text();
+                errore = q.lastError();
         }
         nuovo.close();
     }
     QSqlDatabase::removeDatabase(connessione);
-    if (!errore.isEmpty())
+    if (errore.isValid())
         throw EErroreDatabase(errore);
 }
 

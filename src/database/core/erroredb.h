@@ -1,6 +1,9 @@
 #pragma once
 // The error of a statement refused by the backend, carried to the handler of the routine that
-// reports it. The message is the backend's text; the code its native error code.
+// reports it. Messaggio() is the backend's own text, which the dialect reads to tell a lock or a
+// lost connection; the user reads an Italian sentence of the kind of error, and the backend's
+// text, whole, only in the expandable details and the log. The code is the native error code
+// (reports show it as the ErrorCode when it is a number).
 
 #include "foundation/core/eccezioni.h"
 
@@ -8,13 +11,35 @@
 
 class EErroreDatabase : public EEccezione {
 public:
+    // One of our own messages, already in Italian.
     explicit EErroreDatabase(const QString &messaggio, const QString &codiceNativo = {})
         : EEccezione(messaggio), m_codiceNativo(codiceNativo) {}
     explicit EErroreDatabase(const QSqlError &errore)
-        : EEccezione(errore.text()), m_codiceNativo(errore.nativeErrorCode()) {}
-    QString NomeClasse() const override { return QStringLiteral("EDatabaseError"); }
+        : EEccezione(errore.text()), m_codiceNativo(errore.nativeErrorCode()), m_tipo(errore.type()),
+          m_delDriver(true) {}
+    QString NomeClasse() const override { return QStringLiteral("EUniError"); }
+    int ErrorCode() const override { return m_codiceNativo.toInt(); }
     const QString &CodiceNativo() const { return m_codiceNativo; }
+    QString MessaggioUtente() const override
+    {
+        if (!m_delDriver)
+            return Messaggio();
+        switch (m_tipo) {
+        case QSqlError::ConnectionError: return QStringLiteral("Impossibile connettersi al server.");
+        case QSqlError::StatementError: return QStringLiteral("Il database non ha eseguito l'istruzione SQL.");
+        case QSqlError::TransactionError: return QStringLiteral("Il database non ha completato la transazione.");
+        default: return QStringLiteral("Errore del database.");
+        }
+    }
+    QString DettaglioTecnico() const override
+    {
+        if (!m_delDriver)
+            return {};
+        return m_codiceNativo.isEmpty() ? Messaggio() : Messaggio() + QStringLiteral("\n(codice: ") + m_codiceNativo + u')';
+    }
 
 private:
     QString m_codiceNativo;
+    QSqlError::ErrorType m_tipo = QSqlError::UnknownError;
+    bool m_delDriver = false;
 };

@@ -4,6 +4,7 @@
 #include "database/core/campi.h"
 #include "database/core/locks.h"
 #include "database/core/unidb.h"
+#include "database/core/verificafilestore.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/cartelle.h"
 #include "foundation/core/eccezioni.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -30,6 +32,9 @@ const QStringList MaschereGen = {QStringLiteral("*.pdf"), QStringLiteral("*.ini"
                                  QStringLiteral("*.def"), QStringLiteral("*.trc"), QStringLiteral("*.mdf"),
                                  QStringLiteral("*.doc"), QStringLiteral("*.xsd"), QStringLiteral("*.xls"),
                                  QStringLiteral("*.hfc")};
+
+// The files of a check in progress, seen in place of the stored ones (TAnteprimaFileStore).
+const QHash<QString, QByteArray> *anteprima = nullptr;
 
 bool connesso()
 {
@@ -103,21 +108,131 @@ bool scriviRiga(const QString &tabella, const QString &nome, const QByteArray &d
     }
 }
 
+// One file of a folder that may go to the store.
+struct TFileCartella {
+    QString Percorso, Nome, Data;
+    bool DaMemorizzare = false;  // newer than its stored copy
+    QByteArray Dati;
+};
+
+struct TPasso {
+    QString Tabella, Maschera;
+    QList<TFileCartella> File;
+};
+
+// Stores the files of one step, one workstation at a time; a refused file stays where it is.
+bool memorizza(const TPasso &passo, const QSet<QString> &rifiutati, bool elimina)
+{
+    const QString &NomeTabella = passo.Tabella;
+    SetSplashCaption(QStringLiteral("Verifica tabella di sistema ") + NomeTabella + QStringLiteral(" da aggiornare in corso... "), 0, 0);
+    SetSplashDescr(QString());
+    // One workstation at a time; waits in the lock window, whose interruption stops here.
+    if (!StartLockNomeTabella(LockAggiorna, QStringLiteral("Aggiornamento file tabella"), true))
+        return false;
+    QString nomeFile;
+    bool esito = true;
+    try {
+        const int n = static_cast<int>(passo.File.size());
+        for (int i = 0; i < n; ++i) {
+            const TFileCartella &f = passo.File[i];
+            if (!QFileInfo::exists(f.Percorso) || rifiutati.contains(f.Percorso))
+                continue;
+            nomeFile = f.Nome;
+            SetSplashDescr(QStringLiteral("Aggiornamento tabella: ") + NomeTabella + QStringLiteral(" File: [") + nomeFile +
+                           QStringLiteral("] ") + QString::number(i + 1) + QStringLiteral(" di ") + QString::number(n));
+            // the date is compared again under the lock: another workstation may have stored it
+            const bool trattato = !f.DaMemorizzare || AggiornaFileTabella(NomeTabella, nomeFile, f.Dati, f.Data);
+            // A file that could not be stored stays for the next start.
+            if (elimina && trattato) {
+                QFile::setPermissions(f.Percorso, QFile::permissions(f.Percorso) | QFileDevice::WriteOwner);
+                if (!QFile::remove(f.Percorso))
+                    throw EEccezione(QStringLiteral("Impossibile eliminare il file: ") + f.Percorso);
+            }
+        }
+        if (n > 0)
+            SetSplashCaption(QStringLiteral("Aggiornamento tabella di sistema ") + NomeTabella + QStringLiteral(" completata"), 0, 0);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("AggiornaFileTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                                             QStringLiteral("Path: ") + passo.Maschera,
+                                                             QStringLiteral("Nome file: ") + nomeFile});
+        esito = false;
+    }
+    EndLockNomeTabella(LockAggiorna);
+    SetSplashDescr(QString());
+    SetSplashFooter(QString());
+    return esito;
+}
+
+// Lists the files of the steps and reads those newer than their stored copy (only regular files
+// of a sane size), then checks them together; answers the refused ones, by path, with the reasons.
+QHash<QString, QStringList> leggiEVerifica(QList<TPasso> &passi)
+{
+    QHash<QString, QStringList> rifiutati;
+    QList<TFileInArrivo> inArrivo;
+    QHash<QString, QString> percorsi;  // name -> path of the files arriving
+    for (TPasso &passo : passi) {
+        // what matches but is not a file to read (a pipe, a device, a broken link) is named too
+        const QFileInfo maschera(passo.Maschera);
+        for (const QFileInfo &v : maschera.dir().entryInfoList({maschera.fileName()}, QDir::System | QDir::Hidden | QDir::Files))
+            if (!v.isFile() && !v.isDir())
+                rifiutati.insert(v.absoluteFilePath(), {QStringLiteral("Non è un file ordinario")});
+        for (const QString &percorso : GetListaFile(passo.Maschera)) {
+            TFileCartella f{percorso, QFileInfo(percorso).fileName().toLower(), dataFile(percorso)};
+            f.DaMemorizzare = f.Data > ultModTabella(passo.Tabella, f.Nome);
+            // a name too long is refused by the store itself, with its message
+            if (f.DaMemorizzare && f.Nome.size() <= LunghezzaMassimaNomeFileTabella) {
+                try {
+                    f.Dati = LeggiFileRegolare(percorso, IsFileTestoStore(f.Nome) ? DimensioneMassimaFileTesto
+                                                                                  : DimensioneMassimaFileStore);
+                    inArrivo.append({f.Nome, f.Dati});
+                    percorsi.insert(f.Nome, percorso);
+                } catch (const EEccezione &e) {
+                    rifiutati.insert(percorso, DividiRighe(e.Messaggio()));
+                }
+            }
+            passo.File.append(f);
+        }
+    }
+    const QHash<QString, QStringList> nonValidi = VerificaFileInArrivo(inArrivo);
+    for (auto it = nonValidi.cbegin(); it != nonValidi.cend(); ++it)
+        rifiutati.insert(percorsi.value(it.key()), it.value());
+    return rifiutati;
+}
+
+// A refused file is named in a message and left where it is; the others are stored, step by step.
+bool aggiornaFile(QList<TPasso> passi, bool elimina)
+{
+    QHash<QString, QStringList> rifiutati;
+    try {
+        rifiutati = leggiEVerifica(passi);
+    } catch (...) {
+        QStringList maschere;
+        for (const TPasso &p : passi)
+            maschere << p.Maschera;
+        ViewEccezione(QStringLiteral("AggiornaFileTabella"), {QStringLiteral("Path: ") + maschere.join(QStringLiteral(", "))});
+        return false;
+    }
+    QStringList ordine = rifiutati.keys();
+    ordine.sort();
+    for (const QString &percorso : ordine)
+        ViewMessaggio(QStringList{QStringLiteral("File non valido, non memorizzato: ") + percorso} + rifiutati.value(percorso),
+                      QString(), tmErrore);
+    const QSet<QString> daLasciare(ordine.cbegin(), ordine.cend());
+    for (const TPasso &passo : passi)
+        if (!memorizza(passo, daLasciare, elimina))
+            return false;
+    return true;
+}
+
 bool aggiornaDaCartella(const QString &cartella, bool elimina)
 {
     const QString c = ConSeparatore(cartella);
-    const QList<std::pair<QString, QString>> passi = [&] {
-        QList<std::pair<QString, QString>> p = {{TabellaInf, QStringLiteral("*.inf")},
-                                                {TabellaRes, QStringLiteral("*.res")},
-                                                {TabellaMsk, QStringLiteral("*.msk")}};
-        for (const QString &m : MaschereGen)
-            p.append({TabellaGen, m});
-        return p;
-    }();
-    for (const auto &[tabella, maschera] : passi)
-        if (!AggiornaFileTabella(tabella, c + maschera, elimina))
-            return false;
-    return true;
+    QList<TPasso> passi = {{TabellaInf, c + QStringLiteral("*.inf"), {}},
+                           {TabellaRes, c + QStringLiteral("*.res"), {}},
+                           {TabellaMsk, c + QStringLiteral("*.msk"), {}}};
+    for (const QString &m : MaschereGen)
+        passi.append({TabellaGen, c + m, {}});
+    return aggiornaFile(passi, elimina);
 }
 
 } // namespace
@@ -173,6 +288,8 @@ bool CreaFileTabella(const QString &NomeTabella)
 bool EsisteFileTabella(const QString &NomeFile)
 {
     const QString nome = nomeChiave(NomeFile);
+    if (anteprima && anteprima->contains(nome))
+        return true;
     return EseguiSQLCount(GetNomeTabellaFile(nome), QStringLiteral("key1"), CondizioneChiavi({QStringLiteral("key1")}, {nome}))
                .toLongLong() > 0;
 }
@@ -180,6 +297,8 @@ bool EsisteFileTabella(const QString &NomeFile)
 QByteArray GetDatiFileTabella(const QString &NomeFile)
 {
     const QString nome = nomeChiave(NomeFile);
+    if (anteprima && anteprima->contains(nome))
+        return anteprima->value(nome);
     return SQLGetValoreCampo(GetNomeTabellaFile(nome), QStringLiteral("key1"), nome, QStringLiteral("testofile")).toByteArray();
 }
 
@@ -257,52 +376,7 @@ bool AggiornaFileTabella(const QString &NomeTabella, const QString &NomeFile, co
 
 bool AggiornaFileTabella(const QString &NomeTabella, const QString &Maschera, bool EliminaFile)
 {
-    SetSplashCaption(QStringLiteral("Verifica tabella di sistema ") + NomeTabella + QStringLiteral(" da aggiornare in corso... "), 0, 0);
-    SetSplashDescr(QString());
-    // One workstation at a time; waits in the lock window, whose interruption stops here.
-    if (!StartLockNomeTabella(LockAggiorna, QStringLiteral("Aggiornamento file tabella"), true))
-        return false;
-    QString nomeFile;
-    bool esito = true;
-    try {
-        const QStringList files = GetListaFile(Maschera);
-        const int n = static_cast<int>(files.size());
-        for (int i = 0; i < n; ++i) {
-            const QString &percorso = files[i];
-            if (!QFileInfo::exists(percorso))
-                continue;
-            nomeFile = QFileInfo(percorso).fileName().toLower();
-            SetSplashDescr(QStringLiteral("Aggiornamento tabella: ") + NomeTabella + QStringLiteral(" File: [") + nomeFile +
-                           QStringLiteral("] ") + QString::number(i + 1) + QStringLiteral(" di ") + QString::number(n));
-            const QString dataSuDisco = dataFile(percorso);
-            bool trattato = true;
-            if (dataSuDisco > ultModTabella(NomeTabella, nomeFile)) {
-                QByteArray dati;
-                QFile file(percorso);
-                if (!file.open(QIODevice::ReadOnly))
-                    throw EEccezione(QStringLiteral("Impossibile leggere il file: ") + percorso);
-                dati = file.readAll();
-                trattato = AggiornaFileTabella(NomeTabella, nomeFile, dati, dataSuDisco);
-            }
-            // A file that could not be stored stays for the next start.
-            if (EliminaFile && trattato) {
-                QFile::setPermissions(percorso, QFile::permissions(percorso) | QFileDevice::WriteOwner);
-                if (!QFile::remove(percorso))
-                    throw EEccezione(QStringLiteral("Impossibile eliminare il file: ") + percorso);
-            }
-        }
-        if (n > 0)
-            SetSplashCaption(QStringLiteral("Aggiornamento tabella di sistema ") + NomeTabella + QStringLiteral(" completata"), 0, 0);
-    } catch (...) {
-        ViewEccezione(QStringLiteral("AggiornaFileTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella,
-                                                             QStringLiteral("Path: ") + Maschera,
-                                                             QStringLiteral("Nome file: ") + nomeFile});
-        esito = false;
-    }
-    EndLockNomeTabella(LockAggiorna);
-    SetSplashDescr(QString());
-    SetSplashFooter(QString());
-    return esito;
+    return aggiornaFile({{NomeTabella, Maschera, {}}}, EliminaFile);
 }
 
 void EliminoFileNonDiSistema(const QString &Maschera)
@@ -338,10 +412,22 @@ QStringList GetListaFile(const QString &Maschera)
 {
     const QFileInfo info(Maschera);
     QDir cartella = info.dir();
+    // No QDir::System: pipes, devices, sockets and broken links are not files to read.
     const QFileInfoList voci =
-        cartella.entryInfoList({info.fileName()}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+        cartella.entryInfoList({info.fileName()}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     QStringList percorsi;
     for (const QFileInfo &v : voci)
-        percorsi << v.absoluteFilePath();
+        if (v.isFile())
+            percorsi << v.absoluteFilePath();
     return percorsi;
+}
+
+TAnteprimaFileStore::TAnteprimaFileStore(const QHash<QString, QByteArray> &File) : m_precedente(anteprima), m_file(File)
+{
+    anteprima = &m_file;
+}
+
+TAnteprimaFileStore::~TAnteprimaFileStore()
+{
+    anteprima = m_precedente;
 }

@@ -7,11 +7,14 @@
 //
 // At start-up the installation's definition set (CartellaDatiInstallazione) and the exchange
 // folder of updates (PrgConf.Dirs.ImportaDati) are compared with the store: a file newer than
-// its stored copy is stored. Files of the exchange folder are deleted once stored or found older;
-// a file that fails to store stays there, reported, for the next start. The installation folder
-// is never changed.
+// its stored copy is stored. Only regular files of a sane size are read, and the files that
+// arrive are checked together before anything is stored (verificafilestore.h): a damaged one is
+// refused with a message naming it. Files of the exchange folder are deleted once stored or
+// found older; a file refused or that fails to store stays there, reported, for the next start.
+// The installation folder is never changed.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +23,9 @@
 class TMemIniFile;
 
 inline constexpr int LunghezzaMassimaNomeFileTabella = 50;
+// Largest file the store takes (PDF templates, spreadsheets); text files keep the limit of the
+// text files the program reads (DimensioneMassimaFileTesto).
+inline constexpr qint64 DimensioneMassimaFileStore = 64 * 1024 * 1024;
 
 // "tbl_file_inf", "tbl_file_res", "tbl_file_msk" by extension (any case), "tbl_file_gen" otherwise.
 QString GetNomeTabellaFile(const QString &NomeFile);
@@ -54,5 +60,21 @@ void EliminoFileNonDiSistema(const QString &Maschera);
 // Start-up step: creates the four tables and stores the newer files of the installation's
 // definition set, then of the exchange folder (emptied of what it stored and of its ".txt" files).
 bool AggiornaFileTabelleDiSistema();
-// Full paths of the ordinary files matching Maschera, sorted by name.
+// Full paths of the ordinary files matching Maschera, sorted by name: pipes, devices, sockets
+// and links to anything but a regular file are left out.
 QStringList GetListaFile(const QString &Maschera);
+
+// While it lives, the readers of the store (EsisteFileTabella, GetDatiFileTabella and those built
+// on them) see these files, by lower-case name, in place of the stored ones, so that the files
+// arriving are checked as they would be read once stored. Nothing is written.
+class TAnteprimaFileStore {
+public:
+    explicit TAnteprimaFileStore(const QHash<QString, QByteArray> &File);
+    ~TAnteprimaFileStore();
+    TAnteprimaFileStore(const TAnteprimaFileStore &) = delete;
+    TAnteprimaFileStore &operator=(const TAnteprimaFileStore &) = delete;
+
+private:
+    const QHash<QString, QByteArray> *m_precedente;
+    QHash<QString, QByteArray> m_file;
+};

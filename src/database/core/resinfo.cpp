@@ -64,9 +64,9 @@ int lunghezzaFissa(QChar tipo)
 // Checks of one ".res" in the order the messages are given; "raise" stops at the first error.
 class TVerificaRes {
 public:
-    TVerificaRes(TResInfo &res, int idRes, const QString &nomeFileInf)
+    TVerificaRes(TResInfo &res, int idRes, const QString &nomeFileInf, bool silenzioso)
         : m_res(res), m_ini(res.MemIniFile()), m_idRes(idRes), m_nome(res.NomeFileRes()),
-          m_inf(QStringLiteral("Nome file Inf: ") + nomeFileInf)
+          m_inf(QStringLiteral("Nome file Inf: ") + nomeFileInf), m_silenzioso(silenzioso)
     {
     }
 
@@ -116,7 +116,8 @@ private:
         if ((!nome.isEmpty() && nome.front().isDigit()) || nome.contains(u'-'))
             GeneraEccezioneRighe(righe);
         if (nome.contains(QLatin1String(".dbf"))) {
-            ViewMessaggio(righe, QString(), tmInformazione);
+            if (!m_silenzioso)
+                ViewMessaggio(righe, QString(), tmInformazione);
             nome = nome.left(nome.lastIndexOf(u'.'));
         }
         m_ini.WriteString(Globale, QStringLiteral("FileDBF"), nome);
@@ -193,11 +194,11 @@ private:
             if (!isIntero(valore("IdMask"), numero) || numero < 0)
                 erroreChiave(s, QStringLiteral("IdMask"), nonValido);
             if (numero > 0) {
-                if (idMask.contains(numero))
+                if (idMask.contains(numero) && !m_silenzioso)
                     ViewMessaggio({resMaiuscolo(), m_inf, sezione, QStringLiteral("IdMask: ") + QString::number(numero),
                                    QStringLiteral("IdMask duplicata")},
                                   QString(), tmInformazione);
-                else
+                else if (!idMask.contains(numero))
                     idMask.insert(numero, s);
             }
         }
@@ -208,22 +209,80 @@ private:
     int m_idRes;
     QString m_nome;
     QString m_inf;
+    bool m_silenzioso;
 };
 
-bool verificaFrontespizio()
+using TListaRes = std::vector<std::unique_ptr<TResInfo>>;
+
+// The cover page must define the compilation state strings.
+bool verificaFrontespizio(const TListaRes &definizioni, bool silenzioso)
 {
-    TResInfo *frontespizio = GetResInfo(3, 1);
-    if (!frontespizio)
+    const TResInfo *frontespizio = definizioni.size() > 3 ? definizioni[3].get() : nullptr;
+    if (!frontespizio) {
+        if (!silenzioso)
+            GetResInfo(3, 1);  // its message: "IdRes non trovata"
         return false;
+    }
     for (const char *campo : {"statosq", "relazsq"}) {
         const QString nome = QString::fromLatin1(campo);
         if (frontespizio->MemIniFile().ReadString(nome, QStringLiteral("TipoCampo")).isEmpty()) {
-            ViewMessaggioTesto(QStringLiteral("Manca il campo: ") + nome + QStringLiteral(" nel quadro frontespizio"), QString(),
-                               tmInformazione);
+            if (!silenzioso)
+                ViewMessaggioTesto(QStringLiteral("Manca il campo: ") + nome + QStringLiteral(" nel quadro frontespizio"),
+                                   QString(), tmInformazione);
             return false;
         }
     }
     return true;
+}
+
+// Loads every definition a stored ".inf" names into the list, raising on the first error: the
+// built-in definitions are added, an IdRes given by two sections ("5" and "05", or "5" twice) is
+// refused. Nothing is loaded when no section is a number.
+void caricaDefinizioni(const QString &NomeFileInf, TListaRes &definizioni, bool silenzioso)
+{
+    const QString righeInf = QStringLiteral("Nome file Inf: ") + NomeFileInf;
+    std::unique_ptr<TMemIniFile> inf = FileTabellaToMemIni(NomeFileInf);
+    if (!inf)
+        GeneraEccezione(QStringLiteral("Nome file Inf non leggibile: ") + NomeFileInf);
+    for (const TResInterna &r : ResInterne) {
+        const QString sezione = QString::number(r.IdRes);
+        if (inf->SectionExists(sezione))
+            GeneraEccezioneRighe({QStringLiteral("Res duplicata"), QStringLiteral("Id: ") + sezione, righeInf});
+        inf->WriteString(sezione, QStringLiteral("FileRes"), QString::fromLatin1(r.FileRes));
+    }
+    QHash<int, QString> viste;
+    int massimo = -1;
+    for (const QString &s : inf->ReadSectionsRipetute()) {
+        int id = -1;
+        if (!isIntero(s, id) || id < 0)
+            continue;
+        if (viste.contains(id))
+            GeneraEccezioneRighe({QStringLiteral("Res duplicata"), QStringLiteral("Id: ") + QString::number(id),
+                                  QStringLiteral("Sezione: ") + s, righeInf});
+        viste.insert(id, s);
+        massimo = qMax(massimo, id);
+    }
+    if (massimo > MassimoIdRes)
+        GeneraEccezioneRighe({QStringLiteral("Max Section > 1000"), righeInf});
+    if (massimo < 0)
+        return;
+    definizioni.clear();
+    definizioni.resize(static_cast<std::size_t>(massimo) + 1);
+    const QStringList sezioni = inf->ReadSections();
+    const QString totale = QString::number(sezioni.size());
+    for (int i = 0; i < sezioni.size(); ++i) {
+        int id = -1;
+        if (!isIntero(sezioni[i], id) || id < 0)
+            continue;
+        const QString fileRes = inf->ReadString(sezioni[i], QStringLiteral("FileRes")).trimmed();
+        if (fileRes.isEmpty())
+            GeneraEccezioneRighe({QStringLiteral("Sezione: ") + sezioni[i],
+                                  QStringLiteral("Valore non trovato: ") + QStringLiteral("FileRes"), righeInf});
+        if (!silenzioso)
+            SetSplashDescr(QStringLiteral("Caricamento file res: ") + fileRes + QLatin1Char(' ') + QString::number(i + 1) +
+                           QStringLiteral(" di ") + totale);
+        definizioni[static_cast<std::size_t>(id)] = CreaResInfo(fileRes, id, NomeFileInf, silenzioso);
+    }
 }
 
 } // namespace
@@ -277,12 +336,24 @@ QString TResInfo::GetFileMSK() const
 
 // --- loading
 
-std::unique_ptr<TResInfo> CreaResInfo(const QString &NomeFileRes, int IdRes, const QString &NomeFileInf)
+std::unique_ptr<TResInfo> CreaResInfo(const QString &NomeFileRes, int IdRes, const QString &NomeFileInf, bool Silenzioso)
 {
     auto res = std::make_unique<TResInfo>(NomeFileRes);
     res->SetIdRes(IdRes);
-    TVerificaRes(*res, IdRes, NomeFileInf).Esegui();
+    TVerificaRes(*res, IdRes, NomeFileInf, Silenzioso).Esegui();
     return res;
+}
+
+void VerificaDefinizioniInf(const QString &NomeFileInf)
+{
+    if (!EsisteFileTabella(NomeFileInf))
+        GeneraEccezione(QStringLiteral("Nome file Inf ") + NomeFileInf + QStringLiteral(" non trovato"));
+    TListaRes definizioni;
+    caricaDefinizioni(NomeFileInf, definizioni, true);
+    if (definizioni.empty())
+        GeneraEccezione(QStringLiteral("Nessuna definizione nel file Inf: ") + NomeFileInf);
+    if (!verificaFrontespizio(definizioni, true))
+        GeneraEccezione(QStringLiteral("Quadro frontespizio mancante o senza i campi statosq e relazsq"));
 }
 
 bool CreaResInfoList(const QString &NomeFileInf)
@@ -297,43 +368,19 @@ bool CreaResInfoList(const QString &NomeFileInf)
     const QString righeInf = QStringLiteral("Nome file Inf: ") + NomeFileInf;
     bool esito = false;
     try {
-        std::unique_ptr<TMemIniFile> inf = FileTabellaToMemIni(NomeFileInf);
-        if (inf) {
-            for (const TResInterna &r : ResInterne) {
-                const QString sezione = QString::number(r.IdRes);
-                if (inf->SectionExists(sezione))
-                    GeneraEccezioneRighe({QStringLiteral("Res duplicata"), QStringLiteral("Id: ") + sezione, righeInf});
-                inf->WriteString(sezione, QStringLiteral("FileRes"), QString::fromLatin1(r.FileRes));
-            }
-            const QStringList sezioni = inf->ReadSections();
-            int massimo = -1;
-            for (const QString &s : sezioni) {
-                int id = -1;
-                massimo = qMax(massimo, isIntero(s, id) ? id : -1);
-            }
-            if (massimo > MassimoIdRes)
-                GeneraEccezioneRighe({QStringLiteral("Max Section > 1000"), righeInf});
-            if (massimo >= 0) {
-                lista.emplace(static_cast<std::size_t>(massimo) + 1);
-                const QString totale = QString::number(sezioni.size());
-                for (int i = 0; i < sezioni.size(); ++i) {
-                    int id = -1;
-                    if (!isIntero(sezioni[i], id) || id < 0)
-                        continue;
-                    const QString fileRes = inf->ReadString(sezioni[i], QStringLiteral("FileRes")).trimmed();
-                    if (fileRes.isEmpty())
-                        GeneraEccezioneRighe({QStringLiteral("Sezione: ") + sezioni[i],
-                                              QStringLiteral("Valore non trovato: ") + QStringLiteral("FileRes"), righeInf});
-                    SetSplashDescr(QStringLiteral("Caricamento file res: ") + fileRes + QLatin1Char(' ') + QString::number(i + 1) +
-                                   QStringLiteral(" di ") + totale);
-                    (*lista)[static_cast<std::size_t>(id)] = CreaResInfo(fileRes, id, NomeFileInf);
-                }
-                ImpostaIndiciDaDefinizioni();
-                ImpostaRisolviNomeTabellaRes([](int id, bool mostra) { return GetNomeTabellaRes(id, mostra ? 1 : 0); });
-                esito = verificaFrontespizio();
-            }
+        lista.emplace();
+        caricaDefinizioni(NomeFileInf, *lista, false);
+        if (lista->empty()) {
+            lista.reset();
+        } else {
+            ImpostaIndiciDaDefinizioni();
+            ImpostaRisolviNomeTabellaRes([](int id, bool mostra) { return GetNomeTabellaRes(id, mostra ? 1 : 0); });
+            esito = verificaFrontespizio(*lista, false);
         }
     } catch (...) {
+        // the definitions loaded before the error stay; a list never sized is no list
+        if (lista && lista->empty())
+            lista.reset();
         ViewEccezione(QStringLiteral("CreaResInfoList"), {righeInf});
         esito = false;
     }

@@ -67,8 +67,13 @@ extern const TResInterna ResInterne[12];
 // --- loading
 // Builds ResInfoList from a stored ".inf"; false (reported) stops the start.
 bool CreaResInfoList(const QString &NomeFileInf);
-// Loads and checks one ".res"; raises on the first error.
-std::unique_ptr<TResInfo> CreaResInfo(const QString &NomeFileRes, int IdRes, const QString &NomeFileInf);
+// Loads and checks one ".res"; raises on the first error. Silenzioso keeps the findings that do
+// not stop loading (a ".dbf" table name, a repeated IdMask) to itself.
+std::unique_ptr<TResInfo> CreaResInfo(const QString &NomeFileRes, int IdRes, const QString &NomeFileInf,
+                                      bool Silenzioso = false);
+// Loads every definition of a stored ".inf" as CreaResInfoList would, without keeping them and
+// without a message; raises on the first error (the files that arrive are checked this way).
+void VerificaDefinizioniInf(const QString &NomeFileInf);
 void FreeResInfoList();
 
 // --- access

@@ -4,6 +4,8 @@
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/testi.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace {
@@ -22,6 +24,22 @@ const int valoriDispari[36] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 1, 0, 5, 7, 9,
 bool posizioneCifra(int i)
 {
     return i == 6 || i == 7 || i == 9 || i == 10 || (i >= 12 && i <= 14);
+}
+
+// Every other position holds a letter: surname, name, month, the first of the municipality code.
+bool isLettera(QChar c)
+{
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+
+// Days of a month of a two-digit year: both centuries agree on the leap years but 1900, and
+// 2000 was one.
+int giorniDelMese(int mese, int anno2)
+{
+    static const int giorni[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (mese == 2)
+        return anno2 % 4 == 0 ? 29 : 28;
+    return giorni[mese - 1];
 }
 
 // Row of a character in the table: digits 0-9, letters 10-35; -1 when it is not there.
@@ -65,8 +83,27 @@ QString soloLettere(const QString &testo)
 {
     QString r;
     for (QChar c : testo)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        if (isLettera(c))
             r += c;
+    return r;
+}
+
+// A name in capitals with its accented letters given as their base letters ("NOÈ" is "NOE",
+// "MUÑOZ" is "MUNOZ"), as the code counts them.
+QString lettereDiBase(const QString &testo)
+{
+    static const QHash<QChar, QString> senzaScomposizione = {
+        {QChar(0x00C6), QStringLiteral("AE")}, {QChar(0x0152), QStringLiteral("OE")}, {QChar(0x00D8), QStringLiteral("O")},
+        {QChar(0x0141), QStringLiteral("L")},  {QChar(0x0110), QStringLiteral("D")},  {QChar(0x00D0), QStringLiteral("D")},
+        {QChar(0x00DE), QStringLiteral("TH")}, {QChar(0x0131), QStringLiteral("I")}};
+    QString r;
+    for (QChar c : testo.toUpper().normalized(QString::NormalizationForm_D)) {
+        const QChar::Category categoria = c.category();
+        if (categoria == QChar::Mark_NonSpacing || categoria == QChar::Mark_SpacingCombining ||
+            categoria == QChar::Mark_Enclosing)
+            continue;
+        r += senzaScomposizione.value(c, QString(c));
+    }
     return r;
 }
 
@@ -90,6 +127,9 @@ std::optional<int> sommaControllo(const QString &codice, bool &omocodice, TEsito
                 return std::nullopt;
             }
             omocodice = true;
+        } else if (!posizioneCifra(i) && !isLettera(c)) {
+            // a digit where a letter belongs: the code is not written as codes are
+            throw EEccezione(QStringLiteral("Carattere non valido: ") + c);
         }
         const int valore = valoreCarattere(c, i);
         if (valore < 0)
@@ -142,45 +182,45 @@ void CreaCodiceFiscale(const QString &Cognome, const QString &Nome, const QStrin
                        const QString &DataNascita, const QString &CodiceComune, bool Parziale, QString &Codice)
 {
     Codice.clear();
-    const QString cognome = Cognome.trimmed().toUpper().remove(QLatin1Char(' '));
-    const QString nome = Nome.trimmed().toUpper().remove(QLatin1Char(' '));
+    const QString cognome = lettereDiBase(Cognome.trimmed()).remove(QLatin1Char(' '));
+    const QString nome = lettereDiBase(Nome.trimmed()).remove(QLatin1Char(' '));
     const QString sesso = Sesso.trimmed().toUpper();
     const QString comune = CodiceComune.trimmed().toUpper();
     const QString data = DataNascita.trimmed();
     try {
+        // Built apart, so that a code refused half-way never reaches the caller.
+        QString codice;
         if (soloMaiuscole(cognome))
-            Codice += LettereCognome(cognome);
+            codice += LettereCognome(cognome);
         else if (!Parziale)
             return;
         if (soloMaiuscole(nome))
-            Codice += LettereNome(nome);
+            codice += LettereNome(nome);
         else if (!Parziale)
             return;
-        if (sesso != QLatin1String("F") && sesso != QLatin1String("M") && !Parziale) {
-            Codice.clear();
+        if (sesso != QLatin1String("F") && sesso != QLatin1String("M") && !Parziale)
             return;
-        }
         const bool dataValida = data.size() == 10 && data[2] == QLatin1Char('/') && data[5] == QLatin1Char('/')
                                 && IsSoloCifre(data.left(2)) && IsSoloCifre(data.mid(3, 2))
                                 && IsSoloCifre(data.mid(6, 4)) && IsDataValida(data);
         if (dataValida) {
             const int giorno = data.left(2).toInt();
-            Codice += data.mid(8, 2) + lettereMese[data.mid(3, 2).toInt() - 1]
+            codice += data.mid(8, 2) + lettereMese[data.mid(3, 2).toInt() - 1]
                       + (sesso == QLatin1String("M") ? data.left(2) : QString::number(giorno + 40));
         }
-        if (comune.size() > 3 && comune[0] >= QLatin1Char('A') && comune[0] <= QLatin1Char('Z')
-            && IsSoloCifre(comune.mid(1)))
-            Codice += comune;
+        if (comune.size() > 3 && isLettera(comune[0]) && IsSoloCifre(comune.mid(1)))
+            codice += comune;
         bool completo = false;
-        if (Codice.size() == 15) {
-            const QChar controllo = CarattereControllo(Codice);
+        if (codice.size() == 15) {
+            const QChar controllo = CarattereControllo(codice);
             completo = !controllo.isNull();
             if (completo)
-                Codice += controllo;
+                codice += controllo;
         }
         // A longer municipality code can reach 16 characters without a check letter: not a code.
         if (!Parziale && !completo)
-            Codice.clear();
+            return;
+        Codice = codice;
     } catch (...) {
         Codice.clear();
         ViewEccezione(QStringLiteral("CreaCodiceFiscale"),
@@ -198,9 +238,9 @@ TEsitoControllo controllaNominativo(const QString &codice, const QString &Cognom
 {
     if (Cognome.isEmpty())
         return esitoValido();
-    if (LettereCognome(soloLettere(Cognome.toUpper())) != codice.left(3))
+    if (LettereCognome(soloLettere(lettereDiBase(Cognome))) != codice.left(3))
         return errore({QStringLiteral("Controllo codice fiscale: cognome errato")});
-    if (!Nome.isEmpty() && LettereNome(soloLettere(Nome.toUpper())) != codice.mid(3, 3))
+    if (!Nome.isEmpty() && LettereNome(soloLettere(lettereDiBase(Nome))) != codice.mid(3, 3))
         return errore({QStringLiteral("Controllo codice fiscale: nome errato")});
     return esitoValido();
 }
@@ -221,6 +261,17 @@ bool giornoValido(int giorno)
     return (giorno >= 1 && giorno <= 31) || (giorno >= 41 && giorno <= 71);
 }
 
+// The birth date of a code without homocode letters exists (no 30 February); its month letter
+// has been checked.
+bool dataEsistente(const QString &codice)
+{
+    const int valore = codice.mid(9, 2).toInt();
+    if (!giornoValido(valore))
+        return false;
+    const int mese = int(lettereMese.indexOf(codice[8])) + 1;
+    return (valore > 40 ? valore - 40 : valore) <= giorniDelMese(mese, codice.mid(6, 2).toInt());
+}
+
 } // namespace
 
 TEsitoControllo EsitoVerificaCodiceFiscale(const QString &CodiceFiscale, const QString &Cognome, const QString &Nome)
@@ -239,7 +290,7 @@ TEsitoControllo EsitoVerificaCodiceFiscale(const QString &CodiceFiscale, const Q
             return esito;
         if (!lettereMese.contains(CodiceFiscale[8]))
             return errore({QStringLiteral("Codice fiscale errato: Mese non valido.")});
-        if (!giornoValido(senzaOmocodia(CodiceFiscale).mid(9, 2).toInt()))
+        if (!dataEsistente(senzaOmocodia(CodiceFiscale)))
             return errore({QStringLiteral("Codice fiscale errato: Giorno non valido.")});
         if (QChar(u'A' + *somma % 26) != CodiceFiscale[15])
             return errore({omocodice ? QStringLiteral("Codice fiscale errato: Verificare Omocodice.")
@@ -309,6 +360,9 @@ TEsitoControllo EsitoControllaCodiceFiscale(const QString &CodiceFiscale, const 
         const QString mese = PadSinistro(QString::number(indiceMese + 1), 2, QLatin1Char('0'));
         if (!daRiempire && mese != cifre.mid(2, 2))
             return errore({QStringLiteral("Controllo codice fiscale: mese nascita errato")});
+        // Only a date that exists goes back to the caller.
+        if (!dataEsistente(w))
+            return errore({QStringLiteral("Codice fiscale errato: Giorno non valido.")});
         data.replace(3, 2, mese);
         DataNascita = data;
 
@@ -332,11 +386,14 @@ TEsitoControllo EsitoControllaPartitaIVA(const QString &PartitaIVA)
 {
     if (PartitaIVA.isEmpty())
         return esitoValido();
-    if (PartitaIVA.size() < 11)
+    if (PartitaIVA.size() != 11)
         return errore({QStringLiteral("Errore lunghezza (Partita Iva = 11 caratteri)")}, QString());
+    // Eleven digits, the first seven (the serial of the taxpayer) not all zeros.
+    if (!IsSoloCifre(PartitaIVA) || PartitaIVA.startsWith(QLatin1String("0000000")))
+        return errore({QStringLiteral("Partita IVA: errata")});
     int totale = 0;
     for (int i = 0; i < 10; ++i) {
-        const int cifra = IsCifra(PartitaIVA[i]) ? PartitaIVA[i].unicode() - u'0' : 0;
+        const int cifra = PartitaIVA[i].unicode() - u'0';
         if (i % 2 == 0) {
             totale += cifra;
         } else {
@@ -361,7 +418,7 @@ bool ControllaPartitaIVA(const QString &PartitaIVA, bool Silenzioso)
 bool ElaboraCodiceFiscale(const QString &Cognome, const QString &Nome, const QString &Sesso,
                           const QString &DataNascita, const QString &CodiceComune, QString &Codice)
 {
-    CreaCodiceFiscale(soloLettere(Cognome.toUpper()), soloLettere(Nome.toUpper()), Sesso, DataNascita,
+    CreaCodiceFiscale(soloLettere(lettereDiBase(Cognome)), soloLettere(lettereDiBase(Nome)), Sesso, DataNascita,
                       CodiceComune, true, Codice);
     // A partial code may pass the short check (the empty code, eleven characters read as a partita
     // IVA, a female day while no sex is chosen): only a complete code of a chosen sex may be saved.

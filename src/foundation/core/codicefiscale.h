@@ -40,17 +40,21 @@ void CreaCodiceFiscale(const QString &Cognome, const QString &Nome, const QStrin
 
 TEsitoControllo EsitoVerificaCodiceFiscale(const QString &CodiceFiscale, const QString &Cognome, const QString &Nome);
 // The short check: an empty code or one beginning with "#" is accepted; 11 characters are a
-// partita IVA.
+// partita IVA. A personal code has letters at positions 1-6, 9, 12 and 16, digits (or homocode
+// letters) at the others, and a birth date that exists. Names count their letters without
+// accents ("Noè" as "NOE").
 bool VerificaCodiceFiscale(const QString &CodiceFiscale, const QString &Cognome, const QString &Nome,
                            bool Silenzioso);
 
-// The full check; an empty DataNascita is filled from the code, a given one is compared.
+// The full check; an empty DataNascita is filled from the code, a given one is compared. Nothing
+// is written back when the code is refused.
 TEsitoControllo EsitoControllaCodiceFiscale(const QString &CodiceFiscale, const QString &Cognome,
                                             const QString &Nome, QString &DataNascita, QString &Sesso,
                                             QString &CodiceComune);
 bool ControllaCodiceFiscale(const QString &CodiceFiscale, const QString &Cognome, const QString &Nome,
                             QString &DataNascita, QString &Sesso, QString &CodiceComune);
 
+// Exactly eleven digits, a serial (the first seven) other than zeros and the check digit.
 TEsitoControllo EsitoControllaPartitaIVA(const QString &PartitaIVA);
 bool ControllaPartitaIVA(const QString &PartitaIVA, bool Silenzioso);
 

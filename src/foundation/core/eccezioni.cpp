@@ -5,6 +5,7 @@
 #include "foundation/core/eventi.h"
 #include "foundation/core/globali.h"
 #include "foundation/core/messaggi.h"
+#include "foundation/core/operazionifile.h"
 #include "foundation/core/prgconf.h"
 
 #include <QCoreApplication>
@@ -47,17 +48,18 @@ QString nomeTipo(const std::type_info &tipo)
     return QString::fromLatin1(stato == 0 && nome ? nome.get() : tipo.name());
 }
 
-// Reports and the log never carry a secret: "password=..." style values in messages and context
-// lines (connection strings, mostly) and the stored database password are masked.
+// Reports and the log never carry a secret: the value of a "password=" (also "pwd", "passwd",
+// "pass", and ":") is masked whole: quoted, between braces, or up to the next ";", the end of
+// the line or the next "key=" of a connection string. A secret is never searched for as text,
+// which would scramble a report wherever its letters occur and show where they did.
 QString senzaSegreti(QString testo)
 {
     static const QRegularExpression chiave(
-        QStringLiteral("\\b(password|passwd|pwd|pass)(\\s*[=:]\\s*)('[^']*'|\"[^\"]*\"|[^;\\s]+)"),
-        QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("\\b(password|passwd|pwd|pass)(\\s*[=:]\\s*)"
+                       "('(?:[^'\\\\]|\\\\.|'')*'|\"[^\"]*\"|\\{[^}]*\\}|"
+                       "[^;\\r\\n]*?(?=\\s*;|[\\r\\n]|$|\\s+[A-Za-z_][\\w.]*\\s*=))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     testo.replace(chiave, QStringLiteral("\\1\\2***"));
-    const QString segreta = PrgConf.DBParams.Password;
-    if (!segreta.isEmpty())
-        testo.replace(segreta, QStringLiteral("***"));
     return testo;
 }
 
@@ -91,11 +93,25 @@ QString messaggioDi(const std::exception_ptr &e)
     try {
         std::rethrow_exception(e);
     } catch (const EEccezione &x) {
-        return senzaSegreti(x.Messaggio());
+        return senzaSegreti(x.MessaggioUtente());
     } catch (const std::exception &x) {
         return senzaSegreti(QString::fromLocal8Bit(x.what()).left(255));
     } catch (...) {
         return QStringLiteral("Unknown exception");
+    }
+}
+
+// The technical text of an exception, whole, its lines ended by CRLF; empty for most.
+QString dettaglioDi(const std::exception_ptr &e)
+{
+    if (!e)
+        return {};
+    try {
+        std::rethrow_exception(e);
+    } catch (const EEccezione &x) {
+        return senzaSegreti(DividiRighe(x.DettaglioTecnico().trimmed()).join(CRLF));
+    } catch (...) {
+        return {};
     }
 }
 
@@ -171,8 +187,11 @@ QStringList righeRapporto(const std::exception_ptr &e, const QString &NomeFunzio
       << QStringLiteral("Nome macchina: ") + PrgConf.AppInfo.NomeComputer << QString()
       << QStringLiteral("Tipo eccezione: ") + (e ? classeDi(e) : QString())
       << QStringLiteral("Eccezione catturata dalla funzione: ") + NomeFunzione
-      << QStringLiteral("Messaggio: ") + messaggioDi(e).trimmed()
-      << QStringLiteral("ErrorCode: ") + QString::number(ErrorCode) << QString();
+      << QStringLiteral("Messaggio: ") + messaggioDi(e).trimmed();
+    const QString tecnico = dettaglioDi(e);
+    if (!tecnico.isEmpty())
+        l << (QStringLiteral("Dettaglio tecnico: ") + tecnico).split(CRLF);
+    l << QStringLiteral("ErrorCode: ") + QString::number(ErrorCode) << QString();
     l << senzaSegreti(Parametri);
     if (!Suggerimenti.isEmpty())
         l << QString() << QStringLiteral("Suggerimento:") << Suggerimenti;
@@ -310,6 +329,7 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
     try {
         suggerimentiDi(e, suggerimenti, codice);
         const QString messaggio = messaggioDi(e).trimmed();
+        const QString tecnico = dettaglioDi(e);
         const QString classe = classeDi(e);
         if (DialoghiConsentiti()) {
             TRichiestaDialogo r;
@@ -322,6 +342,8 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
             QString dettagli = QStringLiteral("Tipo eccezione: ") + CRLF + classe + CRLF + CRLF +
                                QStringLiteral("Eccezione catturata dalla funzione: ") + CRLF + NomeFunzione + CRLF +
                                CRLF + QStringLiteral("Messaggio: ") + CRLF + messaggio + CRLF + CRLF +
+                               (tecnico.isEmpty() ? QString()
+                                                  : QStringLiteral("Dettaglio tecnico: ") + CRLF + tecnico + CRLF + CRLF) +
                                QStringLiteral("ErrorCode: ") + CRLF + QString::number(codice) + CRLF + CRLF +
                                QStringLiteral("Parametro: ") + CRLF + Parametri.join(CRLF);
             if (!suggerimenti.isEmpty())
@@ -334,13 +356,15 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
             dettaglio(e, risposta.IdBottone == 100, NomeFunzione, Parametri, suggerimenti, codice);
         } else {
             // Before start-up and while closing: a plain box, and nothing reaches the log.
-            ViewMessaggio({QStringLiteral("Tipo eccezione: ") + classe,
-                           QStringLiteral("Eccezione catturata dalla funzione: ") + NomeFunzione,
-                           QStringLiteral("Messaggio: ") + messaggio,
-                           QStringLiteral("Messaggio supp.: ") + Parametri.join(CRLF),
-                           QStringLiteral("Suggerimento: ") + suggerimenti.join(CRLF),
-                           QStringLiteral("ErrorCode: ") + QString::number(codice)},
-                          QString(), tmInformazione);
+            QStringList righe{QStringLiteral("Tipo eccezione: ") + classe,
+                              QStringLiteral("Eccezione catturata dalla funzione: ") + NomeFunzione,
+                              QStringLiteral("Messaggio: ") + messaggio};
+            if (!tecnico.isEmpty())
+                righe << QStringLiteral("Dettaglio tecnico: ") + tecnico;
+            righe << QStringLiteral("Messaggio supp.: ") + Parametri.join(CRLF)
+                  << QStringLiteral("Suggerimento: ") + suggerimenti.join(CRLF)
+                  << QStringLiteral("ErrorCode: ") + QString::number(codice);
+            ViewMessaggio(righe, QString(), tmInformazione);
         }
     } catch (...) {
         try {

@@ -16,6 +16,11 @@ public:
     const QString &Messaggio() const { return m_messaggio; }
     virtual QString NomeClasse() const { return QStringLiteral("Exception"); }
     virtual int ErrorCode() const { return m_codice; }
+    // What the user reads in the dialog: the message, unless the exception words it for the user
+    // and keeps the technical text (a driver's, in English) for DettaglioTecnico.
+    virtual QString MessaggioUtente() const { return m_messaggio; }
+    // Shown only in the expandable details and written to the log, whole; empty by default.
+    virtual QString DettaglioTecnico() const { return {}; }
 
 private:
     QString m_messaggio;

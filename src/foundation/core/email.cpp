@@ -6,6 +6,7 @@
 #include "foundation/core/processi.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 const char *const avvisoRiservatezza =
@@ -18,6 +19,17 @@ const char *const avvisoRiservatezza =
 // xdg-email: 3 when no tool (mail client) can be found.
 const int senzaClient = 3;
 } // namespace
+
+bool IndirizzoEmailValido(const QString &Indirizzo)
+{
+    // A plain address: letters, digits and . _ + - before the "@" (not first), a host name after
+    // it. Anything else ("mailto:", "?attach=", "&", spaces, a leading "-") would reach the mail
+    // client as a header or an option.
+    static const QRegularExpression indirizzo(
+        QStringLiteral("^[a-z0-9_+][a-z0-9._+-]*@[a-z0-9]([a-z0-9-]*[a-z0-9])?(\\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)+$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return Indirizzo.size() <= 254 && indirizzo.match(Indirizzo).hasMatch();
+}
 
 TEmail ComponiEmail(const QString &Indirizzo, const QString &Oggetto, const QString &FileAllegato, const QStringList &Testo)
 {
@@ -50,6 +62,11 @@ bool MakeEmail(const QString &Indirizzo, const QString &Oggetto, const QString &
     };
     try {
         const TEmail e = ComponiEmail(Indirizzo, Oggetto, FileAllegato, Testo);
+        if (!e.Indirizzo.isEmpty() && !IndirizzoEmailValido(e.Indirizzo)) {
+            ViewMessaggio({QStringLiteral("Impossibile creare email"), QStringLiteral("Indirizzo email non valido: ") + Indirizzo},
+                          QString(), tmInformazione);
+            return false;
+        }
         QStringList argomenti{QStringLiteral("--utf8")};
         if (!e.Oggetto.isEmpty())
             argomenti << QStringLiteral("--subject") << e.Oggetto;

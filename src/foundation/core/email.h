@@ -13,5 +13,9 @@ struct TEmail {
 // The e-mail as it is handed to the client: recipient in lower case, the subject taken from the
 // attachment when empty, the standard body with the user's text (PrgConf.Impostazioni.Utente.TestoEMail).
 TEmail ComponiEmail(const QString &Indirizzo, const QString &Oggetto, const QString &FileAllegato, const QStringList &Testo);
-// True when the client's compose window was opened.
+// A plain mail address (local part, "@", host name), nothing the mail client could read as a
+// header or an option.
+bool IndirizzoEmailValido(const QString &Indirizzo);
+// True when the client's compose window was opened; an address that is not a plain mail address
+// composes nothing ("Indirizzo email non valido").
 bool MakeEmail(const QString &Indirizzo, const QString &Oggetto, const QString &FileAllegato, const QStringList &Testo);

@@ -3,7 +3,6 @@
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/operazionifile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -24,6 +23,23 @@ QString unaRiga(QString valore)
 {
     valore.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return valore;
+}
+
+bool conAcapo(const QString &testo)
+{
+    return testo.contains(QLatin1Char('\r')) || testo.contains(QLatin1Char('\n'));
+}
+
+// A section or key that would not read back as itself is refused: a line break would start a
+// new line (a section of its own), "=" would end the key early, a leading ";" makes a comment
+// and a leading "[" a section header.
+void verificaNomi(const QString &sezione, const QString &chiave)
+{
+    if (conAcapo(sezione))
+        throw EEccezione(QStringLiteral("Nome di sezione non valido: ") + unaRiga(sezione));
+    if (chiave.isEmpty() || conAcapo(chiave) || chiave.contains(QLatin1Char('=')) ||
+        chiave.startsWith(QLatin1Char(';')) || chiave.startsWith(QLatin1Char('[')))
+        throw EEccezione(QStringLiteral("Nome di chiave non valido: ") + unaRiga(chiave));
 }
 
 } // namespace
@@ -50,13 +66,15 @@ void TMemIniFile::carica(const QString &nomeFile)
 {
     if (!QFileInfo::exists(nomeFile))
         return;
-    QFile file(nomeFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + nomeFile + QStringLiteral("\r\n") + file.errorString());
-    const QByteArray dati = file.readAll();
+    // Only a regular file of a sane size: a pipe or a device under that name would never end.
+    const QByteArray dati = LeggiFileRegolare(nomeFile, DimensioneMassimaFileTesto);
     const QString testo = DecodificaTesto(dati, &m_codifica, &m_bom);
     m_fineRiga = dati.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    SetStrings(DividiRighe(testo));
+    const QStringList righe = DividiRighe(testo);
+    for (const QString &riga : righe)
+        if (riga.size() > LunghezzaMassimaRigaTesto)
+            throw EEccezione(QStringLiteral("Riga troppo lunga nel file: ") + nomeFile);
+    SetStrings(righe);
 }
 
 void TMemIniFile::UpdateFile() const
@@ -193,6 +211,7 @@ bool TMemIniFile::ReadBool(const QString &sezione, const QString &chiave, bool p
 void TMemIniFile::WriteString(const QString &sezione, const QString &chiave, const QString &valore)
 {
     const QString nomeChiave = chiave.trimmed();
+    verificaNomi(sezione, nomeChiave);
     TSezione *s = trova(sezione);
     if (!s) {
         // A new section goes at the end, after a blank line.

@@ -3,7 +3,10 @@
 // read, so that a file written back differs only where a value changed. Sections and keys are
 // found without regard to case; the first of two equal sections or keys is the one read and
 // written. Lines that are not "key=value" (lists of the definition files, comments, blank lines)
-// are kept as they are.
+// are kept as they are. A file is read only when it is a regular file of at most
+// DimensioneMassimaFileTesto bytes whose lines are not longer than LunghezzaMassimaRigaTesto;
+// a section or key that could not be read back as written (line breaks; in a key also "=", a
+// leading ";" or "[") is refused.
 
 #include <QHash>
 #include <QList>

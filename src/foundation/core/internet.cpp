@@ -35,6 +35,7 @@ struct TRichiesta {
     QByteArray agente;
     int attesaMs = attesaPredefinitaMs;
     bool soloIntestazioni = false;  // stop as soon as the reply's headers have arrived
+    bool qualsiasiRisposta = false;  // any answer of the server counts, an error status or a redirection too
     // Called once when the server answered with success, with the announced length (0: none).
     std::function<bool(qint64 lunghezza)> aperta;
     // Called for every block; false stops the transfer.
@@ -59,6 +60,8 @@ TRisultato esegui(const TRichiesta &r)
     richiesta.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     richiesta.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     richiesta.setTransferTimeout(r.attesaMs > 0 ? r.attesaMs : attesaPredefinitaMs);
+    if (r.qualsiasiRisposta)
+        richiesta.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *risposta = rete.get(richiesta);
     QEventLoop ciclo;
@@ -80,6 +83,11 @@ TRisultato esegui(const TRichiesta &r)
     };
     QObject::connect(risposta, &QNetworkReply::metaDataChanged, &ciclo, [&] {
         const int stato = risposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (!aperta && !fermata && r.qualsiasiRisposta && stato > 0) {
+            aperta = true;
+            ferma(TEsito::Completato, QString());
+            return;
+        }
         if (aperta || fermata || (stato >= 300 && stato < 400))
             return;  // a redirection is followed
         if (stato >= 400) {
@@ -188,7 +196,8 @@ bool VerificaConnessioneInternet(const QString &URL)
     r.url = URL.isEmpty() ? siteDiProva : URL;
     r.agente = "InetURL:/1.0";
     r.attesaMs = 2000;
-    r.soloIntestazioni = true;
+    // The address answered: the connection works, whatever the page says.
+    r.qualsiasiRisposta = true;
     return esegui(r).esito == TEsito::Completato;
 }
 

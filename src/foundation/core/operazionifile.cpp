@@ -5,14 +5,18 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <zip.h>
+#include <QScopeGuard>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +140,41 @@ QStringList DividiRighe(QString testo)
     if (testo.endsWith(QLatin1Char('\n')))
         testo.chop(1);
     return testo.isEmpty() ? QStringList() : testo.split(QLatin1Char('\n'));
+}
+
+QByteArray LeggiFileRegolare(const QString &NomeFile, qint64 Massimo)
+{
+    // Opened without blocking, so that a pipe answers at once instead of waiting for a writer.
+    const int fd = ::open(QFile::encodeName(NomeFile).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + CRLF +
+                         QString::fromLocal8Bit(std::strerror(errno)));
+    const auto chiudi = qScopeGuard([fd] { ::close(fd); });
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw EEccezione(QStringLiteral("Non è un file ordinario: ") + NomeFile);
+    const QString troppoGrande = QStringLiteral("File troppo grande: ") + NomeFile + QStringLiteral(" (massimo ") +
+                                 QString::number(Massimo) + QStringLiteral(" byte)");
+    if (info.st_size > Massimo)
+        throw EEccezione(troppoGrande);
+    QByteArray dati;
+    dati.reserve(qsizetype(info.st_size));
+    char blocco[64 * 1024];
+    for (;;) {
+        const ssize_t letti = ::read(fd, blocco, sizeof blocco);
+        if (letti < 0 && errno == EINTR)
+            continue;
+        if (letti < 0)
+            throw EEccezione(QStringLiteral("Impossibile leggere il file: ") + NomeFile + CRLF +
+                             QString::fromLocal8Bit(std::strerror(errno)));
+        if (letti == 0)
+            break;
+        // a file that grows while it is read stops at the limit all the same
+        if (dati.size() + letti > Massimo)
+            throw EEccezione(troppoGrande);
+        dati.append(blocco, letti);
+    }
+    return dati;
 }
 
 void ReadTextFile(const QString &NomeFile, QString &Testo)
@@ -263,84 +302,4 @@ QDateTime GetDataFile(const QString &NomeFile)
 {
     const QFileInfo info(NomeFile);
     return info.exists() ? info.lastModified() : QDateTime();
-}
-
-namespace {
-
-struct TChiudiZip {
-    void operator()(zip_t *z) const { zip_discard(z); }
-};
-struct TChiudiVoceZip {
-    void operator()(zip_file_t *f) const { zip_fclose(f); }
-};
-
-// An entry name that stays inside the destination: relative, without "..", no drive letter.
-bool nomeVoceSicuro(const QString &nome)
-{
-    QString n = nome;
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (n.isEmpty() || n.startsWith(QLatin1Char('/')) || (n.size() > 1 && n.at(1) == QLatin1Char(':')))
-        return false;
-    for (const QString &parte : n.split(QLatin1Char('/')))
-        if (parte == QLatin1String(".."))
-            return false;
-    return true;
-}
-
-} // namespace
-
-bool DecomprimiFile(const QString &NomeFileZip, const QString &Cartella)
-{
-    try {
-        int errore = 0;
-        std::unique_ptr<zip_t, TChiudiZip> archivio(zip_open(QFile::encodeName(NomeFileZip).constData(), ZIP_RDONLY, &errore));
-        if (!archivio) {
-            zip_error_t ze;
-            zip_error_init_with_code(&ze, errore);
-            const QString testo = QString::fromLocal8Bit(zip_error_strerror(&ze));
-            zip_error_fini(&ze);
-            throw EEccezione(QStringLiteral("Archivio ZIP non valido: ") + testo);
-        }
-        const zip_int64_t voci = zip_get_num_entries(archivio.get(), 0);
-        // Every name is checked before anything is written.
-        for (zip_int64_t i = 0; i < voci; ++i) {
-            const QString nome = QString::fromUtf8(zip_get_name(archivio.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
-            if (!nomeVoceSicuro(nome))
-                throw EEccezione(QStringLiteral("Voce dell'archivio fuori dalla cartella di destinazione: ") + nome);
-        }
-        const QString base = conSeparatore(Cartella);
-        SafeForceDirectories(base);
-        for (zip_int64_t i = 0; i < voci; ++i) {
-            QString nome = QString::fromUtf8(zip_get_name(archivio.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
-            nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            const QString destinazione = base + nome;
-            if (nome.endsWith(QLatin1Char('/'))) {
-                SafeForceDirectories(destinazione);
-                continue;
-            }
-            SafeForceDirectories(QFileInfo(destinazione).absolutePath());
-            std::unique_ptr<zip_file_t, TChiudiVoceZip> voce(zip_fopen_index(archivio.get(), zip_uint64_t(i), 0));
-            if (!voce)
-                throw EEccezione(QStringLiteral("Impossibile leggere la voce: ") + nome + CRLF +
-                                 QString::fromLocal8Bit(zip_strerror(archivio.get())));
-            QSaveFile file(destinazione);
-            if (!file.open(QIODevice::WriteOnly))
-                throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + destinazione + CRLF + file.errorString());
-            char blocco[64 * 1024];
-            zip_int64_t letti = 0;
-            while ((letti = zip_fread(voce.get(), blocco, sizeof blocco)) > 0)
-                if (file.write(blocco, letti) != letti)
-                    throw EEccezione(file.errorString());
-            if (letti < 0)
-                throw EEccezione(QStringLiteral("Impossibile leggere la voce: ") + nome + CRLF +
-                                 QString::fromLocal8Bit(zip_file_strerror(voce.get())));
-            if (!file.commit())
-                throw EEccezione(file.errorString());
-        }
-        return true;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("DecomprimiFile"),
-                      {QStringLiteral("Nome file: ") + NomeFileZip, QStringLiteral("Nome cartella: ") + Cartella});
-        return false;
-    }
 }

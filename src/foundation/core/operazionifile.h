@@ -3,6 +3,8 @@
 // with its own name and the path; the others report their failure through the exception reporter
 // and return a neutral result (false, empty text, 0).
 
+#include "foundation/core/decompressione.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -37,6 +39,14 @@ void ScandisciCartella(const QString &Percorso, bool Ricorsivo, const TScandisci
 QString DecodificaTesto(const QByteArray &dati, QByteArray *codifica = nullptr, bool *bom = nullptr);
 // The lines of a text ended by CRLF, LF or CR; a final line break adds no empty line.
 QStringList DividiRighe(QString testo);
+// Limits of the text files the program reads (settings, definitions): their size and the length
+// of one line, in characters.
+inline constexpr qint64 DimensioneMassimaFileTesto = 16 * 1024 * 1024;
+inline constexpr qsizetype LunghezzaMassimaRigaTesto = 1024 * 1024;
+// The bytes of a regular file of at most Massimo bytes. A pipe, a device, a socket or a folder
+// under that name (a link to them too) is refused without waiting on it, and so is a larger
+// file: raises EEccezione with the name.
+QByteArray LeggiFileRegolare(const QString &NomeFile, qint64 Massimo);
 // The whole text decoded as above, lines joined by CRLF; empty when the file does not exist.
 void ReadTextFile(const QString &NomeFile, QString &Testo);
 bool AnsiStringToFile(const QString &NomeFile, const QByteArray &Testo);
@@ -66,7 +76,3 @@ qint64 GetDimensioneFile(const QString &NomeFile);
 QDateTime GetDataUltimaModifica(const QString &NomeFile);
 // Last write time in local time; invalid when the file is missing.
 QDateTime GetDataFile(const QString &NomeFile);
-
-// Extracts every entry of a ZIP archive into Cartella (created when missing). Entries whose name
-// is absolute or climbs out with ".." refuse the whole archive.
-bool DecomprimiFile(const QString &NomeFileZip, const QString &Cartella);

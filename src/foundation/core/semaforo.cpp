@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QThread>
 
+#include <cerrno>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +27,33 @@ bool attendiSenzaFinestra(TAttesaSemaforo &attesa)
     return false;
 }
 
+// Creates the semaphore file readable and writable by every user of the shared folder, so that
+// whoever comes after a holder that died can open it. The file is made under a private name with
+// its mode set and then linked under the shared one, so it never appears there with less; an
+// existing file is left as it is.
+bool creaFileCondiviso(const QByteArray &nome)
+{
+    QByteArray provvisorio = nome + ".XXXXXX";
+    const int fd = ::mkostemp(provvisorio.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool modo = ::fchmod(fd, 0666) == 0;
+    ::close(fd);
+    bool creato = modo && (::link(provvisorio.constData(), nome.constData()) == 0 || errno == EEXIST);
+    const bool senzaLink = modo && !creato && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS);
+    ::unlink(provvisorio.constData());
+    if (senzaLink) {
+        // a file system without hard links: created in place, its mode set at once
+        const int nuovo = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (nuovo >= 0) {
+            ::fchmod(nuovo, 0666);
+            ::close(nuovo);
+        }
+        creato = nuovo >= 0 || errno == EEXIST;
+    }
+    return creato;
+}
+
 } // namespace
 
 void ImpostaFinestraSemaforo(TFinestraSemaforo finestra)
@@ -37,7 +67,11 @@ bool ApriSemaforo()
     if (s.HandleFile >= 0 || s.NomeFile.isEmpty())
         return false;
     const QByteArray nome = QFile::encodeName(s.NomeFile);
-    const int fd = ::open(nome.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Never created by open(): a file left by a holder that died belongs to another user, and
+    // opening it with O_CREAT is refused in a sticky shared folder even when its mode allows.
+    int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && creaFileCondiviso(nome))
+        fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct flock blocco = {};

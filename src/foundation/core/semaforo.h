@@ -2,7 +2,9 @@
 // The semaphore file with which workstations take turns in changing the shared configuration
 // files. It is held with an open-file-description lock on PrgConf.FileSemaforo.NomeFile: the
 // kernel drops the lock when its holder ends, also by a crash, so a dead holder never blocks the
-// others. The file is removed on an orderly release.
+// others. The file is created readable and writable by every user of the shared folder, so that
+// a file left by a holder that died serves the next user whoever it is; it is removed on an
+// orderly release.
 
 #include <QString>
 

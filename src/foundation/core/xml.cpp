@@ -1,12 +1,16 @@
 #include "foundation/core/xml.h"
 
 #include "foundation/core/eccezioni.h"
+#include "foundation/core/operazionifile.h"
+
+#include <QHash>
 
 #include <QFile>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
+#include <libxml/entities.h>
 #include <libxml/xpathInternals.h>
 
 // Builds nodes of a document; the only code that touches their inside.
@@ -29,6 +33,68 @@ namespace {
 
 // No DTD, no entity substitution, no network; errors are collected instead of printed.
 const int opzioniLettura = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// Characters that the entity references of a document may add to its text, all of them
+// together: entities that expand into entities would otherwise give gigabytes from a few
+// kilobytes when the text is read.
+class TMisuraEntita {
+public:
+    explicit TMisuraEntita(xmlDoc *doc) : m_doc(doc) {}
+
+    // The characters the nodes of the list give, their entities expanded; stops counting past the
+    // limit.
+    qint64 Lista(xmlNode *n)
+    {
+        qint64 totale = 0;
+        for (; n && totale <= LimiteEspansioneEntitaXML; n = n->next)
+            totale += Nodo(n);
+        return totale;
+    }
+    qint64 Espansione() const { return m_espansione; }
+
+private:
+    qint64 Nodo(xmlNode *n)
+    {
+        switch (n->type) {
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+            return n->content ? xmlStrlen(n->content) : 0;
+        case XML_ENTITY_REF_NODE: {
+            const qint64 testo = Entita(xmlGetDocEntity(m_doc, n->name));
+            m_espansione += testo;
+            return testo;
+        }
+        case XML_ELEMENT_NODE: {
+            qint64 totale = Lista(n->children);
+            for (xmlAttr *a = n->properties; a; a = a->next)
+                Lista(a->children);  // read on their own, only their references count
+            return totale;
+        }
+        default:
+            return 0;
+        }
+    }
+
+    // The text of an entity, computed once; an entity that contains itself gives nothing more.
+    qint64 Entita(xmlEntity *e)
+    {
+        if (!e)
+            return 0;
+        const auto trovata = m_misure.constFind(e);
+        if (trovata != m_misure.cend())
+            return *trovata;
+        m_misure.insert(e, 0);
+        const qint64 prima = m_espansione;
+        const qint64 testo = qMin(Lista(e->children), LimiteEspansioneEntitaXML + 1);
+        m_espansione = prima;  // counted where the entity is used, once per use
+        m_misure.insert(e, testo);
+        return testo;
+    }
+
+    xmlDoc *m_doc;
+    QHash<xmlEntity *, qint64> m_misure;
+    qint64 m_espansione = 0;
+};
 
 QString daXml(const xmlChar *testo)
 {
@@ -125,16 +191,34 @@ QString TXMLNodo::Testo() const
     return t;
 }
 
+namespace {
+
+// Parses bytes without touching the network; refuses a document whose entity references would
+// grow its text past the limit.
+TXMLDocumento leggiDocumento(const QByteArray &dati, const char *codifica)
+{
+    std::unique_ptr<xmlParserCtxt, TLiberaContesto> ctx(xmlNewParserCtxt());
+    if (!ctx)
+        throw EEccezione(QStringLiteral("Memoria insufficiente"));
+    xmlDocPtr doc = xmlCtxtReadMemory(ctx.get(), dati.constData(), int(dati.size()), nullptr, codifica, opzioniLettura);
+    if (!doc)
+        throw EEccezione(erroreParser(ctx.get()));
+    TXMLDocumento risultato = documento(doc);
+    TMisuraEntita misura(doc);
+    misura.Lista(doc->children);
+    if (misura.Espansione() > LimiteEspansioneEntitaXML)
+        throw EEccezione(QStringLiteral("Documento XML rifiutato: le entità ne espandono il testo oltre ") +
+                         QString::number(LimiteEspansioneEntitaXML) + QStringLiteral(" caratteri"));
+    return risultato;
+}
+
+} // namespace
+
 TXMLDocumento XMLLoadDocument(const QString &NomeFile)
 {
     try {
-        std::unique_ptr<xmlParserCtxt, TLiberaContesto> ctx(xmlNewParserCtxt());
-        if (!ctx)
-            throw EEccezione(QStringLiteral("Memoria insufficiente"));
-        xmlDocPtr doc = xmlCtxtReadFile(ctx.get(), QFile::encodeName(NomeFile).constData(), nullptr, opzioniLettura);
-        if (!doc)
-            throw EEccezione(erroreParser(ctx.get()));
-        return documento(doc);
+        // Read here, from the file system only: a name such as "http://..." is not an address.
+        return leggiDocumento(LeggiFileRegolare(NomeFile, LunghezzaMassimaDocumentoXML), nullptr);
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("XMLLoadDocument"), QStringLiteral("Nome file: ") + NomeFile);
         return {};
@@ -144,15 +228,8 @@ TXMLDocumento XMLLoadDocument(const QString &NomeFile)
 TXMLDocumento XMLLoadData(const QString &Testo)
 {
     try {
-        std::unique_ptr<xmlParserCtxt, TLiberaContesto> ctx(xmlNewParserCtxt());
-        if (!ctx)
-            throw EEccezione(QStringLiteral("Memoria insufficiente"));
         // The text is already decoded: its bytes are UTF-8 whatever the declaration says.
-        const QByteArray dati = Testo.toUtf8();
-        xmlDocPtr doc = xmlCtxtReadMemory(ctx.get(), dati.constData(), int(dati.size()), nullptr, "UTF-8", opzioniLettura);
-        if (!doc)
-            throw EEccezione(erroreParser(ctx.get()));
-        return documento(doc);
+        return leggiDocumento(Testo.toUtf8(), "UTF-8");
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("XMLLoadData"), QString());
         return {};

@@ -29,6 +29,11 @@ private:
 // A loaded document is its document node: queries start from it.
 using TXMLDocumento = TXMLNodo;
 
+// A document is read from a regular file of at most LunghezzaMassimaDocumentoXML bytes (never
+// from an address) and refused when its entity references would add more than
+// LimiteEspansioneEntitaXML characters to its text.
+inline constexpr qint64 LunghezzaMassimaDocumentoXML = 64 * 1024 * 1024;
+inline constexpr qint64 LimiteEspansioneEntitaXML = 1024 * 1024;
 TXMLDocumento XMLLoadDocument(const QString &NomeFile);
 TXMLDocumento XMLLoadData(const QString &Testo);
 // The first node NodePath selects from Nodo; none when nothing matches.

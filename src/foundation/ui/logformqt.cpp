@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +17,7 @@ TLogFormQt::TLogFormQt(TLogForm &form, QWidget *parent) : QDialog(parent), m_for
     auto *layout = new QVBoxLayout(this);
     for (int i = 0; i < 5; ++i) {
         m_label[i] = new QLabel;
+        m_label[i]->setTextFormat(Qt::PlainText);  // texts are shown as written, "&" and "<" too
         layout->addWidget(m_label[i]);
         if (i == 1 || i == 3) {
             QProgressBar *&barra = m_barre[i / 2];
@@ -68,8 +70,16 @@ void TLogFormQt::aggiorna()
         m_barre[i]->setVisible(m_form.Meter[i] != 0);
         m_barre[i]->setValue(m_form.Meter[i]);
     }
-    while (m_righeMostrate < m_form.Log.size())
-        m_log->append(m_form.Log[m_righeMostrate++].toHtmlEscaped());
+    // Lines go in as plain text: append() would read "&amp;" or "<b>" as markup.
+    QTextCursor cursore(m_log->document());
+    cursore.movePosition(QTextCursor::End);
+    while (m_righeMostrate < m_form.Log.size()) {
+        if (!m_log->document()->isEmpty())
+            cursore.insertBlock();
+        cursore.insertText(m_form.Log[m_righeMostrate++]);
+    }
+    if (m_righeMostrate > 0)
+        m_log->ensureCursorVisible();
     if (isVisible())
         repaint();
 }
