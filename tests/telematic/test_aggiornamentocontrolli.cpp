@@ -273,6 +273,32 @@ TEST_F(DbAggiornamentoControlli, AggiornamentoScaricaERegistraLeImpronte)
                                                      QStringLiteral("IVA25||"), QStringLiteral("ENC25||")}));
 }
 
+TEST_F(DbAggiornamentoControlli, UnTrasferimentoInterrottoNonLasciaArchivi)
+{
+    // the connection drops half way through an archive; the user goes on with the others
+    Controlli = {controllo("RPF25", "Redditi PF"), controllo("IVA25", "IVA")};
+    Indice.clear();
+    pubblicaElenchi();
+    server.Pubblica("/jar/controlli_rpf25.jar", Archivi.value("controlli_rpf25.jar"), 100000);
+    TFinestraAperta f;
+    f.stato.LoadInfo();
+    host.Rispondi(0);  // the download's own message
+    host.Rispondi(100);  // "Continuare con l'operazione": Si
+    f.stato.AggiornaControlliTelematici();
+    const QStringList testi = host.Testi();
+    ASSERT_EQ(testi.size(), 3);
+    EXPECT_TRUE(testi[0].startsWith(QStringLiteral("Impossibile leggere dal sito web"))) << testi[0].toStdString();
+    EXPECT_EQ(testi[1], QStringLiteral("Impossibile effettuare il download del file:\r\n") + server.Url("/jar/controlli_rpf25.jar") +
+                            QStringLiteral("\r\nContinuare con l'operazione"));
+    EXPECT_EQ(testi[2], QStringLiteral("Aggiornamento controlli telematici completato"));
+    EXPECT_FALSE(QFile::exists(Cartella + QStringLiteral("controlli_rpf25.jar")));
+    EXPECT_EQ(righe(f.stato), QStringList({QStringLiteral("RPF25|Si|Download non disponibile: riprovare più tardi controlli_rpf25.jar"),
+                                           QStringLiteral("IVA25||Download completato controlli_iva25.jar")}));
+    // the row is there, but without an archive it stays to update and is not run
+    f.stato.LoadInfo();
+    EXPECT_EQ(righe(f.stato).value(0), QStringLiteral("RPF25|Si|"));
+}
+
 TEST_F(DbAggiornamentoControlli, ElenchiIrraggiungibiliORifiutati)
 {
     // an error page instead of the list
