@@ -24,11 +24,23 @@
 #include "foundation/ui/finestreqt.h"
 #include "foundation/ui/seminuseform.h"
 #include "print/ui/finestrestampa.h"
+#include "telematic/core/aggiornamentocontrolli.h"
+#include "telematic/ui/finestretelematico.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
+
+namespace {
+
+// The start-up steps of the subsystems built above the shell.
+class TServiziAvvioProgramma : public TServiziAvvioStandard {
+public:
+    void CheckAggiornamentoControlliTelematici() override { ::CheckAggiornamentoControlliTelematici(); }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -74,9 +86,10 @@ int main(int argc, char *argv[])
     InstallaFinestraInfoSocieta();
     InstallaRibbonEdizione();
     InstallaServiziScambio();
+    InstallaFinestreTelematico();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
-    TServiziAvvioStandard servizi;
+    TServiziAvvioProgramma servizi;
     CanaleFamiglia().OnPrimoPiano = [&shell] { shell.PortaInPrimoPiano(); };
     CanaleFamiglia().OnMinimizza = [&shell] { shell.Minimizza(); };
     ImpostaAmbienteAvvio(&servizi, &shell, QApplication::arguments().mid(1));

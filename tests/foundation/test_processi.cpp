@@ -109,6 +109,37 @@ TEST(Processi, AttesaConTempoScadutoLasciaIlProgrammaInEsecuzione)
                                               QStringLiteral(" a b\r\nProgramma non trovato"));
 }
 
+TEST(Processi, EsecuzioneConLimiteEViaDUscita)
+{
+    TProgrammiFinti finti;
+    QTemporaryDir conSpazi(QDir::tempPath() + QStringLiteral("/con spazi XXXXXX"));
+    const QString pidFile = conSpazi.filePath(QStringLiteral("pid file"));
+    const QString dorme = finti.Script(QStringLiteral("dorme2"), QStringLiteral("#!/bin/sh\npwd > \"$1.dir\"\necho $$ > \"$1\"\nexec sleep 30\n"));
+    const auto vivo = [&] { return ::kill(pid_t(leggi(pidFile).toInt()), 0) == 0; };
+
+    // the time limit ends it, and nothing of it is left running
+    TEsitoProgramma esito = EseguiProgrammaConLimite(dorme, {pidFile}, conSpazi.path(), 300);
+    EXPECT_EQ(esito.Fine, TFineProgramma::TempoScaduto);
+    EXPECT_EQ(leggi(pidFile + QStringLiteral(".dir")), conSpazi.path());  // one argument, its own folder
+    EXPECT_FALSE(vivo());
+
+    // the way out: asked after it started
+    int domande = 0;
+    esito = EseguiProgrammaConLimite(dorme, {pidFile}, {}, -1, [&] { return ++domande < 3; });
+    EXPECT_EQ(esito.Fine, TFineProgramma::Interrotto);
+    EXPECT_EQ(domande, 3);
+    EXPECT_FALSE(vivo());
+
+    const QString esce = finti.Script(QStringLiteral("esce2"), QStringLiteral("#!/bin/sh\nexit \"$1\"\n"));
+    esito = EseguiProgrammaConLimite(esce, {QStringLiteral("5")}, {}, -1);
+    EXPECT_EQ(esito.Fine, TFineProgramma::Terminato);
+    EXPECT_EQ(esito.CodiceUscita, 5);
+
+    esito = EseguiProgrammaConLimite(finti.cartella.filePath(QStringLiteral("manca")), {}, {}, -1);
+    EXPECT_EQ(esito.Fine, TFineProgramma::NonAvviato);
+    EXPECT_EQ(esito.Errore, QStringLiteral("No such file or directory"));
+}
+
 TEST(Processi, DocumentiApertiEStampatiDalDesktop)
 {
     TMessaggiScriptati host;

@@ -36,6 +36,7 @@ struct TRichiesta {
     int attesaMs = attesaPredefinitaMs;
     bool soloIntestazioni = false;  // stop as soon as the reply's headers have arrived
     bool qualsiasiRisposta = false;  // any answer of the server counts, an error status or a redirection too
+    bool stessaOrigine = false;     // follow a redirection only to the same scheme, host and port
     // Called once when the server answered with success, with the announced length (0: none).
     std::function<bool(qint64 lunghezza)> aperta;
     // Called for every block; false stops the transfer.
@@ -62,6 +63,8 @@ TRisultato esegui(const TRichiesta &r)
     richiesta.setTransferTimeout(r.attesaMs > 0 ? r.attesaMs : attesaPredefinitaMs);
     if (r.qualsiasiRisposta)
         richiesta.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (r.stessaOrigine)
+        richiesta.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
     QNetworkReply *risposta = rete.get(richiesta);
     QEventLoop ciclo;
@@ -129,7 +132,8 @@ const QString CRLF = QStringLiteral("\r\n");
 
 // Downloads into NomeFile, written only when the whole transfer succeeded; raises when the file
 // cannot be written.
-TRisultato scaricaFile(const QString &url, const QString &nomeFile, const TDownloadCallBack &callback, int attesaMs)
+TRisultato scaricaFile(const QString &url, const QString &nomeFile, const TDownloadCallBack &callback, int attesaMs,
+                      bool stessaOrigine)
 {
     QSaveFile file(nomeFile);
     qint64 letti = 0, totale = 0;
@@ -138,6 +142,7 @@ TRisultato scaricaFile(const QString &url, const QString &nomeFile, const TDownl
     r.url = url;
     r.agente = agenteEseguibile();
     r.attesaMs = attesaMs;
+    r.stessaOrigine = stessaOrigine;
     r.aperta = [&](qint64 lunghezza) {
         totale = lunghezza;
         if (!file.open(QIODevice::WriteOnly))
@@ -201,7 +206,7 @@ bool VerificaConnessioneInternet(const QString &URL)
     return esegui(r).esito == TEsito::Completato;
 }
 
-void HTTPReadString(const QString &URL, int TimeOut, QString &Testo)
+void HTTPReadString(const QString &URL, int TimeOut, QString &Testo, bool StessaOrigine)
 {
     Testo.clear();
     if (URL.isEmpty())
@@ -212,7 +217,8 @@ void HTTPReadString(const QString &URL, int TimeOut, QString &Testo)
                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
                                  QStringLiteral(".txt");
         if (PrgConf.Dirs.Temp.isEmpty() ||
-            scaricaFile(URL, nomeFile, {}, TimeOut > 0 ? TimeOut : attesaPredefinitaMs).esito != TEsito::Completato)
+            scaricaFile(URL, nomeFile, {}, TimeOut > 0 ? TimeOut : attesaPredefinitaMs, StessaOrigine).esito !=
+                TEsito::Completato)
             return;
         ReadTextFile(nomeFile, Testo);
         QFile::remove(nomeFile);
@@ -245,20 +251,22 @@ bool DownloadURL(const QString &URL, QString &Testo)
     return raggiunto;
 }
 
-qint64 GetDimensioneFileURL(const QString &URL)
+qint64 GetDimensioneFileURL(const QString &URL, bool StessaOrigine)
 {
     TRichiesta r;
     r.url = URL;
+    r.stessaOrigine = StessaOrigine;
     r.agente = agenteEseguibile();
     r.soloIntestazioni = true;
     const TRisultato ris = esegui(r);
     return ris.esito == TEsito::Completato ? ris.lunghezza : 0;
 }
 
-bool GetInetFileURL(const QString &URL, const QString &NomeFile, const TDownloadCallBack &Callback, const QStringList &Righe)
+bool GetInetFileURL(const QString &URL, const QString &NomeFile, const TDownloadCallBack &Callback, const QStringList &Righe,
+                    bool StessaOrigine)
 {
     try {
-        const TRisultato ris = scaricaFile(URL, NomeFile, Callback, attesaPredefinitaMs);
+        const TRisultato ris = scaricaFile(URL, NomeFile, Callback, attesaPredefinitaMs, StessaOrigine);
         QString testo;
         switch (ris.esito) {
         case TEsito::Completato: return true;

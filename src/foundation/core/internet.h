@@ -24,16 +24,18 @@ QUrl IndirizzoWebConfigurato(const QString &Testo);
 // True when the address answers (an empty address tests a well-known public site).
 bool VerificaConnessioneInternet(const QString &URL = {});
 // The text at the address (empty on failure); TimeOut in milliseconds when above 0.
-void HTTPReadString(const QString &URL, int TimeOut, QString &Testo);
+// StessaOrigine (here and below): a redirection is followed only to the same scheme, host and port,
+// for addresses that were checked against a list of allowed hosts.
+void HTTPReadString(const QString &URL, int TimeOut, QString &Testo, bool StessaOrigine = false);
 // The text at the address; true when the address was reached.
 bool DownloadURL(const QString &URL, QString &Testo);
 // The size the server announces for the address, 0 when none.
-qint64 GetDimensioneFileURL(const QString &URL);
+qint64 GetDimensioneFileURL(const QString &URL, bool StessaOrigine = false);
 // Downloads the address into NomeFile; true only when the whole file was written. After an error
 // (shown with Righe) or a stop from the callback no file is left, and an existing NomeFile stays
 // as it was.
 bool GetInetFileURL(const QString &URL, const QString &NomeFile, const TDownloadCallBack &Callback,
-                    const QStringList &Righe);
+                    const QStringList &Righe, bool StessaOrigine = false);
 // The text after the last "/" (the whole text when there is none).
 QString GetNomeFileDaURL(const QString &URL);
 // Updates reference tables from the internet: nothing to update in this edition.

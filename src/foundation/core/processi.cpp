@@ -202,6 +202,44 @@ int EseguiProgrammaDesktop(const QString &Programma, const QStringList &Argoment
     return 0;
 }
 
+TEsitoProgramma EseguiProgrammaConLimite(const QString &Programma, const QStringList &Argomenti, const QString &Cartella,
+                                         int AttesaMs, const std::function<bool()> &Continua)
+{
+    TEsitoProgramma esito;
+    int errore = 0;
+    const pid_t pid = avvia(Programma, Argomenti, Cartella, errore);
+    if (pid < 0) {
+        esito.Errore = testoErrno(errore);
+        return esito;
+    }
+    QElapsedTimer trascorso;
+    trascorso.start();
+    for (;;) {
+        int uscita = 0;
+        const TFineAttesa fine = attendi(pid, 20, uscita, errore);
+        if (fine != TFineAttesa::TempoScaduto) {
+            // A wait that failed has lost the child: it counts as ended by a signal.
+            esito.Fine = TFineProgramma::Terminato;
+            esito.CodiceUscita = fine == TFineAttesa::Terminato ? uscita : 128 + SIGKILL;
+            return esito;
+        }
+        if (AttesaMs >= 0 && trascorso.elapsed() >= AttesaMs)
+            esito.Fine = TFineProgramma::TempoScaduto;
+        else if (Continua && !Continua())
+            esito.Fine = TFineProgramma::Interrotto;
+        else
+            continue;
+        // Ended here, and reaped, so nothing of it is left behind.
+        ::kill(pid, SIGTERM);
+        if (attendi(pid, 2000, uscita, errore) != TFineAttesa::Terminato) {
+            ::kill(pid, SIGKILL);
+            attendi(pid, -1, uscita, errore);
+        }
+        esito.CodiceUscita = uscita;
+        return esito;
+    }
+}
+
 QString TestoErroreShell(int Codice, const QString &NomeFile)
 {
     switch (Codice) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Window states of the original; the desktop decides how a window is shown here.
 enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3, SW_SHOW = 5 };
 // The "wait without limit" of EseguiProgrammaEAttendi.
@@ -39,6 +41,20 @@ bool EseguiProgrammaEAttendi(const QString &NomeFile, const QString &Parametri, 
 // Opens NomeFile as RunShellExecute does and waits for the program to end (for a document, for
 // the desktop's opener, which may hand it to a program that is already running).
 bool EseguiShellEAttendi(const QString &NomeFile, const QString &Parametri, int ShowCmd);
+
+// How a program run by EseguiProgrammaConLimite ended.
+enum class TFineProgramma { Terminato, NonAvviato, TempoScaduto, Interrotto };
+struct TEsitoProgramma {
+    TFineProgramma Fine = TFineProgramma::NonAvviato;
+    int CodiceUscita = 0;  // the exit code; 128 + the signal for a program ended by a signal
+    QString Errore;        // the system's text when it could not be started
+};
+// Starts Programma with Argomenti (each one argument, no shell) in Cartella (empty: the current
+// folder) and waits for its end, at most AttesaMs (-1: no limit), asking Continua (when given)
+// every few milliseconds: false stops it. A program stopped or out of time is ended (SIGTERM,
+// then SIGKILL) before the answer. Nothing is shown; Continua may process pending events.
+TEsitoProgramma EseguiProgrammaConLimite(const QString &Programma, const QStringList &Argomenti, const QString &Cartella,
+                                         int AttesaMs, const std::function<bool()> &Continua = {});
 
 // Runs a program of the desktop (xdg-open, lp, xdg-email): its exit code; 0 when it is still
 // running after AttesaMs (it has handed over to the program it started, which keeps running); -1

@@ -1,0 +1,64 @@
+#include "telematic/core/statoinvii.h"
+
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/registro.h"
+#include "telematic/core/finestretelematico.h"
+#include "telematic/core/ricevute.h"
+
+#include <QDir>
+
+QString CartellaRicevuteInvii()
+{
+    QString cartella = ReadRegString(rrMacchina, QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\STelematico"),
+                                     QStringLiteral("path"), QString());
+    if (cartella.isEmpty())
+        return {};
+    if (!cartella.endsWith(QLatin1Char('/')))
+        cartella += QLatin1Char('/');
+    return cartella + QStringLiteral("documenti/ricevute/");
+}
+
+QList<TRigaStatoInvii> LeggiStatoInvii(const QString &Cartella)
+{
+    QList<TRigaStatoInvii> righe;
+    if (Cartella.isEmpty())
+        return righe;
+    try {
+        const QDir dir(Cartella);
+        for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.rel")}, QDir::Files, QDir::Name)) {
+            TRigaStatoInvii r;
+            r.NomeFile = file.fileName().toUpper();
+            r.Percorso = file.absoluteFilePath();
+            LeggiEsitoRicevuta(r.Percorso, r.DataOra, r.Esito);
+            r.CodiceFornitura = LeggiCodiceFornituraRicevuta(r.Percorso);
+            righe << r;
+        }
+    } catch (...) {
+        ViewEccezione(QStringLiteral("Stato invii"), {QStringLiteral("Cartella: ") + Cartella});
+    }
+    return righe;
+}
+
+QList<TRigaDettaglioRicevuta> LeggiDettaglioRicevuta(const QString &NomeFile)
+{
+    QList<TRigaDettaglioRicevuta> righe;
+    try {
+        for (const TDichiarazioneRicevuta &d : LeggiDichiarazioniRicevuta(NomeFile))
+            righe << TRigaDettaglioRicevuta{d.CodiceFiscale, d.Nominativo, StatoDichiarazioneRicevuta(d.Esito)};
+    } catch (...) {
+        ViewEccezione(QStringLiteral("Dettaglio ricevute"), {QStringLiteral("Nome file: ") + NomeFile});
+    }
+    return righe;
+}
+
+void OpenFormInvii()
+{
+    if (FinestreTelematico().FormInvii)
+        FinestreTelematico().FormInvii(CartellaRicevuteInvii());
+}
+
+void OpenFormDettaglioRicevute(const QString &NomeFile)
+{
+    if (FinestreTelematico().FormDettaglioRicevute)
+        FinestreTelematico().FormDettaglioRicevute(NomeFile);
+}

@@ -1,0 +1,81 @@
+#include "telematic/ui/finestretelematico.h"
+
+#include "app/core/servizitelematico.h"
+#include "foundation/core/messaggi.h"
+#include "foundation/core/prgconf.h"
+#include "telematic/core/aggiornamentocontrolli.h"
+#include "telematic/core/desktoptelematico.h"
+#include "telematic/core/finestretelematico.h"
+#include "telematic/core/statoinvii.h"
+#include "telematic/ui/aggctrltelemform.h"
+#include "telematic/ui/forminvii.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A small window over the application while another program runs; "Interrompi" asks to stop it.
+class TAttesaInterrompibileQt : public TAttesaInterrompibile {
+public:
+    explicit TAttesaInterrompibileQt(const QString &testo)
+    {
+        m_form.setObjectName(QStringLiteral("AttesaInterrompibile"));
+        m_form.setWindowTitle(QStringLiteral("Attenzione"));
+        m_form.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        m_form.setWindowFlag(Qt::WindowCloseButtonHint, false);
+        m_form.setWindowModality(Qt::ApplicationModal);
+        auto *layout = new QVBoxLayout(&m_form);
+        layout->addWidget(new QLabel(testo));
+        auto *bottone = new QPushButton(QStringLiteral("Interrompi"));
+        bottone->setObjectName(QStringLiteral("ButtonInterrompi"));
+        layout->addWidget(bottone, 0, Qt::AlignCenter);
+        QObject::connect(bottone, &QPushButton::clicked, &m_form, [this] {
+            m_interrotto = m_interrotto ||
+                           ViewQueryMessaggioStd(QStringLiteral("Interrompere l'operazione corrente?"), QString(), tmConferma,
+                                                 {tbSi, tbNo}, tbNo) == mrYes;
+        });
+        m_form.show();
+        QApplication::processEvents();
+    }
+    bool Interrotto() override
+    {
+        QApplication::processEvents();
+        return m_interrotto;
+    }
+
+private:
+    QDialog m_form;
+    bool m_interrotto = false;
+};
+
+} // namespace
+
+void InstallaFinestreTelematico()
+{
+    TFinestreTelematico f;
+    f.FormInvii = [](const QString &cartella) {
+        TFormInvii form(cartella, QApplication::activeWindow());
+        form.exec();
+    };
+    f.FormDettaglioRicevute = [](const QString &nomeFile) {
+        TFormDettaglioRicevute form(nomeFile, QApplication::activeWindow());
+        form.exec();
+    };
+    f.AggCtrlTelemForm = [](TAggCtrlTelem &stato) {
+        TAggCtrlTelemForm form(stato, QApplication::activeWindow());
+        form.exec();
+    };
+    f.AttesaInterrompibile = [](const QString &testo) -> std::unique_ptr<TAttesaInterrompibile> {
+        return std::make_unique<TAttesaInterrompibileQt>(testo);
+    };
+    ImpostaFinestreTelematico(std::move(f));
+    // The commands of the "Telematico" tab that these tools answer.
+    auto &servizi = ServiziTelematico();
+    servizi.OpenFormInvii = [] { ::OpenFormInvii(); };
+    servizi.OpenAggiornamentoControlliTelematiciForm = [] { ::OpenAggiornamentoControlliTelematiciForm(); };
+    servizi.AvviaDesktopTelematico = [] { ::AvviaDesktopTelematico(); };
+}
