@@ -20,6 +20,7 @@
 #include "foundation/ui/finestreqt.h"
 #include "foundation/ui/seminuseform.h"
 #include "print/ui/finestrestampa.h"
+#include "telematic/ui/finestretelematico.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     InstallaFinestraCambiaDatabase();
     InstallaComandiStrumenti();
     InstallaFinestreStampa();
+    InstallaFinestreTelematico();
     InstallaFinestreAccounts();
     InstallaFinestreCalcolatrice();
     InstallaFinestraInfoSocieta();
