@@ -104,3 +104,14 @@ TEST_F(DbAnagraficaCentrale, AvvisoERecordCondiviso)
     EXPECT_FALSE(GetAnagraficaUnica(QString()).Trovata);
     EXPECT_EQ(host.Mostrati.size(), 1);
 }
+
+// Without the other-data table the card is read all the same and nothing is reported.
+TEST_F(DbAnagraficaCentrale, SenzaTabellaAltriDati)
+{
+    ASSERT_TRUE(EliminaTabella(NomeTabellaDaIdRes(500)));
+    const TSchedaAnagrafica scheda = GetAnagraficaUnica(CfSocieta);
+    EXPECT_TRUE(scheda.Trovata);
+    EXPECT_EQ(scheda.Dati.Comune_sede_Legale, QStringLiteral("MILANO"));
+    EXPECT_TRUE(scheda.Dati.Cod_natura_giuridica.isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

@@ -83,10 +83,11 @@ constexpr std::array<TColonnaCampo, 15> ColonneAltriDati = {{
 }};
 
 // The rows of a registry table for the code; nullptr when the query failed (reported by it).
-TUniQuery *righeDelCodice(int IdRes, const QString &CodiceFiscale)
+TUniQuery *righeDelCodice(int IdRes, const QString &CodiceFiscale, bool MostraErrore = true)
 {
     return EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(IdRes)) +
-                       SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, CodiceFiscale)));
+                           SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, CodiceFiscale)),
+                       false, QString(), MostraErrore);
 }
 
 // A column of the current row as text; a missing column or a NULL gives the empty text.
@@ -186,9 +187,13 @@ TSchedaAnagrafica GetAnagraficaUnica(const QString &CodiceFiscale)
         ChiudiQuery(q);
         if (!scheda.Trovata)
             avvisaSchedaMancante(CodiceFiscale);
+        // A missing other-data table is no error: the query is tried quietly, and only when it
+        // fails on a table that exists is it run again to show the failure.
         const QString altriDati = NomeTabellaDaIdRes(500, false);
-        if (!altriDati.isEmpty() && EsisteTabella(altriDati, false)) {
-            q = righeDelCodice(500, CodiceFiscale);
+        if (!altriDati.isEmpty()) {
+            q = righeDelCodice(500, CodiceFiscale, false);
+            if (!q && EsisteTabella(altriDati, false))
+                q = righeDelCodice(500, CodiceFiscale, true);
             if (q && !q->IsEmpty()) {
                 q->First();
                 leggiAltriDati(scheda.Dati, *q);
