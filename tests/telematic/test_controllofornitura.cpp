@@ -1,5 +1,7 @@
 #include "archiviotelematico.h"
 #include "database/core/filestore.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/globali.h"
 #include "telematic/core/controllofornitura.h"
 
 namespace {
@@ -121,4 +123,27 @@ TEST(ControlloFornitura, RiconosceIDifetti)
         EXPECT_TRUE(std::any_of(esito.Errori.cbegin(), esito.Errori.cend(), [&c](const QString &e) { return e.contains(c.Errore); }))
             << esito.Errori.join(u'\n').toStdString();
     }
+}
+
+// A map missing from the file store leaves the section out with the failure reported; a missing
+// one-line map ends the program.
+TEST_F(DbControlloFornitura, MappaMancante)
+{
+    TAmbienteTelematico ambiente(CfSocieta);
+    MakeKQW_2025 t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
+    EXPECT_FALSE(t.Crea_Dettaglio(QStringLiteral("KQW-2025-xx"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0));
+    EXPECT_TRUE(t.RighePendenti().empty());
+    const QString testi = host.Testi().join(u'|');
+    EXPECT_TRUE(testi.contains(QStringLiteral("File KQW-2025-xx.DEF non trovato"))) << testi.toStdString();
+    EXPECT_TRUE(testi.contains(QStringLiteral("Impossibile aprire il file "))) << testi.toStdString();
+
+    host.Mostrati.clear();
+    bool terminato = false;
+    ImpostaAzioneTerminazione([&] { terminato = true; });
+    EXPECT_THROW(t.Crea_Dett_Elem(ambiente.Percorso(QStringLiteral("manca.DEF")), NomeTabellaDaIdRes(24), 9, 10, 1), EAbort);
+    EXPECT_TRUE(terminato);
+    EXPECT_EQ(host.Testi().value(0), QStringLiteral("File di configurazione Telematico non trovato: ") +
+                                         ambiente.Percorso(QStringLiteral("manca.DEF")));
+    ApplicazioneTerminata = false;
+    ImpostaAzioneTerminazione({});
 }

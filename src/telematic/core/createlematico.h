@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -134,6 +135,10 @@ private:
     };
     [[noreturn]] void erroreScrittura(const QString &Messaggio);
     const QList<TRigaMappa> &mappa(const QString &Percorso);
+    // Reads the map, selects the rows of the condition and hands both to Scrivi; failures are
+    // reported as "createlematicodafile".
+    bool scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,
+                       const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi);
     void scriviTesto(const QString &Modulo, const QString &Id, const QString &Valore, const QString &Formato);
     void scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, const QString &Modulo, const QString &Codice);
     void copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci);

@@ -184,26 +184,16 @@ void TCreaTelematico::scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, 
     scriviTesto(Modulo, Codice, valoreColonna(Righe, Linea.Colonna), Linea.Formato);
 }
 
-bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString &NomeFilediLavoro,
-                                     const QString &Num_MODELLO, int Elemento)
+bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,
+                                    const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi)
 {
-    const QString percorso = PrgConf.Dirs.Temp + NomeDelDrive + QStringLiteral(".DEF");
     TUniQuery *q = nullptr;
     try {
-        if (!QFile::exists(percorso) && !FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso))
-            throw EOSError(QStringLiteral("File non trovato: ") + percorso);
-        const QList<TRigaMappa> &linee = mappa(percorso);
-        QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, PrgConf.CurrDich.CodFiscEsteso);
-        if (Elemento != 0)
-            condizione += SQLAnd(SQLCondizioneIntero(QStringLiteral("key2"), osUguale, Elemento));
-        q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeFilediLavoro) + SQLWhere(condizione));
+        const QList<TRigaMappa> &linee = mappa(Percorso);
+        q = EseguiQuery(SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(Condizione));
         if (!q)
             return false;
-        if (!q->IsEmpty()) {
-            q->First();
-            for (const TRigaMappa &linea : linee)
-                scriviRigaMappa(q, linea, Num_MODELLO, linea.Codice);
-        }
+        Scrivi(q, linee);
         ChiudiQuery(q);
         return true;
     } catch (const EAbort &) {
@@ -211,10 +201,29 @@ bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString 
         throw;
     } catch (...) {
         ViewEccezione(QStringLiteral("createlematicodafile"),
-                      {QStringLiteral("Nome file: ") + percorso, QStringLiteral("Nome tabella: ") + NomeFilediLavoro});
+                      {QStringLiteral("Nome file: ") + Percorso, QStringLiteral("Nome tabella: ") + Tabella});
         ChiudiQuery(q);
         return false;
     }
+}
+
+bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString &NomeFilediLavoro,
+                                     const QString &Num_MODELLO, int Elemento)
+{
+    const QString percorso = PrgConf.Dirs.Temp + NomeDelDrive + QStringLiteral(".DEF");
+    // A map the file store does not hold either is reported there, and then as a map not read.
+    if (!QFile::exists(percorso))
+        FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
+    QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, PrgConf.CurrDich.CodFiscEsteso);
+    if (Elemento != 0)
+        condizione += SQLAnd(SQLCondizioneIntero(QStringLiteral("key2"), osUguale, Elemento));
+    return scriviDaMappa(percorso, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
+        if (Righe->IsEmpty())
+            return;
+        Righe->First();
+        for (const TRigaMappa &linea : Linee)
+            scriviRigaMappa(Righe, linea, Num_MODELLO, linea.Codice);
+    });
 }
 
 bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString &NomeFilediLavoro, int Max_MODELLO,
@@ -225,45 +234,28 @@ bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString 
         TerminaApplicazione(false, QString());
         throw EAbort();
     }
-    TUniQuery *q = nullptr;
-    try {
-        const QList<TRigaMappa> &linee = mappa(NomeDelDrive);
-        q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeFilediLavoro) +
-                        SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, PrgConf.CurrDich.CodFiscEsteso)));
-        if (!q)
-            return false;
+    const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, PrgConf.CurrDich.CodFiscEsteso);
+    return scriviDaMappa(NomeDelDrive, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
         // Elements in their order, whatever order the server returned them in.
-        QList<std::pair<double, int>> righe;
-        const int key2 = q->FindField(QStringLiteral("key2"));
-        int n = 0;
-        for (q->First(); !q->Eof(); q->Next())
-            righe.append({key2 < 0 ? 0.0 : q->Valore(key2).toDouble(), ++n});
-        std::stable_sort(righe.begin(), righe.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QList<std::pair<double, int>> ordine;
+        const int key2 = Righe->FindField(QStringLiteral("key2"));
+        for (Righe->First(); !Righe->Eof(); Righe->Next())
+            ordine.append({key2 < 0 ? 0.0 : Righe->Valore(key2).toDouble(), Righe->RecNo()});
+        std::stable_sort(ordine.begin(), ordine.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         int modulo = 1, contatore = 0;
-        for (const auto &[chiave, numeroRiga] : righe) {
-            Q_UNUSED(chiave);
+        for (const auto &elemento : ordine) {
             if (contatore == Max_MODELLO) {
                 ++modulo;
                 contatore = 0;
             }
             ++contatore;
-            q->First();
-            q->MoveBy(numeroRiga - 1);
+            Righe->First();
+            Righe->MoveBy(elemento.second - 1);
             const QString rigo = AddZeri(Riga_Start + contatore - 1, 3);
-            for (const TRigaMappa &linea : linee)
-                scriviRigaMappa(q, linea, AddZeri(modulo, 3), linea.Codice.left(2) + rigo + linea.Codice.mid(5));
+            for (const TRigaMappa &linea : Linee)
+                scriviRigaMappa(Righe, linea, AddZeri(modulo, 3), linea.Codice.left(2) + rigo + linea.Codice.mid(5));
         }
-        ChiudiQuery(q);
-        return true;
-    } catch (const EAbort &) {
-        ChiudiQuery(q);
-        throw;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("createlematicodafile"),
-                      {QStringLiteral("Nome file: ") + NomeDelDrive, QStringLiteral("Nome tabella: ") + NomeFilediLavoro});
-        ChiudiQuery(q);
-        return false;
-    }
+    });
 }
 
 void TCreaTelematico::ScrivoGenerico()
