@@ -134,7 +134,8 @@ private:
         int Colonna = 0;
     };
     [[noreturn]] void erroreScrittura(const QString &Messaggio);
-    const QList<TRigaMappa> &mappa(const QString &Percorso);
+    // The lines of a map, read once per run.
+    QList<TRigaMappa> mappa(const QString &Percorso);
     // Reads the map, selects the rows of the condition and hands both to Scrivi; failures are
     // reported as "createlematicodafile".
     bool scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,

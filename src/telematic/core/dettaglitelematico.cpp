@@ -149,7 +149,7 @@ void TCreaTelematico::scriviTesto(const QString &Modulo, const QString &Id, cons
         Scrividettaglio(Modulo, Id, Valore.mid(i, LunghezzaValore - 1), Formato, true);
 }
 
-const QList<TCreaTelematico::TRigaMappa> &TCreaTelematico::mappa(const QString &Percorso)
+QList<TCreaTelematico::TRigaMappa> TCreaTelematico::mappa(const QString &Percorso)
 {
     if (const auto it = m_mappe.constFind(Percorso); it != m_mappe.cend())
         return *it;
@@ -175,7 +175,8 @@ const QList<TCreaTelematico::TRigaMappa> &TCreaTelematico::mappa(const QString &
         r.Parametri = Riga;
         righe << r;
     }
-    return *m_mappe.insert(Percorso, righe);
+    m_mappe.insert(Percorso, righe);
+    return righe;
 }
 
 void TCreaTelematico::scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, const QString &Modulo, const QString &Codice)
@@ -189,7 +190,7 @@ bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabe
 {
     TUniQuery *q = nullptr;
     try {
-        const QList<TRigaMappa> &linee = mappa(Percorso);
+        const QList<TRigaMappa> linee = mappa(Percorso);
         q = EseguiQuery(SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(Condizione));
         if (!q)
             return false;

@@ -122,6 +122,12 @@ void ImpostaIdProduttoreSoftware(const QString &Codice)
     produttoreImpostato() = Codice;
 }
 
+MakeKQW_2025::MakeKQW_2025(const QString &NomeRisultato, const QString &NomeFile, bool CancelloRisultato,
+                           TargetTelematico ATarget)
+    : TCreaTelematico(NomeRisultato, NomeFile, CancelloRisultato, ATarget), m_produttore(IdProduttoreSoftware())
+{
+}
+
 void MakeKQW_2025::AzzeraRecordB()
 {
     for (const auto &[posizione, lunghezza] : {std::pair{693, 8}, {709, 8}, {717, 8}, {729, 11}, {1448, 8}, {1456, 11},
@@ -150,7 +156,7 @@ bool MakeKQW_2025::ScrivoRecordB()
         ScrivoBufferN(18, 8, QStringLiteral("1"));
         ScrivoBufferN(26, 3, QStringLiteral("1"));
         ScrivoBufferA(54, 20, VersioneTelematico());
-        ScrivoBufferA(74, 16, IdProduttoreSoftware());
+        ScrivoBufferA(74, 16, m_produttore);
         if (dichiarante.Trovata) {
             const TAUdati &d = dichiarante.Dati;
             ScrivoBufferA(151, 60, d.Cognome_denominazione);
@@ -218,5 +224,5 @@ void MakeKQW_2025::ScrivoGenerico_Posizionale(const QString &N_Quadro)
     ScrivoBufferN(18, 8, N_Quadro);
     ScrivoBufferN(26, 3, QStringLiteral("???"));
     ScrivoBufferA(54, 20, VersioneTelematico());
-    ScrivoBufferA(74, 16, IdProduttoreSoftware());
+    ScrivoBufferA(74, 16, m_produttore);
 }

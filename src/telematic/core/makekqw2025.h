@@ -40,7 +40,8 @@ void ImpostaIdProduttoreSoftware(const QString &Codice);
 
 class MakeKQW_2025 : public TCreaTelematico {
 public:
-    using TCreaTelematico::TCreaTelematico;
+    // As TCreaTelematico; the producer's tax code is read once for the run.
+    MakeKQW_2025(const QString &NomeRisultato, const QString &NomeFile, bool CancelloRisultato, TargetTelematico ATarget);
 
     // Zeros in the date and number fields of record B that stay zero when their source is empty.
     void AzzeraRecordB();
@@ -51,4 +52,7 @@ public:
     void ScrivoGenerico_Posizionale(const QString &N_Quadro) override;
 
     bool E_Unico = false;
+
+private:
+    QString m_produttore;
 };

@@ -171,9 +171,8 @@ void TRegTelForm::aggiornaStato()
 
 void TRegTelForm::Comando(int id)
 {
-    // An edit in progress is posted first.
-    if (QWidget *editor = m_griglia->indexWidget(m_griglia->currentIndex()))
-        editor->clearFocus();
+    // An edit in progress is posted first: leaving its cell commits it.
+    m_griglia->setCurrentIndex(QModelIndex());
     m_griglia->setFocus();
     switch (id) {
     case cmSelezionaTutti:
