@@ -1,55 +1,71 @@
 #pragma once
-// A test archive on the backend of the run with the installation's definition set loaded and the
-// controls table (493) created; the folders of the control modules, of the files not yet
-// controlled and the temporary folder in a throwaway folder whose path holds blanks.
+// An archive with the edition's definitions for the telematic tests: two intermediaries, the
+// registry cards of a partnership and of its signer, a filled cover page, RN and three partners.
 
-#include "database/core/accessodati.h"
-#include "database/core/locks.h"
-#include "database/core/resinfo.h"
-#include "database/core/tabelledefinizione.h"
-#include "foundation/core/prgconf.h"
-#include "telematic/core/aggiornamentocontrolli.h"
+#include "aiutitelematico.h"
+#include "app/archiviodichiaranti.h"
+#include "database/core/nometabellares.h"
+#include "foundation/core/anagraficaunica.h"
 
-#include "database/definizionidiprova.h"
-#include "foundation/aiutitest.h"
-#include "support/testsupport.h"
+inline const QString CfIntermediario = QStringLiteral("VRDLGU70B02F205X");
+inline const QString CfCaf = QStringLiteral("04567890123");
+inline const QString CfFirmatario = QStringLiteral("BNCGNN75C03F205Y");
 
-#include <QDir>
-#include <QTemporaryDir>
-
-class TArchivioTelematico {
-public:
-    TArchivioTelematico() : m_dirs(PrgConf.Dirs), m_appInfo(PrgConf.AppInfo)
+class TProvaTelematico : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        PrgConf.Dirs.ControlliTelematici = cartella.path() + QStringLiteral("/controlli telematici/");
-        PrgConf.Dirs.TelematiciTemp = cartella.path() + QStringLiteral("/non controllati/");
-        PrgConf.Dirs.Temp = cartella.path() + QStringLiteral("/temp/");
-        for (const QString &c : {PrgConf.Dirs.ControlliTelematici, PrgConf.Dirs.TelematiciTemp, PrgConf.Dirs.Temp})
-            QDir().mkpath(c);
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+        PulisciIntermediarioAttivo();
+        ASSERT_TRUE(Sql(QStringLiteral(
+            "insert into %1 (key1, tipo_utent, cognome, nome, sesso, datadinasc, comunenasc, provincian, cap, comune, prov, "
+            "indirizzo, capcaf, comunecaf, provcaf, indirizzoc, spazio_ute) values (\"%2\", \"99\", \"VERDI\", \"LUIGI\", \"M\", "
+            "\"02/02/1970\", \"MILANO\", \"MI\", \"20121\", \"MILANO\", \"MI\", \"VIA ROMA 1\", \"00100\", \"ROMA\", \"RM\", "
+            "\"VIA DEL CAF 2\", \"Studio Verdi\")")
+                            .arg(NomeTabellaDaIdRes(201), CfIntermediario)));
+        ASSERT_TRUE(Sql(QStringLiteral(
+            "insert into %1 (key1, tipo_utent, cognome, nome, cap, comune, prov, indirizzo, capl, comunel, provl, indirizzol) "
+            "values (\"%2\", \"\", \"CAF NORD SRL\", \"\", \"10121\", \"TORINO\", \"TO\", \"CORSO FRANCIA 3\", \"10122\", "
+            "\"TORINO\", \"TO\", \"VIA PO 4\")")
+                            .arg(NomeTabellaDaIdRes(201), CfCaf)));
     }
-    ~TArchivioTelematico()
-    {
-        FreeLocks();
-        FreeResInfoList();
-        PrgConf.Dirs = m_dirs;
-        PrgConf.AppInfo = m_appInfo;
-    }
-    // Opens the archive with its locks, loads the definitions and creates table 493.
-    bool Prepara()
-    {
-        PrgConf.AppInfo.UserName = QStringLiteral("mario");
-        PrgConf.AppInfo.NomeComputer = QStringLiteral("PC1");
-        return archivio.Apri() && CaricaDefinizioniDiProva(QStringLiteral("../../data")) &&
-               CreaResInfoList(QStringLiteral("KQW-2025.INF")) && CreaTabellaDaIdRes(IdResControlli, {}, {}, false, true) &&
-               InitLocks(archivio.Parametri().Database);
-    }
-    static QString Tabella() { return GetNomeTabellaRes(IdResControlli); }
+    void TearDown() override { PulisciIntermediarioAttivo(); }
 
-    TAvviata avviata;
-    TArchivioTest archivio;
-    QTemporaryDir cartella;
+    // The cover page of the fixture declaration (CfSocieta), its cards and its RN and partners.
+    void DichiarazioneCompleta()
+    {
+        ASSERT_TRUE(Sql(QStringLiteral("update %1 set telefono = \"06-1234567\", fax = \"06 7654321\", email = \"studio@esempio.it\" "
+                                       "where key1 = \"%2\"")
+                            .arg(NomeTabellaDaIdRes(0), CfSocieta)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cod_nat_gi) values (\"%2\", \"5\")").arg(NomeTabellaDaIdRes(500), CfSocieta)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome, sesso, datanascit, luogonasci, prov_nasci, telefono) "
+                                       "values (\"%2\", \"BIANCHI\", \"GIOVANNA\", \"F\", \"03/03/1975\", \"MILANO\", \"MI\", \"02/555.1234\")")
+                            .arg(NomeTabellaDaIdRes(0), CfFirmatario)));
+        ASSERT_TRUE(Sql(QStringLiteral(
+            "update %1 set fr_109 = \"X\", fr_110 = \"2\", fr_b0090 = \"S\", fr_1114 = \"A\", fr_b0104 = \"3\", fr_134 = \"1\", "
+            "fr_1116 = \"15/05/2025\", daperiodoi = \"01/01/2024\", aperiodoim = \"31/12/2024\", statosocie = \"1\", fr_135 = \"01234567897\", "
+            "fr_5113 = \"X\", fr_5121 = \"X\", fr_5122 = \"X\", fr_144 = \"1\", fr_b1448 = \"01/02/2020\", key4 = \"%3\", key5 = \"15/09/2025\", "
+            "key6 = \"1\", key16 = \"X\", key17 = \"X\", codicefis2 = \"%4\" where key1 = \"%2\"")
+                            .arg(NomeTabellaDaIdRes(3), CfSocieta, CfIntermediario, CfFirmatario)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rn_102, n11_1, n17_1, c_semplifi, perditesl) "
+                                       "values (\"%2\", 15000, 15000, 1234.56, \"1\", \"X\")")
+                            .arg(NomeTabellaDaIdRes(22), CfSocieta)));
+        const QList<std::pair<QString, QString>> soci = {{CfFirmatario, QStringLiteral("50")},
+                                                         {CfPersona, QStringLiteral("30")},
+                                                         {QStringLiteral("SCNGNN80A01F205Z"), QStringLiteral("20")}};
+        int elemento = 0;
+        for (const auto &[cf, quota] : soci)
+            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, qualifica, p1) "
+                                           "values (\"%2\", %3, \"%4\", %5, \"A\", %6)")
+                                .arg(NomeTabellaDaIdRes(24), CfSocieta)
+                                .arg(++elemento)
+                                .arg(cf, quota)
+                                .arg(150 * quota.toInt())));
+    }
 
-private:
-    TPrgConfDirs m_dirs;
-    TPrgConfAppInfo m_appInfo;
+    static bool Sql(const QString &sql) { return TArchivioDichiaranti::Sql(sql); }
+
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
 };

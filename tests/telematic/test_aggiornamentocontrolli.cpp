@@ -8,7 +8,7 @@
 #include "telematic/core/regolecontrolli.h"
 #include "telematic/ui/aggctrltelemform.h"
 
-#include "archiviotelematico.h"
+#include "archiviocontrolli.h"
 #include "support/serverhttp.h"
 
 #include <QApplication>
@@ -169,7 +169,7 @@ protected:
                                              "datapubblica, versione, dataversione, impronte) values (\"%2\", \"Locale\", \"%3\", "
                                              "\"it.ae.Controllo\", \"it.ae.Diagnostico\", \"20250305103000\", \"1.0.2\", "
                                              "\"20250301\", \"%4\")")
-                                  .arg(TArchivioTelematico::Tabella(), codice, jar, ImpronteArchivi(Cartella, {jar}))));
+                                  .arg(TArchivioControlli::Tabella(), codice, jar, ImpronteArchivi(Cartella, {jar}))));
     }
     // The rows as "code|to update|state".
     static QStringList righe(const TAggCtrlTelem &stato)
@@ -181,7 +181,7 @@ protected:
     }
 
     TMessaggiScriptati host;
-    TArchivioTelematico archivio;
+    TArchivioControlli archivio;
     TServerHttpProva server;
     QString Cartella;
     QMap<QByteArray, QByteArray> Archivi;
@@ -190,7 +190,7 @@ protected:
 
 // The window's state over table 493 opened as the window opens it.
 struct TFinestraAperta {
-    TFinestraAperta() : tabella(LockTabella(TArchivioTelematico::Tabella(), QString())), stato(tabella) {}
+    TFinestraAperta() : tabella(LockTabella(TArchivioControlli::Tabella(), QString())), stato(tabella) {}
     ~TFinestraAperta() { UnlockTabella(tabella); }
     TUniTable *tabella;
     TAggCtrlTelem stato;
@@ -256,7 +256,7 @@ TEST_F(DbAggiornamentoControlli, AggiornamentoScaricaERegistraLeImpronte)
     // each row records its archives and their digests, which the control run checks
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, nomejar, classecontrollo, datapubblica, versione, dataversione from %1 "
                                         "where key1 in (\"RPF25\", \"IVA25\") order by key1")
-                             .arg(TArchivioTelematico::Tabella()))
+                             .arg(TArchivioControlli::Tabella()))
                   .join(u'/')
                   .toStdString(),
               "IVA25|controlli_iva25.jar|it.ae.IVA25.Controllo|20250305103001|1.0.2|20250301/"
@@ -264,7 +264,7 @@ TEST_F(DbAggiornamentoControlli, AggiornamentoScaricaERegistraLeImpronte)
     for (const char *codice : {"RPF25", "IVA25", "ENC25"}) {
         const QString jar = QStringLiteral("controlli_") + QString::fromLatin1(codice).toLower() + QStringLiteral(".jar");
         EXPECT_EQ(RigheQuery(QStringLiteral("select impronte from %1 where key1 = \"%2\"")
-                                 .arg(TArchivioTelematico::Tabella(), QLatin1String(codice))),
+                                 .arg(TArchivioControlli::Tabella(), QLatin1String(codice))),
                   QStringList{ImprontaFile(Cartella + jar)})
             << codice;
     }
@@ -382,10 +382,10 @@ TEST_F(DbAggiornamentoControlli, FinestraSottoIlSuoLock)
     EXPECT_TRUE(BloccaTabella(QLatin1String(LockAggiornamentoControlli), QString(), false));  // released
     SbloccaTabella(QLatin1String(LockAggiornamentoControlli));
 
-    ASSERT_TRUE(EliminaTabella(TArchivioTelematico::Tabella()));
+    ASSERT_TRUE(EliminaTabella(TArchivioControlli::Tabella()));
     mostrate.clear();
     OpenAggiornamentoControlliTelematiciForm();
     ImpostaFinestreTelematico({});
     EXPECT_TRUE(mostrate.isEmpty());
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Tabella non trovata: ") + TArchivioTelematico::Tabella()});
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Tabella non trovata: ") + TArchivioControlli::Tabella()});
 }

@@ -5,7 +5,7 @@
 #include "telematic/core/finestretelematico.h"
 #include "telematic/core/regolecontrolli.h"
 
-#include "archiviotelematico.h"
+#include "archiviocontrolli.h"
 
 #include <QFile>
 #include <QSettings>
@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, descrizione, nomejar, classecontrollo, classevisualizza, "
                                              "impronte) values (\"RSP25\", \"Redditi SP\", \"controlli_rsp25.jar;comuni.jar\", "
                                              "\"it.agenzia.rsp25.Controllo\", \"it.agenzia.rsp25.Diagnostico\", \"%2\")")
-                                  .arg(TArchivioTelematico::Tabella(),
+                                  .arg(TArchivioControlli::Tabella(),
                                        ImpronteArchivi(Controlli, {QStringLiteral("controlli_rsp25.jar"),
                                                                    QStringLiteral("comuni.jar")}))));
         Fornitura = PrgConf.Dirs.TelematiciTemp + QStringLiteral("RSP25 prova.tel");
@@ -85,7 +85,7 @@ protected:
     QStringList Argomenti() const { return leggi(Java + QStringLiteral(".log")).split(u'\n', Qt::SkipEmptyParts); }
 
     TMessaggiScriptati host;
-    TArchivioTelematico archivio;
+    TArchivioControlli archivio;
     QString Controlli, Java, Fornitura;
 };
 
@@ -181,7 +181,7 @@ TEST_F(DbControlloTelematico, NienteProcessoQuandoNonSiPuoControllare)
 
     // a class name that is not one
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set classecontrollo = \"Controllo -jar x\" where key1 = \"RSP25\"")
-                              .arg(TArchivioTelematico::Tabella())));
+                              .arg(TArchivioControlli::Tabella())));
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloNonEseguito);
     ASSERT_EQ(host.Mostrati.size(), 3);
     EXPECT_TRUE(host.Mostrati[2].Contenuto.startsWith(QStringLiteral("Programma di controllo non valido")));
@@ -191,11 +191,11 @@ TEST_F(DbControlloTelematico, NienteProcessoQuandoNonSiPuoControllare)
 TEST_F(DbControlloTelematico, DueRigheDelCodiceNonSonoUnProgramma)
 {
     // a table without its unique index holding the code twice
-    ASSERT_TRUE(EliminaTabella(TArchivioTelematico::Tabella()));
+    ASSERT_TRUE(EliminaTabella(TArchivioControlli::Tabella()));
     ASSERT_TRUE(CreaTabellaDaIdRes(IdResControlli, {}, {}, false, false));
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, nomejar) values (\"RSP25\", \"comuni.jar\")")
-                                  .arg(TArchivioTelematico::Tabella())));
+                                  .arg(TArchivioControlli::Tabella())));
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloNonEseguito);
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Programma di controllo non trovato\r\nVersione 2025")});
     EXPECT_TRUE(Argomenti().isEmpty());

@@ -6,9 +6,11 @@
 #include "telematic/core/aggiornamentocontrolli.h"
 #include "telematic/core/desktoptelematico.h"
 #include "telematic/core/finestretelematico.h"
+#include "telematic/core/regtel.h"
 #include "telematic/core/statoinvii.h"
 #include "telematic/ui/aggctrltelemform.h"
 #include "telematic/ui/forminvii.h"
+#include "telematic/ui/regtelform.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -73,9 +75,14 @@ void InstallaFinestreTelematico()
         return std::make_unique<TAttesaInterrompibileQt>(testo);
     };
     ImpostaFinestreTelematico(std::move(f));
+    ImpostaFinestraRegTel([](TRegTel &registro) {
+        TRegTelForm finestra(registro);
+        finestra.exec();
+    });
     // The commands of the "Telematico" tab that these tools answer.
     auto &servizi = ServiziTelematico();
     servizi.OpenFormInvii = [] { ::OpenFormInvii(); };
     servizi.OpenAggiornamentoControlliTelematiciForm = [] { ::OpenAggiornamentoControlliTelematiciForm(); };
     servizi.AvviaDesktopTelematico = [] { ::AvviaDesktopTelematico(); };
+    servizi.OpenRegTelForm = [] { ::OpenRegTelForm(); };
 }

@@ -1,0 +1,192 @@
+// The supply file of N declarations (cover page with two registry cards, RN, three partners)
+// written by the edition's writer, against the reading of the same rows and the writing of the
+// same number of bytes. Prints both times and their ratio (the goal is at most 3).
+//
+//   bench_telematico [sqlite|postgres] [declarations] [runs]
+//
+// PostgreSQL connects with the PG* environment variables (pg_virtualenv sets them).
+#include "database/core/accessodati.h"
+#include "database/core/filestore.h"
+#include "database/core/nometabellares.h"
+#include "database/core/resinfo.h"
+#include "database/core/sqlbuilder.h"
+#include "database/core/tabelledefinizione.h"
+#include "database/core/unidb.h"
+#include "foundation/core/anagraficaunica.h"
+#include "foundation/core/globali.h"
+#include "foundation/core/prgconf.h"
+#include "foundation/core/testi.h"
+#include "support/ambientepg.h"
+#include "telematic/core/makekqw2025.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void controlla(bool ok, const char *cosa)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fallito: %s\n", cosa);
+        std::exit(1);
+    }
+}
+
+QString codice(int i)
+{
+    return QStringLiteral("%1").arg(10000000000LL + i * 7, 11, 10, QLatin1Char('0'));
+}
+
+QString socio(int i, int s)
+{
+    return QStringLiteral("SOCIO%1A01H501").arg(i * 3 + s, 6, 10, QLatin1Char('0')).left(16);
+}
+
+void sql(const QString &testo)
+{
+    controlla(EseguiSQL(testo), "insert");
+}
+
+void preparaArchivio(int dichiarazioni)
+{
+    for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_gen")})
+        controlla(CreaFileTabella(t), "tabella dei file");
+    controlla(AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.INF"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_res"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.res"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.DEF"), false),
+              "definizioni");
+    controlla(CreaResInfoList(PrgConf.NomeFileRes), "CreaResInfoList");
+    for (const int id : {0, 500, 3, 22, 24, 201})
+        controlla(CreaTabellaDaIdRes(id, QString(), QString(), false, true), "crea tabella");
+    const QString registro = NomeTabellaDaIdRes(0), altri = NomeTabellaDaIdRes(500), frontespizio = NomeTabellaDaIdRes(3),
+                  rn = NomeTabellaDaIdRes(22), ro2 = NomeTabellaDaIdRes(24);
+    sql(QStringLiteral("insert into %1 (key1, tipo_utent, cognome, nome) values (\"VRDLGU70B02F205X\", \"10\", \"VERDI\", \"LUIGI\")")
+            .arg(NomeTabellaDaIdRes(201)));
+    controlla(InizioTransazione(), "inizio");
+    for (int i = 0; i < dichiarazioni; ++i) {
+        const QString cf = codice(i), firmatario = socio(i, 0);
+        sql(QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome, telefono, email) values (\"%2\", \"%2\", "
+                           "\"SOCIETA %3 S.N.C.\", \"\", \"06-1234567\", \"s%3@esempio.it\")")
+                .arg(registro, cf)
+                .arg(i));
+        sql(QStringLiteral("insert into %1 (key1, cod_nat_gi, cod_att_) values (\"%2\", \"5\", \"692000\")").arg(altri, cf));
+        sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome, sesso, datanascit, luogonasci, prov_nasci) values "
+                           "(\"%2\", \"ROSSI\", \"MARIO\", \"M\", \"01/01/1980\", \"ROMA\", \"RM\")")
+                .arg(registro, firmatario));
+        sql(QStringLiteral("insert into %1 (key1, denominazi, fr_109, fr_1116, daperiodoi, aperiodoim, statosocie, fr_135, "
+                           "fr_5113, fr_5121, fr_144, key4, key5, key6, key16, codicefis2) values (\"%2\", \"SOCIETA %3\", \"X\", "
+                           "\"15/05/2025\", \"01/01/2024\", \"31/12/2024\", \"1\", \"%2\", \"X\", \"X\", \"1\", \"VRDLGU70B02F205X\", "
+                           "\"15/09/2025\", \"1\", \"X\", \"%4\")")
+                .arg(frontespizio, cf)
+                .arg(i)
+                .arg(firmatario));
+        sql(QStringLiteral("insert into %1 (key1, rn_102, n11_1, n17_1, n10_1, n13_1, pnt22_14) values "
+                           "(\"%2\", 15000, 15000, 1234.5, 300, 200, 100)")
+                .arg(rn, cf));
+        for (int s = 0; s < 3; ++s)
+            sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, qualifica, p1, p5) values "
+                               "(\"%2\", %3, \"%4\", 33.33, \"A\", 5000, 120)")
+                    .arg(ro2, cf)
+                    .arg(s + 1)
+                    .arg(socio(i, s)));
+    }
+    controlla(ConsolidaTransazione(), "commit");
+    FineTransazione();
+}
+
+// The writer's run over every declaration; the bytes of the file.
+qint64 scriviFornitura(int dichiarazioni, const QString &file)
+{
+    PulisciIntermediarioAttivo();
+    MakeKQW_2025 t(file, QString(), true, TELEMATICO);
+    controlla(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT), "record A");
+    const QString soci = PrgConf.Dirs.Temp + QStringLiteral("KQW-2025-ro2.DEF");
+    controlla(FileTabellaToFile(QStringLiteral("KQW-2025-ro2.DEF"), soci), "mappa dei soci");
+    for (int i = 0; i < dichiarazioni; ++i) {
+        PrgConf.CurrDich.CodFiscEsteso = PrgConf.CurrDich.CodFiscReale = codice(i);
+        controlla(t.ScrivoRecordB(), "record B");
+        t.PuliscoFileTemporaneo();
+        controlla(t.Crea_Dettaglio(QStringLiteral("KQW-2025-rn"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0), "RN");
+        controlla(t.Crea_Dett_Elem(soci, NomeTabellaDaIdRes(24), 9, 10, 1), "soci");
+        t.ScrivoGenerico();
+    }
+    controlla(t.Dealloca(true), "Dealloca");
+    return QFile(file).size();
+}
+
+// The same rows read (every column as text) and the same number of bytes written.
+void leggiEScrivi(int dichiarazioni, qint64 byte, const QString &file)
+{
+    qint64 caratteri = 0;
+    for (int i = 0; i < dichiarazioni; ++i)
+        for (const int id : {3, 22, 24}) {
+            TUniQuery *q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(id)) +
+                                       SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, codice(i))));
+            controlla(q && !q->IsEmpty(), "lettura");
+            for (q->First(); !q->Eof(); q->Next())
+                for (int c = 0; c < q->FieldCount(); ++c)
+                    caratteri += VariantToStrDef(q->Valore(c), QString()).size();
+            ChiudiQuery(q);
+        }
+    QFile f(file);
+    controlla(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "file");
+    QByteArray record(1900, ' ');
+    for (qint64 scritti = 0; scritti < byte; scritti += record.size())
+        controlla(f.write(record) == record.size(), "scrittura");
+    controlla(caratteri > 0, "valori letti");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    const bool postgres = a.value(1) == QLatin1String("postgres");
+    const int dichiarazioni = a.size() > 2 ? a[2].toInt() : 1000;
+    const int prove = a.size() > 3 ? a[3].toInt() : 3;
+    QTemporaryDir cartella;
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.AppInfo.UserName = QStringLiteral("bench");
+    PrgConf.NomeFileRes = QStringLiteral("KQW-2025.INF");
+    PrgConf.Dirs.Temp = cartella.path() + QLatin1Char('/');
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ApplicazioneAvviata = true;
+    TDBParams p;
+    if (postgres) {
+        p = ParametriPostgresDaAmbiente();
+    } else {
+        p.CartellaSQLite = cartella.path();
+    }
+    p.Database = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    controlla(CreaConnessioneSQLServer(p) && CreaDatabase(p.Database) && ConnettiDatabase(p.Database), "connessione");
+    preparaArchivio(dichiarazioni);
+
+    double scrittore = 1e300, base = 1e300;
+    qint64 byte = 0;
+    for (int n = 0; n < prove; ++n) {
+        QElapsedTimer cronometro;
+        cronometro.start();
+        byte = scriviFornitura(dichiarazioni, cartella.filePath(QStringLiteral("fornitura.tel")));
+        scrittore = std::min(scrittore, cronometro.nsecsElapsed() / 1e9);
+        cronometro.restart();
+        leggiEScrivi(dichiarazioni, byte, cartella.filePath(QStringLiteral("base.bin")));
+        base = std::min(base, cronometro.nsecsElapsed() / 1e9);
+    }
+    std::printf("%s, %d dichiarazioni, %lld byte (%lld record)\n", postgres ? "postgres" : "sqlite", dichiarazioni,
+                static_cast<long long>(byte), static_cast<long long>(byte / 1900));
+    std::printf("file telematico:           %8.3f s\n", scrittore);
+    std::printf("lettura righe e scrittura: %8.3f s\n", base);
+    std::printf("rapporto:                  %8.2f (obiettivo <= 3)\n", scrittore / base);
+    if (postgres)
+        EliminaDatabase(p.Database);
+    FreeResInfoList();
+    FreeConnessioneSQLServer();
+    return 0;
+}

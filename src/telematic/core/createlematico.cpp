@@ -1,0 +1,320 @@
+#include "telematic/core/createlematico.h"
+
+#include "database/core/accessodati.h"
+#include "database/core/campi.h"
+#include "database/core/dichiaranti.h"
+#include "database/core/nometabellares.h"
+#include "database/core/sqlbuilder.h"
+#include "foundation/core/anagraficaunica.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/messaggi.h"
+#include "foundation/core/prgconf.h"
+#include "foundation/core/testi.h"
+#include "masks/core/anagraficacentrale.h"
+#include "telematic/core/conversionitelematico.h"
+#include "telematic/core/intermediario.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+
+TCreaTelematico *TelematicoCorrente = nullptr;
+
+namespace {
+
+int indiceContatore(char Tipo)
+{
+    for (int i = 0; i < NumeroTipiRecordContati; ++i)
+        if (TipiRecordContati[i] == Tipo)
+            return i;
+    return -1;
+}
+
+QString testoColonna(TDataSet *DataSet, const char *Nome)
+{
+    return VariantToStrDef(GetValoreCampo(DataSet, QLatin1String(Nome), {}, false), QString());
+}
+
+} // namespace
+
+TCreaTelematico::TCreaTelematico(const QString &NomeRisultato, const QString &NomeFile, bool CancelloRisultato,
+                                 TargetTelematico ATarget)
+    : Target(ATarget)
+{
+    const QString nomeFile = NomeFile.isEmpty() ? PrgConf.Dirs.Temp + QStringLiteral("FIL.TEL") : NomeFile;
+    m_tof.setFileName(nomeFile);
+    const QIODevice::OpenMode modo = CancelloRisultato ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadWrite;
+    if (!m_tof.open(modo))
+        throw EFCreateError(QStringLiteral("Impossibile creare il file ") + nomeFile + QStringLiteral(": ") + m_tof.errorString());
+    m_tof.seek(m_tof.size());
+    if (Target == TELEMATICO) {
+        m_ris = std::make_unique<QSaveFile>(NomeRisultato);
+        if (!m_ris->open(QIODevice::WriteOnly))
+            throw EFCreateError(QStringLiteral("Impossibile creare il file ") + NomeRisultato + QStringLiteral(": ") +
+                                m_ris->errorString());
+        TempNomeFile = NomeRisultato;
+    }
+    PulisciBuffer();
+}
+
+TCreaTelematico::~TCreaTelematico()
+{
+    // A run that did not end leaves no result: the save file is dropped unless committed.
+    if (m_ris && m_ris->isOpen())
+        m_ris->cancelWriting();
+    if (TelematicoCorrente == this)
+        TelematicoCorrente = nullptr;
+}
+
+void TCreaTelematico::PulisciBuffer()
+{
+    ::PulisciBuffer(BufRec);
+}
+
+void TCreaTelematico::ScrivoBufferA(int Start, int Lung, const QString &Dettaglio)
+{
+    ::ScrivoBufferA(BufRec, Start, Lung, Dettaglio);
+}
+
+void TCreaTelematico::ScrivoBufferN(int Start, int Lung, const QString &Dettaglio)
+{
+    ::ScrivoBufferN(BufRec, Start, Lung, Dettaglio);
+}
+
+void TCreaTelematico::ScrivoBufferNN(int Start, int Lung, const QString &Dettaglio)
+{
+    ::ScrivoBufferNN(BufRec, Start, Lung, Dettaglio);
+}
+
+void TCreaTelematico::ScrivoBufferC(int Start, const QString &Dettaglio)
+{
+    ::ScrivoBufferC(BufRec, Start, Dettaglio);
+}
+
+QString TCreaTelematico::LeggoAlfa(int Da, int A) const
+{
+    return ::LeggoAlfa(BufRec, Da, A);
+}
+
+int TCreaTelematico::LeggoNum(int Da, int A) const
+{
+    return ::LeggoNum(BufRec, Da, A);
+}
+
+QString TCreaTelematico::TrattaLinea()
+{
+    const qsizetype i = Riga.indexOf(u'|');
+    if (i < 0)
+        return {};
+    const QString r = Riga.left(i);
+    Riga.remove(0, i + 1);
+    return r;
+}
+
+QString TCreaTelematico::VersioneTelematico()
+{
+    return PrgConf.AppInfo.UserName.toUpper();
+}
+
+QString TCreaTelematico::CodiceFiscaleRecord()
+{
+    return GetCodFiscReale(PrgConf.CurrDich.CodFiscEsteso);
+}
+
+bool TCreaTelematico::ElaboroQuadro(const QString &ID) const
+{
+    return StringaElaborazione.isEmpty() || StringaElaborazione.contains(ID);
+}
+
+bool TCreaTelematico::ScrivoRecordA(const QString &IdDich, TipoRecordA Tipo)
+{
+    if (Target != TELEMATICO)
+        return true;
+    if (CodiceIntermediarioAttivo.isEmpty() && !ImpostaIntermediarioAttivo(QString()))
+        return false;
+    PulisciBuffer();
+    ScrivoBufferA(1, 1, QStringLiteral("A"));
+    ScrivoBufferA(16, 5, IdDich);
+    TUniQuery *q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(201)) +
+                               SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, CodiceIntermediarioAttivo)));
+    if (!q || q->IsEmpty()) {
+        ChiudiQuery(q);
+        PulisciBuffer();
+        ViewMessaggio({QStringLiteral("Impossibile leggere i dati dell'intermediario: ") + CodiceIntermediarioAttivo,
+                       QStringLiteral("Il file telematico non viene creato.")},
+                      QStringLiteral("Errore"), tmErrore);
+        return false;
+    }
+    q->First();
+    const auto c = [q](const char *nome) { return testoColonna(q, nome); };
+    const QString tipo = c("tipo_utent");
+    ScrivoBufferN(21, 2, tipo == QLatin1String("99") ? QStringLiteral("10") : tipo);
+    ScrivoBufferA(23, 16, c("key1"));
+    const bool persona = !c("nome").isEmpty();
+    if (Tipo == FULL) {
+        if (persona) {
+            ScrivoBufferA(39, 24, c("cognome"));
+            ScrivoBufferA(63, 20, c("nome"));
+            ScrivoBufferA(83, 1, c("sesso"));
+            ScrivoBufferN(84, 8, TrasformoData(c("datadinasc")));
+            ScrivoBufferA(92, 40, c("comunenasc"));
+            ScrivoBufferA(132, 2, c("provincian"));
+            ScrivoBufferA(134, 40, c("comune"));
+            ScrivoBufferA(174, 2, c("prov"));
+            ScrivoBufferA(176, 35, c("indirizzo"));
+            ScrivoBufferN(211, 5, c("cap"));
+            ScrivoBufferN(353, 5, QString());
+            ScrivoBufferN(435, 5, QString());
+        } else {
+            ScrivoBufferN(84, 8, QString());
+            ScrivoBufferN(211, 5, QString());
+            ScrivoBufferA(216, 60, c("cognome"));
+            ScrivoBufferA(276, 40, c("comunel"));
+            ScrivoBufferA(316, 2, c("provl"));
+            ScrivoBufferA(318, 35, c("indirizzol"));
+            ScrivoBufferN(353, 5, c("capl"));
+            ScrivoBufferA(358, 40, c("comune"));
+            ScrivoBufferA(398, 2, c("prov"));
+            ScrivoBufferA(400, 35, c("indirizzo"));
+            ScrivoBufferN(435, 5, c("cap"));
+        }
+        ScrivoBufferA(440, 40, c("comunecaf"));
+        ScrivoBufferA(480, 2, c("provcaf"));
+        ScrivoBufferA(482, 35, c("indirizzoc"));
+        ScrivoBufferN(517, 5, c("capcaf"));
+    } else if (Tipo == L730) {
+        ScrivoBufferA(39, 40, c("comunecaf"));
+        ScrivoBufferA(79, 2, c("provcaf"));
+        ScrivoBufferA(81, 35, c("indirizzoc"));
+        ScrivoBufferN(116, 5, c("capcaf"));
+    }
+    ScrivoBufferN(522, 8, QString());
+    ScrivoBufferA(530, 100, c("spazio_ute"));
+    ChiudiQuery(q);
+    ScrivoRecordHd();
+    return true;
+}
+
+void TCreaTelematico::ScrivoRecordA_Fittizio(const QString &IdDich)
+{
+    PulisciBuffer();
+    ScrivoBufferA(1, 1, QStringLiteral("A"));
+    ScrivoBufferA(16, 5, IdDich);
+    if (GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale).Trovata) {
+        ScrivoBufferA(21, 2, QStringLiteral("01"));
+        ScrivoBufferA(23, 16, PrgConf.CurrDich.CodFiscReale);
+    }
+    ScrivoBufferN(522, 8, QString());
+    ScrivoRecordHd();
+}
+
+bool TCreaTelematico::ScrivoRecordB()
+{
+    PulisciBuffer();
+    ScrivoBufferA(1, 1, QStringLiteral("B"));
+    return true;
+}
+
+void TCreaTelematico::ScrivoGenerico_Posizionale(const QString &)
+{
+}
+
+void TCreaTelematico::ScrivoRecordZ()
+{
+    ScrivoBufferA(1, 1, QStringLiteral("Z"));
+}
+
+void TCreaTelematico::ScrivoRecordHd()
+{
+    const char tipo = BufRec[0];
+    const bool testaOCoda = tipo == 'A' || tipo == 'Z';
+    if (Target == TELEMATICO) {
+        if (!testaOCoda)
+            m_ordine.push_back({QByteArray(BufRec.data() + 1, 16).toUpper(), tipo, LeggoNum(18, 8), m_tof.pos()});
+        if (m_tof.write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+            erroreScrittura(QStringLiteral("Errore di scrittura nel file finale!!"));
+    } else if (tipo == 'B') {
+        copiaDiStampa(QStringLiteral("B"), QByteArray(BufRec.data(), LunghezzaRecordTelematico), true);
+    }
+    PulisciBuffer();
+}
+
+void TCreaTelematico::RegistroRecordZ()
+{
+    if (!m_ris || m_ris->write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+        erroreScrittura(QStringLiteral("Errore di scrittura record di coda!!"));
+    PulisciBuffer();
+}
+
+void TCreaTelematico::PuliscoFileTemporaneo()
+{
+    m_righe.clear();
+}
+
+void TCreaTelematico::erroreScrittura(const QString &Messaggio)
+{
+    ViewMessaggio({Messaggio, QStringLiteral("Nome file: ") + TempNomeFile}, QStringLiteral("Errore"), tmErrore);
+    TerminaApplicazione(false, QString());
+    throw EAbort();
+}
+
+bool TCreaTelematico::Dealloca(bool SettoElementi)
+{
+    if (Target != TELEMATICO) {
+        m_tof.close();
+        return true;
+    }
+    const auto annulla = [this] {
+        m_ris->cancelWriting();
+        m_tof.close();
+        PulisciBuffer();
+    };
+    try {
+        TotRecordRis.fill(0);
+        if (!m_tof.flush() || !m_tof.seek(0))
+            throw EOSError(m_tof.errorString());
+        if (m_tof.read(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico || BufRec[0] != 'A') {
+            annulla();
+            ViewMessaggio({QStringLiteral("Manca il record di testa (A): il file telematico non è stato creato."),
+                           QStringLiteral("Nome file: ") + TempNomeFile},
+                          QStringLiteral("Errore"), tmErrore);
+            return false;
+        }
+        if (m_ris->write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+            erroreScrittura(QStringLiteral("Errore di scrittura nel file finale!!"));
+        std::stable_sort(m_ordine.begin(), m_ordine.end(), [](const TRecordOrdinato &a, const TRecordOrdinato &b) {
+            if (a.CodiceFiscale != b.CodiceFiscale)
+                return a.CodiceFiscale < b.CodiceFiscale;
+            if (a.Tipo != b.Tipo)
+                return a.Tipo < b.Tipo;
+            if (a.Modulo != b.Modulo)
+                return a.Modulo < b.Modulo;
+            return a.Posizione < b.Posizione;
+        });
+        for (const TRecordOrdinato &r : m_ordine) {
+            if (const int i = indiceContatore(r.Tipo); i >= 0)
+                ++TotRecordRis[i];
+            if (!m_tof.seek(r.Posizione) || m_tof.read(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+                throw EOSError(QStringLiteral("Lettura del file temporaneo non riuscita: ") + m_tof.fileName());
+            if (SettoElementi)
+                ScrivoBufferN(26, 3, QString::number(r.Modulo));
+            if (m_ris->write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+                erroreScrittura(QStringLiteral("Errore di scrittura nel file finale!!"));
+        }
+        m_tof.close();
+        PulisciBuffer();
+        ScrivoRecordZ();
+        RegistroRecordZ();
+        if (!m_ris->commit())
+            throw EOSError(QStringLiteral("Impossibile scrivere il file ") + TempNomeFile + QStringLiteral(": ") +
+                           m_ris->errorString());
+        return true;
+    } catch (const EAbort &) {
+        annulla();
+        throw;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("donetelematico"), {QStringLiteral("Nome file: ") + TempNomeFile});
+        annulla();
+        return false;
+    }
+}

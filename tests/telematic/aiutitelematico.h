@@ -1,0 +1,106 @@
+#pragma once
+// Shared pieces of the telematic tests: a private temporary folder as the program's, a current
+// declaration, and the records of a supply file read back.
+
+#include "foundation/core/prgconf.h"
+#include "support/testsupport.h"
+#include "telematic/core/makekqw2025.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The program's temporary folder and the current declaration for one test; restored at the end.
+class TAmbienteTelematico {
+public:
+    explicit TAmbienteTelematico(const QString &Dichiarazione = QStringLiteral("01234567897"))
+        : m_dirs(PrgConf.Dirs), m_dich(PrgConf.CurrDich), m_utente(PrgConf.AppInfo.UserName)
+    {
+        PrgConf.Dirs.Temp = m_temp.path() + QLatin1Char('/');
+        ImpostaDichiarazione(Dichiarazione);
+        PrgConf.AppInfo.UserName = QStringLiteral("mario");
+        PrgConf.AppInfo.SiglaTel = QStringLiteral("RSP25");
+        ImpostaIdProduttoreSoftware(QStringLiteral("PRDSFT80A01H501X"));
+    }
+    ~TAmbienteTelematico()
+    {
+        PrgConf.Dirs = m_dirs;
+        PrgConf.CurrDich = m_dich;
+        PrgConf.AppInfo.UserName = m_utente;
+        ImpostaIdProduttoreSoftware(QString());
+    }
+    static void ImpostaDichiarazione(const QString &Chiave)
+    {
+        PrgConf.CurrDich.CodFiscEsteso = Chiave;
+        PrgConf.CurrDich.CodFiscReale = Chiave.section(u'_', 0, 0);
+    }
+    QString Percorso(const QString &Nome) const { return m_temp.path() + QLatin1Char('/') + Nome; }
+
+private:
+    QTemporaryDir m_temp;
+    TPrgConfDirs m_dirs;
+    TPrgConfCurrDich m_dich;
+    QString m_utente;
+};
+
+// The records of a file, each as its 1900 characters.
+inline QStringList RecordDelFile(const QString &Percorso)
+{
+    QFile f(Percorso);
+    QStringList r;
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    const QByteArray dati = f.readAll();
+    for (qsizetype i = 0; i + LunghezzaRecordTelematico <= dati.size(); i += LunghezzaRecordTelematico)
+        r << QString::fromLatin1(dati.constData() + i, LunghezzaRecordTelematico);
+    return r;
+}
+
+// Characters Da to Da + Lung - 1 (positions from 1) of a record.
+inline QString Campo(const QString &Record, int Da, int Lung)
+{
+    return Record.mid(Da - 1, Lung);
+}
+
+// A header record A written by hand, as the first record of a run that needs no intermediary.
+inline void ScriviTestaDiProva(TCreaTelematico &t)
+{
+    t.PulisciBuffer();
+    t.ScrivoBufferA(1, 1, QStringLiteral("A"));
+    t.ScrivoBufferA(16, 5, QStringLiteral("RSP25"));
+    t.ScrivoRecordHd();
+}
+
+// A record B of a declarant written by hand (no cover page needed).
+inline void ScriviRecordBDiProva(TCreaTelematico &t, const QString &CodiceFiscale)
+{
+    t.PulisciBuffer();
+    t.ScrivoBufferA(1, 1, QStringLiteral("B"));
+    t.ScrivoBufferA(2, 16, CodiceFiscale);
+    t.ScrivoBufferN(18, 8, QStringLiteral("1"));
+    t.ScrivoBufferN(26, 3, QStringLiteral("1"));
+    t.ScrivoRecordHd();
+}
+
+// The golden file of tests/data/telematico, or its content written there when REDDITI_AGGIORNA_GOLDEN
+// is set (review the difference before committing it).
+inline void ConfrontaConGolden(const QString &Percorso, const QString &Golden)
+{
+    QFile prodotto(Percorso);
+    ASSERT_TRUE(prodotto.open(QIODevice::ReadOnly));
+    const QByteArray dati = prodotto.readAll();
+    const QString nomeGolden = PercorsoDatiTest(QStringLiteral("telematico/") + Golden);
+    if (qEnvironmentVariableIsSet("REDDITI_AGGIORNA_GOLDEN")) {
+        QFile g(nomeGolden);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        g.write(dati);
+    }
+    QFile g(nomeGolden);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly)) << nomeGolden.toStdString();
+    const QByteArray atteso = g.readAll();
+    ASSERT_EQ(dati.size(), atteso.size());
+    for (qsizetype i = 0; i < dati.size(); ++i)
+        ASSERT_EQ(dati[i], atteso[i]) << "record " << i / LunghezzaRecordTelematico + 1 << " posizione "
+                                      << i % LunghezzaRecordTelematico + 1;
+}

@@ -1,0 +1,178 @@
+#include "aiutitelematico.h"
+
+// Every format code of the maps with its edge cases: the slot text (code and value) it gives,
+// or nothing when the field is left out.
+TEST(DettagliTelematico, CodiciDiFormato)
+{
+    TAmbienteTelematico ambiente;
+    MakeKQW_2025 t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
+    const QString c = QStringLiteral("RF001001");
+    const auto destra = [&c](const QString &v) { return c + QString(16 - v.size(), u' ') + v; };
+    struct Caso {
+        QString Formato, Valore, Riga;
+        std::optional<QString> Atteso;
+    };
+    const QList<Caso> casi = {
+        {QStringLiteral("NU"), QStringLiteral("0"), {}, std::nullopt},
+        {QStringLiteral("NU"), QString(), {}, std::nullopt},
+        {QStringLiteral("NU"), QStringLiteral("0,000"), {}, std::nullopt},
+        {QStringLiteral("AN"), QStringLiteral("0"), {}, std::nullopt},
+        {QStringLiteral("FZ"), QStringLiteral("0"), {}, destra(QStringLiteral("0"))},
+        {QStringLiteral("O"), QStringLiteral("0"), {}, destra(QStringLiteral("0000"))},
+        {QStringLiteral("O"), QString(), {}, c + QString(16, u' ')},
+        {QStringLiteral("FZ"), QString(), {}, c + QString(16, u' ')},
+        {QStringLiteral(" NU "), QStringLiteral("1234,56"), {}, destra(QStringLiteral("1234"))},
+        {QStringLiteral("NP"), QStringLiteral("-12,9"), {}, destra(QStringLiteral("-12"))},
+        {QStringLiteral("D"), QStringLiteral("05/03/2025"), {}, destra(QStringLiteral("05032025"))},
+        {QStringLiteral("DT"), QStringLiteral("05/03/2025"), {}, destra(QStringLiteral("05032025"))},
+        {QStringLiteral("D6"), QStringLiteral("05/03/2025"), {}, destra(QStringLiteral("032025"))},
+        {QStringLiteral("D4"), QStringLiteral("05/03/2025"), {}, destra(QStringLiteral("0503"))},
+        {QStringLiteral("CB"), QStringLiteral("S"), {}, destra(QStringLiteral("1"))},
+        {QStringLiteral("$"), QStringLiteral("7.000"), {}, destra(QStringLiteral("7"))},
+        {QStringLiteral("PC"), QStringLiteral("12,50"), {}, destra(QStringLiteral("12,50"))},
+        {QStringLiteral("VP"), QStringLiteral("33.333"), {}, destra(QStringLiteral("33,33"))},
+        {QStringLiteral("VN"), QStringLiteral("50"), {}, destra(QStringLiteral("50,00"))},
+        {QStringLiteral("NV"), QStringLiteral("50"), {}, destra(QStringLiteral("50,00"))},
+        {QStringLiteral("QU"), QStringLiteral("50"), {}, destra(QStringLiteral("50,00"))},
+        {QStringLiteral("Q"), QStringLiteral("50"), {}, c + QStringLiteral("50,00")},
+        {QStringLiteral("P"), QStringLiteral("06-1234567"), {}, c + QStringLiteral("06")},
+        {QStringLiteral("L"), QStringLiteral("06-1234567"), {}, c + QStringLiteral("1234567")},
+        {QStringLiteral("N2"), QStringLiteral("7"), {}, destra(QStringLiteral("07"))},
+        {QStringLiteral("N3"), QStringLiteral("7"), {}, destra(QStringLiteral("007"))},
+        {QStringLiteral("N5"), QStringLiteral("7"), {}, destra(QStringLiteral("00007"))},
+        {QStringLiteral("N6"), QStringLiteral("7"), {}, destra(QStringLiteral("000007"))},
+        {QStringLiteral("N10"), QStringLiteral("7"), {}, destra(QStringLiteral("0000000007"))},
+        {QStringLiteral("N11"), QStringLiteral("123"), {}, destra(QStringLiteral("00000000123"))},
+        {QStringLiteral("N3"), QStringLiteral("12345"), {}, destra(QStringLiteral("12345"))},
+        {QStringLiteral("N1"), QStringLiteral("123"), {}, destra(QStringLiteral("3"))},
+        {QStringLiteral("N4"), QStringLiteral("12"), {}, destra(QStringLiteral("12"))},
+        {QStringLiteral("N"), QStringLiteral("12"), {}, destra(QStringLiteral("12"))},
+        {QStringLiteral("DA"), QStringLiteral("12"), {}, destra(QStringLiteral("12"))},
+        {QStringLiteral("AN"), QStringLiteral("Abc"), {}, c + QStringLiteral("Abc")},
+        {QStringLiteral("CF"), QStringLiteral("RSSMRA80A01H501U"), {}, c + QStringLiteral("RSSMRA80A01H501U")},
+        {QString(), QStringLiteral("Abc"), {}, c + QStringLiteral("Abc")},
+        // The parameters of C and UG come from the rest of the map line.
+        {QStringLiteral("C"), QStringLiteral("qualcosa"), QStringLiteral("X|SX|"), c + QStringLiteral("X")},
+        {QStringLiteral("C"), QStringLiteral("qualcosa"), QStringLiteral("X|DX|"), destra(QStringLiteral("X"))},
+        {QStringLiteral("C"), QString(), QStringLiteral("X|SX|"), std::nullopt},
+        {QStringLiteral("UG"), QStringLiteral("S"), QStringLiteral("S|1|DX|"), destra(QStringLiteral("1"))},
+        {QStringLiteral("UG"), QStringLiteral("S"), QStringLiteral("S|1|SX|"), c + QStringLiteral("1")},
+        {QStringLiteral("UG"), QStringLiteral("N"), QStringLiteral("S|1|DX|"), std::nullopt},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE((k.Formato + QStringLiteral(" '") + k.Valore + QLatin1Char('\'')).toStdString());
+        t.PuliscoFileTemporaneo();
+        t.Riga = k.Riga;
+        t.Scrividettaglio(QStringLiteral("1"), c, k.Valore, k.Formato, false);
+        if (!k.Atteso) {
+            EXPECT_TRUE(t.RighePendenti().empty());
+            continue;
+        }
+        ASSERT_EQ(t.RighePendenti().size(), 1u);
+        EXPECT_EQ(t.RighePendenti()[0].Modulo, QStringLiteral("1"));
+        EXPECT_EQ(t.RighePendenti()[0].Campo, *k.Atteso);
+    }
+}
+
+TEST(DettagliTelematico, TestoLungoSuPiuRighe)
+{
+    TAmbienteTelematico ambiente;
+    MakeKQW_2025 t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
+    const QString testo = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789|;,.");
+    ASSERT_EQ(testo.size(), 40);
+    t.ScrividettaglioSTR(QStringLiteral("2"), QStringLiteral("RO001002"), testo);
+    const auto &r = t.RighePendenti();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].Campo, QStringLiteral("RO001002ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(r[1].Campo, QStringLiteral("RO001002+QRSTUVWXYZ01234"));
+    EXPECT_EQ(r[2].Campo, QStringLiteral("RO001002+56789|;,."));
+    for (const TRigaDettaglio &d : r)
+        EXPECT_EQ(d.Modulo, QStringLiteral("2"));
+}
+
+namespace {
+
+// The records of a run made only of packed detail lines (after a hand-written record A).
+QStringList impacca(const QList<std::pair<QString, int>> &ModuliECampi, TargetTelematico Target = TELEMATICO)
+{
+    TAmbienteTelematico ambiente;
+    const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+    MakeKQW_2025 t(ris, QString(), true, Target);
+    ScriviTestaDiProva(t);
+    for (const auto &[modulo, campi] : ModuliECampi)
+        for (int i = 1; i <= campi; ++i)
+            t.Scrividettaglio(modulo, QStringLiteral("RN%1").arg(i, 3, 10, QLatin1Char('0')) + QStringLiteral("001"), QString::number(i),
+                              QStringLiteral("NU"), false);
+    t.ScrivoGenerico();
+    EXPECT_TRUE(t.Dealloca(true));
+    return RecordDelFile(ris);
+}
+
+} // namespace
+
+TEST(DettagliTelematico, SettantacinqueCampiPerRecord)
+{
+    {
+        const QStringList r = impacca({{QStringLiteral("1"), 75}});
+        ASSERT_EQ(r.size(), 3);
+        EXPECT_EQ(Campo(r[1], 90 + 24 * 74, 24), QStringLiteral("RN075001              75"));
+        EXPECT_EQ(Campo(r[1], 1890, 8), QString(8, u' '));
+    }
+    const QStringList r = impacca({{QStringLiteral("1"), 76}});
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_EQ(Campo(r[1], 18, 11), QStringLiteral("00000001001"));
+    EXPECT_EQ(Campo(r[2], 18, 11), QStringLiteral("00000001001"));
+    EXPECT_EQ(Campo(r[2], 90, 24), QStringLiteral("RN076001              76"));
+    EXPECT_EQ(Campo(r[2], 114, 24), QString(24, u' '));
+    EXPECT_EQ(Campo(r[3], 1, 1), QStringLiteral("Z"));
+    EXPECT_EQ(Campo(r[3], 25, 9), QStringLiteral("000000002"));
+}
+
+// Lines of modules 1, 2, 1 make three records; the sort then brings module 1 together, keeping
+// the order of writing.
+TEST(DettagliTelematico, OgniCambioDiModuloChiudeUnRecord)
+{
+    const QStringList r = impacca({{QStringLiteral("1"), 2}, {QStringLiteral("2"), 1}, {QStringLiteral("1"), 3}});
+    ASSERT_EQ(r.size(), 5);
+    EXPECT_EQ(Campo(r[1], 18, 11) + Campo(r[1], 90, 8) + Campo(r[1], 138, 8), QStringLiteral("00000001001RN001001") + QString(8, u' '));
+    EXPECT_EQ(Campo(r[2], 18, 11) + Campo(r[2], 90, 8) + Campo(r[2], 138, 8), QStringLiteral("00000001001RN001001RN003001"));
+    EXPECT_EQ(Campo(r[3], 18, 11), QStringLiteral("00000002002"));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(Campo(r[i], 1, 17), QStringLiteral("C01234567897     "));
+        EXPECT_EQ(Campo(r[i], 54, 36), QStringLiteral("MARIO               PRDSFT80A01H501X"));
+    }
+}
+
+// A "|" typed in a value stays in the value: the pending lines are values, not text to split.
+TEST(DettagliTelematico, IlSeparatoreNelValoreNonTaglia)
+{
+    TAmbienteTelematico ambiente;
+    const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+    MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+    ScriviTestaDiProva(t);
+    t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("A|B"));
+    t.ScrivoGenerico();
+    ASSERT_TRUE(t.Dealloca(true));
+    EXPECT_EQ(Campo(RecordDelFile(ris).value(1), 90, 24), QStringLiteral("RN001001A|B") + QString(13, u' '));
+}
+
+TEST(DettagliTelematico, InStampaNessunRecordMaLaCopia)
+{
+    TAmbienteTelematico ambiente;
+    {
+        MakeKQW_2025 t(QString(), QString(), true, STAMPA);
+        ScriviRecordBDiProva(t, QStringLiteral("01234567897"));
+        t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("5"), QStringLiteral("NU"), false);
+        t.Scrividettaglio(QStringLiteral("2"), QStringLiteral("RN002001"), QStringLiteral("abc"), QString(), false);
+        t.ScrivoGenerico();
+        EXPECT_TRUE(t.Dealloca(true));
+        EXPECT_TRUE(t.NomeRisultato().isEmpty());
+    }
+    QFile copia(ambiente.Percorso(QStringLiteral("01234567897.C")));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copia.readAll(), QByteArray("1|RN001001               5|\n2|RN002001abc|\n"));
+    const QStringList b = RecordDelFile(ambiente.Percorso(QStringLiteral("01234567897.B")));
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_EQ(Campo(b[0], 1, 17), QStringLiteral("B01234567897     "));
+    EXPECT_EQ(QFileInfo(ambiente.Percorso(QStringLiteral("FIL.TEL"))).size(), 0);
+}

@@ -1,0 +1,126 @@
+#include "archiviotelematico.h"
+#include "database/core/accessodati.h"
+#include "database/core/tabelledefinizione.h"
+
+using DbRecordB = TProvaTelematico;
+
+// Record B reads the cover page by column position: every position names the column it expects,
+// and the cover page's definition (and the table made from it) holds that column there.
+TEST_F(DbRecordB, ColonneDelFrontespizioAlloroPosto)
+{
+    const TListaCampiDef definizione = GetListaCampiTabella(3);
+    const std::optional<QStringList> tabella = GetListaNomeCampi(NomeTabellaDaIdRes(3));
+    ASSERT_TRUE(tabella);
+    ASSERT_FALSE(TracciatoRecordB().empty());
+    for (const TCampoRecordB &c : TracciatoRecordB()) {
+        SCOPED_TRACE(QStringLiteral("posizione %1, colonna %2").arg(c.Posizione).arg(c.Colonna).toStdString());
+        ASSERT_LT(c.Colonna - 1, definizione.size());
+        EXPECT_EQ(definizione[c.Colonna - 1].Nome.toLower(), QLatin1String(c.NomeColonna));
+        EXPECT_EQ(tabella->value(c.Colonna - 1).toLower(), QLatin1String(c.NomeColonna));
+    }
+    EXPECT_EQ(definizione[0].Nome.toLower(), QStringLiteral("key1"));
+}
+
+namespace {
+
+QString recordB(const TAmbienteTelematico &ambiente)
+{
+    const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+    MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+    ScriviTestaDiProva(t);
+    EXPECT_TRUE(t.ScrivoRecordB());
+    EXPECT_TRUE(t.Dealloca(true));
+    return RecordDelFile(ris).value(1);
+}
+
+} // namespace
+
+// The record B of the fixture cover page: marks, dates, both cards, zeros.
+TEST_F(DbRecordB, RecordBDelFrontespizio)
+{
+    DichiarazioneCompleta();
+    TAmbienteTelematico ambiente(CfSocieta);
+    const QString b = recordB(ambiente);
+    struct Atteso {
+        int Da, Lung;
+        QString Testo;
+    };
+    const QList<Atteso> attesi = {
+        {1, 28, QStringLiteral("B") + CfSocieta + QStringLiteral("     00000001001")},
+        {54, 36, QStringLiteral("MARIO               PRDSFT80A01H501X")},
+        {90, 2, QStringLiteral("10")},           // column 68 filled, column 69 empty
+        {93, 5, QStringLiteral("01200")},        // "X" gives 1, "2" stays, empty gives 0
+        {103, 6, QStringLiteral("130001")},      // flag, number, two flags, event code
+
+        {151, 22, QStringLiteral("Rossi & Bianchi S.n.c.")},
+        {211, 11, CfSocieta},
+        {222, 12, QStringLiteral("061234567   ")},
+        {234, 12, QStringLiteral("06 7654321  ")},
+        {246, 17, QStringLiteral("studio@esempio.it")},
+        {693, 8, QStringLiteral("15052025")},
+        {709, 16, QStringLiteral("0101202431122024")},
+        {725, 15, QStringLiteral("105001234567897")},  // situation, nature, period code, partita IVA
+        {740, 2, QStringLiteral("00")},
+        {987, 36, QStringLiteral("00 00100  001100 000000     00   000")},  // sections filled
+        {1428, 2, QStringLiteral("10")},
+        {1430, 16, CfFirmatario},
+        {1446, 2, QStringLiteral("01")},
+        {1448, 8, QStringLiteral("01022020")},
+        {1456, 11, QStringLiteral("00000000000")},
+        {1467, 7, QStringLiteral("BIANCHI")},
+        {1491, 8, QStringLiteral("GIOVANNA")},
+        {1511, 9, QStringLiteral("F03031975")},
+        {1520, 6, QStringLiteral("MILANO")},
+        {1560, 2, QStringLiteral("MI")},
+        {1648, 12, QStringLiteral("025551234   ")},
+        {1674, 27, CfIntermediario + QStringLiteral("10015092025")},
+        {1701, 1, QStringLiteral("1")},
+        {1719, 11, QStringLiteral("00000000000")},
+        {1779, 1, QStringLiteral("1")},
+        {1898, 3, QStringLiteral("A\r\n")},
+    };
+    for (const Atteso &a : attesi)
+        EXPECT_EQ(Campo(b, a.Da, a.Lung), a.Testo) << "posizione " << a.Da;
+    ConfrontaConGolden(ambiente.Percorso(QStringLiteral("ris.tel")), QStringLiteral("recordB.tel"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Missing cards leave their blocks blank, with the zeros of the dates and numbers; a declaration
+// without cover page gives a record holding only "B".
+TEST_F(DbRecordB, SchedeMancantiEFrontespizioAssente)
+{
+    DichiarazioneCompleta();
+    ASSERT_TRUE(Sql(QStringLiteral("delete from %1").arg(NomeTabellaDaIdRes(0))));
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    TAmbienteTelematico ambiente(CfSocieta);
+    const QString b = recordB(ambiente);
+    EXPECT_EQ(Campo(b, 151, 145), QString(145, u' '));
+    EXPECT_EQ(Campo(b, 693, 8) + Campo(b, 709, 8) + Campo(b, 717, 8), QString(24, u'0'));
+    EXPECT_EQ(Campo(b, 725, 4), QStringLiteral("    "));
+    EXPECT_EQ(Campo(b, 729, 11), QString(11, u'0'));
+    EXPECT_EQ(Campo(b, 1430, 16), QString(16, u' '));
+    EXPECT_EQ(Campo(b, 1446, 2), QStringLiteral("  "));
+    EXPECT_EQ(Campo(b, 1448, 8) + Campo(b, 1456, 11), QString(19, u'0'));
+    EXPECT_EQ(Campo(b, 1467, 193).trimmed(), QString());
+    EXPECT_EQ(Campo(b, 94, 1), QStringLiteral("1"));
+    EXPECT_EQ(Campo(b, 1674, 16), CfIntermediario);
+    EXPECT_EQ(Campo(b, 1693, 8), QStringLiteral("15092025"));
+
+    TAmbienteTelematico::ImpostaDichiarazione(QStringLiteral("NONESISTE80A01H501U"));
+    const QString vuoto = recordB(ambiente);
+    // Only "B", and the module's number that the end of the run writes at 26-28 of every record.
+    EXPECT_EQ(Campo(vuoto, 1, 1897), QStringLiteral("B") + QString(24, u' ') + QStringLiteral("000") + QString(1869, u' '));
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = false;
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A further declaration of the same taxpayer ("_1") carries the bare tax code in the file and
+// reads the taxpayer's card.
+TEST_F(DbRecordB, DichiarazioneUlteriore)
+{
+    DichiarazioneCompleta();
+    TAmbienteTelematico ambiente(CfSocieta + QStringLiteral("_1"));
+    const QString b = recordB(ambiente);
+    EXPECT_EQ(Campo(b, 1, 17), QStringLiteral("B") + CfSocieta + QString(5, u' '));
+    EXPECT_EQ(Campo(b, 151, 22), QStringLiteral("Rossi & Bianchi S.n.c."));
+}
