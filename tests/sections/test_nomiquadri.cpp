@@ -45,22 +45,26 @@ protected:
 TEST_F(NomiQuadri, OgniNomeDichiaratoEsisteNelleDefinizioni)
 {
     QStringList problemi;
-    int moduli = 0;
+    int dichiarati = 0;
     for (const TDescrittoreQuadro &d : DescrittoriQuadri()) {
         if (!GetResInfo(d.Numero, 0)) {
             problemi << QStringLiteral("quadro ") + QString::number(d.Numero) + QStringLiteral(" senza definizione");
             continue;
         }
-        if (!d.Modulo)
+        if (d.Modulo) {
+            // a module uses the names of the table
+            const std::unique_ptr<TModuloQuadro> modulo = d.Modulo();
+            EXPECT_EQ(modulo->NumeroQuadro(), d.Numero);
+            EXPECT_TRUE(d.Nomi && &modulo->Nomi() == &d.Nomi()) << d.Numero;
+        }
+        if (!d.Nomi)
             continue;
-        ++moduli;
-        const std::unique_ptr<TModuloQuadro> modulo = d.Modulo();
-        EXPECT_EQ(modulo->NumeroQuadro(), d.Numero);
+        ++dichiarati;
         TMaschera maschera;
         maschera.Costruisci(d.Numero, true);
-        problemi << controllaNomi(d.Numero, modulo->Nomi(), maschera);
+        problemi << controllaNomi(d.Numero, d.Nomi(), maschera);
     }
-    EXPECT_GE(moduli, 1);
+    EXPECT_GE(dichiarati, 2);
     EXPECT_EQ(problemi.join(u'\n').toStdString(), "");
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -24,6 +24,8 @@ struct TDescrittoreQuadro {
     int IndiceIstruzioniRicalcolo = 0; ///< of the hidden opener
     /// The module of the section; empty while it is not built.
     std::function<std::unique_ptr<TModuloQuadro>()> Modulo;
+    /// The names the section's module declares (also before the module is built).
+    const TNomiQuadro &(*Nomi)() = nullptr;
     /// Checked by the visible opener before the mask opens; false shows its own message.
     std::function<bool()> Precondizione;
 };
