@@ -39,7 +39,14 @@ public:
     void ValoriPredefiniti() override { Chiamate << QStringLiteral("ValoriPredefiniti"); }
     void Ripresa() override { Chiamate << QStringLiteral("Ripresa"); }
     void Calcolo() override { Chiamate << QStringLiteral("Calcolo"); }
-    void DopoSalvataggio() override { Chiamate << QStringLiteral("DopoSalvataggio"); }
+    int DopoSalvataggio() override
+    {
+        Chiamate << QStringLiteral("DopoSalvataggio");
+        return RispostaDopo;
+    }
+    bool SalvaInTransazione() const override { return Transazione; }
+    int RispostaDopo = 0;
+    bool Transazione = false;
     int ControlloSalvataggio() override
     {
         Chiamate << QStringLiteral("ControlloSalvataggio");
@@ -85,11 +92,10 @@ TEST(ModuloQuadro, OgniEventoRaggiungeLaSuaRoutine)
                 atteso << QString::fromLatin1(routine);
         EXPECT_EQ(modulo.Chiamate, atteso) << evento;
     }
-    // save transactions, save and delete of a hidden run, an empty section, menus, duplicates: 0
-    // without the module
+    // deletions, the save of a hidden run, an empty section, menus, duplicates: 0 without the module
     TModuloFinto modulo;
     modulo.RispostaControllo = 2;
-    for (quint32 evento : std::initializer_list<quint32>{MSG_ON_SAVE_DB_INIT_TRANSACTION, MSG_ON_DELETE_DB, MSG_ON_SAVE_DB_RICALCOLO, MSG_ON_QUADRO_VUOTO,
+    for (quint32 evento : std::initializer_list<quint32>{MSG_ON_DELETE_DB, MSG_ON_SAVE_DB_RICALCOLO, MSG_ON_QUADRO_VUOTO,
                            MSG_ON_MENU, MSG_IF_ESEGUI_RICALCOLO, 156})
         EXPECT_EQ(modulo.GestisciEvento(evento, 1, 1), 0) << evento;
     EXPECT_TRUE(modulo.Chiamate.isEmpty());
@@ -112,6 +118,13 @@ TEST(ModuloQuadro, RisposteLetteDallaMaschera)
     // the check's answer passes: 2 refuses the save
     modulo.RispostaControllo = 2;
     EXPECT_EQ(modulo.GestisciEvento(MSG_ON_SAVE_DB, 0, 0), 2);
+    // a transaction only for a module that asks; after saving, 2 rolls it back (not after deleting)
+    EXPECT_EQ(modulo.GestisciEvento(MSG_ON_SAVE_DB_INIT_TRANSACTION, 0, 0), 0);
+    modulo.Transazione = true;
+    EXPECT_EQ(modulo.GestisciEvento(MSG_ON_SAVE_DB_INIT_TRANSACTION, 0, 0), 1);
+    modulo.RispostaDopo = 2;
+    EXPECT_EQ(modulo.GestisciEvento(MSG_ON_AFTER_SAVE_DB, 0, 0), 2);
+    EXPECT_EQ(modulo.GestisciEvento(MSG_ON_AFTER_DELETE_DB, 0, 0), 0);
 }
 
 TEST(ModuloQuadro, UnControlloCheFallisceERegistratoEIlSalvataggioProcede)

@@ -43,6 +43,7 @@ const QList<TVoceSmistamento> &SmistamentoEventiQuadro()
         {MSG_ON_KEY_DOWN, TRoutineQuadro::Campo, TModoCampo::Tasto},
         {MSG_ON_CLICK_EDIT_BUTTON, TRoutineQuadro::Campo, TModoCampo::Bottone},
         {MSG_ON_CLICK, TRoutineQuadro::Campo, TModoCampo::Click},
+        {MSG_ON_SAVE_DB_INIT_TRANSACTION, TRoutineQuadro::Transazione, TModoCampo::Entrata},
         {MSG_ON_SAVE_DB, TRoutineQuadro::Controllo, TModoCampo::Entrata},
         {MSG_ON_AFTER_SAVE_DB, TRoutineQuadro::DopoSalvataggio, TModoCampo::Entrata},
         {MSG_ON_AFTER_DELETE_DB, TRoutineQuadro::DopoSalvataggio, TModoCampo::Entrata},
@@ -166,7 +167,11 @@ int TModuloQuadro::GestisciEvento(quint32 Msg, int Param, int Valore)
                               {QStringLiteral("Quadro: ") + QString::number(m_numero)});
                 return 0;
             }
-        case TRoutineQuadro::DopoSalvataggio: DopoSalvataggio(); return 0;
+        case TRoutineQuadro::Transazione: return SalvaInTransazione() ? 1 : 0;
+        case TRoutineQuadro::DopoSalvataggio: {
+            const int risposta = DopoSalvataggio();
+            return Msg == MSG_ON_AFTER_SAVE_DB ? risposta : 0;
+        }
         case TRoutineQuadro::Predefiniti: ValoriPredefiniti(); return 0;
         case TRoutineQuadro::Ripresa: Ripresa(); return 0;
         case TRoutineQuadro::Calcolo: Calcolo(); return 0;

@@ -30,6 +30,7 @@ enum class TRoutineQuadro : quint8 {
     Imposta,            ///< 54 set-up
     ImpostaDopoAvvio,   ///< 56 set-up after the first load
     Campo,              ///< 60-64 field routine
+    Transazione,        ///< 71 whether the save runs in a transaction
     Controllo,          ///< 72 check before saving
     DopoSalvataggio,    ///< 76, 78
     Predefiniti,        ///< 90 defaults of a new row
@@ -59,8 +60,9 @@ public:
     /// The fields of the mask that raises the following events (not owned).
     void ImpostaCampi(TCampiQuadro *Campi);
     /// The one callback: the dispatch table over the routines below. Answers: 60 is 1 when the
-    /// field routine answers true; 72 is the check's answer (0 save, 2 refuse), 0 when the check
-    /// raised (reported, and the save goes on); every other event 0.
+    /// field routine answers true; 71 is 1 when the module saves in a transaction; 72 is the
+    /// check's answer (0 save, 2 refuse), 0 when the check raised (reported, and the save goes
+    /// on); 76 is the answer after saving (2 rolls back a save in a transaction); every other event 0.
     int GestisciEvento(quint32 Msg, int Param, int Valore);
 
     virtual void Imposta() {}
@@ -70,7 +72,11 @@ public:
     virtual void Calcolo() {}
     /// 0 saves; 2 refuses, after the module showed its message and focused the faulty field.
     virtual int ControlloSalvataggio() { return 0; }
-    virtual void DopoSalvataggio() {}
+    /// True when the mask must write the row inside a transaction, so that what DopoSalvataggio
+    /// writes after it is committed (or rolled back) with the row.
+    virtual bool SalvaInTransazione() const { return false; }
+    /// After the row was written (76) or deleted (78); 2 after a write rolls a transaction back.
+    virtual int DopoSalvataggio() { return 0; }
     /// The field routine: one case analysis over the field ids.
     virtual bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo);
     /// True for modules with clickable fields, the only ones that receive event 64.
