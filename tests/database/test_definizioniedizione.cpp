@@ -1,9 +1,8 @@
 // The edition's own definition set (data/): it loads through the real loader without a message,
 // every table is created, a second start has nothing to rebuild, and every column name, field id
 // and column position that the program uses exists in the table it is used for. The uses are the
-// register tools/definizioni/riferimenti.txt and what the C++ sources name directly: the readers
-// of a definition with a literal IdRes, the column literals of a statement on GetNomeTabellaRes(N)
-// and the columns of the declarant selection.
+// register tools/definizioni/riferimenti.txt; the section modules declare their own names, which
+// the sections' tests check against the same set.
 
 #include "definizionidiprova.h"
 
@@ -15,8 +14,6 @@
 #include "foundation/core/inifile.h"
 #include "foundation/core/prgconf.h"
 
-#include <QDirIterator>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -167,61 +164,6 @@ QStringList controllaRiferimenti(const QString &testo, const TDefinizioni &d)
     return c.Problemi;
 }
 
-const QStringList ParoleNonColonne = {QStringLiteral("select"), QStringLiteral("from"), QStringLiteral("where"),
-                                      QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("order"),
-                                      QStringLiteral("by"), QStringLiteral("asc"), QStringLiteral("desc"),
-                                      QStringLiteral("globale")};
-
-// The C++ sources (name -> text).
-QStringList controllaSorgenti(const QMap<QString, QString> &sorgenti, const TDefinizioni &d)
-{
-    static const QRegularExpression lettori(
-        QStringLiteral(R"re(\b(?:ReadStringRes|ReadIntegerRes|ReadBoolRes)\(\s*(\d+)\s*,\s*(?:QStringLiteral\(\s*)?"([^"]*)")re"));
-    static const QRegularExpression perIdRes(QStringLiteral(
-        R"re(\b(?:GetNomeTabellaRes|NomeTabellaDaIdRes|GetResInfo|EsisteResInfo|IsTabellaElementi|GetNomiCampiRes|GetNomeFileRes|)re"
-        R"re(CreaTabellaDaIdRes|CreaIndiceDaIdRes|VerificaStruttura|RistrutturaTabella|DeleteRecordsRes)\(\s*(\d+)\s*[,)])re"));
-    static const QRegularExpression tabella(QStringLiteral(R"re(\b(?:GetNomeTabellaRes|NomeTabellaDaIdRes)\(\s*(\d+)\s*[,)])re"));
-    static const QRegularExpression letterale(QStringLiteral(R"re("([a-z_][a-z0-9_]*)")re"));
-    static const QRegularExpression selezione(QStringLiteral(R"re(\bSelDich\.IdRes\s*=\s*(\d+)\s*;)re"));
-    static const QRegularExpression colonneSelezione(QStringLiteral(
-        R"re(\b(?:SelDich\.View\.ListaNomeCampi|SelDich\.View\.NomeCampoIndice|CurrDich\.NomeCampoCognome)\s*=\s*QStringLiteral\("([^"]*)"\))re"));
-    static const QRegularExpression filtroSelezione(QStringLiteral(R"re(ColonneFiltroSelDich\([^)]*\)\s*\{([^}]*)\})re"));
-
-    TControllo c(d);
-    int idSelezione = -1;
-    for (const QString &testo : sorgenti)
-        if (const QRegularExpressionMatch m = selezione.match(testo); m.hasMatch())
-            idSelezione = m.captured(1).toInt();
-    for (auto it = sorgenti.cbegin(); it != sorgenti.cend(); ++it) {
-        const QString &testo = it.value();
-        const auto riga = [&](qsizetype pos) { return it.key() + u':' + QString::number(testo.left(pos).count(u'\n') + 1); };
-        for (const QRegularExpressionMatch &m : lettori.globalMatch(testo))
-            if (m.captured(2) != QLatin1String("globale"))
-                c.Colonna(riga(m.capturedStart()), InfEdizione, m.captured(1).toInt(), m.captured(2));
-        for (const QRegularExpressionMatch &m : perIdRes.globalMatch(testo))
-            c.definizione(riga(m.capturedStart()), InfEdizione, m.captured(1).toInt());
-        for (const QRegularExpressionMatch &m : tabella.globalMatch(testo)) {
-            // the statement around the table: from the previous ";", "{" or "}" to the next ";"
-            const qsizetype inizio = std::max({testo.lastIndexOf(u';', m.capturedStart()), testo.lastIndexOf(u'{', m.capturedStart()),
-                                           testo.lastIndexOf(u'}', m.capturedStart())}) + 1;
-            const qsizetype fine = testo.indexOf(u';', m.capturedEnd());
-            const QString istruzione = testo.mid(inizio, fine < 0 ? -1 : fine - inizio);
-            for (const QRegularExpressionMatch &l : letterale.globalMatch(istruzione))
-                if (!ParoleNonColonne.contains(l.captured(1)))
-                    c.Colonna(riga(inizio + l.capturedStart()), InfEdizione, m.captured(1).toInt(), l.captured(1));
-        }
-        if (idSelezione < 0)
-            continue;
-        for (const QRegularExpressionMatch &m : colonneSelezione.globalMatch(testo))
-            for (const QString &colonna : m.captured(1).split(u',', Qt::SkipEmptyParts))
-                c.Colonna(riga(m.capturedStart()), InfEdizione, idSelezione, colonna.trimmed());
-        if (const QRegularExpressionMatch m = filtroSelezione.match(testo); m.hasMatch())
-            for (const QRegularExpressionMatch &l : letterale.globalMatch(m.captured(1)))
-                c.Colonna(riga(m.capturedStart(1) + l.capturedStart()), InfEdizione, idSelezione, l.captured(1));
-    }
-    return c.Problemi;
-}
-
 QString radice()
 {
     return QDir(PercorsoDatiTest(QStringLiteral("../.."))).absolutePath() + u'/';
@@ -231,18 +173,6 @@ QString leggiTesto(const QString &percorso)
 {
     QFile f(percorso);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-QMap<QString, QString> sorgentiDelProgramma()
-{
-    QMap<QString, QString> sorgenti;
-    QDirIterator it(radice() + QStringLiteral("src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString percorso = it.next();
-        sorgenti.insert(percorso.mid(radice().size()), leggiTesto(percorso));
-    }
-    return sorgenti;
 }
 
 QString elenco(const QStringList &problemi)
@@ -291,9 +221,6 @@ TEST(DbDefinizioniEdizione, SiCaricanoCreanoEUsanoSoloNomiDefiniti)
     const QString riferimenti = leggiTesto(radice() + QStringLiteral("tools/definizioni/riferimenti.txt"));
     ASSERT_FALSE(riferimenti.isEmpty());
     EXPECT_EQ(elenco(controllaRiferimenti(riferimenti, definizioni)).toStdString(), "");
-    const QMap<QString, QString> sorgenti = sorgentiDelProgramma();
-    ASSERT_TRUE(sorgenti.contains(QStringLiteral("src/app/core/edizione.cpp")));
-    EXPECT_EQ(elenco(controllaSorgenti(sorgenti, definizioni)).toStdString(), "");
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
     FreeResInfoList();
 }
@@ -316,22 +243,6 @@ TEST(DbDefinizioniEdizione, IlControlloTrovaNomiMancantiOAltrove)
                            QStringLiteral("riferimenti.txt:4: IdRes 3 ha in posizione 2 statosq e non denominazi"),
                            QStringLiteral("riferimenti.txt:5: IdRes 50 non ha la colonna key2"),
                            QStringLiteral("riferimenti.txt:6: IdRes 7 non definita in KQW-2025.INF")}));
-
-    const QMap<QString, QString> sorgenti = {
-        {QStringLiteral("a.cpp"),
-         QStringLiteral("void f()\n{\n    PrgConf.SelDich.IdRes = 3;\n"
-                        "    PrgConf.SelDich.View.ListaNomeCampi = QStringLiteral(\"denominazi,key2\");\n"
-                        "    x = ReadStringRes(4, QStringLiteral(\"statosq\"), QStringLiteral(\"TipoCampo\"));\n"
-                        "    y = SQLGetValoreCampo(GetNomeTabellaRes(4), QStringLiteral(\"key1\"), cf,\n"
-                        "                          QStringLiteral(\"denominazi\"));\n"
-                        "    z = GetNomeTabellaRes(9);\n}\n")},
-        {QStringLiteral("b.cpp"), QStringLiteral("QStringList ColonneFiltroSelDich(quint8 f)\n{\n    const char *c[] = {\"statosq\", \"rf001001\"};\n}\n")}};
-    EXPECT_EQ(controllaSorgenti(sorgenti, d),
-              (QStringList{QStringLiteral("a.cpp:5: IdRes 4 non ha la colonna statosq (sta in IdRes 3)"),
-                           QStringLiteral("a.cpp:8: IdRes 9 non definita in KQW-2025.INF"),
-                           QStringLiteral("a.cpp:7: IdRes 4 non ha la colonna denominazi (sta in IdRes 3)"),
-                           QStringLiteral("a.cpp:4: IdRes 3 non ha la colonna key2 (sta in IdRes 4)"),
-                           QStringLiteral("b.cpp:3: IdRes 3 non ha la colonna rf001001 (sta in IdRes 4)")}));
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Genera le definizioni delle tabelle (.inf/.res) e l'albero dei quadri (.MSK) in data/.
+"""Genera le definizioni delle tabelle (.inf/.res), le maschere dei quadri e l'albero dei quadri
+(.MSK) in data/.
 
 Sorgente: un file per tabella in tabelle/ (formato descritto in README.md) e edizioni.txt,
-che elenca i file ".inf" con le loro tabelle, e albero.txt per l'albero dei quadri.
+che elenca i file ".inf" con le loro tabelle, un file per maschera in maschere/ (maschere.py) e
+albero.txt per l'albero dei quadri.
 Uso: python3 tools/definizioni/genera.py [cartella di destinazione, default data/]
 """
 import os
 import re
 import sys
+
+import maschere
 
 QUI = os.path.dirname(os.path.abspath(__file__))
 RADICE = os.path.dirname(os.path.dirname(QUI))
@@ -164,6 +168,8 @@ class Tabella:
             righe.append("Titolo=" + self.meta["titolo"])
         if "index" in self.meta:
             righe.append("Index=" + self.meta["index"])
+        if "maschera" in self.meta:
+            righe.append("FileMSK=" + self.meta["maschera"])
         for pos, c in enumerate(self.colonne_complete(), 1):
             righe += ["", "[%s]" % c.nome, "Posizione=%d" % pos, "TipoCampo=" + c.tipo]
             if c.tipo in "AM":
@@ -239,6 +245,8 @@ def genera(dest):
             t = Tabella(os.path.join(QUI, "tabelle", nome))
             t.verifica()
             tabelle[nome[:-4]] = t
+    # le maschere prima delle tabelle: ognuna da' il suo FileMSK alla tabella che edita
+    definizioni_maschere = maschere.leggi(os.path.join(QUI, "maschere"), tabelle)
     scritti = set()
     for inf, voci in leggi_edizioni():
         righe = []
@@ -256,6 +264,8 @@ def genera(dest):
         if inf:
             scrivi(os.path.join(dest, inf), "\r\n".join(righe))
     scrivi(os.path.join(dest, "KQW-2025-SQ.MSK"), testo_albero())
+    for m in definizioni_maschere:
+        scrivi(os.path.join(dest, m.meta["file"]), m.testo())
     return tabelle
 
 
@@ -263,5 +273,5 @@ if __name__ == "__main__":
     destinazione = sys.argv[1] if len(sys.argv) > 1 else os.path.join(RADICE, "data")
     try:
         genera(destinazione)
-    except ErroreSorgente as e:
+    except (ErroreSorgente, maschere.ErroreMaschera) as e:
         sys.exit("errore: %s" % e)

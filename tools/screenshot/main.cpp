@@ -154,6 +154,27 @@ bool salvaElencoDichiaranti(const QDir &cartella, const QString &nome)
     return salva(finestra, cartella, nome);
 }
 
+// The pages of the cover page and of section CP as the definition set lays them out.
+bool maschereQuadri(const QDir &cartella)
+{
+    QTemporaryDir archivio;
+    bool ok = archivioConDefinizioni(archivio.path(), {QString::fromUtf8(REDDITI_SORGENTE_DATI)}, PrgConf.NomeFileRes);
+    const std::pair<int, const char *> maschere[] = {{3, "maschera-frontespizio"}, {21, "maschera-cp"}};
+    for (const auto &[idRes, nome] : maschere) {
+        if (!ok)
+            break;
+        TMaschera m;
+        m.Costruisci(idRes, false);
+        TVistaMaschera vista(m);
+        vista.resize(840, vista.widget()->sizeHint().height() + 10);
+        ok = salva(vista, cartella, QString::fromLatin1(nome));
+    }
+    FreeLocks();
+    FreeResInfoList();
+    FreeConnessioneSQLServer();
+    return ok;
+}
+
 TRichiestaDialogo domandaDiEsempio()
 {
     TRichiestaDialogo r;
@@ -305,6 +326,7 @@ int main(int argc, char *argv[])
         FreeConnessioneSQLServer();
     }
     ok &= mascheraDiProva(cartella);
+    ok &= maschereQuadri(cartella);
     {
         // The print window on the list a batch wrote.
         QTemporaryDir lista;

@@ -1,0 +1,41 @@
+#pragma once
+/// @file
+/// The mask's fields as a section module reaches them: by field id (IdMask), through the routines
+/// of the mask field API, always with the report flag set (a missing id is reported by the mask).
+/// The frame gives each module the fields of the mask that raised the event; tests give a module
+/// fields held in memory, so its rules and computations run without a window.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TCampiQuadro {
+public:
+    virtual ~TCampiQuadro() = default;
+
+    virtual int GetMaskObjAsInteger(int IdMask) = 0;
+    virtual double GetMaskObjAsFloat(int IdMask) = 0;
+    virtual QString GetMaskObjAsString(int IdMask) = 0;
+    virtual void SetMaskObjAsInteger(int IdMask, int Valore) = 0;
+    virtual void SetMaskObjAsFloat(int IdMask, double Valore) = 0;
+    virtual void SetMaskObjAsString(int IdMask, const QString &Testo) = 0;
+
+    virtual void ClearItemsComboBoxMaskObj(int IdMask) = 0;
+    virtual void AddItemComboBoxMaskObj(int IdMask, const QString &Valore, const QString &Descrizione) = 0;
+    /// Limits given as text (dates "dd/mm/yyyy", amounts).
+    virtual void SetMaskObjStringRange(int IdMask, const QString &Minimo, const QString &Massimo) = 0;
+    virtual void SetMaskObjFloatRange(int IdMask, double Minimo, double Massimo) = 0;
+    /// Tasto: the key code that presses the button (VK_F5, VK_F8); ImageIndex -1 is the default.
+    virtual void AddEditButtonMaskObj(int IdMask, int Tasto, int ImageIndex, const QString &Hint) = 0;
+
+    virtual void SetVisibleMaskObjs(const QList<int> &IdMasks, bool Visibile) = 0;
+    virtual void SetVisibleMaskObjRange(int Da, int A, bool Visibile) = 0;
+    /// Page groups by page number (1-based).
+    virtual void SetStatoSezioni(const QList<int> &Sezioni, bool Collassata, bool Visibile, bool CaptionVisibile) = 0;
+    /// The registry columns that the key box fills into the fields, in pairs.
+    virtual void AssignIdMaskToAnagrUnica(const QStringList &NomiCampi, const QList<int> &IdMasks) = 0;
+    virtual void SetFocusMaskObj(int IdMask) = 0;
+    virtual void DisplayInfoMask(bool Pulisci, const QString &Testo) = 0;
+    /// True when the mask shows a row not yet in the table.
+    virtual bool IsMaskFormInserimento() = 0;
+};

@@ -1,0 +1,181 @@
+#include "sections/core/moduloquadro.h"
+
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/eventi.h"
+
+namespace {
+
+// A module without fields (no mask raised an event yet) reads nothing and writes nowhere, as the
+// field API does without a current mask.
+class TSenzaCampi : public TCampiQuadro {
+public:
+    int GetMaskObjAsInteger(int) override { return 0; }
+    double GetMaskObjAsFloat(int) override { return 0; }
+    QString GetMaskObjAsString(int) override { return {}; }
+    void SetMaskObjAsInteger(int, int) override {}
+    void SetMaskObjAsFloat(int, double) override {}
+    void SetMaskObjAsString(int, const QString &) override {}
+    void ClearItemsComboBoxMaskObj(int) override {}
+    void AddItemComboBoxMaskObj(int, const QString &, const QString &) override {}
+    void SetMaskObjStringRange(int, const QString &, const QString &) override {}
+    void SetMaskObjFloatRange(int, double, double) override {}
+    void AddEditButtonMaskObj(int, int, int, const QString &) override {}
+    void SetVisibleMaskObjs(const QList<int> &, bool) override {}
+    void SetVisibleMaskObjRange(int, int, bool) override {}
+    void SetStatoSezioni(const QList<int> &, bool, bool, bool) override {}
+    void AssignIdMaskToAnagrUnica(const QStringList &, const QList<int> &) override {}
+    void SetFocusMaskObj(int) override {}
+    void DisplayInfoMask(bool, const QString &) override {}
+    bool IsMaskFormInserimento() override { return true; }
+};
+
+TSenzaCampi senzaCampi;
+
+} // namespace
+
+const QList<TVoceSmistamento> &SmistamentoEventiQuadro()
+{
+    static const QList<TVoceSmistamento> tabella = {
+        {MSG_INIT_MASK_FORM, TRoutineQuadro::Imposta, TModoCampo::Entrata},
+        {MSG_AFTER_INIT_MASK_FORM, TRoutineQuadro::ImpostaDopoAvvio, TModoCampo::Entrata},
+        {MSG_ON_ENTER, TRoutineQuadro::Campo, TModoCampo::Entrata},
+        {MSG_ON_EXIT, TRoutineQuadro::Campo, TModoCampo::Uscita},
+        {MSG_ON_KEY_DOWN, TRoutineQuadro::Campo, TModoCampo::Tasto},
+        {MSG_ON_CLICK_EDIT_BUTTON, TRoutineQuadro::Campo, TModoCampo::Bottone},
+        {MSG_ON_CLICK, TRoutineQuadro::Campo, TModoCampo::Click},
+        {MSG_ON_SAVE_DB_INIT_TRANSACTION, TRoutineQuadro::Transazione, TModoCampo::Entrata},
+        {MSG_ON_SAVE_DB, TRoutineQuadro::Controllo, TModoCampo::Entrata},
+        {MSG_ON_AFTER_SAVE_DB, TRoutineQuadro::DopoSalvataggio, TModoCampo::Entrata},
+        {MSG_ON_AFTER_DELETE_DB, TRoutineQuadro::DopoSalvataggio, TModoCampo::Entrata},
+        {MSG_SETUP_CAMPI, TRoutineQuadro::Predefiniti, TModoCampo::Entrata},
+        {MSG_DORIPRESA, TRoutineQuadro::Ripresa, TModoCampo::Entrata},
+        {MSG_CALCOLO, TRoutineQuadro::Calcolo, TModoCampo::Entrata},
+    };
+    return tabella;
+}
+
+// The fields as the module sees them: every id is checked against the declaration (while the
+// check is on) and then passed to the mask's fields.
+class TModuloQuadro::TCampiDichiarati : public TCampiQuadro {
+public:
+    TCampiDichiarati(const TModuloQuadro &Modulo) : m_modulo(Modulo) {}
+    TCampiQuadro *Reali = nullptr;
+
+    int GetMaskObjAsInteger(int Id) override { return c(Id).GetMaskObjAsInteger(Id); }
+    double GetMaskObjAsFloat(int Id) override { return c(Id).GetMaskObjAsFloat(Id); }
+    QString GetMaskObjAsString(int Id) override { return c(Id).GetMaskObjAsString(Id); }
+    void SetMaskObjAsInteger(int Id, int V) override { c(Id).SetMaskObjAsInteger(Id, V); }
+    void SetMaskObjAsFloat(int Id, double V) override { c(Id).SetMaskObjAsFloat(Id, V); }
+    void SetMaskObjAsString(int Id, const QString &T) override { c(Id).SetMaskObjAsString(Id, T); }
+    void ClearItemsComboBoxMaskObj(int Id) override { c(Id).ClearItemsComboBoxMaskObj(Id); }
+    void AddItemComboBoxMaskObj(int Id, const QString &V, const QString &D) override { c(Id).AddItemComboBoxMaskObj(Id, V, D); }
+    void SetMaskObjStringRange(int Id, const QString &Min, const QString &Max) override
+    {
+        c(Id).SetMaskObjStringRange(Id, Min, Max);
+    }
+    void SetMaskObjFloatRange(int Id, double Min, double Max) override { c(Id).SetMaskObjFloatRange(Id, Min, Max); }
+    void AddEditButtonMaskObj(int Id, int Tasto, int Immagine, const QString &Hint) override
+    {
+        c(Id).AddEditButtonMaskObj(Id, Tasto, Immagine, Hint);
+    }
+    void SetVisibleMaskObjs(const QList<int> &Ids, bool V) override
+    {
+        for (int id : Ids)
+            verifica(id);
+        reali().SetVisibleMaskObjs(Ids, V);
+    }
+    void SetVisibleMaskObjRange(int Da, int A, bool V) override
+    {
+        for (int id = Da; id <= A; ++id)
+            verifica(id);
+        reali().SetVisibleMaskObjRange(Da, A, V);
+    }
+    void SetStatoSezioni(const QList<int> &S, bool Coll, bool Vis, bool Cap) override { reali().SetStatoSezioni(S, Coll, Vis, Cap); }
+    void AssignIdMaskToAnagrUnica(const QStringList &Nomi, const QList<int> &Ids) override
+    {
+        for (int id : Ids)
+            verifica(id);
+        for (const QString &n : Nomi)
+            if (VerificaNomiQuadriAbilitata() && !m_modulo.Nomi().HaColonna(0, n))
+                RegistraNomeNonDichiarato(QStringLiteral("quadro %1: colonna %2 dell'anagrafica non dichiarata")
+                                              .arg(m_modulo.NumeroQuadro()).arg(n));
+        reali().AssignIdMaskToAnagrUnica(Nomi, Ids);
+    }
+    void SetFocusMaskObj(int Id) override { c(Id).SetFocusMaskObj(Id); }
+    void DisplayInfoMask(bool Pulisci, const QString &Testo) override { reali().DisplayInfoMask(Pulisci, Testo); }
+    bool IsMaskFormInserimento() override { return reali().IsMaskFormInserimento(); }
+
+private:
+    TCampiQuadro &reali() { return Reali ? *Reali : senzaCampi; }
+    void verifica(int Id)
+    {
+        if (VerificaNomiQuadriAbilitata() && !m_modulo.Nomi().HaId(Id))
+            RegistraNomeNonDichiarato(QStringLiteral("quadro %1: IdMask %2 non dichiarato").arg(m_modulo.NumeroQuadro()).arg(Id));
+    }
+    TCampiQuadro &c(int Id)
+    {
+        verifica(Id);
+        return reali();
+    }
+    const TModuloQuadro &m_modulo;
+};
+
+TModuloQuadro::TModuloQuadro(int NumeroQuadro, const TNomiQuadro &Nomi)
+    : m_numero(NumeroQuadro), m_nomi(Nomi), m_campi(std::make_unique<TCampiDichiarati>(*this))
+{
+}
+
+TModuloQuadro::~TModuloQuadro() = default;
+
+void TModuloQuadro::ImpostaCampi(TCampiQuadro *Campi)
+{
+    m_campi->Reali = Campi;
+}
+
+TCampiQuadro &TModuloQuadro::Campi()
+{
+    return *m_campi;
+}
+
+bool TModuloQuadro::GestioneCampo(int, int, TModoCampo)
+{
+    return false;
+}
+
+int TModuloQuadro::GestisciEvento(quint32 Msg, int Param, int Valore)
+{
+    for (const TVoceSmistamento &v : SmistamentoEventiQuadro()) {
+        if (v.Evento != Msg)
+            continue;
+        switch (v.Routine) {
+        case TRoutineQuadro::Imposta: Imposta(); return 0;
+        case TRoutineQuadro::ImpostaDopoAvvio: ImpostaDopoAvvio(); return 0;
+        case TRoutineQuadro::Campo:
+            if (v.Modo == TModoCampo::Click && !RiceveClick())
+                return 0;
+            // only the answer on entering means something to the mask
+            return GestioneCampo(Param, Valore, v.Modo) && v.Modo == TModoCampo::Entrata ? 1 : 0;
+        case TRoutineQuadro::Controllo:
+            // A check that fails by an error does not refuse the save, but the error is reported
+            // and logged, with the section, instead of vanishing.
+            try {
+                return ControlloSalvataggio();
+            } catch (const EAbort &) {
+                throw;
+            } catch (...) {
+                ViewEccezione(QStringLiteral("ControlloSalvataggio"),
+                              {QStringLiteral("Quadro: ") + QString::number(m_numero)});
+                return 0;
+            }
+        case TRoutineQuadro::Transazione: return SalvaInTransazione() ? 1 : 0;
+        case TRoutineQuadro::DopoSalvataggio: {
+            const int risposta = DopoSalvataggio();
+            return Msg == MSG_ON_AFTER_SAVE_DB ? risposta : 0;
+        }
+        case TRoutineQuadro::Predefiniti: ValoriPredefiniti(); return 0;
+        case TRoutineQuadro::Ripresa: Ripresa(); return 0;
+        case TRoutineQuadro::Calcolo: Calcolo(); return 0;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+/// @file
+/// Section CP (21): the biennial agreement with the Revenue Agency ("concordato preventivo
+/// biennale"), the optional substitute tax on the agreed increase of the two lines and the income
+/// finally declared with the 2000-euro floor; and the split of farmers' land income into taxed and
+/// untaxed parts that the income summary and the telematic writer use.
+
+#include "sections/core/moduloquadro.h"
+
+/// The farmers' (direct farmers and IAP) land income split by the brackets of 10000 and 15000 euros.
+struct TImponibileTerreniCDIAP {
+    double DominicaleNonImponibile = 0;
+    double DominicaleImponibile = 0;
+    double AgrarioImponibile = 0;
+    double AgrarioNonImponibile = 0;
+};
+TImponibileTerreniCDIAP CalcolaImponibileTerreniCDIAP(double Dominicale, double Agrario);
+
+/// The calculation of the section (event 92) on its fields.
+void CalcolaImpostaSostitutivaCPB(TCampiQuadro &Campi);
+
+/// The names the module uses.
+const TNomiQuadro &NomiQuadroCP();
+
+class TQuadroCP : public TModuloQuadro {
+public:
+    TQuadroCP();
+    bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override;
+    void Calcolo() override;
+    bool RiceveClick() const override { return true; }
+};

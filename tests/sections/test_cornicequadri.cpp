@@ -1,0 +1,159 @@
+// The frame's openers: the arguments each section gives the mask, the module's callback reaching
+// the fields of the mask that raises the event, sections not built yet, the business-section
+// precondition of RF and RG, and the installation into the edition.
+
+#include "campidiprova.h"
+
+#include "sections/core/cornicequadri.h"
+#include "sections/core/tabellaquadri.h"
+
+#include "app/archiviodichiaranti.h"
+#include "app/core/serviziquadri.h"
+#include "database/core/accessodati.h"
+#include "foundation/core/prgconf.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A mask that records how it was opened and raises the events the test asks for on fields in memory.
+class TMascheraFinta {
+public:
+    TMascheraFinta()
+    {
+        ImpostaServiziMascheraQuadri({[this](const TArgomentiMaschera &a) {
+                                          Aperture << a;
+                                          return Esito;
+                                      },
+                                      [this] { return &Campi; }});
+    }
+    ~TMascheraFinta() { ImpostaServiziMascheraQuadri({}); }
+    int Evento(quint32 Msg, int Param)
+    {
+        THandleEventParams p;
+        return Aperture.last().HandleEvent(Msg, Param, 0, p);
+    }
+    QList<TArgomentiMaschera> Aperture;
+    TCampiDiProva Campi;
+    bool Esito = true;
+};
+
+TEST(CorniceQuadri, OgniQuadroDellaTabellaUnaVolta)
+{
+    QList<int> numeri;
+    for (const TDescrittoreQuadro &d : DescrittoriQuadri()) {
+        EXPECT_FALSE(numeri.contains(d.Numero)) << d.Numero;
+        numeri << d.Numero;
+        EXPECT_EQ(d.Versione.split(u'.').size(), 3) << d.Numero;
+    }
+    EXPECT_EQ(numeri, (QList<int>{3, 4, 5, 6, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 24, 25, 26, 27, 29, 30, 38, 73, 79, 84, 89,
+                                  92, 95, 96}));
+    // the hidden openers are the steps of the recalculation chain
+    QList<int> nascosti;
+    for (const TDescrittoreQuadro &d : DescrittoriQuadri())
+        if (d.Ricalcolabile)
+            nascosti << d.Numero;
+    EXPECT_EQ(nascosti, (QList<int>{3, 22, 24, 25, 38}));
+    EXPECT_EQ(DescrittoreQuadro(4)->RelazioniDipendenze, (QList<int>{22, 5, 15, 13}));
+    EXPECT_EQ(DescrittoreQuadro(22)->RelazioniDipendenze, (QList<int>{-22}));
+    EXPECT_EQ(DescrittoreQuadro(22)->IndiceIstruzioniRicalcolo, IndiceIstruzioniEdizione);
+    EXPECT_EQ(DescrittoreQuadro(3)->IndiceIstruzioniRicalcolo, 0);
+    EXPECT_EQ(DescrittoreQuadro(7), nullptr);
+}
+
+TEST(CorniceQuadri, IlQuadroSiApreConGliArgomentiDellaTabellaEIlSuoModulo)
+{
+    TMessaggiScriptati host;
+    TMascheraFinta maschera;
+    EXPECT_TRUE(ApriQuadroDescritto(21));
+    ASSERT_EQ(maschera.Aperture.size(), 1);
+    const TArgomentiMaschera &a = maschera.Aperture[0];
+    EXPECT_EQ(a.IdRes, 21);
+    EXPECT_EQ(a.VersioneQuadro, QStringLiteral("25.3.20"));
+    EXPECT_TRUE(a.RelazioniDipendenze.isEmpty());
+    EXPECT_EQ(a.IndiceFileIstruzioni, 0);
+    EXPECT_TRUE(a.CompattaElementi);
+    EXPECT_FALSE(a.Ricalcolo);
+    EXPECT_FALSE(a.SolaConsultazione);
+    EXPECT_TRUE(a.Elementi.isEmpty() && a.ValoreSelezione.isEmpty() && a.IndiceFileModello == 0);
+    // the module answers through the callback on the fields of the mask raising the event
+    maschera.Campi.Valori[103] = 50000;
+    maschera.Campi.Valori[104] = 40000;
+    maschera.Campi.Valori[106] = QStringLiteral("12");
+    EXPECT_EQ(maschera.Evento(MSG_ON_ENTER, 106), 0);
+    EXPECT_EQ(maschera.Campi.Liste[106].size(), 3);
+    maschera.Evento(MSG_CALCOLO, 104);
+    EXPECT_DOUBLE_EQ(maschera.Campi.GetMaskObjAsFloat(107), 1200);
+    // the mask's answer is the opener's
+    maschera.Esito = false;
+    EXPECT_FALSE(ApriQuadroDescritto(21));
+    // every opening has a module of its own
+    ASSERT_EQ(maschera.Aperture.size(), 2);
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+TEST(CorniceQuadri, QuadriSenzaModuloOSenzaMaschera)
+{
+    TMessaggiScriptati host;
+    {
+        TMascheraFinta maschera;
+        // a section whose module is not built: the user is told, nothing opens
+        EXPECT_FALSE(ApriQuadroDescritto(QuadroRE));
+        EXPECT_TRUE(maschera.Aperture.isEmpty());
+        ASSERT_EQ(host.Testi().size(), 1);
+        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro RE"))) << host.Testi()[0].toStdString();
+        // a hidden run of a section without a module or without a hidden opener: false, silently
+        EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroRN));
+        EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroCP));
+        EXPECT_TRUE(maschera.Aperture.isEmpty());
+        EXPECT_EQ(host.Mostrati.size(), 1);
+    }
+    // without the mask window nothing opens
+    EXPECT_FALSE(ApriQuadroDescritto(QuadroCP));
+    ASSERT_EQ(host.Testi().size(), 2);
+    EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("Quadro CP"))) << host.Testi()[1].toStdString();
+}
+
+TEST(CorniceQuadri, InstallataNellEdizione)
+{
+    const TServiziQuadri prima = ServiziQuadri();
+    TMessaggiScriptati host;
+    TMascheraFinta maschera;
+    InstallaQuadri();
+    EXPECT_TRUE(ServiziQuadri().ApriQuadro(QuadroCP));
+    EXPECT_FALSE(ServiziQuadri().RicalcolaQuadro(QuadroCP));
+    EXPECT_EQ(maschera.Aperture.size(), 1);
+    ServiziQuadri() = prima;
+}
+
+// RF and RG open only for a declarant whose registry names that business section.
+class DbCorniceQuadri : public TProvaConSessione {};
+
+TEST_F(DbCorniceQuadri, RFRifiutatoQuandoLAnagraficaIndicaRG)
+{
+    TMascheraFinta maschera;
+    PrgConf.CurrDich.CodFiscReale = CfSocieta;
+    PrgConf.CurrDich.CodFiscEsteso = CfSocieta;
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, cod_quadro) values (\"%2\", \"RG\")")
+                              .arg(GetNomeTabellaRes(500), CfSocieta)));
+    EXPECT_FALSE(ApriQuadroDescritto(QuadroRF));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Contenuto,
+              QStringLiteral("Per avere accesso al quadro compilare il campo \"codice quadro impresa\" in Anagrafica centrale"));
+    EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Attenzione);
+    EXPECT_TRUE(maschera.Aperture.isEmpty());
+
+    // RG passes the precondition (its module is not built yet: the user is told so)
+    host.Mostrati.clear();
+    EXPECT_FALSE(ApriQuadroDescritto(QuadroRG));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro RG"))) << host.Testi()[0].toStdString();
+
+    // without a registry row neither opens
+    PrgConf.CurrDich.CodFiscReale = CfSocieta2;
+    host.Mostrati.clear();
+    EXPECT_FALSE(ApriQuadroDescritto(QuadroRG));
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("codice quadro impresa")));
+}
+
+} // namespace

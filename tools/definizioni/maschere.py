@@ -1,0 +1,226 @@
+"""Definizioni delle maschere (.MSK) da una sorgente per maschera in maschere/.
+
+La sorgente scrive le righe delle pagine come devono apparire, con i campi nominati dove stanno:
+{109} (per IdMask), {fr_109} (per colonna) o {#1} (campo della sola maschera). Il generatore
+sostituisce ogni segnaposto con il marcatore del formato (":" per le colonne, "#n" per i campi della
+maschera) seguito da spazi fino alla larghezza del segnaposto, cosi' lo spazio riservato al campo e'
+quello scritto nella sorgente ({109      } ne riserva di piu').
+
+Il formato vuole i campi della tabella nell'ordine delle colonne (ogni ":" prende il campo
+successivo): il generatore controlla che i segnaposto seguano quell'ordine e che nessun campo con
+controllo resti fuori, e rifiuta nel testo delle etichette i caratteri che il formato leggerebbe
+come marcatori (":", "#") o come voce ("=").
+"""
+import os
+import re
+
+SEGNAPOSTO = re.compile(r"\{([^{}]*)\}")
+VIETATI_ETICHETTA = ":#={}"
+# Lunghezza in memoria dei tipi di colonna che non scrivono LenCampo (come il caricatore).
+LUNGHEZZA_TIPO = {"N": 15, "S": 6, "$": 6, "D": 10, "E": 20}
+# Larghezza media di uno spazio nel carattere delle maschere (DejaVu Sans 8 punti a 96 dpi).
+PIXEL_SPAZIO = 3.3
+
+
+class ErroreMaschera(Exception):
+    pass
+
+
+def larghezza_controllo(tinput, lung, extra):
+    """Pixel occupati dal controllo di un campo, come li calcola la vista delle maschere."""
+    n = int(extra.get("maxviewchar", "0") or 0) or lung
+    if tinput == 50:
+        n = 10
+    elif tinput in (13, 14):
+        n = 1
+    elif tinput == 15:
+        n = 2
+    testo = n * 9 if n <= 2 else n * 7
+    if tinput == 12:
+        return 16
+    if tinput == 60:
+        return int(extra.get("numcol", "5") or 5) * 7 + 6
+    if tinput == 66:
+        return 90
+    if tinput in (7, 11, 50, 13, 14, 15, 23):
+        return testo + 24
+    if 100 <= tinput <= 122:
+        return testo + 6 + 44  # i bottoni di ricerca
+    return testo + 6
+
+
+def posizionabile(colonna):
+    """Un campo della tabella prende un controllo (e quindi un ":") quando ha tipo input e IdMask e
+    non e' una chiave."""
+    return colonna.tinput != 0 and colonna.idmask != 0 and colonna.nome.lower() not in ("key1", "key2")
+
+
+class Maschera:
+    def __init__(self, percorso, tabelle):
+        self.percorso = percorso
+        self.meta = {}
+        self.sezioni = []  # (nome, [righe gia' nel formato])
+        self._leggi()
+        sorgente = self.meta.get("tabella", "")
+        if sorgente not in tabelle:
+            self.errore(0, "tabella sconosciuta: " + sorgente)
+        self.tabella = tabelle[sorgente]
+        if "file" not in self.meta:
+            self.errore(0, "manca file = <nome>.MSK")
+
+    def errore(self, riga, msg):
+        raise ErroreMaschera("%s:%d: %s" % (self.percorso, riga, msg))
+
+    def _leggi(self):
+        corrente = None
+        with open(self.percorso, encoding="utf-8") as f:
+            for n, riga in enumerate(f, 1):
+                testo = riga.rstrip("\r\n").rstrip()
+                pulita = testo.strip()
+                if not pulita or pulita.startswith(";"):
+                    continue
+                if pulita.startswith("[") and pulita.endswith("]"):
+                    nome = pulita[1:-1].strip()
+                    if nome == "maschera":
+                        corrente = "maschera"
+                    else:
+                        corrente = (nome, [], [])  # nome, voci, layout
+                        self.sezioni.append(corrente)
+                    continue
+                if corrente is None:
+                    self.errore(n, "riga fuori sezione")
+                if corrente == "maschera":
+                    if "=" not in testo:
+                        self.errore(n, "atteso chiave = valore")
+                    k, v = testo.split("=", 1)
+                    self.meta[k.strip()] = v.strip()
+                    continue
+                nome, voci, layout = corrente
+                if layout or pulita == "###":
+                    if not nome.lower().startswith("pagina "):
+                        self.errore(n, "righe di layout fuori da una pagina")
+                    layout.append((n, testo))
+                    continue
+                if "=" not in testo:
+                    self.errore(n, "atteso chiave = valore (o ### prima delle righe della pagina)")
+                k, v = testo.split("=", 1)
+                voci.append("%s=%s" % (k.strip(), v.strip()))
+
+    def _voci(self, sezione):
+        """Le chiavi (in minuscolo) di una sezione non di pagina."""
+        for nome, voci, _ in self.sezioni:
+            if nome.lower() == sezione.lower():
+                return {v.split("=", 1)[0].lower(): v.split("=", 1)[1] for v in voci}
+        return {}
+
+    def _campi_maschera(self):
+        """Le sezioni "#": nome -> IdMask."""
+        campi = {}
+        for nome, _, _ in self.sezioni:
+            if nome.startswith("#"):
+                if not re.fullmatch(r"#\d+", nome):
+                    raise ErroreMaschera("%s: nome di campo della maschera non valido [%s]" % (self.percorso, nome))
+                campi[nome] = int(self._voci(nome).get("idmask", "0") or 0)
+        return campi
+
+    def _spazio(self, tipo, campo):
+        """Spazi da lasciare dopo il marcatore perche' il testo che segue non copra il controllo."""
+        if tipo == "colonna":
+            tinput, idm = campo.tinput, campo.idmask
+            lung = campo.lung if campo.tipo in "AM" else LUNGHEZZA_TIPO.get(campo.tipo, 0)
+        else:
+            voci = self._voci(campo)
+            tinput, idm = int(voci.get("tipoinput", "0") or 0), int(voci.get("idmask", "0") or 0)
+            tipo_colonna = voci.get("tipocampo", "X")[:1].upper()
+            lung = int(voci.get("lencampo", "0") or 0) if tipo_colonna in "AM" else LUNGHEZZA_TIPO.get(tipo_colonna, 0)
+        pixel = larghezza_controllo(tinput, lung, self._voci("I%d" % idm))
+        return int(-(-(pixel + 12) // PIXEL_SPAZIO))
+
+    def _risolvi(self, n, nome, campi_maschera):
+        """Un segnaposto -> ("colonna", Colonna) oppure ("maschera", "#n")."""
+        if nome.startswith("#"):
+            if nome not in campi_maschera:
+                self.errore(n, "campo della maschera senza sezione: " + nome)
+            return "maschera", nome
+        colonne = self.tabella.colonne_complete()
+        if nome.isdigit():
+            idm = int(nome)
+            trovate = [c for c in colonne if c.idmask == idm]
+            if not trovate:
+                for sez, i in campi_maschera.items():
+                    if i == idm:
+                        return "maschera", sez
+                self.errore(n, "nessun campo con IdMask %d" % idm)
+            colonna = trovate[0]
+        else:
+            trovate = [c for c in colonne if c.nome.lower() == nome.lower()]
+            if not trovate:
+                self.errore(n, "colonna sconosciuta: " + nome)
+            colonna = trovate[0]
+        if not posizionabile(colonna):
+            self.errore(n, "il campo %s non prende un controllo (tipo input o IdMask mancante, o chiave)" % colonna.nome)
+        return "colonna", colonna
+
+    def testo(self):
+        campi_maschera = self._campi_maschera()
+        attese = [c for c in self.tabella.colonne_complete() if posizionabile(c)]
+        collocate = 0
+        righe = ["; Generato da tools/definizioni/maschere.py da %s: non modificare a mano"
+                 % os.path.basename(self.percorso)]
+        pagine = [s for s in self.sezioni if s[0].lower().startswith("pagina ")]
+        for i, (nome, _, _) in enumerate(pagine, 1):
+            if nome.lower() != "pagina %d" % i:
+                raise ErroreMaschera("%s: le pagine vanno numerate da 1 senza salti ([%s])" % (self.percorso, nome))
+        for nome, voci, layout in self.sezioni:
+            righe.append("[%s]" % nome)
+            righe += voci
+            for n, riga in layout:
+                if riga.strip() == "###":
+                    righe.append("###")
+                    continue
+                uscita, inizio = [], 0
+                for m in SEGNAPOSTO.finditer(riga):
+                    uscita.append(self._etichetta(n, riga[inizio:m.start()]))
+                    tipo, campo = self._risolvi(n, m.group(1).strip(), campi_maschera)
+                    if tipo == "colonna":
+                        if collocate >= len(attese) or attese[collocate] is not campo:
+                            atteso = attese[collocate] if collocate < len(attese) else None
+                            self.errore(n, "il campo %s (%d) e' fuori dall'ordine delle colonne: al suo posto va %s"
+                                        % (campo.nome, campo.idmask,
+                                           "%s (%d)" % (atteso.nome, atteso.idmask) if atteso else "nulla"))
+                        collocate += 1
+                        marcatore = ":"
+                    else:
+                        marcatore = campo
+                    larghezza = m.end() - m.start()
+                    spazi = max(larghezza - len(marcatore), self._spazio(tipo, campo))
+                    uscita.append(marcatore + " " * spazi)
+                    inizio = m.end()
+                uscita.append(self._etichetta(n, riga[inizio:]))
+                righe.append("".join(uscita).rstrip())
+        if collocate < len(attese):
+            mancanti = ", ".join("%s (%d)" % (c.nome, c.idmask) for c in attese[collocate:])
+            raise ErroreMaschera("%s: campi senza posto nella maschera: %s" % (self.percorso, mancanti))
+        return "\r\n".join(righe) + "\r\n"
+
+    def _etichetta(self, n, testo):
+        for c in VIETATI_ETICHETTA:
+            if c in testo:
+                self.errore(n, "carattere %r nel testo di una riga (il formato lo leggerebbe come marcatore)" % c)
+        return testo
+
+
+def leggi(cartella, tabelle):
+    """Le maschere della cartella; a ogni tabella che ne ha una assegna il nome del file (FileMSK)."""
+    maschere = []
+    if not os.path.isdir(cartella):
+        return maschere
+    for nome in sorted(os.listdir(cartella)):
+        if nome.endswith(".txt"):
+            m = Maschera(os.path.join(cartella, nome), tabelle)
+            if "maschera" in m.tabella.meta:
+                raise ErroreMaschera("%s: la tabella %s ha gia' la maschera %s"
+                                     % (m.percorso, m.meta["tabella"], m.tabella.meta["maschera"]))
+            m.tabella.meta["maschera"] = m.meta["file"]
+            maschere.append(m)
+    return maschere
