@@ -3,9 +3,13 @@
 // (records of the flagged declarants from the ISA program's transfer file, all types kept).
 #include "telematic/core/finestretelematico.h"
 #include "telematic/core/uniscitelematico.h"
+#include "telematic/ui/uniscitelematicoform.h"
 
 #include "aiutitelematico.h"
 #include "fornituradiprova.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -247,4 +251,26 @@ TEST_F(UnioneISA, EstrazioneDelDichiarante)
     EXPECT_FALSE(QFile::exists(estratto));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("GetFileTelematicoISA2025")));
+}
+
+TEST(UnisciTelematicoForm, OkSoloConITreFile)
+{
+    TAmbienteTelematico ambiente;
+    PrgConf.Dirs.Telematici = ambiente.Percorso(QStringLiteral("Telematici/"));
+    TaduniscifilesForm form;
+    form.show();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(form.Campo(i)->text(), PrgConf.Dirs.Telematici);
+    EXPECT_TRUE(form.ButtonOk()->isEnabled());
+    form.Campo(1)->clear();
+    EXPECT_FALSE(form.ButtonOk()->isEnabled());
+    form.Campo(1)->setText(QStringLiteral("  "));
+    EXPECT_FALSE(form.ButtonOk()->isEnabled());
+    form.Campo(0)->setText(QStringLiteral("uno.tel"));
+    form.Campo(1)->setText(QStringLiteral(" due.tel "));
+    form.Campo(2)->setText(QStringLiteral("finale.tel"));
+    EXPECT_TRUE(form.File1().isEmpty());  // stored only when confirmed
+    form.ButtonOk()->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.File1() + u'|' + form.File2() + u'|' + form.Finale(), QStringLiteral("uno.tel|due.tel|finale.tel"));
 }
