@@ -224,6 +224,16 @@ void TCreaTelematico::ScrivoRecordZ()
     ScrivoBufferA(1, 1, QStringLiteral("Z"));
 }
 
+void TCreaTelematico::ScrivoContatoriZ(QByteArrayView Tipi)
+{
+    ScrivoBufferN(2, 14, QStringLiteral("0"));
+    int posizione = 16;
+    for (const char tipo : Tipi) {
+        ScrivoBufferN(posizione, 9, QString::number(TotRecordRis[indiceContatore(tipo)]));
+        posizione += 9;
+    }
+}
+
 void TCreaTelematico::ScrivoRecordHd()
 {
     const char tipo = BufRec[0];

@@ -121,6 +121,9 @@ public:
 protected:
     // The key of a declaration in the records: the real tax code of the current declaration.
     static QString CodiceFiscaleRecord();
+    // Record Z's counters: zeros at 2 to 15, then from 16 the count of each type of Tipi (written
+    // by the last Dealloca), nine digits each.
+    void ScrivoContatoriZ(QByteArrayView Tipi);
 
 private:
     struct TRecordOrdinato {
@@ -150,6 +153,10 @@ private:
     std::vector<TRigaDettaglio> m_righe;
     QHash<QString, QList<TRigaMappa>> m_mappe;
 };
+
+// A key that may name a file of the temporary folder (letters, digits, "_" and "-"); raises
+// EEccezione for any other, so a stored key with path characters never writes outside the folder.
+QString ChiaveFileTelematico(const QString &Chiave);
 
 // The writer of the current run, through which the per-declaration generator and the section
 // writers reach it; the command that creates the writer sets it and clears it.

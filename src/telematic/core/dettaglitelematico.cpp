@@ -54,8 +54,9 @@ QString valoreColonna(TDataSet *DataSet, int Colonna)
     return VariantToStrDef(GetValoreCampoNumero(DataSet, -1, Colonna), QString());
 }
 
-// A key that names a file of the temporary folder: letters, digits, "_" and "-" only.
-QString chiaveFile(const QString &Chiave)
+} // namespace
+
+QString ChiaveFileTelematico(const QString &Chiave)
 {
     static const QRegularExpression valida(QStringLiteral("^[A-Za-z0-9_-]+$"));
     if (!valida.match(Chiave).hasMatch())
@@ -63,11 +64,9 @@ QString chiaveFile(const QString &Chiave)
     return Chiave;
 }
 
-} // namespace
-
 void TCreaTelematico::copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci)
 {
-    QFile f(PrgConf.Dirs.Temp + chiaveFile(PrgConf.CurrDich.CodFiscReale) + QLatin1Char('.') + Estensione);
+    QFile f(PrgConf.Dirs.Temp + ChiaveFileTelematico(PrgConf.CurrDich.CodFiscReale) + QLatin1Char('.') + Estensione);
     if (!f.open(Sostituisci ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append) ||
         f.write(Dati) != Dati.size())
         throw EOSError(QStringLiteral("Impossibile scrivere il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());

@@ -26,6 +26,8 @@ struct TFinestreTelematico {
     std::function<void(const QString &NomeFile)> FormDettaglioRicevute;
     // "Aggiornamento controlli telematici", shown modally over the state it is given.
     std::function<void(TAggCtrlTelem &Stato)> AggCtrlTelemForm;
+    // The merge command's window: the first file, the second and the result; false when cancelled.
+    std::function<bool(QString &File1, QString &File2, QString &Finale)> UnisciFiles;
     // The wait window of a program run, showing Testo; closed when freed.
     std::function<std::unique_ptr<TAttesaInterrompibile>(const QString &Testo)> AttesaInterrompibile;
 };

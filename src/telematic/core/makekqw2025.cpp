@@ -209,12 +209,7 @@ bool MakeKQW_2025::ScrivoRecordB()
 void MakeKQW_2025::ScrivoRecordZ()
 {
     TCreaTelematico::ScrivoRecordZ();
-    ScrivoBufferN(2, 14, QStringLiteral("0"));
-    int posizione = 16;
-    for (const char tipo : {'B', 'C', 'P', 'T', 'U', 'X'}) {
-        ScrivoBufferN(posizione, 9, QString::number(TotRecordRis[QByteArrayView(TipiRecordContati).indexOf(tipo)]));
-        posizione += 9;
-    }
+    ScrivoContatoriZ("BCPTUX");
 }
 
 void MakeKQW_2025::ScrivoGenerico_Posizionale(const QString &N_Quadro)

@@ -7,10 +7,14 @@
 #include "telematic/core/desktoptelematico.h"
 #include "telematic/core/finestretelematico.h"
 #include "telematic/core/regtel.h"
+#include "telematic/core/stampatelematico.h"
 #include "telematic/core/statoinvii.h"
+#include "telematic/core/uniscitelematico.h"
 #include "telematic/ui/aggctrltelemform.h"
+#include "telematic/ui/displaytelematicoform.h"
 #include "telematic/ui/forminvii.h"
 #include "telematic/ui/regtelform.h"
+#include "telematic/ui/uniscitelematicoform.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -71,6 +75,15 @@ void InstallaFinestreTelematico()
         TAggCtrlTelemForm form(stato, QApplication::activeWindow());
         form.exec();
     };
+    f.UnisciFiles = [](QString &File1, QString &File2, QString &Finale) {
+        TaduniscifilesForm form(QApplication::activeWindow());
+        if (form.exec() != QDialog::Accepted)
+            return false;
+        File1 = form.File1();
+        File2 = form.File2();
+        Finale = form.Finale();
+        return true;
+    };
     f.AttesaInterrompibile = [](const QString &testo) -> std::unique_ptr<TAttesaInterrompibile> {
         return std::make_unique<TAttesaInterrompibileQt>(testo);
     };
@@ -85,4 +98,7 @@ void InstallaFinestreTelematico()
     servizi.OpenAggiornamentoControlliTelematiciForm = [] { ::OpenAggiornamentoControlliTelematiciForm(); };
     servizi.AvviaDesktopTelematico = [] { ::AvviaDesktopTelematico(); };
     servizi.OpenRegTelForm = [] { ::OpenRegTelForm(); };
+    servizi.OpenDisplayTelematicoForm = [] { ::OpenDisplayTelematicoForm(); };
+    servizi.StampaFileTelematicoPDF = [] { ::StampaFileTelematicoPDF(); };
+    servizi.UnisciFileTelematici = [] { ::UnisciFileTelematici(); };
 }

@@ -1,0 +1,139 @@
+#include "telematic/core/displaytelematico.h"
+
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/messaggi.h"
+#include "foundation/core/prgconf.h"
+#include "foundation/core/utilitafinestre.h"
+#include "telematic/core/filetelematico.h"
+
+#include <cstring>
+
+namespace {
+
+struct TCampoTesta {
+    int Da, Lung;
+    const char *Intestazione;
+};
+
+// The header of front-page and detail records: the first columns of both pages.
+constexpr TCampoTesta Testa[] = {{1, 1, "[]"},
+                                 {2, 16, "Dichiarante"},
+                                 {18, 8, "Progressivo"},
+                                 {26, 3, "Spazio utente"},
+                                 {29, 25, ""},
+                                 {54, 20, "Spazio utente"},
+                                 {74, 16, "Identificativo produttore"},
+                                 {90, 1, "Flag conferma"}};
+// Detail records show the first seven, then their 75 field slots as code and value.
+constexpr int ColonneTestaDettaglio = 7;
+constexpr int CampiDettaglio = 75;
+
+TColonneTelematico colonne(TPaginaTelematico Pagina)
+{
+    TColonneTelematico c;
+    switch (Pagina) {
+    case PaginaRecordB:
+        c.Fisse = 2;
+        for (const TCampoTesta &t : Testa)
+            c.Intestazioni << QString::fromLatin1(t.Intestazione);
+        for (int p = 91; p <= LunghezzaRecordTelematico; ++p)
+            c.Intestazioni << QString::number(p);
+        break;
+    case PaginaRecordC:
+        c.Fisse = 2;
+        for (int i = 0; i < ColonneTestaDettaglio; ++i)
+            c.Intestazioni << QString::fromLatin1(Testa[i].Intestazione);
+        // 158 columns as the grid always had: the last "Codice" stands alone and stays empty
+        while (c.Intestazioni.size() < 158)
+            c.Intestazioni << ((c.Intestazioni.size() - ColonneTestaDettaglio) % 2 == 0 ? QStringLiteral("Codice")
+                                                                                         : QStringLiteral("Valore"));
+        break;
+    case PaginaAltro:
+        c.Fisse = 1;
+        for (int p = 1; p <= LunghezzaRecordTelematico; ++p)
+            c.Intestazioni << QString::number(p);
+        break;
+    }
+    return c;
+}
+
+} // namespace
+
+const TColonneTelematico &ColonnePaginaTelematico(TPaginaTelematico Pagina)
+{
+    static const std::array<TColonneTelematico, NumeroPagineTelematico> c = {
+        colonne(PaginaRecordB), colonne(PaginaRecordC), colonne(PaginaAltro)};
+    return c[Pagina];
+}
+
+TPaginaTelematico PaginaDelRecord(char Tipo)
+{
+    if (Tipo == 'B')
+        return PaginaRecordB;
+    if (Tipo != '\0' && std::strchr("CDEFGHIM", Tipo))
+        return PaginaRecordC;
+    return PaginaAltro;
+}
+
+QString CellaTelematico(TPaginaTelematico Pagina, const TTelemBuffer &Record, int Colonna)
+{
+    if (Colonna < 0)
+        return {};
+    switch (Pagina) {
+    case PaginaRecordB:
+        if (Colonna < int(std::size(Testa)))
+            return LeggoAlfa(Record, Testa[Colonna].Da, Testa[Colonna].Lung);
+        return Colonna + 83 <= LunghezzaRecordTelematico ? LeggoAlfa(Record, Colonna + 83, 1) : QString();
+    case PaginaRecordC: {
+        if (Colonna < ColonneTestaDettaglio)
+            return LeggoAlfa(Record, Testa[Colonna].Da, Testa[Colonna].Lung);
+        const int i = (Colonna - ColonneTestaDettaglio) / 2 + 1;
+        if (i > CampiDettaglio)
+            return {};
+        return (Colonna - ColonneTestaDettaglio) % 2 == 0 ? LeggoAlfa(Record, 24 * i + 66, 8) : LeggoAlfa(Record, 24 * i + 74, 16);
+    }
+    case PaginaAltro:
+        return Colonna < LunghezzaRecordTelematico ? LeggoAlfa(Record, Colonna + 1, 1) : QString();
+    }
+    return {};
+}
+
+bool TDisplayTelematico::ElaboroFileTelematico(const QString &NomeFile, const std::function<void(const QString &)> &Info)
+{
+    const auto info = [&Info](const QString &testo) {
+        if (Info)
+            Info(testo);
+    };
+    try {
+        TFileTelematico file(NomeFile);
+        file.Apri();
+        if (file.ByteResidui() != 0) {
+            ViewMessaggioTesto(QStringLiteral("Lunghezza record non conforme alle specifiche Ministeriali"), QString(),
+                               tmInformazione);
+            return false;
+        }
+        const qint64 n = file.NumeroRecord();
+        info(QString());
+        for (auto &righe : m_righe)
+            righe.clear();
+        TTelemBuffer record;
+        for (qint64 k = 1; k <= n; ++k) {
+            info(QStringLiteral("Elaboro record: %1 di: %2").arg(k).arg(n));
+            file.Leggi(k, record);
+            m_righe[PaginaDelRecord(record[0])].push_back(record);
+        }
+        info(QStringLiteral("la fornitura è composta da: %1 record").arg(n));
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ElaboroFileTelematico"), {QStringLiteral("Nome file: ") + NomeFile});
+        return false;
+    }
+}
+
+QString SelezionaFileTelematico()
+{
+    QString nome;
+    GetSelFileFilter(QStringLiteral("File telematico (*)|*"), QStringLiteral("Seleziona file telematico..."),
+                     PrgConf.Dirs.Telematici, nome);
+    return nome;
+}

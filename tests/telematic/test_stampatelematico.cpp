@@ -1,0 +1,126 @@
+// The listing of a supply file: positional records under a ruler, detail records as header and
+// slots, the work file deleted first, the PDF of the command.
+#include "foundation/core/finestre.h"
+#include "foundation/core/operazionifile.h"
+#include "telematic/core/stampatelematico.h"
+
+#include "aiutitelematico.h"
+#include "fornituradiprova.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The file chooser answers the file the test put there.
+class TSceltaFile : public TInterfacciaFinestre {
+public:
+    TSceltaFile() { ImpostaInterfacciaFinestre(this); }
+    ~TSceltaFile() override { ImpostaInterfacciaFinestre(nullptr); }
+    QString ScegliFile(const QString &Titolo, const QString &, const QString &Cartella) override
+    {
+        Chiesto = Titolo + u'|' + Cartella;
+        return Scelta;
+    }
+    QString Scelta, Chiesto;
+};
+
+QStringList righeListato()
+{
+    return QString::fromLatin1(LeggiTuttoFile(NomeTestoStampaTelematico())).split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+TEST(StampaTelematico, TreRecordDannoSessantacinqueRigheEIlPdf)
+{
+    TAmbienteTelematico ambiente;
+    TMessaggiScriptati host;
+    PrgConf.Dirs.Documenti = ambiente.Percorso(QStringLiteral("Documenti/"));
+    PrgConf.Dirs.Telematici = ambiente.Percorso(QStringLiteral("Telematici/"));
+    QDir().mkpath(PrgConf.Dirs.Documenti);
+    QDir().mkpath(PrgConf.Dirs.Telematici);
+    PrgConf.Impostazioni.Utente.VisualizzatorePdf = QStringLiteral("true");
+    const QString fornitura = PrgConf.Dirs.Telematici + QStringLiteral("RSP25.tel");
+    ASSERT_TRUE(ScriviFornitura(fornitura, {RecordDiProva('A'), RecordDiProva('B', QStringLiteral("01234567897"), 1),
+                                            RecordDiProva('Z')}));
+    // an earlier listing in the work file is not printed again after this one
+    ASSERT_TRUE(AnsiStringToFile(NomeTestoStampaTelematico(), "vecchio listato\r\n"));
+
+    TSceltaFile scelta;
+    scelta.Scelta = fornitura;
+    StampaFileTelematicoPDF();
+    PrgConf.Impostazioni.Utente.VisualizzatorePdf.clear();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(scelta.Chiesto, QStringLiteral("Apri file telematico...|") + PrgConf.Dirs.Telematici);
+
+    QStringList righe = righeListato();
+    ASSERT_EQ(righe.takeLast(), QString());
+    ASSERT_EQ(righe.size(), 65);
+    // the golden text names the file without the test's folder
+    const QString normalizzato = ambiente.Percorso(QStringLiteral("listato.txt"));
+    ASSERT_TRUE(AnsiStringToFile(normalizzato, righe.join(QStringLiteral("\r\n")).replace(PrgConf.Dirs.Telematici, QString()).toLatin1()));
+    ConfrontaConGolden(normalizzato, QStringLiteral("listato_tre_record.txt"));
+    EXPECT_GT(GetDimensioneFile(NomePdfStampaTelematico()), 0);
+    EXPECT_TRUE(NomePdfStampaTelematico().endsWith(QStringLiteral("Documenti/Telematico-mario.pdf")));
+}
+
+TEST(StampaTelematico, RecordDiDettaglioEPosizionaliConCampi)
+{
+    TAmbienteTelematico ambiente;
+    TMessaggiScriptati host;
+    QList<QPair<QString, QString>> campi;
+    for (int i = 1; i <= 75; ++i)
+        campi.append({QStringLiteral("RF%1").arg(i, 3, 10, QLatin1Char('0')) + QStringLiteral("001"),
+                      QStringLiteral("%1").arg(i, 16)});
+    const QString fornitura = ambiente.Percorso(QStringLiteral("dettaglio.tel"));
+    ASSERT_TRUE(ScriviFornitura(fornitura, {RecordDiProva('C', QStringLiteral("01234567897"), 3, campi),
+                                            RecordDiProva('S', QStringLiteral("01234567897"), 1, {campi[0]})}));
+    ASSERT_TRUE(TStampaTEL(fornitura).Scritta());
+    const QStringList righe = righeListato();
+    ASSERT_EQ(righe.size(), 2 + 21 + 21 + 1);
+    EXPECT_EQ(righe[1].trimmed(), QStringLiteral("Numero record rilevati: 2"));
+    EXPECT_EQ(righe[2].trimmed(), QStringLiteral("Record di tipo = C"));
+    // header: type, tax code, module
+    EXPECT_TRUE(righe[3].startsWith(QStringLiteral("     |C01234567897     00000003"))) << righe[3].toStdString();
+    // slots 1 to 4 in the first row, 69 to 72 in the 18th
+    EXPECT_EQ(righe[4].mid(6, 24), QStringLiteral("RF001001") + QStringLiteral("%1").arg(1, 16));
+    EXPECT_EQ(righe[4].mid(6 + 72, 24), QStringLiteral("RF004001") + QStringLiteral("%1").arg(4, 16));
+    EXPECT_EQ(righe[21].mid(6 + 72, 8), QStringLiteral("RF072001"));
+    // the last row: slots 73 to 75, the eight blanks of 1890-1897, "A" and the line end as blanks
+    EXPECT_EQ(righe[22].mid(6, 8), QStringLiteral("RF073001"));
+    EXPECT_EQ(righe[22].mid(6 + 48, 8), QStringLiteral("RF075001"));
+    EXPECT_EQ(righe[22].mid(6 + 72, 11), QStringLiteral("        A  "));
+    // record S carries slots but is listed under the ruler
+    EXPECT_EQ(righe[23].trimmed(), QStringLiteral("Record di tipo = S"));
+    EXPECT_TRUE(righe[24].startsWith(QStringLiteral("*****|----+----1")));
+    EXPECT_TRUE(righe[25].startsWith(QStringLiteral("    1|S01234567897     00000001")));
+    EXPECT_EQ(righe[43].mid(0, 6), QStringLiteral(" 1801|"));
+    EXPECT_EQ(righe[43].mid(6 + 97, 3), QStringLiteral("A  "));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
+}
+
+TEST(StampaTelematico, FileMancanteONonConformeNonLasciaListato)
+{
+    TAmbienteTelematico ambiente;
+    PrgConf.Dirs.Documenti = ambiente.Percorso(QString());
+    const QString corta = ambiente.Percorso(QStringLiteral("corta.tel"));
+    ASSERT_TRUE(ScriviFornitura(corta, {RecordDiProva('A')}, "X"));
+    struct {
+        QString File, Messaggio;
+    } casi[] = {{corta, QStringLiteral("Lunghezza Record non Conforme nel file!!")},
+                {ambiente.Percorso(QStringLiteral("manca.tel")), QStringLiteral("File da elaborare non trovato")}};
+    for (const auto &c : casi) {
+        TMessaggiScriptati host;
+        ASSERT_TRUE(AnsiStringToFile(NomeTestoStampaTelematico(), "vecchio listato\r\n"));
+        EXPECT_FALSE(TStampaTEL(c.File).Scritta());
+        EXPECT_EQ(host.Testi(), QStringList{c.Messaggio});
+        EXPECT_FALSE(QFile::exists(NomeTestoStampaTelematico()));
+    }
+    // the command converts nothing after a refused listing
+    TMessaggiScriptati host;
+    TSceltaFile scelta;
+    scelta.Scelta = corta;
+    StampaFileTelematicoPDF();
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Lunghezza Record non Conforme nel file!!")});
+    EXPECT_FALSE(QFile::exists(NomePdfStampaTelematico()));
+}

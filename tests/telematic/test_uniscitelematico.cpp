@@ -1,0 +1,276 @@
+// Merging of supply files: the merge command (declarants of the first file only, Q/R/S/T of the
+// second dropped, the first file's record first on equal keys, a new record Z) and the ISA merge
+// (records of the flagged declarants from the ISA program's transfer file, all types kept).
+#include "telematic/core/finestretelematico.h"
+#include "telematic/core/uniscitelematico.h"
+#include "telematic/ui/uniscitelematicoform.h"
+
+#include "aiutitelematico.h"
+#include "fornituradiprova.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString X = QStringLiteral("RSSMRA80A01H501U");
+const QString Y = QStringLiteral("BNCLCU70B02F205Z");
+const QString W = QStringLiteral("VRDGPP60C03L219K");  // not in the first file
+
+QList<QPair<QString, QString>> campo(const QString &valore)
+{
+    return {{QStringLiteral("RF001001"), valore}};
+}
+
+// Each record of the result as type, declarant and the value of its first slot.
+QStringList sommario(const QString &nome)
+{
+    QStringList r;
+    for (const QString &rec : RecordDelFile(nome))
+        r << (Campo(rec, 1, 1) + u'|' + Campo(rec, 2, 16).trimmed() + u'|' + Campo(rec, 98, 16).trimmed());
+    return r;
+}
+
+// The first file: a supply file of two declarants; the second: records of one of them, of a
+// declarant it lacks and of the ISA program.
+class UnisciTelematico : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        File1 = ambiente.Percorso(QStringLiteral("uno.tel"));
+        File2 = ambiente.Percorso(QStringLiteral("due.tel"));
+        Finale = ambiente.Percorso(QStringLiteral("finale.tel"));
+        Primo = {RecordDiProva('A'),
+                 RecordDiProva('B', Y, 1),
+                 RecordDiProva('C', Y, 1, campo(QStringLiteral("y-uno"))),
+                 RecordDiProva('B', X, 1),
+                 RecordDiProva('C', X, 1, campo(QStringLiteral("x-uno"))),
+                 RecordDiProva('Z')};
+        ASSERT_TRUE(ScriviFornitura(File1, Primo));
+        ASSERT_TRUE(ScriviFornitura(File2, {RecordDiProva('A'), RecordDiProva('B', X, 1, campo(QStringLiteral("x-due-B"))),
+                                            RecordDiProva('C', X, 1, campo(QStringLiteral("x-due"))),
+                                            RecordDiProva('C', W, 1, campo(QStringLiteral("w-due"))),
+                                            RecordDiProva('Q', X, 1, campo(QStringLiteral("x-studi"))),
+                                            RecordDiProva('D', Y, 2, campo(QStringLiteral("y-due"))), RecordDiProva('Z')}));
+    }
+
+    TAmbienteTelematico ambiente;
+    TMessaggiScriptati host;
+    QString File1, File2, Finale;
+    QList<QByteArray> Primo;
+};
+
+const QStringList UnioneAttesa = {QStringLiteral("A|RS|"),
+                                  QStringLiteral("B|") + Y + u'|',
+                                  QStringLiteral("C|") + Y + QStringLiteral("|y-uno"),
+                                  QStringLiteral("D|") + Y + QStringLiteral("|y-due"),
+                                  QStringLiteral("B|") + X + u'|',
+                                  QStringLiteral("C|") + X + QStringLiteral("|x-uno"),
+                                  QStringLiteral("C|") + X + QStringLiteral("|x-due"),
+                                  QStringLiteral("Z|0000000000000000|")};
+
+} // namespace
+
+TEST_F(UnisciTelematico, IlComandoUnisceIDichiarantiDelPrimoFile)
+{
+    TFinestreTelematico f;
+    int chiesta = 0;
+    f.UnisciFiles = [&](QString &a, QString &b, QString &c) {
+        ++chiesta;
+        a = File1;
+        b = File2;
+        c = Finale;
+        return true;
+    };
+    ImpostaFinestreTelematico(f);
+    UnisciFileTelematici();
+    ImpostaFinestreTelematico({});
+    EXPECT_EQ(chiesta, 1);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(sommario(Finale).join(u'\n').toStdString(), UnioneAttesa.join(u'\n').toStdString());
+    // record Z: zeros at 2-15, then the counts of B, C, P, Q and R
+    EXPECT_EQ(Campo(RecordDelFile(Finale).constLast(), 1, 60),
+              QStringLiteral("Z00000000000000000000002000000003000000000000000000000000000"));
+    ConfrontaConGolden(Finale, QStringLiteral("unione.tel"));
+    EXPECT_EQ(LeggiTuttoFile(File1), Primo.join());
+
+    // the result may replace the first file: it is read to the end before being replaced
+    ASSERT_TRUE(UnisciFileTelematiciInFile(File1, File2, File1));
+    EXPECT_EQ(LeggiTuttoFile(File1), LeggiTuttoFile(Finale));
+
+    // cancelled window: nothing happens
+    QFile::remove(Finale);
+    f.UnisciFiles = [](QString &, QString &, QString &) { return false; };
+    ImpostaFinestreTelematico(f);
+    UnisciFileTelematici();
+    ImpostaFinestreTelematico({});
+    EXPECT_FALSE(QFile::exists(Finale));
+}
+
+TEST_F(UnisciTelematico, UnRecordIncompletoInCodaEAvvisatoENonUnito)
+{
+    ASSERT_TRUE(QFile::resize(File2, QFileInfo(File2).size()));
+    QFile f(File2);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(100, 'C'));
+    f.close();
+    ASSERT_TRUE(UnisciFileTelematiciInFile(File1, File2, Finale));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("record incompleto di 100 byte"))) << host.Testi()[0].toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(File2));
+    EXPECT_EQ(sommario(Finale).join(u'\n').toStdString(), UnioneAttesa.join(u'\n').toStdString());
+}
+
+TEST_F(UnisciTelematico, SenzaFileOSenzaRecordNessunFileFinale)
+{
+    const QString vuoto = ambiente.Percorso(QStringLiteral("vuoto.tel"));
+    ASSERT_TRUE(ScriviFornitura(vuoto, {}));
+    const QString senzaTesta = ambiente.Percorso(QStringLiteral("senzatesta.tel"));
+    ASSERT_TRUE(ScriviFornitura(senzaTesta, {RecordDiProva('B', X, 1), RecordDiProva('Z')}));
+    struct {
+        QString Primo, Secondo, Messaggio;
+    } casi[] = {
+        {ambiente.Percorso(QStringLiteral("manca.tel")), File2, QStringLiteral("Manca il file: manca.tel")},
+        {File1, ambiente.Percorso(QStringLiteral("manca2.tel")), QStringLiteral("Manca il file: manca2.tel")},
+        {vuoto, File2, QStringLiteral("Manca il record di testa (A)")},
+        {senzaTesta, File2, QStringLiteral("Manca il record di testa (A)")},
+    };
+    for (const auto &c : casi) {
+        TMessaggiScriptati messaggi;
+        // an older result of that name stays as it was
+        ASSERT_TRUE(ScriviFornitura(Finale, {}, "precedente"));
+        EXPECT_FALSE(UnisciFileTelematiciInFile(c.Primo, c.Secondo, Finale));
+        ASSERT_EQ(messaggi.Mostrati.size(), 1) << c.Messaggio.toStdString();
+        EXPECT_TRUE(messaggi.Mostrati[0].Contenuto.startsWith(c.Messaggio)) << messaggi.Testi()[0].toStdString();
+        EXPECT_EQ(LeggiTuttoFile(Finale), QByteArray("precedente"));
+    }
+}
+
+// The ISA merge: the supply file just written in the temporary folder and the transfer file of
+// the ISA program.
+class UnioneISA : public UnisciTelematico {
+protected:
+    void SetUp() override
+    {
+        UnisciTelematico::SetUp();
+        PrgConf.Dirs.ISA = ambiente.Percorso(QStringLiteral("ISA/"));
+        QDir().mkpath(PrgConf.Dirs.ISA);
+        ASSERT_TRUE(QFile::copy(File1, PrgConf.Dirs.Temp + QStringLiteral("REDTMP")));
+        ASSERT_TRUE(ScriviFornitura(NomeFileTelematicoISA2025(),
+                                    {RecordDiProva('Q', X, 1, campo(QStringLiteral("x-q"))),
+                                     RecordDiProva('R', Y, 1, campo(QStringLiteral("y-r"))),
+                                     RecordDiProva('S', X, 1, campo(QStringLiteral("x-s"))),
+                                     RecordDiProva('R', X, 1, campo(QStringLiteral("x-r"))),
+                                     RecordDiProva('T', X, 2, campo(QStringLiteral("x-t")))}));
+    }
+};
+
+TEST_F(UnioneISA, IRecordDeiDichiarantiISAEntranoTutti)
+{
+    ASSERT_TRUE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {X}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
+    const QStringList attesa = {QStringLiteral("A|RS|"),
+                                QStringLiteral("B|") + Y + u'|',
+                                QStringLiteral("C|") + Y + QStringLiteral("|y-uno"),
+                                QStringLiteral("B|") + X + u'|',
+                                QStringLiteral("C|") + X + QStringLiteral("|x-uno"),
+                                QStringLiteral("Q|") + X + QStringLiteral("|x-q"),
+                                QStringLiteral("R|") + X + QStringLiteral("|x-r"),
+                                QStringLiteral("S|") + X + QStringLiteral("|x-s"),
+                                QStringLiteral("T|") + X + QStringLiteral("|x-t"),
+                                QStringLiteral("Z|0000000000000000|")};
+    EXPECT_EQ(sommario(Finale).join(u'\n').toStdString(), attesa.join(u'\n').toStdString());
+    // every sorted record carries its module at 26-28; Q and R are counted
+    const QStringList record = RecordDelFile(Finale);
+    EXPECT_EQ(Campo(record[8], 26, 3), QStringLiteral("002"));
+    EXPECT_EQ(Campo(record.constLast(), 16, 45), QStringLiteral("000000002000000002000000000000000001000000001"));
+    ConfrontaConGolden(Finale, QStringLiteral("unione_isa.tel"));
+}
+
+TEST_F(UnioneISA, DichiarantiSenzaRecordISA)
+{
+    // one declarant without ISA records: the message for its code, the others merged
+    ASSERT_TRUE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {W, X}));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Il file ISA non è stato trovato")));
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Codice fiscale: ") + W));
+    EXPECT_EQ(RecordDelFile(Finale).size(), 10);
+
+    // none has any: both messages and no final file
+    QFile::remove(Finale);
+    host.Mostrati.clear();
+    EXPECT_FALSE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {W}));
+    ASSERT_EQ(host.Mostrati.size(), 2);
+    EXPECT_TRUE(host.Mostrati[1].Contenuto.startsWith(QStringLiteral("Il file ISA non è stato trovato o elaborato")));
+    EXPECT_FALSE(QFile::exists(Finale));
+
+    // the ISA program left no transfer file: only the second message
+    QFile::remove(NomeFileTelematicoISA2025());
+    host.Mostrati.clear();
+    EXPECT_FALSE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {X}));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Il file ISA non è stato trovato o elaborato")));
+    EXPECT_FALSE(QFile::exists(Finale));
+}
+
+TEST_F(UnioneISA, SenzaDichiarantiISAIlFileECopiatoTaleEQuale)
+{
+    // even a trailing fragment is copied: the file is not read as records
+    QFile f(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("coda");
+    f.close();
+    ASSERT_TRUE(ScriviFornitura(Finale, {}, "precedente"));
+    ASSERT_TRUE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {}));
+    EXPECT_EQ(LeggiTuttoFile(Finale), Primo.join() + "coda");
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+TEST_F(UnioneISA, EstrazioneDelDichiarante)
+{
+    const QString estratto = ambiente.Percorso(QStringLiteral("estratto"));
+    ASSERT_TRUE(GetFileTelematicoISA2025(X.toLower(), estratto));
+    EXPECT_EQ(RecordDelFile(estratto).size(), 4);
+    EXPECT_FALSE(GetFileTelematicoISA2025(W, estratto));
+    EXPECT_FALSE(QFile::exists(estratto));
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+
+    EXPECT_FALSE(GetFileTelematicoISA2025(X, QString()));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Nome file telematico isa non assegnato.")));
+
+    // a transfer file ending in part of a record is not read
+    QFile f(NomeFileTelematicoISA2025());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("Q");
+    f.close();
+    host.Mostrati.clear();
+    EXPECT_FALSE(GetFileTelematicoISA2025(X, estratto));
+    EXPECT_FALSE(QFile::exists(estratto));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("GetFileTelematicoISA2025")));
+}
+
+TEST(UnisciTelematicoForm, OkSoloConITreFile)
+{
+    TAmbienteTelematico ambiente;
+    PrgConf.Dirs.Telematici = ambiente.Percorso(QStringLiteral("Telematici/"));
+    TaduniscifilesForm form;
+    form.show();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(form.Campo(i)->text(), PrgConf.Dirs.Telematici);
+    EXPECT_TRUE(form.ButtonOk()->isEnabled());
+    form.Campo(1)->clear();
+    EXPECT_FALSE(form.ButtonOk()->isEnabled());
+    form.Campo(1)->setText(QStringLiteral("  "));
+    EXPECT_FALSE(form.ButtonOk()->isEnabled());
+    form.Campo(0)->setText(QStringLiteral("uno.tel"));
+    form.Campo(1)->setText(QStringLiteral(" due.tel "));
+    form.Campo(2)->setText(QStringLiteral("finale.tel"));
+    EXPECT_TRUE(form.File1().isEmpty());  // stored only when confirmed
+    form.ButtonOk()->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.File1() + u'|' + form.File2() + u'|' + form.Finale(), QStringLiteral("uno.tel|due.tel|finale.tel"));
+}
