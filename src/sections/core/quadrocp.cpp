@@ -72,22 +72,24 @@ void listaDecadenza(TCampiQuadro &c, int id)
 
 } // namespace
 
-TImponibileTerreniCDIAP CalcolaImponibileTerreniCDIAP(double Dominicale, double Agrario)
+TImponibileTerreniCDIAP CalcolaImponibileTerreniCDIAP(const TDecimale &Dominicale, const TDecimale &Agrario)
 {
-    const double totale = Dominicale + Agrario;
-    double imponibile = 0;
+    const TDecimale totale = Dominicale + Agrario;
+    TDecimale imponibile;
     if (totale > 15000)
         imponibile = totale - 15000 + 2500;
     else if (totale > 10000)
-        imponibile = euro((totale - 10000) * 0.5);
-    const double nonImponibile = totale - imponibile;
-    const double quotaDominicale = totale > 0 ? Dominicale / totale : 0;
-    const double quotaAgrario = totale > 0 ? Agrario / totale : 0;
+        imponibile = ((totale - 10000) / 2).Arrotonda(0);
+    const TDecimale nonImponibile = totale - imponibile;
+    // each part takes the share of the total that dominical and agrarian income have
+    const auto parte = [&totale](const TDecimale &Importo, const TDecimale &Reddito) {
+        return totale > 0 ? TDecimale::MoltiplicaDividi(Importo, Reddito, totale) : TDecimale();
+    };
     TImponibileTerreniCDIAP r;
-    r.DominicaleImponibile = euro(imponibile * quotaDominicale);
-    r.DominicaleNonImponibile = euro(nonImponibile * quotaDominicale);
-    r.AgrarioImponibile = imponibile * quotaAgrario;
-    r.AgrarioNonImponibile = nonImponibile * quotaAgrario;
+    r.DominicaleImponibile = parte(imponibile, Dominicale).Arrotonda(0);
+    r.DominicaleNonImponibile = parte(nonImponibile, Dominicale).Arrotonda(0);
+    r.AgrarioImponibile = parte(imponibile, Agrario);
+    r.AgrarioNonImponibile = parte(nonImponibile, Agrario);
     return r;
 }
 
