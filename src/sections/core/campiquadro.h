@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <utility>
+
 /// The field id of the mask's selection box: the element number of an element section.
 inline constexpr int IdSelezioneMaschera = 15;
 
@@ -52,6 +55,14 @@ public:
         return 0;
     }
     virtual void SetCaptionLabelSezione(int Etichetta, const QString &Caption) { Q_UNUSED(Etichetta) Q_UNUSED(Caption) }
+
+    /// Empties the field's list and adds the entries (code, description, UTF-8) in display order.
+    void ImpostaItemsComboBoxMaskObj(int IdMask, std::initializer_list<std::pair<const char *, const char *>> Voci)
+    {
+        ClearItemsComboBoxMaskObj(IdMask);
+        for (const auto &[codice, descrizione] : Voci)
+            AddItemComboBoxMaskObj(IdMask, QString::fromUtf8(codice), QString::fromUtf8(descrizione));
+    }
 
     /// An amount read exactly from the field's text (the field's own conversion by input kind).
     TDecimale GetMaskObjAsDecimale(int IdMask) { return TDecimale::DaTesto(GetMaskObjAsString(IdMask)); }

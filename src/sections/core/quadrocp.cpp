@@ -22,21 +22,14 @@ double impostaSostitutiva(double Incremento, const QString &Aliquota)
     return 0;
 }
 
-void aggiungi(TCampiQuadro &c, int id, std::initializer_list<std::pair<const char *, const char *>> voci)
-{
-    c.ClearItemsComboBoxMaskObj(id);
-    for (const auto &[codice, descrizione] : voci)
-        c.AddItemComboBoxMaskObj(id, QString::fromUtf8(codice), QString::fromUtf8(descrizione));
-}
-
 void listaAliquote(TCampiQuadro &c, int id)
 {
-    aggiungi(c, id, {{"10", "10% art. 20 bis"}, {"12", "12% art. 20 bis"}, {"15", "15% art. 20 bis"}});
+    c.ImpostaItemsComboBoxMaskObj(id, {{"10", "10% art. 20 bis"}, {"12", "12% art. 20 bis"}, {"15", "15% art. 20 bis"}});
 }
 
 void listaCessazione(TCampiQuadro &c, int id)
 {
-    aggiungi(c, id,
+    c.ImpostaItemsComboBoxMaskObj(id,
              {{"1", "il contribuente ha modificato l’attività svolta nel corso del biennio concordatario rispetto a quella "
                     "esercitata nel periodo d’imposta precedente il biennio stesso"},
               {"2", "il contribuente ha cessato l’attività"},
@@ -53,7 +46,7 @@ void listaCessazione(TCampiQuadro &c, int id)
 
 void listaDecadenza(TCampiQuadro &c, int id)
 {
-    aggiungi(c, id,
+    c.ImpostaItemsComboBoxMaskObj(id,
              {{"1", "a seguito di accertamento, nei periodi di imposta oggetto del concordato o in quello precedente, risulta "
                     "l’esistenza di attività non dichiarate o l’inesistenza o l’indeducibilità di passività dichiarate, per "
                     "un importo superiore al 30 per cento dei ricavi dichiarati, ovvero risultano commesse altre violazioni "
@@ -157,7 +150,7 @@ bool TQuadroCP::GestioneCampo(int IdMask, int, TModoCampo Modo)
     case 147:
     case 150: listaDecadenza(c, IdMask); break;
     case 148:
-    case 151: aggiungi(c, IdMask, {{"2024", ""}}); break;
+    case 151: c.ImpostaItemsComboBoxMaskObj(IdMask, {{"2024", ""}}); break;
     default: break;
     }
     return false;

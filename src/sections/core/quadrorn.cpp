@@ -14,13 +14,6 @@ const QString X = QStringLiteral("X");
 // RP: the expense codes 1 to 13 of column x4 and the fields that take the sum of their x5.
 const int CampiSpeseRP[13] = {1160, 165, 166, 167, 168, 3016, 3017, 3029, 3030, 3031, 3032, 3033, 3034};
 
-void aggiungi(TCampiQuadro &c, int id, std::initializer_list<std::pair<const char *, const char *>> voci)
-{
-    c.ClearItemsComboBoxMaskObj(id);
-    for (const auto &[codice, descrizione] : voci)
-        c.AddItemComboBoxMaskObj(id, QString::fromUtf8(codice), QString::fromUtf8(descrizione));
-}
-
 void listaNumeri(TCampiQuadro &c, int id, int Fino)
 {
     c.ClearItemsComboBoxMaskObj(id);
@@ -316,13 +309,13 @@ bool TQuadroRN::GestioneCampo(int IdMask, int, TModoCampo Modo)
         return false;
     switch (IdMask) {
     case 185:
-        aggiungi(c, 185, {{"1", "Contabilità Ordinaria"},
+        c.ImpostaItemsComboBoxMaskObj(185, {{"1", "Contabilità Ordinaria"},
                           {"2", "associazioni fra artisti e professionisti o società semplici"},
                           {"3", "contabilità semplificata"},
                           {"4", "società semplici"}});
         break;
     case 3000: case 3002: case 3003: case 3004: case 3005: case 3006: case 3007: case 3008: case 3011:
-        aggiungi(c, IdMask,
+        c.ImpostaItemsComboBoxMaskObj(IdMask,
                  {{"1", "per indicare che si tratta di spesa con detrazione in misura ordinaria"},
                   {"2", "nel caso di spesa con detrazione al 110%"},
                   {"3", " nel caso di spesa per cui spetta sia la detrazione nella misura del 110 per cento sia l’incremento del "

@@ -49,13 +49,6 @@ QStringList colonneRN()
     return c;
 }
 
-void aggiungi(TCampiQuadro &c, int id, std::initializer_list<std::pair<const char *, const char *>> voci)
-{
-    c.ClearItemsComboBoxMaskObj(id);
-    for (const auto &[codice, descrizione] : voci)
-        c.AddItemComboBoxMaskObj(id, QString::fromUtf8(codice), QString::fromUtf8(descrizione));
-}
-
 } // namespace
 
 TDecimale QuotaImporto(const TDecimale &Quota, const TDecimale &Importo)
@@ -247,7 +240,7 @@ bool TQuadroRO2Soci::GestioneCampo(int IdMask, int, TModoCampo Modo)
         return false;
     case 115:
         if (Modo == TModoCampo::Entrata)
-            aggiungi(c, 115, {{"A", "amministratore"}, {"B", "accomandante"}, {"R", "altro"}});
+            c.ImpostaItemsComboBoxMaskObj(115, {{"A", "amministratore"}, {"B", "accomandante"}, {"R", "altro"}});
         return false;
     case 118:
         if (Modo == TModoCampo::Entrata) {
