@@ -103,7 +103,7 @@ TEST(CorniceQuadri, QuadriSenzaModuloOSenzaMaschera)
         ASSERT_EQ(host.Testi().size(), 1);
         EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro RE"))) << host.Testi()[0].toStdString();
         // a hidden run of a section without a module or without a hidden opener: false, silently
-        EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroRN));
+        EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroRX));
         EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroCP));
         EXPECT_TRUE(maschera.Aperture.isEmpty());
         EXPECT_EQ(host.Mostrati.size(), 1);

@@ -72,11 +72,11 @@ TEST_F(ModuloCP, TerreniDeiColtivatoriDiretti)
         {1000, 11000, 83, 917, 916.66666666666674, 10083.333333333334},  // agrario non arrotondato
     };
     for (const auto &c : casi) {
-        const TImponibileTerreniCDIAP r = CalcolaImponibileTerreniCDIAP(c.D, c.A);
-        EXPECT_DOUBLE_EQ(r.DominicaleImponibile, c.DomImp) << c.D << "+" << c.A;
-        EXPECT_DOUBLE_EQ(r.DominicaleNonImponibile, c.DomNonImp) << c.D << "+" << c.A;
-        EXPECT_NEAR(r.AgrarioImponibile, c.AgrImp, 1e-9) << c.D << "+" << c.A;
-        EXPECT_NEAR(r.AgrarioNonImponibile, c.AgrNonImp, 1e-9) << c.D << "+" << c.A;
+        const TImponibileTerreniCDIAP r = CalcolaImponibileTerreniCDIAP(TDecimale::DaDouble(c.D), TDecimale::DaDouble(c.A));
+        EXPECT_DOUBLE_EQ(r.DominicaleImponibile.ToDouble(), c.DomImp) << c.D << "+" << c.A;
+        EXPECT_DOUBLE_EQ(r.DominicaleNonImponibile.ToDouble(), c.DomNonImp) << c.D << "+" << c.A;
+        EXPECT_NEAR(r.AgrarioImponibile.ToDouble(), c.AgrImp, 1e-9) << c.D << "+" << c.A;
+        EXPECT_NEAR(r.AgrarioNonImponibile.ToDouble(), c.AgrNonImp, 1e-9) << c.D << "+" << c.A;
     }
 }
 

@@ -154,12 +154,13 @@ bool salvaElencoDichiaranti(const QDir &cartella, const QString &nome)
     return salva(finestra, cartella, nome);
 }
 
-// The pages of the cover page and of section CP as the definition set lays them out.
+// The pages of the section masks as the definition set lays them out.
 bool maschereQuadri(const QDir &cartella)
 {
     QTemporaryDir archivio;
     bool ok = archivioConDefinizioni(archivio.path(), {QString::fromUtf8(REDDITI_SORGENTE_DATI)}, PrgConf.NomeFileRes);
-    const std::pair<int, const char *> maschere[] = {{3, "maschera-frontespizio"}, {21, "maschera-cp"}};
+    const std::pair<int, const char *> maschere[] = {
+        {3, "maschera-frontespizio"}, {21, "maschera-cp"}, {22, "maschera-rn"}, {24, "maschera-ro2"}};
     for (const auto &[idRes, nome] : maschere) {
         if (!ok)
             break;

@@ -5,9 +5,17 @@
 /// The frame gives each module the fields of the mask that raised the event; tests give a module
 /// fields held in memory, so its rules and computations run without a window.
 
+#include "foundation/core/decimale.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
+#include <utility>
+
+/// The field id of the mask's selection box: the element number of an element section.
+inline constexpr int IdSelezioneMaschera = 15;
 
 class TCampiQuadro {
 public:
@@ -38,4 +46,26 @@ public:
     virtual void DisplayInfoMask(bool Pulisci, const QString &Testo) = 0;
     /// True when the mask shows a row not yet in the table.
     virtual bool IsMaskFormInserimento() = 0;
+
+    /// A label of the module on line Riga (from 1) of page group Sezione, at Left, sized to its text
+    /// (AddLabelRigaSezione); its number for SetCaptionLabelSezione, 0 when it cannot be placed.
+    virtual int AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize, qint32 FontColor)
+    {
+        Q_UNUSED(Sezione) Q_UNUSED(Left) Q_UNUSED(Riga) Q_UNUSED(Caption) Q_UNUSED(FontSize) Q_UNUSED(FontColor)
+        return 0;
+    }
+    virtual void SetCaptionLabelSezione(int Etichetta, const QString &Caption) { Q_UNUSED(Etichetta) Q_UNUSED(Caption) }
+
+    /// Empties the field's list and adds the entries (code, description, UTF-8) in display order.
+    void ImpostaItemsComboBoxMaskObj(int IdMask, std::initializer_list<std::pair<const char *, const char *>> Voci)
+    {
+        ClearItemsComboBoxMaskObj(IdMask);
+        for (const auto &[codice, descrizione] : Voci)
+            AddItemComboBoxMaskObj(IdMask, QString::fromUtf8(codice), QString::fromUtf8(descrizione));
+    }
+
+    /// An amount read exactly from the field's text (the field's own conversion by input kind).
+    TDecimale GetMaskObjAsDecimale(int IdMask) { return TDecimale::DaTesto(GetMaskObjAsString(IdMask)); }
+    /// An amount written as text: the field's input kind decides the rounding (cents, whole euros).
+    void SetMaskObjAsDecimale(int IdMask, const TDecimale &Valore) { SetMaskObjAsString(IdMask, Valore.TestoCifre(15)); }
 };

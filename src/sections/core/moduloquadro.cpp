@@ -104,12 +104,18 @@ public:
     void SetFocusMaskObj(int Id) override { c(Id).SetFocusMaskObj(Id); }
     void DisplayInfoMask(bool Pulisci, const QString &Testo) override { reali().DisplayInfoMask(Pulisci, Testo); }
     bool IsMaskFormInserimento() override { return reali().IsMaskFormInserimento(); }
+    int AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize, qint32 Colore) override
+    {
+        return reali().AddLabelRigaSezione(Sezione, Left, Riga, Caption, FontSize, Colore);
+    }
+    void SetCaptionLabelSezione(int Etichetta, const QString &Caption) override { reali().SetCaptionLabelSezione(Etichetta, Caption); }
 
 private:
     TCampiQuadro &reali() { return Reali ? *Reali : senzaCampi; }
     void verifica(int Id)
     {
-        if (VerificaNomiQuadriAbilitata() && !m_modulo.Nomi().HaId(Id))
+        // 15 is the mask's selection box (the element number), not a field of the definition
+        if (VerificaNomiQuadriAbilitata() && Id != IdSelezioneMaschera && !m_modulo.Nomi().HaId(Id))
             RegistraNomeNonDichiarato(QStringLiteral("quadro %1: IdMask %2 non dichiarato").arg(m_modulo.NumeroQuadro()).arg(Id));
     }
     TCampiQuadro &c(int Id)

@@ -22,21 +22,14 @@ double impostaSostitutiva(double Incremento, const QString &Aliquota)
     return 0;
 }
 
-void aggiungi(TCampiQuadro &c, int id, std::initializer_list<std::pair<const char *, const char *>> voci)
-{
-    c.ClearItemsComboBoxMaskObj(id);
-    for (const auto &[codice, descrizione] : voci)
-        c.AddItemComboBoxMaskObj(id, QString::fromUtf8(codice), QString::fromUtf8(descrizione));
-}
-
 void listaAliquote(TCampiQuadro &c, int id)
 {
-    aggiungi(c, id, {{"10", "10% art. 20 bis"}, {"12", "12% art. 20 bis"}, {"15", "15% art. 20 bis"}});
+    c.ImpostaItemsComboBoxMaskObj(id, {{"10", "10% art. 20 bis"}, {"12", "12% art. 20 bis"}, {"15", "15% art. 20 bis"}});
 }
 
 void listaCessazione(TCampiQuadro &c, int id)
 {
-    aggiungi(c, id,
+    c.ImpostaItemsComboBoxMaskObj(id,
              {{"1", "il contribuente ha modificato l’attività svolta nel corso del biennio concordatario rispetto a quella "
                     "esercitata nel periodo d’imposta precedente il biennio stesso"},
               {"2", "il contribuente ha cessato l’attività"},
@@ -53,7 +46,7 @@ void listaCessazione(TCampiQuadro &c, int id)
 
 void listaDecadenza(TCampiQuadro &c, int id)
 {
-    aggiungi(c, id,
+    c.ImpostaItemsComboBoxMaskObj(id,
              {{"1", "a seguito di accertamento, nei periodi di imposta oggetto del concordato o in quello precedente, risulta "
                     "l’esistenza di attività non dichiarate o l’inesistenza o l’indeducibilità di passività dichiarate, per "
                     "un importo superiore al 30 per cento dei ricavi dichiarati, ovvero risultano commesse altre violazioni "
@@ -72,22 +65,24 @@ void listaDecadenza(TCampiQuadro &c, int id)
 
 } // namespace
 
-TImponibileTerreniCDIAP CalcolaImponibileTerreniCDIAP(double Dominicale, double Agrario)
+TImponibileTerreniCDIAP CalcolaImponibileTerreniCDIAP(const TDecimale &Dominicale, const TDecimale &Agrario)
 {
-    const double totale = Dominicale + Agrario;
-    double imponibile = 0;
+    const TDecimale totale = Dominicale + Agrario;
+    TDecimale imponibile;
     if (totale > 15000)
         imponibile = totale - 15000 + 2500;
     else if (totale > 10000)
-        imponibile = euro((totale - 10000) * 0.5);
-    const double nonImponibile = totale - imponibile;
-    const double quotaDominicale = totale > 0 ? Dominicale / totale : 0;
-    const double quotaAgrario = totale > 0 ? Agrario / totale : 0;
+        imponibile = ((totale - 10000) / 2).Arrotonda(0);
+    const TDecimale nonImponibile = totale - imponibile;
+    // each part takes the share of the total that dominical and agrarian income have
+    const auto parte = [&totale](const TDecimale &Importo, const TDecimale &Reddito) {
+        return totale > 0 ? TDecimale::MoltiplicaDividi(Importo, Reddito, totale) : TDecimale();
+    };
     TImponibileTerreniCDIAP r;
-    r.DominicaleImponibile = euro(imponibile * quotaDominicale);
-    r.DominicaleNonImponibile = euro(nonImponibile * quotaDominicale);
-    r.AgrarioImponibile = imponibile * quotaAgrario;
-    r.AgrarioNonImponibile = nonImponibile * quotaAgrario;
+    r.DominicaleImponibile = parte(imponibile, Dominicale).Arrotonda(0);
+    r.DominicaleNonImponibile = parte(nonImponibile, Dominicale).Arrotonda(0);
+    r.AgrarioImponibile = parte(imponibile, Agrario);
+    r.AgrarioNonImponibile = parte(nonImponibile, Agrario);
     return r;
 }
 
@@ -155,7 +150,7 @@ bool TQuadroCP::GestioneCampo(int IdMask, int, TModoCampo Modo)
     case 147:
     case 150: listaDecadenza(c, IdMask); break;
     case 148:
-    case 151: aggiungi(c, IdMask, {{"2024", ""}}); break;
+    case 151: c.ImpostaItemsComboBoxMaskObj(IdMask, {{"2024", ""}}); break;
     default: break;
     }
     return false;

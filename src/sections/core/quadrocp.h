@@ -7,14 +7,15 @@
 
 #include "sections/core/moduloquadro.h"
 
-/// The farmers' (direct farmers and IAP) land income split by the brackets of 10000 and 15000 euros.
+/// The farmers' (direct farmers and IAP) land income split by the brackets of 10000 and 15000 euros;
+/// the dominical parts in whole euros, the agrarian ones as they come.
 struct TImponibileTerreniCDIAP {
-    double DominicaleNonImponibile = 0;
-    double DominicaleImponibile = 0;
-    double AgrarioImponibile = 0;
-    double AgrarioNonImponibile = 0;
+    TDecimale DominicaleNonImponibile;
+    TDecimale DominicaleImponibile;
+    TDecimale AgrarioImponibile;
+    TDecimale AgrarioNonImponibile;
 };
-TImponibileTerreniCDIAP CalcolaImponibileTerreniCDIAP(double Dominicale, double Agrario);
+TImponibileTerreniCDIAP CalcolaImponibileTerreniCDIAP(const TDecimale &Dominicale, const TDecimale &Agrario);
 
 /// The calculation of the section (event 92) on its fields.
 void CalcolaImpostaSostitutivaCPB(TCampiQuadro &Campi);

@@ -2,6 +2,8 @@
 
 #include "sections/core/frontespizio.h"
 #include "sections/core/quadrocp.h"
+#include "sections/core/quadrorn.h"
+#include "sections/core/quadroro2soci.h"
 
 #include "app/core/serviziquadri.h"
 #include "database/core/campi.h"
@@ -41,8 +43,9 @@ QList<TDescrittoreQuadro> costruisci()
         {QuadroRO, QStringLiteral("RO"), QStringLiteral("4.3.18"), {}, I, false, 0, {}, nullptr, {}},
         {QuadroRS, QStringLiteral("RS"), QStringLiteral("14.6.19"), {}, I, false, 0, {}, nullptr, {}},
         {QuadroCP, QStringLiteral("CP"), QStringLiteral("25.3.20"), {}, 0, false, 0, modulo<TQuadroCP>(), NomiQuadroCP, {}},
-        {QuadroRN, QStringLiteral("RN"), QStringLiteral("17.3.30"), {-22}, I, true, I, {}, nullptr, {}},
-        {QuadroRO2Soci, QStringLiteral("RO parte 2"), QStringLiteral("17.3.30"), {}, I, true, I, {}, nullptr, {}},
+        {QuadroRN, QStringLiteral("RN"), QStringLiteral("17.3.30"), {-22}, I, true, I, modulo<TQuadroRN>(), NomiQuadroRN, {}},
+        {QuadroRO2Soci, QStringLiteral("RO parte 2"), QStringLiteral("17.3.30"), {}, I, true, I, modulo<TQuadroRO2Soci>(),
+         NomiQuadroRO2Soci, {}},
         {QuadroRX, QStringLiteral("RX"), QStringLiteral("17.4.3"), {}, I, true, I, {}, nullptr, {}},
         {QuadroRS2, QStringLiteral("RS parte 2"), QStringLiteral("8.4.3"), {}, I, false, 0, {}, nullptr, {}},
         {QuadroRM, QStringLiteral("RM"), QStringLiteral("11.2.24"), {}, I, false, 0, {}, nullptr, {}},

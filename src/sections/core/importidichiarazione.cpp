@@ -1,0 +1,104 @@
+#include "sections/core/importidichiarazione.h"
+
+#include "database/core/accessodati.h"
+#include "database/core/campi.h"
+#include "database/core/dataset.h"
+#include "database/core/resinfo.h"
+#include "foundation/core/prgconf.h"
+
+QVariant TRigaDichiarazione::valore(const QString &Colonna) const
+{
+    for (qsizetype i = 0; i < m_colonne.size(); ++i)
+        if (m_colonne[i].compare(Colonna, Qt::CaseInsensitive) == 0)
+            return m_valori.value(i);
+    return {};
+}
+
+TDecimale TRigaDichiarazione::Importo(const QString &Colonna) const
+{
+    return TDecimale::DaVariant(valore(Colonna));
+}
+
+QString TRigaDichiarazione::Testo(const QString &Colonna) const
+{
+    const QVariant v = valore(Colonna);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+QList<TRigaDichiarazione> RigheDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione)
+{
+    QList<TRigaDichiarazione> righe;
+    const QString tabella = GetNomeTabellaRes(IdRes);
+    if (tabella.isEmpty() || Colonne.isEmpty())
+        return righe;
+    QString sql = QStringLiteral("select ") + Colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella +
+                  QStringLiteral(" where key1 = ") + LetteraleSQL(PrgConf.CurrDich.CodFiscEsteso);
+    if (!Condizione.isEmpty())
+        sql += QStringLiteral(" and (") + Condizione + u')';
+    if (IsTabellaElementi(IdRes))
+        sql += QStringLiteral(" order by key2");
+    TUniQuery *q = EseguiQuery(sql);
+    if (!q)
+        return righe;
+    for (q->First(); !q->Eof(); q->Next()) {
+        QVariantList valori;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            valori << q->Valore(i);
+        righe.append(TRigaDichiarazione(Colonne, valori));
+    }
+    ChiudiQuery(q);
+    return righe;
+}
+
+TRigaDichiarazione PrimaRigaDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione)
+{
+    const QList<TRigaDichiarazione> righe = RigheDichiarazione(IdRes, Colonne, Condizione);
+    return righe.isEmpty() ? TRigaDichiarazione() : righe.first();
+}
+
+QList<TDecimale> SommeDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione)
+{
+    QList<TDecimale> somme(Colonne.size());
+    for (const TRigaDichiarazione &r : RigheDichiarazione(IdRes, Colonne, Condizione))
+        for (qsizetype i = 0; i < Colonne.size(); ++i)
+            somme[i] += r.Importo(Colonne[i]);
+    return somme;
+}
+
+TDecimale SommaDichiarazione(int IdRes, const QString &Colonna, const QString &Condizione)
+{
+    return SommeDichiarazione(IdRes, {Colonna}, Condizione).value(0);
+}
+
+void TLetturaDichiarazione::verifica(int IdRes, const QStringList &Colonne) const
+{
+    if (!VerificaNomiQuadriAbilitata())
+        return;
+    for (const QString &c : Colonne)
+        if (!m_nomi.HaColonna(IdRes, c))
+            RegistraNomeNonDichiarato(QStringLiteral("quadro %1: colonna %2 della tabella %3 non dichiarata").arg(m_numero).arg(c).arg(IdRes));
+}
+
+QList<TRigaDichiarazione> TLetturaDichiarazione::Righe(int IdRes, const QStringList &Colonne, const QString &Condizione) const
+{
+    verifica(IdRes, Colonne);
+    return RigheDichiarazione(IdRes, Colonne, Condizione);
+}
+
+TRigaDichiarazione TLetturaDichiarazione::PrimaRiga(int IdRes, const QStringList &Colonne, const QString &Condizione) const
+{
+    verifica(IdRes, Colonne);
+    return PrimaRigaDichiarazione(IdRes, Colonne, Condizione);
+}
+
+QList<TDecimale> TLetturaDichiarazione::Somme(int IdRes, const QStringList &Colonne, const QString &Condizione) const
+{
+    verifica(IdRes, Colonne);
+    return SommeDichiarazione(IdRes, Colonne, Condizione);
+}
+
+TDecimale TLetturaDichiarazione::Somma(int IdRes, const QString &Colonna, const QString &Condizione) const
+{
+    verifica(IdRes, {Colonna});
+    return SommaDichiarazione(IdRes, Colonna, Condizione);
+}

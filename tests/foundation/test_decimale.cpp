@@ -1,0 +1,97 @@
+// TDecimale: exact amounts where binary floating point drifts, texts both ways, rounding half away
+// from zero only when asked, the range guarded.
+
+#include "foundation/core/decimale.h"
+
+#include "foundation/core/eccezioni.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDecimale d(const char *t)
+{
+    TDecimale v;
+    EXPECT_TRUE(TDecimale::Leggi(QString::fromLatin1(t), v)) << t;
+    return v;
+}
+
+QString testo(const TDecimale &v)
+{
+    return v.Testo();
+}
+
+TEST(Decimale, LetturaDeiTesti)
+{
+    const std::pair<const char *, const char *> casi[] = {
+        {"1.234,57", "1234,57"}, {"1234.57", "1234,57"}, {"-0,5", "-0,5"}, {"+3", "3"}, {"", "0"}, {"  12,50 ", "12,5"},
+        {"1e-05", "0,00001"},    {"2,5E3", "2500"},      {"0,00000000005", "0,0000000001"}, {"-0,00000000004", "0"},
+        {"123456789012345678", "123456789012345678"},
+    };
+    for (const auto &[ingresso, atteso] : casi)
+        EXPECT_EQ(testo(d(ingresso)), QString::fromLatin1(atteso)) << ingresso;
+    TDecimale v = 7;
+    for (const char *t : {"abc", "12,5%", "1,2,3", "-", "1e", "1e999", "1" "0000000000" "0000000000" "0000000000" "0000000000"})
+        EXPECT_FALSE(TDecimale::Leggi(QString::fromLatin1(t), v)) << t;
+    EXPECT_EQ(v, 7);
+    EXPECT_EQ(TDecimale::DaTesto(QStringLiteral("abc")), 0);
+}
+
+TEST(Decimale, DaDoubleEDaVariant)
+{
+    EXPECT_EQ(TDecimale::DaDouble(0.1 + 0.2), d("0.3"));
+    EXPECT_EQ(TDecimale::DaDouble(100.5), d("100.5"));
+    EXPECT_EQ(TDecimale::DaDouble(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(TDecimale::DaVariant(QVariant()), 0);
+    EXPECT_EQ(TDecimale::DaVariant(QVariant(qlonglong(-5))), -5);
+    EXPECT_EQ(TDecimale::DaVariant(QVariant(QStringLiteral("12,5"))), d("12.5"));
+    EXPECT_EQ(TDecimale::DaVariant(QVariant(2.675)), d("2.675"));
+    EXPECT_EQ(TDecimale::DaVariant(QVariant(QDate(2025, 1, 1))), 0);
+}
+
+// The cases binary floating point gets wrong.
+TEST(Decimale, AritmeticaEsatta)
+{
+    EXPECT_EQ(d("33.333") + d("33.333") + d("33.334"), 100);
+    EXPECT_EQ(d("100.50") * 40 / 100, d("40.2"));
+    EXPECT_EQ(d("0.1") * 3, d("0.3"));
+    EXPECT_EQ(d("12345.67") * d("33.333"), d("411518.21811"));
+    EXPECT_EQ(d("1") / 3, d("0.3333333333"));
+    EXPECT_EQ(d("2") / 3, d("0.6666666667"));
+    EXPECT_EQ(d("-2") / 3, d("-0.6666666667"));
+    EXPECT_EQ(TDecimale::MoltiplicaDividi(7000, 50, 50), 7000);
+    EXPECT_EQ(TDecimale::MoltiplicaDividi(1, 2, 3), d("0.6666666667"));
+    EXPECT_EQ(-d("5") - 5, -10);
+    EXPECT_TRUE(d("-0.01").IsNegativo());
+    EXPECT_EQ(d("-3.5").Abs(), d("3.5"));
+    EXPECT_EQ(Massimo(d("1.5"), 2), 2);
+    EXPECT_EQ(Minimo(d("1.5"), 2), d("1.5"));
+    EXPECT_LT(d("99.999"), 100);
+    EXPECT_GT(d("100.001"), 100);
+}
+
+TEST(Decimale, ArrotondamentoSoloQuandoRichiesto)
+{
+    const std::tuple<const char *, int, const char *> casi[] = {
+        {"2.5", 0, "3"},     {"-2.5", 0, "-3"},  {"2.49", 0, "2"},    {"0.5", 0, "1"},        {"2.675", 2, "2.68"},
+        {"-2.675", 2, "-2.68"}, {"1.005", 2, "1.01"}, {"1.0049", 2, "1"}, {"123.456", 10, "123.456"},
+    };
+    for (const auto &[valore, cifre, atteso] : casi)
+        EXPECT_EQ(d(valore).Arrotonda(cifre), d(atteso)) << valore << " " << cifre;
+    EXPECT_EQ(d("-2.679").Tronca(2), d("-2.67"));
+    EXPECT_EQ(testo(d("1234567.1234567891")), QStringLiteral("1234567,1234567891"));
+    EXPECT_EQ(d("1234567.1234567891").TestoCifre(15), QStringLiteral("1234567,12345679"));
+    EXPECT_EQ(d("0.000000123").TestoCifre(15), QStringLiteral("0,000000123"));
+    EXPECT_DOUBLE_EQ(d("40.2").ToDouble(), 40.2);
+}
+
+TEST(Decimale, FuoriScalaEDivisionePerZero)
+{
+    const TDecimale grande = d("10000000000000000000000000");
+    EXPECT_THROW(grande * grande, EEccezione);
+    EXPECT_THROW(grande * 100000, EEccezione);
+    EXPECT_THROW(d("1") / 0, EEccezione);
+    EXPECT_NO_THROW(d("999999999999999.99999") * 100);
+}
+
+} // namespace

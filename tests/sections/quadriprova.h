@@ -1,0 +1,92 @@
+#pragma once
+// Section modules on the real definitions: an archive with the edition's tables (both backends),
+// the current declaration set to the first partnership, rows of the sections a module reads written
+// straight into their tables, and the module run on the section's mask without window (TMaschera)
+// through TCampiMaschera, so the fields' input kinds decide cents or whole euros.
+
+#include "app/archiviodichiaranti.h"
+
+#include "sections/core/campimaschera.h"
+#include "sections/core/moduloquadro.h"
+
+#include "database/core/campi.h"
+#include "database/core/resinfo.h"
+#include "foundation/core/decimale.h"
+#include "foundation/core/eventi.h"
+#include "masks/core/maschera.h"
+#include "masks/core/maskobj.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const TDecimale &Valore, std::ostream *os)
+{
+    *os << Valore.Testo().toStdString();
+}
+
+inline TDecimale Dec(const char *Testo)
+{
+    return TDecimale::DaTesto(QString::fromLatin1(Testo));
+}
+
+// A module with its mask: the module reaches the mask's fields through TCampiMaschera.
+template <class TModulo>
+struct TModuloSuMaschera {
+    explicit TModuloSuMaschera(int IdRes)
+    {
+        Maschera.Costruisci(IdRes, true);
+        Modulo.ImpostaCampi(&Campi);
+    }
+    int Evento(quint32 Msg, int Param = 0) { return Modulo.GestisciEvento(Msg, Param, 0); }
+    // Take-over and calculation, as the mask raises them after loading a row.
+    void Ricalcola()
+    {
+        Evento(MSG_DORIPRESA);
+        Evento(MSG_CALCOLO);
+    }
+    TDecimale Importo(int IdMask) { return Campi.GetMaskObjAsDecimale(IdMask); }
+    QString Testo(int IdMask) { return Campi.GetMaskObjAsString(IdMask); }
+    // The text the control shows.
+    QString Mostrato(int IdMask) { return Maschera.GetMaskObj(IdMask)->Testo(); }
+
+    TMaschera Maschera;
+    TCampiMaschera Campi{Maschera};
+    TModulo Modulo;
+};
+
+// The archive, the current declaration and the check of the names the modules use.
+class TProvaQuadroDb : public TProvaConSessione {
+protected:
+    void SetUp() override
+    {
+        TProvaConSessione::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        PrgConf.CurrDich.CodFiscReale = CfSocieta;
+        PrgConf.CurrDich.CodFiscEsteso = CfSocieta;
+        AbilitaVerificaNomiQuadri(true);
+        NomiNonDichiarati(true);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(NomiNonDichiarati(true).join(u'\n').toStdString(), "");
+        AbilitaVerificaNomiQuadri(false);
+        TProvaConSessione::TearDown();
+    }
+    // A row of the current declaration (element Elemento of an element section) with the values.
+    static void Semina(int IdRes, const QList<std::pair<const char *, QVariant>> &Valori, int Elemento = 0)
+    {
+        QStringList campi = {QStringLiteral("key1")};
+        QVariantList valori = {PrgConf.CurrDich.CodFiscEsteso};
+        if (IsTabellaElementi(IdRes)) {
+            campi << QStringLiteral("key2");
+            valori << Elemento;
+        }
+        for (const auto &[c, v] : Valori) {
+            campi << QString::fromLatin1(c);
+            valori << v;
+        }
+        ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(IdRes), campi, valori)) << IdRes;
+    }
+};
