@@ -19,6 +19,7 @@
 #include "foundation/ui/dialoghiqt.h"
 #include "foundation/ui/finestreqt.h"
 #include "foundation/ui/seminuseform.h"
+#include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     InstallaFinestreAccounts();
     InstallaFinestreCalcolatrice();
     InstallaFinestraInfoSocieta();
+    InstallaFinestraMaskForm();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioStandard servizi;
