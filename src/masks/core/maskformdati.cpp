@@ -499,7 +499,9 @@ void TMaskForm::maskToDataSet(TDataSet &DataSet)
         const TMaskObj *c = m_maschera.Campo(i);
         if (!partecipa(c))
             continue;
-        const int colonna = DataSet.FindField(c->NomeCampo());
+        // The row is read whole in column order: the field's column is at its own place.
+        const bool alPosto = i < DataSet.FieldCount() && DataSet.Campo(i).Nome.compare(c->NomeCampo(), Qt::CaseInsensitive) == 0;
+        const int colonna = alPosto ? i : DataSet.FindField(c->NomeCampo());
         if (c->ResInfoData().Posizione != i + 1 || colonna < 0)
             disallineato(c->NomeCampo(), i);
         switch (lettera(c).unicode()) {

@@ -99,7 +99,8 @@ TMaskFormQt::TMaskFormQt(TMaskForm &Form) : QDialog(nullptr), m_form(Form)
     m_barra->setObjectName(QStringLiteral("StatusBar"));
     const int larghezze[6] = {87, 75, 200, 0, 150, 70};
     for (int i = 0; i < 6; ++i) {
-        m_barra->Pannello(i)->setFixedWidth(larghezze[i]);
+        // The widths of the panels, wider when the text needs it.
+        m_barra->Pannello(i)->setMinimumWidth(larghezze[i]);
         m_barra->Pannello(i)->setVisible(i != 3);
     }
     colonna->addWidget(m_barra);
