@@ -76,6 +76,58 @@ void libera(std::unique_ptr<TMaskForm> &Form)
     Form.reset();
 }
 
+// The silent run: one hidden mask for the current declaration, started once (Elementi null: a
+// single-row section) or once per element. Without rows nothing is made and nothing raised.
+bool ricalcola(const QString &Funzione, TTipoQuadro Tipo, const QList<int> *Elementi, const TArgomenti &a,
+               const QString &ValoreSelezione, bool SolaConsultazione)
+{
+    const QString tabella = GetNomeTabellaRes(a.IdRes, 0);
+    if (tabella.isEmpty()) {
+        errore(Funzione, nonTrovato(a.IdRes));
+        return false;
+    }
+    const QString chiave = PrgConf.CurrDich.CodFiscEsteso;
+    const QString condizione = CondizioneChiavi({QStringLiteral("key1")}, {ChiaveTabellaRes(a.IdRes, chiave)});
+    TMaskFormCorrente precedente;
+    std::unique_ptr<TMaskForm> form;
+    bool esito = false;
+    try {
+        const int massimo = Elementi ? EseguiSQLMax(tabella, QStringLiteral("key2"), condizione, 0).toInt()
+                                     : EseguiSQLCount(tabella, QStringLiteral("*"), condizione).toInt();
+        if (massimo <= 0)
+            return true;
+        form = creaMaskForm(Tipo, tabella, a);
+        if (form->ProgressForm)
+            form->ProgressForm->ImpostaDescrizione(QStringLiteral("Ricalcolo in corso per: ") + chiave, 0);
+        form->CostruisciMaschera();
+        const auto avvia = [&](int Elemento, int Percentuale, const QString &Footer) {
+            form->CurrKey1 = chiave;
+            form->CurrKey2 = Elemento;
+            if (form->ProgressForm && Elementi) {
+                form->ProgressForm->ImpostaDescrizione(QStringLiteral("Ricalcolo in corso per: ") + chiave, Percentuale);
+                form->ProgressForm->ImpostaFooter(Footer, -1);
+            }
+            form->Start(ValoreSelezione, SolaConsultazione);
+        };
+        if (!Elementi) {
+            avvia(0, 0, QString());
+        } else if (Elementi->isEmpty()) {
+            for (int n = 1; n <= massimo; ++n)
+                avvia(n, GetPercentuale(massimo, n), QStringLiteral("Elemento %1 di %2").arg(n).arg(massimo));
+        } else {
+            const int conta = int(Elementi->size());
+            for (int i = 0; i < conta; ++i)
+                if (const int n = Elementi->at(i); n >= 1 && n <= massimo)
+                    avvia(n, GetPercentuale(conta, i + 1), QStringLiteral("Elemento %1 [ %2 di %3 ]").arg(n).arg(i + 1).arg(conta));
+        }
+        esito = true;
+    } catch (...) {
+        ViewEccezione(Funzione, {QStringLiteral("IdRes: ") + QString::number(a.IdRes), QStringLiteral("Key1: ") + chiave});
+    }
+    libera(form);
+    return esito;
+}
+
 } // namespace
 
 bool CreateMaskForm(int IdRes, const QList<int> &Elementi, const QString &VersioneQuadro, const THandleEventCallBack &HandleEvent,
@@ -145,34 +197,10 @@ bool RicalcoloMaskForm(TTipoQuadro TipoQuadro, int IdRes, const QString &Version
                        const QList<int> &RelazioniDipendenze, quint8 IndiceFileIstruzioni, bool CompattaElementi,
                        const QString &ValoreSelezione, bool SolaConsultazione, quint8 IndiceFileModello)
 {
-    const QString funzione = QStringLiteral("RicalcoloMaskForm");
-    const QString tabella = GetNomeTabellaRes(IdRes, 0);
-    if (tabella.isEmpty()) {
-        errore(funzione, nonTrovato(IdRes));
-        return false;
-    }
-    const QString chiave = PrgConf.CurrDich.CodFiscEsteso;
-    TMaskFormCorrente precedente;
-    std::unique_ptr<TMaskForm> form;
-    bool esito = false;
-    try {
-        if (EseguiSQLCount(tabella, QStringLiteral("*"), CondizioneChiavi({QStringLiteral("key1")}, {ChiaveTabellaRes(IdRes, chiave)}))
-                .toInt() == 0)
-            return true;
-        form = creaMaskForm(TipoQuadro, tabella, {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni,
-                                                  CompattaElementi, true, IndiceFileModello});
-        if (form->ProgressForm)
-            form->ProgressForm->ImpostaDescrizione(QStringLiteral("Ricalcolo in corso per: ") + chiave, 0);
-        form->CostruisciMaschera();
-        form->CurrKey1 = chiave;
-        form->CurrKey2 = 0;
-        form->Start(ValoreSelezione, SolaConsultazione);
-        esito = true;
-    } catch (...) {
-        ViewEccezione(funzione, {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("Key1: ") + chiave});
-    }
-    libera(form);
-    return esito;
+    return ricalcola(QStringLiteral("RicalcoloMaskForm"), TipoQuadro, nullptr,
+                     {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni, CompattaElementi, true,
+                      IndiceFileModello},
+                     ValoreSelezione, SolaConsultazione);
 }
 
 bool RicalcoloQuadroAdElementi(TTipoQuadro TipoQuadro, int IdRes, const QList<int> &Elementi, const QString &VersioneQuadro,
@@ -180,52 +208,8 @@ bool RicalcoloQuadroAdElementi(TTipoQuadro TipoQuadro, int IdRes, const QList<in
                                quint8 IndiceFileIstruzioni, bool CompattaElementi, const QString &ValoreSelezione,
                                bool SolaConsultazione, quint8 IndiceFileModello)
 {
-    const QString funzione = QStringLiteral("RicalcoloQuadroAdElementi");
-    const QString tabella = GetNomeTabellaRes(IdRes, 0);
-    if (tabella.isEmpty()) {
-        errore(funzione, nonTrovato(IdRes));
-        return false;
-    }
-    const QString chiave = PrgConf.CurrDich.CodFiscEsteso;
-    TMaskFormCorrente precedente;
-    std::unique_ptr<TMaskForm> form;
-    bool esito = false;
-    try {
-        // Without elements nothing is made (and nothing raised).
-        const int massimo = EseguiSQLMax(tabella, QStringLiteral("key2"),
-                                         CondizioneChiavi({QStringLiteral("key1")}, {ChiaveTabellaRes(IdRes, chiave)}), 0)
-                                .toInt();
-        if (massimo <= 0)
-            return true;
-        form = creaMaskForm(TipoQuadro, tabella, {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni,
-                                                  CompattaElementi, true, IndiceFileModello});
-        form->CostruisciMaschera();
-        const auto ricalcola = [&](int Elemento, int Percentuale, const QString &Footer) {
-            form->CurrKey1 = chiave;
-            form->CurrKey2 = Elemento;
-            if (form->ProgressForm) {
-                form->ProgressForm->ImpostaDescrizione(QStringLiteral("Ricalcolo in corso per: ") + chiave, Percentuale);
-                form->ProgressForm->ImpostaFooter(Footer, -1);
-            }
-            form->Start(ValoreSelezione, SolaConsultazione);
-        };
-        if (Elementi.isEmpty()) {
-            for (int n = 1; n <= massimo; ++n)
-                ricalcola(n, GetPercentuale(massimo, n),
-                          QStringLiteral("Elemento %1 di %2").arg(n).arg(massimo));
-        } else {
-            const int conta = int(Elementi.size());
-            for (int i = 0; i < conta; ++i) {
-                const int n = Elementi[i];
-                if (n < 1 || n > massimo)
-                    continue;
-                ricalcola(n, GetPercentuale(conta, i + 1), QStringLiteral("Elemento %1 [ %2 di %3 ]").arg(n).arg(i + 1).arg(conta));
-            }
-        }
-        esito = true;
-    } catch (...) {
-        ViewEccezione(funzione, {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("Key1: ") + chiave});
-    }
-    libera(form);
-    return esito;
+    return ricalcola(QStringLiteral("RicalcoloQuadroAdElementi"), TipoQuadro, &Elementi,
+                     {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni, CompattaElementi, true,
+                      IndiceFileModello},
+                     ValoreSelezione, SolaConsultazione);
 }

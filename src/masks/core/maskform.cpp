@@ -888,16 +888,8 @@ void TMaskForm::FuocoAlControlloSuccessivo()
         m_vista->FuocoAlControlloSuccessivo();
         return;
     }
-    // The fields in the order of their markers (the tab order), after the focused one.
-    QList<TMaskObj *> ordine;
-    for (int i = 0; i < m_maschera.NumeroCampi(); ++i)
-        if (m_maschera.Campo(i)->HaControllo())
-            ordine << m_maschera.Campo(i);
-    std::stable_sort(ordine.begin(), ordine.end(), [](const TMaskObj *a, const TMaskObj *b) {
-        const TPosizioneCampo &x = a->LabelLink, &y = b->LabelLink;
-        return std::make_tuple(x.Pagina, x.Riga, x.Etichetta, x.Prefisso.size()) <
-               std::make_tuple(y.Pagina, y.Riga, y.Etichetta, y.Prefisso.size());
-    });
+    // The fields in the tab order, after the focused one.
+    const QList<TMaskObj *> ordine = m_maschera.CampiInOrdine();
     const int da = m_fuoco == FuocoCampo ? int(ordine.indexOf(m_campoFuoco)) + 1 : 0;
     for (int i = da; i < ordine.size(); ++i)
         if (puoPrendereFuoco(ordine[i])) {

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <tuple>
 
 namespace {
 
@@ -122,17 +121,8 @@ TVistaMaschera::TVistaMaschera(TMaschera &Maschera, QWidget *Parent, int Larghez
     m_layout->setUpdatesEnabled(false);
     for (const TPaginaPiano &p : Maschera.Piano().Pagine)
         creaPagina(p);
-    // Controls are made in the order of their markers (page, line, label, place), which is the
-    // order the Tab key follows.
-    QList<TMaskObj *> campi;
-    for (int i = 0; i < Maschera.NumeroCampi(); ++i)
-        if (Maschera.Campo(i)->HaControllo())
-            campi << Maschera.Campo(i);
-    std::stable_sort(campi.begin(), campi.end(), [](const TMaskObj *a, const TMaskObj *b) {
-        const TPosizioneCampo &x = a->LabelLink, &y = b->LabelLink;
-        return std::make_tuple(x.Pagina, x.Riga, x.Etichetta, x.Prefisso.size()) <
-               std::make_tuple(y.Pagina, y.Riga, y.Etichetta, y.Prefisso.size());
-    });
+    // Controls are made in the order of their markers, which is the order the Tab key follows.
+    const QList<TMaskObj *> campi = Maschera.CampiInOrdine();
     for (TMaskObj *c : std::as_const(campi))
         posizionaCampo(c);
     colonna->addStretch(1);
