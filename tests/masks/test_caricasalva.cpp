@@ -5,8 +5,11 @@
 #include "provamaskform.h"
 
 #include "database/core/accessodati.h"
+#include "database/core/attesalock.h"
+#include "database/core/locks.h"
 
 #include <QDate>
+#include <QScopeGuard>
 
 namespace {
 
@@ -259,4 +262,36 @@ TEST_F(DbCaricaSalva, CancellazioniRifiutate)
     ASSERT_TRUE(apri(IdResElementi, false, [](TMaskForm &f) { EXPECT_FALSE(f.Cancella()); }));
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Per effettuare la cancellazione definitiva,\r\n"
                                                        "andare nel menu Archivi alla voce: Elimina Codice fiscale")});
+}
+
+TEST_F(DbCaricaSalva, MentreUnAltraPostazioneTieneLaTabellaIlSalvataggioAspettaENonPerdeNulla)
+{
+    ASSERT_TRUE(elemento(1, QStringLiteral("PRIMA")));
+    const TDBParams &p = archivio.archivio.Parametri();
+    ASSERT_TRUE(InitLocks(p.Database));
+    const auto fine = qScopeGuard([] {
+        ImpostaFinestraAttesaLock(nullptr);
+        FreeLocks();
+    });
+    TLocks altraPostazione(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altraPostazione.ApriTabellaLocks());
+    ASSERT_EQ(altraPostazione.StartLockTabella(tabella(IdResElementi), QStringLiteral("Importazione"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up waiting
+    });
+    ASSERT_TRUE(apri(IdResElementi, false, [&](TMaskForm &f) {
+        SetMaskObjAsString(501, QStringLiteral("DOPO"), true);
+        EXPECT_FALSE(f.Salva(false));
+        // The change stays on the screen, to be saved once the table is free.
+        EXPECT_TRUE(f.QuadroModificato());
+        EXPECT_EQ(GetMaskObj(501, true)->AsString(), QStringLiteral("DOPO"));
+        EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|PRIMA")});
+        altraPostazione.EndLockTabella(tabella(IdResElementi), 1000);
+        EXPECT_TRUE(f.Salva(false));
+    }));
+    EXPECT_EQ(attese, 1);
+    EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|DOPO")});
 }
