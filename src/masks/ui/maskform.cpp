@@ -219,7 +219,7 @@ void TMaskFormQt::aggiorna()
         e->setMaxLength(c.MaxLength > 0 ? c.MaxLength : 32767);
         QFont f = e->font();
         f.setBold(c.Grassetto);
-        e->setFont(f);
+        ImpostaFont(e, f);
     };
     casella(m_captionKey1, m_key1, s.EditInfoKey1);
     casella(m_captionSelezione, m_selezione, s.EditSelezione);
