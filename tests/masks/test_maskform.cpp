@@ -196,3 +196,22 @@ TEST_F(DbMaskForm, LaDomandaDiChiusuraSalvaOTrattieneLaMaschera)
     EXPECT_EQ(RigheQuery(QStringLiteral("select testo from %1").arg(tabella(IdResProva))), QStringList{QStringLiteral("SALVATO")});
     EXPECT_EQ(host.Testi().count(QStringLiteral("Salvare il quadro prima di uscire?")), 2) << host.Testi().join(u'|').toStdString();
 }
+
+TEST_F(DbMaskForm, UnaVisitaInSolaLetturaFinisceConLaVisita)
+{
+    // 60 answered 1 for field 501 only: read-only for that visit.
+    eventi.Azione = [this](quint32 msg, int w, int) { eventi.Risposte[MSG_ON_ENTER] = msg == MSG_ON_ENTER && w == 501 ? 1 : 0; };
+    ASSERT_TRUE(apri(IdResElementi, false, [this](TMaskForm &) {
+        SetFocusMaskObj(501, true);
+        EXPECT_TRUE(GetMaskObj(501, true)->ReadOnly());
+        SetFocusMaskObj(505, true);
+        // A field the definition makes read-only stays so.
+        EXPECT_TRUE(GetMaskObj(505, true)->ReadOnly());
+        SetFocusMaskObj(502, true);
+        eventi.Azione = {};
+        SetFocusMaskObj(501, true);
+        EXPECT_FALSE(GetMaskObj(501, true)->ReadOnly());
+        SetFocusMaskObj(505, true);
+        EXPECT_TRUE(GetMaskObj(505, true)->ReadOnly());
+    }));
+}
