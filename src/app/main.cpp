@@ -23,6 +23,7 @@
 #include "foundation/ui/dialoghiqt.h"
 #include "foundation/ui/finestreqt.h"
 #include "foundation/ui/seminuseform.h"
+#include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
 #include "telematic/core/aggiornamentocontrolli.h"
 #include "telematic/ui/finestretelematico.h"
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
     InstallaRibbonEdizione();
     InstallaServiziScambio();
     InstallaFinestreTelematico();
+    InstallaFinestraMaskForm();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioProgramma servizi;

@@ -30,6 +30,7 @@
 #include "print/ui/batchformqt.h"
 #include "print/ui/prnpdfformqt.h"
 #include "masks/core/maschera.h"
+#include "masks/ui/maskform.h"
 #include "masks/ui/vistamaschera.h"
 
 #include <QApplication>
@@ -102,6 +103,35 @@ bool salva(QWidget &finestra, const QDir &cartella, const QString &nome)
     return ok;
 }
 
+// The mask window on the element section of the masks' fixture, element 2 of 2 shown.
+bool finestraMaschera(const QDir &cartella)
+{
+    const QString chiave = QStringLiteral("RSSMRA80A01H501U");
+    bool ok = true;
+    for (int e = 1; e <= 2; ++e)
+        ok &= EseguiSQL(QStringLiteral("insert into %1 (key1, key2, testo, importo, intero, data, scelta, newstatus, ultmoddate, username) "
+                                       "values (\"%2\", %3, \"Immobile %3\", 1250.5, 4, \"2025/03/15\", \"S\", \"R\", "
+                                       "\"202503151030\", \"studio\")")
+                            .arg(GetNomeTabellaRes(41), chiave)
+                            .arg(e));
+    PrgConf.SelDich.LabelCaption = QStringLiteral("Codice fiscale");
+    TMaskForm form(tqElementi);
+    form.CurrIdRes = 41;
+    form.CurrNomeTabella = GetNomeTabellaRes(41);
+    form.VersioneQuadro = QStringLiteral("1.0.0");
+    form.HandleEvent = [](quint32, int, int, THandleEventParams &) { return 0; };
+    form.CostruisciMaschera();
+    auto finestra = std::make_unique<TMaskFormQt>(form);
+    TMaskFormQt *w = finestra.get();
+    form.ImpostaVista(std::move(finestra));
+    form.CurrKey1 = chiave;
+    form.CurrKey2 = 2;
+    form.Start(QString(), false);
+    form.GetMaskObj(510, false)->SetObbligatorio(true);
+    form.DisplayInfoMask(true, QStringLiteral("Importo dell'elemento"));
+    return ok && salva(*w, cartella, QStringLiteral("maskform"));
+}
+
 // The masks' fixture (a field of every input kind) with some values, as its window shows it.
 bool mascheraDiProva(const QDir &cartella)
 {
@@ -129,6 +159,7 @@ bool mascheraDiProva(const QDir &cartella)
         TVistaMaschera vista(m);
         vista.resize(840, vista.widget()->sizeHint().height() + 10);
         ok = salva(vista, cartella, QStringLiteral("maschera-prova"));
+        ok &= finestraMaschera(cartella);
     }
     FreeLocks();
     FreeResInfoList();

@@ -39,6 +39,8 @@ public:
     void Registra(int Msg, TGestore Gestore, const void *Proprietario = nullptr);
     // Removes the handlers registered by Proprietario (those another has replaced stay).
     void Rimuovi(const void *Proprietario);
+    // Whether someone answers the message.
+    bool Registrato(int Msg) const { return m_gestori.count(Msg) > 0; }
     // Queued: runs after the current handler, when the event loop next turns.
     void Posta(int Msg, int WParam = 0, int LParam = 0, QObject *Oggetto = nullptr);
     // Direct: runs now; false when nobody answers the message.

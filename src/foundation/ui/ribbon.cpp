@@ -13,8 +13,19 @@
 namespace {
 constexpr int PiccoliPerColonna = 3;
 
+// The images read once for the application (the style reads them from image files): every window
+// with a ribbon shares them; they go with the application object.
+struct TCustodeImmagini : QObject {
+    using QObject::QObject;
+    QList<QIcon> Immagini;
+};
+
 QList<QIcon> immaginiPredefinite()
 {
+    static QPointer<TCustodeImmagini> custode;
+    if (custode)
+        return custode->Immagini;
+    custode = new TCustodeImmagini(qApp);
     // Until the program has its own image list, the platform style's standard icons stand in.
     QStyle *s = QApplication::style();
     const QStyle::StandardPixmap nomi[] = {
@@ -24,10 +35,9 @@ QList<QIcon> immaginiPredefinite()
         QStyle::SP_FileDialogDetailedView, QStyle::SP_ArrowUp,       QStyle::SP_ArrowDown,
         QStyle::SP_MessageBoxInformation, QStyle::SP_ComputerIcon,   QStyle::SP_DriveHDIcon,
         QStyle::SP_FileDialogNewFolder, QStyle::SP_DialogHelpButton, QStyle::SP_DialogCloseButton};
-    QList<QIcon> l;
     for (auto n : nomi)
-        l << s->standardIcon(n);
-    return l;
+        custode->Immagini << s->standardIcon(n);
+    return custode->Immagini;
 }
 } // namespace
 

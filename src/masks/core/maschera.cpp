@@ -11,6 +11,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <tuple>
+
 QList<TResInfoData> CampiTabellaDaRes(int IdRes, const TMemIniFile &Res)
 {
     QList<TResInfoData> campi;
@@ -39,6 +42,20 @@ TMaschera::~TMaschera() = default;
 TMaskObj *TMaschera::Campo(int Indice) const
 {
     return Indice >= 0 && Indice < NumeroCampi() ? m_campi[size_t(Indice)].get() : nullptr;
+}
+
+QList<TMaskObj *> TMaschera::CampiInOrdine() const
+{
+    QList<TMaskObj *> campi;
+    for (const auto &c : m_campi)
+        if (c->HaControllo())
+            campi << c.get();
+    std::stable_sort(campi.begin(), campi.end(), [](const TMaskObj *a, const TMaskObj *b) {
+        const TPosizioneCampo &x = a->LabelLink, &y = b->LabelLink;
+        return std::make_tuple(x.Pagina, x.Riga, x.Etichetta, x.Prefisso.size()) <
+               std::make_tuple(y.Pagina, y.Riga, y.Etichetta, y.Prefisso.size());
+    });
+    return campi;
 }
 
 TMaskObj *TMaschera::GetMaskObj(int IdMask) const

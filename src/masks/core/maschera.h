@@ -42,6 +42,9 @@ public:
     /// MaskObjList: the fields in definition order.
     int NumeroCampi() const { return int(m_campi.size()); }
     TMaskObj *Campo(int Indice) const;
+    /// The fields that have a control, in the order of their markers (page, line, label, place):
+    /// the order the Tab key follows.
+    QList<TMaskObj *> CampiInOrdine() const;
     /// The first field with that IdMask, nullptr when none.
     TMaskObj *GetMaskObj(int IdMask) const;
     /// The first field whose definition section equals the name without regard to case.

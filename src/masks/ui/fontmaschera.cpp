@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QWidget>
 
 QFont FontMaschera(int Punti)
 {
@@ -19,6 +20,12 @@ QFont FontDaStile(const TStileTesto &Stile)
     f.setUnderline(Stile.Sottolineato);
     f.setStrikeOut(Stile.Barrato);
     return f;
+}
+
+void ImpostaFont(QWidget *Widget, const QFont &Font)
+{
+    if (Widget->font() != Font)
+        Widget->setFont(Font);
 }
 
 QColor ColoreQt(TColore Colore)

@@ -8,9 +8,14 @@
 #include <QColor>
 #include <QFont>
 
+class QWidget;
+
 inline const QString FamigliaFontMaschera = QStringLiteral("DejaVu Sans");
 QFont FontMaschera(int Punti = 8);
 // The label font with a style: size, bold, italic, underline, strike-out.
 QFont FontDaStile(const TStileTesto &Stile);
+// Gives the widget the font unless it has it already (from its parent): setting a font costs a
+// new resolution and polish of the widget, which a mask does hundreds of times.
+void ImpostaFont(QWidget *Widget, const QFont &Font);
 // A definition colour ($00BBGGRR) or a system colour; invalid for ColoreNonImpostato.
 QColor ColoreQt(TColore Colore);

@@ -13,6 +13,7 @@
 #include <QCompleter>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStringListModel>
 #include <QStyle>
 #include <QTextBlock>
@@ -20,11 +21,6 @@
 #include <QToolTip>
 
 namespace {
-
-QString rgb(const QColor &c)
-{
-    return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
-}
 
 constexpr int LatoBottone = 19;
 constexpr int ImmagineAvviso = 121;
@@ -92,7 +88,7 @@ int LarghezzaControllo(TClasseControllo Classe, int MaxLength, int MaxViewChar)
 
 TMaskLabel::TMaskLabel(QWidget *Parent) : QLabel(Parent)
 {
-    setFont(FontMaschera());
+    ImpostaFont(this, FontMaschera());
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedHeight(19);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -101,8 +97,7 @@ TMaskLabel::TMaskLabel(QWidget *Parent) : QLabel(Parent)
 
 TMaskLabelInput::TMaskLabelInput(QWidget *Parent) : QLabel(Parent)
 {
-    QFont f = FontMaschera();
-    setFont(f);
+    ImpostaFont(this, FontMaschera());
     QPalette p = palette();
     p.setColor(QPalette::WindowText, ColoreQt(ColoriCampo::Descrizione));
     setPalette(p);
@@ -204,35 +199,63 @@ void TControlloCampo::aggiornaStato()
     m_widget->setEnabled(m_campo->Enabled());
     m_widget->setFocusPolicy(m_campo->Enabled() ? Qt::StrongFocus : Qt::NoFocus);
     m_widget->setVisible(m_campo->Visible());
-    m_widget->setToolTip(m_campo->Hint());
+    if (m_widget->toolTip() != m_campo->Hint())
+        m_widget->setToolTip(m_campo->Hint());
     QFont f = FontMaschera();
     f.setBold(PrgConf.Impostazioni.Utente.BoldInput);
-    m_widget->setFont(f);
+    ImpostaFont(m_widget, f);
     for (int i = 0; i < m_bottoni.size() && i < m_campo->EditButtons().size(); ++i) {
         m_bottoni[i]->setEnabled(m_campo->EditButtons()[i].Enabled);
         m_bottoni[i]->setVisible(m_campo->Visible());
     }
 }
 
+// Colours by palette (a style sheet per control is parsed and polished again at every setting,
+// which a mask of hundreds of fields cannot afford): background and text, the background of the
+// focused control, disabled text in the same colour, and the border, which the control paints.
 void TControlloCampo::applicaStile()
 {
     const bool solaLettura = m_campo->ReadOnly();
-    const QColor sfondo = ColoreQt(solaLettura ? ColoriCampo::SolaLettura : ColoriCampo::Modificabile);
-    const QColor fuoco = ColoreQt(solaLettura ? ColoriCampo::SolaLetturaFuoco : ColoriCampo::ModificabileFuoco);
+    const QColor sfondo = ColoreQt(m_widget->hasFocus() ? (solaLettura ? ColoriCampo::SolaLetturaFuoco : ColoriCampo::ModificabileFuoco)
+                                                        : (solaLettura ? ColoriCampo::SolaLettura : ColoriCampo::Modificabile));
     const QColor bordo = m_campo->Obbligatorio() ? ColoreQt(ColoriCampo::BordoObbligatorio)
                                                 : QApplication::palette().color(QPalette::Mid);
     const QColor testo = ColoreQt(m_campo->FontColor());
+    QColor nuovoBordo = bordo;
     const QString s = selettoreStile();
     if (s == QLatin1String("QCheckBox") || s == QLatin1String("QPushButton")) {
-        m_widget->setStyleSheet(m_campo->Obbligatorio() && s == QLatin1String("QCheckBox")
-                                    ? QStringLiteral("QCheckBox { border: 1px solid %1; }").arg(rgb(bordo))
-                                    : QString());
-        return;
+        nuovoBordo = m_campo->Obbligatorio() && s == QLatin1String("QCheckBox") ? bordo : QColor();
+    } else {
+        QPalette p = m_widget->palette();
+        ColoriCampoPalette(p, sfondo, testo);
+        if (s == QLatin1String("QPlainTextEdit"))
+            for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                p.setColor(g, QPalette::WindowText, bordo);
+        // Most fields have the colours of their page (ColoriCampoPalette on the page): nothing to set.
+        if (p != m_widget->palette())
+            m_widget->setPalette(p);
     }
-    m_widget->setStyleSheet(QStringLiteral("%1 { background-color: %2; color: %3; border: 1px solid %4; padding: 0px 1px; }"
-                                           "%1:focus { background-color: %5; }"
-                                           "%1:disabled { color: %3; }")
-                                .arg(s, rgb(sfondo), rgb(testo), rgb(bordo), rgb(fuoco)));
+    if (nuovoBordo != m_bordo) {
+        m_bordo = nuovoBordo;
+        m_widget->update();
+    }
+}
+
+void ColoriCampoPalette(QPalette &Palette, const QColor &Sfondo, const QColor &Testo)
+{
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        Palette.setColor(g, QPalette::Base, Sfondo);
+        Palette.setColor(g, QPalette::Text, Testo);
+    }
+}
+
+void TControlloCampo::disegnaBordo()
+{
+    if (!m_bordo.isValid())
+        return;
+    QPainter p(m_widget);
+    p.setPen(m_bordo);
+    p.drawRect(m_widget->rect().adjusted(0, 0, -1, -1));
 }
 
 void TControlloCampo::aggiornaBottoni()
@@ -248,7 +271,7 @@ void TControlloCampo::aggiornaBottoni()
         bottone->setAutoRaise(b.Transparent);
         bottone->setToolTip(b.Hint);
         bottone->setWhatsThis(b.UID);
-        bottone->setFont(FontMaschera());
+        ImpostaFont(bottone, FontMaschera());
         bottone->setIcon(b.ImageIndex == -1 ? ImmagineVecchiaContenitore(0) : ImmagineContenitore(16, b.ImageIndex));
         bottone->setIconSize(QSize(16, 16));
         int larghezza = LatoBottone;
@@ -426,7 +449,8 @@ bool TControlloCampo::tasto(QKeyEvent *e)
 TMaskLineEdit::TMaskLineEdit(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent)
     : TControlloQt<QLineEdit>(Campo, Popup, Parent)
 {
-    setFont(FontMaschera());
+    ImpostaFont(this, FontMaschera());
+    setFrame(false);
     setFixedHeight(19);
     setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     setTextMargins(1, 0, 1, 0);
@@ -477,6 +501,12 @@ void TMaskLineEdit::aggiornaValore()
     if (auto *c = completer())
         if (auto *modello = qobject_cast<QStringListModel *>(c->model()))
             modello->setStringList(m_campo->Completamento());
+}
+
+void TMaskLineEdit::paintEvent(QPaintEvent *e)
+{
+    QLineEdit::paintEvent(e);
+    disegnaBordo();
 }
 
 void TMaskLineEdit::aggiornaSolaLettura(bool SolaLettura)
@@ -555,6 +585,12 @@ TMaskCheckBox::TMaskCheckBox(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Pa
     Campo->ImpostaVista(this);
 }
 
+void TMaskCheckBox::paintEvent(QPaintEvent *e)
+{
+    QCheckBox::paintEvent(e);
+    disegnaBordo();
+}
+
 void TMaskCheckBox::nextCheckState()
 {
     if (!m_solaLettura)
@@ -578,7 +614,10 @@ void TMaskCheckBox::aggiornaSolaLettura(bool SolaLettura)
 TMaskMemo::TMaskMemo(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent)
     : TControlloQt<QPlainTextEdit>(Campo, Popup, Parent)
 {
-    setFont(FontMaschera());
+    ImpostaFont(this, FontMaschera());
+    // The frame in the border colour (the palette's window text).
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
@@ -617,7 +656,7 @@ void TMaskMemo::aggiornaSolaLettura(bool SolaLettura)
 TMaskButton::TMaskButton(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent)
     : TControlloQt<QPushButton>(Campo, Popup, Parent)
 {
-    setFont(FontMaschera());
+    ImpostaFont(this, FontMaschera());
     connect(this, &QPushButton::clicked, this, [this] {
         if (m_campo)
             m_campo->HandleOnClick();

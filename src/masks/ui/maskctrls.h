@@ -97,6 +97,8 @@ protected:
     // Entering a field selects nothing by itself (entering deletes what is selected).
     virtual void senzaSelezioneAutomatica() {}
     void applicaStile();
+    // The border the colours gave (a mandatory field's), painted over the control.
+    void disegnaBordo();
 
     TMaskObj *m_campo = nullptr;
     QWidget *m_widget = nullptr;
@@ -110,6 +112,7 @@ private:
     QList<QToolButton *> m_bottoni;
     QPointer<TMaskLabelInput> m_descrizione;
     bool m_dentro = false, m_inUscita = false;
+    QColor m_bordo;
 };
 
 // A widget class of the toolkit joined to its field: the tooltip protocol, focus and keys go to the
@@ -151,6 +154,7 @@ public:
 
 protected:
     void moveEvent(QMoveEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void aggiornaValore() override;
     void aggiornaSolaLettura(bool SolaLettura) override;
@@ -198,6 +202,7 @@ public:
     TMaskCheckBox(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent);
 
 protected:
+    void paintEvent(QPaintEvent *e) override;
     void nextCheckState() override;
     void aggiornaValore() override;
     void aggiornaSolaLettura(bool SolaLettura) override;
@@ -232,6 +237,8 @@ protected:
     QString selettoreStile() const override { return QStringLiteral("QPushButton"); }
 };
 
+// The background and text colours of a field in every state (a disabled field keeps its text colour).
+void ColoriCampoPalette(QPalette &Palette, const QColor &Sfondo, const QColor &Testo);
 // The control of a field by its class, on the page box; nullptr for a field without a control.
 TControlloCampo *CreaControllo(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Pagina);
 // The tooltip protocol of a control and its field (the message WM_USER + 111): the field fills the

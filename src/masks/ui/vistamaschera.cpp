@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <tuple>
 
 namespace {
 
@@ -24,7 +23,10 @@ constexpr int ImmagineIstruzioni = 217;
 
 int ScostamentoMarcatore(const QFontMetrics &Metriche, const QString &Testo)
 {
-    return (Metriche.horizontalAdvance(Testo) + 6) / 5 * 5;
+    // A run of blanks (the room after a marker) needs no shaping: blanks advance alike.
+    const bool soloSpazi = std::all_of(Testo.cbegin(), Testo.cend(), [](QChar c) { return c == u' '; });
+    const int larghezza = soloSpazi ? int(Testo.size()) * Metriche.horizontalAdvance(u' ') : Metriche.horizontalAdvance(Testo);
+    return (larghezza + 6) / 5 * 5;
 }
 
 // --- page group
@@ -64,6 +66,10 @@ TGruppoPagina::TGruppoPagina(const TPaginaPiano &Pagina, int Larghezza, QWidget 
     m_pannello->setFrameShape(QFrame::NoFrame);
     m_pannello->setFocusPolicy(Qt::NoFocus);
     m_pannello->setFont(FontMaschera());
+    // The colours of an editable field, which the controls inherit.
+    QPalette colori = m_pannello->palette();
+    ColoriCampoPalette(colori, ColoreQt(ColoriCampo::Modificabile), ColoreQt(ColoreTestoFinestra));
+    m_pannello->setPalette(colori);
     m_pannello->setFixedWidth(Larghezza);
     colonna->addWidget(m_intestazione);
     colonna->addWidget(m_pannello);
@@ -115,17 +121,8 @@ TVistaMaschera::TVistaMaschera(TMaschera &Maschera, QWidget *Parent, int Larghez
     m_layout->setUpdatesEnabled(false);
     for (const TPaginaPiano &p : Maschera.Piano().Pagine)
         creaPagina(p);
-    // Controls are made in the order of their markers (page, line, label, place), which is the
-    // order the Tab key follows.
-    QList<TMaskObj *> campi;
-    for (int i = 0; i < Maschera.NumeroCampi(); ++i)
-        if (Maschera.Campo(i)->HaControllo())
-            campi << Maschera.Campo(i);
-    std::stable_sort(campi.begin(), campi.end(), [](const TMaskObj *a, const TMaskObj *b) {
-        const TPosizioneCampo &x = a->LabelLink, &y = b->LabelLink;
-        return std::make_tuple(x.Pagina, x.Riga, x.Etichetta, x.Prefisso.size()) <
-               std::make_tuple(y.Pagina, y.Riga, y.Etichetta, y.Prefisso.size());
-    });
+    // Controls are made in the order of their markers, which is the order the Tab key follows.
+    const QList<TMaskObj *> campi = Maschera.CampiInOrdine();
     for (TMaskObj *c : std::as_const(campi))
         posizionaCampo(c);
     colonna->addStretch(1);
@@ -165,7 +162,7 @@ void TVistaMaschera::creaPagina(const TPaginaPiano &Pagina)
             for (const TEtichettaPiano &e : r.Etichette) {
                 auto *l = new TMaskLabel(box);
                 l->FSezione = Pagina.Numero;
-                l->setFont(FontDaStile(e.Stile));
+                ImpostaFont(l, FontDaStile(e.Stile));
                 l->ColoreTesto = ColoreQt(e.Stile.ColoreTesto);
                 QPalette p = l->palette();
                 p.setColor(QPalette::WindowText, l->ColoreTesto);
@@ -174,7 +171,8 @@ void TVistaMaschera::creaPagina(const TPaginaPiano &Pagina)
                     l->setAttribute(Qt::WA_TranslucentBackground, false);
                     l->setAutoFillBackground(true);
                 }
-                l->setPalette(p);
+                if (p != l->palette())
+                    l->setPalette(p);
                 l->setText(e.Testo);
                 const QFontMetrics fm(l->font());
                 int larghezza = fm.horizontalAdvance(e.Testo) + 1;

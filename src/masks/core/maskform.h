@@ -1,0 +1,332 @@
+#pragma once
+/// @file
+/// TMaskForm: the mask of one table and one key, without widgets. It holds the mask (TMaschera),
+/// the kind of table, the edit mode, the flags, the current keys, the state of the selection box,
+/// of the status panels, of the information panel, of the ribbon buttons and of the page groups,
+/// and runs the start, the events towards the section module, the load, the save and the delete.
+/// A window (masks_ui) only shows that state and forwards the user's actions; a hidden mask (the
+/// silent recalculation) is the same object without a window.
+///
+/// Without a window the mask keeps the focus itself (which field or box has it), so the whole
+/// event protocol runs without a screen: leaving a field raises its exit events as the window
+/// would. Every message goes through the message interface.
+
+#include "masks/core/maschera.h"
+#include "foundation/core/eventi.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <deque>
+#include <memory>
+
+class TDataSet;
+class TProgressForm;
+class TUniQuery;
+class TVistaMaskForm;
+
+/// Kind of table.
+enum TTipoQuadro : quint8 {
+    tqSingolo = 0,   ///< one row, key1 = the declaration's key
+    tqElementi = 1,  ///< numbered rows, key1 = declaration, key2 = 1, 2, ...
+    tqFuoriSQ = 2    ///< one row per code typed in the selection box
+};
+
+/// Edit mode: the shown row is not yet in the table, or it exists.
+enum TEditMode : quint8 { emInserimento = 0, emModifica = 1 };
+
+/// Ribbon buttons by index (also the bytes of AbilitaBottoniMaskForm and WM_USER+152).
+enum : int {
+    BottoneNuovo = 0, BottoneElenco, BottonePrecedente, BottoneSuccessivo, BottoneSalva, BottoneSalvaEdEsci,
+    BottoneCancella, BottoneDuplica, BottoneIstruzioni, BottoneStampa, BottoneCalcolatrice,
+    BottoneElencoContinuazioni, BottoneCreaCF, NumeroBottoniMaskForm
+};
+/// Ribbon bars: "Elemento", "Operazioni", "Avanzate", "Rintraccio immobili", "Navigatore".
+enum : int { BarraElemento = 0, BarraOperazioni, BarraAvanzate, BarraRintraccio, BarraNavigatore, NumeroBarreMaskForm };
+
+/// Modal results of a mask window.
+inline constexpr int RisultatoSalvaEdEsci = 1;
+inline constexpr int RisultatoCancellato = 2;
+
+/// The selection box and the key box.
+struct TCasellaMaskForm {
+    QString Caption, Testo, Hint;
+    bool Visibile = true;
+    bool SoloCifre = false;  ///< digits only ("\d+")
+    bool Maiuscole = false;
+    bool Grassetto = false;
+    int MaxLength = 0;       ///< 0: no limit
+};
+
+struct TSpuntaMaskForm {
+    bool Selezionata = false, Visibile = true, Abilitata = true;
+};
+
+struct TBottoneMaskForm {
+    bool Visibile = true, Abilitato = true;
+};
+
+/// A page group: expanded or collapsed, shown or hidden, with or without its header.
+struct TStatoPagina {
+    bool Collassata = false, Visibile = true, CaptionVisibile = true;
+};
+
+/// A label a section module adds inside a page group (AddLabelSezione).
+struct TEtichettaSezione {
+    int Sezione = 0, Left = 0, Top = 0;  ///< Top inside the page box (the header height already taken off)
+    int Riga = 0;  ///< from 1: on the layout line of that number (Top is then not used)
+    QString Caption;
+    int FontSize = 8;
+    Qt::Alignment Allineamento = Qt::AlignLeft;
+    int Width = -1;  ///< -1: sized to the text
+    qint32 FontColor = 0;  ///< TColore ($00BBGGRR)
+};
+
+/// What the window shows besides the fields.
+struct TStatoMaskForm {
+    QString Caption, Hint;
+    std::array<QString, 6> Pannelli;
+    TCasellaMaskForm EditInfoKey1, EditSelezione;
+    QString LabelElementi;
+    bool LabelElementiVisibile = true;
+    bool LabelStatoCompilazioneVisibile = true;
+    TSpuntaMaskForm CheckDaRivedere, CheckDisabilitaControlli;
+    QString InfoCaption = QStringLiteral("Info");
+    QStringList InfoRighe;
+    int InfoRigaFocalizzata = -1;
+    QString LabelHeader;
+    std::array<TBottoneMaskForm, NumeroBottoniMaskForm> Bottoni;
+    std::array<bool, NumeroBarreMaskForm> Barre{true, true, true, true, true};
+    /// Items a section module added (by data value).
+    QMap<int, TBottoneMaskForm> VociMenu;
+    QList<TStatoPagina> Pagine;  ///< page n at index n - 1
+    /// After the first load of a read-only window: disabled controls keep the normal colours.
+    bool AspettoSolaConsultazione = false;
+};
+
+class TMaskForm : public QObject {
+    Q_OBJECT
+public:
+    /// FormCreate: the new mask becomes MaskFormCorrente and joins the list of masks.
+    explicit TMaskForm(TTipoQuadro Tipo);
+    /// FormDestroy: MSG_FREE_MASK_FORM, the window freed, the main window notified.
+    ~TMaskForm() override;
+
+    // --- set by the opener before the build
+    TTipoQuadro TipoQuadro() const { return m_tipoQuadro; }
+    QString VersioneQuadro;
+    THandleEventCallBack HandleEvent;
+    QString CurrNomeTabella;
+    QString NomeFileIstruzioni, NomeFileModello;
+    int CurrIdRes = 0;
+    QList<int> RelazioniDipendenze;
+    /// RelazioniDipendenze := RD followed by -AIdRes.
+    void CreaRelazioniDipendenze(const QList<int> &RD, int AIdRes);
+    bool Ricalcolo = false;
+    bool CompattaElementi = false;
+    /// Shown while the mask is built (the setting ShowProgressMaskForm).
+    std::unique_ptr<TProgressForm> ProgressForm;
+
+    /// CostruisciMaschera: the mask's plan and fields from the definitions of CurrIdRes.
+    void CostruisciMaschera();
+    TMaschera &Maschera() { return m_maschera; }
+    const TMaschera &Maschera() const { return m_maschera; }
+    /// Attaches the window (owned from now on); nullptr runs without one.
+    void ImpostaVista(std::unique_ptr<TVistaMaskForm> Vista);
+    TVistaMaskForm *Vista() const { return m_vista.get(); }
+
+    // --- state
+    QString CurrKey1;
+    int CurrKey2 = 0;
+    int MaxInputElemento = 1;
+    TMaskObj *CurrMaskObj = nullptr;
+    TMaskObj *PrevMaskObj = nullptr;
+    bool StartInizializzata = false;
+    bool FlagCtrlF2 = false;
+    bool FInSalva = false;
+    bool ExitInProgress = false;
+    int ExitResult = 0;
+    bool ShowButtonCreaCodFisc = false;
+    QStringList NomeCampiAUExt;
+    QList<int> IdMaskDestAUExt;
+
+    bool QuadroDaRivedere() const { return m_quadroDaRivedere; }
+    void SetQuadroDaRivedere(bool Valore);
+    bool QuadroModificato() const { return m_quadroModificato; }
+    void SetQuadroModificato(bool Valore);
+    TEditMode EditMode() const { return m_editMode; }
+    void SetEditMode(TEditMode Valore);
+    bool CalcoloManuale() const { return m_calcoloManuale; }
+    void SetCalcoloManuale(bool Valore);
+    bool QuadroSolaConsultazione() const { return m_solaConsultazione; }
+    void SetQuadroSolaConsultazione(bool Valore);
+
+    const TStatoMaskForm &Stato() const { return m_stato; }
+    /// The window is shown (false for a hidden mask and before the window is shown).
+    bool Visibile() const;
+
+    // --- start and events
+    /// Prepares the mask and loads the row of the current key; once per element in a silent run.
+    void Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultazione);
+    /// Raises an event to the section module with a fresh record; its exceptions are reported with
+    /// the status dump and answer 0.
+    int DoHandleEvent(quint32 Msg, int wParam = 0, int lParam = 0);
+
+    // --- the window being shown and closed (called by the window, or by the modal run without one)
+    /// FormShow: status panel 5, the focus to the selection box, the registry's "Nuovo".
+    void FormShow();
+    /// The user closes (Esc, close box): the close query, then the close.
+    void Chiudi();
+    /// ChiudiMaskForm: closes on the mask's own initiative with a result, without the question.
+    void ChiudiMaskForm(int Risultato);
+    /// FormCloseQuery: false keeps the window open.
+    bool CloseQuery();
+    /// FormClose: the compilation state, the key lock of a code.
+    void FormClose();
+    /// Shows the mask modally (its window, or the run without window of the installed services) and
+    /// answers the modal result.
+    int MostraModale();
+    /// The modal result once closed (0 while open).
+    int RisultatoModale() const { return m_risultatoModale; }
+    bool Chiusa() const { return m_risultatoModale != 0; }
+
+    // --- focus
+    bool SetFocusEditSelezione();
+    bool SetFocusEditInfoKey1();
+    /// The field takes the focus; false when it cannot.
+    bool SetFocusCampo(TMaskObj *Campo);
+    /// SelectNext: the focus to the control after the focused one.
+    void FuocoAlControlloSuccessivo();
+    /// Whether the selection box has the focus.
+    bool SelezioneHaFuoco() const;
+
+    // --- selection box (the window forwards its events)
+    void SetTestoSelezione(const QString &Testo);
+    void EntraSelezione();
+    /// False when the module keeps the focus in the box (answer 1).
+    bool EsciSelezione();
+    /// Enter in the box of a read-only mask.
+    void InvioSelezione();
+    /// Typing in a box without digit mask: a..z upper case; only backspace, Enter, "#", digits and
+    /// A..Z pass; a null character for any other.
+    static QChar FiltraTastoSelezione(QChar Tasto);
+    /// VaiAElementoSelezionato: loads the element or code the box holds.
+    bool VaiAElementoSelezionato();
+    bool ControllaNumeroElemento();
+
+    // --- check boxes, information panel, page groups, ribbon (the window forwards the user's actions)
+    void CambiaDaRivedere(bool Selezionata);
+    void CambiaDisabilitaControlli(bool Selezionata);
+    void DisplayInfoMask(bool Pulisci, const QString &Testo);
+    void FocusDisplayInfoMask(const QString &Chiave);
+    /// Double click on a line of the information panel.
+    void SelezionaValoreInfo(int Riga);
+    void EntraInfo();
+    void EsciInfo();
+    void SetInfoCaption(const QString &Caption);
+    int NumeroPagine() const { return int(m_stato.Pagine.size()); }
+    /// Page n from 1; nullptr outside.
+    const TStatoPagina *GetStatoPagina(int Pagina) const;
+    /// Only the properties that change are written; a change of visibility or of the collapsed state
+    /// recomputes the page area.
+    void SetStatoPagina(int Pagina, bool Collassata, bool Visibile, bool CaptionVisibile);
+    /// The user expanded or collapsed a page group.
+    void CollassaPagina(int Pagina, bool Collassata);
+    const std::deque<TEtichettaSezione> &EtichetteSezione() const { return m_etichette; }
+    TEtichettaSezione *AddLabelSezione(const TEtichettaSezione &Etichetta);
+    void SetStatoBottone(int Indice, bool Visibile, bool Abilitato);
+    void AbilitaBottone(int Indice, bool Abilitato);
+    void VisualizzaBottone(int Indice, bool Visibile);
+    /// Hides the bars without a visible item, shows the others.
+    void AggiornaBarre();
+    void SetStatoBottoneMenu(int IdMenu, bool Visibile, bool Abilitato);
+    /// PremiBottoneMaskForm: presses a button that is enabled and visible.
+    void PremiBottoneMaskForm(int Indice);
+    /// WM_USER+102: another mask saved.
+    void RiprendiDati();
+
+    // --- rows (load, save, delete)
+    bool CaricaQuadro(bool Ripresa);
+    bool SalvaQuadro();
+    bool Salva(bool EsciDopo);
+    bool Cancella();
+    bool QuadroCompilato() const;
+    bool ControllaCampiObbligatori();
+
+    /// The field with that id: the focused field first, then the fields in definition order; with
+    /// Segnala a missing one is reported.
+    TMaskObj *GetMaskObj(int IdMask, bool Segnala) const;
+    /// Id 15 focuses the selection box; a field of a collapsed page group expands the group first,
+    /// a field of a hidden one is left alone.
+    void SetFocusMaskObj(int IdMask, bool Segnala);
+
+    /// The key used in statements: the real code for the registry tables (0, 98, 99, 500).
+    QString ChiaveTabella() const;
+
+signals:
+    /// The state shown besides the fields changed.
+    void StatoCambiato();
+
+private:
+    void aggiorna();
+    void collegaCampi();
+    void impostaBottoni();
+    void aspettoSolaConsultazione();
+    QStringList getStatusInfo(quint32 Msg, int wParam, int lParam) const;
+    static void avviso(const QStringList &Righe);
+    void postaAggiornaPagine();
+
+    // field events
+    void campoEnter(TMaskObj &Campo);
+    void campoExit(TMaskObj &Campo);
+    void campoChange(TMaskObj &Campo);
+    void campoKeyDown(TMaskObj &Campo, quint16 &Key, Qt::KeyboardModifiers Shift);
+    void campoEditButtonClick(TMaskObj &Campo, int Indice);
+    void campoClick(TMaskObj &Campo);
+    void campoCloseUp(TMaskObj &Campo);
+    void mostraListaInfo(TMaskObj &Campo);
+
+    // rows (maskformdati.cpp)
+    bool leggiRecord();
+    void dataSetToMask(TDataSet &DataSet);
+    void leggiStatoRecord(TDataSet &DataSet);
+    bool salvaRecord();
+    bool scriviRecord(TDataSet &DataSet);
+    void maskToDataSet(TDataSet &DataSet);
+    bool scriviAnagrUnica();
+    void aggiornaAltreMaskForm();
+    bool confermaCancellazione();
+    bool cancellaRecord();
+    QString condizioneChiave(bool ConElemento) const;
+    int massimoElemento() const;
+    void aggiornaLabelElementi();
+    void aggiornaNavigazione();
+
+    // focus without a window
+    bool fuocoSimulato(int Dove, TMaskObj *Campo);
+    bool puoPrendereFuoco(const TMaskObj *Campo) const;
+
+    TTipoQuadro m_tipoQuadro;
+    TMaschera m_maschera;
+    std::unique_ptr<TVistaMaskForm> m_vista;
+    TStatoMaskForm m_stato;
+    std::deque<TEtichettaSezione> m_etichette;
+    bool m_quadroDaRivedere = false, m_quadroModificato = false, m_calcoloManuale = false, m_solaConsultazione = false;
+    TEditMode m_editMode = emInserimento;
+    int m_risultatoModale = 0;
+    bool m_aggiornaPaginePostato = false;
+    TMaskObj *m_campoPrimaDiInfo = nullptr;
+    bool m_modaleSenzaVista = false;
+    // focus kept without a window: 0 none, 1 a field, 2 the selection box, 3 the key box
+    int m_fuoco = 0;
+    TMaskObj *m_campoFuoco = nullptr;
+    bool m_inSpostamento = false;
+};
+
+/// The key1 of a table's rows for a declaration key: the real code (before the first "_") for the
+/// registry tables (IdRes 0, 98, 99, 500), the key itself for the others.
+QString ChiaveTabellaRes(int IdRes, const QString &Key1);

@@ -1,0 +1,506 @@
+#include "masks/ui/maskform.h"
+
+#include "masks/ui/fontmaschera.h"
+#include "masks/ui/maskctrls.h"
+#include "masks/ui/vistamaschera.h"
+#include "foundation/core/messaggi.h"
+#include "foundation/core/prgconf.h"
+#include "foundation/ui/aiutifinestre.h"
+#include "foundation/ui/barrastato.h"
+#include "foundation/ui/ribbon.h"
+#include "foundation/ui/ribbonhelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Ribbon items of the buttons carry 1000 + their index; those a section module adds carry their own.
+constexpr int DatoBottone = 1000;
+constexpr int LarghezzaPagine = 820;
+
+struct TVoceRibbon {
+    int Indice;
+    const char *Caption;
+    const char *Hint;
+    bool NuovoGruppo;
+};
+
+// The bars of the tab "Maschera" and their items, in order.
+const TVoceRibbon VociElemento[] = {
+    {BottoneSalva, "Salva ", "Salva (F10)", false},
+    {BottoneSalvaEdEsci, "Salva ed esci", "Salva ed esci (F11)", false},
+    {BottoneElenco, "Elenco", "Elenco (F8)", true},
+    {BottoneElencoContinuazioni, "Elenco continuazioni", "Elenco continuazioni", false},
+    {BottonePrecedente, "Precedente", "Precedente (F5)", false},
+    {BottoneSuccessivo, "Successivo", "Successivo (F6)", false},
+    {BottoneNuovo, "Nuovo", "Nuovo (F2)", true},
+    {BottoneCancella, "Cancella", "Cancella (F9)", false},
+    {BottoneDuplica, "Duplica", "Duplica (F7)", false},
+};
+const TVoceRibbon VociOperazioni[] = {
+    {BottoneIstruzioni, "Istruzioni", "Istruzioni (F1)", false},
+    {BottoneStampa, "Stampa", "Stampa (F4)", false},
+    {BottoneCalcolatrice, "Calcolatrice", "Calcolatrice (F3)", false},
+    {BottoneCreaCF, "Crea C.F.", "Crea codice fiscale  (F12)", false},
+};
+
+void testoPannello(TBarraStato *barra, int i, const QString &testo)
+{
+    if (QLabel *p = barra->Pannello(i); p && p->text() != testo)
+        p->setText(testo);
+}
+
+} // namespace
+
+TMaskFormQt::TMaskFormQt(TMaskForm &Form) : QDialog(nullptr), m_form(Form)
+{
+    setObjectName(QStringLiteral("MaskForm"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setFont(FontMaschera());
+    auto *colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->setSpacing(2);
+    creaRibbon();
+    colonna->addWidget(m_ribbon);
+
+    auto *centro = new QHBoxLayout;
+    centro->setContentsMargins(4, 0, 4, 0);
+    centro->addWidget(creaPannelloSelezione());
+    auto *destra = new QVBoxLayout;
+    m_header = new QLabel;
+    m_header->setObjectName(QStringLiteral("LabelHeader"));
+    QFont f = m_header->font();
+    f.setBold(true);
+    m_header->setFont(f);
+    m_header->setAlignment(Qt::AlignCenter);
+    destra->addWidget(m_header);
+    m_vista = new TVistaMaschera(Form.Maschera(), this, LarghezzaPagine - 30);
+    m_vista->setFixedWidth(LarghezzaPagine);
+    destra->addWidget(m_vista, 1);
+    centro->addLayout(destra, 1);
+    colonna->addLayout(centro, 1);
+
+    m_barra = new TBarraStato(6, this);
+    m_barra->setObjectName(QStringLiteral("StatusBar"));
+    const int larghezze[6] = {87, 75, 200, 0, 150, 70};
+    for (int i = 0; i < 6; ++i) {
+        // The widths of the panels, wider when the text needs it.
+        m_barra->Pannello(i)->setMinimumWidth(larghezze[i]);
+        m_barra->Pannello(i)->setVisible(i != 3);
+    }
+    colonna->addWidget(m_barra);
+
+    for (int p = 1; p <= m_vista->NumeroPagine(); ++p) {
+        TGruppoPagina *g = m_vista->GetGruppoPagina(p);
+        connect(g, &TGruppoPagina::CollassataCambiata, this, [this, p](bool c) { m_form.CollassaPagina(p, c); });
+        g->installEventFilter(this);
+        g->Pannello()->installEventFilter(this);
+    }
+    m_vista->LayoutSezioni()->installEventFilter(this);
+    connect(&m_form, &TMaskForm::StatoCambiato, this, &TMaskFormQt::aggiorna);
+
+    const QScreen *schermo = QGuiApplication::primaryScreen();
+    resize(schermo && schermo->geometry().width() < 1100 ? 1020 : 1100, 700);
+    aggiorna();
+}
+
+TMaskFormQt::~TMaskFormQt()
+{
+    disconnect(&m_form, nullptr, this, nullptr);
+}
+
+void TMaskFormQt::creaRibbon()
+{
+    m_ribbon = new TRibbon(this);
+    TRibbonTab *tab = AggiungiRibbonTab(QStringLiteral("Maschera"), true, m_ribbon);
+    for (int i = 0; i < NumeroBottoniMaskForm; ++i)
+        m_bottoni << nullptr;
+    const auto barra = [&](const QString &caption, const auto &voci) {
+        TRibbonGruppo *g = AggiungiGruppoRibbon(tab, caption, true);
+        for (const TVoceRibbon &v : voci)
+            m_bottoni[v.Indice] = AggiungiBottoneBar(g, QString::fromUtf8(v.Caption), DatoBottone + v.Indice, -1, true, true,
+                                                     !v.NuovoGruppo, Qt::ToolButtonTextBesideIcon, QString::fromUtf8(v.Hint));
+        m_barre << g;
+    };
+    barra(QStringLiteral("Elemento"), VociElemento);
+    barra(QStringLiteral("Operazioni"), VociOperazioni);
+    m_barre << AggiungiGruppoRibbon(tab, QStringLiteral("Avanzate"), true);
+    TRibbonGruppo *rintraccio = AggiungiGruppoRibbon(tab, QStringLiteral("Rintraccio immobili"), true);
+    for (const char *v : {"Nuova richiesta", "Aggiorna", "Aggiungi"})
+        AggiungiBottoneBar(rintraccio, QString::fromUtf8(v), -1, -1, true, true, true);
+    m_barre << rintraccio;
+    TRibbonGruppo *navigatore = AggiungiGruppoRibbon(tab, QStringLiteral("Navigatore"), true);
+    AggiungiSubItemBar(navigatore, QStringLiteral("Sezioni"), -1, QStringLiteral("Sezioni"), true, true, -1);
+    m_barre << navigatore;
+    connect(m_ribbon, &TRibbon::Comando, this, [this](int id) {
+        if (id >= DatoBottone && id < DatoBottone + NumeroBottoniMaskForm)
+            m_form.PremiBottoneMaskForm(id - DatoBottone);
+        else if (id >= 0)
+            m_form.DoHandleEvent(MSG_ON_MENU, id);
+    });
+}
+
+QWidget *TMaskFormQt::creaPannelloSelezione()
+{
+    auto *gruppo = new QGroupBox(QStringLiteral("Selezione"));
+    gruppo->setFixedWidth(200);
+    auto *l = new QVBoxLayout(gruppo);
+    m_captionKey1 = new QLabel;
+    m_key1 = new QLineEdit;
+    m_key1->setObjectName(QStringLiteral("EditInfoKey1"));
+    m_key1->setReadOnly(true);
+    m_captionSelezione = new QLabel;
+    m_selezione = new QLineEdit;
+    m_selezione->setObjectName(QStringLiteral("EditSelezione"));
+    m_selezione->installEventFilter(this);
+    connect(m_selezione, &QLineEdit::textEdited, this, [this](const QString &t) { m_form.SetTestoSelezione(t); });
+    m_elementi = new QLabel;
+    m_elementi->setObjectName(QStringLiteral("LabelElementi"));
+    m_statoCompilazione = new QLabel(QStringLiteral("Stato di compilazione"));
+    m_daRivedere = new QCheckBox(QStringLiteral("Quadro da rivedere"));
+    m_daRivedere->setObjectName(QStringLiteral("CheckDaRivedere"));
+    connect(m_daRivedere, &QCheckBox::clicked, this, [this](bool c) { m_form.CambiaDaRivedere(c); });
+    m_disabilitaControlli = new QCheckBox(QStringLiteral("Disabilita controlli"));
+    m_disabilitaControlli->setObjectName(QStringLiteral("CheckDisabilitaControlli"));
+    connect(m_disabilitaControlli, &QCheckBox::clicked, this, [this](bool c) { m_form.CambiaDisabilitaControlli(c); });
+    m_info = new QTreeWidget;
+    m_info->setObjectName(QStringLiteral("TreeListInfo"));
+    m_info->setColumnCount(1);
+    m_info->setRootIsDecorated(false);
+    m_info->setWordWrap(true);
+    m_info->header()->setStretchLastSection(true);
+    m_info->installEventFilter(this);
+    connect(m_info, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { m_form.SelezionaValoreInfo(m_info->indexOfTopLevelItem(item)); });
+    const auto separatore = [] {
+        auto *s = new QFrame;
+        s->setFrameShape(QFrame::HLine);
+        s->setFrameShadow(QFrame::Sunken);
+        return s;
+    };
+    for (QWidget *w : std::initializer_list<QWidget *>{m_captionKey1, m_key1, m_captionSelezione, m_selezione, m_elementi})
+        l->addWidget(w);
+    l->addWidget(separatore());
+    for (QWidget *w : std::initializer_list<QWidget *>{m_statoCompilazione, m_daRivedere, m_disabilitaControlli})
+        l->addWidget(w);
+    l->addWidget(separatore());
+    l->addWidget(m_info, 1);
+    return gruppo;
+}
+
+void TMaskFormQt::aggiorna()
+{
+    const TStatoMaskForm &s = m_form.Stato();
+    if (windowTitle() != s.Caption)
+        setWindowTitle(s.Caption);
+    setToolTip(s.Hint);
+    const auto casella = [](QLabel *caption, QLineEdit *e, const TCasellaMaskForm &c) {
+        caption->setText(c.Caption);
+        caption->setVisible(c.Visibile);
+        e->setVisible(c.Visibile);
+        if (e->text() != c.Testo)
+            e->setText(c.Testo);
+        e->setToolTip(c.Hint);
+        e->setMaxLength(c.MaxLength > 0 ? c.MaxLength : 32767);
+        QFont f = e->font();
+        f.setBold(c.Grassetto);
+        ImpostaFont(e, f);
+    };
+    casella(m_captionKey1, m_key1, s.EditInfoKey1);
+    casella(m_captionSelezione, m_selezione, s.EditSelezione);
+    if (s.EditSelezione.SoloCifre && !m_selezione->validator())
+        m_selezione->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), m_selezione));
+    else if (!s.EditSelezione.SoloCifre && m_selezione->validator())
+        m_selezione->setValidator(nullptr);
+    m_elementi->setText(s.LabelElementi);
+    m_elementi->setVisible(s.LabelElementiVisibile);
+    m_statoCompilazione->setVisible(s.LabelStatoCompilazioneVisibile);
+    const auto spunta = [](QCheckBox *b, const TSpuntaMaskForm &c) {
+        b->setChecked(c.Selezionata);
+        b->setVisible(c.Visibile);
+        b->setEnabled(c.Abilitata);
+    };
+    spunta(m_daRivedere, s.CheckDaRivedere);
+    spunta(m_disabilitaControlli, s.CheckDisabilitaControlli);
+    m_header->setText(s.LabelHeader);
+    m_header->setVisible(!s.LabelHeader.isEmpty());
+    for (int i = 0; i < NumeroBottoniMaskForm; ++i)
+        if (TBarItem *b = m_bottoni[i]) {
+            b->setVisible(s.Bottoni[size_t(i)].Visibile);
+            b->setEnabled(s.Bottoni[size_t(i)].Abilitato);
+        }
+    for (auto it = s.VociMenu.cbegin(); it != s.VociMenu.cend(); ++it)
+        if (TBarItem *b = TrovaBarItem(m_ribbon, it.key())) {
+            b->setVisible(it->Visibile);
+            b->setEnabled(it->Abilitato);
+        }
+    for (int i = 0; i < m_barre.size() && i < NumeroBarreMaskForm; ++i)
+        m_barre[i]->setVisible(s.Barre[size_t(i)]);
+    for (int i = 0; i < 6; ++i)
+        testoPannello(m_barra, i, s.Pannelli[size_t(i)]);
+    for (int p = 1; p <= m_vista->NumeroPagine(); ++p) {
+        const TStatoPagina *stato = m_form.GetStatoPagina(p);
+        TGruppoPagina *g = m_vista->GetGruppoPagina(p);
+        if (!stato || !g)
+            continue;
+        g->SetCollassata(stato->Collassata);
+        g->SetCaptionVisibile(stato->CaptionVisibile);
+        g->setVisible(stato->Visibile);
+    }
+    aggiornaInfo();
+    aggiornaEtichette();
+}
+
+void TMaskFormQt::aggiornaInfo()
+{
+    const TStatoMaskForm &s = m_form.Stato();
+    m_info->setHeaderLabels({s.InfoCaption});
+    if (m_righeInfo != s.InfoRighe) {
+        m_righeInfo = s.InfoRighe;
+        m_info->clear();
+        for (const QString &r : s.InfoRighe)
+            m_info->addTopLevelItem(new QTreeWidgetItem(QStringList{r}));
+    }
+    if (QTreeWidgetItem *item = m_info->topLevelItem(s.InfoRigaFocalizzata)) {
+        m_info->setCurrentItem(item);
+        m_info->scrollToItem(item);
+    }
+}
+
+void TMaskFormQt::aggiornaEtichette()
+{
+    const auto &etichette = m_form.EtichetteSezione();
+    for (size_t i = size_t(m_etichette.size()); i < etichette.size(); ++i) {
+        const TEtichettaSezione &e = etichette[i];
+        QFrame *pannello = m_vista->GetPanelPagina(e.Sezione);
+        auto *l = new QLabel(e.Caption, pannello);
+        QFont f = pannello->font();
+        f.setPointSize(e.FontSize);
+        l->setFont(f);
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, QColor(e.FontColor & 0xFF, (e.FontColor >> 8) & 0xFF, (e.FontColor >> 16) & 0xFF));
+        l->setPalette(p);
+        l->setAlignment(e.Allineamento | Qt::AlignVCenter);
+        int top = e.Top;
+        if (e.Riga > 0)
+            if (TMaskLabel *riga = m_vista->Etichetta(e.Sezione, e.Riga - 1, 0))
+                top = riga->y();
+        const int larghezza = e.Width >= 0 ? e.Width : l->sizeHint().width();
+        l->setGeometry(e.Left, top, e.Allineamento & Qt::AlignLeft ? l->sizeHint().width() : larghezza, l->sizeHint().height());
+        l->show();
+        m_etichette << l;
+    }
+}
+
+// --- TVistaMaskForm
+
+int TMaskFormQt::MostraModale()
+{
+    exec();
+    return m_form.RisultatoModale();
+}
+
+void TMaskFormQt::Chiudi()
+{
+    close();
+}
+
+bool TMaskFormQt::PrendiFuocoSelezione()
+{
+    if (!m_selezione->isVisible() || !m_selezione->isEnabled())
+        return false;
+    m_selezione->setFocus(Qt::OtherFocusReason);
+    return SelezioneHaFuoco();
+}
+
+bool TMaskFormQt::PrendiFuocoKey1()
+{
+    if (!m_key1->isVisible())
+        return false;
+    m_key1->setFocus(Qt::OtherFocusReason);
+    return QApplication::focusWidget() == m_key1;
+}
+
+bool TMaskFormQt::SelezioneHaFuoco() const
+{
+    return QApplication::focusWidget() == m_selezione;
+}
+
+void TMaskFormQt::FuocoAlControlloSuccessivo()
+{
+    // From the selection box the first field of the mask, as the markers order them.
+    if (SelezioneHaFuoco()) {
+        for (QWidget *w = m_vista->LayoutSezioni()->nextInFocusChain(); w && w != m_vista->LayoutSezioni();
+             w = w->nextInFocusChain())
+            if (m_vista->LayoutSezioni()->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    }
+    focusNextChild();
+}
+
+void TMaskFormQt::AggiornaPagine()
+{
+    m_vista->LayoutSezioni()->adjustSize();
+    m_vista->verticalScrollBar()->setRange(0, qMax(0, m_vista->LayoutSezioni()->height() + 5 - m_vista->viewport()->height()));
+}
+
+// --- events
+
+void TMaskFormQt::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_mostrata)
+        return;
+    m_mostrata = true;
+    AdattaFormAMainForm(this, true, false);
+    if (const QScreen *schermo = screen())
+        move(schermo->availableGeometry().center().x() - width() / 2, y());
+    setFixedSize(size());
+    // The focus starts in the key box (no event), as the mask's own focus does without window.
+    if (m_key1->isVisibleTo(this))
+        m_key1->setFocus(Qt::OtherFocusReason);
+    m_form.FormShow();
+}
+
+void TMaskFormQt::closeEvent(QCloseEvent *e)
+{
+    if (!m_chiusuraAccettata) {
+        if (!m_form.Chiusa()) {
+            if (!m_form.CloseQuery()) {
+                e->ignore();
+                return;
+            }
+            m_form.FormClose();
+        }
+        m_chiusuraAccettata = true;
+        done(m_form.RisultatoModale());
+    }
+    e->accept();
+}
+
+void TMaskFormQt::reject()
+{
+    close();
+}
+
+bool TMaskFormQt::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_selezione)
+        return filtroSelezione(e);
+    if (o == m_info) {
+        if (e->type() == QEvent::FocusIn)
+            m_form.EntraInfo();
+        else if (e->type() == QEvent::FocusOut)
+            QTimer::singleShot(0, this, [this] { m_form.EsciInfo(); });
+        return false;
+    }
+    return trascinaPagine(e);
+}
+
+bool TMaskFormQt::filtroSelezione(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        // The window coming back to the front is no new entry.
+        if (!m_dentroSelezione) {
+            m_dentroSelezione = true;
+            m_form.EntraSelezione();
+        }
+        return false;
+    case QEvent::FocusOut: {
+        const auto motivo = static_cast<QFocusEvent *>(e)->reason();
+        if (!m_dentroSelezione || motivo == Qt::PopupFocusReason || motivo == Qt::ActiveWindowFocusReason)
+            return false;
+        m_dentroSelezione = false;
+        if (!m_form.EsciSelezione())
+            QTimer::singleShot(0, m_selezione, [this] { m_selezione->setFocus(Qt::OtherFocusReason); });
+        return false;
+    }
+    case QEvent::KeyPress: {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (m_form.QuadroSolaConsultazione())
+                m_form.InvioSelezione();
+            else
+                FuocoAlControlloSuccessivo();
+            return true;
+        }
+        if (m_form.Stato().EditSelezione.SoloCifre || k->text().isEmpty() || k->modifiers() & Qt::ControlModifier)
+            return false;
+        const QChar c = TMaskForm::FiltraTastoSelezione(k->text().at(0));
+        if (c.isNull())
+            return true;
+        if (c != k->text().at(0)) {
+            m_selezione->insert(QString(c));
+            m_form.SetTestoSelezione(m_selezione->text());
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// Dragging the page area with the left button scrolls it.
+bool TMaskFormQt::trascinaPagine(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (m->button() != Qt::LeftButton)
+            return false;
+        m_yMouseMove = int(m->globalPosition().y());
+        QApplication::setOverrideCursor(Qt::ClosedHandCursor);
+        return false;
+    }
+    case QEvent::MouseMove: {
+        if (m_yMouseMove < 0)
+            return false;
+        const int y = int(static_cast<QMouseEvent *>(e)->globalPosition().y());
+        m_vista->verticalScrollBar()->setValue(m_vista->verticalScrollBar()->value() - (y - m_yMouseMove));
+        m_yMouseMove = y;
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_yMouseMove >= 0) {
+            m_yMouseMove = -1;
+            QApplication::restoreOverrideCursor();
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void InstallaFinestraMaskForm()
+{
+    TServiziFinestraMaskForm s = ServiziFinestraMaskForm();
+    s.CreaFinestra = [](TMaskForm &Form) -> std::unique_ptr<TVistaMaskForm> { return std::make_unique<TMaskFormQt>(Form); };
+    s.VisualizzaStatusBarMain = [](bool Visibile) { VisualizzaStatusBarMain(Visibile); };
+    s.TestoIntestazione = [] {
+        QString testo;
+        GetTestoIntestazione(testo);
+        return testo;
+    };
+    ImpostaServiziFinestraMaskForm(std::move(s));
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The mask window: shows a TMaskForm (ribbon, key and selection boxes, element count, check boxes,
+// information panel, the page groups of the mask, header and status bar) and forwards the user's
+// actions to it. It owns no rules.
+
+#include "masks/core/maskform.h"
+#include "masks/core/vistamaskform.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class TBarItem;
+class TBarraStato;
+class TRibbon;
+class TRibbonGruppo;
+class TVistaMaschera;
+
+class TMaskFormQt : public QDialog, public TVistaMaskForm {
+    Q_OBJECT
+public:
+    explicit TMaskFormQt(TMaskForm &Form);
+    ~TMaskFormQt() override;
+
+    TMaskForm &Form() const { return m_form; }
+    TVistaMaschera *VistaMaschera() const { return m_vista; }
+    QLineEdit *EditSelezione() const { return m_selezione; }
+    QLineEdit *EditInfoKey1() const { return m_key1; }
+    QTreeWidget *TreeListInfo() const { return m_info; }
+    TRibbon *Ribbon() const { return m_ribbon; }
+    TBarraStato *StatusBar() const { return m_barra; }
+
+    // TVistaMaskForm
+    bool Visibile() const override { return isVisible(); }
+    int MostraModale() override;
+    void Chiudi() override;
+    bool PrendiFuocoSelezione() override;
+    bool PrendiFuocoKey1() override;
+    bool SelezioneHaFuoco() const override;
+    void FuocoAlControlloSuccessivo() override;
+    void AggiornaPagine() override;
+    QObject *Finestra() override { return this; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void creaRibbon();
+    QWidget *creaPannelloSelezione();
+    void aggiorna();
+    void aggiornaInfo();
+    void aggiornaEtichette();
+    bool filtroSelezione(QEvent *e);
+    bool trascinaPagine(QEvent *e);
+
+    TMaskForm &m_form;
+    TRibbon *m_ribbon = nullptr;
+    QList<TBarItem *> m_bottoni;
+    QList<TRibbonGruppo *> m_barre;
+    QLineEdit *m_key1 = nullptr, *m_selezione = nullptr;
+    QLabel *m_captionKey1 = nullptr, *m_captionSelezione = nullptr, *m_elementi = nullptr, *m_statoCompilazione = nullptr;
+    QCheckBox *m_daRivedere = nullptr, *m_disabilitaControlli = nullptr;
+    QTreeWidget *m_info = nullptr;
+    QLabel *m_header = nullptr;
+    TVistaMaschera *m_vista = nullptr;
+    TBarraStato *m_barra = nullptr;
+    QList<QPointer<QLabel>> m_etichette;
+    QStringList m_righeInfo;
+    int m_yMouseMove = -1;
+    bool m_mostrata = false;
+    bool m_chiusuraAccettata = false;
+    bool m_dentroSelezione = false;
+};
+
+// Installs the mask window behind CreateMaskForm (with the main window's status bar and header).
+void InstallaFinestraMaskForm();

@@ -1,0 +1,162 @@
+#pragma once
+// What the tests of the mask window share: a section callback that records every event (and answers
+// from a table), the modal run of a mask driven by a script without window or in the offscreen
+// window, and a declaration whose rows the tests write.
+
+#include "archiviomaschere.h"
+
+#include "masks/core/apimaschera.h"
+#include "masks/core/createmaskform.h"
+#include "masks/core/maskformcorrente.h"
+#include "masks/core/vistamaskform.h"
+#include "masks/ui/maskform.h"
+#include "app/core/statoquadri.h"
+#include "database/core/campi.h"
+
+#include <QMap>
+#include <QTest>
+#include <QTimer>
+
+inline constexpr int IdResElementi = 41;
+inline const QString Dichiarante = QStringLiteral("RSSMRA80A01H501U");
+
+// The section callback: each event as "code" or "code wParam" (field events and 62, 63 with lParam
+// too), answers by event code (0 for the others), and an action per event that runs before it answers.
+class TRegistroEventi {
+public:
+    QStringList Eventi;
+    QMap<quint32, int> Risposte;
+    std::function<void(quint32 Msg, int wParam, int lParam)> Azione;
+
+    THandleEventCallBack Callback()
+    {
+        return [this](quint32 msg, int w, int l, THandleEventParams &) {
+            QString voce = QString::number(msg);
+            if (w != 0 || l != 0)
+                voce += u' ' + QString::number(w);
+            if (l != 0)
+                voce += u' ' + QString::number(l);
+            Eventi << voce;
+            if (Azione)
+                Azione(msg, w, l);
+            return Risposte.value(msg, 0);
+        };
+    }
+    // The events from the first of a code on.
+    QStringList Da(const QString &voce) const { return Eventi.mid(Eventi.indexOf(voce)); }
+};
+
+using TCopione = std::function<void(TMaskForm &)>;
+
+// The answer that presses the button at that place of a question (Si, No, Annulla ...).
+inline int BottoneDomanda(int Posizione)
+{
+    return 100 + Posizione;
+}
+
+// The modal run of every mask opened while it lives goes through the script: without window
+// (Finestra false) or in the offscreen window, once it is active. A mask the script leaves open is
+// closed (the close question included).
+class TModale {
+public:
+    TModale(bool Finestra, TCopione Copione)
+    {
+        m_precedenti = ServiziFinestraMaskForm();
+        TServiziFinestraMaskForm s;
+        if (Finestra) {
+            InstallaFinestraMaskForm();
+            s = ServiziFinestraMaskForm();
+            const auto crea = s.CreaFinestra;
+            s.CreaFinestra = [crea, Copione](TMaskForm &f) {
+                auto vista = crea(f);
+                auto *w = static_cast<TMaskFormQt *>(vista.get());
+                QTimer::singleShot(0, w, [w, &f, Copione] {
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+                    if (Copione)
+                        Copione(f);
+                    if (!f.Chiusa())
+                        f.Chiudi();
+                    if (!f.Chiusa())
+                        f.ChiudiMaskForm(mrCancel);
+                });
+                return vista;
+            };
+        } else {
+            s.ModaleSenzaFinestra = [Copione](TMaskForm &f) {
+                if (Copione)
+                    Copione(f);
+                if (!f.Chiusa())
+                    f.Chiudi();
+            };
+        }
+        ImpostaServiziFinestraMaskForm(std::move(s));
+    }
+    ~TModale() { ImpostaServiziFinestraMaskForm(m_precedenti); }
+
+private:
+    TServiziFinestraMaskForm m_precedenti;
+};
+
+// The masks' archive with the declaration of the tests current, the cover page as the declarants'
+// table and the element table of the fixture.
+class TProvaMaskForm : public TProvaMaschere {
+protected:
+    void SetUp() override
+    {
+        TProvaMaschere::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        PrgConf.CurrDich.CodFiscEsteso = Dichiarante;
+        PrgConf.CurrDich.CodFiscReale = Dichiarante;
+        PrgConf.CurrDich.Elemento = 0;
+        PrgConf.SelDich.IdRes = IdResFrontespizio;
+        PrgConf.SelDich.LabelCaption = QStringLiteral("Codice fiscale");
+        PrgConf.AppInfo.UserName = QStringLiteral("Prova");
+        PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
+        PrgConf.ShowProgressMaskForm = false;
+    }
+    void TearDown() override
+    {
+        PrgConf.CurrDich = {};
+        PrgConf.SelDich.IdRes = 0;
+        PrgConf.ShowProgressMaskForm = false;
+        TProvaMaschere::TearDown();
+    }
+    static QString tabella(int IdRes) { return GetNomeTabellaRes(IdRes); }
+    // Opens the mask of IdRes for the declaration; the script runs while it is shown.
+    bool apri(int IdRes, bool Finestra, const TCopione &Copione, bool SolaConsultazione = false, const QList<int> &Relazioni = {})
+    {
+        TModale modale(Finestra, Copione);
+        return CreateMaskForm(IdRes, {}, QStringLiteral("1.0.0"), eventi.Callback(), Relazioni, 0, CompattaElementi, false,
+                              QString(), SolaConsultazione, 0);
+    }
+    bool ricalcola(int IdRes, const QList<int> &Elementi = {}, const QList<int> &Relazioni = {})
+    {
+        return CreateMaskForm(IdRes, Elementi, QString(), eventi.Callback(), Relazioni, 0, false, true, QString(), false, 0);
+    }
+    // An element row of the fixture's element table.
+    static bool elemento(int n, const QString &testo, int intero = 0, const QString &stato = {})
+    {
+        return TArchivioMaschere::sql(QStringLiteral("insert into %1 (key1, key2, testo, intero, newstatus, ultmoddate, username) "
+                                                     "values (\"%2\", %3, \"%4\", %5, \"%6\", \"202401010000\", \"altro\")")
+                                          .arg(tabella(IdResElementi), Dichiarante)
+                                          .arg(n)
+                                          .arg(testo)
+                                          .arg(intero)
+                                          .arg(stato));
+    }
+    static bool verificata()
+    {
+        return TArchivioMaschere::sql(QStringLiteral("insert into %1 (key1, key20) values (\"%2\", \"X\")").arg(tabella(IdResFrontespizio), Dichiarante));
+    }
+    // Whether a text was shown (content or details of a dialog).
+    bool mostrato(const QString &testo) const
+    {
+        for (const TRichiestaDialogo &r : host.Mostrati)
+            if (r.Contenuto.contains(testo) || r.Dettagli.contains(testo))
+                return true;
+        return false;
+    }
+    TRegistroEventi eventi;
+    bool CompattaElementi = true;
+};

@@ -1,0 +1,297 @@
+// Loading and saving a section's rows through its mask: every column type letter there and back, the
+// status columns, mandatory fields, an empty mask, the transaction the module asks for, the
+// registry write-back and the dependency marks in the same transaction, and deleting elements with
+// and without renumbering. Both backends.
+#include "provamaskform.h"
+
+#include "database/core/accessodati.h"
+#include "database/core/attesalock.h"
+#include "database/core/locks.h"
+
+#include <QDate>
+#include <QScopeGuard>
+
+namespace {
+
+QVariant colonna(const QString &Tabella, int Elemento, const QString &Nome)
+{
+    return SQLGetValoreCampoChiavi(Tabella, {QStringLiteral("key1"), QStringLiteral("key2")}, {Dichiarante, Elemento}, Nome,
+                                   QVariant(), false);
+}
+
+QStringList elementi(const QString &Tabella)
+{
+    return RigheQuery(QStringLiteral("select key2, testo from %1 order by key2").arg(Tabella));
+}
+
+} // namespace
+
+class DbCaricaSalva : public TProvaMaskForm {};
+
+TEST_F(DbCaricaSalva, OgniTipoDiColonnaTornaComeScritto)
+{
+    struct TValore {
+        int IdMask;
+        QString Scritto, Letto;
+    };
+    // The type letters: A (text, and kind 50 stored as yyyymmdd), N, S, $, E, D, M.
+    const QList<TValore> valori = {
+        {501, QStringLiteral("Più d'uno \"x\""), QStringLiteral("PIÙ D'UNO \"X\"")},
+        {502, QStringLiteral("1234,57"), QStringLiteral("1.234,57")},
+        {503, QStringLiteral("42"), QStringLiteral("42")},
+        {504, QStringLiteral("12,5"), QStringLiteral("12,50")},
+        {505, QStringLiteral("-987654,32"), QStringLiteral("-987.654,32")},
+        {506, QStringLiteral("15/03/2024"), QStringLiteral("15/03/2024")},
+        {507, QStringLiteral("01/02/2025"), QStringLiteral("01/02/2025")},
+        {508, QStringLiteral("S"), QStringLiteral("S")},
+        {509, QStringLiteral("X"), QStringLiteral("X")},
+        {511, QStringLiteral("riga uno"), QStringLiteral("RIGA UNO")},
+    };
+    ASSERT_TRUE(apri(IdResElementi, false, [&valori](TMaskForm &f) {
+        EXPECT_EQ(f.EditMode(), emInserimento);
+        EXPECT_EQ(f.CurrKey2, 1);
+        EXPECT_EQ(f.Stato().LabelElementi, QStringLiteral("Totale elementi: 0"));
+        for (const TValore &v : valori)
+            SetMaskObjAsString(v.IdMask, v.Scritto, true);
+        f.SetQuadroDaRivedere(true);
+        f.SetCalcoloManuale(true);
+        EXPECT_TRUE(f.Salva(false));
+        EXPECT_EQ(f.EditMode(), emModifica);
+    }));
+    const QString t = tabella(IdResElementi);
+    EXPECT_EQ(colonna(t, 1, QStringLiteral("testo")).toString(), QStringLiteral("PIÙ D'UNO \"X\""));
+    EXPECT_DOUBLE_EQ(colonna(t, 1, QStringLiteral("importo")).toDouble(), 1234.57);
+    EXPECT_EQ(colonna(t, 1, QStringLiteral("intero")).toInt(), 42);
+    EXPECT_DOUBLE_EQ(colonna(t, 1, QStringLiteral("grande")).toDouble(), -987654.32);
+    const QVariant data = colonna(t, 1, QStringLiteral("data"));
+    EXPECT_EQ(data.typeId() == QMetaType::QDate ? data.toDate() : QDate::fromString(data.toString(), QStringLiteral("dd/MM/yyyy")),
+              QDate(2024, 3, 15)) << data.toString().toStdString();
+    EXPECT_EQ(colonna(t, 1, QStringLiteral("data_iso")).toString(), QStringLiteral("20250201"));
+    EXPECT_EQ(colonna(t, 1, QStringLiteral("newstatus")).toString(), QStringLiteral("RM"));
+    EXPECT_EQ(colonna(t, 1, QStringLiteral("username")).toString(), QStringLiteral("Prova"));
+    EXPECT_EQ(colonna(t, 1, QStringLiteral("ultmoddate")).toString().size(), 12);
+    // Opened again: the same values, the marks and the last change.
+    ASSERT_TRUE(apri(IdResElementi, false, [&valori](TMaskForm &f) {
+        EXPECT_EQ(f.EditMode(), emModifica);
+        for (const TValore &v : valori) {
+            QString letto;
+            GetMaskObjAsString(v.IdMask, true, letto);
+            EXPECT_EQ(GetMaskObj(v.IdMask, true)->LeggiTestoControllo(), v.Letto) << v.IdMask;
+        }
+        EXPECT_TRUE(f.QuadroDaRivedere());
+        EXPECT_TRUE(f.CalcoloManuale());
+        EXPECT_TRUE(f.Stato().Pannelli[4].startsWith(QStringLiteral("prova il: ")));
+        EXPECT_FALSE(f.QuadroModificato());
+    }));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbCaricaSalva, UnCampoObbligatorioVuotoFermaIlSalvataggio)
+{
+    ASSERT_TRUE(apri(IdResElementi, false, [](TMaskForm &f) {
+        SetObbligatorioMaskObjs({509, 510}, true, true);
+        SetMaskObjAsString(501, QStringLiteral("QUALCOSA"), true);
+        SetMaskObjAsFloat(510, 0, true);
+        // The check box never counts; the amount at 0 does, and takes the focus.
+        EXPECT_FALSE(f.Salva(false));
+        EXPECT_EQ(f.CurrMaskObj, GetMaskObj(510, true));
+        SetMaskObjAsFloat(510, 3, true);
+        EXPECT_TRUE(f.Salva(false));
+    }));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Campo obbligatorio non compilato")});
+    EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|QUALCOSA")});
+}
+
+TEST_F(DbCaricaSalva, UnaMascheraVuotaSiSalvaSoloSeIlModuloLoVuole)
+{
+    const auto salva = [this](int Risposta) {
+        eventi.Risposte[MSG_ON_QUADRO_VUOTO] = Risposta;
+        bool esito = true;
+        EXPECT_TRUE(apri(IdResElementi, false, [&esito](TMaskForm &f) { esito = f.Salva(false); }));
+        return esito;
+    };
+    EXPECT_FALSE(salva(0));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Nessun campo compilato.\r\nIl quadro non verrà salvato.")});
+    EXPECT_FALSE(salva(2));
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(elementi(tabella(IdResElementi)).isEmpty());
+    EXPECT_TRUE(salva(1));
+    EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|")});
+}
+
+TEST_F(DbCaricaSalva, IlRifiutoDopoIlSalvataggioAnnullaSoloNellaTransazioneDelModulo)
+{
+    ASSERT_TRUE(elemento(1, QStringLiteral("PRIMA")));
+    eventi.Risposte[MSG_ON_AFTER_SAVE_DB] = 2;
+    const auto salva = [this](const QString &Testo) {
+        bool esito = false;
+        EXPECT_TRUE(apri(IdResElementi, false, [&](TMaskForm &f) {
+            SetMaskObjAsString(501, Testo, true);
+            esito = f.Salva(false);
+            // A refused save keeps the changes on the screen.
+            EXPECT_EQ(f.QuadroModificato(), !esito);
+        }));
+        return esito;
+    };
+    eventi.Risposte[MSG_ON_SAVE_DB_INIT_TRANSACTION] = 1;
+    EXPECT_FALSE(salva(QStringLiteral("ANNULLATO")));
+    EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|PRIMA")});
+    eventi.Risposte[MSG_ON_SAVE_DB_INIT_TRANSACTION] = 0;
+    EXPECT_TRUE(salva(QStringLiteral("SCRITTO")));
+    EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|SCRITTO")});
+    // The check before saving refuses with 2.
+    eventi.Risposte[MSG_ON_SAVE_DB] = 2;
+    EXPECT_FALSE(salva(QStringLiteral("RIFIUTATO")));
+    EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|SCRITTO")});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbCaricaSalva, RigaAnagraficaEDipendenzeSiScrivonoConLaRiga)
+{
+    // The cover page: sections 22 and 5 compiled, 41 marked to recalculate.
+    QString stato = StatoSQVuoto(), relazioni = StatoSQVuoto();
+    stato[21] = u'C';
+    stato[4] = u'C';
+    relazioni[IdResElementi - 1] = u'R';
+    ASSERT_TRUE(ScriviStatusSQ(Dichiarante, stato));
+    ASSERT_TRUE(ScriviRelazioniQuadri(Dichiarante, relazioni));
+    const auto salva = [this](const QString &ColonnaAnagrafica) {
+        bool esito = false;
+        EXPECT_TRUE(apri(IdResElementi, false, [&](TMaskForm &f) {
+            // A partner's code linked to the registry: its name column from field 512.
+            f.NomeCampiAUExt = {ColonnaAnagrafica};
+            f.IdMaskDestAUExt = {512};
+            SetMaskObjAsString(501, QStringLiteral("SOCIO"), true);
+            SetMaskObjAsString(512, QStringLiteral("LUIGI"), true);
+            esito = f.Salva(false);
+        }, false, {22, 5, 17}));
+        return esito;
+    };
+    const auto relazioniLette = [] {
+        QString r;
+        ReadRelazioniQuadri(Dichiarante, r);
+        return r;
+    };
+    // A write-back that fails undoes the row and the marks, and is reported.
+    EXPECT_FALSE(salva(QStringLiteral("colonna_assente")));
+    EXPECT_TRUE(elementi(tabella(IdResElementi)).isEmpty());
+    EXPECT_EQ(relazioniLette()[21], u'V');
+    EXPECT_EQ(relazioniLette()[4], u'V');
+    EXPECT_TRUE(mostrato(QStringLiteral("ScriviAnagrUnica")));
+    host.Mostrati.clear();
+    EXPECT_TRUE(salva(QStringLiteral("nome")));
+    EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|SOCIO")});
+    EXPECT_EQ(SQLGetValoreCampo(GetNomeTabellaRes(0), QStringLiteral("key1"), Dichiarante, QStringLiteral("nome")).toString(),
+              QStringLiteral("LUIGI"));
+    // 22 and 5 marked (17 is empty), the section's own mark cleared.
+    const QString dopo = relazioniLette();
+    EXPECT_EQ(dopo[21], u'R');
+    EXPECT_EQ(dopo[4], u'R');
+    EXPECT_EQ(dopo[16], u'V');
+    EXPECT_EQ(dopo[IdResElementi - 1], u'V');
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbCaricaSalva, DueRigheConLaStessaChiaveNonSiCaricano)
+{
+    ASSERT_TRUE(elemento(1, QStringLiteral("UNO")));
+    ASSERT_TRUE(elemento(1, QStringLiteral("DOPPIO")));
+    ASSERT_TRUE(apri(IdResElementi, false, [](TMaskForm &f) { EXPECT_TRUE(GetMaskObj(501, true)->AsString().isEmpty()); }));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Numero elementi > 1\r\nPer risolvere il problema effettuare il controllo "
+                                                       "elementi dal menu Archivi.")});
+}
+
+TEST_F(DbCaricaSalva, CancellareUnElementoRinumeraGliAltri)
+{
+    struct TCaso {
+        bool Compatta;
+        int Cancellato;
+        QStringList Restano;
+    };
+    const QList<TCaso> casi = {
+        {true, 2, {QStringLiteral("1|UNO"), QStringLiteral("2|TRE"), QStringLiteral("3|QUATTRO")}},
+        {false, 2, {QStringLiteral("1|UNO"), QStringLiteral("2|QUATTRO"), QStringLiteral("3|TRE")}},
+        {false, 4, {QStringLiteral("1|UNO"), QStringLiteral("2|DUE"), QStringLiteral("3|TRE")}},
+        {true, 4, {QStringLiteral("1|UNO"), QStringLiteral("2|DUE"), QStringLiteral("3|TRE")}},
+    };
+    const QString t = tabella(IdResElementi);
+    for (const TCaso &c : casi) {
+        ASSERT_TRUE(TArchivioMaschere::sql(QStringLiteral("delete from %1").arg(t)));
+        for (int n = 1; n <= 4; ++n)
+            ASSERT_TRUE(elemento(n, QStringList{QStringLiteral("UNO"), QStringLiteral("DUE"), QStringLiteral("TRE"), QStringLiteral("QUATTRO")}[n - 1]));
+        CompattaElementi = c.Compatta;
+        PrgConf.CurrDich.Elemento = c.Cancellato;
+        host.Mostrati.clear();
+        host.Rispondi(BottoneDomanda(0));
+        eventi.Eventi.clear();
+        ASSERT_TRUE(apri(IdResElementi, false, [&c](TMaskForm &f) {
+            EXPECT_EQ(f.CurrKey2, c.Cancellato);
+            EXPECT_TRUE(f.Cancella());
+            // The mask shows element 1 again.
+            EXPECT_EQ(f.CurrKey2, 1);
+            EXPECT_EQ(f.Stato().LabelElementi, QStringLiteral("Totale elementi: 3"));
+        }));
+        EXPECT_EQ(elementi(t), c.Restano) << c.Compatta << " " << c.Cancellato;
+        EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Si conferma la cancellazione dell'elemento n. %1?").arg(c.Cancellato)});
+        EXPECT_EQ(eventi.Eventi.count(QStringLiteral("73")), 1);
+        EXPECT_EQ(eventi.Eventi.count(QStringLiteral("78")), 1);
+    }
+}
+
+TEST_F(DbCaricaSalva, CancellazioniRifiutate)
+{
+    ASSERT_TRUE(elemento(1, QStringLiteral("UNO")));
+    eventi.Risposte[MSG_ON_DELETE_DB] = 3;
+    host.Rispondi(BottoneDomanda(1));  // No
+    host.Rispondi(BottoneDomanda(0));  // Si, then the module cancels
+    ASSERT_TRUE(apri(IdResElementi, false, [](TMaskForm &f) {
+        EXPECT_FALSE(f.Cancella());
+        EXPECT_FALSE(f.Cancella());
+        // A new element is not in the table yet.
+        f.CurrKey2 = 0;
+        f.SetTestoSelezione(QStringLiteral("2"));
+        EXPECT_TRUE(f.VaiAElementoSelezionato());
+        EXPECT_EQ(f.EditMode(), emInserimento);
+        EXPECT_FALSE(f.Cancella());
+    }));
+    EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|UNO")});
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Impossibile cancellare un quadro/elemento in fase di inserimento"));
+    // The declarants' table itself is deleted elsewhere.
+    host.Mostrati.clear();
+    PrgConf.SelDich.IdRes = IdResElementi;
+    ASSERT_TRUE(apri(IdResElementi, false, [](TMaskForm &f) { EXPECT_FALSE(f.Cancella()); }));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Per effettuare la cancellazione definitiva,\r\n"
+                                                       "andare nel menu Archivi alla voce: Elimina Codice fiscale")});
+}
+
+TEST_F(DbCaricaSalva, MentreUnAltraPostazioneTieneLaTabellaIlSalvataggioAspettaENonPerdeNulla)
+{
+    ASSERT_TRUE(elemento(1, QStringLiteral("PRIMA")));
+    const TDBParams &p = archivio.archivio.Parametri();
+    ASSERT_TRUE(InitLocks(p.Database));
+    const auto fine = qScopeGuard([] {
+        ImpostaFinestraAttesaLock(nullptr);
+        FreeLocks();
+    });
+    TLocks altraPostazione(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altraPostazione.ApriTabellaLocks());
+    ASSERT_EQ(altraPostazione.StartLockTabella(tabella(IdResElementi), QStringLiteral("Importazione"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up waiting
+    });
+    ASSERT_TRUE(apri(IdResElementi, false, [&](TMaskForm &f) {
+        SetMaskObjAsString(501, QStringLiteral("DOPO"), true);
+        EXPECT_FALSE(f.Salva(false));
+        // The change stays on the screen, to be saved once the table is free.
+        EXPECT_TRUE(f.QuadroModificato());
+        EXPECT_EQ(GetMaskObj(501, true)->AsString(), QStringLiteral("DOPO"));
+        EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|PRIMA")});
+        altraPostazione.EndLockTabella(tabella(IdResElementi), 1000);
+        EXPECT_TRUE(f.Salva(false));
+    }));
+    EXPECT_EQ(attese, 1);
+    EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|DOPO")});
+}
