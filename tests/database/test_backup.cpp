@@ -1,6 +1,8 @@
 #include "database/core/accessodati.h"
 #include "database/core/backup.h"
 #include "database/core/backupgiornaliero.h"
+#include "database/core/filestore.h"
+#include "database/core/tabellesistema.h"
 #include "database/core/locks.h"
 #include "database/core/unidb.h"
 #include "foundation/core/globali.h"
@@ -12,6 +14,7 @@
 #include <QSet>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -116,6 +119,30 @@ TEST_F(DbBackup, BackupCancellazioneERestoreRiportaLaRiga)
     EXPECT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(GetNomeDatabase(), m_archivio.Parametri().Database);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 1);
+}
+
+// An archive as start-up leaves it: text columns and unique indexes with the case-insensitive
+// collation, files of the store as bytes. Its backup passes its own check and comes back whole.
+TEST_F(DbBackup, ArchivioConIndiciEFileStoreSiSalvaESiRipristina)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    ASSERT_TRUE(CreaTabellaImpostazioni());
+    ASSERT_TRUE(CreaIndice(QStringLiteral("prova")));
+    ASSERT_TRUE(CreaFileTabella(QStringLiteral("tbl_file_gen")));
+    const QByteArray dati("%PDF-1.4\r\n\x00\xff\xfe binari", 24);
+    ASSERT_TRUE(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QStringLiteral("Modello.pdf"), dati,
+                                    QStringLiteral("20250101120000")));
+    PrgConf.Impostazioni.SuDisco.EseguiBackup = true;
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << testi(host).toStdString();
+    const QString file = GetDirectoryBackup() + NomeOggi(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from tbl_file_gen")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"a\"")));
+    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << testi(host).toStdString();
+    EXPECT_EQ(GetDatiFileTabella(QStringLiteral("modello.pdf")), dati);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova where key1 = \"a\"")), QStringList({QStringLiteral("A")}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
 }
 
 TEST_F(DbBackup, PotaturaSoloDeiPropriFileEDopoUnBackupRiuscito)

@@ -145,14 +145,19 @@ QString TDialettoSQLite::FileArchivio(const TDBParams &params, const QString &no
     return QDir(params.CartellaSQLite).filePath(nome + QStringLiteral(".sqlite"));
 }
 
+void RegistraFunzioniSQLite(sqlite3 *h)
+{
+    sqlite3_create_collation(h, "CI", SQLITE_UTF8, nullptr, confrontaCI);
+    sqlite3_create_function(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneLike, nullptr, nullptr);
+    sqlite3_create_function(h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneLike, nullptr, nullptr);
+}
+
 void TDialettoSQLite::inizializza(QSqlDatabase &db) const
 {
     sqlite3 *h = maniglia(db);
     if (!h)
         throw EErroreDatabase(QStringLiteral("Connessione SQLite non disponibile"));
-    sqlite3_create_collation(h, "CI", SQLITE_UTF8, nullptr, confrontaCI);
-    sqlite3_create_function(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneLike, nullptr, nullptr);
-    sqlite3_create_function(h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneLike, nullptr, nullptr);
+    RegistraFunzioniSQLite(h);
     sqlite3_busy_timeout(h, m_attesaBlocco);
     if (db.databaseName() != QLatin1String(":memory:")) {
         EseguiDiretto(db, QStringLiteral("pragma journal_mode = wal"));

@@ -5,6 +5,13 @@
 
 #include "database/core/dialetto.h"
 
+struct sqlite3;
+
+// The collation CI and the LIKE that ignores case, on a connection of our own: every connection
+// that reads an archive (a backup's check and restore included) needs them, since its text
+// columns and indexes are declared with CI.
+void RegistraFunzioniSQLite(sqlite3 *h);
+
 class TDialettoSQLite : public TDialetto {
 public:
     QString NomeDriver() const override { return QStringLiteral("QSQLITE"); }

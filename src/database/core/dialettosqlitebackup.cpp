@@ -23,6 +23,7 @@ public:
         if (rc != SQLITE_OK)
             throw EErroreDatabase(errore(file), QString::number(rc));
         sqlite3_busy_timeout(m_db, attesaMs);
+        RegistraFunzioniSQLite(m_db);
     }
     ~TConnessioneRaw() { sqlite3_close_v2(m_db); }
     TConnessioneRaw(const TConnessioneRaw &) = delete;
