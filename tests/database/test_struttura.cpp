@@ -22,7 +22,7 @@ TEST(DbStruttura, VerificaStrutturaConfrontaColonneOrdineTipiEDimensioni)
 {
     RICHIEDI_BACKEND();
     TArchivioConDefinizioni d;
-    ASSERT_TRUE(d.Pronto);
+    ASSERT_TRUE(d.Pronto) << d.host.Testi().join(u'|').toStdString();
     const QString elenco = QStringLiteral("prova_elenco");  // IdRes 120: key1 A 10, descriz A 40
     struct TCaso {
         const char *Nome;

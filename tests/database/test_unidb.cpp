@@ -1,8 +1,10 @@
 #include "database/core/accessodati.h"
+#include "database/core/attesalock.h"
 #include "database/core/monitorsql.h"
 #include "database/core/unidb.h"
 #include "support/testsupport.h"
 
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -215,6 +217,7 @@ TEST(DbUniDB, TransazioniConsolidanoEAnnullano)
     EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into manca (key1) values (\"A\")"), {}, {}, false));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"B\")")));
     EXPECT_TRUE(FineTransazione());
+    EXPECT_TRUE(FineTransazione());
     EXPECT_EQ(UniDB->StatoTransazione(), stNessunaTransazione);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
 
@@ -240,20 +243,25 @@ TEST(DbUniDB, RigaBloccataDaAltraConnessioneRiprovataFinoAlRilascio)
     TAltraConnessione altra(archivio.Parametri());
     ASSERT_TRUE(altra.Esegui(QStringLiteral("begin")));
     ASSERT_TRUE(altra.Esegui(QStringLiteral("update prova set key2 = 5 where key1 = 'a'")));
-    QList<QStringList> attese;
-    ImpostaNotificaAttesaBlocco([&](const QStringList &righe) {
-        attese << righe;
-        if (attese.size() == 3)
-            altra.Esegui(QStringLiteral("commit"));
+    // The wait window runs one attempt per tick: the holder commits after the third.
+    QList<TAttesaLock> attese;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        while (!a.Prova()) {
+            attese << a;
+            if (attese.size() == 3)
+                altra.Esegui(QStringLiteral("commit"));
+        }
+        return true;
     });
     EXPECT_TRUE(EseguiSQL(QStringLiteral("update prova set key2 = 6 where key1 = \"A\"")));
-    ImpostaNotificaAttesaBlocco(nullptr);
-    ASSERT_GE(attese.size(), 4);
-    EXPECT_EQ(attese[0][0], QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"));
-    EXPECT_EQ(attese[0][1], QStringLiteral("Numero transazioni in corso: 0"));
-    EXPECT_EQ(attese[0][2], QStringLiteral("Tentativo numero: 1"));
-    EXPECT_EQ(attese[2][2], QStringLiteral("Tentativo numero: 3"));
-    EXPECT_TRUE(attese.last().isEmpty());
+    ImpostaFinestraAttesaLock(nullptr);
+    ASSERT_EQ(attese.size(), 3);
+    EXPECT_EQ(attese[0].Genere, TGenereAttesa::gaBloccoServer);
+    EXPECT_EQ(attese[0].LabelInfo, QStringLiteral("  Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"));
+    EXPECT_EQ(attese[0].Dettaglio, QStringLiteral("Numero transazioni in corso: 0"));
+    EXPECT_TRUE(attese[0].AbortLockOp);
+    EXPECT_EQ(attese[0].LabelCount, QStringLiteral("Tentativo numero: 1"));
+    EXPECT_EQ(attese[2].LabelCount, QStringLiteral("Tentativo numero: 3"));
     TUniQuery *q = EseguiQuery(QStringLiteral("select key2 from prova"));
     EXPECT_EQ(q->Valore(0).toInt(), 6);
     ChiudiQuery(q);
@@ -430,4 +438,99 @@ TEST(DbMonitorSQL, IstruzioniRegistrateSoloQuandoAcceso)
     // The statement is logged with its placeholder; the personal value stays out at info level.
     ASSERT_EQ(registrati.size(), 1);
     EXPECT_EQ(registrati[0], QStringLiteral("delete from prova where key1 = ?"));
+}
+
+namespace {
+
+// Runs pg_ctlcluster on the throwaway cluster of this run (pg_virtualenv sets the variables).
+bool cluster(const QString &azione)
+{
+    return QProcess::execute(QStringLiteral("pg_ctlcluster"),
+                             {qEnvironmentVariable("PGVERSION"), QStringLiteral("regress"), azione, QStringLiteral("-m"),
+                              QStringLiteral("fast")}) == 0;
+}
+
+// The server of the run is running again at the end, whatever happened.
+struct TRiavviaServer {
+    ~TRiavviaServer() { cluster(QStringLiteral("start")); }
+};
+
+// Answers "Riprova" to every question; the server comes back at the third.
+class TRiprovaFinoAlRitorno : public TMessaggiScriptati {
+public:
+    TRispostaDialogo MostraDialogo(const TRichiestaDialogo &richiesta) override
+    {
+        Mostrati << richiesta;
+        if (Mostrati.size() == 3)
+            cluster(QStringLiteral("start"));
+        return {100};
+    }
+};
+
+} // namespace
+
+// The server goes away inside a transaction and stays away for several "Riprova": when it comes
+// back the operation fails, and neither it nor the rest of the transaction runs on its own.
+// Runs only as the test "database_server_fermo", alone, since it stops the server of the run.
+TEST(DbServerFermo, TransazioneInterrottaNonContinuaFuori)
+{
+    RICHIEDI_BACKEND();
+    if (!qEnvironmentVariableIsSet("REDDITI_TEST_SERVER_FERMABILE") || qEnvironmentVariableIsEmpty("PGVERSION"))
+        GTEST_SKIP() << "solo come test database_server_fermo, sul server di pg_virtualenv";
+    TRiavviaServer riavvio;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.IsPostgres());
+    TRiprovaFinoAlRitorno host;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    ASSERT_TRUE(InizioTransazione());
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"A\")")));
+    ASSERT_TRUE(cluster(QStringLiteral("stop")));
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"B\")"), {}, {}, false));
+    ASSERT_EQ(host.Mostrati.size(), 3);
+    EXPECT_TRUE(UniDB->TransazioneFallita());
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"C\")"), {}, {}, false));
+    EXPECT_FALSE(ConsolidaTransazione());
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
+    EXPECT_EQ(host.Mostrati.size(), 3);
+}
+
+// A transaction that reads and then writes holds the write lock from its start: another
+// workstation cannot commit in between and strand it on an old snapshot. A transaction that
+// cannot start waits in the lock window, which the user may leave.
+TEST(DbUniDB, TransazioneTieneLaScritturaDallInizio)
+{
+    RICHIEDI_BACKEND();
+    TArchivioTest archivio;
+    if (archivio.IsPostgres())
+        GTEST_SKIP() << "PostgreSQL non lega una transazione a un'istantanea";
+    TMessaggiScriptati host;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    TAltraConnessione altra(archivio.Parametri());
+    ASSERT_TRUE(InizioTransazione());
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
+    EXPECT_FALSE(altra.Esegui(QStringLiteral("insert into prova (key1) values ('altra')")));
+    EXPECT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"mia\")")));
+    ASSERT_TRUE(ConsolidaTransazione());
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova")), QStringList{QStringLiteral("mia")});
+
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("begin immediate")));
+    int tentativi = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        while (!a.Prova())
+            if (++tentativi == 2)
+                return false;  // the user gives up
+        return true;
+    });
+    EXPECT_FALSE(InizioTransazione());
+    ImpostaFinestraAttesaLock(nullptr);
+    EXPECT_EQ(tentativi, 2);
+    EXPECT_FALSE(UniDB->InTransazione());
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("rollback")));
+    ASSERT_TRUE(InizioTransazione());
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(host.Mostrati.size(), 1);  // the failed start, reported
 }

@@ -32,11 +32,29 @@ bool ConnettiDatabase(const QString &NomeDatabase);
 bool DisconnettiDatabase();
 QString GetNomeDatabase();
 
-// --- transactions (transazioni.cpp): one at a time; a start inside a transaction joins it, only
-// the outermost level commits, an inner level that ends without committing rolls the whole back.
+// --- transactions (transazioni.cpp): one at a time; a start inside a transaction adds a level,
+// only the outermost level commits, a level that ends without committing fails the whole
+// transaction (rolled back at once; until its outermost end every statement fails and every
+// start answers false). A routine pairs each successful start with one end, so it leaves the
+// nesting level it entered.
 bool InizioTransazione();
 bool ConsolidaTransazione();
 bool FineTransazione();
+
+// One level for the length of a scope: started at construction, ended at destruction (or by Fine).
+class TLivelloTransazione {
+public:
+    TLivelloTransazione();
+    ~TLivelloTransazione();
+    TLivelloTransazione(const TLivelloTransazione &) = delete;
+    TLivelloTransazione &operator=(const TLivelloTransazione &) = delete;
+    bool Iniziato() const { return m_iniziato; }
+    bool Consolida();
+    bool Fine();
+
+private:
+    bool m_iniziato = false;
+};
 
 // --- tables and queries
 QString GetNomeTabellaFromDataSet(const TDataSet *DataSet);

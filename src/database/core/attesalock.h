@@ -16,7 +16,8 @@ class TAttesaLock;
 // One attempt; true when it succeeded. The wait passes itself.
 using TCallBackLock = std::function<bool(TAttesaLock &)>;
 
-enum class TGenereAttesa : quint8 { gaLock, gaUnlock, gaFileInUso };
+// gaBloccoServer: a statement refused by the server for a lock held by another transaction.
+enum class TGenereAttesa : quint8 { gaLock, gaUnlock, gaFileInUso, gaBloccoServer };
 
 struct TRigaLock {
     QString Descrizione, Valore;

@@ -92,6 +92,9 @@ public:
     // A lock or busy refusal that clears by waiting.
     virtual bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const = 0;
     virtual bool IsConnessionePersa(const QString &codiceNativo, const QString &testo) const = 0;
+    // Starts the server transaction: SQLite takes the write lock at once ("begin immediate"), so a
+    // transaction that reads and then writes is never stranded on an old snapshot.
+    virtual void IniziaTransazione(QSqlDatabase &db) const = 0;
     // An error inside a transaction aborts it: statements run under a savepoint.
     virtual bool SavepointPerIstruzione() const = 0;
     // Longest wait of the server for a lock before refusing, in milliseconds.

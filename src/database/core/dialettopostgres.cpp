@@ -234,6 +234,11 @@ bool TDialettoPostgres::IsConnessionePersa(const QString &codiceNativo, const QS
             testo.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive));
 }
 
+void TDialettoPostgres::IniziaTransazione(QSqlDatabase &db) const
+{
+    EseguiDiretto(db, QStringLiteral("begin"));
+}
+
 void TDialettoPostgres::ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const
 {
     m_attesaBlocco = millisecondi;

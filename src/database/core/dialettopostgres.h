@@ -37,6 +37,7 @@ public:
 
     bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const override;
     bool IsConnessionePersa(const QString &codiceNativo, const QString &testo) const override;
+    void IniziaTransazione(QSqlDatabase &db) const override;
     bool SavepointPerIstruzione() const override { return true; }
     void ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const override;
 

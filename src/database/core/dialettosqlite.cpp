@@ -382,8 +382,18 @@ QVariant TDialettoSQLite::ValorePerDriver(const QVariant &v) const
 
 bool TDialettoSQLite::IsErroreBlocco(const QString &codiceNativo, const QString &) const
 {
-    const int codice = codiceNativo.toInt() & 0xff;
+    // A transaction whose snapshot another workstation has since overtaken can never write:
+    // waiting does not help, the transaction fails.
+    const int esteso = codiceNativo.toInt();
+    if (esteso == SQLITE_BUSY_SNAPSHOT)
+        return false;
+    const int codice = esteso & 0xff;
     return codice == SQLITE_BUSY || codice == SQLITE_LOCKED;
+}
+
+void TDialettoSQLite::IniziaTransazione(QSqlDatabase &db) const
+{
+    EseguiDiretto(db, QStringLiteral("begin immediate"));
 }
 
 void TDialettoSQLite::ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const

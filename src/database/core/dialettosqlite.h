@@ -45,6 +45,7 @@ public:
 
     bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const override;
     bool IsConnessionePersa(const QString &, const QString &) const override { return false; }
+    void IniziaTransazione(QSqlDatabase &db) const override;
     bool SavepointPerIstruzione() const override { return false; }
     void ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const override;
 

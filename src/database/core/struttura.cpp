@@ -133,10 +133,12 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
     bool esito = false;
     bool bloccata = false;
     TUniQuery *q = nullptr;
+    std::optional<TLivelloTransazione> livello;
     try {
         if (Eventi)
             RaiseHandleEventApp(MSG_BEFORE_RESTRUCTURE_FILE_DBF, IdRes, 0);
-        if (InizioTransazione()) {
+        livello.emplace();
+        if (livello->Iniziato()) {
             chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" in corso..."), 0, 0);
             // While this workstation holds the table lock, the reopenings below ask for no lock.
             bloccata = StartLockNomeTabella(nome, QStringLiteral("Ristrutturazione tabella"), false);
@@ -152,7 +154,7 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
                     chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" completata"), 100, 100);
                     if (Eventi)
                         RaiseHandleEventApp(MSG_AFTER_RESTRUCTURE_FILE_DBF, IdRes, 0);
-                    esito = ConsolidaTransazione();
+                    esito = livello->Consolida();
                 }
             }
         }
@@ -166,7 +168,7 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
         SetLocksActive(true);
         EndLockNomeTabella(nome);
     }
-    FineTransazione();
+    livello.reset();
     chiama(CallBack, QString(), 0, 0);
     return esito;
 }

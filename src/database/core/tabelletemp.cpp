@@ -32,27 +32,12 @@ void chiudiAvanzamento(const TProgressCallBack &cb)
         cb(QString(), 0, 0);
 }
 
-// Runs the work inside a transaction: its own (committed on success, rolled back otherwise) or
-// the caller's, which it joins.
+// Runs the work as one level of the transaction (its own, or the caller's it joins): a failure
+// fails the caller's transaction too.
 bool inTransazione(const std::function<bool()> &lavoro)
 {
-    const bool propria = !UniDB->InTransazione();
-    if (propria && !InizioTransazione())
-        return false;
-    bool esito = false;
-    try {
-        esito = lavoro();
-    } catch (...) {
-        if (propria)
-            FineTransazione();
-        throw;
-    }
-    if (!propria)
-        return esito;
-    if (esito && ConsolidaTransazione())
-        return true;
-    FineTransazione();
-    return false;
+    TLivelloTransazione livello;
+    return livello.Iniziato() && lavoro() && livello.Consolida();
 }
 
 } // namespace

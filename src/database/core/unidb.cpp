@@ -1,5 +1,6 @@
 #include "database/core/unidb.h"
 
+#include "database/core/attesalock.h"
 #include "database/core/conversioni.h"
 #include "database/core/erroredb.h"
 #include "database/core/monitorsql.h"
@@ -20,7 +21,6 @@ const QString ColonnaLocalizzatore = QStringLiteral("redditi_rl");
 constexpr qsizetype MassimoIstruzioniInCache = 64;
 
 TServizioLockTabelle *servizioLock = nullptr;
-TNotificaAttesaBlocco notificaAttesa;
 
 bool isDDL(const QString &prima)
 {
@@ -39,11 +39,6 @@ void ImpostaServizioLockTabelle(TServizioLockTabelle *servizio)
 TServizioLockTabelle *ServizioLockTabelle()
 {
     return servizioLock;
-}
-
-void ImpostaNotificaAttesaBlocco(TNotificaAttesaBlocco notifica)
-{
-    notificaAttesa = std::move(notifica);
 }
 
 TUniDB::TUniDB(const TDBParams &params)
@@ -128,6 +123,8 @@ void TUniDB::DisconnettiServer()
     }
     m_connesso = false;
     m_inTransazione = false;
+    m_livelli.clear();
+    m_fallita = false;
     m_savepoint = false;
     m_statoTransazione = stNessunaTransazione;
     m_archivio.clear();
@@ -182,16 +179,20 @@ int TUniDB::GetSPID()
 
 bool TUniDB::InizioTransazione()
 {
-    if (!m_connesso)
+    if (!m_connesso || m_fallita)
         return false;
-    if (m_inTransazione)
+    if (!m_livelli.isEmpty()) {
+        m_livelli << false;
         return true;
+    }
     try {
-        QSqlDatabase db = Connessione();
-        if (!db.transaction())
-            throw EErroreDatabase(db.lastError());
+        eseguiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            m_dialetto->IniziaTransazione(db);
+        }, {QStringLiteral("TUniConnection"), QStringLiteral("TransStart")});
         m_inTransazione = true;
         m_savepoint = false;
+        m_livelli << false;
         m_statoTransazione = stInizioTransazione;
         return true;
     } catch (...) {
@@ -202,41 +203,69 @@ bool TUniDB::InizioTransazione()
 
 bool TUniDB::ConsolidaTransazione()
 {
-    if (!m_connesso || !m_inTransazione)
+    if (!m_connesso || m_livelli.isEmpty() || m_fallita)
         return false;
+    if (m_livelli.size() > 1) {
+        m_livelli.last() = true;
+        return true;
+    }
+    if (m_livelli.last())
+        return false;  // already committed
     try {
         QSqlDatabase db = Connessione();
-        if (!db.commit())
-            throw EErroreDatabase(db.lastError());
+        EseguiDiretto(db, QStringLiteral("commit"));
         m_inTransazione = false;
         m_savepoint = false;
+        m_livelli.last() = true;
         m_statoTransazione = stTransazioneCompletata;
         return true;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("ConsolidaTransazione"), QString());
+        // A commit that failed committed nothing: the transaction is over and failed.
+        annullaTransazioneServer();
+        m_fallita = true;
         return false;
     }
 }
 
-bool TUniDB::FineTransazione()
+bool TUniDB::annullaTransazioneServer()
 {
     bool esito = true;
-    if (m_connesso && m_inTransazione && m_statoTransazione == stInizioTransazione) {
+    if (m_connesso && m_inTransazione) {
         try {
             QSqlDatabase db = Connessione();
-            if (!db.rollback())
-                throw EErroreDatabase(db.lastError());
-            // A rollback may undo DDL: statements prepared and columns read inside are stale.
             svuotaCache();
-            m_colonne.clear();
+            EseguiDiretto(db, QStringLiteral("rollback"));
         } catch (...) {
             ViewEccezioneTesto(QStringLiteral("FineTransazione"), QString());
             esito = false;
         }
-        m_inTransazione = false;
-        m_savepoint = false;
+        // A rollback may undo DDL: statements prepared and columns read inside are stale.
+        svuotaForme();
     }
-    m_statoTransazione = stNessunaTransazione;
+    m_inTransazione = false;
+    m_savepoint = false;
+    return esito;
+}
+
+bool TUniDB::FineTransazione()
+{
+    if (m_livelli.isEmpty()) {
+        m_statoTransazione = stNessunaTransazione;
+        return true;
+    }
+    const bool consolidato = m_livelli.takeLast();
+    bool esito = true;
+    if (m_livelli.isEmpty()) {
+        if (!consolidato)
+            esito = annullaTransazioneServer();
+        m_fallita = false;
+        m_statoTransazione = stNessunaTransazione;
+    } else if (!consolidato && !m_fallita) {
+        // An inner level gave up: nothing of the transaction may be committed any more.
+        esito = annullaTransazioneServer();
+        m_fallita = true;
+    }
     return esito;
 }
 
@@ -370,6 +399,14 @@ void TUniDB::eseguiUnaVolta(const QString &testo, bool preparata, const QVariant
 
 bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
 {
+    // The server dropped the transaction with the connection: its work is gone whatever the user
+    // answers, so the operation fails and so does every later statement of that transaction.
+    const bool eraInTransazione = m_inTransazione || !m_livelli.isEmpty();
+    svuotaCache();
+    m_inTransazione = false;
+    m_savepoint = false;
+    if (!m_livelli.isEmpty())
+        m_fallita = true;
     for (;;) {
         const int risposta = ViewQueryMessaggioRighe(
             {QStringLiteral("Impossibile connettersi al server."), QString(), QStringLiteral("Nome server: ") + m_server,
@@ -378,10 +415,6 @@ bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
             QString(), tmErrore, {tbSi, tbNo}, tbSi, {QStringLiteral("Riprova"), QStringLiteral("Annulla")});
         if (risposta != mrYes)
             return false;
-        svuotaCache();
-        const bool eraInTransazione = m_inTransazione;
-        m_inTransazione = false;
-        m_savepoint = false;
         try {
             QSqlDatabase db = Connessione();
             m_dialetto->ApriServer(db, m_params);
@@ -391,14 +424,79 @@ bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
         } catch (const EErroreDatabase &) {
             continue;
         }
-        // The work of a transaction cut off by the lost connection is gone: the operation fails.
+        if (m_dopoRiconnessione)
+            m_dopoRiconnessione();
         return !eraInTransazione;
+    }
+}
+
+void TUniDB::attendiBlocco(const std::function<void()> &tentativo, const EErroreDatabase &primo)
+{
+    TAttesaLock attesa;
+    attesa.Genere = TGenereAttesa::gaBloccoServer;
+    attesa.Caption = PrgConf.AppInfo.Titolo;
+    attesa.Intervallo = m_intervalloRiprova;
+    attesa.AbortLockOp = true;
+    attesa.LabelInfo =
+        QStringLiteral("  Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione");
+    attesa.Dettaglio = QStringLiteral("Numero transazioni in corso: ") + QString::number(m_inTransazione ? 1 : 0);
+    EErroreDatabase ultimo = primo;
+    std::exception_ptr altro;
+    attesa.CallBack = [&](TAttesaLock &) {
+        try {
+            tentativo();
+            return true;
+        } catch (const EErroreDatabase &e) {
+            if (m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio())) {
+                ultimo = e;
+                return false;
+            }
+            altro = std::current_exception();
+            return true;
+        } catch (...) {
+            altro = std::current_exception();
+            return true;
+        }
+    };
+    qCInfo(lcSQL).noquote() << attesa.LabelInfo.trimmed();
+    const bool riuscito = EseguiAttesaLock(attesa);
+    if (altro)
+        std::rethrow_exception(altro);
+    if (!riuscito)
+        throw ultimo;  // the user gave up, or the wait without a window ran out
+}
+
+void TUniDB::eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto)
+{
+    for (;;) {
+        std::optional<EErroreDatabase> blocco;
+        try {
+            tentativo();
+            return;
+        } catch (const EErroreDatabase &e) {
+            if (!m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio())) {
+                if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()) && chiediRiconnessione(contesto))
+                    continue;
+                throw;
+            }
+            blocco = e;
+        }
+        try {
+            attendiBlocco(tentativo, *blocco);
+            return;
+        } catch (const EErroreDatabase &e) {
+            if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()) && chiediRiconnessione(contesto))
+                continue;
+            throw;
+        }
     }
 }
 
 void TUniDB::esegui(const QString &sql, const QVariantList *valori, const std::function<void(QSqlQuery &)> &lettore,
                     int *righe, const TContestoOperazione &contesto)
 {
+    if (m_fallita)
+        throw EErroreDatabase(QStringLiteral("Transazione annullata da un errore precedente: istruzione non eseguita"));
     QString testo;
     QVariantList legati;
     if (valori) {
@@ -426,36 +524,7 @@ void TUniDB::esegui(const QString &sql, const QVariantList *valori, const std::f
         if (lcSQL().isDebugEnabled() && !legati.isEmpty())
             qCDebug(lcSQL) << legati;
     }
-    int tentativo = 0;
-    for (;;) {
-        try {
-            eseguiUnaVolta(tradotto, preparata, legati, lettore, righe);
-            break;
-        } catch (const EErroreDatabase &e) {
-            if (m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio())) {
-                ++tentativo;
-                const QStringList righeAttesa = {
-                    QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"),
-                    QStringLiteral("Numero transazioni in corso: ") + QString::number(m_inTransazione ? 1 : 0),
-                    QStringLiteral("Tentativo numero: ") + QString::number(tentativo)};
-                if (notificaAttesa)
-                    notificaAttesa(righeAttesa);
-                else
-                    qCWarning(lcSQL).noquote() << righeAttesa.join(QLatin1Char(' '));
-                QCoreApplication::processEvents();
-                QThread::msleep(static_cast<unsigned long>(m_intervalloRiprova));
-                continue;
-            }
-            if (tentativo > 0 && notificaAttesa)
-                notificaAttesa({});
-            tentativo = 0;
-            if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()) && chiediRiconnessione(contesto))
-                continue;
-            throw;
-        }
-    }
-    if (tentativo > 0 && notificaAttesa)
-        notificaAttesa({});
+    eseguiRiprovando([&] { eseguiUnaVolta(tradotto, preparata, legati, lettore, righe); }, contesto);
     if (ddl) {
         svuotaCache();
         svuotaForme();

@@ -20,6 +20,7 @@
 #include "database/core/campidef.h"
 #include "database/core/dataset.h"
 #include "database/core/dialetto.h"
+#include "database/core/erroredb.h"
 #include "database/core/testosql.h"
 #include "foundation/core/prgconf.h"
 
@@ -53,11 +54,6 @@ public:
 void ImpostaServizioLockTabelle(TServizioLockTabelle *servizio);  // not owned; nullptr: no locks
 TServizioLockTabelle *ServizioLockTabelle();
 
-// The wait window of the lock retry: called with its three lines at every attempt and with an
-// empty list when it closes. The window layer installs it; without one the lines are logged.
-using TNotificaAttesaBlocco = std::function<void(const QStringList &righe)>;
-void ImpostaNotificaAttesaBlocco(TNotificaAttesaBlocco notifica);
-
 // Lets the definitions layer index a table that has a definition: answers the index result, or
 // nullopt when no definition names that table.
 void ImpostaCreaIndiceDaDefinizione(std::function<std::optional<bool>(const QString &NomeTabella)> funzione);
@@ -90,11 +86,18 @@ public:
     QSqlDatabase Connessione() const;
     // Longest server wait for a lock and interval between retries, in milliseconds.
     void ImpostaTempiBlocco(int attesaServer, int intervalloRiprova);
+    // Called after the connection was opened again (the lock store marks it as its holder's).
+    void ImpostaDopoRiconnessione(std::function<void()> azione) { m_dopoRiconnessione = std::move(azione); }
 
-    // --- transactions (flat: a start inside a transaction joins it)
+    // --- transactions: one logical transaction of nested levels (see docs/ARCHITECTURE.md).
+    // A start inside an open transaction adds a level; only the outermost level commits. A level
+    // that ends without committing fails the whole transaction at once (rolled back): until its
+    // outermost end every statement fails and every start answers false.
     TStatoTransazione StatoTransazione() const { return m_statoTransazione; }
     void SetStatoTransazione(TStatoTransazione stato) { m_statoTransazione = stato; }
-    bool InTransazione() const { return m_inTransazione; }
+    bool InTransazione() const { return !m_livelli.isEmpty(); }
+    int LivelliTransazione() const { return static_cast<int>(m_livelli.size()); }
+    bool TransazioneFallita() const { return m_fallita; }
     bool InizioTransazione();
     bool ConsolidaTransazione();
     bool FineTransazione();
@@ -187,11 +190,18 @@ private:
     // The reader sees the executed query. Throws EErroreDatabase.
     void esegui(const QString &sql, const QVariantList *valori, const std::function<void(QSqlQuery &)> &lettore,
                 int *righe, const TContestoOperazione &contesto);
+    // Runs an attempt again while the server refuses it for a lock held elsewhere: behind the lock
+    // wait window (one attempt per interval, until the user gives up; without the window a
+    // bounded number of attempts). A lost connection asks the user.
+    void eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto);
+    void attendiBlocco(const std::function<void()> &tentativo, const EErroreDatabase &primo);
     void eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori,
                         const std::function<void(QSqlQuery &)> &lettore, int *righe);
     QSqlQuery &istruzione(const QString &testo);
     void svuotaCache();
     bool chiediRiconnessione(const TContestoOperazione &contesto);
+    // Ends the server transaction without committing; true when the rollback went through.
+    bool annullaTransazioneServer();
     const QHash<QString, TColonnaDb> &colonneTabella(const QString &tabella);
     // What a text without values becomes on the backend, kept for its next run.
     struct TForma {
@@ -219,11 +229,14 @@ private:
     int m_spid = 0;
     bool m_connesso = false;
     bool m_sqlDebug = false;
-    bool m_inTransazione = false;
+    bool m_inTransazione = false;           // the server transaction is open
+    QList<bool> m_livelli;                  // open levels, outermost first: committed its part
+    bool m_fallita = false;                 // a level failed: the transaction was rolled back
     bool m_savepoint = false;               // the statement savepoint of the transaction is set
     bool m_modificheDopoSavepoint = false;  // a statement changed something after it
     TStatoTransazione m_statoTransazione = stNessunaTransazione;
     int m_intervalloRiprova = 1000;
+    std::function<void()> m_dopoRiconnessione;
     std::vector<TElemento> m_elementi;
     QHash<QString, QSqlQuery *> m_cache;
     QStringList m_ordineCache;

@@ -417,18 +417,15 @@ bool TUniDB::ricostruisciTabella(const QString &NomeTabella, bool conDefault)
     const QStringList istruzioni = m_dialetto->DefaultSQL(db, NomeTabella, colonne, conDefault);
     if (istruzioni.isEmpty())
         return false;
-    const bool propria = !m_inTransazione;
-    if (propria && !InizioTransazione())
+    if (!InizioTransazione())
         return false;
     bool esito = true;
     for (const QString &sql : istruzioni)
         if (!(esito = EseguiSQL(sql, conDefault ? QStringLiteral("CreaVincoliTabella") : QStringLiteral("EliminaVincoliTabella"), true)))
             break;
-    if (propria) {
-        if (esito)
-            esito = ConsolidaTransazione();
-        FineTransazione();
-    }
+    if (esito)
+        esito = ConsolidaTransazione();
+    FineTransazione();
     return esito;
 }
 
