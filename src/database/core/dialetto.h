@@ -16,6 +16,7 @@
 #include <memory>
 
 class QSqlQuery;
+class TEsecutore;
 
 // How a value of a column is held in memory.
 enum class TGenereCampo : quint8 { gcAltro, gcTesto, gcMemo, gcDecimale, gcData, gcIntero, gcReale };
@@ -78,6 +79,8 @@ public:
     virtual QStringList RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
                                           const QString &tabellaNuova) const = 0;
 
+    // How statements are sent on the named connection (esecutore.h); the generic one uses Qt SQL.
+    virtual std::unique_ptr<TEsecutore> CreaEsecutore(const QString &nomeConnessione) const;
     // Result columns of an executed query.
     virtual QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const = 0;
     // Hidden column that locates a row of a table without primary key.

@@ -29,6 +29,7 @@ public:
     QStringList RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
                                   const QString &tabellaNuova) const override;
 
+    std::unique_ptr<TEsecutore> CreaEsecutore(const QString &nomeConnessione) const override;
     QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const override;
     QString Localizzatore() const override { return QStringLiteral("ctid"); }
 

@@ -1,6 +1,7 @@
 #include "database/core/dialettosqlite.h"
 
 #include "database/core/erroredb.h"
+#include "foundation/core/decimale.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -376,6 +377,10 @@ QVariant TDialettoSQLite::ValorePerDriver(const QVariant &v) const
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     default:
+        // An exact decimal as its text: a number column keeps it as a number, a column of more
+        // than 15 digits as the exact text.
+        if (v.metaType() == QMetaType::fromType<TDecimale>())
+            return v.value<TDecimale>().Testo();
         return v;
     }
 }

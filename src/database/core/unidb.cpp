@@ -110,6 +110,7 @@ void TUniDB::DisconnettiServer()
 {
     try {
         svuotaCache();
+        m_esecutore.reset();
         svuotaForme();
         {
             QSqlDatabase db = Connessione();
@@ -273,23 +274,15 @@ bool TUniDB::FineTransazione()
 
 void TUniDB::svuotaCache()
 {
-    qDeleteAll(m_cache);
-    m_cache.clear();
-    m_ordineCache.clear();
+    if (m_esecutore)
+        m_esecutore->SvuotaCache();
 }
 
-QSqlQuery &TUniDB::istruzione(const QString &testo)
+TEsecutore &TUniDB::esecutore()
 {
-    if (QSqlQuery *q = m_cache.value(testo))
-        return *q;
-    auto q = std::make_unique<QSqlQuery>(Connessione());
-    q->setForwardOnly(true);
-    if (!q->prepare(testo))
-        throw EErroreDatabase(q->lastError());
-    if (m_ordineCache.size() >= MassimoIstruzioniInCache)
-        delete m_cache.take(m_ordineCache.takeFirst());
-    m_ordineCache << testo;
-    return *m_cache.insert(testo, q.release()).value();
+    if (!m_esecutore)
+        m_esecutore = m_dialetto->CreaEsecutore(m_nomeConnessione);
+    return *m_esecutore;
 }
 
 const QHash<QString, TColonnaDb> &TUniDB::colonneTabella(const QString &tabella)
@@ -342,59 +335,35 @@ const TUniDB::TForma &TUniDB::forma(const QString &testo, bool conColonne)
     return *m_forme.insert(testo, f);
 }
 
-void TUniDB::eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori,
-                            const std::function<void(QSqlQuery &)> &lettore, int *righe)
+void TUniDB::eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori, const TLettoreRisultato &lettore,
+                            int *righe)
 {
-    QSqlDatabase db = Connessione();
-    // One savepoint marks the state after the last statement that changed something: it is moved
-    // forward (release and take again, one round trip) only before a statement that follows a change.
+    // One savepoint marks the state after the last statement that changed something: taken by the
+    // first statement of the transaction, moved forward only before a statement that follows a
+    // change, and sent with the statement where the dialect can.
     const bool savepoint = m_inTransazione && m_dialetto->SavepointPerIstruzione();
-    if (savepoint && !m_savepoint) {
-        EseguiDiretto(db, QStringLiteral("savepoint redditi_sp"));
-        m_savepoint = true;
-        m_modificheDopoSavepoint = false;
-    } else if (savepoint && m_modificheDopoSavepoint) {
-        EseguiDiretto(db, QStringLiteral("release savepoint redditi_sp; savepoint redditi_sp"));
-        m_modificheDopoSavepoint = false;
-    }
+    TAzioneSavepoint azione = TAzioneSavepoint::spNessuna;
+    if (savepoint && !m_savepoint)
+        azione = TAzioneSavepoint::spPrendi;
+    else if (savepoint && m_modificheDopoSavepoint)
+        azione = TAzioneSavepoint::spSposta;
     const bool modifica = !testo.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
-    // DDL and the rest run as they are, which they can since they have no values.
-    std::unique_ptr<QSqlQuery> diretta;
     try {
-        if (!preparata) {
-            diretta = std::make_unique<QSqlQuery>(db);
-            if (!diretta->exec(testo))
-                throw EErroreDatabase(diretta->lastError());
-            if (righe)
-                *righe = diretta->numRowsAffected();
-            if (lettore)
-                lettore(*diretta);
-            diretta.reset();
-            m_modificheDopoSavepoint = savepoint && modifica;
-            return;
-        }
-        QSqlQuery &q = istruzione(testo);
-        for (qsizetype i = 0; i < valori.size(); ++i)
-            q.bindValue(static_cast<int>(i), m_dialetto->ValorePerDriver(valori[i]));
-        if (!q.exec()) {
-            const QSqlError errore = q.lastError();
-            q.finish();
-            throw EErroreDatabase(errore);
-        }
-        if (righe)
-            *righe = q.numRowsAffected();
-        if (lettore)
-            lettore(q);
-        q.finish();
+        esecutore().Esegui(testo, preparata, valori, azione, lettore, righe);
     } catch (...) {
-        diretta.reset();
-        if (savepoint) {
-            QSqlQuery annulla(db);
-            annulla.exec(QStringLiteral("rollback to savepoint redditi_sp"));
+        if (savepoint && m_savepoint) {
+            m_modificheDopoSavepoint = false;
+            esecutore().TornaAlSavepoint();
+        } else if (savepoint && azione == TAzioneSavepoint::spPrendi) {
+            m_savepoint = true;
+            esecutore().TornaAlSavepoint();
         }
         throw;
     }
-    m_modificheDopoSavepoint = savepoint && modifica;
+    if (savepoint) {
+        m_savepoint = true;
+        m_modificheDopoSavepoint = modifica;
+    }
 }
 
 bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
@@ -492,8 +461,8 @@ void TUniDB::eseguiRiprovando(const std::function<void()> &tentativo, const TCon
     }
 }
 
-void TUniDB::esegui(const QString &sql, const QVariantList *valori, const std::function<void(QSqlQuery &)> &lettore,
-                    int *righe, const TContestoOperazione &contesto)
+void TUniDB::esegui(const QString &sql, const QVariantList *valori, const TLettoreRisultato &lettore, int *righe,
+                    const TContestoOperazione &contesto)
 {
     if (m_fallita)
         throw EErroreDatabase(QStringLiteral("Transazione annullata da un errore precedente: istruzione non eseguita"));
@@ -553,16 +522,16 @@ void TUniDB::apriDataSet(TDataSet &ds)
         sql = QStringLiteral("select * from (") + sql + QStringLiteral(") redditi_f where ") + ds.m_filtro;
     const int salto = conLocalizzatore ? 1 : 0;
     ds.Close();
-    esegui(sql, nullptr, [&](QSqlQuery &q) {
-        QList<TColonnaDb> colonne = m_dialetto->DescriviRisultato(q);
+    esegui(sql, nullptr, [&](TRisultato &q) {
+        QList<TColonnaDb> colonne = q.Colonne();
         if (conLocalizzatore)
             colonne.removeFirst();
         const qsizetype n = colonne.size();
         ds.m_colonne = colonne;
-        while (q.next()) {
+        while (q.Prossima()) {
             for (qsizetype i = 0; i < n; ++i)
-                ds.m_valori.push_back(ValoreLetto(colonne[i], q.value(static_cast<int>(i + salto))));
-            ds.m_localizzatori.push_back(conLocalizzatore ? q.value(0) : QVariant());
+                ds.m_valori.push_back(ValoreLetto(colonne[i], q.Valore(static_cast<int>(i + salto))));
+            ds.m_localizzatori.push_back(conLocalizzatore ? q.Valore(0) : QVariant());
             ++ds.m_numeroRighe;
         }
     }, nullptr, {ds.NomeClasse(), QStringLiteral("Open")});
@@ -607,13 +576,13 @@ void TUniDB::salvaRigaDataSet(TDataSet &ds)
     QVariantList nuova;
     QVariant localizzatore;
     bool letta = false;
-    esegui(sql, &valori, [&](QSqlQuery &q) {
-        if (!q.next())
+    esegui(sql, &valori, [&](TRisultato &q) {
+        if (!q.Prossima())
             return;
         letta = true;
-        localizzatore = q.value(0);
+        localizzatore = q.Valore(0);
         for (int i = 0; i < ds.m_colonne.size(); ++i)
-            nuova << ValoreLetto(ds.m_colonne[i], q.value(i + 1));
+            nuova << ValoreLetto(ds.m_colonne[i], q.Valore(i + 1));
     }, nullptr, {ds.NomeClasse(), QStringLiteral("Apply")});
     if (!letta)
         throw EErroreDatabase(QStringLiteral("Record non più presente nella tabella: ") + tabella);

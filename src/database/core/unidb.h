@@ -21,6 +21,7 @@
 #include "database/core/dataset.h"
 #include "database/core/dialetto.h"
 #include "database/core/erroredb.h"
+#include "database/core/esecutore.h"
 #include "database/core/testosql.h"
 #include "foundation/core/prgconf.h"
 
@@ -188,16 +189,16 @@ private:
     // Runs one statement of the portable SQL. With valori the text holds "?" placeholders and
     // the values are bound as given; otherwise its quoted values are taken out and bound.
     // The reader sees the executed query. Throws EErroreDatabase.
-    void esegui(const QString &sql, const QVariantList *valori, const std::function<void(QSqlQuery &)> &lettore,
-                int *righe, const TContestoOperazione &contesto);
+    void esegui(const QString &sql, const QVariantList *valori, const TLettoreRisultato &lettore, int *righe,
+                const TContestoOperazione &contesto);
     // Runs an attempt again while the server refuses it for a lock held elsewhere: behind the lock
     // wait window (one attempt per interval, until the user gives up; without the window a
     // bounded number of attempts). A lost connection asks the user.
     void eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto);
     void attendiBlocco(const std::function<void()> &tentativo, const EErroreDatabase &primo);
-    void eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori,
-                        const std::function<void(QSqlQuery &)> &lettore, int *righe);
-    QSqlQuery &istruzione(const QString &testo);
+    void eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori, const TLettoreRisultato &lettore,
+                        int *righe);
+    TEsecutore &esecutore();
     void svuotaCache();
     bool chiediRiconnessione(const TContestoOperazione &contesto);
     // Ends the server transaction without committing; true when the rollback went through.
@@ -238,8 +239,7 @@ private:
     int m_intervalloRiprova = 1000;
     std::function<void()> m_dopoRiconnessione;
     std::vector<TElemento> m_elementi;
-    QHash<QString, QSqlQuery *> m_cache;
-    QStringList m_ordineCache;
+    std::unique_ptr<TEsecutore> m_esecutore;
     QHash<QString, QHash<QString, TColonnaDb>> m_colonne;
     QHash<QString, TForma> m_forme;
 };
