@@ -65,9 +65,15 @@ void UnlockTabella(TUniTable *&Tabella);
 // Any other dataset class than a table is refused with a message and left untouched.
 void UnlockTabella(TDataSet *&Tabella);
 TUniQuery *EseguiQuery(const QString &SQL, bool AbilitaLock = false, const QString &InfoLock = {}, bool ViewError = true);
+// The same with typed values: each "?" of the text takes the next of Valori, bound as a parameter
+// converted by the column it meets (never written into the text).
+TUniQuery *EseguiQueryValori(const QString &SQL, const QVariantList &Valori, bool AbilitaLock = false, const QString &InfoLock = {},
+                             bool ViewError = true);
 void ChiudiQuery(TUniQuery *&Query);
 bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock = {}, const QString &InfoLock = {},
                bool ViewError = true);
+bool EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStringList &NomeTabelleLock = {},
+                     const QString &InfoLock = {}, bool ViewError = true);
 bool EliminaTabella(const QString &NomeTabella);
 bool SvuotaTabella(const QString &NomeTabella, int MaxRecords);
 bool SvuotaTabellaDataSet(TDataSet *DataSet, int MaxRecords);

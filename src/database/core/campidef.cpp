@@ -2,10 +2,10 @@
 
 #include "foundation/core/messaggi.h"
 
-const std::array<QString, 8> NomeTipoCampoSQL = {
+const std::array<QString, 9> NomeTipoCampoSQL = {
     QStringLiteral("Unknown"),       QStringLiteral("varchar"), QStringLiteral("decimal(15,5)"),
     QStringLiteral("decimal(6,0)"),  QStringLiteral("decimal(6,3)"), QStringLiteral("date"),
-    QStringLiteral("text"),          QStringLiteral("decimal(20,6)")};
+    QStringLiteral("text"),          QStringLiteral("decimal(20,6)"), QStringLiteral("blob")};
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -81,6 +81,9 @@ QString ListaCampiToSQL(const TListaCampiDef &ListaCampi)
             break;
         case tcMemo:
             clausola = NomeTipoCampoSQL[tcMemo] + QStringLiteral(" default ''");
+            break;
+        case tcBinario:
+            clausola = NomeTipoCampoSQL[tcBinario];
             break;
         case tcUnknown:
             ViewMessaggio({QStringLiteral("Nome funzione: ListaCampiToSQL"), QStringLiteral("Nome campo : ") + c.Nome,

@@ -8,7 +8,8 @@
 
 #include <array>
 
-enum TTipoCampo : quint8 { tcUnknown, tcText, tcFloat, tcInteger, tcPercent, tcDate, tcMemo, tcExtended };
+// tcBinario: bytes kept as they are (the file store); no definition letter names it.
+enum TTipoCampo : quint8 { tcUnknown, tcText, tcFloat, tcInteger, tcPercent, tcDate, tcMemo, tcExtended, tcBinario };
 
 struct TCampoDef {
     QString Nome;
@@ -20,7 +21,7 @@ struct TCampoDef {
 using TListaCampiDef = QList<TCampoDef>;
 
 // SQL type names indexed by TTipoCampo ("Unknown", "varchar", "decimal(15,5)", ...).
-extern const std::array<QString, 8> NomeTipoCampoSQL;
+extern const std::array<QString, 9> NomeTipoCampoSQL;
 
 // Letter of the definitions ("A", "N", "S", "$", "D", "M", "E"); upper case only.
 TTipoCampo ParadoxToTipoCampo(QChar TipoCampo);

@@ -6,7 +6,7 @@
 
 #include <QRegularExpression>
 
-TDataSet::TDataSet(TUniDB *db) : m_db(db) {}
+TDataSet::TDataSet(TUniDB *db, const QVariantList &parametri) : m_db(db), m_parametri(parametri) {}
 
 TDataSet::~TDataSet() = default;
 

@@ -76,7 +76,7 @@ public:
     void SetFiltro(const QString &filtro);
 
 protected:
-    explicit TDataSet(TUniDB *db);
+    explicit TDataSet(TUniDB *db, const QVariantList &parametri = {});
     // The SELECT text in the portable SQL (filter not applied), and the table edits go to
     // (empty: read-only).
     virtual QString TestoSQL() const = 0;
@@ -105,12 +105,14 @@ private:
     QList<bool> m_modificati;
     int m_rigaPrimaInserimento = -1;
     QString m_filtro;
+    QVariantList m_parametri;  // values of the "?" of the text
 };
 
 // The result of an SQL text.
 class TUniQuery : public TDataSet {
 public:
-    TUniQuery(TUniDB *db, const QString &sql) : TDataSet(db), m_sql(sql) {}
+    // Parametri: typed values of the "?" of the text.
+    TUniQuery(TUniDB *db, const QString &sql, const QVariantList &parametri = {}) : TDataSet(db, parametri), m_sql(sql) {}
     QString NomeClasse() const override { return QStringLiteral("TUniQuery"); }
     const QString &SQL() const { return m_sql; }
     void SetSQL(const QString &sql) { m_sql = sql; }

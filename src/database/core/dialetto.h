@@ -68,6 +68,9 @@ public:
 
     // Column clause of a table-creation statement: type, collation, default, checks.
     virtual QString DefinizioneColonna(const TCampoDef &campo, bool conDefault = true) const = 0;
+    // Whether a column of the right kind and size is also stored as this program now creates it
+    // (an older form is rebuilt by the structure check).
+    virtual bool ColonnaComeDefinita(const TColonnaDb &, TTipoCampo) const { return true; }
     // Column type that keeps any bytes as they are (files of the file store).
     virtual QString TipoBinario() const = 0;
     // Statements that remove or give back the defaults of a table's columns (run in one

@@ -164,6 +164,8 @@ QString TDialettoPostgres::DefinizioneColonna(const TCampoDef &c, bool conDefaul
         return QStringLiteral("date");
     case tcUnknown:
         return QString();
+    case tcBinario:
+        return TipoBinario();
     default:
         return NomeTipoCampoSQL[c.Tipo] + (conDefault ? QStringLiteral(" default 0") : QString());
     }
@@ -174,7 +176,7 @@ QStringList TDialettoPostgres::DefaultSQL(QSqlDatabase &, const QString &tabella
 {
     QStringList azioni;
     for (const TCampoDef &c : colonne) {
-        if (c.Tipo == tcDate || c.Tipo == tcUnknown)
+        if (c.Tipo == tcDate || c.Tipo == tcUnknown || c.Tipo == tcBinario)
             continue;
         const bool testo = c.Tipo == tcText || c.Tipo == tcMemo;
         azioni << QStringLiteral("alter column ") + c.Nome +

@@ -34,7 +34,8 @@ public:
     QString Localizzatore() const override { return QStringLiteral("ctid"); }
 
     QString OperatoreLike() const override { return QStringLiteral("ilike"); }
-    QString SuffissoLike() const override { return QStringLiteral(" collate \"und-x-icu\""); }
+    // No escape character, as on the other backend: a backslash in a pattern is itself.
+    QString SuffissoLike() const override { return QStringLiteral(" collate \"und-x-icu\" escape ''"); }
 
     bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const override;
     bool IsConnessionePersa(const QString &codiceNativo, const QString &testo) const override;

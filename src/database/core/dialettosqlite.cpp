@@ -19,6 +19,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -109,6 +111,117 @@ void funzioneLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, corrisponde(testo, modello, escape) ? 1 : 0);
 }
 
+std::optional<TDecimale> decimaleDaValore(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return TDecimale::DaIntero(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return TDecimale::DaDouble(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return TDecimale::DaTesto(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    default:
+        return std::nullopt;
+    }
+}
+
+// Texts of exact decimals compared as numbers (a text that is not one sorts after, as itself).
+int confrontaDEC(void *, int n1, const void *p1, int n2, const void *p2)
+{
+    const auto a = TDecimale::DaTesto(QString::fromUtf8(static_cast<const char *>(p1), n1));
+    const auto b = TDecimale::DaTesto(QString::fromUtf8(static_cast<const char *>(p2), n2));
+    if (a && b)
+        return *a < *b ? -1 : (*b < *a ? 1 : 0);
+    if (a || b)
+        return a ? -1 : 1;
+    const int c = std::memcmp(p1, p2, static_cast<size_t>(qMin(n1, n2)));
+    return c != 0 ? c : n1 - n2;
+}
+
+// redditi_decimale(x, precision, scale): x is a decimal text within the column's format.
+void funzioneDecimale(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto d = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? decimaleDaValore(argv[0]) : std::nullopt;
+    const int precisione = sqlite3_value_int(argv[1]);
+    const int scala = sqlite3_value_int(argv[2]);
+    sqlite3_result_int(ctx, d && d->Scala() <= scala && d->CifreIntere() <= precisione - scala ? 1 : 0);
+}
+
+// sum, total and avg exact on decimals: each value is the decimal it stands for (a double by its
+// shortest text), added without binary rounding.
+struct TSomma {
+    TDecimale Totale;
+    qint64 Numero = 0;
+    bool SoloInteri = true;
+};
+
+// The aggregate's memory holds only a pointer: SQLite does not align it for the decimal.
+TSomma *somma(sqlite3_context *ctx, bool crea)
+{
+    auto **p = static_cast<TSomma **>(sqlite3_aggregate_context(ctx, crea ? static_cast<int>(sizeof(TSomma *)) : 0));
+    if (!p)
+        return nullptr;
+    if (!*p && crea)
+        *p = new TSomma();
+    return *p;
+}
+
+void passoSomma(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    TSomma *s = somma(ctx, true);
+    if (!s)
+        return;
+    auto d = decimaleDaValore(argv[0]);
+    if (!d)
+        d = TDecimale::DaDouble(sqlite3_value_double(argv[0]));
+    s->SoloInteri = s->SoloInteri && sqlite3_value_type(argv[0]) == SQLITE_INTEGER;
+    s->Totale = s->Totale + d.value_or(TDecimale());
+    ++s->Numero;
+}
+
+void risultatoDecimale(sqlite3_context *ctx, const TDecimale &d)
+{
+    if (d.CifreSignificative() <= 15) {
+        sqlite3_result_double(ctx, d.ToDouble());
+        return;
+    }
+    const QByteArray t = d.Testo().toLatin1();
+    sqlite3_result_text(ctx, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
+
+void fineSomma(sqlite3_context *ctx, bool totale)
+{
+    std::unique_ptr<TSomma> s(somma(ctx, false));
+    if (!s || s->Numero == 0) {
+        if (totale)
+            sqlite3_result_double(ctx, 0);
+        else
+            sqlite3_result_null(ctx);
+        return;
+    }
+    if (!totale && s->SoloInteri) {
+        if (const auto i = s->Totale.Intero()) {
+            sqlite3_result_int64(ctx, *i);
+            return;
+        }
+        sqlite3_result_error(ctx, "integer overflow", -1);
+        return;
+    }
+    risultatoDecimale(ctx, s->Totale);
+}
+
+void fineMedia(sqlite3_context *ctx)
+{
+    std::unique_ptr<TSomma> s(somma(ctx, false));
+    if (!s || s->Numero == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_double(ctx, s->Totale.ToDouble() / static_cast<double>(s->Numero));
+}
+
 sqlite3 *maniglia(QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -124,10 +237,15 @@ QString clausolaCheck(const TCampoDef &c)
     switch (c.Tipo) {
     case tcText:
         return QStringLiteral(" check (%1 is null or length(%1) <= %2)").arg(n).arg(c.Size);
+    case tcExtended:
+        PrecisioneScalaTipoCampo(c.Tipo, precisione, scala);
+        return QStringLiteral(" check (%1 is null or (typeof(%1) = 'text' and redditi_decimale(%1, %2, %3)))")
+            .arg(n)
+            .arg(precisione)
+            .arg(scala);
     case tcFloat:
     case tcInteger:
     case tcPercent:
-    case tcExtended:
         PrecisioneScalaTipoCampo(c.Tipo, precisione, scala);
         return QStringLiteral(" check (%1 is null or (typeof(%1) in ('integer', 'real') and abs(%1) < 1e%2))")
             .arg(n)
@@ -137,6 +255,13 @@ QString clausolaCheck(const TCampoDef &c)
     default:
         return QString();
     }
+}
+
+// A decimal of more digits than a double holds is kept as its exact text, compared as a number.
+bool decimaleInTesto(TTipoCampo tipo)
+{
+    int precisione = 0, scala = 0;
+    return PrecisioneScalaTipoCampo(tipo, precisione, scala) && precisione > 15;
 }
 
 } // namespace
@@ -149,6 +274,14 @@ QString TDialettoSQLite::FileArchivio(const TDBParams &params, const QString &no
 void RegistraFunzioniSQLite(sqlite3 *h)
 {
     sqlite3_create_collation(h, "CI", SQLITE_UTF8, nullptr, confrontaCI);
+    sqlite3_create_collation(h, "DEC", SQLITE_UTF8, nullptr, confrontaDEC);
+    sqlite3_create_function(h, "redditi_decimale", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneDecimale, nullptr,
+                            nullptr);
+    sqlite3_create_function(h, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, passoSomma,
+                            [](sqlite3_context *ctx) { fineSomma(ctx, false); });
+    sqlite3_create_function(h, "total", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, passoSomma,
+                            [](sqlite3_context *ctx) { fineSomma(ctx, true); });
+    sqlite3_create_function(h, "avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, passoSomma, fineMedia);
     sqlite3_create_function(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneLike, nullptr, nullptr);
     sqlite3_create_function(h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneLike, nullptr, nullptr);
 }
@@ -303,9 +436,20 @@ QString TDialettoSQLite::DefinizioneColonna(const TCampoDef &c, bool conDefault)
         return QStringLiteral("date") + clausolaCheck(c);
     case tcUnknown:
         return QString();
+    case tcBinario:
+        return TipoBinario();
     default:
+        if (decimaleInTesto(c.Tipo))
+            return QStringLiteral("text ") + NomeTipoCampoSQL[c.Tipo] + QStringLiteral(" collate DEC") +
+                   (conDefault ? QStringLiteral(" default '0'") : QString()) + clausolaCheck(c);
         return NomeTipoCampoSQL[c.Tipo] + (conDefault ? QStringLiteral(" default 0") : QString()) + clausolaCheck(c);
     }
+}
+
+bool TDialettoSQLite::ColonnaComeDefinita(const TColonnaDb &colonna, TTipoCampo tipo) const
+{
+    // Archives of older versions kept such decimals as numbers, which lose digits.
+    return !decimaleInTesto(tipo) || colonna.Dichiarato.trimmed().startsWith(QLatin1String("text"), Qt::CaseInsensitive);
 }
 
 // SQLite keeps defaults in the table definition: the table is rebuilt with or without them.

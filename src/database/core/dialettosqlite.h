@@ -30,6 +30,7 @@ public:
 
     QString DefinizioneColonna(const TCampoDef &campo, bool conDefault = true) const override;
     QString TipoBinario() const override { return QStringLiteral("blob"); }
+    bool ColonnaComeDefinita(const TColonnaDb &colonna, TTipoCampo tipo) const override;
     QStringList DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
                            bool conDefault) const override;
     QString RebuildIndiceSQL(const QString &indice) const override { return QStringLiteral("reindex ") + indice; }

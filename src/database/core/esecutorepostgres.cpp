@@ -62,6 +62,8 @@ TColonnaDb descrivi(const PGresult *r, int i)
     case oidFloat4:
     case oidFloat8:
         return DescriviTipoDichiarato(nome, QStringLiteral("double"));
+    case oidBytea:
+        return DescriviTipoDichiarato(nome, QStringLiteral("bytea"));
     default:
         return DescriviTipoDichiarato(nome, QString());
     }

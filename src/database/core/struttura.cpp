@@ -71,9 +71,10 @@ int VerificaStruttura(int IdRes)
             const QString &s = res->GetSection(i);
             const int campo = q->FindField(s);
             const QString tipo = ini.ReadString(s, QStringLiteral("TipoCampo"), QStringLiteral(" ")).toUpper();
+            const QChar lettera = tipo.isEmpty() ? QChar(u' ') : tipo.front();
             if (campo < 0 || campo + 1 != ini.ReadInteger(s, QStringLiteral("Posizione"), -1) ||
-                !colonnaConforme(q->Campo(campo), tipo.isEmpty() ? QChar(u' ') : tipo.front(),
-                                 ini.ReadInteger(s, QStringLiteral("LenCampo"), -1)))
+                !colonnaConforme(q->Campo(campo), lettera, ini.ReadInteger(s, QStringLiteral("LenCampo"), -1)) ||
+                !UniDB->Dialetto().ColonnaComeDefinita(q->Campo(campo), ParadoxToTipoCampo(lettera)))
                 esito = 1;
         }
         ChiudiQuery(q);

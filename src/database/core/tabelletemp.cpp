@@ -210,17 +210,17 @@ bool LoadFromDataSet(const QString &NomeTabellaDest, TDataSet *DataSet)
                 }
             }
         }
-        const QString inizio = QStringLiteral("insert into ") + NomeTabellaDest + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
-                               QStringLiteral(") values (");
-        // One prepared insert per row, all in one transaction.
+        // One prepared insert per row with the values as they are (typed), all in one transaction.
+        const QString sql = QStringLiteral("insert into ") + NomeTabellaDest + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
+                            QStringLiteral(") values (") + QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                            QLatin1Char(')');
         const bool esito = !nomi.isEmpty() && inTransazione([&] {
+            QVariantList valori;
             for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
-                QStringList valori;
-                for (int i : std::as_const(indici)) {
-                    const QVariant v = DataSet->Valore(i);
-                    valori << (v.isNull() ? QStringLiteral("null") : LetteraleSQL(v));
-                }
-                if (!EseguiSQL(inizio + valori.join(QStringLiteral(", ")) + QLatin1Char(')'), {}, QString(), true))
+                valori.clear();
+                for (int i : std::as_const(indici))
+                    valori << DataSet->Valore(i);
+                if (!EseguiSQLValori(sql, valori, {}, QString(), true))
                     return false;
             }
             return true;

@@ -216,10 +216,11 @@ QString GetNomeTabellaFromQuery(const QString &SQL)
     return QString();
 }
 
-void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori)
+void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori, const QVariantList *Forniti)
 {
     Testo.clear();
     Valori.clear();
+    qsizetype fornito = 0;
     Testo.reserve(SQL.size());
     const QString prima = PrimaParola(SQL);
     const bool costanti = prima == QLatin1String("create") || prima == QLatin1String("alter") || prima == QLatin1String("drop");
@@ -228,12 +229,23 @@ void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori)
     const qsizetype n = SQL.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = SQL[i];
-        if (ch != u'"' && ch != u'\'' && !ch.isDigit() && ch != u'-') {
+        if (ch == u'?' && Forniti) {
+            if (fornito >= Forniti->size())
+                throw EErroreDatabase(QStringLiteral("Valore mancante per il segnaposto ") + QString::number(fornito + 1));
+            Valori << Forniti->at(fornito++);
+            Testo += u'?';
+            continue;
+        }
+        if (ch != u'"' && ch != u'\'' && !ch.isDigit() && ch != u'-' && ch != u'?') {
             qsizetype f = i + 1;
-            while (f < n && SQL[f] != u'"' && SQL[f] != u'\'' && !SQL[f].isDigit() && SQL[f] != u'-')
+            while (f < n && SQL[f] != u'"' && SQL[f] != u'\'' && !SQL[f].isDigit() && SQL[f] != u'-' && SQL[f] != u'?')
                 ++f;
             Testo += QStringView(SQL).mid(i, f - i);
             i = f - 1;
+            continue;
+        }
+        if (ch == u'?') {
+            Testo += ch;
             continue;
         }
         if (ch != u'"' && ch != u'\'') {
@@ -255,20 +267,13 @@ void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori)
             Testo += ch;
             continue;
         }
+        // A value ends at the next quote of its kind; the quote doubled inside it stands for itself.
         QString valore;
         qsizetype j = i + 1;
         bool chiuso = false;
-        if (ch == u'"') {
-            j = SQL.indexOf(u'"', i + 1);
-            chiuso = j > i;
-            if (chiuso)
-                valore = SQL.mid(i + 1, j - i - 1);
-            else
-                j = n;
-        }
-        for (; !chiuso && j < n; ++j) {
+        for (; j < n; ++j) {
             if (SQL[j] == ch) {
-                if (ch == u'\'' && j + 1 < n && SQL[j + 1] == u'\'') {
+                if (j + 1 < n && SQL[j + 1] == ch) {
                     valore += ch;
                     ++j;
                     continue;

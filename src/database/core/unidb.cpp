@@ -462,20 +462,20 @@ void TUniDB::eseguiRiprovando(const std::function<void()> &tentativo, const TCon
 }
 
 void TUniDB::esegui(const QString &sql, const QVariantList *valori, const TLettoreRisultato &lettore, int *righe,
-                    const TContestoOperazione &contesto)
+                    const TContestoOperazione &contesto, bool convertiti)
 {
     if (m_fallita)
         throw EErroreDatabase(QStringLiteral("Transazione annullata da un errore precedente: istruzione non eseguita"));
     QString testo;
     QVariantList legati;
-    if (valori) {
+    if (convertiti) {
         testo = sql;
         legati = *valori;
     } else {
-        SeparaValori(sql, testo, legati);
+        SeparaValori(sql, testo, legati, valori);
     }
-    const TForma &f = forma(testo, !valori);
-    for (qsizetype i = 0; !valori && i < legati.size(); ++i) {
+    const TForma &f = forma(testo, !convertiti);
+    for (qsizetype i = 0; !convertiti && i < legati.size(); ++i) {
         if (i < f.Colonne.size() && f.Colonne[i])
             legati[i] = ValorePerColonna(*f.Colonne[i], legati[i]);
         else if (legati[i].typeId() == QMetaType::QString)
@@ -522,7 +522,7 @@ void TUniDB::apriDataSet(TDataSet &ds)
         sql = QStringLiteral("select * from (") + sql + QStringLiteral(") redditi_f where ") + ds.m_filtro;
     const int salto = conLocalizzatore ? 1 : 0;
     ds.Close();
-    esegui(sql, nullptr, [&](TRisultato &q) {
+    esegui(sql, &ds.m_parametri, [&](TRisultato &q) {
         QList<TColonnaDb> colonne = q.Colonne();
         if (conLocalizzatore)
             colonne.removeFirst();
@@ -583,7 +583,7 @@ void TUniDB::salvaRigaDataSet(TDataSet &ds)
         localizzatore = q.Valore(0);
         for (int i = 0; i < ds.m_colonne.size(); ++i)
             nuova << ValoreLetto(ds.m_colonne[i], q.Valore(i + 1));
-    }, nullptr, {ds.NomeClasse(), QStringLiteral("Apply")});
+    }, nullptr, {ds.NomeClasse(), QStringLiteral("Apply")}, true);
     if (!letta)
         throw EErroreDatabase(QStringLiteral("Record non più presente nella tabella: ") + tabella);
     if (ds.m_stato == dsInsert) {
@@ -607,7 +607,7 @@ void TUniDB::eliminaRigaDataSet(TDataSet &ds)
     int righe = 0;
     esegui(QStringLiteral("delete from ") + tabella + QStringLiteral(" where ") + m_dialetto->Localizzatore() +
                QStringLiteral(" = ?"),
-           &valori, nullptr, &righe, {ds.NomeClasse(), QStringLiteral("Apply")});
+           &valori, nullptr, &righe, {ds.NomeClasse(), QStringLiteral("Apply")}, true);
     if (righe != 1)
         throw EErroreDatabase(QStringLiteral("Record non più presente nella tabella: ") + tabella);
 }
@@ -653,6 +653,12 @@ TUniTable *TUniDB::ApriTabella(const QString &NomeTabella, const QString &InfoLo
 
 TUniQuery *TUniDB::EseguiQuery(const QString &SQL, bool AbilitaLock, const QString &InfoLock, bool ViewError)
 {
+    return EseguiQueryValori(SQL, QVariantList(), AbilitaLock, InfoLock, ViewError);
+}
+
+TUniQuery *TUniDB::EseguiQueryValori(const QString &SQL, const QVariantList &Valori, bool AbilitaLock, const QString &InfoLock,
+                               bool ViewError)
+{
     if (!m_connesso)
         return nullptr;
     if (SQL.contains(u'#'))
@@ -667,7 +673,7 @@ TUniQuery *TUniDB::EseguiQuery(const QString &SQL, bool AbilitaLock, const QStri
     }
     TUniQuery *query = nullptr;
     try {
-        m_elementi.push_back({std::make_unique<TUniQuery>(this, SQL), tiQuery, AbilitaLock, nomeLock});
+        m_elementi.push_back({std::make_unique<TUniQuery>(this, SQL, Valori), tiQuery, AbilitaLock, nomeLock});
         query = static_cast<TUniQuery *>(m_elementi.back().DataSet.get());
         query->Open();
         return query;
@@ -685,6 +691,12 @@ TUniQuery *TUniDB::EseguiQuery(const QString &SQL, bool AbilitaLock, const QStri
 bool TUniDB::EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, int &RowsAffected, const QString &InfoLock,
                        const QString &NomeFunzione, bool ViewError)
 {
+    return EseguiSQLValori(SQL, QVariantList(), NomeTabelleLock, RowsAffected, InfoLock, NomeFunzione, ViewError);
+}
+
+bool TUniDB::EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStringList &NomeTabelleLock, int &RowsAffected,
+                       const QString &InfoLock, const QString &NomeFunzione, bool ViewError)
+{
     if (!m_connesso)
         return false;
     // A statement whose table lock was refused does not run; the locks taken before the refusal go back.
@@ -694,7 +706,7 @@ bool TUniDB::EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, i
     }
     bool esito = false;
     try {
-        esegui(SQL, nullptr, nullptr, &RowsAffected, {QStringLiteral("TUniSQL"), QStringLiteral("Execute")});
+        esegui(SQL, &Valori, nullptr, &RowsAffected, {QStringLiteral("TUniSQL"), QStringLiteral("Execute")});
         esito = true;
     } catch (...) {
         if (ViewError)

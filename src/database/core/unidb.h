@@ -107,8 +107,13 @@ public:
     TUniTable *ApriTabella(const QString &NomeTabella, const QString &InfoLock, bool Apri, bool AbortLockOp,
                            bool AbilitaLock, bool CheckExists);
     TUniQuery *EseguiQuery(const QString &SQL, bool AbilitaLock, const QString &InfoLock, bool ViewError);
+    // Valori: typed values of the "?" of the text, in order, converted by the column each meets.
+    TUniQuery *EseguiQueryValori(const QString &SQL, const QVariantList &Valori, bool AbilitaLock, const QString &InfoLock,
+                           bool ViewError);
     bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, int &RowsAffected, const QString &InfoLock,
                    const QString &NomeFunzione, bool ViewError);
+    bool EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStringList &NomeTabelleLock, int &RowsAffected,
+                   const QString &InfoLock, const QString &NomeFunzione, bool ViewError);
     bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, const QString &InfoLock,
                    const QString &NomeFunzione, bool ViewError);
     bool EseguiSQL(const QString &SQL, int &RowsAffected, const QString &NomeFunzione, bool ViewError);
@@ -186,11 +191,11 @@ private:
         QString Causa;       // "Open", "Execute", ...
     };
 
-    // Runs one statement of the portable SQL. With valori the text holds "?" placeholders and
-    // the values are bound as given; otherwise its quoted values are taken out and bound.
-    // The reader sees the executed query. Throws EErroreDatabase.
+    // Runs one statement of the portable SQL: its quoted values are taken out and bound, each "?"
+    // takes the next of valori, all converted by the column they meet. Convertiti: the text already
+    // holds only "?" and valori are bound as given. The reader sees the rows. Throws EErroreDatabase.
     void esegui(const QString &sql, const QVariantList *valori, const TLettoreRisultato &lettore, int *righe,
-                const TContestoOperazione &contesto);
+                const TContestoOperazione &contesto, bool convertiti = false);
     // Runs an attempt again while the server refuses it for a lock held elsewhere: behind the lock
     // wait window (one attempt per interval, until the user gives up; without the window a
     // bounded number of attempts). A lost connection asks the user.

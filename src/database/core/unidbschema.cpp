@@ -54,6 +54,10 @@ TListaCampiDef TUniDB::GetListaCampiTabella(TDataSet *DataSet)
             case TGenereCampo::gcData: lista[i] = {c.Nome, tcDate, 0}; break;
             case TGenereCampo::gcDecimale: lista[i] = {c.Nome, TipoCampoDaScala(c.Size), c.Size}; break;
             default: {
+                if (c.Tipo == tcBinario) {
+                    lista[i] = {c.Nome, tcBinario, 0};
+                    break;
+                }
                 lista[i] = {c.Nome, tcUnknown, c.Size};
                 QSqlDatabase db = Connessione();
                 ViewMessaggio({QStringLiteral("Nome funzione: GetListaCampiTabella"),

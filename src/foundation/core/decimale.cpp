@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <climits>
 #include <limits>
@@ -61,23 +62,34 @@ std::optional<TDecimale> TDecimale::DaDouble(double Valore)
 {
     if (!std::isfinite(Valore))
         return std::nullopt;
-    return DaTesto(QString::number(Valore, 'g', QLocale::FloatingPointShortest));
+    char testo[64];
+    const auto fine = std::to_chars(testo, testo + sizeof testo, Valore);
+    return analizza(QLatin1StringView(testo, fine.ptr - testo));
 }
 
 std::optional<TDecimale> TDecimale::DaTesto(QStringView Testo)
 {
-    const QStringView t = Testo.trimmed();
-    const bool virgola = t.contains(u',');
+    return analizza(Testo.trimmed());
+}
+
+template <typename Vista>
+std::optional<TDecimale> TDecimale::analizza(Vista t)
+{
+    const auto ch = [&](qsizetype k) -> char16_t { return QChar(t[k]).unicode(); };
+    const auto cifra = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    bool virgola = false;
+    for (qsizetype k = 0; k < t.size() && !virgola; ++k)
+        virgola = ch(k) == u',';
     qsizetype i = 0;
     bool negativo = false;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-        negativo = t[i++] == u'-';
+    if (i < t.size() && (ch(i) == u'+' || ch(i) == u'-'))
+        negativo = ch(i++) == u'-';
     __int128 mantissa = 0;
     int scala = 0, numeroCifre = 0;
     bool decimali = false, almenoUna = false;
     for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128) {
+        const char16_t c = ch(i);
+        if (cifra(c)) {
             almenoUna = true;
             if (mantissa == 0 && c == u'0') {
                 if (decimali)
@@ -86,7 +98,7 @@ std::optional<TDecimale> TDecimale::DaTesto(QStringView Testo)
             }
             if (++numeroCifre > CifreMassime)
                 return std::nullopt;
-            mantissa = mantissa * 10 + (c.unicode() - u'0');
+            mantissa = mantissa * 10 + (c - u'0');
             if (decimali)
                 ++scala;
         } else if (virgola && c == u'.' && !decimali) {
@@ -100,15 +112,15 @@ std::optional<TDecimale> TDecimale::DaTesto(QStringView Testo)
     if (!almenoUna)
         return std::nullopt;
     int esponente = 0;
-    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+    if (i < t.size() && (ch(i) == u'e' || ch(i) == u'E')) {
         ++i;
         bool negEsp = false;
-        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-            negEsp = t[i++] == u'-';
-        if (i >= t.size())
+        if (i < t.size() && (ch(i) == u'+' || ch(i) == u'-'))
+            negEsp = ch(i++) == u'-';
+        if (i >= t.size() || !cifra(ch(i)))
             return std::nullopt;
-        for (; i < t.size() && t[i].isDigit(); ++i) {
-            esponente = esponente * 10 + (t[i].unicode() - u'0');
+        for (; i < t.size() && cifra(ch(i)); ++i) {
+            esponente = esponente * 10 + (ch(i) - u'0');
             if (esponente > 400)
                 return std::nullopt;
         }

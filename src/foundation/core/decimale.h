@@ -50,6 +50,9 @@ public:
     bool operator==(const TDecimale &altro) const { return (*this <=> altro) == std::strong_ordering::equal; }
 
 private:
+    template <typename Vista>
+    static std::optional<TDecimale> analizza(Vista t);
+
     __int128 m_mantissa = 0;  // value = m_mantissa / 10^m_scala
     int m_scala = 0;
 };
