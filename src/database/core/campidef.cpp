@@ -137,3 +137,8 @@ bool IsIdentificatoreValido(const QString &Nome)
     }
     return soloCifre || !n.front().isDigit();
 }
+
+bool IsColonnaNascosta(const QString &Nome)
+{
+    return Nome.compare(NomeChiaveRiga, Qt::CaseInsensitive) == 0 || Nome.compare(NomeVersioneRiga, Qt::CaseInsensitive) == 0;
+}

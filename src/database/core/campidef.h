@@ -43,6 +43,13 @@ TTipoCampo GetTipoCampo(const TListaCampiDef &ListaCampi, const QString &NomeCam
 // True when every name is in the list (ignoring case); each pair of equal names counts once.
 bool EsisteCampoLista(const TListaCampiDef &ListaCampi, const QStringList &NomeCampo);
 
+// The row key of every table the program creates (never reused: it names one row for good) and,
+// where the backend has no version of its own, the row's version. Both are hidden from field
+// lists, datasets, masks, exports and dumps.
+inline const QString NomeChiaveRiga = QStringLiteral("redditi_id");
+inline const QString NomeVersioneRiga = QStringLiteral("redditi_ver");
+bool IsColonnaNascosta(const QString &Nome);
+
 // A plain identifier (letters, digits, "_", not starting with a digit), optionally preceded by
 // "#" or "##" for a temporary table, or made only of digits. Names of tables and columns that
 // reach DDL must pass this test.

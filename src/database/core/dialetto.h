@@ -81,9 +81,23 @@ public:
     // Statements that give the index of a renamed table its new name.
     virtual QStringList RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
                                           const QString &tabellaNuova) const = 0;
+    // Statements that give what else belongs to a renamed table its new name.
+    virtual QStringList RinominaTriggerSQL(QSqlDatabase &, const QString &, const QString &) const { return {}; }
 
     // How statements are sent on the named connection (esecutore.h); the generic one uses Qt SQL.
     virtual std::unique_ptr<TEsecutore> CreaEsecutore(const QString &nomeConnessione) const;
+    // The row key. DefinizioneChiaveRiga: the first columns of a new table (Inizio: the first key
+    // it gives, so that a table made again never gives a key the old one gave); DopoCreazioneSQL:
+    // what completes a new table (its name on the server). VersioneRiga: the expression of a row's
+    // version, which every change of the row moves; AggiornaVersione: what an update of ours adds
+    // to its assignments for that. AggiungiChiaveRigaSQL: gives the key to an existing table
+    // whose columns are given (its rows keep their values and get new keys).
+    virtual QString DefinizioneChiaveRiga(qint64 Inizio) const = 0;
+    virtual QStringList DopoCreazioneSQL(const QString &tabella, bool temporanea, qint64 Inizio) const = 0;
+    virtual QString VersioneRiga() const = 0;
+    virtual QString AggiornaVersione() const { return QString(); }
+    virtual QStringList AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                              qint64 Inizio) const = 0;
     // Result columns of an executed query.
     virtual QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const = 0;
     // Hidden column that locates a row of a table without primary key.

@@ -139,8 +139,9 @@ QList<TColonnaDb> TDialettoPostgres::ColonneTabella(QSqlDatabase &db, const QStr
 
 QStringList TDialettoPostgres::IndiciTabella(QSqlDatabase &db, const QString &nome) const
 {
+    // The primary key is the row key's: not an index of the table's own.
     return primaColonna(LeggiRighe(db, QStringLiteral("select i.relname from pg_index x join pg_class i on i.oid = "
-                                                     "x.indexrelid where x.indrelid = ") + OidTabella,
+                                                     "x.indexrelid where not x.indisprimary and x.indrelid = ") + OidTabella,
                                    {nome}));
 }
 
@@ -186,6 +187,17 @@ QStringList TDialettoPostgres::DefaultSQL(QSqlDatabase &, const QString &tabella
     if (azioni.isEmpty())
         return {};
     return {QStringLiteral("alter table ") + tabella + QLatin1Char(' ') + azioni.join(QStringLiteral(", "))};
+}
+
+QString TDialettoPostgres::DefinizioneChiaveRiga(qint64 Inizio) const
+{
+    return NomeChiaveRiga + QStringLiteral(" bigint generated always as identity (start with %1) primary key").arg(Inizio);
+}
+
+QStringList TDialettoPostgres::AggiungiChiaveRigaSQL(QSqlDatabase &, const QString &tabella, const TListaCampiDef &,
+                                                    qint64 Inizio) const
+{
+    return {QStringLiteral("alter table ") + tabella + QStringLiteral(" add column ") + DefinizioneChiaveRiga(Inizio)};
 }
 
 QStringList TDialettoPostgres::RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,

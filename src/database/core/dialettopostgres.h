@@ -30,6 +30,12 @@ public:
                                   const QString &tabellaNuova) const override;
 
     std::unique_ptr<TEsecutore> CreaEsecutore(const QString &nomeConnessione) const override;
+    QString DefinizioneChiaveRiga(qint64 Inizio) const override;
+    QStringList DopoCreazioneSQL(const QString &, bool, qint64) const override { return {}; }
+    // The transaction that wrote the row's present version.
+    QString VersioneRiga() const override { return QStringLiteral("xmin::text"); }
+    QStringList AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                      qint64 Inizio) const override;
     QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const override;
     QString Localizzatore() const override { return QStringLiteral("ctid"); }
 

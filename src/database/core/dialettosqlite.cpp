@@ -4,6 +4,7 @@
 #include "foundation/core/decimale.h"
 
 #include <QCollator>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -410,7 +411,7 @@ QList<TColonnaDb> TDialettoSQLite::ColonneTabella(QSqlDatabase &db, const QStrin
 QStringList TDialettoSQLite::IndiciTabella(QSqlDatabase &db, const QString &nome) const
 {
     QStringList nomi;
-    for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select name from pragma_index_list(?)"), {nome}))
+    for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select name from pragma_index_list(?) where origin <> 'pk'"), {nome}))
         nomi << r[0].toString();
     return nomi;
 }
@@ -452,27 +453,75 @@ bool TDialettoSQLite::ColonnaComeDefinita(const TColonnaDb &colonna, TTipoCampo 
     return !decimaleInTesto(tipo) || colonna.Dichiarato.trimmed().startsWith(QLatin1String("text"), Qt::CaseInsensitive);
 }
 
-// SQLite keeps defaults in the table definition: the table is rebuilt with or without them.
-QStringList TDialettoSQLite::DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
-                                       bool conDefault) const
+QString TDialettoSQLite::DefinizioneChiaveRiga(qint64) const
+{
+    return NomeChiaveRiga + QStringLiteral(" integer primary key autoincrement, ") + NomeVersioneRiga +
+           QStringLiteral(" integer not null default 0");
+}
+
+QStringList TDialettoSQLite::DopoCreazioneSQL(const QString &tabella, bool temporanea, qint64 Inizio) const
+{
+    // The keys start where no earlier table of that name could have reached; every change of a
+    // row made without moving its version moves it.
+    const QString schema = temporanea ? QStringLiteral("temp.") : QString();
+    return {QStringLiteral("insert into ") + schema + QStringLiteral("sqlite_sequence (name, seq) values ('%1', %2)").arg(tabella).arg(Inizio - 1),
+            QStringLiteral("create ") + (temporanea ? QStringLiteral("temp ") : QString()) + QStringLiteral("trigger ") + tabella +
+                QStringLiteral("_rv after update on ") + tabella + QStringLiteral(" for each row when new.") + NomeVersioneRiga +
+                QStringLiteral(" = old.") + NomeVersioneRiga + QStringLiteral(" begin update ") + tabella + QStringLiteral(" set ") +
+                NomeVersioneRiga + QStringLiteral(" = old.") + NomeVersioneRiga + QStringLiteral(" + 1 where ") + NomeChiaveRiga +
+                QStringLiteral(" = old.") + NomeChiaveRiga + QStringLiteral("; end")};
+}
+
+namespace {
+
+// SQLite cannot change a table's columns in place: the table is made again under a provisional
+// name with the row key first, its rows copied (with their keys when it had them), then it takes
+// the old name back with its indexes and the trigger of its version.
+QStringList ricostruzione(const TDialettoSQLite &d, QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                          bool conDefault, qint64 inizio)
 {
     QStringList definizioni, nomi;
     for (const TCampoDef &c : colonne) {
-        definizioni << c.Nome + QLatin1Char(' ') + DefinizioneColonna(c, conDefault);
+        definizioni << c.Nome + QLatin1Char(' ') + d.DefinizioneColonna(c, conDefault);
         nomi << c.Nome;
     }
+    bool conChiave = false;
+    for (const TColonnaDb &c : d.ColonneTabella(db, tabella))
+        conChiave = conChiave || c.Nome.compare(NomeChiaveRiga, Qt::CaseInsensitive) == 0;
+    QStringList copiati = nomi;
+    if (conChiave)
+        copiati = QStringList{NomeChiaveRiga, NomeVersioneRiga} + nomi;
     const QString appoggio = QStringLiteral("redditi_ricostruzione");
     QStringList sql = {QStringLiteral("drop table if exists ") + appoggio,
-                       QStringLiteral("create table ") + appoggio + QStringLiteral(" (") + definizioni.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                       QStringLiteral("insert into ") + appoggio + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
-                           QStringLiteral(") select ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella,
+                       QStringLiteral("create table ") + appoggio + QStringLiteral(" (") + d.DefinizioneChiaveRiga(inizio) +
+                           QStringLiteral(", ") + definizioni.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                       QStringLiteral("insert into ") + appoggio + QStringLiteral(" (") + copiati.join(QStringLiteral(", ")) +
+                           QStringLiteral(") select ") + copiati.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella,
                        QStringLiteral("drop table ") + tabella,
                        QStringLiteral("alter table ") + appoggio + QStringLiteral(" rename to ") + tabella};
     for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select sql from sqlite_master where type = 'index' and "
                                                                "tbl_name = ? collate nocase and sql is not null"),
                                             {tabella}))
         sql << r[0].toString();
-    return sql;
+    QStringList dopo = d.DopoCreazioneSQL(tabella, false, inizio);
+    if (conChiave)
+        dopo.removeFirst();  // the keys copied keep the sequence beyond them
+    return sql + dopo;
+}
+
+} // namespace
+
+// SQLite keeps defaults in the table definition: the table is rebuilt with or without them.
+QStringList TDialettoSQLite::DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                       bool conDefault) const
+{
+    return ricostruzione(*this, db, tabella, colonne, conDefault, QDateTime::currentMSecsSinceEpoch() * 1000);
+}
+
+QStringList TDialettoSQLite::AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                                  qint64 Inizio) const
+{
+    return ricostruzione(*this, db, tabella, colonne, true, Inizio);
 }
 
 QStringList TDialettoSQLite::RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
@@ -490,6 +539,15 @@ QStringList TDialettoSQLite::RinominaIndiceSQL(QSqlDatabase &db, const QString &
     return {QStringLiteral("drop index ") + vecchio,
             (unico ? QStringLiteral("create unique index ") : QStringLiteral("create index ")) + nuovo +
                 QStringLiteral(" on ") + tabellaNuova + QLatin1Char(' ') + definizione.mid(colonne)};
+}
+
+QStringList TDialettoSQLite::RinominaTriggerSQL(QSqlDatabase &db, const QString &vecchia, const QString &nuova) const
+{
+    const QString vecchio = vecchia + QStringLiteral("_rv");
+    if (LeggiRighe(db, QStringLiteral("select 1 from sqlite_master where type = 'trigger' and name = ? collate nocase"), {vecchio})
+            .isEmpty())
+        return {};
+    return QStringList{QStringLiteral("drop trigger ") + vecchio} + DopoCreazioneSQL(nuova, false, 0).mid(1);
 }
 
 QList<TColonnaDb> TDialettoSQLite::DescriviRisultato(const QSqlQuery &q) const

@@ -36,7 +36,14 @@ public:
     QString RebuildIndiceSQL(const QString &indice) const override { return QStringLiteral("reindex ") + indice; }
     QStringList RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
                                   const QString &tabellaNuova) const override;
+    QStringList RinominaTriggerSQL(QSqlDatabase &db, const QString &vecchia, const QString &nuova) const override;
 
+    QString DefinizioneChiaveRiga(qint64 Inizio) const override;
+    QStringList DopoCreazioneSQL(const QString &tabella, bool temporanea, qint64 Inizio) const override;
+    QString VersioneRiga() const override { return NomeVersioneRiga; }
+    QString AggiornaVersione() const override { return QStringLiteral(", ") + NomeVersioneRiga + QStringLiteral(" = ") + NomeVersioneRiga + QStringLiteral(" + 1"); }
+    QStringList AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                      qint64 Inizio) const override;
     QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const override;
     QString Localizzatore() const override { return QStringLiteral("rowid"); }
     QVariant ValorePerDriver(const QVariant &v) const override;

@@ -63,7 +63,8 @@ int VerificaStruttura(int IdRes)
         q = EseguiQuery(sql, false, QStringLiteral("Verifica della struttura"), false);
         if (!q)
             return -1;
-        int esito = 0;
+        // A table without the row key (made by an older version) is made again with it.
+        int esito = UniDB->HaChiaveRiga(nome) ? 0 : 1;
         if (res->SectionCount() != q->FieldCount() + 1)
             esito = 1;
         const TMemIniFile &ini = res->MemIniFile();
@@ -181,5 +182,28 @@ bool ConfrontaListaCampi(const TListaCampiDef &A, const TListaCampiDef &B)
     for (qsizetype i = 0; i < A.size(); ++i)
         if (A[i].Nome.compare(B[i].Nome, Qt::CaseInsensitive) != 0 || A[i].Tipo != B[i].Tipo || A[i].Size != B[i].Size)
             return false;
+    return true;
+}
+
+bool VerificaChiaviRiga(const TProgressCallBack &CallBack)
+{
+    if (!connesso())
+        return false;
+    const std::optional<QStringList> tabelle = UniDB->GetListaTabelle(QString(), false);
+    if (!tabelle)
+        return false;
+    bool fatto = false;
+    for (const QString &t : *tabelle) {
+        if (!IsIdentificatoreValido(t) || UniDB->HaChiaveRiga(t))
+            continue;
+        fatto = true;
+        chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + t + QStringLiteral(" in corso..."), 0, 0);
+        if (!StartLockNomeTabella(t, QStringLiteral("Ristrutturazione tabella"), false))
+            continue;
+        UniDB->AggiungiChiaveRiga(t);
+        EndLockNomeTabella(t);
+    }
+    if (fatto)
+        chiama(CallBack, QString(), 0, 0);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "foundation/core/messaggi.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
@@ -18,6 +19,7 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 const QString ColonnaLocalizzatore = QStringLiteral("redditi_rl");
+const QString ColonnaVersione = QStringLiteral("redditi_rv");
 constexpr qsizetype MassimoIstruzioniInCache = 64;
 
 TServizioLockTabelle *servizioLock = nullptr;
@@ -510,28 +512,98 @@ TUniDB::TElemento *TUniDB::elemento(const TDataSet *ds)
     return nullptr;
 }
 
+bool TUniDB::HaChiaveRiga(const QString &NomeTabella)
+{
+    try {
+        return colonneTabella(NomeTabella).contains(NomeChiaveRiga);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("HaChiaveRiga"), QStringLiteral("Nome tabella: ") + NomeTabella);
+        return false;
+    }
+}
+
+bool TUniDB::AggiungiChiaveRiga(const QString &NomeTabella)
+{
+    if (!m_connesso || !IsIdentificatoreValido(NomeTabella))
+        return false;
+    if (HaChiaveRiga(NomeTabella))
+        return true;
+    const TListaCampiDef colonne = GetListaCampiTabella(NomeTabella);
+    if (colonne.isEmpty())
+        return false;
+    QStringList istruzioni;
+    try {
+        QSqlDatabase db = Connessione();
+        istruzioni = m_dialetto->AggiungiChiaveRigaSQL(db, NomeTabellaSuServer(NomeTabella), colonne,
+                                                       QDateTime::currentMSecsSinceEpoch() * 1000);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("AggiungiChiaveRiga"), QStringLiteral("Nome tabella: ") + NomeTabella);
+        return false;
+    }
+    if (!InizioTransazione())
+        return false;
+    bool esito = true;
+    for (const QString &sql : std::as_const(istruzioni))
+        if (!(esito = EseguiSQL(sql, QStringLiteral("AggiungiChiaveRiga"), true)))
+            break;
+    esito = esito && ConsolidaTransazione();
+    FineTransazione();
+    return esito;
+}
+
+TUniDB::TChiaveDataSet TUniDB::chiaveDataSet(const QString &tabella)
+{
+    if (colonneTabella(tabella).contains(NomeChiaveRiga))
+        return {NomeChiaveRiga, m_dialetto->VersioneRiga(), m_dialetto->AggiornaVersione()};
+    return {m_dialetto->Localizzatore(), QString(), QString()};
+}
+
+namespace {
+
+// The columns of a result a dataset shows: after the first Salto (key and version), none hidden.
+QList<int> colonneVisibili(const QList<TColonnaDb> &tutte, int salto)
+{
+    QList<int> visibili;
+    for (int i = salto; i < tutte.size(); ++i)
+        if (!IsColonnaNascosta(tutte[i].Nome))
+            visibili << i;
+    return visibili;
+}
+
+QString selezioneChiave(const QString &id, const QString &versione)
+{
+    return id + QStringLiteral(" as ") + ColonnaLocalizzatore + QStringLiteral(", ") +
+           (versione.isEmpty() ? QStringLiteral("null") : versione) + QStringLiteral(" as ") + ColonnaVersione;
+}
+
+} // namespace
+
 void TUniDB::apriDataSet(TDataSet &ds)
 {
     QString sql = ds.TestoSQL();
-    const bool conLocalizzatore = !ds.TabellaModificabile().isEmpty();
-    if (conLocalizzatore) {
+    const QString tabella = ds.TabellaModificabile();
+    const bool modificabile = !tabella.isEmpty();
+    if (modificabile) {
+        const TChiaveDataSet chiave = chiaveDataSet(tabella);
         const qsizetype stella = sql.indexOf(u'*');
-        sql.replace(stella, 1, m_dialetto->Localizzatore() + QStringLiteral(" as ") + ColonnaLocalizzatore + QStringLiteral(", *"));
+        sql.replace(stella, 1, selezioneChiave(chiave.Id, chiave.Versione) + QStringLiteral(", *"));
     }
     if (!ds.m_filtro.isEmpty())
         sql = QStringLiteral("select * from (") + sql + QStringLiteral(") redditi_f where ") + ds.m_filtro;
-    const int salto = conLocalizzatore ? 1 : 0;
     ds.Close();
     esegui(sql, &ds.m_parametri, [&](TRisultato &q) {
-        QList<TColonnaDb> colonne = q.Colonne();
-        if (conLocalizzatore)
-            colonne.removeFirst();
+        const QList<TColonnaDb> &tutte = q.Colonne();
+        const QList<int> visibili = colonneVisibili(tutte, modificabile ? 2 : 0);
+        QList<TColonnaDb> colonne;
+        for (int i : visibili)
+            colonne << tutte[i];
         const qsizetype n = colonne.size();
         ds.m_colonne = colonne;
         while (q.Prossima()) {
             for (qsizetype i = 0; i < n; ++i)
-                ds.m_valori.push_back(ValoreLetto(colonne[i], q.Valore(static_cast<int>(i + salto))));
-            ds.m_localizzatori.push_back(conLocalizzatore ? q.Valore(0) : QVariant());
+                ds.m_valori.push_back(ValoreLetto(colonne[i], q.Valore(visibili[i])));
+            ds.m_localizzatori.push_back(modificabile ? q.Valore(0) : QVariant());
+            ds.m_versioni.push_back(modificabile ? q.Valore(1) : QVariant());
             ++ds.m_numeroRighe;
         }
     }, nullptr, {ds.NomeClasse(), QStringLiteral("Open")});
@@ -554,8 +626,8 @@ void TUniDB::salvaRigaDataSet(TDataSet &ds)
         nomi << ds.m_colonne[i].Nome;
         valori << ValorePerColonna(ds.m_colonne[i], ds.m_buffer[i]);
     }
-    const QString ritorno = QStringLiteral(" returning ") + m_dialetto->Localizzatore() + QStringLiteral(" as ") +
-                            ColonnaLocalizzatore + QStringLiteral(", *");
+    const TChiaveDataSet chiave = chiaveDataSet(tabella);
+    const QString ritorno = QStringLiteral(" returning ") + selezioneChiave(chiave.Id, chiave.Versione) + QStringLiteral(", *");
     QString sql;
     if (ds.m_stato == dsInsert) {
         if (nomi.isEmpty())
@@ -569,30 +641,41 @@ void TUniDB::salvaRigaDataSet(TDataSet &ds)
             return;
         for (QString &n : nomi)
             n += QStringLiteral(" = ?");
-        sql = QStringLiteral("update ") + tabella + QStringLiteral(" set ") + nomi.join(QStringLiteral(", ")) +
-              QStringLiteral(" where ") + m_dialetto->Localizzatore() + QStringLiteral(" = ?") + ritorno;
+        // The row read, unchanged since: its key and its version. A row gone, or changed by another
+        // workstation meanwhile, is not written.
+        sql = QStringLiteral("update ") + tabella + QStringLiteral(" set ") + nomi.join(QStringLiteral(", ")) + chiave.Aggiorna +
+              QStringLiteral(" where ") + chiave.Id + QStringLiteral(" = ?");
         valori << ds.m_localizzatori[ds.m_corrente];
+        if (!chiave.Versione.isEmpty()) {
+            sql += QStringLiteral(" and ") + chiave.Versione + QStringLiteral(" = ?");
+            valori << ds.m_versioni[ds.m_corrente];
+        }
+        sql += ritorno;
     }
     QVariantList nuova;
-    QVariant localizzatore;
+    QVariant localizzatore, versione;
     bool letta = false;
     esegui(sql, &valori, [&](TRisultato &q) {
         if (!q.Prossima())
             return;
         letta = true;
         localizzatore = q.Valore(0);
-        for (int i = 0; i < ds.m_colonne.size(); ++i)
-            nuova << ValoreLetto(ds.m_colonne[i], q.Valore(i + 1));
+        versione = q.Valore(1);
+        const QList<int> visibili = colonneVisibili(q.Colonne(), 2);
+        for (int i = 0; i < ds.m_colonne.size() && i < visibili.size(); ++i)
+            nuova << ValoreLetto(ds.m_colonne[i], q.Valore(visibili[i]));
     }, nullptr, {ds.NomeClasse(), QStringLiteral("Apply")}, true);
     if (!letta)
         throw EErroreDatabase(QStringLiteral("Record non più presente nella tabella: ") + tabella);
     if (ds.m_stato == dsInsert) {
         ds.aggiungiRiga(nuova);
         ds.m_localizzatori.push_back(localizzatore);
+        ds.m_versioni.push_back(versione);
         ds.m_corrente = ds.RecordCount() - 1;
     } else {
         ds.sostituisciRiga(ds.m_corrente, nuova);
         ds.m_localizzatori[ds.m_corrente] = localizzatore;
+        ds.m_versioni[ds.m_corrente] = versione;
     }
     ds.m_buffer.clear();
     ds.m_modificati.clear();
@@ -603,11 +686,15 @@ void TUniDB::eliminaRigaDataSet(TDataSet &ds)
     const QString tabella = ds.TabellaModificabile();
     if (tabella.isEmpty())
         throw EEccezione(QStringLiteral("Dataset non modificabile: ") + ds.TestoSQL());
-    const QVariantList valori = {ds.m_localizzatori[ds.m_corrente]};
+    const TChiaveDataSet chiave = chiaveDataSet(tabella);
+    QString sql = QStringLiteral("delete from ") + tabella + QStringLiteral(" where ") + chiave.Id + QStringLiteral(" = ?");
+    QVariantList valori = {ds.m_localizzatori[ds.m_corrente]};
+    if (!chiave.Versione.isEmpty()) {
+        sql += QStringLiteral(" and ") + chiave.Versione + QStringLiteral(" = ?");
+        valori << ds.m_versioni[ds.m_corrente];
+    }
     int righe = 0;
-    esegui(QStringLiteral("delete from ") + tabella + QStringLiteral(" where ") + m_dialetto->Localizzatore() +
-               QStringLiteral(" = ?"),
-           &valori, nullptr, &righe, {ds.NomeClasse(), QStringLiteral("Apply")}, true);
+    esegui(sql, &valori, nullptr, &righe, {ds.NomeClasse(), QStringLiteral("Apply")}, true);
     if (righe != 1)
         throw EErroreDatabase(QStringLiteral("Record non più presente nella tabella: ") + tabella);
 }

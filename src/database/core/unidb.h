@@ -129,6 +129,10 @@ public:
     QString GetSQLFromDataSet(const TDataSet *DataSet) const;
     QString GetNomeTabellaFromDataSet(const TDataSet *DataSet) const;
     int NumeroElementi() const { return static_cast<int>(m_elementi.size()); }
+    // Whether the table has the row key (tables made by other means, or by older versions, lack it).
+    bool HaChiaveRiga(const QString &NomeTabella);
+    // Gives the row key to a table that lacks it; its rows keep their values.
+    bool AggiungiChiaveRiga(const QString &NomeTabella);
 
     // --- schema (unidbschema.cpp)
     TListaCampiDef GetListaCampiTabella(TDataSet *DataSet);
@@ -218,6 +222,12 @@ private:
     };
     const TForma &forma(const QString &testo, bool conColonne);
     void svuotaForme();
+    // How a dataset names the rows of its table: the row key and its version, or, on a table made
+    // without the key by other means, the backend's row locator and no version.
+    struct TChiaveDataSet {
+        QString Id, Versione, Aggiorna;
+    };
+    TChiaveDataSet chiaveDataSet(const QString &tabella);
     void apriDataSet(TDataSet &ds);
     void salvaRigaDataSet(TDataSet &ds);
     void eliminaRigaDataSet(TDataSet &ds);
