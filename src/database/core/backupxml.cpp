@@ -2,6 +2,7 @@
 
 #include "database/core/accessodati.h"
 #include "database/core/backup.h"
+#include "database/core/filestore.h"
 #include "database/core/locks.h"
 #include "database/core/manutenzione.h"
 #include "database/core/tabellexml.h"
@@ -135,7 +136,13 @@ bool preparaCaricamento(const QString &cartella, TAttesaXML &attesa, QList<TFile
 // Indexes of the loaded tables, commit, then shrink and rebuild outside the transaction.
 bool concludi(const QStringList &tabelle, TAttesaXML &attesa, TLivelloTransazione &livello)
 {
-    // Indexes from the stored definitions where there are any, the plain index otherwise.
+    // The file store keeps one row per file: its index is unique. Then the indexes from the
+    // stored definitions where there are any, the plain index otherwise.
+    for (const QString &t : tabelle)
+        if (IsTabellaFile(t) && !EsisteIndice(t) &&
+            !UniDB->CreaIndiceDaListaCampi(t, {{QStringLiteral("key1"), tcText, LunghezzaMassimaNomeFileTabella}}, true,
+                                           QStringLiteral("RestoreDatabaseInXML")))
+            return false;
     if (EsisteTabella(QStringLiteral("tbl_file_res"), false) && !VerificaIndici())
         return false;
     for (const QString &t : tabelle)
@@ -204,6 +211,7 @@ bool BackupDatabaseInXMLCartella(const QString &Cartella)
     QString cartella = Cartella;
     if (!UniDB || !UniDB->Connesso() || !cartellaValida(cartella))
         return false;
+    QStringList fallite;
     try {
         const QString database = GetNomeDatabase();
         TAttesaXML attesa(QStringLiteral("Backup database: ") + database + QStringLiteral(" in corso..."));
@@ -216,10 +224,19 @@ bool BackupDatabaseInXMLCartella(const QString &Cartella)
             const QString &t = tabelle[i];
             attesa.Riga(2, QStringLiteral("Tabella: ") + t);
             attesa.Riga(3, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(tabelle.size()));
-            TabellaToXML(t, cartella + database + QLatin1Char('@') + data + QLatin1Char('@') + t + QStringLiteral(".xml"), true);
+            if (!TabellaToXML(t, cartella + database + QLatin1Char('@') + data + QLatin1Char('@') + t + QStringLiteral(".xml"), true))
+                fallite << t;
         }
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("BackupDatabaseInXML"), QString());
+        return false;
+    }
+    // A backup that misses a table is not a backup: the tables left out are named.
+    if (!fallite.isEmpty()) {
+        ViewMessaggio(QStringList{QStringLiteral("Backup del database ") + GetNomeDatabase() + QStringLiteral(" in formato XML non riuscito"),
+                                  QStringLiteral("Tabelle non salvate:")} +
+                          fallite,
+                      QString(), tmErrore);
         return false;
     }
     ViewMessaggioTesto(QStringLiteral("Backup del database ") + GetNomeDatabase() + QStringLiteral(" in formato XML completato"),

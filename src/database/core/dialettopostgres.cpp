@@ -66,6 +66,7 @@ void TDialettoPostgres::ApriServer(QSqlDatabase &db, const TDBParams &params) co
 
 bool TDialettoPostgres::EsisteArchivio(QSqlDatabase &db, const TDBParams &, const QString &nome) const
 {
+    RecuperaArchivio(db, nome);
     return !LeggiRighe(db, QStringLiteral("select 1 from pg_namespace where nspname = ?"), {NomeSchema(nome)}).isEmpty();
 }
 

@@ -66,6 +66,8 @@ public:
     void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
                          const QString &file) const override;
     void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const override;
+    // An archive set aside by a restore of an older version stopped midway is given back its name.
+    void RecuperaArchivio(QSqlDatabase &db, const QString &archivio) const;
     int SpazioLibero(QSqlDatabase &, const TDBParams &) const override { return -1; }
 
     // The program's name as the server lists its connections (application_name).
