@@ -400,7 +400,23 @@ TEST(DbUniDB, InformazioniSulServer)
     const QStringList proprieta = *UniDB->GetServerProperty();
     ASSERT_GE(proprieta.size(), 2);
     EXPECT_TRUE(proprieta[1].startsWith(proprieta[0] + QLatin1Char('=')));
+    creaProva();
     EXPECT_TRUE(UniDB->CheckDatabaseCollate(archivio.Parametri().Database, QStringLiteral("Latin1_General_CI_AS")));
+    EXPECT_FALSE(UniDB->CheckDatabaseCollate(archivio.Parametri().Database, QStringLiteral("Latin1_General_BIN")));
+    // The size of the archive's data grows with its rows.
+    const double vuoto = UniDB->GetSizeDatabaseFile(archivio.Parametri().Database, archivio.Parametri().Database);
+    EXPECT_GT(vuoto, 0);
+    ASSERT_TRUE(InizioTransazione());
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, key2) values (\"K%1\", %1)").arg(i)));
+    ASSERT_TRUE(ConsolidaTransazione());
+    FineTransazione();
+    if (!archivio.IsPostgres())
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("pragma wal_checkpoint")));
+    EXPECT_GT(UniDB->GetSizeDatabaseFile(archivio.Parametri().Database, archivio.Parametri().Database), vuoto);
+    // A text column made without the collation is found.
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table estranea (nome varchar(10))")));
+    EXPECT_FALSE(UniDB->CheckDatabaseCollate(archivio.Parametri().Database, QStringLiteral("Latin1_General_CI_AS")));
     EXPECT_GT(UniDB->SPID(), 0);
     int libero = 0;
     EXPECT_TRUE(UniDB->GetDiskFree(QStringLiteral("C"), libero));

@@ -136,6 +136,12 @@ public:
     // Free megabytes where the archives are; -1 when the backend cannot say.
     virtual int SpazioLibero(QSqlDatabase &db, const TDBParams &params) const = 0;
     virtual TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const = 0;
+    // Whether every text column of the archive compares as the system's collation wants (case
+    // ignored, accents kept). Raises EErroreDatabase.
+    virtual bool CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const = 0;
+    // Bytes taken by the archive's data, or by its write-ahead log (Registro; 0 where the backend
+    // keeps none per archive). Raises EErroreDatabase.
+    virtual qint64 DimensioneArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, bool Registro) const = 0;
 
     // Backups are made by this client into a file of its own (dialetto*backup.cpp): a consistent
     // copy of an archive while it is in use, the check that a file is a readable backup, and the

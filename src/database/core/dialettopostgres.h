@@ -61,6 +61,8 @@ public:
     QStringList ProprietaServer(QSqlDatabase &db) const override;
     int IdProcesso(QSqlDatabase &db) const override;
     TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const override;
+    bool CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const override;
+    qint64 DimensioneArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, bool Registro) const override;
     void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const override;
     void VerificaBackup(const TDBParams &params, const QString &file) const override;
     void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,

@@ -198,3 +198,39 @@ TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const T
     }
     return lista;
 }
+
+bool TDialettoPostgres::CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const
+{
+    if (!EsisteArchivio(db, params, archivio))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    const QString schema = NomeSchema(archivio);
+    // The archive's collation as it behaves: case ignored, accents kept.
+    const auto collazione = LeggiRighe(db, QStringLiteral("select 1 from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
+                                                          "where n.nspname = ? and c.collname = 'ci'"),
+                                       {schema});
+    if (collazione.isEmpty())
+        return false;
+    const QString ci = quotato(schema) + QStringLiteral(".ci");
+    const auto prova = LeggiRighe(db, QStringLiteral("select ('abc' = 'ABC' collate %1) and not ('a' = 'à' collate %1)").arg(ci));
+    if (prova.isEmpty() || !prova[0][0].toBool())
+        return false;
+    // And every text column uses it.
+    const auto altre = LeggiRighe(db, QStringLiteral("select count(*) from information_schema.columns where table_schema = ? and "
+                                                     "data_type in ('character varying', 'text') and "
+                                                     "(collation_name is null or collation_name <> 'ci')"),
+                                  {schema});
+    return !altre.isEmpty() && altre[0][0].toLongLong() == 0;
+}
+
+qint64 TDialettoPostgres::DimensioneArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, bool Registro) const
+{
+    if (!EsisteArchivio(db, params, archivio))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    if (Registro)
+        return 0;  // the server keeps one log for every archive
+    const auto r = LeggiRighe(db, QStringLiteral("select coalesce(sum(pg_total_relation_size(c.oid)), 0) from pg_class c "
+                                                 "join pg_namespace n on n.oid = c.relnamespace "
+                                                 "where n.nspname = ? and c.relkind in ('r', 'm', 'p')"),
+                              {NomeSchema(archivio)});
+    return r.isEmpty() ? 0 : r[0][0].toLongLong();
+}

@@ -2,14 +2,19 @@
 
 #include "database/core/accessodati.h"
 #include "database/core/locks.h"
+#include "database/core/monitorsql.h"
 #include "database/core/resinfo.h"
 #include "database/core/tabelledefinizione.h"
+#include "database/core/tracelog.h"
 #include "database/core/unidb.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/eventi.h"
 #include "foundation/core/inifile.h"
 #include "foundation/core/messaggi.h"
+#include "foundation/core/testi.h"
 #include "foundation/core/utilita.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -37,6 +42,58 @@ void chiama(const TProgressCallBack &callBack, const QString &descr, int posizio
 {
     if (callBack)
         callBack(descr, posizione, massimo);
+}
+
+// Whether a value holds data: not null, not an empty text, not zero.
+bool conDati(const QVariant &v)
+{
+    if (v.isNull())
+        return false;
+    if (IsVarianteNumerica(v))
+        return VariantToStrDef(v, QString()) != QLatin1String("0");
+    return !VariantToStrDef(v, QString()).isEmpty();
+}
+
+// The columns that the new definition of IdRes drops and that hold data in some row are kept in
+// a table of their own ("<table>_tolte_<date and time>") with the keys of their rows, and the
+// trace log says what was kept where: a definition that arrives damaged never destroys them.
+bool conservaColonneTolte(int IdRes, const QString &nome, TDataSet &righe)
+{
+    const TListaCampiDef nuove = GetListaCampiTabella(IdRes);
+    const TListaCampiDef vecchie = UniDB->GetListaCampiTabella(&righe);
+    TListaCampiDef chiavi, tolte;
+    for (int i = 0; i < vecchie.size(); ++i) {
+        const TCampoDef &c = vecchie[i];
+        if (EsisteCampoLista(nuove, {c.Nome})) {
+            if (c.Nome.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0 ||
+                c.Nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+                chiavi << c;
+            continue;
+        }
+        bool dati = false;
+        for (righe.First(); !righe.Eof() && !dati; righe.Next())
+            dati = conDati(righe.Valore(i));
+        if (dati)
+            tolte << c;
+    }
+    if (tolte.isEmpty())
+        return true;
+    const QString copia = nome + QStringLiteral("_tolte_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QStringList nomi;
+    for (const TCampoDef &c : chiavi + tolte)
+        nomi << c.Nome;
+    if (!CreaTabella(copia, chiavi + tolte) ||
+        !EseguiSQL(QStringLiteral("insert into ") + copia + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
+                   QStringLiteral(") select ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" from ") + nome))
+        return false;
+    QStringList colonne;
+    for (const TCampoDef &c : tolte)
+        colonne << c.Nome;
+    const QString descrizione = QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(": colonne tolte con dati (") +
+                                colonne.join(QStringLiteral(", ")) + QStringLiteral(") conservate nella tabella ") + copia;
+    qCWarning(lcSQL).noquote() << descrizione;
+    ScriviTraceLog(copia, descrizione);
+    return true;
 }
 
 } // namespace
@@ -150,7 +207,8 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
             }
             if (q) {
                 chiama(CallBack, QStringLiteral("Backup tabella ") + nome, 0, 0);
-                if (EliminaTabella(nome) && CreaTabellaDaIdRes(IdRes, QString(), QString(), false, false) &&
+                if (conservaColonneTolte(IdRes, nome, *q) && EliminaTabella(nome) &&
+                    CreaTabellaDaIdRes(IdRes, QString(), QString(), false, false) &&
                     CopiaRigheInTabella(*q, nome, CallBack)) {
                     CreaIndice(nome);
                     chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" completata"), 100, 100);

@@ -174,6 +174,8 @@ public:
     // --- collation and server information (unidbserver.cpp)
     bool CheckDatabaseCollate(const QString &NomeDatabase, const QString &Collate);
     bool ChangeDatabaseCollate(const QString &NomeDatabase, const QString &Collate);
+    // Megabytes of the archive's data (NomeFile ending "_log": of its write-ahead log); 0 on failure.
+    double GetSizeDatabaseFile(const QString &NomeDatabase, const QString &NomeFile);
     QDateTime GetDataOraServer();
     QString GetNomeIstanza();
     QString GetSQLVersion();
