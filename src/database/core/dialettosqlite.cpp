@@ -572,9 +572,14 @@ QVariant TDialettoSQLite::ValorePerDriver(const QVariant &v) const
         if (v.isNull())
             return QVariant(QMetaType::fromType<QString>());
         const QDate d = v.toDate();
-        char testo[11];
-        std::snprintf(testo, sizeof testo, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-        return QVariant(QString::fromLatin1(testo, 10));
+        const int anno = d.year(), mese = d.month(), giorno = d.day();
+        if (anno < 0 || anno > 9999)
+            return QVariant(d.toString(Qt::ISODate));
+        const char16_t testo[10] = {char16_t(u'0' + anno / 1000),     char16_t(u'0' + anno / 100 % 10), char16_t(u'0' + anno / 10 % 10),
+                                    char16_t(u'0' + anno % 10),       u'-',
+                                    char16_t(u'0' + mese / 10),       char16_t(u'0' + mese % 10),       u'-',
+                                    char16_t(u'0' + giorno / 10),     char16_t(u'0' + giorno % 10)};
+        return QVariant(QString(reinterpret_cast<const QChar *>(testo), 10));
     }
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -44,6 +44,7 @@ public:
     QString AggiornaVersione() const override { return QStringLiteral(", ") + NomeVersioneRiga + QStringLiteral(" = ") + NomeVersioneRiga + QStringLiteral(" + 1"); }
     QStringList AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
                                       qint64 Inizio) const override;
+    std::unique_ptr<TEsecutore> CreaEsecutore(const QString &nomeConnessione) const override;
     QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const override;
     QString Localizzatore() const override { return QStringLiteral("rowid"); }
     QVariant ValorePerDriver(const QVariant &v) const override;

@@ -83,11 +83,12 @@ QSqlQuery &TEsecutoreQt::istruzione(const QString &testo)
 void TEsecutoreQt::Esegui(const QString &testo, bool preparata, const QVariantList &valori, TAzioneSavepoint savepoint,
                           const TLettoreRisultato &lettore, int *righe)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_nomeConnessione, false);
-    if (savepoint != TAzioneSavepoint::spNessuna)
+    if (savepoint != TAzioneSavepoint::spNessuna) {
+        QSqlDatabase db = QSqlDatabase::database(m_nomeConnessione, false);
         EseguiDiretto(db, comandoSavepoint(savepoint));
+    }
     if (!preparata) {
-        QSqlQuery q(db);
+        QSqlQuery q(QSqlDatabase::database(m_nomeConnessione, false));
         q.setForwardOnly(true);
         if (!q.exec(testo))
             throw EErroreDatabase(q.lastError());

@@ -97,8 +97,23 @@ public:
         case oidFloat4:
         case oidFloat8:
             return QVariant(QByteArray::fromRawData(v, n).toDouble());
-        case oidDate:
+        case oidDate: {
+            // "yyyy-mm-dd" (the connection's date style is ISO)
+            const auto cifre = [&](int da, int quante) {
+                int r = 0;
+                for (int k = da; k < da + quante; ++k)
+                    r = r * 10 + (v[k] - '0');
+                return r;
+            };
+            if (n == 10 && v[4] == '-' && v[7] == '-')
+                return QVariant(QDate(cifre(0, 4), cifre(5, 2), cifre(8, 2)));
             return QVariant(QDate::fromString(QString::fromLatin1(v, n), Qt::ISODate));
+        }
+        case oidNumeric: {
+            // Exact: a double when it holds the number, the decimal otherwise.
+            const std::optional<TDecimale> d = TDecimale::DaTesto(QLatin1StringView(v, n));
+            return d ? VarianteDaDecimale(*d, d->IsIntero()) : QVariant(QString::fromLatin1(v, n));
+        }
         case oidTimestamp:
         case oidTimestamptz:
             return QVariant(QDateTime::fromString(QString::fromLatin1(v, n).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -112,7 +127,6 @@ public:
             return QVariant(dati);
         }
         default:
-            // Texts, and numeric as its exact text.
             return QVariant(QString::fromUtf8(v, n));
         }
     }

@@ -85,6 +85,21 @@ void colonneInsert(const QString &testo, QStringList &colonneValori)
     }
 }
 
+// Where the word "values" stands in a text (any case), -1 when it does not.
+qsizetype posizioneValues(const QString &testo)
+{
+    static constexpr char16_t parola[] = u"values";
+    const qsizetype n = testo.size();
+    for (qsizetype i = 0; i + 6 <= n; ++i) {
+        qsizetype k = 0;
+        while (k < 6 && (testo[i + k].unicode() | 0x20) == parola[k])
+            ++k;
+        if (k == 6)
+            return i;
+    }
+    return -1;
+}
+
 // A number starts at i of SQL where a value may stand: after a comparison or assignment, or in
 // the list of "values (...)". Its end, or -1.
 qsizetype fineNumero(const QString &SQL, qsizetype i, const QString &uscita, bool inValori)
@@ -227,6 +242,9 @@ void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori, cons
     const bool insert = prima == QLatin1String("insert");
     qsizetype posValori = -1;
     const qsizetype n = SQL.size();
+    const char16_t *d = reinterpret_cast<const char16_t *>(SQL.utf16());
+    // Only quotes, digits, "-" and "?" can start something to take out.
+    const auto speciale = [](char16_t c) { return c == u'"' || c == u'\'' || c == u'-' || c == u'?' || (c >= u'0' && c <= u'9'); };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = SQL[i];
         if (ch == u'?' && Forniti) {
@@ -236,9 +254,9 @@ void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori, cons
             Testo += u'?';
             continue;
         }
-        if (ch != u'"' && ch != u'\'' && !ch.isDigit() && ch != u'-' && ch != u'?') {
+        if (!speciale(d[i])) {
             qsizetype f = i + 1;
-            while (f < n && SQL[f] != u'"' && SQL[f] != u'\'' && !SQL[f].isDigit() && SQL[f] != u'-' && SQL[f] != u'?')
+            while (f < n && !speciale(d[f]))
                 ++f;
             Testo += QStringView(SQL).mid(i, f - i);
             i = f - 1;
@@ -252,7 +270,7 @@ void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori, cons
             const bool inizioParola = i == 0 || !(inParola(SQL[i - 1]) || SQL[i - 1] == u'.');
             if (!costanti && inizioParola) {
                 if (insert && posValori < 0)
-                    posValori = Testo.indexOf(QLatin1String("values"), 0, Qt::CaseInsensitive);
+                    posValori = posizioneValues(Testo);
                 const qsizetype fine = fineNumero(SQL, i, Testo, insert && posValori >= 0);
                 if (fine > 0) {
                     const QStringView numero = QStringView(SQL).mid(i, fine - i);
@@ -269,19 +287,23 @@ void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori, cons
         }
         // A value ends at the next quote of its kind; the quote doubled inside it stands for itself.
         QString valore;
-        qsizetype j = i + 1;
-        bool chiuso = false;
-        for (; j < n; ++j) {
-            if (SQL[j] == ch) {
-                if (j + 1 < n && SQL[j + 1] == ch) {
-                    valore += ch;
-                    ++j;
-                    continue;
+        qsizetype j = SQL.indexOf(ch, i + 1);
+        bool chiuso = j > i && (j + 1 >= n || SQL[j + 1] != ch);
+        if (chiuso) {
+            valore = SQL.mid(i + 1, j - i - 1);
+        } else {
+            for (j = i + 1; j < n; ++j) {
+                if (SQL[j] == ch) {
+                    if (j + 1 < n && SQL[j + 1] == ch) {
+                        valore += ch;
+                        ++j;
+                        continue;
+                    }
+                    chiuso = true;
+                    break;
                 }
-                chiuso = true;
-                break;
+                valore += SQL[j];
             }
-            valore += SQL[j];
         }
         if (!chiuso)
             throw EErroreDatabase(QStringLiteral("Valore non chiuso nel testo SQL"));

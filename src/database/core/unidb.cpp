@@ -495,7 +495,18 @@ void TUniDB::esegui(const QString &sql, const QVariantList *valori, const TLetto
         if (lcSQL().isDebugEnabled() && !legati.isEmpty())
             qCDebug(lcSQL) << legati;
     }
-    eseguiRiprovando([&] { eseguiUnaVolta(tradotto, preparata, legati, lettore, righe); }, contesto);
+    // The first attempt straight; the retries of a lock or a lost connection only when needed.
+    bool eseguita = false;
+    try {
+        eseguiUnaVolta(tradotto, preparata, legati, lettore, righe);
+        eseguita = true;
+    } catch (const EErroreDatabase &e) {
+        if (!m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio()) &&
+            !m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()))
+            throw;
+    }
+    if (!eseguita)
+        eseguiRiprovando([&] { eseguiUnaVolta(tradotto, preparata, legati, lettore, righe); }, contesto);
     if (ddl) {
         svuotaCache();
         svuotaForme();
@@ -560,20 +571,38 @@ TUniDB::TChiaveDataSet TUniDB::chiaveDataSet(const QString &tabella)
 
 namespace {
 
-// The columns of a result a dataset shows: after the first Salto (key and version), none hidden.
-QList<int> colonneVisibili(const QList<TColonnaDb> &tutte, int salto)
-{
-    QList<int> visibili;
-    for (int i = salto; i < tutte.size(); ++i)
-        if (!IsColonnaNascosta(tutte[i].Nome))
-            visibili << i;
-    return visibili;
-}
-
+// What a statement on the table selects besides its columns so that a dataset knows each row's
+// key and version: nothing when they are columns of the table (they come with "*").
 QString selezioneChiave(const QString &id, const QString &versione)
 {
-    return id + QStringLiteral(" as ") + ColonnaLocalizzatore + QStringLiteral(", ") +
-           (versione.isEmpty() ? QStringLiteral("null") : versione) + QStringLiteral(" as ") + ColonnaVersione;
+    QStringList parti;
+    if (id != NomeChiaveRiga)
+        parti << id + QStringLiteral(" as ") + ColonnaLocalizzatore;
+    if (!versione.isEmpty() && versione != NomeVersioneRiga)
+        parti << versione + QStringLiteral(" as ") + ColonnaVersione;
+    return parti.isEmpty() ? QString() : parti.join(QStringLiteral(", ")) + QStringLiteral(", ");
+}
+
+// Where key and version stand in a result, and the columns a dataset shows (none hidden).
+struct TPosizioni {
+    int Id = -1, Versione = -1;
+    QList<int> Visibili;
+};
+
+TPosizioni posizioni(const QList<TColonnaDb> &tutte, bool modificabile)
+{
+    TPosizioni p;
+    for (int i = 0; i < tutte.size(); ++i) {
+        const QString &nome = tutte[i].Nome;
+        if (modificabile && p.Id < 0 && (nome == ColonnaLocalizzatore || nome.compare(NomeChiaveRiga, Qt::CaseInsensitive) == 0))
+            p.Id = i;
+        else if (modificabile && p.Versione < 0 &&
+                 (nome == ColonnaVersione || nome.compare(NomeVersioneRiga, Qt::CaseInsensitive) == 0))
+            p.Versione = i;
+        else if (nome != ColonnaLocalizzatore && nome != ColonnaVersione && !IsColonnaNascosta(nome))
+            p.Visibili << i;
+    }
+    return p;
 }
 
 } // namespace
@@ -586,24 +615,24 @@ void TUniDB::apriDataSet(TDataSet &ds)
     if (modificabile) {
         const TChiaveDataSet chiave = chiaveDataSet(tabella);
         const qsizetype stella = sql.indexOf(u'*');
-        sql.replace(stella, 1, selezioneChiave(chiave.Id, chiave.Versione) + QStringLiteral(", *"));
+        sql.replace(stella, 1, selezioneChiave(chiave.Id, chiave.Versione) + QStringLiteral("*"));
     }
     if (!ds.m_filtro.isEmpty())
         sql = QStringLiteral("select * from (") + sql + QStringLiteral(") redditi_f where ") + ds.m_filtro;
     ds.Close();
     esegui(sql, &ds.m_parametri, [&](TRisultato &q) {
         const QList<TColonnaDb> &tutte = q.Colonne();
-        const QList<int> visibili = colonneVisibili(tutte, modificabile ? 2 : 0);
+        const TPosizioni p = posizioni(tutte, modificabile);
         QList<TColonnaDb> colonne;
-        for (int i : visibili)
+        for (int i : p.Visibili)
             colonne << tutte[i];
         const qsizetype n = colonne.size();
         ds.m_colonne = colonne;
         while (q.Prossima()) {
             for (qsizetype i = 0; i < n; ++i)
-                ds.m_valori.push_back(ValoreLetto(colonne[i], q.Valore(visibili[i])));
-            ds.m_localizzatori.push_back(modificabile ? q.Valore(0) : QVariant());
-            ds.m_versioni.push_back(modificabile ? q.Valore(1) : QVariant());
+                ds.m_valori.push_back(ValoreLetto(colonne[i], q.Valore(p.Visibili[i])));
+            ds.m_localizzatori.push_back(p.Id >= 0 ? q.Valore(p.Id) : QVariant());
+            ds.m_versioni.push_back(p.Versione >= 0 ? q.Valore(p.Versione) : QVariant());
             ++ds.m_numeroRighe;
         }
     }, nullptr, {ds.NomeClasse(), QStringLiteral("Open")});
@@ -627,7 +656,7 @@ void TUniDB::salvaRigaDataSet(TDataSet &ds)
         valori << ValorePerColonna(ds.m_colonne[i], ds.m_buffer[i]);
     }
     const TChiaveDataSet chiave = chiaveDataSet(tabella);
-    const QString ritorno = QStringLiteral(" returning ") + selezioneChiave(chiave.Id, chiave.Versione) + QStringLiteral(", *");
+    const QString ritorno = QStringLiteral(" returning ") + selezioneChiave(chiave.Id, chiave.Versione) + QStringLiteral("*");
     QString sql;
     if (ds.m_stato == dsInsert) {
         if (nomi.isEmpty())
@@ -659,11 +688,11 @@ void TUniDB::salvaRigaDataSet(TDataSet &ds)
         if (!q.Prossima())
             return;
         letta = true;
-        localizzatore = q.Valore(0);
-        versione = q.Valore(1);
-        const QList<int> visibili = colonneVisibili(q.Colonne(), 2);
-        for (int i = 0; i < ds.m_colonne.size() && i < visibili.size(); ++i)
-            nuova << ValoreLetto(ds.m_colonne[i], q.Valore(visibili[i]));
+        const TPosizioni p = posizioni(q.Colonne(), true);
+        localizzatore = p.Id >= 0 ? q.Valore(p.Id) : QVariant();
+        versione = p.Versione >= 0 ? q.Valore(p.Versione) : QVariant();
+        for (int i = 0; i < ds.m_colonne.size() && i < p.Visibili.size(); ++i)
+            nuova << ValoreLetto(ds.m_colonne[i], q.Valore(p.Visibili[i]));
     }, nullptr, {ds.NomeClasse(), QStringLiteral("Apply")}, true);
     if (!letta)
         throw EErroreDatabase(QStringLiteral("Record non più presente nella tabella: ") + tabella);

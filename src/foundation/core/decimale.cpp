@@ -72,6 +72,11 @@ std::optional<TDecimale> TDecimale::DaTesto(QStringView Testo)
     return analizza(Testo.trimmed());
 }
 
+std::optional<TDecimale> TDecimale::DaTesto(QLatin1StringView Testo)
+{
+    return analizza(Testo.trimmed());
+}
+
 template <typename Vista>
 std::optional<TDecimale> TDecimale::analizza(Vista t)
 {

@@ -25,6 +25,7 @@ public:
     // without one, "." is the decimal point. nullopt when the text is not a number or holds more
     // than CifreMassime digits.
     static std::optional<TDecimale> DaTesto(QStringView Testo);
+    static std::optional<TDecimale> DaTesto(QLatin1StringView Testo);
     // A number held by a variant (integers, doubles, TDecimale, texts as DaTesto).
     static std::optional<TDecimale> DaVariante(const QVariant &Valore);
 
