@@ -84,8 +84,8 @@ public:
     // Statements that give what else belongs to a renamed table its new name.
     virtual QStringList RinominaTriggerSQL(QSqlDatabase &, const QString &, const QString &) const { return {}; }
 
-    // How statements are sent on the named connection (esecutore.h); the generic one uses Qt SQL.
-    virtual std::unique_ptr<TEsecutore> CreaEsecutore(const QString &nomeConnessione) const;
+    // How statements are sent on the named connection (esecutore.h).
+    virtual std::unique_ptr<TEsecutore> CreaEsecutore(const QString &nomeConnessione) const = 0;
     // The row key. DefinizioneChiaveRiga: the first columns of a new table (Inizio: the first key
     // it gives, so that a table made again never gives a key the old one gave); DopoCreazioneSQL:
     // what completes a new table (its name on the server). VersioneRiga: the expression of a row's
@@ -98,8 +98,6 @@ public:
     virtual QString AggiornaVersione() const { return QString(); }
     virtual QStringList AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
                                               qint64 Inizio) const = 0;
-    // Result columns of an executed query.
-    virtual QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const = 0;
     // Hidden column that locates a row of a table without primary key.
     virtual QString Localizzatore() const = 0;
     // A value as the driver must receive it.

@@ -5,9 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <libpq-fe.h>
 
@@ -208,30 +206,6 @@ QStringList TDialettoPostgres::RinominaIndiceSQL(QSqlDatabase &db, const QString
     if (!indici.contains(vecchio.toLower()))
         return {};
     return {QStringLiteral("alter index ") + vecchio + QStringLiteral(" rename to ") + nuovo};
-}
-
-QList<TColonnaDb> TDialettoPostgres::DescriviRisultato(const QSqlQuery &q) const
-{
-    QList<TColonnaDb> colonne;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField f = record.field(i);
-        QString dichiarato;
-        switch (f.typeID()) {
-        case 1043: dichiarato = QStringLiteral("varchar(%1)").arg(f.length()); break;
-        case 25: dichiarato = QStringLiteral("text"); break;
-        case 1700:
-            if (f.length() > 0)
-                dichiarato = QStringLiteral("decimal(%1,%2)").arg(f.length()).arg(f.precision());
-            break;
-        case 1082: dichiarato = QStringLiteral("date"); break;
-        case 20: case 21: case 23: dichiarato = QStringLiteral("integer"); break;
-        case 700: case 701: dichiarato = QStringLiteral("double"); break;
-        default: break;
-        }
-        colonne << DescriviTipoDichiarato(f.name(), dichiarato);
-    }
-    return colonne;
 }
 
 bool TDialettoPostgres::IsErroreBlocco(const QString &codiceNativo, const QString &) const

@@ -36,7 +36,6 @@ public:
     QString VersioneRiga() const override { return QStringLiteral("xmin::text"); }
     QStringList AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
                                       qint64 Inizio) const override;
-    QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const override;
     QString Localizzatore() const override { return QStringLiteral("ctid"); }
 
     QString OperatoreLike() const override { return QStringLiteral("ilike"); }

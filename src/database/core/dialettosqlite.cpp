@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QUuid>
@@ -548,21 +546,6 @@ QStringList TDialettoSQLite::RinominaTriggerSQL(QSqlDatabase &db, const QString 
             .isEmpty())
         return {};
     return QStringList{QStringLiteral("drop trigger ") + vecchio} + DopoCreazioneSQL(nuova, false, 0).mid(1);
-}
-
-QList<TColonnaDb> TDialettoSQLite::DescriviRisultato(const QSqlQuery &q) const
-{
-    QList<TColonnaDb> colonne;
-    const QSqlRecord record = q.record();
-    sqlite3_stmt *stmt = nullptr;
-    const QVariant h = q.result() ? q.result()->handle() : QVariant();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-        stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
-    for (int i = 0; i < record.count(); ++i) {
-        const char *dichiarato = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-        colonne << DescriviTipoDichiarato(record.fieldName(i), dichiarato ? QString::fromUtf8(dichiarato) : QString());
-    }
-    return colonne;
 }
 
 QVariant TDialettoSQLite::ValorePerDriver(const QVariant &v) const

@@ -45,7 +45,6 @@ public:
     QStringList AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
                                       qint64 Inizio) const override;
     std::unique_ptr<TEsecutore> CreaEsecutore(const QString &nomeConnessione) const override;
-    QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const override;
     QString Localizzatore() const override { return QStringLiteral("rowid"); }
     QVariant ValorePerDriver(const QVariant &v) const override;
 

@@ -1,20 +1,18 @@
 #pragma once
 // How one statement reaches the backend and its rows come back: the database object translates
-// and binds, the executor of the dialect sends. The generic executor goes through Qt SQL with the
-// prepared statements kept; PostgreSQL has its own (esecutorepostgres.cpp), which sends the
-// statement savepoint of a transaction in the same round trip as the statement.
+// and binds, the executor of the dialect sends, through the backend's own client interface on the
+// connection Qt opened (esecutoresqlite.cpp, esecutorepostgres.cpp), with the prepared statements
+// kept. PostgreSQL sends the statement savepoint of a transaction in the same round trip as the
+// statement.
 
 #include "database/core/dialetto.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 
-class QSqlQuery;
 
 // What happens to the statement savepoint of a transaction before a statement: nothing, taken
 // for the first time, or moved after the last change (released and taken again).
@@ -45,22 +43,3 @@ public:
 };
 
 inline const char *NomeSavepoint = "redditi_sp";
-
-// The executor through Qt SQL, on the named connection.
-class TEsecutoreQt : public TEsecutore {
-public:
-    TEsecutoreQt(const TDialetto &dialetto, QString nomeConnessione);
-    ~TEsecutoreQt() override;
-    void Esegui(const QString &testo, bool preparata, const QVariantList &valori, TAzioneSavepoint savepoint,
-                const TLettoreRisultato &lettore, int *righe) override;
-    void TornaAlSavepoint() override;
-    void SvuotaCache() override;
-
-private:
-    QSqlQuery &istruzione(const QString &testo);
-
-    const TDialetto &m_dialetto;
-    QString m_nomeConnessione;
-    QHash<QString, QSqlQuery *> m_cache;
-    QStringList m_ordine;
-};
