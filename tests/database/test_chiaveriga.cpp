@@ -12,35 +12,10 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Another workstation on the same archive, with statements of its own.
-class TAltraPostazione {
-public:
-    explicit TAltraPostazione(const TDBParams &p) : m_nome(QUuid::createUuid().toString())
-    {
-        ApriConnessioneGrezza(p, m_nome);
-        if (p.Backend == TBackend::PostgreSQL)
-            Esegui(QStringLiteral("set search_path to ") + p.Database.toLower());
-    }
-    ~TAltraPostazione()
-    {
-        QSqlDatabase::database(m_nome).close();
-        QSqlDatabase::removeDatabase(m_nome);
-    }
-    bool Esegui(const QString &sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(m_nome));
-        return q.exec(sql);
-    }
-
-private:
-    QString m_nome;
-};
 
 class DbChiaveRiga : public ::testing::Test {
 protected:

@@ -28,30 +28,6 @@ void creaProva()
     ASSERT_TRUE(CreaTabella(QStringLiteral("prova"), campi));
 }
 
-// A second connection to the same archive, as another workstation has.
-class TAltraConnessione {
-public:
-    explicit TAltraConnessione(const TDBParams &p) : m_nome(QUuid::createUuid().toString())
-    {
-        ApriConnessioneGrezza(p, m_nome);
-        if (p.Backend == TBackend::PostgreSQL)
-            Esegui(QStringLiteral("set search_path to ") + p.Database.toLower());
-    }
-    ~TAltraConnessione()
-    {
-        QSqlDatabase::database(m_nome).close();
-        QSqlDatabase::removeDatabase(m_nome);
-    }
-    bool Esegui(const QString &sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(m_nome));
-        return q.exec(sql);
-    }
-
-private:
-    QString m_nome;
-};
-
 } // namespace
 
 TEST(DbUniDB, CreaEConnetteUnArchivio)
@@ -240,7 +216,7 @@ TEST(DbUniDB, RigaBloccataDaAltraConnessioneRiprovataFinoAlRilascio)
     ASSERT_TRUE(archivio.Apri());
     creaProva();
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"A\")")));
-    TAltraConnessione altra(archivio.Parametri());
+    TAltraPostazione altra(archivio.Parametri());
     ASSERT_TRUE(altra.Esegui(QStringLiteral("begin")));
     ASSERT_TRUE(altra.Esegui(QStringLiteral("update prova set key2 = 5 where key1 = 'a'")));
     // The wait window runs one attempt per tick: the holder commits after the third.
@@ -277,7 +253,7 @@ TEST(DbUniDB, ConnessionePersaChiedeRiprovaOAnnulla)
     TMessaggiScriptati host;
     ASSERT_TRUE(archivio.Apri());
     creaProva();
-    TAltraConnessione altra(archivio.Parametri());
+    TAltraPostazione altra(archivio.Parametri());
     ASSERT_TRUE(altra.Esegui(QStringLiteral("select pg_terminate_backend(%1)").arg(UniDB->SPID())));
     host.Rispondi(100);  // "Riprova"
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
@@ -524,7 +500,7 @@ TEST(DbUniDB, TransazioneTieneLaScritturaDallInizio)
     TMessaggiScriptati host;
     ASSERT_TRUE(archivio.Apri());
     creaProva();
-    TAltraConnessione altra(archivio.Parametri());
+    TAltraPostazione altra(archivio.Parametri());
     ASSERT_TRUE(InizioTransazione());
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
     EXPECT_FALSE(altra.Esegui(QStringLiteral("insert into prova (key1) values ('altra')")));
