@@ -51,8 +51,9 @@ public:
     QDateTime DataOraServer(QSqlDatabase &db) const override;
     QString VersioneServer(QSqlDatabase &db) const override;
     QString VersioneClient() const override;
-    // Nondeterministic ICU collations need server 12; SCRAM passwords need libpq 10.
-    QString VersioneMinimaClient() const override { return QStringLiteral("10"); }
+    // Nondeterministic ICU collations need server 12; the pipeline of a statement with its
+    // savepoint needs libpq 14.
+    QString VersioneMinimaClient() const override { return QStringLiteral("14"); }
     QString VersioneMinimaServer() const override { return QStringLiteral("12"); }
     QString NomeProdottoClient() const override { return QStringLiteral("libpq"); }
     QString NomeProdottoServer() const override { return QStringLiteral("PostgreSQL"); }
