@@ -7,10 +7,7 @@
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QSqlQuery>
-#include <QThread>
 #include <QUuid>
 
 TUniDB *UniDB = nullptr;

@@ -9,13 +9,15 @@
 //  - connection: ConnettiServer, ConnettiDatabase, DisconnettiDatabase, DisconnettiServer, Database;
 //  - datasets: ApriTabella, EseguiQuery (TUniTable, TUniQuery of dataset.h), closed by
 //    ChiudiDataSet, which frees them and releases the table lock taken at open;
-//  - statements: EseguiSQL (four forms), EseguiScript;
-//  - transactions: InizioTransazione, ConsolidaTransazione, FineTransazione (flat, one at a time);
+//  - statements: EseguiSQL (four forms), EseguiSQLValori, EseguiScript;
+//  - transactions: InizioTransazione, ConsolidaTransazione, FineTransazione (nested levels of one
+//    transaction; a failed level fails it whole);
 //  - schema: CreaTabella, EliminaTabella, RinominaTabella, indexes, defaults, databases;
 //  - server information: GetDataOraServer, GetSQLVersion, GetListaDatabase, ...
 // SQL texts are in the portable subset of docs/ARCHITECTURE.md: values between double quotes
 // are bound as parameters, never sent as text. Application locks are taken through the service
-// installed with ImpostaServizioLockTabelle; a server lock refusal is retried every second.
+// installed with ImpostaServizioLockTabelle; a server lock refusal is retried in the lock wait
+// window (attesalock.h).
 
 #include "database/core/campidef.h"
 #include "database/core/dataset.h"
@@ -36,7 +38,6 @@
 #include <optional>
 #include <vector>
 
-class QSqlQuery;
 
 enum TStatoTransazione : quint8 { stNessunaTransazione, stInizioTransazione, stTransazioneCompletata };
 enum TTipoItem : quint8 { tiQuery, tiTabella, tiTabellaVirtuale };
