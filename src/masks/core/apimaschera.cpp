@@ -297,6 +297,12 @@ TEtichettaSezione *AddLabelRigaSezione(int Sezione, int Left, int Riga, const QS
         TEtichettaSezione{Sezione, Left, (Riga - 1) * 18 + 6, qMax(1, Riga), Caption, FontSize, Allineamento, Width, FontColor});
 }
 
+void SetCaptionLabelSezione(TEtichettaSezione *Etichetta, const QString &Caption)
+{
+    if (TMaskForm *f = corrente())
+        f->SetCaptionEtichetta(Etichetta, Caption);
+}
+
 void DisplayInfoMask(bool Pulisci, const QString &Testo)
 {
     if (TMaskForm *f = corrente())

@@ -85,6 +85,8 @@ TEtichettaSezione *AddLabelSezione(int Sezione, int Left, int Top, const QString
 /// The same on the layout line Riga (from 1) of the page.
 TEtichettaSezione *AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize,
                                        Qt::Alignment Allineamento, int Width, qint32 FontColor);
+/// A new text for a label added by AddLabelSezione or AddLabelRigaSezione (nothing for nullptr).
+void SetCaptionLabelSezione(TEtichettaSezione *Etichetta, const QString &Caption);
 void DisplayInfoMask(bool Pulisci, const QString &Testo);
 void DisplayInfoMaskArray(bool Pulisci, const QStringList &Righe);
 /// Focuses the first line whose text before its first "-", trimmed, equals Chiave (case ignored).

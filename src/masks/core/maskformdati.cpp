@@ -177,6 +177,8 @@ bool TMaskForm::CaricaQuadro(bool Ripresa)
         } else {
             m_stato.CheckDisabilitaControlli.Visibile = true;
         }
+        if (!Ricalcolo)
+            LeggiAnagrUnica();
         SetQuadroModificato(false);
         if (m_tipoQuadro == tqElementi) {
             aggiornaNavigazione();
