@@ -842,7 +842,7 @@ void TMaskForm::FormClose()
     try {
         if (m_tipoQuadro == tqFuoriSQ && !CurrKey1.isEmpty())
             EndLock(GetCodFiscReale(CurrKey1), ltKey);
-        if (!Ricalcolo && !m_solaConsultazione && m_tipoQuadro != tqFuoriSQ)
+        if (!Ricalcolo && !m_solaConsultazione && SezioneDellaDichiarazione())
             UpdateStatusSQ(CurrIdRes, CurrKey1);
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("FormClose"), QStringLiteral("Key1: ") + CurrKey1);

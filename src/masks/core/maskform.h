@@ -268,6 +268,9 @@ public:
 
     /// The key used in statements: the real code for the registry tables (0, 98, 99, 500).
     QString ChiaveTabella() const;
+    /// A section of the declaration, whose compilation state and dependency marks the mask keeps
+    /// (not a table outside the sections, nor the declarant's registry cards 98 and 99).
+    bool SezioneDellaDichiarazione() const;
 
     // --- registry links (maskformanagrafica.cpp): fields and the selection box linked to the
     // central registry fill from it and are written back to it when saved.
