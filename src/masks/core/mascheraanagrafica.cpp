@@ -249,8 +249,8 @@ private:
     // Set-up of the registry card: the "Comune multi cap" labels and the lists of CAPs and states.
     void impostaAnagrafica()
     {
-        m_multiCap1 = AddLabelRigaSezione(2, 430, 1, QString(14, u'*'), 9, Qt::AlignLeft, -1, Verde);
-        m_multiCap2 = AddLabelRigaSezione(3, 430, 1, QString(14, u'*'), 9, Qt::AlignLeft, -1, Verde);
+        m_multiCap1 = AddLabelRigaSezione(2, 500, 1, QString(14, u'*'), 9, Qt::AlignLeft, -1, Verde);
+        m_multiCap2 = AddLabelRigaSezione(3, 500, 1, QString(14, u'*'), 9, Qt::AlignLeft, -1, Verde);
         for (int id : {IdAUCapAttivita, IdAUCapResidenza, IdAUCapSede, IdAUCapDomicilio, IdAUCodEstero})
             AddEditButtonMaskObj(id, VK_F8, -1, QStringLiteral("Elenco"), true);
     }
@@ -259,10 +259,10 @@ private:
     // hidden rates and the closed page of the merged municipalities.
     void impostaAltriDati()
     {
-        m_soggetto = AddLabelRigaSezione(1, 275, 2, QString(), 8, Qt::AlignLeft, -1, Blu);
+        m_soggetto = AddLabelRigaSezione(1, 120, 2, QString(), 8, Qt::AlignLeft, -1, Blu);
         AddEditButtonMaskObj(IdAUAteco, VK_F4, -1, QStringLiteral("\"Vecchi\" codici ATECO"), true);
         AddEditButtonMaskObj(IdAUAteco, VK_F5, -1, QStringLiteral("\"Nuovi\" codici ATECO"), true);
-        m_attivita = AddLabelRigaSezione(2, 180, 2, QString(), 9, Qt::AlignLeft, -1, Blu);
+        m_attivita = AddLabelRigaSezione(2, 240, 2, QString(), 9, Qt::AlignLeft, -1, Blu);
         SetVisibleMaskObjs({IdAUAliquotaSaldo, IdAUAliquotaAcconto}, false, true);
         SetStatoSezioni({4}, true, true, false);
     }
