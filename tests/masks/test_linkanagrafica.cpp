@@ -18,17 +18,6 @@ namespace {
 constexpr int IdResLink = 42;
 const QString Socio = QStringLiteral("VRDGPP70A01H501S");
 
-QString testo(int IdMask)
-{
-    QString t;
-    GetMaskObjAsString(IdMask, true, t);
-    return t;
-}
-
-void scrivi(int IdMask, const QString &Testo)
-{
-    SetMaskObjAsString(IdMask, Testo, true);
-}
 
 // Enters the field and leaves it for another, as the user does.
 void lascia(TMaskForm &f, int IdMask)
@@ -77,27 +66,27 @@ TEST_F(DbLinkAnagrafica, LasciareERiprendere)
         ASSERT_EQ(codice->EditButtons().size(), 2);
         EXPECT_EQ(codice->EditButtons()[0].Hint, QStringLiteral("Tabella anagrafica"));
         EXPECT_EQ(codice->EditButtons()[1].Hint, QStringLiteral("Forza ripresa da anagrafica"));
-        scrivi(403, QStringLiteral("ALTRO"));
-        scrivi(405, QStringLiteral("MILANO"));
-        scrivi(401, Socio);
+        ScriviCampo(403, QStringLiteral("ALTRO"));
+        ScriviCampo(405, QStringLiteral("MILANO"));
+        ScriviCampo(401, Socio);
         lascia(f, 401);
-        EXPECT_EQ(testo(403), QStringLiteral("VERDI"));
-        EXPECT_EQ(testo(404), QStringLiteral("GIUSEPPE"));
-        EXPECT_EQ(testo(405), QStringLiteral("MILANO"));
-        EXPECT_EQ(testo(406), QStringLiteral("01/01/1970"));
+        EXPECT_EQ(TestoCampo(403), QStringLiteral("VERDI"));
+        EXPECT_EQ(TestoCampo(404), QStringLiteral("GIUSEPPE"));
+        EXPECT_EQ(TestoCampo(405), QStringLiteral("MILANO"));
+        EXPECT_EQ(TestoCampo(406), QStringLiteral("01/01/1970"));
         GetMaskObj(401, true)->HandleOnEditButtonClick(1);
-        EXPECT_EQ(testo(405), QStringLiteral("ROMA"));
+        EXPECT_EQ(TestoCampo(405), QStringLiteral("ROMA"));
         EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 
-        scrivi(401, QString());
+        ScriviCampo(401, QString());
         lascia(f, 401);
         for (int id : {403, 404, 405, 406})
-            EXPECT_TRUE(testo(id).isEmpty()) << id;
+            EXPECT_TRUE(TestoCampo(id).isEmpty()) << id;
         EXPECT_TRUE(host.Mostrati.isEmpty());
-        scrivi(403, QStringLiteral("ALTRO"));
+        ScriviCampo(403, QStringLiteral("ALTRO"));
         GetMaskObj(401, true)->HandleOnEditButtonClick(1);
         EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Codice fiscale/Partita I.V.A. non inserita")});
-        EXPECT_TRUE(testo(403).isEmpty());
+        EXPECT_TRUE(TestoCampo(403).isEmpty());
     }));
 }
 
@@ -105,12 +94,12 @@ TEST_F(DbLinkAnagrafica, LasciareERiprendere)
 TEST_F(DbLinkAnagrafica, TipoOttoSoloColBottone)
 {
     ASSERT_TRUE(apri(IdResLink, false, [&](TMaskForm &f) {
-        scrivi(407, QString());
-        scrivi(402, QStringLiteral("01234567897"));
+        ScriviCampo(407, QString());
+        ScriviCampo(402, QStringLiteral("01234567897"));
         lascia(f, 402);
-        EXPECT_TRUE(testo(407).isEmpty());
+        EXPECT_TRUE(TestoCampo(407).isEmpty());
         GetMaskObj(402, true)->HandleOnEditButtonClick(1);
-        EXPECT_EQ(testo(407), QStringLiteral("ROSSI & BIANCHI S.N.C."));
+        EXPECT_EQ(TestoCampo(407), QStringLiteral("ROSSI & BIANCHI S.N.C."));
     }));
 }
 
@@ -144,13 +133,13 @@ TEST_F(DbLinkAnagrafica, ElencoEChiaveDigitata)
         GetMaskObj(401, true)->HandleOnEditButtonClick(0);
         EXPECT_EQ(griglia.Aperture, 1);
         EXPECT_TRUE(griglia.Caption.contains(QStringLiteral("Anagrafica centrale")));
-        EXPECT_FALSE(testo(401).isEmpty());
-        EXPECT_TRUE(registro(testo(401), QStringLiteral("key1")) == testo(401));
+        EXPECT_FALSE(TestoCampo(401).isEmpty());
+        EXPECT_TRUE(registro(TestoCampo(401), QStringLiteral("key1")) == TestoCampo(401));
 
-        scrivi(403, QStringLiteral("RESTA"));
-        scrivi(401, QStringLiteral("X' OR '1'='1"));
+        ScriviCampo(403, QStringLiteral("RESTA"));
+        ScriviCampo(401, QStringLiteral("X' OR '1'='1"));
         lascia(f, 401);
-        EXPECT_EQ(testo(403), QStringLiteral("RESTA"));
+        EXPECT_EQ(TestoCampo(403), QStringLiteral("RESTA"));
     }));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
@@ -161,13 +150,13 @@ TEST_F(DbLinkAnagrafica, SalvataggioScriveLAnagrafica)
 {
     const QString nuovo = QStringLiteral("BNCLCU85M41F205T");
     ASSERT_TRUE(apri(IdResLink, false, [&](TMaskForm &f) {
-        EXPECT_EQ(testo(407), QStringLiteral("ROSSI"));
-        scrivi(407, QStringLiteral("ROSSI E FIGLI"));
-        scrivi(401, nuovo);
-        scrivi(403, QStringLiteral("BIANCHI"));
-        scrivi(404, QStringLiteral("LUCIA"));
-        scrivi(405, QStringLiteral("MILANO"));
-        scrivi(406, QStringLiteral("01/08/1985"));
+        EXPECT_EQ(TestoCampo(407), QStringLiteral("ROSSI"));
+        ScriviCampo(407, QStringLiteral("ROSSI E FIGLI"));
+        ScriviCampo(401, nuovo);
+        ScriviCampo(403, QStringLiteral("BIANCHI"));
+        ScriviCampo(404, QStringLiteral("LUCIA"));
+        ScriviCampo(405, QStringLiteral("MILANO"));
+        ScriviCampo(406, QStringLiteral("01/08/1985"));
         EXPECT_TRUE(f.Salva(false));
     }));
     EXPECT_EQ(registro(nuovo, QStringLiteral("cogn_rag_s")), QStringLiteral("BIANCHI"));

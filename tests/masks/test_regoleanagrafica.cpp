@@ -11,22 +11,6 @@
 #include "masks/core/utilitadichiarazione.h"
 #include "database/core/accessodati.h"
 
-namespace {
-
-QString testo(int IdMask)
-{
-    QString t;
-    GetMaskObjAsString(IdMask, true, t);
-    return t;
-}
-
-void scrivi(int IdMask, const QString &Testo)
-{
-    SetMaskObjAsString(IdMask, Testo, true);
-}
-
-} // namespace
-
 class DbRegoleAnagrafica : public TProvaMaskForm {
 protected:
     void SetUp() override
@@ -88,12 +72,12 @@ TEST_F(DbRegoleAnagrafica, VerificaCapComune)
             if (c.Risposta >= 0)
                 host.Rispondi(BottoneDomanda(c.Risposta));
             TFinestraDBGridProva griglia;
-            scrivi(IdAUCapResidenza, c.Cap);
-            scrivi(IdAUComuneResidenza, c.Comune);
-            scrivi(IdAUProvResidenza, c.Provincia);
+            ScriviCampo(IdAUCapResidenza, c.Cap);
+            ScriviCampo(IdAUComuneResidenza, c.Comune);
+            ScriviCampo(IdAUProvResidenza, c.Provincia);
             VerificaCapComune(IdAUCapResidenza, IdAUComuneResidenza, IdAUProvResidenza, c.MultiCap);
-            EXPECT_EQ(testo(IdAUComuneResidenza), c.ComuneDopo);
-            EXPECT_EQ(testo(IdAUProvResidenza), c.ProvinciaDopo);
+            EXPECT_EQ(TestoCampo(IdAUComuneResidenza), c.ComuneDopo);
+            EXPECT_EQ(TestoCampo(IdAUProvResidenza), c.ProvinciaDopo);
             const QString mostrato = host.Testi().join(u'|');
             if (c.Messaggio.isEmpty())
                 EXPECT_TRUE(mostrato.isEmpty()) << mostrato.toStdString();
@@ -130,11 +114,11 @@ TEST_F(DbRegoleAnagrafica, PercentualeAddizionale)
 
     // on the other data: 319 follows 318 when it is filled, 316 otherwise
     ASSERT_TRUE(apriRegistro(500, Dichiarante, [](TMaskForm &) {
-        scrivi(IdAUComuneSaldo, QStringLiteral("F205"));
+        ScriviCampo(IdAUComuneSaldo, QStringLiteral("F205"));
         AggiornaPercentualiAddizionali();
         EXPECT_DOUBLE_EQ(GetMaskObjAsFloat(IdAUAliquotaSaldo, true), 0.7);
         EXPECT_DOUBLE_EQ(GetMaskObjAsFloat(IdAUAliquotaAcconto, true), 0.8);
-        scrivi(IdAUComuneAcconto, QStringLiteral("A001"));
+        ScriviCampo(IdAUComuneAcconto, QStringLiteral("A001"));
         AggiornaPercentualiAddizionali();
         EXPECT_DOUBLE_EQ(GetMaskObjAsFloat(IdAUAliquotaAcconto, true), 0.5);
     }));
@@ -169,27 +153,27 @@ TEST_F(DbRegoleAnagrafica, ZonaPostale)
 TEST_F(DbRegoleAnagrafica, IndirizziComposti)
 {
     ASSERT_TRUE(apriRegistro(0, Dichiarante, [](TMaskForm &f) {
-        scrivi(IdAUTipoVia, QStringLiteral("VIA"));
-        scrivi(IdAUVia, QStringLiteral("APPIA"));
-        scrivi(IdAUCivico, QStringLiteral("5"));
-        scrivi(IdAUCapSede, QStringLiteral("00100"));
+        ScriviCampo(IdAUTipoVia, QStringLiteral("VIA"));
+        ScriviCampo(IdAUVia, QStringLiteral("APPIA"));
+        ScriviCampo(IdAUCivico, QStringLiteral("5"));
+        ScriviCampo(IdAUCapSede, QStringLiteral("00100"));
         f.DoHandleEvent(MSG_CALCOLO);
-        EXPECT_EQ(testo(IdAUIndResidenza), QStringLiteral("VIA APPIA 5"));
-        EXPECT_TRUE(testo(IdAUIndSede).isEmpty());
-        EXPECT_TRUE(testo(IdAUCapSede).isEmpty());
+        EXPECT_EQ(TestoCampo(IdAUIndResidenza), QStringLiteral("VIA APPIA 5"));
+        EXPECT_TRUE(TestoCampo(IdAUIndSede).isEmpty());
+        EXPECT_TRUE(TestoCampo(IdAUCapSede).isEmpty());
         // a company: the legal seat, and no birth data or residence
-        scrivi(IdAUNome, QString());
-        scrivi(IdAUDataNascita, QStringLiteral("01/01/1980"));
-        scrivi(IdAUCapResidenza, QStringLiteral("00100"));
-        scrivi(IdAUTipoVia2, QStringLiteral("CORSO"));
-        scrivi(IdAUVia2, QStringLiteral("ITALIA"));
-        scrivi(IdAUCivico2, QStringLiteral("2"));
+        ScriviCampo(IdAUNome, QString());
+        ScriviCampo(IdAUDataNascita, QStringLiteral("01/01/1980"));
+        ScriviCampo(IdAUCapResidenza, QStringLiteral("00100"));
+        ScriviCampo(IdAUTipoVia2, QStringLiteral("CORSO"));
+        ScriviCampo(IdAUVia2, QStringLiteral("ITALIA"));
+        ScriviCampo(IdAUCivico2, QStringLiteral("2"));
         f.DoHandleEvent(MSG_CALCOLO);
-        EXPECT_EQ(testo(IdAUIndSede), QStringLiteral("VIA APPIA 5"));
-        EXPECT_EQ(testo(IdAUIndDomicilio), QStringLiteral("CORSO ITALIA 2"));
-        EXPECT_TRUE(testo(IdAUIndResidenza).isEmpty());
-        EXPECT_TRUE(testo(IdAUDataNascita).isEmpty());
-        EXPECT_TRUE(testo(IdAUCapResidenza).isEmpty());
+        EXPECT_EQ(TestoCampo(IdAUIndSede), QStringLiteral("VIA APPIA 5"));
+        EXPECT_EQ(TestoCampo(IdAUIndDomicilio), QStringLiteral("CORSO ITALIA 2"));
+        EXPECT_TRUE(TestoCampo(IdAUIndResidenza).isEmpty());
+        EXPECT_TRUE(TestoCampo(IdAUDataNascita).isEmpty());
+        EXPECT_TRUE(TestoCampo(IdAUCapResidenza).isEmpty());
         // a company's residence is read-only when entered
         EXPECT_EQ(f.DoHandleEvent(MSG_ON_ENTER, IdAUCapResidenza), 1);
         EXPECT_EQ(f.DoHandleEvent(MSG_ON_ENTER, IdAUCapSede), 0);
@@ -219,8 +203,8 @@ TEST_F(DbRegoleAnagrafica, ControlloPrimaDelSalvataggio)
         ASSERT_TRUE(sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(tabella(0), c.Codice)));
         host.Mostrati.clear();
         ASSERT_TRUE(apriRegistro(0, c.Codice, [&](TMaskForm &f) {
-            scrivi(IdAUCognome, c.Cognome);
-            scrivi(IdAUNome, c.Nome);
+            ScriviCampo(IdAUCognome, c.Cognome);
+            ScriviCampo(IdAUNome, c.Nome);
             EXPECT_EQ(f.Salva(false), c.Salvato);
             EXPECT_EQ(f.QuadroModificato(), !c.Salvato);
         }));
@@ -239,23 +223,23 @@ TEST_F(DbRegoleAnagrafica, DatiNascitaDalCodiceFiscale)
 {
     ASSERT_TRUE(sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(tabella(0), Dichiarante)));
     ASSERT_TRUE(apriRegistro(0, Dichiarante, [&](TMaskForm &f) {
-        scrivi(IdAUCognome, QStringLiteral("ROSSI"));
-        scrivi(IdAUNome, QStringLiteral("MARIO"));
+        ScriviCampo(IdAUCognome, QStringLiteral("ROSSI"));
+        ScriviCampo(IdAUNome, QStringLiteral("MARIO"));
         f.DoHandleEvent(MSG_ON_EXIT, IdAUNome);
-        EXPECT_EQ(testo(IdAUDataNascita), QStringLiteral("01/01/1980"));
-        EXPECT_EQ(testo(IdAUSesso), QStringLiteral("M"));
-        EXPECT_EQ(testo(IdAUComuneNascita), QStringLiteral("ROMA"));
-        EXPECT_EQ(testo(IdAUProvNascita), QStringLiteral("RM"));
+        EXPECT_EQ(TestoCampo(IdAUDataNascita), QStringLiteral("01/01/1980"));
+        EXPECT_EQ(TestoCampo(IdAUSesso), QStringLiteral("M"));
+        EXPECT_EQ(TestoCampo(IdAUComuneNascita), QStringLiteral("ROMA"));
+        EXPECT_EQ(TestoCampo(IdAUProvNascita), QStringLiteral("RM"));
         EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 
-        scrivi(IdAUDataNascita, QString());
-        scrivi(IdAUCognome, QStringLiteral("BIANCHI"));
+        ScriviCampo(IdAUDataNascita, QString());
+        ScriviCampo(IdAUCognome, QStringLiteral("BIANCHI"));
         CompilaDatiNascitaDaCodFisc(0, IdAUCognome, 0, 0, 0, 0, 0);
         EXPECT_EQ(host.Mostrati.size(), 1);
-        scrivi(IdAUCognome, QStringLiteral("ROSSI"));
+        ScriviCampo(IdAUCognome, QStringLiteral("ROSSI"));
         CompilaDatiNascitaDaCodFisc(0, IdAUCognome, 0, 0, 0, 0, 0);
         EXPECT_EQ(host.Mostrati.size(), 1);
-        EXPECT_TRUE(testo(IdAUDataNascita).isEmpty());
+        EXPECT_TRUE(TestoCampo(IdAUDataNascita).isEmpty());
     }));
 }
 
@@ -264,15 +248,15 @@ TEST_F(DbRegoleAnagrafica, DatiNascitaDalCodiceFiscale)
 TEST_F(DbRegoleAnagrafica, StatoEstero)
 {
     ASSERT_TRUE(apriRegistro(0, Dichiarante, [](TMaskForm &f) {
-        scrivi(IdAUStatoEstero, QStringLiteral("VECCHIO"));
-        scrivi(153, QStringLiteral("PARIGI"));
+        ScriviCampo(IdAUStatoEstero, QStringLiteral("VECCHIO"));
+        ScriviCampo(153, QStringLiteral("PARIGI"));
         EXPECT_EQ(f.DoHandleEvent(MSG_ON_ENTER, IdAUStatoEstero), 1);
         EXPECT_EQ(f.DoHandleEvent(MSG_ON_ENTER, 153), 1);
-        EXPECT_TRUE(testo(IdAUStatoEstero).isEmpty());
-        EXPECT_TRUE(testo(153).isEmpty());
-        scrivi(IdAUCodEstero, QStringLiteral("FR"));
+        EXPECT_TRUE(TestoCampo(IdAUStatoEstero).isEmpty());
+        EXPECT_TRUE(TestoCampo(153).isEmpty());
+        ScriviCampo(IdAUCodEstero, QStringLiteral("FR"));
         f.DoHandleEvent(MSG_ON_EXIT, IdAUCodEstero);
-        EXPECT_EQ(testo(IdAUStatoEstero), QStringLiteral("FRANCIA"));
+        EXPECT_EQ(TestoCampo(IdAUStatoEstero), QStringLiteral("FRANCIA"));
         EXPECT_EQ(f.DoHandleEvent(MSG_ON_ENTER, 153), 0);
     }));
 }
@@ -282,16 +266,16 @@ TEST_F(DbRegoleAnagrafica, StatoEstero)
 TEST_F(DbRegoleAnagrafica, RegioneDegliAltriDati)
 {
     ASSERT_TRUE(apriRegistro(500, Dichiarante, [&](TMaskForm &f) {
-        scrivi(IdAURegione, QStringLiteral("08"));
-        scrivi(IdAUComuneSaldo, QStringLiteral("F205"));
+        ScriviCampo(IdAURegione, QStringLiteral("08"));
+        ScriviCampo(IdAUComuneSaldo, QStringLiteral("F205"));
         host.Rispondi(BottoneDomanda(0));
         EXPECT_TRUE(f.Salva(false));
-        EXPECT_EQ(testo(IdAURegione), QStringLiteral("10"));
+        EXPECT_EQ(TestoCampo(IdAURegione), QStringLiteral("10"));
         ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
         EXPECT_EQ(host.Mostrati[0].Contenuto,
                   QStringLiteral("Il comune al 01/01/2024 non fa parte della regione selezionata\n\rAggiorno il codice regione ?"));
         host.Mostrati.clear();
-        scrivi(IdAUComuneAcconto, QStringLiteral("H501"));
+        ScriviCampo(IdAUComuneAcconto, QStringLiteral("H501"));
         EXPECT_TRUE(f.Salva(false));
         EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il comune al 01/01/2025 non fa parte della regione selezionata")});
     }));

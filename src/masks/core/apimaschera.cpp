@@ -100,6 +100,13 @@ void GetMaskObjAsString(int IdMask, bool Segnala, QString &Testo)
         Testo = c->AsString();
 }
 
+QString TestoMaskObj(int IdMask)
+{
+    QString t;
+    GetMaskObjAsString(IdMask, true, t);
+    return t.trimmed();
+}
+
 void SetMaskObjAsInteger(int IdMask, int Valore, bool Segnala)
 {
     TMaskForm *f = corrente();

@@ -38,6 +38,8 @@ void GetMaskObjAsString(int IdMask, bool Segnala, QString &Testo);
 void SetMaskObjAsInteger(int IdMask, int Valore, bool Segnala);
 void SetMaskObjAsFloat(int IdMask, double Valore, bool Segnala);
 void SetMaskObjAsString(int IdMask, const QString &Testo, bool Segnala);
+/// The field's text trimmed, a missing field reported: the short form the modules' rules read.
+QString TestoMaskObj(int IdMask);
 /// The empty text into every field whose id lies in Da..A; nothing when A < Da.
 void ClearMaskObjs(int Da, int A, bool Segnala);
 

@@ -1,5 +1,6 @@
 #include "masks/core/finestreanagrafica.h"
 
+#include "masks/core/linkanagrafica.h"
 #include "masks/core/maskform.h"
 #include "masks/core/maskformcorrente.h"
 #include "masks/core/tipiinput.h"
@@ -38,15 +39,6 @@ const QList<QList<TColonnaCard>> &colonneGruppi()
         {{"C.a.p.:", "cap_df"}, {"Comune:", "comune_df"}, {"Provincia:", "prov_df"}, {"Indirizzo:", "ind_df"}},
     };
     return c;
-}
-
-QString testo(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString().trimmed();
 }
 
 void chiediMascheraAnagrafica(const QString &Codice)
@@ -90,7 +82,7 @@ bool TViewAnagrafica::LoadDati()
         int i = 0;
         for (int g = 0; g < NumeroGruppi; ++g)
             for (int k = 0; k < Gruppi[size_t(g)].Valori.size(); ++k)
-                Gruppi[size_t(g)].Valori[k] = testo(valori[i++]);
+                Gruppi[size_t(g)].Valori[k] = TestoValoreAnagrafica(valori[i++]);
         const bool persona = !Gruppi[Generale].Valori[3].isEmpty();
         Gruppi[Residenza].Visibile = Gruppi[LuogoAttivita].Visibile = persona;
         Gruppi[SedeLegale].Visibile = Gruppi[DomicilioFiscale].Visibile = !persona;

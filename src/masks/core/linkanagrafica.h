@@ -12,11 +12,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 /// Links a field of input kind 1 or 8 and gives it its two buttons (F8 "Tabella anagrafica", F5
 /// the card or the take-over); id 15 links the selection box instead. Empty lists link without
 /// copies. A wrong kind or lists that do not match are reported and link nothing. No current mask:
 /// nothing.
 void AssignIdMaskToAnagrUnica(int IdMask, const QStringList &NomeCampiAnagrUnica, const QList<int> &IdMaskDest);
+/// The text a field shows for a value read from the registry (dates as dd/mm/yyyy).
+QString TestoValoreAnagrafica(const QVariant &Valore);
 /// Links the selection box of the current mask to the declarant's registry row.
 void AssignIdMaskExtToAnagrUnica(const QStringList &NomeCampiAnagrUnica, const QList<int> &IdMaskDest);

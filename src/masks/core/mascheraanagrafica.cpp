@@ -31,9 +31,7 @@ enum TModo : int { Entrata = 0, Uscita = 1, Tasto = 2, Bottone = 3 };
 
 QString campo(int IdMask)
 {
-    QString t;
-    GetMaskObjAsString(IdMask, true, t);
-    return t.trimmed();
+    return TestoMaskObj(IdMask);
 }
 
 void scrivi(int IdMask, const QString &Testo)

@@ -30,16 +30,6 @@ QString unisci(const QList<int> &Ids)
     return t.join(QStringLiteral("\r\n"));
 }
 
-// The text a field shows for a value of the registry (dates as dd/mm/yyyy).
-QString testoValore(const QVariant &Valore)
-{
-    if (Valore.typeId() == QMetaType::QDate)
-        return Valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (Valore.typeId() == QMetaType::QDateTime)
-        return Valore.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-    return Valore.toString().trimmed();
-}
-
 bool sempreCopiata(const QString &Colonna)
 {
     return Colonna.compare(QLatin1String("cogn_rag_s"), Qt::CaseInsensitive) == 0 ||
@@ -59,6 +49,15 @@ bool leggiRiga(const QString &Codice, const QStringList &Colonne, QVariantList &
 }
 
 } // namespace
+
+QString TestoValoreAnagrafica(const QVariant &Valore)
+{
+    if (Valore.typeId() == QMetaType::QDate)
+        return Valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (Valore.typeId() == QMetaType::QDateTime)
+        return Valore.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    return Valore.toString().trimmed();
+}
 
 void AssignIdMaskToAnagrUnica(int IdMask, const QStringList &NomeCampiAnagrUnica, const QList<int> &IdMaskDest)
 {
@@ -141,7 +140,7 @@ void TMaskForm::HandleIdMaskToAnagrUnica(TMaskObj &Campo, int Modo)
         for (int i = 0; i < Campo.IdMaskDestAU.size() && i < valori.size(); ++i) {
             TMaskObj *d = GetMaskObj(Campo.IdMaskDestAU[i], true);
             if (d && (Modo == 1 || sempreCopiata(Campo.NomeCampiAU[i]) || d->AsString().trimmed().isEmpty()))
-                d->SetAsString(testoValore(valori[i]));
+                d->SetAsString(TestoValoreAnagrafica(valori[i]));
         }
     } catch (...) {
         ViewEccezione(QStringLiteral("HandleIdMaskToAnagrUnica"), {QStringLiteral("Key: ") + codice});
@@ -178,7 +177,7 @@ void TMaskForm::LeggiAnagrUnica()
         if (!leggiRiga(codice, NomeCampiAUExt, valori))
             return;
         for (int i = 0; i < IdMaskDestAUExt.size() && i < valori.size(); ++i) {
-            const QString testo = testoValore(valori[i]);
+            const QString testo = TestoValoreAnagrafica(valori[i]);
             if (testo.isEmpty())
                 continue;
             TMaskObj *d = GetMaskObj(IdMaskDestAUExt[i], true);

@@ -21,9 +21,7 @@ namespace {
 
 QString campo(int IdMask)
 {
-    QString t;
-    GetMaskObjAsString(IdMask, true, t);
-    return t.trimmed();
+    return TestoMaskObj(IdMask);
 }
 
 void scrivi(int IdMask, const QString &Testo)
