@@ -12,6 +12,10 @@
 #include "exchange/core/trascofiles.h"
 #include "foundation/core/anagraficaunica.h"
 
+#include "database/core/attesalock.h"
+#include "database/core/locks.h"
+
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 TEST(UtilitaDichiarazione, FormattaDecimaliTesto)
@@ -180,4 +184,33 @@ TEST_F(DbUtilitaDichiarazione, RiportoAltriDati)
     TrascoAnagraficaAltro(98);
     EXPECT_EQ(GetNumeroRecord(tabella(500)), 1);
     ServiziScambio() = TServiziScambio();
+}
+
+// While another workstation holds the cover-page table, the ageing waits, and given up writes nothing.
+TEST_F(DbUtilitaDichiarazione, StatoAnnoPrecedenteConAltraPostazione)
+{
+    const TDBParams &p = archivio.archivio.Parametri();
+    ASSERT_TRUE(InitLocks(p.Database));
+    const auto fine = qScopeGuard([] {
+        ImpostaFinestraAttesaLock(nullptr);
+        FreeLocks();
+    });
+    const QString stato = QStringLiteral("CCOVR") + QString(95, u'V');
+    ASSERT_TRUE(sql(QStringLiteral("insert into %1 (key1, statosq) values (\"%2\", \"%3\")").arg(tabella(IdResFrontespizio), Dichiarante, stato)));
+    TLocks altraPostazione(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altraPostazione.ApriTabellaLocks());
+    ASSERT_EQ(altraPostazione.StartLockTabella(tabella(IdResFrontespizio), QStringLiteral("Riporto"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up waiting
+    });
+    EXPECT_FALSE(ImpostaStatoAnnoPrecedente(IdResFrontespizio, {}));
+    EXPECT_GT(attese, 0);
+    EXPECT_EQ(this->stato(Dichiarante), stato);
+    altraPostazione.EndLockTabella(tabella(IdResFrontespizio), 1000);
+    host.Mostrati.clear();
+    EXPECT_TRUE(ImpostaStatoAnnoPrecedente(IdResFrontespizio, {}));
+    EXPECT_EQ(this->stato(Dichiarante).left(5), QStringLiteral("OOVVO"));
 }
