@@ -23,6 +23,8 @@
 #include "foundation/ui/dialoghiqt.h"
 #include "foundation/ui/finestreqt.h"
 #include "foundation/ui/seminuseform.h"
+#include "masks/core/mascheraanagrafica.h"
+#include "masks/ui/finestreanagraficaqt.h"
 #include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
 #include "telematic/core/aggiornamentocontrolli.h"
@@ -89,6 +91,8 @@ int main(int argc, char *argv[])
     InstallaServiziScambio();
     InstallaFinestreTelematico();
     InstallaFinestraMaskForm();
+    InstallaFinestreAnagrafica();
+    InstallaMaschereAnagrafica();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioProgramma servizi;

@@ -48,6 +48,18 @@ public:
 
 using TCopione = std::function<void(TMaskForm &)>;
 
+// A field's text as the mask holds it, and a text written into it.
+inline QString TestoCampo(int IdMask)
+{
+    QString t;
+    GetMaskObjAsString(IdMask, true, t);
+    return t;
+}
+inline void ScriviCampo(int IdMask, const QString &Testo)
+{
+    SetMaskObjAsString(IdMask, Testo, true);
+}
+
 // The answer that presses the button at that place of a question (Si, No, Annulla ...).
 inline int BottoneDomanda(int Posizione)
 {

@@ -191,7 +191,8 @@ bool maschereQuadri(const QDir &cartella)
     QTemporaryDir archivio;
     bool ok = archivioConDefinizioni(archivio.path(), {QString::fromUtf8(REDDITI_SORGENTE_DATI)}, PrgConf.NomeFileRes);
     const std::pair<int, const char *> maschere[] = {
-        {3, "maschera-frontespizio"}, {21, "maschera-cp"}, {22, "maschera-rn"}, {24, "maschera-ro2"}};
+        {3, "maschera-frontespizio"}, {21, "maschera-cp"}, {22, "maschera-rn"}, {24, "maschera-ro2"},
+        {0, "maschera-anagrafica"},   {500, "maschera-anagrafica-altri-dati"}};
     for (const auto &[idRes, nome] : maschere) {
         if (!ok)
             break;
