@@ -25,6 +25,7 @@
 #include "foundation/ui/seminuseform.h"
 #include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
+#include "sections/core/cornicequadri.h"
 #include "telematic/core/aggiornamentocontrolli.h"
 #include "telematic/ui/finestretelematico.h"
 
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     InstallaServiziScambio();
     InstallaFinestreTelematico();
     InstallaFinestraMaskForm();
+    InstallaQuadri();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioProgramma servizi;

@@ -668,6 +668,14 @@ TEtichettaSezione *TMaskForm::AddLabelSezione(const TEtichettaSezione &Etichetta
     return &m_etichette.back();
 }
 
+void TMaskForm::SetCaptionEtichettaSezione(int Indice, const QString &Caption)
+{
+    if (Indice < 0 || size_t(Indice) >= m_etichette.size() || m_etichette[size_t(Indice)].Caption == Caption)
+        return;
+    m_etichette[size_t(Indice)].Caption = Caption;
+    aggiorna();
+}
+
 void TMaskForm::SetStatoBottone(int Indice, bool Visibile, bool Abilitato)
 {
     if (Indice < 0 || Indice >= NumeroBottoniMaskForm)

@@ -238,6 +238,8 @@ public:
     void CollassaPagina(int Pagina, bool Collassata);
     const std::deque<TEtichettaSezione> &EtichetteSezione() const { return m_etichette; }
     TEtichettaSezione *AddLabelSezione(const TEtichettaSezione &Etichetta);
+    /// The caption of the label added as number Indice (from 0); nothing outside the labels.
+    void SetCaptionEtichettaSezione(int Indice, const QString &Caption);
     void SetStatoBottone(int Indice, bool Visibile, bool Abilitato);
     void AbilitaBottone(int Indice, bool Abilitato);
     void VisualizzaBottone(int Indice, bool Visibile);

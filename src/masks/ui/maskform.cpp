@@ -285,6 +285,13 @@ void TMaskFormQt::aggiornaInfo()
 void TMaskFormQt::aggiornaEtichette()
 {
     const auto &etichette = m_form.EtichetteSezione();
+    // a module may change the caption of a label it added
+    for (size_t i = 0; i < size_t(m_etichette.size()); ++i)
+        if (QLabel *l = m_etichette[qsizetype(i)]; l && l->text() != etichette[i].Caption) {
+            l->setText(etichette[i].Caption);
+            if (etichette[i].Allineamento & Qt::AlignLeft || etichette[i].Width < 0)
+                l->resize(l->sizeHint().width(), l->height());
+        }
     for (size_t i = size_t(m_etichette.size()); i < etichette.size(); ++i) {
         const TEtichettaSezione &e = etichette[i];
         QFrame *pannello = m_vista->GetPanelPagina(e.Sezione);
