@@ -363,6 +363,24 @@ TEST_F(DbFrontespizio, UnaSecondaPostazioneNonPrendeLoStessoNumero)
     EXPECT_EQ(colonna(CfSocieta2, "fr_144").toString(), QStringLiteral("01"));
 }
 
+// The last step of the recalculation chain: the hidden run brings the stored ticks in line with the
+// compilation state and numbers nothing; a declaration without cover page is left alone.
+TEST_F(DbFrontespizio, IlRicalcoloAllineaLeSpunteSenzaFinestra)
+{
+    ASSERT_TRUE(ScriviStatusSQ(CfSocieta, stato({{QuadroRF, 'C'}, {QuadroRO2Soci, 'R'}})));
+    ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), CfSocieta, {QStringLiteral("fr_5112")}, {QStringLiteral("X")}));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroFrontespizio));
+    EXPECT_EQ(colonna(CfSocieta, "fr_5113").toString(), QStringLiteral("X"));
+    EXPECT_EQ(colonna(CfSocieta, "fr_5122").toString(), QStringLiteral("X"));
+    EXPECT_EQ(colonna(CfSocieta, "fr_5112").toString(), QString());
+    EXPECT_EQ(colonna(CfSocieta, "key3").toInt(), 0);
+    PrgConf.CurrDich.CodFiscReale = CfSocieta2;
+    PrgConf.CurrDich.CodFiscEsteso = CfSocieta2;
+    EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroFrontespizio));
+    EXPECT_FALSE(colonna(CfSocieta2, "key1").isValid());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 // From the registry to the tree: a partnership without declaration is validated, the edition opens
 // its new cover page, the user saves and leaves, and the tree shows the cover page compiled.
 TEST_F(DbFrontespizio, UnaNuovaSocietaDallAnagraficaSiCompilaIlFrontespizio)
