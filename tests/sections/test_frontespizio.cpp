@@ -361,6 +361,7 @@ TEST_F(DbFrontespizio, UnaSecondaPostazioneNonPrendeLoStessoNumero)
     ASSERT_TRUE(altraPostazione.EndLockTabella(tabella, 1000));
     EXPECT_EQ(colonna(CfSocieta2, "key3").toInt(), 10);
     EXPECT_EQ(colonna(CfSocieta2, "fr_144").toString(), QStringLiteral("01"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // The last step of the recalculation chain: the hidden run brings the stored ticks in line with the
