@@ -109,7 +109,10 @@ bool AssegnaNumeroProgressivo(const QString &Chiave)
 // The cover-page table's application lock, taken at the save and released once its transaction ended.
 class TFrontespizio::TBloccoTabella {
 public:
-    TBloccoTabella() : m_tabella(LockTabella(GetNomeTabellaRes(QuadroFrontespizio), QStringLiteral("Numero progressivo della dichiarazione"), false)) {}
+    TBloccoTabella()
+        : m_tabella(LockTabella(GetNomeTabellaRes(QuadroFrontespizio), QStringLiteral("Numero progressivo della dichiarazione"), false))
+    {
+    }
     ~TBloccoTabella() { UnlockTabella(m_tabella); }
     TBloccoTabella(const TBloccoTabella &) = delete;
     TBloccoTabella &operator=(const TBloccoTabella &) = delete;
@@ -153,7 +156,9 @@ void TFrontespizio::Ripresa()
     spuntaImmobili(ImmobiliFabbricati, QStringLiteral("#FabbricatiIrpef"), 5109);
     for (const TSpuntaQuadro &s : SpunteQuadriCompilati()) {
         const auto compilato = [&stato](int n) { return QuadroCompilatoInStato(stato, n); };
-        if (s.Tutti ? std::all_of(s.Quadri.cbegin(), s.Quadri.cend(), compilato) : std::any_of(s.Quadri.cbegin(), s.Quadri.cend(), compilato))
+        const bool spunta = s.Tutti ? std::all_of(s.Quadri.cbegin(), s.Quadri.cend(), compilato)
+                                    : std::any_of(s.Quadri.cbegin(), s.Quadri.cend(), compilato);
+        if (spunta)
             c.SetMaskObjAsString(s.IdMask, X);
     }
 }
