@@ -27,6 +27,7 @@
 #include "masks/ui/finestreanagraficaqt.h"
 #include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
+#include "sections/core/cornicequadri.h"
 #include "telematic/core/aggiornamentocontrolli.h"
 #include "telematic/ui/finestretelematico.h"
 
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
     InstallaFinestraMaskForm();
     InstallaFinestreAnagrafica();
     InstallaMaschereAnagrafica();
+    InstallaQuadri();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioProgramma servizi;

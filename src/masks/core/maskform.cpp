@@ -681,6 +681,13 @@ void TMaskForm::SetCaptionEtichetta(TEtichettaSezione *Etichetta, const QString 
     aggiorna();
 }
 
+void TMaskForm::SetCaptionEtichettaSezione(int Indice, const QString &Caption)
+{
+    if (Indice >= 0 && size_t(Indice) < m_etichette.size())
+        SetCaptionEtichetta(&m_etichette[size_t(Indice)], Caption);
+    aggiorna();
+}
+
 void TMaskForm::SetStatoBottone(int Indice, bool Visibile, bool Abilitato)
 {
     if (Indice < 0 || Indice >= NumeroBottoniMaskForm)

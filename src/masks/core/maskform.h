@@ -240,6 +240,8 @@ public:
     TEtichettaSezione *AddLabelSezione(const TEtichettaSezione &Etichetta);
     /// A new text for a label of the module (one of EtichetteSezione()).
     void SetCaptionEtichetta(TEtichettaSezione *Etichetta, const QString &Caption);
+    /// The caption of the label added as number Indice (from 0); nothing outside the labels.
+    void SetCaptionEtichettaSezione(int Indice, const QString &Caption);
     void SetStatoBottone(int Indice, bool Visibile, bool Abilitato);
     void AbilitaBottone(int Indice, bool Abilitato);
     void VisualizzaBottone(int Indice, bool Visibile);
