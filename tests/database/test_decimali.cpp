@@ -7,7 +7,7 @@
 #include "database/core/tabelletemp.h"
 #include "database/core/tabellexml.h"
 #include "database/core/unidb.h"
-#include "foundation/core/valoredecimale.h"
+#include "foundation/core/decimale.h"
 #include "foundation/core/testi.h"
 #include "support/testsupport.h"
 
@@ -34,8 +34,8 @@ protected:
     // The exact decimal read, in the program's format.
     static QString letto(const QString &tabella, const QString &chiave, const QString &colonna)
     {
-        const auto d = TValoreDecimale::DaVariante(SQLGetValoreCampo(tabella, QStringLiteral("key1"), chiave, colonna, QVariant(), false));
-        return d ? d->Testo().replace(u'.', u',') : QStringLiteral("null");
+        const auto d = TDecimale::LeggiVariante(SQLGetValoreCampo(tabella, QStringLiteral("key1"), chiave, colonna, QVariant(), false));
+        return d ? d->Testo() : QStringLiteral("null");
     }
 
     TMessaggiScriptati host;
@@ -148,18 +148,18 @@ TEST_F(DbDecimali, SommeEsatte)
 
 TEST(Decimale, TestoEConversioni)
 {
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"1.234,50")->Testo(), QStringLiteral("1234.5"));
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"-0,000001")->Testo(), QStringLiteral("-0.000001"));
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"1e-7")->Testo(), QStringLiteral("0.0000001"));
-    EXPECT_EQ(TValoreDecimale::DaDouble(0.1)->Testo(), QStringLiteral("0.1"));
-    EXPECT_FALSE(TValoreDecimale::DaTesto(u"12a"));
-    EXPECT_FALSE(TValoreDecimale::DaTesto(u""));
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"2,5")->Arrotondato(0).Testo(), QStringLiteral("3"));
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"-2,5")->Arrotondato(0).Testo(), QStringLiteral("-3"));
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"99999999999999,999999")->CifreIntere(), 14);
-    const QVariant grande = VarianteDaValoreDecimale(*TValoreDecimale::DaTesto(u"1234567890,123456"));
-    EXPECT_EQ(grande.metaType(), QMetaType::fromType<TValoreDecimale>());
+    EXPECT_EQ(TDecimale::LeggiTesto(u"1.234,50")->TestoPunto(), QStringLiteral("1234.5"));
+    EXPECT_EQ(TDecimale::LeggiTesto(u"-0,000001")->TestoPunto(), QStringLiteral("-0.000001"));
+    EXPECT_EQ(TDecimale::LeggiTesto(u"1e-7")->TestoPunto(), QStringLiteral("0.0000001"));
+    EXPECT_EQ(TDecimale::DaDoubleBreve(0.1)->TestoPunto(), QStringLiteral("0.1"));
+    EXPECT_FALSE(TDecimale::LeggiTesto(u"12a"));
+    EXPECT_FALSE(TDecimale::LeggiTesto(u""));
+    EXPECT_EQ(TDecimale::LeggiTesto(u"2,5")->Arrotonda(0).TestoPunto(), QStringLiteral("3"));
+    EXPECT_EQ(TDecimale::LeggiTesto(u"-2,5")->Arrotonda(0).TestoPunto(), QStringLiteral("-3"));
+    EXPECT_EQ(TDecimale::LeggiTesto(u"99999999999999,999999")->CifreIntere(), 14);
+    const QVariant grande = VarianteDaDecimale(*TDecimale::LeggiTesto(u"1234567890,123456"));
+    EXPECT_EQ(grande.metaType(), QMetaType::fromType<TDecimale>());
     EXPECT_TRUE(IsVarianteNumerica(grande));
     EXPECT_DOUBLE_EQ(grande.toDouble(), 1234567890.123456);
-    EXPECT_EQ(VarianteDaValoreDecimale(*TValoreDecimale::DaTesto(u"0,25")).typeId(), QMetaType::Double);
+    EXPECT_EQ(VarianteDaDecimale(*TDecimale::LeggiTesto(u"0,25")).typeId(), QMetaType::Double);
 }

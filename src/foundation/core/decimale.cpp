@@ -2,11 +2,19 @@
 
 #include "foundation/core/eccezioni.h"
 
+#include <array>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 using i128 = __int128;
+using TLettura = TDecimale::TLettura;
+
+// Digits kept from a text: 10^36 still fits 128 bits.
+constexpr int CifreLette = 36;
 
 [[noreturn]] void fuoriScala()
 {
@@ -51,6 +59,22 @@ i128 dividi(i128 n, i128 d)
     return q;
 }
 
+bool inQint64(i128 v)
+{
+    return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max();
+}
+
+// The number of decimal digits of a non-negative value (0 for 0).
+int numeroCifre(i128 v)
+{
+    int n = 0;
+    for (; !inQint64(v); v /= 10)
+        ++n;
+    for (auto u = static_cast<qint64>(v); u > 0; u /= 10)
+        ++n;
+    return n;
+}
+
 // The decimal digits of a non-negative value.
 QString cifre(i128 v)
 {
@@ -64,6 +88,121 @@ QString cifre(i128 v)
     return t;
 }
 
+// Mantissa x 10^-Decimali without the trailing zeros of the fraction: the mantissa and its decimals.
+std::pair<i128, int> senzaZeriFinali(i128 v)
+{
+    int decimali = TDecimale::Decimali;
+    if (v == 0)
+        return {0, 0};
+    if (inQint64(v)) {
+        auto m = static_cast<qint64>(v);
+        for (; decimali > 0 && m % 10 == 0; --decimali)
+            m /= 10;
+        return {m, decimali};
+    }
+    for (; decimali > 0 && v % 10 == 0; --decimali)
+        v /= 10;
+    return {v, decimali};
+}
+
+// A number text (see TDecimale::Leggi) as the value at Decimali decimals, rounded half away from
+// zero at Cifre decimals. Digits beyond the 36th are dropped.
+template <typename Vista>
+TLettura analizza(Vista t, int Cifre, i128 &Valore)
+{
+    t = t.trimmed();
+    const auto ch = [&](qsizetype k) -> char16_t { return QChar(t[k]).unicode(); };
+    const auto cifra = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    // with a comma, the dots before it separate thousands
+    bool virgola = false;
+    for (qsizetype k = 0; k < t.size() && !virgola; ++k)
+        virgola = ch(k) == u',';
+    qsizetype i = 0;
+    bool negativo = false;
+    if (i < t.size() && (ch(i) == u'+' || ch(i) == u'-'))
+        negativo = ch(i++) == u'-';
+    i128 mantissa = 0;  // the value is mantissa x 10^esponente
+    int esponente = 0, significative = 0;
+    bool decimali = false, almenoUna = false, perse = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = ch(i);
+        if (cifra(c)) {
+            almenoUna = true;
+            if (significative < CifreLette) {
+                mantissa = mantissa * 10 + (c - u'0');
+                if (mantissa != 0)
+                    ++significative;
+                if (decimali)
+                    --esponente;
+            } else {
+                perse = perse || c != u'0';
+                if (!decimali)
+                    ++esponente;
+            }
+        } else if (virgola && c == u'.' && !decimali) {
+            continue;
+        } else if ((virgola ? c == u',' : c == u'.') && !decimali) {
+            decimali = true;
+        } else {
+            break;
+        }
+    }
+    if (!almenoUna)
+        return TLettura::NonNumero;
+    if (i < t.size() && (ch(i) == u'e' || ch(i) == u'E')) {
+        ++i;
+        bool negEsp = false;
+        if (i < t.size() && (ch(i) == u'+' || ch(i) == u'-'))
+            negEsp = ch(i++) == u'-';
+        if (i >= t.size() || !cifra(ch(i)))
+            return TLettura::NonNumero;
+        int e = 0;
+        for (; i < t.size() && cifra(ch(i)); ++i)
+            e = qMin(e * 10 + (ch(i) - u'0'), 100'000);  // far beyond the range either way
+        esponente += negEsp ? -e : e;
+    }
+    if (i != t.size())
+        return TLettura::NonNumero;
+    Cifre = qBound(0, Cifre, TDecimale::Decimali);
+    // mantissa x 10^(esponente + Cifre), rounded to a whole number, then scaled to Decimali
+    const int spostamento = esponente + Cifre;
+    i128 v = 0;
+    if (mantissa == 0) {
+        v = 0;
+    } else if (spostamento >= 0) {
+        if (spostamento > 38 || __builtin_mul_overflow(mantissa, potenza10(spostamento), &v))
+            return TLettura::FuoriScala;
+    } else if (-spostamento > 38) {
+        perse = true;  // below half of the last decimal kept: 0
+    } else {
+        const i128 divisore = potenza10(-spostamento);
+        perse = perse || mantissa % divisore != 0;
+        v = dividi(mantissa, divisore);
+    }
+    if (__builtin_mul_overflow(v, potenza10(TDecimale::Decimali - Cifre), &v))
+        return TLettura::FuoriScala;
+    Valore = negativo ? -v : v;
+    return perse ? TLettura::Arrotondata : TLettura::Esatta;
+}
+
+template <typename Vista>
+std::optional<i128> leggiTesto(Vista Testo, int Cifre, TLettura *Esito)
+{
+    i128 v = 0;
+    const TLettura esito = analizza(Testo, Cifre, v);
+    if (Esito)
+        *Esito = esito;
+    return esito == TLettura::Esatta || esito == TLettura::Arrotondata ? std::optional(v) : std::nullopt;
+}
+
+// A double written with Precisione significant digits, or (0) the shortest text that reads back as it.
+QLatin1StringView testoDouble(double Valore, int Precisione, std::array<char, 64> &Testo)
+{
+    const auto fine = Precisione > 0 ? std::to_chars(Testo.begin(), Testo.end(), Valore, std::chars_format::general, Precisione)
+                                     : std::to_chars(Testo.begin(), Testo.end(), Valore);
+    return QLatin1StringView(Testo.data(), fine.ptr - Testo.data());
+}
+
 } // namespace
 
 TDecimale TDecimale::grezzo(i128 Valore)
@@ -75,109 +214,97 @@ TDecimale TDecimale::grezzo(i128 Valore)
 
 bool TDecimale::Leggi(const QString &Testo, TDecimale &Valore)
 {
-    QString t = Testo.trimmed();
-    if (t.isEmpty()) {
+    if (Testo.trimmed().isEmpty()) {
         Valore = TDecimale();
         return true;
     }
-    // thousands separators only where a decimal comma follows
-    if (t.contains(u','))
-        t.remove(u'.').replace(u',', u'.');
-    qsizetype i = 0;
-    bool negativo = false;
-    if (t[0] == u'+' || t[0] == u'-') {
-        negativo = t[0] == u'-';
-        ++i;
-    }
-    // digits beyond 36 significant ones are dropped (integer digits then count in the exponent)
-    static const i128 limite = potenza10(36);
-    i128 mantissa = 0;
-    int decimali = 0, cifreLette = 0, esponente = 0;
-    bool punto = false;
-    for (; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c == u'.' && !punto) {
-            punto = true;
-            continue;
-        }
-        if (c < u'0' || c > u'9')
-            break;
-        ++cifreLette;
-        if (mantissa < limite) {
-            mantissa = mantissa * 10 + (c - u'0');
-            if (punto)
-                ++decimali;
-        } else if (!punto) {
-            ++esponente;
-        }
-    }
-    if (cifreLette == 0)
-        return false;
-    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
-        bool ok = false;
-        const int e = t.mid(i + 1).toInt(&ok);
-        if (!ok || e > 60 || e < -60)
-            return false;
-        esponente += e;
-        i = t.size();
-    }
-    if (i != t.size())
-        return false;
-    // mantissa x 10^(esponente - decimali), kept at Decimali decimals
-    const int spostamento = Decimali + esponente - decimali;
-    try {
-        if (spostamento > 38 && mantissa != 0)
-            return false;
-        const i128 v = spostamento > 38 ? 0
-                       : spostamento >= 0 ? prodotto(mantissa, potenza10(spostamento))
-                       : -spostamento > 38 ? 0
-                                           : dividi(mantissa, potenza10(-spostamento));
-        Valore = grezzo(negativo ? -v : v);
-    } catch (const EEccezione &) {
-        return false;  // out of range
-    }
-    return true;
+    const std::optional<TDecimale> v = LeggiTesto(QStringView(Testo));
+    if (v)
+        Valore = *v;
+    return v.has_value();
 }
 
 TDecimale TDecimale::DaTesto(const QString &Testo)
 {
-    TDecimale v;
-    return Leggi(Testo, v) ? v : TDecimale();
+    return LeggiTesto(QStringView(Testo)).value_or(TDecimale());
+}
+
+std::optional<TDecimale> TDecimale::LeggiTesto(QStringView Testo, int Cifre, TLettura *Esito)
+{
+    const std::optional<i128> v = leggiTesto(Testo, Cifre, Esito);
+    return v ? std::optional(grezzo(*v)) : std::nullopt;
+}
+
+std::optional<TDecimale> TDecimale::LeggiTesto(QLatin1StringView Testo, int Cifre, TLettura *Esito)
+{
+    const std::optional<i128> v = leggiTesto(Testo, Cifre, Esito);
+    return v ? std::optional(grezzo(*v)) : std::nullopt;
 }
 
 TDecimale TDecimale::DaDouble(double Valore)
 {
     if (!std::isfinite(Valore))
         return {};
-    return DaTesto(QString::number(Valore, 'g', 15));
+    std::array<char, 64> testo;
+    return LeggiTesto(testoDouble(Valore, 15, testo)).value_or(TDecimale());
+}
+
+std::optional<TDecimale> TDecimale::DaDoubleBreve(double Valore)
+{
+    return LeggiVariante(QVariant(Valore));
 }
 
 TDecimale TDecimale::DaVariant(const QVariant &Valore)
 {
-    if (Valore.isNull())
-        return {};
+    if (Valore.typeId() == QMetaType::Double || Valore.typeId() == QMetaType::Float)
+        return DaDouble(Valore.toDouble());
+    return LeggiVariante(Valore).value_or(TDecimale());
+}
+
+std::optional<TDecimale> TDecimale::LeggiVariante(const QVariant &Valore, int Cifre, TLettura *Esito)
+{
+    const auto arrotondato = [&](TDecimale d) {
+        const TDecimale r = d.Arrotonda(Cifre);
+        if (Esito)
+            *Esito = r == d ? TLettura::Esatta : TLettura::Arrotondata;
+        return std::optional(r);
+    };
+    if (Esito)
+        *Esito = TLettura::NonNumero;
+    if (!Valore.isValid() || Valore.isNull())
+        return std::nullopt;
     switch (Valore.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:
-        return TDecimale(Valore.toLongLong());
+    case QMetaType::Long:
+        return arrotondato(TDecimale(qint64(Valore.toLongLong())));
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return TDecimale(qint64(Valore.toULongLong()));
+        if (Valore.toULongLong() > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+            return LeggiTesto(QString::number(Valore.toULongLong()), Cifre, Esito);
+        return arrotondato(TDecimale(qint64(Valore.toULongLong())));
     case QMetaType::Double:
-    case QMetaType::Float:
-        return DaDouble(Valore.toDouble());
+    case QMetaType::Float: {
+        if (!std::isfinite(Valore.toDouble()))
+            return std::nullopt;
+        std::array<char, 64> testo;
+        return LeggiTesto(testoDouble(Valore.toDouble(), 0, testo), Cifre, Esito);
+    }
     case QMetaType::Bool:
-        return Valore.toBool() ? TDecimale(1) : TDecimale();
+        return arrotondato(Valore.toBool() ? 1 : 0);
     case QMetaType::QString:
+        return LeggiTesto(Valore.toString(), Cifre, Esito);
     case QMetaType::QByteArray:
-        return DaTesto(Valore.toString());
+        return LeggiTesto(QLatin1StringView(Valore.toByteArray()), Cifre, Esito);
     default:
-        return {};
+        if (Valore.metaType() == QMetaType::fromType<TDecimale>())
+            return arrotondato(Valore.value<TDecimale>());
+        return std::nullopt;
     }
 }
 
-QString TDecimale::Testo() const
+QString TDecimale::testo(QChar Separatore) const
 {
     const bool negativo = m_valore < 0;
     const i128 a = negativo ? -m_valore : m_valore;
@@ -187,21 +314,35 @@ QString TDecimale::Testo() const
         frazione.chop(1);
     QString t = negativo ? QStringLiteral("-") + intera : intera;
     if (!frazione.isEmpty())
-        t += u',' + frazione;
+        t += Separatore + frazione;
     return t;
+}
+
+QString TDecimale::Testo() const
+{
+    return testo(u',');
+}
+
+QString TDecimale::TestoPunto() const
+{
+    return testo(u'.');
 }
 
 QString TDecimale::TestoCifre(int Cifre) const
 {
-    const i128 a = m_valore < 0 ? -m_valore : m_valore;
-    const int intere = a / Scala == 0 ? 0 : int(cifre(a / Scala).size());
-    const int decimali = qBound(0, Cifre - intere, int(Decimali));
+    const int decimali = qBound(0, Cifre - CifreIntere(), int(Decimali));
     return Arrotonda(decimali).Testo();
 }
 
 double TDecimale::ToDouble() const
 {
-    return Testo().replace(u',', u'.').toDouble();
+    // Up to 2^53 the quotient of two exact doubles is correctly rounded, as the text would read.
+    static constexpr double Potenze[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    constexpr i128 Limite = static_cast<i128>(1) << 53;
+    const auto [mantissa, decimali] = senzaZeriFinali(m_valore);
+    if (mantissa < Limite && mantissa > -Limite)
+        return static_cast<double>(static_cast<qint64>(mantissa)) / Potenze[decimali];
+    return TestoPunto().toDouble();
 }
 
 TDecimale TDecimale::Arrotonda(int Cifre) const
@@ -218,6 +359,24 @@ TDecimale TDecimale::Tronca(int Cifre) const
         return *this;
     const i128 passo = potenza10(Decimali - qMax(0, Cifre));
     return grezzo(m_valore / passo * passo);
+}
+
+std::optional<qint64> TDecimale::Intero() const
+{
+    if (!IsIntero() || !inQint64(m_valore / Scala))
+        return std::nullopt;
+    return static_cast<qint64>(m_valore / Scala);
+}
+
+int TDecimale::CifreIntere() const
+{
+    return numeroCifre((m_valore < 0 ? -m_valore : m_valore) / Scala);
+}
+
+int TDecimale::CifreSignificative() const
+{
+    const i128 mantissa = senzaZeriFinali(m_valore).first;
+    return numeroCifre(mantissa < 0 ? -mantissa : mantissa);
 }
 
 TDecimale TDecimale::Abs() const
@@ -255,4 +414,32 @@ TDecimale operator/(const TDecimale &A, const TDecimale &B)
 TDecimale TDecimale::MoltiplicaDividi(const TDecimale &A, const TDecimale &B, const TDecimale &C)
 {
     return grezzo(dividi(prodotto(A.m_valore, B.m_valore), C.m_valore));
+}
+
+namespace {
+
+// Registers the conversions of QVariant once, when the library is loaded.
+const bool registrato = [] {
+    QMetaType::registerConverter<TDecimale, double>(&TDecimale::ToDouble);
+    QMetaType::registerConverter<TDecimale, QString>(&TDecimale::TestoPunto);
+    QMetaType::registerConverter<TDecimale, qlonglong>(
+        [](const TDecimale &d) { return static_cast<qlonglong>(d.Arrotonda(0).Intero().value_or(0)); });
+    QMetaType::registerConverter<TDecimale, int>([](const TDecimale &d) {
+        return static_cast<int>(qBound(qint64(INT_MIN), d.Arrotonda(0).Intero().value_or(0), qint64(INT_MAX)));
+    });
+    return true;
+}();
+
+} // namespace
+
+QVariant VarianteDaDecimale(const TDecimale &Valore, bool Intero)
+{
+    (void)registrato;
+    if (Intero) {
+        if (const auto i = Valore.Arrotonda(0).Intero())
+            return QVariant(static_cast<qlonglong>(*i));
+    }
+    if (Valore.CifreSignificative() <= 15)
+        return QVariant(Valore.ToDouble());
+    return QVariant::fromValue(Valore);
 }
