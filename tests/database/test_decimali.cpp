@@ -11,6 +11,7 @@
 #include "foundation/core/testi.h"
 #include "support/testsupport.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -107,7 +108,12 @@ TEST_F(DbDecimali, ValoriEsattiPerOgniVia)
 
 TEST_F(DbDecimali, OltreLaPrecisioneRifiutatoConMessaggio)
 {
-    const QList<TCaso> oltre = {{"aliquota", "123456789012345", ""}, {"importo", "12345678901", ""}, {"percento", "1000", ""}};
+    const QList<TCaso> oltre = {{"aliquota", "123456789012345", ""},
+                                {"importo", "12345678901", ""},
+                                {"percento", "1000", ""},
+                                // beyond what any column and the decimal type hold
+                                {"aliquota", "123456789012345678901234567890", ""},
+                                {"importo", "1e30", ""}};
     for (const TCaso &c : oltre) {
         SCOPED_TRACE(c.Colonna);
         host.Mostrati.clear();
@@ -144,6 +150,26 @@ TEST_F(DbDecimali, SommeEsatte)
                                   {QStringLiteral("GRANDE"), QStringLiteral("9,5")}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from importi where aliquota < 10")), QStringList{QStringLiteral("GRANDE")});
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// SQLite keeps the exact decimals as texts: its check lets in no digit beyond the column's scale,
+// and its sums fail rather than count a value they cannot hold as 0.
+TEST_F(DbDecimali, SQLiteSenzaCifrePerseNeiTestiENelleSomme)
+{
+    if (archivio.IsPostgres())
+        GTEST_SKIP() << "PostgreSQL tiene i decimali nelle sue colonne numeric";
+    QSqlQuery q(UniDB->Connessione());
+    EXPECT_TRUE(q.exec(QStringLiteral("insert into importi (key1, aliquota) values ('A', '1.5')")));
+    for (const char *testo : {"0.0000001", "0.00000000001", "1.000000000000000001", "123456789012345"})
+        EXPECT_FALSE(q.exec(QStringLiteral("insert into importi (key1, aliquota) values ('B', '%1')").arg(QLatin1String(testo))))
+            << testo;
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from importi")), QStringList{QStringLiteral("A")});
+    for (const char *valori : {"1e300, 1.5", "1e28, 1e28"}) {
+        const QString sql = QStringLiteral("select %1(x) from (select %2 as x union all select %3)");
+        const QStringList v = QString::fromLatin1(valori).split(QStringLiteral(", "));
+        for (const char *funzione : {"sum", "total", "avg"})
+            EXPECT_FALSE(q.exec(sql.arg(QLatin1String(funzione), v[0], v[1])) && q.next()) << funzione << " " << valori;
+    }
 }
 
 TEST(Decimale, TestoEConversioni)
