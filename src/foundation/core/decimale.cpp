@@ -15,18 +15,25 @@ using TLettura = TDecimale::TLettura;
 
 // Digits kept from a text: 10^36 still fits 128 bits.
 constexpr int CifreLette = 36;
+// The mantissas of 15 digits at most, which a double holds exactly.
+constexpr i128 Massimo15Cifre = 1'000'000'000'000'000;
 
 [[noreturn]] void fuoriScala()
 {
     throw EEccezione(QStringLiteral("Importo fuori scala"));
 }
 
+// 10^n for n from 0 to 38.
 i128 potenza10(int n)
 {
-    i128 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
+    static const auto potenze = [] {
+        std::array<i128, 39> p{};
+        p[0] = 1;
+        for (size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    return potenze[static_cast<size_t>(n)];
 }
 
 i128 somma(i128 a, i128 b)
@@ -64,6 +71,16 @@ bool inQint64(i128 v)
     return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max();
 }
 
+// The whole part and the fraction of a value at Decimali decimals: in 64 bits where the value fits,
+// much cheaper to divide.
+std::pair<i128, i128> interaEFrazione(i128 v)
+{
+    constexpr qint64 scala = 10'000'000'000;
+    if (inQint64(v))
+        return {static_cast<qint64>(v) / scala, static_cast<qint64>(v) % scala};
+    return {v / scala, v % scala};
+}
+
 // The number of decimal digits of a non-negative value (0 for 0).
 int numeroCifre(i128 v)
 {
@@ -75,34 +92,44 @@ int numeroCifre(i128 v)
     return n;
 }
 
-// The decimal digits of a non-negative value.
-QString cifre(i128 v)
+template <int Zeri>
+void togliZeri(qint64 &m, int &decimali)
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    QString t;
-    while (v > 0) {
-        t.prepend(QChar(u'0' + int(v % 10)));
-        v /= 10;
+    constexpr qint64 divisore = Zeri == 8 ? 100'000'000 : Zeri == 4 ? 10'000 : Zeri == 2 ? 100 : 10;
+    if (decimali >= Zeri && m % divisore == 0) {
+        m /= divisore;
+        decimali -= Zeri;
     }
-    return t;
 }
 
 // Mantissa x 10^-Decimali without the trailing zeros of the fraction: the mantissa and its decimals.
 std::pair<i128, int> senzaZeriFinali(i128 v)
 {
-    int decimali = TDecimale::Decimali;
     if (v == 0)
         return {0, 0};
+    int decimali = TDecimale::Decimali;
     if (inQint64(v)) {
+        // by 8, 4, 2 and 1 zeros, each divisor a constant: a few multiplications
         auto m = static_cast<qint64>(v);
-        for (; decimali > 0 && m % 10 == 0; --decimali)
-            m /= 10;
+        togliZeri<8>(m, decimali);
+        togliZeri<4>(m, decimali);
+        togliZeri<2>(m, decimali);
+        togliZeri<1>(m, decimali);
         return {m, decimali};
     }
     for (; decimali > 0 && v % 10 == 0; --decimali)
         v /= 10;
     return {v, decimali};
+}
+
+// Up to 2^53 the quotient of two exact doubles is correctly rounded, as the text would read.
+std::optional<double> doubleEsatto(i128 mantissa, int decimali)
+{
+    static constexpr double Potenze[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    constexpr i128 Limite = static_cast<i128>(1) << 53;
+    if (mantissa >= Limite || mantissa <= -Limite)
+        return std::nullopt;
+    return static_cast<double>(static_cast<qint64>(mantissa)) / Potenze[decimali];
 }
 
 // A number text (see TDecimale::Leggi) as the value at Decimali decimals, rounded half away from
@@ -306,16 +333,24 @@ std::optional<TDecimale> TDecimale::LeggiVariante(const QVariant &Valore, int Ci
 
 QString TDecimale::testo(QChar Separatore) const
 {
-    const bool negativo = m_valore < 0;
-    const i128 a = negativo ? -m_valore : m_valore;
-    QString intera = cifre(a / Scala);
-    QString frazione = cifre(a % Scala).rightJustified(Decimali, u'0');
-    while (frazione.endsWith(u'0'))
-        frazione.chop(1);
-    QString t = negativo ? QStringLiteral("-") + intera : intera;
-    if (!frazione.isEmpty())
-        t += Separatore + frazione;
-    return t;
+    const auto [mantissa, decimali] = senzaZeriFinali(m_valore);
+    // right to left: the decimals, the separator, the integer digits (at least one)
+    std::array<QChar, 48> testo;
+    auto inizio = testo.end();
+    int scritte = 0;
+    const auto scrivi = [&](int cifra) {
+        if (scritte++ == decimali && decimali > 0)
+            *--inizio = Separatore;
+        *--inizio = QChar(u'0' + cifra);
+    };
+    i128 a = mantissa < 0 ? -mantissa : mantissa;
+    for (; a > std::numeric_limits<quint64>::max(); a /= 10)
+        scrivi(int(a % 10));
+    for (auto u = static_cast<quint64>(a); u > 0 || scritte <= decimali; u /= 10)
+        scrivi(int(u % 10));
+    if (mantissa < 0)
+        *--inizio = u'-';
+    return QString(inizio, testo.end() - inizio);
 }
 
 QString TDecimale::Testo() const
@@ -336,12 +371,9 @@ QString TDecimale::TestoCifre(int Cifre) const
 
 double TDecimale::ToDouble() const
 {
-    // Up to 2^53 the quotient of two exact doubles is correctly rounded, as the text would read.
-    static constexpr double Potenze[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-    constexpr i128 Limite = static_cast<i128>(1) << 53;
     const auto [mantissa, decimali] = senzaZeriFinali(m_valore);
-    if (mantissa < Limite && mantissa > -Limite)
-        return static_cast<double>(static_cast<qint64>(mantissa)) / Potenze[decimali];
+    if (const auto d = doubleEsatto(mantissa, decimali))
+        return *d;
     return TestoPunto().toDouble();
 }
 
@@ -361,16 +393,23 @@ TDecimale TDecimale::Tronca(int Cifre) const
     return grezzo(m_valore / passo * passo);
 }
 
+bool TDecimale::IsIntero() const
+{
+    return interaEFrazione(m_valore).second == 0;
+}
+
 std::optional<qint64> TDecimale::Intero() const
 {
-    if (!IsIntero() || !inQint64(m_valore / Scala))
+    const auto [intera, frazione] = interaEFrazione(m_valore);
+    if (frazione != 0 || !inQint64(intera))
         return std::nullopt;
-    return static_cast<qint64>(m_valore / Scala);
+    return static_cast<qint64>(intera);
 }
 
 int TDecimale::CifreIntere() const
 {
-    return numeroCifre((m_valore < 0 ? -m_valore : m_valore) / Scala);
+    const i128 intera = interaEFrazione(m_valore).first;
+    return numeroCifre(intera < 0 ? -intera : intera);
 }
 
 int TDecimale::CifreSignificative() const
@@ -436,10 +475,12 @@ QVariant VarianteDaDecimale(const TDecimale &Valore, bool Intero)
 {
     (void)registrato;
     if (Intero) {
-        if (const auto i = Valore.Arrotonda(0).Intero())
+        if (const auto i = (Valore.IsIntero() ? Valore : Valore.Arrotonda(0)).Intero())
             return QVariant(static_cast<qlonglong>(*i));
     }
-    if (Valore.CifreSignificative() <= 15)
-        return QVariant(Valore.ToDouble());
+    // 15 significant digits at most: below 2^53, the double is exact
+    const auto [mantissa, decimali] = senzaZeriFinali(Valore.m_valore);
+    if (mantissa < Massimo15Cifre && mantissa > -Massimo15Cifre)
+        return QVariant(*doubleEsatto(mantissa, decimali));
     return QVariant::fromValue(Valore);
 }

@@ -77,7 +77,7 @@ public:
 
     bool IsZero() const { return m_valore == 0; }
     bool IsNegativo() const { return m_valore < 0; }
-    bool IsIntero() const { return m_valore % Scala == 0; }
+    bool IsIntero() const;
     /// The value as qint64 when it is whole and fits.
     std::optional<qint64> Intero() const;
     /// Digits of the integer part (0 for |value| < 1) and significant digits (the trailing zeros of
@@ -105,6 +105,7 @@ private:
     static constexpr __int128 Scala = 10'000'000'000;  // 10^Decimali
     static TDecimale grezzo(__int128 Valore);
     QString testo(QChar Separatore) const;
+    friend QVariant VarianteDaDecimale(const TDecimale &Valore, bool Intero);
     __int128 m_valore = 0;
 };
 
