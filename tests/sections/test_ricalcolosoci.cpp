@@ -13,6 +13,8 @@
 #include "app/core/comandiedizione.h"
 #include "app/core/serviziquadri.h"
 #include "app/core/statoquadri.h"
+#include "database/core/attesalock.h"
+#include "database/core/locks.h"
 #include "masks/core/apimaschera.h"
 
 namespace {
@@ -36,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        ImpostaFinestraAttesaLock(nullptr);
         ImpostaServiziMascheraQuadri({});
         ServiziQuadri() = {};
         TProvaQuadroDb::TearDown();
@@ -60,7 +63,8 @@ protected:
     }
     static void Socio(int Elemento, const char *Quota, const char *Qualifica, int Capitale = 0)
     {
-        Semina(QuadroRO2Soci, {{"quota", QString::fromLatin1(Quota)}, {"qualifica", QString::fromLatin1(Qualifica)}, {"capitalsas", Capitale}},
+        Semina(QuadroRO2Soci,
+               {{"quota", QString::fromLatin1(Quota)}, {"qualifica", QString::fromLatin1(Qualifica)}, {"capitalsas", Capitale}},
                Elemento);
     }
     static QList<TDecimale> Importi(const TRigaDichiarazione &Riga, const QStringList &Colonne)
@@ -125,7 +129,8 @@ TEST_F(DbRicalcoloRNSoci, DueRicalcoliComeUno)
     Dichiarazione();
     ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_nat_gi")},
                                   {CfSocieta, QStringLiteral("25")}));
-    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set qualifica = \"B\", capitalsas = 500 where key2 = 3").arg(GetNomeTabellaRes(QuadroRO2Soci))));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set qualifica = \"B\", capitalsas = 500 where key2 = 3")
+                              .arg(GetNomeTabellaRes(QuadroRO2Soci))));
     // a loss: RF -90000 and no minimum income
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set f43_2 = -90000").arg(GetNomeTabellaRes(QuadroRF))));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(QuadroRS)));
@@ -169,6 +174,40 @@ TEST_F(DbRicalcoloRNSoci, LaPerditaDellaSasNelRicalcoloDeiSoci)
         EXPECT_EQ(soci[1].Importo(QStringLiteral("p1")), caso.Accomandante) << caso.Capitale;
         EXPECT_EQ(soci[1].Importo(QStringLiteral("capitalsas")), caso.Capitale);
     }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A second workstation holds the partners' table through the silent run: every partner's save
+// waits and, given up, writes nothing (no partner is left with half its shares); once the table is
+// free the same command gives every share.
+TEST_F(DbRicalcoloRNSoci, UnaSecondaPostazioneSuiSociNonLasciaQuoteAMeta)
+{
+    Dichiarazione();
+    ASSERT_TRUE(RicalcolaQuadroDescritto(QuadroRN));
+    const QString tabella = GetNomeTabellaRes(QuadroRO2Soci);
+    const QStringList prima = Righe(QuadroRO2Soci);
+    const TDBParams &p = archivio.archivio.Parametri();
+    TLocks altraPostazione(p, p.Database,
+                           {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altraPostazione.ApriTabellaLocks());
+    ASSERT_EQ(altraPostazione.StartLockTabella(tabella, QStringLiteral("Prova"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up waiting
+    });
+    // the chain does not check its steps: the user was shown the wait at each partner
+    RicalcolaQuadroDescritto(QuadroRO2Soci);
+    EXPECT_EQ(attese, 4);
+    EXPECT_EQ(Righe(QuadroRO2Soci), prima);
+
+    ASSERT_TRUE(altraPostazione.EndLockTabella(tabella, 1000));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroRO2Soci));
+    QList<TDecimale> redditi;
+    for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")}))
+        redditi << r.Importo(QStringLiteral("p1"));
+    EXPECT_EQ(redditi, (QList<TDecimale>{21600, 18900, 13500, 123}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
