@@ -313,8 +313,10 @@ TEST_F(DbFrontespizio, IlNumeroProgressivoArrivaAlPrimoSalvataggio)
 // modified, and the save writes the same values back to the registry.
 TEST_F(DbFrontespizio, LAnagraficaDelDichiaranteArrivaAlCaricamento)
 {
-    ASSERT_TRUE(UpdateValoreCampo(GetNomeTabellaRes(0), QStringLiteral("key1"), CfSocieta, {QStringLiteral("cfrapprleg")}, {CfPersona}));
-    ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), CfSocieta, {QStringLiteral("denominazi")}, {QStringLiteral("VECCHIA")}));
+    const QString registro = GetNomeTabellaRes(0);
+    ASSERT_TRUE(UpdateValoreCampo(registro, QStringLiteral("key1"), CfSocieta, {QStringLiteral("cfrapprleg")}, {CfPersona}));
+    ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), CfSocieta, {QStringLiteral("denominazi")},
+                                  {QStringLiteral("VECCHIA")}));
     int aperture = 0;
     TModale modale(false, [&](TMaskForm &f) {
         ++aperture;
@@ -328,9 +330,9 @@ TEST_F(DbFrontespizio, LAnagraficaDelDichiaranteArrivaAlCaricamento)
     });
     ASSERT_TRUE(ApriQuadroDescritto(QuadroFrontespizio));
     EXPECT_EQ(colonna(CfSocieta, "codicefis2").toString(), CfPersona);
-    EXPECT_EQ(SQLGetValoreCampo(GetNomeTabellaRes(0), QStringLiteral("key1"), CfSocieta, QStringLiteral("cfrapprleg"), QVariant(), false)
-                  .toString(),
-              CfPersona);
+    const QString scritto =
+        SQLGetValoreCampo(registro, QStringLiteral("key1"), CfSocieta, QStringLiteral("cfrapprleg"), {}, false).toString();
+    EXPECT_EQ(scritto, CfPersona);
     // a signatory's code already in the row is kept
     ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), CfSocieta, {QStringLiteral("codicefis2")},
                                   {QStringLiteral("VRDLGU70A01F205X")}));

@@ -7,16 +7,17 @@
 void TCampiQuadro::CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia,
                                                int IdMaskComune, int IdMaskSesso, int IdMaskData)
 {
-    ::CompilaDatiNascitaDaCodFisc([this](int Id) { return GetMaskObjAsString(Id); },
-                                  [this](int Id, const QString &Testo) { SetMaskObjAsString(Id, Testo); }, IdMaskCF, IdMaskCognome,
-                                  IdMaskNome, IdMaskProvincia, IdMaskComune, IdMaskSesso, IdMaskData);
+    const auto leggi = [this](int Id) { return GetMaskObjAsString(Id); };
+    const auto scrivi = [this](int Id, const QString &Testo) { SetMaskObjAsString(Id, Testo); };
+    ::CompilaDatiNascitaDaCodFisc(leggi, scrivi, IdMaskCF, IdMaskCognome, IdMaskNome, IdMaskProvincia, IdMaskComune, IdMaskSesso,
+                                  IdMaskData);
 }
 
 void TCampiQuadro::VediTabella(const QString &NomeTabella, const QString &Titolo, int IdMask, int IdMask2, int NumeroCampo)
 {
+    const auto scrivi = [this](int Id, const QString &Testo) { SetMaskObjAsString(Id, Testo); };
     if (TabellaDefinita(NomeTabella))
-        ::VediTabella([this](int Id, const QString &Testo) { SetMaskObjAsString(Id, Testo); }, NomeTabella, Titolo, IdMask, IdMask2,
-                      NumeroCampo);
+        ::VediTabella(scrivi, NomeTabella, Titolo, IdMask, IdMask2, NumeroCampo);
 }
 
 bool TCampiQuadro::TabellaDefinita(const QString &NomeTabella)
