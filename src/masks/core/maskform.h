@@ -310,6 +310,7 @@ private:
 
     // rows (maskformdati.cpp)
     bool leggiRecord();
+    bool dichiarazioneVerificata();
     void dataSetToMask(TDataSet &DataSet);
     void leggiStatoRecord(TDataSet &DataSet);
     bool salvaRecord();
@@ -335,6 +336,9 @@ private:
     TStatoMaskForm m_stato;
     std::deque<TEtichettaSezione> m_etichette;
     bool m_quadroDaRivedere = false, m_quadroModificato = false, m_calcoloManuale = false, m_solaConsultazione = false;
+    // A silent run reads the declaration's verified flag once, at its first element.
+    QString m_chiaveVerificata;
+    bool m_verificata = false;
     TEditMode m_editMode = emInserimento;
     int m_risultatoModale = 0;
     bool m_aggiornaPaginePostato = false;
