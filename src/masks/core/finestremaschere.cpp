@@ -1,0 +1,7 @@
+#include "masks/core/finestremaschere.h"
+
+TFinestreMaschere &FinestreMaschere()
+{
+    static TFinestreMaschere finestre;
+    return finestre;
+}
