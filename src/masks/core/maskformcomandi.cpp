@@ -44,6 +44,20 @@ bool isCodiceFiscale(int Tipo)
     return Tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || Tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA;
 }
 
+// The input kind's name as the technician display gives it: the constant's name without its prefix,
+// "STRINGA NUMERICA" for 8, "BUTTON" for 66, nothing for a kind without one (16 included).
+QString nomeTipoInput(int Tipo)
+{
+    if (Tipo == TIPO_INPUT_STRINGA_NUMERICA)
+        return QStringLiteral("STRINGA NUMERICA");
+    if (Tipo == 66)
+        return QStringLiteral("BUTTON");
+    QString nome;
+    GetNomeTipoInput(Tipo, nome);
+    const QLatin1String prefisso("TIPO_INPUT_");
+    return Tipo != 16 && nome.startsWith(prefisso) ? nome.mid(prefisso.size()) : QString();
+}
+
 QString vero(bool b)
 {
     return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -375,9 +389,8 @@ void TMaskForm::VisualizzaInfoCampo(TMaskObj *Campo)
         return;
     EseguiSeInstallato(ServiziFinestraMaskForm().CopiaInAppunti, Campo->NomeCampo());
     const TResInfoData &d = Campo->ResInfoData();
-    QString minimo, massimo, tipo;
+    QString minimo, massimo;
     Campo->GetStringRange(minimo, massimo);
-    GetNomeTipoInput(Campo->TipoInput(), tipo);
     const auto interi = [](const QList<int> &v) {
         QStringList t;
         for (int i : v)
@@ -394,7 +407,7 @@ void TMaskForm::VisualizzaInfoCampo(TMaskObj *Campo)
                       QStringLiteral("Disabilita dopo il primo = ") + vero(Campo->DisabilitaDopoIlPrimo),
                       QStringLiteral("Min = ") + minimo,
                       QStringLiteral("Max = ") + massimo,
-                      QStringLiteral("Tipo input = ") + d.TipoCampo + QStringLiteral(" : ") + tipo,
+                      QStringLiteral("Tipo input = ") + d.TipoCampo + QStringLiteral(" : ") + nomeTipoInput(Campo->TipoInput()),
                       QStringLiteral("Link anagr. unica: ") + vero(Campo->LinkAnagrUnica)};
     if (Campo->LinkAnagrUnica)
         righe << QStringLiteral("Nome campi anagr. unica:") + Campo->NomeCampiAU.join(QStringLiteral(", "))
