@@ -188,6 +188,10 @@ TEST_F(DbComandi, LaStampaScriveUnPdfNuovoELoApre)
     esistente.close();
     ASSERT_TRUE(apri(IdResElementi, true, [](TMaskForm &f) {
         SetMaskObjAsString(501, QStringLiteral("STAMPATO"), true);
+        // A hidden page group is neither in the page menu nor in the print.
+        EXPECT_EQ(f.VociSezioni().size(), 2);
+        SetStatoSezioni({2}, false, false, false);
+        EXPECT_EQ(f.VociSezioni(), (QList<std::pair<int, QString>>{{1, QStringLiteral("Dati")}}));
         Tasto(f, Qt::Key_F4);
         EXPECT_FALSE(f.StampaInCorso());
     }));
@@ -200,6 +204,7 @@ TEST_F(DbComandi, LaStampaScriveUnPdfNuovoELoApre)
     const QString testo = testoPdf(file[0]);
     for (const char *atteso : {"Quadro: Elementi di prova (Elemento 1)", "Programma: Redditi SP 2025", "STAMPATO", "Dati"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << "\n" << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("Altri dati")));
     ASSERT_TRUE(esistente.open(QIODevice::ReadOnly));
     EXPECT_EQ(esistente.readAll(), QByteArray("non toccare"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
