@@ -40,17 +40,21 @@ TTempi conRoutine(int righe, bool transazione)
 {
     TTempi t;
     controlla(EliminaTabella(QStringLiteral("bench_api")) && CreaTabella(QStringLiteral("bench_api"), Campi), "crea bench_api");
+    // The statements as a caller writes them, made before the clock starts (as the values of the
+    // bare statements are): the time is the routines'.
+    QStringList istruzioni;
+    for (int i = 0; i < righe; ++i)
+        istruzioni << QStringLiteral("insert into bench_api (key1, key2, importo, data, descrizione) values "
+                                     "(\"RSSMRA80A01H%1\", %2, \"%3\", \"21/12/2024\", \"D'ANGELO riga %2\")")
+                          .arg(i, 4, 10, QLatin1Char('0'))
+                          .arg(i)
+                          .arg(QString::number(i * 0.5).replace(u'.', u','));
     QElapsedTimer cronometro;
     cronometro.start();
     if (transazione)
         controlla(InizioTransazione(), "inizio");
-    for (int i = 0; i < righe; ++i)
-        controlla(EseguiSQL(QStringLiteral("insert into bench_api (key1, key2, importo, data, descrizione) values "
-                                           "(\"RSSMRA80A01H%1\", %2, \"%3\", \"21/12/2024\", \"D'ANGELO riga %2\")")
-                                .arg(i, 4, 10, QLatin1Char('0'))
-                                .arg(i)
-                                .arg(QString::number(i * 0.5).replace(u'.', u','))),
-                  "insert");
+    for (const QString &sql : std::as_const(istruzioni))
+        controlla(EseguiSQL(sql), "insert");
     if (transazione) {
         controlla(ConsolidaTransazione(), "commit");
         FineTransazione();
@@ -75,6 +79,11 @@ TTempi nudo(int righe, bool transazione)
     controlla(EliminaTabella(QStringLiteral("bench_bare")) && CreaTabella(QStringLiteral("bench_bare"), Campi), "crea bench_bare");
     QSqlDatabase db = UniDB->Connessione();
     const bool sqlite = UniDB->Parametri().Backend == TBackend::SQLite;
+    const QDate data(2024, 12, 21);
+    QList<QVariantList> valori;
+    for (int i = 0; i < righe; ++i)
+        valori << QVariantList{QStringLiteral("RSSMRA80A01H%1").arg(i, 4, 10, QLatin1Char('0')), i, i * 0.5,
+                               sqlite ? QVariant(data.toString(Qt::ISODate)) : QVariant(data), QStringLiteral("D'ANGELO riga %1").arg(i)};
     QElapsedTimer cronometro;
     cronometro.start();
     if (transazione)
@@ -83,13 +92,9 @@ TTempi nudo(int righe, bool transazione)
         QSqlQuery q(db);
         controlla(q.prepare(QStringLiteral("insert into bench_bare (key1, key2, importo, data, descrizione) values (?, ?, ?, ?, ?)")),
                   "prepare");
-        const QDate data(2024, 12, 21);
-        for (int i = 0; i < righe; ++i) {
-            q.bindValue(0, QStringLiteral("RSSMRA80A01H%1").arg(i, 4, 10, QLatin1Char('0')));
-            q.bindValue(1, i);
-            q.bindValue(2, i * 0.5);
-            q.bindValue(3, sqlite ? QVariant(data.toString(Qt::ISODate)) : QVariant(data));
-            q.bindValue(4, QStringLiteral("D'ANGELO riga %1").arg(i));
+        for (const QVariantList &v : std::as_const(valori)) {
+            for (int c = 0; c < 5; ++c)
+                q.bindValue(c, v[c]);
             controlla(q.exec(), "exec");
         }
     }

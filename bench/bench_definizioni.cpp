@@ -1,9 +1,11 @@
-// The start-up walk over the definitions on an existing archive: the file store refreshed (nothing
-// newer), 100 definitions with 3,000 columns loaded from it and every table verified.
+// The start-up walk over the definitions on an existing archive, with the table locks the program
+// takes: the file store refreshed (nothing newer), 100 definitions with 3,000 columns loaded from
+// it and every table verified.
 //   bench_definizioni [sqlite|postgres] [runs]
 // PostgreSQL connects with the PG* environment variables. Prints the time of each part and per table.
 #include "database/core/accessodati.h"
 #include "database/core/filestore.h"
+#include "database/core/locks.h"
 #include "database/core/resinfo.h"
 #include "database/core/tabelleavvio.h"
 #include "database/core/unidb.h"
@@ -117,6 +119,12 @@ int main(int argc, char **argv)
     p.Database = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     if (!CreaConnessioneSQLServer(p) || !CreaDatabase(p.Database) || !ConnettiDatabase(p.Database))
         return 1;
+    // The table locks are taken as the program takes them.
+    PrgConf.AppInfo.UserName = QStringLiteral("bench");
+    PrgConf.AppInfo.NomeComputer = QStringLiteral("PC-BENCH");
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    if (!InitLocks(p.Database))
+        return 1;
 
     // the first start: the set stored, every table created
     QElapsedTimer t;
@@ -155,6 +163,7 @@ int main(int argc, char **argv)
     std::printf("  totale:                   %7.1f ms  (%.2f ms per tabella)\n", totale, totale / 100);
 
     FreeResInfoList();
+    FreeLocks();
     DisconnettiDatabase();
     EliminaDatabase(p.Database);
     FreeConnessioneSQLServer();

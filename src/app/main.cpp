@@ -23,8 +23,11 @@
 #include "foundation/ui/dialoghiqt.h"
 #include "foundation/ui/finestreqt.h"
 #include "foundation/ui/seminuseform.h"
+#include "masks/core/mascheraanagrafica.h"
+#include "masks/ui/finestreanagraficaqt.h"
 #include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
+#include "sections/core/cornicequadri.h"
 #include "telematic/core/aggiornamentocontrolli.h"
 #include "telematic/ui/finestretelematico.h"
 
@@ -89,6 +92,9 @@ int main(int argc, char *argv[])
     InstallaServiziScambio();
     InstallaFinestreTelematico();
     InstallaFinestraMaskForm();
+    InstallaFinestreAnagrafica();
+    InstallaMaschereAnagrafica();
+    InstallaQuadri();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioProgramma servizi;

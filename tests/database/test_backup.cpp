@@ -234,3 +234,36 @@ TEST_F(DbBackup, UtentiConnessiContatiPerProcesso)
         EXPECT_EQ(GetNumeroUtentiConnessi(QString()), 1);
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
+
+// A restore of an older version stopped midway left the archive under another name: it is found
+// again under its own, never dropped by the next restore.
+TEST_F(DbBackup, ArchivioAccantonatoDaUnRestoreInterrottoRitrovato)
+{
+    RICHIEDI_BACKEND();
+    if (!m_archivio.IsPostgres())
+        GTEST_SKIP() << "un archivio SQLite si ripristina nella sua stessa transazione";
+    TMessaggiScriptati host;
+    const QString nome = GetNomeDatabase();
+    const QString file = GetDirectoryBackup() + QStringLiteral("prova.bak");
+    ASSERT_TRUE(BackupDatabase(nome, file, QStringLiteral("Backup"), QStringLiteral("Prova"), true));
+    ASSERT_TRUE(DisconnettiDatabase());
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter schema ") + nome.toLower() + QStringLiteral(" rename to ") + nome.toLower() +
+                          QStringLiteral("_redditi_restore")));
+    EXPECT_TRUE(EsisteDatabase(nome));
+    ASSERT_TRUE(ConnettiDatabase(nome));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
+    // And a restore that fails midway (a backup of another archive that exists) leaves it whole.
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"A\"")));
+    TArchivioTest altro;
+    {
+        const TDBParams p = altro.Parametri();
+        ASSERT_TRUE(CreaDatabase(p.Database));
+    }
+    ASSERT_TRUE(ConnettiDatabase(altro.Parametri().Database));
+    const QString fileAltro = GetDirectoryBackup() + QStringLiteral("altro.bak");
+    ASSERT_TRUE(BackupDatabase(altro.Parametri().Database, fileAltro, QStringLiteral("Backup"), QStringLiteral("Altro"), true));
+    ASSERT_TRUE(ConnettiDatabase(nome));
+    EXPECT_FALSE(RestoreDatabase(nome, fileAltro));
+    EXPECT_EQ(GetNomeDatabase(), nome);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 1);
+}

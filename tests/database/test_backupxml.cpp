@@ -1,5 +1,6 @@
 #include "database/core/accessodati.h"
 #include "database/core/backupxml.h"
+#include "database/core/campi.h"
 #include "database/core/locks.h"
 #include "database/core/unidb.h"
 #include "foundation/core/globali.h"
@@ -174,4 +175,35 @@ TEST_F(DbBackupXML, ImportazioneAggiungeSoloLeRigheNuove)
     EXPECT_EQ(righe(QStringLiteral("appunti")).size(), 1);
     EXPECT_FALSE(EsisteTabella(QStringLiteral("#_anagrafe"), false));
     EXPECT_TRUE(host.Memo.isEmpty());
+}
+
+// A table that cannot be written stops the backup from being called complete: the message names it.
+// Texts holding control characters come back as they were.
+TEST_F(DbBackupXML, TabellaNonSalvataNominataECaratteriDiControlloConservati)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioConLocks archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaTabelle();
+    const QString controlli = QStringLiteral("a\x01" "b\x1b" "c\ttab\r\nfine ") + QChar(0xF7FF) + QChar(0xF701);
+    ASSERT_TRUE(UpdateValoreCampo(QStringLiteral("appunti"), QStringLiteral("key1"), QStringLiteral("AAA"), {QStringLiteral("testo")},
+                                  {controlli}));
+    const QStringList appunti = righe(QStringLiteral("appunti"));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table strana (key1 varchar(5), n integer)")));
+    host.Mostrati.clear();
+    EXPECT_FALSE(BackupDatabaseInXMLCartella(m_cartella.path()));
+    ASSERT_EQ(host.Mostrati.size(), 2) << testi(host).toStdString();  // the dump's report and the verdict
+    EXPECT_TRUE(host.Mostrati.last().Contenuto.contains(QStringLiteral("in formato XML non riuscito")));
+    EXPECT_TRUE(host.Mostrati.last().Contenuto.endsWith(QStringLiteral("strana")));
+    ASSERT_TRUE(EliminaTabella(QStringLiteral("strana")));
+    for (const QString &f : QDir(m_cartella.path()).entryList({QStringLiteral("*.xml")}))
+        ASSERT_TRUE(QFile::remove(m_cartella.filePath(f)));
+    ASSERT_TRUE(BackupDatabaseInXMLCartella(m_cartella.path()));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from appunti")));
+    host.Rispondi(100);  // Si
+    ASSERT_TRUE(RestoreDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
+    EXPECT_EQ(righe(QStringLiteral("appunti")), appunti);
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("appunti"), QStringLiteral("key1"), QStringLiteral("AAA"), QStringLiteral("testo")).toString(),
+              controlli);
 }

@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -206,4 +207,80 @@ TEST_F(DbLocks, IstruzioneConBloccoRifiutatoNonVieneEseguita)
                                  QString(), QString(), true));
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 1);
     EXPECT_TRUE(Locks->LeggiLocks(1000)->isEmpty());
+}
+
+namespace {
+
+// The server processes of a lock holder: its locks connection and, when given, its archive's.
+QList<int> processiDelTitolare(const TDBParams &p, qint64 sessione, bool ancheArchivio)
+{
+    const QString nome = QStringLiteral("titolare");
+    QList<int> pid;
+    {
+        QSqlDatabase db = ApriConnessioneGrezza(p, nome);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select pid from pg_locks where locktype = 'advisory' and objid = ?"));
+        q.addBindValue(static_cast<int>(sessione));
+        q.exec();
+        while (q.next())
+            if (ancheArchivio || q.value(0).toInt() != UniDB->SPID())
+                pid << q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return pid;
+}
+
+void termina(const TDBParams &p, const QList<int> &pid)
+{
+    const QString nome = QStringLiteral("terminatore");
+    {
+        QSqlDatabase db = ApriConnessioneGrezza(p, nome);
+        for (int i : pid)
+            QSqlQuery(db).exec(QStringLiteral("select pg_terminate_backend(%1)").arg(i));
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+} // namespace
+
+// The holder's locks connection is ended on the server: the holder is alive and working (its
+// archive connection says so), so nobody else gets its key, and it goes on with its locks.
+TEST_F(DbLocks, ConnessioneDeiBlocchiPersaNonCedeIBlocchiDelTitolare)
+{
+    if (!archivio.IsPostgres())
+        GTEST_SKIP() << "i blocchi SQLite non hanno una connessione da perdere";
+    io->MarcaConnessionePrincipale();
+    EXPECT_EQ(io->StartLockKey(QStringLiteral("CF9"), QStringLiteral("Lettura elemento: 1"), 1000), 0);
+    const QList<int> pid = processiDelTitolare(archivio.Parametri(), io->Sessione(), false);
+    ASSERT_EQ(pid.size(), 1);
+    termina(archivio.Parametri(), pid);
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("CF9"), QString(), 1000), 1);
+    EXPECT_TRUE(io->ControllaConnessione().isEmpty());
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("CF9"), QString(), 1000), 1);
+    EXPECT_TRUE(io->EndLockKey(QStringLiteral("CF9"), 1000));
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("CF9"), QString(), 1000), 0);
+    // The same loss found by the next lock operation rather than by the check.
+    EXPECT_EQ(io->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);
+    termina(archivio.Parametri(), processiDelTitolare(archivio.Parametri(), io->Sessione(), false));
+    EXPECT_EQ(altroPC->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 1);
+    EXPECT_TRUE(io->EndLockTabella(QStringLiteral("TAB"), 1000));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Every connection of the holder ends (a server restart): another workstation may take the key;
+// the holder, back, takes again what is still free and tells the user what it lost.
+TEST_F(DbLocks, TitolareSenzaConnessioniRiprendeOAvvisa)
+{
+    if (!archivio.IsPostgres())
+        GTEST_SKIP() << "i blocchi SQLite non hanno una connessione da perdere";
+    io->MarcaConnessionePrincipale();
+    EXPECT_EQ(io->StartLockKey(QStringLiteral("PRESA"), QString(), 1000), 0);
+    EXPECT_EQ(io->StartLockKey(QStringLiteral("LIBERA"), QString(), 1000), 0);
+    termina(archivio.Parametri(), processiDelTitolare(archivio.Parametri(), io->Sessione(), true));
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("PRESA"), QString(), 1000), 0);
+    const QStringList perse = io->ControllaConnessione();
+    EXPECT_EQ(perse, QStringList{QStringLiteral("Identificativo: PRESA (in uso da mario - PC2)")});
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Identificativo: PRESA")));
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("LIBERA"), QString(), 1000), 1);
 }

@@ -1,4 +1,5 @@
 #include "database/core/accessodati.h"
+#include "database/core/campi.h"
 #include "database/core/sqlbuilder.h"
 #include "support/testsupport.h"
 
@@ -30,6 +31,8 @@ TEST(SQLBuilder, TestiEsatti)
         {SQLCondizioneFloat(QStringLiteral("i"), 0, 123456789012345.0), QStringLiteral("( i = 123456789012345 ) ")},
         {SQLCondizioneFloat(QStringLiteral("i"), 0, 1.0 / 3), QStringLiteral("( i = 0.333333333333333 ) ")},
         {SQLCondizioneStringa(QStringLiteral("key1"), 0, QStringLiteral("D'ANGELO")), QStringLiteral("( key1 = \"D'ANGELO\" ) ")},
+        {SQLCondizioneStringa(QStringLiteral("key1"), 0, QStringLiteral("x\" or \"1\"=\"1")),
+         QStringLiteral("( key1 = \"x\"\" or \"\"1\"\"=\"\"1\" ) ")},
         {SQLCondizioneData(QStringLiteral("data"), 2, QStringLiteral("21/12/2024")), QStringLiteral("( data < \"2024/12/21\" ) ")},
         {SQLCondizioneLike(QStringLiteral("comune"), 0, QStringLiteral("ROMA")), QStringLiteral("( comune LIKE  \"ROMA%\" ) ")},
         {SQLCondizioneLike(QStringLiteral("comune"), 1, QStringLiteral("ROMA")), QStringLiteral("( comune LIKE  \"%ROMA%\" ) ")},
@@ -86,5 +89,42 @@ TEST(DbSQLBuilder, EsempioCompostoTrovaLeRigheGiuste)
     ASSERT_EQ(q->RecordCount(), 2);
     EXPECT_EQ(q->Valore(0).toInt(), 5);
     ChiudiQuery(q);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(QLatin1Char('|')).toStdString();
+}
+
+// A value cannot change the statement it is written into: every hostile value, through every
+// routine that writes a value, finds its own row and nothing else.
+TEST(DbSQLBuilder, ValoriOstiliNonCambianoLIstruzione)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    ASSERT_TRUE(CreaTabella(QStringLiteral("righe"), {{QStringLiteral("key1"), tcText, 40}, {QStringLiteral("key2"), tcInteger, 0}}));
+    const QStringList ostili = {QStringLiteral("x\" or \"1\"=\"1"), QStringLiteral("x' or '1'='1"), QStringLiteral("\""),
+                                QStringLiteral("\"\""), QStringLiteral("a\"\"b"), QStringLiteral("\\\" or 1=1 --"),
+                                QStringLiteral("'); delete from righe; --"), QStringLiteral("D'ANGELO \"IL\" RE"),
+                                QStringLiteral("?"), QStringLiteral("x\" ) or ( \"a\" = \"a")};
+    int k = 0;
+    for (const QString &v : ostili)
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("righe"), {QStringLiteral("key1"), QStringLiteral("key2")}, {v, ++k}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("righe"), {QStringLiteral("key1"), QStringLiteral("key2")}, {QStringLiteral("1"), 0}));
+    k = 0;
+    for (const QString &v : ostili) {
+        SCOPED_TRACE(v.toStdString());
+        ++k;
+        const QStringList attesa = {QString::number(k)};
+        EXPECT_EQ(RigheQuery(SQLSelect({QStringLiteral("key2")}) + SQLFrom(QStringLiteral("righe")) +
+                             SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), 0, v))),
+                  attesa);
+        EXPECT_EQ(RigheQuery(QStringLiteral("select key2 from righe where ") +
+                             SQLCondizioneLike(QStringLiteral("key1"), 2, v)),
+                  attesa);
+        EXPECT_EQ(RigheQuery(QStringLiteral("select key2 from righe where ") + SQLCondizioneStringa(QStringLiteral("key1"), 0, v) +
+                             SQLAnd(SQLCondizioneIntero(QStringLiteral("key2"), 5, 0))),
+                  attesa);
+        EXPECT_THROW(SQLCondizioneData(QStringLiteral("key1"), 0, v), EConversioneData);
+    }
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("righe")), ostili.size() + 1);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(QLatin1Char('|')).toStdString();
 }

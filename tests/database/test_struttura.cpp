@@ -7,6 +7,7 @@
 #include "database/core/resinfo.h"
 #include "database/core/struttura.h"
 #include "database/core/tabelledefinizione.h"
+#include "database/core/tracelog.h"
 #include "database/core/unidb.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ TEST(DbStruttura, VerificaStrutturaConfrontaColonneOrdineTipiEDimensioni)
 {
     RICHIEDI_BACKEND();
     TArchivioConDefinizioni d;
-    ASSERT_TRUE(d.Pronto);
+    ASSERT_TRUE(d.Pronto) << d.host.Testi().join(u'|').toStdString();
     const QString elenco = QStringLiteral("prova_elenco");  // IdRes 120: key1 A 10, descriz A 40
     struct TCaso {
         const char *Nome;
@@ -178,6 +179,41 @@ TEST(DbTransazioni, SoloIlLivelloEsternoConsolida)
     EXPECT_TRUE(FineTransazione());
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A definition that arrives damaged (a column lost) does not destroy the column's data: the rows'
+// keys and the values go to a table of their own, and the trace log says so.
+TEST(DbStruttura, ColonneTolteConDatiConservate)
+{
+    RICHIEDI_BACKEND();
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto);
+    ASSERT_TRUE(CreaTabellaDaIdRes(495, QString(), QString(), false, true));
+    TListaCampiDef vecchia = GetListaCampiTabella(4);
+    vecchia << campo("ricavi", tcFloat) << campo("vuota", tcText, 10);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("prova_rf"), vecchia));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1, key2, ricavi) values (\"A\", 1, 1234.5)")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1, key2) values (\"A\", 2)")));
+    ASSERT_EQ(VerificaStruttura(4), 1);
+    ASSERT_TRUE(RistrutturaTabella(4, false, {}));
+    EXPECT_EQ(VerificaStruttura(4), 0);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova_rf")), 2);
+    QString copia;
+    for (const QString &t : UniDB->GetListaTabelle(QString(), false).value_or(QStringList()))
+        if (t.startsWith(QStringLiteral("prova_rf_tolte_")))
+            copia = t;
+    ASSERT_FALSE(copia.isEmpty());
+    EXPECT_EQ(GetListaNomeCampi(copia), (QStringList{QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("ricavi")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key2, ricavi from ") + copia + QStringLiteral(" order by key2")),
+              (QStringList{QStringLiteral("A|1|1234.5"), QStringLiteral("A|2|0")}));
+    QString traccia;
+    LeggiTraceLog(copia, traccia);
+    EXPECT_TRUE(traccia.contains(QStringLiteral("colonne tolte con dati (ricavi)"))) << traccia.toStdString();
+    EXPECT_TRUE(d.host.Mostrati.isEmpty()) << d.host.Testi().join(u'|').toStdString();
 }
 
 } // namespace

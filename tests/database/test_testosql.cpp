@@ -55,7 +55,7 @@ TEST(TestoSQL, TraduzionePerIlServer)
          QStringLiteral("select * from (select * from t limit 2) x where a = ?"),
          QStringLiteral("select * from (select * from t limit 2) x where a = ?")},
         {QStringLiteral("select a from t where ( a LIKE  ? ) "), QStringLiteral("select a from t where ( a like  ? ) "),
-         QStringLiteral("select a from t where ( a ilike  ? collate \"und-x-icu\" ) ")},
+         QStringLiteral("select a from t where ( a ilike  ? collate \"und-x-icu\" escape '' ) ")},
         {QStringLiteral("drop table [2025]"), QStringLiteral("drop table \"2025\""), QStringLiteral("drop table \"2025\"")},
     };
     for (const Caso &c : casi) {

@@ -1,10 +1,13 @@
 #include "database/core/accessodati.h"
+#include "database/core/attesalock.h"
 #include "database/core/monitorsql.h"
 #include "database/core/unidb.h"
 #include "foundation/aiutitest.h"
 #include "foundation/core/operazionifile.h"
 #include "support/testsupport.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -27,30 +30,6 @@ void creaProva()
     AggiungiCampoListaCampi(campi, QStringLiteral("data"), tcDate, 0);
     ASSERT_TRUE(CreaTabella(QStringLiteral("prova"), campi));
 }
-
-// A second connection to the same archive, as another workstation has.
-class TAltraConnessione {
-public:
-    explicit TAltraConnessione(const TDBParams &p) : m_nome(QUuid::createUuid().toString())
-    {
-        ApriConnessioneGrezza(p, m_nome);
-        if (p.Backend == TBackend::PostgreSQL)
-            Esegui(QStringLiteral("set search_path to ") + p.Database.toLower());
-    }
-    ~TAltraConnessione()
-    {
-        QSqlDatabase::database(m_nome).close();
-        QSqlDatabase::removeDatabase(m_nome);
-    }
-    bool Esegui(const QString &sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(m_nome));
-        return q.exec(sql);
-    }
-
-private:
-    QString m_nome;
-};
 
 } // namespace
 
@@ -217,6 +196,7 @@ TEST(DbUniDB, TransazioniConsolidanoEAnnullano)
     EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into manca (key1) values (\"A\")"), {}, {}, false));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"B\")")));
     EXPECT_TRUE(FineTransazione());
+    EXPECT_TRUE(FineTransazione());
     EXPECT_EQ(UniDB->StatoTransazione(), stNessunaTransazione);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
 
@@ -239,23 +219,28 @@ TEST(DbUniDB, RigaBloccataDaAltraConnessioneRiprovataFinoAlRilascio)
     ASSERT_TRUE(archivio.Apri());
     creaProva();
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"A\")")));
-    TAltraConnessione altra(archivio.Parametri());
+    TAltraPostazione altra(archivio.Parametri());
     ASSERT_TRUE(altra.Esegui(QStringLiteral("begin")));
     ASSERT_TRUE(altra.Esegui(QStringLiteral("update prova set key2 = 5 where key1 = 'a'")));
-    QList<QStringList> attese;
-    ImpostaNotificaAttesaBlocco([&](const QStringList &righe) {
-        attese << righe;
-        if (attese.size() == 3)
-            altra.Esegui(QStringLiteral("commit"));
+    // The wait window runs one attempt per tick: the holder commits after the third.
+    QList<TAttesaLock> attese;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        while (!a.Prova()) {
+            attese << a;
+            if (attese.size() == 3)
+                altra.Esegui(QStringLiteral("commit"));
+        }
+        return true;
     });
     EXPECT_TRUE(EseguiSQL(QStringLiteral("update prova set key2 = 6 where key1 = \"A\"")));
-    ImpostaNotificaAttesaBlocco(nullptr);
-    ASSERT_GE(attese.size(), 4);
-    EXPECT_EQ(attese[0][0], QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"));
-    EXPECT_EQ(attese[0][1], QStringLiteral("Numero transazioni in corso: 0"));
-    EXPECT_EQ(attese[0][2], QStringLiteral("Tentativo numero: 1"));
-    EXPECT_EQ(attese[2][2], QStringLiteral("Tentativo numero: 3"));
-    EXPECT_TRUE(attese.last().isEmpty());
+    ImpostaFinestraAttesaLock(nullptr);
+    ASSERT_EQ(attese.size(), 3);
+    EXPECT_EQ(attese[0].Genere, TGenereAttesa::gaBloccoServer);
+    EXPECT_EQ(attese[0].LabelInfo, QStringLiteral("  Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"));
+    EXPECT_EQ(attese[0].Dettaglio, QStringLiteral("Numero transazioni in corso: 0"));
+    EXPECT_TRUE(attese[0].AbortLockOp);
+    EXPECT_EQ(attese[0].LabelCount, QStringLiteral("Tentativo numero: 1"));
+    EXPECT_EQ(attese[2].LabelCount, QStringLiteral("Tentativo numero: 3"));
     TUniQuery *q = EseguiQuery(QStringLiteral("select key2 from prova"));
     EXPECT_EQ(q->Valore(0).toInt(), 6);
     ChiudiQuery(q);
@@ -271,7 +256,7 @@ TEST(DbUniDB, ConnessionePersaChiedeRiprovaOAnnulla)
     TMessaggiScriptati host;
     ASSERT_TRUE(archivio.Apri());
     creaProva();
-    TAltraConnessione altra(archivio.Parametri());
+    TAltraPostazione altra(archivio.Parametri());
     ASSERT_TRUE(altra.Esegui(QStringLiteral("select pg_terminate_backend(%1)").arg(UniDB->SPID())));
     host.Rispondi(100);  // "Riprova"
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
@@ -394,7 +379,23 @@ TEST(DbUniDB, InformazioniSulServer)
     const QStringList proprieta = *UniDB->GetServerProperty();
     ASSERT_GE(proprieta.size(), 2);
     EXPECT_TRUE(proprieta[1].startsWith(proprieta[0] + QLatin1Char('=')));
+    creaProva();
     EXPECT_TRUE(UniDB->CheckDatabaseCollate(archivio.Parametri().Database, QStringLiteral("Latin1_General_CI_AS")));
+    EXPECT_FALSE(UniDB->CheckDatabaseCollate(archivio.Parametri().Database, QStringLiteral("Latin1_General_BIN")));
+    // The size of the archive's data grows with its rows.
+    const double vuoto = UniDB->GetSizeDatabaseFile(archivio.Parametri().Database, archivio.Parametri().Database);
+    EXPECT_GT(vuoto, 0);
+    ASSERT_TRUE(InizioTransazione());
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, key2) values (\"K%1\", %1)").arg(i)));
+    ASSERT_TRUE(ConsolidaTransazione());
+    FineTransazione();
+    if (!archivio.IsPostgres())
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("pragma wal_checkpoint")));
+    EXPECT_GT(UniDB->GetSizeDatabaseFile(archivio.Parametri().Database, archivio.Parametri().Database), vuoto);
+    // A text column made without the collation is found.
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table estranea (nome varchar(10))")));
+    EXPECT_FALSE(UniDB->CheckDatabaseCollate(archivio.Parametri().Database, QStringLiteral("Latin1_General_CI_AS")));
     EXPECT_GT(UniDB->SPID(), 0);
     int libero = 0;
     EXPECT_TRUE(UniDB->GetDiskFree(QStringLiteral("C"), libero));
@@ -447,7 +448,11 @@ TEST(DbUniDB, ErroreDelDatabaseInItalianoConIlTestoInteroNeiDettagli)
     ASSERT_FALSE(diretta.exec(sql));
     const QSqlError errore = diretta.lastError();
     diretta.finish();
-    const QString testoDriver = DividiRighe(errore.text().trimmed()).join(QStringLiteral("\r\n"));
+    // Qt's driver may add the code as a last line "(42601)": the report gives it apart
+    QStringList righeDriver = DividiRighe(errore.databaseText().trimmed());
+    if (!righeDriver.isEmpty() && QRegularExpression(QStringLiteral("^\\(\\w+\\)$")).match(righeDriver.last()).hasMatch())
+        righeDriver.removeLast();
+    const QString testoDriver = righeDriver.join(QStringLiteral("\r\n")).trimmed();
     ASSERT_FALSE(testoDriver.isEmpty());
 
     EXPECT_FALSE(EseguiSQL(sql));
@@ -465,4 +470,99 @@ TEST(DbUniDB, ErroreDelDatabaseInItalianoConIlTestoInteroNeiDettagli)
     const int codice = errore.nativeErrorCode().toInt();
     EXPECT_TRUE(dialogo.Dettagli.contains(QStringLiteral("ErrorCode: \r\n") + QString::number(codice) + QStringLiteral("\r\n")));
     EXPECT_FALSE(dialogo.Contenuto.contains(errore.databaseText().section(u'\n', 0, 0)));
+}
+
+namespace {
+
+// Runs pg_ctlcluster on the throwaway cluster of this run (pg_virtualenv sets the variables).
+bool cluster(const QString &azione)
+{
+    return QProcess::execute(QStringLiteral("pg_ctlcluster"),
+                             {qEnvironmentVariable("PGVERSION"), QStringLiteral("regress"), azione, QStringLiteral("-m"),
+                              QStringLiteral("fast")}) == 0;
+}
+
+// The server of the run is running again at the end, whatever happened.
+struct TRiavviaServer {
+    ~TRiavviaServer() { cluster(QStringLiteral("start")); }
+};
+
+// Answers "Riprova" to every question; the server comes back at the third.
+class TRiprovaFinoAlRitorno : public TMessaggiScriptati {
+public:
+    TRispostaDialogo MostraDialogo(const TRichiestaDialogo &richiesta) override
+    {
+        Mostrati << richiesta;
+        if (Mostrati.size() == 3)
+            cluster(QStringLiteral("start"));
+        return {100};
+    }
+};
+
+} // namespace
+
+// The server goes away inside a transaction and stays away for several "Riprova": when it comes
+// back the operation fails, and neither it nor the rest of the transaction runs on its own.
+// Runs only as the test "database_server_fermo", alone, since it stops the server of the run.
+TEST(DbServerFermo, TransazioneInterrottaNonContinuaFuori)
+{
+    RICHIEDI_BACKEND();
+    if (!qEnvironmentVariableIsSet("REDDITI_TEST_SERVER_FERMABILE") || qEnvironmentVariableIsEmpty("PGVERSION"))
+        GTEST_SKIP() << "solo come test database_server_fermo, sul server di pg_virtualenv";
+    TRiavviaServer riavvio;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.IsPostgres());
+    TRiprovaFinoAlRitorno host;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    ASSERT_TRUE(InizioTransazione());
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"A\")")));
+    ASSERT_TRUE(cluster(QStringLiteral("stop")));
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"B\")"), {}, {}, false));
+    ASSERT_EQ(host.Mostrati.size(), 3);
+    EXPECT_TRUE(UniDB->TransazioneFallita());
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"C\")"), {}, {}, false));
+    EXPECT_FALSE(ConsolidaTransazione());
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
+    EXPECT_EQ(host.Mostrati.size(), 3);
+}
+
+// A transaction that reads and then writes holds the write lock from its start: another
+// workstation cannot commit in between and strand it on an old snapshot. A transaction that
+// cannot start waits in the lock window, which the user may leave.
+TEST(DbUniDB, TransazioneTieneLaScritturaDallInizio)
+{
+    RICHIEDI_BACKEND();
+    TArchivioTest archivio;
+    if (archivio.IsPostgres())
+        GTEST_SKIP() << "PostgreSQL non lega una transazione a un'istantanea";
+    TMessaggiScriptati host;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    TAltraPostazione altra(archivio.Parametri());
+    ASSERT_TRUE(InizioTransazione());
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
+    EXPECT_FALSE(altra.Esegui(QStringLiteral("insert into prova (key1) values ('altra')")));
+    EXPECT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"mia\")")));
+    ASSERT_TRUE(ConsolidaTransazione());
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova")), QStringList{QStringLiteral("mia")});
+
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("begin immediate")));
+    int tentativi = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        while (!a.Prova())
+            if (++tentativi == 2)
+                return false;  // the user gives up
+        return true;
+    });
+    EXPECT_FALSE(InizioTransazione());
+    ImpostaFinestraAttesaLock(nullptr);
+    EXPECT_EQ(tentativi, 2);
+    EXPECT_FALSE(UniDB->InTransazione());
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("rollback")));
+    ASSERT_TRUE(InizioTransazione());
+    EXPECT_TRUE(FineTransazione());
+    EXPECT_EQ(host.Mostrati.size(), 1);  // the failed start, reported
 }

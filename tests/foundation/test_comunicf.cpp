@@ -12,13 +12,15 @@ namespace {
 
 QList<TComuneCF> comuniAttesi()
 {
-    auto c = [](const char *codice, const char *prov, const char *nome) {
-        return TComuneCF{QString::fromUtf8(codice), QString::fromUtf8(prov), QString(), QString::fromUtf8(nome)};
+    // the region in the Agency's numbering: Veneto 21, Sardegna 15, Lombardia 10, Lazio 08, Piemonte 13
+    auto c = [](const char *codice, const char *prov, const char *nome, const char *regione = "") {
+        return TComuneCF{QString::fromUtf8(codice), QString::fromUtf8(prov), QString(), QString::fromUtf8(nome),
+                         QString::fromUtf8(regione)};
     };
-    return {c("A001", "PD", "ABANO TERME"), c("B001", "CA", "BORGO PERDUTO"), c("E972", "CA", "MARRUBIU"),
-            c("F205", "MI", "MILANO"),      c("H501", "RM", "ROMA"),          c("Z221", "EE", "HONG KONG"),
-            c("Z350", "EE", "TANGANICA"),   c("Z404", "EE", "STATI UNITI D'AMERICA"),
-            c("Z999", "TO", "CASA \"VECCHIA\", ALTA")};
+    return {c("A001", "PD", "ABANO TERME", "21"), c("B001", "CA", "BORGO PERDUTO"), c("E972", "CA", "MARRUBIU", "15"),
+            c("F205", "MI", "MILANO", "10"),      c("H501", "RM", "ROMA", "08"),    c("Z221", "EE", "HONG KONG"),
+            c("Z350", "EE", "TANGANICA"),         c("Z404", "EE", "STATI UNITI D'AMERICA"),
+            c("Z999", "TO", "CASA \"VECCHIA\", ALTA", "13")};
 }
 
 } // namespace
@@ -29,6 +31,17 @@ TEST(ComuniCF, LetturaDeiDatiDiRiferimento)
     QString errore;
     ASSERT_TRUE(LeggiComuniCF(PercorsoDatiTest(QStringLiteral("riferimento")), comuni, errore)) << errore.toStdString();
     EXPECT_EQ(comuni, comuniAttesi());
+}
+
+// Trentino-Alto Adige is two regions for the Agency, told apart by the province.
+TEST(ComuniCF, CodiceRegioneAgenzia)
+{
+    EXPECT_EQ(CodiceRegioneAgenzia(QStringLiteral("04"), QStringLiteral("BZ")), QStringLiteral("03"));
+    EXPECT_EQ(CodiceRegioneAgenzia(QStringLiteral("04"), QStringLiteral("TN")), QStringLiteral("18"));
+    EXPECT_EQ(CodiceRegioneAgenzia(QStringLiteral("13"), QStringLiteral("AQ")), QStringLiteral("01"));
+    EXPECT_EQ(CodiceRegioneAgenzia(QStringLiteral("20"), QStringLiteral("CA")), QStringLiteral("15"));
+    EXPECT_TRUE(CodiceRegioneAgenzia(QStringLiteral("21"), QString()).isEmpty());
+    EXPECT_TRUE(CodiceRegioneAgenzia(QString(), QString()).isEmpty());
 }
 
 TEST(ComuniCF, CartellaMancante)
@@ -115,6 +128,24 @@ TEST_F(DbComuniCF, TabellaMancanteCaricataAllaLettura)
     ImpostaCartellaDatiRiferimento(PercorsoDatiTest(QStringLiteral("riferimento")));
     QList<TComuneCF> comuni;
     QString errore;
+    ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore)) << errore.toStdString();
+    EXPECT_EQ(comuni, comuniAttesi());
+}
+
+// A table made before the regions were kept gets their column at the next load.
+TEST_F(DbComuniCF, TabellaSenzaRegioniRicaricata)
+{
+    QSqlQuery q(UniDB->Connessione());
+    ASSERT_TRUE(q.exec(QStringLiteral("create table tbgen_cfdati15 (key1 varchar(4) not null, prov varchar(2), "
+                                      "cap varchar(5), comune varchar(100))")));
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into tbgen_cfdati15 (key1, prov, cap, comune) values ('H501', 'RM', '', 'ROMA')")));
+    QList<TComuneCF> comuni;
+    QString errore;
+    ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore)) << errore.toStdString();
+    ASSERT_EQ(comuni.size(), 1);
+    EXPECT_TRUE(comuni[0].Regione.isEmpty());
+    ASSERT_TRUE(CaricaTabellaComuniCF(UniDB->Connessione(), PercorsoDatiTest(QStringLiteral("riferimento")), errore))
+        << errore.toStdString();
     ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore)) << errore.toStdString();
     EXPECT_EQ(comuni, comuniAttesi());
 }

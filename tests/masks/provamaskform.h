@@ -4,6 +4,7 @@
 // window, and a declaration whose rows the tests write.
 
 #include "archiviomaschere.h"
+#include "modalemaskform.h"
 
 #include "masks/core/apimaschera.h"
 #include "masks/core/createmaskform.h"
@@ -46,67 +47,17 @@ public:
     QStringList Da(const QString &voce) const { return Eventi.mid(Eventi.indexOf(voce)); }
 };
 
-using TCopione = std::function<void(TMaskForm &)>;
-
-// The answer that presses the button at that place of a question (Si, No, Annulla ...).
-inline int BottoneDomanda(int Posizione)
+// A field's text as the mask holds it, and a text written into it.
+inline QString TestoCampo(int IdMask)
 {
-    return 100 + Posizione;
+    QString t;
+    GetMaskObjAsString(IdMask, true, t);
+    return t;
 }
-
-// The modal run of every mask opened while it lives goes through the script: without window
-// (Finestra false) or in the offscreen window, once it is active. A mask the script leaves open is
-// closed (the close question included).
-class TModale {
-public:
-    TModale(bool Finestra, TCopione Copione)
-    {
-        m_precedenti = ServiziFinestraMaskForm();
-        TServiziFinestraMaskForm s;
-        // The dialogs a test installed (doubles) stay in place of the real ones.
-        const auto doppi = [this](TServiziFinestraMaskForm &x) {
-            if (m_precedenti.CreaCodiceFiscale)
-                x.CreaCodiceFiscale = m_precedenti.CreaCodiceFiscale;
-            if (m_precedenti.InputCodice)
-                x.InputCodice = m_precedenti.InputCodice;
-            if (m_precedenti.CopiaInAppunti)
-                x.CopiaInAppunti = m_precedenti.CopiaInAppunti;
-        };
-        if (Finestra) {
-            InstallaFinestraMaskForm();
-            s = ServiziFinestraMaskForm();
-            const auto crea = s.CreaFinestra;
-            s.CreaFinestra = [crea, Copione](TMaskForm &f) {
-                auto vista = crea(f);
-                auto *w = static_cast<TMaskFormQt *>(vista.get());
-                QTimer::singleShot(0, w, [w, &f, Copione] {
-                    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-                    if (Copione)
-                        Copione(f);
-                    if (!f.Chiusa())
-                        f.Chiudi();
-                    if (!f.Chiusa())
-                        f.ChiudiMaskForm(mrCancel);
-                });
-                return vista;
-            };
-            doppi(s);
-        } else {
-            s.ModaleSenzaFinestra = [Copione](TMaskForm &f) {
-                if (Copione)
-                    Copione(f);
-                if (!f.Chiusa())
-                    f.Chiudi();
-            };
-            doppi(s);
-        }
-        ImpostaServiziFinestraMaskForm(std::move(s));
-    }
-    ~TModale() { ImpostaServiziFinestraMaskForm(m_precedenti); }
-
-private:
-    TServiziFinestraMaskForm m_precedenti;
-};
+inline void ScriviCampo(int IdMask, const QString &Testo)
+{
+    SetMaskObjAsString(IdMask, Testo, true);
+}
 
 // The masks' archive with the declaration of the tests current, the cover page as the declarants'
 // table and the element table of the fixture.

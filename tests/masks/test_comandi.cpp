@@ -4,7 +4,7 @@
 // on a field, and the technician's keys, off without an administrator.
 #include "provacomandi.h"
 
-#include "masks/core/finestremaschere.h"
+#include "masks/core/finestreanagrafica.h"
 #include "app/core/accounts/accesso.h"
 #include "app/core/accounts/accounts.h"
 #include "database/core/filestore.h"
@@ -280,14 +280,17 @@ TEST_F(DbComandi, ITastiDelTecnico)
     s.CopiaInAppunti = [&appunti](const QString &t) { appunti << t; };
     const TServiziFinestraMaskForm prima = ImpostaServiziFinestraMaskForm(s);
     QString nuovoTitolo = QStringLiteral("Aiuto"), nuovoTesto = QStringLiteral("riga 1\r\nriga 2");
-    FinestreMaschere().ApriCreaHelpForm = [&](QString &Caption, QString &Testo) {
+    const TFinestreAnagrafica finestre = FinestreAnagrafica();
+    TFinestreAnagrafica conHelp = finestre;
+    conHelp.CreaHelp = [&](QString &Caption, QString &Testo) {
         Caption = nuovoTitolo;
         Testo = nuovoTesto;
         return true;
     };
-    const auto ripristina = qScopeGuard([&prima] {
+    ImpostaFinestreAnagrafica(conHelp);
+    const auto ripristina = qScopeGuard([&prima, &finestre] {
         ImpostaServiziFinestraMaskForm(prima);
-        FinestreMaschere() = {};
+        ImpostaFinestreAnagrafica(finestre);
         ImpostaUtenteConnesso(QString());
     });
     const auto tecnico = [](TMaskForm &f) {

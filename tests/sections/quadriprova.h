@@ -1,12 +1,12 @@
 #pragma once
 // Section modules on the real definitions: an archive with the edition's tables (both backends),
 // the current declaration set to the first partnership, rows of the sections a module reads written
-// straight into their tables, and the module run on the section's mask without window (TMaschera)
-// through TCampiMaschera, so the fields' input kinds decide cents or whole euros.
+// straight into their tables, and the module run on the section's mask without window (TMaskForm)
+// through the field API, so the fields' input kinds decide cents or whole euros.
 
 #include "app/archiviodichiaranti.h"
 
-#include "sections/core/campimaschera.h"
+#include "sections/core/campimaskform.h"
 #include "sections/core/moduloquadro.h"
 
 #include "database/core/campi.h"
@@ -14,6 +14,8 @@
 #include "foundation/core/decimale.h"
 #include "foundation/core/eventi.h"
 #include "masks/core/maschera.h"
+#include "masks/core/maskform.h"
+#include "masks/core/maskformcorrente.h"
 #include "masks/core/maskobj.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +27,27 @@ inline void PrintTo(const TDecimale &Valore, std::ostream *os)
     *os << Valore.Testo().toStdString();
 }
 
+inline void PrintTo(const QString &Testo, std::ostream *os)
+{
+    *os << '"' << Testo.toStdString() << '"';
+}
+
 inline TDecimale Dec(const char *Testo)
 {
     return TDecimale::DaTesto(QString::fromLatin1(Testo));
 }
 
-// A module with its mask: the module reaches the mask's fields through TCampiMaschera.
+// A module with its mask: the mask without window (TMaskForm, current while the fixture lives) and
+// the module reaching its fields through the field API, as the frame gives them.
 template <class TModulo>
 struct TModuloSuMaschera {
-    explicit TModuloSuMaschera(int IdRes)
+    explicit TModuloSuMaschera(int IdRes) : Form(IsTabellaElementi(IdRes) ? tqElementi : tqSingolo), Maschera(Form.Maschera())
     {
-        Maschera.Costruisci(IdRes, true);
+        Form.CurrIdRes = IdRes;
+        Form.CurrNomeTabella = GetNomeTabellaRes(IdRes);
+        Form.Ricalcolo = true;
+        Form.CostruisciMaschera();
+        Form.CurrKey1 = PrgConf.CurrDich.CodFiscEsteso;
         Modulo.ImpostaCampi(&Campi);
     }
     int Evento(quint32 Msg, int Param = 0) { return Modulo.GestisciEvento(Msg, Param, 0); }
@@ -45,13 +57,30 @@ struct TModuloSuMaschera {
         Evento(MSG_DORIPRESA);
         Evento(MSG_CALCOLO);
     }
+    // The element shown (the selection box, id 15).
+    void Elemento(int Numero)
+    {
+        Form.CurrKey2 = Numero;
+        Form.SetTestoSelezione(QString::number(Numero));
+    }
     TDecimale Importo(int IdMask) { return Campi.GetMaskObjAsDecimale(IdMask); }
     QString Testo(int IdMask) { return Campi.GetMaskObjAsString(IdMask); }
     // The text the control shows.
     QString Mostrato(int IdMask) { return Maschera.GetMaskObj(IdMask)->Testo(); }
+    // The captions of the labels the module added, and the lines of the information panel.
+    QStringList Etichette() const
+    {
+        QStringList testi;
+        for (const TEtichettaSezione &e : Form.EtichetteSezione())
+            testi << e.Caption;
+        return testi;
+    }
+    QStringList Info() const { return Form.Stato().InfoRighe; }
 
-    TMaschera Maschera;
-    TCampiMaschera Campi{Maschera};
+    TMaskFormCorrente Precedente{false};
+    TMaskForm Form;
+    TMaschera &Maschera;
+    TCampiMaskForm Campi;
     TModulo Modulo;
 };
 

@@ -4,12 +4,18 @@
 
 #include "campidiprova.h"
 
+#include "masks/modalemaskform.h"
+
 #include "sections/core/cornicequadri.h"
 #include "sections/core/tabellaquadri.h"
 
 #include "app/archiviodichiaranti.h"
 #include "app/core/serviziquadri.h"
+#include "app/core/statoquadri.h"
 #include "database/core/accessodati.h"
+#include "database/core/filestore.h"
+#include "database/core/resinfo.h"
+#include "masks/core/apimaschera.h"
 #include "foundation/core/prgconf.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +124,13 @@ TEST(CorniceQuadri, InstallataNellEdizione)
 {
     const TServiziQuadri prima = ServiziQuadri();
     TMessaggiScriptati host;
-    TMascheraFinta maschera;
     InstallaQuadri();
+    // the mask window is installed behind the frame
+    EXPECT_TRUE(ServiziMascheraQuadri().CreateMaskForm && ServiziMascheraQuadri().CampiMascheraCorrente);
+    EXPECT_EQ(ServiziMascheraQuadri().CampiMascheraCorrente(), nullptr);
+    const TServiziQuadri &s = ServiziQuadri();
+    EXPECT_TRUE(s.VerificaFlagFrontespizio && s.MostraRiepilogoQuadro && s.VisualizzaTabellaStudi);
+    TMascheraFinta maschera;
     EXPECT_TRUE(ServiziQuadri().ApriQuadro(QuadroCP));
     EXPECT_FALSE(ServiziQuadri().RicalcolaQuadro(QuadroCP));
     EXPECT_EQ(maschera.Aperture.size(), 1);
@@ -149,11 +160,57 @@ TEST_F(DbCorniceQuadri, RFRifiutatoQuandoLAnagraficaIndicaRG)
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro RG"))) << host.Testi()[0].toStdString();
 
-    // without a registry row neither opens
+    // without a business section on the registry card neither opens
     PrgConf.CurrDich.CodFiscReale = CfSocieta2;
     host.Mostrati.clear();
     EXPECT_FALSE(ApriQuadroDescritto(QuadroRG));
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("codice quadro impresa")));
+}
+
+// A module with nothing of its own but the section number.
+class TModuloVuoto : public TModuloQuadro {
+public:
+    explicit TModuloVuoto(int Numero) : TModuloQuadro(Numero, nomi()) {}
+    static const TNomiQuadro &nomi()
+    {
+        static const TNomiQuadro n;
+        return n;
+    }
+};
+
+// Saving RF marks for recalculation the compiled sections that depend on it (RN, RG, RD, RH) and
+// clears its own mark; a section not compiled is not marked. RF's mask is a one-line fixture.
+TEST_F(DbCorniceQuadri, SalvareRFSegnaIQuadriCheNeDipendono)
+{
+    PrgConf.CurrDich.CodFiscReale = CfSocieta;
+    PrgConf.CurrDich.CodFiscEsteso = CfSocieta;
+    PrgConf.ShowProgressMaskForm = false;
+    ASSERT_TRUE(AggiornaFileTabella(GetNomeTabellaFile(QStringLiteral("prova-rf.msk")), QStringLiteral("prova-rf.msk"),
+                                    QByteArrayLiteral("[Pagina 1]\n###\nCodice attivita :\n"), QStringLiteral("20250101000000")));
+    SetFileMSKRes(QuadroRF, QStringLiteral("prova-rf.msk"));
+    QString statoSQ = StatoSQVuoto(), relazioni = StatoSQVuoto();
+    for (int n : {QuadroRF, QuadroRG, QuadroRD, QuadroRN})
+        statoSQ[n - 1] = u'C';
+    relazioni[QuadroRF - 1] = u'R';
+    ASSERT_TRUE(ScriviStatusSQ(CfSocieta, statoSQ) && ScriviRelazioniQuadri(CfSocieta, relazioni));
+    InstallaQuadri();
+    TArgomentiMaschera a;
+    ASSERT_TRUE(ArgomentiQuadroConModulo(QuadroRF, false, std::make_unique<TModuloVuoto>(QuadroRF), a));
+    EXPECT_EQ(a.RelazioniDipendenze, (QList<int>{22, 5, 15, 13}));
+    TModale modale(false, [](TMaskForm &f) {
+        SetMaskObjAsString(102, QStringLiteral("011100"), true);
+        EXPECT_TRUE(f.Salva(false));
+    });
+    ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a));
+    ImpostaServiziMascheraQuadri({});
+    ASSERT_TRUE(ReadRelazioniQuadri(CfSocieta, relazioni));
+    QString marcati;
+    for (int n = 1; n <= 99; ++n)
+        if (relazioni[n - 1] == u'R')
+            marcati += QString::number(n) + u' ';
+    // RH (13) is not compiled
+    EXPECT_EQ(marcati, QStringLiteral("5 15 22 "));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 } // namespace

@@ -27,7 +27,7 @@ protected:
     // The partner's element on the mask, as loading it would show it, taken over and calculated.
     static void Carica(TModuloSuMaschera<TQuadroRO2Soci> &ro, int Elemento, const char *Quota, const char *Qualifica, int Capitale = 0)
     {
-        ro.Campi.Elemento = Elemento;
+        ro.Elemento(Elemento);
         ro.Campi.SetMaskObjAsString(113, QString::fromLatin1(Quota));
         ro.Campi.SetMaskObjAsString(115, QString::fromLatin1(Qualifica));
         ro.Campi.SetMaskObjAsString(621, QString::number(Capitale));
@@ -66,7 +66,7 @@ TEST_F(DbQuadroRO2Soci, PerditaDellaSasLimitataAlCapitale)
         // the same module goes on to the next element, as the silent run does
         Carica(ro, 1, "50", "A");
         EXPECT_EQ(ro.Importo(201), caso.Amministratore) << caso.Capitale;
-        EXPECT_EQ(ro.Campi.Etichette, QStringList{QStringLiteral("Società in accomandita semplice")});
+        EXPECT_EQ(ro.Etichette(), QStringList{QStringLiteral("Società in accomandita semplice")});
         EXPECT_EQ(ro.Evento(MSG_ON_ENTER, 621), 0);
     }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
@@ -82,7 +82,7 @@ TEST_F(DbQuadroRO2Soci, FuoriDallaSasLaPerditaVaPerQuota)
     EXPECT_EQ(ro.Importo(201), -3000);
     EXPECT_EQ(ro.Importo(621), 0);
     EXPECT_EQ(ro.Evento(MSG_ON_ENTER, 621), 1);
-    EXPECT_EQ(ro.Campi.Etichette, QStringList{QString()});
+    EXPECT_EQ(ro.Etichette(), QStringList{QString()});
     ASSERT_EQ(ro.Maschera.GetMaskObj(113)->EditButtons().size(), 1);
     EXPECT_EQ(ro.Maschera.GetMaskObj(113)->EditButtons()[0].Hint, QStringLiteral("Visualizza quote"));
 }
@@ -164,7 +164,7 @@ TEST_F(DbQuadroRO2Soci, TotaleDelleQuoteOltreIlCento)
     } casi[] = {{2, "50", true}, {2, "40", false}, {3, "0", true}, {1, "50", false}, {1, "50,001", true}};
     for (const auto &caso : casi) {
         TModuloSuMaschera<TQuadroRO2Soci> ro(QuadroRO2Soci);
-        ro.Campi.Elemento = caso.Elemento;
+        ro.Elemento(caso.Elemento);
         ro.Campi.SetMaskObjAsString(113, QString::fromLatin1(caso.Quota));
         host.Mostrati.clear();
         EXPECT_EQ(ro.Evento(MSG_ON_SAVE_DB), 0);
@@ -175,7 +175,7 @@ TEST_F(DbQuadroRO2Soci, TotaleDelleQuoteOltreIlCento)
     Socio(1, "33.333", "A");
     Socio(2, "33.333", "A");
     TModuloSuMaschera<TQuadroRO2Soci> ro(QuadroRO2Soci);
-    ro.Campi.Elemento = 3;
+    ro.Elemento(3);
     ro.Campi.SetMaskObjAsString(113, QStringLiteral("33,334"));
     host.Mostrati.clear();
     EXPECT_EQ(ro.Evento(MSG_ON_SAVE_DB), 0);
@@ -192,7 +192,7 @@ TEST_F(DbQuadroRO2Soci, ElencheECampiCalcolati)
     ro.Evento(MSG_ON_ENTER, 115);
     EXPECT_EQ(ro.Maschera.GetMaskObj(115)->GetDescrizioneComboBox(2, {}), QStringLiteral("accomandante"));
     ro.Evento(MSG_ON_ENTER, 118);
-    EXPECT_EQ(ro.Campi.Info.size(), 3);
+    EXPECT_EQ(ro.Info().size(), 3);
     for (int id : {161, 201, 601, 620, 1205, 2166})
         EXPECT_EQ(ro.Evento(MSG_ON_ENTER, id), 1) << id;
     for (int id : {113, 1118, 4118, 624})

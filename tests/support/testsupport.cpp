@@ -72,6 +72,25 @@ QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome)
     return db;
 }
 
+TAltraPostazione::TAltraPostazione(const TDBParams &p) : m_nome(QUuid::createUuid().toString())
+{
+    ApriConnessioneGrezza(p, m_nome);
+    if (p.Backend == TBackend::PostgreSQL)
+        Esegui(QStringLiteral("set search_path to ") + p.Database.toLower());
+}
+
+TAltraPostazione::~TAltraPostazione()
+{
+    QSqlDatabase::database(m_nome).close();
+    QSqlDatabase::removeDatabase(m_nome);
+}
+
+bool TAltraPostazione::Esegui(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_nome));
+    return q.exec(sql);
+}
+
 TArchivioTest::TArchivioTest()
 {
     const QString nome = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);

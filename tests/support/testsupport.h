@@ -55,6 +55,19 @@ TBackend BackendDiTest();
 // A connection of its own (not through UniDB) to the server of p, or to the SQLite file of its
 // archive: another workstation. Removed with QSqlDatabase::removeDatabase(nome).
 QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome);
+// Another workstation on the archive of p, with statements of its own (its search path on the
+// archive's schema with PostgreSQL).
+class TAltraPostazione {
+public:
+    explicit TAltraPostazione(const TDBParams &p);
+    ~TAltraPostazione();
+    TAltraPostazione(const TAltraPostazione &) = delete;
+    TAltraPostazione &operator=(const TAltraPostazione &) = delete;
+    bool Esegui(const QString &sql);
+
+private:
+    QString m_nome;
+};
 // Connection parameters of the test PostgreSQL server (from PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE).
 TDBParams ParametriPostgresDiTest();
 // The rows of a query of the current archive, each as its values joined by "|" (NULL for null).

@@ -32,6 +32,7 @@
 #include "masks/core/maschera.h"
 #include "masks/ui/maskform.h"
 #include "masks/ui/vistamaschera.h"
+#include "sections/core/cornicequadri.h"
 
 #include <QApplication>
 #include <QDir>
@@ -185,13 +186,54 @@ bool salvaElencoDichiaranti(const QDir &cartella, const QString &nome)
     return salva(finestra, cartella, nome);
 }
 
-// The pages of the section masks as the definition set lays them out.
+// The cover page in its mask window, answered by its module: a partnership's declaration with
+// some sections compiled (their ticks) and the denomination from the registry.
+bool finestraFrontespizio(const QDir &cartella)
+{
+    const QString cf = QStringLiteral("01234567897");
+    QString stato = StatoSQVuoto();
+    for (int quadro : {4, 20, 22, 24})
+        stato[quadro - 1] = u'C';
+    bool ok = EseguiSQL(QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome) values (\"%2\", \"%2\", \"Rossi & Bianchi S.n.c.\", \"\")")
+                            .arg(GetNomeTabellaRes(0), cf)) &&
+              EseguiSQL(QStringLiteral("insert into %1 (key1, key3, denominazi, statosocie, fr_144, key16, statosq, ultmoddate, username) "
+                                       "values (\"%2\", 12, \"Rossi & Bianchi S.n.c.\", \"1\", \"01\", \"X\", \"%3\", \"202504101030\", \"studio\")")
+                            .arg(GetNomeTabellaRes(3), cf, stato));
+    PrgConf.CurrDich.CodFiscReale = cf;
+    PrgConf.CurrDich.CodFiscEsteso = cf;
+    InstallaQuadri();
+    TArgomentiMaschera a;
+    ok = ok && ArgomentiAperturaQuadro(3, false, a);
+    if (!ok)
+        return false;
+    TMaskForm form(tqSingolo);
+    form.CurrIdRes = a.IdRes;
+    form.CurrNomeTabella = GetNomeTabellaRes(a.IdRes);
+    form.VersioneQuadro = a.VersioneQuadro;
+    form.HandleEvent = a.HandleEvent;
+    form.CostruisciMaschera();
+    auto finestra = std::make_unique<TMaskFormQt>(form);
+    TMaskFormQt *w = finestra.get();
+    form.ImpostaVista(std::move(finestra));
+    form.CurrKey1 = cf;
+    form.Start(QString(), false);
+    w->resize(1030, 1560);
+    ok = salva(*w, cartella, QStringLiteral("maschera-frontespizio"));
+    PrgConf.CurrDich = {};
+    return ok;
+}
+
+// The pages of the section masks as the definition set lays them out (the cover page in its window).
 bool maschereQuadri(const QDir &cartella)
 {
     QTemporaryDir archivio;
-    bool ok = archivioConDefinizioni(archivio.path(), {QString::fromUtf8(REDDITI_SORGENTE_DATI)}, PrgConf.NomeFileRes);
-    const std::pair<int, const char *> maschere[] = {
-        {3, "maschera-frontespizio"}, {21, "maschera-cp"}, {22, "maschera-rn"}, {24, "maschera-ro2"}};
+    bool ok = archivioConDefinizioni(archivio.path(), {QString::fromUtf8(REDDITI_SORGENTE_DATI)}, PrgConf.NomeFileRes) &&
+              finestraFrontespizio(cartella);
+    const std::pair<int, const char *> maschere[] = {{21, "maschera-cp"},
+                                                     {22, "maschera-rn"},
+                                                     {24, "maschera-ro2"},
+                                                     {0, "maschera-anagrafica"},
+                                                     {500, "maschera-anagrafica-altri-dati"}};
     for (const auto &[idRes, nome] : maschere) {
         if (!ok)
             break;

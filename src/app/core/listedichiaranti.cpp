@@ -119,14 +119,22 @@ bool ApriAnagraficaCentrale(TSessioneDichiarante &Sessione)
     const QString registro = GetNomeTabellaRes(0);
     if (PrgConf.SelDich.DisabilitaListaCampi || registro.isEmpty())
         return false;
-    QString sql = QStringLiteral("select * from ") + registro + QLatin1Char(' ');
+    QString condizione;
     const QString cognome = QStringLiteral("cogn_rag_s <> \"\"");
     switch (PrgConf.SelDich.FiltroCF) {
-    case tlPersonaFisica: sql += QStringLiteral("where ") + cognome + QStringLiteral(" and nome <> \"\" "); break;
-    case tlSocieta: sql += QStringLiteral("where ") + cognome + QStringLiteral(" and (nome = \"\" or nome is null) "); break;
-    case tlAll: sql += QStringLiteral("where ") + cognome + QLatin1Char(' '); break;
+    case tlPersonaFisica: condizione = cognome + QStringLiteral(" and nome <> \"\" "); break;
+    case tlSocieta: condizione = cognome + QStringLiteral(" and (nome = \"\" or nome is null) "); break;
+    case tlAll: condizione = cognome + QLatin1Char(' '); break;
     case tlNone: break;
     }
+    const QString codice = Sessione.ConvDenomToCodFisc(Sessione.TestoDichiarante).trimmed();
+    // a registry with no card to list (a new office): the code typed in the box starts the new
+    // declarant, whose card the validation offers to fill
+    if (!codice.isEmpty() && EseguiSQLCount(registro, QStringLiteral("*"), condizione).toInt() == 0)
+        return convalida(Sessione, codice, false);
+    QString sql = QStringLiteral("select * from ") + registro + QLatin1Char(' ');
+    if (!condizione.isEmpty())
+        sql += QStringLiteral("where ") + condizione;
     sql += QStringLiteral("order by cogn_rag_s asc");
     QVariant risultato;
     if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {Key1, QStringLiteral("part_iva"), QStringLiteral("cogn_rag_s"), QStringLiteral("nome")},

@@ -16,6 +16,9 @@ struct TServiziScambio {
     std::function<bool(const QString &TabellaOld, const QString &TabellaNew, const QString &FileTrasferimento,
                        bool CopiaStato, bool Accoda)>
         TrascoFiles;
+    // Copies the rows of the old table into the new one by column name, only into an empty table
+    // (rows whose values do not fit are reported and left out). True when the rows were copied.
+    std::function<bool(const QString &TabellaOld, const QString &TabellaNew)> Trascofileaggiungendouncampo;
     // The export files of the companion folder with the edition code as extension.
     std::function<void()> ImportazioneAutomaticaDaContabilita;
     // The section tables of an exchange file (Modo as the import defines it); the registry cards

@@ -110,6 +110,12 @@ TUniQuery *EseguiQuery(const QString &SQL, bool AbilitaLock, const QString &Info
     return connesso() ? UniDB->EseguiQuery(SQL, AbilitaLock, InfoLock, ViewError) : nullptr;
 }
 
+TUniQuery *EseguiQueryValori(const QString &SQL, const QVariantList &Valori, bool AbilitaLock, const QString &InfoLock,
+                             bool ViewError)
+{
+    return connesso() ? UniDB->EseguiQueryValori(SQL, Valori, AbilitaLock, InfoLock, ViewError) : nullptr;
+}
+
 void ChiudiQuery(TUniQuery *&Query)
 {
     if (Query && connesso())
@@ -119,6 +125,15 @@ void ChiudiQuery(TUniQuery *&Query)
 bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, const QString &InfoLock, bool ViewError)
 {
     return connesso() && UniDB->EseguiSQL(SQL, NomeTabelleLock, InfoLock, QString(), ViewError);
+}
+
+bool EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStringList &NomeTabelleLock, const QString &InfoLock,
+                     bool ViewError)
+{
+    // As EseguiSQL with a table list: the tables are not locked around the statement.
+    Q_UNUSED(NomeTabelleLock)
+    int righe = 0;
+    return connesso() && UniDB->EseguiSQLValori(SQL, Valori, QStringList(), righe, InfoLock, QString(), ViewError);
 }
 
 bool EliminaTabella(const QString &NomeTabella)

@@ -32,11 +32,29 @@ bool ConnettiDatabase(const QString &NomeDatabase);
 bool DisconnettiDatabase();
 QString GetNomeDatabase();
 
-// --- transactions (transazioni.cpp): one at a time; a start inside a transaction joins it, only
-// the outermost level commits, an inner level that ends without committing rolls the whole back.
+// --- transactions (transazioni.cpp): one at a time; a start inside a transaction adds a level,
+// only the outermost level commits, a level that ends without committing fails the whole
+// transaction (rolled back at once; until its outermost end every statement fails and every
+// start answers false). A routine pairs each successful start with one end, so it leaves the
+// nesting level it entered.
 bool InizioTransazione();
 bool ConsolidaTransazione();
 bool FineTransazione();
+
+// One level for the length of a scope: started at construction, ended at destruction (or by Fine).
+class TLivelloTransazione {
+public:
+    TLivelloTransazione();
+    ~TLivelloTransazione();
+    TLivelloTransazione(const TLivelloTransazione &) = delete;
+    TLivelloTransazione &operator=(const TLivelloTransazione &) = delete;
+    bool Iniziato() const { return m_iniziato; }
+    bool Consolida();
+    bool Fine();
+
+private:
+    bool m_iniziato = false;
+};
 
 // --- tables and queries
 QString GetNomeTabellaFromDataSet(const TDataSet *DataSet);
@@ -47,9 +65,15 @@ void UnlockTabella(TUniTable *&Tabella);
 // Any other dataset class than a table is refused with a message and left untouched.
 void UnlockTabella(TDataSet *&Tabella);
 TUniQuery *EseguiQuery(const QString &SQL, bool AbilitaLock = false, const QString &InfoLock = {}, bool ViewError = true);
+// The same with typed values: each "?" of the text takes the next of Valori, bound as a parameter
+// converted by the column it meets (never written into the text).
+TUniQuery *EseguiQueryValori(const QString &SQL, const QVariantList &Valori, bool AbilitaLock = false, const QString &InfoLock = {},
+                             bool ViewError = true);
 void ChiudiQuery(TUniQuery *&Query);
 bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock = {}, const QString &InfoLock = {},
                bool ViewError = true);
+bool EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStringList &NomeTabelleLock = {},
+                     const QString &InfoLock = {}, bool ViewError = true);
 bool EliminaTabella(const QString &NomeTabella);
 bool SvuotaTabella(const QString &NomeTabella, int MaxRecords);
 bool SvuotaTabellaDataSet(TDataSet *DataSet, int MaxRecords);

@@ -53,12 +53,51 @@ public:
         LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
         for (int i = 0; i < MassimoTentativiToken && m_sessione == 0; ++i) {
             const qint64 token = nuovoToken();
-            const auto r = LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock(?, ?)"), {ClasseSessioni, static_cast<int>(token)});
-            if (!r.isEmpty() && r[0][0].toBool())
+            if (prendiSessione(db, token))
                 m_sessione = token;
         }
         if (m_sessione == 0)
             throw EErroreDatabase(QStringLiteral("Sessione dei lock non disponibile"));
+    }
+    bool Vivo() override
+    {
+        try {
+            QSqlDatabase db = connessione();
+            LeggiRighe(db, QStringLiteral("select 1"));
+            return true;
+        } catch (const EErroreDatabase &) {
+            return false;
+        }
+    }
+    void Riapri(qint64 sessione) override
+    {
+        Chiudi();
+        creaConnessione(QStringLiteral("QPSQL"));
+        QSqlDatabase db = connessione();
+        TDialetto::Crea(TBackend::PostgreSQL)->ApriServer(db, m_params);
+        // The session is still marked by the archive's connection (which kept it alive), or by
+        // nobody: either way it is ours again. Taken by someone else meanwhile, a new one.
+        const QVariantList chiave = {ClasseSessioni, static_cast<int>(sessione)};
+        const auto libera = LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock(?, ?)"), chiave);
+        const bool nessuno = !libera.isEmpty() && libera[0][0].toBool();
+        const auto condivisa = LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock_shared(?, ?)"), chiave);
+        if (nessuno)
+            LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(?, ?)"), chiave);
+        if (!condivisa.isEmpty() && condivisa[0][0].toBool()) {
+            m_sessione = sessione;
+            return;
+        }
+        Apri();
+    }
+    void MarcaConnessione(QSqlDatabase &db) override
+    {
+        if (m_sessione != 0 && db.isOpen())
+            LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock_shared(?, ?)"), {ClasseSessioni, static_cast<int>(m_sessione)});
+    }
+    void SmarcaConnessione(QSqlDatabase &db) override
+    {
+        if (m_sessione != 0 && db.isOpen())
+            LeggiRighe(db, QStringLiteral("select pg_advisory_unlock_shared(?, ?)"), {ClasseSessioni, static_cast<int>(m_sessione)});
     }
     QString NomeSemaforo() const override { return QStringLiteral("sem_") + m_archivio; }
     QString NomeTabella() const override { return QStringLiteral("locks_") + m_archivio; }
@@ -71,9 +110,22 @@ protected:
                                   {QStringLiteral("redditi_locks:") + m_archivio});
         return !r.isEmpty() && r[0][0].toBool();
     }
+    // A new session: the exclusive mark proves nobody else has the number; the session then keeps
+    // it shared, so that the archive's connection can share it too.
+    static bool prendiSessione(QSqlDatabase &db, qint64 token)
+    {
+        const QVariantList chiave = {ClasseSessioni, static_cast<int>(token)};
+        const auto r = LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock(?, ?)"), chiave);
+        if (r.isEmpty() || !r[0][0].toBool())
+            return false;
+        LeggiRighe(db, QStringLiteral("select pg_advisory_lock_shared(?, ?)"), chiave);
+        LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(?, ?)"), chiave);
+        return true;
+    }
     bool sessioneViva(qint64 sessione) override
     {
-        // A session lock that can be taken has no holder any more; it is given back at once.
+        // A session mark that can be taken has no holder any more (neither the locks connection
+        // nor the archive's); it is given back at once.
         QSqlDatabase db = connessione();
         const QVariantList chiave = {ClasseSessioni, static_cast<int>(sessione)};
         const auto r = LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock(?, ?)"), chiave);

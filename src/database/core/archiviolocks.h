@@ -38,6 +38,19 @@ public:
     virtual void Chiudi();
     bool Aperto() const { return m_sessione != 0; }
     qint64 Sessione() const { return m_sessione; }
+    // Whether the connection still answers.
+    virtual bool Vivo() { return true; }
+    // Opens the connection again after it was lost, keeping the session Sessione when it can
+    // (else a new one). Throws EErroreDatabase when the server cannot be reached.
+    virtual void Riapri(qint64 Sessione)
+    {
+        Q_UNUSED(Sessione)
+        Apri();
+    }
+    // Marks another connection of this program (the archive's) as a sign that this session is
+    // alive, and takes the mark away: while either connection lives, the session's locks stay.
+    virtual void MarcaConnessione(QSqlDatabase &) {}
+    virtual void SmarcaConnessione(QSqlDatabase &) {}
     // Names shown by the waiting windows.
     virtual QString NomeSemaforo() const = 0;
     virtual QString NomeTabella() const = 0;

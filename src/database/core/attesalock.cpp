@@ -121,6 +121,7 @@ bool TAttesaLock::ConfermaChiusura(bool DalBottone)
                         QStringLiteral("L'interruzione di questa operazione può provocare la perdita dei dati."),
                         QStringLiteral("Si vuole procedere comunque?")});
     case TGenereAttesa::gaLock:
+    case TGenereAttesa::gaBloccoServer:
         break;
     }
     if (AbortLockOp)

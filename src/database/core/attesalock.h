@@ -1,6 +1,7 @@
 #pragma once
 // The waits of the locks and of files in use: the lock window (a lock held elsewhere), the unlock
-// window (the lock store busy while releasing) and the file-in-use window. Each is a retry loop
+// window (the lock store busy while releasing), the file-in-use window and the wait of a
+// statement the server refuses for a lock held by another transaction (gaBloccoServer). Each is a retry loop
 // whose state lives here: one attempt per tick, the count of failed attempts, the holder's details
 // and the questions asked when the user closes. The windows (database/ui) only show this state
 // and run the timer; without them the wait makes at most TentativiSenzaFinestraLock attempts.
@@ -16,7 +17,8 @@ class TAttesaLock;
 // One attempt; true when it succeeded. The wait passes itself.
 using TCallBackLock = std::function<bool(TAttesaLock &)>;
 
-enum class TGenereAttesa : quint8 { gaLock, gaUnlock, gaFileInUso };
+// gaBloccoServer: a statement refused by the server for a lock held by another transaction.
+enum class TGenereAttesa : quint8 { gaLock, gaUnlock, gaFileInUso, gaBloccoServer };
 
 struct TRigaLock {
     QString Descrizione, Valore;

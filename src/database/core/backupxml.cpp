@@ -2,6 +2,7 @@
 
 #include "database/core/accessodati.h"
 #include "database/core/backup.h"
+#include "database/core/filestore.h"
 #include "database/core/locks.h"
 #include "database/core/manutenzione.h"
 #include "database/core/tabellexml.h"
@@ -124,28 +125,33 @@ QString descrizioneBackup(const TFileXML &f)
     return f.Database + QStringLiteral(" del ") + dataLeggibile(f.Data);
 }
 
-// The files of the backup, the user's go-ahead and the transaction of a restore or an import.
+// The files of the backup and the user's go-ahead of a restore or an import.
 bool preparaCaricamento(const QString &cartella, TAttesaXML &attesa, QList<TFileXML> &file, const QString &domanda)
 {
     if (!leggiFileBackup(cartella, attesa, file))
         return false;
-    if (ViewQueryMessaggioStd(domanda + descrizioneBackup(file[0]), QString(), tmConferma, {tbSi, tbNo}, tbSi) != mrYes)
-        return false;
-    return InizioTransazione();
+    return ViewQueryMessaggioStd(domanda + descrizioneBackup(file[0]), QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrYes;
 }
 
 // Indexes of the loaded tables, commit, then shrink and rebuild outside the transaction.
-bool concludi(const QStringList &tabelle, TAttesaXML &attesa)
+bool concludi(const QStringList &tabelle, TAttesaXML &attesa, TLivelloTransazione &livello)
 {
-    // Indexes from the stored definitions where there are any, the plain index otherwise.
+    // The file store keeps one row per file: its index is unique. Then the indexes from the
+    // stored definitions where there are any, the plain index otherwise.
+    for (const QString &t : tabelle)
+        if (IsTabellaFile(t) && !EsisteIndice(t) &&
+            !UniDB->CreaIndiceDaListaCampi(t, {{QStringLiteral("key1"), tcText, LunghezzaMassimaNomeFileTabella}}, true,
+                                           QStringLiteral("RestoreDatabaseInXML")))
+            return false;
     if (EsisteTabella(QStringLiteral("tbl_file_res"), false) && !VerificaIndici())
         return false;
     for (const QString &t : tabelle)
         if (!EsisteIndice(t) && !CreaIndice(t))
             return false;
     VerificaVincoliTabelle();
-    if (!ConsolidaTransazione())
+    if (!livello.Consolida())
         return false;
+    livello.Fine();
     const QString database = GetNomeDatabase();
     attesa.Riga(2, QStringLiteral("Compressione database ") + database + QStringLiteral(" in corso.."));
     if (!ShrinkDatabase())
@@ -161,8 +167,8 @@ bool concludi(const QStringList &tabelle, TAttesaXML &attesa)
     return true;
 }
 
-// Runs a restore or an import under the full lock and a transaction; the end always rolls back
-// what was not committed and releases the lock.
+// Runs a restore or an import under the full lock; its transaction level always ends (rolled back
+// when not committed) before the lock is released.
 bool sottoBloccoCompleto(const QString &nomeFunzione, const QString &infoLock, const std::function<bool()> &lavoro)
 {
     if (!StartLock(QString(), ltFull, infoLock, true))
@@ -173,7 +179,6 @@ bool sottoBloccoCompleto(const QString &nomeFunzione, const QString &infoLock, c
     } catch (...) {
         ViewEccezioneTesto(nomeFunzione, QString());
     }
-    FineTransazione();
     EndLock(QString(), ltFull);
     return esito;
 }
@@ -206,6 +211,7 @@ bool BackupDatabaseInXMLCartella(const QString &Cartella)
     QString cartella = Cartella;
     if (!UniDB || !UniDB->Connesso() || !cartellaValida(cartella))
         return false;
+    QStringList fallite;
     try {
         const QString database = GetNomeDatabase();
         TAttesaXML attesa(QStringLiteral("Backup database: ") + database + QStringLiteral(" in corso..."));
@@ -218,10 +224,19 @@ bool BackupDatabaseInXMLCartella(const QString &Cartella)
             const QString &t = tabelle[i];
             attesa.Riga(2, QStringLiteral("Tabella: ") + t);
             attesa.Riga(3, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(tabelle.size()));
-            TabellaToXML(t, cartella + database + QLatin1Char('@') + data + QLatin1Char('@') + t + QStringLiteral(".xml"), true);
+            if (!TabellaToXML(t, cartella + database + QLatin1Char('@') + data + QLatin1Char('@') + t + QStringLiteral(".xml"), true))
+                fallite << t;
         }
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("BackupDatabaseInXML"), QString());
+        return false;
+    }
+    // A backup that misses a table is not a backup: the tables left out are named.
+    if (!fallite.isEmpty()) {
+        ViewMessaggio(QStringList{QStringLiteral("Backup del database ") + GetNomeDatabase() + QStringLiteral(" in formato XML non riuscito"),
+                                  QStringLiteral("Tabelle non salvate:")} +
+                          fallite,
+                      QString(), tmErrore);
         return false;
     }
     ViewMessaggioTesto(QStringLiteral("Backup del database ") + GetNomeDatabase() + QStringLiteral(" in formato XML completato"),
@@ -239,6 +254,9 @@ bool RestoreDatabaseInXMLCartella(const QString &Cartella)
         TAttesaXML attesa(QStringLiteral("Restore database: ") + database + QStringLiteral(" in corso..."));
         QList<TFileXML> file;
         if (!preparaCaricamento(cartella, attesa, file, QStringLiteral("Continuare con il restore del database ")))
+            return false;
+        TLivelloTransazione livello;
+        if (!livello.Iniziato())
             return false;
         attesa.Riga(2, QStringLiteral("Eliminazione tabelle in corso..."));
         const QStringList esistenti = tabelleArchivio();
@@ -259,7 +277,7 @@ bool RestoreDatabaseInXMLCartella(const QString &Cartella)
                 return false;
             caricate << file[i].Tabella;
         }
-        if (!concludi(caricate, attesa))
+        if (!concludi(caricate, attesa, livello))
             return false;
         ViewMessaggio({QStringLiteral("Restore del database ") + database + QStringLiteral(" in formato XML completato"),
                        QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma")},
@@ -278,6 +296,9 @@ bool ImportaDatabaseInXMLCartella(const QString &Cartella)
         TAttesaXML attesa(QStringLiteral("Importazione database: ") + database + QStringLiteral(" in corso..."));
         QList<TFileXML> file;
         if (!preparaCaricamento(cartella, attesa, file, QStringLiteral("Importare il database ")))
+            return false;
+        TLivelloTransazione livello;
+        if (!livello.Iniziato())
             return false;
         const QString descrizione = descrizioneBackup(file[0]);
         attesa.Riga(2, QStringLiteral("Importazione file xml in corso..."));
@@ -321,7 +342,7 @@ bool ImportaDatabaseInXMLCartella(const QString &Cartella)
             }
             EliminaTabella(lavoro);
         }
-        if (!concludi(create, attesa))
+        if (!concludi(create, attesa, livello))
             return false;
         ViewMessaggio({QStringLiteral("Importazione database ") + descrizione + QStringLiteral(" in formato XML completato"),
                        QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma")},

@@ -6,6 +6,7 @@
 #include "database/core/sqlbuilder.h"
 #include "database/core/testosql.h"
 #include "database/core/unidb.h"
+#include "foundation/core/valoredecimale.h"
 #include "foundation/core/arraytesti.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
@@ -158,6 +159,33 @@ bool scriviSecondoModo(TDataSet *ds, bool trovato, const QStringList &CampiChiav
     return true;
 }
 
+// A value as a statement writes it: null is an empty text (0 for a decimal, NULL for a date).
+QVariant valoreScritto(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() ? QVariant(QStringLiteral("")) : v;
+}
+
+// "( k1 = ? ) and ( k2 = ? ) " with the key values in order.
+QString condizioneChiavi(const QStringList &Campi, const QVariantList &Valori, QVariantList &legati)
+{
+    QStringList parti;
+    for (int i = 0; i < Campi.size(); ++i) {
+        parti << QStringLiteral("( ") + Campi[i] + QStringLiteral(" = ? ) ");
+        legati << valoreScritto(Valori.value(i));
+    }
+    return parti.join(QStringLiteral("and "));
+}
+
+// The result of an aggregate as a number: a decimal the backend gives as its exact text (beyond
+// what a double holds) becomes the decimal.
+QVariant numeroAggregato(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const auto d = TValoreDecimale::DaTesto(v.toString());
+    return d ? VarianteDaValoreDecimale(*d) : v;
+}
+
 QVariant aggregato(const QString &funzione, const QString &NomeTabella, const QString &Espressione, const QString &Condizione,
                    const QVariant &Default, bool soloConRighe)
 {
@@ -170,7 +198,7 @@ QVariant aggregato(const QString &funzione, const QString &NomeTabella, const QS
         return Default;
     QVariant r = Default;
     if (!soloConRighe || !q->IsEmpty())
-        r = GetValoreCampoNumero(q, 1, 1, Default, true, tdComeMemorizzato);
+        r = numeroAggregato(GetValoreCampoNumero(q, 1, 1, Default, true, tdComeMemorizzato));
     ChiudiQuery(q);
     return r;
 }
@@ -276,13 +304,13 @@ namespace {
 
 // Runs the query of one field and reads it from the first row; the lines of the "not found"
 // message and of the report are the caller's.
-QVariant leggiUnCampo(const QString &sql, const QString &NomeCampo, const QVariant &Default, bool MostraErrore, TTipoDato TipoDato,
-                      const QStringList &righeNonTrovato, const QStringList &righeReport)
+QVariant leggiUnCampo(const QString &sql, const QVariantList &valori, const QString &NomeCampo, const QVariant &Default,
+                      bool MostraErrore, TTipoDato TipoDato, const QStringList &righeNonTrovato, const QStringList &righeReport)
 {
     TUniQuery *q = nullptr;
     try {
         QVariant r = Default;
-        q = EseguiQuery(sql, false, QString(), true);
+        q = EseguiQueryValori(sql, valori, false, QString(), true);
         if (!q)
             return Default;
         if (!q->IsEmpty())
@@ -306,7 +334,9 @@ QVariant SQLGetValoreCampo(const QString &NomeTabella, const QString &CampoChiav
 {
     if (!connesso() || testo(ValoreChiave).isEmpty())
         return Default;
-    return leggiUnCampo(SQLSelect({NomeCampo}) + SQLFrom(NomeTabella) + SQLWhere(CondizioneChiavi({CampoChiave}, {ValoreChiave})),
+    QVariantList legati;
+    const QString condizione = condizioneChiavi({CampoChiave}, {ValoreChiave}, legati);
+    return leggiUnCampo(SQLSelect({NomeCampo}) + SQLFrom(NomeTabella) + SQLWhere(condizione), legati,
                         NomeCampo, Default, MostraErrore, TipoDato,
                         {QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo chiave: ") + CampoChiave,
                          QStringLiteral("Valore campo chiave: ") + testo(ValoreChiave), QStringLiteral("Nome campo: ") + NomeCampo},
@@ -328,7 +358,9 @@ QVariant SQLGetValoreCampoChiavi(const QString &NomeTabella, const QStringList &
                tmErrore);
         return Default;
     }
-    return leggiUnCampo(SQLSelect({NomeCampo}) + SQLFrom(NomeTabella) + SQLWhere(CondizioneChiavi(CampiChiave, ValoriChiave)),
+    QVariantList legati;
+    const QString condizione = condizioneChiavi(CampiChiave, ValoriChiave, legati);
+    return leggiUnCampo(SQLSelect({NomeCampo}) + SQLFrom(NomeTabella) + SQLWhere(condizione), legati,
                         NomeCampo, Default, MostraErrore, TipoDato,
                         {QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + NomeCampo,
                          QStringLiteral("Nome campo chiave: ") + nomi(CampiChiave),
@@ -341,15 +373,17 @@ QVariant SQLGetValoreCampoChiavi(const QString &NomeTabella, const QStringList &
 namespace {
 
 // The common part of GetValoreCampi and SQLGetValoreCampi once the arguments are checked.
-bool leggiCampi(const QString &funzione, const QString &NomeTabella, const QString &condizione, const QString &valoreChiave,
-                const QStringList &NomiCampi, QVariantList &Valori, bool MostraErrore)
+bool leggiCampi(const QString &funzione, const QString &NomeTabella, const QStringList &CampiChiave, const QVariantList &ValoriChiave,
+                const QString &valoreChiave, const QStringList &NomiCampi, QVariantList &Valori, bool MostraErrore)
 {
     for (QVariant &v : Valori)
         v = QVariant();
-    const QString sql = QStringLiteral("select * from ") + NomeTabella + QStringLiteral(" where ") + condizione;
+    QVariantList legati;
+    const QString sql =
+        QStringLiteral("select * from ") + NomeTabella + QStringLiteral(" where ") + condizioneChiavi(CampiChiave, ValoriChiave, legati);
     TUniQuery *q = nullptr;
     try {
-        q = EseguiQuery(sql, false, QString(), true);
+        q = EseguiQueryValori(sql, legati, false, QString(), true);
         if (!q)
             return false;
         bool esito = false;
@@ -390,8 +424,8 @@ bool GetValoreCampi(const QString &NomeTabella, const QString &CampoChiave, cons
                tmErrore);
         return false;
     }
-    return leggiCampi(QStringLiteral("GetValoreCampi"), NomeTabella, CondizioneChiavi({CampoChiave}, {ValoreChiave}),
-                      testo(ValoreChiave), NomiCampi, Valori, MostraErrore);
+    return leggiCampi(QStringLiteral("GetValoreCampi"), NomeTabella, {CampoChiave}, {ValoreChiave}, testo(ValoreChiave), NomiCampi,
+                      Valori, MostraErrore);
 }
 
 bool SQLGetValoreCampi(const QString &NomeTabella, const QStringList &CampiChiave, const QVariantList &ValoriChiave,
@@ -415,8 +449,8 @@ bool SQLGetValoreCampi(const QString &NomeTabella, const QStringList &CampiChiav
                tmErrore);
         return false;
     }
-    return leggiCampi(QStringLiteral("SQLGetValoreCampi"), NomeTabella, CondizioneChiavi(CampiChiave, ValoriChiave),
-                      valori(ValoriChiave), NomiCampi, Valori, MostraErrore);
+    return leggiCampi(QStringLiteral("SQLGetValoreCampi"), NomeTabella, CampiChiave, ValoriChiave, valori(ValoriChiave), NomiCampi,
+                      Valori, MostraErrore);
 }
 
 // --- aggregates
@@ -456,7 +490,7 @@ bool EseguiSQLSum(const QString &NomeTabella, const QStringList &NomiCampi, QVar
     if (!q)
         return false;
     for (int i = 0; i < Risultati.size(); ++i)
-        Risultati[i] = GetValoreCampoNumero(q, 1, i + 1, Risultati[i], true, tdComeMemorizzato);
+        Risultati[i] = numeroAggregato(GetValoreCampoNumero(q, 1, i + 1, Risultati[i], true, tdComeMemorizzato));
     ChiudiQuery(q);
     return true;
 }
@@ -476,11 +510,15 @@ bool UpdateValoreCampo(const QString &NomeTabella, const QString &CampoChiave, c
         return false;
     }
     QStringList assegnazioni;
-    for (int i = 0; i < NomiCampi.size(); ++i)
-        assegnazioni << NomiCampi[i] + QLatin1Char('=') + LetteraleSQL(Valori[i]);
+    QVariantList legati;
+    for (int i = 0; i < NomiCampi.size(); ++i) {
+        assegnazioni << NomiCampi[i] + QStringLiteral(" = ?");
+        legati << valoreScritto(Valori[i]);
+    }
+    legati << valoreScritto(ValoreChiave);
     const QString sql = QStringLiteral("update ") + NomeTabella + QStringLiteral(" set ") + assegnazioni.join(QStringLiteral(", ")) +
-                        QStringLiteral(" where ") + CampoChiave + QLatin1Char('=') + LetteraleSQL(ValoreChiave);
-    return EseguiSQL(sql, {NomeTabella}, QString(), true);
+                        QStringLiteral(" where ") + CampoChiave + QStringLiteral(" = ?");
+    return EseguiSQLValori(sql, legati, {NomeTabella}, QString(), true);
 }
 
 bool InsertValoreCampo(const QString &NomeTabella, const QStringList &NomiCampi, const QVariantList &Valori)
@@ -493,12 +531,13 @@ bool InsertValoreCampo(const QString &NomeTabella, const QStringList &NomiCampi,
                tmErrore);
         return false;
     }
-    QStringList letterali;
+    QVariantList legati;
     for (const QVariant &v : Valori)
-        letterali << LetteraleSQL(v);
+        legati << valoreScritto(v);
     const QString sql = QStringLiteral("insert into ") + NomeTabella + QStringLiteral(" (") + NomiCampi.join(QStringLiteral(", ")) +
-                        QStringLiteral(") values(") + letterali.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return EseguiSQL(sql, {NomeTabella}, QString(), true);
+                        QStringLiteral(") values(") + QStringList(NomiCampi.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                        QLatin1Char(')');
+    return EseguiSQLValori(sql, legati, {NomeTabella}, QString(), true);
 }
 
 // --- writes through a dataset
@@ -573,11 +612,12 @@ bool SetValoreCampoChiave(const QString &NomeTabella, const QStringList &CampiCh
                tmInformazione);
         return false;
     }
-    const QString sql = QStringLiteral("select * from ") + NomeTabella + QStringLiteral(" where ") +
-                        CondizioneChiavi(CampiChiave, ValoriChiave);
+    QVariantList legati;
+    const QString sql =
+        QStringLiteral("select * from ") + NomeTabella + QStringLiteral(" where ") + condizioneChiavi(CampiChiave, ValoriChiave, legati);
     TUniQuery *q = nullptr;
     try {
-        q = EseguiQuery(sql, true, QString(), true);
+        q = EseguiQueryValori(sql, legati, true, QString(), true);
         if (!q)
             return false;
         q->First();
@@ -602,9 +642,8 @@ bool DeleteRecordsCampo(const QString &NomeTabella, const QString &NomeCampo, co
 {
     if (!connesso() || testo(Valore).isEmpty())
         return false;
-    const QString sql = QStringLiteral("delete from ") + NomeTabella + QStringLiteral(" where ") + NomeCampo +
-                        QStringLiteral(" = ") + LetteraleSQL(Valore);
-    return EseguiSQL(sql, {NomeTabella}, QStringLiteral("Elimina records dalla tabella: ") + NomeTabella, true);
+    const QString sql = QStringLiteral("delete from ") + NomeTabella + QStringLiteral(" where ") + NomeCampo + QStringLiteral(" = ?");
+    return EseguiSQLValori(sql, {Valore}, {NomeTabella}, QStringLiteral("Elimina records dalla tabella: ") + NomeTabella, true);
 }
 
 bool DeleteRecordsRes(int IdRes, const QString &NomeCampo, const QVariant &Valore)
@@ -636,13 +675,16 @@ bool DeleteRecords(const QString &NomeTabella, const QStringList &NomiCampi, con
         return false;
     }
     QString sql = QStringLiteral("delete from ") + NomeTabella + QStringLiteral(" where");
+    QVariantList legati;
     for (int i = 0; i < NomiCampi.size(); ++i) {
         if (i > 0)
             sql += QLatin1Char(' ') + Operatore.trimmed();
-        if (Valori[i].isNull() || !Valori[i].isValid())
+        if (Valori[i].isNull() || !Valori[i].isValid()) {
             sql += QStringLiteral(" ( ") + NomiCampi[i] + QStringLiteral(" is null) ");
-        else
-            sql += QStringLiteral(" ( ") + NomiCampi[i] + QStringLiteral(" = ") + LetteraleSQL(Valori[i]) + QStringLiteral(") ");
+        } else {
+            sql += QStringLiteral(" ( ") + NomiCampi[i] + QStringLiteral(" = ?) ");
+            legati << Valori[i];
+        }
     }
-    return EseguiSQL(sql, {NomeTabella}, QStringLiteral("Elimina records dalla tabella: ") + NomeTabella, true);
+    return EseguiSQLValori(sql, legati, {NomeTabella}, QStringLiteral("Elimina records dalla tabella: ") + NomeTabella, true);
 }

@@ -2,10 +2,10 @@
 
 #include "foundation/core/messaggi.h"
 
-const std::array<QString, 8> NomeTipoCampoSQL = {
+const std::array<QString, 9> NomeTipoCampoSQL = {
     QStringLiteral("Unknown"),       QStringLiteral("varchar"), QStringLiteral("decimal(15,5)"),
     QStringLiteral("decimal(6,0)"),  QStringLiteral("decimal(6,3)"), QStringLiteral("date"),
-    QStringLiteral("text"),          QStringLiteral("decimal(20,6)")};
+    QStringLiteral("text"),          QStringLiteral("decimal(20,6)"), QStringLiteral("blob")};
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -82,6 +82,9 @@ QString ListaCampiToSQL(const TListaCampiDef &ListaCampi)
         case tcMemo:
             clausola = NomeTipoCampoSQL[tcMemo] + QStringLiteral(" default ''");
             break;
+        case tcBinario:
+            clausola = NomeTipoCampoSQL[tcBinario];
+            break;
         case tcUnknown:
             ViewMessaggio({QStringLiteral("Nome funzione: ListaCampiToSQL"), QStringLiteral("Nome campo : ") + c.Nome,
                            QStringLiteral("Tipo campo non trovato")},
@@ -133,4 +136,9 @@ bool IsIdentificatoreValido(const QString &Nome)
         soloCifre = soloCifre && cifra;
     }
     return soloCifre || !n.front().isDigit();
+}
+
+bool IsColonnaNascosta(const QString &Nome)
+{
+    return Nome.compare(NomeChiaveRiga, Qt::CaseInsensitive) == 0 || Nome.compare(NomeVersioneRiga, Qt::CaseInsensitive) == 0;
 }

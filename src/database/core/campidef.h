@@ -8,7 +8,8 @@
 
 #include <array>
 
-enum TTipoCampo : quint8 { tcUnknown, tcText, tcFloat, tcInteger, tcPercent, tcDate, tcMemo, tcExtended };
+// tcBinario: bytes kept as they are (the file store); no definition letter names it.
+enum TTipoCampo : quint8 { tcUnknown, tcText, tcFloat, tcInteger, tcPercent, tcDate, tcMemo, tcExtended, tcBinario };
 
 struct TCampoDef {
     QString Nome;
@@ -20,7 +21,7 @@ struct TCampoDef {
 using TListaCampiDef = QList<TCampoDef>;
 
 // SQL type names indexed by TTipoCampo ("Unknown", "varchar", "decimal(15,5)", ...).
-extern const std::array<QString, 8> NomeTipoCampoSQL;
+extern const std::array<QString, 9> NomeTipoCampoSQL;
 
 // Letter of the definitions ("A", "N", "S", "$", "D", "M", "E"); upper case only.
 TTipoCampo ParadoxToTipoCampo(QChar TipoCampo);
@@ -41,6 +42,13 @@ QString ListaCampiToSQL(const TListaCampiDef &ListaCampi);
 TTipoCampo GetTipoCampo(const TListaCampiDef &ListaCampi, const QString &NomeCampo);
 // True when every name is in the list (ignoring case); each pair of equal names counts once.
 bool EsisteCampoLista(const TListaCampiDef &ListaCampi, const QStringList &NomeCampo);
+
+// The row key of every table the program creates (never reused: it names one row for good) and,
+// where the backend has no version of its own, the row's version. Both are hidden from field
+// lists, datasets, masks, exports and dumps.
+inline const QString NomeChiaveRiga = QStringLiteral("redditi_id");
+inline const QString NomeVersioneRiga = QStringLiteral("redditi_ver");
+bool IsColonnaNascosta(const QString &Nome);
 
 // A plain identifier (letters, digits, "_", not starting with a digit), optionally preceded by
 // "#" or "##" for a temporary table, or made only of digits. Names of tables and columns that

@@ -1,5 +1,8 @@
 #include "database/core/conversioni.h"
 
+#include "database/core/erroredb.h"
+#include "foundation/core/testi.h"
+
 #include <cmath>
 
 namespace {
@@ -22,7 +25,7 @@ QDate data(int anno, int mese, int giorno)
     return (anno < 0 || mese < 0 || giorno < 0) ? QDate() : QDate(anno, mese, giorno);
 }
 
-const double Potenze[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+const double Potenze[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 } // namespace
 
@@ -52,9 +55,26 @@ bool NumeroDaTesto(const QString &testo, double &valore)
 
 double ArrotondaScala(double valore, int scala)
 {
-    const double p = (scala >= 0 && scala <= 10) ? Potenze[scala] : std::pow(10.0, scala);
+    const double p = (scala >= 0 && scala <= 15) ? Potenze[scala] : std::pow(10.0, scala);
     return std::round(valore * p) / p;
 }
+
+namespace {
+
+// A decimal by the column's scale and precision: rounded half away from zero to the scale; more
+// integer digits than the column holds are refused, never rounded.
+TValoreDecimale decimalePerColonna(const TColonnaDb &colonna, const TValoreDecimale &valore)
+{
+    const TValoreDecimale d = colonna.Size >= 0 ? valore.Arrotondato(colonna.Size) : valore;
+    if (colonna.Precisione > 0 && d.CifreIntere() > colonna.Precisione - qMax(colonna.Size, 0))
+        throw EErroreDatabase(QStringLiteral("Valore fuori dal formato della colonna ") + colonna.Nome + QStringLiteral(": ") +
+                              d.Testo().replace(u'.', u',') + QStringLiteral(" (al massimo ") +
+                              QString::number(colonna.Precisione - qMax(colonna.Size, 0)) + QStringLiteral(" cifre intere e ") +
+                              QString::number(qMax(colonna.Size, 0)) + QStringLiteral(" decimali)"));
+    return d;
+}
+
+} // namespace
 
 QVariant ValorePerColonna(const TColonnaDb &colonna, const QVariant &valore)
 {
@@ -62,26 +82,28 @@ QVariant ValorePerColonna(const TColonnaDb &colonna, const QVariant &valore)
         return colonna.Genere == TGenereCampo::gcData ? QVariant(QMetaType::fromType<QDate>()) : QVariant();
     switch (colonna.Genere) {
     case TGenereCampo::gcDecimale: {
-        double numero = 0;
-        const int tipo = valore.typeId();
-        if (tipo == QMetaType::QString) {
-            const QString testo = valore.toString();
-            if (testo.trimmed().isEmpty())
-                numero = 0;
-            else if (!NumeroDaTesto(testo, numero))
-                return valore;
-        } else if (tipo == QMetaType::Bool) {
-            numero = valore.toBool() ? 1 : 0;
-        } else {
-            bool ok = false;
-            numero = valore.toDouble(&ok);
-            if (!ok)
-                return valore;
+        // A column of 15 digits at most holds its values exactly as doubles: the common case
+        // avoids the decimal type.
+        const bool doppio = colonna.Precisione > 0 && colonna.Precisione <= 15 && colonna.Size > 0;
+        if (doppio && (valore.typeId() == QMetaType::Double || valore.typeId() == QMetaType::Float)) {
+            const double v = ArrotondaScala(valore.toDouble(), colonna.Size);
+            if (std::isfinite(v) && std::abs(v) < Potenze[colonna.Precisione - colonna.Size])
+                return QVariant(v);
         }
-        numero = ArrotondaScala(numero, colonna.Size);
-        if (colonna.Size == 0 && std::abs(numero) < 9.0e15)
-            return QVariant(static_cast<qlonglong>(numero));
-        return QVariant(numero);
+        std::optional<TValoreDecimale> numero;
+        if (valore.typeId() == QMetaType::QString && valore.toString().trimmed().isEmpty())
+            numero = TValoreDecimale();
+        else
+            numero = TValoreDecimale::DaVariante(valore);
+        if (!numero)
+            return valore;
+        const TValoreDecimale d = decimalePerColonna(colonna, *numero);
+        if (colonna.Size == 0)
+            if (const auto intero = d.Intero())
+                return QVariant(static_cast<qlonglong>(*intero));
+        if (doppio)
+            return QVariant(d.ToDouble());
+        return QVariant::fromValue(d);
     }
     case TGenereCampo::gcData: {
         if (valore.typeId() == QMetaType::QDate)
@@ -100,8 +122,8 @@ QVariant ValorePerColonna(const TColonnaDb &colonna, const QVariant &valore)
             return valore;
         if (valore.typeId() == QMetaType::QDate)
             return valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        if (valore.typeId() == QMetaType::Double)
-            return QString::number(valore.toDouble(), 'g', 15).replace(u'.', u',');
+        if (IsVarianteNumerica(valore))
+            return VariantToStrDef(valore, QString());
         return valore.toString();
     default:
         return valore;
@@ -113,10 +135,16 @@ QVariant ValoreLetto(const TColonnaDb &colonna, const QVariant &valore)
     if (valore.isNull())
         return QVariant();
     switch (colonna.Genere) {
-    case TGenereCampo::gcDecimale:
-        if (colonna.Size == 0)
-            return QVariant(valore.toLongLong());
-        return QVariant(ArrotondaScala(valore.toDouble(), colonna.Size));
+    case TGenereCampo::gcDecimale: {
+        if (colonna.Size == 0 && valore.typeId() == QMetaType::LongLong)
+            return valore;
+        if (colonna.Precisione > 0 && colonna.Precisione <= 15 && colonna.Size > 0 && valore.typeId() == QMetaType::Double)
+            return QVariant(ArrotondaScala(valore.toDouble(), colonna.Size));
+        const std::optional<TValoreDecimale> d = TValoreDecimale::DaVariante(valore);
+        if (!d)
+            return valore;
+        return VarianteDaValoreDecimale(colonna.Size >= 0 ? d->Arrotondato(colonna.Size) : *d, colonna.Size == 0);
+    }
     case TGenereCampo::gcData: {
         if (valore.typeId() == QMetaType::QDate)
             return valore;

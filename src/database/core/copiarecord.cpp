@@ -246,25 +246,16 @@ bool RicompattaElementi(const QString &NomeTabella, const QString &CodiceFiscale
         sql += QLatin1Char(',') + campo + QLatin1Char(' ');
     sql += QStringLiteral("from ") + NomeTabella + QStringLiteral(" where key1 = ") + LetteraleSQL(CodiceFiscale) +
            QStringLiteral(" order by ") + ordine;
-    // A transaction of the caller is joined: its end decides for both.
-    const bool propria = !UniDB->InTransazione();
     try {
         const int stato = daRinumerare(sql);
         if (stato <= 0)
             return stato == 0;
-        if (!InizioTransazione())
+        // One level of the transaction (its own, or a level of the caller's).
+        TLivelloTransazione livello;
+        if (!livello.Iniziato())
             return false;
-        const bool esito = riscrivi(NomeTabella, CodiceFiscale, ordine, sql);
-        if (propria) {
-            if (esito && ConsolidaTransazione())
-                return true;
-            FineTransazione();
-            return false;
-        }
-        return esito;
+        return riscrivi(NomeTabella, CodiceFiscale, ordine, sql) && livello.Consolida();
     } catch (...) {
-        if (propria)
-            FineTransazione();
         ViewEccezione(QStringLiteral("RicompattaElementi"), {QStringLiteral("Nome tabella: ") + NomeTabella,
                                                              QStringLiteral("Codice fiscale: ") + CodiceFiscale,
                                                              QStringLiteral("SQL: ") + sql});

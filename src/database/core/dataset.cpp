@@ -6,7 +6,7 @@
 
 #include <QRegularExpression>
 
-TDataSet::TDataSet(TUniDB *db) : m_db(db) {}
+TDataSet::TDataSet(TUniDB *db, const QVariantList &parametri) : m_db(db), m_parametri(parametri) {}
 
 TDataSet::~TDataSet() = default;
 
@@ -23,6 +23,7 @@ void TDataSet::Close()
     m_valori.clear();
     m_numeroRighe = 0;
     m_localizzatori.clear();
+    m_versioni.clear();
     m_colonne.clear();
     m_buffer.clear();
     m_modificati.clear();
@@ -88,6 +89,7 @@ void TDataSet::eliminaRiga(int r)
     const auto inizio = m_valori.begin() + static_cast<qsizetype>(r) * m_colonne.size();
     m_valori.erase(inizio, inizio + m_colonne.size());
     m_localizzatori.erase(m_localizzatori.begin() + r);
+    m_versioni.erase(m_versioni.begin() + r);
     --m_numeroRighe;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Datasets handed out by the database object: every row is fetched when the dataset opens, the
 // record count is known at once, rows are walked both ways and rows of tables (and of queries
-// of the form "select * from <table> ...") are edited, appended, posted and deleted. Rows of
-// tables without primary key are located by the backend's row locator, kept hidden.
+// of the form "select * from <table> ...") are edited, appended, posted and deleted. A row is
+// written back by its row key and only when its version is still the one read; the key and the
+// version are kept hidden.
 //
 // Positioning follows the usual dataset rules: after Open the first row is current; Next on the
 // last row sets Eof, Prior on the first sets Bof. Field numbers are 0-based here.
@@ -76,7 +77,7 @@ public:
     void SetFiltro(const QString &filtro);
 
 protected:
-    explicit TDataSet(TUniDB *db);
+    explicit TDataSet(TUniDB *db, const QVariantList &parametri = {});
     // The SELECT text in the portable SQL (filter not applied), and the table edits go to
     // (empty: read-only).
     virtual QString TestoSQL() const = 0;
@@ -98,19 +99,22 @@ private:
     QList<TColonnaDb> m_colonne;
     QVariantList m_valori;  // the rows one after the other, FieldCount() values each (relocated by memmove)
     int m_numeroRighe = 0;
-    QVariantList m_localizzatori;
+    QVariantList m_localizzatori;  // the row key of each row (or the backend's locator)
+    QVariantList m_versioni;       // the version of each row as read
     int m_corrente = -1;
     bool m_bof = true, m_eof = true;
     QVariantList m_buffer;
     QList<bool> m_modificati;
     int m_rigaPrimaInserimento = -1;
     QString m_filtro;
+    QVariantList m_parametri;  // values of the "?" of the text
 };
 
 // The result of an SQL text.
 class TUniQuery : public TDataSet {
 public:
-    TUniQuery(TUniDB *db, const QString &sql) : TDataSet(db), m_sql(sql) {}
+    // Parametri: typed values of the "?" of the text.
+    TUniQuery(TUniDB *db, const QString &sql, const QVariantList &parametri = {}) : TDataSet(db, parametri), m_sql(sql) {}
     QString NomeClasse() const override { return QStringLiteral("TUniQuery"); }
     const QString &SQL() const { return m_sql; }
     void SetSQL(const QString &sql) { m_sql = sql; }

@@ -41,11 +41,14 @@ TColonnaDb DescriviTipoDichiarato(const QString &nome, const QString &dichiarato
     } else if (base == QLatin1String("text")) {
         c.Genere = TGenereCampo::gcMemo;
         c.Tipo = tcMemo;
-    } else if ((base == QLatin1String("decimal") || base == QLatin1String("numeric")) && a1 > 0) {
+    } else if ((base == QLatin1String("decimal") || base == QLatin1String("numeric") || base == QLatin1String("text decimal")) &&
+               a1 > 0) {
         c.Genere = TGenereCampo::gcDecimale;
         c.Precisione = a1;
         c.Size = a2;
         c.Tipo = TipoCampoDaScala(a2);
+    } else if (base == QLatin1String("blob") || base == QLatin1String("bytea")) {
+        c.Tipo = tcBinario;
     } else if (base == QLatin1String("date")) {
         c.Genere = TGenereCampo::gcData;
         c.Tipo = tcDate;

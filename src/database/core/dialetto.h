@@ -16,6 +16,7 @@
 #include <memory>
 
 class QSqlQuery;
+class TEsecutore;
 
 // How a value of a column is held in memory.
 enum class TGenereCampo : quint8 { gcAltro, gcTesto, gcMemo, gcDecimale, gcData, gcIntero, gcReale };
@@ -67,6 +68,9 @@ public:
 
     // Column clause of a table-creation statement: type, collation, default, checks.
     virtual QString DefinizioneColonna(const TCampoDef &campo, bool conDefault = true) const = 0;
+    // Whether a column of the right kind and size is also stored as this program now creates it
+    // (an older form is rebuilt by the structure check).
+    virtual bool ColonnaComeDefinita(const TColonnaDb &, TTipoCampo) const { return true; }
     // Column type that keeps any bytes as they are (files of the file store).
     virtual QString TipoBinario() const = 0;
     // Statements that remove or give back the defaults of a table's columns (run in one
@@ -77,9 +81,23 @@ public:
     // Statements that give the index of a renamed table its new name.
     virtual QStringList RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
                                           const QString &tabellaNuova) const = 0;
+    // Statements that give what else belongs to a renamed table its new name.
+    virtual QStringList RinominaTriggerSQL(QSqlDatabase &, const QString &, const QString &) const { return {}; }
 
-    // Result columns of an executed query.
-    virtual QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const = 0;
+    // How statements are sent on the named connection (esecutore.h).
+    virtual std::unique_ptr<TEsecutore> CreaEsecutore(const QString &nomeConnessione) const = 0;
+    // The row key. DefinizioneChiaveRiga: the first columns of a new table (Inizio: the first key
+    // it gives, so that a table made again never gives a key the old one gave); DopoCreazioneSQL:
+    // what completes a new table (its name on the server). VersioneRiga: the expression of a row's
+    // version, which every change of the row moves; AggiornaVersione: what an update of ours adds
+    // to its assignments for that. AggiungiChiaveRigaSQL: gives the key to an existing table
+    // whose columns are given (its rows keep their values and get new keys).
+    virtual QString DefinizioneChiaveRiga(qint64 Inizio) const = 0;
+    virtual QStringList DopoCreazioneSQL(const QString &tabella, bool temporanea, qint64 Inizio) const = 0;
+    virtual QString VersioneRiga() const = 0;
+    virtual QString AggiornaVersione() const { return QString(); }
+    virtual QStringList AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                              qint64 Inizio) const = 0;
     // Hidden column that locates a row of a table without primary key.
     virtual QString Localizzatore() const = 0;
     // A value as the driver must receive it.
@@ -92,6 +110,9 @@ public:
     // A lock or busy refusal that clears by waiting.
     virtual bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const = 0;
     virtual bool IsConnessionePersa(const QString &codiceNativo, const QString &testo) const = 0;
+    // Starts the server transaction: SQLite takes the write lock at once ("begin immediate"), so a
+    // transaction that reads and then writes is never stranded on an old snapshot.
+    virtual void IniziaTransazione(QSqlDatabase &db) const = 0;
     // An error inside a transaction aborts it: statements run under a savepoint.
     virtual bool SavepointPerIstruzione() const = 0;
     // Longest wait of the server for a lock before refusing, in milliseconds.
@@ -113,6 +134,12 @@ public:
     // Free megabytes where the archives are; -1 when the backend cannot say.
     virtual int SpazioLibero(QSqlDatabase &db, const TDBParams &params) const = 0;
     virtual TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const = 0;
+    // Whether every text column of the archive compares as the system's collation wants (case
+    // ignored, accents kept). Raises EErroreDatabase.
+    virtual bool CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const = 0;
+    // Bytes taken by the archive's data, or by its write-ahead log (Registro; 0 where the backend
+    // keeps none per archive). Raises EErroreDatabase.
+    virtual qint64 DimensioneArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, bool Registro) const = 0;
 
     // Backups are made by this client into a file of its own (dialetto*backup.cpp): a consistent
     // copy of an archive while it is in use, the check that a file is a readable backup, and the

@@ -5,9 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <libpq-fe.h>
 
@@ -66,6 +64,7 @@ void TDialettoPostgres::ApriServer(QSqlDatabase &db, const TDBParams &params) co
 
 bool TDialettoPostgres::EsisteArchivio(QSqlDatabase &db, const TDBParams &, const QString &nome) const
 {
+    RecuperaArchivio(db, nome);
     return !LeggiRighe(db, QStringLiteral("select 1 from pg_namespace where nspname = ?"), {NomeSchema(nome)}).isEmpty();
 }
 
@@ -139,8 +138,9 @@ QList<TColonnaDb> TDialettoPostgres::ColonneTabella(QSqlDatabase &db, const QStr
 
 QStringList TDialettoPostgres::IndiciTabella(QSqlDatabase &db, const QString &nome) const
 {
+    // The primary key is the row key's: not an index of the table's own.
     return primaColonna(LeggiRighe(db, QStringLiteral("select i.relname from pg_index x join pg_class i on i.oid = "
-                                                     "x.indexrelid where x.indrelid = ") + OidTabella,
+                                                     "x.indexrelid where not x.indisprimary and x.indrelid = ") + OidTabella,
                                    {nome}));
 }
 
@@ -164,6 +164,8 @@ QString TDialettoPostgres::DefinizioneColonna(const TCampoDef &c, bool conDefaul
         return QStringLiteral("date");
     case tcUnknown:
         return QString();
+    case tcBinario:
+        return TipoBinario();
     default:
         return NomeTipoCampoSQL[c.Tipo] + (conDefault ? QStringLiteral(" default 0") : QString());
     }
@@ -174,7 +176,7 @@ QStringList TDialettoPostgres::DefaultSQL(QSqlDatabase &, const QString &tabella
 {
     QStringList azioni;
     for (const TCampoDef &c : colonne) {
-        if (c.Tipo == tcDate || c.Tipo == tcUnknown)
+        if (c.Tipo == tcDate || c.Tipo == tcUnknown || c.Tipo == tcBinario)
             continue;
         const bool testo = c.Tipo == tcText || c.Tipo == tcMemo;
         azioni << QStringLiteral("alter column ") + c.Nome +
@@ -186,6 +188,17 @@ QStringList TDialettoPostgres::DefaultSQL(QSqlDatabase &, const QString &tabella
     return {QStringLiteral("alter table ") + tabella + QLatin1Char(' ') + azioni.join(QStringLiteral(", "))};
 }
 
+QString TDialettoPostgres::DefinizioneChiaveRiga(qint64 Inizio) const
+{
+    return NomeChiaveRiga + QStringLiteral(" bigint generated always as identity (start with %1) primary key").arg(Inizio);
+}
+
+QStringList TDialettoPostgres::AggiungiChiaveRigaSQL(QSqlDatabase &, const QString &tabella, const TListaCampiDef &,
+                                                    qint64 Inizio) const
+{
+    return {QStringLiteral("alter table ") + tabella + QStringLiteral(" add column ") + DefinizioneChiaveRiga(Inizio)};
+}
+
 QStringList TDialettoPostgres::RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
                                                 const QString &tabellaNuova) const
 {
@@ -193,30 +206,6 @@ QStringList TDialettoPostgres::RinominaIndiceSQL(QSqlDatabase &db, const QString
     if (!indici.contains(vecchio.toLower()))
         return {};
     return {QStringLiteral("alter index ") + vecchio + QStringLiteral(" rename to ") + nuovo};
-}
-
-QList<TColonnaDb> TDialettoPostgres::DescriviRisultato(const QSqlQuery &q) const
-{
-    QList<TColonnaDb> colonne;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField f = record.field(i);
-        QString dichiarato;
-        switch (f.typeID()) {
-        case 1043: dichiarato = QStringLiteral("varchar(%1)").arg(f.length()); break;
-        case 25: dichiarato = QStringLiteral("text"); break;
-        case 1700:
-            if (f.length() > 0)
-                dichiarato = QStringLiteral("decimal(%1,%2)").arg(f.length()).arg(f.precision());
-            break;
-        case 1082: dichiarato = QStringLiteral("date"); break;
-        case 20: case 21: case 23: dichiarato = QStringLiteral("integer"); break;
-        case 700: case 701: dichiarato = QStringLiteral("double"); break;
-        default: break;
-        }
-        colonne << DescriviTipoDichiarato(f.name(), dichiarato);
-    }
-    return colonne;
 }
 
 bool TDialettoPostgres::IsErroreBlocco(const QString &codiceNativo, const QString &) const
@@ -232,6 +221,11 @@ bool TDialettoPostgres::IsConnessionePersa(const QString &codiceNativo, const QS
            (testo.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive) ||
             testo.contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive) ||
             testo.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive));
+}
+
+void TDialettoPostgres::IniziaTransazione(QSqlDatabase &db) const
+{
+    EseguiDiretto(db, QStringLiteral("begin"));
 }
 
 void TDialettoPostgres::ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const

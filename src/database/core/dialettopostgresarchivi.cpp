@@ -39,12 +39,18 @@ QList<TColonnaCatalogo> colonne(QSqlDatabase &db, const QString &schema, const Q
     return lista;
 }
 
-void creaTabella(QSqlDatabase &db, const QString &sorgente, const QString &destinazione, const QString &tabella,
+void creaTabella(const TDialettoPostgres &dialetto, QSqlDatabase &db, const QString &sorgente, const QString &destinazione, const QString &tabella,
                  const QList<TColonnaCatalogo> &lista)
 {
     QStringList definizioni;
     QHash<int, QString> perNumero;
     for (const TColonnaCatalogo &c : lista) {
+        perNumero.insert(c.Numero, IdentificatoreQuotato(c.Nome));
+        if (c.Nome.compare(NomeChiaveRiga, Qt::CaseInsensitive) == 0) {
+            // The row key starts again in the new table: its rows are given keys of their own.
+            definizioni << dialetto.DefinizioneChiaveRiga(1);
+            continue;
+        }
         QString d = IdentificatoreQuotato(c.Nome) + QLatin1Char(' ') + c.Tipo;
         if (c.Collazione == QLatin1String("ci"))
             d += QStringLiteral(" collate ") + IdentificatoreQuotato(destinazione) + QStringLiteral(".ci");
@@ -53,7 +59,6 @@ void creaTabella(QSqlDatabase &db, const QString &sorgente, const QString &desti
         if (c.NonNullo)
             d += QStringLiteral(" not null");
         definizioni << d;
-        perNumero.insert(c.Numero, IdentificatoreQuotato(c.Nome));
     }
     const QString nome = IdentificatoreQuotato(destinazione) + QLatin1Char('.') + IdentificatoreQuotato(tabella.toLower());
     EseguiDiretto(db, QStringLiteral("create table ") + nome + QStringLiteral(" (") + definizioni.join(QStringLiteral(", ")) +
@@ -65,7 +70,10 @@ void creaTabella(QSqlDatabase &db, const QString &sorgente, const QString &desti
                                    {sorgente, tabella});
     for (const QVariantList &r : indici) {
         QStringList campi;
-        for (const QString &numero : r[2].toString().split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList numeri = r[2].toString().split(u' ', Qt::SkipEmptyParts);
+        if (numeri.size() == 1 && perNumero.value(numeri[0].toInt()) == IdentificatoreQuotato(NomeChiaveRiga))
+            continue;  // the row key's own index, made with the key
+        for (const QString &numero : numeri) {
             const QString campo = perNumero.value(numero.toInt());
             if (campo.isEmpty())  // an index on an expression: not one of ours
                 throw EErroreDatabase(QStringLiteral("Indice non copiabile: ") + r[0].toString());
@@ -97,13 +105,13 @@ void TDialettoPostgres::CopiaTabellaArchivio(const TDBParams &params, const QStr
     InTransazionePrivata(db, [&] {
         QList<TColonnaCatalogo> arrivo = colonne(db, a, tabella);
         if (arrivo.isEmpty()) {
-            creaTabella(db, da, a, tabella, origine);
+            creaTabella(*this, db, da, a, tabella, origine);
             arrivo = origine;
         }
         QStringList lista;
         for (const TColonnaCatalogo &c : arrivo)
             for (const TColonnaCatalogo &o : origine)
-                if (o.Nome == c.Nome)
+                if (o.Nome == c.Nome && !IsColonnaNascosta(c.Nome))
                     lista << IdentificatoreQuotato(c.Nome);
         if (lista.isEmpty())
             return;

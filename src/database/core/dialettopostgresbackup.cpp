@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 namespace {
@@ -72,6 +73,22 @@ void eseguiClient(const QString &programma, QStringList argomenti, const TDBPara
                               QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
 }
 
+// Runs a client program that needs no server (reading a backup file); raises with its message.
+void eseguiLocale(const QString &programma, const QStringList &argomenti)
+{
+    const QString eseguibile = QStandardPaths::findExecutable(programma);
+    if (eseguibile.isEmpty())
+        throw EErroreDatabase(QStringLiteral("Programma non trovato: ") + programma);
+    QProcess processo;
+    processo.start(eseguibile, argomenti);
+    if (!processo.waitForStarted(30000))
+        throw EErroreDatabase(QStringLiteral("Impossibile avviare: ") + programma);
+    while (!processo.waitForFinished(200))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
+        throw EErroreDatabase(programma + QStringLiteral(": ") + QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
+}
+
 QString argomentoDatabase(const TDBParams &p)
 {
     return QStringLiteral("--dbname=") + (p.DatabaseServer.isEmpty() ? QStringLiteral("postgres") : p.DatabaseServer);
@@ -114,25 +131,46 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
         throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + archivio);
     VerificaBackup(params, file);
     const QString schema = NomeSchema(archivio);
-    const QString accantonato = schema + QStringLiteral("_redditi_restore");
-    // The archive is set aside under another name and dropped only when the restore succeeded.
-    EseguiDiretto(db, QStringLiteral("drop schema if exists ") + quotato(accantonato) + QStringLiteral(" cascade"));
+    RecuperaArchivio(db, archivio);
+    // The backup as a script, then one transaction that sets the archive aside, restores it and
+    // drops what was set aside: stopped at any point (a failure, the program killed, the server
+    // gone) nothing of it happened and the archive is as it was.
+    QTemporaryDir lavoro;
+    if (!lavoro.isValid())
+        throw EErroreDatabase(QStringLiteral("Cartella temporanea non disponibile"));
+    const QString script = lavoro.filePath(QStringLiteral("restore.sql"));
+    eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                                                QStringLiteral("--file=") + script, file});
     const bool esisteva = EsisteArchivio(db, params, archivio);
+    const QString accantonato = schema + QStringLiteral("_redditi_restore");
+    QString comandi;
     if (esisteva)
-        EseguiDiretto(db, QStringLiteral("alter schema ") + quotato(schema) + QStringLiteral(" rename to ") + quotato(accantonato));
-    try {
-        eseguiClient(QStringLiteral("pg_restore"),
-                     {QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
-                      QStringLiteral("--no-acl"), argomentoDatabase(params), file},
-                     params);
-    } catch (...) {
-        EseguiDiretto(db, QStringLiteral("drop schema if exists ") + quotato(schema) + QStringLiteral(" cascade"));
-        if (esisteva)
-            EseguiDiretto(db, QStringLiteral("alter schema ") + quotato(accantonato) + QStringLiteral(" rename to ") + quotato(schema));
-        throw;
-    }
+        comandi += QStringLiteral("alter schema ") + quotato(schema) + QStringLiteral(" rename to ") + quotato(accantonato) +
+                   QStringLiteral(";\n");
+    comandi += QStringLiteral("\\i '") + script + QStringLiteral("'\n");
     if (esisteva)
-        EseguiDiretto(db, QStringLiteral("drop schema ") + quotato(accantonato) + QStringLiteral(" cascade"));
+        comandi += QStringLiteral("drop schema ") + quotato(accantonato) + QStringLiteral(" cascade;\n");
+    const QString principale = lavoro.filePath(QStringLiteral("scambio.sql"));
+    QFile f(principale);
+    if (!f.open(QIODevice::WriteOnly) || f.write(comandi.toUtf8()) < 0)
+        throw EErroreDatabase(QStringLiteral("Impossibile scrivere il file: ") + principale);
+    f.close();
+    eseguiClient(QStringLiteral("psql"),
+                 {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--single-transaction"),
+                  QStringLiteral("--set=ON_ERROR_STOP=1"), QStringLiteral("--file=") + principale, argomentoDatabase(params)},
+                 params);
+}
+
+void TDialettoPostgres::RecuperaArchivio(QSqlDatabase &db, const QString &archivio) const
+{
+    // An archive set aside by a restore of an older version that was stopped midway goes back.
+    const QString schema = NomeSchema(archivio);
+    const QString accantonato = schema + QStringLiteral("_redditi_restore");
+    const auto esiste = [&](const QString &nome) {
+        return !LeggiRighe(db, QStringLiteral("select 1 from pg_namespace where nspname = ?"), {nome}).isEmpty();
+    };
+    if (!esiste(schema) && esiste(accantonato))
+        EseguiDiretto(db, QStringLiteral("alter schema ") + quotato(accantonato) + QStringLiteral(" rename to ") + quotato(schema));
 }
 
 void TDialettoPostgres::CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const
@@ -159,4 +197,40 @@ TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const T
             lista << TUtenteConnesso{r[0].toString(), nome, r[2].toString(), r[3].toString()};
     }
     return lista;
+}
+
+bool TDialettoPostgres::CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const
+{
+    if (!EsisteArchivio(db, params, archivio))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    const QString schema = NomeSchema(archivio);
+    // The archive's collation as it behaves: case ignored, accents kept.
+    const auto collazione = LeggiRighe(db, QStringLiteral("select 1 from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
+                                                          "where n.nspname = ? and c.collname = 'ci'"),
+                                       {schema});
+    if (collazione.isEmpty())
+        return false;
+    const QString ci = quotato(schema) + QStringLiteral(".ci");
+    const auto prova = LeggiRighe(db, QStringLiteral("select ('abc' = 'ABC' collate %1) and not ('a' = 'à' collate %1)").arg(ci));
+    if (prova.isEmpty() || !prova[0][0].toBool())
+        return false;
+    // And every text column uses it.
+    const auto altre = LeggiRighe(db, QStringLiteral("select count(*) from information_schema.columns where table_schema = ? and "
+                                                     "data_type in ('character varying', 'text') and "
+                                                     "(collation_name is null or collation_name <> 'ci')"),
+                                  {schema});
+    return !altre.isEmpty() && altre[0][0].toLongLong() == 0;
+}
+
+qint64 TDialettoPostgres::DimensioneArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, bool Registro) const
+{
+    if (!EsisteArchivio(db, params, archivio))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    if (Registro)
+        return 0;  // the server keeps one log for every archive
+    const auto r = LeggiRighe(db, QStringLiteral("select coalesce(sum(pg_total_relation_size(c.oid)), 0) from pg_class c "
+                                                 "join pg_namespace n on n.oid = c.relnamespace "
+                                                 "where n.nspname = ? and c.relkind in ('r', 'm', 'p')"),
+                              {NomeSchema(archivio)});
+    return r.isEmpty() ? 0 : r[0][0].toLongLong();
 }

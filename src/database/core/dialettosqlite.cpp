@@ -1,16 +1,16 @@
 #include "database/core/dialettosqlite.h"
 
 #include "database/core/erroredb.h"
+#include "foundation/core/valoredecimale.h"
 
 #include <QCollator>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QUuid>
@@ -18,6 +18,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -108,6 +110,117 @@ void funzioneLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, corrisponde(testo, modello, escape) ? 1 : 0);
 }
 
+std::optional<TValoreDecimale> decimaleDaValore(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return TValoreDecimale::DaIntero(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return TValoreDecimale::DaDouble(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return TValoreDecimale::DaTesto(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    default:
+        return std::nullopt;
+    }
+}
+
+// Texts of exact decimals compared as numbers (a text that is not one sorts after, as itself).
+int confrontaDEC(void *, int n1, const void *p1, int n2, const void *p2)
+{
+    const auto a = TValoreDecimale::DaTesto(QString::fromUtf8(static_cast<const char *>(p1), n1));
+    const auto b = TValoreDecimale::DaTesto(QString::fromUtf8(static_cast<const char *>(p2), n2));
+    if (a && b)
+        return *a < *b ? -1 : (*b < *a ? 1 : 0);
+    if (a || b)
+        return a ? -1 : 1;
+    const int c = std::memcmp(p1, p2, static_cast<size_t>(qMin(n1, n2)));
+    return c != 0 ? c : n1 - n2;
+}
+
+// redditi_decimale(x, precision, scale): x is a decimal text within the column's format.
+void funzioneDecimale(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto d = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? decimaleDaValore(argv[0]) : std::nullopt;
+    const int precisione = sqlite3_value_int(argv[1]);
+    const int scala = sqlite3_value_int(argv[2]);
+    sqlite3_result_int(ctx, d && d->Scala() <= scala && d->CifreIntere() <= precisione - scala ? 1 : 0);
+}
+
+// sum, total and avg exact on decimals: each value is the decimal it stands for (a double by its
+// shortest text), added without binary rounding.
+struct TSomma {
+    TValoreDecimale Totale;
+    qint64 Numero = 0;
+    bool SoloInteri = true;
+};
+
+// The aggregate's memory holds only a pointer: SQLite does not align it for the decimal.
+TSomma *somma(sqlite3_context *ctx, bool crea)
+{
+    auto **p = static_cast<TSomma **>(sqlite3_aggregate_context(ctx, crea ? static_cast<int>(sizeof(TSomma *)) : 0));
+    if (!p)
+        return nullptr;
+    if (!*p && crea)
+        *p = new TSomma();
+    return *p;
+}
+
+void passoSomma(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    TSomma *s = somma(ctx, true);
+    if (!s)
+        return;
+    auto d = decimaleDaValore(argv[0]);
+    if (!d)
+        d = TValoreDecimale::DaDouble(sqlite3_value_double(argv[0]));
+    s->SoloInteri = s->SoloInteri && sqlite3_value_type(argv[0]) == SQLITE_INTEGER;
+    s->Totale = s->Totale + d.value_or(TValoreDecimale());
+    ++s->Numero;
+}
+
+void risultatoDecimale(sqlite3_context *ctx, const TValoreDecimale &d)
+{
+    if (d.CifreSignificative() <= 15) {
+        sqlite3_result_double(ctx, d.ToDouble());
+        return;
+    }
+    const QByteArray t = d.Testo().toLatin1();
+    sqlite3_result_text(ctx, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
+
+void fineSomma(sqlite3_context *ctx, bool totale)
+{
+    std::unique_ptr<TSomma> s(somma(ctx, false));
+    if (!s || s->Numero == 0) {
+        if (totale)
+            sqlite3_result_double(ctx, 0);
+        else
+            sqlite3_result_null(ctx);
+        return;
+    }
+    if (!totale && s->SoloInteri) {
+        if (const auto i = s->Totale.Intero()) {
+            sqlite3_result_int64(ctx, *i);
+            return;
+        }
+        sqlite3_result_error(ctx, "integer overflow", -1);
+        return;
+    }
+    risultatoDecimale(ctx, s->Totale);
+}
+
+void fineMedia(sqlite3_context *ctx)
+{
+    std::unique_ptr<TSomma> s(somma(ctx, false));
+    if (!s || s->Numero == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_double(ctx, s->Totale.ToDouble() / static_cast<double>(s->Numero));
+}
+
 sqlite3 *maniglia(QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -123,10 +236,15 @@ QString clausolaCheck(const TCampoDef &c)
     switch (c.Tipo) {
     case tcText:
         return QStringLiteral(" check (%1 is null or length(%1) <= %2)").arg(n).arg(c.Size);
+    case tcExtended:
+        PrecisioneScalaTipoCampo(c.Tipo, precisione, scala);
+        return QStringLiteral(" check (%1 is null or (typeof(%1) = 'text' and redditi_decimale(%1, %2, %3)))")
+            .arg(n)
+            .arg(precisione)
+            .arg(scala);
     case tcFloat:
     case tcInteger:
     case tcPercent:
-    case tcExtended:
         PrecisioneScalaTipoCampo(c.Tipo, precisione, scala);
         return QStringLiteral(" check (%1 is null or (typeof(%1) in ('integer', 'real') and abs(%1) < 1e%2))")
             .arg(n)
@@ -136,6 +254,13 @@ QString clausolaCheck(const TCampoDef &c)
     default:
         return QString();
     }
+}
+
+// A decimal of more digits than a double holds is kept as its exact text, compared as a number.
+bool decimaleInTesto(TTipoCampo tipo)
+{
+    int precisione = 0, scala = 0;
+    return PrecisioneScalaTipoCampo(tipo, precisione, scala) && precisione > 15;
 }
 
 } // namespace
@@ -148,6 +273,14 @@ QString TDialettoSQLite::FileArchivio(const TDBParams &params, const QString &no
 void RegistraFunzioniSQLite(sqlite3 *h)
 {
     sqlite3_create_collation(h, "CI", SQLITE_UTF8, nullptr, confrontaCI);
+    sqlite3_create_collation(h, "DEC", SQLITE_UTF8, nullptr, confrontaDEC);
+    sqlite3_create_function(h, "redditi_decimale", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneDecimale, nullptr,
+                            nullptr);
+    sqlite3_create_function(h, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, passoSomma,
+                            [](sqlite3_context *ctx) { fineSomma(ctx, false); });
+    sqlite3_create_function(h, "total", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, passoSomma,
+                            [](sqlite3_context *ctx) { fineSomma(ctx, true); });
+    sqlite3_create_function(h, "avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, passoSomma, fineMedia);
     sqlite3_create_function(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneLike, nullptr, nullptr);
     sqlite3_create_function(h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, funzioneLike, nullptr, nullptr);
 }
@@ -276,7 +409,7 @@ QList<TColonnaDb> TDialettoSQLite::ColonneTabella(QSqlDatabase &db, const QStrin
 QStringList TDialettoSQLite::IndiciTabella(QSqlDatabase &db, const QString &nome) const
 {
     QStringList nomi;
-    for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select name from pragma_index_list(?)"), {nome}))
+    for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select name from pragma_index_list(?) where origin <> 'pk'"), {nome}))
         nomi << r[0].toString();
     return nomi;
 }
@@ -302,32 +435,91 @@ QString TDialettoSQLite::DefinizioneColonna(const TCampoDef &c, bool conDefault)
         return QStringLiteral("date") + clausolaCheck(c);
     case tcUnknown:
         return QString();
+    case tcBinario:
+        return TipoBinario();
     default:
+        if (decimaleInTesto(c.Tipo))
+            return QStringLiteral("text ") + NomeTipoCampoSQL[c.Tipo] + QStringLiteral(" collate DEC") +
+                   (conDefault ? QStringLiteral(" default '0'") : QString()) + clausolaCheck(c);
         return NomeTipoCampoSQL[c.Tipo] + (conDefault ? QStringLiteral(" default 0") : QString()) + clausolaCheck(c);
     }
 }
 
-// SQLite keeps defaults in the table definition: the table is rebuilt with or without them.
-QStringList TDialettoSQLite::DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
-                                       bool conDefault) const
+bool TDialettoSQLite::ColonnaComeDefinita(const TColonnaDb &colonna, TTipoCampo tipo) const
+{
+    // Archives of older versions kept such decimals as numbers, which lose digits.
+    return !decimaleInTesto(tipo) || colonna.Dichiarato.trimmed().startsWith(QLatin1String("text"), Qt::CaseInsensitive);
+}
+
+QString TDialettoSQLite::DefinizioneChiaveRiga(qint64) const
+{
+    return NomeChiaveRiga + QStringLiteral(" integer primary key autoincrement, ") + NomeVersioneRiga +
+           QStringLiteral(" integer not null default 0");
+}
+
+QStringList TDialettoSQLite::DopoCreazioneSQL(const QString &tabella, bool temporanea, qint64 Inizio) const
+{
+    // The keys start where no earlier table of that name could have reached; every change of a
+    // row made without moving its version moves it.
+    const QString schema = temporanea ? QStringLiteral("temp.") : QString();
+    return {QStringLiteral("insert into ") + schema + QStringLiteral("sqlite_sequence (name, seq) values ('%1', %2)").arg(tabella).arg(Inizio - 1),
+            QStringLiteral("create ") + (temporanea ? QStringLiteral("temp ") : QString()) + QStringLiteral("trigger ") + tabella +
+                QStringLiteral("_rv after update on ") + tabella + QStringLiteral(" for each row when new.") + NomeVersioneRiga +
+                QStringLiteral(" = old.") + NomeVersioneRiga + QStringLiteral(" begin update ") + tabella + QStringLiteral(" set ") +
+                NomeVersioneRiga + QStringLiteral(" = old.") + NomeVersioneRiga + QStringLiteral(" + 1 where ") + NomeChiaveRiga +
+                QStringLiteral(" = old.") + NomeChiaveRiga + QStringLiteral("; end")};
+}
+
+namespace {
+
+// SQLite cannot change a table's columns in place: the table is made again under a provisional
+// name with the row key first, its rows copied (with their keys when it had them), then it takes
+// the old name back with its indexes and the trigger of its version.
+QStringList ricostruzione(const TDialettoSQLite &d, QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                          bool conDefault, qint64 inizio)
 {
     QStringList definizioni, nomi;
     for (const TCampoDef &c : colonne) {
-        definizioni << c.Nome + QLatin1Char(' ') + DefinizioneColonna(c, conDefault);
+        definizioni << c.Nome + QLatin1Char(' ') + d.DefinizioneColonna(c, conDefault);
         nomi << c.Nome;
     }
+    bool conChiave = false;
+    for (const TColonnaDb &c : d.ColonneTabella(db, tabella))
+        conChiave = conChiave || c.Nome.compare(NomeChiaveRiga, Qt::CaseInsensitive) == 0;
+    QStringList copiati = nomi;
+    if (conChiave)
+        copiati = QStringList{NomeChiaveRiga, NomeVersioneRiga} + nomi;
     const QString appoggio = QStringLiteral("redditi_ricostruzione");
     QStringList sql = {QStringLiteral("drop table if exists ") + appoggio,
-                       QStringLiteral("create table ") + appoggio + QStringLiteral(" (") + definizioni.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                       QStringLiteral("insert into ") + appoggio + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
-                           QStringLiteral(") select ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella,
+                       QStringLiteral("create table ") + appoggio + QStringLiteral(" (") + d.DefinizioneChiaveRiga(inizio) +
+                           QStringLiteral(", ") + definizioni.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                       QStringLiteral("insert into ") + appoggio + QStringLiteral(" (") + copiati.join(QStringLiteral(", ")) +
+                           QStringLiteral(") select ") + copiati.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella,
                        QStringLiteral("drop table ") + tabella,
                        QStringLiteral("alter table ") + appoggio + QStringLiteral(" rename to ") + tabella};
     for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select sql from sqlite_master where type = 'index' and "
                                                                "tbl_name = ? collate nocase and sql is not null"),
                                             {tabella}))
         sql << r[0].toString();
-    return sql;
+    QStringList dopo = d.DopoCreazioneSQL(tabella, false, inizio);
+    if (conChiave)
+        dopo.removeFirst();  // the keys copied keep the sequence beyond them
+    return sql + dopo;
+}
+
+} // namespace
+
+// SQLite keeps defaults in the table definition: the table is rebuilt with or without them.
+QStringList TDialettoSQLite::DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                       bool conDefault) const
+{
+    return ricostruzione(*this, db, tabella, colonne, conDefault, QDateTime::currentMSecsSinceEpoch() * 1000);
+}
+
+QStringList TDialettoSQLite::AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                                  qint64 Inizio) const
+{
+    return ricostruzione(*this, db, tabella, colonne, true, Inizio);
 }
 
 QStringList TDialettoSQLite::RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
@@ -347,19 +539,13 @@ QStringList TDialettoSQLite::RinominaIndiceSQL(QSqlDatabase &db, const QString &
                 QStringLiteral(" on ") + tabellaNuova + QLatin1Char(' ') + definizione.mid(colonne)};
 }
 
-QList<TColonnaDb> TDialettoSQLite::DescriviRisultato(const QSqlQuery &q) const
+QStringList TDialettoSQLite::RinominaTriggerSQL(QSqlDatabase &db, const QString &vecchia, const QString &nuova) const
 {
-    QList<TColonnaDb> colonne;
-    const QSqlRecord record = q.record();
-    sqlite3_stmt *stmt = nullptr;
-    const QVariant h = q.result() ? q.result()->handle() : QVariant();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-        stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
-    for (int i = 0; i < record.count(); ++i) {
-        const char *dichiarato = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-        colonne << DescriviTipoDichiarato(record.fieldName(i), dichiarato ? QString::fromUtf8(dichiarato) : QString());
-    }
-    return colonne;
+    const QString vecchio = vecchia + QStringLiteral("_rv");
+    if (LeggiRighe(db, QStringLiteral("select 1 from sqlite_master where type = 'trigger' and name = ? collate nocase"), {vecchio})
+            .isEmpty())
+        return {};
+    return QStringList{QStringLiteral("drop trigger ") + vecchio} + DopoCreazioneSQL(nuova, false, 0).mid(1);
 }
 
 QVariant TDialettoSQLite::ValorePerDriver(const QVariant &v) const
@@ -369,21 +555,40 @@ QVariant TDialettoSQLite::ValorePerDriver(const QVariant &v) const
         if (v.isNull())
             return QVariant(QMetaType::fromType<QString>());
         const QDate d = v.toDate();
-        char testo[11];
-        std::snprintf(testo, sizeof testo, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-        return QVariant(QString::fromLatin1(testo, 10));
+        const int anno = d.year(), mese = d.month(), giorno = d.day();
+        if (anno < 0 || anno > 9999)
+            return QVariant(d.toString(Qt::ISODate));
+        const char16_t testo[10] = {char16_t(u'0' + anno / 1000),     char16_t(u'0' + anno / 100 % 10), char16_t(u'0' + anno / 10 % 10),
+                                    char16_t(u'0' + anno % 10),       u'-',
+                                    char16_t(u'0' + mese / 10),       char16_t(u'0' + mese % 10),       u'-',
+                                    char16_t(u'0' + giorno / 10),     char16_t(u'0' + giorno % 10)};
+        return QVariant(QString(reinterpret_cast<const QChar *>(testo), 10));
     }
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     default:
+        // An exact decimal as its text: a number column keeps it as a number, a column of more
+        // than 15 digits as the exact text.
+        if (v.metaType() == QMetaType::fromType<TValoreDecimale>())
+            return v.value<TValoreDecimale>().Testo();
         return v;
     }
 }
 
 bool TDialettoSQLite::IsErroreBlocco(const QString &codiceNativo, const QString &) const
 {
-    const int codice = codiceNativo.toInt() & 0xff;
+    // A transaction whose snapshot another workstation has since overtaken can never write:
+    // waiting does not help, the transaction fails.
+    const int esteso = codiceNativo.toInt();
+    if (esteso == SQLITE_BUSY_SNAPSHOT)
+        return false;
+    const int codice = esteso & 0xff;
     return codice == SQLITE_BUSY || codice == SQLITE_LOCKED;
+}
+
+void TDialettoSQLite::IniziaTransazione(QSqlDatabase &db) const
+{
+    EseguiDiretto(db, QStringLiteral("begin immediate"));
 }
 
 void TDialettoSQLite::ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const

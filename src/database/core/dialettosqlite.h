@@ -30,13 +30,21 @@ public:
 
     QString DefinizioneColonna(const TCampoDef &campo, bool conDefault = true) const override;
     QString TipoBinario() const override { return QStringLiteral("blob"); }
+    bool ColonnaComeDefinita(const TColonnaDb &colonna, TTipoCampo tipo) const override;
     QStringList DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
                            bool conDefault) const override;
     QString RebuildIndiceSQL(const QString &indice) const override { return QStringLiteral("reindex ") + indice; }
     QStringList RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
                                   const QString &tabellaNuova) const override;
+    QStringList RinominaTriggerSQL(QSqlDatabase &db, const QString &vecchia, const QString &nuova) const override;
 
-    QList<TColonnaDb> DescriviRisultato(const QSqlQuery &q) const override;
+    QString DefinizioneChiaveRiga(qint64 Inizio) const override;
+    QStringList DopoCreazioneSQL(const QString &tabella, bool temporanea, qint64 Inizio) const override;
+    QString VersioneRiga() const override { return NomeVersioneRiga; }
+    QString AggiornaVersione() const override { return QStringLiteral(", ") + NomeVersioneRiga + QStringLiteral(" = ") + NomeVersioneRiga + QStringLiteral(" + 1"); }
+    QStringList AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                      qint64 Inizio) const override;
+    std::unique_ptr<TEsecutore> CreaEsecutore(const QString &nomeConnessione) const override;
     QString Localizzatore() const override { return QStringLiteral("rowid"); }
     QVariant ValorePerDriver(const QVariant &v) const override;
 
@@ -45,6 +53,7 @@ public:
 
     bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const override;
     bool IsConnessionePersa(const QString &, const QString &) const override { return false; }
+    void IniziaTransazione(QSqlDatabase &db) const override;
     bool SavepointPerIstruzione() const override { return false; }
     void ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const override;
 
@@ -60,6 +69,8 @@ public:
     QStringList ProprietaServer(QSqlDatabase &db) const override;
     int IdProcesso(QSqlDatabase &db) const override;
     TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const override;
+    bool CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const override;
+    qint64 DimensioneArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, bool Registro) const override;
     void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const override;
     void VerificaBackup(const TDBParams &params, const QString &file) const override;
     void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,

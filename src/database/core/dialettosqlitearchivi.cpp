@@ -51,7 +51,7 @@ void TDialettoSQLite::CopiaTabellaArchivio(const TDBParams &params, const QStrin
             EseguiDiretto(db, definizione[0][1].toString());
             for (const QVariantList &r :
                  LeggiRighe(db, QStringLiteral("select sql from ") + Sorgente +
-                                    QStringLiteral(".sqlite_master where type = 'index' and tbl_name = ? collate nocase "
+                                    QStringLiteral(".sqlite_master where type in ('index', 'trigger') and tbl_name = ? collate nocase "
                                                    "and sql is not null order by rowid"),
                             {nome}))
                 EseguiDiretto(db, r[0].toString());
@@ -59,7 +59,7 @@ void TDialettoSQLite::CopiaTabellaArchivio(const TDBParams &params, const QStrin
         const QStringList origine = nomiColonne(db, Sorgente, nome);
         QStringList colonne;
         for (const QString &c : nomiColonne(db, QStringLiteral("main"), nome))
-            if (origine.contains(c, Qt::CaseInsensitive))
+            if (origine.contains(c, Qt::CaseInsensitive) && !IsColonnaNascosta(c))
                 colonne << IdentificatoreQuotato(c);
         if (colonne.isEmpty())
             return;

@@ -114,3 +114,40 @@ TListaUtentiConnessi TDialettoSQLite::UtentiConnessi(QSqlDatabase &, const TDBPa
     return {{QSysInfo::machineHostName(), QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
              QString::number(QCoreApplication::applicationPid()), qEnvironmentVariable("USER")}};
 }
+
+bool TDialettoSQLite::CollazioneCorretta(QSqlDatabase &, const TDBParams &params, const QString &archivio) const
+{
+    const QString file = FileArchivio(params, archivio);
+    if (!QFileInfo::exists(file))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    TConnessioneRaw c(file, SQLITE_OPEN_READONLY, m_attesaBlocco);
+    // Every column declared as text (not the decimals kept as text) with the collation CI.
+    sqlite3_stmt *tabelle = nullptr;
+    if (sqlite3_prepare_v2(c.Db(),
+                           "select t.name, p.name, p.type from sqlite_master t, pragma_table_info(t.name) p "
+                           "where t.type = 'table' and t.name not like 'sqlite!_%' escape '!'",
+                           -1, &tabelle, nullptr) != SQLITE_OK)
+        throw EErroreDatabase(c.errore(file));
+    bool corretta = true;
+    while (corretta && sqlite3_step(tabelle) == SQLITE_ROW) {
+        const QString tipo = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(tabelle, 2))).toLower();
+        if (!(tipo.startsWith(QLatin1String("varchar")) || tipo == QLatin1String("text")))
+            continue;
+        const char *sequenza = nullptr;
+        if (sqlite3_table_column_metadata(c.Db(), "main", reinterpret_cast<const char *>(sqlite3_column_text(tabelle, 0)),
+                                          reinterpret_cast<const char *>(sqlite3_column_text(tabelle, 1)), nullptr, &sequenza,
+                                          nullptr, nullptr, nullptr) != SQLITE_OK ||
+            !sequenza || qstricmp(sequenza, "CI") != 0)
+            corretta = false;
+    }
+    sqlite3_finalize(tabelle);
+    return corretta;
+}
+
+qint64 TDialettoSQLite::DimensioneArchivio(QSqlDatabase &, const TDBParams &params, const QString &archivio, bool Registro) const
+{
+    const QString file = FileArchivio(params, archivio);
+    if (!QFileInfo::exists(file))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    return QFileInfo(Registro ? file + QStringLiteral("-wal") : file).size();
+}

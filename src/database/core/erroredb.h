@@ -17,6 +17,15 @@ public:
     explicit EErroreDatabase(const QSqlError &errore)
         : EEccezione(errore.text()), m_codiceNativo(errore.nativeErrorCode()), m_tipo(errore.type()),
           m_delDriver(true) {}
+    // The text and code the backend's own library gave (statements run below Qt's driver).
+    static EErroreDatabase DalDriver(const QString &testo, const QString &codiceNativo,
+                                     QSqlError::ErrorType tipo = QSqlError::StatementError)
+    {
+        EErroreDatabase e(testo, codiceNativo);
+        e.m_tipo = tipo;
+        e.m_delDriver = true;
+        return e;
+    }
     QString NomeClasse() const override { return QStringLiteral("EUniError"); }
     int ErrorCode() const override { return m_codiceNativo.toInt(); }
     const QString &CodiceNativo() const { return m_codiceNativo; }

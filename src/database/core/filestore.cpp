@@ -268,14 +268,9 @@ bool CreaFileTabella(const QString &NomeTabella)
         if (EsisteTabella(NomeTabella, false))
             return true;
         SetSplashDescr(QStringLiteral("Creazione tabella: ") + NomeTabella + QStringLiteral(" in corso.."));
-        const TDialetto &d = UniDB->Dialetto();
         const TCampoDef key1{QStringLiteral("key1"), tcText, LunghezzaMassimaNomeFileTabella};
         const TCampoDef ultmod{QStringLiteral("ultmod"), tcText, 18};
-        const QString sql = QStringLiteral("create table ") + NomeTabella + QStringLiteral(" (key1 ") + d.DefinizioneColonna(key1) +
-                            QStringLiteral(", testofile ") + d.TipoBinario() + QStringLiteral(", ultmod ") +
-                            d.DefinizioneColonna(ultmod) + QLatin1Char(')');
-        esito = UniDB->EseguiSQL(sql, {NomeTabella}, QStringLiteral("Crea tabella: ") + NomeTabella,
-                                 QStringLiteral("CreaFileTabella"), true) &&
+        esito = UniDB->CreaTabella(NomeTabella, {key1, {QStringLiteral("testofile"), tcBinario, 0}, ultmod}) &&
                 UniDB->CreaIndiceDaListaCampi(NomeTabella, {key1, ultmod}, true, QStringLiteral("CreaFileTabella"));
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("CreaFileTabella"), QStringLiteral("Nome tabella: ") + NomeTabella);

@@ -141,11 +141,6 @@ QString chiaveDocumento(int i)
     return QStringLiteral("DocumentiRecenti") + QString::number(i);
 }
 
-bool inTransazioneAltrui()
-{
-    return UniDB && UniDB->InTransazione();
-}
-
 } // namespace
 
 QString TestoImpostazione(const QVariant &Valore)
@@ -347,28 +342,28 @@ bool CaricaImpostazioni()
 bool SalvaImpostazioni()
 {
     TUniTable *tabella = nullptr;
-    bool transazione = false;
+    std::optional<TLivelloTransazione> livello;
     try {
         if (!EsisteTabella(Tabella, false))
             return false;
         tabella = LockTabella(Tabella, QStringLiteral("Salvataggio impostazioni in corso..."));
         if (!tabella)
             return false;
-        // One transaction for the whole set, unless the caller has one open.
-        transazione = !inTransazioneAltrui() && InizioTransazione();
+        // One level of the transaction for the whole set (its own, or the caller's).
+        livello.emplace();
+        if (!livello->Iniziato())
+            throw EEccezione(QStringLiteral("Salvataggio impostazioni non riuscito"));
         SalvaImpostazioniGlobale(tabella);
         SalvaImpostazioniUtente(tabella);
         SalvaImpostazioniApplicazione(tabella);
         SalvaImpostazioniApplicazioneUtente(tabella);
-        if (transazione && !ConsolidaTransazione())
+        if (!livello->Consolida())
             throw EEccezione(QStringLiteral("Salvataggio impostazioni non riuscito"));
-        if (transazione)
-            FineTransazione();
+        livello.reset();
         UnlockTabella(tabella);
         return true;
     } catch (...) {
-        if (transazione)
-            FineTransazione();
+        livello.reset();
         UnlockTabella(tabella);
         ViewEccezioneTesto(QStringLiteral("SalvaImpostazioni"), QString());
         return false;

@@ -10,6 +10,7 @@
 #include "foundation/core/messaggi.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 TLocks *Locks = nullptr;
 
@@ -114,12 +115,14 @@ TLocks::TLocks(const TDBParams &Params, const QString &NomeDatabase, TIdentitaLo
 TLocks::~TLocks()
 {
     m_active = false;
+    m_controllo.reset();
 }
 
 bool TLocks::ApriTabellaLocks()
 {
     try {
         m_archivio->Apri();
+        m_sessioneNota = m_archivio->Sessione();
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("ApriTabellaLocks"), {QStringLiteral("Nome tabella: ") + m_archivio->NomeTabella()});
@@ -130,6 +133,16 @@ bool TLocks::ApriTabellaLocks()
 
 void TLocks::ChiudiTabellaLocks()
 {
+    m_controllo.reset();
+    if (m_sessioneMarcata != 0 && UniDB && UniDB->Connesso()) {
+        try {
+            QSqlDatabase db = UniDB->Connessione();
+            m_archivio->SmarcaConnessione(db);
+        } catch (const EErroreDatabase &) {
+        }
+    }
+    m_sessioneMarcata = 0;
+    m_sessioneNota = 0;
     m_archivio->Chiudi();
 }
 
@@ -143,19 +156,42 @@ bool TLocks::mioTutto(const TVoceLock &v) const
     return mioUtente(v) && v.Sigla == m_identita.Sigla;
 }
 
-int TLocks::transazione(int timeOut, const std::function<int(QList<TVoceLock> &)> &azione)
+bool TLocks::riconnetti()
+{
+    try {
+        if (m_sessioneNota != 0)
+            m_archivio->Riapri(m_sessioneNota);
+        else
+            m_archivio->Apri();
+    } catch (const EErroreDatabase &e) {
+        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+        m_archivio->Chiudi();
+        return false;
+    }
+    m_sessioneNota = m_archivio->Sessione();
+    if (m_sessioneMarcata != 0 && m_sessioneMarcata != m_sessioneNota)
+        MarcaConnessionePrincipale();
+    return true;
+}
+
+bool TLocks::pronto(int timeOut)
 {
     // A store that was lost (connection dropped) is opened again for the next attempt.
-    if (!m_archivio->Aperto()) {
-        try {
-            m_archivio->Apri();
-        } catch (const EErroreDatabase &e) {
-            qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
-            m_archivio->Chiudi();
-            return -1;
-        }
-    }
-    if (!m_archivio->Acquisisci(tentativi(timeOut)))
+    if (!m_archivio->Aperto() && !riconnetti())
+        return false;
+    if (m_archivio->Acquisisci(tentativi(timeOut)))
+        return true;
+    // Refused while the connection answers: another holder has the mutex.
+    if (m_archivio->Vivo() || !riconnetti())
+        return false;
+    if (!m_tenuti.isEmpty())
+        ripristina();
+    return m_archivio->Acquisisci(tentativi(timeOut));
+}
+
+int TLocks::transazione(int timeOut, const std::function<int(QList<TVoceLock> &)> &azione)
+{
+    if (!pronto(timeOut))
         return -1;
     try {
         QList<TVoceLock> voci = m_archivio->Leggi();
@@ -165,7 +201,8 @@ int TLocks::transazione(int timeOut, const std::function<int(QList<TVoceLock> &)
     } catch (const EErroreDatabase &e) {
         qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
         m_archivio->Rilascia(false);
-        m_archivio->Chiudi();
+        if (!m_archivio->Vivo())
+            m_archivio->Chiudi();
         return -1;
     } catch (...) {
         m_archivio->Rilascia(false);
@@ -173,39 +210,134 @@ int TLocks::transazione(int timeOut, const std::function<int(QList<TVoceLock> &)
     }
 }
 
+int TLocks::decisione(TLockType tipo, const QString &sezione, const QList<TVoceLock> &voci) const
+{
+    if (tipo == ltFull) {
+        if (voci.isEmpty())
+            return 0;
+        return trova(voci, sezione) ? 2 : 3;
+    }
+    const TVoceLock *full = trova(voci, SezioneLock(ltFull, QString()));
+    if (full && !mioTutto(*full))
+        return 2;
+    if (const TVoceLock *v = trova(voci, sezione)) {
+        // A key passes between the editions of one user and computer; a shared key only from
+        // another edition; a table only to its own holder.
+        if (!mioUtente(*v))
+            return 1;
+        if (tipo == ltShareKey && v->Sigla == m_identita.Sigla)
+            return 1;
+        if (tipo == ltTabella && v->Sigla != m_identita.Sigla)
+            return 1;
+    }
+    return 0;
+}
+
 int TLocks::prendi(TLockType tipo, const QString &id, const QString &info, int timeOut)
 {
     const QString sezione = SezioneLock(tipo, id);
     try {
-        return transazione(timeOut, [&](QList<TVoceLock> &voci) {
-            if (tipo == ltFull) {
-                if (!voci.isEmpty())
-                    return trova(voci, sezione) ? 2 : 3;
-            } else {
-                const TVoceLock *full = trova(voci, SezioneLock(ltFull, QString()));
-                if (full && !mioTutto(*full))
-                    return 2;
-                if (const TVoceLock *v = trova(voci, sezione)) {
-                    // A key passes between the editions of one user and computer; a shared key
-                    // only from another edition; a table only to its own holder.
-                    if (!mioUtente(*v))
-                        return 1;
-                    if (tipo == ltShareKey && v->Sigla == m_identita.Sigla)
-                        return 1;
-                    if (tipo == ltTabella && v->Sigla != m_identita.Sigla)
-                        return 1;
-                }
-            }
-            TVoceLock nuova{sezione,  m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla, m_identita.Applicazione,
-                            Anno,     info,                  tipo == ltShareKey, 0};
+        TVoceLock nuova{sezione,  m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla, m_identita.Applicazione,
+                        Anno,     info,                  tipo == ltShareKey, 0};
+        const int esito = transazione(timeOut, [&](QList<TVoceLock> &voci) {
+            const int d = decisione(tipo, sezione, voci);
+            if (d != 0)
+                return d;
             m_archivio->Scrivi(nuova);
             return 0;
         });
+        if (esito == 0)
+            m_tenuti.insert(sezione.toUpper(), nuova);
+        return esito;
     } catch (...) {
         ViewEccezione(nomeMetodo(true, tipo), tipo == ltFull ? QStringList() : QStringList{parametroMetodo(tipo, id)});
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
         return -1;
     }
+}
+
+QStringList TLocks::ripristina()
+{
+    QStringList perse;
+    if (!m_archivio->Acquisisci(tentativi(3000)))
+        return perse;
+    try {
+        QList<TVoceLock> voci = m_archivio->Leggi();
+        for (auto it = m_tenuti.begin(); it != m_tenuti.end();) {
+            const TVoceLock &mia = it.value();
+            const TVoceLock *v = trova(voci, mia.Sezione);
+            const TLockType tipo = mia.Sezione == QLatin1String("FULL_LOCK") ? ltFull
+                                   : mia.Sezione.startsWith(QLatin1String("TBL_")) ? ltTabella
+                                   : mia.Shared                                  ? ltShareKey
+                                                                                 : ltKey;
+            if (v && mioTutto(*v)) {
+                if (v->Sessione != m_archivio->Sessione())
+                    m_archivio->Scrivi(mia);  // ours, under the session of now
+                ++it;
+                continue;
+            }
+            QList<TVoceLock> altre = voci;
+            if (tipo == ltFull)
+                altre.removeIf([&](const TVoceLock &x) { return mioTutto(x); });
+            if (decisione(tipo, mia.Sezione, altre) == 0) {
+                m_archivio->Scrivi(mia);
+                voci << mia;
+                ++it;
+                continue;
+            }
+            const TVoceLock *titolare = v ? v : trova(voci, SezioneLock(ltFull, QString()));
+            QString descrizione = tipo == ltFull        ? QStringLiteral("Modalità esclusiva (Full lock)")
+                                  : tipo == ltTabella   ? QStringLiteral("Tabella: ") + mia.Sezione.mid(4)
+                                                        : QStringLiteral("Identificativo: ") + mia.Sezione.mid(4);
+            if (titolare)
+                descrizione += QStringLiteral(" (in uso da ") + titolare->NomeUtente + QStringLiteral(" - ") + titolare->Computer +
+                               QLatin1Char(')');
+            perse << descrizione;
+            it = m_tenuti.erase(it);
+        }
+        m_archivio->Rilascia(true);
+    } catch (const EErroreDatabase &e) {
+        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+        m_archivio->Rilascia(false);
+        return perse;
+    }
+    if (!perse.isEmpty())
+        ViewMessaggio(QStringList{QStringLiteral("Il collegamento ai blocchi del database è stato ripristinato."),
+                                  QStringLiteral("Nel frattempo un'altra postazione ha preso:")} +
+                          perse + QStringList{QString(), QStringLiteral("Questi dati non sono più protetti: chiudere e riaprire il lavoro.")},
+                      QString(), tmAttenzione);
+    return perse;
+}
+
+QStringList TLocks::ControllaConnessione()
+{
+    if (m_archivio->Aperto() && m_archivio->Vivo())
+        return {};
+    if (!riconnetti())
+        return {};
+    return m_tenuti.isEmpty() ? QStringList() : ripristina();
+}
+
+void TLocks::MarcaConnessionePrincipale()
+{
+    if (!UniDB || !UniDB->Connesso())
+        return;
+    try {
+        QSqlDatabase db = UniDB->Connessione();
+        if (m_sessioneMarcata != 0 && m_sessioneMarcata != m_archivio->Sessione())
+            m_archivio->SmarcaConnessione(db);
+        m_archivio->MarcaConnessione(db);
+        m_sessioneMarcata = m_archivio->Sessione();
+    } catch (const EErroreDatabase &e) {
+        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+    }
+}
+
+void TLocks::AvviaControlloConnessione(int Millisecondi)
+{
+    m_controllo = std::make_unique<QTimer>();
+    QObject::connect(m_controllo.get(), &QTimer::timeout, [this] { ControllaConnessione(); });
+    m_controllo->start(Millisecondi);
 }
 
 bool TLocks::rilascia(TLockType tipo, const QString &id, int timeOut)
@@ -214,15 +346,18 @@ bool TLocks::rilascia(TLockType tipo, const QString &id, int timeOut)
         return true;
     const QString sezione = SezioneLock(tipo, id);
     try {
-        return transazione(timeOut, [&](QList<TVoceLock> &voci) {
-                   const TVoceLock *v = trova(voci, sezione);
-                   if (!v)
-                       return 0;
-                   const bool mio = tipo == ltKey ? mioUtente(*v) : mioTutto(*v);
-                   if (mio && (tipo != ltShareKey || v->Shared))
-                       m_archivio->Elimina(v->Sezione);
-                   return 0;
-               }) == 0;
+        const bool esito = transazione(timeOut, [&](QList<TVoceLock> &voci) {
+                               const TVoceLock *v = trova(voci, sezione);
+                               if (!v)
+                                   return 0;
+                               const bool mio = tipo == ltKey ? mioUtente(*v) : mioTutto(*v);
+                               if (mio && (tipo != ltShareKey || v->Shared))
+                                   m_archivio->Elimina(v->Sezione);
+                               return 0;
+                           }) == 0;
+        if (esito)
+            m_tenuti.remove(sezione.toUpper());
+        return esito;
     } catch (...) {
         ViewEccezione(nomeMetodo(false, tipo), tipo == ltFull ? QStringList() : QStringList{parametroMetodo(tipo, id)});
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
@@ -273,12 +408,15 @@ bool TLocks::EndLockFull(int TimeOut)
 bool TLocks::RimuoviUser(int TimeOut)
 {
     try {
-        return transazione(TimeOut, [&](QList<TVoceLock> &voci) {
-                   for (const TVoceLock &v : std::as_const(voci))
-                       if (mioTutto(v))
-                           m_archivio->Elimina(v.Sezione);
-                   return 0;
-               }) == 0;
+        const bool esito = transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+                               for (const TVoceLock &v : std::as_const(voci))
+                                   if (mioTutto(v))
+                                       m_archivio->Elimina(v.Sezione);
+                               return 0;
+                           }) == 0;
+        if (esito)
+            m_tenuti.clear();
+        return esito;
     } catch (...) {
         ViewEccezione(QStringLiteral("RimuoviUser"), {});
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
@@ -324,6 +462,17 @@ bool InitLocks(const QString &NomeDatabase)
     if (!Locks->ApriTabellaLocks() || !Locks->RimuoviUserLocks())
         return false;
     ImpostaServizioLockTabelle(&servizio);
+    // The archive's connection marks this holder alive too; a lost locks connection is opened
+    // again and its locks taken back, checked every half minute and whenever the archive reconnects.
+    Locks->MarcaConnessionePrincipale();
+    UniDB->ImpostaDopoRiconnessione([] {
+        if (Locks) {
+            Locks->MarcaConnessionePrincipale();
+            Locks->ControllaConnessione();
+        }
+    });
+    if (QCoreApplication::instance())
+        Locks->AvviaControlloConnessione(30000);
     return true;
 }
 
@@ -333,6 +482,8 @@ void FreeLocks()
         return;
     if (ServizioLockTabelle() == &servizio)
         ImpostaServizioLockTabelle(nullptr);
+    if (UniDB)
+        UniDB->ImpostaDopoRiconnessione({});
     if (!ApplicazioneTerminata && ApplicazioneAvviata)
         Locks->RimuoviUserLocks();
     Locks->ChiudiTabellaLocks();

@@ -12,9 +12,12 @@
 
 #include "database/core/archiviolocks.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <memory>
+
+class QTimer;
 
 enum TLockType : quint8 { ltKey = 0, ltTabella = 1, ltShareKey = 2, ltFull = 3 };
 
@@ -62,6 +65,17 @@ public:
     // Every lock in the order written; nullopt when the store could not be reached.
     std::optional<QList<TVoceLock>> LeggiLocks(int TimeOut);
 
+    // The connection of the locks lost (network, idle cut, server restart) is opened again and
+    // what this program held is taken back; what another workstation took meanwhile is no
+    // longer protected, and the user is told. The description of each lock lost is answered.
+    QStringList ControllaConnessione();
+    // The archive's connection of this program marks this holder as alive too: while it lives,
+    // losing the locks connection alone loses no lock. Again after the archive reconnected.
+    void MarcaConnessionePrincipale();
+    // Checks the connection every Millisecondi while the program runs.
+    void AvviaControlloConnessione(int Millisecondi);
+    qint64 Sessione() const { return m_archivio->Sessione(); }
+
 private:
     int prendi(TLockType tipo, const QString &id, const QString &info, int timeOut);
     bool rilascia(TLockType tipo, const QString &id, int timeOut);
@@ -69,10 +83,21 @@ private:
     bool mioTutto(const TVoceLock &v) const;
     // Runs one read-modify-write inside the mutex; -1 when it could not be had or the store failed.
     int transazione(int timeOut, const std::function<int(QList<TVoceLock> &)> &azione);
+    // The mutex held, the store opened again first when its connection was lost.
+    bool pronto(int timeOut);
+    bool riconnetti();
+    // Whether a lock of the kind on the section can be granted to this holder: 0, or the refusal.
+    int decisione(TLockType tipo, const QString &sezione, const QList<TVoceLock> &voci) const;
+    // Takes back the locks held, after the connection was opened again; the lost ones.
+    QStringList ripristina();
 
     std::unique_ptr<TArchivioLocks> m_archivio;
     TIdentitaLock m_identita;
     bool m_active = true;
+    QMap<QString, TVoceLock> m_tenuti;  // the locks this holder was granted, by section
+    qint64 m_sessioneNota = 0;          // the session last held (taken again after a loss)
+    qint64 m_sessioneMarcata = 0;       // the session the archive's connection marks
+    std::unique_ptr<QTimer> m_controllo;
 };
 
 // The locks of the current database; nullptr until InitLocks.

@@ -6,6 +6,7 @@
 #include "database/core/resinfo.h"
 #include "database/core/struttura.h"
 #include "database/core/tabelledefinizione.h"
+#include "database/core/tabelletemp.h"
 #include "database/core/unidb.h"
 #include "foundation/core/avanzamento.h"
 #include "foundation/core/eccezioni.h"
@@ -24,13 +25,6 @@ bool connesso()
 std::optional<QStringList> tabelleArchivio()
 {
     return connesso() ? UniDB->GetListaTabelle(QString(), false) : std::nullopt;
-}
-
-// A copy of the table with its rows under another name.
-bool copiaTabella(const QString &sorgente, const QString &destinazione)
-{
-    return UniDB->CreaTabella(destinazione, sorgente) &&
-           EseguiSQL(QStringLiteral("insert into ") + destinazione + QStringLiteral(" select * from ") + sorgente);
 }
 
 void riga(const std::unique_ptr<TWaitForm> &attesa, int numero, const QString &testo)
@@ -106,7 +100,7 @@ bool RistrutturaVincoliTabella(const QString &NomeTabella)
         QString data;
         DataOraCompatta(true, data);
         const QString copia = QStringLiteral("_bck_") + data;
-        if (q && copiaTabella(NomeTabella, copia)) {
+        if (q && CopiaTabella(NomeTabella, copia)) {
             if (GetNumeroRecord(NomeTabella) != GetNumeroRecord(copia)) {
                 ViewMessaggio({QStringLiteral("Funzione: RistrutturaVincoliTabella"), QStringLiteral("Copia tabella non andata a buon fine"),
                                QStringLiteral("Numero records differenti"), QStringLiteral("Nome tabella: ") + NomeTabella},
@@ -123,8 +117,7 @@ bool RistrutturaVincoliTabella(const QString &NomeTabella)
                                        tmInformazione);
                     // Recovery: the rows held in memory, else the copy (which then stays).
                     esito = (svuota(NomeTabella) && CopiaRigheInTabella(*q, NomeTabella)) ||
-                            (EsisteTabella(copia, false) && svuota(NomeTabella) &&
-                             EseguiSQL(QStringLiteral("insert into ") + NomeTabella + QStringLiteral(" select * from ") + copia));
+                            (EsisteTabella(copia, false) && svuota(NomeTabella) && CopiaTabella(copia, NomeTabella));
                     if (!esito)
                         ViewMessaggio({QStringLiteral("Funzione: RistrutturaVincoliTabella"),
                                        QStringLiteral("Impossibile recuperare la tabella: ") + NomeTabella,

@@ -1,5 +1,7 @@
 #include "database/core/recordsetxml.h"
 
+#include "foundation/core/valoredecimale.h"
+
 #include <QDate>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -29,8 +31,49 @@ bool isNomeXML(const QString &nome)
     return true;
 }
 
+// Characters XML 1.0 cannot carry (controls other than tab and line ends, U+FFFE, U+FFFF) travel
+// as the escape mark followed by a private-use character standing for them; the mark itself is
+// doubled. Other writers show them as private-use characters; this reader gives them back.
+constexpr char16_t SegnoEscape = 0xF7FF;
+constexpr char16_t BaseEscape = 0xF700;
+
+bool vietatoInXML(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
+}
+
+char16_t codificaVietato(char16_t c)
+{
+    return c < 0x20 ? static_cast<char16_t>(BaseEscape + c) : static_cast<char16_t>(c == 0xFFFE ? 0xF7FC : 0xF7FD);
+}
+
+QString decodificaTesto(const QString &t)
+{
+    if (!t.contains(QChar(SegnoEscape)))
+        return t;
+    QString r;
+    r.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c != SegnoEscape || i + 1 >= t.size()) {
+            r += t[i];
+            continue;
+        }
+        const char16_t x = t[++i].unicode();
+        if (x == SegnoEscape)
+            r += QChar(SegnoEscape);
+        else if (x == 0xF7FC)
+            r += QChar(0xFFFE);
+        else if (x == 0xF7FD)
+            r += QChar(0xFFFF);
+        else
+            r += QChar(static_cast<char16_t>(x - BaseEscape));
+    }
+    return r;
+}
+
 // An attribute value between apostrophes. Line ends and tabs are written as character references
-// so that they survive attribute normalisation; characters XML cannot carry are left out.
+// so that they survive attribute normalisation.
 QString valoreAttributo(const QString &testo)
 {
     QString r;
@@ -45,9 +88,17 @@ QString valoreAttributo(const QString &testo)
         case '\n': r += QStringLiteral("&#10;"); break;
         case '\r': r += QStringLiteral("&#13;"); break;
         case '\t': r += QStringLiteral("&#9;"); break;
+        case SegnoEscape:
+            r += QChar(SegnoEscape);
+            r += QChar(SegnoEscape);
+            break;
         default:
-            if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF)
+            if (vietatoInXML(c.unicode())) {
+                r += QChar(SegnoEscape);
+                r += QChar(codificaVietato(c.unicode()));
+            } else {
                 r += c;
+            }
         }
     }
     return QLatin1Char('\'') + r + QLatin1Char('\'');
@@ -88,6 +139,9 @@ QString datatype(const TCampoDef &c)
                attributo(QStringLiteral("dt:maxLength"), QStringLiteral("6")) +
                attributo(QStringLiteral("rs:scale"), QStringLiteral("0")) +
                attributo(QStringLiteral("rs:precision"), QStringLiteral("10"));
+    case tcBinario:
+        return attributo(QStringLiteral("dt:type"), QStringLiteral("bin.hex")) +
+               attributo(QStringLiteral("dt:maxLength"), MemoMaxLength) + attributo(QStringLiteral("rs:long"), QStringLiteral("true"));
     default:
         throw EFormatoXML(QStringLiteral("Tipo campo non gestito: ") + c.Nome);
     }
@@ -97,23 +151,21 @@ QString testoValore(const TCampoDef &c, const QVariant &v)
 {
     switch (c.Tipo) {
     case tcInteger:
-        return QString::number(std::llround(v.toDouble()));
     case tcFloat:
     case tcPercent:
     case tcExtended: {
+        // The exact decimal, rounded to the column's scale; no trailing zeros.
         int precisione = 0, scala = 0;
         PrecisioneScalaTipoCampo(c.Tipo, precisione, scala);
-        QString t = QString::number(v.toDouble(), 'f', scala);
-        if (t.contains(u'.')) {
-            while (t.endsWith(u'0'))
-                t.chop(1);
-            if (t.endsWith(u'.'))
-                t.chop(1);
-        }
-        return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+        const std::optional<TValoreDecimale> d = TValoreDecimale::DaVariante(v);
+        if (!d)
+            throw EFormatoXML(QStringLiteral("Valore non numerico per il campo ") + c.Nome + QStringLiteral(": ") + v.toString());
+        return d->Arrotondato(scala).Testo();
     }
     case tcDate:
         return v.toDate().toString(Qt::ISODate);
+    case tcBinario:
+        return QString::fromLatin1(v.toByteArray().toHex());
     default:
         return v.toString();
     }
@@ -125,13 +177,21 @@ QVariant valoreLetto(const TCampoDef &c, const QString &t)
     QVariant v;
     switch (c.Tipo) {
     case tcInteger:
-        v = QVariant(static_cast<qlonglong>(std::llround(t.toDouble(&ok))));
-        break;
     case tcFloat:
     case tcPercent:
-    case tcExtended:
-        v = t.toDouble(&ok);
+    case tcExtended: {
+        const std::optional<TValoreDecimale> d = TValoreDecimale::DaTesto(t);
+        ok = d.has_value();
+        if (ok)
+            v = VarianteDaValoreDecimale(*d, c.Tipo == tcInteger);
         break;
+    }
+    case tcBinario:
+        v = QByteArray::fromHex(t.toLatin1());
+        break;
+    case tcText:
+    case tcMemo:
+        return decodificaTesto(t);
     case tcDate: {
         const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
         ok = d.isValid();
@@ -239,6 +299,10 @@ bool tipoLetto(const QXmlStreamAttributes &a, TCampoDef &c, TTipoRifiutato &r)
     }
     if (tipo == QLatin1String("date")) {
         c.Tipo = tcDate;
+        return true;
+    }
+    if (tipo == QLatin1String("bin.hex")) {
+        c.Tipo = tcBinario;
         return true;
     }
     return false;

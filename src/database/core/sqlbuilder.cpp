@@ -15,8 +15,12 @@ QString operatore(TOperatoreSQL o)
     return o < TestoOperatore.size() ? TestoOperatore[o] : QString();
 }
 
+// A value between double quotes; a double quote inside it is doubled, so that the value stays a
+// value whatever it holds.
 QString q(const QString &valore)
 {
+    if (valore.contains(u'"'))
+        return QLatin1Char('"') + QString(valore).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
     return QLatin1Char('"') + valore + QLatin1Char('"');
 }
 

@@ -2,14 +2,19 @@
 
 #include "database/core/accessodati.h"
 #include "database/core/locks.h"
+#include "database/core/monitorsql.h"
 #include "database/core/resinfo.h"
 #include "database/core/tabelledefinizione.h"
+#include "database/core/tracelog.h"
 #include "database/core/unidb.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/eventi.h"
 #include "foundation/core/inifile.h"
 #include "foundation/core/messaggi.h"
+#include "foundation/core/testi.h"
 #include "foundation/core/utilita.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -39,6 +44,58 @@ void chiama(const TProgressCallBack &callBack, const QString &descr, int posizio
         callBack(descr, posizione, massimo);
 }
 
+// Whether a value holds data: not null, not an empty text, not zero.
+bool conDati(const QVariant &v)
+{
+    if (v.isNull())
+        return false;
+    if (IsVarianteNumerica(v))
+        return VariantToStrDef(v, QString()) != QLatin1String("0");
+    return !VariantToStrDef(v, QString()).isEmpty();
+}
+
+// The columns that the new definition of IdRes drops and that hold data in some row are kept in
+// a table of their own ("<table>_tolte_<date and time>") with the keys of their rows, and the
+// trace log says what was kept where: a definition that arrives damaged never destroys them.
+bool conservaColonneTolte(int IdRes, const QString &nome, TDataSet &righe)
+{
+    const TListaCampiDef nuove = GetListaCampiTabella(IdRes);
+    const TListaCampiDef vecchie = UniDB->GetListaCampiTabella(&righe);
+    TListaCampiDef chiavi, tolte;
+    for (int i = 0; i < vecchie.size(); ++i) {
+        const TCampoDef &c = vecchie[i];
+        if (EsisteCampoLista(nuove, {c.Nome})) {
+            if (c.Nome.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0 ||
+                c.Nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+                chiavi << c;
+            continue;
+        }
+        bool dati = false;
+        for (righe.First(); !righe.Eof() && !dati; righe.Next())
+            dati = conDati(righe.Valore(i));
+        if (dati)
+            tolte << c;
+    }
+    if (tolte.isEmpty())
+        return true;
+    const QString copia = nome + QStringLiteral("_tolte_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QStringList nomi;
+    for (const TCampoDef &c : chiavi + tolte)
+        nomi << c.Nome;
+    if (!CreaTabella(copia, chiavi + tolte) ||
+        !EseguiSQL(QStringLiteral("insert into ") + copia + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
+                   QStringLiteral(") select ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" from ") + nome))
+        return false;
+    QStringList colonne;
+    for (const TCampoDef &c : tolte)
+        colonne << c.Nome;
+    const QString descrizione = QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(": colonne tolte con dati (") +
+                                colonne.join(QStringLiteral(", ")) + QStringLiteral(") conservate nella tabella ") + copia;
+    qCWarning(lcSQL).noquote() << descrizione;
+    ScriviTraceLog(copia, descrizione);
+    return true;
+}
+
 } // namespace
 
 int VerificaStruttura(int IdRes)
@@ -63,7 +120,8 @@ int VerificaStruttura(int IdRes)
         q = EseguiQuery(sql, false, QStringLiteral("Verifica della struttura"), false);
         if (!q)
             return -1;
-        int esito = 0;
+        // A table without the row key (made by an older version) is made again with it.
+        int esito = UniDB->HaChiaveRiga(nome) ? 0 : 1;
         if (res->SectionCount() != q->FieldCount() + 1)
             esito = 1;
         const TMemIniFile &ini = res->MemIniFile();
@@ -71,9 +129,10 @@ int VerificaStruttura(int IdRes)
             const QString &s = res->GetSection(i);
             const int campo = q->FindField(s);
             const QString tipo = ini.ReadString(s, QStringLiteral("TipoCampo"), QStringLiteral(" ")).toUpper();
+            const QChar lettera = tipo.isEmpty() ? QChar(u' ') : tipo.front();
             if (campo < 0 || campo + 1 != ini.ReadInteger(s, QStringLiteral("Posizione"), -1) ||
-                !colonnaConforme(q->Campo(campo), tipo.isEmpty() ? QChar(u' ') : tipo.front(),
-                                 ini.ReadInteger(s, QStringLiteral("LenCampo"), -1)))
+                !colonnaConforme(q->Campo(campo), lettera, ini.ReadInteger(s, QStringLiteral("LenCampo"), -1)) ||
+                !UniDB->Dialetto().ColonnaComeDefinita(q->Campo(campo), ParadoxToTipoCampo(lettera)))
                 esito = 1;
         }
         ChiudiQuery(q);
@@ -133,10 +192,12 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
     bool esito = false;
     bool bloccata = false;
     TUniQuery *q = nullptr;
+    std::optional<TLivelloTransazione> livello;
     try {
         if (Eventi)
             RaiseHandleEventApp(MSG_BEFORE_RESTRUCTURE_FILE_DBF, IdRes, 0);
-        if (InizioTransazione()) {
+        livello.emplace();
+        if (livello->Iniziato()) {
             chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" in corso..."), 0, 0);
             // While this workstation holds the table lock, the reopenings below ask for no lock.
             bloccata = StartLockNomeTabella(nome, QStringLiteral("Ristrutturazione tabella"), false);
@@ -146,13 +207,14 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
             }
             if (q) {
                 chiama(CallBack, QStringLiteral("Backup tabella ") + nome, 0, 0);
-                if (EliminaTabella(nome) && CreaTabellaDaIdRes(IdRes, QString(), QString(), false, false) &&
+                if (conservaColonneTolte(IdRes, nome, *q) && EliminaTabella(nome) &&
+                    CreaTabellaDaIdRes(IdRes, QString(), QString(), false, false) &&
                     CopiaRigheInTabella(*q, nome, CallBack)) {
                     CreaIndice(nome);
                     chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" completata"), 100, 100);
                     if (Eventi)
                         RaiseHandleEventApp(MSG_AFTER_RESTRUCTURE_FILE_DBF, IdRes, 0);
-                    esito = ConsolidaTransazione();
+                    esito = livello->Consolida();
                 }
             }
         }
@@ -166,7 +228,7 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
         SetLocksActive(true);
         EndLockNomeTabella(nome);
     }
-    FineTransazione();
+    livello.reset();
     chiama(CallBack, QString(), 0, 0);
     return esito;
 }
@@ -178,5 +240,28 @@ bool ConfrontaListaCampi(const TListaCampiDef &A, const TListaCampiDef &B)
     for (qsizetype i = 0; i < A.size(); ++i)
         if (A[i].Nome.compare(B[i].Nome, Qt::CaseInsensitive) != 0 || A[i].Tipo != B[i].Tipo || A[i].Size != B[i].Size)
             return false;
+    return true;
+}
+
+bool VerificaChiaviRiga(const TProgressCallBack &CallBack)
+{
+    if (!connesso())
+        return false;
+    const std::optional<QStringList> tabelle = UniDB->GetListaTabelle(QString(), false);
+    if (!tabelle)
+        return false;
+    bool fatto = false;
+    for (const QString &t : *tabelle) {
+        if (!IsIdentificatoreValido(t) || UniDB->HaChiaveRiga(t))
+            continue;
+        fatto = true;
+        chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + t + QStringLiteral(" in corso..."), 0, 0);
+        if (!StartLockNomeTabella(t, QStringLiteral("Ristrutturazione tabella"), false))
+            continue;
+        UniDB->AggiungiChiaveRiga(t);
+        EndLockNomeTabella(t);
+    }
+    if (fatto)
+        chiama(CallBack, QString(), 0, 0);
     return true;
 }

@@ -22,3 +22,7 @@ bool ConfrontaListaCampi(const TListaCampiDef &A, const TListaCampiDef &B);
 // Appends every row of Sorgente to the table, column by column by name; columns the table lacks
 // are dropped, columns the source lacks take their defaults. Progress every 50 rows.
 bool CopiaRigheInTabella(TDataSet &Sorgente, const QString &NomeTabella, const TProgressCallBack &CallBack = {});
+// Gives the row key to every table of the archive that lacks it (made by other means or by an
+// older version), each under its table lock; a table that cannot get it is reported and the
+// others go on. False when the list of tables could not be read.
+bool VerificaChiaviRiga(const TProgressCallBack &CallBack = {});

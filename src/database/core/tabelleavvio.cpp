@@ -74,6 +74,8 @@ bool CreaTabelleDiPartenza(bool Eventi, const TProgressCallBack &CallBack)
         for (idRes = 0; idRes < massimo; ++idRes)
             if (idRes != IdResTrace && !CreaTabellaDiPartenza(idRes, Eventi, CallBack, massimo))
                 return false;
+        // The other tables of the archive (system tables, tables of older versions) get the row key.
+        VerificaChiaviRiga(CallBack ? CallBack : TProgressCallBack(ProgressoSplash));
         ProgressoSplash(QString(), 0, 0);
         SetSplashCaption(QStringLiteral("Analisi tabelle completata"), 100, 100);
         chiama(CallBack, QStringLiteral("Analisi tabelle completata"), 0, 0);

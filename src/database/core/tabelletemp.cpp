@@ -32,27 +32,12 @@ void chiudiAvanzamento(const TProgressCallBack &cb)
         cb(QString(), 0, 0);
 }
 
-// Runs the work inside a transaction: its own (committed on success, rolled back otherwise) or
-// the caller's, which it joins.
+// Runs the work as one level of the transaction (its own, or the caller's it joins): a failure
+// fails the caller's transaction too.
 bool inTransazione(const std::function<bool()> &lavoro)
 {
-    const bool propria = !UniDB->InTransazione();
-    if (propria && !InizioTransazione())
-        return false;
-    bool esito = false;
-    try {
-        esito = lavoro();
-    } catch (...) {
-        if (propria)
-            FineTransazione();
-        throw;
-    }
-    if (!propria)
-        return esito;
-    if (esito && ConsolidaTransazione())
-        return true;
-    FineTransazione();
-    return false;
+    TLivelloTransazione livello;
+    return livello.Iniziato() && lavoro() && livello.Consolida();
 }
 
 } // namespace
@@ -225,17 +210,17 @@ bool LoadFromDataSet(const QString &NomeTabellaDest, TDataSet *DataSet)
                 }
             }
         }
-        const QString inizio = QStringLiteral("insert into ") + NomeTabellaDest + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
-                               QStringLiteral(") values (");
-        // One prepared insert per row, all in one transaction.
+        // One prepared insert per row with the values as they are (typed), all in one transaction.
+        const QString sql = QStringLiteral("insert into ") + NomeTabellaDest + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
+                            QStringLiteral(") values (") + QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                            QLatin1Char(')');
         const bool esito = !nomi.isEmpty() && inTransazione([&] {
+            QVariantList valori;
             for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
-                QStringList valori;
-                for (int i : std::as_const(indici)) {
-                    const QVariant v = DataSet->Valore(i);
-                    valori << (v.isNull() ? QStringLiteral("null") : LetteraleSQL(v));
-                }
-                if (!EseguiSQL(inizio + valori.join(QStringLiteral(", ")) + QLatin1Char(')'), {}, QString(), true))
+                valori.clear();
+                for (int i : std::as_const(indici))
+                    valori << DataSet->Valore(i);
+                if (!EseguiSQLValori(sql, valori, {}, QString(), true))
                     return false;
             }
             return true;

@@ -160,8 +160,7 @@ bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const 
     if (!connesso())
         return false;
     TDataSet *dati = nullptr;
-    const bool propria = !UniDB->InTransazione();
-    bool inCorso = false;
+    std::optional<TLivelloTransazione> livello;
     try {
         if (NomeFileXML.isEmpty() || !QFileInfo::exists(NomeFileXML)) {
             messaggioFileMancante(NomeFileXML);
@@ -177,23 +176,20 @@ bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const 
         if (!dati)
             return false;
         // The new table and its rows come together or not at all.
-        inCorso = propria && InizioTransazione();
-        if (propria && !inCorso)
+        livello.emplace();
+        if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Impossibile iniziare la transazione"));
         bool esito = CreaTabella(NomeTabella, UniDB->GetListaCampiTabella(dati));
         if (esito && ProgressCallBack)
             ProgressCallBack(QStringLiteral("Copia dati in corso: ") + NomeTabella, dati->RecordCount(), -1);
         esito = esito && (dati->IsEmpty() || LoadFromDataSet(NomeTabella, dati));
-        if (inCorso)
-            esito = esito && ConsolidaTransazione();
-        if (inCorso)
-            FineTransazione();
+        esito = esito && livello->Consolida();
+        livello.reset();
         UnlockTabella(dati);
         chiudiProgresso(ProgressCallBack);
         return esito;
     } catch (...) {
-        if (inCorso)
-            FineTransazione();
+        livello.reset();
         UnlockTabella(dati);
         chiudiProgresso(ProgressCallBack);
         ViewEccezione(QStringLiteral("XMLToTabella"),

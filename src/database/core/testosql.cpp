@@ -85,6 +85,21 @@ void colonneInsert(const QString &testo, QStringList &colonneValori)
     }
 }
 
+// Where the word "values" stands in a text (any case), -1 when it does not.
+qsizetype posizioneValues(const QString &testo)
+{
+    static constexpr char16_t parola[] = u"values";
+    const qsizetype n = testo.size();
+    for (qsizetype i = 0; i + 6 <= n; ++i) {
+        qsizetype k = 0;
+        while (k < 6 && (testo[i + k].unicode() | 0x20) == parola[k])
+            ++k;
+        if (k == 6)
+            return i;
+    }
+    return -1;
+}
+
 // A number starts at i of SQL where a value may stand: after a comparison or assignment, or in
 // the list of "values (...)". Its end, or -1.
 qsizetype fineNumero(const QString &SQL, qsizetype i, const QString &uscita, bool inValori)
@@ -216,31 +231,46 @@ QString GetNomeTabellaFromQuery(const QString &SQL)
     return QString();
 }
 
-void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori)
+void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori, const QVariantList *Forniti)
 {
     Testo.clear();
     Valori.clear();
+    qsizetype fornito = 0;
     Testo.reserve(SQL.size());
     const QString prima = PrimaParola(SQL);
     const bool costanti = prima == QLatin1String("create") || prima == QLatin1String("alter") || prima == QLatin1String("drop");
     const bool insert = prima == QLatin1String("insert");
     qsizetype posValori = -1;
     const qsizetype n = SQL.size();
+    const char16_t *d = reinterpret_cast<const char16_t *>(SQL.utf16());
+    // Only quotes, digits, "-" and "?" can start something to take out.
+    const auto speciale = [](char16_t c) { return c == u'"' || c == u'\'' || c == u'-' || c == u'?' || (c >= u'0' && c <= u'9'); };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = SQL[i];
-        if (ch != u'"' && ch != u'\'' && !ch.isDigit() && ch != u'-') {
+        if (ch == u'?' && Forniti) {
+            if (fornito >= Forniti->size())
+                throw EErroreDatabase(QStringLiteral("Valore mancante per il segnaposto ") + QString::number(fornito + 1));
+            Valori << Forniti->at(fornito++);
+            Testo += u'?';
+            continue;
+        }
+        if (!speciale(d[i])) {
             qsizetype f = i + 1;
-            while (f < n && SQL[f] != u'"' && SQL[f] != u'\'' && !SQL[f].isDigit() && SQL[f] != u'-')
+            while (f < n && !speciale(d[f]))
                 ++f;
             Testo += QStringView(SQL).mid(i, f - i);
             i = f - 1;
+            continue;
+        }
+        if (ch == u'?') {
+            Testo += ch;
             continue;
         }
         if (ch != u'"' && ch != u'\'') {
             const bool inizioParola = i == 0 || !(inParola(SQL[i - 1]) || SQL[i - 1] == u'.');
             if (!costanti && inizioParola) {
                 if (insert && posValori < 0)
-                    posValori = Testo.indexOf(QLatin1String("values"), 0, Qt::CaseInsensitive);
+                    posValori = posizioneValues(Testo);
                 const qsizetype fine = fineNumero(SQL, i, Testo, insert && posValori >= 0);
                 if (fine > 0) {
                     const QStringView numero = QStringView(SQL).mid(i, fine - i);
@@ -255,28 +285,25 @@ void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori)
             Testo += ch;
             continue;
         }
+        // A value ends at the next quote of its kind; the quote doubled inside it stands for itself.
         QString valore;
-        qsizetype j = i + 1;
-        bool chiuso = false;
-        if (ch == u'"') {
-            j = SQL.indexOf(u'"', i + 1);
-            chiuso = j > i;
-            if (chiuso)
-                valore = SQL.mid(i + 1, j - i - 1);
-            else
-                j = n;
-        }
-        for (; !chiuso && j < n; ++j) {
-            if (SQL[j] == ch) {
-                if (ch == u'\'' && j + 1 < n && SQL[j + 1] == u'\'') {
-                    valore += ch;
-                    ++j;
-                    continue;
+        qsizetype j = SQL.indexOf(ch, i + 1);
+        bool chiuso = j > i && (j + 1 >= n || SQL[j + 1] != ch);
+        if (chiuso) {
+            valore = SQL.mid(i + 1, j - i - 1);
+        } else {
+            for (j = i + 1; j < n; ++j) {
+                if (SQL[j] == ch) {
+                    if (j + 1 < n && SQL[j + 1] == ch) {
+                        valore += ch;
+                        ++j;
+                        continue;
+                    }
+                    chiuso = true;
+                    break;
                 }
-                chiuso = true;
-                break;
+                valore += SQL[j];
             }
-            valore += SQL[j];
         }
         if (!chiuso)
             throw EErroreDatabase(QStringLiteral("Valore non chiuso nel testo SQL"));

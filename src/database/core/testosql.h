@@ -36,11 +36,12 @@ struct TComandoSQL {
     QString Tabella;  // main table of the statement, as written
 };
 
-// Takes the values out of the text: those between double quotes (and between apostrophes, ''
-// inside) as texts, and the numbers compared with a column or listed in "values (...)" as
-// numbers. In DDL (create, alter, drop), where nothing can be bound, quoted values are written
-// back as constants between apostrophes instead. An unterminated value raises EErroreDatabase.
-void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori);
+// Takes the values out of the text: those between double quotes ("" inside stands for ") or
+// apostrophes ('' inside stands for ') as texts, and the numbers compared with a column or listed
+// in "values (...)" as numbers. Each "?" takes the next of Forniti, typed values given apart. In
+// DDL (create, alter, drop), where nothing can be bound, quoted values are written back as
+// constants between apostrophes instead. An unterminated value raises EErroreDatabase.
+void SeparaValori(const QString &SQL, QString &Testo, QVariantList &Valori, const QVariantList *Forniti = nullptr);
 // The column of each "?" of a text (empty when none is recognised) and its main table.
 void AnalizzaValori(const QString &Testo, QStringList &Colonne, QString &Tabella);
 // Both steps.

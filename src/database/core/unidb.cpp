@@ -1,14 +1,13 @@
 #include "database/core/unidb.h"
 
+#include "database/core/attesalock.h"
 #include "database/core/conversioni.h"
 #include "database/core/erroredb.h"
 #include "database/core/monitorsql.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
 
-#include <QCoreApplication>
-#include <QSqlQuery>
-#include <QThread>
+#include <QDateTime>
 #include <QUuid>
 
 TUniDB *UniDB = nullptr;
@@ -17,10 +16,10 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 const QString ColonnaLocalizzatore = QStringLiteral("redditi_rl");
+const QString ColonnaVersione = QStringLiteral("redditi_rv");
 constexpr qsizetype MassimoIstruzioniInCache = 64;
 
 TServizioLockTabelle *servizioLock = nullptr;
-TNotificaAttesaBlocco notificaAttesa;
 
 bool isDDL(const QString &prima)
 {
@@ -39,11 +38,6 @@ void ImpostaServizioLockTabelle(TServizioLockTabelle *servizio)
 TServizioLockTabelle *ServizioLockTabelle()
 {
     return servizioLock;
-}
-
-void ImpostaNotificaAttesaBlocco(TNotificaAttesaBlocco notifica)
-{
-    notificaAttesa = std::move(notifica);
 }
 
 TUniDB::TUniDB(const TDBParams &params)
@@ -115,6 +109,7 @@ void TUniDB::DisconnettiServer()
 {
     try {
         svuotaCache();
+        m_esecutore.reset();
         svuotaForme();
         {
             QSqlDatabase db = Connessione();
@@ -128,6 +123,8 @@ void TUniDB::DisconnettiServer()
     }
     m_connesso = false;
     m_inTransazione = false;
+    m_livelli.clear();
+    m_fallita = false;
     m_savepoint = false;
     m_statoTransazione = stNessunaTransazione;
     m_archivio.clear();
@@ -182,16 +179,20 @@ int TUniDB::GetSPID()
 
 bool TUniDB::InizioTransazione()
 {
-    if (!m_connesso)
+    if (!m_connesso || m_fallita)
         return false;
-    if (m_inTransazione)
+    if (!m_livelli.isEmpty()) {
+        m_livelli << false;
         return true;
+    }
     try {
-        QSqlDatabase db = Connessione();
-        if (!db.transaction())
-            throw EErroreDatabase(db.lastError());
+        eseguiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            m_dialetto->IniziaTransazione(db);
+        }, {QStringLiteral("TUniConnection"), QStringLiteral("TransStart")});
         m_inTransazione = true;
         m_savepoint = false;
+        m_livelli << false;
         m_statoTransazione = stInizioTransazione;
         return true;
     } catch (...) {
@@ -202,41 +203,69 @@ bool TUniDB::InizioTransazione()
 
 bool TUniDB::ConsolidaTransazione()
 {
-    if (!m_connesso || !m_inTransazione)
+    if (!m_connesso || m_livelli.isEmpty() || m_fallita)
         return false;
+    if (m_livelli.size() > 1) {
+        m_livelli.last() = true;
+        return true;
+    }
+    if (m_livelli.last())
+        return false;  // already committed
     try {
         QSqlDatabase db = Connessione();
-        if (!db.commit())
-            throw EErroreDatabase(db.lastError());
+        EseguiDiretto(db, QStringLiteral("commit"));
         m_inTransazione = false;
         m_savepoint = false;
+        m_livelli.last() = true;
         m_statoTransazione = stTransazioneCompletata;
         return true;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("ConsolidaTransazione"), QString());
+        // A commit that failed committed nothing: the transaction is over and failed.
+        annullaTransazioneServer();
+        m_fallita = true;
         return false;
     }
 }
 
-bool TUniDB::FineTransazione()
+bool TUniDB::annullaTransazioneServer()
 {
     bool esito = true;
-    if (m_connesso && m_inTransazione && m_statoTransazione == stInizioTransazione) {
+    if (m_connesso && m_inTransazione) {
         try {
             QSqlDatabase db = Connessione();
-            if (!db.rollback())
-                throw EErroreDatabase(db.lastError());
-            // A rollback may undo DDL: statements prepared and columns read inside are stale.
             svuotaCache();
-            m_colonne.clear();
+            EseguiDiretto(db, QStringLiteral("rollback"));
         } catch (...) {
             ViewEccezioneTesto(QStringLiteral("FineTransazione"), QString());
             esito = false;
         }
-        m_inTransazione = false;
-        m_savepoint = false;
+        // A rollback may undo DDL: statements prepared and columns read inside are stale.
+        svuotaForme();
     }
-    m_statoTransazione = stNessunaTransazione;
+    m_inTransazione = false;
+    m_savepoint = false;
+    return esito;
+}
+
+bool TUniDB::FineTransazione()
+{
+    if (m_livelli.isEmpty()) {
+        m_statoTransazione = stNessunaTransazione;
+        return true;
+    }
+    const bool consolidato = m_livelli.takeLast();
+    bool esito = true;
+    if (m_livelli.isEmpty()) {
+        if (!consolidato)
+            esito = annullaTransazioneServer();
+        m_fallita = false;
+        m_statoTransazione = stNessunaTransazione;
+    } else if (!consolidato && !m_fallita) {
+        // An inner level gave up: nothing of the transaction may be committed any more.
+        esito = annullaTransazioneServer();
+        m_fallita = true;
+    }
     return esito;
 }
 
@@ -244,23 +273,15 @@ bool TUniDB::FineTransazione()
 
 void TUniDB::svuotaCache()
 {
-    qDeleteAll(m_cache);
-    m_cache.clear();
-    m_ordineCache.clear();
+    if (m_esecutore)
+        m_esecutore->SvuotaCache();
 }
 
-QSqlQuery &TUniDB::istruzione(const QString &testo)
+TEsecutore &TUniDB::esecutore()
 {
-    if (QSqlQuery *q = m_cache.value(testo))
-        return *q;
-    auto q = std::make_unique<QSqlQuery>(Connessione());
-    q->setForwardOnly(true);
-    if (!q->prepare(testo))
-        throw EErroreDatabase(q->lastError());
-    if (m_ordineCache.size() >= MassimoIstruzioniInCache)
-        delete m_cache.take(m_ordineCache.takeFirst());
-    m_ordineCache << testo;
-    return *m_cache.insert(testo, q.release()).value();
+    if (!m_esecutore)
+        m_esecutore = m_dialetto->CreaEsecutore(m_nomeConnessione);
+    return *m_esecutore;
 }
 
 const QHash<QString, TColonnaDb> &TUniDB::colonneTabella(const QString &tabella)
@@ -313,63 +334,47 @@ const TUniDB::TForma &TUniDB::forma(const QString &testo, bool conColonne)
     return *m_forme.insert(testo, f);
 }
 
-void TUniDB::eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori,
-                            const std::function<void(QSqlQuery &)> &lettore, int *righe)
+void TUniDB::eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori, const TLettoreRisultato &lettore,
+                            int *righe)
 {
-    QSqlDatabase db = Connessione();
-    // One savepoint marks the state after the last statement that changed something: it is moved
-    // forward (release and take again, one round trip) only before a statement that follows a change.
+    // One savepoint marks the state after the last statement that changed something: taken by the
+    // first statement of the transaction, moved forward only before a statement that follows a
+    // change, and sent with the statement where the dialect can.
     const bool savepoint = m_inTransazione && m_dialetto->SavepointPerIstruzione();
-    if (savepoint && !m_savepoint) {
-        EseguiDiretto(db, QStringLiteral("savepoint redditi_sp"));
-        m_savepoint = true;
-        m_modificheDopoSavepoint = false;
-    } else if (savepoint && m_modificheDopoSavepoint) {
-        EseguiDiretto(db, QStringLiteral("release savepoint redditi_sp; savepoint redditi_sp"));
-        m_modificheDopoSavepoint = false;
-    }
+    TAzioneSavepoint azione = TAzioneSavepoint::spNessuna;
+    if (savepoint && !m_savepoint)
+        azione = TAzioneSavepoint::spPrendi;
+    else if (savepoint && m_modificheDopoSavepoint)
+        azione = TAzioneSavepoint::spSposta;
     const bool modifica = !testo.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
-    // DDL and the rest run as they are, which they can since they have no values.
-    std::unique_ptr<QSqlQuery> diretta;
     try {
-        if (!preparata) {
-            diretta = std::make_unique<QSqlQuery>(db);
-            if (!diretta->exec(testo))
-                throw EErroreDatabase(diretta->lastError());
-            if (righe)
-                *righe = diretta->numRowsAffected();
-            if (lettore)
-                lettore(*diretta);
-            diretta.reset();
-            m_modificheDopoSavepoint = savepoint && modifica;
-            return;
-        }
-        QSqlQuery &q = istruzione(testo);
-        for (qsizetype i = 0; i < valori.size(); ++i)
-            q.bindValue(static_cast<int>(i), m_dialetto->ValorePerDriver(valori[i]));
-        if (!q.exec()) {
-            const QSqlError errore = q.lastError();
-            q.finish();
-            throw EErroreDatabase(errore);
-        }
-        if (righe)
-            *righe = q.numRowsAffected();
-        if (lettore)
-            lettore(q);
-        q.finish();
+        esecutore().Esegui(testo, preparata, valori, azione, lettore, righe);
     } catch (...) {
-        diretta.reset();
-        if (savepoint) {
-            QSqlQuery annulla(db);
-            annulla.exec(QStringLiteral("rollback to savepoint redditi_sp"));
+        if (savepoint && m_savepoint) {
+            m_modificheDopoSavepoint = false;
+            esecutore().TornaAlSavepoint();
+        } else if (savepoint && azione == TAzioneSavepoint::spPrendi) {
+            m_savepoint = true;
+            esecutore().TornaAlSavepoint();
         }
         throw;
     }
-    m_modificheDopoSavepoint = savepoint && modifica;
+    if (savepoint) {
+        m_savepoint = true;
+        m_modificheDopoSavepoint = modifica;
+    }
 }
 
 bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
 {
+    // The server dropped the transaction with the connection: its work is gone whatever the user
+    // answers, so the operation fails and so does every later statement of that transaction.
+    const bool eraInTransazione = m_inTransazione || !m_livelli.isEmpty();
+    svuotaCache();
+    m_inTransazione = false;
+    m_savepoint = false;
+    if (!m_livelli.isEmpty())
+        m_fallita = true;
     for (;;) {
         const int risposta = ViewQueryMessaggioRighe(
             {QStringLiteral("Impossibile connettersi al server."), QString(), QStringLiteral("Nome server: ") + m_server,
@@ -378,10 +383,6 @@ bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
             QString(), tmErrore, {tbSi, tbNo}, tbSi, {QStringLiteral("Riprova"), QStringLiteral("Annulla")});
         if (risposta != mrYes)
             return false;
-        svuotaCache();
-        const bool eraInTransazione = m_inTransazione;
-        m_inTransazione = false;
-        m_savepoint = false;
         try {
             QSqlDatabase db = Connessione();
             m_dialetto->ApriServer(db, m_params);
@@ -391,24 +392,89 @@ bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
         } catch (const EErroreDatabase &) {
             continue;
         }
-        // The work of a transaction cut off by the lost connection is gone: the operation fails.
+        if (m_dopoRiconnessione)
+            m_dopoRiconnessione();
         return !eraInTransazione;
     }
 }
 
-void TUniDB::esegui(const QString &sql, const QVariantList *valori, const std::function<void(QSqlQuery &)> &lettore,
-                    int *righe, const TContestoOperazione &contesto)
+void TUniDB::attendiBlocco(const std::function<void()> &tentativo, const EErroreDatabase &primo)
 {
+    TAttesaLock attesa;
+    attesa.Genere = TGenereAttesa::gaBloccoServer;
+    attesa.Caption = PrgConf.AppInfo.Titolo;
+    attesa.Intervallo = m_intervalloRiprova;
+    attesa.AbortLockOp = true;
+    attesa.LabelInfo =
+        QStringLiteral("  Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione");
+    attesa.Dettaglio = QStringLiteral("Numero transazioni in corso: ") + QString::number(m_inTransazione ? 1 : 0);
+    EErroreDatabase ultimo = primo;
+    std::exception_ptr altro;
+    attesa.CallBack = [&](TAttesaLock &) {
+        try {
+            tentativo();
+            return true;
+        } catch (const EErroreDatabase &e) {
+            if (m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio())) {
+                ultimo = e;
+                return false;
+            }
+            altro = std::current_exception();
+            return true;
+        } catch (...) {
+            altro = std::current_exception();
+            return true;
+        }
+    };
+    qCInfo(lcSQL).noquote() << attesa.LabelInfo.trimmed();
+    const bool riuscito = EseguiAttesaLock(attesa);
+    if (altro)
+        std::rethrow_exception(altro);
+    if (!riuscito)
+        throw ultimo;  // the user gave up, or the wait without a window ran out
+}
+
+void TUniDB::eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto)
+{
+    for (;;) {
+        std::optional<EErroreDatabase> blocco;
+        try {
+            tentativo();
+            return;
+        } catch (const EErroreDatabase &e) {
+            if (!m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio())) {
+                if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()) && chiediRiconnessione(contesto))
+                    continue;
+                throw;
+            }
+            blocco = e;
+        }
+        try {
+            attendiBlocco(tentativo, *blocco);
+            return;
+        } catch (const EErroreDatabase &e) {
+            if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()) && chiediRiconnessione(contesto))
+                continue;
+            throw;
+        }
+    }
+}
+
+void TUniDB::esegui(const QString &sql, const QVariantList *valori, const TLettoreRisultato &lettore, int *righe,
+                    const TContestoOperazione &contesto, bool convertiti)
+{
+    if (m_fallita)
+        throw EErroreDatabase(QStringLiteral("Transazione annullata da un errore precedente: istruzione non eseguita"));
     QString testo;
     QVariantList legati;
-    if (valori) {
+    if (convertiti) {
         testo = sql;
         legati = *valori;
     } else {
-        SeparaValori(sql, testo, legati);
+        SeparaValori(sql, testo, legati, valori);
     }
-    const TForma &f = forma(testo, !valori);
-    for (qsizetype i = 0; !valori && i < legati.size(); ++i) {
+    const TForma &f = forma(testo, !convertiti);
+    for (qsizetype i = 0; !convertiti && i < legati.size(); ++i) {
         if (i < f.Colonne.size() && f.Colonne[i])
             legati[i] = ValorePerColonna(*f.Colonne[i], legati[i]);
         else if (legati[i].typeId() == QMetaType::QString)
@@ -426,36 +492,18 @@ void TUniDB::esegui(const QString &sql, const QVariantList *valori, const std::f
         if (lcSQL().isDebugEnabled() && !legati.isEmpty())
             qCDebug(lcSQL) << legati;
     }
-    int tentativo = 0;
-    for (;;) {
-        try {
-            eseguiUnaVolta(tradotto, preparata, legati, lettore, righe);
-            break;
-        } catch (const EErroreDatabase &e) {
-            if (m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio())) {
-                ++tentativo;
-                const QStringList righeAttesa = {
-                    QStringLiteral("Timeout della richiesta di blocco: Transazione in corso da un'altra applicazione"),
-                    QStringLiteral("Numero transazioni in corso: ") + QString::number(m_inTransazione ? 1 : 0),
-                    QStringLiteral("Tentativo numero: ") + QString::number(tentativo)};
-                if (notificaAttesa)
-                    notificaAttesa(righeAttesa);
-                else
-                    qCWarning(lcSQL).noquote() << righeAttesa.join(QLatin1Char(' '));
-                QCoreApplication::processEvents();
-                QThread::msleep(static_cast<unsigned long>(m_intervalloRiprova));
-                continue;
-            }
-            if (tentativo > 0 && notificaAttesa)
-                notificaAttesa({});
-            tentativo = 0;
-            if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()) && chiediRiconnessione(contesto))
-                continue;
+    // The first attempt straight; the retries of a lock or a lost connection only when needed.
+    bool eseguita = false;
+    try {
+        eseguiUnaVolta(tradotto, preparata, legati, lettore, righe);
+        eseguita = true;
+    } catch (const EErroreDatabase &e) {
+        if (!m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio()) &&
+            !m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()))
             throw;
-        }
     }
-    if (tentativo > 0 && notificaAttesa)
-        notificaAttesa({});
+    if (!eseguita)
+        eseguiRiprovando([&] { eseguiUnaVolta(tradotto, preparata, legati, lettore, righe); }, contesto);
     if (ddl) {
         svuotaCache();
         svuotaForme();
@@ -472,28 +520,116 @@ TUniDB::TElemento *TUniDB::elemento(const TDataSet *ds)
     return nullptr;
 }
 
+bool TUniDB::HaChiaveRiga(const QString &NomeTabella)
+{
+    try {
+        return colonneTabella(NomeTabella).contains(NomeChiaveRiga);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("HaChiaveRiga"), QStringLiteral("Nome tabella: ") + NomeTabella);
+        return false;
+    }
+}
+
+bool TUniDB::AggiungiChiaveRiga(const QString &NomeTabella)
+{
+    if (!m_connesso || !IsIdentificatoreValido(NomeTabella))
+        return false;
+    if (HaChiaveRiga(NomeTabella))
+        return true;
+    const TListaCampiDef colonne = GetListaCampiTabella(NomeTabella);
+    if (colonne.isEmpty())
+        return false;
+    QStringList istruzioni;
+    try {
+        QSqlDatabase db = Connessione();
+        istruzioni = m_dialetto->AggiungiChiaveRigaSQL(db, NomeTabellaSuServer(NomeTabella), colonne,
+                                                       QDateTime::currentMSecsSinceEpoch() * 1000);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("AggiungiChiaveRiga"), QStringLiteral("Nome tabella: ") + NomeTabella);
+        return false;
+    }
+    if (!InizioTransazione())
+        return false;
+    bool esito = true;
+    for (const QString &sql : std::as_const(istruzioni))
+        if (!(esito = EseguiSQL(sql, QStringLiteral("AggiungiChiaveRiga"), true)))
+            break;
+    esito = esito && ConsolidaTransazione();
+    FineTransazione();
+    return esito;
+}
+
+TUniDB::TChiaveDataSet TUniDB::chiaveDataSet(const QString &tabella)
+{
+    if (colonneTabella(tabella).contains(NomeChiaveRiga))
+        return {NomeChiaveRiga, m_dialetto->VersioneRiga(), m_dialetto->AggiornaVersione()};
+    return {m_dialetto->Localizzatore(), QString(), QString()};
+}
+
+namespace {
+
+// What a statement on the table selects besides its columns so that a dataset knows each row's
+// key and version: nothing when they are columns of the table (they come with "*").
+QString selezioneChiave(const QString &id, const QString &versione)
+{
+    QStringList parti;
+    if (id != NomeChiaveRiga)
+        parti << id + QStringLiteral(" as ") + ColonnaLocalizzatore;
+    if (!versione.isEmpty() && versione != NomeVersioneRiga)
+        parti << versione + QStringLiteral(" as ") + ColonnaVersione;
+    return parti.isEmpty() ? QString() : parti.join(QStringLiteral(", ")) + QStringLiteral(", ");
+}
+
+// Where key and version stand in a result, and the columns a dataset shows (none hidden).
+struct TPosizioni {
+    int Id = -1, Versione = -1;
+    QList<int> Visibili;
+};
+
+TPosizioni posizioni(const QList<TColonnaDb> &tutte, bool modificabile)
+{
+    TPosizioni p;
+    for (int i = 0; i < tutte.size(); ++i) {
+        const QString &nome = tutte[i].Nome;
+        if (modificabile && p.Id < 0 && (nome == ColonnaLocalizzatore || nome.compare(NomeChiaveRiga, Qt::CaseInsensitive) == 0))
+            p.Id = i;
+        else if (modificabile && p.Versione < 0 &&
+                 (nome == ColonnaVersione || nome.compare(NomeVersioneRiga, Qt::CaseInsensitive) == 0))
+            p.Versione = i;
+        else if (nome != ColonnaLocalizzatore && nome != ColonnaVersione && !IsColonnaNascosta(nome))
+            p.Visibili << i;
+    }
+    return p;
+}
+
+} // namespace
+
 void TUniDB::apriDataSet(TDataSet &ds)
 {
     QString sql = ds.TestoSQL();
-    const bool conLocalizzatore = !ds.TabellaModificabile().isEmpty();
-    if (conLocalizzatore) {
+    const QString tabella = ds.TabellaModificabile();
+    const bool modificabile = !tabella.isEmpty();
+    if (modificabile) {
+        const TChiaveDataSet chiave = chiaveDataSet(tabella);
         const qsizetype stella = sql.indexOf(u'*');
-        sql.replace(stella, 1, m_dialetto->Localizzatore() + QStringLiteral(" as ") + ColonnaLocalizzatore + QStringLiteral(", *"));
+        sql.replace(stella, 1, selezioneChiave(chiave.Id, chiave.Versione) + QStringLiteral("*"));
     }
     if (!ds.m_filtro.isEmpty())
         sql = QStringLiteral("select * from (") + sql + QStringLiteral(") redditi_f where ") + ds.m_filtro;
-    const int salto = conLocalizzatore ? 1 : 0;
     ds.Close();
-    esegui(sql, nullptr, [&](QSqlQuery &q) {
-        QList<TColonnaDb> colonne = m_dialetto->DescriviRisultato(q);
-        if (conLocalizzatore)
-            colonne.removeFirst();
+    esegui(sql, &ds.m_parametri, [&](TRisultato &q) {
+        const QList<TColonnaDb> &tutte = q.Colonne();
+        const TPosizioni p = posizioni(tutte, modificabile);
+        QList<TColonnaDb> colonne;
+        for (int i : p.Visibili)
+            colonne << tutte[i];
         const qsizetype n = colonne.size();
         ds.m_colonne = colonne;
-        while (q.next()) {
+        while (q.Prossima()) {
             for (qsizetype i = 0; i < n; ++i)
-                ds.m_valori.push_back(ValoreLetto(colonne[i], q.value(static_cast<int>(i + salto))));
-            ds.m_localizzatori.push_back(conLocalizzatore ? q.value(0) : QVariant());
+                ds.m_valori.push_back(ValoreLetto(colonne[i], q.Valore(p.Visibili[i])));
+            ds.m_localizzatori.push_back(p.Id >= 0 ? q.Valore(p.Id) : QVariant());
+            ds.m_versioni.push_back(p.Versione >= 0 ? q.Valore(p.Versione) : QVariant());
             ++ds.m_numeroRighe;
         }
     }, nullptr, {ds.NomeClasse(), QStringLiteral("Open")});
@@ -516,8 +652,8 @@ void TUniDB::salvaRigaDataSet(TDataSet &ds)
         nomi << ds.m_colonne[i].Nome;
         valori << ValorePerColonna(ds.m_colonne[i], ds.m_buffer[i]);
     }
-    const QString ritorno = QStringLiteral(" returning ") + m_dialetto->Localizzatore() + QStringLiteral(" as ") +
-                            ColonnaLocalizzatore + QStringLiteral(", *");
+    const TChiaveDataSet chiave = chiaveDataSet(tabella);
+    const QString ritorno = QStringLiteral(" returning ") + selezioneChiave(chiave.Id, chiave.Versione) + QStringLiteral("*");
     QString sql;
     if (ds.m_stato == dsInsert) {
         if (nomi.isEmpty())
@@ -531,30 +667,41 @@ void TUniDB::salvaRigaDataSet(TDataSet &ds)
             return;
         for (QString &n : nomi)
             n += QStringLiteral(" = ?");
-        sql = QStringLiteral("update ") + tabella + QStringLiteral(" set ") + nomi.join(QStringLiteral(", ")) +
-              QStringLiteral(" where ") + m_dialetto->Localizzatore() + QStringLiteral(" = ?") + ritorno;
+        // The row read, unchanged since: its key and its version. A row gone, or changed by another
+        // workstation meanwhile, is not written.
+        sql = QStringLiteral("update ") + tabella + QStringLiteral(" set ") + nomi.join(QStringLiteral(", ")) + chiave.Aggiorna +
+              QStringLiteral(" where ") + chiave.Id + QStringLiteral(" = ?");
         valori << ds.m_localizzatori[ds.m_corrente];
+        if (!chiave.Versione.isEmpty()) {
+            sql += QStringLiteral(" and ") + chiave.Versione + QStringLiteral(" = ?");
+            valori << ds.m_versioni[ds.m_corrente];
+        }
+        sql += ritorno;
     }
     QVariantList nuova;
-    QVariant localizzatore;
+    QVariant localizzatore, versione;
     bool letta = false;
-    esegui(sql, &valori, [&](QSqlQuery &q) {
-        if (!q.next())
+    esegui(sql, &valori, [&](TRisultato &q) {
+        if (!q.Prossima())
             return;
         letta = true;
-        localizzatore = q.value(0);
-        for (int i = 0; i < ds.m_colonne.size(); ++i)
-            nuova << ValoreLetto(ds.m_colonne[i], q.value(i + 1));
-    }, nullptr, {ds.NomeClasse(), QStringLiteral("Apply")});
+        const TPosizioni p = posizioni(q.Colonne(), true);
+        localizzatore = p.Id >= 0 ? q.Valore(p.Id) : QVariant();
+        versione = p.Versione >= 0 ? q.Valore(p.Versione) : QVariant();
+        for (int i = 0; i < ds.m_colonne.size() && i < p.Visibili.size(); ++i)
+            nuova << ValoreLetto(ds.m_colonne[i], q.Valore(p.Visibili[i]));
+    }, nullptr, {ds.NomeClasse(), QStringLiteral("Apply")}, true);
     if (!letta)
         throw EErroreDatabase(QStringLiteral("Record non più presente nella tabella: ") + tabella);
     if (ds.m_stato == dsInsert) {
         ds.aggiungiRiga(nuova);
         ds.m_localizzatori.push_back(localizzatore);
+        ds.m_versioni.push_back(versione);
         ds.m_corrente = ds.RecordCount() - 1;
     } else {
         ds.sostituisciRiga(ds.m_corrente, nuova);
         ds.m_localizzatori[ds.m_corrente] = localizzatore;
+        ds.m_versioni[ds.m_corrente] = versione;
     }
     ds.m_buffer.clear();
     ds.m_modificati.clear();
@@ -565,11 +712,15 @@ void TUniDB::eliminaRigaDataSet(TDataSet &ds)
     const QString tabella = ds.TabellaModificabile();
     if (tabella.isEmpty())
         throw EEccezione(QStringLiteral("Dataset non modificabile: ") + ds.TestoSQL());
-    const QVariantList valori = {ds.m_localizzatori[ds.m_corrente]};
+    const TChiaveDataSet chiave = chiaveDataSet(tabella);
+    QString sql = QStringLiteral("delete from ") + tabella + QStringLiteral(" where ") + chiave.Id + QStringLiteral(" = ?");
+    QVariantList valori = {ds.m_localizzatori[ds.m_corrente]};
+    if (!chiave.Versione.isEmpty()) {
+        sql += QStringLiteral(" and ") + chiave.Versione + QStringLiteral(" = ?");
+        valori << ds.m_versioni[ds.m_corrente];
+    }
     int righe = 0;
-    esegui(QStringLiteral("delete from ") + tabella + QStringLiteral(" where ") + m_dialetto->Localizzatore() +
-               QStringLiteral(" = ?"),
-           &valori, nullptr, &righe, {ds.NomeClasse(), QStringLiteral("Apply")});
+    esegui(sql, &valori, nullptr, &righe, {ds.NomeClasse(), QStringLiteral("Apply")}, true);
     if (righe != 1)
         throw EErroreDatabase(QStringLiteral("Record non più presente nella tabella: ") + tabella);
 }
@@ -615,6 +766,12 @@ TUniTable *TUniDB::ApriTabella(const QString &NomeTabella, const QString &InfoLo
 
 TUniQuery *TUniDB::EseguiQuery(const QString &SQL, bool AbilitaLock, const QString &InfoLock, bool ViewError)
 {
+    return EseguiQueryValori(SQL, QVariantList(), AbilitaLock, InfoLock, ViewError);
+}
+
+TUniQuery *TUniDB::EseguiQueryValori(const QString &SQL, const QVariantList &Valori, bool AbilitaLock, const QString &InfoLock,
+                               bool ViewError)
+{
     if (!m_connesso)
         return nullptr;
     if (SQL.contains(u'#'))
@@ -629,7 +786,7 @@ TUniQuery *TUniDB::EseguiQuery(const QString &SQL, bool AbilitaLock, const QStri
     }
     TUniQuery *query = nullptr;
     try {
-        m_elementi.push_back({std::make_unique<TUniQuery>(this, SQL), tiQuery, AbilitaLock, nomeLock});
+        m_elementi.push_back({std::make_unique<TUniQuery>(this, SQL, Valori), tiQuery, AbilitaLock, nomeLock});
         query = static_cast<TUniQuery *>(m_elementi.back().DataSet.get());
         query->Open();
         return query;
@@ -647,6 +804,12 @@ TUniQuery *TUniDB::EseguiQuery(const QString &SQL, bool AbilitaLock, const QStri
 bool TUniDB::EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, int &RowsAffected, const QString &InfoLock,
                        const QString &NomeFunzione, bool ViewError)
 {
+    return EseguiSQLValori(SQL, QVariantList(), NomeTabelleLock, RowsAffected, InfoLock, NomeFunzione, ViewError);
+}
+
+bool TUniDB::EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStringList &NomeTabelleLock, int &RowsAffected,
+                       const QString &InfoLock, const QString &NomeFunzione, bool ViewError)
+{
     if (!m_connesso)
         return false;
     // A statement whose table lock was refused does not run; the locks taken before the refusal go back.
@@ -656,7 +819,7 @@ bool TUniDB::EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, i
     }
     bool esito = false;
     try {
-        esegui(SQL, nullptr, nullptr, &RowsAffected, {QStringLiteral("TUniSQL"), QStringLiteral("Execute")});
+        esegui(SQL, &Valori, nullptr, &RowsAffected, {QStringLiteral("TUniSQL"), QStringLiteral("Execute")});
         esito = true;
     } catch (...) {
         if (ViewError)

@@ -9,17 +9,21 @@
 //  - connection: ConnettiServer, ConnettiDatabase, DisconnettiDatabase, DisconnettiServer, Database;
 //  - datasets: ApriTabella, EseguiQuery (TUniTable, TUniQuery of dataset.h), closed by
 //    ChiudiDataSet, which frees them and releases the table lock taken at open;
-//  - statements: EseguiSQL (four forms), EseguiScript;
-//  - transactions: InizioTransazione, ConsolidaTransazione, FineTransazione (flat, one at a time);
+//  - statements: EseguiSQL (four forms), EseguiSQLValori, EseguiScript;
+//  - transactions: InizioTransazione, ConsolidaTransazione, FineTransazione (nested levels of one
+//    transaction; a failed level fails it whole);
 //  - schema: CreaTabella, EliminaTabella, RinominaTabella, indexes, defaults, databases;
 //  - server information: GetDataOraServer, GetSQLVersion, GetListaDatabase, ...
 // SQL texts are in the portable subset of docs/ARCHITECTURE.md: values between double quotes
 // are bound as parameters, never sent as text. Application locks are taken through the service
-// installed with ImpostaServizioLockTabelle; a server lock refusal is retried every second.
+// installed with ImpostaServizioLockTabelle; a server lock refusal is retried in the lock wait
+// window (attesalock.h).
 
 #include "database/core/campidef.h"
 #include "database/core/dataset.h"
 #include "database/core/dialetto.h"
+#include "database/core/erroredb.h"
+#include "database/core/esecutore.h"
 #include "database/core/testosql.h"
 #include "foundation/core/prgconf.h"
 
@@ -34,7 +38,6 @@
 #include <optional>
 #include <vector>
 
-class QSqlQuery;
 
 enum TStatoTransazione : quint8 { stNessunaTransazione, stInizioTransazione, stTransazioneCompletata };
 enum TTipoItem : quint8 { tiQuery, tiTabella, tiTabellaVirtuale };
@@ -52,11 +55,6 @@ public:
 };
 void ImpostaServizioLockTabelle(TServizioLockTabelle *servizio);  // not owned; nullptr: no locks
 TServizioLockTabelle *ServizioLockTabelle();
-
-// The wait window of the lock retry: called with its three lines at every attempt and with an
-// empty list when it closes. The window layer installs it; without one the lines are logged.
-using TNotificaAttesaBlocco = std::function<void(const QStringList &righe)>;
-void ImpostaNotificaAttesaBlocco(TNotificaAttesaBlocco notifica);
 
 // Lets the definitions layer index a table that has a definition: answers the index result, or
 // nullopt when no definition names that table.
@@ -90,11 +88,18 @@ public:
     QSqlDatabase Connessione() const;
     // Longest server wait for a lock and interval between retries, in milliseconds.
     void ImpostaTempiBlocco(int attesaServer, int intervalloRiprova);
+    // Called after the connection was opened again (the lock store marks it as its holder's).
+    void ImpostaDopoRiconnessione(std::function<void()> azione) { m_dopoRiconnessione = std::move(azione); }
 
-    // --- transactions (flat: a start inside a transaction joins it)
+    // --- transactions: one logical transaction of nested levels (see docs/ARCHITECTURE.md).
+    // A start inside an open transaction adds a level; only the outermost level commits. A level
+    // that ends without committing fails the whole transaction at once (rolled back): until its
+    // outermost end every statement fails and every start answers false.
     TStatoTransazione StatoTransazione() const { return m_statoTransazione; }
     void SetStatoTransazione(TStatoTransazione stato) { m_statoTransazione = stato; }
-    bool InTransazione() const { return m_inTransazione; }
+    bool InTransazione() const { return !m_livelli.isEmpty(); }
+    int LivelliTransazione() const { return static_cast<int>(m_livelli.size()); }
+    bool TransazioneFallita() const { return m_fallita; }
     bool InizioTransazione();
     bool ConsolidaTransazione();
     bool FineTransazione();
@@ -103,8 +108,13 @@ public:
     TUniTable *ApriTabella(const QString &NomeTabella, const QString &InfoLock, bool Apri, bool AbortLockOp,
                            bool AbilitaLock, bool CheckExists);
     TUniQuery *EseguiQuery(const QString &SQL, bool AbilitaLock, const QString &InfoLock, bool ViewError);
+    // Valori: typed values of the "?" of the text, in order, converted by the column each meets.
+    TUniQuery *EseguiQueryValori(const QString &SQL, const QVariantList &Valori, bool AbilitaLock, const QString &InfoLock,
+                           bool ViewError);
     bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, int &RowsAffected, const QString &InfoLock,
                    const QString &NomeFunzione, bool ViewError);
+    bool EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStringList &NomeTabelleLock, int &RowsAffected,
+                   const QString &InfoLock, const QString &NomeFunzione, bool ViewError);
     bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, const QString &InfoLock,
                    const QString &NomeFunzione, bool ViewError);
     bool EseguiSQL(const QString &SQL, int &RowsAffected, const QString &NomeFunzione, bool ViewError);
@@ -120,6 +130,10 @@ public:
     QString GetSQLFromDataSet(const TDataSet *DataSet) const;
     QString GetNomeTabellaFromDataSet(const TDataSet *DataSet) const;
     int NumeroElementi() const { return static_cast<int>(m_elementi.size()); }
+    // Whether the table has the row key (tables made by other means, or by older versions, lack it).
+    bool HaChiaveRiga(const QString &NomeTabella);
+    // Gives the row key to a table that lacks it; its rows keep their values.
+    bool AggiungiChiaveRiga(const QString &NomeTabella);
 
     // --- schema (unidbschema.cpp)
     TListaCampiDef GetListaCampiTabella(TDataSet *DataSet);
@@ -161,6 +175,8 @@ public:
     // --- collation and server information (unidbserver.cpp)
     bool CheckDatabaseCollate(const QString &NomeDatabase, const QString &Collate);
     bool ChangeDatabaseCollate(const QString &NomeDatabase, const QString &Collate);
+    // Megabytes of the archive's data (NomeFile ending "_log": of its write-ahead log); 0 on failure.
+    double GetSizeDatabaseFile(const QString &NomeDatabase, const QString &NomeFile);
     QDateTime GetDataOraServer();
     QString GetNomeIstanza();
     QString GetSQLVersion();
@@ -182,16 +198,23 @@ private:
         QString Causa;       // "Open", "Execute", ...
     };
 
-    // Runs one statement of the portable SQL. With valori the text holds "?" placeholders and
-    // the values are bound as given; otherwise its quoted values are taken out and bound.
-    // The reader sees the executed query. Throws EErroreDatabase.
-    void esegui(const QString &sql, const QVariantList *valori, const std::function<void(QSqlQuery &)> &lettore,
-                int *righe, const TContestoOperazione &contesto);
-    void eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori,
-                        const std::function<void(QSqlQuery &)> &lettore, int *righe);
-    QSqlQuery &istruzione(const QString &testo);
+    // Runs one statement of the portable SQL: its quoted values are taken out and bound, each "?"
+    // takes the next of valori, all converted by the column they meet. Convertiti: the text already
+    // holds only "?" and valori are bound as given. The reader sees the rows. Throws EErroreDatabase.
+    void esegui(const QString &sql, const QVariantList *valori, const TLettoreRisultato &lettore, int *righe,
+                const TContestoOperazione &contesto, bool convertiti = false);
+    // Runs an attempt again while the server refuses it for a lock held elsewhere: behind the lock
+    // wait window (one attempt per interval, until the user gives up; without the window a
+    // bounded number of attempts). A lost connection asks the user.
+    void eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto);
+    void attendiBlocco(const std::function<void()> &tentativo, const EErroreDatabase &primo);
+    void eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori, const TLettoreRisultato &lettore,
+                        int *righe);
+    TEsecutore &esecutore();
     void svuotaCache();
     bool chiediRiconnessione(const TContestoOperazione &contesto);
+    // Ends the server transaction without committing; true when the rollback went through.
+    bool annullaTransazioneServer();
     const QHash<QString, TColonnaDb> &colonneTabella(const QString &tabella);
     // What a text without values becomes on the backend, kept for its next run.
     struct TForma {
@@ -202,6 +225,12 @@ private:
     };
     const TForma &forma(const QString &testo, bool conColonne);
     void svuotaForme();
+    // How a dataset names the rows of its table: the row key and its version, or, on a table made
+    // without the key by other means, the backend's row locator and no version.
+    struct TChiaveDataSet {
+        QString Id, Versione, Aggiorna;
+    };
+    TChiaveDataSet chiaveDataSet(const QString &tabella);
     void apriDataSet(TDataSet &ds);
     void salvaRigaDataSet(TDataSet &ds);
     void eliminaRigaDataSet(TDataSet &ds);
@@ -219,14 +248,16 @@ private:
     int m_spid = 0;
     bool m_connesso = false;
     bool m_sqlDebug = false;
-    bool m_inTransazione = false;
+    bool m_inTransazione = false;           // the server transaction is open
+    QList<bool> m_livelli;                  // open levels, outermost first: committed its part
+    bool m_fallita = false;                 // a level failed: the transaction was rolled back
     bool m_savepoint = false;               // the statement savepoint of the transaction is set
     bool m_modificheDopoSavepoint = false;  // a statement changed something after it
     TStatoTransazione m_statoTransazione = stNessunaTransazione;
     int m_intervalloRiprova = 1000;
+    std::function<void()> m_dopoRiconnessione;
     std::vector<TElemento> m_elementi;
-    QHash<QString, QSqlQuery *> m_cache;
-    QStringList m_ordineCache;
+    std::unique_ptr<TEsecutore> m_esecutore;
     QHash<QString, QHash<QString, TColonnaDb>> m_colonne;
     QHash<QString, TForma> m_forme;
 };

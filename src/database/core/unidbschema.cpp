@@ -2,6 +2,8 @@
 
 #include "database/core/erroredb.h"
 #include "database/core/unidb.h"
+
+#include <QDateTime>
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/eventi.h"
 #include "foundation/core/messaggi.h"
@@ -16,6 +18,14 @@ std::function<std::optional<bool>(const QString &)> indiceDaDefinizione;
 QString nomeTipoCampo(const TColonnaDb &c)
 {
     return c.Dichiarato.isEmpty() ? QStringLiteral("ftUnknown") : c.Dichiarato;
+}
+
+// The table's own columns that have a default (the row key's are not the table's).
+QStringList colonneConDefault(const TDialetto &dialetto, QSqlDatabase &db, const QString &tabella)
+{
+    QStringList colonne = dialetto.ColonneConDefault(db, NomeTabellaSuServer(tabella));
+    colonne.removeIf([](const QString &c) { return IsColonnaNascosta(c); });
+    return colonne;
 }
 
 void richiediNomeValido(const QString &nome)
@@ -54,6 +64,10 @@ TListaCampiDef TUniDB::GetListaCampiTabella(TDataSet *DataSet)
             case TGenereCampo::gcData: lista[i] = {c.Nome, tcDate, 0}; break;
             case TGenereCampo::gcDecimale: lista[i] = {c.Nome, TipoCampoDaScala(c.Size), c.Size}; break;
             default: {
+                if (c.Tipo == tcBinario) {
+                    lista[i] = {c.Nome, tcBinario, 0};
+                    break;
+                }
                 lista[i] = {c.Nome, tcUnknown, c.Size};
                 QSqlDatabase db = Connessione();
                 ViewMessaggio({QStringLiteral("Nome funzione: GetListaCampiTabella"),
@@ -184,14 +198,26 @@ bool TUniDB::CreaTabella(const QString &NomeTabella, const TListaCampiDef &Lista
         richiediNomeValido(NomeTabella);
         if (ListaCampiToSQL(ListaCampi).isEmpty())
             return false;
-        QStringList colonne;
+        // Every table gets the row key first; its keys start from now in microseconds, beyond any
+        // key a table of the same name made before could have given.
+        const qint64 inizio = QDateTime::currentMSecsSinceEpoch() * 1000;
+        QStringList colonne = {m_dialetto->DefinizioneChiaveRiga(inizio)};
         for (const TCampoDef &c : ListaCampi) {
             richiediNomeValido(c.Nome);
+            if (IsColonnaNascosta(c.Nome))
+                throw EErroreDatabase(QStringLiteral("Nome di colonna riservato: ") + c.Nome);
             colonne << c.Nome + QLatin1Char(' ') + m_dialetto->DefinizioneColonna(c);
         }
         sql = QStringLiteral("create table ") + NomeTabella + QStringLiteral(" (") + CRLF + colonne.join(QStringLiteral(",") + CRLF) +
               QLatin1Char(')');
-        return EseguiSQL(sql, {NomeTabella}, QStringLiteral("Crea tabella: ") + NomeTabella, QStringLiteral("CreaTabella"), true);
+        if (!InizioTransazione())
+            return false;
+        bool esito = EseguiSQL(sql, {NomeTabella}, QStringLiteral("Crea tabella: ") + NomeTabella, QStringLiteral("CreaTabella"), true);
+        for (const QString &dopo : m_dialetto->DopoCreazioneSQL(NomeTabellaSuServer(NomeTabella), IsTabellaTemporanea(NomeTabella), inizio))
+            esito = esito && EseguiSQL(dopo, QStringLiteral("CreaTabella"), true);
+        esito = esito && ConsolidaTransazione();
+        FineTransazione();
+        return esito;
     } catch (...) {
         ViewEccezione(QStringLiteral("CreaTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("SQL: ") + sql});
         return false;
@@ -277,7 +303,8 @@ bool TUniDB::RinominaTabella(const QString &NomeTabellaOld, const QString &NomeT
             // Index names are unique in the whole archive: the index follows its table's name.
             QSqlDatabase db = Connessione();
             for (const QString &sql : m_dialetto->RinominaIndiceSQL(db, CreaNomeIndice(NomeTabellaOld),
-                                                                    CreaNomeIndice(NomeTabellaNew), NomeTabellaNew))
+                                                                    CreaNomeIndice(NomeTabellaNew), NomeTabellaNew) +
+                                          m_dialetto->RinominaTriggerSQL(db, NomeTabellaOld, NomeTabellaNew))
                 esito = esito && EseguiSQL(sql, QStringLiteral("RinominaTabella"), true);
         }
     } catch (...) {
@@ -400,7 +427,7 @@ bool TUniDB::GetNumeroVincoliTabella(const QString &NomeTabella, int &NumeroVinc
         return false;
     try {
         QSqlDatabase db = Connessione();
-        NumeroVincoli = static_cast<int>(m_dialetto->ColonneConDefault(db, NomeTabellaSuServer(NomeTabella)).size());
+        NumeroVincoli = static_cast<int>(colonneConDefault(*m_dialetto, db, NomeTabella).size());
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("GetNumeroVincoliTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("SQL: ")});
@@ -417,18 +444,15 @@ bool TUniDB::ricostruisciTabella(const QString &NomeTabella, bool conDefault)
     const QStringList istruzioni = m_dialetto->DefaultSQL(db, NomeTabella, colonne, conDefault);
     if (istruzioni.isEmpty())
         return false;
-    const bool propria = !m_inTransazione;
-    if (propria && !InizioTransazione())
+    if (!InizioTransazione())
         return false;
     bool esito = true;
     for (const QString &sql : istruzioni)
         if (!(esito = EseguiSQL(sql, conDefault ? QStringLiteral("CreaVincoliTabella") : QStringLiteral("EliminaVincoliTabella"), true)))
             break;
-    if (propria) {
-        if (esito)
-            esito = ConsolidaTransazione();
-        FineTransazione();
-    }
+    if (esito)
+        esito = ConsolidaTransazione();
+    FineTransazione();
     return esito;
 }
 
@@ -439,7 +463,7 @@ bool TUniDB::EliminaVincoliTabella(const QString &NomeTabella)
     try {
         richiediNomeValido(NomeTabella);
         QSqlDatabase db = Connessione();
-        if (m_dialetto->ColonneConDefault(db, NomeTabellaSuServer(NomeTabella)).isEmpty())
+        if (colonneConDefault(*m_dialetto, db, NomeTabella).isEmpty())
             return false;
         return ricostruisciTabella(NomeTabella, false);
     } catch (...) {

@@ -9,11 +9,34 @@ namespace {
 const QString CollazioneSistema = QStringLiteral("Latin1_General_CI_AS");
 }
 
-// Every archive is created with text compared and sorted without regard to case (the collation
-// CI on SQLite, "ci" on PostgreSQL): it always has the system's collation.
+// The archive is asked: its text columns must compare as the system's collation (case ignored,
+// accents kept), the only one this program creates.
 bool TUniDB::CheckDatabaseCollate(const QString &NomeDatabase, const QString &Collate)
 {
-    return Collate.compare(CollazioneSistema, Qt::CaseInsensitive) == 0 && EsisteDatabase(NomeDatabase);
+    if (!m_connesso || Collate.compare(CollazioneSistema, Qt::CaseInsensitive) != 0)
+        return false;
+    try {
+        QSqlDatabase db = Connessione();
+        return m_dialetto->CollazioneCorretta(db, m_params, NomeDatabase);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("CheckDatabaseCollate"), {QStringLiteral("Nome database: ") + NomeDatabase});
+        return false;
+    }
+}
+
+double TUniDB::GetSizeDatabaseFile(const QString &NomeDatabase, const QString &NomeFile)
+{
+    if (!m_connesso)
+        return 0;
+    try {
+        QSqlDatabase db = Connessione();
+        const bool registro = NomeFile.endsWith(QLatin1String("_log"), Qt::CaseInsensitive);
+        return static_cast<double>(m_dialetto->DimensioneArchivio(db, m_params, NomeDatabase, registro)) / (1024.0 * 1024.0);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("GetSizeDatabaseFile"),
+                      {QStringLiteral("Nome database: ") + NomeDatabase, QStringLiteral("Nome file: ") + NomeFile});
+        return 0;
+    }
 }
 
 bool TUniDB::ChangeDatabaseCollate(const QString &NomeDatabase, const QString &Collate)

@@ -189,7 +189,83 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
     }
 }
 
+bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &TabellaNew)
+{
+    if (TabellaOld.isEmpty() || TabellaNew.isEmpty() || !EsisteTabella(TabellaOld, false))
+        return false;
+    TUniTable *vecchia = nullptr;
+    TUniTable *nuova = nullptr;
+    std::unique_ptr<TProgressForm> avanzamento;
+    bool inTransazione = false;
+    auto chiudi = [&] {
+        if (nuova && (nuova->Stato() == dsInsert || nuova->Stato() == dsEdit))
+            nuova->Cancel();
+        if (inTransazione)
+            FineTransazione();
+        UnlockTabella(nuova);
+        UnlockTabella(vecchia);
+        FreeProgressForm(avanzamento);
+    };
+    try {
+        nuova = LockTabella(TabellaNew, QString());
+        if (!nuova || !nuova->IsEmpty()) {
+            chiudi();
+            return false;
+        }
+        vecchia = LockTabella(TabellaOld, QString());
+        if (!vecchia || vecchia->IsEmpty()) {
+            chiudi();
+            return false;
+        }
+        // the columns of the new table that the old one has, by name
+        QList<std::pair<int, int>> colonne;
+        for (int i = 0; i < nuova->FieldCount(); ++i)
+            if (const int j = vecchia->FindField(nuova->Campo(i).Nome); j >= 0)
+                colonne.append({j, i});
+        avanzamento = CreateProgressForm(QStringLiteral("Elaborazione dei file"));
+        if (avanzamento) {
+            avanzamento->ImpostaTitolo(TabellaNew.toLower());
+            avanzamento->ImpostaDescrizione(TabellaOld.toLower(), -1);
+        }
+        if (!InizioTransazione())
+            throw EEccezione(QStringLiteral("Transazione non avviata"));
+        inTransazione = true;
+        const int totale = vecchia->RecordCount();
+        int n = 0;
+        for (vecchia->First(); !vecchia->Eof(); vecchia->Next()) {
+            if (++n % 50 == 0 && avanzamento)
+                avanzamento->ImpostaFooter(QString::number(n) + QStringLiteral(" di ") + QString::number(totale), n * 100 / totale);
+            // a row whose values the new columns cannot take is left out, and said so
+            QVariantList valori;
+            try {
+                for (const auto &[da, a] : colonne)
+                    valori << valorePerColonna(nuova->Campo(a), vecchia->Valore(da));
+            } catch (...) {
+                ViewEccezione(QStringLiteral("Trascofileaggiungendouncampo"),
+                              {QStringLiteral("Questo record non verrà importato"),
+                               QStringLiteral("Nome tabella: ") + TabellaOld, QStringLiteral("Record: ") + QString::number(n)});
+                continue;
+            }
+            nuova->Append();
+            for (int k = 0; k < colonne.size(); ++k)
+                nuova->SetValore(colonne[k].second, valori[k]);
+            nuova->Post();
+        }
+        inTransazione = false;
+        const bool esito = ConsolidaTransazione();
+        FineTransazione();
+        chiudi();
+        return esito;
+    } catch (...) {
+        chiudi();
+        ViewEccezione(QStringLiteral("Trascofileaggiungendouncampo"),
+                      {QStringLiteral("Tabella old: ") + TabellaOld, QStringLiteral("Tabella new: ") + TabellaNew});
+        return false;
+    }
+}
+
 void InstallaServiziScambio()
 {
     ServiziScambio().TrascoFiles = TrascoFiles;
+    ServiziScambio().Trascofileaggiungendouncampo = Trascofileaggiungendouncampo;
 }

@@ -29,5 +29,12 @@ std::optional<QList<TRigaTrasferimento>> LeggiMappaTrasferimento(const QString &
 bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QString &FileTrasferimento, bool CopiaStato,
                  bool Accoda);
 
+// Copies every row of TabellaOld into an empty TabellaNew column by column, by name (columns only
+// one table has are left out), in one transaction with a progress window. A row whose values a
+// column cannot take is reported ("Questo record non verrà importato") and left out; a failure of
+// the database writes none. True when the rows were copied; false when the old table is missing or
+// empty or the new one has rows.
+bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &TabellaNew);
+
 // Installs the routines of this subsystem in the exchange entries the edition uses.
 void InstallaServiziScambio();

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 
 namespace {
@@ -78,6 +79,8 @@ bool leggiAnpr(const QString &percorso, QMap<QString, QList<TCandidato>> &candid
     const int iInizio = int(intestazione.indexOf(QStringLiteral("DATAISTITUZIONE")));
     const int iFine = int(intestazione.indexOf(QStringLiteral("DATACESSAZIONE")));
     const int iStato = int(intestazione.indexOf(QStringLiteral("STATO")));
+    // optional: an archive without regions gives none
+    const int iRegione = int(intestazione.indexOf(QStringLiteral("IDREGIONE")));
     const int ultimo = std::max({iCodice, iNome, iProv, iInizio, iFine, iStato});
     if (std::min({iCodice, iNome, iProv, iInizio, iFine, iStato}) < 0) {
         errore = QStringLiteral("Formato non riconosciuto: ") + percorso;
@@ -96,6 +99,8 @@ bool leggiAnpr(const QString &percorso, QMap<QString, QList<TCandidato>> &candid
         c.inizio = campi[iInizio].trimmed();
         c.fine = campi[iFine].trimmed();
         c.attivo = campi[iStato].trimmed() == QLatin1String("A");
+        if (iRegione >= 0 && iRegione < campi.size())
+            c.comune.Regione = CodiceRegioneAgenzia(campi[iRegione].trimmed(), c.comune.Provincia);
         candidati[c.comune.Codice] << c;
     }
     return true;
@@ -166,9 +171,29 @@ bool LeggiComuniCF(const QString &Cartella, QList<TComuneCF> &Comuni, QString &E
         || !leggiJson(dir.filePath(QStringLiteral("stati-esteri/deleted-countries.json")), true, false, candidati, Errore)
         || !leggiJson(dir.filePath(QStringLiteral("stati-esteri/countries-patch.json")), true, true, candidati, Errore))
         return false;
-    for (const QList<TCandidato> &righe : std::as_const(candidati))
-        Comuni << std::min_element(righe.begin(), righe.end(), migliore)->comune;
+    for (const QList<TCandidato> &righe : std::as_const(candidati)) {
+        TComuneCF comune = std::min_element(righe.begin(), righe.end(), migliore)->comune;
+        // a corrected row carries no region: the municipality's other rows have it
+        for (const TCandidato &r : righe)
+            if (comune.Regione.isEmpty())
+                comune.Regione = r.comune.Regione;
+        Comuni << comune;
+    }
     return true;
+}
+
+QString CodiceRegioneAgenzia(const QString &RegioneIstat, const QString &Provincia)
+{
+    bool ok = false;
+    const int istat = RegioneIstat.toInt(&ok);
+    if (!ok)
+        return {};
+    if (istat == 4)
+        return Provincia.compare(QLatin1String("BZ"), Qt::CaseInsensitive) == 0 ? QStringLiteral("03") : QStringLiteral("18");
+    // ISTAT 1..20 (4 above) to the Agency's alphabetical numbering
+    static const char *const agenzia[] = {"13", "20", "10", "", "21", "07", "09", "06", "17", "19",
+                                          "11", "08", "01", "12", "05", "14", "02", "04", "16", "15"};
+    return istat >= 1 && istat <= 20 ? QString::fromLatin1(agenzia[istat - 1]) : QString();
 }
 
 bool CaricaTabellaComuniCF(QSqlDatabase Db, const QString &Cartella, QString &Errore)
@@ -178,7 +203,13 @@ bool CaricaTabellaComuniCF(QSqlDatabase Db, const QString &Cartella, QString &Er
         return false;
     QSqlQuery q(Db);
     if (!q.exec(QStringLiteral("create table if not exists %1 (key1 varchar(4) not null, prov varchar(2), "
-                               "cap varchar(5), comune varchar(100))").arg(tabella))) {
+                               "cap varchar(5), comune varchar(100), cocre varchar(2))").arg(tabella))) {
+        Errore = q.lastError().text();
+        return false;
+    }
+    // a table made before the regions were kept gets their column
+    if (!Db.record(tabella).contains(QStringLiteral("cocre")) &&
+        !q.exec(QStringLiteral("alter table %1 add column cocre varchar(2)").arg(tabella))) {
         Errore = q.lastError().text();
         return false;
     }
@@ -187,12 +218,13 @@ bool CaricaTabellaComuniCF(QSqlDatabase Db, const QString &Cartella, QString &Er
         return false;
     }
     bool ok = q.exec(QStringLiteral("delete from %1").arg(tabella));
-    ok = ok && q.prepare(QStringLiteral("insert into %1 (key1, prov, cap, comune) values (?, ?, ?, ?)").arg(tabella));
+    ok = ok && q.prepare(QStringLiteral("insert into %1 (key1, prov, cap, comune, cocre) values (?, ?, ?, ?, ?)").arg(tabella));
     for (qsizetype i = 0; ok && i < comuni.size(); ++i) {
         q.addBindValue(comuni[i].Codice);
         q.addBindValue(comuni[i].Provincia);
         q.addBindValue(comuni[i].Cap);
         q.addBindValue(comuni[i].Comune);
+        q.addBindValue(comuni[i].Regione);
         ok = q.exec();
     }
     if (!ok) {
@@ -216,13 +248,16 @@ bool ElencoComuniCF(QSqlDatabase Db, QList<TComuneCF> &Comuni, QString &Errore)
         Comuni.clear();
         QSqlQuery q(Db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("select key1,prov,cap,comune from %1 order by key1 asc").arg(tabella))) {
+        // a table made before the regions were kept has no cocre
+        const bool regioni = Db.record(tabella).contains(QStringLiteral("cocre"));
+        if (!q.exec(QStringLiteral("select key1,prov,cap,comune%2 from %1 order by key1 asc")
+                        .arg(tabella, regioni ? QStringLiteral(",cocre") : QString()))) {
             Errore = q.lastError().text();
             return false;
         }
         while (q.next())
             Comuni << TComuneCF{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                q.value(3).toString()};
+                                q.value(3).toString(), regioni ? q.value(4).toString() : QString()};
         return true;
     };
     if (leggi() && !Comuni.isEmpty())

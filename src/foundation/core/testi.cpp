@@ -1,5 +1,7 @@
 #include "foundation/core/testi.h"
 
+#include "foundation/core/valoredecimale.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -209,6 +211,8 @@ QString VariantToStrDef(const QVariant &Valore, const QString &Predefinito)
     default:
         break;
     }
+    if (Valore.metaType() == QMetaType::fromType<TValoreDecimale>())
+        return Valore.value<TValoreDecimale>().Testo().replace(QLatin1Char('.'), QLatin1Char(','));
     if (!Valore.canConvert<QString>())
         return Predefinito;
     return Valore.toString();
@@ -269,6 +273,6 @@ bool IsVarianteNumerica(const QVariant &Valore)
     case QMetaType::Float:
         return true;
     default:
-        return false;
+        return Valore.metaType() == QMetaType::fromType<TValoreDecimale>();
     }
 }

@@ -100,6 +100,13 @@ void GetMaskObjAsString(int IdMask, bool Segnala, QString &Testo)
         Testo = c->AsString();
 }
 
+QString TestoMaskObj(int IdMask)
+{
+    QString t;
+    GetMaskObjAsString(IdMask, true, t);
+    return t.trimmed();
+}
+
 void SetMaskObjAsInteger(int IdMask, int Valore, bool Segnala)
 {
     TMaskForm *f = corrente();
@@ -295,6 +302,12 @@ TEtichettaSezione *AddLabelRigaSezione(int Sezione, int Left, int Riga, const QS
     // 18 pixels per line from 6 in the layout's measures; the window puts it on the line itself.
     return f->AddLabelSezione(
         TEtichettaSezione{Sezione, Left, (Riga - 1) * 18 + 6, qMax(1, Riga), Caption, FontSize, Allineamento, Width, FontColor});
+}
+
+void SetCaptionLabelSezione(TEtichettaSezione *Etichetta, const QString &Caption)
+{
+    if (TMaskForm *f = corrente())
+        f->SetCaptionEtichetta(Etichetta, Caption);
 }
 
 void DisplayInfoMask(bool Pulisci, const QString &Testo)

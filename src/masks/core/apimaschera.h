@@ -38,6 +38,8 @@ void GetMaskObjAsString(int IdMask, bool Segnala, QString &Testo);
 void SetMaskObjAsInteger(int IdMask, int Valore, bool Segnala);
 void SetMaskObjAsFloat(int IdMask, double Valore, bool Segnala);
 void SetMaskObjAsString(int IdMask, const QString &Testo, bool Segnala);
+/// The field's text trimmed, a missing field reported: the short form the modules' rules read.
+QString TestoMaskObj(int IdMask);
 /// The empty text into every field whose id lies in Da..A; nothing when A < Da.
 void ClearMaskObjs(int Da, int A, bool Segnala);
 
@@ -85,6 +87,8 @@ TEtichettaSezione *AddLabelSezione(int Sezione, int Left, int Top, const QString
 /// The same on the layout line Riga (from 1) of the page.
 TEtichettaSezione *AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize,
                                        Qt::Alignment Allineamento, int Width, qint32 FontColor);
+/// A new text for a label added by AddLabelSezione or AddLabelRigaSezione (nothing for nullptr).
+void SetCaptionLabelSezione(TEtichettaSezione *Etichetta, const QString &Caption);
 void DisplayInfoMask(bool Pulisci, const QString &Testo);
 void DisplayInfoMaskArray(bool Pulisci, const QStringList &Righe);
 /// Focuses the first line whose text before its first "-", trimmed, equals Chiave (case ignored).

@@ -406,7 +406,11 @@ void TMaskForm::mostraListaInfo(TMaskObj &Campo)
 void TMaskForm::campoExit(TMaskObj &Campo)
 {
     PrevMaskObj = &Campo;
-    if (Campo.TipoInput() == 0 || m_calcoloManuale)
+    if (Campo.TipoInput() == 0)
+        return;
+    if (Campo.TipoInput() == TIPO_INPUT_STRINGA && Campo.LinkAnagrUnica)
+        HandleIdMaskToAnagrUnica(Campo, 0);
+    if (m_calcoloManuale)
         return;
     if (Campo.IdMask() != 0)
         DoHandleEvent(MSG_ON_EXIT, Campo.IdMask());
@@ -430,6 +434,7 @@ void TMaskForm::campoKeyDown(TMaskObj &Campo, quint16 &Key, Qt::KeyboardModifier
 
 void TMaskForm::campoEditButtonClick(TMaskObj &Campo, int Indice)
 {
+    bottoneAnagrafica(Campo, Indice);
     if (Campo.IdMask() != 0)
         DoHandleEvent(MSG_ON_CLICK_EDIT_BUTTON, Campo.IdMask(), Indice);
 }
@@ -618,6 +623,21 @@ TEtichettaSezione *TMaskForm::AddLabelSezione(const TEtichettaSezione &Etichetta
     return &m_etichette.back();
 }
 
+void TMaskForm::SetCaptionEtichetta(TEtichettaSezione *Etichetta, const QString &Caption)
+{
+    if (!Etichetta || Etichetta->Caption == Caption)
+        return;
+    Etichetta->Caption = Caption;
+    aggiorna();
+}
+
+void TMaskForm::SetCaptionEtichettaSezione(int Indice, const QString &Caption)
+{
+    if (Indice >= 0 && size_t(Indice) < m_etichette.size())
+        SetCaptionEtichetta(&m_etichette[size_t(Indice)], Caption);
+    aggiorna();
+}
+
 void TMaskForm::SetStatoBottone(int Indice, bool Visibile, bool Abilitato)
 {
     if (Indice < 0 || Indice >= NumeroBottoniMaskForm)
@@ -763,7 +783,7 @@ void TMaskForm::FormClose()
     try {
         if (m_tipoQuadro == tqFuoriSQ && !CurrKey1.isEmpty())
             EndLock(GetCodFiscReale(CurrKey1), ltKey);
-        if (!Ricalcolo && !m_solaConsultazione && m_tipoQuadro != tqFuoriSQ)
+        if (!Ricalcolo && !m_solaConsultazione && SezioneDellaDichiarazione())
             UpdateStatusSQ(CurrIdRes, CurrKey1);
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("FormClose"), QStringLiteral("Key1: ") + CurrKey1);

@@ -283,6 +283,10 @@ public:
     void CollassaPagina(int Pagina, bool Collassata);
     const std::deque<TEtichettaSezione> &EtichetteSezione() const { return m_etichette; }
     TEtichettaSezione *AddLabelSezione(const TEtichettaSezione &Etichetta);
+    /// A new text for a label of the module (one of EtichetteSezione()).
+    void SetCaptionEtichetta(TEtichettaSezione *Etichetta, const QString &Caption);
+    /// The caption of the label added as number Indice (from 0); nothing outside the labels.
+    void SetCaptionEtichettaSezione(int Indice, const QString &Caption);
     void SetStatoBottone(int Indice, bool Visibile, bool Abilitato);
     void AbilitaBottone(int Indice, bool Abilitato);
     void VisualizzaBottone(int Indice, bool Visibile);
@@ -313,6 +317,20 @@ public:
 
     /// The key used in statements: the real code for the registry tables (0, 98, 99, 500).
     QString ChiaveTabella() const;
+    /// A section of the declaration, whose compilation state and dependency marks the mask keeps
+    /// (not a table outside the sections, nor the declarant's registry cards 98 and 99).
+    bool SezioneDellaDichiarazione() const;
+
+    // --- registry links (maskformanagrafica.cpp): fields and the selection box linked to the
+    // central registry fill from it and are written back to it when saved.
+    /// Mode 0 (a linked field left): surname and name always, the other columns only into empty
+    /// fields; mode 1 (the take-over button): every column. An empty field empties its destinations
+    /// (mode 1 says so first). Nothing in a read-only mask.
+    void HandleIdMaskToAnagrUnica(TMaskObj &Campo, int Modo);
+    /// The registry picker of a linked field: the chosen code becomes its text.
+    void HandleIdMaskTabellaAnagrUnica(TMaskObj &Campo);
+    /// After a load: the declarant's registry row into the selection box's destinations.
+    void LeggiAnagrUnica();
 
 signals:
     /// The state shown besides the fields changed.
@@ -355,6 +373,7 @@ private:
     bool scriviRecord(TDataSet &DataSet);
     void maskToDataSet(TDataSet &DataSet);
     bool scriviAnagrUnica();
+    bool bottoneAnagrafica(TMaskObj &Campo, int Indice);
     void aggiornaAltreMaskForm();
     bool confermaCancellazione();
     bool cancellaRecord();

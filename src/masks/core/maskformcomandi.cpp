@@ -4,13 +4,12 @@
 // sections, the page-group menu and the technician's tools.
 #include "masks/core/maskform.h"
 
-#include "masks/core/finestremaschere.h"
+#include "masks/core/finestreanagrafica.h"
 #include "masks/core/regoleinput.h"
 #include "masks/core/tipiinput.h"
 #include "app/core/accounts/gestioneaccounts.h"
 #include "app/core/calcolatrice.h"
 #include "app/core/servizivicini.h"
-#include "database/core/campidef.h"
 #include "database/core/filestore.h"
 #include "database/core/resinfo.h"
 #include "foundation/core/avanzamento.h"
@@ -42,20 +41,6 @@ const QString PartitaIvaDiProva = QStringLiteral("12345678903");
 bool isCodiceFiscale(int Tipo)
 {
     return Tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || Tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA;
-}
-
-// The input kind's name as the technician display gives it: the constant's name without its prefix,
-// "STRINGA NUMERICA" for 8, "BUTTON" for 66, nothing for a kind without one (16 included).
-QString nomeTipoInput(int Tipo)
-{
-    if (Tipo == TIPO_INPUT_STRINGA_NUMERICA)
-        return QStringLiteral("STRINGA NUMERICA");
-    if (Tipo == 66)
-        return QStringLiteral("BUTTON");
-    QString nome;
-    GetNomeTipoInput(Tipo, nome);
-    const QLatin1String prefisso("TIPO_INPUT_");
-    return Tipo != 16 && nome.startsWith(prefisso) ? nome.mid(prefisso.size()) : QString();
 }
 
 QString vero(bool b)
@@ -407,13 +392,13 @@ void TMaskForm::VisualizzaInfoCampo(TMaskObj *Campo)
                       QStringLiteral("Disabilita dopo il primo = ") + vero(Campo->DisabilitaDopoIlPrimo),
                       QStringLiteral("Min = ") + minimo,
                       QStringLiteral("Max = ") + massimo,
-                      QStringLiteral("Tipo input = ") + d.TipoCampo + QStringLiteral(" : ") + nomeTipoInput(Campo->TipoInput()),
+                      QStringLiteral("Tipo input = ") + d.TipoCampo + QStringLiteral(" : ") + NomeTipoInputInfo(Campo->TipoInput()),
                       QStringLiteral("Link anagr. unica: ") + vero(Campo->LinkAnagrUnica)};
     if (Campo->LinkAnagrUnica)
         righe << QStringLiteral("Nome campi anagr. unica:") + Campo->NomeCampiAU.join(QStringLiteral(", "))
               << QStringLiteral("IdMaskDest: ") + interi(Campo->IdMaskDestAU);
     righe << QStringLiteral("IdRes = ") + QString::number(CurrIdRes)
-          << QStringLiteral("Tipo campo SQL: ") + NomeTipoCampoSQL[ParadoxToTipoCampo(d.TipoCampo.toUpper())]
+          << QStringLiteral("Tipo campo SQL: ") + TipoCampoSQLInfo(QString(d.TipoCampo))
           << QStringLiteral("Nome file: ") + CurrNomeTabella << QStringLiteral("Descrizione: ") + d.Descrizione
           << QStringLiteral("MaxViewChar: ") + QString::number(d.MaxViewChar);
     DisplayInfoMask(true, QString());
@@ -423,7 +408,7 @@ void TMaskForm::VisualizzaInfoCampo(TMaskObj *Campo)
 
 void TMaskForm::ApriInfoCampi()
 {
-    const int id = ChiamaServizio(FinestreMaschere().OpenInfoMaskForm, QStringLiteral("OpenInfoMaskForm"), -1, *this);
+    const int id = OpenInfoMaskForm();
     if (id != -1)
         SetFocusMaskObj(id, false);
 }
@@ -435,8 +420,7 @@ void TMaskForm::CreaFileDiHelp()
     if (!campo || campo->NomeCampo().isEmpty() || !RichiediDirittiAmministratore())
         return;
     QString caption = campo->HelpCaption, testo = campo->HelpText;
-    if (!ChiamaServizio(FinestreMaschere().ApriCreaHelpForm, QStringLiteral("ApriCreaHelpForm"), false, caption, testo) ||
-        (caption.isEmpty() && testo.isEmpty()))
+    if (!ApriCreaHelpForm(caption, testo) || (caption.isEmpty() && testo.isEmpty()))
         return;
     const QString nome = NomeFileHelpCampi(GetNomeFileRes(CurrIdRes));
     const QString file = PrgConf.Dirs.Help + nome;

@@ -85,6 +85,13 @@ bool compilatoSeNumero(int t)
 
 } // namespace
 
+bool TMaskForm::SezioneDellaDichiarazione() const
+{
+    // the declarant's registry cards (98, 99) are no section: their state and marks would write,
+    // and so create, the declaration's cover page
+    return m_tipoQuadro != tqFuoriSQ && CurrIdRes != 98 && CurrIdRes != 99;
+}
+
 QString ChiaveTabellaRes(int IdRes, const QString &Key1)
 {
     return isRegistro(IdRes) ? GetCodFiscReale(Key1) : Key1;
@@ -139,6 +146,8 @@ bool TMaskForm::CaricaQuadro(bool Ripresa)
         } else {
             m_stato.CheckDisabilitaControlli.Visibile = true;
         }
+        if (!Ricalcolo)
+            LeggiAnagrUnica();
         SetQuadroModificato(false);
         if (m_tipoQuadro == tqElementi) {
             aggiornaNavigazione();
@@ -381,7 +390,7 @@ bool TMaskForm::SalvaQuadro()
             // The row, its registry write-back and the dependency marks: all or nothing.
             TLivello scrittura;
             const bool scritto = scrittura.Aperto() && salvaRecord() && (m_tipoQuadro == tqFuoriSQ || scriviAnagrUnica()) &&
-                                 (m_tipoQuadro == tqFuoriSQ || AggiornaRelazioniQuadri(CurrKey1, RelazioniDipendenze)) &&
+                                 (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(CurrKey1, RelazioniDipendenze)) &&
                                  scrittura.Consolida();
             if (!scritto) {
                 SetQuadroModificato(eraModificato);
@@ -598,7 +607,7 @@ bool TMaskForm::confermaCancellazione()
     if (DoHandleEvent(MSG_ON_DELETE_DB) == 3)
         return false;
     const bool cancellato = cancellaRecord();
-    if (m_tipoQuadro != tqFuoriSQ)
+    if (SezioneDellaDichiarazione())
         AggiornaRelazioniQuadri(CurrKey1, RelazioniDipendenze);
     return cancellato;
 }

@@ -4,7 +4,7 @@
 // a changed row asks before the changes are dropped.
 #include "masks/core/maskform.h"
 
-#include "masks/core/finestremaschere.h"
+#include "masks/core/finestreanagrafica.h"
 #include "masks/core/livellotransazione.h"
 #include "database/core/campi.h"
 #include "database/core/dbgrid.h"
@@ -185,11 +185,11 @@ bool TMaskForm::Nuovo()
         return VaiAElementoSelezionato();
     }
     QString codice;
-    TDatiNuovoCodice dati;
+    TInfoCodiceFiscale dati;
     if (isRegistro(CurrIdRes)) {
-        if (!ChiamaServizio(FinestreMaschere().InputNuovoCodice, QStringLiteral("InputNuovoCodice"), false, codice, dati,
-                            CurrIdRes == 0))
+        if (!InputNuovoCodice(dati, CurrIdRes == 0))
             return false;
+        codice = dati.CodiceFiscale;
     } else if (!ChiamaServizio(ServiziFinestraMaskForm().InputCodice, QStringLiteral("InputCodiceForm"), false, codice,
                                QStringLiteral("Nuovo codice"), QStringLiteral("Inserimento nuovo codice"))) {
         return false;
@@ -204,8 +204,8 @@ bool TMaskForm::Nuovo()
     if (!VaiAElementoSelezionato())
         return false;
     if (CurrIdRes == 0) {
-        const std::pair<int, QString> daCodice[] = {{102, dati.Cognome},       {103, dati.Nome},      {104, dati.DataNascita},
-                                                    {105, dati.ComuneNascita}, {106, dati.Provincia}, {107, dati.Sesso}};
+        const std::pair<int, QString> daCodice[] = {{102, dati.Cognome},         {103, dati.Nome},      {104, dati.DataDiNascita},
+                                                    {105, dati.ComuneDiNascita}, {106, dati.Provincia}, {107, dati.Sesso}};
         for (const auto &[id, valore] : daCodice)
             if (TMaskObj *c = GetMaskObj(id, false); c && c->AsString().isEmpty())
                 c->SetAsString(valore);

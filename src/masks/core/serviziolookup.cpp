@@ -62,21 +62,10 @@ const QList<TTabellaLookup> &tabelle()
     return t;
 }
 
-// The municipalities' table is filled from the reference data sets the first time a field needs it
-// in an archive, as the tax-code window does.
 void assicuraComuni(const QString &tabella)
 {
-    static QString archivioPronto;
-    if (tabella != QLatin1String("tbgen_cfdati15") || !UniDB || archivioPronto == GetNomeDatabase())
-        return;
-    if (!EsisteTabella(tabella, false) || GetNumeroRecord(tabella) <= 0) {
-        QString errore;
-        if (!CaricaTabellaComuniCF(UniDB->Connessione(), CartellaDatiRiferimento(), errore)) {
-            ViewMessaggio({QStringLiteral("Elenco dei comuni non disponibile"), errore}, QString(), tmErrore);
-            return;
-        }
-    }
-    archivioPronto = GetNomeDatabase();
+    if (tabella == QLatin1String("tbgen_cfdati15"))
+        PreparaTabellaComuni();
 }
 
 bool isLettera(QChar c, char da, char a)
@@ -85,6 +74,27 @@ bool isLettera(QChar c, char da, char a)
 }
 
 } // namespace
+
+// The municipalities' table is filled from the reference data sets the first time a field needs it
+// in an archive, as the tax-code window does.
+bool PreparaTabellaComuni()
+{
+    static QString archivioPronto;
+    const QString tabella = QStringLiteral("tbgen_cfdati15");
+    if (!UniDB)
+        return false;
+    if (archivioPronto == GetNomeDatabase())
+        return true;
+    if (!EsisteTabella(tabella, false) || GetNumeroRecord(tabella) <= 0) {
+        QString errore;
+        if (!CaricaTabellaComuniCF(UniDB->Connessione(), CartellaDatiRiferimento(), errore)) {
+            ViewMessaggio({QStringLiteral("Elenco dei comuni non disponibile"), errore}, QString(), tmErrore);
+            return false;
+        }
+    }
+    archivioPronto = GetNomeDatabase();
+    return true;
+}
 
 const TTabellaLookup *TabellaLookup(int TipoInput)
 {

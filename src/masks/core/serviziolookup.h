@@ -26,6 +26,10 @@ QString NomeTabellaLookup(int TipoInput);
 /// The reference tables (tbgen_*) that the kinds read, in kind order, each once.
 QStringList TabelleRiferimentoLookup();
 
+/// The municipalities' table (tbgen_cfdati15) of the archive, loaded from the reference data sets
+/// when it is missing or empty (once per archive); false when it could not be (reported).
+bool PreparaTabellaComuni();
+
 /// Lower case with the first character in upper case, only for the letters a to z.
 QString CapitalizzaDescrizione(const QString &Testo);
 

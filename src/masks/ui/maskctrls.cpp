@@ -249,6 +249,12 @@ void ColoriCampoPalette(QPalette &Palette, const QColor &Sfondo, const QColor &T
     }
 }
 
+void TControlloCampo::ImpostaBordo(const QColor &Colore)
+{
+    m_bordo = Colore;
+    m_widget->update();
+}
+
 void TControlloCampo::disegnaBordo()
 {
     if (!m_bordo.isValid())

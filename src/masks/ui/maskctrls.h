@@ -71,6 +71,10 @@ public:
     const QList<QToolButton *> &Bottoni() const { return m_bottoni; }
     // Places edit buttons and description label after the control (after a move or resize).
     void DisponiAccessori();
+    // The border painted over the control (invalid: none); another colour for a while (the field
+    // information window shows the field it lists in red).
+    QColor Bordo() const { return m_bordo; }
+    void ImpostaBordo(const QColor &Colore);
 
     void Aggiorna(int Cosa) override;
     bool HaFuoco() const override;

@@ -335,6 +335,15 @@ void TMaskFormQt::aggiornaInfo()
 void TMaskFormQt::aggiornaEtichette()
 {
     const auto &etichette = m_form.EtichetteSezione();
+    // a module may write a label again (a description, a name)
+    for (size_t i = 0; i < size_t(m_etichette.size()) && i < etichette.size(); ++i) {
+        QLabel *l = m_etichette[qsizetype(i)];
+        if (!l || l->text() == etichette[i].Caption)
+            continue;
+        l->setText(etichette[i].Caption);
+        if (etichette[i].Width < 0 || etichette[i].Allineamento & Qt::AlignLeft)
+            l->resize(l->sizeHint().width(), l->height());
+    }
     for (size_t i = size_t(m_etichette.size()); i < etichette.size(); ++i) {
         const TEtichettaSezione &e = etichette[i];
         QFrame *pannello = m_vista->GetPanelPagina(e.Sezione);

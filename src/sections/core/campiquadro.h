@@ -56,6 +56,17 @@ public:
     }
     virtual void SetCaptionLabelSezione(int Etichetta, const QString &Caption) { Q_UNUSED(Etichetta) Q_UNUSED(Caption) }
 
+    // Declaration utilities on the mask's fields. Until the masks give their own routines (issue 22
+    // builds them), these defaults do what the sections ask of them today.
+    /// Checks a tax code (field IdMaskCF; <= 0: the current declarant's) against the surname and name
+    /// fields (<= 0: none), with the check's messages. The default writes no birth data into the
+    /// province, municipality, sex and date fields: the masks' routine will (HOOK: issue 22).
+    virtual void CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia, int IdMaskComune,
+                                             int IdMaskSesso, int IdMaskData);
+    /// Picks a row of the table (a name of the definitions) in the grid picker titled Titolo: its
+    /// column NumeroCampo (from 1) goes into IdMask and, when IdMask2 > 0, the next one into IdMask2.
+    virtual void VediTabella(const QString &NomeTabella, const QString &Titolo, int IdMask, int IdMask2, int NumeroCampo);
+
     /// Empties the field's list and adds the entries (code, description, UTF-8) in display order.
     void ImpostaItemsComboBoxMaskObj(int IdMask, std::initializer_list<std::pair<const char *, const char *>> Voci)
     {

@@ -1,6 +1,10 @@
 #include "sections/core/cornicequadri.h"
 
+#include "sections/core/aiutiquadri.h"
+#include "sections/core/campimaskform.h"
 #include "sections/core/tabellaquadri.h"
+
+#include "masks/core/createmaskform.h"
 
 #include "app/core/serviziquadri.h"
 #include "foundation/core/servizinondisponibili.h"
@@ -20,6 +24,8 @@ THandleEventCallBack callbackModulo(std::shared_ptr<TModuloQuadro> Modulo)
     return [Modulo](quint32 Msg, int wParam, int lParam, THandleEventParams &) {
         const auto &campi = servizi().CampiMascheraCorrente;
         Modulo->ImpostaCampi(campi ? campi() : nullptr);
+        if (Msg == MSG_DORIPRESA)
+            LeggiAnagraficaChiaveMaskForm();
         return Modulo->GestisciEvento(Msg, wParam, lParam);
     };
 }
@@ -46,10 +52,18 @@ bool ArgomentiAperturaQuadro(int Numero, bool Ricalcolo, TArgomentiMaschera &Arg
     const TDescrittoreQuadro *d = DescrittoreQuadro(Numero);
     if (!d || !d->Modulo || (Ricalcolo && !d->Ricalcolabile))
         return false;
+    return ArgomentiQuadroConModulo(Numero, Ricalcolo, d->Modulo(), Argomenti);
+}
+
+bool ArgomentiQuadroConModulo(int Numero, bool Ricalcolo, std::unique_ptr<TModuloQuadro> Modulo, TArgomentiMaschera &Argomenti)
+{
+    const TDescrittoreQuadro *d = DescrittoreQuadro(Numero);
+    if (!d || !Modulo)
+        return false;
     Argomenti = {};
     Argomenti.IdRes = d->Numero;
     Argomenti.VersioneQuadro = Ricalcolo ? QString() : d->Versione;
-    Argomenti.HandleEvent = callbackModulo(d->Modulo());
+    Argomenti.HandleEvent = callbackModulo(std::move(Modulo));
     Argomenti.RelazioniDipendenze = d->RelazioniDipendenze;
     Argomenti.IndiceFileIstruzioni = Ricalcolo ? d->IndiceIstruzioniRicalcolo : d->IndiceIstruzioni;
     Argomenti.CompattaElementi = !Ricalcolo;
@@ -84,7 +98,16 @@ bool RicalcolaQuadroDescritto(int Numero)
 
 void InstallaQuadri()
 {
+    ImpostaServiziMascheraQuadri({[](const TArgomentiMaschera &a) {
+                                      return CreateMaskForm(a.IdRes, a.Elementi, a.VersioneQuadro, a.HandleEvent, a.RelazioniDipendenze,
+                                                            quint8(a.IndiceFileIstruzioni), a.CompattaElementi, a.Ricalcolo,
+                                                            a.ValoreSelezione, a.SolaConsultazione, quint8(a.IndiceFileModello));
+                                  },
+                                  CampiMaskFormCorrente});
     TServiziQuadri &s = ServiziQuadri();
     s.ApriQuadro = ApriQuadroDescritto;
     s.RicalcolaQuadro = RicalcolaQuadroDescritto;
+    s.VerificaFlagFrontespizio = VerificaFlagFrontespizio;
+    s.MostraRiepilogoQuadro = MostraRiepilogoQuadro;
+    s.VisualizzaTabellaStudi = VisualizzaTabellaStudi;
 }

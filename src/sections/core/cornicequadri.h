@@ -6,13 +6,16 @@
 /// the fields of the mask that raises each event. The mask is reached through TServiziMascheraQuadri,
 /// which the masks install: until then a section does not open.
 ///
-/// InstallaQuadri plugs the openers into the edition (ServiziQuadri()).
+/// InstallaQuadri plugs the mask window and the openers into the program.
 
 #include "sections/core/campiquadro.h"
 
 #include "foundation/core/eventi.h"
 
 #include <functional>
+#include <memory>
+
+class TModuloQuadro;
 
 /// The arguments of CreateMaskForm, in its order.
 struct TArgomentiMaschera {
@@ -42,11 +45,16 @@ const TServiziMascheraQuadri &ServiziMascheraQuadri();
 /// The arguments of the section's visible (Ricalcolo false) or hidden opener, with its module's
 /// callback; false (nothing to open) when the section has no module yet or no hidden opener.
 bool ArgomentiAperturaQuadro(int Numero, bool Ricalcolo, TArgomentiMaschera &Argomenti);
+/// The same arguments with the callback of the given module (tests run a module of their own on a
+/// section of the table); false when the table has no such section.
+bool ArgomentiQuadroConModulo(int Numero, bool Ricalcolo, std::unique_ptr<TModuloQuadro> Modulo, TArgomentiMaschera &Argomenti);
 /// The visible opener: the precondition, then the mask. False when nothing opened.
 bool ApriQuadroDescritto(int Numero);
 /// The hidden opener (recalculation). A section without a hidden opener answers false; a section
 /// whose module is not built yet answers false without a word.
 bool RicalcolaQuadroDescritto(int Numero);
 
-/// The openers of the table into the edition's ServiziQuadri().
+/// The sections into the program: the mask window and its field API behind the frame
+/// (ImpostaServiziMascheraQuadri), the openers of the table and the shared helpers into the
+/// edition's ServiziQuadri(). Called by main.
 void InstallaQuadri();

@@ -4,6 +4,7 @@
 #include "database/core/campi.h"
 #include "database/core/dataset.h"
 #include "database/core/resinfo.h"
+#include "foundation/core/eccezioni.h"
 #include "foundation/core/prgconf.h"
 
 QVariant TRigaDichiarazione::valore(const QString &Colonna) const
@@ -25,12 +26,29 @@ QString TRigaDichiarazione::Testo(const QString &Colonna) const
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
+void VerificaColonneDefinite(int IdRes, const QStringList &Colonne)
+{
+    const TResInfo *res = GetResInfo(IdRes, 0);
+    if (!res)
+        GeneraEccezione(QStringLiteral("IdRes non definita: ") + QString::number(IdRes));
+    // section 0 is "globale"
+    for (const QString &c : Colonne)
+        if (res->IndexOfSection(c) < 1)
+            GeneraEccezione(QStringLiteral("Campo non definito: ") + c + QStringLiteral(" (IdRes: ") + QString::number(IdRes) + u')');
+}
+
 QList<TRigaDichiarazione> RigheDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione)
 {
     QList<TRigaDichiarazione> righe;
     const QString tabella = GetNomeTabellaRes(IdRes);
     if (tabella.isEmpty() || Colonne.isEmpty())
         return righe;
+    try {
+        VerificaColonneDefinite(IdRes, Colonne);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("RigheDichiarazione"), {QStringLiteral("Nome tabella: ") + tabella});
+        return righe;
+    }
     QString sql = QStringLiteral("select ") + Colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella +
                   QStringLiteral(" where key1 = ") + LetteraleSQL(PrgConf.CurrDich.CodFiscEsteso);
     if (!Condizione.isEmpty())

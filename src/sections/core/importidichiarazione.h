@@ -15,6 +15,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+/// Raises an error unless every column is a column of table IdRes in the definitions: the names go
+/// into the statement, so they must be identifiers the definitions know.
+void VerificaColonneDefinite(int IdRes, const QStringList &Colonne);
+
 /// One row with the asked columns, in their order.
 class TRigaDichiarazione {
 public:
@@ -35,7 +39,8 @@ private:
 };
 
 /// The rows of the current declaration in table IdRes (element tables ordered by key2). Condizione,
-/// when given, is a further condition of the portable SQL (values as literals, LetteraleSQL).
+/// when given, is a further condition of the portable SQL (values as literals, LetteraleSQL). A
+/// column the table's definition lacks is reported and reads no row.
 QList<TRigaDichiarazione> RigheDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione = {});
 /// The first of those rows; not Trovata() when there is none.
 TRigaDichiarazione PrimaRigaDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione = {});

@@ -27,6 +27,8 @@ public:
     void SetFocusMaskObj(int) override {}
     void DisplayInfoMask(bool, const QString &) override {}
     bool IsMaskFormInserimento() override { return true; }
+    void CompilaDatiNascitaDaCodFisc(int, int, int, int, int, int, int) override {}
+    void VediTabella(const QString &, const QString &, int, int, int) override {}
 };
 
 TSenzaCampi senzaCampi;
@@ -109,6 +111,19 @@ public:
         return reali().AddLabelRigaSezione(Sezione, Left, Riga, Caption, FontSize, Colore);
     }
     void SetCaptionLabelSezione(int Etichetta, const QString &Caption) override { reali().SetCaptionLabelSezione(Etichetta, Caption); }
+    void CompilaDatiNascitaDaCodFisc(int Cf, int Cognome, int Nome, int Provincia, int Comune, int Sesso, int Data) override
+    {
+        for (int id : {Cf, Cognome, Nome, Provincia, Comune, Sesso, Data})
+            if (id > 0)
+                verifica(id);
+        reali().CompilaDatiNascitaDaCodFisc(Cf, Cognome, Nome, Provincia, Comune, Sesso, Data);
+    }
+    void VediTabella(const QString &Tabella, const QString &Titolo, int Id, int Id2, int NumeroCampo) override
+    {
+        if (Id2 > 0)
+            verifica(Id2);
+        c(Id).VediTabella(Tabella, Titolo, Id, Id2, NumeroCampo);
+    }
 
 private:
     TCampiQuadro &reali() { return Reali ? *Reali : senzaCampi; }
@@ -150,6 +165,9 @@ bool TModuloQuadro::GestioneCampo(int, int, TModoCampo)
 
 int TModuloQuadro::GestisciEvento(quint32 Msg, int Param, int Valore)
 {
+    // every event but the one after the write comes after the save's transaction ended
+    if (Msg != MSG_ON_AFTER_SAVE_DB)
+        SalvataggioConcluso();
     for (const TVoceSmistamento &v : SmistamentoEventiQuadro()) {
         if (v.Evento != Msg)
             continue;

@@ -77,6 +77,9 @@ public:
     virtual bool SalvaInTransazione() const { return false; }
     /// After the row was written (76) or deleted (78); 2 after a write rolls a transaction back.
     virtual int DopoSalvataggio() { return 0; }
+    /// Before every event but 76: a save's transaction (71 to 76) has ended, committed or rolled
+    /// back, so what a module held until then (a lock taken at 76) can go.
+    virtual void SalvataggioConcluso() {}
     /// The field routine: one case analysis over the field ids.
     virtual bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo);
     /// True for modules with clickable fields, the only ones that receive event 64.

@@ -6,8 +6,7 @@
 #include "sections/core/quadroro2soci.h"
 
 #include "app/core/serviziquadri.h"
-#include "database/core/campi.h"
-#include "database/core/resinfo.h"
+#include "masks/core/anagraficacentrale.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
 
@@ -30,7 +29,8 @@ QList<TDescrittoreQuadro> costruisci()
     // number, name, version, dependants, instructions, hidden opener, its instructions, module,
     // declared names, precondition
     return {
-        {QuadroFrontespizio, QStringLiteral("Frontespizio"), QStringLiteral("18.3.20"), {}, I, true, 0, {}, NomiFrontespizio, {}},
+        {QuadroFrontespizio, QStringLiteral("Frontespizio"), QStringLiteral("18.3.20"), {}, I, true, 0, modulo<TFrontespizio>(),
+         NomiFrontespizio, {}},
         {QuadroRF, QStringLiteral("RF"), QStringLiteral("16.4.7"), {22, 5, 15, 13}, I, false, 0, {}, nullptr, quadroImpresa("RF")},
         {QuadroRG, QStringLiteral("RG"), QStringLiteral("15.3.16"), {22, -5, 15, 13}, I, false, 0, {}, nullptr, quadroImpresa("RG")},
         {QuadroRE, QStringLiteral("RE"), QStringLiteral("16.4.7"), {22}, I, false, 0, {}, nullptr, {}},
@@ -80,11 +80,8 @@ const TDescrittoreQuadro *DescrittoreQuadro(int Numero)
 
 bool VerificaCodiceQuadroImpresa(const QString &Sigla)
 {
-    // the business section of the registry's other data, by the declarant's real code
-    const QString codice = SQLGetValoreCampo(GetNomeTabellaRes(500, 0), QStringLiteral("key1"), PrgConf.CurrDich.CodFiscReale,
-                                             QStringLiteral("cod_quadro"), QString(), false, tdStringa)
-                               .toString()
-                               .trimmed();
+    // the business section of the declarant's registry card
+    const QString codice = GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale).Dati.Cod_quadro.trimmed();
     if (codice.compare(Sigla, Qt::CaseInsensitive) == 0)
         return true;
     ViewMessaggio({QStringLiteral("Per avere accesso al quadro compilare il campo \"codice quadro impresa\" in Anagrafica centrale")},

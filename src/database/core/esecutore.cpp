@@ -1,0 +1,4 @@
+#include "database/core/esecutore.h"
+
+TRisultato::~TRisultato() = default;
+TEsecutore::~TEsecutore() = default;

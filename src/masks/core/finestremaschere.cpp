@@ -1,7 +1,0 @@
-#include "masks/core/finestremaschere.h"
-
-TFinestreMaschere &FinestreMaschere()
-{
-    static TFinestreMaschere finestre;
-    return finestre;
-}

@@ -1,0 +1,220 @@
+#include "masks/core/regoleanagrafica.h"
+
+#include "masks/core/apimaschera.h"
+#include "masks/core/serviziolookup.h"
+#include "masks/core/statodichiarazioni.h"
+#include "masks/core/utilitadichiarazione.h"
+#include "app/core/serviziscambio.h"
+#include "database/core/accessodati.h"
+#include "database/core/campi.h"
+#include "database/core/dbgrid.h"
+#include "database/core/nometabellares.h"
+#include "database/core/resinfo.h"
+#include "database/core/sqlbuilder.h"
+#include "database/core/tabelladatiquery.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/messaggi.h"
+#include "foundation/core/prgconf.h"
+#include "foundation/core/servizinondisponibili.h"
+
+namespace {
+
+QString campo(int IdMask)
+{
+    return TestoMaskObj(IdMask);
+}
+
+void scrivi(int IdMask, const QString &Testo)
+{
+    SetMaskObjAsString(IdMask, Testo, true);
+}
+
+// The fourth column of the first row of a rates table for the municipality (and the condition).
+bool aliquotaDa(const QString &Tabella, const QString &Condizione, double &Aliquota)
+{
+    TTabellaDati dati;
+    if (!LeggiTabellaDati(QStringLiteral("select * from ") + Tabella + QStringLiteral(" where ") + Condizione, dati) ||
+        dati.NumeroRighe() == 0 || dati.Campi.size() < 4)
+        return false;
+    Aliquota = dati.Valore(0, 3).toDouble();
+    return true;
+}
+
+// Whether the municipalities' table knows CAPs: of that municipality, or any when none is given.
+bool capNoti(const QString &Comune)
+{
+    const QString condizione = QStringLiteral("cap <> \"\"") +
+                               (Comune.isEmpty() ? QString() : QStringLiteral(" and ") + CondizioneChiavi({QStringLiteral("comune")}, {Comune}));
+    return EseguiSQLCount(TabellaComuni, QStringLiteral("*"), condizione, 0).toInt() > 0;
+}
+
+} // namespace
+
+bool Get_Zona_Postale(const QString &CodiceComune)
+{
+    if (CodiceComune.trimmed().isEmpty())
+        return false;
+    try {
+        if (!EsisteTabella(TabellaComuni, false) || !EsisteCampo(TabellaComuni, {QStringLiteral("zonepostal")}))
+            return false;
+        return EseguiSQLCount(TabellaComuni, QStringLiteral("*"),
+                              CondizioneChiavi({QStringLiteral("key1"), QStringLiteral("zonepostal")},
+                                               {CodiceComune.trimmed(), QStringLiteral("X")}),
+                              0)
+                   .toInt() > 0;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("Get_Zona_Postale"), {QStringLiteral("Codice comune: ") + CodiceComune});
+        return false;
+    }
+}
+
+double GetPercentualeAddizionale(const QString &CodiceComune, bool SoloPrecedente)
+{
+    const QString codice = CodiceComune.trimmed();
+    if (codice.isEmpty())
+        return 0;
+    try {
+        if (!EsisteTabella(TabellaAddizionaliAcconto, false)) {
+            ViewMessaggio({QStringLiteral("Tabella addizionali non trovata"), TabellaAddizionaliAcconto,
+                           QStringLiteral("è possibile effettuare il download dal sito internet")},
+                          QString(), tmAttenzione);
+            return 0;
+        }
+        const QString chiave = CondizioneChiavi({QStringLiteral("key1")}, {codice});
+        double aliquota = 0;
+        if (!SoloPrecedente &&
+            aliquotaDa(TabellaAddizionaliAcconto,
+                       chiave + QStringLiteral("and ") + SQLCondizioneData(QStringLiteral("data_pubbl"), 2, QStringLiteral("21/12/2024")),
+                       aliquota))
+            return aliquota;
+        if (EsisteTabella(TabellaAddizionaliSaldo, false) && aliquotaDa(TabellaAddizionaliSaldo, chiave, aliquota))
+            return aliquota;
+        return 0;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("GetPercentualeAddizionale"), {QStringLiteral("Codice comune: ") + codice});
+        return 0;
+    }
+}
+
+void VerificaCapComune(int IdMaskCap, int IdMaskComune, int IdMaskProvincia, bool MultiCap)
+{
+    const QString cap = campo(IdMaskCap);
+    if (cap.isEmpty())
+        return;
+    try {
+        const QString comuneMaschera = campo(IdMaskComune), provinciaMaschera = campo(IdMaskProvincia);
+        PreparaTabellaComuni();
+        TTabellaDati dati;
+        if (!LeggiTabellaDati(QStringLiteral("select comune, prov from ") + TabellaComuni + QStringLiteral(" where ") +
+                                  CondizioneChiavi({QStringLiteral("cap")}, {cap}) + QStringLiteral("order by comune"),
+                              dati))
+            return;
+        QString comune, provincia;
+        if (dati.NumeroRighe() == 1) {
+            comune = dati.Testo(0, 0).trimmed();
+            provincia = dati.Testo(0, 1).trimmed();
+        } else if (dati.NumeroRighe() > 1) {
+            if (!comuneMaschera.isEmpty()) {
+                comune = comuneMaschera;
+                provincia = provinciaMaschera;
+            } else {
+                if (ViewDBGridForm(dati, {}, {QStringLiteral("Comune"), QStringLiteral("Provincia")}, {},
+                                   QStringLiteral("Comuni con lo stesso CAP"), QString(), QString(), -1)) {
+                    scrivi(IdMaskComune, dati.Testo(dati.RigaCorrente, 0).trimmed());
+                    scrivi(IdMaskProvincia, dati.Testo(dati.RigaCorrente, 1).trimmed());
+                }
+                return;
+            }
+        }
+        if (!comune.isEmpty()) {
+            if (!comuneMaschera.isEmpty() && comune.compare(comuneMaschera, Qt::CaseInsensitive) != 0 &&
+                ViewQueryMessaggioRigheStd({QStringLiteral("Esiste una differenza tra i comuni..."), QStringLiteral("Selezionato: ") + comune,
+                                            QStringLiteral("Indicato: ") + comuneMaschera, QString(),
+                                            QStringLiteral("Lo vuoi sostituire?")},
+                                           QString(), tmConferma, {tbSi, tbNo}, tbSi) != mrYes)
+                return;
+            scrivi(IdMaskComune, comune);
+            scrivi(IdMaskProvincia, provincia);
+            return;
+        }
+        // the public data set has no CAPs: an unknown CAP is wrong only where the CAPs are known
+        if (!MultiCap && capNoti(comuneMaschera))
+            ViewMessaggioTesto(QStringLiteral("CAP errato e/o inesistente"), QString(), tmInformazione);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("VerificaCapComune"), {QStringLiteral("CAP: ") + cap});
+    }
+}
+
+void AggiornaPercentualiAddizionali()
+{
+    const QString saldo = campo(IdAUComuneSaldo), acconto = campo(IdAUComuneAcconto);
+    if (!saldo.isEmpty()) {
+        SetMaskObjAsFloat(IdAUAliquotaSaldo, GetPercentualeAddizionale(saldo, true), true);
+        if (acconto.isEmpty())
+            SetMaskObjAsFloat(IdAUAliquotaAcconto, GetPercentualeAddizionale(saldo, false), true);
+    }
+    if (!acconto.isEmpty())
+        SetMaskObjAsFloat(IdAUAliquotaAcconto, GetPercentualeAddizionale(acconto, false), true);
+}
+
+void ComponiIndirizziAnagrafica()
+{
+    const bool persona = !campo(IdAUNome).isEmpty();
+    const auto componi = [persona](int Tipo, int Via, int Civico, int IndPersona, int IndSocieta) {
+        const QString tipo = campo(Tipo), via = campo(Via), civico = campo(Civico);
+        if (tipo.isEmpty() || via.isEmpty() || civico.isEmpty())
+            return;
+        scrivi(IndPersona, QString());
+        scrivi(IndSocieta, QString());
+        scrivi(persona ? IndPersona : IndSocieta, tipo + QLatin1Char(' ') + via + QLatin1Char(' ') + civico);
+    };
+    componi(IdAUTipoVia, IdAUVia, IdAUCivico, IdAUIndResidenza, IdAUIndSede);
+    componi(IdAUTipoVia2, IdAUVia2, IdAUCivico2, IdAUIndAttivita, IdAUIndDomicilio);
+    if (persona) {
+        ClearMaskObjs(IdAUCapSede, IdAUIndDomicilio, true);
+    } else {
+        ClearMaskObjs(IdAUDataNascita, IdAUSesso, true);
+        ClearMaskObjs(IdAUCapResidenza, IdAUIndResidenza, true);
+    }
+}
+
+void SelezionaAnagraficaAltro()
+{
+    PrgConf.CustomKey.Value.clear();
+    try {
+        const QString registro = NomeTabellaDaIdRes(0, true), altri = NomeTabellaDaIdRes(500, true);
+        if (registro.isEmpty() || altri.isEmpty())
+            return;
+        // every subject of the other data, with its name when the registry has it
+        QStringList colonne{QStringLiteral("B.key1"), QStringLiteral("A.cogn_rag_s"), QStringLiteral("A.nome")};
+        for (const QString &c : GetNomiCampiRes(500).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (c.trimmed().compare(QLatin1String("key1"), Qt::CaseInsensitive) != 0)
+                colonne << QStringLiteral("B.") + c.trimmed();
+        const QString sql = QStringLiteral("select ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") + altri +
+                            QStringLiteral(" B left join ") + registro + QStringLiteral(" A on A.key1 = B.key1 order by B.key1");
+        QString codice;
+        GetMaskObjAsString(IdAUCodice, false, codice);
+        QVariant scelto;
+        if (ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {QStringLiteral("Codice fiscale"), QStringLiteral("Cognome"), QStringLiteral(" Nome")},
+                                             QStringLiteral("Elenco"), QStringLiteral("key1"), codice, 500, QStringLiteral("key1"),
+                                             scelto))
+            PrgConf.CustomKey.Value = scelto.toString().trimmed();
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("SelezionaAnagraficaAltro"), QString());
+    }
+}
+
+void TrascoAnagraficaAltro(int IdRes)
+{
+    ApriFormAttenzione(QString());
+    try {
+        if (IdRes == 98 || IdRes == 500) {
+            const QString nuova = NomeTabellaDaIdRes(500, false);
+            if (!nuova.isEmpty())
+                ChiamaSeInstallato(ServiziScambio().Trascofileaggiungendouncampo, false, TabellaAltriDatiPrecedente, nuova);
+        }
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("TrascoAnagraficaAltro"), QStringLiteral("IdRes: ") + QString::number(IdRes));
+    }
+    ChiudiFormAttenzione();
+}

@@ -1,0 +1,43 @@
+#pragma once
+/// @file
+/// TCampiMaskForm: the fields of the current mask (MaskFormCorrente) as a section module reaches
+/// them, through the mask field API with the report flag set. The same object serves every mask,
+/// shown or hidden: it holds nothing of its own. Without a current mask every read is empty and
+/// every write does nothing, as the field API does.
+
+#include "sections/core/campiquadro.h"
+
+class TCampiMaskForm : public TCampiQuadro {
+public:
+    int GetMaskObjAsInteger(int IdMask) override;
+    double GetMaskObjAsFloat(int IdMask) override;
+    QString GetMaskObjAsString(int IdMask) override;
+    void SetMaskObjAsInteger(int IdMask, int Valore) override;
+    void SetMaskObjAsFloat(int IdMask, double Valore) override;
+    void SetMaskObjAsString(int IdMask, const QString &Testo) override;
+
+    void ClearItemsComboBoxMaskObj(int IdMask) override;
+    void AddItemComboBoxMaskObj(int IdMask, const QString &Valore, const QString &Descrizione) override;
+    void SetMaskObjStringRange(int IdMask, const QString &Minimo, const QString &Massimo) override;
+    void SetMaskObjFloatRange(int IdMask, double Minimo, double Massimo) override;
+    void AddEditButtonMaskObj(int IdMask, int Tasto, int ImageIndex, const QString &Hint) override;
+
+    void SetVisibleMaskObjs(const QList<int> &IdMasks, bool Visibile) override;
+    void SetVisibleMaskObjRange(int Da, int A, bool Visibile) override;
+    void SetStatoSezioni(const QList<int> &Sezioni, bool Collassata, bool Visibile, bool CaptionVisibile) override;
+    void AssignIdMaskToAnagrUnica(const QStringList &NomiCampi, const QList<int> &IdMasks) override;
+    void SetFocusMaskObj(int IdMask) override;
+    void DisplayInfoMask(bool Pulisci, const QString &Testo) override;
+    bool IsMaskFormInserimento() override;
+    /// The label's number is its place among the mask's labels (from 1).
+    int AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize, qint32 FontColor) override;
+    void SetCaptionLabelSezione(int Etichetta, const QString &Caption) override;
+};
+
+/// The fields of the current mask; nullptr without one.
+TCampiQuadro *CampiMaskFormCorrente();
+
+/// HOOK (issue 22): after a load the mask copies the declarant's registry columns of the key box's
+/// link into their fields ("cogn_rag_s" and "nome" always, the others into empty fields only). Until
+/// the mask does it itself, the frame calls this at the take-over (91) of a shown mask.
+void LeggiAnagraficaChiaveMaskForm();

@@ -1,0 +1,165 @@
+// Decimal values within a column's precision come back exactly as written, whatever way they
+// travel; aggregates are exact; a value beyond the precision is refused with a message.
+
+#include "database/core/accessodati.h"
+#include "database/core/campi.h"
+#include "database/core/copiarecord.h"
+#include "database/core/tabelletemp.h"
+#include "database/core/tabellexml.h"
+#include "database/core/unidb.h"
+#include "foundation/core/valoredecimale.h"
+#include "foundation/core/testi.h"
+#include "support/testsupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TListaCampiDef Campi = {{QStringLiteral("key1"), tcText, 16},
+                              {QStringLiteral("importo"), tcFloat, 0},
+                              {QStringLiteral("aliquota"), tcExtended, 0},
+                              {QStringLiteral("percento"), tcPercent, 0},
+                              {QStringLiteral("note"), tcMemo, 0}};
+
+class DbDecimali : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Apri());
+        ASSERT_TRUE(CreaTabella(QStringLiteral("importi"), Campi));
+    }
+    // The exact decimal read, in the program's format.
+    static QString letto(const QString &tabella, const QString &chiave, const QString &colonna)
+    {
+        const auto d = TValoreDecimale::DaVariante(SQLGetValoreCampo(tabella, QStringLiteral("key1"), chiave, colonna, QVariant(), false));
+        return d ? d->Testo().replace(u'.', u',') : QStringLiteral("null");
+    }
+
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+};
+
+struct TCaso {
+    const char *Colonna;
+    const char *Scritto;  // in the program's format
+    const char *Letto;
+};
+
+const QList<TCaso> Casi = {
+    {"aliquota", "12345678901234,123456", "12345678901234,123456"},
+    {"aliquota", "1234567890,123456", "1234567890,123456"},
+    {"aliquota", "-99999999999999,999999", "-99999999999999,999999"},
+    {"aliquota", "0,000001", "0,000001"},
+    {"aliquota", "1.234.567.890,1234564", "1234567890,123456"},  // rounded to the scale, half away from zero
+    {"importo", "9999999999,99999", "9999999999,99999"},
+    {"importo", "0,1", "0,1"},
+    {"importo", "-1234567,12345", "-1234567,12345"},
+    {"percento", "999,999", "999,999"},
+};
+
+} // namespace
+
+TEST_F(DbDecimali, ValoriEsattiPerOgniVia)
+{
+    QTemporaryDir cartella;
+    for (int i = 0; i < Casi.size(); ++i) {
+        const TCaso &c = Casi[i];
+        SCOPED_TRACE(std::string(c.Colonna) + " " + c.Scritto);
+        const QString k = QStringLiteral("K%1").arg(i);
+        const QString colonna = QString::fromLatin1(c.Colonna);
+        const QString atteso = QString::fromUtf8(c.Letto);
+        // statements of the field API
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("importi"), {QStringLiteral("key1"), colonna}, {k, QString::fromUtf8(c.Scritto)}));
+        EXPECT_EQ(letto(QStringLiteral("importi"), k, colonna), atteso);
+        // a dataset: the value read written again, and read once more
+        const QVariant valore = SQLGetValoreCampo(QStringLiteral("importi"), QStringLiteral("key1"), k, colonna);
+        ASSERT_TRUE(SetValoreCampoChiave(QStringLiteral("importi"), {QStringLiteral("key1")}, {k + QStringLiteral("d")}, {colonna},
+                                         {valore}, msModificaOAggiunta));
+        EXPECT_EQ(letto(QStringLiteral("importi"), k + QStringLiteral("d"), colonna), atteso);
+        ASSERT_TRUE(UpdateValoreCampo(QStringLiteral("importi"), QStringLiteral("key1"), k + QStringLiteral("d"), {colonna}, {valore}));
+        EXPECT_EQ(letto(QStringLiteral("importi"), k + QStringLiteral("d"), colonna), atteso);
+    }
+    // copies: a table copied from a dataset, and rows copied between datasets
+    TUniQuery *q = EseguiQuery(QStringLiteral("select * from importi"));
+    ASSERT_TRUE(CopiaTabella(q, QStringLiteral("copia"), batCopy));
+    ChiudiQuery(q);
+    // the XML dump and its restore
+    ASSERT_TRUE(TabellaToXML(QStringLiteral("importi"), cartella.filePath(QStringLiteral("importi.xml")), true));
+    ASSERT_TRUE(XMLToTabella(cartella.filePath(QStringLiteral("importi.xml")), QStringLiteral("dalxml")));
+    for (int i = 0; i < Casi.size(); ++i) {
+        const TCaso &c = Casi[i];
+        SCOPED_TRACE(std::string(c.Colonna) + " " + c.Scritto);
+        const QString k = QStringLiteral("K%1").arg(i);
+        EXPECT_EQ(letto(QStringLiteral("copia"), k, QString::fromLatin1(c.Colonna)), QString::fromUtf8(c.Letto));
+        EXPECT_EQ(letto(QStringLiteral("dalxml"), k, QString::fromLatin1(c.Colonna)), QString::fromUtf8(c.Letto));
+    }
+    TUniQuery *sorgente = EseguiQuery(QStringLiteral("select * from importi order by key1"));
+    TUniTable *destinazione = LockTabella(QStringLiteral("copia"), QString());
+    ASSERT_TRUE(CopiaRecords(QStringLiteral("K0"), sorgente, QStringLiteral("COPIATO"), destinazione, {}));
+    UnlockTabella(destinazione);
+    ChiudiQuery(sorgente);
+    EXPECT_EQ(letto(QStringLiteral("copia"), QStringLiteral("COPIATO"), QStringLiteral("aliquota")), QStringLiteral("12345678901234,123456"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbDecimali, OltreLaPrecisioneRifiutatoConMessaggio)
+{
+    const QList<TCaso> oltre = {{"aliquota", "123456789012345", ""}, {"importo", "12345678901", ""}, {"percento", "1000", ""}};
+    for (const TCaso &c : oltre) {
+        SCOPED_TRACE(c.Colonna);
+        host.Mostrati.clear();
+        EXPECT_FALSE(InsertValoreCampo(QStringLiteral("importi"), {QStringLiteral("key1"), QString::fromLatin1(c.Colonna)},
+                                       {QStringLiteral("X"), QString::fromLatin1(c.Scritto)}));
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Valore fuori dal formato della colonna ") +
+                                                        QString::fromLatin1(c.Colonna)))
+            << host.Mostrati[0].Contenuto.toStdString();
+        host.Mostrati.clear();
+        EXPECT_FALSE(SetValoreCampoChiave(QStringLiteral("importi"), {QStringLiteral("key1")}, {QStringLiteral("X")},
+                                          {QString::fromLatin1(c.Colonna)}, {QString::fromLatin1(c.Scritto)}, msModificaOAggiunta));
+        EXPECT_EQ(host.Mostrati.size(), 1);
+    }
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("importi")), 0);
+}
+
+TEST_F(DbDecimali, SommeEsatte)
+{
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("importi"), {QStringLiteral("key1"), QStringLiteral("importo"), QStringLiteral("aliquota")},
+                                      {QStringLiteral("S%1").arg(i), QStringLiteral("0,1"), QStringLiteral("1234567890,123456")}));
+    EXPECT_EQ(VariantToStrDef(EseguiSQLSumCampo(QStringLiteral("importi"), QStringLiteral("importo"), QString()), QString()), QStringLiteral("1"));
+    EXPECT_EQ(VariantToStrDef(EseguiSQLSumCampo(QStringLiteral("importi"), QStringLiteral("aliquota"), QString()), QString()),
+              QStringLiteral("12345678901,23456"));
+    QVariantList somme(2);
+    ASSERT_TRUE(EseguiSQLSum(QStringLiteral("importi"), {QStringLiteral("importo"), QStringLiteral("aliquota")}, somme, QString()));
+    EXPECT_EQ(VariantToStrDef(somme[0], QString()), QStringLiteral("1"));
+    EXPECT_EQ(VariantToStrDef(somme[1], QString()), QStringLiteral("12345678901,23456"));
+    EXPECT_EQ(VariantToStrDef(EseguiSQLMax(QStringLiteral("importi"), QStringLiteral("aliquota"), QString()), QString()),
+              QStringLiteral("1234567890,123456"));
+    // Decimals compare as numbers, also those kept as exact text.
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("importi"), {QStringLiteral("key1"), QStringLiteral("aliquota")},
+                                  {QStringLiteral("GRANDE"), QStringLiteral("9,5")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from importi where aliquota < 10")), QStringList{QStringLiteral("GRANDE")});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST(Decimale, TestoEConversioni)
+{
+    EXPECT_EQ(TValoreDecimale::DaTesto(u"1.234,50")->Testo(), QStringLiteral("1234.5"));
+    EXPECT_EQ(TValoreDecimale::DaTesto(u"-0,000001")->Testo(), QStringLiteral("-0.000001"));
+    EXPECT_EQ(TValoreDecimale::DaTesto(u"1e-7")->Testo(), QStringLiteral("0.0000001"));
+    EXPECT_EQ(TValoreDecimale::DaDouble(0.1)->Testo(), QStringLiteral("0.1"));
+    EXPECT_FALSE(TValoreDecimale::DaTesto(u"12a"));
+    EXPECT_FALSE(TValoreDecimale::DaTesto(u""));
+    EXPECT_EQ(TValoreDecimale::DaTesto(u"2,5")->Arrotondato(0).Testo(), QStringLiteral("3"));
+    EXPECT_EQ(TValoreDecimale::DaTesto(u"-2,5")->Arrotondato(0).Testo(), QStringLiteral("-3"));
+    EXPECT_EQ(TValoreDecimale::DaTesto(u"99999999999999,999999")->CifreIntere(), 14);
+    const QVariant grande = VarianteDaValoreDecimale(*TValoreDecimale::DaTesto(u"1234567890,123456"));
+    EXPECT_EQ(grande.metaType(), QMetaType::fromType<TValoreDecimale>());
+    EXPECT_TRUE(IsVarianteNumerica(grande));
+    EXPECT_DOUBLE_EQ(grande.toDouble(), 1234567890.123456);
+    EXPECT_EQ(VarianteDaValoreDecimale(*TValoreDecimale::DaTesto(u"0,25")).typeId(), QMetaType::Double);
+}
