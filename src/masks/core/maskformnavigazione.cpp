@@ -6,6 +6,7 @@
 
 #include "masks/core/finestreanagrafica.h"
 #include "masks/core/livellotransazione.h"
+#include "masks/core/regoleanagrafica.h"
 #include "database/core/campi.h"
 #include "database/core/dbgrid.h"
 #include "database/core/dichiaranti.h"
@@ -204,8 +205,12 @@ bool TMaskForm::Nuovo()
     if (!VaiAElementoSelezionato())
         return false;
     if (CurrIdRes == 0) {
-        const std::pair<int, QString> daCodice[] = {{102, dati.Cognome},         {103, dati.Nome},      {104, dati.DataDiNascita},
-                                                    {105, dati.ComuneDiNascita}, {106, dati.Provincia}, {107, dati.Sesso}};
+        const std::pair<int, QString> daCodice[] = {{IdAUCognome, dati.Cognome},
+                                                    {IdAUNome, dati.Nome},
+                                                    {IdAUDataNascita, dati.DataDiNascita},
+                                                    {IdAUComuneNascita, dati.ComuneDiNascita},
+                                                    {IdAUProvNascita, dati.Provincia},
+                                                    {IdAUSesso, dati.Sesso}};
         for (const auto &[id, valore] : daCodice)
             if (TMaskObj *c = GetMaskObj(id, false); c && c->AsString().isEmpty())
                 c->SetAsString(valore);
