@@ -409,3 +409,6 @@ private:
 /// The key1 of a table's rows for a declaration key: the real code (before the first "_") for the
 /// registry tables (IdRes 0, 98, 99, 500), the key itself for the others.
 QString ChiaveTabellaRes(int IdRes, const QString &Key1);
+/// Whether IdRes is a mask of the central registry (the card and its other data, the declarant's own
+/// included): keyed by the real code, a new code asked in the registry's own window.
+bool MascheraRegistro(int IdRes);

@@ -65,11 +65,6 @@ QString testo(const QString &s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-bool isRegistro(int IdRes)
-{
-    return IdRes == 0 || IdRes == 98 || IdRes == 99 || IdRes == 500;
-}
-
 // Mandatory kinds that count as filled when their text is not empty, and those that also need a
 // value other than 0.
 bool compilatoSeTesto(int t)
@@ -92,9 +87,14 @@ bool TMaskForm::SezioneDellaDichiarazione() const
     return m_tipoQuadro != tqFuoriSQ && CurrIdRes != 98 && CurrIdRes != 99;
 }
 
+bool MascheraRegistro(int IdRes)
+{
+    return IdRes == 0 || IdRes == 98 || IdRes == 99 || IdRes == 500;
+}
+
 QString ChiaveTabellaRes(int IdRes, const QString &Key1)
 {
-    return isRegistro(IdRes) ? GetCodFiscReale(Key1) : Key1;
+    return MascheraRegistro(IdRes) ? GetCodFiscReale(Key1) : Key1;
 }
 
 QString TMaskForm::ChiaveTabella() const
@@ -308,7 +308,7 @@ bool TMaskForm::salvaRiga(bool &Scritta)
         return true;
     if (!ControllaCampiObbligatori() || !SalvaQuadro())
         return false;
-    if (isRegistro(CurrIdRes))
+    if (MascheraRegistro(CurrIdRes))
         AggiornaTabellaLookupAnagraficaUnica();
     Scritta = true;
     return true;

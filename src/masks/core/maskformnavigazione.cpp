@@ -35,11 +35,6 @@ int numero(const QString &Testo, int SeNonNumero)
     return ok ? n : SeNonNumero;
 }
 
-bool isRegistro(int IdRes)
-{
-    return IdRes == 0 || IdRes == 98 || IdRes == 99 || IdRes == 500;
-}
-
 } // namespace
 
 // --- the unsaved-changes question
@@ -187,7 +182,7 @@ bool TMaskForm::Nuovo()
     }
     QString codice;
     TInfoCodiceFiscale dati;
-    if (isRegistro(CurrIdRes)) {
+    if (MascheraRegistro(CurrIdRes)) {
         if (!InputNuovoCodice(dati, CurrIdRes == 0))
             return false;
         codice = dati.CodiceFiscale;
