@@ -7,10 +7,11 @@
 #include "database/core/tabelletemp.h"
 #include "database/core/tabellexml.h"
 #include "database/core/unidb.h"
-#include "foundation/core/valoredecimale.h"
+#include "foundation/core/decimale.h"
 #include "foundation/core/testi.h"
 #include "support/testsupport.h"
 
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,8 +35,8 @@ protected:
     // The exact decimal read, in the program's format.
     static QString letto(const QString &tabella, const QString &chiave, const QString &colonna)
     {
-        const auto d = TValoreDecimale::DaVariante(SQLGetValoreCampo(tabella, QStringLiteral("key1"), chiave, colonna, QVariant(), false));
-        return d ? d->Testo().replace(u'.', u',') : QStringLiteral("null");
+        const auto d = TDecimale::LeggiVariante(SQLGetValoreCampo(tabella, QStringLiteral("key1"), chiave, colonna, QVariant(), false));
+        return d ? d->Testo() : QStringLiteral("null");
     }
 
     TMessaggiScriptati host;
@@ -107,7 +108,12 @@ TEST_F(DbDecimali, ValoriEsattiPerOgniVia)
 
 TEST_F(DbDecimali, OltreLaPrecisioneRifiutatoConMessaggio)
 {
-    const QList<TCaso> oltre = {{"aliquota", "123456789012345", ""}, {"importo", "12345678901", ""}, {"percento", "1000", ""}};
+    const QList<TCaso> oltre = {{"aliquota", "123456789012345", ""},
+                                {"importo", "12345678901", ""},
+                                {"percento", "1000", ""},
+                                // beyond what any column and the decimal type hold
+                                {"aliquota", "123456789012345678901234567890", ""},
+                                {"importo", "1e30", ""}};
     for (const TCaso &c : oltre) {
         SCOPED_TRACE(c.Colonna);
         host.Mostrati.clear();
@@ -146,20 +152,40 @@ TEST_F(DbDecimali, SommeEsatte)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// SQLite keeps the exact decimals as texts: its check lets in no digit beyond the column's scale,
+// and its sums fail rather than count a value they cannot hold as 0.
+TEST_F(DbDecimali, SQLiteSenzaCifrePerseNeiTestiENelleSomme)
+{
+    if (archivio.IsPostgres())
+        GTEST_SKIP() << "PostgreSQL tiene i decimali nelle sue colonne numeric";
+    QSqlQuery q(UniDB->Connessione());
+    EXPECT_TRUE(q.exec(QStringLiteral("insert into importi (key1, aliquota) values ('A', '1.5')")));
+    for (const char *testo : {"0.0000001", "0.00000000001", "1.000000000000000001", "123456789012345"})
+        EXPECT_FALSE(q.exec(QStringLiteral("insert into importi (key1, aliquota) values ('B', '%1')").arg(QLatin1String(testo))))
+            << testo;
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from importi")), QStringList{QStringLiteral("A")});
+    for (const char *valori : {"1e300, 1.5", "1e28, 1e28"}) {
+        const QString sql = QStringLiteral("select %1(x) from (select %2 as x union all select %3)");
+        const QStringList v = QString::fromLatin1(valori).split(QStringLiteral(", "));
+        for (const char *funzione : {"sum", "total", "avg"})
+            EXPECT_FALSE(q.exec(sql.arg(QLatin1String(funzione), v[0], v[1])) && q.next()) << funzione << " " << valori;
+    }
+}
+
 TEST(Decimale, TestoEConversioni)
 {
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"1.234,50")->Testo(), QStringLiteral("1234.5"));
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"-0,000001")->Testo(), QStringLiteral("-0.000001"));
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"1e-7")->Testo(), QStringLiteral("0.0000001"));
-    EXPECT_EQ(TValoreDecimale::DaDouble(0.1)->Testo(), QStringLiteral("0.1"));
-    EXPECT_FALSE(TValoreDecimale::DaTesto(u"12a"));
-    EXPECT_FALSE(TValoreDecimale::DaTesto(u""));
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"2,5")->Arrotondato(0).Testo(), QStringLiteral("3"));
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"-2,5")->Arrotondato(0).Testo(), QStringLiteral("-3"));
-    EXPECT_EQ(TValoreDecimale::DaTesto(u"99999999999999,999999")->CifreIntere(), 14);
-    const QVariant grande = VarianteDaValoreDecimale(*TValoreDecimale::DaTesto(u"1234567890,123456"));
-    EXPECT_EQ(grande.metaType(), QMetaType::fromType<TValoreDecimale>());
+    EXPECT_EQ(TDecimale::LeggiTesto(u"1.234,50")->TestoPunto(), QStringLiteral("1234.5"));
+    EXPECT_EQ(TDecimale::LeggiTesto(u"-0,000001")->TestoPunto(), QStringLiteral("-0.000001"));
+    EXPECT_EQ(TDecimale::LeggiTesto(u"1e-7")->TestoPunto(), QStringLiteral("0.0000001"));
+    EXPECT_EQ(TDecimale::DaDoubleBreve(0.1)->TestoPunto(), QStringLiteral("0.1"));
+    EXPECT_FALSE(TDecimale::LeggiTesto(u"12a"));
+    EXPECT_FALSE(TDecimale::LeggiTesto(u""));
+    EXPECT_EQ(TDecimale::LeggiTesto(u"2,5")->Arrotonda(0).TestoPunto(), QStringLiteral("3"));
+    EXPECT_EQ(TDecimale::LeggiTesto(u"-2,5")->Arrotonda(0).TestoPunto(), QStringLiteral("-3"));
+    EXPECT_EQ(TDecimale::LeggiTesto(u"99999999999999,999999")->CifreIntere(), 14);
+    const QVariant grande = VarianteDaDecimale(*TDecimale::LeggiTesto(u"1234567890,123456"));
+    EXPECT_EQ(grande.metaType(), QMetaType::fromType<TDecimale>());
     EXPECT_TRUE(IsVarianteNumerica(grande));
     EXPECT_DOUBLE_EQ(grande.toDouble(), 1234567890.123456);
-    EXPECT_EQ(VarianteDaValoreDecimale(*TValoreDecimale::DaTesto(u"0,25")).typeId(), QMetaType::Double);
+    EXPECT_EQ(VarianteDaDecimale(*TDecimale::LeggiTesto(u"0,25")).typeId(), QMetaType::Double);
 }

@@ -5,6 +5,8 @@
 
 #include "foundation/core/eccezioni.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,86 @@ TEST(Decimale, ArrotondamentoSoloQuandoRichiesto)
     EXPECT_EQ(d("1234567.1234567891").TestoCifre(15), QStringLiteral("1234567,12345679"));
     EXPECT_EQ(d("0.000000123").TestoCifre(15), QStringLiteral("0,000000123"));
     EXPECT_DOUBLE_EQ(d("40.2").ToDouble(), 40.2);
+}
+
+// The database's readings: one rounding at the decimals asked for (never first at the tenth), and
+// a text that is no number told from a number out of range, which a column refuses with a message.
+TEST(Decimale, LetturaPerIlDatabase)
+{
+    using L = TDecimale::TLettura;
+    const std::tuple<const char *, int, const char *, L> testi[] = {
+        {"12,34", 2, "12,34", L::Esatta},
+        {"12,345", 2, "12,35", L::Arrotondata},
+        {"0,1234564999999", 6, "0,123456", L::Arrotondata},
+        {"-0,1234565", 6, "-0,123457", L::Arrotondata},
+        {"123456789012345678,5", 0, "123456789012345679", L::Arrotondata},
+        {"1.50000000000000000000000000000000000000000000", 6, "1,5", L::Esatta},
+        {"0,00000000001", 10, "0", L::Arrotondata},
+        {"1e-400", 10, "0", L::Arrotondata},
+        {"", 10, nullptr, L::NonNumero},
+        {"12a", 10, nullptr, L::NonNumero},
+        {"1,2.3", 10, nullptr, L::NonNumero},
+        {"123456789012345678901234567890", 6, nullptr, L::FuoriScala},
+        {"1e30", 0, nullptr, L::FuoriScala},
+    };
+    for (const auto &[ingresso, cifre, atteso, esito] : testi) {
+        L letto = L::Esatta;
+        const auto v = TDecimale::LeggiTesto(QString::fromLatin1(ingresso), cifre, &letto);
+        EXPECT_EQ(v ? v->Testo() : QString(), QString::fromLatin1(atteso)) << ingresso;
+        EXPECT_EQ(letto, esito) << ingresso;
+        const auto latino = TDecimale::LeggiTesto(QLatin1StringView(ingresso), cifre);
+        EXPECT_EQ(latino ? latino->Testo() : QString(), QString::fromLatin1(atteso)) << ingresso;
+    }
+    const std::tuple<QVariant, int, const char *, L> varianti[] = {
+        {QVariant(1e15 + 0.25), 10, "1000000000000000,2", L::Esatta},  // the shortest text, not 15 digits
+        {QVariant(2.675), 2, "2,68", L::Arrotondata},
+        {QVariant(std::numeric_limits<qulonglong>::max()), 10, "18446744073709551615", L::Esatta},
+        {QVariant::fromValue(d("2.5")), 0, "3", L::Arrotondata},
+        {QVariant(true), 10, "1", L::Esatta},
+        {QVariant(QByteArray("-12,5")), 10, "-12,5", L::Esatta},
+        {QVariant(1e300), 10, nullptr, L::FuoriScala},
+        {QVariant(std::numeric_limits<double>::infinity()), 10, nullptr, L::NonNumero},
+        {QVariant(QDate(2025, 1, 1)), 10, nullptr, L::NonNumero},
+        {QVariant(), 10, nullptr, L::NonNumero},
+    };
+    for (const auto &[ingresso, cifre, atteso, esito] : varianti) {
+        L letto = L::Esatta;
+        const auto v = TDecimale::LeggiVariante(ingresso, cifre, &letto);
+        EXPECT_EQ(v ? v->Testo() : QString(), QString::fromLatin1(atteso)) << ingresso.toString().toStdString();
+        EXPECT_EQ(letto, esito) << ingresso.toString().toStdString();
+    }
+    EXPECT_EQ(TDecimale::DaDoubleBreve(1e15 + 0.25), d("1000000000000000.2"));
+    EXPECT_EQ(TDecimale::DaDouble(1e15 + 0.25), d("1000000000000000"));
+}
+
+// What the database layer asks of a value, and the form it carries it in.
+TEST(Decimale, CifreEVarianti)
+{
+    const std::tuple<const char *, std::optional<qint64>, int, int> casi[] = {
+        {"1200", 1200, 4, 4},
+        {"-0,5", std::nullopt, 0, 1},
+        {"0", 0, 0, 0},
+        {"99999999999999,999999", std::nullopt, 14, 20},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min(), 19, 19},
+        {"9223372036854775808", std::nullopt, 19, 19},
+    };
+    for (const auto &[valore, intero, intere, significative] : casi) {
+        EXPECT_EQ(d(valore).Intero(), intero) << valore;
+        EXPECT_EQ(d(valore).IsIntero(), !QByteArray(valore).contains(',')) << valore;
+        EXPECT_EQ(d(valore).CifreIntere(), intere) << valore;
+        EXPECT_EQ(d(valore).CifreSignificative(), significative) << valore;
+    }
+    // correctly rounded, as the text reads, on both sides of 2^53
+    for (const char *valore : {"0,1", "-1234,5678", "123456,7890123456", "12345678901234567,5", "-98765432109876543210,123"})
+        EXPECT_EQ(d(valore).ToDouble(), QString::fromLatin1(valore).replace(u',', u'.').toDouble()) << valore;
+
+    EXPECT_EQ(VarianteDaDecimale(d("2.5"), true), QVariant(qlonglong(3)));
+    EXPECT_EQ(VarianteDaDecimale(d("123456789012345")).typeId(), QMetaType::Double);
+    const QVariant esatto = VarianteDaDecimale(d("-1234567890.123456"));
+    ASSERT_EQ(esatto.metaType(), QMetaType::fromType<TDecimale>());
+    EXPECT_EQ(esatto.toString(), QStringLiteral("-1234567890.123456"));
+    EXPECT_EQ(esatto.toLongLong(), -1234567890);
+    EXPECT_EQ(esatto.toDouble(), -1234567890.123456);
 }
 
 TEST(Decimale, FuoriScalaEDivisionePerZero)

@@ -167,6 +167,27 @@ TEST_F(DbCorniceQuadri, RFRifiutatoQuandoLAnagraficaIndicaRG)
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("codice quadro impresa")));
 }
 
+// A section's fields, here held without a mask, get the birth data of a tax code checked against the
+// names; a code that fails the check writes nothing.
+TEST_F(DbCorniceQuadri, DatiNascitaDalCodiceFiscaleNeiCampiDelQuadro)
+{
+    TCampiDiProva campi;
+    campi.Valori = {{1, CfPersona}, {2, QStringLiteral("ROSSI")}, {3, QStringLiteral("MARIO")}};
+    campi.CompilaDatiNascitaDaCodFisc(1, 2, 3, 4, 5, 6, 7);
+    EXPECT_EQ(campi.GetMaskObjAsString(4), QStringLiteral("RM"));
+    EXPECT_EQ(campi.GetMaskObjAsString(5), QStringLiteral("ROMA"));
+    EXPECT_EQ(campi.GetMaskObjAsString(6), QStringLiteral("M"));
+    EXPECT_EQ(campi.GetMaskObjAsString(7), QStringLiteral("01/01/1980"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    TCampiDiProva altri;
+    altri.Valori = {{1, CfPersona}, {2, QStringLiteral("BIANCHI")}, {3, QStringLiteral("MARIO")}};
+    altri.CompilaDatiNascitaDaCodFisc(1, 2, 3, 4, 5, 6, 7);
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    for (int id : {4, 5, 6, 7})
+        EXPECT_FALSE(altri.Valori.contains(id)) << id;
+}
+
 // A module with nothing of its own but the section number.
 class TModuloVuoto : public TModuloQuadro {
 public:

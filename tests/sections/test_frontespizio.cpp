@@ -308,6 +308,39 @@ TEST_F(DbFrontespizio, IlNumeroProgressivoArrivaAlPrimoSalvataggio)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// The key box's registry columns reach their fields when the row is loaded, by the mask itself: the
+// denomination always, the signatory's code only into an empty field; the row as loaded is not
+// modified, and the save writes the same values back to the registry.
+TEST_F(DbFrontespizio, LAnagraficaDelDichiaranteArrivaAlCaricamento)
+{
+    const QString registro = GetNomeTabellaRes(0);
+    ASSERT_TRUE(UpdateValoreCampo(registro, QStringLiteral("key1"), CfSocieta, {QStringLiteral("cfrapprleg")}, {CfPersona}));
+    ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), CfSocieta, {QStringLiteral("denominazi")},
+                                  {QStringLiteral("VECCHIA")}));
+    int aperture = 0;
+    TModale modale(false, [&](TMaskForm &f) {
+        ++aperture;
+        EXPECT_EQ(GetMaskObj(103, true)->AsString(), QStringLiteral("ROSSI & BIANCHI S.N.C."));
+        EXPECT_EQ(GetMaskObj(137, true)->AsString(), aperture == 1 ? CfPersona : QStringLiteral("VRDLGU70A01F205X"));
+        EXPECT_FALSE(f.QuadroModificato());
+        if (aperture == 1) {
+            SetMaskObjAsString(5156, QStringLiteral("X"), true);
+            EXPECT_TRUE(f.Salva(false));
+        }
+    });
+    ASSERT_TRUE(ApriQuadroDescritto(QuadroFrontespizio));
+    EXPECT_EQ(colonna(CfSocieta, "codicefis2").toString(), CfPersona);
+    const QString scritto =
+        SQLGetValoreCampo(registro, QStringLiteral("key1"), CfSocieta, QStringLiteral("cfrapprleg"), {}, false).toString();
+    EXPECT_EQ(scritto, CfPersona);
+    // a signatory's code already in the row is kept
+    ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), CfSocieta, {QStringLiteral("codicefis2")},
+                                  {QStringLiteral("VRDLGU70A01F205X")}));
+    ASSERT_TRUE(ApriQuadroDescritto(QuadroFrontespizio));
+    EXPECT_EQ(aperture, 2);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 // The number is written under the cover-page table's lock, held until the save's transaction has
 // ended: a second workstation numbering a declaration meanwhile makes this save wait; given up, the
 // save writes nothing and the mask keeps what was typed; once the other declaration is committed,

@@ -6,7 +6,7 @@
 #include "database/core/sqlbuilder.h"
 #include "database/core/testosql.h"
 #include "database/core/unidb.h"
-#include "foundation/core/valoredecimale.h"
+#include "foundation/core/decimale.h"
 #include "foundation/core/arraytesti.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
@@ -182,8 +182,8 @@ QVariant numeroAggregato(const QVariant &v)
 {
     if (v.typeId() != QMetaType::QString)
         return v;
-    const auto d = TValoreDecimale::DaTesto(v.toString());
-    return d ? VarianteDaValoreDecimale(*d) : v;
+    const auto d = TDecimale::LeggiTesto(v.toString());
+    return d ? VarianteDaDecimale(*d) : v;
 }
 
 QVariant aggregato(const QString &funzione, const QString &NomeTabella, const QString &Espressione, const QString &Condizione,

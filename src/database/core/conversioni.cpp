@@ -61,16 +61,32 @@ double ArrotondaScala(double valore, int scala)
 
 namespace {
 
-// A decimal by the column's scale and precision: rounded half away from zero to the scale; more
-// integer digits than the column holds are refused, never rounded.
-TValoreDecimale decimalePerColonna(const TColonnaDb &colonna, const TValoreDecimale &valore)
+// The decimals a value of the column is rounded to (half away from zero).
+int decimaliColonna(const TColonnaDb &colonna)
 {
-    const TValoreDecimale d = colonna.Size >= 0 ? valore.Arrotondato(colonna.Size) : valore;
-    if (colonna.Precisione > 0 && d.CifreIntere() > colonna.Precisione - qMax(colonna.Size, 0))
-        throw EErroreDatabase(QStringLiteral("Valore fuori dal formato della colonna ") + colonna.Nome + QStringLiteral(": ") +
-                              d.Testo().replace(u'.', u',') + QStringLiteral(" (al massimo ") +
-                              QString::number(colonna.Precisione - qMax(colonna.Size, 0)) + QStringLiteral(" cifre intere e ") +
-                              QString::number(qMax(colonna.Size, 0)) + QStringLiteral(" decimali)"));
+    return colonna.Size >= 0 ? colonna.Size : TDecimale::Decimali;
+}
+
+[[noreturn]] void fuoriFormato(const TColonnaDb &colonna, const QString &valore)
+{
+    throw EErroreDatabase(QStringLiteral("Valore fuori dal formato della colonna ") + colonna.Nome + QStringLiteral(": ") + valore +
+                          QStringLiteral(" (al massimo ") + QString::number(colonna.Precisione - qMax(colonna.Size, 0)) +
+                          QStringLiteral(" cifre intere e ") + QString::number(qMax(colonna.Size, 0)) + QStringLiteral(" decimali)"));
+}
+
+// A decimal by the column's scale and precision, rounded to the scale: more integer digits than the
+// column holds are refused, never rounded; so is a number beyond the range of TDecimale, which
+// no column holds. Nothing when the value is not a number.
+std::optional<TDecimale> decimalePerColonna(const TColonnaDb &colonna, const QVariant &valore)
+{
+    if (valore.typeId() == QMetaType::QString && valore.toString().trimmed().isEmpty())
+        return TDecimale();
+    TDecimale::TLettura esito = TDecimale::TLettura::NonNumero;
+    const std::optional<TDecimale> d = TDecimale::LeggiVariante(valore, decimaliColonna(colonna), &esito);
+    if (esito == TDecimale::TLettura::FuoriScala)
+        fuoriFormato(colonna, VariantToStrDef(valore, QString()).trimmed());
+    if (d && colonna.Precisione > 0 && d->CifreIntere() > colonna.Precisione - qMax(colonna.Size, 0))
+        fuoriFormato(colonna, d->Testo());
     return d;
 }
 
@@ -90,20 +106,15 @@ QVariant ValorePerColonna(const TColonnaDb &colonna, const QVariant &valore)
             if (std::isfinite(v) && std::abs(v) < Potenze[colonna.Precisione - colonna.Size])
                 return QVariant(v);
         }
-        std::optional<TValoreDecimale> numero;
-        if (valore.typeId() == QMetaType::QString && valore.toString().trimmed().isEmpty())
-            numero = TValoreDecimale();
-        else
-            numero = TValoreDecimale::DaVariante(valore);
-        if (!numero)
+        const std::optional<TDecimale> d = decimalePerColonna(colonna, valore);
+        if (!d)
             return valore;
-        const TValoreDecimale d = decimalePerColonna(colonna, *numero);
         if (colonna.Size == 0)
-            if (const auto intero = d.Intero())
+            if (const auto intero = d->Intero())
                 return QVariant(static_cast<qlonglong>(*intero));
         if (doppio)
-            return QVariant(d.ToDouble());
-        return QVariant::fromValue(d);
+            return QVariant(d->ToDouble());
+        return QVariant::fromValue(*d);
     }
     case TGenereCampo::gcData: {
         if (valore.typeId() == QMetaType::QDate)
@@ -140,10 +151,8 @@ QVariant ValoreLetto(const TColonnaDb &colonna, const QVariant &valore)
             return valore;
         if (colonna.Precisione > 0 && colonna.Precisione <= 15 && colonna.Size > 0 && valore.typeId() == QMetaType::Double)
             return QVariant(ArrotondaScala(valore.toDouble(), colonna.Size));
-        const std::optional<TValoreDecimale> d = TValoreDecimale::DaVariante(valore);
-        if (!d)
-            return valore;
-        return VarianteDaValoreDecimale(colonna.Size >= 0 ? d->Arrotondato(colonna.Size) : *d, colonna.Size == 0);
+        const std::optional<TDecimale> d = TDecimale::LeggiVariante(valore, decimaliColonna(colonna));
+        return d ? VarianteDaDecimale(*d, colonna.Size == 0) : valore;
     }
     case TGenereCampo::gcData: {
         if (valore.typeId() == QMetaType::QDate)

@@ -4,7 +4,7 @@
 // read are given in one form per column kind (text, double or whole number, QDate, null).
 
 #include "database/core/dialetto.h"
-#include "foundation/core/valoredecimale.h"
+#include "foundation/core/decimale.h"
 
 #include <QDate>
 #include <QVariant>
@@ -17,10 +17,10 @@ bool NumeroDaTesto(const QString &testo, double &valore);
 double ArrotondaScala(double valore, int scala);
 
 // The value to bind for a column; one that cannot be converted is left as it is, for the backend
-// to refuse. Decimals become exact (TValoreDecimale, qlonglong at scale 0) rounded to the column's scale;
+// to refuse. Decimals become exact (TDecimale, qlonglong at scale 0) rounded to the column's scale;
 // more integer digits than its precision raise EErroreDatabase with the column's format.
 QVariant ValorePerColonna(const TColonnaDb &colonna, const QVariant &valore);
-// A value read from a column in its program form (see VarianteDaValoreDecimale); null for NULL.
+// A value read from a column in its program form (see VarianteDaDecimale); null for NULL.
 QVariant ValoreLetto(const TColonnaDb &colonna, const QVariant &valore);
 // A value bound where no column is known: a text shaped "yyyy/mm/dd" is a date.
 QVariant ValoreSenzaColonna(const QString &testo);

@@ -1,7 +1,7 @@
 #include "database/core/dialettosqlite.h"
 
 #include "database/core/erroredb.h"
-#include "foundation/core/valoredecimale.h"
+#include "foundation/core/decimale.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -110,15 +110,22 @@ void funzioneLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, corrisponde(testo, modello, escape) ? 1 : 0);
 }
 
-std::optional<TValoreDecimale> decimaleDaValore(sqlite3_value *v)
+// A text of SQLite as a decimal, rounded to Cifre decimals.
+std::optional<TDecimale> decimaleDaTesto(const void *testo, int n, int cifre = TDecimale::Decimali,
+                                         TDecimale::TLettura *esito = nullptr)
+{
+    return TDecimale::LeggiTesto(QString::fromUtf8(static_cast<const char *>(testo), n), cifre, esito);
+}
+
+std::optional<TDecimale> decimaleDaValore(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return TValoreDecimale::DaIntero(sqlite3_value_int64(v));
+        return TDecimale(static_cast<qint64>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        return TValoreDecimale::DaDouble(sqlite3_value_double(v));
+        return TDecimale::DaDoubleBreve(sqlite3_value_double(v));
     case SQLITE_TEXT:
-        return TValoreDecimale::DaTesto(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+        return decimaleDaTesto(sqlite3_value_text(v), sqlite3_value_bytes(v));
     default:
         return std::nullopt;
     }
@@ -127,8 +134,8 @@ std::optional<TValoreDecimale> decimaleDaValore(sqlite3_value *v)
 // Texts of exact decimals compared as numbers (a text that is not one sorts after, as itself).
 int confrontaDEC(void *, int n1, const void *p1, int n2, const void *p2)
 {
-    const auto a = TValoreDecimale::DaTesto(QString::fromUtf8(static_cast<const char *>(p1), n1));
-    const auto b = TValoreDecimale::DaTesto(QString::fromUtf8(static_cast<const char *>(p2), n2));
+    const auto a = decimaleDaTesto(p1, n1);
+    const auto b = decimaleDaTesto(p2, n2);
     if (a && b)
         return *a < *b ? -1 : (*b < *a ? 1 : 0);
     if (a || b)
@@ -137,21 +144,27 @@ int confrontaDEC(void *, int n1, const void *p1, int n2, const void *p2)
     return c != 0 ? c : n1 - n2;
 }
 
-// redditi_decimale(x, precision, scale): x is a decimal text within the column's format.
+// redditi_decimale(x, precision, scale): x is a decimal text within the column's format, every
+// digit of it held by the scale.
 void funzioneDecimale(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    const auto d = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? decimaleDaValore(argv[0]) : std::nullopt;
     const int precisione = sqlite3_value_int(argv[1]);
     const int scala = sqlite3_value_int(argv[2]);
-    sqlite3_result_int(ctx, d && d->Scala() <= scala && d->CifreIntere() <= precisione - scala ? 1 : 0);
+    TDecimale::TLettura esito = TDecimale::TLettura::NonNumero;
+    const auto d = sqlite3_value_type(argv[0]) == SQLITE_TEXT
+                       ? decimaleDaTesto(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), scala, &esito)
+                       : std::nullopt;
+    sqlite3_result_int(ctx, d && esito == TDecimale::TLettura::Esatta && d->CifreIntere() <= precisione - scala ? 1 : 0);
 }
 
 // sum, total and avg exact on decimals: each value is the decimal it stands for (a double by its
-// shortest text), added without binary rounding.
+// shortest text), added without binary rounding. A value or a total beyond the range of TDecimale
+// fails the statement rather than count as 0.
 struct TSomma {
-    TValoreDecimale Totale;
+    TDecimale Totale;
     qint64 Numero = 0;
     bool SoloInteri = true;
+    bool FuoriScala = false;
 };
 
 // The aggregate's memory holds only a pointer: SQLite does not align it for the decimal.
@@ -174,19 +187,27 @@ void passoSomma(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     auto d = decimaleDaValore(argv[0]);
     if (!d)
-        d = TValoreDecimale::DaDouble(sqlite3_value_double(argv[0]));
+        d = TDecimale::DaDoubleBreve(sqlite3_value_double(argv[0]));
     s->SoloInteri = s->SoloInteri && sqlite3_value_type(argv[0]) == SQLITE_INTEGER;
-    s->Totale = s->Totale + d.value_or(TValoreDecimale());
     ++s->Numero;
+    if (!d || s->FuoriScala) {
+        s->FuoriScala = true;
+        return;
+    }
+    try {
+        s->Totale += *d;
+    } catch (const EEccezione &) {
+        s->FuoriScala = true;
+    }
 }
 
-void risultatoDecimale(sqlite3_context *ctx, const TValoreDecimale &d)
+void risultatoDecimale(sqlite3_context *ctx, const TDecimale &d)
 {
     if (d.CifreSignificative() <= 15) {
         sqlite3_result_double(ctx, d.ToDouble());
         return;
     }
-    const QByteArray t = d.Testo().toLatin1();
+    const QByteArray t = d.TestoPunto().toLatin1();
     sqlite3_result_text(ctx, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
 }
 
@@ -198,6 +219,10 @@ void fineSomma(sqlite3_context *ctx, bool totale)
             sqlite3_result_double(ctx, 0);
         else
             sqlite3_result_null(ctx);
+        return;
+    }
+    if (s->FuoriScala) {
+        sqlite3_result_error(ctx, "decimal sum out of range", -1);
         return;
     }
     if (!totale && s->SoloInteri) {
@@ -216,6 +241,10 @@ void fineMedia(sqlite3_context *ctx)
     std::unique_ptr<TSomma> s(somma(ctx, false));
     if (!s || s->Numero == 0) {
         sqlite3_result_null(ctx);
+        return;
+    }
+    if (s->FuoriScala) {
+        sqlite3_result_error(ctx, "decimal sum out of range", -1);
         return;
     }
     sqlite3_result_double(ctx, s->Totale.ToDouble() / static_cast<double>(s->Numero));
@@ -569,8 +598,8 @@ QVariant TDialettoSQLite::ValorePerDriver(const QVariant &v) const
     default:
         // An exact decimal as its text: a number column keeps it as a number, a column of more
         // than 15 digits as the exact text.
-        if (v.metaType() == QMetaType::fromType<TValoreDecimale>())
-            return v.value<TValoreDecimale>().Testo();
+        if (v.metaType() == QMetaType::fromType<TDecimale>())
+            return v.value<TDecimale>().TestoPunto();
         return v;
     }
 }

@@ -6,7 +6,7 @@
 #include "database/core/dialettopostgres.h"
 #include "database/core/erroredb.h"
 #include "database/core/esecutore.h"
-#include "foundation/core/valoredecimale.h"
+#include "foundation/core/decimale.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -111,8 +111,8 @@ public:
         }
         case oidNumeric: {
             // Exact: a double when it holds the number, the decimal otherwise.
-            const std::optional<TValoreDecimale> d = TValoreDecimale::DaTesto(QLatin1StringView(v, n));
-            return d ? VarianteDaValoreDecimale(*d, d->IsIntero()) : QVariant(QString::fromLatin1(v, n));
+            const std::optional<TDecimale> d = TDecimale::LeggiTesto(QLatin1StringView(v, n));
+            return d ? VarianteDaDecimale(*d, d->IsIntero()) : QVariant(QString::fromLatin1(v, n));
         }
         case oidTimestamp:
         case oidTimestamptz:
@@ -165,8 +165,8 @@ QByteArray parametro(const QVariant &v, bool &nullo)
     case QMetaType::ULongLong:
         return v.toString().toLatin1();
     default:
-        if (v.metaType() == QMetaType::fromType<TValoreDecimale>())
-            return v.value<TValoreDecimale>().Testo().toLatin1();
+        if (v.metaType() == QMetaType::fromType<TDecimale>())
+            return v.value<TDecimale>().TestoPunto().toLatin1();
         return v.toString().toUtf8();
     }
 }

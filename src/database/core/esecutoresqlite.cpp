@@ -6,7 +6,6 @@
 #include "database/core/dialettosqlite.h"
 #include "database/core/erroredb.h"
 #include "database/core/esecutore.h"
-#include "foundation/core/valoredecimale.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "database/core/recordsetxml.h"
 
-#include "foundation/core/valoredecimale.h"
+#include "foundation/core/decimale.h"
 
 #include <QDate>
 #include <QSaveFile>
@@ -157,10 +157,10 @@ QString testoValore(const TCampoDef &c, const QVariant &v)
         // The exact decimal, rounded to the column's scale; no trailing zeros.
         int precisione = 0, scala = 0;
         PrecisioneScalaTipoCampo(c.Tipo, precisione, scala);
-        const std::optional<TValoreDecimale> d = TValoreDecimale::DaVariante(v);
+        const std::optional<TDecimale> d = TDecimale::LeggiVariante(v, scala);
         if (!d)
             throw EFormatoXML(QStringLiteral("Valore non numerico per il campo ") + c.Nome + QStringLiteral(": ") + v.toString());
-        return d->Arrotondato(scala).Testo();
+        return d->TestoPunto();
     }
     case tcDate:
         return v.toDate().toString(Qt::ISODate);
@@ -180,10 +180,10 @@ QVariant valoreLetto(const TCampoDef &c, const QString &t)
     case tcFloat:
     case tcPercent:
     case tcExtended: {
-        const std::optional<TValoreDecimale> d = TValoreDecimale::DaTesto(t);
+        const std::optional<TDecimale> d = TDecimale::LeggiTesto(t);
         ok = d.has_value();
         if (ok)
-            v = VarianteDaValoreDecimale(*d, c.Tipo == tcInteger);
+            v = VarianteDaDecimale(*d, c.Tipo == tcInteger);
         break;
     }
     case tcBinario:

@@ -1,6 +1,6 @@
 #include "foundation/core/testi.h"
 
-#include "foundation/core/valoredecimale.h"
+#include "foundation/core/decimale.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -211,8 +211,8 @@ QString VariantToStrDef(const QVariant &Valore, const QString &Predefinito)
     default:
         break;
     }
-    if (Valore.metaType() == QMetaType::fromType<TValoreDecimale>())
-        return Valore.value<TValoreDecimale>().Testo().replace(QLatin1Char('.'), QLatin1Char(','));
+    if (Valore.metaType() == QMetaType::fromType<TDecimale>())
+        return Valore.value<TDecimale>().Testo();
     if (!Valore.canConvert<QString>())
         return Predefinito;
     return Valore.toString();
@@ -273,6 +273,6 @@ bool IsVarianteNumerica(const QVariant &Valore)
     case QMetaType::Float:
         return true;
     default:
-        return Valore.metaType() == QMetaType::fromType<TValoreDecimale>();
+        return Valore.metaType() == QMetaType::fromType<TDecimale>();
     }
 }

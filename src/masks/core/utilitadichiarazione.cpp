@@ -16,18 +16,17 @@
 
 namespace {
 
+// The current mask's fields, with the report flag.
 QString testoCampo(int IdMask)
 {
     QString t;
-    if (IdMask > 0)
-        GetMaskObjAsString(IdMask, true, t);
+    GetMaskObjAsString(IdMask, true, t);
     return t;
 }
 
 void scriviCampo(int IdMask, const QString &Testo)
 {
-    if (IdMask > 0)
-        SetMaskObjAsString(IdMask, Testo, true);
+    SetMaskObjAsString(IdMask, Testo, true);
 }
 
 // The rows of a whole table in the picker; the chosen row's index, -1 when nothing was chosen.
@@ -45,23 +44,35 @@ int scegliRiga(const QString &NomeTabella, const QString &Titolo, TTabellaDati &
 void CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia, int IdMaskComune,
                                  int IdMaskSesso, int IdMaskData)
 {
+    CompilaDatiNascitaDaCodFisc(testoCampo, scriviCampo, IdMaskCF, IdMaskCognome, IdMaskNome, IdMaskProvincia, IdMaskComune,
+                                IdMaskSesso, IdMaskData);
+}
+
+void CompilaDatiNascitaDaCodFisc(const TLeggiCampo &Leggi, const TScriviCampo &Scrivi, int IdMaskCF, int IdMaskCognome,
+                                 int IdMaskNome, int IdMaskProvincia, int IdMaskComune, int IdMaskSesso, int IdMaskData)
+{
+    const auto leggi = [&Leggi](int IdMask) { return IdMask > 0 ? Leggi(IdMask) : QString(); };
+    const auto scrivi = [&Scrivi](int IdMask, const QString &Testo) {
+        if (IdMask > 0)
+            Scrivi(IdMask, Testo);
+    };
     try {
-        QString sesso = testoCampo(IdMaskSesso);
-        QString data = testoCampo(IdMaskData);
-        const QString codice = IdMaskCF > 0 ? testoCampo(IdMaskCF) : PrgConf.CurrDich.CodFiscReale;
+        QString sesso = leggi(IdMaskSesso);
+        QString data = leggi(IdMaskData);
+        const QString codice = IdMaskCF > 0 ? leggi(IdMaskCF) : PrgConf.CurrDich.CodFiscReale;
         QString comune;
-        if (!ControllaCodiceFiscale(codice, testoCampo(IdMaskCognome), testoCampo(IdMaskNome), data, sesso, comune))
+        if (!ControllaCodiceFiscale(codice, leggi(IdMaskCognome), leggi(IdMaskNome), data, sesso, comune))
             return;
-        scriviCampo(IdMaskSesso, sesso);
-        scriviCampo(IdMaskData, data);
+        scrivi(IdMaskSesso, sesso);
+        scrivi(IdMaskData, data);
         if (comune.isEmpty() || (IdMaskComune <= 0 && IdMaskProvincia <= 0))
             return;
         PreparaTabellaComuni();
         QVariantList valori{QVariant(), QVariant()};
         if (GetValoreCampi(TabellaComuni, QStringLiteral("key1"), comune, {QStringLiteral("comune"), QStringLiteral("prov")},
                            valori, true)) {
-            scriviCampo(IdMaskComune, valori[0].toString().trimmed());
-            scriviCampo(IdMaskProvincia, valori[1].toString().trimmed());
+            scrivi(IdMaskComune, valori[0].toString().trimmed());
+            scrivi(IdMaskProvincia, valori[1].toString().trimmed());
         }
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("CompilaDatiNascitaDaCodFisc"), QStringLiteral("IdMask: ") + QString::number(IdMaskCF));
@@ -70,14 +81,20 @@ void CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, int IdMaskNome
 
 bool VediTabella(const QString &NomeTabella, const QString &Titolo, int IdMask, int IdMask2, int NumeroCampo)
 {
+    return VediTabella(scriviCampo, NomeTabella, Titolo, IdMask, IdMask2, NumeroCampo);
+}
+
+bool VediTabella(const TScriviCampo &Scrivi, const QString &NomeTabella, const QString &Titolo, int IdMask, int IdMask2,
+                 int NumeroCampo)
+{
     try {
         TTabellaDati dati;
         const int riga = scegliRiga(NomeTabella, Titolo, dati);
         if (riga < 0)
             return false;
-        SetMaskObjAsString(IdMask, dati.Testo(riga, NumeroCampo - 1).trimmed(), true);
+        Scrivi(IdMask, dati.Testo(riga, NumeroCampo - 1).trimmed());
         if (IdMask2 > 0)
-            SetMaskObjAsString(IdMask2, dati.Testo(riga, NumeroCampo).trimmed(), true);
+            Scrivi(IdMask2, dati.Testo(riga, NumeroCampo).trimmed());
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("VediTabella"),

@@ -12,6 +12,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+/// A field read or written by id: the routines below on fields that are not the current mask's
+/// (a section module's fields, also held without a mask).
+using TLeggiCampo = std::function<QString(int IdMask)>;
+using TScriviCampo = std::function<void(int IdMask, const QString &Testo)>;
+
 /// General tables of the municipal surcharge that the common commands open for editing: the rates
 /// of the balance (deliberated for the year of the return) and of the advance (the next year).
 inline const QString TabellaAddizionaliSaldo = QStringLiteral("tbgen_2014_addizionali2013");
@@ -28,11 +35,17 @@ inline const QString TabellaAtecoNuovi = QStringLiteral("tbgen_ateco2025");
 /// of 0 or less is skipped. Nothing is written when the check fails.
 void CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia, int IdMaskComune,
                                  int IdMaskSesso, int IdMaskData);
+/// The same on the fields that Leggi and Scrivi reach.
+void CompilaDatiNascitaDaCodFisc(const TLeggiCampo &Leggi, const TScriviCampo &Scrivi, int IdMaskCF, int IdMaskCognome,
+                                 int IdMaskNome, int IdMaskProvincia, int IdMaskComune, int IdMaskSesso, int IdMaskData);
 
 /// Picks a row of a table ("select * from" the table) titled Titolo: field NumeroCampo (1-based) of
 /// the chosen row goes into IdMask and, when IdMask2 > 0, the next field into IdMask2. False when
 /// nothing was chosen.
 bool VediTabella(const QString &NomeTabella, const QString &Titolo, int IdMask, int IdMask2, int NumeroCampo);
+/// The same into the fields that Scrivi reaches.
+bool VediTabella(const TScriviCampo &Scrivi, const QString &NomeTabella, const QString &Titolo, int IdMask, int IdMask2,
+                 int NumeroCampo);
 /// The same by column name: the named column into IdMask, the one after it into IdMask2 (>= 1).
 bool VediTabella(const QString &NomeTabella, const QString &Titolo, int IdMask, int IdMask2, const QString &NomeCampo);
 

@@ -1,24 +1,14 @@
 #include "sections/core/campimaskform.h"
 
 #include "masks/core/apimaschera.h"
+#include "masks/core/linkanagrafica.h"
+#include "masks/core/maskform.h"
 #include "masks/core/maskformcorrente.h"
-#include "masks/core/maskobj.h"
-#include "database/core/campi.h"
-#include "database/core/dichiaranti.h"
-#include "database/core/resinfo.h"
-#include "foundation/core/messaggi.h"
+#include "masks/core/utilitadichiarazione.h"
 
 namespace {
 
 constexpr bool Segnala = true;
-
-QString righe(const QList<int> &Ids)
-{
-    QStringList testi;
-    for (int id : Ids)
-        testi << QString::number(id);
-    return testi.join(u'\n');
-}
 
 } // namespace
 
@@ -95,28 +85,11 @@ void TCampiMaskForm::SetStatoSezioni(const QList<int> &Sezioni, bool Collassata,
     ::SetStatoSezioni(Sezioni, Collassata, Visibile, CaptionVisibile);
 }
 
-// HOOK (issue 22): the key box's link (AssignIdMaskExtToAnagrUnica of the field API) with its
-// checks; the mask writes the linked fields back to the registry at every save.
+// The key box's link: the mask copies the registry columns into the fields after every load and
+// writes them back at every save.
 void TCampiMaskForm::AssignIdMaskToAnagrUnica(const QStringList &NomiCampi, const QList<int> &IdMasks)
 {
-    TMaskForm *f = MaskFormCorrente();
-    if (!f)
-        return;
-    QString errore;
-    if (NomiCampi.isEmpty())
-        errore = QStringLiteral("Nome campi anagrafica unica non assegnato");
-    else if (IdMasks.isEmpty())
-        errore = QStringLiteral("IdMaskDest non assegnato");
-    else if (NomiCampi.size() != IdMasks.size())
-        errore = QStringLiteral("Numero NomeCampiAnagrUnica <> IdMaskDest");
-    if (!errore.isEmpty()) {
-        ViewMessaggio({QStringLiteral("Funzione: AssignIdMaskExtToAnagrUnica"), errore,
-                       QStringLiteral("Nome campi: ") + NomiCampi.join(u'\n'), QStringLiteral("Id mask dest: ") + righe(IdMasks)},
-                      QString(), tmInformazione);
-        return;
-    }
-    f->NomeCampiAUExt = NomiCampi;
-    f->IdMaskDestAUExt = IdMasks;
+    ::AssignIdMaskExtToAnagrUnica(NomiCampi, IdMasks);
 }
 
 void TCampiMaskForm::SetFocusMaskObj(int IdMask)
@@ -148,30 +121,20 @@ void TCampiMaskForm::SetCaptionLabelSezione(int Etichetta, const QString &Captio
         f->SetCaptionEtichettaSezione(Etichetta - 1, Caption);
 }
 
+void TCampiMaskForm::CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia,
+                                                 int IdMaskComune, int IdMaskSesso, int IdMaskData)
+{
+    ::CompilaDatiNascitaDaCodFisc(IdMaskCF, IdMaskCognome, IdMaskNome, IdMaskProvincia, IdMaskComune, IdMaskSesso, IdMaskData);
+}
+
+void TCampiMaskForm::VediTabella(const QString &NomeTabella, const QString &Titolo, int IdMask, int IdMask2, int NumeroCampo)
+{
+    if (TabellaDefinita(NomeTabella))
+        ::VediTabella(NomeTabella, Titolo, IdMask, IdMask2, NumeroCampo);
+}
+
 TCampiQuadro *CampiMaskFormCorrente()
 {
     static TCampiMaskForm campi;
     return MaskFormCorrente() ? &campi : nullptr;
-}
-
-void LeggiAnagraficaChiaveMaskForm()
-{
-    TMaskForm *f = MaskFormCorrente();
-    if (!f || f->Ricalcolo || f->QuadroSolaConsultazione() || f->CurrKey1.isEmpty() || f->NomeCampiAUExt.isEmpty() ||
-        f->NomeCampiAUExt.size() != f->IdMaskDestAUExt.size())
-        return;
-    QVariantList valori(f->NomeCampiAUExt.size());
-    if (!GetValoreCampi(GetNomeTabellaRes(0), QStringLiteral("key1"), GetCodFiscReale(f->CurrKey1), f->NomeCampiAUExt, valori, false))
-        return;
-    for (qsizetype i = 0; i < valori.size(); ++i) {
-        const QString valore = valori[i].toString().trimmed();
-        TMaskObj *c = valore.isEmpty() ? nullptr : f->GetMaskObj(f->IdMaskDestAUExt[i], true);
-        if (!c)
-            continue;
-        const QString &nome = f->NomeCampiAUExt[i];
-        const bool sempre = nome.compare(QLatin1String("cogn_rag_s"), Qt::CaseInsensitive) == 0 ||
-                            nome.compare(QLatin1String("nome"), Qt::CaseInsensitive) == 0;
-        if (sempre || c->AsString().trimmed().isEmpty())
-            c->SetAsString(valore);
-    }
 }

@@ -56,11 +56,10 @@ public:
     }
     virtual void SetCaptionLabelSezione(int Etichetta, const QString &Caption) { Q_UNUSED(Etichetta) Q_UNUSED(Caption) }
 
-    // Declaration utilities on the mask's fields. Until the masks give their own routines (issue 22
-    // builds them), these defaults do what the sections ask of them today.
+    // Declaration utilities on these fields: the masks' own routines (utilitadichiarazione.h).
     /// Checks a tax code (field IdMaskCF; <= 0: the current declarant's) against the surname and name
-    /// fields (<= 0: none), with the check's messages. The default writes no birth data into the
-    /// province, municipality, sex and date fields: the masks' routine will (HOOK: issue 22).
+    /// fields (<= 0: none), with the check's messages, then writes sex, birth date, municipality and
+    /// province of birth into the fields given (<= 0: skipped); nothing when the check fails.
     virtual void CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia, int IdMaskComune,
                                              int IdMaskSesso, int IdMaskData);
     /// Picks a row of the table (a name of the definitions) in the grid picker titled Titolo: its
@@ -79,4 +78,8 @@ public:
     TDecimale GetMaskObjAsDecimale(int IdMask) { return TDecimale::DaTesto(GetMaskObjAsString(IdMask)); }
     /// An amount written as text: the field's input kind decides the rounding (cents, whole euros).
     void SetMaskObjAsDecimale(int IdMask, const TDecimale &Valore) { SetMaskObjAsString(IdMask, Valore.TestoCifre(15)); }
+
+protected:
+    /// A table name the picker may put into its statement: only one of the definitions (reported otherwise).
+    static bool TabellaDefinita(const QString &NomeTabella);
 };

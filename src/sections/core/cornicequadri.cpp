@@ -24,8 +24,6 @@ THandleEventCallBack callbackModulo(std::shared_ptr<TModuloQuadro> Modulo)
     return [Modulo](quint32 Msg, int wParam, int lParam, THandleEventParams &) {
         const auto &campi = servizi().CampiMascheraCorrente;
         Modulo->ImpostaCampi(campi ? campi() : nullptr);
-        if (Msg == MSG_DORIPRESA)
-            LeggiAnagraficaChiaveMaskForm();
         return Modulo->GestisciEvento(Msg, wParam, lParam);
     };
 }
