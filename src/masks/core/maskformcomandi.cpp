@@ -43,6 +43,13 @@ bool isCodiceFiscale(int Tipo)
     return Tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || Tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA;
 }
 
+// The input kind's name in the technician display: that of the field list, and "BUTTON" for 66,
+// which only this display names.
+QString nomeTipoInput(int Tipo)
+{
+    return Tipo == 66 ? QStringLiteral("BUTTON") : NomeTipoInputInfo(Tipo);
+}
+
 QString vero(bool b)
 {
     return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -392,7 +399,7 @@ void TMaskForm::VisualizzaInfoCampo(TMaskObj *Campo)
                       QStringLiteral("Disabilita dopo il primo = ") + vero(Campo->DisabilitaDopoIlPrimo),
                       QStringLiteral("Min = ") + minimo,
                       QStringLiteral("Max = ") + massimo,
-                      QStringLiteral("Tipo input = ") + d.TipoCampo + QStringLiteral(" : ") + NomeTipoInputInfo(Campo->TipoInput()),
+                      QStringLiteral("Tipo input = ") + d.TipoCampo + QStringLiteral(" : ") + nomeTipoInput(Campo->TipoInput()),
                       QStringLiteral("Link anagr. unica: ") + vero(Campo->LinkAnagrUnica)};
     if (Campo->LinkAnagrUnica)
         righe << QStringLiteral("Nome campi anagr. unica:") + Campo->NomeCampiAU.join(QStringLiteral(", "))
