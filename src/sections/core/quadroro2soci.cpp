@@ -196,9 +196,8 @@ void TQuadroRO2Soci::Calcolo()
 int TQuadroRO2Soci::ControlloSalvataggio()
 {
     // the stored quotas of the other partners and the quota being saved
-    const TDecimale totale =
-        m_lettura.Somma(QuadroRO2Soci, s("quota"), QStringLiteral("key2 <> ") + QString::number(Campi().GetMaskObjAsInteger(IdSelezioneMaschera))) +
-        Campi().GetMaskObjAsDecimale(113);
+    const QString altri = QStringLiteral("key2 <> ") + QString::number(Campi().GetMaskObjAsInteger(IdSelezioneMaschera));
+    const TDecimale totale = m_lettura.Somma(QuadroRO2Soci, s("quota"), altri) + Campi().GetMaskObjAsDecimale(113);
     if (totale > 100)
         ViewMessaggio({QStringLiteral("Il totale delle quote indicate è > del 100%")}, QString(), tmInformazione);
     return 0;
@@ -245,7 +244,8 @@ bool TQuadroRO2Soci::GestioneCampo(int IdMask, int, TModoCampo Modo)
     case 118:
         if (Modo == TModoCampo::Entrata) {
             c.DisplayInfoMask(true, QStringLiteral("Qualora il socio o associato abbia diritto al credito d’imposta per i canoni "));
-            c.DisplayInfoMask(false, QStringLiteral("di locazione non percepiti di cui al comma 5 dell’art. 8 della legge n. 431 del 1998"));
+            c.DisplayInfoMask(false,
+                              QStringLiteral("di locazione non percepiti di cui al comma 5 dell’art. 8 della legge n. 431 del 1998"));
             c.DisplayInfoMask(false, QStringLiteral("a seguito della rideterminazione del reddito effettuato dalla società "));
         }
         return false;

@@ -1,0 +1,243 @@
+// The hidden openers of RN and RO part 2 on the mask engine: the edition's "Ricalcolo" loads RN and
+// every partner of a seeded declaration without window, takes over, calculates and saves them, and
+// a second run changes nothing; a limited partnership's loss capped in the silent run; the quota
+// total checked by a real save. Both backends.
+
+#include "quadriprova.h"
+
+#include "masks/modalemaskform.h"
+
+#include "sections/core/cornicequadri.h"
+#include "sections/core/importidichiarazione.h"
+
+#include "app/core/comandiedizione.h"
+#include "app/core/serviziquadri.h"
+#include "app/core/statoquadri.h"
+#include "database/core/attesalock.h"
+#include "database/core/locks.h"
+#include "masks/core/apimaschera.h"
+
+namespace {
+
+const QStringList ColonneRN = {QStringLiteral("rn_102"), QStringLiteral("rn_112"), QStringLiteral("rn_125"), QStringLiteral("n11_1"),
+                               QStringLiteral("n11_5"),  QStringLiteral("n17_4"),  QStringLiteral("n17_25"), QStringLiteral("redditomin"),
+                               QStringLiteral("n12_1_08")};
+const QStringList ColonneSoci = {QStringLiteral("p1"), QStringLiteral("p5"), QStringLiteral("n17_4_14"), QStringLiteral("n17_25"),
+                                 QStringLiteral("p16"), QStringLiteral("ro2_623")};
+
+class DbRicalcoloRNSoci : public TProvaQuadroDb {
+protected:
+    void SetUp() override
+    {
+        TProvaQuadroDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        InstallaQuadri();
+        PrgConf.ShowProgressMaskForm = false;
+        PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
+    }
+    void TearDown() override
+    {
+        ImpostaFinestraAttesaLock(nullptr);
+        ImpostaServiziMascheraQuadri({});
+        ServiziQuadri() = {};
+        TProvaQuadroDb::TearDown();
+    }
+    // A partnership whose RS test says non-operating (minimum income 50000, comparison 80000, linked
+    // to RF), with RF, RE, RH and RP filled, its RN row and four partners, the last with quota 0 and
+    // figures of its own.
+    static void Dichiarazione()
+    {
+        Semina(QuadroRS, {{"rf85eff", 1000}, {"rf85pres", 2000}, {"rf87impmin", 50000}, {"rf85", 80000}, {"rf86_ace", 100},
+                          {"collegamen", QStringLiteral("RF")}, {"rs045013", 5000}},
+               1);
+        Semina(QuadroRF, {{"f43_2", 30000}, {"f56_2006", 200}}, 1);
+        Semina(QuadroRE, {{"e20", 2500}});
+        Semina(QuadroRH, {{"rh012002", 1500}, {"n8_3", 700}}, 1);
+        Semina(QuadroRP, {{"x4", QStringLiteral("1")}, {"x5", 1000.5}}, 1);
+        Semina(QuadroRN, {{"rn_144", 0}});
+        Socio(1, "40", "A");
+        Socio(2, "35", "A");
+        Socio(3, "25", "A");
+        Semina(QuadroRO2Soci, {{"quota", QStringLiteral("0")}, {"qualifica", QStringLiteral("A")}, {"p1", 123}, {"n17_4_14", 4.56}}, 4);
+    }
+    static void Socio(int Elemento, const char *Quota, const char *Qualifica, int Capitale = 0)
+    {
+        Semina(QuadroRO2Soci,
+               {{"quota", QString::fromLatin1(Quota)}, {"qualifica", QString::fromLatin1(Qualifica)}, {"capitalsas", Capitale}},
+               Elemento);
+    }
+    static QList<TDecimale> Importi(const TRigaDichiarazione &Riga, const QStringList &Colonne)
+    {
+        QList<TDecimale> v;
+        for (const QString &c : Colonne)
+            v << Riga.Importo(c);
+        return v;
+    }
+    // Every stored column of the declaration's rows of the section but the time of the last change.
+    static QStringList Righe(int IdRes)
+    {
+        QStringList colonne = GetNomiCampiRes(IdRes).split(u',');
+        colonne.removeAll(QStringLiteral("ultmoddate"));
+        return RigheQuery(QStringLiteral("select %1 from %2 where key1 = %3 order by %4")
+                              .arg(colonne.join(u','), GetNomeTabellaRes(IdRes), LetteraleSQL(PrgConf.CurrDich.CodFiscEsteso),
+                                   IsTabellaElementi(IdRes) ? QStringLiteral("key2") : QStringLiteral("key1")));
+    }
+};
+
+// "Ricalcolo": RN gathers the sections (RF raised to the minimum income), then every partner gets
+// its share of what RN has just saved; the partner with quota 0 keeps its own figures. Changing the
+// RF income and recalculating moves RN and the shares in one command.
+TEST_F(DbRicalcoloRNSoci, IlRicalcoloPortaIRedditiDalRiepilogoAiSoci)
+{
+    Dichiarazione();
+    QString relazioni = StatoSQVuoto();
+    relazioni[QuadroRN - 1] = u'R';
+    ASSERT_TRUE(ScriviRelazioniQuadri(CfSocieta, relazioni));
+    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+
+    // 147 = 50000 + 2500 + 1500; 1160 in whole euros; 1179 = 5000 - the larger ACE (200)
+    EXPECT_EQ(Importi(PrimaRigaDichiarazione(QuadroRN, ColonneRN), ColonneRN),
+              (QList<TDecimale>{50000, 2500, 1500, 54000, 700, 1001, 4800, 50000, 50000}));
+    // kind 185: RF (1) then RE (2), the last match wins
+    EXPECT_EQ(PrimaRigaDichiarazione(QuadroRN, {QStringLiteral("c_semplifi")}).Testo(QStringLiteral("c_semplifi")), QStringLiteral("2"));
+    // saving RN cleared its own mark
+    ASSERT_TRUE(ReadRelazioniQuadri(CfSocieta, relazioni));
+    EXPECT_NE(relazioni[QuadroRN - 1], u'R');
+
+    const QList<TRigaDichiarazione> soci = RigheDichiarazione(QuadroRO2Soci, ColonneSoci);
+    ASSERT_EQ(soci.size(), 4);
+    // income and credits in whole euros, the line-17 shares with their cents
+    EXPECT_EQ(Importi(soci[0], ColonneSoci), (QList<TDecimale>{21600, 280, Dec("400.40"), 1920, 20000, 80}));
+    EXPECT_EQ(Importi(soci[1], ColonneSoci), (QList<TDecimale>{18900, 245, Dec("350.35"), 1680, 17500, 70}));
+    EXPECT_EQ(Importi(soci[2], ColonneSoci), (QList<TDecimale>{13500, 175, Dec("250.25"), 1200, 12500, 50}));
+    EXPECT_EQ(Importi(soci[3], ColonneSoci), (QList<TDecimale>{123, 0, Dec("4.56"), 0, 0, 0}));
+
+    // RF above the minimum income: 102 is RF's own, and so are the shares
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set f43_2 = 70000").arg(GetNomeTabellaRes(QuadroRF))));
+    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    EXPECT_EQ(Importi(PrimaRigaDichiarazione(QuadroRN, ColonneRN), ColonneRN),
+              (QList<TDecimale>{70000, 2500, 1500, 74000, 700, 1001, 4800, 0, 50000}));
+    EXPECT_EQ(RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")})[0].Importo(QStringLiteral("p1")), 29600);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Twice is once: the second run leaves every stored column of RN and of the partners as the first
+// left it.
+TEST_F(DbRicalcoloRNSoci, DueRicalcoliComeUno)
+{
+    Dichiarazione();
+    ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_nat_gi")},
+                                  {CfSocieta, QStringLiteral("25")}));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set qualifica = \"B\", capitalsas = 500 where key2 = 3")
+                              .arg(GetNomeTabellaRes(QuadroRO2Soci))));
+    // a loss: RF -90000 and no minimum income
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set f43_2 = -90000").arg(GetNomeTabellaRes(QuadroRF))));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(QuadroRS)));
+    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    const QStringList rn = Righe(QuadroRN), soci = Righe(QuadroRO2Soci);
+    ASSERT_EQ(rn.size(), 1);
+    ASSERT_EQ(soci.size(), 4);
+    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    EXPECT_EQ(Righe(QuadroRN), rn);
+    EXPECT_EQ(Righe(QuadroRO2Soci), soci);
+    // 147 = -86000: the limited partner bears its capital, the general partners the rest by quota
+    QList<TDecimale> perdite;
+    for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")}))
+        perdite << r.Importo(QStringLiteral("p1"));
+    EXPECT_EQ(perdite, (QList<TDecimale>{-45600, -39900, -500, 123}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The limited partnership's loss in the silent run: each partner loaded from its row (the capital
+// from "capitalsas"), the limited partner capped, the general partner bearing the rest.
+TEST_F(DbRicalcoloRNSoci, LaPerditaDellaSasNelRicalcoloDeiSoci)
+{
+    struct {
+        int Capitale;
+        int Amministratore, Accomandante;
+    } casi[] = {{3000, -7000, -3000}, {8000, -5000, -5000}};
+    ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_nat_gi")},
+                                  {CfSocieta, QStringLiteral("25")}));
+    Semina(QuadroRF, {{"f43_2", -10000}}, 1);
+    Semina(QuadroRN, {{"rn_144", 0}});
+    for (const auto &caso : casi) {
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(QuadroRO2Soci)));
+        Socio(1, "50", "A");
+        Socio(2, "50", "B", caso.Capitale);
+        EXPECT_TRUE(RicalcolaQuadroPerNumero(QuadroRN));
+        // "Ricalcolo Quadro RO/2 (soci)": the partners alone
+        ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcoloRO2Soci));
+        const QList<TRigaDichiarazione> soci = RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1"), QStringLiteral("capitalsas")});
+        ASSERT_EQ(soci.size(), 2);
+        EXPECT_EQ(soci[0].Importo(QStringLiteral("p1")), caso.Amministratore) << caso.Capitale;
+        EXPECT_EQ(soci[1].Importo(QStringLiteral("p1")), caso.Accomandante) << caso.Capitale;
+        EXPECT_EQ(soci[1].Importo(QStringLiteral("capitalsas")), caso.Capitale);
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A second workstation holds the partners' table through the silent run: every partner's save
+// waits and, given up, writes nothing (no partner is left with half its shares); once the table is
+// free the same command gives every share.
+TEST_F(DbRicalcoloRNSoci, UnaSecondaPostazioneSuiSociNonLasciaQuoteAMeta)
+{
+    Dichiarazione();
+    ASSERT_TRUE(RicalcolaQuadroDescritto(QuadroRN));
+    const QString tabella = GetNomeTabellaRes(QuadroRO2Soci);
+    const QStringList prima = Righe(QuadroRO2Soci);
+    const TDBParams &p = archivio.archivio.Parametri();
+    TLocks altraPostazione(p, p.Database,
+                           {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altraPostazione.ApriTabellaLocks());
+    ASSERT_EQ(altraPostazione.StartLockTabella(tabella, QStringLiteral("Prova"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up waiting
+    });
+    // the chain does not check its steps: the user was shown the wait at each partner
+    RicalcolaQuadroDescritto(QuadroRO2Soci);
+    EXPECT_EQ(attese, 4);
+    EXPECT_EQ(Righe(QuadroRO2Soci), prima);
+
+    ASSERT_TRUE(altraPostazione.EndLockTabella(tabella, 1000));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroRO2Soci));
+    QList<TDecimale> redditi;
+    for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")}))
+        redditi << r.Importo(QStringLiteral("p1"));
+    EXPECT_EQ(redditi, (QList<TDecimale>{21600, 18900, 13500, 123}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A declaration without RN row and without partners: both hidden openers do nothing and say nothing.
+TEST_F(DbRicalcoloRNSoci, SenzaRigheNienteDaRicalcolare)
+{
+    Semina(QuadroRF, {{"f43_2", 30000}}, 1);
+    EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroRN));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroRO2Soci));
+    EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(QuadroRN)).isEmpty());
+    EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(QuadroRO2Soci)).isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Saving a partner in the mask: with the other partner's stored 50 the new quota 70 makes 120, so
+// the save warns and still writes the row; lowering it to 50 saves without a word.
+TEST_F(DbRicalcoloRNSoci, IlTotaleDelleQuoteAvvisaESalva)
+{
+    Socio(1, "60", "A");
+    Socio(2, "50", "A");
+    PrgConf.CurrDich.Elemento = 1;
+    TModale modale(false, [](TMaskForm &f) {
+        SetMaskObjAsString(113, QStringLiteral("70"), true);
+        EXPECT_TRUE(f.Salva(false));
+        SetMaskObjAsString(113, QStringLiteral("50"), true);
+        EXPECT_TRUE(f.Salva(false));
+    });
+    ASSERT_TRUE(ApriQuadroDescritto(QuadroRO2Soci));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il totale delle quote indicate è > del 100%")});
+    EXPECT_EQ(RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("quota")})[0].Importo(QStringLiteral("quota")), 50);
+}
+
+} // namespace
