@@ -3,14 +3,16 @@
 //   bench_maschere [sqlite|postgres] [runs]
 // PostgreSQL connects with the PG* environment variables. Prints
 // - the opening of the mask window (definitions read and built, window made, element loaded, shown)
-//   against the bare cost of creating the same widgets (the same classes, places and texts, plainly),
-//   and their ratio;
+//   against the bare cost of creating the same widgets (the same classes, places and texts, plainly:
+//   those of every page, also the pages the window makes only when they come into view), and
+//   their ratio;
 // - the silent recalculation of 100 elements, per element.
 #include "masks/core/apimaschera.h"
 #include "masks/core/createmaskform.h"
 #include "masks/core/maskformcorrente.h"
 #include "masks/core/vistamaskform.h"
 #include "masks/ui/maskform.h"
+#include "masks/ui/vistamaschera.h"
 #include "app/core/statoquadri.h"
 #include "database/core/accessodati.h"
 #include "database/core/filestore.h"
@@ -273,8 +275,12 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, w, [&, w] {
             QCoreApplication::processEvents();
             apertura << ms(t);
-            if (nodi.isEmpty())
+            if (nodi.isEmpty()) {
+                // The bare widgets are those of the whole mask, every page made.
+                w->VistaMaschera()->CostruisciTutte();
+                QCoreApplication::processEvents();
                 rileva(w, -1, false, nodi);
+            }
             f.ChiudiMaskForm(2);
         });
         return vista;

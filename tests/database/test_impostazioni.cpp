@@ -81,13 +81,13 @@ TEST_F(DbImpostazioni, TabellaVuotaDaiPredefinitiEIlSalvataggioScriveOgniChiave)
 
     PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = {QStringLiteral("A*B*C*D"), QStringLiteral("E*F*G*H")};
     ASSERT_TRUE(SalvaImpostazioni());
-    // 19 global, 9 user, 8 edition, 5 + 2 folders + 2 documents of the user in the edition.
-    EXPECT_EQ(GetNumeroRecord(Tabella), 19 + 9 + 8 + 5 + 2 + 2);
+    // 19 global, 10 user, 8 edition, 5 + 2 folders + 2 documents of the user in the edition.
+    EXPECT_EQ(GetNumeroRecord(Tabella), 19 + 10 + 8 + 5 + 2 + 2);
     ASSERT_TRUE(SalvaImpostazioni());
-    EXPECT_EQ(GetNumeroRecord(Tabella), 45);
+    EXPECT_EQ(GetNumeroRecord(Tabella), 46);
     // The table's existence is all the creator checks: an existing table is left as it is.
     ASSERT_TRUE(CreaTabellaImpostazioni());
-    EXPECT_EQ(GetNumeroRecord(Tabella), 45);
+    EXPECT_EQ(GetNumeroRecord(Tabella), 46);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
@@ -233,7 +233,7 @@ TEST_F(DbImpostazioni, PrimoESecondoAvvioSulloStessoArchivio)
     EXPECT_TRUE(EsisteTabella(QStringLiteral("tbl_app_version"), false));
     EXPECT_TRUE(EsisteTabella(QStringLiteral("tbl_info_pc"), false));
     const QStringList primo = contenuto();
-    EXPECT_EQ(primo.size(), 43);
+    EXPECT_EQ(primo.size(), 44);
     EXPECT_TRUE(primo.contains(QStringLiteral("globale|||GiorniBackup|15")));
     EXPECT_TRUE(primo.contains(QStringLiteral("applicazione_utente|KQW|mario|RicordaInfoBackup|True")));
     ImpostaConfigurazione();

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 QString testi(const TMessaggiScriptati &host)
@@ -208,6 +212,38 @@ TEST(DbUniDB, TransazioniConsolidanoEAnnullano)
     EXPECT_EQ(UniDB->StatoTransazione(), stTransazioneCompletata);
     EXPECT_TRUE(FineTransazione());
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+TEST(DbUniDB, UnArchivioNuovoAttendeIlRipristinoDiUnAltro)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    if (!archivio.IsPostgres())
+        GTEST_SKIP() << "un archivio SQLite e' un file a se'";
+    // Another workstation restores an archive: its transaction holds the server's catalogue of
+    // collations for longer than the wait meant for rows.
+    std::promise<bool> preso;
+    std::thread altra([&] {
+        {
+            QSqlDatabase db = ApriConnessioneGrezza(archivio.Parametri(), QStringLiteral("ripristino"));
+            QSqlQuery q(db);
+            const bool ok = q.exec(QStringLiteral("begin")) &&
+                            q.exec(QStringLiteral("lock table pg_catalog.pg_collation in share row exclusive mode"));
+            preso.set_value(ok);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            q.exec(QStringLiteral("commit"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ripristino"));
+    });
+    ASSERT_TRUE(preso.get_future().get());
+    const QString altro = archivio.Parametri().Database + QStringLiteral("_n");
+    EXPECT_TRUE(CreaDatabase(altro));
+    altra.join();
+    EXPECT_TRUE(EsisteDatabase(altro));
+    EXPECT_TRUE(EliminaDatabase(altro));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
 }
 

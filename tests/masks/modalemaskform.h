@@ -31,6 +31,15 @@ public:
     {
         m_precedenti = ServiziFinestraMaskForm();
         TServiziFinestraMaskForm s;
+        // The dialogs a test installed (doubles) stay in place of the real ones.
+        const auto doppi = [this](TServiziFinestraMaskForm &x) {
+            if (m_precedenti.CreaCodiceFiscale)
+                x.CreaCodiceFiscale = m_precedenti.CreaCodiceFiscale;
+            if (m_precedenti.InputCodice)
+                x.InputCodice = m_precedenti.InputCodice;
+            if (m_precedenti.CopiaInAppunti)
+                x.CopiaInAppunti = m_precedenti.CopiaInAppunti;
+        };
         if (Finestra) {
             InstallaFinestraMaskForm();
             s = ServiziFinestraMaskForm();
@@ -57,6 +66,7 @@ public:
                     f.Chiudi();
             };
         }
+        doppi(s);
         ImpostaServiziFinestraMaskForm(std::move(s));
     }
     ~TModale() { ImpostaServiziFinestraMaskForm(m_precedenti); }

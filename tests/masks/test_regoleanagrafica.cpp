@@ -2,10 +2,11 @@
 // municipal surcharge rates, the postal zone, the addresses composed, the checks before saving a
 // card (tax code, person or company), the birth data from the tax code, the region of the other
 // data and the other data's own list of subjects.
-#include "provamaskform.h"
+#include "provacomandi.h"
 
 #include "support/finestradbgridprova.h"
 
+#include "masks/core/finestreanagrafica.h"
 #include "masks/core/mascheraanagrafica.h"
 #include "masks/core/regoleanagrafica.h"
 #include "masks/core/utilitadichiarazione.h"
@@ -300,4 +301,50 @@ TEST_F(DbRegoleAnagrafica, ElencoAltriDati)
         EXPECT_EQ(PrgConf.CustomKey.Value, QStringLiteral("01234567897"));
     }));
     PrgConf.CustomKey.Value.clear();
+}
+
+// "Nuovo" on the registry card asks the new code in its own window, with the code's check: the card
+// of the new code opens with the data the window computed. Ctrl+F3 lists the fields and moves the
+// focus to the one picked.
+TEST_F(DbRegoleAnagrafica, NuovoCodiceEInformazioniCampi)
+{
+    const QString nuovo = QStringLiteral("VRDLCU75B12F205R");
+    QList<bool> verifiche;
+    TFinestreAnagrafica finestre;
+    finestre.NuovoCodice = [&](TNuovoCodice &n) {
+        verifiche << n.FCheckCodiceFiscale;
+        n.CodiceCreato({nuovo, QStringLiteral("VERDI"), QStringLiteral("LUCA"), QStringLiteral("M"), QStringLiteral("12/02/1975"),
+                        QStringLiteral("MILANO"), QStringLiteral("F205"), QStringLiteral("MI"), QString()});
+        return n.Conferma();
+    };
+    int righe = 0;
+    finestre.InfoMaschera = [&righe](TInfoMaschera &i) {
+        righe = int(i.Righe.size());
+        for (int r = 0; r < i.Righe.size(); ++r)
+            if (i.Righe[r].IdMask == IdAUNome)
+                i.Scegli(r);
+        return true;
+    };
+    ImpostaFinestreAnagrafica(finestre);
+    ASSERT_TRUE(InitLocks(archivio.archivio.Parametri().Database));
+    const auto ripristina = qScopeGuard([] {
+        ImpostaFinestreAnagrafica({});
+        FreeLocks();
+    });
+    ASSERT_TRUE(apriRegistro(0, Dichiarante, [&](TMaskForm &f) {
+        EXPECT_TRUE(f.Nuovo());
+        EXPECT_EQ(f.CurrKey1, nuovo);
+        EXPECT_EQ(f.EditMode(), emInserimento);
+        EXPECT_EQ(TestoCampo(IdAUCognome), QStringLiteral("VERDI"));
+        EXPECT_EQ(TestoCampo(IdAUNome), QStringLiteral("LUCA"));
+        EXPECT_EQ(TestoCampo(IdAUComuneNascita), QStringLiteral("MILANO"));
+        SetFocusMaskObj(IdAUCognome, true);
+        Tasto(f, Qt::Key_F3, Qt::ControlModifier);
+        ASSERT_NE(f.CampoConFuoco(), nullptr);
+        EXPECT_EQ(f.CampoConFuoco()->IdMask(), IdAUNome);
+        f.SetQuadroModificato(false);
+    }));
+    EXPECT_EQ(verifiche, QList<bool>{true});
+    EXPECT_GT(righe, 10);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -164,6 +165,32 @@ TEST_F(DbVistaMaschera, DisposizioneDeiControlli)
     ASSERT_EQ(codice->Bottoni().size(), 2);
     EXPECT_EQ(codice->Bottoni()[0]->x(), codice->x() + codice->width() + 1);
     EXPECT_EQ(codice->Descrizione()->x(), codice->Bottoni()[1]->x() + codice->Bottoni()[1]->width() + 3);
+}
+
+// A page's labels and controls are made when it comes into view; meanwhile its fields work without
+// a control, and the control made later shows what they hold.
+TEST_F(DbVistaMaschera, UnaPaginaSiFaQuandoSiVede)
+{
+    TMaschera m;
+    m.Costruisci(IdResProva, false);
+    TMaskObj *note = m.GetMaskObj(260), *libero = m.GetMaskObj(400);
+    ASSERT_EQ(note->LabelLink.Pagina, 2);
+    ASSERT_EQ(libero->LabelLink.Pagina, 2);
+    TVistaMaschera vista(m);
+    vista.resize(840, 120);
+    vista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
+    EXPECT_TRUE(vista.PaginaCostruita(1));
+    EXPECT_FALSE(vista.PaginaCostruita(2));
+    EXPECT_FALSE(note->Vista());
+    note->SetAsString(QStringLiteral("nota"));
+    libero->SetVisible(false);
+    vista.verticalScrollBar()->setValue(vista.verticalScrollBar()->maximum());
+    EXPECT_TRUE(vista.PaginaCostruita(2));
+    ASSERT_TRUE(note->Vista());
+    EXPECT_EQ(qobject_cast<QPlainTextEdit *>(vista.WidgetCampo(260))->toPlainText(), QStringLiteral("NOTA"));
+    EXPECT_FALSE(vista.WidgetCampo(400)->isVisible());
+    EXPECT_TRUE(vista.WidgetCampo(260)->isVisible());
 }
 
 TEST_F(DbVistaMaschera, DigitareNeiControlliScriveICampi)

@@ -15,6 +15,11 @@ void ImpostaServiziVicini(TServiziVicini Servizi)
     servizi = std::move(Servizi);
 }
 
+const TServiziVicini &ServiziVicini()
+{
+    return servizi;
+}
+
 void ViewTrascoForm(bool Flag)
 {
     if (servizi.ViewTrascoForm)

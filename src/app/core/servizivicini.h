@@ -20,9 +20,17 @@ struct TServiziVicini {
     std::function<bool(const QString &CodiceFiscale)> EsisteElencoImmobili;
     // Shows the stored land (Terreni) or buildings of the code in the picker.
     std::function<void(const QString &CodiceFiscale, bool Terreni)> MostraElencoImmobili;
+    // The land (Terreni) or building element Key2 of the section IdRes filled from a row the user
+    // picks in the stored list; true when the element was changed.
+    std::function<bool(const QString &Key1, int Key2, int IdRes, bool Terreni)> AggiornaDaRintraccioImmobili;
+    // The elements that continue a land or building identifier; true with the one the user chose.
+    std::function<bool(const QString &Key1, const QString &Identificativo, const QString &NomeTabella, int &Elemento,
+                       int IdRes)> OpenElencoVariazioniImmobiliForm;
 };
 
 void ImpostaServiziVicini(TServiziVicini Servizi);
+// The installed entries, for callers that tell the user when one is missing (ChiamaServizio).
+const TServiziVicini &ServiziVicini();
 
 void ViewTrascoForm(bool Flag);
 void ViewModificaTabelle();

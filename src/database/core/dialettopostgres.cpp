@@ -23,6 +23,31 @@ QString quotato(const QString &nome)
     return QLatin1Char('"') + nome + QLatin1Char('"');
 }
 
+// Creating or removing an archive touches the server's catalogue of collations, which the restore or
+// the removal of another archive locks until it ends: these wait for it as long as a connection
+// waits for the server, then the session goes back to the short wait meant for rows.
+class TAttesaCatalogo {
+public:
+    TAttesaCatalogo(QSqlDatabase &db, int AttesaRighe) : m_db(db), m_attesaRighe(AttesaRighe)
+    {
+        EseguiDiretto(m_db, QStringLiteral("set lock_timeout = 60000"));
+    }
+    ~TAttesaCatalogo()
+    {
+        try {
+            EseguiDiretto(m_db, QStringLiteral("set lock_timeout = %1").arg(m_attesaRighe));
+        } catch (...) {
+            // the connection is gone: the next one starts with the row wait
+        }
+    }
+    TAttesaCatalogo(const TAttesaCatalogo &) = delete;
+    TAttesaCatalogo &operator=(const TAttesaCatalogo &) = delete;
+
+private:
+    QSqlDatabase &m_db;
+    int m_attesaRighe;
+};
+
 QStringList primaColonna(const QList<QVariantList> &righe)
 {
     QStringList r;
@@ -70,6 +95,7 @@ bool TDialettoPostgres::EsisteArchivio(QSqlDatabase &db, const TDBParams &, cons
 
 void TDialettoPostgres::CreaArchivio(QSqlDatabase &db, const TDBParams &, const QString &nome) const
 {
+    const TAttesaCatalogo attesa(db, m_attesaBlocco);
     const QString schema = quotato(NomeSchema(nome));
     EseguiDiretto(db, QStringLiteral("create schema ") + schema);
     try {
@@ -86,6 +112,7 @@ void TDialettoPostgres::EliminaArchivio(QSqlDatabase &db, const TDBParams &, con
     const auto corrente = LeggiRighe(db, QStringLiteral("select current_schema()"));
     if (!corrente.isEmpty() && corrente[0][0].toString() == NomeSchema(nome))
         throw EErroreDatabase(QStringLiteral("Impossibile eliminare il database in uso: ") + nome);
+    const TAttesaCatalogo attesa(db, m_attesaBlocco);
     EseguiDiretto(db, QStringLiteral("drop schema ") + quotato(NomeSchema(nome)) + QStringLiteral(" cascade"));
 }
 

@@ -105,6 +105,7 @@ QList<TVoce> vociUtente()
         {"PathImpExpDich", nullptr, nullptr, &PrgConf.Dirs.ImpExpDich, PrgConf.Dirs.ImpExpDich},
         {"Stampante", nullptr, nullptr, &u.Stampante, QString()},
         {"VisualizzatorePdf", nullptr, nullptr, &u.VisualizzatorePdf, QString()},
+        {"ArgomentiPdfPagina", nullptr, nullptr, &u.ArgomentiPdfPagina, QString()},
     };
 }
 

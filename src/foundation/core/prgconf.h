@@ -97,6 +97,8 @@ struct TPrgConfImpostazioniUtente {
     bool RicordaPathBackupSupplementare = false;
     // Printer of the forms (empty: the system's default) and PDF viewer program (empty: the desktop's).
     QString Stampante, VisualizzatorePdf;
+    // The viewer's arguments that open a PDF at a page ("%p" page, "%f" file); empty: the known ones.
+    QString ArgomentiPdfPagina;
 };
 struct TPrgConfImpostazioniF24 {
     bool DisabilitaINPS = false, AbilitaLog = false, ConsideraGiorni = false;

@@ -10,6 +10,7 @@
 #include "foundation/core/testi.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <tuple>
@@ -20,10 +21,18 @@ QList<TResInfoData> CampiTabellaDaRes(int IdRes, const TMemIniFile &Res)
     const QStringList sezioni = Res.ReadSectionsRipetute();
     for (int i = 1; i < sezioni.size(); ++i) {
         const QString s = sezioni[i];
-        campi << LeggiResInfoData(IdRes, s, true, [&Res, s](const QString &chiave) -> std::optional<QString> {
-            if (!Res.ValueExists(s, chiave))
+        // The column's keys are read in one pass (the first of a repeated key counts, as in the
+        // file's own look-ups): a column asks for a score of them, and a section has hundreds.
+        QHash<QString, QString> valori;
+        for (const QString &riga : Res.ReadSectionValues(s))
+            if (const qsizetype uguale = riga.indexOf(u'='); uguale > 0)
+                if (const QString chiave = riga.left(uguale).toCaseFolded(); !valori.contains(chiave))
+                    valori.insert(chiave, riga.mid(uguale + 1));
+        campi << LeggiResInfoData(IdRes, s, true, [&valori](const QString &chiave) -> std::optional<QString> {
+            const auto valore = valori.constFind(chiave.trimmed().toCaseFolded());
+            if (valore == valori.cend())
                 return std::nullopt;
-            return Res.ReadString(s, chiave);
+            return *valore;
         });
     }
     return campi;

@@ -3,10 +3,10 @@
 #include "masks/core/maskform.h"
 
 #include "masks/core/maskformcorrente.h"
+#include "masks/core/regoleinput.h"
 #include "masks/core/tipiinput.h"
 #include "masks/core/vistamaskform.h"
 #include "app/core/busfinestra.h"
-#include "app/core/calcolatrice.h"
 #include "app/core/statoquadri.h"
 #include "database/core/dichiaranti.h"
 #include "database/core/locks.h"
@@ -22,8 +22,6 @@
 namespace {
 
 enum { FuocoNessuno = 0, FuocoCampo = 1, FuocoSelezione = 2, FuocoKey1 = 3 };
-
-constexpr int VK_F4 = 115;
 
 const QString SolaConsultazione = QStringLiteral("Quadro di sola consultazione");
 
@@ -387,7 +385,9 @@ void TMaskForm::campoEnter(TMaskObj &Campo)
     const int tipo = Campo.TipoInput();
     if (ShowButtonCreaCodFisc)
         AbilitaBottone(BottoneCreaCF, tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA);
-    if (!FlagCtrlF2)
+    if (FlagCtrlF2)
+        VisualizzaInfoCampo(&Campo);
+    else
         DisplayInfoMask(true, Campo.ResInfoData().TextInfo);
     // The state the definition gives back (a visit made read-only by the module ends here).
     if (!m_solaConsultazione)
@@ -439,12 +439,8 @@ void TMaskForm::campoKeyDown(TMaskObj &Campo, quint16 &Key, Qt::KeyboardModifier
     if (Campo.IdMask() == 0)
         return;
     DoHandleEvent(MSG_ON_KEY_DOWN, Campo.IdMask(), Key);
-    if (Key == VK_F4 && Shift == Qt::NoModifier && Campo.Calcolatrice() && !Campo.ReadOnly()) {
-        QString risultato;
-        OpenCalcForm(Campo.LeggiTestoControllo(), true, risultato);
-        if (!risultato.isEmpty())
-            Campo.SetAsString(risultato);
-    }
+    if (Key == VK_F4 && Shift == Qt::NoModifier)
+        ApriCalcolatrice(&Campo);
 }
 
 void TMaskForm::campoEditButtonClick(TMaskObj &Campo, int Indice)
@@ -510,52 +506,6 @@ QChar TMaskForm::FiltraTastoSelezione(QChar Tasto)
     if (c == 8 || c == 13 || c == u'#' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
         return Tasto;
     return QChar();
-}
-
-bool TMaskForm::ControllaNumeroElemento()
-{
-    bool ok = false;
-    const int n = m_stato.EditSelezione.Testo.trimmed().toInt(&ok);
-    const int numero = ok ? n : -1;
-    const int minimo = m_solaConsultazione ? 1 : 0;
-    const int massimo = m_solaConsultazione ? MaxInputElemento - 1 : MaxInputElemento;
-    if (numero >= minimo && numero <= massimo)
-        return true;
-    avviso({QStringLiteral("Valore fuori dai limiti."), QStringLiteral("Min: 1"), QStringLiteral("Max: ") + QString::number(massimo)});
-    SetTestoSelezione(QString::number(CurrKey2));
-    SetFocusEditSelezione();
-    return false;
-}
-
-bool TMaskForm::VaiAElementoSelezionato()
-{
-    if (m_tipoQuadro != tqFuoriSQ) {
-        bool ok = false;
-        const int n = m_stato.EditSelezione.Testo.trimmed().toInt(&ok);
-        SetTestoSelezione(QString::number(ok ? n : 0));
-        if (!ControllaNumeroElemento())
-            return false;
-        if ((ok ? n : 0) == CurrKey2) {
-            if (SelezioneHaFuoco())
-                FuocoAlControlloSuccessivo();
-            return true;
-        }
-        CurrKey2 = ok ? n : 0;
-        return CaricaQuadro(true);
-    }
-    const QString codice = m_stato.EditSelezione.Testo;
-    if (!CurrKey1.isEmpty() && codice == CurrKey1)
-        return true;
-    if (!codice.isEmpty() &&
-        !StartLock(GetCodFiscReale(codice), ltKey, QStringLiteral("Lettura elemento: ") + codice, true))
-        return false;
-    if (!CurrKey1.isEmpty())
-        EndLock(GetCodFiscReale(CurrKey1), ltKey);
-    CurrKey1 = codice;
-    const bool caricato = CaricaQuadro(true);
-    if (!CurrKey1.isEmpty() && SelezioneHaFuoco())
-        FuocoAlControlloSuccessivo();
-    return caricato;
 }
 
 // --- check boxes, information panel, page groups, ribbon
@@ -740,22 +690,6 @@ void TMaskForm::SetStatoBottoneMenu(int IdMenu, bool Visibile, bool Abilitato)
     aggiorna();
 }
 
-void TMaskForm::PremiBottoneMaskForm(int Indice)
-{
-    if (Indice < 0 || Indice >= NumeroBottoniMaskForm)
-        return;
-    QCoreApplication::processEvents();
-    const TBottoneMaskForm b = m_stato.Bottoni[size_t(Indice)];
-    if (!b.Visibile || !b.Abilitato)
-        return;
-    switch (Indice) {
-    case BottoneSalva: Salva(false); break;
-    case BottoneSalvaEdEsci: Salva(true); break;
-    case BottoneCancella: Cancella(); break;
-    default: break;
-    }
-}
-
 TMaskObj *TMaskForm::GetMaskObj(int IdMask, bool Segnala) const
 {
     if (CurrMaskObj && CurrMaskObj->IdMask() == IdMask)
@@ -906,27 +840,57 @@ bool TMaskForm::SetFocusCampo(TMaskObj *Campo)
 {
     if (!Visibile() || !puoPrendereFuoco(Campo))
         return false;
-    if (m_vista)
+    if (m_vista) {
+        m_vista->PreparaCampo(Campo);
         return Campo->Vista() && Campo->Vista()->PrendiFuoco();
+    }
     return fuocoSimulato(FuocoCampo, Campo);
 }
 
-void TMaskForm::FuocoAlControlloSuccessivo()
+TDoveFuoco TMaskForm::DoveFuoco(TMaskObj **Campo) const
+{
+    TMaskObj *campo = nullptr;
+    TDoveFuoco dove = TDoveFuoco::Altro;
+    if (m_vista) {
+        dove = m_vista->DoveFuoco(campo);
+    } else if (m_fuoco == FuocoCampo) {
+        dove = TDoveFuoco::Campo;
+        campo = m_campoFuoco;
+    } else if (m_fuoco == FuocoSelezione) {
+        dove = TDoveFuoco::Selezione;
+    } else if (m_fuoco == FuocoKey1) {
+        dove = TDoveFuoco::Key1;
+    }
+    if (Campo)
+        *Campo = campo;
+    return dove;
+}
+
+TMaskObj *TMaskForm::CampoConFuoco() const
+{
+    TMaskObj *campo = nullptr;
+    return DoveFuoco(&campo) == TDoveFuoco::Campo ? campo : nullptr;
+}
+
+void TMaskForm::SpostaFuoco(bool Avanti)
 {
     if (!Visibile())
         return;
-    if (m_vista) {
-        m_vista->FuocoAlControlloSuccessivo();
+    TMaskObj *da = nullptr;
+    const TDoveFuoco dove = DoveFuoco(&da);
+    if (dove != TDoveFuoco::Campo && dove != TDoveFuoco::Selezione && dove != TDoveFuoco::Key1)
         return;
-    }
-    // The fields in the tab order, after the focused one.
+    // The fields in the tab order (the markers' order), after or before the focused one.
     const QList<TMaskObj *> ordine = m_maschera.CampiInOrdine();
-    const int da = m_fuoco == FuocoCampo ? int(ordine.indexOf(m_campoFuoco)) + 1 : 0;
-    for (int i = da; i < ordine.size(); ++i)
-        if (puoPrendereFuoco(ordine[i])) {
-            fuocoSimulato(FuocoCampo, ordine[i]);
+    const int n = int(ordine.size());
+    const int qui = da ? int(ordine.indexOf(da)) : (Avanti ? -1 : n);
+    for (int i = qui + (Avanti ? 1 : -1); i >= 0 && i < n; i += Avanti ? 1 : -1)
+        if (puoPrendereFuoco(ordine[i]) && SetFocusCampo(ordine[i]))
             return;
-        }
+    if (!da)
+        return;
+    if (m_tipoQuadro == tqSingolo || !SetFocusEditSelezione())
+        SetFocusEditInfoKey1();
 }
 
 // Without a window the mask moves the focus itself: the control left raises its exit (and may

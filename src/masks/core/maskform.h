@@ -12,6 +12,7 @@
 /// would. Every message goes through the message interface.
 
 #include "masks/core/maschera.h"
+#include "masks/core/vistamaskform.h"
 #include "foundation/core/eventi.h"
 
 #include <QList>
@@ -27,7 +28,6 @@
 class TDataSet;
 class TProgressForm;
 class TUniQuery;
-class TVistaMaskForm;
 
 /// Kind of table.
 enum TTipoQuadro : quint8 {
@@ -47,6 +47,9 @@ enum : int {
 };
 /// Ribbon bars: "Elemento", "Operazioni", "Avanzate", "Rintraccio immobili", "Navigatore".
 enum : int { BarraElemento = 0, BarraOperazioni, BarraAvanzate, BarraRintraccio, BarraNavigatore, NumeroBarreMaskForm };
+
+/// Items of the bar "Rintraccio immobili": new request, update the element, add elements.
+enum : int { RintraccioNuovaRichiesta = 0, RintraccioAggiorna, RintraccioAggiungi };
 
 /// Modal results of a mask window.
 inline constexpr int RisultatoSalvaEdEsci = 1;
@@ -200,9 +203,16 @@ public:
     /// The field takes the focus; false when it cannot.
     bool SetFocusCampo(TMaskObj *Campo);
     /// SelectNext: the focus to the control after the focused one.
-    void FuocoAlControlloSuccessivo();
+    void FuocoAlControlloSuccessivo() { SpostaFuoco(true); }
+    /// The focus to the next (previous) field in the tab order; past the last (first) field to the
+    /// selection box (the key box of a single-row section), from the box to the first (last) field.
+    void SpostaFuoco(bool Avanti);
     /// Whether the selection box has the focus.
     bool SelezioneHaFuoco() const;
+    /// Where the focus is; Campo gets the focused field.
+    TDoveFuoco DoveFuoco(TMaskObj **Campo = nullptr) const;
+    /// The field that has the focus, nullptr when the focus is elsewhere.
+    TMaskObj *CampoConFuoco() const;
 
     // --- selection box (the window forwards its events)
     void SetTestoSelezione(const QString &Testo);
@@ -214,9 +224,44 @@ public:
     /// Typing in a box without digit mask: a..z upper case; only backspace, Enter, "#", digits and
     /// A..Z pass; a null character for any other.
     static QChar FiltraTastoSelezione(QChar Tasto);
-    /// VaiAElementoSelezionato: loads the element or code the box holds.
+
+    // --- element navigation, lists and duplication (maskformnavigazione.cpp)
+    /// VaiAElementoSelezionato: loads the element or code the box holds; moving off a changed row
+    /// asks the same question as Naviga first.
     bool VaiAElementoSelezionato();
     bool ControllaNumeroElemento();
+    void Naviga(bool Successivo);
+    bool Nuovo();
+    void Elenco();
+    void Duplica();
+
+    // --- commands and keys (maskformcomandi.cpp)
+    /// The window's keys, seen before the focused control: true when the key was consumed.
+    bool GestisciTasto(quint16 Key, Qt::KeyboardModifiers Shift);
+    /// PrintQuadro: the page groups shown to a fresh PDF of the temporary folder, then opened.
+    bool PrintQuadro();
+    bool StampaInCorso() const { return m_inStampa; }
+    void ApriIstruzioni();
+    /// The model instructions of a page group (its header button).
+    void ApriModello(int Pagina);
+    void ApriCalcolatrice(TMaskObj *Campo);
+    void CreaCodiceFiscaleCampo(TMaskObj *Campo);
+    /// "Elenco continuazioni": the elements continuing the land or building shown.
+    void ElencoContinuazioni();
+    /// An item of the bar "Rintraccio immobili" (Rintraccio*).
+    void ComandoRintraccio(int Voce);
+    /// The page-group menu: the groups shown, in order (page number, caption).
+    QList<std::pair<int, QString>> VociSezioni() const;
+    /// Ctrl+F2: technician mode on or off.
+    void CambiaModoTecnico();
+    /// In technician mode: the field's definition in the information panel, its column on the clipboard.
+    void VisualizzaInfoCampo(TMaskObj *Campo);
+    /// Ctrl+F3: the field-information window; the field it names gets the focus.
+    void ApriInfoCampi();
+    /// Ctrl+Shift+F1: the focused field's help rewritten in the shared help file (administrator).
+    void CreaFileDiHelp();
+    /// Ctrl+Shift+K: every field filled with a sample value (administrator).
+    void FillMaskObjs();
 
     // --- check boxes, information panel, page groups, ribbon (the window forwards the user's actions)
     void CambiaDaRivedere(bool Selezionata);
@@ -248,7 +293,7 @@ public:
     /// Hides the bars without a visible item, shows the others.
     void AggiornaBarre();
     void SetStatoBottoneMenu(int IdMenu, bool Visibile, bool Abilitato);
-    /// PremiBottoneMaskForm: presses a button that is enabled and visible.
+    /// PremiBottoneMaskForm: presses a button that is enabled and visible, after pending messages.
     void PremiBottoneMaskForm(int Indice);
     /// WM_USER+102: another mask saved.
     void RiprendiDati();
@@ -260,6 +305,8 @@ public:
     bool Cancella();
     bool QuadroCompilato() const;
     bool ControllaCampiObbligatori();
+    /// Writes ultmoddate, newstatus and username of a row being written, as a save does.
+    void ScriviColonneStato(TDataSet &DataSet) const;
 
     /// The field with that id: the focused field first, then the fields in definition order; with
     /// Segnala a missing one is reported.
@@ -308,6 +355,16 @@ private:
     void campoCloseUp(TMaskObj &Campo);
     void mostraListaInfo(TMaskObj &Campo);
 
+    // navigation and commands
+    bool salvaRiga(bool &Scritta);
+    bool salvaPrimaDiLasciare(const QString &Domanda, int Predefinito, bool ConRicarica);
+    bool confermaCambioRiga(const QString &Corrente);
+    void mostraRigaScelta(const QString &Valore);
+    bool selezioneDisponibile() const;
+    void eseguiBottone(int Indice);
+    bool scriviDuplicato(const QString &Destinazione, int &Nuovo);
+    void apriPdf(const QString &NomeFile, int Pagina);
+
     // rows (maskformdati.cpp)
     bool leggiRecord();
     bool dichiarazioneVerificata();
@@ -348,8 +405,14 @@ private:
     int m_fuoco = 0;
     TMaskObj *m_campoFuoco = nullptr;
     bool m_inSpostamento = false;
+    // the user already answered for the row being left (the moves of Naviga, Nuovo, Elenco)
+    bool m_cambioConfermato = false;
+    bool m_inStampa = false;
 };
 
 /// The key1 of a table's rows for a declaration key: the real code (before the first "_") for the
 /// registry tables (IdRes 0, 98, 99, 500), the key itself for the others.
 QString ChiaveTabellaRes(int IdRes, const QString &Key1);
+/// Whether IdRes is a mask of the central registry (the card and its other data, the declarant's own
+/// included): keyed by the real code, a new code asked in the registry's own window.
+bool MascheraRegistro(int IdRes);

@@ -3,6 +3,7 @@
 // of elements, and what a save tells the other masks and the registry.
 #include "masks/core/maskform.h"
 
+#include "masks/core/livellotransazione.h"
 #include "masks/core/maskformcorrente.h"
 #include "masks/core/tipiinput.h"
 #include "app/core/statoquadri.h"
@@ -28,45 +29,6 @@ namespace {
 
 const QString Key1 = QStringLiteral("key1");
 const QString Key2 = QStringLiteral("key2");
-
-// One transaction level for a scope: ended at the end of the scope, rolled back when it was not
-// committed; a caller's transaction is joined and left at the level it was found.
-class TLivello {
-public:
-    TLivello() : m_aperto(InizioTransazione()) {}
-    ~TLivello()
-    {
-        if (m_aperto)
-            FineTransazione();
-    }
-    TLivello(const TLivello &) = delete;
-    TLivello &operator=(const TLivello &) = delete;
-    bool Aperto() const { return m_aperto; }
-    bool Consolida()
-    {
-        const bool ok = m_aperto && ConsolidaTransazione();
-        if (m_aperto)
-            FineTransazione();
-        m_aperto = false;
-        return ok;
-    }
-
-private:
-    bool m_aperto;
-};
-
-// The query closed at the end of the scope.
-class TQueryAperta {
-public:
-    explicit TQueryAperta(TUniQuery *q) : m_q(q) {}
-    ~TQueryAperta() { ChiudiQuery(m_q); }
-    TUniQuery *operator->() const { return m_q; }
-    TUniQuery &operator*() const { return *m_q; }
-    explicit operator bool() const { return m_q != nullptr; }
-
-private:
-    TUniQuery *m_q;
-};
 
 // Fields that are written and read: a column and an input kind.
 bool partecipa(const TMaskObj *c)
@@ -103,11 +65,6 @@ QString testo(const QString &s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-bool isRegistro(int IdRes)
-{
-    return IdRes == 0 || IdRes == 98 || IdRes == 99 || IdRes == 500;
-}
-
 // Mandatory kinds that count as filled when their text is not empty, and those that also need a
 // value other than 0.
 bool compilatoSeTesto(int t)
@@ -130,9 +87,14 @@ bool TMaskForm::SezioneDellaDichiarazione() const
     return m_tipoQuadro != tqFuoriSQ && CurrIdRes != 98 && CurrIdRes != 99;
 }
 
+bool MascheraRegistro(int IdRes)
+{
+    return IdRes == 0 || IdRes == 98 || IdRes == 99 || IdRes == 500;
+}
+
 QString ChiaveTabellaRes(int IdRes, const QString &Key1)
 {
-    return isRegistro(IdRes) ? GetCodFiscReale(Key1) : Key1;
+    return MascheraRegistro(IdRes) ? GetCodFiscReale(Key1) : Key1;
 }
 
 QString TMaskForm::ChiaveTabella() const
@@ -309,12 +271,11 @@ bool TMaskForm::Salva(bool EsciDopo)
         return true;
     FInSalva = true;
     const auto fine = qScopeGuard([this] { FInSalva = false; });
-    if (m_solaConsultazione || !m_stato.Bottoni[BottoneSalva].Abilitato)
-        return true;
-    if (!ControllaCampiObbligatori() || !SalvaQuadro())
+    bool scritta = false;
+    if (!salvaRiga(scritta))
         return false;
-    if (isRegistro(CurrIdRes))
-        AggiornaTabellaLookupAnagraficaUnica();
+    if (!scritta)
+        return true;
     switch (m_tipoQuadro) {
     case tqSingolo:
     case tqElementi:
@@ -336,6 +297,20 @@ bool TMaskForm::Salva(bool EsciDopo)
         }
         break;
     }
+    return true;
+}
+
+// The save up to the row written (Scritta); true also when nothing is to be saved.
+bool TMaskForm::salvaRiga(bool &Scritta)
+{
+    Scritta = false;
+    if (m_solaConsultazione || !m_stato.Bottoni[BottoneSalva].Abilitato)
+        return true;
+    if (!ControllaCampiObbligatori() || !SalvaQuadro())
+        return false;
+    if (MascheraRegistro(CurrIdRes))
+        AggiornaTabellaLookupAnagraficaUnica();
+    Scritta = true;
     return true;
 }
 
@@ -489,17 +464,22 @@ bool TMaskForm::scriviRecord(TDataSet &DataSet)
     DataSet.SetValore(Key1, ChiaveTabella());
     if (m_tipoQuadro == tqElementi)
         DataSet.SetValore(Key2, CurrKey2);
-    if (m_tipoQuadro != tqFuoriSQ) {
-        DataSet.SetValore(QStringLiteral("ultmoddate"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm")));
-        QString stato;
-        if (m_quadroDaRivedere)
-            stato += u'R';
-        if (m_calcoloManuale)
-            stato += u'M';
-        DataSet.SetValore(QStringLiteral("newstatus"), testo(stato));
-        DataSet.SetValore(QStringLiteral("username"), testo(PrgConf.AppInfo.UserName));
-    }
+    ScriviColonneStato(DataSet);
     return true;
+}
+
+void TMaskForm::ScriviColonneStato(TDataSet &DataSet) const
+{
+    if (m_tipoQuadro == tqFuoriSQ)
+        return;
+    DataSet.SetValore(QStringLiteral("ultmoddate"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm")));
+    QString stato;
+    if (m_quadroDaRivedere)
+        stato += u'R';
+    if (m_calcoloManuale)
+        stato += u'M';
+    DataSet.SetValore(QStringLiteral("newstatus"), testo(stato));
+    DataSet.SetValore(QStringLiteral("username"), testo(PrgConf.AppInfo.UserName));
 }
 
 void TMaskForm::maskToDataSet(TDataSet &DataSet)

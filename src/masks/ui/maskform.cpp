@@ -2,13 +2,18 @@
 
 #include "masks/ui/fontmaschera.h"
 #include "masks/ui/maskctrls.h"
+#include "masks/ui/stampamaschera.h"
 #include "masks/ui/vistamaschera.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/ui/aiutifinestre.h"
+#include "database/core/unidb.h"
 #include "foundation/ui/barrastato.h"
+#include "foundation/ui/creacodfiscform.h"
+#include "foundation/ui/inputcodiceform.h"
 #include "foundation/ui/ribbon.h"
 #include "foundation/ui/ribbonhelpers.h"
+#include "foundation/ui/sistemagui.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
@@ -28,8 +34,10 @@
 
 namespace {
 
-// Ribbon items of the buttons carry 1000 + their index; those a section module adds carry their own.
+// Ribbon items of the buttons carry 1000 + their index, those of the property search 1100 + theirs;
+// those a section module adds carry their own.
 constexpr int DatoBottone = 1000;
+constexpr int DatoRintraccio = 1100;
 constexpr int LarghezzaPagine = 820;
 
 struct TVoceRibbon {
@@ -65,6 +73,18 @@ void testoPannello(TBarraStato *barra, int i, const QString &testo)
 }
 
 } // namespace
+
+class TMaskFormQt::TFiltroTasti : public QObject {
+public:
+    explicit TFiltroTasti(TMaskFormQt *Finestra) : QObject(Finestra), m_finestra(Finestra) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        return e->type() == QEvent::KeyPress && m_finestra->filtroTasti(o, static_cast<QKeyEvent *>(e));
+    }
+
+private:
+    TMaskFormQt *m_finestra;
+};
 
 TMaskFormQt::TMaskFormQt(TMaskForm &Form) : QDialog(nullptr), m_form(Form)
 {
@@ -112,7 +132,12 @@ TMaskFormQt::TMaskFormQt(TMaskForm &Form) : QDialog(nullptr), m_form(Form)
         g->Pannello()->installEventFilter(this);
     }
     m_vista->LayoutSezioni()->installEventFilter(this);
+    connect(m_vista, &TVistaMaschera::IstruzioniModello, this, [this](int p) { m_form.ApriModello(p); });
     connect(&m_form, &TMaskForm::StatoCambiato, this, &TMaskFormQt::aggiorna);
+    // The window sees the keys before the focused control: a filter on the application that acts on
+    // this window's keys only.
+    m_filtroTasti = new TFiltroTasti(this);
+    qApp->installEventFilter(m_filtroTasti);
 
     const QScreen *schermo = QGuiApplication::primaryScreen();
     resize(schermo && schermo->geometry().width() < 1100 ? 1020 : 1100, 700);
@@ -121,6 +146,7 @@ TMaskFormQt::TMaskFormQt(TMaskForm &Form) : QDialog(nullptr), m_form(Form)
 
 TMaskFormQt::~TMaskFormQt()
 {
+    qApp->removeEventFilter(m_filtroTasti);
     disconnect(&m_form, nullptr, this, nullptr);
 }
 
@@ -140,19 +166,42 @@ void TMaskFormQt::creaRibbon()
     barra(QStringLiteral("Elemento"), VociElemento);
     barra(QStringLiteral("Operazioni"), VociOperazioni);
     m_barre << AggiungiGruppoRibbon(tab, QStringLiteral("Avanzate"), true);
-    TRibbonGruppo *rintraccio = AggiungiGruppoRibbon(tab, QStringLiteral("Rintraccio immobili"), true);
-    for (const char *v : {"Nuova richiesta", "Aggiorna", "Aggiungi"})
-        AggiungiBottoneBar(rintraccio, QString::fromUtf8(v), -1, -1, true, true, true);
+    // The property search names land or buildings by the section it serves.
+    const bool terreni = m_form.CurrIdRes == PrgConf.RintraccioImmobili.IdResTerreni;
+    TRibbonGruppo *rintraccio = AggiungiGruppoRibbon(
+        tab, terreni ? QStringLiteral("Elenco terreni da visura") : QStringLiteral("Elenco immobili da visura"), true);
+    const QString cosa = terreni ? QStringLiteral("terreni") : QStringLiteral("fabbricati");
+    const QString voci[][2] = {
+        {QStringLiteral("Nuova richiesta"), QStringLiteral("Nuova richiesta di elenco %1 da visura catastale (Servizio a pagamento)").arg(cosa)},
+        {QStringLiteral("Aggiorna"), QStringLiteral("Aggiorna elemento corrente da elenco %1").arg(cosa)},
+        {QStringLiteral("Aggiungi"), QStringLiteral("Crea nuovo elemento/i da elenco %1").arg(cosa)}};
+    for (int i = 0; i < 3; ++i)
+        AggiungiBottoneBar(rintraccio, voci[i][0], DatoRintraccio + i, -1, true, true, true, Qt::ToolButtonTextBesideIcon, voci[i][1]);
     m_barre << rintraccio;
     TRibbonGruppo *navigatore = AggiungiGruppoRibbon(tab, QStringLiteral("Navigatore"), true);
-    AggiungiSubItemBar(navigatore, QStringLiteral("Sezioni"), -1, QStringLiteral("Sezioni"), true, true, -1);
+    m_menuSezioni = AggiungiSubItemBar(navigatore, QStringLiteral("Sezioni"), -1, QStringLiteral("Sezioni"), true, true, -1)->Menu();
+    connect(m_menuSezioni, &QMenu::aboutToShow, this, &TMaskFormQt::riempiMenuSezioni);
     m_barre << navigatore;
     connect(m_ribbon, &TRibbon::Comando, this, [this](int id) {
         if (id >= DatoBottone && id < DatoBottone + NumeroBottoniMaskForm)
             m_form.PremiBottoneMaskForm(id - DatoBottone);
+        else if (id >= DatoRintraccio && id < DatoRintraccio + 3)
+            m_form.ComandoRintraccio(id - DatoRintraccio);
         else if (id >= 0)
             m_form.DoHandleEvent(MSG_ON_MENU, id);
     });
+}
+
+// Each time it opens, the menu lists the page groups shown; an item scrolls its group to the top.
+void TMaskFormQt::riempiMenuSezioni()
+{
+    SvuotaPopupMenu(m_menuSezioni);
+    const auto voci = m_form.VociSezioni();
+    for (const auto &[pagina, caption] : voci) {
+        QAction *a = m_menuSezioni->addAction(caption);
+        a->setToolTip(caption);
+        connect(a, &QAction::triggered, this, [this, p = pagina] { m_vista->MostraPagina(p); });
+    }
 }
 
 QWidget *TMaskFormQt::creaPannelloSelezione()
@@ -262,6 +311,7 @@ void TMaskFormQt::aggiorna()
         g->SetCaptionVisibile(stato->CaptionVisibile);
         g->setVisible(stato->Visibile);
     }
+    m_vista->PianificaCostruzione();
     aggiornaInfo();
     aggiornaEtichette();
 }
@@ -308,8 +358,8 @@ void TMaskFormQt::aggiornaEtichette()
         l->setAlignment(e.Allineamento | Qt::AlignVCenter);
         int top = e.Top;
         if (e.Riga > 0)
-            if (TMaskLabel *riga = m_vista->Etichetta(e.Sezione, e.Riga - 1, 0))
-                top = riga->y();
+            if (const int riga = m_vista->TopRiga(e.Sezione, e.Riga - 1); riga >= 0)
+                top = riga;
         const int larghezza = e.Width >= 0 ? e.Width : l->sizeHint().width();
         l->setGeometry(e.Left, top, e.Allineamento & Qt::AlignLeft ? l->sizeHint().width() : larghezza, l->sizeHint().height());
         l->show();
@@ -351,25 +401,47 @@ bool TMaskFormQt::SelezioneHaFuoco() const
     return QApplication::focusWidget() == m_selezione;
 }
 
-void TMaskFormQt::FuocoAlControlloSuccessivo()
+TDoveFuoco TMaskFormQt::DoveFuoco(TMaskObj *&Campo) const
 {
-    // From the selection box the first field of the mask, as the markers order them.
-    if (SelezioneHaFuoco()) {
-        for (QWidget *w = m_vista->LayoutSezioni()->nextInFocusChain(); w && w != m_vista->LayoutSezioni();
-             w = w->nextInFocusChain())
-            if (m_vista->LayoutSezioni()->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
-                (w->focusPolicy() & Qt::TabFocus)) {
-                w->setFocus(Qt::TabFocusReason);
-                return;
-            }
-    }
-    focusNextChild();
+    Campo = nullptr;
+    QWidget *w = QApplication::focusWidget();
+    if (!w || w->window() != this)
+        return TDoveFuoco::Altro;
+    if (w == m_selezione)
+        return TDoveFuoco::Selezione;
+    if (w == m_key1)
+        return TDoveFuoco::Key1;
+    if (w == m_info || m_info->isAncestorOf(w))
+        return TDoveFuoco::Info;
+    for (QWidget *x = w; x && x != m_vista; x = x->parentWidget())
+        if (auto *c = dynamic_cast<TControlloCampo *>(x); c && c->Campo()) {
+            Campo = c->Campo();
+            return TDoveFuoco::Campo;
+        }
+    return TDoveFuoco::Altro;
+}
+
+void TMaskFormQt::PreparaCampo(TMaskObj *Campo)
+{
+    if (Campo)
+        m_vista->CostruisciPagina(Campo->LabelLink.Pagina);
+}
+
+void TMaskFormQt::ScorriPagine(int Pixel)
+{
+    m_vista->verticalScrollBar()->setValue(m_vista->verticalScrollBar()->value() + Pixel);
+}
+
+bool TMaskFormQt::EsportaPdf(const TStampaMaschera &Stampa)
+{
+    return EsportaMascheraPdf(*m_vista, Stampa);
 }
 
 void TMaskFormQt::AggiornaPagine()
 {
     m_vista->LayoutSezioni()->adjustSize();
     m_vista->verticalScrollBar()->setRange(0, qMax(0, m_vista->LayoutSezioni()->height() + 5 - m_vista->viewport()->height()));
+    m_vista->PianificaCostruzione();
 }
 
 // --- events
@@ -411,6 +483,16 @@ void TMaskFormQt::reject()
     close();
 }
 
+bool TMaskFormQt::focusNextPrevChild(bool next)
+{
+    TMaskObj *campo = nullptr;
+    const TDoveFuoco dove = DoveFuoco(campo);
+    if (dove != TDoveFuoco::Campo && dove != TDoveFuoco::Selezione && dove != TDoveFuoco::Key1)
+        return QDialog::focusNextPrevChild(next);
+    m_form.SpostaFuoco(next);
+    return true;
+}
+
 bool TMaskFormQt::eventFilter(QObject *o, QEvent *e)
 {
     if (o == m_selezione)
@@ -445,14 +527,8 @@ bool TMaskFormQt::filtroSelezione(QEvent *e)
         return false;
     }
     case QEvent::KeyPress: {
+        // Enter and the function keys went to the mask's keys first.
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (m_form.QuadroSolaConsultazione())
-                m_form.InvioSelezione();
-            else
-                FuocoAlControlloSuccessivo();
-            return true;
-        }
         if (m_form.Stato().EditSelezione.SoloCifre || k->text().isEmpty() || k->modifiers() & Qt::ControlModifier)
             return false;
         const QChar c = TMaskForm::FiltraTastoSelezione(k->text().at(0));
@@ -468,6 +544,19 @@ bool TMaskFormQt::filtroSelezione(QEvent *e)
     default:
         return false;
     }
+}
+
+// The keys of the mask, once, as the focused control of this window receives them (not again while
+// they go up to its parents, nor in other windows).
+bool TMaskFormQt::filtroTasti(QObject *o, QKeyEvent *e)
+{
+    if (!o->isWidgetType() || static_cast<QWidget *>(o)->window() != this)
+        return false;
+    QWidget *fuoco = QApplication::focusWidget();
+    if (fuoco ? o != fuoco : o != this)
+        return false;
+    const quint16 tasto = CodiceTastoVK(e->key());
+    return tasto != 0 && m_form.GestisciTasto(tasto, e->modifiers());
 }
 
 // Dragging the page area with the left button scrolls it.
@@ -511,5 +600,14 @@ void InstallaFinestraMaskForm()
         GetTestoIntestazione(testo);
         return testo;
     };
+    s.CreaCodiceFiscale = [] {
+        QString codice;
+        GetCodiceFiscaleDaForm(codice, UniDB ? UniDB->Connessione() : QSqlDatabase());
+        return codice;
+    };
+    s.InputCodice = [](QString &Codice, const QString &Caption, const QString &Etichetta) {
+        return InputCodiceForm(Codice, Caption, Etichetta);
+    };
+    s.CopiaInAppunti = [](const QString &Testo) { CopiaInAppunti(Testo); };
     ImpostaServiziFinestraMaskForm(std::move(s));
 }

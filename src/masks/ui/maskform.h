@@ -10,7 +10,9 @@
 #include <QPointer>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QTreeWidget;
 class TBarItem;
@@ -40,8 +42,11 @@ public:
     bool PrendiFuocoSelezione() override;
     bool PrendiFuocoKey1() override;
     bool SelezioneHaFuoco() const override;
-    void FuocoAlControlloSuccessivo() override;
+    TDoveFuoco DoveFuoco(TMaskObj *&Campo) const override;
+    void PreparaCampo(TMaskObj *Campo) override;
     void AggiornaPagine() override;
+    void ScorriPagine(int Pixel) override;
+    bool EsportaPdf(const TStampaMaschera &Stampa) override;
     QObject *Finestra() override { return this; }
 
 protected:
@@ -49,6 +54,8 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void reject() override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    // Tab and Shift+Tab among the fields follow the mask's order (pages are made when reached).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void creaRibbon();
@@ -57,12 +64,17 @@ private:
     void aggiornaInfo();
     void aggiornaEtichette();
     bool filtroSelezione(QEvent *e);
+    class TFiltroTasti;
+    bool filtroTasti(QObject *o, QKeyEvent *e);
     bool trascinaPagine(QEvent *e);
+    void riempiMenuSezioni();
 
     TMaskForm &m_form;
     TRibbon *m_ribbon = nullptr;
     QList<TBarItem *> m_bottoni;
     QList<TRibbonGruppo *> m_barre;
+    QMenu *m_menuSezioni = nullptr;
+    QObject *m_filtroTasti = nullptr;
     QLineEdit *m_key1 = nullptr, *m_selezione = nullptr;
     QLabel *m_captionKey1 = nullptr, *m_captionSelezione = nullptr, *m_elementi = nullptr, *m_statoCompilazione = nullptr;
     QCheckBox *m_daRivedere = nullptr, *m_disabilitaControlli = nullptr;

@@ -35,20 +35,28 @@ TPopupMaschera::TPopupMaschera(QWidget *Finestra) : QObject(Finestra)
     m_lista->setRootIsDecorated(false);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
     m_frameLista = cornice(m_lista);
+    for (QObject *o : {static_cast<QObject *>(m_lista), static_cast<QObject *>(m_frameLista)})
+        o->installEventFilter(this);
+    connect(m_lista, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *riga) { scegliRiga(riga); });
+    connect(m_lista, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *riga) { scegliRiga(riga); });
+}
+
+QCalendarWidget *TPopupMaschera::MaskDateNavigator()
+{
+    if (m_calendario)
+        return m_calendario;
     m_calendario = new QCalendarWidget;
     m_calendario->setObjectName(QStringLiteral("MaskDateNavigator"));
     m_calendario->setFont(FontMaschera());
     m_frameCalendario = cornice(m_calendario);
-    for (QObject *o : {static_cast<QObject *>(m_lista), static_cast<QObject *>(m_calendario),
-                       static_cast<QObject *>(m_frameLista), static_cast<QObject *>(m_frameCalendario)})
-        o->installEventFilter(this);
-    connect(m_lista, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *riga) { scegliRiga(riga); });
-    connect(m_lista, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *riga) { scegliRiga(riga); });
+    m_calendario->installEventFilter(this);
+    m_frameCalendario->installEventFilter(this);
     connect(m_calendario, &QCalendarWidget::activated, this, [this](QDate data) {
         if (m_campo && data.isValid())
             m_campo->SetAsFloat(DataANumero(data.toString(QStringLiteral("dd/MM/yyyy"))).value_or(0));
         Chiudi();
     });
+    return m_calendario;
 }
 
 TPopupMaschera::~TPopupMaschera()
@@ -65,7 +73,7 @@ void TPopupMaschera::Apri(TMaskObj *Campo, QWidget *Controllo)
     const QPoint sotto = Controllo->mapToGlobal(QPoint(0, Controllo->height()));
     if (IsTipoData(Campo->TipoInput())) {
         const auto giorni = DataANumero(Campo->AsString());
-        m_calendario->setSelectedDate(giorni ? QDate(1899, 12, 30).addDays(qint64(*giorni)) : QDate::currentDate());
+        MaskDateNavigator()->setSelectedDate(giorni ? QDate(1899, 12, 30).addDays(qint64(*giorni)) : QDate::currentDate());
         m_frameCalendario->resize(qMax(150, m_frameCalendario->sizeHint().width()), m_frameCalendario->sizeHint().height());
         m_frameCalendario->move(sotto);
         m_frameCalendario->show();
@@ -107,7 +115,8 @@ bool TPopupMaschera::Aperto(const TMaskObj *Campo) const
 void TPopupMaschera::Chiudi()
 {
     m_frameLista->hide();
-    m_frameCalendario->hide();
+    if (m_frameCalendario)
+        m_frameCalendario->hide();
 }
 
 void TPopupMaschera::scegliRiga(QTreeWidgetItem *Riga)

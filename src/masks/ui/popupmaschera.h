@@ -1,6 +1,7 @@
 #pragma once
 // The two drop-downs a mask window shares among its fields: the value list (MaskTreeList) and the
-// calendar (MaskDateNavigator). Each serves the field that opened it last.
+// calendar (MaskDateNavigator). Each serves the field that opened it last. The calendar is made when
+// first asked for: it is the costliest widget of a mask window and most openings never show it.
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +25,7 @@ public:
     void Chiudi();
 
     QTreeWidget *MaskTreeList() const { return m_lista; }
-    QCalendarWidget *MaskDateNavigator() const { return m_calendario; }
+    QCalendarWidget *MaskDateNavigator();
 
 protected:
     bool eventFilter(QObject *Oggetto, QEvent *Evento) override;

@@ -5,8 +5,10 @@
 #include "masks/ui/popupmaschera.h"
 #include "foundation/ui/contenitore.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -118,16 +120,16 @@ TVistaMaschera::TVistaMaschera(TMaschera &Maschera, QWidget *Parent, int Larghez
     auto *colonna = new QVBoxLayout(m_layout);
     colonna->setContentsMargins(4, 4, 4, 4);
     colonna->setSpacing(4);
-    m_layout->setUpdatesEnabled(false);
     for (const TPaginaPiano &p : Maschera.Piano().Pagine)
-        creaPagina(p);
-    // Controls are made in the order of their markers, which is the order the Tab key follows.
-    const QList<TMaskObj *> campi = Maschera.CampiInOrdine();
-    for (TMaskObj *c : std::as_const(campi))
-        posizionaCampo(c);
+        creaGruppo(p);
     colonna->addStretch(1);
-    m_layout->setUpdatesEnabled(true);
     setWidget(m_layout);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TVistaMaschera::CostruisciVisibili);
+    // The field that takes the focus is brought into view, as the page area of the window does.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
+        if (ora && m_layout->isAncestorOf(ora))
+            ensureWidgetVisible(ora);
+    });
 }
 
 TVistaMaschera::~TVistaMaschera()
@@ -137,19 +139,49 @@ TVistaMaschera::~TVistaMaschera()
         c->Scollega();
 }
 
-void TVistaMaschera::creaPagina(const TPaginaPiano &Pagina)
+// The group and its box, sized as the lines of the page will need: the lines' tops are measured
+// now, the labels made later.
+void TVistaMaschera::creaGruppo(const TPaginaPiano &Pagina)
 {
     auto *gruppo = new TGruppoPagina(Pagina, m_larghezza, m_layout);
     connect(gruppo, &TGruppoPagina::IstruzioniModello, this, &TVistaMaschera::IstruzioniModello);
+    connect(gruppo, &TGruppoPagina::CollassataCambiata, this, &TVistaMaschera::PianificaCostruzione);
     m_layout->layout()->addWidget(gruppo);
-    m_gruppi << gruppo;
-    QFrame *box = gruppo->Pannello();
-    const int larghezzaUtile = box->width();
-    QList<QList<TMaskLabel *>> righe;
+    TPaginaVista pagina;
+    pagina.Gruppo = gruppo;
+    QHash<QString, int> altezze;
     int top = AltoPrimaRiga;
     for (const TRigaPiano &r : Pagina.Righe) {
+        pagina.TopRighe << top;
+        int piuAlta = 0;
+        if (r.Separatore) {
+            piuAlta = AltezzaSeparatore;
+        } else {
+            for (const TEtichettaPiano &e : r.Etichette) {
+                const QFont f = FontDaStile(e.Stile);
+                auto altezza = altezze.find(f.key());
+                if (altezza == altezze.end())
+                    altezza = altezze.insert(f.key(), QFontMetrics(f).height());
+                piuAlta = qMax(piuAlta, *altezza);
+            }
+        }
+        top += piuAlta + 10 + 1;
+    }
+    gruppo->Pannello()->setFixedHeight(qMax(0, top - 8));
+    m_pagine << pagina;
+}
+
+void TVistaMaschera::creaEtichette(int Pagina)
+{
+    TPaginaVista &pagina = m_pagine[Pagina - 1];
+    const TPaginaPiano &piano = m_maschera.Piano().Pagine[Pagina - 1];
+    QFrame *box = pagina.Gruppo->Pannello();
+    const int larghezzaUtile = box->width();
+    for (int n = 0; n < piano.Righe.size(); ++n) {
+        const TRigaPiano &r = piano.Righe[n];
+        const int top = pagina.TopRighe[n];
         QList<TMaskLabel *> etichette;
-        int left = SinistraEtichette, piuAlta = 0;
+        int left = SinistraEtichette;
         if (r.Separatore) {
             auto *separatore = new QFrame(box);
             separatore->setGeometry(SinistraEtichette, top, larghezzaUtile - 8, 2);
@@ -157,11 +189,11 @@ void TVistaMaschera::creaPagina(const TPaginaPiano &Pagina)
             QPalette p = separatore->palette();
             p.setColor(QPalette::Window, QColor(192, 192, 192));
             separatore->setPalette(p);
-            piuAlta = AltezzaSeparatore;
+            separatore->show();
         } else {
             for (const TEtichettaPiano &e : r.Etichette) {
                 auto *l = new TMaskLabel(box);
-                l->FSezione = Pagina.Numero;
+                l->FSezione = Pagina;
                 ImpostaFont(l, FontDaStile(e.Stile));
                 l->ColoreTesto = ColoreQt(e.Stile.ColoreTesto);
                 QPalette p = l->palette();
@@ -179,16 +211,99 @@ void TVistaMaschera::creaPagina(const TPaginaPiano &Pagina)
                 if (left + larghezza > larghezzaUtile)
                     larghezza = qMax(0, larghezzaUtile - left - 8);
                 l->setGeometry(left, top, larghezza, 19);
-                piuAlta = qMax(piuAlta, fm.height());
+                l->show();
                 left += fm.horizontalAdvance(e.Segmento.Testo);
                 etichette << l;
             }
         }
-        top += piuAlta + 10 + 1;
-        righe << etichette;
+        pagina.Etichette << etichette;
     }
-    box->setFixedHeight(qMax(0, top - 8));
-    m_etichette << righe;
+}
+
+void TVistaMaschera::CostruisciPagina(int Pagina)
+{
+    if (Pagina < 1 || Pagina > m_pagine.size() || m_pagine[Pagina - 1].Costruita)
+        return;
+    m_pagine[Pagina - 1].Costruita = true;
+    QFrame *box = m_pagine[Pagina - 1].Gruppo->Pannello();
+    box->setUpdatesEnabled(false);
+    creaEtichette(Pagina);
+    // Controls are made in the order of their markers, which is the order the Tab key follows.
+    const QList<TMaskObj *> campi = m_maschera.CampiInOrdine();
+    for (TMaskObj *c : campi)
+        if (c->LabelLink.Pagina == Pagina)
+            posizionaCampo(c);
+    box->setUpdatesEnabled(true);
+}
+
+void TVistaMaschera::CostruisciTutte()
+{
+    for (int p = 1; p <= m_pagine.size(); ++p)
+        CostruisciPagina(p);
+}
+
+bool TVistaMaschera::PaginaCostruita(int Pagina) const
+{
+    return Pagina >= 1 && Pagina <= m_pagine.size() && m_pagine[Pagina - 1].Costruita;
+}
+
+void TVistaMaschera::assicura(int Pagina) const
+{
+    if (Pagina >= 1 && Pagina <= m_pagine.size() && !m_pagine[Pagina - 1].Costruita)
+        const_cast<TVistaMaschera *>(this)->CostruisciPagina(Pagina);
+}
+
+void TVistaMaschera::CostruisciVisibili()
+{
+    if (!isVisible())
+        return;
+    if (QLayout *l = m_layout->layout())
+        l->activate();
+    // The part of the page layout the area shows.
+    const int alto = -m_layout->y(), basso = alto + viewport()->height();
+    for (int p = 1; p <= m_pagine.size(); ++p) {
+        const TPaginaVista &pagina = m_pagine[p - 1];
+        const QFrame *box = pagina.Gruppo->Pannello();
+        if (pagina.Costruita || pagina.Gruppo->isHidden() || box->isHidden())
+            continue;
+        const int y = pagina.Gruppo->y() + box->y();
+        if (y < basso && y + box->height() > alto)
+            CostruisciPagina(p);
+    }
+}
+
+void TVistaMaschera::PianificaCostruzione()
+{
+    if (m_costruzionePianificata)
+        return;
+    m_costruzionePianificata = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_costruzionePianificata = false;
+        CostruisciVisibili();
+    }, Qt::QueuedConnection);
+}
+
+void TVistaMaschera::MostraPagina(int Pagina)
+{
+    const TGruppoPagina *g = GetGruppoPagina(Pagina);
+    if (!g || g->isHidden())
+        return;
+    if (QLayout *l = m_layout->layout())
+        l->activate();
+    verticalScrollBar()->setValue(g->y());
+    CostruisciVisibili();
+}
+
+void TVistaMaschera::resizeEvent(QResizeEvent *e)
+{
+    QScrollArea::resizeEvent(e);
+    CostruisciVisibili();
+}
+
+void TVistaMaschera::showEvent(QShowEvent *e)
+{
+    QScrollArea::showEvent(e);
+    CostruisciVisibili();
 }
 
 void TVistaMaschera::posizionaCampo(TMaskObj *Campo)
@@ -196,10 +311,12 @@ void TVistaMaschera::posizionaCampo(TMaskObj *Campo)
     if (!Campo->HaControllo())
         return;
     const TPosizioneCampo &pos = Campo->LabelLink;
-    TMaskLabel *etichetta = Etichetta(pos.Pagina, pos.Riga, pos.Etichetta);
-    QFrame *box = GetPanelPagina(pos.Pagina);
-    if (!etichetta || !box)
+    const TPaginaVista *pagina = pos.Pagina >= 1 && pos.Pagina <= m_pagine.size() ? &m_pagine[pos.Pagina - 1] : nullptr;
+    if (!pagina || pos.Riga < 0 || pos.Riga >= pagina->Etichette.size() || pos.Etichetta < 0 ||
+        pos.Etichetta >= pagina->Etichette[pos.Riga].size())
         return;
+    TMaskLabel *etichetta = pagina->Etichette[pos.Riga][pos.Etichetta];
+    QFrame *box = pagina->Gruppo->Pannello();
     TControlloCampo *controllo = CreaControllo(Campo, m_popup, box);
     if (!controllo)
         return;
@@ -226,13 +343,14 @@ void TVistaMaschera::posizionaCampo(TMaskObj *Campo)
         break;
     }
     w->move(etichetta->x() + scostamento - (piccolo ? 5 : 4), etichetta->y() - (piccolo ? 3 : 5));
-    w->show();
+    // A field the module hid before its page was made stays hidden.
+    w->setVisible(Campo->Visible());
     controllo->DisponiAccessori();
 }
 
 TGruppoPagina *TVistaMaschera::GetGruppoPagina(int Pagina) const
 {
-    return Pagina >= 1 && Pagina <= m_gruppi.size() ? m_gruppi[Pagina - 1] : nullptr;
+    return Pagina >= 1 && Pagina <= m_pagine.size() ? m_pagine[Pagina - 1].Gruppo : nullptr;
 }
 
 QFrame *TVistaMaschera::GetPanelPagina(int Pagina) const
@@ -243,6 +361,9 @@ QFrame *TVistaMaschera::GetPanelPagina(int Pagina) const
 
 TControlloCampo *TVistaMaschera::Controllo(const TMaskObj *Campo) const
 {
+    if (!Campo)
+        return nullptr;
+    assicura(Campo->LabelLink.Pagina);
     return m_controlli.value(Campo, nullptr);
 }
 
@@ -254,10 +375,19 @@ QWidget *TVistaMaschera::WidgetCampo(int IdMask) const
 
 TMaskLabel *TVistaMaschera::Etichetta(int Pagina, int Riga, int Indice) const
 {
-    if (Pagina < 1 || Pagina > m_etichette.size())
+    if (Pagina < 1 || Pagina > m_pagine.size())
         return nullptr;
-    const auto &righe = m_etichette[Pagina - 1];
+    assicura(Pagina);
+    const auto &righe = m_pagine[Pagina - 1].Etichette;
     if (Riga < 0 || Riga >= righe.size() || Indice < 0 || Indice >= righe[Riga].size())
         return nullptr;
     return righe[Riga][Indice];
+}
+
+int TVistaMaschera::TopRiga(int Pagina, int Riga) const
+{
+    if (Pagina < 1 || Pagina > m_pagine.size())
+        return -1;
+    const auto &tops = m_pagine[Pagina - 1].TopRighe;
+    return Riga >= 0 && Riga < tops.size() ? tops[Riga] : -1;
 }

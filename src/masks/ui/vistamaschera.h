@@ -4,6 +4,10 @@
 // its separators and the controls of its fields where the markers put them. The positions come
 // from text widths measured on the mask font (fontmaschera.h); the fields are the TMaschera's own,
 // so the view only shows them and hands them the user's actions.
+//
+// Every page box is there from the start with its height; its labels and controls are made when
+// the page first comes into view, or when one of them is asked for (a field to focus, a label, a
+// print). A field whose control does not exist yet works as in a hidden mask.
 
 #include "masks/core/maschera.h"
 
@@ -48,38 +52,63 @@ private:
 class TVistaMaschera : public QScrollArea {
     Q_OBJECT
 public:
-    // Draws the pages, labels and controls of a built mask; LarghezzaPagina is the width of a
-    // page box.
+    // Draws the pages of a built mask; LarghezzaPagina is the width of a page box.
     explicit TVistaMaschera(TMaschera &Maschera, QWidget *Parent = nullptr, int LarghezzaPagina = 790);
     ~TVistaMaschera() override;
 
     TMaschera &Maschera() const { return m_maschera; }
     QWidget *LayoutSezioni() const { return m_layout; }
-    int NumeroPagine() const { return int(m_gruppi.size()); }
+    int NumeroPagine() const { return int(m_pagine.size()); }
     // Page n from 1; nullptr outside 1 .. NumeroPagine().
     TGruppoPagina *GetGruppoPagina(int Pagina) const;
     QFrame *GetPanelPagina(int Pagina) const;
-    // The control of a field, nullptr for an inert one.
+    // The control of a field (its page made first), nullptr for an inert one.
     TControlloCampo *Controllo(const TMaskObj *Campo) const;
     QWidget *WidgetCampo(int IdMask) const;
-    // The label of a layout line (page from 1, line and label from 0); nullptr when absent.
+    // The label of a layout line (page from 1, line and label from 0; the page made first); nullptr
+    // when absent.
     TMaskLabel *Etichetta(int Pagina, int Riga, int Indice) const;
+    // The top of a layout line in its page box (page from 1, line from 0); -1 when absent.
+    int TopRiga(int Pagina, int Riga) const;
     TPopupMaschera *Popup() const { return m_popup; }
+
+    // Makes the labels and controls of a page (from 1) that has none yet.
+    void CostruisciPagina(int Pagina);
+    void CostruisciTutte();
+    bool PaginaCostruita(int Pagina) const;
+    // Makes the pages shown in the page area; after a change of the layout call it queued
+    // (PianificaCostruzione), once the layout has settled.
+    void CostruisciVisibili();
+    void PianificaCostruzione();
+    // Scrolls so that the page group's top is at the top.
+    void MostraPagina(int Pagina);
 
 signals:
     void IstruzioniModello(int Pagina);
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
 private:
-    void creaPagina(const TPaginaPiano &Pagina);
+    struct TPaginaVista {
+        TGruppoPagina *Gruppo = nullptr;
+        QList<int> TopRighe;
+        QList<QList<TMaskLabel *>> Etichette;  // line, label
+        bool Costruita = false;
+    };
+    void creaGruppo(const TPaginaPiano &Pagina);
+    void creaEtichette(int Pagina);
     void posizionaCampo(TMaskObj *Campo);
+    void assicura(int Pagina) const;
 
     TMaschera &m_maschera;
     int m_larghezza;
     QWidget *m_layout = nullptr;
     TPopupMaschera *m_popup = nullptr;
-    QList<TGruppoPagina *> m_gruppi;
-    QList<QList<QList<TMaskLabel *>>> m_etichette;  // page, line, label
+    QList<TPaginaVista> m_pagine;
     QHash<const TMaskObj *, TControlloCampo *> m_controlli;
+    bool m_costruzionePianificata = false;
 };
 
 // The offset of a control from its label's left: the width of the label text up to and including

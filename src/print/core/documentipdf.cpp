@@ -6,7 +6,7 @@
 #include "foundation/core/messaggi.h"
 #include "foundation/core/operazionifile.h"
 #include "foundation/core/prgconf.h"
-#include "foundation/core/processi.h"
+#include "foundation/core/visorepdf.h"
 #include "print/core/quickpdf.h"
 
 #include <QDateTime>
@@ -233,9 +233,5 @@ void ConvertTextFileToPDF(const QString &NomeFileTesto, const QString &NomeFileP
 
 bool ApriPdf(const QString &NomeFile)
 {
-    const QString visualizzatore = PrgConf.Impostazioni.Utente.VisualizzatorePdf.trimmed();
-    if (visualizzatore.isEmpty())
-        return ApriDocumento(NomeFile);
-    // The viewer is a program and the file one argument of it: no shell reads the name.
-    return EseguiProgrammaDesktop(visualizzatore, {NomeFile}, 0) >= 0;
+    return ApriPdfAPagina(NomeFile, 0);
 }

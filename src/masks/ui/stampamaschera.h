@@ -1,0 +1,11 @@
+#pragma once
+// The mask as the window draws it, written to a PDF: the page groups shown, one after the other,
+// scaled to the width of an A4 page, a group taller than what is left of a page going on in the
+// next; the report title on the first page, the left header at the top and the left footer at the
+// bottom of every page.
+
+#include "masks/core/vistamaskform.h"
+
+class TVistaMaschera;
+
+bool EsportaMascheraPdf(TVistaMaschera &Vista, const TStampaMaschera &Stampa);
