@@ -339,6 +339,7 @@ signals:
 private:
     void aggiorna();
     void collegaCampi();
+    bool dichiarazioneVerificata();
     void impostaBottoni();
     void aspettoSolaConsultazione();
     QStringList getStatusInfo(quint32 Msg, int wParam, int lParam) const;
@@ -367,7 +368,6 @@ private:
 
     // rows (maskformdati.cpp)
     bool leggiRecord();
-    bool dichiarazioneVerificata();
     void dataSetToMask(TDataSet &DataSet);
     void leggiStatoRecord(TDataSet &DataSet);
     bool salvaRecord();
