@@ -209,6 +209,44 @@ TEST_F(DbLocks, IstruzioneConBloccoRifiutatoNonVieneEseguita)
     EXPECT_TRUE(Locks->LeggiLocks(1000)->isEmpty());
 }
 
+// While kept, a table lock released by a statement stays held against another workstation and is
+// taken again without waiting; a table held elsewhere is waited for at each statement and never
+// believed held. The outermost keeper releases what was kept.
+TEST_F(DbLocks, TabelleTrattenuteFinoAllaFineDelPasso)
+{
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table prova (key1 varchar(16))")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table altra (key1 varchar(16))")));
+    ASSERT_EQ(altroPC->StartLockTabella(QStringLiteral("ALTRA"), QStringLiteral("Importazione"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up
+    });
+    // the statement under its table's lock
+    const auto inserisci = [](const QString &tabella) {
+        int righe = 0;
+        return UniDB->EseguiSQL(QStringLiteral("insert into ") + tabella + QStringLiteral(" (key1) values ('x')"), {tabella}, righe,
+                                QString(), QString(), false);
+    };
+    {
+        TTrattieniLockTabelle passo;
+        {
+            TTrattieniLockTabelle interno;
+            EXPECT_TRUE(inserisci(QStringLiteral("prova")));
+        }
+        EXPECT_EQ(altraEdizione->StartLockTabella(QStringLiteral("PROVA"), QString(), 1000), 1);
+        EXPECT_TRUE(inserisci(QStringLiteral("prova")));
+        EXPECT_FALSE(inserisci(QStringLiteral("altra")));
+        EXPECT_FALSE(inserisci(QStringLiteral("altra")));
+        EXPECT_EQ(attese, 2);
+    }
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("altra")), 0);
+    EXPECT_EQ(sezioni(*io), QStringList{QStringLiteral("TBL_ALTRA/PC2/KQW")});
+}
+
 namespace {
 
 // The server processes of a lock holder: its locks connection and, when given, its archive's.

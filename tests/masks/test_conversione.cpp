@@ -155,6 +155,11 @@ TEST(Conversione, TestiDiAppoggio)
     EXPECT_EQ(TestoGenerale(0.1 + 0.2), QStringLiteral("0,3"));
     EXPECT_EQ(AzzeraSeZero(QStringLiteral("-0,00")), QString());
     EXPECT_EQ(AzzeraSeZero(QStringLiteral("abc")), QStringLiteral("abc"));
+    // zero only when the text reads as the number 0
+    for (const char *zero : {" 0 ", "+0,", ",000", "0e5", "-0,0E-3"})
+        EXPECT_EQ(AzzeraSeZero(QString::fromLatin1(zero)), QString()) << zero;
+    for (const char *testo : {"0,01", "-7", "0,0,0", ",", "-", "0.0", "1e-3", ""})
+        EXPECT_EQ(AzzeraSeZero(QString::fromLatin1(testo)), QString::fromLatin1(testo)) << testo;
     EXPECT_EQ(TestoInteroBreve(QStringLiteral("1.234,00")), QStringLiteral("1234"));
     EXPECT_EQ(NumeroAData(45000.75), QStringLiteral("15/03/2023"));
     EXPECT_EQ(NumeroAData(-1e9), QString());

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,11 +20,12 @@ std::unique_ptr<TDialetto> TDialetto::Crea(TBackend backend)
     return std::make_unique<TDialettoSQLite>();
 }
 
-TColonnaDb DescriviTipoDichiarato(const QString &nome, const QString &dichiarato)
+namespace {
+
+TColonnaDb descriviTipo(const QString &dichiarato)
 {
     static const QRegularExpression conArgomenti(QStringLiteral(R"(^\s*([a-z ]+?)\s*\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"));
     TColonnaDb c;
-    c.Nome = nome;
     c.Dichiarato = dichiarato;
     const QString d = dichiarato.trimmed().toLower();
     QString base = d;
@@ -58,6 +60,21 @@ TColonnaDb DescriviTipoDichiarato(const QString &nome, const QString &dichiarato
                base.contains(QLatin1String("float"))) {
         c.Genere = TGenereCampo::gcReale;
     }
+    return c;
+}
+
+} // namespace
+
+TColonnaDb DescriviTipoDichiarato(const QString &nome, const QString &dichiarato)
+{
+    // Every row read describes its columns, and an archive has few distinct types: each text is
+    // read once per thread.
+    thread_local QHash<QString, TColonnaDb> letti;
+    auto it = letti.constFind(dichiarato);
+    if (it == letti.constEnd())
+        it = letti.insert(dichiarato, descriviTipo(dichiarato));
+    TColonnaDb c = *it;
+    c.Nome = nome;
     return c;
 }
 

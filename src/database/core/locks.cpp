@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <utility>
+
 TLocks *Locks = nullptr;
 
 namespace {
@@ -69,6 +71,15 @@ public:
 };
 
 TServizioLocks servizio;
+
+// The table locks kept by TTrattieniLockTabelle (ids as stored), and how many are alive.
+int trattenimenti = 0;
+QStringList tabelleTrattenute;
+
+bool trattenuta(const QString &id)
+{
+    return tabelleTrattenute.contains(id) && Locks->Tenuto(SezioneLock(ltTabella, id));
+}
 
 void elaboraMessaggi()
 {
@@ -506,6 +517,8 @@ bool StartLock(const QString &Id, TLockType Tipo, const QString &Info, bool Abor
         return false;
     }
     const QString id = NormalizzaIdLock(Id, Tipo);
+    if (Tipo == ltTabella && trattenuta(id))
+        return true;
     if (Locks->StartLockTipo(Tipo, id, Info, 1000) == 0)
         return true;
     const bool preso = ExecuteLockForm(id, Info, Tipo, 1000, AbortLockOp, CallBackStartLock);
@@ -518,6 +531,12 @@ bool EndLock(const QString &Id, TLockType Tipo)
     if (!Locks || !Locks->Active())
         return false;
     const QString id = NormalizzaIdLock(Id, Tipo);
+    // only a lock really held is kept: one refused at its start is not believed held later
+    if (Tipo == ltTabella && trattenimenti > 0 && Locks->Tenuto(SezioneLock(Tipo, id))) {
+        if (!tabelleTrattenute.contains(id))
+            tabelleTrattenute << id;
+        return true;
+    }
     if (Locks->EndLockTipo(Tipo, id, 1000))
         return true;
     static const QStringList etichette = {QStringLiteral("Identificativo: "), QStringLiteral("Tabella: "),
@@ -532,6 +551,24 @@ bool EndLock(const QString &Id, TLockType Tipo)
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
     elaboraMessaggi();
     return esito;
+}
+
+TTrattieniLockTabelle::TTrattieniLockTabelle()
+{
+    ++trattenimenti;
+}
+
+TTrattieniLockTabelle::~TTrattieniLockTabelle()
+{
+    if (--trattenimenti > 0)
+        return;
+    const QStringList tabelle = std::exchange(tabelleTrattenute, {});
+    try {
+        for (const QString &t : tabelle)
+            EndLock(t, ltTabella);
+    } catch (...) {
+        // a release given up in its window: the locks stay until the program ends
+    }
 }
 
 // Temporary tables belong to one connection: nobody else can reach them, so they take no lock.

@@ -75,6 +75,8 @@ public:
     // Checks the connection every Millisecondi while the program runs.
     void AvviaControlloConnessione(int Millisecondi);
     qint64 Sessione() const { return m_archivio->Sessione(); }
+    // Whether this holder was granted the lock of the section (SezioneLock) and still has it.
+    bool Tenuto(const QString &Sezione) const { return m_tenuti.contains(Sezione.toUpper()); }
 
 private:
     int prendi(TLockType tipo, const QString &id, const QString &info, int timeOut);
@@ -118,3 +120,15 @@ bool StartLockNomeTabella(const QString &NomeTabella, const QString &Info, bool 
 bool EndLockNomeTabella(const QString &NomeTabella);
 bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &Info, bool AbortLockOp);
 bool EndLockListaTabelle(const QStringList &NomiTabelle);
+
+// While one lives, a table lock of this program that is released is kept instead, and taken again
+// at once without reaching the lock store; the outermost one releases them all at its end. A run
+// that writes many rows of a table one at a time (the silent recalculation) so takes each table
+// once, and a table held elsewhere is still waited for at every write that needs it.
+class TTrattieniLockTabelle {
+public:
+    TTrattieniLockTabelle();
+    ~TTrattieniLockTabelle();
+    TTrattieniLockTabelle(const TTrattieniLockTabelle &) = delete;
+    TTrattieniLockTabelle &operator=(const TTrattieniLockTabelle &) = delete;
+};

@@ -103,6 +103,24 @@ QString TestoGenerale(double Valore)
 
 QString AzzeraSeZero(const QString &Testo)
 {
+    // Every number display passes here: a plain decimal text ([+-]digits[,digits]) is zero when
+    // all its digits are, without reading it as a number; any other text is read.
+    const QStringView t = QStringView(Testo).trimmed();
+    qsizetype i = !t.isEmpty() && (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
+    bool cifre = false, zero = true, virgola = false, semplice = i < t.size();
+    for (; semplice && i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= u'0' && c <= u'9') {
+            cifre = true;
+            zero = zero && c == u'0';
+        } else if (c == u',' && !virgola) {
+            virgola = true;
+        } else {
+            semplice = false;
+        }
+    }
+    if (semplice && cifre)
+        return zero ? QString() : Testo;
     bool ok = false;
     const double v = TestoANumero(Testo, &ok);
     return ok && v == 0 ? QString() : Testo;

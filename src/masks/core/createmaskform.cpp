@@ -3,6 +3,7 @@
 #include "masks/core/maskformcorrente.h"
 #include "masks/core/vistamaskform.h"
 #include "database/core/campi.h"
+#include "database/core/locks.h"
 #include "database/core/resinfo.h"
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/avanzamento.h"
@@ -89,6 +90,9 @@ bool ricalcola(const QString &Funzione, TTipoQuadro Tipo, const QList<int> *Elem
     const QString chiave = PrgConf.CurrDich.CodFiscEsteso;
     const QString condizione = CondizioneChiavi({QStringLiteral("key1")}, {ChiaveTabellaRes(a.IdRes, chiave)});
     TMaskFormCorrente precedente;
+    // each element's save takes its tables' locks (waiting when held elsewhere); a lock once
+    // granted is kept for the run, not written to the lock store twice per element
+    TTrattieniLockTabelle lockTrattenuti;
     std::unique_ptr<TMaskForm> form;
     bool esito = false;
     try {

@@ -165,13 +165,24 @@ void TMaskForm::collegaCampi()
     }
 }
 
+bool TMaskForm::dichiarazioneVerificata()
+{
+    if (!Ricalcolo)
+        return IsDichiarazioneVerificata(CurrKey1);
+    if (m_chiaveVerificata.isEmpty() || m_chiaveVerificata != CurrKey1) {
+        m_verificata = IsDichiarazioneVerificata(CurrKey1);
+        m_chiaveVerificata = CurrKey1;
+    }
+    return m_verificata;
+}
+
 void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultazione)
 {
     const bool primo = !StartInizializzata;
     if (primo)
         collegaCampi();
     bool sola = QuadroDiSolaConsultazione;
-    if (!sola && m_tipoQuadro != tqFuoriSQ && IsDichiarazioneVerificata(CurrKey1)) {
+    if (!sola && m_tipoQuadro != tqFuoriSQ && dichiarazioneVerificata()) {
         sola = true;
         if (!Ricalcolo)
             avviso({SolaConsultazione, QString(), QStringLiteral("Per riattivare il quadro agire sul flag di Verificata")});

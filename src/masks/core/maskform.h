@@ -339,6 +339,7 @@ signals:
 private:
     void aggiorna();
     void collegaCampi();
+    bool dichiarazioneVerificata();
     void impostaBottoni();
     void aspettoSolaConsultazione();
     QStringList getStatusInfo(quint32 Msg, int wParam, int lParam) const;
@@ -392,6 +393,9 @@ private:
     TStatoMaskForm m_stato;
     std::deque<TEtichettaSezione> m_etichette;
     bool m_quadroDaRivedere = false, m_quadroModificato = false, m_calcoloManuale = false, m_solaConsultazione = false;
+    // A silent run reads the declaration's verified flag once, at its first element.
+    QString m_chiaveVerificata;
+    bool m_verificata = false;
     TEditMode m_editMode = emInserimento;
     int m_risultatoModale = 0;
     bool m_aggiornaPaginePostato = false;
