@@ -5,6 +5,7 @@
 //
 // PostgreSQL is reached through the PG* variables (pg_virtualenv sets them).
 
+#include "archiviobench.h"
 #include "database/core/accessodati.h"
 #include "database/core/unidb.h"
 
@@ -12,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -128,13 +128,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir cartella;
     TDBParams p;
-    if (postgres) {
-        p.Backend = TBackend::PostgreSQL;  // empty fields: the client library reads the PG* variables
-    } else {
-        p.CartellaSQLite = cartella.path();
-    }
-    p.Database = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    controlla(CreaConnessioneSQLServer(p) && CreaDatabase(p.Database) && ConnettiDatabase(p.Database), "connessione");
+    controlla(ApriArchivioBench(postgres, cartella.path(), p), "connessione");
 
     TTempi migliorRoutine, migliorNudo;
     for (int giro = 0; giro < 2; ++giro) {

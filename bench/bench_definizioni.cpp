@@ -3,6 +3,7 @@
 // it and every table verified.
 //   bench_definizioni [sqlite|postgres] [runs]
 // PostgreSQL connects with the PG* environment variables. Prints the time of each part and per table.
+#include "archiviobench.h"
 #include "database/core/accessodati.h"
 #include "database/core/filestore.h"
 #include "database/core/locks.h"
@@ -11,16 +12,13 @@
 #include "database/core/unidb.h"
 #include "foundation/core/globali.h"
 #include "foundation/core/prgconf.h"
-#include "support/ambientepg.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QUuid>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -110,14 +108,7 @@ int main(int argc, char **argv)
     ApplicazioneAvviata = true;
 
     TDBParams p;
-    if (postgres) {
-        p = ParametriPostgresDaAmbiente();
-    } else {
-        p.Backend = TBackend::SQLite;
-        p.CartellaSQLite = archivi.path();
-    }
-    p.Database = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    if (!CreaConnessioneSQLServer(p) || !CreaDatabase(p.Database) || !ConnettiDatabase(p.Database))
+    if (!ApriArchivioBench(postgres, archivi.path(), p))
         return 1;
     // The table locks are taken as the program takes them.
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
@@ -151,15 +142,11 @@ int main(int argc, char **argv)
             return 1;
         verifica << millisecondi(t);
     }
-    const auto mediana = [](QList<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double totale = mediana(store) + mediana(carica) + mediana(verifica);
+    const double totale = Mediana(store) + Mediana(carica) + Mediana(verifica);
     std::printf("avvii successivi (mediana di %d):\n", prove);
-    std::printf("  file store confrontato:   %7.1f ms\n", mediana(store));
-    std::printf("  definizioni caricate:     %7.1f ms  (%.2f ms per tabella)\n", mediana(carica), mediana(carica) / 100);
-    std::printf("  tabelle verificate:       %7.1f ms  (%.2f ms per tabella)\n", mediana(verifica), mediana(verifica) / 100);
+    std::printf("  file store confrontato:   %7.1f ms\n", Mediana(store));
+    std::printf("  definizioni caricate:     %7.1f ms  (%.2f ms per tabella)\n", Mediana(carica), Mediana(carica) / 100);
+    std::printf("  tabelle verificate:       %7.1f ms  (%.2f ms per tabella)\n", Mediana(verifica), Mediana(verifica) / 100);
     std::printf("  totale:                   %7.1f ms  (%.2f ms per tabella)\n", totale, totale / 100);
 
     FreeResInfoList();

@@ -7,6 +7,7 @@
 //   those of every page, also the pages the window makes only when they come into view), and
 //   their ratio;
 // - the silent recalculation of 100 elements, per element.
+#include "archiviobench.h"
 #include "masks/core/apimaschera.h"
 #include "masks/core/createmaskform.h"
 #include "masks/core/maskformcorrente.h"
@@ -20,7 +21,6 @@
 #include "database/core/tabelleavvio.h"
 #include "foundation/core/globali.h"
 #include "foundation/core/prgconf.h"
-#include "support/ambientepg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,7 +35,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -106,12 +105,6 @@ bool memorizza(const QString &nome, const QByteArray &dati)
 double ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-double mediana(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // The widgets of a window as plain toolkit classes: class, place, text, parent.
@@ -235,14 +228,7 @@ int main(int argc, char **argv)
     ApplicazioneAvviata = true;
     QTemporaryDir archivi;
     TDBParams p;
-    if (postgres) {
-        p = ParametriPostgresDaAmbiente();
-    } else {
-        p.Backend = TBackend::SQLite;
-        p.CartellaSQLite = archivi.path();
-    }
-    p.Database = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    if (!CreaConnessioneSQLServer(p) || !CreaDatabase(p.Database) || !ConnettiDatabase(p.Database))
+    if (!ApriArchivioBench(postgres, archivi.path(), p))
         return 1;
     const QByteArray inf = QStringLiteral("[3]\r\nFileRes=kqw-2025-fr.res\r\n\r\n[%1]\r\nFileRes=bench-maschera.res\r\n").arg(IdRes).toUtf8();
     if (!AggiornaFileTabelleDiSistema() || !memorizza(QStringLiteral("bench.inf"), inf) ||
@@ -296,7 +282,7 @@ int main(int argc, char **argv)
     QList<double> nudi;
     for (int i = 0; i < prove; ++i)
         nudi << creaNudi(nodi);
-    const double aperta = mediana(apertura), nuda = mediana(nudi);
+    const double aperta = Mediana(apertura), nuda = Mediana(nudi);
     std::printf("apertura della maschera (mediana di %d): %7.1f ms\n", prove, aperta);
     std::printf("stessi %lld widget creati nudi:        %7.1f ms\n", qlonglong(nodi.size()), nuda);
     std::printf("rapporto:                               %7.2f\n", aperta / nuda);
@@ -309,7 +295,7 @@ int main(int argc, char **argv)
             return 1;
         ricalcolo << ms(t);
     }
-    const double tutti = mediana(ricalcolo);
+    const double tutti = Mediana(ricalcolo);
     std::printf("ricalcolo silenzioso di %d elementi (mediana di %d): %7.1f ms, %.2f ms per elemento\n", Elementi, prove, tutti,
                 tutti / Elementi);
 

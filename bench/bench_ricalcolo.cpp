@@ -6,6 +6,7 @@
 // PostgreSQL connects with the PG* environment variables. Prints the time per declaration (median,
 // fastest, slowest) and the time of each of the two sections; fails when a message was shown or the
 // stored figures are not the expected ones.
+#include "archiviobench.h"
 #include "sections/core/cornicequadri.h"
 
 #include "app/core/edizione.h"
@@ -20,12 +21,10 @@
 #include "foundation/core/globali.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
-#include "support/ambientepg.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,12 +92,6 @@ double ms(qint64 ns)
     return double(ns) / 1e6;
 }
 
-double mediana(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -118,14 +111,7 @@ int main(int argc, char **argv)
     EdizioneHandleEvent(MSG_INIT_APP, 0, 0, params);
     QTemporaryDir archivi;
     TDBParams p;
-    if (postgres) {
-        p = ParametriPostgresDaAmbiente();
-    } else {
-        p.Backend = TBackend::SQLite;
-        p.CartellaSQLite = archivi.path();
-    }
-    p.Database = QStringLiteral("b_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    if (!CreaConnessioneSQLServer(p) || !CreaDatabase(p.Database) || !ConnettiDatabase(p.Database))
+    if (!ApriArchivioBench(postgres, archivi.path(), p))
         return 1;
     int esito = 1;
     if (AggiornaFileTabelleDiSistema() && CreaResInfoList(PrgConf.NomeFileRes) && CreaTabelleDiPartenza(false) &&
@@ -164,9 +150,9 @@ int main(int argc, char **argv)
             quota(Soci).toInt() == 5460) {
             std::sort(dichiarazione.begin(), dichiarazione.end());
             std::printf("ricalcolo di RN e dei soci, per dichiarazione (%d prove): mediana %7.1f ms, minimo %7.1f ms, massimo %7.1f ms\n",
-                        prove, mediana(dichiarazione), dichiarazione.first(), dichiarazione.last());
-            std::printf("  di cui quadro RN %7.1f ms, quadro RO parte 2 (%d soci) %7.1f ms (%.2f ms per socio)\n", mediana(quadroRN),
-                        Soci, mediana(quadroSoci), mediana(quadroSoci) / Soci);
+                        prove, Mediana(dichiarazione), dichiarazione.first(), dichiarazione.last());
+            std::printf("  di cui quadro RN %7.1f ms, quadro RO parte 2 (%d soci) %7.1f ms (%.2f ms per socio)\n", Mediana(quadroRN),
+                        Soci, Mediana(quadroSoci), Mediana(quadroSoci) / Soci);
             esito = 0;
         } else {
             std::printf("ricalcolo non riuscito\n");

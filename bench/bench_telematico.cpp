@@ -5,6 +5,7 @@
 //   bench_telematico [sqlite|postgres] [declarations] [runs]
 //
 // PostgreSQL connects with the PG* environment variables (pg_virtualenv sets them).
+#include "archiviobench.h"
 #include "database/core/accessodati.h"
 #include "database/core/filestore.h"
 #include "database/core/nometabellares.h"
@@ -16,14 +17,12 @@
 #include "foundation/core/globali.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/testi.h"
-#include "support/ambientepg.h"
 #include "telematic/core/makekqw2025.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,11 +54,14 @@ void sql(const QString &testo)
 
 void preparaArchivio(int dichiarazioni)
 {
-    for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_gen")})
+    for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_msk"),
+                             QStringLiteral("tbl_file_gen")})
         controlla(CreaFileTabella(t), "tabella dei file");
-    controlla(AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.INF"), false) &&
+    // A file is checked against those it names when stored: masks, then definitions, then the list.
+    controlla(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.DEF"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_msk"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.MSK"), false) &&
                   AggiornaFileTabella(QStringLiteral("tbl_file_res"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.res"), false) &&
-                  AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.DEF"), false),
+                  AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.INF"), false),
               "definizioni");
     controlla(CreaResInfoList(PrgConf.NomeFileRes), "CreaResInfoList");
     for (const int id : {0, 500, 3, 22, 24, 201})
@@ -159,13 +161,7 @@ int main(int argc, char **argv)
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     ApplicazioneAvviata = true;
     TDBParams p;
-    if (postgres) {
-        p = ParametriPostgresDaAmbiente();
-    } else {
-        p.CartellaSQLite = cartella.path();
-    }
-    p.Database = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(8);
-    controlla(CreaConnessioneSQLServer(p) && CreaDatabase(p.Database) && ConnettiDatabase(p.Database), "connessione");
+    controlla(ApriArchivioBench(postgres, cartella.path(), p), "connessione");
     preparaArchivio(dichiarazioni);
 
     double scrittore = 1e300, base = 1e300;
