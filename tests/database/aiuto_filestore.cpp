@@ -6,7 +6,7 @@
 #include "database/core/locks.h"
 #include "database/core/unidb.h"
 #include "foundation/core/prgconf.h"
-#include "support/ambientepg.h"
+#include "support/postazioneprova.h"
 
 #include <QCoreApplication>
 
@@ -18,20 +18,8 @@ int main(int argc, char **argv)
     const QStringList a = QCoreApplication::arguments();
     if (a.size() < 6)
         return 2;
-    PrgConf.AppInfo.UserName = QStringLiteral("utente");
-    PrgConf.AppInfo.NomeComputer = a[5];
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
-    TDBParams p;
-    if (a[1] == QLatin1String("postgres")) {
-        p = ParametriPostgresDaAmbiente();
-    } else {
-        p.Backend = TBackend::SQLite;
-        p.CartellaSQLite = a[2];
-    }
-    p.Database = a[3];
-    if (!CreaConnessioneSQLServer(p) || !ConnettiDatabase(p.Database) || !InitLocks(p.Database))
+    if (!ConnettiPostazioneProva(ParametriArchivioProva(a[1], a[2], a[3]), a[5]))
         return 1;
-    UniDB->ImpostaTempiBlocco(5000, 20);
     const QString cartella = a[4] + QLatin1Char('/');
     const bool esito = AggiornaFileTabella(QStringLiteral("tbl_file_res"), cartella + QStringLiteral("*.res")) &&
                        AggiornaFileTabella(QStringLiteral("tbl_file_gen"), cartella + QStringLiteral("*.ini"));

@@ -7,7 +7,7 @@
 #include "database/core/nometabellares.h"
 #include "database/core/unidb.h"
 #include "foundation/core/prgconf.h"
-#include "support/ambientepg.h"
+#include "support/postazioneprova.h"
 #include "telematic/core/registrotelematici.h"
 
 #include <QCoreApplication>
@@ -22,20 +22,8 @@ int main(int argc, char **argv)
     const QStringList a = QCoreApplication::arguments();
     if (a.size() < 7)
         return 2;
-    PrgConf.AppInfo.UserName = QStringLiteral("utente");
-    PrgConf.AppInfo.NomeComputer = a[4];
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
-    TDBParams p;
-    if (a[1] == QLatin1String("postgres")) {
-        p = ParametriPostgresDaAmbiente();
-    } else {
-        p.Backend = TBackend::SQLite;
-        p.CartellaSQLite = a[2];
-    }
-    p.Database = a[3];
-    if (!CreaConnessioneSQLServer(p) || !ConnettiDatabase(p.Database) || !InitLocks(p.Database))
+    if (!ConnettiPostazioneProva(ParametriArchivioProva(a[1], a[2], a[3]), a[4]))
         return 1;
-    UniDB->ImpostaTempiBlocco(5000, 20);
     ImpostaRisolviNomeTabellaRes([](int IdRes, bool) {
         return IdRes == IdResRegistroTelematici ? QStringLiteral("tel_2025_registro") : QString();
     });

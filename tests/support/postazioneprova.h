@@ -1,0 +1,36 @@
+#pragma once
+// The other workstation of the tests that run a second program on the same archive: its archive
+// from the program's arguments and its connection as the computer named.
+
+#include "database/core/accessodati.h"
+#include "database/core/locks.h"
+#include "database/core/unidb.h"
+#include "support/ambientepg.h"
+
+/// The archive Database on the backend named ("postgres": the server of the PG* variables;
+/// otherwise a SQLite file in CartellaSQLite).
+inline TDBParams ParametriArchivioProva(const QString &Backend, const QString &CartellaSQLite, const QString &Database)
+{
+    TDBParams p;
+    if (Backend == QLatin1String("postgres")) {
+        p = ParametriPostgresDaAmbiente();
+    } else {
+        p.Backend = TBackend::SQLite;
+        p.CartellaSQLite = CartellaSQLite;
+    }
+    p.Database = Database;
+    return p;
+}
+
+/// Connects to the archive as user "utente" on Computer, with the application locks and a long
+/// lock wait (the test's own workstation holds what this one waits for); false when a step failed.
+inline bool ConnettiPostazioneProva(const TDBParams &P, const QString &Computer)
+{
+    PrgConf.AppInfo.UserName = QStringLiteral("utente");
+    PrgConf.AppInfo.NomeComputer = Computer;
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    if (!CreaConnessioneSQLServer(P) || !ConnettiDatabase(P.Database) || !InitLocks(P.Database))
+        return false;
+    UniDB->ImpostaTempiBlocco(5000, 20);
+    return true;
+}
