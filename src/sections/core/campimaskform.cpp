@@ -4,7 +4,6 @@
 #include "masks/core/linkanagrafica.h"
 #include "masks/core/maskform.h"
 #include "masks/core/maskformcorrente.h"
-#include "masks/core/utilitadichiarazione.h"
 
 namespace {
 
@@ -119,18 +118,6 @@ void TCampiMaskForm::SetCaptionLabelSezione(int Etichetta, const QString &Captio
 {
     if (TMaskForm *f = MaskFormCorrente())
         f->SetCaptionEtichettaSezione(Etichetta - 1, Caption);
-}
-
-void TCampiMaskForm::CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia,
-                                                 int IdMaskComune, int IdMaskSesso, int IdMaskData)
-{
-    ::CompilaDatiNascitaDaCodFisc(IdMaskCF, IdMaskCognome, IdMaskNome, IdMaskProvincia, IdMaskComune, IdMaskSesso, IdMaskData);
-}
-
-void TCampiMaskForm::VediTabella(const QString &NomeTabella, const QString &Titolo, int IdMask, int IdMask2, int NumeroCampo)
-{
-    if (TabellaDefinita(NomeTabella))
-        ::VediTabella(NomeTabella, Titolo, IdMask, IdMask2, NumeroCampo);
 }
 
 TCampiQuadro *CampiMaskFormCorrente()

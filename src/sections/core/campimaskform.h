@@ -32,9 +32,6 @@ public:
     /// The label's number is its place among the mask's labels (from 1).
     int AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize, qint32 FontColor) override;
     void SetCaptionLabelSezione(int Etichetta, const QString &Caption) override;
-    void CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia, int IdMaskComune,
-                                     int IdMaskSesso, int IdMaskData) override;
-    void VediTabella(const QString &NomeTabella, const QString &Titolo, int IdMask, int IdMask2, int NumeroCampo) override;
 };
 
 /// The fields of the current mask; nullptr without one.
