@@ -10,11 +10,17 @@ endforeach()
 file(CHMOD "${CARTELLA}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 file(WRITE "${CARTELLA}/config/Marendil/Fiscali.conf" "[Aggiornamenti]\nHost=http://127.0.0.1:9/\n")
 
-foreach(avvio primo secondo)
+# The first two starts read the reference data of the build; the third has none and must say once
+# which data sets it lacks, naming REDDITI_REFERENCE_DIR, and still start.
+foreach(avvio primo secondo senza_riferimento)
+  set(riferimento "")
+  if(avvio STREQUAL "senza_riferimento")
+    set(riferimento "REDDITI_REFERENCE_DIR=${CARTELLA}/riferimento-assente")
+  endif()
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen REDDITI_SP_CHIUDI_DOPO_MS=300
             "XDG_DATA_HOME=${CARTELLA}/data" "XDG_CONFIG_HOME=${CARTELLA}/config"
-            "XDG_CACHE_HOME=${CARTELLA}/cache" "XDG_RUNTIME_DIR=${CARTELLA}/runtime"
+            "XDG_CACHE_HOME=${CARTELLA}/cache" "XDG_RUNTIME_DIR=${CARTELLA}/runtime" ${riferimento}
             "${PROGRAMMA}" /NOSPLASH
     RESULT_VARIABLE esito OUTPUT_VARIABLE uscita ERROR_VARIABLE uscita TIMEOUT 50)
   message("--- ${avvio} avvio\n${uscita}")
@@ -23,6 +29,14 @@ foreach(avvio primo secondo)
   endif()
   if(uscita MATCHES "Finestra di dialogo \\(errore\\)")
     message(FATAL_ERROR "${avvio} avvio: mostrato un errore")
+  endif()
+  string(REGEX MATCHALL "Finestra di dialogo \\([a-z]+\\):[^\n]*Dati di riferimento non trovati" avvisi "${uscita}")
+  list(LENGTH avvisi numeroAvvisi)
+  if(riferimento AND NOT (numeroAvvisi EQUAL 1 AND uscita MATCHES "REDDITI_REFERENCE_DIR" AND uscita MATCHES "Comuni italiani"))
+    message(FATAL_ERROR "${avvio} avvio: i dati di riferimento mancanti non sono stati segnalati una volta")
+  endif()
+  if(NOT riferimento AND numeroAvvisi GREATER 0)
+    message(FATAL_ERROR "${avvio} avvio: segnalati dati di riferimento mancanti")
   endif()
   file(GLOB_RECURSE registri "${CARTELLA}/*ErrorLog_*")
   if(registri)

@@ -11,6 +11,7 @@
 #include "database/core/resinfo.h"
 #include "database/core/struttura.h"
 #include "database/core/tabelleavvio.h"
+#include "database/core/tabelleriferimento.h"
 #include "foundation/core/inifile.h"
 #include "foundation/core/prgconf.h"
 
@@ -215,6 +216,20 @@ TEST(DbDefinizioniEdizione, SiCaricanoCreanoEUsanoSoloNomiDefiniti)
         EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), eventi.Di(MSG_AFTER_CHECK_FILE_DBF));
     }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
+
+    // the reference tables' loader writes columns that fit the definitions
+    for (const QString &tabella : TabelleRiferimento()) {
+        const int id = GetIdResDaNomeTabella(tabella);
+        if (id < 0)
+            continue;
+        const TListaCampiDef definite = GetListaCampiTabella(tabella);
+        for (const TCampoDef &c : CampiTabellaRiferimento(tabella)) {
+            const auto d = std::find_if(definite.cbegin(), definite.cend(),
+                                        [&](const TCampoDef &x) { return x.Nome.compare(c.Nome, Qt::CaseInsensitive) == 0; });
+            ASSERT_NE(d, definite.cend()) << tabella.toStdString() << "." << c.Nome.toStdString();
+            EXPECT_GE(d->Size, c.Size) << tabella.toStdString() << "." << c.Nome.toStdString();
+        }
+    }
 
     // every name the program uses stands in the table it is used for
     const TDefinizioni definizioni = leggiDefinizioni({QStringLiteral("ICI-2025.INF"), QStringLiteral("F24-v12.INF")});

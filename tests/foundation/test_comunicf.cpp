@@ -1,10 +1,8 @@
-#include "database/core/accessodati.h"
-#include "database/core/unidb.h"
 #include "foundation/core/codicefiscale.h"
 #include "foundation/core/comunicf.h"
 #include "support/testsupport.h"
 
-#include <QSqlQuery>
+#include <QSqlDatabase>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +27,7 @@ TEST(ComuniCF, LetturaDeiDatiDiRiferimento)
 {
     QList<TComuneCF> comuni;
     QString errore;
-    ASSERT_TRUE(LeggiComuniCF(PercorsoDatiTest(QStringLiteral("riferimento")), comuni, errore)) << errore.toStdString();
+    ASSERT_TRUE(LeggiComuniCF(PercorsoDatiTest(QStringLiteral("riferimento")), QString(), comuni, errore)) << errore.toStdString();
     EXPECT_EQ(comuni, comuniAttesi());
 }
 
@@ -48,7 +46,7 @@ TEST(ComuniCF, CartellaMancante)
 {
     QList<TComuneCF> comuni;
     QString errore;
-    EXPECT_FALSE(LeggiComuniCF(PercorsoDatiTest(QStringLiteral("inesistente")), comuni, errore));
+    EXPECT_FALSE(LeggiComuniCF(PercorsoDatiTest(QStringLiteral("inesistente")), QString(), comuni, errore));
     EXPECT_TRUE(errore.startsWith(QStringLiteral("Impossibile leggere il file: ")));
     EXPECT_TRUE(comuni.isEmpty());
 }
@@ -86,66 +84,91 @@ TEST(ComuniCF, CodiciCalcolatiSuComuniReali)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(QLatin1Char('|')).toStdString();
 }
 
-// A throwaway archive on the backend of the run, connected as the program's database.
-class DbComuniCF : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RICHIEDI_BACKEND();
-        ASSERT_TRUE(CreaConnessioneSQLServer(m_archivio.Parametri()));
-        ASSERT_TRUE(CreaDatabase(m_archivio.Parametri().Database));
-        ASSERT_TRUE(ConnettiDatabase(m_archivio.Parametri().Database));
-    }
-    void TearDown() override
-    {
-        ImpostaCartellaDatiRiferimento(QString());
-        FreeConnessioneSQLServer();
-        EXPECT_TRUE(m_host.Mostrati.isEmpty());
-    }
-
-    TMessaggiScriptati m_host;
-    TArchivioTest m_archivio;
-};
-
-TEST_F(DbComuniCF, CaricaERicaricaLaTabella)
+// The municipalities the archive lacks come from the project's own changes: created by the 2024
+// mergers, and the merged ones ceased the day before.
+TEST(ComuniCF, VariazioniDelProgetto)
 {
-    QString errore;
-    const QString cartella = PercorsoDatiTest(QStringLiteral("riferimento"));
-    ASSERT_TRUE(CaricaTabellaComuniCF(UniDB->Connessione(), cartella, errore)) << errore.toStdString();
-    ASSERT_TRUE(CaricaTabellaComuniCF(UniDB->Connessione(), cartella, errore)) << errore.toStdString();
     QList<TComuneCF> comuni;
-    ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore)) << errore.toStdString();
-    EXPECT_EQ(comuni, comuniAttesi());
-
-    // A reload whose data sets cannot be read leaves the table as it was.
-    EXPECT_FALSE(CaricaTabellaComuniCF(UniDB->Connessione(), PercorsoDatiTest(QStringLiteral("no")), errore));
-    ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore));
-    EXPECT_EQ(comuni, comuniAttesi());
+    QString errore;
+    ASSERT_TRUE(LeggiComuniCF(CartellaDatiRiferimento(), comuni, errore)) << errore.toStdString();
+    const auto cerca = [&](const char *codice) {
+        for (const TComuneCF &c : comuni)
+            if (c.Codice == QLatin1String(codice))
+                return c;
+        return TComuneCF{};
+    };
+    EXPECT_EQ(cerca("M435"), (TComuneCF{QStringLiteral("M435"), QStringLiteral("CO"), QString(), QStringLiteral("UGGIATE CON RONAGO"),
+                                        QStringLiteral("10")}));
+    EXPECT_EQ(cerca("M436").Comune, QStringLiteral("SOVIZZO"));
+    EXPECT_EQ(cerca("M437").Provincia, QStringLiteral("BL"));
+    EXPECT_EQ(cerca("M438").Comune, QStringLiteral("SANTA CATERINA D'ESTE"));
+    // the old Sovizzo keeps its name and its region
+    EXPECT_EQ(cerca("I879"), (TComuneCF{QStringLiteral("I879"), QStringLiteral("VI"), QString(), QStringLiteral("SOVIZZO"),
+                                        QStringLiteral("21")}));
 }
 
-TEST_F(DbComuniCF, TabellaMancanteCaricataAllaLettura)
+// A code is checked against the days its municipality was in force: born in Uggiate con Ronago
+// after 1 January 2024 is valid, before it is refused; a merged municipality is refused after its
+// last day. The short check knows only two year digits: it refuses when no century fits. Unknown
+// codes and codes read without the data sets pass.
+TEST(ComuniCF, LuogoDiNascitaInVigoreAllaData)
 {
+    TMessaggiScriptati host;
+    struct TCaso {
+        const char *Data, *Comune;
+        bool Breve, ConData;  // the short check; the full one with the birth date given
+    };
+    const TCaso casi[] = {
+        {"15/03/2024", "M435", true, true},   {"15/03/2023", "M435", false, false}, {"01/01/2024", "M435", true, true},
+        {"31/12/2023", "H521", true, true},   {"01/01/2024", "H521", true, false},  {"22/01/2024", "M437", true, true},
+        {"21/01/2024", "M436", false, false}, {"10/10/1990", "I879", true, true},   {"10/10/1990", "H501", true, true},
+        {"10/10/1990", "Z404", true, true},   {"10/10/1990", "Y999", true, true},
+    };
+    for (const TCaso &k : casi) {
+        const QString data = QString::fromLatin1(k.Data);
+        QString codice;
+        CreaCodiceFiscale(QStringLiteral("Rossi"), QStringLiteral("Mario"), QStringLiteral("M"), data, QString::fromLatin1(k.Comune),
+                          false, codice);
+        ASSERT_EQ(codice.size(), 16) << k.Comune;
+        EXPECT_EQ(EsitoVerificaCodiceFiscale(codice, QString(), QString()).Valido, k.Breve) << k.Data << " " << k.Comune;
+        QString dataData = data, sesso, comune;
+        EXPECT_EQ(EsitoControllaCodiceFiscale(codice, QString(), QString(), dataData, sesso, comune).Valido, k.ConData)
+            << k.Data << " " << k.Comune;
+    }
+    // the message names the municipality and its first day
+    QString codice;
+    CreaCodiceFiscale(QStringLiteral("Rossi"), QStringLiteral("Mario"), QStringLiteral("M"), QStringLiteral("15/03/2023"),
+                      QStringLiteral("M435"), false, codice);
+    EXPECT_FALSE(VerificaCodiceFiscale(codice, QString(), QString(), false));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Codice fiscale errato: Comune di nascita non esistente alla data di nascita.\r\n"
+                                                       "Comune: UGGIATE CON RONAGO (CO), codice M435, istituito il 01/01/2024")});
+    // a date read from the code may be of either century: "24" is 2024
+    QString data, sesso, comune;
+    CreaCodiceFiscale(QStringLiteral("Rossi"), QStringLiteral("Mario"), QStringLiteral("M"), QStringLiteral("15/03/2024"),
+                      QStringLiteral("M435"), false, codice);
+    EXPECT_TRUE(EsitoControllaCodiceFiscale(codice, QString(), QString(), data, sesso, comune).Valido);
+
+    // without the data sets nothing is known: the code passes
+    ImpostaCartellaDatiRiferimento(PercorsoDatiTest(QStringLiteral("inesistente")));
+    CreaCodiceFiscale(QStringLiteral("Rossi"), QStringLiteral("Mario"), QStringLiteral("M"), QStringLiteral("15/03/2023"),
+                      QStringLiteral("M435"), false, codice);
+    EXPECT_TRUE(EsitoVerificaCodiceFiscale(codice, QString(), QString()).Valido);
+    ImpostaCartellaDatiRiferimento(QString());
+}
+
+// Without the table the list comes from the data sets.
+TEST(ComuniCF, ElencoSenzaTabellaDaiDati)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("elenco_comuni"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    ASSERT_TRUE(db.open());
     ImpostaCartellaDatiRiferimento(PercorsoDatiTest(QStringLiteral("riferimento")));
     QList<TComuneCF> comuni;
     QString errore;
-    ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore)) << errore.toStdString();
-    EXPECT_EQ(comuni, comuniAttesi());
-}
-
-// A table made before the regions were kept gets their column at the next load.
-TEST_F(DbComuniCF, TabellaSenzaRegioniRicaricata)
-{
-    QSqlQuery q(UniDB->Connessione());
-    ASSERT_TRUE(q.exec(QStringLiteral("create table tbgen_cfdati15 (key1 varchar(4) not null, prov varchar(2), "
-                                      "cap varchar(5), comune varchar(100))")));
-    ASSERT_TRUE(q.exec(QStringLiteral("insert into tbgen_cfdati15 (key1, prov, cap, comune) values ('H501', 'RM', '', 'ROMA')")));
-    QList<TComuneCF> comuni;
-    QString errore;
-    ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore)) << errore.toStdString();
-    ASSERT_EQ(comuni.size(), 1);
-    EXPECT_TRUE(comuni[0].Regione.isEmpty());
-    ASSERT_TRUE(CaricaTabellaComuniCF(UniDB->Connessione(), PercorsoDatiTest(QStringLiteral("riferimento")), errore))
-        << errore.toStdString();
-    ASSERT_TRUE(ElencoComuniCF(UniDB->Connessione(), comuni, errore)) << errore.toStdString();
-    EXPECT_EQ(comuni, comuniAttesi());
+    EXPECT_TRUE(ElencoComuniCF(db, comuni, errore)) << errore.toStdString();
+    ImpostaCartellaDatiRiferimento(QString());
+    EXPECT_TRUE(comuni.contains(comuniAttesi().at(3)));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("elenco_comuni"));
 }

@@ -199,6 +199,8 @@ bool initPassi()
     splash(QStringLiteral("Verifica tabelle da importare in corso....."), 98);
     servizi->AggiornaTabelleDaImportaDati();
     servizi->AggiornaTabellaLookupAnagraficaUnica();
+    splash(QStringLiteral("Caricamento tabelle di riferimento in corso..."), 99);
+    servizi->CaricaTabelleRiferimento();
     splash(QStringLiteral("Aggiorna tabelle da internet..."), 100);
     servizi->AggiornaTabelleDaInternet();
     servizi->AggiornaFileMenuApp();

@@ -16,8 +16,10 @@
 #include "database/core/locks.h"
 #include "database/core/resinfo.h"
 #include "database/core/tabelleavvio.h"
+#include "database/core/tabelleriferimento.h"
 #include "foundation/core/applicazioni.h"
 #include "foundation/core/cartelle.h"
+#include "foundation/core/datiriferimento.h"
 #include "foundation/core/impostazionidisco.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/semaforo.h"
@@ -166,6 +168,13 @@ void TServiziAvvioStandard::FreeLocks()
 void TServiziAvvioStandard::AggiornaTabellaLookupAnagraficaUnica()
 {
     ::AggiornaTabellaLookupAnagraficaUnica();
+}
+
+void TServiziAvvioStandard::CaricaTabelleRiferimento()
+{
+    const QString cartella = CartellaDatiRiferimento();
+    ::CaricaTabelleRiferimento(cartella);
+    AvvisaDatiRiferimentoMancanti(cartella);
 }
 
 void TServiziAvvioStandard::FreeConnessioneSQLServer()

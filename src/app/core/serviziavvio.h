@@ -39,6 +39,7 @@ public:
     virtual void ImportaAnagraficaUnicaDaDBF() {}
     virtual void AggiornaTabelleDaImportaDati() {}
     virtual void AggiornaTabellaLookupAnagraficaUnica() {}
+    virtual void CaricaTabelleRiferimento() {}
     virtual void AggiornaTabelleDaInternet() {}
     virtual void AggiornaFileMenuApp() {}
     virtual void AggiornaInfoPC() {}
@@ -84,6 +85,8 @@ public:
     bool InitLocks() override;
     void FreeLocks() override;
     void AggiornaTabellaLookupAnagraficaUnica() override;
+    // The reference tables from the public data sets, and the notice of the sets that are missing.
+    void CaricaTabelleRiferimento() override;
     void FreeConnessioneSQLServer() override;
     bool AggiornaFileTabelleDiSistema() override;
     bool CreaTabellaVersioneApplicazione() override;

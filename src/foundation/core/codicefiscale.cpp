@@ -1,5 +1,6 @@
 #include "foundation/core/codicefiscale.h"
 
+#include "foundation/core/comunicf.h"
 #include "foundation/core/datetesto.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/testi.h"
@@ -272,6 +273,34 @@ bool dataEsistente(const QString &codice)
     return (valore > 40 ? valore - 40 : valore) <= giorniDelMese(mese, codice.mid(6, 2).toInt());
 }
 
+// The place of birth (positions 12-15 of a code without homocode letters) against the reference
+// data, on the possible birth dates: refused only when the municipality was not in force on any.
+std::optional<TEsitoControllo> controllaLuogoNascita(const QString &w, const QList<QDate> &date)
+{
+    const TEsitoLuogoNascita luogo = EsitoLuogoNascita(w.mid(11, 4), date);
+    if (luogo.Stato != TStatoLuogoNascita::NonInVigore)
+        return std::nullopt;
+    QString comune = luogo.Comune + QStringLiteral(" (") + luogo.Provincia + QStringLiteral("), codice ") + w.mid(11, 4);
+    if (luogo.Istituzione.isValid())
+        comune += QStringLiteral(", istituito il ") + luogo.Istituzione.toString(QStringLiteral("dd/MM/yyyy"));
+    if (luogo.Cessazione.isValid())
+        comune += QStringLiteral(", cessato il ") + luogo.Cessazione.toString(QStringLiteral("dd/MM/yyyy"));
+    return errore({QStringLiteral("Codice fiscale errato: Comune di nascita non esistente alla data di nascita."),
+                   QStringLiteral("Comune: ") + comune});
+}
+
+// The birth dates a code can mean: its two year digits in the 1900s and, when not in the future,
+// in the 2000s.
+QList<QDate> dateNascitaPossibili(const QString &w)
+{
+    const int anno = w.mid(6, 2).toInt(), mese = int(lettereMese.indexOf(w[8])) + 1, valore = w.mid(9, 2).toInt();
+    const int giorno = valore > 40 ? valore - 40 : valore;
+    QList<QDate> date{QDate(1900 + anno, mese, giorno)};
+    if (const QDate d(2000 + anno, mese, giorno); d <= QDate::currentDate())
+        date << d;
+    return date;
+}
+
 } // namespace
 
 TEsitoControllo EsitoVerificaCodiceFiscale(const QString &CodiceFiscale, const QString &Cognome, const QString &Nome)
@@ -295,6 +324,9 @@ TEsitoControllo EsitoVerificaCodiceFiscale(const QString &CodiceFiscale, const Q
         if (QChar(u'A' + *somma % 26) != CodiceFiscale[15])
             return errore({omocodice ? QStringLiteral("Codice fiscale errato: Verificare Omocodice.")
                                      : QStringLiteral("Codice fiscale errato.")});
+        const QString w = senzaOmocodia(CodiceFiscale);
+        if (const auto luogo = controllaLuogoNascita(w, dateNascitaPossibili(w)))
+            return *luogo;
         return controllaNominativo(CodiceFiscale, Cognome, Nome);
     } catch (...) {
         return errore({QStringLiteral("Codice fiscale errato")});
@@ -364,6 +396,13 @@ TEsitoControllo EsitoControllaCodiceFiscale(const QString &CodiceFiscale, const 
         if (!dataEsistente(w))
             return errore({QStringLiteral("Codice fiscale errato: Giorno non valido.")});
         data.replace(3, 2, mese);
+        // a given date is the birth date; one read from the code may fall in either century
+        int g = 0, m = 0, a = 0;
+        ScomponiData(data, g, m, a);
+        const QDate nascita(a, m, g);
+        const QList<QDate> date = !daRiempire && nascita.isValid() && a >= 1000 ? QList<QDate>{nascita} : dateNascitaPossibili(w);
+        if (const auto luogo = controllaLuogoNascita(w, date))
+            return *luogo;
         DataNascita = data;
 
         CodiceComune = w.mid(11, 4);

@@ -1,22 +1,26 @@
 #include "foundation/core/comunicf.h"
 
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/operazionifile.h"
+#include "foundation/core/testocsv.h"
+
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTextStream>
 
 namespace {
 
-QString cartellaImpostata;
-
 const QString tabella = QStringLiteral("tbgen_cfdati15");
+const QString fineAperta = QStringLiteral("9999-12-31");
 
 // One row of a data set that may name a code: several rows describe the same code over time.
 struct TCandidato {
@@ -24,6 +28,7 @@ struct TCandidato {
     bool attivo = false;
     QString inizio, fine;  // yyyy-mm-dd; an open interval ends 9999-12-31
 };
+using TCandidati = QMap<QString, QList<TCandidato>>;
 
 bool codiceValido(const QString &codice)
 {
@@ -37,42 +42,25 @@ bool migliore(const TCandidato &a, const TCandidato &b)
     return std::tie(a.attivo, a.fine, a.inizio) > std::tie(b.attivo, b.fine, b.inizio);
 }
 
-QStringList campiCsv(const QString &riga)
+QByteArray leggiFile(const QString &percorso, QString &errore)
 {
-    QStringList campi;
-    QString campo;
-    bool traVirgolette = false;
-    for (qsizetype i = 0; i < riga.size(); ++i) {
-        const QChar c = riga[i];
-        if (traVirgolette) {
-            if (c == QLatin1Char('"') && i + 1 < riga.size() && riga[i + 1] == QLatin1Char('"'))
-                campo += riga[++i];
-            else if (c == QLatin1Char('"'))
-                traVirgolette = false;
-            else
-                campo += c;
-        } else if (c == QLatin1Char('"')) {
-            traVirgolette = true;
-        } else if (c == QLatin1Char(',')) {
-            campi << campo;
-            campo.clear();
-        } else {
-            campo += c;
-        }
+    try {
+        return LeggiFileRegolare(percorso, DimensioneMassimaFileTesto);
+    } catch (const EEccezione &) {
+        errore = QStringLiteral("Impossibile leggere il file: ") + percorso;
+        return {};
     }
-    campi << campo;
-    return campi;
 }
 
-bool leggiAnpr(const QString &percorso, QMap<QString, QList<TCandidato>> &candidati, QString &errore)
+bool leggiAnpr(const QString &percorso, TCandidati &candidati, QString &errore)
 {
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        errore = QStringLiteral("Impossibile leggere il file: ") + percorso;
+    const QByteArray dati = leggiFile(percorso, errore);
+    if (!errore.isEmpty())
         return false;
-    }
-    QTextStream in(&file);  // UTF-8; the byte-order mark is skipped
-    const QStringList intestazione = campiCsv(in.readLine());
+    const QString testo = QString::fromUtf8(dati);
+    TLettoreCsv csv(testo, u',');
+    QStringList intestazione;
+    csv.Prossimo(intestazione);
     const int iCodice = int(intestazione.indexOf(QStringLiteral("CODCATASTALE")));
     const int iNome = int(intestazione.indexOf(QStringLiteral("DENOMINAZIONE_IT")));
     const int iProv = int(intestazione.indexOf(QStringLiteral("SIGLAPROVINCIA")));
@@ -86,8 +74,8 @@ bool leggiAnpr(const QString &percorso, QMap<QString, QList<TCandidato>> &candid
         errore = QStringLiteral("Formato non riconosciuto: ") + percorso;
         return false;
     }
-    while (!in.atEnd()) {
-        const QStringList campi = campiCsv(in.readLine());
+    QStringList campi;
+    while (csv.Prossimo(campi)) {
         if (campi.size() <= ultimo)
             continue;
         TCandidato c;
@@ -106,25 +94,24 @@ bool leggiAnpr(const QString &percorso, QMap<QString, QList<TCandidato>> &candid
     return true;
 }
 
-// A JSON list of codes (foreign states, corrections). With Correzione set, an entry replaces the
-// row of the same code and start date, otherwise it joins the rows of its code.
-bool leggiJson(const QString &percorso, bool facoltativo, bool correzione,
-               QMap<QString, QList<TCandidato>> &candidati, QString &errore)
+// A JSON list of codes (foreign states, corrections, the project's changes: an array, or an object
+// whose "comuni" holds it). With Correzione set, an entry replaces the row of the same code and
+// start date, otherwise it joins the rows of its code.
+bool leggiJson(const QString &percorso, bool facoltativo, bool correzione, TCandidati &candidati, QString &errore)
 {
-    QFile file(percorso);
-    if (!file.exists() && facoltativo)
+    if (percorso.isEmpty() || (facoltativo && !QFile::exists(percorso)))
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        errore = QStringLiteral("Impossibile leggere il file: ") + percorso;
+    const QByteArray dati = leggiFile(percorso, errore);
+    if (!errore.isEmpty())
         return false;
-    }
     QJsonParseError esito;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &esito);
-    if (esito.error != QJsonParseError::NoError || !doc.isArray()) {
+    const QJsonDocument doc = QJsonDocument::fromJson(dati, &esito);
+    const QJsonArray voci = doc.isArray() ? doc.array() : doc.object().value(QStringLiteral("comuni")).toArray();
+    if (esito.error != QJsonParseError::NoError || (!doc.isArray() && voci.isEmpty())) {
         errore = QStringLiteral("Formato non riconosciuto: ") + percorso;
         return false;
     }
-    for (const QJsonValue &v : doc.array()) {
+    for (const QJsonValue &v : voci) {
         const QJsonObject o = v.toObject();
         TCandidato c;
         c.comune.Codice = o.value(QStringLiteral("code")).toString().trimmed().toUpper();
@@ -132,11 +119,12 @@ bool leggiJson(const QString &percorso, bool facoltativo, bool correzione,
             continue;
         c.comune.Comune = o.value(QStringLiteral("name")).toString().trimmed().toUpper();
         c.comune.Provincia = o.value(QStringLiteral("province")).toString().trimmed().toUpper();
+        c.comune.Regione = CodiceRegioneAgenzia(o.value(QStringLiteral("istat_region")).toString(), c.comune.Provincia);
         c.attivo = o.value(QStringLiteral("active")).toBool();
         c.inizio = o.value(QStringLiteral("date_created")).toString().left(10);
         c.fine = o.value(QStringLiteral("date_deleted")).toString().left(10);
         if (c.fine.isEmpty())
-            c.fine = QStringLiteral("9999-12-31");
+            c.fine = fineAperta;
         QList<TCandidato> &righe = candidati[c.comune.Codice];
         if (correzione)
             righe.removeIf([&](const TCandidato &r) { return r.inizio == c.inizio; });
@@ -145,40 +133,70 @@ bool leggiJson(const QString &percorso, bool facoltativo, bool correzione,
     return true;
 }
 
-} // namespace
-
-QString CartellaDatiRiferimento()
+bool leggiCandidati(const QString &Cartella, const QString &Variazioni, TCandidati &candidati, QString &Errore)
 {
-    if (!cartellaImpostata.isEmpty())
-        return cartellaImpostata;
-    const QString daAmbiente = qEnvironmentVariable("REDDITI_REFERENCE_DIR");
-    return daAmbiente.isEmpty() ? QStringLiteral(REDDITI_REFERENCE_DIR) : daAmbiente;
+    const QDir dir(Cartella);
+    return leggiAnpr(dir.filePath(QStringLiteral("comuni/ANPR_archivio_comuni.csv")), candidati, Errore) &&
+           leggiJson(dir.filePath(QStringLiteral("comuni/municipalities-patch.json")), true, true, candidati, Errore) &&
+           leggiJson(Variazioni, true, true, candidati, Errore) &&
+           leggiJson(dir.filePath(QStringLiteral("stati-esteri/countries.json")), false, false, candidati, Errore) &&
+           leggiJson(dir.filePath(QStringLiteral("stati-esteri/deleted-countries.json")), true, false, candidati, Errore) &&
+           leggiJson(dir.filePath(QStringLiteral("stati-esteri/countries-patch.json")), true, true, candidati, Errore);
 }
 
-void ImpostaCartellaDatiRiferimento(const QString &Cartella)
+// The places of birth of one reference folder, kept for the checks of the codice fiscale.
+struct TLuoghiNascita {
+    QString Chiave;  // folder and changes file they were read from
+    TCandidati Candidati;
+};
+
+QDate dataIso(const QString &testo)
 {
-    cartellaImpostata = Cartella;
+    return QDate::fromString(testo, Qt::ISODate);
+}
+
+} // namespace
+
+QString FileVariazioniComuni()
+{
+    return CartellaDatiRiferimentoProgetto() + QStringLiteral("comuni-variazioni.json");
 }
 
 bool LeggiComuniCF(const QString &Cartella, QList<TComuneCF> &Comuni, QString &Errore)
 {
+    return LeggiComuniCF(Cartella, FileVariazioniComuni(), Comuni, Errore);
+}
+
+bool LeggiComuniCF(const QString &Cartella, const QString &Variazioni, QList<TComuneCF> &Comuni, QString &Errore)
+{
     Comuni.clear();
-    const QDir dir(Cartella);
-    QMap<QString, QList<TCandidato>> candidati;
-    if (!leggiAnpr(dir.filePath(QStringLiteral("comuni/ANPR_archivio_comuni.csv")), candidati, Errore)
-        || !leggiJson(dir.filePath(QStringLiteral("comuni/municipalities-patch.json")), true, true, candidati, Errore)
-        || !leggiJson(dir.filePath(QStringLiteral("stati-esteri/countries.json")), false, false, candidati, Errore)
-        || !leggiJson(dir.filePath(QStringLiteral("stati-esteri/deleted-countries.json")), true, false, candidati, Errore)
-        || !leggiJson(dir.filePath(QStringLiteral("stati-esteri/countries-patch.json")), true, true, candidati, Errore))
+    Errore.clear();
+    TCandidati candidati;
+    if (!leggiCandidati(Cartella, Variazioni, candidati, Errore))
         return false;
     for (const QList<TCandidato> &righe : std::as_const(candidati)) {
         TComuneCF comune = std::min_element(righe.begin(), righe.end(), migliore)->comune;
-        // a corrected row carries no region: the municipality's other rows have it
+        // a corrected row may carry no region: the municipality's other rows have it
         for (const TCandidato &r : righe)
             if (comune.Regione.isEmpty())
                 comune.Regione = r.comune.Regione;
         Comuni << comune;
     }
+    return true;
+}
+
+bool LeggiProvinceInVigore(const QString &Cartella, const QString &Variazioni, QMap<QString, QString> &Regioni,
+                           QString &Errore)
+{
+    Regioni.clear();
+    Errore.clear();
+    TCandidati candidati;
+    if (!leggiCandidati(Cartella, Variazioni, candidati, Errore))
+        return false;
+    for (const QList<TCandidato> &righe : std::as_const(candidati))
+        for (const TCandidato &r : righe)
+            if (r.attivo && !r.comune.Regione.isEmpty() && r.comune.Provincia != QLatin1String("EE"))
+                Regioni.insert(r.comune.Provincia, r.comune.Regione);
     return true;
 }
 
@@ -196,56 +214,14 @@ QString CodiceRegioneAgenzia(const QString &RegioneIstat, const QString &Provinc
     return istat >= 1 && istat <= 20 ? QString::fromLatin1(agenzia[istat - 1]) : QString();
 }
 
-bool CaricaTabellaComuniCF(QSqlDatabase Db, const QString &Cartella, QString &Errore)
-{
-    QList<TComuneCF> comuni;
-    if (!LeggiComuniCF(Cartella, comuni, Errore))
-        return false;
-    QSqlQuery q(Db);
-    if (!q.exec(QStringLiteral("create table if not exists %1 (key1 varchar(4) not null, prov varchar(2), "
-                               "cap varchar(5), comune varchar(100), cocre varchar(2))").arg(tabella))) {
-        Errore = q.lastError().text();
-        return false;
-    }
-    // a table made before the regions were kept gets their column
-    if (!Db.record(tabella).contains(QStringLiteral("cocre")) &&
-        !q.exec(QStringLiteral("alter table %1 add column cocre varchar(2)").arg(tabella))) {
-        Errore = q.lastError().text();
-        return false;
-    }
-    if (!Db.transaction()) {
-        Errore = Db.lastError().text();
-        return false;
-    }
-    bool ok = q.exec(QStringLiteral("delete from %1").arg(tabella));
-    ok = ok && q.prepare(QStringLiteral("insert into %1 (key1, prov, cap, comune, cocre) values (?, ?, ?, ?, ?)").arg(tabella));
-    for (qsizetype i = 0; ok && i < comuni.size(); ++i) {
-        q.addBindValue(comuni[i].Codice);
-        q.addBindValue(comuni[i].Provincia);
-        q.addBindValue(comuni[i].Cap);
-        q.addBindValue(comuni[i].Comune);
-        q.addBindValue(comuni[i].Regione);
-        ok = q.exec();
-    }
-    if (!ok) {
-        Errore = q.lastError().text();
-        q.finish();
-        Db.rollback();
-        return false;
-    }
-    q.finish();
-    if (!Db.commit()) {
-        Errore = Db.lastError().text();
-        Db.rollback();
-        return false;
-    }
-    return true;
-}
-
 bool ElencoComuniCF(QSqlDatabase Db, QList<TComuneCF> &Comuni, QString &Errore)
 {
-    auto leggi = [&]() {
-        Comuni.clear();
+    Comuni.clear();
+    if (!Db.isOpen()) {
+        Errore = QStringLiteral("Archivio non aperto");
+        return false;
+    }
+    if (Db.tables().contains(tabella, Qt::CaseInsensitive)) {
         QSqlQuery q(Db);
         q.setForwardOnly(true);
         // a table made before the regions were kept has no cocre
@@ -258,9 +234,50 @@ bool ElencoComuniCF(QSqlDatabase Db, QList<TComuneCF> &Comuni, QString &Errore)
         while (q.next())
             Comuni << TComuneCF{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                 q.value(3).toString(), regioni ? q.value(4).toString() : QString()};
-        return true;
-    };
-    if (leggi() && !Comuni.isEmpty())
-        return true;
-    return CaricaTabellaComuniCF(Db, CartellaDatiRiferimento(), Errore) && leggi();
+        if (!Comuni.isEmpty())
+            return true;
+    }
+    return LeggiComuniCF(CartellaDatiRiferimento(), Comuni, Errore);
+}
+
+TEsitoLuogoNascita EsitoLuogoNascita(const QString &Codice, const QList<QDate> &Date)
+{
+    static QMutex guardia;
+    static TLuoghiNascita luoghi;
+    const QString cartella = CartellaDatiRiferimento(), variazioni = FileVariazioniComuni();
+    TEsitoLuogoNascita esito;
+    const QMutexLocker blocco(&guardia);
+    if (luoghi.Chiave != cartella + u'\n' + variazioni) {
+        // read once per folder; sets that cannot be read leave every code unchecked
+        luoghi.Chiave = cartella + u'\n' + variazioni;
+        luoghi.Candidati.clear();
+        QString errore;
+        if (!leggiCandidati(cartella, variazioni, luoghi.Candidati, errore))
+            luoghi.Candidati.clear();
+    }
+    const auto trovato = luoghi.Candidati.constFind(Codice.trimmed().toUpper());
+    if (trovato == luoghi.Candidati.cend())
+        return esito;
+    const QList<TCandidato> &righe = *trovato;
+    const TCandidato &attuale = *std::min_element(righe.begin(), righe.end(), migliore);
+    esito.Comune = attuale.comune.Comune;
+    esito.Provincia = attuale.comune.Provincia;
+    // foreign states are known by their code; their dates are those of the list, not of the state
+    if (Codice.startsWith(u'Z', Qt::CaseInsensitive)) {
+        esito.Stato = TStatoLuogoNascita::Valido;
+        return esito;
+    }
+    esito.Stato = TStatoLuogoNascita::NonInVigore;
+    for (const TCandidato &r : righe) {
+        const QDate inizio = dataIso(r.inizio), fine = r.fine == fineAperta ? QDate() : dataIso(r.fine);
+        if (!esito.Istituzione.isValid() || (inizio.isValid() && inizio < esito.Istituzione))
+            esito.Istituzione = inizio;
+        for (const QDate &d : Date)
+            if (d.isValid() && (!inizio.isValid() || d >= inizio) && (!fine.isValid() || d <= fine))
+                esito.Stato = TStatoLuogoNascita::Valido;
+    }
+    const auto ultima = std::max_element(righe.begin(), righe.end(), [](const TCandidato &a, const TCandidato &b) { return a.fine < b.fine; });
+    if (ultima->fine != fineAperta)
+        esito.Cessazione = dataIso(ultima->fine);
+    return esito;
 }

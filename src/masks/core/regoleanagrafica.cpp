@@ -40,11 +40,10 @@ bool aliquotaDa(const QString &Tabella, const QString &Condizione, double &Aliqu
     return true;
 }
 
-// Whether the municipalities' table knows CAPs: of that municipality, or any when none is given.
+// Whether the municipalities' table knows a CAP of the municipality (a row the office entered).
 bool capNoti(const QString &Comune)
 {
-    const QString condizione = QStringLiteral("cap <> \"\"") +
-                               (Comune.isEmpty() ? QString() : QStringLiteral(" and ") + CondizioneChiavi({QStringLiteral("comune")}, {Comune}));
+    const QString condizione = QStringLiteral("cap <> \"\" and ") + CondizioneChiavi({QStringLiteral("comune")}, {Comune});
     return EseguiSQLCount(TabellaComuni, QStringLiteral("*"), condizione, 0).toInt() > 0;
 }
 
@@ -137,8 +136,9 @@ void VerificaCapComune(int IdMaskCap, int IdMaskComune, int IdMaskProvincia, boo
             scrivi(IdMaskProvincia, provincia);
             return;
         }
-        // the public data set has no CAPs: an unknown CAP is wrong only where the CAPs are known
-        if (!MultiCap && capNoti(comuneMaschera))
+        // no open data set has the CAPs: an unknown CAP is questioned only where the municipality's
+        // CAPs are known; it is a warning and the CAP typed stays
+        if (!MultiCap && !comuneMaschera.isEmpty() && capNoti(comuneMaschera))
             ViewMessaggioTesto(QStringLiteral("CAP errato e/o inesistente"), QString(), tmInformazione);
     } catch (...) {
         ViewEccezione(QStringLiteral("VerificaCapComune"), {QStringLiteral("CAP: ") + cap});

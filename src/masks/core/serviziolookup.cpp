@@ -6,8 +6,9 @@
 #include "database/core/dbgrid.h"
 #include "database/core/resinfo.h"
 #include "database/core/sqlbuilder.h"
+#include "database/core/tabelleriferimento.h"
 #include "database/core/unidb.h"
-#include "foundation/core/comunicf.h"
+#include "foundation/core/datiriferimento.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
 
@@ -76,7 +77,8 @@ bool isLettera(QChar c, char da, char a)
 } // namespace
 
 // The municipalities' table is filled from the reference data sets the first time a field needs it
-// in an archive, as the tax-code window does.
+// in an archive where start-up did not: the loader reports what fails; a missing data set leaves
+// the table as it is (start-up has said so).
 bool PreparaTabellaComuni()
 {
     static QString archivioPronto;
@@ -86,11 +88,9 @@ bool PreparaTabellaComuni()
     if (archivioPronto == GetNomeDatabase())
         return true;
     if (!EsisteTabella(tabella, false) || GetNumeroRecord(tabella) <= 0) {
-        QString errore;
-        if (!CaricaTabellaComuniCF(UniDB->Connessione(), CartellaDatiRiferimento(), errore)) {
-            ViewMessaggio({QStringLiteral("Elenco dei comuni non disponibile"), errore}, QString(), tmErrore);
+        const TEsitoCaricamentoRiferimento esito = CaricaTabelleRiferimento(CartellaDatiRiferimento(), {tabella});
+        if (!esito.Errori.isEmpty())
             return false;
-        }
     }
     archivioPronto = GetNomeDatabase();
     return true;

@@ -1,0 +1,68 @@
+#pragma once
+/// @file
+/// Workbooks (spreadsheet files) read whole: the ".xlsx" format (Office Open XML, through libzip
+/// and Qt's XML stream reader) and the older ".xls" (BIFF, through libfreexl), told apart by their
+/// content, not by the name. Sheets, rows and columns count from 1. Each cell gives its value as
+/// text, as a number or as a date. A damaged or unknown file is refused with the reason and
+/// nothing of it is kept; the file is never written.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+enum class TTipoCella : quint8 { Vuota, Testo, Numero, Data, Logico, Errore };
+
+struct TCella {
+    TTipoCella Tipo = TTipoCella::Vuota;
+    /// The value as text: a text as written; a number in the shortest form that reads back the
+    /// same, with a decimal point ("1001", "12.5"); a date "dd/mm/yyyy" (with " hh:mm:ss" when it
+    /// has a time); "VERO"/"FALSO"; an error as the workbook names it ("#N/A").
+    QString Testo;
+    double Numero = 0;     ///< numbers and logical values (1, 0)
+    QDateTime DataOra;     ///< dates (a time alone is on 30/12/1899)
+    QString Formula;       ///< the formula of an ".xlsx" cell, without "="; empty otherwise
+};
+
+class TFoglioLavoro {
+public:
+    const QString &Nome() const { return m_nome; }
+    /// The last row and column that hold a cell (0 for an empty sheet).
+    int NumeroRighe() const { return int(m_righe.size()); }
+    int NumeroColonne() const { return m_colonne; }
+    /// The cell, empty outside the sheet.
+    const TCella &Cella(int Riga, int Colonna) const;
+    /// The text of the cell, trimmed.
+    QString Testo(int Riga, int Colonna) const;
+    /// A number cell's value, or a text that reads as a number with a decimal point; nullopt otherwise.
+    std::optional<double> Numero(int Riga, int Colonna) const;
+    /// A date cell's date; nullopt for any other cell.
+    std::optional<QDate> Data(int Riga, int Colonna) const;
+
+private:
+    friend class TCostruttoreFoglio;
+    QString m_nome;
+    QList<QList<TCella>> m_righe;
+    int m_colonne = 0;
+};
+
+class TCartellaLavoro {
+public:
+    /// Reads the workbook; false with the reason (in Italian) when it cannot be read, the
+    /// workbook then being empty.
+    bool Apri(const QString &NomeFile, QString &Errore);
+    int NumeroFogli() const { return int(m_fogli.size()); }
+    /// The sheet of that index (1 to NumeroFogli()).
+    const TFoglioLavoro &Foglio(int Indice) const;
+    /// The index of the sheet of that name (case ignored), 0 when there is none.
+    int IndiceFoglio(const QString &Nome) const;
+
+private:
+    friend class TCostruttoreFoglio;
+    QList<TFoglioLavoro> m_fogli;
+};
+
+/// Largest workbook read, in bytes, and largest part of an ".xlsx" once unpacked.
+inline constexpr qint64 DimensioneMassimaCartellaLavoro = 64 * 1024 * 1024;
+inline constexpr qint64 DimensioneMassimaParteXlsx = 256 * 1024 * 1024;
