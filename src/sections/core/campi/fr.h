@@ -161,7 +161,7 @@ inline constexpr TCampo<Quadro, QString> FirmaDichiarante{5156, "key16"};
 inline constexpr TCampo<Quadro, QString> RecordB1429{1152, "fr_b1429"};
 /// Tipo di dichiarazione: quadro RW
 inline constexpr TCampo<Quadro, QString> TipoRW{9011, "key11"};
-/// Codice fiscale della societa firmataria
+/// Codice fiscale della società firmataria
 inline constexpr TCampo<Quadro, QString> RecordB1456{1153, "fr_b1456"};
 /// Casella del record B posizione 106
 inline constexpr TCampo<Quadro, QString> RecordB106{1154, "fr_b0106"};

@@ -19,7 +19,7 @@ inline constexpr TCampo<Quadro, TDecimale> RedditoMinimo{1161, "f53_1_08"};
 inline constexpr TCampo<Quadro, TDecimale> DeduzioneAce{1166, "f56_2006"};
 /// Reddito del quadro
 inline constexpr TCampo<Quadro, TDecimale> Reddito{166, "f43_2"};
-/// Perdite di societa di comodo
+/// Perdite di società di comodo
 inline constexpr TColonna<Quadro, QString> PerditeSocietaComodo{"perditesl"};
 
 } // namespace campi::rf

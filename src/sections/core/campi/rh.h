@@ -19,7 +19,7 @@ inline constexpr TCampo<Quadro, TDecimale> RedditoMinimo{157, "rh007001"};
 inline constexpr TCampo<Quadro, TDecimale> RedditoRisultante{158, "rh012002"};
 /// Quote di associazioni fra artisti e professionisti
 inline constexpr TCampo<Quadro, TDecimale> QuoteAssociazioni{159, "rh013001"};
-/// Quote di societa semplici
+/// Quote di società semplici
 inline constexpr TCampo<Quadro, TDecimale> QuoteSocietaSemplici{160, "rh014001"};
 /// Importi y delle altre partecipazioni
 inline constexpr TCampo<Quadro, TDecimale> ImportiYPartecipazioni{227, "n8_3"};
@@ -29,9 +29,9 @@ inline constexpr TCampo<Quadro, TDecimale> ImportiZPartecipazioni{228, "n8_4"};
 inline constexpr TCampo<Quadro, TDecimale> ImportiYAssociazioni{232, "n8_bis_3"};
 /// Importi z delle associazioni professionali
 inline constexpr TCampo<Quadro, TDecimale> ImportiZAssociazioni{233, "n8_bis_4"};
-/// Importi y delle societa semplici
+/// Importi y delle società semplici
 inline constexpr TCampo<Quadro, TDecimale> ImportiYSocietaSemplici{237, "n8_ter_3"};
-/// Importi z delle societa semplici
+/// Importi z delle società semplici
 inline constexpr TCampo<Quadro, TDecimale> ImportiZSocietaSemplici{238, "n8_ter_4"};
 
 } // namespace campi::rh

@@ -183,11 +183,11 @@ inline constexpr TCampo<Quadro, QString> CasellaRG{177, "rn_177"};
 inline constexpr TCampo<Quadro, QString> CasellaRE{178, "rn_178"};
 /// Importo
 inline constexpr TCampo<Quadro, TDecimale> Rigo19Colonna5{174, "rn_174"};
-/// Tipo di contabilita
+/// Tipo di contabilità
 inline constexpr TCampo<Quadro, QString> TipoContabilita{185, "c_semplifi"};
 /// Reddito minimo o reddito minimo dei quadri
 inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoQuadri{300, "n12_1_08"};
-/// Perdite di societa di comodo (dal quadro RF)
+/// Perdite di società di comodo (dal quadro RF)
 inline constexpr TCampo<Quadro, QString> PerditeSocietaComodo{1061, "perditesl"};
 /// Totale del quadro TR colonna 1
 inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna2{1200, "rn_1200"};

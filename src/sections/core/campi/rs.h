@@ -15,7 +15,7 @@ struct Quadro {
 
 /// Quadro di collegamento (RF, RG, RE, RH, RD, RJ)
 inline constexpr TCampo<Quadro, QString> Collegamento{103, "collegamen"};
-/// Causa di esclusione dalla disciplina delle societa non operative
+/// Causa di esclusione dalla disciplina delle società non operative
 inline constexpr TCampo<Quadro, QString> CausaEsclusione{1901, "rf7802"};
 /// Ricavi presunti
 inline constexpr TCampo<Quadro, TDecimale> RicaviPresunti{1952, "rf85pres"};
