@@ -65,8 +65,9 @@ void eseguiClient(const QString &programma, QStringList argomenti, const TDBPara
     processo.start();
     if (!processo.waitForStarted(30000))
         throw EErroreDatabase(QStringLiteral("Impossibile avviare: ") + programma);
-    // The program may run for a while: the windows keep painting meanwhile.
-    while (!processo.waitForFinished(200))
+    // The program may run for a while: the windows keep painting meanwhile. The events handled may
+    // be the program's end itself, after which waiting answers false at once: test the state.
+    while (processo.state() != QProcess::NotRunning && !processo.waitForFinished(200))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
         throw EErroreDatabase(programma + QStringLiteral(": ") +
@@ -83,7 +84,7 @@ void eseguiLocale(const QString &programma, const QStringList &argomenti)
     processo.start(eseguibile, argomenti);
     if (!processo.waitForStarted(30000))
         throw EErroreDatabase(QStringLiteral("Impossibile avviare: ") + programma);
-    while (!processo.waitForFinished(200))
+    while (processo.state() != QProcess::NotRunning && !processo.waitForFinished(200))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
         throw EErroreDatabase(programma + QStringLiteral(": ") + QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
