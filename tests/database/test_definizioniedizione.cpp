@@ -232,7 +232,8 @@ TEST(DbDefinizioniEdizione, SiCaricanoCreanoEUsanoSoloNomiDefiniti)
     }
 
     // every name the program uses stands in the table it is used for
-    const TDefinizioni definizioni = leggiDefinizioni({QStringLiteral("ICI-2025.INF"), QStringLiteral("F24-v12.INF")});
+    const TDefinizioni definizioni = leggiDefinizioni(
+        {QStringLiteral("ICI-2025.INF"), QStringLiteral("ICI-2024.INF"), QStringLiteral("F24-v12.INF")});
     const QString riferimenti = leggiTesto(radice() + QStringLiteral("tools/definizioni/riferimenti.txt"));
     ASSERT_FALSE(riferimenti.isEmpty());
     EXPECT_EQ(elenco(controllaRiferimenti(riferimenti, definizioni)).toStdString(), "");
