@@ -7,6 +7,7 @@ che elenca i file ".inf" con le loro tabelle, un file per maschera in maschere/ 
 albero.txt per l'albero dei quadri.
 Uso: python3 tools/definizioni/genera.py [cartella di destinazione, default data/]
 """
+import copy
 import os
 import re
 import sys
@@ -129,6 +130,15 @@ class Tabella:
                         self.errore(n, "colonna: nome tipo lung input idmask | descrizione")
                     self.aggiungi(n, *parti, descr)
 
+    def variante(self, nome):
+        """La stessa tabella con "{v}" di file e tabella sostituito da nome (tabelle annuali dell'archivio F24)."""
+        if "{v}" not in self.meta["file"] or "{v}" not in self.meta["tabella"]:
+            raise ErroreSorgente("%s: variante %s senza {v} in file e tabella" % (self.percorso, nome))
+        copia = copy.copy(self)
+        copia.meta = {k: v.replace("{v}", nome) for k, v in self.meta.items()}
+        copia.verifica()
+        return copia
+
     def colonne_complete(self):
         chiave = [Colonna("key1", "A", int(self.meta.get("lenkey1", "20")), 0, 0,
                           self.meta.get("descrkey1", "Codice fiscale"))]
@@ -159,6 +169,8 @@ class Tabella:
                                          % (self.percorso, c.idmask, idvisti[c.idmask], c.nome))
                 idvisti[c.idmask] = c.nome
         nome = self.meta["tabella"]
+        if "{v}" in nome:
+            return  # modello delle varianti: il nome si controlla su ciascuna
         if len(nome) > 28 or nome[0].isdigit() or "-" in nome or nome != nome.lower():
             raise ErroreSorgente("%s: nome tabella non valido %s" % (self.percorso, nome))
 
@@ -191,7 +203,7 @@ class Tabella:
 
 
 def leggi_edizioni():
-    """edizioni.txt: righe "INF nome-file" seguite da righe "IdRes tabella-sorgente"."""
+    """edizioni.txt: righe "INF nome-file" seguite da righe "IdRes tabella-sorgente [variante]"."""
     edizioni, corrente = [], None
     with open(os.path.join(QUI, "edizioni.txt"), encoding="utf-8") as f:
         for riga in f:
@@ -206,7 +218,7 @@ def leggi_edizioni():
                 corrente = (None, [])
                 edizioni.append(corrente)
             else:
-                corrente[1].append((int(parti[0]), parti[1]))
+                corrente[1].append((int(parti[0]), parti[1], parti[2] if len(parti) > 2 else None))
     return edizioni
 
 
@@ -250,10 +262,10 @@ def genera(dest):
     scritti = set()
     for inf, voci in leggi_edizioni():
         righe = []
-        for idres, sorgente in voci:
+        for idres, sorgente, variante in voci:
             if sorgente not in tabelle:
                 raise ErroreSorgente("edizioni.txt: tabella sconosciuta " + sorgente)
-            t = tabelle[sorgente]
+            t = tabelle[sorgente].variante(variante) if variante else tabelle[sorgente]
             if inf:
                 righe += ["[%d]" % idres, "FileRes=" + t.meta["file"], ""]
             if t.meta["file"] not in scritti:
