@@ -14,8 +14,14 @@ TEST(Arrotondamento, ArrotondaImporto)
         {0, 2.4949, 2},       {0, 0.495, 1},         {0, 12, 12},           {0, -12, -12},
         {0, 1e20, 1e20},      {0, 1.5e16, 1.5e16},   {0, 0.0, 0.0},         {0, -0.49, 0.0},
         {0, 999999.5, 1000000}, {7, 2.345, 2.35}};
-    for (const auto &c : casi)
+    for (const auto &c : casi) {
         EXPECT_EQ(ArrotondaImporto(c.modo, c.valore), c.atteso) << int(c.modo) << " " << c.valore;
+        // an exact decimal follows the same rule
+        EXPECT_EQ(ArrotondaImporto(c.modo, TDecimale::DaDouble(c.valore)), TDecimale::DaDouble(c.atteso)) << int(c.modo) << " " << c.valore;
+    }
+    // the third decimal decides the cents, the cents the euro: 485.4951 is 485.50 and then 486
+    EXPECT_EQ(ArrotondaImporto(0, TDecimale::MoltiplicaDividi(2501, 2912, 15001)), 486);
+    EXPECT_EQ(ArrotondaImporto(0, TDecimale::DaTesto(QStringLiteral("485,4949"))), 485);
 }
 
 TEST(Arrotondamento, TroncaDecimali)

@@ -233,6 +233,9 @@ TEST(OperazioniFile, DecompressioneTuttoONienteEDentroLaCartella)
         {"bomba", {{"a.txt", "uno"}, {"zeri.bin", zeri}}, false, {"collegamento", "file-collegato.txt", "preesistente.txt"}},
         // entries within the limit one by one, past it together
         {"totale", {{"m1", mezzo}, {"m2", mezzo}}, false, {"collegamento", "file-collegato.txt", "preesistente.txt"}},
+        // two entries of one file, whichever wrote last would win
+        {"nome ripetuto", {{"sub/a.txt", "uno"}, {"./sub\\a.txt", "due"}}, false,
+         {"collegamento", "file-collegato.txt", "preesistente.txt"}},
     };
     for (const Caso &c : casi) {
         TMessaggiScriptati host;
@@ -255,6 +258,28 @@ TEST(OperazioniFile, DecompressioneTuttoONienteEDentroLaCartella)
         const QString collegato = dest + QStringLiteral("/file-collegato.txt");
         EXPECT_EQ(QFileInfo(collegato).isSymLink(), !c.esito) << c.descrizione;
     }
+}
+
+// An archive whose directory names one file twice (libzip reads it; only writing refuses it).
+TEST(OperazioniFile, DecompressioneRifiutaUnaVoceRipetuta)
+{
+    TMessaggiScriptati host;
+    QTemporaryDir cartella;
+    const QString zip = cartella.filePath(QStringLiteral("doppio.zip"));
+    ASSERT_TRUE(creaArchivio(zip, {{"dati/uno.txt", "primo"}, {"dati/unX.txt", "secondo"}}, true));
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray dati = f.readAll();
+    ASSERT_EQ(dati.count("dati/unX.txt"), 2);  // the local header and the central directory
+    dati.replace("dati/unX.txt", "dati/uno.txt");
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(dati), dati.size());
+    f.close();
+    const QString dest = cartella.filePath(QStringLiteral("dest"));
+    EXPECT_FALSE(DecomprimiFile(zip, dest));
+    EXPECT_FALSE(QFileInfo::exists(dest));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Voce dell'archivio ripetuta: dati/uno.txt"))) << host.Testi()[0].toStdString();
 }
 
 TEST(OperazioniFile, DecompressioneVoceDanneggiataNonLasciaNulla)

@@ -70,6 +70,7 @@ TEST_F(ModuloCP, TerreniDeiColtivatoriDiretti)
         {10001, 0, 1, 10000, 0, 0},           // 0,5 arrotondato all'euro
         {0, 0, 0, 0, 0, 0},
         {1000, 11000, 83, 917, 916.66666666666674, 10083.333333333334},  // agrario non arrotondato
+        {2912, 12089, 486, 2427, 2015.504899673355, 10073.495100326645},  // 485,4951: 485,50 e poi 486
     };
     for (const auto &c : casi) {
         const TImponibileTerreniCDIAP r = CalcolaImponibileTerreniCDIAP(TDecimale::DaDouble(c.D), TDecimale::DaDouble(c.A));

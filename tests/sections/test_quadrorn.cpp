@@ -45,25 +45,34 @@ TEST_F(DbQuadroRN, SenzaQuadroRSNessunRedditoMinimo)
 }
 
 // The minimum income raises the linked section's income when the comparison amount exceeds what
-// was declared; above the minimum nothing is raised.
+// was declared; above the minimum nothing is raised. The minimum income shown is cleared whenever it
+// does not apply, and entering the income tells of a raise only when one happened.
 TEST_F(DbQuadroRN, RedditoMinimoDellaSocietaNonOperativa)
 {
     struct {
         int RedditoRF;
+        const char *Collegamento;
         int Atteso175, Atteso102;
         bool Notizia;
-    } casi[] = {{30000, 50000, 50000, true}, {60000, 0, 60000, false}};
+    } casi[] = {
+        {30000, "RF", 50000, 50000, true},
+        {60000, "RF", 0, 60000, false},
+        {50000, "RF", 50000, 50000, false},  // exactly the minimum: nothing raised
+        {90000, "RF", 0, 90000, false},      // above the comparison amount: no minimum income
+        {30000, "RE", 50000, 30000, false},  // linked to a section it does not raise
+    };
     for (const auto &caso : casi) {
         ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(QuadroRF)));
         ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(QuadroRS)));
-        SocietaNonOperativa(50000, 80000, "RF");
+        SocietaNonOperativa(50000, 80000, caso.Collegamento);
         Semina(QuadroRF, {{"f43_2", caso.RedditoRF}}, 1);
         TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
+        rn.Campi.SetMaskObjAsString(175, QStringLiteral("777"));
         rn.Ricalcola();
-        EXPECT_EQ(rn.Importo(175), caso.Atteso175) << caso.RedditoRF;
-        EXPECT_EQ(rn.Importo(102), caso.Atteso102) << caso.RedditoRF;
-        EXPECT_EQ(rn.Importo(300), 50000) << caso.RedditoRF;
-        EXPECT_EQ(rn.Importo(147), caso.Atteso102) << caso.RedditoRF;
+        EXPECT_EQ(rn.Importo(175), caso.Atteso175) << caso.RedditoRF << caso.Collegamento;
+        EXPECT_EQ(rn.Importo(102), caso.Atteso102) << caso.RedditoRF << caso.Collegamento;
+        EXPECT_EQ(rn.Importo(300), 50000) << caso.RedditoRF << caso.Collegamento;
+        EXPECT_EQ(rn.Importo(147), caso.Atteso102) << caso.RedditoRF << caso.Collegamento;
 
         // entering the income: read-only, and the notice when it was raised
         host.Mostrati.clear();
@@ -73,10 +82,28 @@ TEST_F(DbQuadroRN, RedditoMinimoDellaSocietaNonOperativa)
             EXPECT_EQ(host.Mostrati[0].Contenuto.toStdString(),
                       "Il reddito del rigo RN1/RN2 e' stato adeguato al REDDITO IMPONIBILE MINIMO\r\nReddito originale = 30000");
         } else {
-            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << caso.RedditoRF << caso.Collegamento << host.Testi().join(u'|').toStdString();
         }
         host.Mostrati.clear();
     }
+}
+
+// An RS row kept for other figures (here the ACE amount) has no presumed revenue: the company is
+// not non-operating and its loss stays a loss.
+TEST_F(DbQuadroRN, RigoRSSenzaIlTestNonFaLaSocietaNonOperativa)
+{
+    Semina(QuadroRS, {{"collegamen", QStringLiteral("RF")}, {"rf86_ace", 300}}, 1);
+    Semina(QuadroRF, {{"f43_2", -5000}}, 1);
+    TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
+    rn.Campi.SetMaskObjAsString(175, QStringLiteral("777"));
+    rn.Ricalcola();
+    EXPECT_FALSE(rn.Modulo.LeggiEsitoNonOperativa());
+    EXPECT_EQ(rn.Importo(102), -5000);
+    EXPECT_EQ(rn.Importo(147), -5000);
+    EXPECT_EQ(rn.Importo(175), 0);
+    EXPECT_EQ(rn.Importo(300), 0);
+    EXPECT_EQ(rn.Evento(MSG_ON_ENTER, 102), 1);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 TEST_F(DbQuadroRN, RicaviEffettiviOltreIPresuntiNonEOperativa)
@@ -121,8 +148,8 @@ TEST_F(DbQuadroRN, RigoRHIlMaggioreTraRHERSParteTerza)
     EXPECT_EQ(rn.Importo(125), 0);
 }
 
-// RP: totals of its columns and of the expenses by code, compared as text; the whole-euro fields
-// round the sums.
+// RP: totals of its columns and of the expenses by code, compared as text; line 17 keeps the
+// cents.
 TEST_F(DbQuadroRN, SpeseDelQuadroRPPerCodice)
 {
     Semina(QuadroRP, {{"x4", QStringLiteral("1")}, {"x5", 100}, {"x2", 10}, {"x10", 4}}, 1);
@@ -134,10 +161,10 @@ TEST_F(DbQuadroRN, SpeseDelQuadroRPPerCodice)
     rn.Campi.SetMaskObjAsString(161, QStringLiteral("55"));
     rn.Ricalcola();
     const QList<std::pair<int, TDecimale>> attesi = {
-        {1160, 151}, {3034, 700}, {3016, 60}, {165, 0}, {162, 30}, {1162, 5}, {1168, 6}, {3015, 7}, {3018, 8}, {3019, 9}, {3028, 4}, {161, 0}};
+        {1160, Dec("150.5")}, {3034, 700}, {3016, 60}, {165, 0}, {162, 30}, {1162, 5}, {1168, 6}, {3015, 7}, {3018, 8}, {3019, 9}, {3028, 4}, {161, 0}};
     for (const auto &[id, atteso] : attesi)
         EXPECT_EQ(rn.Importo(id), atteso) << "campo " << id;
-    EXPECT_EQ(rn.Mostrato(1160), QStringLiteral("151,00"));
+    EXPECT_EQ(rn.Mostrato(1160), QStringLiteral("150,50"));
 }
 
 // 1179: RS's amount net of the ACE amounts and of RD's deduction, never below 0 (before and after).
@@ -207,16 +234,25 @@ TEST_F(DbQuadroRN, TipoDiContabilitaLUltimoVince)
     }
 }
 
-// Land and buildings from the property calculators: the farmers' land split at 10000 and 15000.
+// Land and buildings from the property calculators: the farmers' land split at 10000 and 15000,
+// the dominical parts rounded as amounts are (485.4951 is 485.50 and then 486).
 TEST_F(DbQuadroRN, TerreniEFabbricatiDaiCalcolatori)
 {
-    ImpostaCalcoliImmobili({[] { return TTotaliTerreni{9000, 3000, 400}; }, [] { return TTotaliFabbricati{1200, 300}; }});
-    TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
-    rn.Ricalcola();
-    const QList<std::pair<int, TDecimale>> attesi = {{116, 750}, {3118, 250}, {4118, 8250}, {5118, 2750}, {2118, 400},
-                                                     {121, 1200}, {1121, 300}, {147, 750 + 250 + 1200}};
-    for (const auto &[id, atteso] : attesi)
-        EXPECT_EQ(rn.Importo(id), atteso) << "campo " << id;
+    struct {
+        int Dominicale, Agrario;
+        QList<std::pair<int, TDecimale>> Attesi;
+    } casi[] = {
+        {9000, 3000, {{116, 750}, {3118, 250}, {4118, 8250}, {5118, 2750}, {147, 750 + 250 + 1200}}},
+        {2912, 12089, {{116, 486}, {3118, 2016}, {4118, 2427}, {5118, 10074}, {147, 486 + 2016 + 1200}}},
+    };
+    for (const auto &caso : casi) {
+        ImpostaCalcoliImmobili({[&caso] { return TTotaliTerreni{caso.Dominicale, caso.Agrario, 400}; },
+                                [] { return TTotaliFabbricati{1200, 300}; }});
+        TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
+        rn.Ricalcola();
+        for (const auto &[id, atteso] : caso.Attesi + QList<std::pair<int, TDecimale>>{{2118, 400}, {121, 1200}, {1121, 300}})
+            EXPECT_EQ(rn.Importo(id), atteso) << caso.Dominicale << "+" << caso.Agrario << ", campo " << id;
+    }
 }
 
 // Every source at once: the three totals and the other figures.

@@ -72,6 +72,37 @@ TEST_F(DbQuadroRO2Soci, PerditaDellaSasLimitataAlCapitale)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// The excess over the limited partners' capital is borne by every partner who is not limited
+// ("A" and "R"), by quota among them: the shares add up to the loss.
+TEST_F(DbQuadroRO2Soci, LEccedenzaDellaSasVaATuttiINonAccomandanti)
+{
+    struct TSocio {
+        const char *Quota, *Qualifica;
+        int Capitale, Atteso;
+    };
+    const QList<TSocio> casi[] = {
+        {{"50", "A", 0, -6429}, {"30", "B", 1000, -1000}, {"20", "R", 0, -2571}},
+        {{"70", "R", 0, -9000}, {"30", "B", 1000, -1000}},
+        {{"60", "A", 0, -6000}, {"40", "B", 5000, -4000}},
+    };
+    Sas();
+    Semina(QuadroRN, {{"n11_1", -10000}});
+    for (const QList<TSocio> &soci : casi) {
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(QuadroRO2Soci)));
+        for (int i = 0; i < soci.size(); ++i)
+            Socio(i + 1, soci[i].Quota, soci[i].Qualifica, soci[i].Capitale);
+        TModuloSuMaschera<TQuadroRO2Soci> ro(QuadroRO2Soci);
+        TDecimale totale;
+        for (int i = 0; i < soci.size(); ++i) {
+            Carica(ro, i + 1, soci[i].Quota, soci[i].Qualifica, soci[i].Capitale);
+            EXPECT_EQ(ro.Importo(201), soci[i].Atteso) << soci[i].Qualifica << " " << soci[i].Quota;
+            totale += ro.Importo(201);
+        }
+        EXPECT_EQ(totale, -10000);
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 TEST_F(DbQuadroRO2Soci, FuoriDallaSasLaPerditaVaPerQuota)
 {
     Semina(QuadroRN, {{"n11_1", -10000}});

@@ -96,9 +96,9 @@ TEST_F(DbRicalcoloRNSoci, IlRicalcoloPortaIRedditiDalRiepilogoAiSoci)
     ASSERT_TRUE(ScriviRelazioniQuadri(CfSocieta, relazioni));
     ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
 
-    // 147 = 50000 + 2500 + 1500; 1160 in whole euros; 1179 = 5000 - the larger ACE (200)
+    // 147 = 50000 + 2500 + 1500; 1160 with its cents; 1179 = 5000 - the larger ACE (200)
     EXPECT_EQ(Importi(PrimaRigaDichiarazione(QuadroRN, ColonneRN), ColonneRN),
-              (QList<TDecimale>{50000, 2500, 1500, 54000, 700, 1001, 4800, 50000, 50000}));
+              (QList<TDecimale>{50000, 2500, 1500, 54000, 700, Dec("1000.5"), 4800, 50000, 50000}));
     // kind 185: RF (1) then RE (2), the last match wins
     EXPECT_EQ(PrimaRigaDichiarazione(QuadroRN, {QStringLiteral("c_semplifi")}).Testo(QStringLiteral("c_semplifi")), QStringLiteral("2"));
     // saving RN cleared its own mark
@@ -107,17 +107,17 @@ TEST_F(DbRicalcoloRNSoci, IlRicalcoloPortaIRedditiDalRiepilogoAiSoci)
 
     const QList<TRigaDichiarazione> soci = RigheDichiarazione(QuadroRO2Soci, ColonneSoci);
     ASSERT_EQ(soci.size(), 4);
-    // income and credits in whole euros, the line-17 shares with their cents
-    EXPECT_EQ(Importi(soci[0], ColonneSoci), (QList<TDecimale>{21600, 280, Dec("400.40"), 1920, 20000, 80}));
-    EXPECT_EQ(Importi(soci[1], ColonneSoci), (QList<TDecimale>{18900, 245, Dec("350.35"), 1680, 17500, 70}));
-    EXPECT_EQ(Importi(soci[2], ColonneSoci), (QList<TDecimale>{13500, 175, Dec("250.25"), 1200, 12500, 50}));
+    // income and credits in whole euros, line 17 and its shares with their cents
+    EXPECT_EQ(Importi(soci[0], ColonneSoci), (QList<TDecimale>{21600, 280, Dec("400.20"), 1920, 20000, 80}));
+    EXPECT_EQ(Importi(soci[1], ColonneSoci), (QList<TDecimale>{18900, 245, Dec("350.18"), 1680, 17500, 70}));
+    EXPECT_EQ(Importi(soci[2], ColonneSoci), (QList<TDecimale>{13500, 175, Dec("250.13"), 1200, 12500, 50}));
     EXPECT_EQ(Importi(soci[3], ColonneSoci), (QList<TDecimale>{123, 0, Dec("4.56"), 0, 0, 0}));
 
     // RF above the minimum income: 102 is RF's own, and so are the shares
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set f43_2 = 70000").arg(GetNomeTabellaRes(QuadroRF))));
     ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
     EXPECT_EQ(Importi(PrimaRigaDichiarazione(QuadroRN, ColonneRN), ColonneRN),
-              (QList<TDecimale>{70000, 2500, 1500, 74000, 700, 1001, 4800, 0, 50000}));
+              (QList<TDecimale>{70000, 2500, 1500, 74000, 700, Dec("1000.5"), 4800, 0, 50000}));
     EXPECT_EQ(RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")})[0].Importo(QStringLiteral("p1")), 29600);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
@@ -174,6 +174,32 @@ TEST_F(DbRicalcoloRNSoci, LaPerditaDellaSasNelRicalcoloDeiSoci)
         EXPECT_EQ(soci[1].Importo(QStringLiteral("p1")), caso.Accomandante) << caso.Capitale;
         EXPECT_EQ(soci[1].Importo(QStringLiteral("capitalsas")), caso.Capitale);
     }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A limited partnership with a general, a limited and an "other" partner, whose RS row holds only
+// the ACE amount: "Ricalcolo" leaves RF's loss as it is and hands out exactly that loss, the limited
+// partner at its capital, the other two the rest by quota.
+TEST_F(DbRicalcoloRNSoci, LaSasConSociABeRDistribuisceEsattamenteLaPerdita)
+{
+    ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_nat_gi")},
+                                  {CfSocieta, QStringLiteral("25")}));
+    Semina(QuadroRS, {{"collegamen", QStringLiteral("RF")}, {"rf86_ace", 300}}, 1);
+    Semina(QuadroRF, {{"f43_2", -10000}}, 1);
+    Semina(QuadroRN, {{"rn_144", 0}});
+    Socio(1, "50", "A");
+    Socio(2, "30", "B", 1000);
+    Socio(3, "20", "R");
+    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    EXPECT_EQ(PrimaRigaDichiarazione(QuadroRN, {QStringLiteral("n11_1")}).Importo(QStringLiteral("n11_1")), -10000);
+    QList<TDecimale> perdite;
+    TDecimale totale;
+    for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")})) {
+        perdite << r.Importo(QStringLiteral("p1"));
+        totale += perdite.back();
+    }
+    EXPECT_EQ(perdite, (QList<TDecimale>{-6429, -1000, -2571}));
+    EXPECT_EQ(totale, -10000);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

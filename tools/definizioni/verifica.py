@@ -27,10 +27,14 @@ def problema(testo):
 
 
 def leggi_ini(nome):
-    ini = configparser.ConfigParser(interpolation=None, strict=False)
+    # strict: a section or a key given twice is refused, as the program's loader refuses it
+    ini = configparser.ConfigParser(interpolation=None, strict=True)
     ini.optionxform = str
     with open(os.path.join(DATA, nome), encoding="utf-8") as f:
-        ini.read_file(f)
+        try:
+            ini.read_file(f)
+        except configparser.Error as e:
+            problema("%s: %s" % (nome, e))
     return ini
 
 

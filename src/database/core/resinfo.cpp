@@ -12,6 +12,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 const TResInterna ResInterne[12] = {{0, "au-2025.res"},          {500, "au-2025-altro.res"},
@@ -73,6 +74,7 @@ public:
     void Esegui()
     {
         globale();
+        chiaviRipetute(Globale);
         nomeTabella();
         fileMaschera();
         if (m_res.SectionCount() < 2)
@@ -106,6 +108,17 @@ private:
         if (indice > 0)
             GeneraEccezioneRighe({QStringLiteral("La sezione [") + Globale + QStringLiteral("] deve essere sempre la prima"),
                                   resMinuscolo(), m_inf});
+    }
+
+    // A key given twice in a section: only the first would be read, so the file is not what it says.
+    void chiaviRipetute(const QString &sezione) const
+    {
+        QSet<QString> viste;
+        for (const QString &chiave : m_ini.ReadSection(sezione)) {
+            if (viste.contains(piega(chiave)))
+                erroreChiave(sezione, chiave, QStringLiteral("Identificativo duplicato"));
+            viste.insert(piega(chiave));
+        }
     }
 
     void nomeTabella()
@@ -144,6 +157,7 @@ private:
         if (sezioniViste.contains(piega(s)))
             GeneraEccezioneRighe({resMaiuscolo(), m_inf, sezione, QStringLiteral("Sezione duplicata")});
         sezioniViste.insert(piega(s));
+        chiaviRipetute(s);
         QString nonValidi;
         for (QChar c : s)
             if (!((c >= u'0' && c <= u'9') || c == u'_' || (c >= u'a' && c <= u'z')))
@@ -193,14 +207,13 @@ private:
         if (esiste("IdMask")) {
             if (!isIntero(valore("IdMask"), numero) || numero < 0)
                 erroreChiave(s, QStringLiteral("IdMask"), nonValido);
-            if (numero > 0) {
-                if (idMask.contains(numero) && !m_silenzioso)
-                    ViewMessaggio({resMaiuscolo(), m_inf, sezione, QStringLiteral("IdMask: ") + QString::number(numero),
-                                   QStringLiteral("IdMask duplicata")},
-                                  QString(), tmInformazione);
-                else if (!idMask.contains(numero))
-                    idMask.insert(numero, s);
-            }
+            // Two fields under one id: the field API would reach only one of them.
+            if (numero > 0 && idMask.contains(numero))
+                GeneraEccezioneRighe({resMaiuscolo(), m_inf, sezione, QStringLiteral("IdMask: ") + QString::number(numero),
+                                      QStringLiteral("IdMask duplicata"),
+                                      QStringLiteral("Stessa IdMask della sezione: ") + idMask.value(numero)});
+            if (numero > 0)
+                idMask.insert(numero, s);
         }
     }
 
@@ -274,6 +287,11 @@ void caricaDefinizioni(const QString &NomeFileInf, TListaRes &definizioni, bool 
         int id = -1;
         if (!isIntero(sezioni[i], id) || id < 0)
             continue;
+        const QStringList chiavi = inf->ReadSection(sezioni[i]);
+        if (std::count_if(chiavi.cbegin(), chiavi.cend(),
+                          [](const QString &c) { return c.compare(QLatin1String("FileRes"), Qt::CaseInsensitive) == 0; }) > 1)
+            GeneraEccezioneRighe({QStringLiteral("Sezione: ") + sezioni[i],
+                                  QStringLiteral("Identificativo duplicato: ") + QStringLiteral("FileRes"), righeInf});
         const QString fileRes = inf->ReadString(sezioni[i], QStringLiteral("FileRes")).trimmed();
         if (fileRes.isEmpty())
             GeneraEccezioneRighe({QStringLiteral("Sezione: ") + sezioni[i],

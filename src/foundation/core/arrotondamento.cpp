@@ -59,6 +59,12 @@ double ArrotondaImporto(quint8 Modo, double Valore)
     return negativo && risultato != 0 ? -risultato : risultato;
 }
 
+TDecimale ArrotondaImporto(quint8 Modo, const TDecimale &Valore)
+{
+    const TDecimale centesimi = Valore.Tronca(3).Arrotonda(2);
+    return Modo != 0 ? centesimi : centesimi.Arrotonda(0);
+}
+
 void FormattaDecimali(const QString &Importo, QString &Risultato)
 {
     const qsizetype virgola = Importo.indexOf(QLatin1Char(','));

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStringList>
 
 #include <zip.h>
@@ -240,12 +241,20 @@ bool DecomprimiFile(const QString &NomeFileZip, const QString &Cartella, const T
         const zip_int64_t voci = zip_get_num_entries(archivio.get(), 0);
         // Every name, and every size the archive declares, is checked before anything is written.
         QList<QStringList> parti;
+        QSet<QString> file;  // the files' paths, as they would be written
         qint64 dichiarato = 0;
         for (zip_int64_t i = 0; i < voci; ++i) {
             const QString nome = nomeVoce(archivio.get(), zip_uint64_t(i));
             const auto p = partiVoce(nome);
             if (!p)
                 throw EEccezione(QStringLiteral("Voce dell'archivio fuori dalla cartella di destinazione: ") + nome);
+            // Two entries of one file: one of them would silently replace the other.
+            if (!p->isEmpty() && !nome.endsWith(QLatin1Char('/')) && !nome.endsWith(QLatin1Char('\\'))) {
+                const QString percorso = p->join(QLatin1Char('/'));
+                if (file.contains(percorso))
+                    throw EEccezione(QStringLiteral("Voce dell'archivio ripetuta: ") + percorso);
+                file.insert(percorso);
+            }
             parti << *p;
             zip_stat_t info;
             if (zip_stat_index(archivio.get(), zip_uint64_t(i), 0, &info) == 0 && (info.valid & ZIP_STAT_SIZE)) {

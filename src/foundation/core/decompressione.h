@@ -4,7 +4,9 @@
 // in place only when the whole archive has been read, so a damaged entry leaves nothing behind.
 // Nothing is written outside the folder: names that are absolute or climb out with ".." refuse
 // the archive, and a link already in the folder is never followed. The bytes actually written are
-// counted against a limit per entry and in total, whatever the archive declares.
+// counted against a limit per entry and in total, whatever the archive declares. Two entries that
+// would write one file (the same name, or names that differ only by "./" or "\" for "/") refuse the
+// archive.
 
 #include <QString>
 

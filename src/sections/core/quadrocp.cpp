@@ -72,15 +72,15 @@ TImponibileTerreniCDIAP CalcolaImponibileTerreniCDIAP(const TDecimale &Dominical
     if (totale > 15000)
         imponibile = totale - 15000 + 2500;
     else if (totale > 10000)
-        imponibile = ((totale - 10000) / 2).Arrotonda(0);
+        imponibile = ArrotondaImporto(0, (totale - 10000) / 2);
     const TDecimale nonImponibile = totale - imponibile;
     // each part takes the share of the total that dominical and agrarian income have
     const auto parte = [&totale](const TDecimale &Importo, const TDecimale &Reddito) {
         return totale > 0 ? TDecimale::MoltiplicaDividi(Importo, Reddito, totale) : TDecimale();
     };
     TImponibileTerreniCDIAP r;
-    r.DominicaleImponibile = parte(imponibile, Dominicale).Arrotonda(0);
-    r.DominicaleNonImponibile = parte(nonImponibile, Dominicale).Arrotonda(0);
+    r.DominicaleImponibile = ArrotondaImporto(0, parte(imponibile, Dominicale));
+    r.DominicaleNonImponibile = ArrotondaImporto(0, parte(nonImponibile, Dominicale));
     r.AgrarioImponibile = parte(imponibile, Agrario);
     r.AgrarioNonImponibile = parte(nonImponibile, Agrario);
     return r;

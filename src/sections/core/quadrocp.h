@@ -8,7 +8,8 @@
 #include "sections/core/moduloquadro.h"
 
 /// The farmers' (direct farmers and IAP) land income split by the brackets of 10000 and 15000 euros;
-/// the dominical parts in whole euros, the agrarian ones as they come.
+/// the dominical parts in whole euros (as ArrotondaImporto rounds them: the third decimal decides the
+/// cents, the cents the euro), the agrarian ones as they come.
 struct TImponibileTerreniCDIAP {
     TDecimale DominicaleNonImponibile;
     TDecimale DominicaleImponibile;

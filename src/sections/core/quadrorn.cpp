@@ -67,8 +67,11 @@ bool TQuadroRN::LeggiEsitoNonOperativa()
                    QStringLiteral("rf85"), QStringLiteral("rf86"), QStringLiteral("rf86_ace")});
     if (!rs.Trovata())
         return false;
-    // effective revenue not above the presumed one, and no cause of exclusion
-    if (rs.Importo(QStringLiteral("rf85eff")) > rs.Importo(QStringLiteral("rf85pres")) || !rs.Testo(QStringLiteral("rf7802")).isEmpty())
+    // A presumed revenue (there are assets to test) not exceeded by the effective one, and no cause
+    // of exclusion. An RS row kept for other figures, without the test, says nothing: without a
+    // presumed revenue the company is not non-operating.
+    const TDecimale presunti = rs.Importo(QStringLiteral("rf85pres"));
+    if (presunti <= 0 || rs.Importo(QStringLiteral("rf85eff")) > presunti || !rs.Testo(QStringLiteral("rf7802")).isEmpty())
         return false;
     m_redditoMinimo = rs.Importo(QStringLiteral("rf87impmin"));
     m_importoConfronto = rs.Importo(QStringLiteral("rf85")) - rs.Importo(QStringLiteral("rf86")) + rs.Importo(QStringLiteral("rf86_ace"));
@@ -242,20 +245,20 @@ void TQuadroRN::Calcolo()
     const auto scrivi = [&c](int id, const TDecimale &v) { c.SetMaskObjAsDecimale(id, v); };
 
     const TDecimale dichiarato = d(144) + m_redditoRF + m_redditoRG;
-    if (m_importoConfronto.IsZero())
-        scrivi(175, 0);
+    m_adeguato = false;
     if (m_importoConfronto > dichiarato && !m_importoConfronto.IsZero()) {
         // minimum income: the income of the linked section is raised to it
         scrivi(175, dichiarato > m_redditoMinimo ? TDecimale() : m_redditoMinimo);
-        TDecimale differenza = m_redditoMinimo - dichiarato;
-        m_adeguato = !differenza.IsNegativo();
-        if (!m_adeguato)
-            differenza = {};
+        const TDecimale differenza = Massimo(m_redditoMinimo - dichiarato, 0);
         if (m_collegamento == QLatin1String("RF"))
             scrivi(102, m_redditoRF + differenza);
         else if (m_collegamento == QLatin1String("RG"))
             scrivi(107, m_redditoRG + differenza);
+        // the notice on entering the income tells of a raise that happened
+        m_adeguato = differenza > 0 && (m_collegamento == QLatin1String("RF") || m_collegamento == QLatin1String("RG"));
     } else {
+        // no minimum income applies: none is shown, whatever the row held
+        scrivi(175, 0);
         scrivi(102, m_redditoRF);
         scrivi(107, m_redditoRG);
     }

@@ -86,7 +86,7 @@ void TQuadroRO2Soci::ripartisciRedditi()
 
     // everything this element's calculation reads is its own
     m_ripreso = m_sas = false;
-    m_quotaPerditaSocio = m_perditaSocieta = m_perditaAccomandanti = m_quoteAmministratori = m_importo4119 = TDecimale();
+    m_quotaPerditaSocio = m_perditaSocieta = m_perditaAccomandanti = m_quoteNonAccomandanti = m_importo4119 = TDecimale();
 
     const TDecimale q = c.GetMaskObjAsDecimale(113);
     const TSchedaAnagrafica scheda = GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale);
@@ -140,14 +140,17 @@ void TQuadroRO2Soci::ripartisciRedditi()
 void TQuadroRO2Soci::recuperoDatiSas()
 {
     try {
-        // the loss of the limited partners as stored, each at most its capital
-        for (const TRigaDichiarazione &r :
-             m_lettura.Righe(QuadroRO2Soci, {s("quota"), s("capitalsas")}, QStringLiteral("qualifica = ") + LetteraleSQL(s("B")))) {
+        // As stored: the loss of the limited partners, each at most its capital, and the quotas of
+        // every other partner (general or not), who bear the excess between them.
+        for (const TRigaDichiarazione &r : m_lettura.Righe(QuadroRO2Soci, {s("quota"), s("qualifica"), s("capitalsas")})) {
+            if (r.Testo(s("qualifica")) != QLatin1String("B")) {
+                m_quoteNonAccomandanti += r.Importo(s("quota"));
+                continue;
+            }
             const TDecimale quota = -m_perditaSocieta * r.Importo(s("quota")) / 100;
             const TDecimale capitale = r.Importo(s("capitalsas"));
             m_perditaAccomandanti += quota < capitale ? quota : capitale;
         }
-        m_quoteAmministratori = m_lettura.Somma(QuadroRO2Soci, s("quota"), QStringLiteral("qualifica = ") + LetteraleSQL(s("A")));
     } catch (const EAbort &) {
         throw;
     } catch (...) {
@@ -186,9 +189,10 @@ void TQuadroRO2Soci::Calcolo()
         const TDecimale capitale = c.GetMaskObjAsDecimale(621);
         c.SetMaskObjAsDecimale(201, capitale >= m_quotaPerditaSocio.Abs() ? m_quotaPerditaSocio : -capitale);
     } else {
+        // the part of the loss the limited partners do not bear, by quota among the others
         const TDecimale eccedenza = -m_perditaSocieta - m_perditaAccomandanti;
-        c.SetMaskObjAsDecimale(201, m_quoteAmministratori > 0
-                                        ? -TDecimale::MoltiplicaDividi(eccedenza, c.GetMaskObjAsDecimale(113), m_quoteAmministratori)
+        c.SetMaskObjAsDecimale(201, m_quoteNonAccomandanti > 0
+                                        ? -TDecimale::MoltiplicaDividi(eccedenza, c.GetMaskObjAsDecimale(113), m_quoteNonAccomandanti)
                                         : TDecimale());
     }
 }

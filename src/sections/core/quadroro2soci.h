@@ -3,7 +3,7 @@
 /// Section RO part 2 (24): one element per partner. The take-over gives the partner, by quota, the
 /// share of the incomes, credits and losses of the income summary RN and of section CP; in a
 /// limited partnership (SAS) the loss of the limited partners ("B") is capped at their capital and
-/// the excess goes to the other partners by quota. Amounts are exact decimals, shares not rounded:
+/// the excess goes to all the other partners (general or not) by quota. Amounts are exact decimals, shares not rounded:
 /// the fields' input kinds round them where they are written.
 
 #include "sections/core/importidichiarazione.h"
@@ -35,5 +35,5 @@ private:
     // set by the take-over of the element shown, read by its calculation
     bool m_ripreso = false;  ///< the element's quota is not 0, so its shares were taken over
     bool m_sas = false;
-    TDecimale m_quotaPerditaSocio, m_perditaSocieta, m_perditaAccomandanti, m_quoteAmministratori, m_importo4119;
+    TDecimale m_quotaPerditaSocio, m_perditaSocieta, m_perditaAccomandanti, m_quoteNonAccomandanti, m_importo4119;
 };
