@@ -9,6 +9,8 @@
 #include "app/core/accounts/schedaaccount.h"
 #include "app/core/strumenti.h"
 
+#include <QProcess>
+
 namespace {
 
 void salva(const QString &nome, int tipo, const QString &password, const QString &scadenza = {})
@@ -53,7 +55,6 @@ protected:
         TProvaAccounts::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        AzzeraTentativiAccesso();
         ImpostaUtenteConnesso(QString());
         finestre.installa();
     }
@@ -254,6 +255,35 @@ TEST_F(DbGestioneAccounts, ITentativiFallitiRallentano)
     EXPECT_EQ(AttesaTentativoAccesso(QStringLiteral("MARIO")), 10);
     adesso = adesso.addSecs(10);
     EXPECT_TRUE(l.Conferma(QStringLiteral("segreto1")));
+    EXPECT_EQ(AttesaTentativoAccesso(QStringLiteral("Mario")), 0);
+}
+
+// The failures of another workstation, a program that has ended since, count here too: the wait
+// holds, and the login that finally succeeds clears the count for everyone.
+TEST_F(DbGestioneAccounts, ITentativiFallitiValgonoPerOgniPostazione)
+{
+    salva(QStringLiteral("Mario"), taAmministratore, QStringLiteral("segreto1"));
+    QDateTime adesso(QDate(2025, 6, 2), QTime(9, 0), Qt::UTC);
+    ImpostaOrologioAccesso([&adesso] { return adesso; });
+    const TDBParams &p = archivio.Parametri();
+    const auto altraPostazione = [&](const QString &password, int volte) {
+        QProcess altra;
+        altra.start(QStringLiteral(AIUTO_ACCESSO),
+                    {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.CartellaSQLite, p.Database,
+                     QStringLiteral("mario"), password, QString::number(volte), adesso.toString(QStringLiteral("yyyyMMddHHmmss"))});
+        EXPECT_TRUE(altra.waitForFinished(60000));
+        EXPECT_EQ(altra.exitCode(), 0) << altra.readAllStandardError().toStdString();
+        return QString::fromLatin1(altra.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    EXPECT_EQ(altraPostazione(QStringLiteral("sbagliata"), 3), (QStringList{QStringLiteral("no"), QStringLiteral("no"), QStringLiteral("no")}));
+    TLoginAccount l(QStringLiteral("Mario"), false);
+    EXPECT_FALSE(l.Conferma(QStringLiteral("segreto1")));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Troppi tentativi non riusciti.\r\nRiprovare tra 5 secondi.")});
+    adesso = adesso.addSecs(5);
+    EXPECT_TRUE(l.Conferma(QStringLiteral("segreto1")));
+    EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from tbl_accounts_tentativi")).isEmpty());
+    // one more failure elsewhere now costs nothing
+    EXPECT_EQ(altraPostazione(QStringLiteral("sbagliata"), 1), QStringList{QStringLiteral("no")});
     EXPECT_EQ(AttesaTentativoAccesso(QStringLiteral("Mario")), 0);
 }
 

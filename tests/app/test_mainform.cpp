@@ -142,6 +142,39 @@ TEST_F(DbMainForm, DigitazioneFiltraEInvioConvalida)
     EXPECT_FALSE(form->EditGruppo()->isVisible());
 }
 
+TEST_F(DbMainForm, RigaComandoMostraIlDichiaranteComeInvio)
+{
+    const QString esteso = CfSocieta + QStringLiteral("_1");
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, newstatus) values (\"%2\", \"R\")").arg(GetNomeTabellaRes(22), esteso)));
+    ASSERT_TRUE(UpdateStatusSQ(0, esteso));
+    form->AggiornaLookupAnagraficaDichiarante();
+    // what the window shows of the declaration: every node's icon and count, the header
+    const auto vista = [&] {
+        QStringList v{form->LabelHeader()->text()};
+        QTreeWidget *albero = form->TreeListQuadri();
+        for (int t = 0; t < albero->topLevelItemCount(); ++t)
+            for (int c = 0; c < albero->topLevelItem(t)->childCount(); ++c)
+                v << QString::number(form->Albero().Titoli.at(t).Figli.at(c).Icona) + albero->topLevelItem(t)->child(c)->text(1);
+        return v;
+    };
+
+    // "/CF=" at start-up: the code in the box, then the panel
+    form->ImpostaDichiarante(esteso);
+    form->ApriDichiaranteDaRigaComando();
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, esteso);
+    EXPECT_EQ(form->Albero().TrovaQuadro(22)->Icona, iqDaRivedere);
+    EXPECT_TRUE(form->TreeListQuadri()->hasFocus());
+    const QStringList daRigaComando = vista();
+
+    form->ChiudiDichiarante();
+    form->MostraPannelloQuadri();
+    form->ImpostaDichiarante(esteso);
+    box()->setFocus();
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(vista(), daRigaComando);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 TEST_F(DbMainForm, LasciareIlBoxConvalida)
 {
     // the box as the definition and the caption give it

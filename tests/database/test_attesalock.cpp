@@ -94,11 +94,17 @@ TEST(AttesaLock, InterrompereLaFinestraRispondeFalso)
     TRipristinoFinestra ripristino;
     InstallaFinestreLock();
     host.Rispondi(100);  // "Interrompere l'operazione?" Si
-    QTimer::singleShot(100, [] {
-        if (auto *form = qobject_cast<TLockForm *>(QApplication::activeModalWidget()))
-            form->ButtonAbort->click();
-    });
     int chiamate = 0;
+    // the button is pressed once the window has made its first attempt, however slow the machine
+    QTimer premi;
+    QObject::connect(&premi, &QTimer::timeout, [&] {
+        auto *form = qobject_cast<TLockForm *>(QApplication::activeModalWidget());
+        if (form && chiamate > 0) {
+            premi.stop();
+            form->ButtonAbort->click();
+        }
+    });
+    premi.start(20);
     EXPECT_FALSE(ExecuteLockForm(QStringLiteral("CF"), QString(), ltKey, 10, true, riesceDopo(1000000, chiamate)));
     EXPECT_GT(chiamate, 0);
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Interrompere l'operazione?")});

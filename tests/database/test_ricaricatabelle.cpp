@@ -140,3 +140,51 @@ TEST_F(DbRicaricaTabelle, TabellaSenzaDefinizioneENomiNonValidi)
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Nome tabella non valido: x;drop table prova_rf")));
 }
+
+// A registry dump that arrives without rows, exported empty or cut before its closing element,
+// leaves the registry as it was and stays in the folder; a dump with rows replaces it.
+TEST_F(DbRicaricaTabelle, DumpAnagraficaVuotoOTroncatoNonSvuotaLAnagrafica)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati &host = d.host;
+    for (const QString &t : {QStringLiteral("prova_au"), QStringLiteral("prova_au_altro")})
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1) values (\"RSSMRA80A01H501U\")").arg(t)));
+    const TListaCampiDef campi = {{QStringLiteral("key1"), tcText, 16}};
+    const QList<QVariantList> una = {{QStringLiteral("VRDLGU70A01F205X")}};
+    const struct {
+        const char *caso, *tabella;
+        QList<QVariantList> righe;
+        bool troncato;
+        const char *messaggio;
+    } casi[] = {
+        {"vuoto", "prova_au", {}, false, "il file dell'anagrafica non contiene righe."},
+        {"vuoto, seconda tabella", "prova_au_altro", {}, false, "il file dell'anagrafica non contiene righe."},
+        {"troncato", "prova_au", una, true, "Premature end of document"},
+    };
+    int giorno = 0;
+    for (const auto &c : casi) {
+        host.Mostrati.clear();
+        const QString tabella = QString::fromLatin1(c.tabella);
+        const QString file = File(tabella + QStringLiteral(".xml"));
+        scriviDump(file, campi, c.righe, m_t1.addDays(++giorno));
+        if (c.troncato) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const QByteArray dati = f.readAll();
+            ASSERT_TRUE(f.resize(dati.lastIndexOf("</rs:data>")));
+        }
+        AggiornaTabelleDaImportaDati();
+        EXPECT_EQ(righe(tabella, QStringLiteral("key1")), QStringList{QStringLiteral("RSSMRA80A01H501U")}) << c.caso;
+        EXPECT_TRUE(QFile::exists(file)) << c.caso;
+        EXPECT_TRUE(traccia(tabella).isEmpty()) << c.caso;
+        ASSERT_EQ(host.Mostrati.size(), 1) << c.caso << ": " << host.Testi().join(u'|').toStdString();
+        const QString testo = host.Mostrati[0].Contenuto + host.Mostrati[0].Dettagli;
+        EXPECT_TRUE(testo.contains(QString::fromLatin1(c.messaggio))) << c.caso << ": " << testo.toStdString();
+        QFile::remove(file);
+    }
+    host.Mostrati.clear();
+    scriviDump(File(QStringLiteral("prova_au.xml")), campi, una, m_t1.addDays(10));
+    AggiornaTabelleDaImportaDati();
+    EXPECT_EQ(righe(QStringLiteral("prova_au"), QStringLiteral("key1")), QStringList{QStringLiteral("VRDLGU70A01F205X")});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

@@ -271,8 +271,8 @@ TEST_P(DbFrontespizioMaschera, LaFirmaDellIntermediarioVuoleCodiceEData)
         SetMaskObjAsString(154, QStringLiteral("10/04/2026"), true);
         EXPECT_TRUE(f.Salva(false));
     }));
-    EXPECT_EQ(host.Testi().mid(1, 2), (QStringList{QStringLiteral("Non e' stato indicato il CODICE FISCALE DELL'INTERMEDIARIO "),
-                                                   QStringLiteral("Non e' stato indicata la DATA DELL'IMPEGNO")}));
+    EXPECT_EQ(host.Testi().mid(1, 2), (QStringList{QStringLiteral("Non è stato indicato il CODICE FISCALE DELL'INTERMEDIARIO "),
+                                                   QStringLiteral("Non è stata indicata la DATA DELL'IMPEGNO")}));
     EXPECT_EQ(host.Mostrati.size(), 3);
     EXPECT_EQ(colonna(CfSocieta, "key4").toString(), CfPersona);
     EXPECT_EQ(colonna(CfSocieta, "key17").toString(), QStringLiteral("X"));

@@ -80,7 +80,7 @@ TEST_F(DbQuadroRN, RedditoMinimoDellaSocietaNonOperativa)
         if (caso.Notizia) {
             ASSERT_EQ(host.Mostrati.size(), 1);
             EXPECT_EQ(host.Mostrati[0].Contenuto.toStdString(),
-                      "Il reddito del rigo RN1/RN2 e' stato adeguato al REDDITO IMPONIBILE MINIMO\r\nReddito originale = 30000");
+                      "Il reddito del rigo RN1/RN2 è stato adeguato al REDDITO IMPONIBILE MINIMO\r\nReddito originale = 30000");
         } else {
             EXPECT_TRUE(host.Mostrati.isEmpty()) << caso.RedditoRF << caso.Collegamento << host.Testi().join(u'|').toStdString();
         }

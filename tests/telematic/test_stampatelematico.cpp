@@ -56,9 +56,14 @@ TEST(StampaTelematico, TreRecordDannoSessantacinqueRigheEIlPdf)
     QStringList righe = righeListato();
     ASSERT_EQ(righe.takeLast(), QString());
     ASSERT_EQ(righe.size(), 65);
-    // the golden text names the file without the test's folder
+    // the golden text names the file without the test's folder, whose length (the temporary
+    // folder's) would otherwise change the padding of the first line
+    // however long the folder, the line ends with the file's name
+    EXPECT_TRUE(righe[0].startsWith(QStringLiteral("Stampa del file: "))) << righe[0].toStdString();
+    EXPECT_TRUE(righe[0].trimmed().endsWith(QStringLiteral("/RSP25.tel"))) << righe[0].toStdString();
+    righe[0] = QStringLiteral("Stampa del file: RSP25.tel");
     const QString normalizzato = ambiente.Percorso(QStringLiteral("listato.txt"));
-    ASSERT_TRUE(AnsiStringToFile(normalizzato, righe.join(QStringLiteral("\r\n")).replace(PrgConf.Dirs.Telematici, QString()).toLatin1()));
+    ASSERT_TRUE(AnsiStringToFile(normalizzato, righe.join(QStringLiteral("\r\n")).toLatin1()));
     ConfrontaConGolden(normalizzato, QStringLiteral("listato_tre_record.txt"));
     EXPECT_GT(GetDimensioneFile(NomePdfStampaTelematico()), 0);
     EXPECT_TRUE(NomePdfStampaTelematico().endsWith(QStringLiteral("Documenti/Telematico-mario.pdf")));

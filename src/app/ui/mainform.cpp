@@ -896,6 +896,13 @@ void TMainForm::ApriQuadroDaRigaComando()
     apriNodo(trovato);
 }
 
+void TMainForm::ApriDichiaranteDaRigaComando()
+{
+    BusMainForm().Invia(WM_APRI_STATO_QUADRI);
+    if (!m_dich->currentText().trimmed().isEmpty())
+        convalidaDallaCasella();
+}
+
 void TMainForm::ComandoAggiornaStati()
 {
     if (!ConvalidaDichiarante(true, true)) {

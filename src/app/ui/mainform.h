@@ -56,6 +56,9 @@ public:
     void NascondiPannelloQuadri();
     bool PannelloQuadriVisibile() const;
     void ApriQuadroDaRigaComando();
+    // The declarant of the command line ("/CF="): the sections panel opens and the code in the box
+    // is validated as Enter validates it, so the tree shows its states and counts at once.
+    void ApriDichiaranteDaRigaComando();
     void AggiornaInfoSQ();
     // Commands 50055, 50056 and 50057 (the buttons under the tree).
     void ComandoAggiornaStati();

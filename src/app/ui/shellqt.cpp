@@ -112,9 +112,8 @@ void TShellQt::MostraDichiarante(const QString &codice)
 
 void TShellQt::ApriDichiaranteDaRigaComando()
 {
-    // The declarant of the command line opens the sections panel at once.
     if (m_main)
-        BusMainForm().Invia(WM_APRI_STATO_QUADRI);
+        m_main->ApriDichiaranteDaRigaComando();
 }
 
 void TShellQt::EseguiCicloPrincipale()

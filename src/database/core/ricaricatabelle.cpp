@@ -57,6 +57,17 @@ void eliminaFile(const QString &percorso)
     QFile::remove(percorso);
 }
 
+// The central registry and its second table: an update never empties them.
+bool tabellaAnagrafica(const QString &tabella)
+{
+    for (int idRes : {0, 500}) {
+        const QString nome = GetNomeTabellaRes(idRes);
+        if (!nome.isEmpty() && nome.compare(tabella, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // A new table NomeTabella with the columns and rows of the dataset, and its index.
 bool copiaComeTabella(TDataSet *sorgente, const QString &tabella)
 {
@@ -95,6 +106,14 @@ bool AggiornaTabella(const QString &NomeTabella, TDataSet *Sorgente, const QStri
             avanza(CallBack, QString());
             ScriviTraceLog(chiaveTrace(NomeTabella), DataOra);
             return true;
+        }
+        // A registry dump without rows (exported empty, or cut short) would wipe every card.
+        if (Sorgente->RecordCount() == 0 && tabellaAnagrafica(NomeTabella)) {
+            ViewMessaggio({QStringLiteral("Aggiornamento della tabella ") + NomeTabella + QStringLiteral(" non eseguito:"),
+                           QStringLiteral("il file dell'anagrafica non contiene righe."),
+                           QStringLiteral("L'anagrafica resta com'era.")},
+                          QString(), tmAttenzione);
+            return false;
         }
         const QString copia = QStringLiteral("imp_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
         if (EsisteTabella(copia, false) && !EliminaTabella(copia))

@@ -13,7 +13,8 @@
 void ProgressoImportaDati(const QString &Descr, int Position, int Max);
 // Replaces the rows of NomeTabella with those of Sorgente unless the trace says that DataOra (14
 // digits) was already applied. True when the table now holds the new rows (or already did);
-// false when it failed, the table then being as it was.
+// false when it failed, the table then being as it was. A source without rows never replaces the
+// central registry's tables (IdRes 0 and 500): it is refused with a message.
 bool AggiornaTabella(const QString &NomeTabella, TDataSet *Sorgente, const QString &DataOra,
                      const TProgressCallBack &CallBack = {});
 void AggiornaTabelleDaImportaDati();

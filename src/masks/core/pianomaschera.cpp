@@ -25,7 +25,7 @@ QList<TRigaPiano> righePagina(const TDefinizioneMaschera &Msk, int pagina, QStri
         const QList<TSegmentoRiga> segmenti = DividiInSegmenti(riga, &troncata);
         const QString dove = testoPagina(pagina) + QStringLiteral(", riga ") + QString::number(i + 1);
         if (troncata)
-            avvisi << dove + QStringLiteral(": piu' di dieci segmenti, la riga e' stata tagliata");
+            avvisi << dove + QStringLiteral(": più di dieci segmenti, la riga è stata tagliata");
         if (SegmentoNonChiuso(riga))
             avvisi << dove + QStringLiteral(": segmento senza chiusura");
         TRigaPiano r;

@@ -208,12 +208,12 @@ int TFrontespizio::ControlloSalvataggio()
     if (vuoto(c, IdFirmaIntermediario))
         return 0;
     if (!conIntermediario) {
-        ViewMessaggio({QStringLiteral("Non e' stato indicato il CODICE FISCALE DELL'INTERMEDIARIO ")}, QString(), tmErrore);
+        ViewMessaggio({QStringLiteral("Non è stato indicato il CODICE FISCALE DELL'INTERMEDIARIO ")}, QString(), tmErrore);
         c.SetFocusMaskObj(IdIntermediario);
         return 2;
     }
     if (vuoto(c, IdDataImpegno)) {
-        ViewMessaggio({QStringLiteral("Non e' stato indicata la DATA DELL'IMPEGNO")}, QString(), tmErrore);
+        ViewMessaggio({QStringLiteral("Non è stata indicata la DATA DELL'IMPEGNO")}, QString(), tmErrore);
         c.SetFocusMaskObj(IdDataImpegno);
         return 2;
     }
@@ -268,8 +268,8 @@ bool TFrontespizio::entrata(int IdMask)
     case 1112: c.ImpostaItemsComboBoxMaskObj(IdMask, {{"X", ""}}); break;
     case 117: c.SetMaskObjStringRange(117, QStringLiteral("31/12/2021"), QStringLiteral("30/12/2025")); break;
     case 130:
-        c.ImpostaItemsComboBoxMaskObj(130, {{"1", "Soggetto in normale attivita'"},
-                                            {"2", "Soggetto in liquidazione per cessazione attivita'"},
+        c.ImpostaItemsComboBoxMaskObj(130, {{"1", "Soggetto in normale attività"},
+                                            {"2", "Soggetto in liquidazione per cessazione attività"},
                                             {"3", "Soggetto in fallimento o in liquidazione coatta amministrativa"},
                                             {"4", "Soggetto estinto"}});
         break;

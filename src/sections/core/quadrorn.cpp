@@ -296,7 +296,7 @@ bool TQuadroRN::GestioneCampo(int IdMask, int, TModoCampo Modo)
         if (Modo != TModoCampo::Entrata)
             return false;
         if (m_adeguato)
-            ViewMessaggio({QStringLiteral("Il reddito del rigo RN1/RN2 e' stato adeguato al REDDITO IMPONIBILE MINIMO"),
+            ViewMessaggio({QStringLiteral("Il reddito del rigo RN1/RN2 è stato adeguato al REDDITO IMPONIBILE MINIMO"),
                            QStringLiteral("Reddito originale = ") + (m_redditoRF + m_redditoRG).Testo()},
                           QString(), tmInformazione);
         return true;

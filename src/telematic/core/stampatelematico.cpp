@@ -19,6 +19,14 @@ bool posizionale(char Tipo)
     return Tipo != '\0' && std::strchr("ABZSUTXV", Tipo) != nullptr;
 }
 
+constexpr int LarghezzaRiga = 110;
+
+// A path longer than the room of its line keeps its end (the file's name) after "...".
+QString percorsoInRiga(const QString &Percorso, int Spazio)
+{
+    return Percorso.size() <= Spazio ? Percorso : QStringLiteral("...") + Percorso.right(Spazio - 3);
+}
+
 // Lines go into the collection one after the other; the record's own line end would break the
 // listing's lines, so a carriage return (and the line feed right after it) becomes blanks.
 class TRighe {
@@ -30,7 +38,7 @@ public:
             if (cr + 1 < Testo.size() && Testo[cr + 1] == u'\n')
                 Testo[cr + 1] = u' ';
         }
-        ScriviCampoCollection(++m_numero, 1, 110, Testo);
+        ScriviCampoCollection(++m_numero, 1, LarghezzaRiga, Testo);
     }
     int Numero() const { return m_numero; }
 
@@ -72,7 +80,7 @@ TStampaTEL::TStampaTEL(const QString &NomeRisultato)
         }
         InizializzaCollection(120);
         TRighe righe;
-        righe.Aggiungi(QStringLiteral("Stampa del file: ") + NomeRisultato);
+        righe.Aggiungi(QStringLiteral("Stampa del file: ") + percorsoInRiga(NomeRisultato, LarghezzaRiga - 17));
         righe.Aggiungi(QStringLiteral("Numero record rilevati: ") + QString::number(file.NumeroRecord()));
         TTelemBuffer buffer;
         for (qint64 r = 1; r <= file.NumeroRecord(); ++r) {

@@ -4,23 +4,34 @@
 #include "database/core/accessodati.h"
 #include "database/core/campi.h"
 #include "database/core/tabellesistema.h"
+#include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
 
-#include <QHash>
+#include <QTimeZone>
+
+#include <algorithm>
 
 #include <sodium.h>
 
 namespace {
 
 QString utenteConnesso;
-
-struct TTentativi {
-    int Falliti = 0;
-    QDateTime Ultimo;
-};
-QHash<QString, TTentativi> tentativi;
 std::function<QDateTime()> orologio;
+
+// The failed attempts live in the archive, one row per account: a restart or another workstation
+// finds the same count. "ultimo" is the time of the last failure, UTC, as 14 digits.
+const QString TabellaTentativi = QStringLiteral("tbl_accounts_tentativi");
+const QString FormatoUltimo = QStringLiteral("yyyyMMddHHmmss");
+
+bool creaTabellaTentativi()
+{
+    return CreaTabellaDiSistema(TabellaTentativi,
+                                CreaListaCampi({{QStringLiteral("key1"), tcText, 40},
+                                                {QStringLiteral("falliti"), tcInteger, 0},
+                                                {QStringLiteral("ultimo"), tcText, 14}}),
+                                QStringLiteral("CreaTabellaTentativiAccesso"));
+}
 
 QDateTime adesso()
 {
@@ -73,24 +84,55 @@ bool IsUtenteAmministratore()
 
 int AttesaTentativoAccesso(const QString &Chiave)
 {
-    const auto it = tentativi.constFind(chiaveTentativi(Chiave));
-    if (it == tentativi.constEnd())
+    if (!creaTabellaTentativi())
         return 0;
-    const qint64 trascorsi = it->Ultimo.secsTo(adesso());
-    const qint64 resto = attesaDopo(it->Falliti) - trascorsi;
+    QVariantList valori{QVariant(), QVariant()};
+    if (!GetValoreCampi(TabellaTentativi, QStringLiteral("key1"), chiaveTentativi(Chiave),
+                        {QStringLiteral("falliti"), QStringLiteral("ultimo")}, valori, false))
+        return 0;
+    QDateTime ultimo = QDateTime::fromString(valori[1].toString().trimmed(), FormatoUltimo);
+    ultimo.setTimeZone(QTimeZone::utc());
+    const int attesa = attesaDopo(valori[0].toInt());
+    if (attesa == 0 || !ultimo.isValid())
+        return attesa;
+    // a workstation whose clock runs ahead never makes the wait longer than its step
+    const qint64 resto = attesa - std::max<qint64>(ultimo.secsTo(adesso()), 0);
     return resto > 0 ? int(resto) : 0;
 }
 
 void RegistraTentativoFallito(const QString &Chiave)
 {
-    TTentativi &t = tentativi[chiaveTentativi(Chiave)];
-    ++t.Falliti;
-    t.Ultimo = adesso();
+    if (!creaTabellaTentativi())
+        return;
+    // Read and written under the table's lock, so two workstations failing at once both count.
+    TUniQuery *q = EseguiQueryValori(QStringLiteral("select * from ") + TabellaTentativi + QStringLiteral(" where key1 = ?"),
+                                     {chiaveTentativi(Chiave)}, true, QStringLiteral("Tentativi di accesso"));
+    if (!q)
+        return;
+    try {
+        const int falliti = q->IsEmpty() ? 0 : q->Valore(QStringLiteral("falliti")).toInt();
+        if (q->IsEmpty()) {
+            q->Append();
+            q->SetValore(QStringLiteral("key1"), chiaveTentativi(Chiave));
+        } else {
+            q->Edit();
+        }
+        q->SetValore(QStringLiteral("falliti"), falliti + 1);
+        q->SetValore(QStringLiteral("ultimo"), adesso().toUTC().toString(FormatoUltimo));
+        q->Post();
+    } catch (...) {
+        q->Cancel();
+        ChiudiQuery(q);
+        ViewEccezioneTesto(QStringLiteral("RegistraTentativoFallito"), QStringLiteral("Nome account: ") + Chiave);
+        return;
+    }
+    ChiudiQuery(q);
 }
 
 void RegistraTentativoRiuscito(const QString &Chiave)
 {
-    tentativi.remove(chiaveTentativi(Chiave));
+    if (creaTabellaTentativi())
+        DeleteRecordsCampo(TabellaTentativi, QStringLiteral("key1"), chiaveTentativi(Chiave));
 }
 
 bool TentativoAmmesso(const QString &Chiave)
@@ -107,11 +149,6 @@ bool TentativoAmmesso(const QString &Chiave)
 void ImpostaOrologioAccesso(std::function<QDateTime()> Orologio)
 {
     orologio = std::move(Orologio);
-}
-
-void AzzeraTentativiAccesso()
-{
-    tentativi.clear();
 }
 
 bool EsisteCodiceServizio()

@@ -23,7 +23,9 @@ void ImpostaUtenteConnesso(const QString &Nome);
 bool IsUtenteAmministratore();
 
 // --- failed attempts, per account name (or service code): the first three cost nothing, then
-// each further attempt waits 5, 10, 20, 40, then 60 seconds after the last failure.
+// each further attempt waits 5, 10, 20, 40, then 60 seconds after the last failure. They are kept
+// in the archive (tbl_accounts_tentativi), so the wait holds across restarts and workstations; a
+// successful login clears them.
 // Seconds still to wait before the next attempt, 0 when it may run now.
 int AttesaTentativoAccesso(const QString &Chiave);
 void RegistraTentativoFallito(const QString &Chiave);
@@ -32,7 +34,6 @@ void RegistraTentativoRiuscito(const QString &Chiave);
 bool TentativoAmmesso(const QString &Chiave);
 // The clock of the waits (tests move it); empty restores the system clock.
 void ImpostaOrologioAccesso(std::function<QDateTime()> Orologio);
-void AzzeraTentativiAccesso();
 
 // --- service code
 inline const QString NomeTabellaCodiceServizio = QStringLiteral("tbl_accounts_servizio");
