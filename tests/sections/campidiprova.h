@@ -25,6 +25,7 @@ public:
     int Focus = 0;
     QStringList Info;
     bool Inserimento = false;
+    QString Chiave;  // the declaration the mask shows
 
     int GetMaskObjAsInteger(int Id) override { return Valori.value(Id).toInt(); }
     double GetMaskObjAsFloat(int Id) override { return Valori.value(Id).toDouble(); }
@@ -65,6 +66,7 @@ public:
             Info << Testo;
     }
     bool IsMaskFormInserimento() override { return Inserimento; }
+    QString ChiaveDichiarazione() override { return Chiave; }
 };
 
 // A test of a module: every field id the module reaches must be in its declaration.

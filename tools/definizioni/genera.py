@@ -1,26 +1,43 @@
 #!/usr/bin/env python3
-"""Genera le definizioni delle tabelle (.inf/.res), le maschere dei quadri e l'albero dei quadri
-(.MSK) in data/.
+"""Genera da questa cartella le definizioni di data/ e i campi dei quadri per il programma.
 
-Sorgente: un file per tabella in tabelle/ (formato descritto in README.md) e edizioni.txt,
-che elenca i file ".inf" con le loro tabelle, un file per maschera in maschere/ (maschere.py) e
-albero.txt per l'albero dei quadri.
-Uso: python3 tools/definizioni/genera.py [cartella di destinazione, default data/]
+Sorgente (formato in README.md):
+- quadri/*.txt: un file per quadro della dichiarazione, con la sua tabella (colonne con IdMask, tipo
+  input, nome C++, codice e formato del telematico, casella di stampa), i dati del quadro per la
+  tabella dei quadri del programma e, quando c'e', la sua maschera;
+- tabelle/*.txt: le tabelle che non sono quadri;
+- edizioni.txt: i file ".inf" con le tabelle che non sono quadri (i quadri vi entrano da soli);
+- maschere/*.txt: le maschere che non sono di un quadro (anagrafica centrale);
+- albero.txt: l'albero dei quadri.
+Scrive in data/ gli .inf, i .res, i .TRC, le .MSK, le mappe .DEF e l'albero; in src/sections/core/campi/
+un header per quadro con i suoi campi come handle tipizzati e la tabella dei quadri (campi.py).
+Uso: python3 tools/definizioni/genera.py [cartella di destinazione dei dati, default data/]
 """
 import copy
 import os
 import re
 import sys
 
+import campi
+import mappe
 import maschere
 
 QUI = os.path.dirname(os.path.abspath(__file__))
 RADICE = os.path.dirname(os.path.dirname(QUI))
+CARTELLA_CAMPI = os.path.join(RADICE, "src", "sections", "core", "campi")
 
 TIPI = "ANS$DME"
 INPUT_AMMESSI = set(range(0, 17)) | {19, 20, 23, 24, 25, 26, 50, 60, 65, 66} | set(range(100, 123))
 PAROLE_SQL = {"at", "is", "check"}
 NOME_VALIDO = re.compile(r"^[0-9_a-z]+$")
+# Nome C++ di una colonna: maiuscola iniziale, lettere e cifre ({n} e {id} nelle macro).
+NOME_CPP = re.compile(r"^[A-Z][A-Za-z0-9]*$")
+CODICE_TELEMATICO = re.compile(r"^[A-Z][A-Z0-9]\d{6}$")
+# Chiavi della sezione [quadro] oltre a quelle della tabella.
+CHIAVI_QUADRO = {"numero", "nome", "sigla", "versione", "dipendenze", "istruzioni", "ricalcolo", "precondizione",
+                 "maschera", "mappa", "mappa_righe", "modello"}
+CHIAVI_TABELLA = {"file", "tabella", "titolo", "lenkey1", "descrkey1", "elementi", "stato", "index", "trc", "trc_escludi",
+                  "nome", "numero"}
 
 
 class ErroreSorgente(Exception):
@@ -50,85 +67,162 @@ class Colonna:
     def __init__(self, nome, tipo, lung, tinput, idmask, descr):
         self.nome, self.tipo, self.lung = nome, tipo, lung
         self.tinput, self.idmask, self.descr = tinput, idmask, descr
+        self.cpp = None        # nome dell'handle C++
+        self.tel = None        # (codice, formato) nella mappa del telematico
+        self.stampa = None     # (pagina, left, top, width, height) nel modello di stampa
+        self.etichetta = None  # testo della casella di stampa, quando non e' la descrizione
+        self.riga = 0          # riga della sorgente
 
 
 class Tabella:
+    """Una tabella di tabelle/ o un quadro di quadri/ (sezione [quadro], con la maschera dopo le
+    colonne)."""
+
     def __init__(self, percorso):
         self.percorso = percorso
         self.meta = {}
         self.colonne = []
+        self.chiavi = {}           # key1/key2 -> Colonna con gli attributi di @chiave
+        self.gruppi = []           # (riga, nome, [colonne])
+        self.righe_maschera = []   # (riga, testo) delle sezioni della maschera
+        self.quadro = False
         self.leggi()
 
     def errore(self, riga, msg):
         raise ErroreSorgente("%s:%d: %s" % (self.percorso, riga, msg))
 
-    def aggiungi(self, riga, nome, tipo, lung, tinput, idmask, descr):
+    def aggiungi(self, riga, nome, tipo, lung, tinput, idmask, descr, attributi=()):
         tipo = tipo.upper()
         if tipo not in TIPI:
             self.errore(riga, "tipo non valido: " + tipo)
         if tipo not in "AM":
             lung = 0
-        self.colonne.append(Colonna(nome, tipo, int(lung), int(tinput), int(idmask), descr))
+        etichetta = None
+        if "|" in descr:
+            descr, etichetta = (x.strip() for x in descr.split("|", 1))
+        c = Colonna(nome, tipo, int(lung), int(tinput), int(idmask), descr)
+        c.etichetta, c.riga = etichetta, riga
+        self.attributi(riga, c, attributi)
+        self.colonne.append(c)
+
+    def attributi(self, riga, c, attributi):
+        """Gli attributi dopo le colonne fisse: il nome C++, tel=CODICE[:FORMATO], stampa=[p:]l,t,w,h."""
+        for a in attributi:
+            if a.startswith("tel="):
+                codice, _, formato = a[4:].partition(":")
+                if not CODICE_TELEMATICO.match(codice):
+                    self.errore(riga, "codice telematico non valido: " + codice)
+                c.tel = (codice, formato)
+            elif a.startswith("stampa="):
+                testo = a[7:]
+                pagina = 1
+                if ":" in testo:
+                    p, testo = testo.split(":", 1)
+                    pagina = int(p)
+                misure = testo.split(",")
+                if len(misure) != 4:
+                    self.errore(riga, "stampa vuole left,top,width,height")
+                c.stampa = (pagina,) + tuple(float(m) for m in misure)
+            elif NOME_CPP.match(a):
+                if c.cpp:
+                    self.errore(riga, "due nomi C++ per %s" % c.nome)
+                c.cpp = a
+            else:
+                self.errore(riga, "attributo non riconosciuto: " + a)
+            if (c.tel or c.stampa) and not self.quadro:
+                self.errore(riga, "codici telematici e caselle di stampa solo nei quadri")
+            if c.cpp and "nome" not in self.meta:
+                self.errore(riga, "nomi C++ solo nei quadri e nelle tabelle con nome e numero")
 
     def leggi(self):
         sezione = None
         with open(self.percorso, encoding="utf-8") as f:
             for n, riga in enumerate(f, 1):
                 testo = riga.rstrip("\n")
+                if sezione == "maschera":
+                    self.righe_maschera.append((n, testo))
+                    continue
                 if not testo.strip() or testo.lstrip().startswith(";"):
                     continue
-                if testo.strip() in ("[tabella]", "[colonne]"):
-                    sezione = testo.strip()
+                pulita = testo.strip()
+                if pulita in ("[tabella]", "[quadro]", "[colonne]"):
+                    sezione = pulita
+                    self.quadro = self.quadro or pulita == "[quadro]"
                     continue
-                if sezione == "[tabella]":
+                if pulita.startswith("[") and sezione == "[colonne]" and self.quadro:
+                    # la maschera del quadro: le sue sezioni fino in fondo
+                    sezione = "maschera"
+                    self.righe_maschera.append((n, testo))
+                    continue
+                if sezione in ("[tabella]", "[quadro]"):
                     if "=" not in testo:
                         self.errore(n, "atteso chiave = valore")
-                    k, v = testo.split("=", 1)
-                    self.meta[k.strip()] = v.strip()
+                    k, v = (x.strip() for x in testo.split("=", 1))
+                    if k not in CHIAVI_TABELLA and (sezione == "[tabella]" or k not in CHIAVI_QUADRO):
+                        self.errore(n, "chiave sconosciuta: " + k)
+                    self.meta[k] = v
                     continue
                 if sezione != "[colonne]":
                     self.errore(n, "riga fuori sezione")
-                descr = ""
-                if "|" in testo:
-                    testo, descr = testo.split("|", 1)
-                    descr = descr.strip()
-                parti = testo.split()
-                if parti[0] == "@ids":
-                    # @ids PREFISSO TIPO LUNG INPUT elenco-id
-                    if len(parti) != 6:
-                        self.errore(n, "@ids vuole: prefisso tipo lung input elenco")
-                    _, pref, tipo, lung, tinput, elenco = parti
-                    for i in espandi_id(elenco):
-                        self.aggiungi(n, "%s%d" % (pref, i), tipo, lung, tinput, i,
-                                      descr.replace("{id}", str(i)))
-                elif parti[0] == "@coppie":
-                    # @coppie NOMECODICE NOMEIMPORTO da-a id-iniziale: coppie codice (A 3, lista) e
-                    # importo (N) con id consecutivi; {n} nei nomi e' il numero della coppia, {id} l'id
-                    if len(parti) != 5:
-                        self.errore(n, "@coppie vuole: nome-codice nome-importo da-a id")
-                    ncod, nimp, intervallo, inizio = parti[1:5]
-                    a, b = (int(x) for x in intervallo.split("-"))
-                    for k in range(a, b + 1):
-                        idc = int(inizio) + 2 * (k - a)
-                        for nome, tipo, lung, tinput, idm, cosa in ((ncod, "A", 3, 23, idc, "codice"),
-                                                                     (nimp, "N", 0, 5, idc + 1, "importo")):
-                            self.aggiungi(n, nome.replace("{n}", str(k)).replace("{id}", str(idm)),
-                                          tipo, lung, tinput, idm,
-                                          descr.replace("{n}", str(k)) + ": " + cosa)
-                elif parti[0] == "@nomi":
-                    # @nomi MODELLO TIPO LUNG INPUT primo-ultimo [id-iniziale]: nomi da modello con {n}
-                    if len(parti) not in (6, 7):
-                        self.errore(n, "@nomi vuole: modello tipo lung input da-a [id]")
-                    modello, tipo, lung, tinput, intervallo = parti[1:6]
-                    a, b = (int(x) for x in intervallo.split("-"))
-                    idm = int(parti[6]) if len(parti) == 7 else 0
-                    for k in range(a, b + 1):
-                        self.aggiungi(n, modello.replace("{n}", str(k)), tipo, lung, tinput,
-                                      idm + (k - a) if idm else 0, descr.replace("{n}", str(k)))
-                else:
-                    if len(parti) != 5:
-                        self.errore(n, "colonna: nome tipo lung input idmask | descrizione")
-                    self.aggiungi(n, *parti, descr)
+                self.leggi_colonna(n, testo)
+
+    def leggi_colonna(self, n, testo):
+        descr = ""
+        if "|" in testo:
+            testo, descr = testo.split("|", 1)
+            descr = descr.strip()
+        parti = testo.split()
+        if parti[0] == "@ids":
+            # @ids PREFISSO TIPO LUNG INPUT elenco-id [Nome{id}]
+            if len(parti) not in (6, 7):
+                self.errore(n, "@ids vuole: prefisso tipo lung input elenco [nome]")
+            _, pref, tipo, lung, tinput, elenco = parti[:6]
+            for i in espandi_id(elenco):
+                self.aggiungi(n, "%s%d" % (pref, i), tipo, lung, tinput, i, descr.replace("{id}", str(i)),
+                              [p.replace("{id}", str(i)) for p in parti[6:]])
+        elif parti[0] == "@coppie":
+            # @coppie NOMECODICE NOMEIMPORTO da-a id-iniziale [NomeCodice{n} NomeImporto{n}]: coppie
+            # codice (A 3, lista) e importo (N) con id consecutivi; {n} e' il numero della coppia
+            if len(parti) not in (5, 7):
+                self.errore(n, "@coppie vuole: nome-codice nome-importo da-a id [nome-codice nome-importo]")
+            ncod, nimp, intervallo, inizio = parti[1:5]
+            cpp = parti[5:7] or [None, None]
+            a, b = (int(x) for x in intervallo.split("-"))
+            for k in range(a, b + 1):
+                idc = int(inizio) + 2 * (k - a)
+                for nome, tipo, lung, tinput, idm, cosa, c in ((ncod, "A", 3, 23, idc, "codice", cpp[0]),
+                                                               (nimp, "N", 0, 5, idc + 1, "importo", cpp[1])):
+                    self.aggiungi(n, nome.replace("{n}", str(k)).replace("{id}", str(idm)), tipo, lung, tinput, idm,
+                                  descr.replace("{n}", str(k)) + ": " + cosa,
+                                  [c.replace("{n}", str(k))] if c else [])
+        elif parti[0] == "@nomi":
+            # @nomi MODELLO TIPO LUNG INPUT primo-ultimo [id-iniziale] [Nome{n}]: nomi da modello con {n}
+            if len(parti) not in (6, 7, 8):
+                self.errore(n, "@nomi vuole: modello tipo lung input da-a [id] [nome]")
+            modello, tipo, lung, tinput, intervallo = parti[1:6]
+            resto = parti[6:]
+            idm = int(resto.pop(0)) if resto and resto[0].isdigit() else 0
+            a, b = (int(x) for x in intervallo.split("-"))
+            for k in range(a, b + 1):
+                self.aggiungi(n, modello.replace("{n}", str(k)), tipo, lung, tinput, idm + (k - a) if idm else 0,
+                              descr.replace("{n}", str(k)), [p.replace("{n}", str(k)) for p in resto])
+        elif parti[0] == "@chiave":
+            # @chiave key1|key2 attributi: nome C++ e caselle delle colonne chiave, che non si scrivono
+            if len(parti) < 3 or parti[1] not in ("key1", "key2"):
+                self.errore(n, "@chiave vuole: key1 o key2 e gli attributi")
+            c = Colonna(parti[1], "", 0, 0, 0, "")
+            c.etichetta = descr or None
+            self.attributi(n, c, parti[2:])
+            self.chiavi[parti[1]] = c
+        elif parti[0] == "@gruppo":
+            # @gruppo Nome colonna colonna ...: le colonne in un array C++, nell'ordine scritto
+            if len(parti) < 3 or not NOME_CPP.match(parti[1]):
+                self.errore(n, "@gruppo vuole: nome e colonne")
+            self.gruppi.append((n, parti[1], parti[2:]))
+        else:
+            if len(parti) < 5:
+                self.errore(n, "colonna: nome tipo lung input idmask [attributi] | descrizione")
+            self.aggiungi(n, *parti[:5], descr, parti[5:])
 
     def variante(self, nome):
         """La stessa tabella con "{v}" di file e tabella sostituito da nome (tabelle annuali dell'archivio F24)."""
@@ -144,6 +238,10 @@ class Tabella:
                           self.meta.get("descrkey1", "Codice fiscale"))]
         if self.meta.get("elementi", "no") == "si":
             chiave.append(Colonna("key2", "S", 0, 0, 0, "Numero elemento"))
+        for c in chiave:
+            attributi = self.chiavi.get(c.nome)
+            if attributi:
+                c.cpp, c.tel, c.stampa, c.etichetta = attributi.cpp, attributi.tel, attributi.stampa, attributi.etichetta
         coda = []
         if self.meta.get("stato", "si") == "si":
             coda = [Colonna("newstatus", "A", 5, 0, 0, "Stato della riga"),
@@ -152,7 +250,7 @@ class Tabella:
         return chiave + self.colonne + coda
 
     def verifica(self):
-        visti, idvisti = set(), {}
+        visti, idvisti, cppvisti = set(), {}, set()
         for c in self.colonne_complete():
             if c.nome in visti:
                 raise ErroreSorgente("%s: colonna ripetuta %s" % (self.percorso, c.nome))
@@ -168,11 +266,35 @@ class Tabella:
                     raise ErroreSorgente("%s: IdMask %d ripetuta (%s, %s)"
                                          % (self.percorso, c.idmask, idvisti[c.idmask], c.nome))
                 idvisti[c.idmask] = c.nome
+            if c.cpp:
+                if c.cpp in cppvisti:
+                    raise ErroreSorgente("%s: nome C++ ripetuto %s" % (self.percorso, c.cpp))
+                cppvisti.add(c.cpp)
+        for riga, nome, elenco in self.gruppi:
+            if nome in cppvisti:
+                self.errore(riga, "nome C++ ripetuto " + nome)
+            cppvisti.add(nome)
+            for colonna in elenco:
+                if colonna not in visti:
+                    self.errore(riga, "colonna sconosciuta: " + colonna)
         nome = self.meta["tabella"]
-        if "{v}" in nome:
-            return  # modello delle varianti: il nome si controlla su ciascuna
-        if len(nome) > 28 or nome[0].isdigit() or "-" in nome or nome != nome.lower():
+        # il modello delle varianti ("{v}") si controlla su ciascuna variante
+        if "{v}" not in nome and (len(nome) > 28 or nome[0].isdigit() or "-" in nome or nome != nome.lower()):
             raise ErroreSorgente("%s: nome tabella non valido %s" % (self.percorso, nome))
+        if ("nome" in self.meta) != ("numero" in self.meta):
+            self.errore(0, "nome e numero vanno insieme")
+        if "nome" in self.meta and not re.fullmatch(r"[a-z][a-z0-9]*", self.meta["nome"]):
+            self.errore(0, "nome non valido: " + self.meta["nome"])
+        if self.quadro:
+            for k in ("numero", "nome", "sigla", "versione"):
+                if k not in self.meta:
+                    self.errore(0, "manca %s nella sezione [quadro]" % k)
+            if self.righe_maschera and "maschera" not in self.meta:
+                self.errore(0, "la maschera vuole maschera = <nome>.MSK nella sezione [quadro]")
+            if any(c.tel for c in self.colonne_complete()) != ("mappa" in self.meta):
+                self.errore(0, "i codici telematici vogliono mappa = <nome>.DEF, e viceversa")
+            if any(c.stampa for c in self.colonne_complete()) != ("modello" in self.meta):
+                self.errore(0, "le caselle di stampa vogliono modello = <nome>, e viceversa")
 
     def testo_res(self):
         righe = ["[globale]", "FileDBF=" + self.meta["tabella"]]
@@ -249,23 +371,54 @@ def scrivi(percorso, testo):
         f.write(testo)
 
 
-def genera(dest):
-    os.makedirs(dest, exist_ok=True)
-    tabelle = {}
-    for nome in sorted(os.listdir(os.path.join(QUI, "tabelle"))):
+def leggi_cartella(cartella):
+    """Le sorgenti di una cartella per nome (senza .txt), ognuna verificata."""
+    sorgenti = {}
+    percorso = os.path.join(QUI, cartella)
+    for nome in sorted(os.listdir(percorso)):
         if nome.endswith(".txt"):
-            t = Tabella(os.path.join(QUI, "tabelle", nome))
+            t = Tabella(os.path.join(percorso, nome))
             t.verifica()
-            tabelle[nome[:-4]] = t
+            sorgenti[nome[:-4]] = t
+    return sorgenti
+
+
+def leggi_sorgenti():
+    """Tabelle e quadri per nome di sorgente; i quadri anche per numero."""
+    tabelle = leggi_cartella("tabelle")
+    quadri = leggi_cartella("quadri")
+    for nome, q in quadri.items():
+        if not q.quadro:
+            raise ErroreSorgente("%s: un quadro comincia con [quadro]" % q.percorso)
+        if nome in tabelle:
+            raise ErroreSorgente("%s: la tabella e' anche in tabelle/" % nome)
+    numeri, nomi = {}, {}
+    for nome, q in list(quadri.items()) + [(n, t) for n, t in tabelle.items() if "nome" in t.meta]:
+        for chiave, visti in (("numero", numeri), ("nome", nomi)):
+            if q.meta[chiave] in visti:
+                raise ErroreSorgente("%s: %s %s gia' di %s" % (q.percorso, chiave, q.meta[chiave], visti[q.meta[chiave]]))
+            visti[q.meta[chiave]] = nome
+    return tabelle, quadri
+
+
+def genera(dest, dest_campi=CARTELLA_CAMPI):
+    os.makedirs(dest, exist_ok=True)
+    tabelle, quadri = leggi_sorgenti()
     # le maschere prima delle tabelle: ognuna da' il suo FileMSK alla tabella che edita
     definizioni_maschere = maschere.leggi(os.path.join(QUI, "maschere"), tabelle)
+    definizioni_maschere += [maschere.Maschera.del_quadro(q) for q in quadri.values() if q.righe_maschera]
+    tutte = dict(tabelle, **quadri)
     scritti = set()
     for inf, voci in leggi_edizioni():
+        if inf == "KQW-2025.INF":
+            # i quadri sono tabelle dell'edizione, per numero
+            voci = sorted(voci + [(int(q.meta["numero"]), nome, None) for nome, q in quadri.items()],
+                          key=lambda v: (v[0], v[1]))
         righe = []
         for idres, sorgente, variante in voci:
-            if sorgente not in tabelle:
+            if sorgente not in tutte:
                 raise ErroreSorgente("edizioni.txt: tabella sconosciuta " + sorgente)
-            t = tabelle[sorgente].variante(variante) if variante else tabelle[sorgente]
+            t = tutte[sorgente].variante(variante) if variante else tutte[sorgente]
             if inf:
                 righe += ["[%d]" % idres, "FileRes=" + t.meta["file"], ""]
             if t.meta["file"] not in scritti:
@@ -278,7 +431,13 @@ def genera(dest):
     scrivi(os.path.join(dest, "KQW-2025-SQ.MSK"), testo_albero())
     for m in definizioni_maschere:
         scrivi(os.path.join(dest, m.meta["file"]), m.testo())
-    return tabelle
+    for q in quadri.values():
+        if "mappa" in q.meta:
+            with open(os.path.join(dest, q.meta["mappa"]), "w", encoding="ascii", newline="") as f:
+                f.write(mappe.testo_def(q))
+    if dest_campi:
+        campi.genera(quadri, {n: t for n, t in tabelle.items() if "nome" in t.meta}, dest_campi)
+    return tabelle, quadri
 
 
 if __name__ == "__main__":

@@ -1,72 +1,43 @@
 #!/usr/bin/env python3
-"""Genera le mappe dei campi del file telematico (".DEF") in data/ da mappe/*.txt.
+"""Le mappe dei campi del file telematico (".DEF") dei quadri.
 
-Una mappa sorgente nomina le colonne per nome; qui diventano la posizione della colonna nella riga
-della tabella ("select *"), come le legge il programma. Cosi' una colonna aggiunta o spostata nella
-definizione sposta la mappa con se', e una colonna sparita ferma la generazione.
-
-Sorgente: sezione [mappa] con "file" (il .DEF scritto in data/), "tabella" (la sorgente in
-tabelle/ senza .txt) e facoltativo "righe = si" (mappa di un solo rigo, numerato quando le righe
-vengono scritte); sezione [campi] con righe "CODICE colonna formato [parametri...]" (formato "-"
-per il formato vuoto).
-Uso: python3 tools/definizioni/mappe.py [--verifica]
+Una colonna di un quadro porta il suo codice rigo-colonna del modello e il formato con cui il
+telematico lo scrive (tel=CODICE[:FORMATO] nella sorgente del quadro, senza formato per il formato
+vuoto); il quadro nomina la mappa (mappa = <nome>.DEF, e mappa_righe = si per la mappa di un solo
+rigo, numerato quando le righe vengono scritte). Nella mappa il codice diventa la posizione della
+colonna nella riga della tabella ("select *"), come la legge il programma: una colonna aggiunta o
+spostata sposta la mappa con se'. Le righe vanno in ordine di codice.
+Uso: python3 tools/definizioni/mappe.py [--verifica]   (le scrive genera.py con il resto di data/)
 """
 import os
 import sys
 
-import genera
 
-SORGENTI = os.path.join(genera.QUI, "mappe")
-DATA = os.path.join(genera.RADICE, "data")
-
-
-def leggi_mappa(percorso):
-    meta, campi, sezione = {}, [], None
-    with open(percorso, encoding="utf-8") as f:
-        for n, riga in enumerate(f, 1):
-            testo = riga.split(";")[0].strip()
-            if not testo:
-                continue
-            if testo in ("[mappa]", "[campi]"):
-                sezione = testo
-            elif sezione == "[mappa]":
-                k, v = testo.split("=", 1)
-                meta[k.strip()] = v.strip()
-            elif sezione == "[campi]":
-                parti = testo.split()
-                if len(parti) < 3 or len(parti[0]) != 8:
-                    raise genera.ErroreSorgente("%s:%d: atteso CODICE colonna formato" % (percorso, n))
-                campi.append((n, parti))
-            else:
-                raise genera.ErroreSorgente("%s:%d: riga fuori sezione" % (percorso, n))
-    return meta, campi
-
-
-def testo_def(percorso):
-    meta, campi = leggi_mappa(percorso)
-    tabella = genera.Tabella(os.path.join(genera.QUI, "tabelle", meta["tabella"] + ".txt"))
-    posizioni = {c.nome: i for i, c in enumerate(tabella.colonne_complete(), 1)}
-    codici, righe = set(), []
-    for n, (codice, colonna, formato, *parametri) in campi:
-        if colonna not in posizioni:
-            raise genera.ErroreSorgente("%s:%d: colonna %s assente in %s" % (percorso, n, colonna, meta["tabella"]))
+def testo_def(quadro):
+    posizioni = {c.nome: i for i, c in enumerate(quadro.colonne_complete(), 1)}
+    codici, righe = {}, []
+    for c in quadro.colonne_complete():
+        if not c.tel:
+            continue
+        codice, formato = c.tel
         if codice in codici:
-            raise genera.ErroreSorgente("%s:%d: codice ripetuto %s" % (percorso, n, codice))
-        codici.add(codice)
-        formato = "" if formato == "-" else formato
-        righe.append("|".join([codice, str(posizioni[colonna]), formato] + parametri) + "|")
-    return meta["file"], "\r\n".join(righe) + "\r\n"
+            quadro.errore(c.riga, "codice telematico ripetuto %s (anche %s)" % (codice, codici[codice]))
+        codici[codice] = c.nome
+        righe.append((codice, "|".join([codice, str(posizioni[c.nome]), formato]) + "|"))
+    return "\r\n".join(r for _, r in sorted(righe)) + "\r\n"
 
 
 def main():
+    import genera
     verifica = "--verifica" in sys.argv[1:]
     problemi = []
     try:
-        for nome in sorted(os.listdir(SORGENTI)):
-            if not nome.endswith(".txt"):
+        _, quadri = genera.leggi_sorgenti()
+        for nome, q in quadri.items():
+            if "mappa" not in q.meta:
                 continue
-            file, testo = testo_def(os.path.join(SORGENTI, nome))
-            destinazione = os.path.join(DATA, file)
+            testo = testo_def(q)
+            destinazione = os.path.join(genera.RADICE, "data", q.meta["mappa"])
             if verifica:
                 try:
                     with open(destinazione, encoding="ascii", newline="") as f:
@@ -74,9 +45,10 @@ def main():
                 except OSError:
                     attuale = None
                 if attuale != testo:
-                    problemi.append("%s non corrisponde a mappe/%s: rigenerare con mappe.py" % (file, nome))
+                    problemi.append("%s non corrisponde a quadri/%s.txt: rigenerare con genera.py" % (q.meta["mappa"], nome))
             else:
-                genera.scrivi(destinazione, testo)
+                with open(destinazione, "w", encoding="ascii", newline="") as f:
+                    f.write(testo)
     except genera.ErroreSorgente as e:
         sys.exit("errore: %s" % e)
     if problemi:

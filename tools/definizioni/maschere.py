@@ -1,4 +1,5 @@
-"""Definizioni delle maschere (.MSK) da una sorgente per maschera in maschere/.
+"""Definizioni delle maschere (.MSK): quelle dei quadri dalla sorgente del quadro (quadri/, dopo le
+colonne), le altre da una sorgente per maschera in maschere/.
 
 La sorgente scrive le righe delle pagine come devono apparire, con i campi nominati dove stanno:
 {109} (per IdMask), {fr_109} (per colonna) o {#1} (campo della sola maschera). Il generatore
@@ -56,55 +57,65 @@ def posizionabile(colonna):
 
 
 class Maschera:
-    def __init__(self, percorso, tabelle):
+    def __init__(self, percorso, tabelle, righe=None, meta=None):
         self.percorso = percorso
-        self.meta = {}
+        self.meta = dict(meta or {})
         self.sezioni = []  # (nome, [righe gia' nel formato])
-        self._leggi()
-        sorgente = self.meta.get("tabella", "")
-        if sorgente not in tabelle:
-            self.errore(0, "tabella sconosciuta: " + sorgente)
-        self.tabella = tabelle[sorgente]
+        if righe is None:
+            with open(self.percorso, encoding="utf-8") as f:
+                righe = list(enumerate(f, 1))
+            self._leggi(righe, True)
+            sorgente = self.meta.get("tabella", "")
+            if sorgente not in tabelle:
+                self.errore(0, "tabella sconosciuta: " + sorgente)
+            self.tabella = tabelle[sorgente]
+        else:
+            self._leggi(righe, False)
+            self.tabella = tabelle
         if "file" not in self.meta:
             self.errore(0, "manca file = <nome>.MSK")
+
+    @classmethod
+    def del_quadro(cls, quadro):
+        """La maschera scritta nella sorgente di un quadro, dopo le sue colonne."""
+        return cls(quadro.percorso, quadro, quadro.righe_maschera, {"file": quadro.meta["maschera"]})
 
     def errore(self, riga, msg):
         raise ErroreMaschera("%s:%d: %s" % (self.percorso, riga, msg))
 
-    def _leggi(self):
-        corrente = None
-        with open(self.percorso, encoding="utf-8") as f:
-            for n, riga in enumerate(f, 1):
-                testo = riga.rstrip("\r\n").rstrip()
-                pulita = testo.strip()
-                if not pulita or pulita.startswith(";"):
-                    continue
-                if pulita.startswith("[") and pulita.endswith("]"):
-                    nome = pulita[1:-1].strip()
-                    if nome == "maschera":
-                        corrente = "maschera"
-                    else:
-                        corrente = (nome, [], [])  # nome, voci, layout
-                        self.sezioni.append(corrente)
-                    continue
-                if corrente is None:
-                    self.errore(n, "riga fuori sezione")
-                if corrente == "maschera":
-                    if "=" not in testo:
-                        self.errore(n, "atteso chiave = valore")
-                    k, v = testo.split("=", 1)
-                    self.meta[k.strip()] = v.strip()
-                    continue
-                nome, voci, layout = corrente
-                if layout or pulita == "###":
-                    if not nome.lower().startswith("pagina "):
-                        self.errore(n, "righe di layout fuori da una pagina")
-                    layout.append((n, testo))
-                    continue
+    def _leggi(self, righe, con_intestazione):
+        corrente = None if con_intestazione else False
+        for n, riga in righe:
+            testo = riga.rstrip("\r\n").rstrip()
+            pulita = testo.strip()
+            if not pulita or pulita.startswith(";"):
+                continue
+            if pulita.startswith("[") and pulita.endswith("]"):
+                nome = pulita[1:-1].strip()
+                if nome == "maschera" and con_intestazione:
+                    corrente = "maschera"
+                else:
+                    corrente = (nome, [], [])  # nome, voci, layout
+                    self.sezioni.append(corrente)
+                continue
+            if not corrente:
+                self.errore(n, "riga fuori sezione")
+            if corrente == "maschera":
                 if "=" not in testo:
-                    self.errore(n, "atteso chiave = valore (o ### prima delle righe della pagina)")
+                    self.errore(n, "atteso chiave = valore")
                 k, v = testo.split("=", 1)
-                voci.append("%s=%s" % (k.strip(), v.strip()))
+                self.meta[k.strip()] = v.strip()
+                continue
+            nome, voci, layout = corrente
+            if layout or pulita == "###":
+                if not nome.lower().startswith("pagina "):
+                    self.errore(n, "righe di layout fuori da una pagina")
+                layout.append((n, testo))
+                continue
+            if "=" not in testo:
+                self.errore(n, "atteso chiave = valore (o ### prima delle righe della pagina)")
+            k, v = testo.split("=", 1)
+            voci.append("%s=%s" % (k.strip(), v.strip()))
 
     def _voci(self, sezione):
         """Le chiavi (in minuscolo) di una sezione non di pagina."""

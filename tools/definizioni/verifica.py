@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Controlla le definizioni generate in data/: coerenza con la sorgente, regole del caricatore,
-colonne e id usati dal programma (riferimenti.txt), albero dei quadri.
+"""Controlla le definizioni generate in data/ e i campi dei quadri in src/sections/core/campi:
+coerenza con la sorgente, regole del caricatore, colonne e id usati dal programma fuori dai quadri
+(riferimenti.txt), albero dei quadri.
 Uso: python3 tools/definizioni/verifica.py   (esce con 1 e l'elenco dei problemi se ne trova)
 """
 import configparser
@@ -103,11 +104,16 @@ class Res:
 
 def controlla_generati():
     with tempfile.TemporaryDirectory() as tmp:
-        genera.genera(tmp)
-        for nome in sorted(os.listdir(tmp)):
-            if not os.path.exists(os.path.join(DATA, nome)) or \
-                    not filecmp.cmp(os.path.join(tmp, nome), os.path.join(DATA, nome), shallow=False):
-                problema("data/%s non corrisponde alla sorgente: rigenerare con genera.py" % nome)
+        dati, campi = os.path.join(tmp, "data"), os.path.join(tmp, "campi")
+        genera.genera(dati, campi)
+        for cartella, generata, relativa in ((DATA, dati, "data"), (genera.CARTELLA_CAMPI, campi, "src/sections/core/campi")):
+            for nome in sorted(os.listdir(generata)):
+                if not os.path.exists(os.path.join(cartella, nome)) or \
+                        not filecmp.cmp(os.path.join(generata, nome), os.path.join(cartella, nome), shallow=False):
+                    problema("%s/%s non corrisponde alla sorgente: rigenerare con genera.py" % (relativa, nome))
+        for nome in sorted(os.listdir(genera.CARTELLA_CAMPI)):
+            if not os.path.exists(os.path.join(campi, nome)):
+                problema("src/sections/core/campi/%s non viene da nessuna sorgente: toglierlo" % nome)
 
 
 def controlla_riferimenti(definizioni):

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Generates the form templates (PDF) and their field maps (.ini) of data/ from the layout sources
-of this folder: each box of a layout becomes a labelled box on the page and a text form field of
-the same name, and a key "name=Left;Top;Width;Height;" (points from the top-left corner, decimal
-comma) in the page's section of the map. An official template can replace a generated one later,
-with its own map, without changes to the program.
+of this folder (page sizes and printed texts) and the print boxes of the sections' columns
+(tools/definizioni/quadri: "stampa=" of a column of a section whose "modello" is the template):
+each box becomes a labelled box on the page and a text form field named after its column, and a
+key "name=Left;Top;Width;Height;" (points from the top-left corner, decimal comma) in the page's
+section of the map, boxes in reading order. An official template can replace a generated one
+later, with its own map, without changes to the program.
 
     python3 tools/modelli/genera.py            # rewrites data/<modello>.pdf and .ini
     python3 tools/modelli/genera.py --verifica # fails when data/ differs from the sources
@@ -13,6 +15,22 @@ import sys
 
 QUI = pathlib.Path(__file__).resolve().parent
 DATI = QUI.parent.parent / "data"
+sys.path.insert(0, str(QUI.parent / "definizioni"))
+import genera as definizioni  # noqa: E402
+
+
+def caselle(modello):
+    """The print boxes of the columns of the sections printed on the template, by page in reading order."""
+    per_pagina = {}
+    _, quadri = definizioni.leggi_sorgenti()
+    for q in quadri.values():
+        if q.meta.get("modello") != modello:
+            continue
+        for c in q.colonne_complete():
+            if c.stampa:
+                pagina, l, t, w, h = c.stampa
+                per_pagina.setdefault(pagina, []).append((c.nome, l, t, w, h, c.etichetta or c.descr))
+    return {p: sorted(b, key=lambda b: (b[2], b[1])) for p, b in per_pagina.items()}
 
 
 def leggi(sorgente):
@@ -30,12 +48,15 @@ def leggi(sorgente):
             pagine.append({"misura": (float(parti[1]), float(parti[2])), "testi": [], "campi": []})
         elif tipo == "testo":
             pagine[-1]["testi"].append((float(parti[1]), float(parti[2]), float(parti[3]), etichetta.strip()))
-        elif tipo == "campo":
-            pagine[-1]["campi"].append((parti[1], *map(float, parti[2:6]), etichetta.strip()))
         else:
             sys.exit(f"{sorgente.name}:{numero}: riga non riconosciuta")
     if not modello or not pagine:
         sys.exit(f"{sorgente.name}: modello o pagina mancante")
+    per_pagina = caselle(modello)
+    for numero, pagina in enumerate(pagine, 1):
+        pagina["campi"] = per_pagina.pop(numero, [])
+    if per_pagina:
+        sys.exit(f"{sorgente.name}: caselle su pagine che il modello non ha: {sorted(per_pagina)}")
     return modello, pagine
 
 

@@ -106,6 +106,12 @@ bool TCampiMaskForm::IsMaskFormInserimento()
     return ::IsMaskFormInserimento();
 }
 
+QString TCampiMaskForm::ChiaveDichiarazione()
+{
+    const TMaskForm *f = MaskFormCorrente();
+    return f ? f->CurrKey1 : QString();
+}
+
 int TCampiMaskForm::AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize, qint32 FontColor)
 {
     TMaskForm *f = MaskFormCorrente();

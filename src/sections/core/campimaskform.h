@@ -29,6 +29,7 @@ public:
     void SetFocusMaskObj(int IdMask) override;
     void DisplayInfoMask(bool Pulisci, const QString &Testo) override;
     bool IsMaskFormInserimento() override;
+    QString ChiaveDichiarazione() override;
     /// The label's number is its place among the mask's labels (from 1).
     int AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize, qint32 FontColor) override;
     void SetCaptionLabelSezione(int Etichetta, const QString &Caption) override;

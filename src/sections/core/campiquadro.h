@@ -46,6 +46,8 @@ public:
     virtual void DisplayInfoMask(bool Pulisci, const QString &Testo) = 0;
     /// True when the mask shows a row not yet in the table.
     virtual bool IsMaskFormInserimento() = 0;
+    /// The extended code of the declaration whose row the mask shows (its key1).
+    virtual QString ChiaveDichiarazione() = 0;
 
     /// A label of the module on line Riga (from 1) of page group Sezione, at Left, sized to its text
     /// (AddLabelRigaSezione); its number for SetCaptionLabelSezione, 0 when it cannot be placed.

@@ -39,6 +39,11 @@ void VerificaColonneDefinite(int IdRes, const QStringList &Colonne)
 
 QList<TRigaDichiarazione> RigheDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione)
 {
+    return RigheDichiarazione(PrgConf.CurrDich.CodFiscEsteso, IdRes, Colonne, Condizione);
+}
+
+QList<TRigaDichiarazione> RigheDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne, const QString &Condizione)
+{
     QList<TRigaDichiarazione> righe;
     const QString tabella = GetNomeTabellaRes(IdRes);
     if (tabella.isEmpty() || Colonne.isEmpty())
@@ -50,7 +55,7 @@ QList<TRigaDichiarazione> RigheDichiarazione(int IdRes, const QStringList &Colon
         return righe;
     }
     QString sql = QStringLiteral("select ") + Colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella +
-                  QStringLiteral(" where key1 = ") + LetteraleSQL(PrgConf.CurrDich.CodFiscEsteso);
+                  QStringLiteral(" where key1 = ") + LetteraleSQL(Chiave);
     if (!Condizione.isEmpty())
         sql += QStringLiteral(" and (") + Condizione + u')';
     if (IsTabellaElementi(IdRes))
@@ -70,17 +75,42 @@ QList<TRigaDichiarazione> RigheDichiarazione(int IdRes, const QStringList &Colon
 
 TRigaDichiarazione PrimaRigaDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione)
 {
-    const QList<TRigaDichiarazione> righe = RigheDichiarazione(IdRes, Colonne, Condizione);
+    return PrimaRigaDichiarazione(PrgConf.CurrDich.CodFiscEsteso, IdRes, Colonne, Condizione);
+}
+
+TRigaDichiarazione PrimaRigaDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne, const QString &Condizione)
+{
+    const QList<TRigaDichiarazione> righe = RigheDichiarazione(Chiave, IdRes, Colonne, Condizione);
     return righe.isEmpty() ? TRigaDichiarazione() : righe.first();
 }
 
 QList<TDecimale> SommeDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione)
 {
+    return SommeDichiarazione(PrgConf.CurrDich.CodFiscEsteso, IdRes, Colonne, Condizione);
+}
+
+QList<TDecimale> SommeDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne, const QString &Condizione)
+{
     QList<TDecimale> somme(Colonne.size());
-    for (const TRigaDichiarazione &r : RigheDichiarazione(IdRes, Colonne, Condizione))
+    for (const TRigaDichiarazione &r : RigheDichiarazione(Chiave, IdRes, Colonne, Condizione))
         for (qsizetype i = 0; i < Colonne.size(); ++i)
             somme[i] += r.Importo(Colonne[i]);
     return somme;
+}
+
+QString LetteraleQuadro(const QString &Valore)
+{
+    return LetteraleSQL(Valore);
+}
+
+QString LetteraleQuadro(int Valore)
+{
+    return QString::number(Valore);
+}
+
+QString LetteraleQuadro(const TDecimale &Valore)
+{
+    return Valore.TestoPunto();
 }
 
 TDecimale SommaDichiarazione(int IdRes, const QString &Colonna, const QString &Condizione)

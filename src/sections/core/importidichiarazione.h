@@ -38,6 +38,18 @@ private:
     QVariantList m_valori;
 };
 
+/// The rows of the declaration Chiave (its extended code) in table IdRes (element tables ordered by
+/// key2), the further condition and the sums as below.
+QList<TRigaDichiarazione> RigheDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne,
+                                             const QString &Condizione = {});
+TRigaDichiarazione PrimaRigaDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne,
+                                          const QString &Condizione = {});
+QList<TDecimale> SommeDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne, const QString &Condizione = {});
+/// A value as a literal of the portable SQL: a text quoted, a number plain.
+QString LetteraleQuadro(const QString &Valore);
+QString LetteraleQuadro(int Valore);
+QString LetteraleQuadro(const TDecimale &Valore);
+
 /// The rows of the current declaration in table IdRes (element tables ordered by key2). Condizione,
 /// when given, is a further condition of the portable SQL (values as literals, LetteraleSQL). A
 /// column the table's definition lacks is reported and reads no row.

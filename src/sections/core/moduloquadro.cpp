@@ -3,6 +3,8 @@
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/eventi.h"
 
+#include <QHash>
+
 namespace {
 
 // A module without fields (no mask raised an event yet) reads nothing and writes nowhere, as the
@@ -27,13 +29,33 @@ public:
     void SetFocusMaskObj(int) override {}
     void DisplayInfoMask(bool, const QString &) override {}
     bool IsMaskFormInserimento() override { return true; }
+    QString ChiaveDichiarazione() override { return {}; }
     void CompilaDatiNascitaDaCodFisc(int, int, int, int, int, int, int) override {}
     void VediTabella(const QString &, const QString &, int, int, int) override {}
 };
 
 TSenzaCampi senzaCampi;
 
+QHash<int, TCreaModuloQuadro> &moduliRegistrati()
+{
+    static QHash<int, TCreaModuloQuadro> moduli;
+    return moduli;
+}
+
 } // namespace
+
+void RegistraModuloQuadro(int Numero, TCreaModuloQuadro Crea)
+{
+    // a programming error found when the library loads
+    if (moduliRegistrati().contains(Numero))
+        qFatal("Modulo del quadro %d registrato due volte", Numero);
+    moduliRegistrati().insert(Numero, std::move(Crea));
+}
+
+TCreaModuloQuadro ModuloQuadroRegistrato(int Numero)
+{
+    return moduliRegistrati().value(Numero);
+}
 
 const QList<TVoceSmistamento> &SmistamentoEventiQuadro()
 {
@@ -106,6 +128,7 @@ public:
     void SetFocusMaskObj(int Id) override { c(Id).SetFocusMaskObj(Id); }
     void DisplayInfoMask(bool Pulisci, const QString &Testo) override { reali().DisplayInfoMask(Pulisci, Testo); }
     bool IsMaskFormInserimento() override { return reali().IsMaskFormInserimento(); }
+    QString ChiaveDichiarazione() override { return reali().ChiaveDichiarazione(); }
     int AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize, qint32 Colore) override
     {
         return reali().AddLabelRigaSezione(Sezione, Left, Riga, Caption, FontSize, Colore);
@@ -164,6 +187,11 @@ void TModuloQuadro::ImpostaCampi(TCampiQuadro *Campi)
 TCampiQuadro &TModuloQuadro::Campi()
 {
     return *m_campi;
+}
+
+TCampiQuadro &TModuloQuadro::CampiModulo()
+{
+    return m_campi->Reali ? *m_campi->Reali : senzaCampi;
 }
 
 bool TModuloQuadro::GestioneCampo(int, int, TModoCampo)

@@ -10,10 +10,13 @@
 /// those computed during that opening.
 
 #include "sections/core/campiquadro.h"
+#include "sections/core/campisezione.h"
+#include "sections/core/letturaquadri.h"
 #include "sections/core/nomiquadro.h"
 
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 /// The modes of the field routine and the events that raise them.
@@ -88,10 +91,48 @@ public:
 protected:
     /// The mask's fields seen through the module's declaration.
     TCampiQuadro &Campi();
+    /// The fields of the mask raising the event, as they are.
+    TCampiQuadro &CampiModulo();
 
 private:
     class TCampiDichiarati;
     int m_numero;
     const TNomiQuadro &m_nomi;
     std::unique_ptr<TCampiDichiarati> m_campi;
+};
+
+/// The module of section Q (the tag of its generated handles, campi::<name>::Quadro): the fields of
+/// its mask by their typed handles, and the rows of the declaration the mask shows.
+template <class Q>
+class TModuloSezione : public TModuloQuadro {
+public:
+    using Quadro = Q;
+    TModuloSezione() : TModuloQuadro(Q::Numero, nessunNome()) {}
+
+protected:
+    TCampiSezione<Q> Campi() { return TCampiSezione<Q>(CampiModulo()); }
+    /// The declaration whose row the mask shows.
+    TLetturaQuadri Dichiarazione() { return TLetturaQuadri(CampiModulo().ChiaveDichiarazione()); }
+
+private:
+    static const TNomiQuadro &nessunNome()
+    {
+        static const TNomiQuadro nessuno;
+        return nessuno;
+    }
+};
+
+/// Makes a new module object of a section.
+using TCreaModuloQuadro = std::function<std::unique_ptr<TModuloQuadro>()>;
+/// Registers the module of section Numero (one per section: a second one stops the program at load).
+void RegistraModuloQuadro(int Numero, TCreaModuloQuadro Crea);
+/// The module registered for section Numero; empty while none is.
+TCreaModuloQuadro ModuloQuadroRegistrato(int Numero);
+
+/// A module registers itself with one object in its own source file:
+///     const TRegistrazioneModulo<TQuadroRN> registrazione;
+/// so the table of the sections finds it without being edited.
+template <class TModulo>
+struct TRegistrazioneModulo {
+    TRegistrazioneModulo() { RegistraModuloQuadro(TModulo::Quadro::Numero, [] { return std::make_unique<TModulo>(); }); }
 };

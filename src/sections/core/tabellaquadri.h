@@ -3,7 +3,8 @@
 /// The table of the sections of the return: for each section number (also its table, mask and
 /// form number) what its openers pass to the mask: version tag, dependants to mark for
 /// recalculation, instructions document, whether it has a hidden recalculation, the module that
-/// answers its events and the precondition of its visible opener. The frame (cornicequadri.h)
+/// answers its events and the precondition of its visible opener. The rows come from the sections'
+/// sources (tools/definizioni/quadri, generated into campi/quadri.cpp). The frame (cornicequadri.h)
 /// opens every section from this table; no section has an opener of its own.
 
 #include "sections/core/moduloquadro.h"
@@ -22,6 +23,8 @@ struct TDescrittoreQuadro {
     int IndiceIstruzioni = 0;          ///< of the visible opener (0: none)
     bool Ricalcolabile = false;        ///< has a hidden opener (the recalculation chain)
     int IndiceIstruzioniRicalcolo = 0; ///< of the hidden opener
+    /// RF and RG: the visible opener first checks the business section of the registry card.
+    bool QuadroImpresa = false;
     /// The module of the section; empty while it is not built.
     std::function<std::unique_ptr<TModuloQuadro>()> Modulo;
     /// The names the section's module declares (also before the module is built).
@@ -30,6 +33,8 @@ struct TDescrittoreQuadro {
     std::function<bool()> Precondizione;
 };
 
+/// The rows as the sources give them (generated), without modules and preconditions.
+QList<TDescrittoreQuadro> DescrittoriQuadriDelleSorgenti();
 /// Every section of the return, in section-number order.
 const QList<TDescrittoreQuadro> &DescrittoriQuadri();
 /// The section of that number; nullptr when there is none.

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Prove della sorgente di un quadro: la stessa tabella di una sorgente di tabelle/, la mappa del
+telematico, gli handle C++ e la riga della tabella dei quadri, e gli errori che il generatore trova."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import campi  # noqa: E402
+import genera  # noqa: E402
+import mappe  # noqa: E402
+
+QUADRO = """; Prova
+[quadro]
+numero = 40
+nome = xx
+sigla = XX parte 2
+versione = 1.2.3
+dipendenze = 22 -40
+istruzioni = edizione
+ricalcolo = 0
+file = prova.res
+tabella = prova
+elementi = si
+mappa = PROVA.DEF
+[colonne]
+@chiave key2 Elemento
+testo A 10 1 101 Testo tel=XX001002 | Testo
+importo N 0 5 102 Importo tel=XX001001:NU | Importo
+data D 0 7 103 Data | Data
+numero S 0 9 104 | Numero
+senzaid N 0 5 0 SoloColonna | Senza controllo
+@nomi c{n} N 0 3 1-2 110 Colonna{n} | Colonna {n}
+@gruppo Colonne c1 c2
+"""
+TABELLA = """[tabella]
+file = prova.res
+tabella = prova
+elementi = si
+[colonne]
+testo A 10 1 101 | Testo
+importo N 0 5 102 | Importo
+data D 0 7 103 | Data
+numero S 0 9 104 | Numero
+senzaid N 0 5 0 | Senza controllo
+@nomi c{n} N 0 3 1-2 110 | Colonna {n}
+"""
+
+
+class ProvaQuadri(unittest.TestCase):
+    def setUp(self):
+        self.cartella = tempfile.TemporaryDirectory()
+
+    def tearDown(self):
+        self.cartella.cleanup()
+
+    def sorgente(self, testo, nome="040-xx.txt"):
+        percorso = os.path.join(self.cartella.name, nome)
+        with open(percorso, "w", encoding="utf-8") as f:
+            f.write(testo)
+        t = genera.Tabella(percorso)
+        t.verifica()
+        return t
+
+    def test_la_tabella_non_cambia_mappa_e_handle(self):
+        q = self.sorgente(QUADRO)
+        self.assertEqual(q.testo_res(), self.sorgente(TABELLA, "tabella.txt").testo_res())
+        # per codice, con la posizione della colonna (key1, key2, testo, importo, ...)
+        self.assertEqual(mappe.testo_def(q), "XX001001|4|NU|\r\nXX001002|3||\r\n")
+        h = campi.testo_header(q)
+        for riga in ('inline constexpr TColonna<Quadro, int> Elemento{"key2"};',
+                     'inline constexpr TCampo<Quadro, QString> Testo{101, "testo"};',
+                     'inline constexpr TCampo<Quadro, TDecimale> Importo{102, "importo"};',
+                     'inline constexpr TCampo<Quadro, QDate> Data{103, "data"};',
+                     'inline constexpr TColonna<Quadro, TDecimale> SoloColonna{"senzaid"};',
+                     'inline constexpr TCampo<Quadro, TDecimale> Colonna2{111, "c2"};',
+                     'inline constexpr std::array<TCampo<Quadro, TDecimale>, 2> Colonne{',
+                     "    static constexpr int Numero = 40;", "namespace campi::xx {"):
+            self.assertIn(riga, h)
+        self.assertNotIn("numero", h.split("struct")[1])  # a column without a name has no handle
+        self.assertIn('{.Numero = 40, .Sigla = QStringLiteral("XX parte 2"), .Versione = QStringLiteral("1.2.3"), '
+                      '.RelazioniDipendenze = {22, -40}, .IndiceIstruzioni = IndiceIstruzioniEdizione, .Ricalcolabile = true},',
+                      campi.testo_tabella({"040-xx": q}))
+
+    def test_errori(self):
+        casi = [
+            (QUADRO.replace("mappa = PROVA.DEF\n", ""), "mappa"),
+            (QUADRO.replace("Data | Data", "Testo | Data"), "nome C\\+\\+ ripetuto Testo"),
+            (QUADRO.replace("tel=XX001001:NU", "tel=XX001002:NU"), None),
+            (QUADRO.replace("@gruppo Colonne c1 c2", "@gruppo Colonne c1 c3"), "colonna sconosciuta: c3"),
+            (QUADRO.replace("Importo tel", "Importo colore=rosso tel"), "attributo non riconosciuto"),
+            (QUADRO.replace("numero = 40\n", ""), "nome e numero vanno insieme"),
+            (TABELLA.replace("testo A 10 1 101 |", "testo A 10 1 101 Testo |"), "nomi C\\+\\+ solo"),
+        ]
+        for testo, atteso in casi:
+            with self.assertRaisesRegex(genera.ErroreSorgente, atteso or "codice telematico ripetuto"):
+                q = self.sorgente(testo)
+                mappe.testo_def(q)
+        q = self.sorgente(QUADRO.replace("@gruppo Colonne c1 c2", "@gruppo Colonne c1 importo testo"))
+        with self.assertRaisesRegex(genera.ErroreSorgente, "mescola tipi"):
+            campi.testo_header(q)
+
+
+if __name__ == "__main__":
+    unittest.main()
