@@ -29,6 +29,8 @@
 #include "masks/ui/finestreanagraficaqt.h"
 #include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
+#include "property/core/installaimmobili.h"
+#include "property/ui/calcologiorniform.h"
 #include "sections/core/cornicequadri.h"
 #include "telematic/core/aggiornamentocontrolli.h"
 #include "telematic/ui/finestretelematico.h"
@@ -97,6 +99,8 @@ int main(int argc, char *argv[])
     InstallaFinestreAnagrafica();
     InstallaMaschereAnagrafica();
     InstallaQuadri();
+    InstallaImmobili();
+    InstallaFinestreImmobili();
     InstallaServiziF24();
     InstallaFinestreF24();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });

@@ -217,7 +217,8 @@ TEST(DbDefinizioniEdizione, SiCaricanoCreanoEUsanoSoloNomiDefiniti)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
 
     // every name the program uses stands in the table it is used for
-    const TDefinizioni definizioni = leggiDefinizioni({QStringLiteral("ICI-2025.INF"), QStringLiteral("F24-v12.INF")});
+    const TDefinizioni definizioni = leggiDefinizioni(
+        {QStringLiteral("ICI-2025.INF"), QStringLiteral("ICI-2024.INF"), QStringLiteral("F24-v12.INF")});
     const QString riferimenti = leggiTesto(radice() + QStringLiteral("tools/definizioni/riferimenti.txt"));
     ASSERT_FALSE(riferimenti.isEmpty());
     EXPECT_EQ(elenco(controllaRiferimenti(riferimenti, definizioni)).toStdString(), "");

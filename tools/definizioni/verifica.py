@@ -167,7 +167,8 @@ def controlla_albero(kqw, ici):
 def main():
     controlla_generati()
     definizioni = {}
-    for inf, interne in (("KQW-2025.INF", True), ("ICI-2025.INF", False), ("F24-v12.INF", False)):
+    for inf, interne in (("KQW-2025.INF", True), ("ICI-2025.INF", False), ("ICI-2024.INF", False),
+                        ("F24-v12.INF", False)):
         definizioni[inf] = {i: Res(f, i) for i, f in leggi_inf(inf, interne).items()}
     kqw = definizioni["KQW-2025.INF"]
     if 3 not in kqw or "statosq" not in kqw[3].colonne or "relazsq" not in kqw[3].colonne:

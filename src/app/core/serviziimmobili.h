@@ -26,8 +26,8 @@ struct TServiziImmobili {
     // The buildings recomputed from the property file when its marker (tax code +
     // "-IMMOBILI-2025.IMU") exists; the marker is then deleted.
     std::function<void(const QString &CodiceFiscale)> RicalcolaFabbricatiDaFileImu;
-    // Fills the temporary table with the declarant's rows of the kind and their IRPEF columns;
-    // false when there is nothing to show.
+    // Fills the temporary table with the declarant's rows of the kind and their IRPEF columns
+    // (property/core/tabelleirpef.h); false when it could not be built.
     std::function<bool(int Tipo, const QString &NomeTabellaTemp)> GeneraTabellaImmobiliIrpef;
 };
 

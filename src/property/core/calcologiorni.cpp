@@ -1,0 +1,55 @@
+#include "property/core/calcologiorni.h"
+
+#include "foundation/core/datetesto.h"
+#include "foundation/core/messaggi.h"
+
+#include <QDate>
+
+namespace {
+
+TFinestraCalcoloGiorni &finestra()
+{
+    static TFinestraCalcoloGiorni f;
+    return f;
+}
+
+bool leggi(const QString &Testo, const QString &Nome, QDate &Data)
+{
+    if (!Testo.trimmed().isEmpty() && LeggiData(Testo.trimmed(), Data))
+        return true;
+    ViewMessaggio({QStringLiteral("Manca la data \"") + Nome + QLatin1Char('"')}, QString(), tmErrore);
+    return false;
+}
+
+} // namespace
+
+bool TCalcoloGiorni::Calcola()
+{
+    QDate inizio, fine;
+    if (!leggi(DataInizio, QStringLiteral("inizio"), inizio) || !leggi(DataFine, QStringLiteral("finale"), fine))
+        return false;
+    m_risultato = int(qMax<qint64>(inizio.daysTo(fine), 0));
+    m_calcolato = true;
+    return true;
+}
+
+QString TCalcoloGiorni::TestoGiorni() const
+{
+    return m_calcolato ? QStringLiteral("Giorni calcolati: ") + QString::number(qMax(m_risultato, 0))
+                       : QStringLiteral("Giorni calcolati:");
+}
+
+void ImpostaFinestraCalcoloGiorni(TFinestraCalcoloGiorni Finestra)
+{
+    finestra() = std::move(Finestra);
+}
+
+int ApriCalcoloGiorni(int GiorniAttuali)
+{
+    if (!finestra())
+        return GiorniAttuali;
+    TCalcoloGiorni calcolo;
+    if (!finestra()(calcolo))
+        calcolo.Annulla();
+    return calcolo.GiorniRiportati(GiorniAttuali);
+}

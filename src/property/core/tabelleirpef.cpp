@@ -1,0 +1,91 @@
+#include "property/core/tabelleirpef.h"
+
+#include "app/core/serviziimmobili.h"
+#include "database/core/accessodati.h"
+#include "database/core/copiarecord.h"
+#include "database/core/tabellememoria.h"
+#include "database/core/tabelletemp.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/prgconf.h"
+#include "property/core/elementiimmobili.h"
+
+namespace {
+
+QString etichetta(int Tipo)
+{
+    switch (Tipo) {
+    case ImmobiliTerreni: return QStringLiteral("terreni");
+    case ImmobiliFabbricati: return QStringLiteral("fabbricati");
+    default: return QStringLiteral("fabbricati società");
+    }
+}
+
+// Every column of the declaration's rows selected by the flag, principals or continuations, by key2.
+TUniQuery *elementi(const QString &Tabella, const QString &Flag, const QString &Dichiarazione, bool Continuazioni)
+{
+    return EseguiQueryValori(QStringLiteral("select * from %1 where key1 = ? and %2 = ? and coalesce(idcontinua, ?) %3 ? order by key2")
+                                 .arg(Tabella, Flag, Continuazioni ? QStringLiteral("<>") : QStringLiteral("=")),
+                             {Dichiarazione, QStringLiteral("X"), QString(), QString()});
+}
+
+// Appends the current row of Riga with its own number in key2orig and the next number in key2.
+void aggiungi(TDataSet *Riga, TDataSet *Lavoro, int &Contatore)
+{
+    Lavoro->Append();
+    HandleOnNewRecord(Lavoro);
+    if (!CopiaCampiRecord(Riga, Lavoro, true))
+        throw EEccezione(QStringLiteral("Copia dell'elemento non riuscita"));
+    Lavoro->SetValore(QStringLiteral("key2orig"), Riga->Valore(QStringLiteral("key2")));
+    Lavoro->SetValore(QStringLiteral("key2"), ++Contatore);
+    Lavoro->Post();
+}
+
+} // namespace
+
+bool GeneraTabellaImmobiliIrpef(int Tipo, const QString &NomeTabellaTemp, const QString &Dichiarazione)
+{
+    TUniQuery *principali = nullptr, *continuazioni = nullptr;
+    TVirtualTable *lavoro = nullptr;
+    bool esito = false;
+    try {
+        if (EsisteTabella(NomeTabellaTemp, false))
+            EliminaTabella(NomeTabellaTemp);
+        const QString tabella = NomeTabellaImmobili(Tipo == ImmobiliTerreni ? IdResQuadroTerreni : IdResQuadroFabbricati);
+        if (tabella.isEmpty())
+            return false;
+        const QString flag = Tipo == ImmobiliFabbricatiImpresa ? QStringLiteral("soggimpr") : QStringLiteral("soggirpef");
+        lavoro = CreaTabellaVirtuale(tabella, true);
+        if (!lavoro || !AggiungiCampoTabellaVirtuale(lavoro, QStringLiteral("key2orig"), tcInteger, 0))
+            throw EEccezione(QStringLiteral("Tabella di lavoro non creata"));
+        principali = elementi(tabella, flag, Dichiarazione, false);
+        continuazioni = elementi(tabella, flag, Dichiarazione, true);
+        if (!principali || !continuazioni)
+            throw EEccezione(QStringLiteral("Lettura degli elementi non riuscita"));
+        const int idContinua = continuazioni->FindField(QStringLiteral("idcontinua"));
+        const QString campoId = Tipo == ImmobiliTerreni ? QStringLiteral("idterreno") : QStringLiteral("idfabbrica");
+        int contatore = 0;
+        for (principali->First(); !principali->Eof(); principali->Next()) {
+            aggiungi(principali, lavoro, contatore);
+            const QString id = principali->Valore(campoId).toString().trimmed();
+            if (id.isEmpty())
+                continue;
+            for (continuazioni->First(); !continuazioni->Eof(); continuazioni->Next())
+                if (continuazioni->Valore(idContinua).toString().trimmed().compare(id, Qt::CaseInsensitive) == 0)
+                    aggiungi(continuazioni, lavoro, contatore);
+        }
+        esito = CreaTabellaTemp(lavoro, NomeTabellaTemp, batCopy, false);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("Generazione ") + etichetta(Tipo), {QStringLiteral("Codice fiscale: ") + Dichiarazione});
+        esito = false;
+    }
+    ChiudiQuery(principali);
+    ChiudiQuery(continuazioni);
+    TDataSet *virtuale = lavoro;
+    UnlockTabella(virtuale);
+    return esito;
+}
+
+bool GeneraTabellaImmobiliIrpef(int Tipo, const QString &NomeTabellaTemp)
+{
+    return GeneraTabellaImmobiliIrpef(Tipo, NomeTabellaTemp, PrgConf.CurrDich.CodFiscEsteso);
+}
