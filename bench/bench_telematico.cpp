@@ -68,7 +68,7 @@ void preparaArchivio(int dichiarazioni)
         controlla(CreaTabellaDaIdRes(id, QString(), QString(), false, true), "crea tabella");
     const QString registro = NomeTabellaDaIdRes(0), altri = NomeTabellaDaIdRes(500), frontespizio = NomeTabellaDaIdRes(3),
                   rn = NomeTabellaDaIdRes(22), ro2 = NomeTabellaDaIdRes(24);
-    sql(QStringLiteral("insert into %1 (key1, tipo_utent, cognome, nome) values (\"VRDLGU70B02F205X\", \"10\", \"VERDI\", \"LUIGI\")")
+    sql(QStringLiteral("insert into %1 (key1, tipo_utent, cognome, nome) values (\"VRDLGU70B02F205V\", \"10\", \"VERDI\", \"LUIGI\")")
             .arg(NomeTabellaDaIdRes(201)));
     controlla(InizioTransazione(), "inizio");
     for (int i = 0; i < dichiarazioni; ++i) {
@@ -83,7 +83,7 @@ void preparaArchivio(int dichiarazioni)
                 .arg(registro, firmatario));
         sql(QStringLiteral("insert into %1 (key1, denominazi, fr_109, fr_1116, daperiodoi, aperiodoim, statosocie, fr_135, "
                            "fr_5113, fr_5121, fr_144, key4, key5, key6, key16, codicefis2) values (\"%2\", \"SOCIETA %3\", \"X\", "
-                           "\"15/05/2025\", \"01/01/2024\", \"31/12/2024\", \"1\", \"%2\", \"X\", \"X\", \"1\", \"VRDLGU70B02F205X\", "
+                           "\"15/05/2025\", \"01/01/2024\", \"31/12/2024\", \"1\", \"%2\", \"X\", \"X\", \"1\", \"VRDLGU70B02F205V\", "
                            "\"15/09/2025\", \"1\", \"X\", \"%4\")")
                 .arg(frontespizio, cf)
                 .arg(i)

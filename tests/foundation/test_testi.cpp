@@ -2,6 +2,7 @@
 #include "foundation/core/collezione.h"
 #include "foundation/core/credenziali.h"
 #include "foundation/core/testi.h"
+#include "foundation/core/traslitterazione.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -20,6 +21,30 @@ TEST(Testi, ControlliDiCaratteri)
     EXPECT_TRUE(IsNumeroIntero(QString()));
     EXPECT_TRUE(IsNumeroIntero(QStringLiteral("-12+")));
     EXPECT_FALSE(IsNumeroIntero(QStringLiteral("1,5")));
+}
+
+// One byte per character for the file (ISO 8859-1) and the printed forms (Windows-1252): what the
+// set has stays, controls become blanks, other letters their plain letters, "?" only as the last
+// resort.
+TEST(Testi, TestoUnByte)
+{
+    struct Caso {
+        QString Testo;
+        QByteArray Latin1, Windows1252;
+    };
+    const QList<Caso> casi = {
+        {QStringLiteral("Łódź Ştefan ő"), QByteArray("L\xF3" "dz Stefan o"), QByteArray("L\xF3" "dz Stefan o")},
+        {QStringLiteral("a\r\nb\tc\u0085d\u007F\u2028e"), QByteArray("a  b c d  e"), QByteArray("a  b c d  e")},
+        {QStringLiteral("D’Angelo – € Œuvre…"), QByteArray("D'Angelo - E OEuvre..."), QByteArray("D\x92" "Angelo \x96 \x80 \x8C" "uvre\x85")},
+        {QStringLiteral("e\u0301"), QByteArray("\xE9"), QByteArray("\xE9")},  // letter and mark, composed
+        {QStringLiteral("Ω中😀"), QByteArray("???"), QByteArray("???")},
+        {QStringLiteral("a\u00A0b\u200Bc"), QByteArray("a bc"), QByteArray("a bc")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.Testo.toStdString());
+        EXPECT_EQ(TestoUnByte(c.Testo, TInsiemeUnByte::Latin1), c.Latin1);
+        EXPECT_EQ(TestoUnByte(c.Testo, TInsiemeUnByte::Windows1252), c.Windows1252);
+    }
 }
 
 TEST(Testi, VuotoSeZero)

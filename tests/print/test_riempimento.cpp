@@ -29,6 +29,7 @@ protected:
         ASSERT_TRUE(mappa.open(QIODevice::WriteOnly));
         mappa.write("[Prima]\r\nsinistra=100;100;200;20;\r\nDESTRA=100;150;200;20;\r\ncentro=100;200;200;20;\r\n"
                     "negativo=300;320;-200;-20;\r\nspaziato=100;600;300;20;\r\ndoppio=50;400;200;20;\r\n"
+                    "straniero=100;700;300;20;\r\n"
                     "[Seconda]\r\n[Terza]\r\ndoppio=60;500;200;20;\r\n");
     }
     void TearDown() override
@@ -82,7 +83,8 @@ TEST_F(RiempimentoPdf, GeometriaEDecorazioni)
                                 {QStringLiteral("negativo"), QStringLiteral("Negativo"), 0},
                                 {QStringLiteral("doppio"), QStringLiteral("Doppio"), 0},
                                 {QStringLiteral("spaziato"), QStringLiteral("12345"), 0, true},
-                                {QStringLiteral("assente"), QStringLiteral("Nessuno"), 0}},
+                                {QStringLiteral("assente"), QStringLiteral("Nessuno"), 0},
+                                {QStringLiteral("straniero"), QStringLiteral("Łódź Ştefan ő\tX"), 0}},
                                false);
     ASSERT_TRUE(QFileInfo::exists(pdf));
     const QList<TParolaPdf> parole = ParolePdf(pdf);
@@ -125,6 +127,9 @@ TEST_F(RiempimentoPdf, GeometriaEDecorazioni)
         EXPECT_EQ(TrovaParola(parole, c).size(), 1) << c.toLatin1();
     EXPECT_NEAR(una(QStringLiteral("1")).Box.height(), 12 * 0.786, 0.3);  // Courier Bold's height at 12
     EXPECT_TRUE(TrovaParola(parole, QStringLiteral("Nessuno")).isEmpty());
+    // Letters the fonts' code page lacks are drawn as their plain letters, a control as a blank.
+    for (const QString &parola : {QStringLiteral("Lódz"), QStringLiteral("Stefan"), QStringLiteral("o"), QStringLiteral("X")})
+        EXPECT_EQ(TrovaParola(parole, parola).size(), 1) << parola.toStdString();
     // Unverified: the watermark and its note on every page.
     EXPECT_EQ(TrovaParola(parole, QStringLiteral("NOTA:")).size(), 3);
     EXPECT_EQ(TrovaParola(parole, QStringLiteral("Conforme")).size(), 3);

@@ -1,9 +1,10 @@
 #pragma once
 // Shared pieces of the telematic tests: a private temporary folder as the program's, a current
-// declaration, and the records of a supply file read back.
+// declaration, and the records of a supply file read back, which the checker must accept.
 
 #include "foundation/core/prgconf.h"
 #include "support/testsupport.h"
+#include "telematic/core/controllofornitura.h"
 #include "telematic/core/makekqw2025.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ public:
         ImpostaDichiarazione(Dichiarazione);
         PrgConf.AppInfo.UserName = QStringLiteral("mario");
         PrgConf.AppInfo.SiglaTel = QStringLiteral("RSP25");
-        ImpostaIdProduttoreSoftware(QStringLiteral("PRDSFT80A01H501X"));
+        ImpostaIdProduttoreSoftware(QStringLiteral("PRDSFT80A01H501N"));
     }
     ~TAmbienteTelematico()
     {
@@ -44,7 +45,36 @@ private:
     QString m_utente;
 };
 
-// The records of a file, each as its 1900 characters.
+// The codes the checker knows in the tests: those of the definition set's maps and the few that
+// the hand-written fixtures use.
+inline const TCodiciMappe &CodiciDiProva()
+{
+    static const TCodiciMappe codici = [] {
+        TCodiciMappe c;
+        for (const auto &[mappa, perRiga] : {std::pair{QStringLiteral("KQW-2025-rn.DEF"), false},
+                                             std::pair{QStringLiteral("KQW-2025-ro2.DEF"), true}}) {
+            QFile f(PercorsoDatiTest(QStringLiteral("../../data/") + mappa));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << mappa.toStdString();
+            c.AggiungiMappa(QString::fromLatin1(f.readAll()), perRiga);
+        }
+        for (int rigo = 1; rigo <= 99; ++rigo) {
+            const QString numero = QStringLiteral("%1").arg(rigo, 3, 10, QLatin1Char(u'0')) + QStringLiteral("001");
+            c.AggiungiCodice(QStringLiteral("RF") + numero, QStringLiteral("AN"));
+            c.AggiungiCodice(QStringLiteral("RX") + numero, QStringLiteral("NU"));
+        }
+        return c;
+    }();
+    return codici;
+}
+
+// A supply file (one that begins with record A) must pass every rule of the layout.
+inline void ControllaFornituraScritta(const QString &Percorso)
+{
+    const TEsitoControlloFornitura esito = ControllaFileFornitura(Percorso, CodiciDiProva(), QStringLiteral("RSP25"));
+    EXPECT_TRUE(esito.Valido()) << Percorso.toStdString() << "\n" << esito.Errori.join(u'\n').toStdString();
+}
+
+// The records of a file, each as its 1900 characters; a supply file is checked first.
 inline QStringList RecordDelFile(const QString &Percorso)
 {
     QFile f(Percorso);
@@ -52,6 +82,8 @@ inline QStringList RecordDelFile(const QString &Percorso)
     if (!f.open(QIODevice::ReadOnly))
         return r;
     const QByteArray dati = f.readAll();
+    if (dati.startsWith('A'))
+        ControllaFornituraScritta(Percorso);
     for (qsizetype i = 0; i + LunghezzaRecordTelematico <= dati.size(); i += LunghezzaRecordTelematico)
         r << QString::fromLatin1(dati.constData() + i, LunghezzaRecordTelematico);
     return r;
@@ -69,6 +101,7 @@ inline void ScriviTestaDiProva(TCreaTelematico &t)
     t.PulisciBuffer();
     t.ScrivoBufferA(1, 1, QStringLiteral("A"));
     t.ScrivoBufferA(16, 5, QStringLiteral("RSP25"));
+    t.ScrivoBufferN(522, 8, QString());
     t.ScrivoRecordHd();
 }
 
@@ -90,6 +123,8 @@ inline void ConfrontaConGolden(const QString &Percorso, const QString &Golden)
     QFile prodotto(Percorso);
     ASSERT_TRUE(prodotto.open(QIODevice::ReadOnly));
     const QByteArray dati = prodotto.readAll();
+    if (dati.startsWith('A'))
+        ControllaFornituraScritta(Percorso);
     const QString nomeGolden = PercorsoDatiTest(QStringLiteral("telematico/") + Golden);
     if (qEnvironmentVariableIsSet("REDDITI_AGGIORNA_GOLDEN")) {
         QFile g(nomeGolden);

@@ -7,9 +7,9 @@
 #include "database/core/nometabellares.h"
 #include "foundation/core/anagraficaunica.h"
 
-inline const QString CfIntermediario = QStringLiteral("VRDLGU70B02F205X");
-inline const QString CfCaf = QStringLiteral("04567890123");
-inline const QString CfFirmatario = QStringLiteral("BNCGNN75C03F205Y");
+inline const QString CfIntermediario = QStringLiteral("VRDLGU70B02F205V");
+inline const QString CfCaf = QStringLiteral("04567890126");
+inline const QString CfFirmatario = QStringLiteral("BNCGNN75C03F205K");
 
 class TProvaTelematico : public ::testing::Test {
 protected:
@@ -53,7 +53,7 @@ protected:
                             .arg(NomeTabellaDaIdRes(22), CfSocieta)));
         const QList<std::pair<QString, QString>> soci = {{CfFirmatario, QStringLiteral("50")},
                                                          {CfPersona, QStringLiteral("30")},
-                                                         {QStringLiteral("SCNGNN80A01F205Z"), QStringLiteral("20")}};
+                                                         {QStringLiteral("SCNGNN80A01F205M"), QStringLiteral("20")}};
         int elemento = 0;
         for (const auto &[cf, quota] : soci)
             ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, qualifica, p1) "

@@ -3,23 +3,8 @@
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/globali.h"
 #include "telematic/core/controllofornitura.h"
-
-namespace {
-
-// The codes of the field maps of the definition set.
-TCodiciMappe codiciDelleMappe()
-{
-    TCodiciMappe codici;
-    for (const auto &[mappa, perRiga] : {std::pair{QStringLiteral("KQW-2025-rn.DEF"), false},
-                                         std::pair{QStringLiteral("KQW-2025-ro2.DEF"), true}}) {
-        QFile f(PercorsoDatiTest(QStringLiteral("../../data/") + mappa));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << mappa.toStdString();
-        codici.AggiungiMappa(QString::fromLatin1(f.readAll()), perRiga);
-    }
-    return codici;
-}
-
-} // namespace
+#include "telematic/core/uniscitelematico.h"
+#include "fornituradiprova.h"
 
 using DbControlloFornitura = TProvaTelematico;
 
@@ -45,7 +30,7 @@ TEST_F(DbControlloFornitura, FileDellaDichiarazioneDiProva)
         ASSERT_TRUE(t.Dealloca(true));
     }
     EXPECT_EQ(TelematicoCorrente, nullptr);
-    const TEsitoControlloFornitura esito = ControllaFileFornitura(ris, codiciDelleMappe(), QStringLiteral("RSP25"));
+    const TEsitoControlloFornitura esito = ControllaFileFornitura(ris, CodiciDiProva(), QStringLiteral("RSP25"));
     EXPECT_TRUE(esito.Valido()) << esito.Errori.join(u'\n').toStdString();
     EXPECT_EQ(esito.Dichiarazioni, 1);
     EXPECT_EQ(esito.RecordDettaglio, 2);
@@ -61,7 +46,7 @@ TEST_F(DbControlloFornitura, FileDellaDichiarazioneDiProva)
     EXPECT_TRUE(campi.contains(QStringLiteral("RN020001") + QStringLiteral("1")));
     EXPECT_TRUE(campi.contains(QStringLiteral("RN020002               1")));
     EXPECT_TRUE(campi.contains(QStringLiteral("RO010001") + CfFirmatario));
-    EXPECT_TRUE(campi.contains(QStringLiteral("RO012001SCNGNN80A01F205Z")));
+    EXPECT_TRUE(campi.contains(QStringLiteral("RO012001SCNGNN80A01F205M")));
     EXPECT_TRUE(campi.contains(QStringLiteral("RO011008              30")));
     EXPECT_TRUE(campi.contains(QStringLiteral("RO012012            3000")));
     // RN in module "1" and the partners in module "001" are packed apart, both module 1.
@@ -70,59 +55,145 @@ TEST_F(DbControlloFornitura, FileDellaDichiarazioneDiProva)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
-// The checker finds each fault of the convention in an otherwise valid file.
-TEST(ControlloFornitura, RiconosceIDifetti)
+namespace {
+
+// A supply file of one declarant written by the writer: a record B whose name holds control
+// characters, detail fields of several formats (a tax code typed in small letters, a long text
+// that continues), a module numbered 1000.
+QByteArray fornituraBuona(const TAmbienteTelematico &ambiente)
 {
-    TAmbienteTelematico ambiente;
-    const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+    const QString ris = ambiente.Percorso(QStringLiteral("buona.tel"));
     {
         MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
         ScriviTestaDiProva(t);
-        ScriviRecordBDiProva(t, QStringLiteral("01234567897"));
+        t.PulisciBuffer();
+        t.ScrivoBufferA(1, 1, QStringLiteral("B"));
+        t.ScrivoBufferA(2, 16, QStringLiteral("01234567897"));
+        t.ScrivoBufferN(18, 8, QStringLiteral("1"));
+        t.ScrivoBufferN(26, 3, QStringLiteral("1"));
+        t.ScrivoBufferC(90, QStringLiteral("S"));
+        t.ScrivoBufferA(151, 60, QStringLiteral("Rossi\r\n& Bianchi\tS.n.c.\u0085 Łódź"));
+        t.ScrivoBufferA(693, 8, QStringLiteral("15052025"));
+        t.ScrivoRecordHd();
+        t.PuliscoFileTemporaneo();
         t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("5"), QStringLiteral("NU"), false);
+        t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RN001002"), QStringLiteral("15000,50"), QStringLiteral("NU"), false);
+        t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RO010001"), QStringLiteral("rssmra80a01h501u"), QStringLiteral("CF"), false);
+        t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RO010010"), QStringLiteral("AMMINISTRATORE DELEGATO"));
+        t.Scrividettaglio(QStringLiteral("1000"), QStringLiteral("RN001001"), QStringLiteral("7"), QStringLiteral("NU"), false);
         t.ScrivoGenerico();
-        ASSERT_TRUE(t.Dealloca(true));
+        EXPECT_TRUE(t.Dealloca(true));
     }
-    QFile f(ris);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray buono = f.readAll();
-    TCodiciMappe codici;
-    codici.AggiungiCodice(QStringLiteral("RN001001"));
-    ASSERT_TRUE(ControllaFornitura(buono, codici, QStringLiteral("RSP25")).Valido());
+    return LeggiTuttoFile(ris);
+}
 
-    const auto conCambio = [&buono](int record, int posizione, const QByteArray &testo) {
-        QByteArray d = buono;
+} // namespace
+
+// The checker accepts what the writer writes and finds each fault of the layout in an otherwise
+// valid file; the merge, which reads other files as supply files, refuses them too (all but the
+// values of the fields, which the maps describe).
+TEST(ControlloFornitura, RiconosceIDifetti)
+{
+    TAmbienteTelematico ambiente;
+    TMessaggiScriptati host;
+    const QByteArray buona = fornituraBuona(ambiente);
+    ASSERT_EQ(buona.size(), 5 * 1900);
+    const TEsitoControlloFornitura esito = ControllaFornitura(buona, CodiciDiProva(), QStringLiteral("RSP25"));
+    ASSERT_TRUE(esito.Valido()) << esito.Errori.join(u'\n').toStdString();
+    const auto campo = [&buona](int record, int posizione, int lunghezza) {
+        return buona.mid(qsizetype(record - 1) * 1900 + posizione - 1, lunghezza);
+    };
+    // controls became blanks, the code capitals, module 1000 carries "100" at 26-28
+    EXPECT_EQ(campo(2, 151, 29), QByteArray("Rossi  & Bianchi S.n.c.  L\xF3" "dz"));
+    EXPECT_EQ(campo(3, 90 + 48, 24), QByteArray("RO010001RSSMRA80A01H501U"));
+    EXPECT_EQ(campo(3, 90 + 72, 48), QByteArray("RO010010AMMINISTRATORE DRO010010+ELEGATO        "));
+    EXPECT_EQ(campo(4, 18, 11), QByteArray("00001000100"));
+
+    const auto conCambio = [&buona](int record, int posizione, const QByteArray &testo) {
+        QByteArray d = buona;
         d.replace(qsizetype(record - 1) * 1900 + posizione - 1, testo.size(), testo);
         return d;
     };
     struct Caso {
         QByteArray Dati;
         QString Errore;
+        bool Unione;  // the merge refuses it as well
     };
+    const QByteArray recordC = buona.mid(2 * 1900, 1900);
     const QList<Caso> casi = {
-        {buono.left(buono.size() - 1), QStringLiteral("Lunghezza del file non multipla di 1900")},
-        {buono.left(3 * 1900), QStringLiteral("l'ultimo record non è di tipo Z")},
-        {conCambio(3, 90, "RN999001"), QStringLiteral("codice di campo sconosciuto: RN999001")},
-        {conCambio(4, 25, "000000007"), QStringLiteral("contatore dei record C")},
-        {conCambio(2, 1898, "B"), QStringLiteral("non termina con A, CR, LF")},
-        {conCambio(3, 200, "\t"), QStringLiteral("carattere di controllo in posizione 200")},
-        {conCambio(3, 26, "002"), QStringLiteral("progressivo del modulo")},
-        {conCambio(3, 2, "00000000001"), QStringLiteral("record fuori ordine")},
-        {conCambio(2, 1, "C"), QStringLiteral("non inizia con il record B")},
-        {conCambio(3, 114, "RN001001       5"), QString()},  // a second known field: still valid
-        {conCambio(3, 138, "RN001001       5"), QStringLiteral("campo RN001001 dopo un campo vuoto")},
-        {conCambio(1, 16, "RSP24"), QStringLiteral("codice fornitura diverso da RSP25")},
+        {buona.left(buona.size() - 1), QStringLiteral("Lunghezza del file non multipla di 1900"), true},
+        {buona.left(4 * 1900), QStringLiteral("l'ultimo record non è di tipo Z"), true},
+        {conCambio(2, 1898, "B"), QStringLiteral("non termina con A, CR, LF"), true},
+        {conCambio(3, 200, "\r\n"), QStringLiteral("carattere di controllo (codice 13) in posizione 200"), true},
+        {conCambio(3, 200, "\x85"), QStringLiteral("carattere di controllo (codice 133) in posizione 200"), true},
+        {conCambio(3, 1, "W"), QStringLiteral("tipo di record sconosciuto"), true},
+        {conCambio(1, 16, "RSP24"), QStringLiteral("codice fornitura diverso da RSP25"), false},
+        {conCambio(1, 1000, "X"), QStringLiteral("posizione 1000 non prevista dal tracciato"), true},
+        {conCambio(1, 522, "0000000X"), QStringLiteral("posizioni 522-529: numero non valido"), true},
+        {conCambio(2, 1, "C"), QStringLiteral("non inizia con il record B"), true},
+        {conCambio(3, 1, "B"), QStringLiteral("secondo record B per 01234567897"), true},
+        {conCambio(2, 2, "01234567898"), QStringLiteral("posizioni 2-17: codice fiscale non valido: 01234567898"), true},
+        {conCambio(3, 2, "00000000001"), QStringLiteral("codice fiscale non valido"), true},
+        {conCambio(3, 18, "00000000"), QStringLiteral("numero di modulo non valido"), true},
+        {conCambio(3, 26, "002"), QStringLiteral("progressivo del modulo 002 invece di 001"), true},
+        {conCambio(3, 40, "X"), QStringLiteral("posizioni 29-53 non vuote"), true},
+        {conCambio(3, 54, " MARIO"), QStringLiteral("posizioni 54-73: testo non allineato a sinistra"), true},
+        {conCambio(3, 74, "PRDSFT80A01H501X"), QStringLiteral("posizioni 74-89: codice fiscale non valido"), true},
+        {conCambio(2, 90, "2"), QStringLiteral("posizioni 90-90: casella diversa da 0 e 1"), true},
+        {conCambio(2, 92, "1"), QStringLiteral("posizione 92 non prevista dal tracciato"), true},
+        {conCambio(2, 151, " R"), QStringLiteral("posizioni 151-210: testo non allineato a sinistra"), true},
+        {conCambio(2, 693, "31022025"), QStringLiteral("posizioni 693-700: data inesistente: 31022025"), true},
+        {conCambio(2, 211, "0123456789X"), QStringLiteral("posizioni 211-221: numero non valido"), true},
+        {conCambio(3, 90, "RN999001"), QStringLiteral("codice di campo sconosciuto: RN999001"), false},
+        {conCambio(3, 90, "rn001001"), QStringLiteral("codice di campo non valido: rn001001"), true},
+        {conCambio(3, 114, "RN001001"), QStringLiteral("campo RN001001 ripetuto nello stesso modulo"), true},
+        {conCambio(3, 114, QByteArray(24, ' ')), QStringLiteral("RO010001 dopo un campo vuoto"), true},
+        {conCambio(3, 162, "RO011010"), QStringLiteral("continuazione di RO010010 senza il campo che continua"), true},
+        {conCambio(3, 98, "5               "), QStringLiteral("RN001001, valore non allineato a destra"), false},
+        {conCambio(3, 122, "        15000,50"), QStringLiteral("RN001002, valore non valido per il formato: 15000,50"), false},
+        {conCambio(3, 146, "rssmra80a01h501u"), QStringLiteral("RO010001, valore non valido per il formato"), false},
+        {conCambio(3, 146, " RSSMRA80A01H501"), QStringLiteral("RO010001, valore non allineato a sinistra"), false},
+        {conCambio(3, 1890, "X"), QStringLiteral("posizioni 1890-1897 non vuote"), true},
+        {conCambio(3, 90, QByteArray(24 * 4, ' ')), QStringLiteral("record di dettaglio senza campi"), true},
+        {conCambio(5, 25, "000000007"), QStringLiteral("contatore dei record C: 000000007 invece di 000000002"), true},
+        {conCambio(5, 2, "1"), QStringLiteral("posizioni 2-15 non a zero"), true},
+        {conCambio(5, 70, "X"), QStringLiteral("posizioni 70-1897 non vuote"), true},
+        {buona.left(2 * 1900) + buona.mid(3 * 1900, 1900) + recordC + buona.mid(4 * 1900),
+         QStringLiteral("record fuori ordine (dichiarante, tipo, modulo)"), true},
     };
+    const QString altro = ambiente.Percorso(QStringLiteral("altro.tel"));
+    ASSERT_TRUE(ScriviFileDiRecord(altro, {buona}));
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.Errore.toStdString());
-        const TEsitoControlloFornitura esito = ControllaFornitura(c.Dati, codici, QStringLiteral("RSP25"));
-        if (c.Errore.isEmpty()) {
-            EXPECT_TRUE(esito.Valido()) << esito.Errori.join(u'\n').toStdString();
-            continue;
-        }
-        EXPECT_TRUE(std::any_of(esito.Errori.cbegin(), esito.Errori.cend(), [&c](const QString &e) { return e.contains(c.Errore); }))
-            << esito.Errori.join(u'\n').toStdString();
+        const TEsitoControlloFornitura e = ControllaFornitura(c.Dati, CodiciDiProva(), QStringLiteral("RSP25"));
+        EXPECT_TRUE(std::any_of(e.Errori.cbegin(), e.Errori.cend(), [&c](const QString &t) { return t.contains(c.Errore); }))
+            << e.Errori.join(u'\n').toStdString();
+        const QString rotta = ambiente.Percorso(QStringLiteral("rotta.tel"));
+        ASSERT_TRUE(ScriviFileDiRecord(rotta, {c.Dati}));
+        TMessaggiScriptati messaggi;
+        const bool unita = UnisciFileTelematiciInFile(altro, rotta, ambiente.Percorso(QStringLiteral("unita.tel")));
+        EXPECT_EQ(unita, !c.Unione) << messaggi.Testi().join(u'\n').toStdString();
+        QFile::remove(ambiente.Percorso(QStringLiteral("unita.tel")));
     }
+}
+
+// The record Z of a merged file counts B, C, P, Q and R: the checker knows it as well.
+TEST(ControlloFornitura, FileUnitoConIlSuoRecordZ)
+{
+    TAmbienteTelematico ambiente;
+    TMessaggiScriptati host;
+    const QString uno = ambiente.Percorso(QStringLiteral("uno.tel"));
+    ASSERT_TRUE(ScriviFileDiRecord(uno, {fornituraBuona(ambiente)}));
+    const QString due = ambiente.Percorso(QStringLiteral("due.tel"));
+    ASSERT_TRUE(ScriviFornitura(due, FornituraDiProva({RecordDiProva('B', QStringLiteral("01234567897"), 1),
+                                                       RecordDiProva('C', QStringLiteral("01234567897"), 2,
+                                                                     {{QStringLiteral("RN002001"), QStringLiteral("               9")}})})));
+    const QString unito = ambiente.Percorso(QStringLiteral("unito.tel"));
+    ASSERT_TRUE(UnisciFileTelematiciInFile(uno, due, unito));
+    const QStringList r = RecordDelFile(unito);  // checked
+    ASSERT_EQ(r.size(), 6);
+    EXPECT_EQ(Campo(r.constLast(), 16, 54), QStringLiteral("000000001000000003000000000000000000000000000") + QString(9, u' '));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
 }
 
 // A map missing from the file store leaves the section out with the failure reported; a missing

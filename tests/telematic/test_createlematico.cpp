@@ -19,24 +19,24 @@ TEST(CreaTelematico, OrdinamentoEContatori)
         t.ScrivoGenerico();
     };
     // The second declarant (code starting with B) first, its module 2 before its module 1.
-    dettaglio(QStringLiteral("BBBBBB80A01H501U"), QStringLiteral("2"), QStringLiteral("RN002001"));
-    ScriviRecordBDiProva(t, QStringLiteral("BBBBBB80A01H501U"));
-    dettaglio(QStringLiteral("BBBBBB80A01H501U"), QStringLiteral("1"), QStringLiteral("RN001001"));
-    dettaglio(QStringLiteral("BBBBBB80A01H501U"), QStringLiteral("1"), QStringLiteral("RN001002"));
-    dettaglio(QStringLiteral("AAAAAA80A01H501U"), QStringLiteral("3"), QStringLiteral("RN003001"));
-    ScriviRecordBDiProva(t, QStringLiteral("AAAAAA80A01H501U"));
+    dettaglio(QStringLiteral("BBBBBB80A01H501R"), QStringLiteral("2"), QStringLiteral("RN002001"));
+    ScriviRecordBDiProva(t, QStringLiteral("BBBBBB80A01H501R"));
+    dettaglio(QStringLiteral("BBBBBB80A01H501R"), QStringLiteral("1"), QStringLiteral("RN001001"));
+    dettaglio(QStringLiteral("BBBBBB80A01H501R"), QStringLiteral("1"), QStringLiteral("RN001002"));
+    dettaglio(QStringLiteral("AAAAAA80A01H501R"), QStringLiteral("3"), QStringLiteral("RN003001"));
+    ScriviRecordBDiProva(t, QStringLiteral("AAAAAA80A01H501R"));
     ASSERT_TRUE(t.Dealloca(true));
     const QStringList r = RecordDelFile(ris);
     QStringList chiavi;
     for (const QString &record : r.mid(0, r.size() - 1))
         chiavi << Campo(record, 1, 28).trimmed() + QLatin1Char(' ') + Campo(record, 90, 8).trimmed();
     EXPECT_EQ(chiavi, (QStringList{QStringLiteral("A") + QString(14, u' ') + QStringLiteral("RSP25 "),
-                                   QStringLiteral("BAAAAAA80A01H501U00000001001 "),
-                                   QStringLiteral("CAAAAAA80A01H501U00000003003 RN003001"),
-                                   QStringLiteral("BBBBBBB80A01H501U00000001001 "),
-                                   QStringLiteral("CBBBBBB80A01H501U00000001001 RN001001"),
-                                   QStringLiteral("CBBBBBB80A01H501U00000001001 RN001002"),
-                                   QStringLiteral("CBBBBBB80A01H501U00000002002 RN002001")}));
+                                   QStringLiteral("BAAAAAA80A01H501R00000001001 "),
+                                   QStringLiteral("CAAAAAA80A01H501R00000003003 RN003001"),
+                                   QStringLiteral("BBBBBBB80A01H501R00000001001 "),
+                                   QStringLiteral("CBBBBBB80A01H501R00000001001 RN001001"),
+                                   QStringLiteral("CBBBBBB80A01H501R00000001001 RN001002"),
+                                   QStringLiteral("CBBBBBB80A01H501R00000002002 RN002001")}));
     EXPECT_EQ(Campo(r.last(), 1, 69), QStringLiteral("Z") + QString(14, u'0') + QStringLiteral("000000002000000004") +
                                           QString(36, u'0'));
     ConfrontaConGolden(ris, QStringLiteral("ordinamento.tel"));

@@ -19,8 +19,8 @@ TEST(DettagliTelematico, CodiciDiFormato)
         {QStringLiteral("AN"), QStringLiteral("0"), {}, std::nullopt},
         {QStringLiteral("FZ"), QStringLiteral("0"), {}, destra(QStringLiteral("0"))},
         {QStringLiteral("O"), QStringLiteral("0"), {}, destra(QStringLiteral("0000"))},
-        {QStringLiteral("O"), QString(), {}, c + QString(16, u' ')},
-        {QStringLiteral("FZ"), QString(), {}, c + QString(16, u' ')},
+        {QStringLiteral("O"), QString(), {}, destra(QStringLiteral("0000"))},
+        {QStringLiteral("FZ"), QString(), {}, destra(QStringLiteral("0"))},
         {QStringLiteral(" NU "), QStringLiteral("1234,56"), {}, destra(QStringLiteral("1234"))},
         {QStringLiteral("NP"), QStringLiteral("-12,9"), {}, destra(QStringLiteral("-12"))},
         {QStringLiteral("D"), QStringLiteral("05/03/2025"), {}, destra(QStringLiteral("05032025"))},
@@ -49,7 +49,7 @@ TEST(DettagliTelematico, CodiciDiFormato)
         {QStringLiteral("N"), QStringLiteral("12"), {}, destra(QStringLiteral("12"))},
         {QStringLiteral("DA"), QStringLiteral("12"), {}, destra(QStringLiteral("12"))},
         {QStringLiteral("AN"), QStringLiteral("Abc"), {}, c + QStringLiteral("Abc")},
-        {QStringLiteral("CF"), QStringLiteral("RSSMRA80A01H501U"), {}, c + QStringLiteral("RSSMRA80A01H501U")},
+        {QStringLiteral("CF"), QStringLiteral(" rssmra80a01h501u"), {}, c + QStringLiteral("RSSMRA80A01H501U")},
         {QString(), QStringLiteral("Abc"), {}, c + QStringLiteral("Abc")},
         // The parameters of C and UG come from the rest of the map line.
         {QStringLiteral("C"), QStringLiteral("qualcosa"), QStringLiteral("X|SX|"), c + QStringLiteral("X")},
@@ -92,17 +92,22 @@ TEST(DettagliTelematico, TestoLungoSuPiuRighe)
 
 namespace {
 
-// The records of a run made only of packed detail lines (after a hand-written record A).
+// The records of a run made of hand-written records A and B and packed detail lines, the fields
+// numbered RX001001, RX002001 ... across the modules.
 QStringList impacca(const QList<std::pair<QString, int>> &ModuliECampi, TargetTelematico Target = TELEMATICO)
 {
     TAmbienteTelematico ambiente;
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     MakeKQW_2025 t(ris, QString(), true, Target);
     ScriviTestaDiProva(t);
+    ScriviRecordBDiProva(t, QStringLiteral("01234567897"));
+    int numero = 0;
     for (const auto &[modulo, campi] : ModuliECampi)
-        for (int i = 1; i <= campi; ++i)
-            t.Scrividettaglio(modulo, QStringLiteral("RN%1").arg(i, 3, 10, QLatin1Char('0')) + QStringLiteral("001"), QString::number(i),
-                              QStringLiteral("NU"), false);
+        for (int i = 1; i <= campi; ++i) {
+            ++numero;
+            t.Scrividettaglio(modulo, QStringLiteral("RX%1").arg(numero, 3, 10, QLatin1Char('0')) + QStringLiteral("001"),
+                              QString::number(numero), QStringLiteral("NU"), false);
+        }
     t.ScrivoGenerico();
     EXPECT_TRUE(t.Dealloca(true));
     return RecordDelFile(ris);
@@ -114,18 +119,18 @@ TEST(DettagliTelematico, SettantacinqueCampiPerRecord)
 {
     {
         const QStringList r = impacca({{QStringLiteral("1"), 75}});
-        ASSERT_EQ(r.size(), 3);
-        EXPECT_EQ(Campo(r[1], 90 + 24 * 74, 24), QStringLiteral("RN075001              75"));
-        EXPECT_EQ(Campo(r[1], 1890, 8), QString(8, u' '));
+        ASSERT_EQ(r.size(), 4);
+        EXPECT_EQ(Campo(r[2], 90 + 24 * 74, 24), QStringLiteral("RX075001              75"));
+        EXPECT_EQ(Campo(r[2], 1890, 8), QString(8, u' '));
     }
     const QStringList r = impacca({{QStringLiteral("1"), 76}});
-    ASSERT_EQ(r.size(), 4);
-    EXPECT_EQ(Campo(r[1], 18, 11), QStringLiteral("00000001001"));
+    ASSERT_EQ(r.size(), 5);
     EXPECT_EQ(Campo(r[2], 18, 11), QStringLiteral("00000001001"));
-    EXPECT_EQ(Campo(r[2], 90, 24), QStringLiteral("RN076001              76"));
-    EXPECT_EQ(Campo(r[2], 114, 24), QString(24, u' '));
-    EXPECT_EQ(Campo(r[3], 1, 1), QStringLiteral("Z"));
-    EXPECT_EQ(Campo(r[3], 25, 9), QStringLiteral("000000002"));
+    EXPECT_EQ(Campo(r[3], 18, 11), QStringLiteral("00000001001"));
+    EXPECT_EQ(Campo(r[3], 90, 24), QStringLiteral("RX076001              76"));
+    EXPECT_EQ(Campo(r[3], 114, 24), QString(24, u' '));
+    EXPECT_EQ(Campo(r[4], 1, 1), QStringLiteral("Z"));
+    EXPECT_EQ(Campo(r[4], 25, 9), QStringLiteral("000000002"));
 }
 
 // Lines of modules 1, 2, 1 make three records; the sort then brings module 1 together, keeping
@@ -133,13 +138,13 @@ TEST(DettagliTelematico, SettantacinqueCampiPerRecord)
 TEST(DettagliTelematico, OgniCambioDiModuloChiudeUnRecord)
 {
     const QStringList r = impacca({{QStringLiteral("1"), 2}, {QStringLiteral("2"), 1}, {QStringLiteral("1"), 3}});
-    ASSERT_EQ(r.size(), 5);
-    EXPECT_EQ(Campo(r[1], 18, 11) + Campo(r[1], 90, 8) + Campo(r[1], 138, 8), QStringLiteral("00000001001RN001001") + QString(8, u' '));
-    EXPECT_EQ(Campo(r[2], 18, 11) + Campo(r[2], 90, 8) + Campo(r[2], 138, 8), QStringLiteral("00000001001RN001001RN003001"));
-    EXPECT_EQ(Campo(r[3], 18, 11), QStringLiteral("00000002002"));
-    for (int i = 1; i <= 3; ++i) {
+    ASSERT_EQ(r.size(), 6);
+    EXPECT_EQ(Campo(r[2], 18, 11) + Campo(r[2], 90, 8) + Campo(r[2], 138, 8), QStringLiteral("00000001001RX001001") + QString(8, u' '));
+    EXPECT_EQ(Campo(r[3], 18, 11) + Campo(r[3], 90, 8) + Campo(r[3], 138, 8), QStringLiteral("00000001001RX004001RX006001"));
+    EXPECT_EQ(Campo(r[4], 18, 11) + Campo(r[4], 90, 8), QStringLiteral("00000002002RX003001"));
+    for (int i = 2; i <= 4; ++i) {
         EXPECT_EQ(Campo(r[i], 1, 17), QStringLiteral("C01234567897     "));
-        EXPECT_EQ(Campo(r[i], 54, 36), QStringLiteral("MARIO               PRDSFT80A01H501X"));
+        EXPECT_EQ(Campo(r[i], 54, 36), QStringLiteral("MARIO               PRDSFT80A01H501N"));
     }
 }
 
@@ -150,10 +155,11 @@ TEST(DettagliTelematico, IlSeparatoreNelValoreNonTaglia)
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
     ScriviTestaDiProva(t);
-    t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("A|B"));
+    ScriviRecordBDiProva(t, QStringLiteral("01234567897"));
+    t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RF001001"), QStringLiteral("A|B"));
     t.ScrivoGenerico();
     ASSERT_TRUE(t.Dealloca(true));
-    EXPECT_EQ(Campo(RecordDelFile(ris).value(1), 90, 24), QStringLiteral("RN001001A|B") + QString(13, u' '));
+    EXPECT_EQ(Campo(RecordDelFile(ris).value(2), 90, 24), QStringLiteral("RF001001A|B") + QString(13, u' '));
 }
 
 TEST(DettagliTelematico, InStampaNessunRecordMaLaCopia)

@@ -20,7 +20,8 @@ namespace {
 
 const QString X = QStringLiteral("RSSMRA80A01H501U");
 
-// A front page, two detail records (C and M), a record P and the header and trailer.
+// A front page, two detail records (C and M), a record P and the header and trailer: well formed
+// records, whose content the viewer shows whatever it is.
 QList<QByteArray> fornitura()
 {
     QList<QPair<QString, QString>> campi;
@@ -28,7 +29,7 @@ QList<QByteArray> fornitura()
         campi.append({QStringLiteral("RF%1").arg(i, 3, 10, QLatin1Char(u'0')) + QStringLiteral("001"), QStringLiteral("valore %1").arg(i)});
     QByteArray b = RecordDiProva('B', X, 1);
     b.replace(25, 3, "007");        // 26-28
-    b.replace(73, 16, "PRDSFT80A01H501X");  // 74-89
+    b.replace(73, 16, "PRDSFT80A01H501N");  // 74-89
     b[90] = '9';                    // 91
     b[1896] = '#';                  // 1897
     return {RecordDiProva('A'), b, RecordDiProva('C', X, 1, campi), RecordDiProva('M', X, 2, {campi[0]}),
@@ -89,7 +90,7 @@ TEST(DisplayTelematico, IRecordNellePagineConLeLoroColonne)
     TAmbienteTelematico ambiente;
     TMessaggiScriptati host;
     const QString nome = ambiente.Percorso(QStringLiteral("fornitura.tel"));
-    ASSERT_TRUE(ScriviFornitura(nome, fornitura()));
+    ASSERT_TRUE(ScriviFileDiRecord(nome, fornitura()));
     TDisplayTelematico d;
     QStringList info;
     ASSERT_TRUE(d.ElaboroFileTelematico(nome, [&](const QString &i) { info << i; }));
@@ -106,7 +107,7 @@ TEST(DisplayTelematico, IRecordNellePagineConLeLoroColonne)
     EXPECT_EQ(cella(PaginaRecordB, 0, 2), QStringLiteral("00000001"));
     EXPECT_EQ(cella(PaginaRecordB, 0, 3), QStringLiteral("007"));
     EXPECT_EQ(cella(PaginaRecordB, 0, 4), QString(25, u' '));
-    EXPECT_EQ(cella(PaginaRecordB, 0, 6), QStringLiteral("PRDSFT80A01H501X"));
+    EXPECT_EQ(cella(PaginaRecordB, 0, 6), QStringLiteral("PRDSFT80A01H501N"));
     EXPECT_EQ(cella(PaginaRecordB, 0, 8), QStringLiteral("9"));      // position 91
     EXPECT_EQ(cella(PaginaRecordB, 0, 1814), QStringLiteral("#"));   // position 1897
     EXPECT_EQ(cella(PaginaRecordB, 0, 1815), QStringLiteral("A"));
@@ -126,10 +127,11 @@ TEST(DisplayTelematico, IRecordNellePagineConLeLoroColonne)
 
     // a file that is not a whole number of records is refused; what was shown stays
     const QString corto = ambiente.Percorso(QStringLiteral("corto.tel"));
-    ASSERT_TRUE(ScriviFornitura(corto, {RecordDiProva('A')}, "A"));
+    ASSERT_TRUE(ScriviFileDiRecord(corto, {RecordDiProva('A')}, "A"));
     info.clear();
     EXPECT_FALSE(d.ElaboroFileTelematico(corto, [&](const QString &i) { info << i; }));
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Lunghezza record non conforme alle specifiche Ministeriali")});
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Lunghezza record non conforme alle specifiche Ministeriali\r\nFile: ") + corto));
     EXPECT_TRUE(info.isEmpty());
     EXPECT_EQ(d.NumeroRighe(PaginaRecordC), 2);
 }
@@ -140,7 +142,7 @@ TEST(DisplayTelematico, FinestraOffscreen)
     TMessaggiScriptati host;
     PrgConf.Dirs.Telematici = ambiente.Percorso(QString());
     const QString nome = ambiente.Percorso(QStringLiteral("fornitura.tel"));
-    ASSERT_TRUE(ScriviFornitura(nome, fornitura()));
+    ASSERT_TRUE(ScriviFileDiRecord(nome, fornitura()));
     TSceltaFile scelta;
     scelta.Scelta = nome;
 
@@ -180,10 +182,11 @@ TEST(DisplayTelematico, FinestraOffscreen)
 
     // a refused file leaves the pages as they were; cancelling the chooser loads nothing
     const QString corto = ambiente.Percorso(QStringLiteral("corto.tel"));
-    ASSERT_TRUE(ScriviFornitura(corto, {}, "X"));
+    ASSERT_TRUE(ScriviFileDiRecord(corto, {}, "X"));
     scelta.Scelta = corto;
     form.ButtonSeleziona()->click();
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Lunghezza record non conforme alle specifiche Ministeriali")});
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Lunghezza record non conforme alle specifiche Ministeriali")));
     EXPECT_EQ(form.Griglia(PaginaAltro)->model()->rowCount(), 3);
     scelta.Scelta.clear();
     form.ButtonSeleziona()->click();

@@ -13,6 +13,10 @@ TEST_F(DbRecordB, ColonneDelFrontespizioAlloroPosto)
     ASSERT_TRUE(tabella);
     ASSERT_FALSE(TracciatoRecordB().empty());
     for (const TCampoRecordB &c : TracciatoRecordB()) {
+        if (c.Colonna == 0) {
+            EXPECT_NE(c.Scheda, nullptr) << c.Posizione;
+            continue;
+        }
         SCOPED_TRACE(QStringLiteral("posizione %1, colonna %2").arg(c.Posizione).arg(c.Colonna).toStdString());
         ASSERT_LT(c.Colonna - 1, definizione.size());
         EXPECT_EQ(definizione[c.Colonna - 1].Nome.toLower(), QLatin1String(c.NomeColonna));
@@ -47,7 +51,7 @@ TEST_F(DbRecordB, RecordBDelFrontespizio)
     };
     const QList<Atteso> attesi = {
         {1, 28, QStringLiteral("B") + CfSocieta + QStringLiteral("     00000001001")},
-        {54, 36, QStringLiteral("MARIO               PRDSFT80A01H501X")},
+        {54, 36, QStringLiteral("MARIO               PRDSFT80A01H501N")},
         {90, 2, QStringLiteral("10")},           // column 68 filled, column 69 empty
         {93, 5, QStringLiteral("01200")},        // "X" gives 1, "2" stays, empty gives 0
         {103, 6, QStringLiteral("130001")},      // flag, number, two flags, event code
@@ -106,12 +110,40 @@ TEST_F(DbRecordB, SchedeMancantiEFrontespizioAssente)
     EXPECT_EQ(Campo(b, 1674, 16), CfIntermediario);
     EXPECT_EQ(Campo(b, 1693, 8), QStringLiteral("15092025"));
 
-    TAmbienteTelematico::ImpostaDichiarazione(QStringLiteral("NONESISTE80A01H501U"));
-    const QString vuoto = recordB(ambiente);
-    // Only "B", and the module's number that the end of the run writes at 26-28 of every record.
-    EXPECT_EQ(Campo(vuoto, 1, 1897), QStringLiteral("B") + QString(24, u' ') + QStringLiteral("000") + QString(1869, u' '));
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = false;
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A declaration whose cover page is missing or names no declarant is left out with a message:
+// no record B, and none of its detail records reaches the file.
+TEST_F(DbRecordB, SenzaFrontespizioLaDichiarazioneRestaFuori)
+{
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1) values (\"SENZACODICE\")").arg(NomeTabellaDaIdRes(3))));
+    struct {
+        QString Dichiarazione, Motivo;
+    } casi[] = {{QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("Il frontespizio della dichiarazione non è stato trovato.")},
+                {QStringLiteral("SENZACODICE"),
+                 QStringLiteral("Il frontespizio della dichiarazione SENZACODICE non riporta un codice fiscale valido del dichiarante.")}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Motivo.toStdString());
+        TMessaggiScriptati messaggi;
+        TAmbienteTelematico ambiente(c.Dichiarazione);
+        const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+        {
+            MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+            ScriviTestaDiProva(t);
+            EXPECT_FALSE(t.ScrivoRecordB());
+            t.PuliscoFileTemporaneo();
+            t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("5"), QStringLiteral("NU"), false);
+            t.ScrivoGenerico();
+            ASSERT_TRUE(t.Dealloca(true));
+        }
+        EXPECT_EQ(messaggi.Testi(), QStringList{c.Motivo + QStringLiteral("\r\nLa dichiarazione ") + c.Dichiarazione +
+                                                QStringLiteral(" non viene inserita nel file telematico.")});
+        const QStringList r = RecordDelFile(ris);
+        ASSERT_EQ(r.size(), 2);
+        EXPECT_EQ(Campo(r[1], 1, 69), QStringLiteral("Z") + QString(68, u'0'));
+    }
 }
 
 // A further declaration of the same taxpayer ("_1") carries the bare tax code in the file and
@@ -123,4 +155,33 @@ TEST_F(DbRecordB, DichiarazioneUlteriore)
     const QString b = recordB(ambiente);
     EXPECT_EQ(Campo(b, 1, 17), QStringLiteral("B") + CfSocieta + QString(5, u' '));
     EXPECT_EQ(Campo(b, 151, 22), QStringLiteral("Rossi & Bianchi S.n.c."));
+}
+
+// A declaration and its further declaration never share one file: the second met is left out,
+// with a message, records and all; the file keeps one record B per tax code.
+TEST_F(DbRecordB, DichiarazioneEUlterioreNonNelloStessoFile)
+{
+    DichiarazioneCompleta();
+    TAmbienteTelematico ambiente(CfSocieta);
+    const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+    {
+        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        ScriviTestaDiProva(t);
+        for (const QString &dichiarazione : {CfSocieta, CfSocieta + QStringLiteral("_1")}) {
+            TAmbienteTelematico::ImpostaDichiarazione(dichiarazione);
+            EXPECT_EQ(t.ScrivoRecordB(), dichiarazione == CfSocieta);
+            t.PuliscoFileTemporaneo();
+            t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("5"), QStringLiteral("NU"), false);
+            t.ScrivoGenerico();
+        }
+        ASSERT_TRUE(t.Dealloca(true));
+    }
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_EQ(host.Testi()[0], QStringLiteral("Il file contiene già una dichiarazione del codice fiscale ") + CfSocieta +
+                                   QStringLiteral(": una dichiarazione e le sue dichiarazioni ulteriori vanno inviate in file "
+                                                  "telematici distinti.\r\nLa dichiarazione ") +
+                                   CfSocieta + QStringLiteral("_1 non viene inserita nel file telematico."));
+    const QStringList r = RecordDelFile(ris);
+    ASSERT_EQ(r.size(), 4);  // A, B and the one detail record of the first declaration, Z
+    EXPECT_EQ(Campo(r[3], 16, 18), QStringLiteral("000000001000000001"));
 }

@@ -80,6 +80,7 @@ TEST(RecordTelematico, ConversioneCaratteri)
         {QStringLiteral("Erdős Ștefan"), QByteArray("Erdos Stefan")},
         {QStringLiteral("Ω"), QByteArray("?")},
         {QStringLiteral("中"), QByteArray("?")},
+        {QStringLiteral("A\r\nB\tC\u0085D"), QByteArray("A  B C D")},
         // U+0141 would give 0x41 ("A") by its low byte; U+2019 would give 0x19, a control character.
     };
     for (const auto &[testo, atteso] : casi) {

@@ -28,7 +28,7 @@ QString testo(const QTreeWidgetItem *voce)
 
 const QList<TDichiarazioneDiProva> TreDichiarazioni{{'R', "RSSMRA80A01H501U", "ROSSI MARIO"},
                                                     {'Q', "01234567897", "ROSSI & BIANCHI S.N.C."},
-                                                    {'X', "BNCLCU70B02F205Z", "BIANCHI LUCA"}};
+                                                    {'X', "BNCLCU70B02F205V", "BIANCHI LUCA"}};
 
 } // namespace
 
@@ -74,23 +74,81 @@ TEST(Ricevute, OgniRecordSuccessivoEUnaDichiarazione)
 {
     QTemporaryDir dir;
     const QString nome = dir.filePath(QStringLiteral("r.rel"));
-    // a trailing partial record is not read
-    ASSERT_TRUE(ScriviRicevuta(nome, 'P', "RSP25", "20250312", "1547",
-                               TreDichiarazioni + QList<TDichiarazioneDiProva>{{'R', "PARZIALE", "X"}}, 100));
+    ASSERT_TRUE(ScriviRicevuta(nome, 'P', "RSP25", "20250312", "1547", TreDichiarazioni));
+    TMessaggiScriptati host;
     const QList<TRigaDettaglioRicevuta> righe = LeggiDettaglioRicevuta(nome);
     ASSERT_EQ(righe.size(), 3);
     const QString attese[] = {"RSSMRA80A01H501U|ROSSI MARIO|DICHIARAZIONE ACCOLTA",
-                              "01234567897|ROSSI & BIANCHI S.N.C.|DICHIARAZIONE RESPINTA", "BNCLCU70B02F205Z|BIANCHI LUCA|X"};
+                              "01234567897|ROSSI & BIANCHI S.N.C.|DICHIARAZIONE RESPINTA", "BNCLCU70B02F205V|BIANCHI LUCA|X"};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(righe[i].CodiceFiscale + u'|' + righe[i].Nominativo + u'|' + righe[i].Stato, attese[i]);
     const QList<TDichiarazioneRicevuta> dichiarazioni = LeggiDichiarazioniRicevuta(nome);
     EXPECT_EQ(dichiarazioni[1].ProgressivoInvio, QStringLiteral("000002"));
     EXPECT_EQ(dichiarazioni[2].Protocollo, QStringLiteral("25031212345678103"));
+    EXPECT_TRUE(host.Mostrati.isEmpty());
 
-    TMessaggiScriptati host;
     EXPECT_TRUE(LeggiDettaglioRicevuta(dir.filePath(QStringLiteral("manca.rel"))).isEmpty());
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Dettaglio ricevute")));
+}
+
+// A damaged receipt is refused whole with one message: no row of garbage, no blank rows.
+TEST(Ricevute, UnaRicevutaDanneggiataERifiutata)
+{
+    QTemporaryDir dir;
+    const QString parziale = dir.filePath(QStringLiteral("parziale.rel"));
+    ASSERT_TRUE(ScriviRicevuta(parziale, 'P', "RSP25", "20250312", "1547",
+                               TreDichiarazioni + QList<TDichiarazioneDiProva>{{'R', "PARZIALE", "X"}}, 100));
+    const QString binaria = dir.filePath(QStringLiteral("binaria.rel"));
+    const QString bianca = dir.filePath(QStringLiteral("bianca.rel"));
+    const QString senzaCodice = dir.filePath(QStringLiteral("senzacodice.rel"));
+    ASSERT_TRUE(ScriviRicevuta(senzaCodice, 'P', "RSP25", "20250312", "1547", {{'R', "", "ROSSI MARIO"}}));
+    {
+        QByteArray dati(3 * LunghezzaRecordRicevuta, '\0');
+        for (qsizetype i = 0; i < dati.size(); ++i)
+            dati[i] = char((i * 7919) % 256);
+        QFile f(binaria);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dati);
+        QFile g(bianca);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray(400 * LunghezzaRecordRicevuta, ' '));
+    }
+    struct {
+        QString File, Dettaglio;
+    } casi[] = {
+        {parziale, QStringLiteral("Lunghezza del file non multipla di 2502: 12410 byte")},
+        {binaria, QStringLiteral("Primo record errato: 1 (dal byte 1 del file)\r\nRecord 1: carattere di controllo (codice 0)")},
+        {bianca, QStringLiteral("Primo record errato: 1 (dal byte 1 del file)\r\nRecord 1: protocollo (posizioni 1-17) non valido")},
+        {senzaCodice, QStringLiteral("Primo record errato: 2 (dal byte 2503 del file)\r\nRecord 2: codice fiscale (posizioni 39-54) mancante")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.File.toStdString());
+        TMessaggiScriptati host;
+        EXPECT_TRUE(LeggiDettaglioRicevuta(c.File).isEmpty());
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("La ricevuta non è valida e non viene letta.\r\nFile: ") +
+                                                         c.File + QStringLiteral("\r\n") + c.Dettaglio))
+            << host.Mostrati[0].Contenuto.toStdString();
+    }
+    // the blank receipt stops after a hundred bad records
+    const TEsitoControlloFornitura esito = ControllaFileRicevuta(bianca);
+    EXPECT_TRUE(esito.Fermato);
+    EXPECT_EQ(esito.RecordErrati, 100);
+
+    // the send-status list names the damaged receipts and lists the sound one
+    ASSERT_TRUE(ScriviRicevuta(dir.filePath(QStringLiteral("buona.rel")), 'P', "RSP25", "20250312", "1547", TreDichiarazioni));
+    TMessaggiScriptati host;
+    const QList<TRigaStatoInvii> righe = LeggiStatoInvii(dir.path() + u'/');
+    ASSERT_EQ(righe.size(), 2);  // the sound one and the one whose first record is sound
+    EXPECT_EQ(righe[0].NomeFile, QStringLiteral("BUONA.REL"));
+    EXPECT_EQ(righe[1].NomeFile, QStringLiteral("SENZACODICE.REL"));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Contenuto,
+              QStringLiteral("Ricevute non valide, non elencate:\r\n"
+                             "bianca.rel: Record 1: protocollo (posizioni 1-17) non valido\r\n"
+                             "binaria.rel: Record 1: carattere di controllo (codice 0) in posizione 1\r\n"
+                             "parziale.rel: Lunghezza del file non multipla di 2502: 12410 byte"));
 }
 
 TEST(Ricevute, StatoInviiDellaCartellaDelleRicevute)

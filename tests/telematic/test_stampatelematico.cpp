@@ -41,8 +41,7 @@ TEST(StampaTelematico, TreRecordDannoSessantacinqueRigheEIlPdf)
     QDir().mkpath(PrgConf.Dirs.Telematici);
     PrgConf.Impostazioni.Utente.VisualizzatorePdf = QStringLiteral("true");
     const QString fornitura = PrgConf.Dirs.Telematici + QStringLiteral("RSP25.tel");
-    ASSERT_TRUE(ScriviFornitura(fornitura, {RecordDiProva('A'), RecordDiProva('B', QStringLiteral("01234567897"), 1),
-                                            RecordDiProva('Z')}));
+    ASSERT_TRUE(ScriviFornitura(fornitura, FornituraDiProva({RecordDiProva('B', QStringLiteral("01234567897"), 1)})));
     // an earlier listing in the work file is not printed again after this one
     ASSERT_TRUE(AnsiStringToFile(NomeTestoStampaTelematico(), "vecchio listato\r\n"));
 
@@ -78,8 +77,9 @@ TEST(StampaTelematico, RecordDiDettaglioEPosizionaliConCampi)
         campi.append({QStringLiteral("RF%1").arg(i, 3, 10, QLatin1Char('0')) + QStringLiteral("001"),
                       QStringLiteral("%1").arg(i, 16)});
     const QString fornitura = ambiente.Percorso(QStringLiteral("dettaglio.tel"));
-    ASSERT_TRUE(ScriviFornitura(fornitura, {RecordDiProva('C', QStringLiteral("01234567897"), 3, campi),
-                                            RecordDiProva('S', QStringLiteral("01234567897"), 1, {campi[0]})}));
+    // any file of records is listed, supply file or not
+    ASSERT_TRUE(ScriviFileDiRecord(fornitura, {RecordDiProva('C', QStringLiteral("01234567897"), 3, campi),
+                                               RecordDiProva('S', QStringLiteral("01234567897"), 1, {campi[0]})}));
     ASSERT_TRUE(TStampaTEL(fornitura).Scritta());
     const QStringList righe = righeListato();
     ASSERT_EQ(righe.size(), 2 + 21 + 21 + 1);
@@ -109,16 +109,25 @@ TEST(StampaTelematico, FileMancanteONonConformeNonLasciaListato)
     TAmbienteTelematico ambiente;
     PrgConf.Dirs.Documenti = ambiente.Percorso(QString());
     const QString corta = ambiente.Percorso(QStringLiteral("corta.tel"));
-    ASSERT_TRUE(ScriviFornitura(corta, {RecordDiProva('A')}, "X"));
+    ASSERT_TRUE(ScriviFileDiRecord(corta, {RecordDiProva('A')}, "X"));
+    // whole records, one of which carries a line end in its middle
+    const QString rotta = ambiente.Percorso(QStringLiteral("rotta.tel"));
+    QList<QByteArray> record = FornituraDiProva({RecordDiProva('B', QStringLiteral("01234567897"), 1)});
+    record[1].replace(500, 2, "\r\n");
+    ASSERT_TRUE(ScriviFileDiRecord(rotta, record));
     struct {
         QString File, Messaggio;
-    } casi[] = {{corta, QStringLiteral("Lunghezza Record non Conforme nel file!!")},
+    } casi[] = {{corta, QStringLiteral("Lunghezza Record non Conforme nel file!!\r\nFile: ") + corta},
+                {rotta, QStringLiteral("Il file non è un file telematico valido e non viene elaborato.\r\nFile: ") + rotta +
+                            QStringLiteral("\r\nPrimo record errato: 2 (dal byte 1901 del file)\r\n"
+                                           "Record 2: carattere di controllo (codice 13) in posizione 501")},
                 {ambiente.Percorso(QStringLiteral("manca.tel")), QStringLiteral("File da elaborare non trovato")}};
     for (const auto &c : casi) {
         TMessaggiScriptati host;
         ASSERT_TRUE(AnsiStringToFile(NomeTestoStampaTelematico(), "vecchio listato\r\n"));
         EXPECT_FALSE(TStampaTEL(c.File).Scritta());
-        EXPECT_EQ(host.Testi(), QStringList{c.Messaggio});
+        ASSERT_EQ(host.Testi().size(), 1);
+        EXPECT_TRUE(host.Testi()[0].startsWith(c.Messaggio)) << host.Testi()[0].toStdString();
         EXPECT_FALSE(QFile::exists(NomeTestoStampaTelematico()));
     }
     // the command converts nothing after a refused listing
@@ -126,6 +135,7 @@ TEST(StampaTelematico, FileMancanteONonConformeNonLasciaListato)
     TSceltaFile scelta;
     scelta.Scelta = corta;
     StampaFileTelematicoPDF();
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Lunghezza Record non Conforme nel file!!")});
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Lunghezza Record non Conforme nel file!!")));
     EXPECT_FALSE(QFile::exists(NomePdfStampaTelematico()));
 }

@@ -16,8 +16,8 @@
 namespace {
 
 const QString X = QStringLiteral("RSSMRA80A01H501U");
-const QString Y = QStringLiteral("BNCLCU70B02F205Z");
-const QString W = QStringLiteral("VRDGPP60C03L219K");  // not in the first file
+const QString Y = QStringLiteral("BNCLCU70B02F205V");
+const QString W = QStringLiteral("VRDGPP60C03L219T");  // not in the first file
 
 QList<QPair<QString, QString>> campo(const QString &valore)
 {
@@ -42,18 +42,15 @@ protected:
         File1 = ambiente.Percorso(QStringLiteral("uno.tel"));
         File2 = ambiente.Percorso(QStringLiteral("due.tel"));
         Finale = ambiente.Percorso(QStringLiteral("finale.tel"));
-        Primo = {RecordDiProva('A'),
-                 RecordDiProva('B', Y, 1),
-                 RecordDiProva('C', Y, 1, campo(QStringLiteral("y-uno"))),
-                 RecordDiProva('B', X, 1),
-                 RecordDiProva('C', X, 1, campo(QStringLiteral("x-uno"))),
-                 RecordDiProva('Z')};
+        Primo = FornituraDiProva({RecordDiProva('B', Y, 1), RecordDiProva('C', Y, 1, campo(QStringLiteral("y-uno"))),
+                                  RecordDiProva('B', X, 1), RecordDiProva('C', X, 1, campo(QStringLiteral("x-uno")))});
         ASSERT_TRUE(ScriviFornitura(File1, Primo));
-        ASSERT_TRUE(ScriviFornitura(File2, {RecordDiProva('A'), RecordDiProva('B', X, 1, campo(QStringLiteral("x-due-B"))),
-                                            RecordDiProva('C', X, 1, campo(QStringLiteral("x-due"))),
-                                            RecordDiProva('C', W, 1, campo(QStringLiteral("w-due"))),
-                                            RecordDiProva('Q', X, 1, campo(QStringLiteral("x-studi"))),
-                                            RecordDiProva('D', Y, 2, campo(QStringLiteral("y-due"))), RecordDiProva('Z')}));
+        ASSERT_TRUE(ScriviFornitura(
+            File2, FornituraDiProva({RecordDiProva('B', Y, 1), RecordDiProva('D', Y, 2, campo(QStringLiteral("y-due"))),
+                                     RecordDiProva('B', X, 1),
+                                     RecordDiProva('C', X, 1, {{QStringLiteral("RF002001"), QStringLiteral("x-due")}}),
+                                     RecordDiProva('Q', X, 1, campo(QStringLiteral("x-studi"))), RecordDiProva('B', W, 1),
+                                     RecordDiProva('C', W, 1, campo(QStringLiteral("w-due")))})));
     }
 
     TAmbienteTelematico ambiente;
@@ -88,7 +85,10 @@ TEST_F(UnisciTelematico, IlComandoUnisceIDichiarantiDelPrimoFile)
     UnisciFileTelematici();
     ImpostaFinestreTelematico({});
     EXPECT_EQ(chiesta, 1);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
+    // the declarant of the second file that the first lacks is named
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Il file finale è stato scritto. Dichiaranti del secondo file assenti "
+                                                         "dal primo, i cui record non sono stati uniti:\r\n") + W);
     EXPECT_EQ(sommario(Finale).join(u'\n').toStdString(), UnioneAttesa.join(u'\n').toStdString());
     // record Z: zeros at 2-15, then the counts of B, C, P, Q and R
     EXPECT_EQ(Campo(RecordDelFile(Finale).constLast(), 1, 60),
@@ -97,6 +97,7 @@ TEST_F(UnisciTelematico, IlComandoUnisceIDichiarantiDelPrimoFile)
     EXPECT_EQ(LeggiTuttoFile(File1), Primo.join());
 
     // the result may replace the first file: it is read to the end before being replaced
+    host.Mostrati.clear();
     ASSERT_TRUE(UnisciFileTelematiciInFile(File1, File2, File1));
     EXPECT_EQ(LeggiTuttoFile(File1), LeggiTuttoFile(Finale));
 
@@ -109,38 +110,70 @@ TEST_F(UnisciTelematico, IlComandoUnisceIDichiarantiDelPrimoFile)
     EXPECT_FALSE(QFile::exists(Finale));
 }
 
-TEST_F(UnisciTelematico, UnRecordIncompletoInCodaEAvvisatoENonUnito)
+// A damaged file is refused whole before a record is read, with one message naming it and its
+// first bad record; nothing is written and an older result stays. A file of gigabytes damaged
+// from its first record is refused after a hundred of them.
+TEST_F(UnisciTelematico, UnFileDanneggiatoERifiutatoSenzaScrivereNulla)
 {
-    ASSERT_TRUE(QFile::resize(File2, QFileInfo(File2).size()));
-    QFile f(File2);
-    ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write(QByteArray(100, 'C'));
-    f.close();
-    ASSERT_TRUE(UnisciFileTelematiciInFile(File1, File2, Finale));
-    ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("record incompleto di 100 byte"))) << host.Testi()[0].toStdString();
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(File2));
-    EXPECT_EQ(sommario(Finale).join(u'\n').toStdString(), UnioneAttesa.join(u'\n').toStdString());
+    const QString giunte = ambiente.Percorso(QStringLiteral("giunte.tel"));  // line ends converted: 1901 bytes a record
+    QList<QByteArray> record = Primo;
+    for (QByteArray &r : record)
+        r.insert(LunghezzaRecordTelematico - 2, '\r');
+    ASSERT_TRUE(ScriviFileDiRecord(giunte, record));
+    const QString coda = ambiente.Percorso(QStringLiteral("coda.tel"));
+    ASSERT_TRUE(ScriviFileDiRecord(coda, Primo, QByteArray(100, 'C')));
+    const QString grande = ambiente.Percorso(QStringLiteral("grande.tel"));  // sparse: zeros, 2 GB of whole records
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(LunghezzaRecordTelematico) * 1130258));
+    }
+    struct {
+        QString Secondo, Dettaglio;
+    } casi[] = {
+        {giunte, QStringLiteral("Lunghezza del file non multipla di 1900: 11406 byte, 6 record interi e 6 byte")},
+        {coda, QStringLiteral("Lunghezza del file non multipla di 1900: 11500 byte, 6 record interi e 100 byte")},
+        {grande, QStringLiteral("Primo record errato: 1 (dal byte 1 del file)\r\nRecord 1: non termina con A, CR, LF")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Secondo.toStdString());
+        TMessaggiScriptati messaggi;
+        ASSERT_TRUE(ScriviFileDiRecord(Finale, {}, "precedente"));
+        EXPECT_FALSE(UnisciFileTelematiciInFile(File1, c.Secondo, Finale));
+        ASSERT_EQ(messaggi.Mostrati.size(), 1) << messaggi.Testi().join(u'\n').toStdString();
+        const QString testo = messaggi.Mostrati[0].Contenuto;
+        EXPECT_TRUE(testo.startsWith(QStringLiteral("Il file non è un file telematico valido e non viene elaborato.\r\nFile: ") +
+                                     c.Secondo + QStringLiteral("\r\n") + c.Dettaglio))
+            << testo.toStdString();
+        EXPECT_EQ(LeggiTuttoFile(Finale), QByteArray("precedente"));
+    }
 }
 
 TEST_F(UnisciTelematico, SenzaFileOSenzaRecordNessunFileFinale)
 {
     const QString vuoto = ambiente.Percorso(QStringLiteral("vuoto.tel"));
-    ASSERT_TRUE(ScriviFornitura(vuoto, {}));
+    ASSERT_TRUE(ScriviFileDiRecord(vuoto, {}));
     const QString senzaTesta = ambiente.Percorso(QStringLiteral("senzatesta.tel"));
-    ASSERT_TRUE(ScriviFornitura(senzaTesta, {RecordDiProva('B', X, 1), RecordDiProva('Z')}));
+    ASSERT_TRUE(ScriviFileDiRecord(senzaTesta, {RecordDiProva('B', X, 1), RecordDiProva('Z')}));
+    const QString copia = ambiente.Percorso(QStringLiteral("copia.tel"));
+    ASSERT_TRUE(QFile::copy(File1, copia));
     struct {
         QString Primo, Secondo, Messaggio;
     } casi[] = {
         {ambiente.Percorso(QStringLiteral("manca.tel")), File2, QStringLiteral("Manca il file: manca.tel")},
         {File1, ambiente.Percorso(QStringLiteral("manca2.tel")), QStringLiteral("Manca il file: manca2.tel")},
-        {vuoto, File2, QStringLiteral("Manca il record di testa (A)")},
-        {senzaTesta, File2, QStringLiteral("Manca il record di testa (A)")},
+        {vuoto, File2, QStringLiteral("Il file non è un file telematico valido e non viene elaborato.\r\nFile: ") + vuoto +
+                           QStringLiteral("\r\nIl file non contiene record")},
+        {senzaTesta, File2, QStringLiteral("Il file non è un file telematico valido e non viene elaborato.\r\nFile: ") +
+                                senzaTesta + QStringLiteral("\r\nPrimo record errato: 1")},
+        // a file merged with itself, or with a copy, would carry every field twice
+        {File1, File1, QStringLiteral("Il secondo file è lo stesso del primo: l'unione non viene eseguita.")},
+        {File1, copia, QStringLiteral("Il secondo file è lo stesso del primo: l'unione non viene eseguita.")},
     };
     for (const auto &c : casi) {
         TMessaggiScriptati messaggi;
         // an older result of that name stays as it was
-        ASSERT_TRUE(ScriviFornitura(Finale, {}, "precedente"));
+        ASSERT_TRUE(ScriviFileDiRecord(Finale, {}, "precedente"));
         EXPECT_FALSE(UnisciFileTelematiciInFile(c.Primo, c.Secondo, Finale));
         ASSERT_EQ(messaggi.Mostrati.size(), 1) << c.Messaggio.toStdString();
         EXPECT_TRUE(messaggi.Mostrati[0].Contenuto.startsWith(c.Messaggio)) << messaggi.Testi()[0].toStdString();
@@ -158,7 +191,7 @@ protected:
         PrgConf.Dirs.ISA = ambiente.Percorso(QStringLiteral("ISA/"));
         QDir().mkpath(PrgConf.Dirs.ISA);
         ASSERT_TRUE(QFile::copy(File1, PrgConf.Dirs.Temp + QStringLiteral("REDTMP")));
-        ASSERT_TRUE(ScriviFornitura(NomeFileTelematicoISA2025(),
+        ASSERT_TRUE(ScriviFileDiRecord(NomeFileTelematicoISA2025(),
                                     {RecordDiProva('Q', X, 1, campo(QStringLiteral("x-q"))),
                                      RecordDiProva('R', Y, 1, campo(QStringLiteral("y-r"))),
                                      RecordDiProva('S', X, 1, campo(QStringLiteral("x-s"))),
@@ -222,7 +255,7 @@ TEST_F(UnioneISA, SenzaDichiarantiISAIlFileECopiatoTaleEQuale)
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write("coda");
     f.close();
-    ASSERT_TRUE(ScriviFornitura(Finale, {}, "precedente"));
+    ASSERT_TRUE(ScriviFileDiRecord(Finale, {}, "precedente"));
     ASSERT_TRUE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {}));
     EXPECT_EQ(LeggiTuttoFile(Finale), Primo.join() + "coda");
     EXPECT_TRUE(host.Mostrati.isEmpty());

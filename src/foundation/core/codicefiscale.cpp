@@ -3,8 +3,8 @@
 #include "foundation/core/datetesto.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/testi.h"
+#include "foundation/core/traslitterazione.h"
 
-#include <QHash>
 
 #include <optional>
 
@@ -92,18 +92,9 @@ QString soloLettere(const QString &testo)
 // "MUÑOZ" is "MUNOZ"), as the code counts them.
 QString lettereDiBase(const QString &testo)
 {
-    static const QHash<QChar, QString> senzaScomposizione = {
-        {QChar(0x00C6), QStringLiteral("AE")}, {QChar(0x0152), QStringLiteral("OE")}, {QChar(0x00D8), QStringLiteral("O")},
-        {QChar(0x0141), QStringLiteral("L")},  {QChar(0x0110), QStringLiteral("D")},  {QChar(0x00D0), QStringLiteral("D")},
-        {QChar(0x00DE), QStringLiteral("TH")}, {QChar(0x0131), QStringLiteral("I")}};
     QString r;
-    for (QChar c : testo.toUpper().normalized(QString::NormalizationForm_D)) {
-        const QChar::Category categoria = c.category();
-        if (categoria == QChar::Mark_NonSpacing || categoria == QChar::Mark_SpacingCombining ||
-            categoria == QChar::Mark_Enclosing)
-            continue;
-        r += senzaScomposizione.value(c, QString(c));
-    }
+    for (const QChar c : testo.toUpper())
+        r += LetteraDiBase(c);
     return r;
 }
 

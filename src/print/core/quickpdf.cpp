@@ -1,6 +1,7 @@
 #include "print/core/quickpdf.h"
 
 #include "foundation/core/testi.h"
+#include "foundation/core/traslitterazione.h"
 #include "print/core/fontstandard.h"
 
 #include <QFile>
@@ -327,6 +328,13 @@ int TQuickPDFApp::SetTextMode(int Modo)
 }
 
 namespace {
+// Text as the standard fonts draw it (WinAnsi): a letter the code page lacks as its plain
+// letters, never as a byte the font draws as nothing.
+QByteArray testoFont(const QString &Testo)
+{
+    return TestoUnByte(Testo, TInsiemeUnByte::Windows1252);
+}
+
 const TFontStandard &fontDiId(int id)
 {
     return FontStandard(id > 0 ? id - 1 : 4);
@@ -341,7 +349,7 @@ double TQuickPDFApp::GetTextHeight() const
 
 double TQuickPDFApp::GetTextWidth(const QString &Testo) const
 {
-    return fontDiId(m_font).Larghezza(TestoAnsi(Testo), m_dimensione);
+    return fontDiId(m_font).Larghezza(testoFont(Testo), m_dimensione);
 }
 
 QStringList TQuickPDFApp::aCapo(const QString &testo, double larghezza, double dimensione) const
@@ -352,7 +360,7 @@ QStringList TQuickPDFApp::aCapo(const QString &testo, double larghezza, double d
         QString riga;
         for (const QString &parola : paragrafo.split(QLatin1Char(' '))) {
             const QString prova = riga.isEmpty() ? parola : riga + QLatin1Char(' ') + parola;
-            if (!riga.isEmpty() && larghezza > 0 && f.Larghezza(TestoAnsi(prova), dimensione) > larghezza) {
+            if (!riga.isEmpty() && larghezza > 0 && f.Larghezza(testoFont(prova), dimensione) > larghezza) {
                 righe << riga;
                 riga = parola;
             } else {
@@ -420,7 +428,7 @@ QByteArray TQuickPDFApp::operatoriTesto(const QByteArray &risorsa) const
 
 void TQuickPDFApp::scriviRiga(double x, double y, const QString &testo)
 {
-    const QByteArray ansi = TestoAnsi(testo);
+    const QByteArray ansi = testoFont(testo);
     const double larghezza = fontDiId(m_font).Larghezza(ansi, m_dimensione);
     if (m_allineamento == 1)
         x -= larghezza / 2;
@@ -451,7 +459,7 @@ int TQuickPDFApp::DrawRotatedText(double X, double Y, double Gradi, const QStrin
     const double c = std::cos(radianti), s = std::sin(radianti);
     const QByteArray risorsa = nomeRisorsaFont();
     contenuto() += "BT " + operatoriTesto(risorsa) + numero(c) + ' ' + numero(s) + ' ' + numero(-s) + ' ' + numero(c) +
-                   ' ' + numero(px) + ' ' + numero(py) + " Tm " + stringaPdf(TestoAnsi(Testo)) + " Tj ET\n";
+                   ' ' + numero(px) + ' ' + numero(py) + " Tm " + stringaPdf(testoFont(Testo)) + " Tj ET\n";
     return 1;
 }
 
@@ -514,7 +522,7 @@ int TQuickPDFApp::FitTextBox(double Left, double Top, double Larghezza, double A
         const QStringList righe = aCapo(Testo, Larghezza, dimensione);
         bool entra = righe.size() * (f.Ascendente - f.Discendente) * dimensione / 1000.0 <= Altezza;
         for (const QString &r : righe)
-            entra = entra && f.Larghezza(TestoAnsi(r), dimensione) <= Larghezza;
+            entra = entra && f.Larghezza(testoFont(r), dimensione) <= Larghezza;
         if (entra)
             break;
         dimensione -= 0.5;

@@ -118,12 +118,56 @@ QString TCreaTelematico::VersioneTelematico()
 
 QString TCreaTelematico::CodiceFiscaleRecord()
 {
-    return GetCodFiscReale(PrgConf.CurrDich.CodFiscEsteso);
+    return GetCodFiscReale(PrgConf.CurrDich.CodFiscEsteso).toUpper();
 }
 
 bool TCreaTelematico::ElaboroQuadro(const QString &ID) const
 {
     return StringaElaborazione.isEmpty() || StringaElaborazione.contains(ID);
+}
+
+const std::vector<TCampoRecordA> &TracciatoRecordA()
+{
+    using G = TGenereCampoA;
+    constexpr quint8 P = RecordAPersona, S = RecordASocieta, F = P | S, T = F | RecordALight | RecordAL730;
+    static const std::vector<TCampoRecordA> tracciato = {
+        {21, 2, G::TipoUtente, "tipo_utent", T},
+        {23, 16, G::CodiceFiscale, "key1", T},
+        {39, 24, G::Testo, "cognome", P},
+        {63, 20, G::Testo, "nome", P},
+        {83, 1, G::Testo, "sesso", P},
+        {84, 8, G::Data, "datadinasc", P},
+        {84, 8, G::Numero, nullptr, S},
+        {92, 40, G::Testo, "comunenasc", P},
+        {132, 2, G::Testo, "provincian", P},
+        {134, 40, G::Testo, "comune", P},
+        {174, 2, G::Testo, "prov", P},
+        {176, 35, G::Testo, "indirizzo", P},
+        {211, 5, G::Numero, "cap", P},
+        {211, 5, G::Numero, nullptr, S},
+        {216, 60, G::Testo, "cognome", S},
+        {276, 40, G::Testo, "comunel", S},
+        {316, 2, G::Testo, "provl", S},
+        {318, 35, G::Testo, "indirizzol", S},
+        {353, 5, G::Numero, "capl", S},
+        {353, 5, G::Numero, nullptr, P},
+        {358, 40, G::Testo, "comune", S},
+        {398, 2, G::Testo, "prov", S},
+        {400, 35, G::Testo, "indirizzo", S},
+        {435, 5, G::Numero, "cap", S},
+        {435, 5, G::Numero, nullptr, P},
+        {440, 40, G::Testo, "comunecaf", F},
+        {480, 2, G::Testo, "provcaf", F},
+        {482, 35, G::Testo, "indirizzoc", F},
+        {517, 5, G::Numero, "capcaf", F},
+        {39, 40, G::Testo, "comunecaf", RecordAL730},
+        {79, 2, G::Testo, "provcaf", RecordAL730},
+        {81, 35, G::Testo, "indirizzoc", RecordAL730},
+        {116, 5, G::Numero, "capcaf", RecordAL730},
+        {522, 8, G::Numero, nullptr, T},
+        {530, 100, G::Testo, "spazio_ute", T},
+    };
+    return tracciato;
 }
 
 bool TCreaTelematico::ScrivoRecordA(const QString &IdDich, TipoRecordA Tipo)
@@ -134,7 +178,7 @@ bool TCreaTelematico::ScrivoRecordA(const QString &IdDich, TipoRecordA Tipo)
         return false;
     PulisciBuffer();
     ScrivoBufferA(1, 1, QStringLiteral("A"));
-    ScrivoBufferA(16, 5, IdDich);
+    ScrivoBufferA(PosizioneCodiceFornitura, 5, IdDich);
     TUniQuery *q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(201)) +
                                SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, CodiceIntermediarioAttivo)));
     if (!q || q->IsEmpty()) {
@@ -146,50 +190,32 @@ bool TCreaTelematico::ScrivoRecordA(const QString &IdDich, TipoRecordA Tipo)
         return false;
     }
     q->First();
-    const auto c = [q](const char *nome) { return testoColonna(q, nome); };
-    const QString tipo = c("tipo_utent");
-    ScrivoBufferN(21, 2, tipo == QLatin1String("99") ? QStringLiteral("10") : tipo);
-    ScrivoBufferA(23, 16, c("key1"));
-    const bool persona = !c("nome").isEmpty();
-    if (Tipo == FULL) {
-        if (persona) {
-            ScrivoBufferA(39, 24, c("cognome"));
-            ScrivoBufferA(63, 20, c("nome"));
-            ScrivoBufferA(83, 1, c("sesso"));
-            ScrivoBufferN(84, 8, TrasformoData(c("datadinasc")));
-            ScrivoBufferA(92, 40, c("comunenasc"));
-            ScrivoBufferA(132, 2, c("provincian"));
-            ScrivoBufferA(134, 40, c("comune"));
-            ScrivoBufferA(174, 2, c("prov"));
-            ScrivoBufferA(176, 35, c("indirizzo"));
-            ScrivoBufferN(211, 5, c("cap"));
-            ScrivoBufferN(353, 5, QString());
-            ScrivoBufferN(435, 5, QString());
-        } else {
-            ScrivoBufferN(84, 8, QString());
-            ScrivoBufferN(211, 5, QString());
-            ScrivoBufferA(216, 60, c("cognome"));
-            ScrivoBufferA(276, 40, c("comunel"));
-            ScrivoBufferA(316, 2, c("provl"));
-            ScrivoBufferA(318, 35, c("indirizzol"));
-            ScrivoBufferN(353, 5, c("capl"));
-            ScrivoBufferA(358, 40, c("comune"));
-            ScrivoBufferA(398, 2, c("prov"));
-            ScrivoBufferA(400, 35, c("indirizzo"));
-            ScrivoBufferN(435, 5, c("cap"));
+    const quint8 variante = Tipo == LIGHT  ? RecordALight
+                            : Tipo == L730 ? RecordAL730
+                            : testoColonna(q, "nome").isEmpty() ? RecordASocieta
+                                                                : RecordAPersona;
+    for (const TCampoRecordA &campo : TracciatoRecordA()) {
+        if (!(campo.Varianti & variante))
+            continue;
+        const QString valore = campo.Colonna ? testoColonna(q, campo.Colonna) : QString();
+        switch (campo.Genere) {
+        case TGenereCampoA::Testo:
+            ScrivoBufferA(campo.Posizione, campo.Lunghezza, valore);
+            break;
+        case TGenereCampoA::CodiceFiscale:
+            ScrivoBufferA(campo.Posizione, campo.Lunghezza, valore.trimmed().toUpper());
+            break;
+        case TGenereCampoA::Numero:
+            ScrivoBufferN(campo.Posizione, campo.Lunghezza, valore);
+            break;
+        case TGenereCampoA::Data:
+            ScrivoBufferN(campo.Posizione, campo.Lunghezza, TrasformoData(valore));
+            break;
+        case TGenereCampoA::TipoUtente:
+            ScrivoBufferN(campo.Posizione, campo.Lunghezza, valore == QLatin1String("99") ? QStringLiteral("10") : valore);
+            break;
         }
-        ScrivoBufferA(440, 40, c("comunecaf"));
-        ScrivoBufferA(480, 2, c("provcaf"));
-        ScrivoBufferA(482, 35, c("indirizzoc"));
-        ScrivoBufferN(517, 5, c("capcaf"));
-    } else if (Tipo == L730) {
-        ScrivoBufferA(39, 40, c("comunecaf"));
-        ScrivoBufferA(79, 2, c("provcaf"));
-        ScrivoBufferA(81, 35, c("indirizzoc"));
-        ScrivoBufferN(116, 5, c("capcaf"));
     }
-    ScrivoBufferN(522, 8, QString());
-    ScrivoBufferA(530, 100, c("spazio_ute"));
     ChiudiQuery(q);
     ScrivoRecordHd();
     return true;
@@ -199,10 +225,10 @@ void TCreaTelematico::ScrivoRecordA_Fittizio(const QString &IdDich)
 {
     PulisciBuffer();
     ScrivoBufferA(1, 1, QStringLiteral("A"));
-    ScrivoBufferA(16, 5, IdDich);
+    ScrivoBufferA(PosizioneCodiceFornitura, 5, IdDich);
     if (GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale).Trovata) {
         ScrivoBufferA(21, 2, QStringLiteral("01"));
-        ScrivoBufferA(23, 16, PrgConf.CurrDich.CodFiscReale);
+        ScrivoBufferA(23, 16, PrgConf.CurrDich.CodFiscReale.toUpper());
     }
     ScrivoBufferN(522, 8, QString());
     ScrivoRecordHd();
@@ -238,6 +264,10 @@ void TCreaTelematico::ScrivoRecordHd()
 {
     const char tipo = BufRec[0];
     const bool testaOCoda = tipo == 'A' || tipo == 'Z';
+    if (Target == TELEMATICO && !testaOCoda && m_dichiarazioneEsclusa) {
+        PulisciBuffer();
+        return;
+    }
     if (Target == TELEMATICO) {
         if (!testaOCoda)
             m_ordine.push_back({QByteArray(BufRec.data() + 1, 16).toUpper(), tipo, LeggoNum(18, 8), m_tof.pos()});

@@ -32,6 +32,29 @@ enum TipoRecordA : quint8 { FULL, LIGHT, L730 };
 inline constexpr char TipiRecordContati[] = "BCDFGHIKPEQRTUMVXLJ";
 inline constexpr int NumeroTipiRecordContati = 19;
 
+// Record A: the fields of each variant, read from the intermediaries table (table 201). The writer
+// writes them and the check of supply files knows the record from them.
+enum class TGenereCampoA : quint8 {
+    Testo,          // A: left-aligned text
+    CodiceFiscale,  // A: a tax code, in capitals
+    Numero,         // N: zero-filled (zeros when the column is not given)
+    Data,           // N: dd/mm/yyyy without "/", zeros when empty
+    TipoUtente,     // N: the supplier type, "99" written as "10"
+};
+// The variants a field belongs to: record A FULL of a natural person (the intermediary's "nome"
+// filled), FULL of a company, LIGHT, L730.
+enum TVarianteRecordA : quint8 { RecordAPersona = 1, RecordASocieta = 2, RecordALight = 4, RecordAL730 = 8 };
+struct TCampoRecordA {
+    int Posizione;
+    int Lunghezza;
+    TGenereCampoA Genere;
+    const char *Colonna;  // nullptr: zeros
+    quint8 Varianti;
+};
+const std::vector<TCampoRecordA> &TracciatoRecordA();
+// The supply code written at 16 to 20 of record A.
+inline constexpr int PosizioneCodiceFornitura = 16;
+
 // One detail field waiting to be packed: its module text and its slot text (code and value, or
 // code, "+" and the continuation of a long text).
 struct TRigaDettaglio {
@@ -124,6 +147,10 @@ protected:
     // Record Z's counters: zeros at 2 to 15, then from 16 the count of each type of Tipi (written
     // by the last Dealloca), nine digits each.
     void ScrivoContatoriZ(QByteArrayView Tipi);
+
+    // While set, the records of the current declaration are dropped (supply-file mode): record B
+    // sets it for a declaration it leaves out, and clears it for one it writes.
+    bool m_dichiarazioneEsclusa = false;
 
 private:
     struct TRecordOrdinato {

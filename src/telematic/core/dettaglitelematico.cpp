@@ -13,6 +13,7 @@
 #include "foundation/core/prgconf.h"
 #include "foundation/core/testi.h"
 #include "telematic/core/conversionitelematico.h"
+#include "telematic/core/formatidettaglio.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -81,25 +82,25 @@ void TCreaTelematico::Scrividettaglio(const QString &Num_Mod, const QString &Id,
     }
     QString formato = Tipo.trimmed();
     QString valore = Dettaglio;
+    // O and FZ fields are written even when empty or zero; an empty one as its zero, since blanks
+    // are no number.
     if (formato == QLatin1String("O")) {
         formato = QStringLiteral("NU");
-        if (valore == QLatin1String("0"))
+        if (valore.isEmpty() || valore == QLatin1String("0"))
             valore = QStringLiteral("0000");
     } else if (formato == QLatin1String("FZ")) {
         formato = QStringLiteral("NU");
+        if (valore.isEmpty())
+            valore = QStringLiteral("0");
     } else if (valore.isEmpty() || valore == QLatin1String("0") || valore == QLatin1String("0,000")) {
         return;
     }
-    bool destra = true;
-    const auto allineamento = [](const QString &Parametro) { return Parametro != QLatin1String("SX"); };
+    bool destra = FormatoDettaglio(formato).Destra;
     if (formato == QLatin1String("NU") || formato == QLatin1String("NP")) {
         valore = valore.section(u',', 0, 0);
     } else if (formato == QLatin1String("VP") || formato == QLatin1String("VN") || formato == QLatin1String("NV") ||
-               formato == QLatin1String("QU")) {
+               formato == QLatin1String("QU") || formato == QLatin1String("Q")) {
         valore = CheckQuota(valore);
-    } else if (formato == QLatin1String("Q")) {
-        valore = CheckQuota(valore);
-        destra = false;
     } else if (formato == QLatin1String("D4")) {
         valore = TrasformoData(valore).left(4);
     } else if (formato == QLatin1String("D6")) {
@@ -112,14 +113,13 @@ void TCreaTelematico::Scrividettaglio(const QString &Num_Mod, const QString &Id,
         valore = CheckDec(valore);
     } else if (formato == QLatin1String("P") || formato == QLatin1String("L")) {
         valore = TrattaNumeroTelefono(valore, formato);
-        destra = false;
     } else if (formato == QLatin1String("C")) {
         valore = TrattaLinea();
-        destra = allineamento(TrattaLinea());
+        destra = ParametroADestra(TrattaLinea());
     } else if (formato == QLatin1String("UG")) {
         const QString atteso = TrattaLinea();
         const QString sostituto = TrattaLinea();
-        destra = allineamento(TrattaLinea());
+        destra = ParametroADestra(TrattaLinea());
         if (valore != atteso)
             return;
         valore = sostituto;
@@ -128,8 +128,9 @@ void TCreaTelematico::Scrividettaglio(const QString &Num_Mod, const QString &Id,
     } else if (formato == QLatin1String("N1")) {
         if (valore.size() > 1)
             valore = valore.right(1);
-    } else if (formato != QLatin1String("N4") && formato != QLatin1String("N") && formato != QLatin1String("DA")) {
-        destra = false;
+    } else if (FormatoDettaglio(formato).Genere == TGenereDettaglio::CodiceFiscale) {
+        // Tax codes in capitals, whatever was typed.
+        valore = valore.trimmed().toUpper();
     }
     if (destra && Id.size() + valore.size() < LunghezzaCampo)
         valore = QString(LunghezzaCampo - Id.size() - valore.size(), u' ') + valore;

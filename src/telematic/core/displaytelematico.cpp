@@ -5,6 +5,10 @@
 #include "foundation/core/prgconf.h"
 #include "foundation/core/utilitafinestre.h"
 #include "telematic/core/filetelematico.h"
+#include "telematic/core/finestretelematico.h"
+#include "telematic/core/letturafornitura.h"
+
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -98,30 +102,55 @@ QString CellaTelematico(TPaginaTelematico Pagina, const TTelemBuffer &Record, in
     return {};
 }
 
+TDisplayTelematico::TDisplayTelematico() = default;
+TDisplayTelematico::~TDisplayTelematico() = default;
+
+QString TDisplayTelematico::Cella(TPaginaTelematico Pagina, qsizetype Riga, int Colonna) const
+{
+    if (Riga < 0 || Riga >= NumeroRighe(Pagina) || !m_file)
+        return {};
+    const qint64 numero = m_righe[Pagina][size_t(Riga)];
+    if (numero != m_letto) {
+        try {
+            m_file->Leggi(numero, m_record);
+        } catch (const EEccezione &) {
+            m_letto = 0;
+            return {};
+        }
+        m_letto = numero;
+    }
+    return CellaTelematico(Pagina, m_record, Colonna);
+}
+
 bool TDisplayTelematico::ElaboroFileTelematico(const QString &NomeFile, const std::function<void(const QString &)> &Info)
 {
     const auto info = [&Info](const QString &testo) {
         if (Info)
             Info(testo);
     };
+    TLetturaFornitura lettura;
+    lettura.TestaECoda = TOpzioniControllo::Libere;
+    lettura.MessaggioLunghezza = QStringLiteral("Lunghezza record non conforme alle specifiche Ministeriali");
+    if (!AccettaFileTelematico(NomeFile, lettura))
+        return false;
     try {
-        TFileTelematico file(NomeFile);
-        file.Apri();
-        if (file.ByteResidui() != 0) {
-            ViewMessaggioTesto(QStringLiteral("Lunghezza record non conforme alle specifiche Ministeriali"), QString(),
-                               tmInformazione);
-            return false;
-        }
-        const qint64 n = file.NumeroRecord();
+        auto file = std::make_unique<TFileTelematico>(NomeFile);
+        file->Apri();
+        const qint64 n = file->NumeroRecord();
         info(QString());
-        for (auto &righe : m_righe)
-            righe.clear();
+        std::array<std::vector<qint64>, NumeroPagineTelematico> righe;
+        TAvanzamentoLettura avanzamento(QStringLiteral("Lettura del file ") + QFileInfo(NomeFile).fileName());
         TTelemBuffer record;
         for (qint64 k = 1; k <= n; ++k) {
+            if (!avanzamento.Continua(k - 1, n))
+                return false;
             info(QStringLiteral("Elaboro record: %1 di: %2").arg(k).arg(n));
-            file.Leggi(k, record);
-            m_righe[PaginaDelRecord(record[0])].push_back(record);
+            file->Leggi(k, record);
+            righe[PaginaDelRecord(record[0])].push_back(k);
         }
+        m_righe = std::move(righe);
+        m_file = std::move(file);
+        m_letto = 0;
         info(QStringLiteral("la fornitura è composta da: %1 record").arg(n));
         return true;
     } catch (...) {

@@ -1,14 +1,18 @@
 #pragma once
 // What the supply-file viewer shows: any file of 1900-byte records, record by record, split into
 // its fields on three pages: front-page records (B), detail records (C, D, E, F, G, H, I, M) and
-// everything else, one character per column. The file is only read.
+// everything else, one character per column. The file is only read: its records are checked
+// (AccettaFileTelematico), then indexed by page, and a cell is read from the file when it is
+// shown, so a file of hundreds of megabytes takes no more memory than its index.
 
+#include "telematic/core/filetelematico.h"
 #include "telematic/core/recordtelematico.h"
 
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 enum TPaginaTelematico : quint8 { PaginaRecordB, PaginaRecordC, PaginaAltro };
@@ -28,24 +32,28 @@ QString CellaTelematico(TPaginaTelematico Pagina, const TTelemBuffer &Record, in
 
 class TDisplayTelematico {
 public:
+    TDisplayTelematico();
+    ~TDisplayTelematico();
     // Loads the file: Info receives the text of the information line at each step ("Elaboro
     // record: k di: n", at the end "la fornitura è composta da: n record"). A file that is not a
-    // whole number of records gives "Lunghezza record non conforme alle specifiche Ministeriali"
-    // and keeps what was shown; a file that cannot be read is reported. False in both cases.
+    // whole number of records gives "Lunghezza record non conforme alle specifiche Ministeriali",
+    // one with a damaged record the message of the check; a file that cannot be read is reported.
+    // In those cases, and when the user stops the loading, what was shown stays and the answer is
+    // false.
     bool ElaboroFileTelematico(const QString &NomeFile, const std::function<void(const QString &Info)> &Info = {});
 
     qsizetype NumeroRighe(TPaginaTelematico Pagina) const { return qsizetype(m_righe[Pagina].size()); }
-    QString Cella(TPaginaTelematico Pagina, qsizetype Riga, int Colonna) const
-    {
-        return Riga >= 0 && Riga < NumeroRighe(Pagina) ? CellaTelematico(Pagina, m_righe[Pagina][size_t(Riga)], Colonna)
-                                                       : QString();
-    }
+    // The cell, read from the file; empty when the record cannot be read.
+    QString Cella(TPaginaTelematico Pagina, qsizetype Riga, int Colonna) const;
 
     // The file shown.
     QString NomeComodo;
 
 private:
-    std::array<std::vector<TTelemBuffer>, NumeroPagineTelematico> m_righe;
+    std::array<std::vector<qint64>, NumeroPagineTelematico> m_righe;  // record numbers, from 1
+    std::unique_ptr<TFileTelematico> m_file;
+    mutable qint64 m_letto = 0;  // the record in m_record
+    mutable TTelemBuffer m_record{};
 };
 
 // The viewer's file chooser: the telematic folder, "Seleziona file telematico..."; empty when

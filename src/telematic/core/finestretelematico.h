@@ -17,6 +17,8 @@ public:
     // Lets the window answer the user (pending events are processed); true once the user asked
     // to stop.
     virtual bool Interrotto() = 0;
+    // The text the window shows (progress); by default it keeps its first.
+    virtual void ImpostaTesto(const QString &) {}
 };
 
 struct TFinestreTelematico {
@@ -37,3 +39,18 @@ const TFinestreTelematico &FinestreTelematico();
 // The installed wait window, or the plain wait window of the foundation, which offers no way out
 // (the time limit of the run still ends it).
 std::unique_ptr<TAttesaInterrompibile> CreaAttesaInterrompibile(const QString &Testo);
+
+// The progress of reading a file of many records: after half a second the wait window appears
+// with the records read and "Interrompi"; it is told at most ten times a second.
+class TAvanzamentoLettura {
+public:
+    explicit TAvanzamentoLettura(const QString &Titolo);
+    ~TAvanzamentoLettura();
+    // False once the user asked to stop.
+    bool Continua(qint64 Fatti, qint64 Totale);
+
+private:
+    QString m_titolo;
+    std::unique_ptr<TAttesaInterrompibile> m_attesa;
+    qint64 m_avvio = 0, m_ultimo = 0;
+};

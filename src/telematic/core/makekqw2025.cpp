@@ -5,6 +5,8 @@
 #include "database/core/dichiaranti.h"
 #include "database/core/nometabellares.h"
 #include "database/core/sqlbuilder.h"
+#include "foundation/core/codicefiscale.h"
+#include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/testi.h"
 #include "masks/core/anagraficacentrale.h"
@@ -45,12 +47,18 @@ const std::vector<TCampoRecordB> &TracciatoRecordB()
         {105, 1, G::Casella, 11, "fr_b0105", C::Sempre},
         {106, 1, G::Casella, 75, "fr_b0106", C::Sempre},
         {107, 2, G::Numero, 18, "fr_134", C::Sempre},
+        {151, 60, G::Testo, 0, nullptr, C::DichiaranteTrovato, &TAUdati::Cognome_denominazione},
+        {211, 11, G::Numero, 0, nullptr, C::DichiaranteTrovato, &TAUdati::Part_iva},
+        {222, 12, G::Telefono, 0, nullptr, C::DichiaranteTrovato, &TAUdati::Telefono},
+        {234, 12, G::Testo, 0, nullptr, C::DichiaranteTrovato, &TAUdati::Fax},
+        {246, 50, G::Testo, 0, nullptr, C::DichiaranteTrovato, &TAUdati::Email},
         {693, 8, G::Data, 12, "fr_1116", C::DichiaranteTrovato},
         {709, 8, G::Data, 13, "daperiodoi", C::DichiaranteTrovato},
         {717, 8, G::Data, 14, "aperiodoim", C::DichiaranteTrovato},
         {725, 1, G::Numero, 15, "statosocie", C::DichiaranteTrovato},
+        {726, 2, G::Numero, 0, nullptr, C::DichiaranteTrovato, &TAUdati::Cod_natura_giuridica},
         {728, 1, G::Numero, 16, "fr_132", C::DichiaranteTrovato},
-        {729, 11, G::Testo, 17, "fr_135", C::DichiaranteTrovato},
+        {729, 11, G::CodiceNumerico, 17, "fr_135", C::DichiaranteTrovato},
         {740, 1, G::Casella, 20, "fr_b0740", C::Sempre},
         {741, 1, G::Numero, 21, "fr_1107", C::Sempre},
         {745, 1, G::Casella, 22, "fr_b0745", C::Sempre},
@@ -87,17 +95,25 @@ const std::vector<TCampoRecordB> &TracciatoRecordB()
         {1213, 1, G::Casella, 78, "fr_b1213", C::Sempre},
         {1428, 1, G::Casella, 71, "key16", C::Sempre},
         {1429, 1, G::Casella, 72, "fr_b1429", C::Sempre},
+        {1430, 16, G::CodiceFiscale, 0, nullptr, C::FirmatarioTrovato, &TAUdati::Codice_Fiscale},
         {1446, 2, G::Numero, 25, "fr_144", C::FirmatarioTrovato},
         {1448, 8, G::Data, 26, "fr_b1448", C::FirmatarioTrovato},
-        {1456, 11, G::Testo, 74, "fr_b1456", C::FirmatarioTrovato},
-        {1674, 16, G::Testo, 27, "key4", C::Sempre},
+        {1456, 11, G::CodiceNumerico, 74, "fr_b1456", C::FirmatarioTrovato},
+        {1467, 24, G::Testo, 0, nullptr, C::FirmatarioTrovato, &TAUdati::Cognome_denominazione},
+        {1491, 20, G::Testo, 0, nullptr, C::FirmatarioTrovato, &TAUdati::Nome},
+        {1511, 1, G::Testo, 0, nullptr, C::FirmatarioTrovato, &TAUdati::Sesso},
+        {1512, 8, G::Data, 0, nullptr, C::FirmatarioTrovato, &TAUdati::Datanascita},
+        {1520, 40, G::Testo, 0, nullptr, C::FirmatarioTrovato, &TAUdati::Luogonascita},
+        {1560, 2, G::Testo, 0, nullptr, C::FirmatarioTrovato, &TAUdati::Prov_nascita},
+        {1648, 12, G::Telefono, 0, nullptr, C::FirmatarioTrovato, &TAUdati::Telefono},
+        {1674, 16, G::CodiceFiscale, 27, "key4", C::Sempre},
         {1690, 1, G::Numero, 29, "key6", C::Sempre},
         {1691, 1, G::Casella, 30, "fr_b1691", C::Sempre},
         {1692, 1, G::Casella, 31, "fr_b1692", C::Sempre},
         {1693, 8, G::Data, 28, "key5", C::Sempre},
         {1701, 1, G::Casella, 66, "key17", C::Sempre},
         {1703, 16, G::Testo, 32, "fr_b1703", C::Sempre},
-        {1719, 11, G::Testo, 33, "fr_b1719", C::Sempre},
+        {1719, 11, G::CodiceNumerico, 33, "fr_b1719", C::Sempre},
         {1730, 16, G::Testo, 34, "fr_b1730", C::Sempre},
         {1746, 1, G::Casella, 67, "fr_b1746", C::Sempre},
         {1747, 16, G::Testo, 35, "fr_b1747", C::Sempre},
@@ -135,73 +151,89 @@ void MakeKQW_2025::AzzeraRecordB()
         ScrivoBufferN(posizione, lunghezza, QStringLiteral("0"));
 }
 
+bool MakeKQW_2025::escludi(const QString &Motivo)
+{
+    m_dichiarazioneEsclusa = true;
+    PulisciBuffer();
+    if (Target == TELEMATICO)
+        ViewMessaggio({Motivo, QStringLiteral("La dichiarazione ") + PrgConf.CurrDich.CodFiscEsteso +
+                                   QStringLiteral(" non viene inserita nel file telematico.")},
+                      QStringLiteral("Attenzione"), tmAttenzione);
+    return false;
+}
+
 bool MakeKQW_2025::ScrivoRecordB()
 {
     TCreaTelematico::ScrivoRecordB();
+    m_dichiarazioneEsclusa = true;
+    const QString dichiarazione = PrgConf.CurrDich.CodFiscEsteso;
     TUniQuery *q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(IdResFrontespizio)) +
-                               SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, PrgConf.CurrDich.CodFiscEsteso)));
+                               SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, dichiarazione)));
     if (!q) {
         PulisciBuffer();
         return false;
     }
-    if (!q->IsEmpty()) {
-        q->First();
-        const auto colonna = [q](int n) { return VariantToStrDef(GetValoreCampoNumero(q, -1, n), QString()); };
-        const QString codice = GetCodFiscReale(colonna(1));
-        const TSchedaAnagrafica dichiarante = GetAnagraficaUnica(codice);
-        const TSchedaAnagrafica firmatario =
-            GetAnagraficaUnica(VariantToStrDef(GetValoreCampo(q, QStringLiteral("codicefis2"), {}, false), QString()));
-        AzzeraRecordB();
-        ScrivoBufferA(2, 16, codice);
-        ScrivoBufferN(18, 8, QStringLiteral("1"));
-        ScrivoBufferN(26, 3, QStringLiteral("1"));
-        ScrivoBufferA(54, 20, VersioneTelematico());
-        ScrivoBufferA(74, 16, m_produttore);
-        if (dichiarante.Trovata) {
-            const TAUdati &d = dichiarante.Dati;
-            ScrivoBufferA(151, 60, d.Cognome_denominazione);
-            ScrivoBufferN(211, 11, d.Part_iva);
-            ScrivoBufferA(222, 12, TrasformoTel(d.Telefono));
-            ScrivoBufferA(234, 12, d.Fax);
-            ScrivoBufferA(246, 50, d.Email);
-            ScrivoBufferN(726, 2, d.Cod_natura_giuridica);
-        }
-        for (const TCampoRecordB &c : TracciatoRecordB()) {
-            if ((c.Condizione == C::DichiaranteTrovato && !dichiarante.Trovata) ||
-                (c.Condizione == C::FirmatarioTrovato && !firmatario.Trovata))
-                continue;
-            const QString valore = colonna(c.Colonna);
-            switch (c.Genere) {
-            case G::Testo:
-                ScrivoBufferA(c.Posizione, c.Lunghezza, valore);
-                break;
-            case G::Numero:
-                ScrivoBufferN(c.Posizione, c.Lunghezza, valore);
-                break;
-            case G::Casella:
-                ScrivoBufferC(c.Posizione, valore);
-                break;
-            case G::Barrata:
-                ScrivoBufferN(c.Posizione, c.Lunghezza, valore == QLatin1String("X") ? QStringLiteral("1") : valore);
-                break;
-            case G::Data:
-                ScrivoBufferA(c.Posizione, c.Lunghezza, TrasformoData(valore));
-                break;
-            }
-        }
-        if (firmatario.Trovata) {
-            const TAUdati &f = firmatario.Dati;
-            ScrivoBufferA(1430, 16, f.Codice_Fiscale);
-            ScrivoBufferA(1467, 24, f.Cognome_denominazione);
-            ScrivoBufferA(1491, 20, f.Nome);
-            ScrivoBufferA(1511, 1, f.Sesso);
-            ScrivoBufferA(1512, 8, TrasformoData(f.Datanascita));
-            ScrivoBufferA(1520, 40, f.Luogonascita);
-            ScrivoBufferA(1560, 2, f.Prov_nascita);
-            ScrivoBufferA(1648, 12, TrasformoTel(f.Telefono));
+    if (q->IsEmpty()) {
+        ChiudiQuery(q);
+        return escludi(QStringLiteral("Il frontespizio della dichiarazione non è stato trovato."));
+    }
+    q->First();
+    const auto colonna = [q](int n) { return VariantToStrDef(GetValoreCampoNumero(q, -1, n), QString()); };
+    const QString codice = GetCodFiscReale(colonna(1)).trimmed().toUpper();
+    if (codice.isEmpty() || !EsitoVerificaCodiceFiscale(codice, QString(), QString()).Valido) {
+        ChiudiQuery(q);
+        return escludi(QStringLiteral("Il frontespizio della dichiarazione ") + dichiarazione +
+                       QStringLiteral(" non riporta un codice fiscale valido del dichiarante."));
+    }
+    if (m_codiciConRecordB.contains(codice)) {
+        ChiudiQuery(q);
+        return escludi(QStringLiteral("Il file contiene già una dichiarazione del codice fiscale ") + codice +
+                       QStringLiteral(": una dichiarazione e le sue dichiarazioni ulteriori vanno inviate in file "
+                                      "telematici distinti."));
+    }
+    const TSchedaAnagrafica dichiarante = GetAnagraficaUnica(codice);
+    const TSchedaAnagrafica firmatario =
+        GetAnagraficaUnica(VariantToStrDef(GetValoreCampo(q, QStringLiteral("codicefis2"), {}, false), QString()));
+    AzzeraRecordB();
+    ScrivoBufferA(2, 16, codice);
+    ScrivoBufferN(18, 8, QStringLiteral("1"));
+    ScrivoBufferN(26, 3, QStringLiteral("1"));
+    ScrivoBufferA(54, 20, VersioneTelematico());
+    ScrivoBufferA(74, 16, m_produttore);
+    for (const TCampoRecordB &c : TracciatoRecordB()) {
+        if ((c.Condizione == C::DichiaranteTrovato && !dichiarante.Trovata) ||
+            (c.Condizione == C::FirmatarioTrovato && !firmatario.Trovata))
+            continue;
+        const QString valore = c.Colonna > 0 ? colonna(c.Colonna)
+                                             : (c.Condizione == C::FirmatarioTrovato ? firmatario : dichiarante).Dati.*c.Scheda;
+        switch (c.Genere) {
+        case G::Testo:
+        case G::CodiceNumerico:
+            ScrivoBufferA(c.Posizione, c.Lunghezza, valore);
+            break;
+        case G::CodiceFiscale:
+            ScrivoBufferA(c.Posizione, c.Lunghezza, valore.trimmed().toUpper());
+            break;
+        case G::Telefono:
+            ScrivoBufferA(c.Posizione, c.Lunghezza, TrasformoTel(valore));
+            break;
+        case G::Numero:
+            ScrivoBufferN(c.Posizione, c.Lunghezza, valore);
+            break;
+        case G::Casella:
+            ScrivoBufferC(c.Posizione, valore);
+            break;
+        case G::Barrata:
+            ScrivoBufferN(c.Posizione, c.Lunghezza, valore == QLatin1String("X") ? QStringLiteral("1") : valore);
+            break;
+        case G::Data:
+            ScrivoBufferA(c.Posizione, c.Lunghezza, TrasformoData(valore));
+            break;
         }
     }
     ChiudiQuery(q);
+    m_dichiarazioneEsclusa = false;
+    m_codiciConRecordB.insert(codice);
     ScrivoRecordHd();
     return true;
 }
@@ -209,7 +241,7 @@ bool MakeKQW_2025::ScrivoRecordB()
 void MakeKQW_2025::ScrivoRecordZ()
 {
     TCreaTelematico::ScrivoRecordZ();
-    ScrivoContatoriZ("BCPTUX");
+    ScrivoContatoriZ(TipiContatiRecordZ);
 }
 
 void MakeKQW_2025::ScrivoGenerico_Posizionale(const QString &N_Quadro)

@@ -2,21 +2,9 @@
 
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
+#include "foundation/core/traslitterazione.h"
 
 namespace {
-
-// Characters outside ISO 8859-1 that have a plain equivalent of one character.
-struct TTraslitterazione {
-    char16_t Da;
-    char A;
-};
-constexpr TTraslitterazione Traslitterazioni[] = {
-    {u'\u2018', '\''}, {u'\u2019', '\''}, {u'\u201A', '\''}, {u'\u2032', '\''}, {u'\u201C', '"'},
-    {u'\u201D', '"'},  {u'\u201E', '"'},  {u'\u2013', '-'},  {u'\u2014', '-'},  {u'\u2212', '-'},
-    {u'\u20AC', 'E'},  {u'\u2026', '.'},  {u'\u2022', '.'},  {u'\u0152', 'O'},  {u'\u0153', 'o'},
-    {u'\u0160', 'S'},  {u'\u0161', 's'},  {u'\u017D', 'Z'},  {u'\u017E', 'z'},  {u'\u0178', 'Y'},
-    {u'\u0141', 'L'},  {u'\u0142', 'l'},  {u'\u0110', 'D'},  {u'\u0111', 'd'},  {u'\u0131', 'i'},
-};
 
 void scriviRiempito(TTelemBuffer &Buffer, int Start, int Lung, const QString &Dettaglio, QChar Riempimento)
 {
@@ -33,27 +21,9 @@ void scriviRiempito(TTelemBuffer &Buffer, int Start, int Lung, const QString &De
 
 } // namespace
 
-char CarattereTelematico(QChar Carattere)
-{
-    const char16_t c = Carattere.unicode();
-    if (c < 256)
-        return static_cast<char>(c);
-    for (const TTraslitterazione &t : Traslitterazioni)
-        if (t.Da == c)
-            return t.A;
-    // A letter with a mark the set lacks (Ł, ő, ș ...) keeps its letter.
-    const QString base = Carattere.decomposition();
-    if (!base.isEmpty() && base.front().unicode() < 128 && base.front().isLetter())
-        return static_cast<char>(base.front().unicode());
-    return '?';
-}
-
 QByteArray TestoTelematico(QStringView Testo)
 {
-    QByteArray r(Testo.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < Testo.size(); ++i)
-        r[i] = CarattereTelematico(Testo[i]);
-    return r;
+    return TestoUnByte(Testo, TInsiemeUnByte::Latin1);
 }
 
 QString TestoDaTelematico(const char *Dati, qsizetype Lunghezza)
@@ -71,12 +41,13 @@ void PulisciBuffer(TTelemBuffer &Buffer)
 
 void ScrivoBufferA(TTelemBuffer &Buffer, int Start, int Lung, const QString &Dettaglio)
 {
-    const qsizetype n = qMin<qsizetype>(Dettaglio.size(), Lung);
+    const QByteArray testo = TestoTelematico(Dettaglio);
+    const qsizetype n = qMin<qsizetype>(testo.size(), Lung);
     for (qsizetype i = 0; i < n; ++i) {
         const qsizetype posizione = Start + i;
         if (posizione < 1 || posizione > LunghezzaRecordTelematico)
             continue;
-        Buffer[posizione - 1] = CarattereTelematico(Dettaglio[i]);
+        Buffer[posizione - 1] = testo[i];
     }
 }
 

@@ -3,9 +3,9 @@
 // last three always "A", CR, LF. The writers put a value at a position, the readers take it back;
 // the writer run, the merge, the listing and the viewer of supply files all work on this buffer.
 //
-// Text goes into the file's character set, ISO 8859-1, one byte per character: a character outside
-// it is transliterated (’ to ', € to E, a letter with a mark the set lacks to its plain letter) or
-// written as "?", never cut to its low byte.
+// Text goes into the file's character set, ISO 8859-1, one byte per character, by the routine the
+// printed forms share (TestoUnByte): a control character becomes a blank, a letter the set lacks
+// its plain letters (Ł to L), a sign its plain sign (’ to ', € to E), "?" only where nothing fits.
 
 #include <QByteArray>
 #include <QString>
@@ -19,16 +19,15 @@ inline constexpr int UltimaPosizioneDati = 1897;
 
 using TTelemBuffer = std::array<char, LunghezzaRecordTelematico>;
 
-// One character of the file for a character of the program.
-char CarattereTelematico(QChar Carattere);
-// A text in the file's character set, one byte per character.
+// A text in the file's character set.
 QByteArray TestoTelematico(QStringView Testo);
 // Bytes of the file read back, one character per byte.
 QString TestoDaTelematico(const char *Dati, qsizetype Lunghezza);
 
 // Blanks at 1 to 1897, then "A", CR, LF.
 void PulisciBuffer(TTelemBuffer &Buffer);
-// Text, left-aligned: an empty value writes nothing; a longer value is cut to Lung; positions
+// Text, left-aligned: an empty value writes nothing; a longer value (in the file's characters) is
+// cut to Lung; positions
 // beyond 1900 are skipped; a shorter value leaves the rest of the field as it was.
 void ScrivoBufferA(TTelemBuffer &Buffer, int Start, int Lung, const QString &Dettaglio);
 // Number right-aligned in zeros ("0" when empty, the leftmost Lung characters when longer). Lung of

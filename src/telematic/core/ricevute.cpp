@@ -3,7 +3,10 @@
 #include "foundation/core/datetesto.h"
 #include "foundation/core/eccezioni.h"
 
+#include <QDate>
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,7 +30,86 @@ QByteArray leggiRecord(QFile &file)
     return record.size() == LunghezzaRecordRicevuta ? record : QByteArray();
 }
 
+bool soloCifre(QByteArrayView Testo)
+{
+    return !Testo.isEmpty() && std::all_of(Testo.begin(), Testo.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool lettera(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+// The faults of one record of a receipt.
+QStringList erroriRecordRicevuta(const QByteArray &r, bool Primo)
+{
+    QStringList errori;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const uchar c = uchar(r[i]);
+        if ((c < 32 && c != '\r' && c != '\n') || c == 127) {
+            errori << QStringLiteral("carattere di controllo (codice %1) in posizione %2").arg(c).arg(i + 1);
+            break;
+        }
+    }
+    if (!soloCifre(r.mid(0, 17)))
+        errori << QStringLiteral("protocollo (posizioni 1-17) non valido");
+    if (!lettera(r[17]))
+        errori << QStringLiteral("esito (posizione 18) non valido");
+    if (Primo) {
+        const QByteArray fornitura = r.mid(27, 5);
+        if (!std::all_of(fornitura.begin(), fornitura.end(), [](char c) { return lettera(c) || (c >= '0' && c <= '9'); }))
+            errori << QStringLiteral("codice fornitura (posizioni 28-32) non valido");
+        const QByteArray data = r.mid(38, 8), ora = r.mid(46, 4);
+        if (!soloCifre(data) || !QDate::fromString(QString::fromLatin1(data), QStringLiteral("yyyyMMdd")).isValid())
+            errori << QStringLiteral("data di invio (posizioni 39-46) inesistente");
+        if (!soloCifre(ora) || !QTime::fromString(QString::fromLatin1(ora), QStringLiteral("HHmm")).isValid())
+            errori << QStringLiteral("ora di invio (posizioni 47-50) non valida");
+    } else if (r.mid(38, 16).trimmed().isEmpty()) {
+        errori << QStringLiteral("codice fiscale (posizioni 39-54) mancante");
+    }
+    return errori;
+}
+
 } // namespace
+
+TEsitoControlloFornitura ControllaFileRicevuta(const QString &NomeFile, bool SoloTestata,
+                                               const std::function<bool(qint64, qint64)> &Avanzamento)
+{
+    constexpr int MassimoRecordErrati = 100;
+    TEsitoControlloFornitura esito;
+    QFile file(NomeFile);
+    apri(file);
+    esito.NumeroRecord = file.size() / LunghezzaRecordRicevuta;
+    if (file.size() == 0 || file.size() % LunghezzaRecordRicevuta != 0) {
+        esito.Errori << QStringLiteral("Lunghezza del file non multipla di %1: %2 byte").arg(LunghezzaRecordRicevuta).arg(file.size());
+        esito.RecordErrati = 1;
+        esito.LunghezzaErrata = true;
+        return esito;
+    }
+    const qint64 ultimo = SoloTestata ? 1 : esito.NumeroRecord;
+    for (qint64 n = 1; n <= ultimo; ++n) {
+        if (Avanzamento && n % 256 == 1 && !Avanzamento(n - 1, ultimo)) {
+            esito.Interrotto = true;
+            return esito;
+        }
+        const QByteArray r = file.read(LunghezzaRecordRicevuta);
+        if (r.size() != LunghezzaRecordRicevuta)
+            throw EOSError(QStringLiteral("Lettura del record %1 non riuscita: ").arg(n) + NomeFile);
+        const QStringList errori = erroriRecordRicevuta(r, n == 1);
+        if (errori.isEmpty())
+            continue;
+        if (esito.PrimoRecordErrato == 0)
+            esito.PrimoRecordErrato = n;
+        for (const QString &e : errori)
+            if (esito.Errori.size() < TEsitoControlloFornitura::MassimoErroriElencati)
+                esito.Errori << QStringLiteral("Record %1: ").arg(n) + e;
+        if (++esito.RecordErrati >= MassimoRecordErrati && n < ultimo) {
+            esito.Fermato = true;
+            break;
+        }
+    }
+    return esito;
+}
 
 TTestataRicevuta LeggiTestataRicevuta(const QString &NomeFile)
 {

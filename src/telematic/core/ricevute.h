@@ -6,8 +6,12 @@
 // The readers take a receipt's whole first record: a file shorter than one record gives empty
 // fields (the outcome too), never a partial read. A file that cannot be opened raises EOSError.
 
+#include "telematic/core/controllofornitura.h"
+
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 inline constexpr int LunghezzaRecordRicevuta = 2502;
 
@@ -34,6 +38,15 @@ struct TDichiarazioneRicevuta {
 TTestataRicevuta LeggiTestataRicevuta(const QString &NomeFile);
 // Every record after the first, in file order (a trailing partial record is not read).
 QList<TDichiarazioneRicevuta> LeggiDichiarazioniRicevuta(const QString &NomeFile);
+
+// The check of a receipt before its records are shown: whole records of 2502 bytes; the first with
+// a protocol of 17 digits, an outcome letter, a supply code and a sending date and time that
+// exist; each further record with a protocol, an outcome letter and a tax code; no control
+// character but carriage return and line feed. SoloTestata checks the length and the first record
+// only (the send-status list, which reads nothing more). The file is read in blocks; Avanzamento
+// hears the records read and answers false to stop; the check stops after a hundred bad records.
+TEsitoControlloFornitura ControllaFileRicevuta(const QString &NomeFile, bool SoloTestata = false,
+                                               const std::function<bool(qint64 Fatti, qint64 Totale)> &Avanzamento = {});
 
 // hhmm as hh:mm, built from the characters (empty stays empty); dates are AAAAMMGGToData's.
 QString OraRicevutaTesto(const QString &HHMM);

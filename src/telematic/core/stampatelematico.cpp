@@ -7,8 +7,11 @@
 #include "foundation/core/utilitafinestre.h"
 #include "print/core/documentipdf.h"
 #include "telematic/core/filetelematico.h"
+#include "telematic/core/finestretelematico.h"
+#include "telematic/core/letturafornitura.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -71,19 +74,25 @@ TStampaTEL::TStampaTEL(const QString &NomeRisultato)
         ViewMessaggioTesto(QStringLiteral("File da elaborare non trovato"), QString(), tmInformazione);
         return;
     }
+    TLetturaFornitura lettura;
+    lettura.TestaECoda = TOpzioniControllo::Libere;
+    lettura.MessaggioLunghezza = QStringLiteral("Lunghezza Record non Conforme nel file!!");
+    if (!AccettaFileTelematico(NomeRisultato, lettura))
+        return;
     try {
         TFileTelematico file(NomeRisultato);
         file.Apri();
-        if (file.ByteResidui() != 0) {
-            ViewMessaggioTesto(QStringLiteral("Lunghezza Record non Conforme nel file!!"), QString(), tmInformazione);
-            return;
-        }
+        TAvanzamentoLettura avanzamento(QStringLiteral("Stampa del file ") + QFileInfo(NomeRisultato).fileName());
         InizializzaCollection(120);
         TRighe righe;
         righe.Aggiungi(QStringLiteral("Stampa del file: ") + percorsoInRiga(NomeRisultato, LarghezzaRiga - 17));
         righe.Aggiungi(QStringLiteral("Numero record rilevati: ") + QString::number(file.NumeroRecord()));
         TTelemBuffer buffer;
         for (qint64 r = 1; r <= file.NumeroRecord(); ++r) {
+            if (!avanzamento.Continua(r - 1, file.NumeroRecord())) {
+                LiberaCollection();
+                return;
+            }
             file.Leggi(r, buffer);
             righe.Aggiungi(QStringLiteral("Record di tipo = ") + LeggoAlfa(buffer, 1, 1));
             if (posizionale(buffer[0])) {

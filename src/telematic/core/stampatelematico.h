@@ -8,8 +8,9 @@
 class TStampaTEL {
 public:
     // Writes the listing of NomeRisultato into the work file NomeTestoStampaTelematico(), deleting
-    // the previous one first. A missing file, or one that is not a whole number of records, is
-    // reported and leaves no work file.
+    // the previous one first. A missing file, or one that fails the check of its records
+    // (AccettaFileTelematico), is reported and leaves no work file; so does a listing the user
+    // interrupts, without message.
     explicit TStampaTEL(const QString &NomeRisultato);
     bool Scritta() const { return m_scritta; }
 

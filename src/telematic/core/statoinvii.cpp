@@ -1,11 +1,13 @@
 #include "telematic/core/statoinvii.h"
 
 #include "foundation/core/eccezioni.h"
+#include "foundation/core/messaggi.h"
 #include "foundation/core/registro.h"
 #include "telematic/core/finestretelematico.h"
 #include "telematic/core/ricevute.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString CartellaRicevuteInvii()
 {
@@ -23,12 +25,18 @@ QList<TRigaStatoInvii> LeggiStatoInvii(const QString &Cartella)
     QList<TRigaStatoInvii> righe;
     if (Cartella.isEmpty())
         return righe;
+    QStringList nonValide;
     try {
         const QDir dir(Cartella);
         for (const QFileInfo &file : dir.entryInfoList({QStringLiteral("*.rel")}, QDir::Files, QDir::Name)) {
             TRigaStatoInvii r;
             r.NomeFile = file.fileName().toUpper();
             r.Percorso = file.absoluteFilePath();
+            // A damaged receipt is named, never listed as garbage.
+            if (const TEsitoControlloFornitura esito = ControllaFileRicevuta(r.Percorso, true); !esito.Valido()) {
+                nonValide << file.fileName() + QStringLiteral(": ") + esito.Errori.value(0);
+                continue;
+            }
             LeggiEsitoRicevuta(r.Percorso, r.DataOra, r.Esito);
             r.CodiceFornitura = LeggiCodiceFornituraRicevuta(r.Percorso);
             righe << r;
@@ -36,6 +44,8 @@ QList<TRigaStatoInvii> LeggiStatoInvii(const QString &Cartella)
     } catch (...) {
         ViewEccezione(QStringLiteral("Stato invii"), {QStringLiteral("Cartella: ") + Cartella});
     }
+    if (!nonValide.isEmpty())
+        ViewMessaggio(QStringList{QStringLiteral("Ricevute non valide, non elencate:")} + nonValide, QString(), tmAttenzione);
     return righe;
 }
 
@@ -43,6 +53,17 @@ QList<TRigaDettaglioRicevuta> LeggiDettaglioRicevuta(const QString &NomeFile)
 {
     QList<TRigaDettaglioRicevuta> righe;
     try {
+        TAvanzamentoLettura avanzamento(QStringLiteral("Verifica della ricevuta ") + QFileInfo(NomeFile).fileName());
+        const TEsitoControlloFornitura esito = ControllaFileRicevuta(
+            NomeFile, false, [&avanzamento](qint64 fatti, qint64 totale) { return avanzamento.Continua(fatti, totale); });
+        if (esito.Interrotto)
+            return righe;
+        if (!esito.Valido()) {
+            ViewMessaggio(QStringList{QStringLiteral("La ricevuta non è valida e non viene letta.")} +
+                              TestoFileRifiutato(NomeFile, esito, LunghezzaRecordRicevuta),
+                          QString(), tmErrore);
+            return righe;
+        }
         for (const TDichiarazioneRicevuta &d : LeggiDichiarazioniRicevuta(NomeFile))
             righe << TRigaDettaglioRicevuta{d.CodiceFiscale, d.Nominativo, StatoDichiarazioneRicevuta(d.Esito)};
     } catch (...) {

@@ -6,6 +6,7 @@
 #include "foundation/core/prgconf.h"
 #include "foundation/core/servizimaschere.h"
 #include "telematic/core/finestretelematico.h"
+#include "telematic/core/letturafornitura.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -19,14 +20,21 @@ QString dichiarante(const TTelemBuffer &Buffer)
     return LeggoAlfa(Buffer, 2, 16).trimmed();
 }
 
-void avvisaRecordIncompleto(const TFileTelematico &File)
+// The two names are one file, or two files of the same bytes.
+bool stessoContenuto(const QString &Nome1, const QString &Nome2)
 {
-    if (File.ByteResidui() == 0)
-        return;
-    ViewMessaggio({QStringLiteral("Il file termina con un record incompleto di %1 byte, che non viene unito:")
-                       .arg(File.ByteResidui()),
-                   File.NomeFile()},
-                  QStringLiteral("Attenzione"), tmAttenzione);
+    const QFileInfo a(Nome1), b(Nome2);
+    if (a.canonicalFilePath() == b.canonicalFilePath())
+        return true;
+    if (a.size() != b.size())
+        return false;
+    QFile f1(Nome1), f2(Nome2);
+    if (!f1.open(QIODevice::ReadOnly) || !f2.open(QIODevice::ReadOnly))
+        return false;
+    while (!f1.atEnd())
+        if (f1.read(1 << 20) != f2.read(1 << 20))
+            return false;
+    return true;
 }
 
 // Sorgente copied byte for byte over Destinazione, which takes the new content only when whole.
@@ -57,7 +65,7 @@ TUnisciTEL::TUnisciTEL(const QString &NomeRisultato, const QString &NomeFileTemp
 }
 
 std::unique_ptr<TUnisciTEL> TUnisciTEL::Crea(const QString &NomeRisultato, const QString &NomeFileTemp,
-                                             const QString &NomeFile1, const QString &NomeFile2)
+                                             const QString &NomeFile1, const QString &NomeFile2, bool SecondoDaTrasferimento)
 {
     for (const QString &nome : {NomeFile1, NomeFile2})
         if (!QFileInfo(nome).isFile()) {
@@ -65,40 +73,70 @@ std::unique_ptr<TUnisciTEL> TUnisciTEL::Crea(const QString &NomeRisultato, const
             ViewMessaggioTesto(QStringLiteral("Manca il file: ") + (breve.isEmpty() ? nome : breve), QString(), tmErrore);
             return nullptr;
         }
+    // A file merged with itself would carry every field twice.
+    if (stessoContenuto(NomeFile1, NomeFile2)) {
+        ViewMessaggio({QStringLiteral("Il secondo file è lo stesso del primo: l'unione non viene eseguita."),
+                       QStringLiteral("File d'origine: ") + NomeFile1, QStringLiteral("File da unire: ") + NomeFile2},
+                      QString(), tmErrore);
+        return nullptr;
+    }
+    TLetturaFornitura fornitura;
+    fornitura.Livello = TLivelloControllo::Tracciato;
+    TLetturaFornitura trasferimento;
+    trasferimento.TestaECoda = TOpzioniControllo::Assenti;
+    if (!AccettaFileTelematico(NomeFile1, fornitura) ||
+        !AccettaFileTelematico(NomeFile2, SecondoDaTrasferimento ? trasferimento : fornitura))
+        return nullptr;
     return std::unique_ptr<TUnisciTEL>(new TUnisciTEL(NomeRisultato, NomeFileTemp, NomeFile1, NomeFile2));
 }
 
-void TUnisciTEL::UnisciDisk(bool ConsideroStudi)
+bool TUnisciTEL::UnisciDisk(bool ConsideroStudi)
 {
     m_file1.Apri();
     m_file2.Apri();
-    avvisaRecordIncompleto(m_file1);
-    avvisaRecordIncompleto(m_file2);
+    m_esclusi.clear();
+    TAvanzamentoLettura avanzamento(QStringLiteral("Unione dei file telematici"));
+    const qint64 totale = m_file1.NumeroRecord() + m_file2.NumeroRecord();
     // The declarants of the first file, gathered while it is copied (the search of each record of
     // the second file in the first gives the same answer).
     QSet<QString> dichiaranti;
     for (qint64 r = 1; r <= m_file1.NumeroRecord(); ++r) {
+        if (!avanzamento.Continua(r - 1, totale))
+            return false;
         m_file1.Leggi(r, BufRec);
         dichiaranti.insert(dichiarante(BufRec));
         ScrivoRecordHd();
     }
+    QSet<QString> esclusi;
     for (qint64 r = 1; r <= m_file2.NumeroRecord(); ++r) {
+        if (!avanzamento.Continua(m_file1.NumeroRecord() + r - 1, totale))
+            return false;
         m_file2.Leggi(r, BufRec);
         const char tipo = BufRec[0];
         const bool studi = tipo == 'Q' || tipo == 'R' || tipo == 'S' || tipo == 'T';
-        if ((studi && !ConsideroStudi) || tipo == 'A' || tipo == 'Z' || tipo == 'B' || !dichiaranti.contains(dichiarante(BufRec)))
+        if ((studi && !ConsideroStudi) || tipo == 'A' || tipo == 'Z')
             continue;
-        ScrivoRecordHd();
+        const QString codice = dichiarante(BufRec);
+        if (!dichiaranti.contains(codice)) {
+            if (!esclusi.contains(codice)) {
+                esclusi.insert(codice);
+                m_esclusi << codice;
+            }
+            continue;
+        }
+        if (tipo != 'B')
+            ScrivoRecordHd();
     }
     PulisciBuffer();
     m_file1.Chiudi();
     m_file2.Chiudi();
+    return true;
 }
 
 void TUnisciTEL::ScrivoRecordZ()
 {
     TCreaTelematico::ScrivoRecordZ();
-    ScrivoContatoriZ("BCPQR");
+    ScrivoContatoriZ(TipiContatiRecordZUnione);
 }
 
 bool UnisciFileTelematiciInFile(const QString &NomeFile1, const QString &NomeFile2, const QString &NomeFinale)
@@ -108,8 +146,22 @@ bool UnisciFileTelematiciInFile(const QString &NomeFile1, const QString &NomeFil
             TUnisciTEL::Crea(NomeFinale, PrgConf.Dirs.Temp + QStringLiteral("tempunisci"), NomeFile1, NomeFile2);
         if (!unione)
             return false;
-        unione->UnisciDisk(false);
-        return unione->Dealloca(false);
+        if (!unione->UnisciDisk(false)) {
+            ViewMessaggioTesto(QStringLiteral("Unione interrotta: il file finale non è stato scritto."), QString(), tmInformazione);
+            return false;
+        }
+        if (!unione->Dealloca(false))
+            return false;
+        if (const QStringList &esclusi = unione->DichiarantiEsclusi(); !esclusi.isEmpty()) {
+            constexpr int Elencati = 20;
+            QStringList righe{QStringLiteral("Il file finale è stato scritto. Dichiaranti del secondo file assenti dal primo, "
+                                             "i cui record non sono stati uniti:")};
+            righe << esclusi.mid(0, Elencati);
+            if (esclusi.size() > Elencati)
+                righe << QStringLiteral("... e altri %1.").arg(esclusi.size() - Elencati);
+            ViewMessaggio(righe, QString(), tmInformazione);
+        }
+        return true;
     } catch (const EAbort &) {
         throw;
     } catch (...) {
@@ -212,10 +264,8 @@ bool UnisciTelematicoISA(const QString &NomeFile, const QString &NomeFinale, con
             copiaFile(temp + NomeFile, NomeFinale);
             scritto = true;
         } else if (QFile::exists(isaTmp)) {
-            if (std::unique_ptr<TUnisciTEL> unione = TUnisciTEL::Crea(NomeFinale, QString(), temp + NomeFile, isaTmp)) {
-                unione->UnisciDisk(true);
-                scritto = unione->Dealloca(true);
-            }
+            if (std::unique_ptr<TUnisciTEL> unione = TUnisciTEL::Crea(NomeFinale, QString(), temp + NomeFile, isaTmp, true))
+                scritto = unione->UnisciDisk(true) && unione->Dealloca(true);
         } else {
             ViewMessaggio({QStringLiteral("Il file ISA non è stato trovato o elaborato"), QStringLiteral("possibili cause:"),
                            QStringLiteral("A) non è stato correttamente installato il programma fiscale ISA,"), QString(),

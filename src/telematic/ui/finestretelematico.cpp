@@ -35,7 +35,8 @@ public:
         m_form.setWindowFlag(Qt::WindowCloseButtonHint, false);
         m_form.setWindowModality(Qt::ApplicationModal);
         auto *layout = new QVBoxLayout(&m_form);
-        layout->addWidget(new QLabel(testo));
+        m_testo = new QLabel(testo);
+        layout->addWidget(m_testo);
         auto *bottone = new QPushButton(QStringLiteral("Interrompi"));
         bottone->setObjectName(QStringLiteral("ButtonInterrompi"));
         layout->addWidget(bottone, 0, Qt::AlignCenter);
@@ -52,9 +53,11 @@ public:
         QApplication::processEvents();
         return m_interrotto;
     }
+    void ImpostaTesto(const QString &Testo) override { m_testo->setText(Testo); }
 
 private:
     QDialog m_form;
+    QLabel *m_testo = nullptr;
     bool m_interrotto = false;
 };
 
