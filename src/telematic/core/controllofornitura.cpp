@@ -331,8 +331,12 @@ private:
                     continue;
                 for (int p = c.Posizione; p < c.Posizione + c.Lunghezza; ++p)
                     coperte[p] = true;
-                if (const auto e = erroreCampo(controlloCampo(c.Genere), campo(c.Posizione, c.Lunghezza)))
-                    errori << QStringLiteral("posizioni %1-%2: ").arg(c.Posizione).arg(c.Posizione + c.Lunghezza - 1) + *e;
+                const QString dove = QStringLiteral("posizioni %1-%2: ").arg(c.Posizione).arg(c.Posizione + c.Lunghezza - 1);
+                // A field without a column is a zero area.
+                if (!c.Colonna && campo(c.Posizione, c.Lunghezza) != QString(c.Lunghezza, u'0'))
+                    errori << dove + QStringLiteral("devono restare a zero");
+                else if (const auto e = erroreCampo(controlloCampo(c.Genere), campo(c.Posizione, c.Lunghezza)))
+                    errori << dove + *e;
             }
             for (int p = 2; p <= UltimaPosizioneDati; ++p)
                 if (!coperte[p] && m_r[p - 1] != u' ') {
