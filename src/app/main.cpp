@@ -17,6 +17,8 @@
 #include "database/ui/dbgridform.h"
 #include "database/ui/lockform.h"
 #include "exchange/core/trascofiles.h"
+#include "f24/core/preparazionef24.h"
+#include "f24/ui/distinteform.h"
 #include "foundation/core/barrastato.h"
 #include "foundation/ui/aiutifinestre.h"
 #include "foundation/ui/applicazioneqt.h"
@@ -99,6 +101,8 @@ int main(int argc, char *argv[])
     InstallaQuadri();
     InstallaImmobili();
     InstallaFinestreImmobili();
+    InstallaServiziF24();
+    InstallaFinestreF24();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioProgramma servizi;

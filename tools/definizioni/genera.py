@@ -13,6 +13,7 @@ Scrive in data/ gli .inf, i .res, i .TRC, le .MSK, le mappe .DEF e l'albero; in 
 un header per quadro con i suoi campi come handle tipizzati e la tabella dei quadri (campi.py).
 Uso: python3 tools/definizioni/genera.py [cartella di destinazione dei dati, default data/]
 """
+import copy
 import os
 import re
 import sys
@@ -223,6 +224,15 @@ class Tabella:
                 self.errore(n, "colonna: nome tipo lung input idmask [attributi] | descrizione")
             self.aggiungi(n, *parti[:5], descr, parti[5:])
 
+    def variante(self, nome):
+        """La stessa tabella con "{v}" di file e tabella sostituito da nome (tabelle annuali dell'archivio F24)."""
+        if "{v}" not in self.meta["file"] or "{v}" not in self.meta["tabella"]:
+            raise ErroreSorgente("%s: variante %s senza {v} in file e tabella" % (self.percorso, nome))
+        copia = copy.copy(self)
+        copia.meta = {k: v.replace("{v}", nome) for k, v in self.meta.items()}
+        copia.verifica()
+        return copia
+
     def colonne_complete(self):
         chiave = [Colonna("key1", "A", int(self.meta.get("lenkey1", "20")), 0, 0,
                           self.meta.get("descrkey1", "Codice fiscale"))]
@@ -268,7 +278,8 @@ class Tabella:
                 if colonna not in visti:
                     self.errore(riga, "colonna sconosciuta: " + colonna)
         nome = self.meta["tabella"]
-        if len(nome) > 28 or nome[0].isdigit() or "-" in nome or nome != nome.lower():
+        # il modello delle varianti ("{v}") si controlla su ciascuna variante
+        if "{v}" not in nome and (len(nome) > 28 or nome[0].isdigit() or "-" in nome or nome != nome.lower()):
             raise ErroreSorgente("%s: nome tabella non valido %s" % (self.percorso, nome))
         if ("nome" in self.meta) != ("numero" in self.meta):
             self.errore(0, "nome e numero vanno insieme")
@@ -314,7 +325,7 @@ class Tabella:
 
 
 def leggi_edizioni():
-    """edizioni.txt: righe "INF nome-file" seguite da righe "IdRes tabella-sorgente"."""
+    """edizioni.txt: righe "INF nome-file" seguite da righe "IdRes tabella-sorgente [variante]"."""
     edizioni, corrente = [], None
     with open(os.path.join(QUI, "edizioni.txt"), encoding="utf-8") as f:
         for riga in f:
@@ -329,7 +340,7 @@ def leggi_edizioni():
                 corrente = (None, [])
                 edizioni.append(corrente)
             else:
-                corrente[1].append((int(parti[0]), parti[1]))
+                corrente[1].append((int(parti[0]), parti[1], parti[2] if len(parti) > 2 else None))
     return edizioni
 
 
@@ -401,12 +412,13 @@ def genera(dest, dest_campi=CARTELLA_CAMPI):
     for inf, voci in leggi_edizioni():
         if inf == "KQW-2025.INF":
             # i quadri sono tabelle dell'edizione, per numero
-            voci = sorted(voci + [(int(q.meta["numero"]), nome) for nome, q in quadri.items()])
+            voci = sorted(voci + [(int(q.meta["numero"]), nome, None) for nome, q in quadri.items()],
+                          key=lambda v: (v[0], v[1]))
         righe = []
-        for idres, sorgente in voci:
+        for idres, sorgente, variante in voci:
             if sorgente not in tutte:
                 raise ErroreSorgente("edizioni.txt: tabella sconosciuta " + sorgente)
-            t = tutte[sorgente]
+            t = tutte[sorgente].variante(variante) if variante else tutte[sorgente]
             if inf:
                 righe += ["[%d]" % idres, "FileRes=" + t.meta["file"], ""]
             if t.meta["file"] not in scritti:

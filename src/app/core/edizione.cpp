@@ -6,6 +6,7 @@
 #include "app/core/importacontabilita.h"
 #include "app/core/proceduraimmobili.h"
 #include "app/core/ribbonedizione.h"
+#include "app/core/servizif24.h"
 #include "app/core/riportoannoprecedente.h"
 #include "app/core/serviziimmobili.h"
 #include "app/core/serviziquadri.h"
@@ -126,8 +127,11 @@ int EdizioneHandleEvent(quint32 Msg, int wParam, int lParam, THandleEventParams 
     case MSG_INIT_APP:
         impostaIdentita();
         break;
-    case MSG_INIT_APP_BEFORE_BDE_START:
-        return VerificaProceduraImmobili();
+    case MSG_INIT_APP_BEFORE_BDE_START: {
+        const int esito = VerificaProceduraImmobili();
+        EseguiSeInstallato(ServiziF24().PreparaArchivioF24);
+        return esito;
+    }
     case MSG_INIT_PRG:
         impostaSelezioneDichiarante();
         MostraRibbonEdizione();

@@ -126,6 +126,32 @@ void TCampiMaskForm::SetCaptionLabelSezione(int Etichetta, const QString &Captio
         f->SetCaptionEtichettaSezione(Etichetta - 1, Caption);
 }
 
+bool TCampiMaskForm::EsisteMaskObj(int IdMask)
+{
+    return ::EsisteMaskObj(IdMask);
+}
+
+bool TCampiMaskForm::IsMaskFormRicalcolo()
+{
+    return ::IsMaskFormRicalcolo();
+}
+
+int TCampiMaskForm::AddEditButtonChiaveMaskObj(int IdMask, int ImageIndex, const QString &Chiave, const QString &Caption,
+                                               const QString &Hint)
+{
+    return ::AddEditButtonMaskObj(IdMask, 0, ImageIndex, Hint, Segnala, Chiave, Caption);
+}
+
+int TCampiMaskForm::IndexEditButtonMaskObj(int IdMask, const QString &Chiave)
+{
+    return ::IndexEditButtonMaskObj(IdMask, Chiave);
+}
+
+void TCampiMaskForm::SetImageEditButtonMaskObj(int IdMask, int ImageIndex, int IndiceBottone)
+{
+    ::SetImageEditButtonMaskObj(IdMask, ImageIndex, IndiceBottone);
+}
+
 TCampiQuadro *CampiMaskFormCorrente()
 {
     static TCampiMaskForm campi;

@@ -33,6 +33,11 @@ public:
     /// The label's number is its place among the mask's labels (from 1).
     int AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize, qint32 FontColor) override;
     void SetCaptionLabelSezione(int Etichetta, const QString &Caption) override;
+    bool EsisteMaskObj(int IdMask) override;
+    bool IsMaskFormRicalcolo() override;
+    int AddEditButtonChiaveMaskObj(int IdMask, int ImageIndex, const QString &Chiave, const QString &Caption, const QString &Hint) override;
+    int IndexEditButtonMaskObj(int IdMask, const QString &Chiave) override;
+    void SetImageEditButtonMaskObj(int IdMask, int ImageIndex, int IndiceBottone) override;
 };
 
 /// The fields of the current mask; nullptr without one.

@@ -58,6 +58,32 @@ public:
     }
     virtual void SetCaptionLabelSezione(int Etichetta, const QString &Caption) { Q_UNUSED(Etichetta) Q_UNUSED(Caption) }
 
+    /// The mask has the field (asked without a report).
+    virtual bool EsisteMaskObj(int IdMask)
+    {
+        Q_UNUSED(IdMask)
+        return true;
+    }
+    /// True while the mask recomputes its rows without a window.
+    virtual bool IsMaskFormRicalcolo() { return false; }
+    /// An edit button known by its keyword Chiave, with a caption and a hint; its number (the value
+    /// of the button event), -1 when it cannot be added.
+    virtual int AddEditButtonChiaveMaskObj(int IdMask, int ImageIndex, const QString &Chiave, const QString &Caption, const QString &Hint)
+    {
+        Q_UNUSED(IdMask) Q_UNUSED(ImageIndex) Q_UNUSED(Chiave) Q_UNUSED(Caption) Q_UNUSED(Hint)
+        return -1;
+    }
+    /// The number of the field's edit button whose keyword is Chiave (case ignored), -1 when none.
+    virtual int IndexEditButtonMaskObj(int IdMask, const QString &Chiave)
+    {
+        Q_UNUSED(IdMask) Q_UNUSED(Chiave)
+        return -1;
+    }
+    virtual void SetImageEditButtonMaskObj(int IdMask, int ImageIndex, int IndiceBottone)
+    {
+        Q_UNUSED(IdMask) Q_UNUSED(ImageIndex) Q_UNUSED(IndiceBottone)
+    }
+
     // Declaration utilities on these fields: the masks' own routines (utilitadichiarazione.h).
     /// Checks a tax code (field IdMaskCF; <= 0: the current declarant's) against the surname and name
     /// fields (<= 0: none), with the check's messages, then writes sex, birth date, municipality and

@@ -134,6 +134,14 @@ public:
         return reali().AddLabelRigaSezione(Sezione, Left, Riga, Caption, FontSize, Colore);
     }
     void SetCaptionLabelSezione(int Etichetta, const QString &Caption) override { reali().SetCaptionLabelSezione(Etichetta, Caption); }
+    bool EsisteMaskObj(int Id) override { return c(Id).EsisteMaskObj(Id); }
+    bool IsMaskFormRicalcolo() override { return reali().IsMaskFormRicalcolo(); }
+    int AddEditButtonChiaveMaskObj(int Id, int Immagine, const QString &Chiave, const QString &Caption, const QString &Hint) override
+    {
+        return c(Id).AddEditButtonChiaveMaskObj(Id, Immagine, Chiave, Caption, Hint);
+    }
+    int IndexEditButtonMaskObj(int Id, const QString &Chiave) override { return c(Id).IndexEditButtonMaskObj(Id, Chiave); }
+    void SetImageEditButtonMaskObj(int Id, int Immagine, int Indice) override { c(Id).SetImageEditButtonMaskObj(Id, Immagine, Indice); }
     void CompilaDatiNascitaDaCodFisc(int Cf, int Cognome, int Nome, int Provincia, int Comune, int Sesso, int Data) override
     {
         for (int id : {Cf, Cognome, Nome, Provincia, Comune, Sesso, Data})

@@ -1,0 +1,143 @@
+#include "f24/core/preparazionef24.h"
+
+#include "f24/core/archiviof24.h"
+
+#include "app/core/servizif24.h"
+
+#include "database/core/accessodati.h"
+#include "database/core/campi.h"
+#include "database/core/filestore.h"
+#include "database/core/resinfo.h"
+#include "database/core/ricaricatabelle.h"
+#include "database/core/tabelledefinizione.h"
+#include "database/core/tabellememoria.h"
+#include "foundation/core/decimale.h"
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/inifile.h"
+
+#include <QDate>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// The closing of an in-memory table at the end of the scope.
+struct TChiudiTabella {
+    void operator()(TVirtualTable *t) const
+    {
+        TDataSet *d = t;
+        UnlockTabella(d);
+    }
+};
+using TTabellaMemoria = std::unique_ptr<TVirtualTable, TChiudiTabella>;
+
+// A value of the file for a column of that type: dates "dd/mm/yyyy", numbers with a decimal comma.
+QVariant valoreColonna(const TColonnaDb &Colonna, const QString &Testo)
+{
+    switch (Colonna.Tipo) {
+    case tcDate: {
+        if (Testo.isEmpty())
+            return QVariant(QMetaType(QMetaType::QDate));
+        const QDate data = QDate::fromString(Testo, QStringLiteral("dd/MM/yyyy"));
+        if (!data.isValid())
+            throw EEccezione(QStringLiteral("Data non valida per ") + Colonna.Nome + QStringLiteral(": ") + Testo);
+        return data;
+    }
+    case tcFloat:
+    case tcInteger:
+    case tcPercent:
+    case tcExtended: {
+        TDecimale valore;
+        if (!TDecimale::Leggi(Testo, valore))
+            throw EEccezione(QStringLiteral("Numero non valido per ") + Colonna.Nome + QStringLiteral(": ") + Testo);
+        return VarianteDaDecimale(valore, Colonna.Tipo == tcInteger);
+    }
+    default:
+        return Testo;
+    }
+}
+
+// The rows of one table in the file's sections "table/key", in file order.
+bool caricaTabella(const QString &Tabella, const TMemIniFile &Ini, const QStringList &Sezioni, const QString &DataOra)
+{
+    TTabellaMemoria righe(CreaTabellaVirtuale(Tabella, true));
+    if (!righe)
+        throw EEccezione(QStringLiteral("Tabella non trovata: ") + Tabella);
+    for (const QString &sezione : Sezioni) {
+        righe->Append();
+        HandleOnNewRecord(righe.get());
+        righe->SetValore(QStringLiteral("key1"), sezione.section(u'/', 1).trimmed());
+        for (const QString &chiave : Ini.ReadSection(sezione)) {
+            const int i = righe->FindField(chiave);
+            if (i < 0)
+                throw EEccezione(QStringLiteral("Colonna sconosciuta in [") + sezione + QStringLiteral("]: ") + chiave);
+            righe->SetValore(i, valoreColonna(righe->Campo(i), Ini.ReadString(sezione, chiave).trimmed()));
+        }
+        righe->Post();
+    }
+    return AggiornaTabella(Tabella, righe.get(), DataOra);
+}
+
+} // namespace
+
+bool PreparaArchivioF24()
+{
+    try {
+        const std::unique_ptr<TMemIniFile> inf = FileTabellaToMemIni(NomeFileInfF24);
+        if (!inf)
+            return false;
+        bool esito = true;
+        for (const QString &sezione : inf->ReadSections()) {
+            const QString fileRes = inf->ReadString(sezione, QStringLiteral("FileRes")).trimmed();
+            bool numero = false;
+            const int idRes = sezione.toInt(&numero);
+            // the tables the edition defines as well are created with the edition's own
+            if (fileRes.isEmpty() || (numero && EsisteResInfo(idRes) && GetNomeFileRes(idRes, 0).compare(fileRes, Qt::CaseInsensitive) == 0))
+                continue;
+            if (!CreaTabellaDaFileRes(fileRes))
+                esito = false;
+        }
+        return CaricaTabelleAnnualiF24() && esito;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("PreparaArchivioF24"), QStringLiteral("Nome file inf: ") + NomeFileInfF24);
+        return false;
+    }
+}
+
+bool CaricaTabelleAnnualiF24()
+{
+    const QString nome = NomeFileTabelleAnnualiF24;
+    try {
+        if (!EsisteFileTabella(nome))
+            return true;
+        const QString dataOra =
+            SQLGetValoreCampo(GetNomeTabellaFile(nome), QStringLiteral("key1"), nome, QStringLiteral("ultmod"), QString(), false).toString();
+        const std::unique_ptr<TMemIniFile> ini = FileTabellaToMemIni(nome);
+        if (!ini)
+            return false;
+        std::map<QString, QStringList> perTabella;
+        QStringList ordine;
+        for (const QString &sezione : ini->ReadSections()) {
+            const QString tabella = sezione.section(u'/', 0, 0).trimmed().toLower();
+            if (sezione.count(u'/') != 1 || tabella.isEmpty())
+                throw EEccezione(QStringLiteral("Sezione non valida: ") + sezione);
+            if (!perTabella.contains(tabella))
+                ordine << tabella;
+            perTabella[tabella] << sezione;
+        }
+        bool esito = true;
+        for (const QString &tabella : ordine)
+            if (!caricaTabella(tabella, *ini, perTabella[tabella], dataOra))
+                esito = false;
+        return esito;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("CaricaTabelleAnnualiF24"), QStringLiteral("Nome file: ") + nome);
+        return false;
+    }
+}
+
+void InstallaServiziF24()
+{
+    ServiziF24().PreparaArchivioF24 = PreparaArchivioF24;
+}

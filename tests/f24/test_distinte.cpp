@@ -1,0 +1,201 @@
+// Payment lists on both backends: the amount field's button and key, the window's commands through
+// its core object, the total written into the field, and the all-or-nothing save.
+
+#include "f24/archiviof24prova.h"
+#include "f24/campif24.h"
+
+#include "f24/core/distinte.h"
+
+namespace {
+
+constexpr int IdImporto = 109;
+// The buttons of the questions, in order: "Sì", "No", "Annulla".
+constexpr int Si = 100;
+constexpr int No = 101;
+constexpr int Annulla = 102;
+constexpr int IdChiave = 999;
+const QString Rata = QStringLiteral("rata");
+
+TDecimale D(const char *t)
+{
+    return TDecimale::DaTesto(QString::fromLatin1(t));
+}
+
+// The window double: runs the steps on the window's state while it is "shown".
+class TFinestraDistinteProva {
+public:
+    explicit TFinestraDistinteProva(std::function<void(TDistinteForm &)> Passi) : m_passi(std::move(Passi))
+    {
+        ImpostaFinestraDistinte([this](TDistinteForm &f) {
+            ++Aperture;
+            Caption = f.Caption();
+            ASSERT_TRUE(f.Carica());
+            m_passi(f);
+        });
+    }
+    ~TFinestraDistinteProva() { ImpostaFinestraDistinte({}); }
+    int Aperture = 0;
+    QString Caption;
+
+private:
+    std::function<void(TDistinteForm &)> m_passi;
+};
+
+} // namespace
+
+class DbDistinte : public TProvaArchivioF24 {
+protected:
+    void SetUp() override
+    {
+        TProvaArchivioF24::SetUp();
+        campi.Valori = {{IdImporto, QStringLiteral("0")}, {IdChiave, QStringLiteral("20250101120000000")}};
+    }
+    QStringList voci(const QString &Key42 = QStringLiteral("20250101120000000"))
+    {
+        return RigheQuery(QStringLiteral("select descriz, importo from %1 where key1 = '%2' and key2 = 'rata' and key42 = '%3' order by descriz")
+                              .arg(GetNomeTabellaRes(IdResDistinte), Cf, Key42));
+    }
+    const QString Cf = CfSocieta;
+    TCampiF24 campi;
+};
+
+TEST_F(DbDistinte, VociSommateEArrotondateNelCampo)
+{
+    TFinestraDistinteProva finestra([](TDistinteForm &f) {
+        f.ImpostaDescrizione(f.Nuova(), QStringLiteral("Prima"));
+        f.ImpostaImporto(0, D("10.40"));
+        const int seconda = f.Nuova();
+        f.ImpostaDescrizione(seconda, QStringLiteral("Seconda"));
+        f.ImpostaImporto(seconda, D("20.30"));
+        EXPECT_TRUE(f.Modificato());
+        EXPECT_EQ(f.Totale(), TDecimale(31));
+        ASSERT_TRUE(f.Salva());
+        EXPECT_FALSE(f.Modificato());
+    });
+    ApriDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    EXPECT_EQ(finestra.Caption, QStringLiteral("Distinta - ") + Cf + QStringLiteral(" - rata"));
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale(31));
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("Prima|10.4"), QStringLiteral("Seconda|20.3")}));
+    EXPECT_EQ(GetCountDistinte(campi, Cf, Rata, IdChiave), 2);
+    EXPECT_EQ(GetTotaleDistinte(campi, Cf, Rata, IdChiave), TDecimale(31));
+    // the button shows the list now has items
+    ASSERT_EQ(campi.BottoniChiave[IdImporto].size(), 1);
+    EXPECT_EQ(campi.BottoniChiave[IdImporto][0].Immagine, ImmagineDistintaPresente);
+
+    // reopened: the items in the order of the save; the amount (now 31) no longer blocks the list
+    QList<TVoceDistinta> lette;
+    TFinestraDistinteProva rilettura([&](TDistinteForm &f) { lette = f.Voci(); });
+    ApriDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    EXPECT_EQ(lette, (QList<TVoceDistinta>{{QStringLiteral("Prima"), D("10.4")}, {QStringLiteral("Seconda"), D("20.3")}}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbDistinte, ImportoSenzaDistintaRifiutatoEChiaveMancante)
+{
+    campi.Valori[IdImporto] = QStringLiteral("150");
+    TFinestraDistinteProva finestra([](TDistinteForm &) {});
+    ApriDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    EXPECT_EQ(finestra.Aperture, 0);
+    campi.Valori[IdChiave] = QString();
+    ApriDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Per inserire le distinte è necessario azzerare il campo."),
+                                         QStringLiteral("IdMask42 non assegnato")}));
+    EXPECT_EQ(GetCountDistinte(campi, Cf, QString(), IdChiave), 0);
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("IdRigo non assegnato: GetCountDistinte"));
+}
+
+TEST_F(DbDistinte, ListaVuotaScriveZeroEDueChiaviRestanoDistinte)
+{
+    ASSERT_TRUE(SalvaDistinta({Cf, Rata, QStringLiteral("20250101120000000")}, {{QStringLiteral("A"), D("5")}}));
+    ASSERT_TRUE(SalvaDistinta({Cf, Rata, QStringLiteral("20250101120000001")}, {{QStringLiteral("B"), D("7")}}));
+    campi.Valori[IdImporto] = QStringLiteral("5");
+    host.Rispondi(Si);
+    TFinestraDistinteProva finestra([](TDistinteForm &f) { EXPECT_TRUE(f.EliminaTutte()); });
+    ApriDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Eliminare tutte le distinte?")}));
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale());
+    EXPECT_TRUE(voci().isEmpty());
+    EXPECT_EQ(voci(QStringLiteral("20250101120000001")), QStringList({QStringLiteral("B|7")}));
+}
+
+TEST_F(DbDistinte, EliminaSoloConSi)
+{
+    ASSERT_TRUE(SalvaDistinta({Cf, Rata, QStringLiteral("20250101120000000")},
+                              {{QStringLiteral("Uno"), D("1")}, {QStringLiteral("Due"), D("2")}}));
+    campi.Valori[IdImporto] = QStringLiteral("3");
+    host.Rispondi(0);  // the question closed without a button
+    host.Rispondi(No);
+    host.Rispondi(0);
+    host.Rispondi(Si);
+    TFinestraDistinteProva finestra([](TDistinteForm &f) {
+        EXPECT_FALSE(f.Elimina(0));
+        EXPECT_FALSE(f.Elimina(0));
+        EXPECT_FALSE(f.EliminaTutte());
+        EXPECT_EQ(f.Voci().size(), 2);
+        EXPECT_TRUE(f.Elimina(0));
+    });
+    ApriDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Elimina elemento: Uno"), QStringLiteral("Elimina elemento: Uno"),
+                                         QStringLiteral("Eliminare tutte le distinte?"), QStringLiteral("Elimina elemento: Uno")}));
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("Due|2")}));
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale(2));
+}
+
+TEST_F(DbDistinte, ChiusuraConModifiche)
+{
+    TFinestraDistinteProva finestra([this](TDistinteForm &f) {
+        f.ImpostaImporto(f.Nuova(), D("4"));
+        host.Rispondi(Annulla);
+        EXPECT_FALSE(f.PuoChiudere());
+        host.Rispondi(0);
+        EXPECT_FALSE(f.PuoChiudere());
+        host.Rispondi(No);
+        EXPECT_TRUE(f.PuoChiudere());
+        EXPECT_TRUE(voci().isEmpty());
+        host.Rispondi(Si);
+        EXPECT_TRUE(f.PuoChiudere());
+    });
+    ApriDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    EXPECT_EQ(host.Mostrati.size(), 4);
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("|4")}));
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale(4));
+}
+
+TEST_F(DbDistinte, SalvataggioInterrottoLasciaLaListaDiPrima)
+{
+    const TChiaveDistinta chiave{Cf, Rata, QStringLiteral("20250101120000000")};
+    ASSERT_TRUE(SalvaDistinta(chiave, {{QStringLiteral("Vecchia"), D("9")}}));
+    // the second item cannot be stored: the delete and the first insert are undone with it
+    EXPECT_FALSE(SalvaDistinta(chiave, {{QStringLiteral("Nuova"), D("1")}, {QString(101, u'x'), D("2")}}));
+    EXPECT_FALSE(host.Mostrati.isEmpty());
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("Vecchia|9")}));
+}
+
+TEST_F(DbDistinte, BottoneEChiaveDellaRiga)
+{
+    campi.Valori[IdChiave] = QString();
+    AggiornaBottoneDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    const QString chiave = campi.GetMaskObjAsString(IdChiave);
+    EXPECT_EQ(chiave.size(), 17);
+    AggiornaBottoneDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    EXPECT_EQ(campi.GetMaskObjAsString(IdChiave), chiave);
+    ASSERT_EQ(campi.BottoniChiave[IdImporto].size(), 1);
+    const TCampiF24::TBottone &b = campi.BottoniChiave[IdImporto][0];
+    EXPECT_EQ(b.Caption, QStringLiteral("Distinta"));
+    EXPECT_EQ(b.Hint, QStringLiteral("Distinta: rata"));
+    EXPECT_EQ(b.Immagine, ImmagineDistintaVuota);
+
+    // silent recalculation: nothing
+    TCampiF24 silenziosi;
+    silenziosi.Ricalcolo = true;
+    AggiornaBottoneDistinta(silenziosi, Cf, IdImporto, Rata, IdChiave);
+    EXPECT_TRUE(silenziosi.BottoniChiave.isEmpty());
+    EXPECT_TRUE(silenziosi.Valori.isEmpty());
+    // a mask without the key field: the button only
+    TCampiF24 senzaChiave;
+    senzaChiave.Mancanti = {IdChiave};
+    AggiornaBottoneDistinta(senzaChiave, Cf, IdImporto, Rata, IdChiave);
+    EXPECT_EQ(senzaChiave.BottoniChiave[IdImporto].size(), 1);
+    EXPECT_EQ(GetTotaleDistinte(senzaChiave, Cf, Rata, IdChiave), TDecimale());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

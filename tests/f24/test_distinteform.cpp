@@ -1,0 +1,43 @@
+// The payment list window: it shows the stored items and the total, hands an edited amount to its
+// core object, and asks before closing with unsaved changes.
+
+#include "f24/archiviof24prova.h"
+#include "f24/campif24.h"
+
+#include "f24/ui/distinteform.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+using DistinteFormQt = TProvaArchivioF24;
+
+TEST_F(DistinteFormQt, MostraModificaEChiede)
+{
+    const TChiaveDistinta chiave{CfSocieta, QStringLiteral("rata"), QStringLiteral("K1")};
+    ASSERT_TRUE(SalvaDistinta(chiave, {{QStringLiteral("Prima"), TDecimale::DaTesto(QStringLiteral("1234,4"))}}));
+    TCampiF24 campi;
+    TDistinteForm form(campi, chiave, 109);
+    TDistinteFormQt finestra(form);
+    finestra.show();
+    QApplication::processEvents();
+    QTreeWidget *lista = finestra.Lista();
+    ASSERT_EQ(lista->topLevelItemCount(), 1);
+    EXPECT_EQ(lista->topLevelItem(0)->text(0), QStringLiteral("Prima"));
+    auto *totale = finestra.findChild<QLineEdit *>(QStringLiteral("EditTotale"));
+    ASSERT_TRUE(totale);
+    EXPECT_EQ(totale->text(), QStringLiteral("1.234,00"));
+    EXPECT_EQ(finestra.windowTitle(), QStringLiteral("Distinta - ") + CfSocieta + QStringLiteral(" - rata"));
+
+    lista->topLevelItem(0)->setData(1, Qt::EditRole, QStringLiteral("10,6"));
+    EXPECT_EQ(form.Voci().first().Importo, TDecimale::DaTesto(QStringLiteral("10,6")));
+    EXPECT_EQ(totale->text(), QStringLiteral("11,00"));
+    host.Rispondi(102);  // Annulla
+    finestra.reject();
+    EXPECT_TRUE(finestra.isVisible());
+    host.Rispondi(100);  // Sì
+    finestra.reject();
+    EXPECT_FALSE(finestra.isVisible());
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(109), TDecimale(11));
+    EXPECT_EQ(host.Testi().size(), 2);
+}
