@@ -1,6 +1,6 @@
 // The supply file of N declarations (cover page with two registry cards, RN, three partners)
 // written by the edition's writer, against the reading of the same rows and the writing of the
-// same number of bytes. Prints both times and their ratio (the goal is at most 3).
+// same number of bytes. Prints the median of both times over the runs (default 5) and their ratio (the goal is at most 3).
 //
 //   bench_telematico [sqlite|postgres] [declarations] [runs]
 //
@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 
 namespace {
@@ -37,9 +38,21 @@ void controlla(bool ok, const char *cosa)
     }
 }
 
+// A valid partita IVA: a serial from 1000001, office 001, the check digit.
 QString codice(int i)
 {
-    return QStringLiteral("%1").arg(10000000000LL + i * 7, 11, 10, QLatin1Char('0'));
+    const QString dieci = QStringLiteral("%1").arg(1000001 + i * 7, 7, 10, QLatin1Char('0')) + QStringLiteral("001");
+    int somma = 0;
+    for (int k = 0; k < 10; ++k) {
+        int cifra = dieci.at(k).digitValue();
+        if (k % 2 == 1) {
+            cifra *= 2;
+            if (cifra > 9)
+                cifra -= 9;
+        }
+        somma += cifra;
+    }
+    return dieci + QString::number((10 - somma % 10) % 10);
 }
 
 QString socio(int i, int s)
@@ -152,7 +165,7 @@ int main(int argc, char **argv)
     const QStringList a = QCoreApplication::arguments();
     const bool postgres = a.value(1) == QLatin1String("postgres");
     const int dichiarazioni = a.size() > 2 ? a[2].toInt() : 1000;
-    const int prove = a.size() > 3 ? a[3].toInt() : 3;
+    const int prove = qMax(1, a.size() > 3 ? a[3].toInt() : 5);
     QTemporaryDir cartella;
     PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
@@ -164,21 +177,26 @@ int main(int argc, char **argv)
     controlla(ApriArchivioBench(postgres, cartella.path(), p), "connessione");
     preparaArchivio(dichiarazioni);
 
-    double scrittore = 1e300, base = 1e300;
+    std::vector<double> tempiScrittore, tempiBase;
     qint64 byte = 0;
     for (int n = 0; n < prove; ++n) {
         QElapsedTimer cronometro;
         cronometro.start();
         byte = scriviFornitura(dichiarazioni, cartella.filePath(QStringLiteral("fornitura.tel")));
-        scrittore = std::min(scrittore, cronometro.nsecsElapsed() / 1e9);
+        tempiScrittore.push_back(cronometro.nsecsElapsed() / 1e9);
         cronometro.restart();
         leggiEScrivi(dichiarazioni, byte, cartella.filePath(QStringLiteral("base.bin")));
-        base = std::min(base, cronometro.nsecsElapsed() / 1e9);
+        tempiBase.push_back(cronometro.nsecsElapsed() / 1e9);
     }
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const double scrittore = mediana(tempiScrittore), base = mediana(tempiBase);
     std::printf("%s, %d dichiarazioni, %lld byte (%lld record)\n", postgres ? "postgres" : "sqlite", dichiarazioni,
                 static_cast<long long>(byte), static_cast<long long>(byte / 1900));
-    std::printf("file telematico:           %8.3f s\n", scrittore);
-    std::printf("lettura righe e scrittura: %8.3f s\n", base);
+    std::printf("file telematico (mediana di %d):           %8.3f s\n", prove, scrittore);
+    std::printf("lettura righe e scrittura (mediana di %d): %8.3f s\n", prove, base);
     std::printf("rapporto:                  %8.2f (obiettivo <= 3)\n", scrittore / base);
     if (postgres)
         EliminaDatabase(p.Database);
