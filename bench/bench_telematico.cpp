@@ -124,8 +124,9 @@ qint64 scriviFornitura(int dichiarazioni, const QString &file)
     const QString soci = PrgConf.Dirs.Temp + QStringLiteral("KQW-2025-ro2.DEF");
     controlla(FileTabellaToFile(QStringLiteral("KQW-2025-ro2.DEF"), soci), "mappa dei soci");
     for (int i = 0; i < dichiarazioni; ++i) {
-        PrgConf.CurrDich.CodFiscEsteso = PrgConf.CurrDich.CodFiscReale = codice(i);
-        controlla(t.ScrivoRecordB(), "record B");
+        TPrgConfCurrDich dichiarazione;
+        dichiarazione.CodFiscEsteso = dichiarazione.CodFiscReale = codice(i);
+        controlla(t.ScrivoRecordB(dichiarazione), "record B");
         t.PuliscoFileTemporaneo();
         controlla(t.Crea_Dettaglio(QStringLiteral("KQW-2025-rn"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0), "RN");
         controlla(t.Crea_Dett_Elem(soci, NomeTabellaDaIdRes(24), 9, 10, 1), "soci");

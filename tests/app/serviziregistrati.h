@@ -49,7 +49,7 @@ public:
             return reg(QStringLiteral("IrpefFabbricatiImpresa")) && EsitoCalcoliImmobili;
         };
         i.RicalcolaFabbricatiDaFileImu = [this](const QString &cf) { reg(QStringLiteral("FileImu(%1)").arg(cf)); };
-        i.GeneraTabellaImmobiliIrpef = [this](int t, const QString &n) {
+        i.GeneraTabellaImmobiliIrpef = [this](int t, const QString &n, const QString &) {
             return reg(QStringLiteral("Genera(%1,%2)").arg(t).arg(n));
         };
         ServiziF24().EseguiPassaggioDatiF24 = [this] { return reg(QStringLiteral("F24")) && EsitoF24; };

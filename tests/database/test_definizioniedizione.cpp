@@ -1,8 +1,8 @@
 // The edition's own definition set (data/): it loads through the real loader without a message,
 // every table is created, a second start has nothing to rebuild, and every column name, field id
 // and column position that the program uses exists in the table it is used for. The uses are the
-// register tools/definizioni/riferimenti.txt; the section modules declare their own names, which
-// the sections' tests check against the same set.
+// register tools/definizioni/riferimenti.txt; the sections' typed handles are checked against the
+// same set by the sections' tests.
 
 #include "definizionidiprova.h"
 

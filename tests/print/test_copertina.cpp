@@ -41,7 +41,7 @@ TEST(DbCopertina, ValoriNeiRiquadri)
 
     InizioPdfTotale();
     QString nome;
-    FastInizializzaPdf(PrgConf.AppInfo.Sigla, CfSocieta, QStringLiteral("2025"), false, 0, nome);
+    FastInizializzaPdf(chiave, PrgConf.AppInfo.Sigla, CfSocieta, QStringLiteral("2025"), false, 0, nome);
     fastInitpagepdf(QStringLiteral("kqw-2025-copertina"), QString(), 1, true);
     for (int i = 0; i < campi.size(); ++i)
         FastScrivodatopdf(campi[i], valori[i].toString());

@@ -43,7 +43,7 @@ protected:
     {
         InizioPdfTotale();
         QString nome;
-        FastInizializzaPdf(QStringLiteral("KQW"), codice, QStringLiteral("2025"), false, 0, nome);
+        FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), codice, QStringLiteral("2025"), false, 0, nome);
         for (int pagina = 1; pagina <= 1; ++pagina) {
             fastInitpagepdf(QStringLiteral("prova"), QString(), pagina, Verificata);
             for (const TValore &v : valori)
@@ -142,10 +142,10 @@ TEST_F(RiempimentoPdf, GeometriaEDecorazioni)
 TEST_F(RiempimentoPdf, NomiDiFileEListaDelLotto)
 {
     QString nome;
-    FastInizializzaPdf(QStringLiteral("KQW"), QStringLiteral("../RSSMRA80A01H501U"), QStringLiteral("20/25"), true, 0, nome);
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("../RSSMRA80A01H501U"), QStringLiteral("20/25"), true, 0, nome);
     EXPECT_EQ(QFileInfo(nome).fileName(), QStringLiteral("RSSMRA80A01H501U-KQW-2025.PDF"));
     EXPECT_EQ(QFileInfo(nome).absolutePath(), QFileInfo(PrgConf.Dirs.Documenti).absolutePath());
-    FastInizializzaPdf(QStringLiteral("KQW"), QString(36, QLatin1Char('A')), QString(), false, 0, nome);
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QString(36, QLatin1Char('A')), QString(), false, 0, nome);
     EXPECT_EQ(QFileInfo(nome).fileName(), QString(35, QLatin1Char('A')) + QStringLiteral(".PDF"));
     FastGeneraMostraPdf(nome, QString());  // no page: nothing produced, and said so
     EXPECT_EQ(messaggi.Testi().value(0), QStringLiteral("File non trovato : ") + nome);
@@ -160,7 +160,7 @@ TEST_F(RiempimentoPdf, NomiDiFileEListaDelLotto)
     EXPECT_EQ(*ListaPdfTotale(), QStringList{QStringLiteral("01234567897|||") + stantio});
 
     // A document whose pages were all discarded is not listed.
-    FastInizializzaPdf(QStringLiteral("KQW"), QStringLiteral("09876543217"), QStringLiteral("2025"), false, 0, nome);
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("09876543217"), QStringLiteral("2025"), false, 0, nome);
     fastInitpagepdf(QStringLiteral("prova"), QString(), 1, true);
     FastDonePagePdf(nome, 1, true);
     FastGeneraMostraPdf(nome, QStringLiteral("09876543217|||"));
@@ -174,7 +174,7 @@ TEST_F(RiempimentoPdf, TrePagineDaUnModelloConCampiUnici)
                             Percorso(QStringLiteral("kqw-2025-copertina.pdf"))));
     InizioPdfTotale();
     QString nome;
-    FastInizializzaPdf(QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral("2025"), false, 0, nome);
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral("2025"), false, 0, nome);
     for (int pagina = 1; pagina <= 3; ++pagina) {
         fastInitpagepdf(QStringLiteral("kqw-2025-copertina"), QString(), pagina, true);
         FastDonePagePdf(nome, pagina, false);

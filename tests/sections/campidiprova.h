@@ -4,7 +4,6 @@
 // and are inspected without a mask.
 
 #include "sections/core/campiquadro.h"
-#include "sections/core/nomiquadro.h"
 
 #include <QHash>
 #include <QSet>
@@ -28,18 +27,12 @@ public:
     QString Chiave;  // the declaration the mask shows
 
     int GetMaskObjAsInteger(int Id) override { return Valori.value(Id).toInt(); }
-    double GetMaskObjAsFloat(int Id) override { return Valori.value(Id).toDouble(); }
     QString GetMaskObjAsString(int Id) override { return Valori.value(Id).toString(); }
     void SetMaskObjAsInteger(int Id, int V) override { Valori[Id] = V; }
-    void SetMaskObjAsFloat(int Id, double V) override { Valori[Id] = V; }
     void SetMaskObjAsString(int Id, const QString &T) override { Valori[Id] = T; }
     void ClearItemsComboBoxMaskObj(int Id) override { Liste[Id].clear(); }
     void AddItemComboBoxMaskObj(int Id, const QString &V, const QString &D) override { Liste[Id].append({V, D}); }
     void SetMaskObjStringRange(int Id, const QString &Min, const QString &Max) override { Limiti[Id] = {Min, Max}; }
-    void SetMaskObjFloatRange(int Id, double Min, double Max) override
-    {
-        Limiti[Id] = {QString::number(Min), QString::number(Max)};
-    }
     void AddEditButtonMaskObj(int Id, int, int, const QString &Hint) override { Bottoni[Id] << Hint; }
     void SetVisibleMaskObjs(const QList<int> &Ids, bool V) override
     {
@@ -69,17 +62,5 @@ public:
     QString ChiaveDichiarazione() override { return Chiave; }
 };
 
-// A test of a module: every field id the module reaches must be in its declaration.
-class TProvaModulo : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        AbilitaVerificaNomiQuadri(true);
-        NomiNonDichiarati(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(NomiNonDichiarati(true).join(u'\n').toStdString(), "");
-        AbilitaVerificaNomiQuadri(false);
-    }
-};
+// A test of a module on fields held in memory.
+class TProvaModulo : public ::testing::Test {};

@@ -84,7 +84,7 @@ struct TModuloSuMaschera {
     TModulo Modulo;
 };
 
-// The archive, the current declaration and the check of the names the modules use.
+// The archive and the current declaration.
 class TProvaQuadroDb : public TProvaConSessione {
 protected:
     void SetUp() override
@@ -94,14 +94,6 @@ protected:
             return;
         PrgConf.CurrDich.CodFiscReale = CfSocieta;
         PrgConf.CurrDich.CodFiscEsteso = CfSocieta;
-        AbilitaVerificaNomiQuadri(true);
-        NomiNonDichiarati(true);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(NomiNonDichiarati(true).join(u'\n').toStdString(), "");
-        AbilitaVerificaNomiQuadri(false);
-        TProvaConSessione::TearDown();
     }
     // A row of the current declaration (element Elemento of an element section) with the values.
     static void Semina(int IdRes, const QList<std::pair<const char *, QVariant>> &Valori, int Elemento = 0)

@@ -89,7 +89,7 @@ TEST(CorniceQuadri, IlQuadroSiApreConGliArgomentiDellaTabellaEIlSuoModulo)
     EXPECT_EQ(maschera.Evento(MSG_ON_ENTER, 106), 0);
     EXPECT_EQ(maschera.Campi.Liste[106].size(), 3);
     maschera.Evento(MSG_CALCOLO, 104);
-    EXPECT_DOUBLE_EQ(maschera.Campi.GetMaskObjAsFloat(107), 1200);
+    EXPECT_EQ(maschera.Campi.GetMaskObjAsDecimale(107), TDecimale(1200));
     // the mask's answer is the opener's
     maschera.Esito = false;
     EXPECT_FALSE(ApriQuadroDescritto(21));
@@ -191,12 +191,7 @@ TEST_F(DbCorniceQuadri, DatiNascitaDalCodiceFiscaleNeiCampiDelQuadro)
 // A module with nothing of its own but the section number.
 class TModuloVuoto : public TModuloQuadro {
 public:
-    explicit TModuloVuoto(int Numero) : TModuloQuadro(Numero, nomi()) {}
-    static const TNomiQuadro &nomi()
-    {
-        static const TNomiQuadro n;
-        return n;
-    }
+    explicit TModuloVuoto(int Numero) : TModuloQuadro(Numero) {}
 };
 
 // Saving RF marks for recalculation the compiled sections that depend on it (RN, RG, RD, RH) and

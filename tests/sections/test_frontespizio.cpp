@@ -126,7 +126,7 @@ TEST_F(DbFrontespizio, LeSpunteSeguonoLoStatoDiCompilazione)
 TEST_F(DbFrontespizio, TerreniEFabbricatiDalleTabelleDegliImmobili)
 {
     QStringList costruite;
-    ServiziImmobili().GeneraTabellaImmobiliIrpef = [&](int Tipo, const QString &Nome) {
+    ServiziImmobili().GeneraTabellaImmobiliIrpef = [&](int Tipo, const QString &Nome, const QString &) {
         if (Tipo == ImmobiliFabbricati && costruite.contains(QStringLiteral("nessuna")))
             return false;
         costruite << Nome;

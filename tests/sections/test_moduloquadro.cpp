@@ -1,5 +1,5 @@
 // The section module frame: the dispatch table from events to routines and modes, the answers the
-// mask reads, a failing save check, and the check of field ids against the module's declaration.
+// mask reads, a failing save check, a module without a mask.
 
 #include "campidiprova.h"
 
@@ -19,16 +19,10 @@
 
 namespace {
 
-const TNomiQuadro &nomiFinto()
-{
-    static const TNomiQuadro nomi({101, {200, 202}});
-    return nomi;
-}
-
 // Records each routine reached with its arguments.
 class TModuloFinto : public TModuloQuadro {
 public:
-    explicit TModuloFinto(bool Click = false) : TModuloQuadro(40, nomiFinto()), m_click(Click) {}
+    explicit TModuloFinto(bool Click = false) : TModuloQuadro(40), m_click(Click) {}
     QStringList Chiamate;
     bool RispostaCampo = false;
     int RispostaControllo = 0;
@@ -147,34 +141,11 @@ TEST(ModuloQuadro, UnControlloCheFallisceERegistratoEIlSalvataggioProcede)
     PrgConf.NomeFileLogEccezioni.clear();
 }
 
-TEST(ModuloQuadro, GliIdNonDichiaratiSonoRegistrati)
-{
-    TCampiDiProva campi;
-    TModuloFinto modulo;
-    modulo.ImpostaCampi(&campi);
-    AbilitaVerificaNomiQuadri(true);
-    NomiNonDichiarati(true);
-    modulo.Campi().SetMaskObjAsFloat(201, 5);
-    modulo.Campi().GetMaskObjAsString(101);
-    modulo.Campi().SetMaskObjAsString(203, QStringLiteral("X"));
-    modulo.Campi().SetVisibleMaskObjRange(199, 200, false);
-    modulo.Campi().AssignIdMaskToAnagrUnica({QStringLiteral("cogn_rag_s")}, {101});
-    AbilitaVerificaNomiQuadri(false);
-    modulo.Campi().GetMaskObjAsString(999);
-    EXPECT_EQ(NomiNonDichiarati(true), (QStringList{QStringLiteral("quadro 40: IdMask 203 non dichiarato"),
-                                                   QStringLiteral("quadro 40: IdMask 199 non dichiarato"),
-                                                   QStringLiteral("quadro 40: colonna cogn_rag_s dell'anagrafica non dichiarata")}));
-    // the values still reach the fields
-    EXPECT_DOUBLE_EQ(campi.GetMaskObjAsFloat(201), 5);
-    EXPECT_EQ(campi.GetMaskObjAsString(203), QStringLiteral("X"));
-    EXPECT_TRUE(campi.Nascosti.contains(199));
-}
-
 TEST(ModuloQuadro, SenzaMascheraNonLeggeNulla)
 {
     TModuloFinto modulo;
-    modulo.Campi().SetMaskObjAsFloat(201, 5);
-    EXPECT_DOUBLE_EQ(modulo.Campi().GetMaskObjAsFloat(201), 0);
+    modulo.Campi().SetMaskObjAsDecimale(201, 5);
+    EXPECT_EQ(modulo.Campi().GetMaskObjAsDecimale(201), TDecimale());
     EXPECT_TRUE(modulo.Campi().IsMaskFormInserimento());
 }
 

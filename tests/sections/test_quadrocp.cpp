@@ -14,7 +14,7 @@ namespace {
 struct TCasoCP {
     const char *Nome;
     QList<std::pair<int, QVariant>> Dati;
-    QList<std::pair<int, double>> Attesi;
+    QList<std::pair<int, TDecimale>> Attesi;
 };
 
 class ModuloCP : public TProvaModulo {};
@@ -53,31 +53,35 @@ TEST_F(ModuloCP, ImpostaSostitutivaEdEccedenze)
             campi.Valori[id] = v;
         calcola(campi);
         for (const auto &[id, atteso] : caso.Attesi)
-            EXPECT_DOUBLE_EQ(campi.GetMaskObjAsFloat(id), atteso) << caso.Nome << ", campo " << id;
+            EXPECT_EQ(campi.GetMaskObjAsDecimale(id), atteso) << caso.Nome << ", campo " << id << ": "
+                                                              << campi.GetMaskObjAsString(id).toStdString();
     }
 }
 
 TEST_F(ModuloCP, TerreniDeiColtivatoriDiretti)
 {
     struct {
-        double D, A, DomImp, DomNonImp, AgrImp, AgrNonImp;
+        int D, A;
+        const char *DomImp, *DomNonImp, *AgrImp, *AgrNonImp;
     } casi[] = {
-        {9000, 3000, 750, 8250, 250, 2750},   // 12000: 1000 imponibile, 11000 no
-        {20000, 0, 7500, 12500, 0, 0},        // oltre 15000
-        {8000, 0, 0, 8000, 0, 0},             // sotto 10000
-        {10000, 0, 0, 10000, 0, 0},           // 10000 esatti: nulla di imponibile
-        {15000, 0, 2500, 12500, 0, 0},        // 15000 esatti
-        {10001, 0, 1, 10000, 0, 0},           // 0,5 arrotondato all'euro
-        {0, 0, 0, 0, 0, 0},
-        {1000, 11000, 83, 917, 916.66666666666674, 10083.333333333334},  // agrario non arrotondato
-        {2912, 12089, 486, 2427, 2015.504899673355, 10073.495100326645},  // 485,4951: 485,50 e poi 486
+        {9000, 3000, "750", "8250", "250", "2750"},   // 12000: 1000 imponibile, 11000 no
+        {20000, 0, "7500", "12500", "0", "0"},        // oltre 15000
+        {8000, 0, "0", "8000", "0", "0"},             // sotto 10000
+        {10000, 0, "0", "10000", "0", "0"},           // 10000 esatti: nulla di imponibile
+        {15000, 0, "2500", "12500", "0", "0"},        // 15000 esatti
+        {10001, 0, "1", "10000", "0", "0"},           // 0,5 arrotondato all'euro
+        {0, 0, "0", "0", "0", "0"},
+        // agrario non arrotondato (il quoziente alla decima cifra)
+        {1000, 11000, "83", "917", "916.6666666667", "10083.3333333333"},
+        {2912, 12089, "486", "2427", "2015.5048996734", "10073.4951003266"},  // 485,4951: 485,50 e poi 486
     };
     for (const auto &c : casi) {
-        const TImponibileTerreniCDIAP r = CalcolaImponibileTerreniCDIAP(TDecimale::DaDouble(c.D), TDecimale::DaDouble(c.A));
-        EXPECT_DOUBLE_EQ(r.DominicaleImponibile.ToDouble(), c.DomImp) << c.D << "+" << c.A;
-        EXPECT_DOUBLE_EQ(r.DominicaleNonImponibile.ToDouble(), c.DomNonImp) << c.D << "+" << c.A;
-        EXPECT_NEAR(r.AgrarioImponibile.ToDouble(), c.AgrImp, 1e-9) << c.D << "+" << c.A;
-        EXPECT_NEAR(r.AgrarioNonImponibile.ToDouble(), c.AgrNonImp, 1e-9) << c.D << "+" << c.A;
+        const TImponibileTerreniCDIAP r = CalcolaImponibileTerreniCDIAP(c.D, c.A);
+        const auto dec = [](const char *t) { return TDecimale::DaTesto(QString::fromLatin1(t)); };
+        EXPECT_EQ(r.DominicaleImponibile, dec(c.DomImp)) << c.D << "+" << c.A;
+        EXPECT_EQ(r.DominicaleNonImponibile, dec(c.DomNonImp)) << c.D << "+" << c.A;
+        EXPECT_EQ(r.AgrarioImponibile, dec(c.AgrImp)) << c.D << "+" << c.A << ": " << r.AgrarioImponibile.Testo().toStdString();
+        EXPECT_EQ(r.AgrarioNonImponibile, dec(c.AgrNonImp)) << c.D << "+" << c.A << ": " << r.AgrarioNonImponibile.Testo().toStdString();
     }
 }
 
@@ -107,7 +111,7 @@ TEST_F(ModuloCP, ElenchiAdOgniIngressoECalcoloDopoOgniCampo)
     campi.Valori[104] = 40000;
     campi.Valori[106] = QStringLiteral("15");
     EXPECT_EQ(cp.GestisciEvento(MSG_CALCOLO, 104, 0), 0);
-    EXPECT_DOUBLE_EQ(campi.GetMaskObjAsFloat(107), 1500);
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(107), TDecimale(1500));
 }
 
 } // namespace

@@ -246,8 +246,8 @@ TEST_F(DbQuadroRN, TerreniEFabbricatiDaiCalcolatori)
         {2912, 12089, {{116, 486}, {3118, 2016}, {4118, 2427}, {5118, 10074}, {147, 486 + 2016 + 1200}}},
     };
     for (const auto &caso : casi) {
-        ImpostaCalcoliImmobili({[&caso] { return TTotaliTerreni{caso.Dominicale, caso.Agrario, 400}; },
-                                [] { return TTotaliFabbricati{1200, 300}; }});
+        ImpostaCalcoliImmobili({[&caso](const QString &) { return TTotaliTerreni{caso.Dominicale, caso.Agrario, 400}; },
+                                [](const QString &) { return TTotaliFabbricati{1200, 300}; }});
         TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
         rn.Ricalcola();
         for (const auto &[id, atteso] : caso.Attesi + QList<std::pair<int, TDecimale>>{{2118, 400}, {121, 1200}, {1121, 300}})

@@ -18,9 +18,10 @@ TEST_F(DbControlloFornitura, FileDellaDichiarazioneDiProva)
     CodiceIntermediarioAttivo = CfIntermediario;
     {
         MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
         TelematicoCorrente = &t;
         ASSERT_TRUE(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT));
-        ASSERT_TRUE(t.ScrivoRecordB());
+        ASSERT_TRUE(t.ScrivoRecordB(PrgConf.CurrDich));
         t.PuliscoFileTemporaneo();
         ASSERT_TRUE(t.Crea_Dettaglio(QStringLiteral("KQW-2025-rn"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0));
         const QString soci = PrgConf.Dirs.Temp + QStringLiteral("KQW-2025-ro2.DEF");
@@ -65,6 +66,7 @@ QByteArray fornituraBuona(const TAmbienteTelematico &ambiente)
     const QString ris = ambiente.Percorso(QStringLiteral("buona.tel"));
     {
         MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
         ScriviTestaDiProva(t);
         t.PulisciBuffer();
         t.ScrivoBufferA(1, 1, QStringLiteral("B"));
@@ -203,6 +205,7 @@ TEST_F(DbControlloFornitura, MappaMancante)
 {
     TAmbienteTelematico ambiente(CfSocieta);
     MakeKQW_2025 t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
+    t.ImpostaDichiarazione(PrgConf.CurrDich);
     EXPECT_FALSE(t.Crea_Dettaglio(QStringLiteral("KQW-2025-xx"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0));
     EXPECT_TRUE(t.RighePendenti().empty());
     const QString testi = host.Testi().join(u'|');

@@ -11,9 +11,11 @@ TEST(CreaTelematico, OrdinamentoEContatori)
     TAmbienteTelematico ambiente;
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+    t.ImpostaDichiarazione(PrgConf.CurrDich);
     ScriviTestaDiProva(t);
     const auto dettaglio = [&t](const QString &Chiave, const QString &Modulo, const QString &Codice) {
         TAmbienteTelematico::ImpostaDichiarazione(Chiave);
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
         t.PuliscoFileTemporaneo();
         t.Scrividettaglio(Modulo, Codice, QStringLiteral("1"), QStringLiteral("NU"), false);
         t.ScrivoGenerico();
@@ -48,6 +50,7 @@ TEST(CreaTelematico, ElaboroQuadro)
 {
     TAmbienteTelematico ambiente;
     MakeKQW_2025 t(QString(), QString(), true, STAMPA);
+    t.ImpostaDichiarazione(PrgConf.CurrDich);
     EXPECT_TRUE(t.ElaboroQuadro(QStringLiteral("RF#")));
     t.StringaElaborazione = QStringLiteral("RA#RF#RG#");
     EXPECT_TRUE(t.ElaboroQuadro(QStringLiteral("RF#")));
@@ -70,12 +73,14 @@ TEST(CreaTelematico, NessunFileAMeta)
     {
         // Interrupted: the writer goes away without Dealloca.
         MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
         ScriviTestaDiProva(t);
         ScriviRecordBDiProva(t, QStringLiteral("01234567897"));
     }
     {
         // No record A: nothing is written.
         MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
         ScriviRecordBDiProva(t, QStringLiteral("01234567897"));
         EXPECT_FALSE(t.Dealloca(true));
     }
@@ -107,6 +112,7 @@ TEST_F(DbCreaTelematico, RecordAVarianti)
         const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
         CodiceIntermediarioAttivo = c.Intermediario;
         MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
         ASSERT_TRUE(t.ScrivoRecordA(QStringLiteral("RSP25"), c.Tipo));
         ASSERT_TRUE(t.Dealloca(true));
         const QStringList r = RecordDelFile(ris);
@@ -131,6 +137,7 @@ TEST_F(DbCreaTelematico, SenzaIntermediariNessunFile)
     ASSERT_TRUE(Sql(QStringLiteral("delete from %1").arg(NomeTabellaDaIdRes(201))));
     {
         MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
         EXPECT_FALSE(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT));
         EXPECT_FALSE(t.Dealloca(true));
     }
@@ -141,6 +148,7 @@ TEST_F(DbCreaTelematico, SenzaIntermediariNessunFile)
     CodiceIntermediarioAttivo = CfIntermediario;
     {
         MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
         EXPECT_FALSE(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT));
         EXPECT_FALSE(t.Dealloca(true));
     }
@@ -153,6 +161,7 @@ TEST_F(DbCreaTelematico, IntermediarioAttivoDalPrimo)
 {
     TAmbienteTelematico ambiente;
     MakeKQW_2025 t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
+    t.ImpostaDichiarazione(PrgConf.CurrDich);
     ASSERT_TRUE(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT));
     EXPECT_FALSE(CodiceIntermediarioAttivo.isEmpty());
     EXPECT_TRUE(CodiceIntermediarioAttivo == CfIntermediario || CodiceIntermediarioAttivo == CfCaf);
@@ -166,14 +175,16 @@ TEST_F(DbCreaTelematico, RecordAFittizio)
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     {
         MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
-        t.ScrivoRecordA_Fittizio(QStringLiteral("RSP25"));
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
+        t.ScrivoRecordA_Fittizio(QStringLiteral("RSP25"), PrgConf.CurrDich);
         ASSERT_TRUE(t.Dealloca(true));
     }
     EXPECT_EQ(Campo(RecordDelFile(ris).value(0), 1, 38), QStringLiteral("A              RSP2501") + CfSocieta + QString(5, u' '));
     TAmbienteTelematico::ImpostaDichiarazione(QStringLiteral("NONESISTE80A01H501U"));
     {
         MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
-        t.ScrivoRecordA_Fittizio(QStringLiteral("RSP25"));
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
+        t.ScrivoRecordA_Fittizio(QStringLiteral("RSP25"), PrgConf.CurrDich);
         ASSERT_TRUE(t.Dealloca(true));
     }
     const QString a = RecordDelFile(ris).value(0);

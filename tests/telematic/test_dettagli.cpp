@@ -6,6 +6,7 @@ TEST(DettagliTelematico, CodiciDiFormato)
 {
     TAmbienteTelematico ambiente;
     MakeKQW_2025 t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
+    t.ImpostaDichiarazione(PrgConf.CurrDich);
     const QString c = QStringLiteral("RF001001");
     const auto destra = [&c](const QString &v) { return c + QString(16 - v.size(), u' ') + v; };
     struct Caso {
@@ -78,6 +79,7 @@ TEST(DettagliTelematico, TestoLungoSuPiuRighe)
 {
     TAmbienteTelematico ambiente;
     MakeKQW_2025 t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
+    t.ImpostaDichiarazione(PrgConf.CurrDich);
     const QString testo = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789|;,.");
     ASSERT_EQ(testo.size(), 40);
     t.ScrividettaglioSTR(QStringLiteral("2"), QStringLiteral("RO001002"), testo);
@@ -99,6 +101,7 @@ QStringList impacca(const QList<std::pair<QString, int>> &ModuliECampi, TargetTe
     TAmbienteTelematico ambiente;
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     MakeKQW_2025 t(ris, QString(), true, Target);
+    t.ImpostaDichiarazione(PrgConf.CurrDich);
     ScriviTestaDiProva(t);
     ScriviRecordBDiProva(t, QStringLiteral("01234567897"));
     int numero = 0;
@@ -154,6 +157,7 @@ TEST(DettagliTelematico, IlSeparatoreNelValoreNonTaglia)
     TAmbienteTelematico ambiente;
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+    t.ImpostaDichiarazione(PrgConf.CurrDich);
     ScriviTestaDiProva(t);
     ScriviRecordBDiProva(t, QStringLiteral("01234567897"));
     t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RF001001"), QStringLiteral("A|B"));
@@ -167,6 +171,7 @@ TEST(DettagliTelematico, InStampaNessunRecordMaLaCopia)
     TAmbienteTelematico ambiente;
     {
         MakeKQW_2025 t(QString(), QString(), true, STAMPA);
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
         ScriviRecordBDiProva(t, QStringLiteral("01234567897"));
         t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("5"), QStringLiteral("NU"), false);
         t.Scrividettaglio(QStringLiteral("2"), QStringLiteral("RN002001"), QStringLiteral("abc"), QString(), false);

@@ -32,7 +32,7 @@ QString recordB(const TAmbienteTelematico &ambiente)
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
     ScriviTestaDiProva(t);
-    EXPECT_TRUE(t.ScrivoRecordB());
+    EXPECT_TRUE(t.ScrivoRecordB(PrgConf.CurrDich));
     EXPECT_TRUE(t.Dealloca(true));
     return RecordDelFile(ris).value(1);
 }
@@ -132,7 +132,7 @@ TEST_F(DbRecordB, SenzaFrontespizioLaDichiarazioneRestaFuori)
         {
             MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
             ScriviTestaDiProva(t);
-            EXPECT_FALSE(t.ScrivoRecordB());
+            EXPECT_FALSE(t.ScrivoRecordB(PrgConf.CurrDich));
             t.PuliscoFileTemporaneo();
             t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("5"), QStringLiteral("NU"), false);
             t.ScrivoGenerico();
@@ -169,7 +169,7 @@ TEST_F(DbRecordB, DichiarazioneEUlterioreNonNelloStessoFile)
         ScriviTestaDiProva(t);
         for (const QString &dichiarazione : {CfSocieta, CfSocieta + QStringLiteral("_1")}) {
             TAmbienteTelematico::ImpostaDichiarazione(dichiarazione);
-            EXPECT_EQ(t.ScrivoRecordB(), dichiarazione == CfSocieta);
+            EXPECT_EQ(t.ScrivoRecordB(PrgConf.CurrDich), dichiarazione == CfSocieta);
             t.PuliscoFileTemporaneo();
             t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("5"), QStringLiteral("NU"), false);
             t.ScrivoGenerico();

@@ -5,7 +5,7 @@ quadri (src/sections/core/campi/quadri.cpp).
 Un handle porta il numero del quadro nel suo tipo, l'IdMask del campo e il nome della colonna; il
 tipo del valore viene dal tipo della colonna: importo (N, $, E) TDecimale, testo (A, M) QString,
 data (D) QDate, numero intero (S) int. Solo le colonne con un nome C++ hanno un handle; @gruppo fa
-un array di handle. Un nome che la sorgente non da' non esiste, e il codice che lo usa non compila.
+un array di handle; Elenco elenca IdMask e colonna di ogni handle (per le prove). Un nome che la sorgente non da' non esiste, e il codice che lo usa non compila.
 """
 import os
 
@@ -57,6 +57,18 @@ def testo_header(quadro):
         if c.descr:
             righe.append("/// %s" % c.descr)
         righe.append("inline constexpr %s %s%s;" % (tipo, c.cpp, valore))
+    con_nome = [c for c in colonne if c.cpp]
+    if con_nome:
+        righe.append("/// Every handle above, for the checks against the definitions.")
+        righe.append("inline constexpr TVoceCampo Elenco[] = {")
+        riga = "   "
+        for c in con_nome:
+            valore = "{%d, %s}," % (c.idmask or 0, stringa_cpp(c.nome))
+            if len(riga) + 1 + len(valore) > 110:
+                righe.append(riga)
+                riga = "   "
+            riga += " " + valore
+        righe += [riga, "};"]
     for _, nome, elenco in quadro.gruppi:
         membri = [per_nome[x] for x in elenco]
         tipi = {handle(m, tag)[0] for m in membri}

@@ -185,7 +185,7 @@ void MostraRiepilogoImmobili(int Tipo)
 {
     const QString tabella = QString::fromLatin1(riepilogo(Tipo).Tabella);
     if (!ChiamaServizio(ServiziImmobili().GeneraTabellaImmobiliIrpef, QStringLiteral("Riepilogo terreni e fabbricati"),
-                        false, Tipo, tabella))
+                        false, Tipo, tabella, PrgConf.CurrDich.CodFiscEsteso))
         return;
     EseguiServizio(ServiziQuadri().MostraRiepilogoQuadro, QStringLiteral("Riepilogo"), tabella, CampiRiepilogoImmobili(Tipo),
                    TitoliRiepilogoImmobili(Tipo));

@@ -26,9 +26,9 @@ struct TServiziImmobili {
     // The buildings recomputed from the property file when its marker (tax code +
     // "-IMMOBILI-2025.IMU") exists; the marker is then deleted.
     std::function<void(const QString &CodiceFiscale)> RicalcolaFabbricatiDaFileImu;
-    // Fills the temporary table with the declarant's rows of the kind and their IRPEF columns
-    // (property/core/tabelleirpef.h); false when it could not be built.
-    std::function<bool(int Tipo, const QString &NomeTabellaTemp)> GeneraTabellaImmobiliIrpef;
+    // Fills the temporary table with the rows of the kind of the declaration (its extended code) and
+    // their IRPEF columns (property/core/tabelleirpef.h); false when it could not be built.
+    std::function<bool(int Tipo, const QString &NomeTabellaTemp, const QString &Dichiarazione)> GeneraTabellaImmobiliIrpef;
 };
 
 // The installed entries; the property subsystem assigns its own, tests their fakes.

@@ -36,6 +36,7 @@ struct TDocumentoInCorso {
     int idPagina = 0;                    // document of the current page in the fill object
     int idFont = 0;
     QString nomeFile;
+    QString dichiarazione;  // the extended code of the declaration printed
     bool docuWare = false;
     std::unique_ptr<TAdSplashCrea_PDF> avanzamento;
 };
@@ -93,7 +94,7 @@ void disegnaPiePagina(TQuickPDFApp &pdf, const QString &footer)
     }
 }
 
-void disegnaDataProtocollo(TQuickPDFApp &pdf)
+void disegnaDataProtocollo(TQuickPDFApp &pdf, const QString &Dichiarazione)
 {
     QString riga;
     if (PrgConf.Impostazioni.Globale.StampaDataSuPdf)
@@ -101,7 +102,7 @@ void disegnaDataProtocollo(TQuickPDFApp &pdf)
     if (PrgConf.ProtocolloEntratel.StampaProtocollo && IsDBAssegnato()) {
         // The cover page's rows are keyed by the declaration (the extended code).
         const QString sql = QStringLiteral("select key99 from ") + GetNomeTabellaRes(3) +
-                            QStringLiteral(" where key1 = ") + LetteraleSQL(PrgConf.CurrDich.CodFiscEsteso);
+                            QStringLiteral(" where key1 = ") + LetteraleSQL(Dichiarazione);
         if (TUniQuery *q = EseguiQuery(sql, false, QString(), false)) {
             const QString protocollo = q->IsEmpty() ? QString() : q->Valore(QStringLiteral("key99")).toString().trimmed();
             riga = protocollo.isEmpty() ? QString() : QStringLiteral("Protocollo Entratel: ") + protocollo;
@@ -149,8 +150,8 @@ QString nomeSenzaPagine(const QString &NomeFile)
 }
 } // namespace
 
-void FastInizializzaPdf(const QString &A, const QString &B, const QString &C, bool InDocumenti, quint8 DocuWare,
-                        QString &NomeFile)
+void FastInizializzaPdf(const QString &Dichiarazione, const QString &A, const QString &B, const QString &C, bool InDocumenti,
+                        quint8 DocuWare, QString &NomeFile)
 {
     try {
         TDocumentoInCorso &d = corrente();
@@ -166,6 +167,7 @@ void FastInizializzaPdf(const QString &A, const QString &B, const QString &C, bo
         mostra(2, QStringLiteral(" Elaborato in: ") + ora() + QStringLiteral(" secondi"));
         mostra(3, QStringLiteral("Creazione del PDF - fast"));
         d.nomeFile = NomeFile;
+        d.dichiarazione = Dichiarazione;
         d.mappa.reset();
         d.pdf.reset();
         d.idPagina = 0;
@@ -201,7 +203,7 @@ void fastInitpagepdf(const QString &Template, const QString &Footer, int NumeroP
         d.pdf->SetOrigin(1);
         d.pdf->SetMeasurementUnits(0);
         disegnaPiePagina(*d.pdf, footer);
-        disegnaDataProtocollo(*d.pdf);
+        disegnaDataProtocollo(*d.pdf, d.dichiarazione);
         d.idFont = d.pdf->AddStandardFont(1);
         if (!Verificata && PrgConf.GestioneVerificata)
             disegnaFiligrana(*d.pdf);

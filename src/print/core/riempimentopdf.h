@@ -14,8 +14,10 @@
 class TMemIniFile;
 class TQuickPDFApp;
 
-void FastInizializzaPdf(const QString &A, const QString &B, const QString &C, bool InDocumenti, quint8 DocuWare,
-                        QString &NomeFile);
+// Starts the document of the declaration Dichiarazione (its extended code: the cover page's row the
+// protocol line reads), named after B, A and C.
+void FastInizializzaPdf(const QString &Dichiarazione, const QString &A, const QString &B, const QString &C, bool InDocumenti,
+                        quint8 DocuWare, QString &NomeFile);
 void fastInitpagepdf(const QString &Template, const QString &Footer, int NumeroPagina, bool Verificata);
 void FastScrivodatopdf(const QString &Campo, const QString &Valore, bool Spaziato = false, quint8 Allineamento = 0,
                        int Dimensione = 10, bool Adatta = false, quint8 Opzioni = 0);

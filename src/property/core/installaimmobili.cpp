@@ -1,7 +1,6 @@
 #include "property/core/installaimmobili.h"
 
 #include "app/core/serviziimmobili.h"
-#include "foundation/core/prgconf.h"
 #include "property/core/calcoloirpeffabbricati.h"
 #include "property/core/calcoloirpefterreni.h"
 #include "property/core/tabelleirpef.h"
@@ -9,15 +8,15 @@
 
 void InstallaImmobili()
 {
-    ImpostaCalcoliImmobili({[] {
+    ImpostaCalcoliImmobili({[](const QString &Dichiarazione) {
                                 TImpTer terreni;
-                                terreni.Run(PrgConf.CurrDich.CodFiscEsteso);
+                                terreni.Run(Dichiarazione);
                                 const TTotaliImpTer &t = terreni.Totali();
                                 return TTotaliTerreni{t.DominicaleIAP, t.AgrarioIAP, t.DominicaleNonSoggetto};
                             },
-                            [] {
+                            [](const QString &Dichiarazione) {
                                 TImpFab fabbricati;
-                                fabbricati.Run(PrgConf.CurrDich.CodFiscEsteso);
+                                fabbricati.Run(Dichiarazione);
                                 const TImponibiliFabbricati &f = fabbricati.Totali();
                                 return TTotaliFabbricati{f.Imponibile, f.NonSoggetto};
                             }});
@@ -25,7 +24,7 @@ void InstallaImmobili()
     servizi.EseguiCalcoloIrpefTerreni = EseguiCalcoloIrpefTerreni;
     servizi.EseguiCalcoloIrpefFabbricati = EseguiCalcoloIrpefFabbricati;
     servizi.EseguiCalcoloIrpefFabbricatiImpresa = EseguiCalcoloIrpefFabbricatiImpresa;
-    servizi.GeneraTabellaImmobiliIrpef = [](int Tipo, const QString &NomeTabellaTemp) {
-        return GeneraTabellaImmobiliIrpef(Tipo, NomeTabellaTemp);
+    servizi.GeneraTabellaImmobiliIrpef = [](int Tipo, const QString &NomeTabellaTemp, const QString &Dichiarazione) {
+        return GeneraTabellaImmobiliIrpef(Tipo, NomeTabellaTemp, Dichiarazione);
     };
 }

@@ -15,12 +15,12 @@ void ImpostaCalcoliImmobili(TCalcoliImmobili Calcoli)
     calcoli() = std::move(Calcoli);
 }
 
-TTotaliTerreni CalcolaTerreniDichiarante()
+TTotaliTerreni CalcolaTerreniDichiarante(const QString &Dichiarazione)
 {
-    return calcoli().Terreni ? calcoli().Terreni() : TTotaliTerreni();
+    return calcoli().Terreni ? calcoli().Terreni(Dichiarazione) : TTotaliTerreni();
 }
 
-TTotaliFabbricati CalcolaFabbricatiDichiarante()
+TTotaliFabbricati CalcolaFabbricatiDichiarante(const QString &Dichiarazione)
 {
-    return calcoli().Fabbricati ? calcoli().Fabbricati() : TTotaliFabbricati();
+    return calcoli().Fabbricati ? calcoli().Fabbricati(Dichiarazione) : TTotaliFabbricati();
 }

@@ -1,11 +1,13 @@
 #pragma once
 /// @file
 /// The IRPEF calculators of land and buildings (TImpTer, TImpFab) as the income summary uses them:
-/// each runs for the current declarant and answers the totals the summary takes. The land and
+/// each runs for the declaration given (its extended code) and answers the totals the summary takes. The land and
 /// buildings subsystem installs its calculators here; until it does, a declarant has no land or
 /// buildings to compute and the totals are 0.
 
 #include "foundation/core/decimale.h"
+
+#include <QString>
 
 #include <functional>
 
@@ -23,12 +25,12 @@ struct TTotaliFabbricati {
 };
 
 struct TCalcoliImmobili {
-    std::function<TTotaliTerreni()> Terreni;
-    std::function<TTotaliFabbricati()> Fabbricati;
+    std::function<TTotaliTerreni(const QString &Dichiarazione)> Terreni;
+    std::function<TTotaliFabbricati(const QString &Dichiarazione)> Fabbricati;
 };
 
 void ImpostaCalcoliImmobili(TCalcoliImmobili Calcoli);
-/// The land totals of the current declarant (0 without the calculator).
-TTotaliTerreni CalcolaTerreniDichiarante();
-/// The building totals of the current declarant (0 without the calculator).
-TTotaliFabbricati CalcolaFabbricatiDichiarante();
+/// The land totals of the declaration (0 without the calculator).
+TTotaliTerreni CalcolaTerreniDichiarante(const QString &Dichiarazione);
+/// The building totals of the declaration (0 without the calculator).
+TTotaliFabbricati CalcolaFabbricatiDichiarante(const QString &Dichiarazione);

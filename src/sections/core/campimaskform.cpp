@@ -16,11 +16,6 @@ int TCampiMaskForm::GetMaskObjAsInteger(int IdMask)
     return ::GetMaskObjAsInteger(IdMask, Segnala);
 }
 
-double TCampiMaskForm::GetMaskObjAsFloat(int IdMask)
-{
-    return ::GetMaskObjAsFloat(IdMask, Segnala);
-}
-
 QString TCampiMaskForm::GetMaskObjAsString(int IdMask)
 {
     QString testo;
@@ -31,11 +26,6 @@ QString TCampiMaskForm::GetMaskObjAsString(int IdMask)
 void TCampiMaskForm::SetMaskObjAsInteger(int IdMask, int Valore)
 {
     ::SetMaskObjAsInteger(IdMask, Valore, Segnala);
-}
-
-void TCampiMaskForm::SetMaskObjAsFloat(int IdMask, double Valore)
-{
-    ::SetMaskObjAsFloat(IdMask, Valore, Segnala);
 }
 
 void TCampiMaskForm::SetMaskObjAsString(int IdMask, const QString &Testo)
@@ -56,11 +46,6 @@ void TCampiMaskForm::AddItemComboBoxMaskObj(int IdMask, const QString &Valore, c
 void TCampiMaskForm::SetMaskObjStringRange(int IdMask, const QString &Minimo, const QString &Massimo)
 {
     ::SetMaskObjStringRange(IdMask, Minimo, Massimo, Segnala);
-}
-
-void TCampiMaskForm::SetMaskObjFloatRange(int IdMask, double Minimo, double Massimo)
-{
-    ::SetMaskObjFloatRange(IdMask, Minimo, Massimo, Segnala);
 }
 
 void TCampiMaskForm::AddEditButtonMaskObj(int IdMask, int Tasto, int ImageIndex, const QString &Hint)

@@ -10,16 +10,13 @@
 class TCampiMaskForm : public TCampiQuadro {
 public:
     int GetMaskObjAsInteger(int IdMask) override;
-    double GetMaskObjAsFloat(int IdMask) override;
     QString GetMaskObjAsString(int IdMask) override;
     void SetMaskObjAsInteger(int IdMask, int Valore) override;
-    void SetMaskObjAsFloat(int IdMask, double Valore) override;
     void SetMaskObjAsString(int IdMask, const QString &Testo) override;
 
     void ClearItemsComboBoxMaskObj(int IdMask) override;
     void AddItemComboBoxMaskObj(int IdMask, const QString &Valore, const QString &Descrizione) override;
     void SetMaskObjStringRange(int IdMask, const QString &Minimo, const QString &Massimo) override;
-    void SetMaskObjFloatRange(int IdMask, double Minimo, double Massimo) override;
     void AddEditButtonMaskObj(int IdMask, int Tasto, int ImageIndex, const QString &Hint) override;
 
     void SetVisibleMaskObjs(const QList<int> &IdMasks, bool Visibile) override;

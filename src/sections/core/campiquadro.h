@@ -22,17 +22,14 @@ public:
     virtual ~TCampiQuadro() = default;
 
     virtual int GetMaskObjAsInteger(int IdMask) = 0;
-    virtual double GetMaskObjAsFloat(int IdMask) = 0;
     virtual QString GetMaskObjAsString(int IdMask) = 0;
     virtual void SetMaskObjAsInteger(int IdMask, int Valore) = 0;
-    virtual void SetMaskObjAsFloat(int IdMask, double Valore) = 0;
     virtual void SetMaskObjAsString(int IdMask, const QString &Testo) = 0;
 
     virtual void ClearItemsComboBoxMaskObj(int IdMask) = 0;
     virtual void AddItemComboBoxMaskObj(int IdMask, const QString &Valore, const QString &Descrizione) = 0;
     /// Limits given as text (dates "dd/mm/yyyy", amounts).
     virtual void SetMaskObjStringRange(int IdMask, const QString &Minimo, const QString &Massimo) = 0;
-    virtual void SetMaskObjFloatRange(int IdMask, double Minimo, double Massimo) = 0;
     /// Tasto: the key code that presses the button (VK_F5, VK_F8); ImageIndex -1 is the default.
     virtual void AddEditButtonMaskObj(int IdMask, int Tasto, int ImageIndex, const QString &Hint) = 0;
 

@@ -45,6 +45,12 @@ struct TColonna : TNomeColonna<Q> {
     constexpr explicit TColonna(const char *Colonna) : TNomeColonna<Q>{Colonna} {}
 };
 
+/// A handle's field id (0 for a bare column) and column, as the generated lists give them.
+struct TVoceCampo {
+    int Id;
+    const char *Colonna;
+};
+
 /// A field of the mask of section Q that is also a column of its table.
 template <class Q, class T>
 struct TCampo : TCampoMaschera<Q, T>, TColonna<Q, T> {

@@ -1,5 +1,7 @@
 #include "sections/core/frontespizio.h"
 
+#include "sections/core/campi/au.h"
+
 #include "app/core/serviziimmobili.h"
 #include "app/core/serviziquadri.h"
 #include "database/core/accessodati.h"
@@ -10,40 +12,31 @@
 #include "foundation/core/datetesto.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
-#include "foundation/core/prgconf.h"
 
 #include <algorithm>
 
+namespace fr = campi::fr;
+
 namespace {
 
-constexpr int IdStatoSQ = 500;
-constexpr int IdIntermediario = 152;
-constexpr int IdFirmaDichiarante = 5156;
-constexpr int IdFirmaIntermediario = 5163;
-constexpr int IdDataImpegno = 154;
-constexpr int IdModificaSpunte = 1114;
-constexpr int IdNumeroProgressivo = 1101;
-constexpr int IdDenominazione = 103;
+using TCampiFR = TCampiSezione<fr::Quadro>;
+
 // The intermediaries who file the returns.
 constexpr int IdResIntermediari = 201;
 
 const QString X = QStringLiteral("X");
 
-bool vuoto(TCampiQuadro &c, int IdMask)
-{
-    return c.GetMaskObjAsString(IdMask).trimmed().isEmpty();
-}
-
-// Ticks whose emptiness the user may change only with 1114 set.
+// Ticks whose emptiness the user may change only with ModificaSpunte set.
 bool spuntaBloccata(int IdMask)
 {
-    return (IdMask >= 5108 && IdMask <= 5116) || (IdMask >= 5118 && IdMask <= 5130) || IdMask == 7131;
+    return IdMask == fr::SpuntaRXSezione83.Id ||
+           std::any_of(fr::SpunteQuadri.cbegin(), fr::SpunteQuadri.cend(), [IdMask](const auto &s) { return s.Id == IdMask; });
 }
 
-void listaPeriodoParticolare(TCampiQuadro &c)
+void listaPeriodoParticolare(TCampiFR &c)
 {
-    c.ImpostaItemsComboBoxMaskObj(
-        132,
+    c.Lista(
+        fr::PeriodoParticolare,
         {{"1", "Periodo d’imposta che inizia dalla data di messa in liquidazione per cessazione di attività, per fallimento o "
                "per liquidazione coatta amministrativa"},
          {"2", "Periodi d’imposta successivi a quello di dichiarazione di fallimento o di messa in liquidazione"},
@@ -61,29 +54,20 @@ void listaPeriodoParticolare(TCampiQuadro &c)
 
 } // namespace
 
-const TNomiQuadro &NomiFrontespizio()
-{
-    static const TNomiQuadro nomi(
-        {IdDenominazione, 137, {109, 112}, 1112, 116, 1116, 117, 130, 132, 134, 135, 144, IdIntermediario, IdDataImpegno, 155,
-         IdStatoSQ, 701, 702, 703, IdNumeroProgressivo, 1107, IdModificaSpunte, 1137, {5108, 5116}, {5118, 5130}, 7131, 7133,
-         7134, IdFirmaDichiarante, IdFirmaIntermediario},
-        {// the registry's columns the key box fills in; the progressive number of the declarations;
-         // the intermediaries' list
-         {0, {QStringLiteral("cogn_rag_s"), QStringLiteral("cfrapprleg")}},
-         {QuadroFrontespizio, {QStringLiteral("key1"), QStringLiteral("key3")}},
-         {IdResIntermediari, {}}});
-    return nomi;
-}
-
 const QList<TSpuntaQuadro> &SpunteQuadriCompilati()
 {
     static const QList<TSpuntaQuadro> spunte = {
-        {5111, {QuadroRD}},      {5112, {QuadroRE}},  {5113, {QuadroRF}},  {5114, {QuadroRG}},
-        {5115, {QuadroRH}},      {5116, {70}},        {5118, {QuadroTR}},  {5119, {QuadroRL}},
-        {5120, {QuadroRM}},      {5121, {QuadroRN}},  {5122, {QuadroRO, QuadroRO2Soci}},
-        {5123, {QuadroRP}},      {5124, {QuadroRQ}},  {5126, {QuadroRS}},  {5127, {QuadroRT}},
-        {5128, {QuadroRU}},      {5129, {QuadroRV}},  {5130, {QuadroRX}},  {7131, {QuadroRX, 83}, true},
-        {7133, {QuadroDI}},      {7134, {QuadroCP}},
+        {fr::SpuntaRD, {QuadroRD}},       {fr::SpuntaRE, {QuadroRE}},
+        {fr::SpuntaRF, {QuadroRF}},       {fr::SpuntaRG, {QuadroRG}},
+        {fr::SpuntaRH, {QuadroRH}},       {fr::SpuntaSezione70, {70}},
+        {fr::SpuntaTR, {QuadroTR}},       {fr::SpuntaRL, {QuadroRL}},
+        {fr::SpuntaRM, {QuadroRM}},       {fr::SpuntaRN, {QuadroRN}},
+        {fr::SpuntaRO, {QuadroRO, QuadroRO2Soci}},
+        {fr::SpuntaRP, {QuadroRP}},       {fr::SpuntaRQ, {QuadroRQ}},
+        {fr::SpuntaRS, {QuadroRS}},       {fr::SpuntaRT, {QuadroRT}},
+        {fr::SpuntaRU, {QuadroRU}},       {fr::SpuntaRV, {QuadroRV}},
+        {fr::SpuntaRX, {QuadroRX}},       {fr::SpuntaRXSezione83, {QuadroRX, 83}, true},
+        {fr::SpuntaDI, {QuadroDI}},       {fr::SpuntaCP, {QuadroCP}},
     };
     return spunte;
 }
@@ -98,19 +82,21 @@ bool QuadroCompilatoInStato(const QString &StatoSQ, int Numero)
 
 bool AssegnaNumeroProgressivo(const QString &Chiave)
 {
-    const QString tabella = GetNomeTabellaRes(QuadroFrontespizio);
+    const QString tabella = GetNomeTabellaRes(fr::Quadro::Numero);
     if (tabella.isEmpty() || Chiave.isEmpty())
         return false;
     // The number is read by the statement that writes it, inside the save's transaction.
-    return EseguiSQL(QStringLiteral("update %1 set key3 = (select coalesce(max(key3), 0) + 1 from %1) where ").arg(tabella) +
-                     CondizioneChiavi({QStringLiteral("key1")}, {Chiave}) + QStringLiteral("and coalesce(key3, 0) = 0"));
+    return EseguiSQL(QStringLiteral("update %1 set %2 = (select coalesce(max(%2), 0) + 1 from %1) where ")
+                         .arg(tabella, fr::NumeroProgressivo.Testo()) +
+                     CondizioneChiavi({fr::CodiceFiscale.Testo()}, {Chiave}) +
+                     QStringLiteral("and coalesce(%1, 0) = 0").arg(fr::NumeroProgressivo.Testo()));
 }
 
 // The cover-page table's application lock, taken at the save and released once its transaction ended.
 class TFrontespizio::TBloccoTabella {
 public:
     TBloccoTabella()
-        : m_tabella(LockTabella(GetNomeTabellaRes(QuadroFrontespizio), QStringLiteral("Numero progressivo della dichiarazione"), false))
+        : m_tabella(LockTabella(GetNomeTabellaRes(fr::Quadro::Numero), QStringLiteral("Numero progressivo della dichiarazione"), false))
     {
     }
     ~TBloccoTabella() { UnlockTabella(m_tabella); }
@@ -122,99 +108,100 @@ private:
     TUniTable *m_tabella;
 };
 
-TFrontespizio::TFrontespizio() : TModuloQuadro(QuadroFrontespizio, NomiFrontespizio()) {}
+TFrontespizio::TFrontespizio() = default;
 
 TFrontespizio::~TFrontespizio() = default;
 
 void TFrontespizio::Imposta()
 {
-    TCampiQuadro &c = Campi();
-    c.AssignIdMaskToAnagrUnica({QStringLiteral("cogn_rag_s"), QStringLiteral("cfrapprleg")}, {IdDenominazione, 137});
-    c.AddEditButtonMaskObj(IdIntermediario, VK_F8, -1, QStringLiteral("Elenco"));
+    namespace au = campi::au;
+    TCampiFR c = Campi();
+    c.CollegaAnagrafica<au::Tabella>(
+        {{au::CognomeDenominazione, fr::Denominazione}, {au::RappresentanteLegale, fr::CodiceFiscaleFirmatario}});
+    c.Bottone(fr::Intermediario, VK_F8, QStringLiteral("Elenco"));
     // the compilation state is read by the take-over, never typed
-    c.SetVisibleMaskObjs({1137, 5110, 5125, 112, IdStatoSQ}, false);
+    c.Visibili({fr::CampoNascosto, fr::SpuntaNascosta5110, fr::SpuntaNascosta5125, fr::IntegrativaArt2, fr::StatoQuadri}, false);
 }
 
 void TFrontespizio::ValoriPredefiniti()
 {
-    Campi().SetMaskObjAsString(IdFirmaDichiarante, X);
+    Campi().Scrivi(fr::FirmaDichiarante, X);
 }
 
 void TFrontespizio::Ripresa()
 {
-    TCampiQuadro &c = Campi();
-    // every tick but CP's (7134)
-    for (int id = 5108; id <= 5130; ++id)
-        if (id != 5117)
-            c.SetMaskObjAsString(id, QString());
-    c.SetMaskObjAsString(7131, QString());
-    c.SetMaskObjAsString(7133, QString());
-    const QString stato = c.GetMaskObjAsString(IdStatoSQ).trimmed();
+    TCampiFR c = Campi();
+    // every tick but CP's
+    for (const auto &spunta : fr::SpunteQuadri)
+        c.Svuota(spunta);
+    c.Svuota(fr::SpuntaRXSezione83);
+    c.Svuota(fr::SpuntaDI);
+    const QString stato = c[fr::StatoQuadri].trimmed();
     if (stato.size() < 99)
         return;
-    spuntaImmobili(ImmobiliTerreni, QStringLiteral("#TerreniIrpef"), 5108);
-    spuntaImmobili(ImmobiliFabbricati, QStringLiteral("#FabbricatiIrpef"), 5109);
+    spuntaImmobili(ImmobiliTerreni, QStringLiteral("#TerreniIrpef"), fr::SpuntaTerreni);
+    spuntaImmobili(ImmobiliFabbricati, QStringLiteral("#FabbricatiIrpef"), fr::SpuntaFabbricati);
     for (const TSpuntaQuadro &s : SpunteQuadriCompilati()) {
         const auto compilato = [&stato](int n) { return QuadroCompilatoInStato(stato, n); };
         const bool spunta = s.Tutti ? std::all_of(s.Quadri.cbegin(), s.Quadri.cend(), compilato)
                                     : std::any_of(s.Quadri.cbegin(), s.Quadri.cend(), compilato);
         if (spunta)
-            c.SetMaskObjAsString(s.IdMask, X);
+            c.Scrivi(s.Campo, X);
     }
 }
 
 // The property subsystem builds the declarant's work table of the kind; a row of the declaration ticks.
-void TFrontespizio::spuntaImmobili(int Tipo, const QString &Tabella, int IdMask)
+void TFrontespizio::spuntaImmobili(int Tipo, const QString &Tabella, TCampoMaschera<fr::Quadro, QString> Spunta)
 {
     const auto &genera = ServiziImmobili().GeneraTabellaImmobiliIrpef;
-    if (!genera || !genera(Tipo, Tabella))
+    if (!genera || !genera(Tipo, Tabella, Campi().Dichiarazione()))
         return;
-    if (EseguiSQLCount(Tabella, QStringLiteral("*"), CondizioneChiavi({QStringLiteral("key1")}, {PrgConf.CurrDich.CodFiscEsteso}))
-            .toInt() > 0)
-        Campi().SetMaskObjAsString(IdMask, X);
+    // the work table carries the declaration's key in the column the sections' tables have
+    if (EseguiSQLCount(Tabella, QStringLiteral("*"), CondizioneChiavi({fr::CodiceFiscale.Testo()}, {Campi().Dichiarazione()})).toInt() > 0)
+        Campi().Scrivi(Spunta, X);
     EliminaTabella(Tabella);
 }
 
 void TFrontespizio::Calcolo()
 {
-    TCampiQuadro &c = Campi();
-    const QString carica = c.GetMaskObjAsString(144).trimmed();
+    TCampiFR c = Campi();
+    const QString carica = c[fr::CodiceCarica].trimmed();
     if (carica.size() == 1)
-        c.SetMaskObjAsString(144, QStringLiteral("0") + carica);
-    if (vuoto(c, 1116))
+        c.Scrivi(fr::CodiceCarica, QStringLiteral("0") + carica);
+    if (c.Vuoto(fr::DataRiferimento))
         return;
-    if (DataMaggiore(c.GetMaskObjAsString(116), c.GetMaskObjAsString(1116)))
-        c.SetMaskObjAsString(1116, c.GetMaskObjAsString(116));
-    const QString periodo = c.GetMaskObjAsString(132).trimmed();
+    if (DataMaggiore(c.Testo(fr::FinePeriodo), c.Testo(fr::DataRiferimento)))
+        c.ScriviTesto(fr::DataRiferimento, c.Testo(fr::FinePeriodo));
+    const QString periodo = c[fr::PeriodoParticolare].trimmed();
     if (periodo != QLatin1String("4") && periodo != QLatin1String("7"))
-        c.SetMaskObjAsString(1116, QString());
+        c.Svuota(fr::DataRiferimento);
 }
 
 int TFrontespizio::ControlloSalvataggio()
 {
-    TCampiQuadro &c = Campi();
-    const bool firmaDichiarante = c.GetMaskObjAsString(IdFirmaDichiarante).trimmed() == X;
-    const bool conIntermediario = !vuoto(c, IdIntermediario);
+    TCampiFR c = Campi();
+    const bool firmaDichiarante = c[fr::FirmaDichiarante].trimmed() == X;
+    const bool conIntermediario = !c.Vuoto(fr::Intermediario);
     // the question never refuses the save
-    if (!firmaDichiarante || (conIntermediario && c.GetMaskObjAsString(IdFirmaIntermediario).trimmed() != X)) {
+    if (!firmaDichiarante || (conIntermediario && c[fr::FirmaIntermediario].trimmed() != X)) {
         if (ViewQueryMessaggioRigheStd({QStringLiteral("Non sono state indicate le firme"),
                                         QStringLiteral("Vuoi la compilazione automatica delle firme")},
                                        QString(), tmInformazione, {tbSi, tbNo}, tbSi) == mrYes) {
-            c.SetMaskObjAsString(IdFirmaDichiarante, X);
+            c.Scrivi(fr::FirmaDichiarante, X);
             if (conIntermediario)
-                c.SetMaskObjAsString(IdFirmaIntermediario, X);
+                c.Scrivi(fr::FirmaIntermediario, X);
         }
     }
-    if (vuoto(c, IdFirmaIntermediario))
+    if (c.Vuoto(fr::FirmaIntermediario))
         return 0;
     if (!conIntermediario) {
         ViewMessaggio({QStringLiteral("Non è stato indicato il CODICE FISCALE DELL'INTERMEDIARIO ")}, QString(), tmErrore);
-        c.SetFocusMaskObj(IdIntermediario);
+        c.Fuoco(fr::Intermediario);
         return 2;
     }
-    if (vuoto(c, IdDataImpegno)) {
+    if (c.Vuoto(fr::DataImpegno)) {
         ViewMessaggio({QStringLiteral("Non è stata indicata la DATA DELL'IMPEGNO")}, QString(), tmErrore);
-        c.SetFocusMaskObj(IdDataImpegno);
+        c.Fuoco(fr::DataImpegno);
         return 2;
     }
     return 0;
@@ -223,12 +210,12 @@ int TFrontespizio::ControlloSalvataggio()
 int TFrontespizio::DopoSalvataggio()
 {
     // a row already in the table keeps its number (and after a delete there is no row)
-    if (!Campi().IsMaskFormInserimento())
+    if (!Campi().Inserimento())
         return 0;
     if (!m_blocco)
         m_blocco = std::make_unique<TBloccoTabella>();
     // without the lock, or when the number cannot be written, the whole save is undone
-    return m_blocco->Preso() && AssegnaNumeroProgressivo(PrgConf.CurrDich.CodFiscEsteso) ? 0 : 2;
+    return m_blocco->Preso() && AssegnaNumeroProgressivo(Campi().Dichiarazione()) ? 0 : 2;
 }
 
 void TFrontespizio::SalvataggioConcluso()
@@ -243,8 +230,8 @@ bool TFrontespizio::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
     case TModoCampo::Entrata: return entrata(IdMask);
     case TModoCampo::Uscita: uscita(IdMask); break;
     case TModoCampo::Bottone:
-        if (IdMask == IdIntermediario)
-            Campi().VediTabella(GetNomeTabellaRes(IdResIntermediari), QStringLiteral("Elenco"), IdIntermediario, 0, 1);
+        if (IdMask == fr::Intermediario.Id)
+            Campi().ScegliDaTabella(GetNomeTabellaRes(IdResIntermediari), QStringLiteral("Elenco"), fr::Intermediario);
         break;
     default: break;
     }
@@ -253,46 +240,46 @@ bool TFrontespizio::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
 
 bool TFrontespizio::entrata(int IdMask)
 {
-    TCampiQuadro &c = Campi();
+    TCampiFR c = Campi();
     if (spuntaBloccata(IdMask))
-        return vuoto(c, IdModificaSpunte);
+        return c.Vuoto(fr::ModificaSpunte);
     switch (IdMask) {
-    case IdDenominazione:
-    case 701:
-    case 702:
-    case IdFirmaDichiarante: return true;
-    case 109:
-    case 110:
-    case 111:
-    case 112:
-    case 1112: c.ImpostaItemsComboBoxMaskObj(IdMask, {{"X", ""}}); break;
-    case 117: c.SetMaskObjStringRange(117, QStringLiteral("31/12/2021"), QStringLiteral("30/12/2025")); break;
-    case 130:
-        c.ImpostaItemsComboBoxMaskObj(130, {{"1", "Soggetto in normale attività"},
-                                            {"2", "Soggetto in liquidazione per cessazione attività"},
-                                            {"3", "Soggetto in fallimento o in liquidazione coatta amministrativa"},
-                                            {"4", "Soggetto estinto"}});
+    case fr::Denominazione.Id:
+    case fr::SolaLettura701.Id:
+    case fr::SolaLettura702.Id:
+    case fr::FirmaDichiarante.Id: return true;
+    case fr::Correttiva.Id:
+    case fr::IntegrativaAFavore.Id:
+    case fr::Integrativa.Id:
+    case fr::IntegrativaArt2.Id:
+    case fr::AltraCasella.Id: c.Lista(TIdCampo<fr::Quadro>{IdMask}, {{"X", ""}}); break;
+    case fr::InizioPeriodo.Id: c.Limiti(fr::InizioPeriodo, QStringLiteral("31/12/2021"), QStringLiteral("30/12/2025")); break;
+    case fr::Situazione.Id:
+        c.Lista(fr::Situazione, {{"1", "Soggetto in normale attività"},
+                                 {"2", "Soggetto in liquidazione per cessazione attività"},
+                                 {"3", "Soggetto in fallimento o in liquidazione coatta amministrativa"},
+                                 {"4", "Soggetto estinto"}});
         break;
-    case 132: listaPeriodoParticolare(c); break;
-    case 134:
-        c.ImpostaItemsComboBoxMaskObj(134, {{"1", "VITTIME DI RICHIESTE ESTORSIVE E DELL’USURA"},
-                                            {"99", "SOGGETTI COLPITI DA ALTRI EVENTI ECCEZIONALI"}});
+    case fr::PeriodoParticolare.Id: listaPeriodoParticolare(c); break;
+    case fr::EventiEccezionali.Id:
+        c.Lista(fr::EventiEccezionali, {{"1", "VITTIME DI RICHIESTE ESTORSIVE E DELL’USURA"},
+                                        {"99", "SOGGETTI COLPITI DA ALTRI EVENTI ECCEZIONALI"}});
         break;
-    case 155:
-        c.ImpostaItemsComboBoxMaskObj(155, {{"1", " se la dichiarazione è stata predisposta dal contribuente"},
-                                            {"2", " se la dichiarazione è stata predisposta da chi effettua l'invio"}});
+    case fr::SoggettoPredisposizione.Id:
+        c.Lista(fr::SoggettoPredisposizione, {{"1", " se la dichiarazione è stata predisposta dal contribuente"},
+                                              {"2", " se la dichiarazione è stata predisposta da chi effettua l'invio"}});
         break;
-    case 703:
-    case IdModificaSpunte: c.ImpostaItemsComboBoxMaskObj(IdMask, {{"1", ""}, {"2", ""}}); break;
-    case IdNumeroProgressivo:
+    case fr::Codice703.Id:
+    case fr::ModificaSpunte.Id: c.Lista(TIdCampo<fr::Quadro>{IdMask}, {{"1", ""}, {"2", ""}}); break;
+    case fr::NumeroProgressivo.Id:
         // The number itself is given when a new row is saved (DopoSalvataggio): given here, on
         // entering, two workstations entering new declarations at once would get the same one.
-        c.CompilaDatiNascitaDaCodFisc(0, IdDenominazione, 0, 0, 0, 0, 0);
+        c.ControllaDenominazione(fr::Denominazione);
         return true;
-    case 1107:
-        c.ImpostaItemsComboBoxMaskObj(1107, {{"1", "apparecchio ricezione di trasmissioni radio"},
-                                             {"2", "apparecchio ricezione radio televisive"},
-                                             {"3", "il contribuente non detiene alcun apparecchio di cui sopra"}});
+    case fr::ApparecchiRadiotelevisivi.Id:
+        c.Lista(fr::ApparecchiRadiotelevisivi, {{"1", "apparecchio ricezione di trasmissioni radio"},
+                                                {"2", "apparecchio ricezione radio televisive"},
+                                                {"3", "il contribuente non detiene alcun apparecchio di cui sopra"}});
         break;
     default: break;
     }
@@ -301,9 +288,13 @@ bool TFrontespizio::entrata(int IdMask)
 
 void TFrontespizio::uscita(int IdMask)
 {
-    TCampiQuadro &c = Campi();
-    if (IdMask == 135)
-        ControllaPartitaIVA(c.GetMaskObjAsString(135).trimmed(), false);
-    else if (IdMask == IdIntermediario)
-        VerificaCodiceFiscale(c.GetMaskObjAsString(IdIntermediario).trimmed(), QString(), QString(), false);
+    TCampiFR c = Campi();
+    if (IdMask == fr::PartitaIva.Id)
+        ControllaPartitaIVA(c[fr::PartitaIva].trimmed(), false);
+    else if (IdMask == fr::Intermediario.Id)
+        VerificaCodiceFiscale(c[fr::Intermediario].trimmed(), QString(), QString(), false);
+}
+
+namespace {
+const TRegistrazioneModulo<TFrontespizio> registrazione;
 }

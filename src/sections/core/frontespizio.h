@@ -3,26 +3,24 @@
 /// The cover page (section 3): the declaration's general data, the return-type flags (key9 to
 /// key15) the other modules read, the compilation state and the ticks of the compiled sections.
 ///
-/// The progressive number of the declaration (1101, column key3) is given when a new row is saved,
+/// The progressive number of the declaration is given when a new row is saved,
 /// inside the save's transaction and under the cover-page table's lock, which the module holds
 /// until that transaction has ended: a second workstation saving a new declaration at the same
 /// time waits, then reads the number this one wrote.
 
+#include "sections/core/campi/fr.h"
 #include "sections/core/moduloquadro.h"
 
 #include <memory>
 
-/// The names the cover page's module uses.
-const TNomiQuadro &NomiFrontespizio();
-
 /// A tick of the compiled sections: set when any of the sections is compiled (all of them with Tutti).
 struct TSpuntaQuadro {
-    int IdMask;
+    TCampoMaschera<campi::fr::Quadro, QString> Campo;
     QList<int> Quadri;
     bool Tutti = false;
 };
-/// The ticks the compilation state decides, in the mask's order (the land and buildings ticks, 5108
-/// and 5109, come from the property tables instead).
+/// The ticks the compilation state decides, in the mask's order (the land and buildings ticks
+/// come from the property tables instead).
 const QList<TSpuntaQuadro> &SpunteQuadriCompilati();
 
 /// Section Numero counts as compiled when its character in the state string (position Numero, from
@@ -34,7 +32,7 @@ bool QuadroCompilatoInStato(const QString &StatoSQ, int Numero);
 /// table's lock until it ends. False after a report.
 bool AssegnaNumeroProgressivo(const QString &Chiave);
 
-class TFrontespizio : public TModuloQuadro {
+class TFrontespizio : public TModuloSezione<campi::fr::Quadro> {
 public:
     TFrontespizio();
     ~TFrontespizio() override;
@@ -53,7 +51,7 @@ public:
 private:
     bool entrata(int IdMask);
     void uscita(int IdMask);
-    void spuntaImmobili(int Tipo, const QString &Tabella, int IdMask);
+    void spuntaImmobili(int Tipo, const QString &Tabella, TCampoMaschera<campi::fr::Quadro, QString> Spunta);
     class TBloccoTabella;
     std::unique_ptr<TBloccoTabella> m_blocco;
 };

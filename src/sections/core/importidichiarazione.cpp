@@ -117,36 +117,3 @@ TDecimale SommaDichiarazione(int IdRes, const QString &Colonna, const QString &C
 {
     return SommeDichiarazione(IdRes, {Colonna}, Condizione).value(0);
 }
-
-void TLetturaDichiarazione::verifica(int IdRes, const QStringList &Colonne) const
-{
-    if (!VerificaNomiQuadriAbilitata())
-        return;
-    for (const QString &c : Colonne)
-        if (!m_nomi.HaColonna(IdRes, c))
-            RegistraNomeNonDichiarato(QStringLiteral("quadro %1: colonna %2 della tabella %3 non dichiarata").arg(m_numero).arg(c).arg(IdRes));
-}
-
-QList<TRigaDichiarazione> TLetturaDichiarazione::Righe(int IdRes, const QStringList &Colonne, const QString &Condizione) const
-{
-    verifica(IdRes, Colonne);
-    return RigheDichiarazione(IdRes, Colonne, Condizione);
-}
-
-TRigaDichiarazione TLetturaDichiarazione::PrimaRiga(int IdRes, const QStringList &Colonne, const QString &Condizione) const
-{
-    verifica(IdRes, Colonne);
-    return PrimaRigaDichiarazione(IdRes, Colonne, Condizione);
-}
-
-QList<TDecimale> TLetturaDichiarazione::Somme(int IdRes, const QStringList &Colonne, const QString &Condizione) const
-{
-    verifica(IdRes, Colonne);
-    return SommeDichiarazione(IdRes, Colonne, Condizione);
-}
-
-TDecimale TLetturaDichiarazione::Somma(int IdRes, const QString &Colonna, const QString &Condizione) const
-{
-    verifica(IdRes, {Colonna});
-    return SommaDichiarazione(IdRes, Colonna, Condizione);
-}

@@ -6,8 +6,6 @@
 /// exact on every backend. A query that fails is reported by the data-access layer and reads as no
 /// row; NULL reads as 0 or empty text.
 
-#include "sections/core/nomiquadro.h"
-
 #include "foundation/core/decimale.h"
 
 #include <QList>
@@ -60,19 +58,3 @@ TRigaDichiarazione PrimaRigaDichiarazione(int IdRes, const QStringList &Colonne,
 QList<TDecimale> SommeDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione = {});
 /// The sum of one column.
 TDecimale SommaDichiarazione(int IdRes, const QString &Colonna, const QString &Condizione = {});
-
-/// The same readers for one section module: every column asked for is checked against the module's
-/// declaration while the check of declared names is on (columns named only in a condition are not).
-class TLetturaDichiarazione {
-public:
-    TLetturaDichiarazione(int NumeroQuadro, const TNomiQuadro &Nomi) : m_numero(NumeroQuadro), m_nomi(Nomi) {}
-    QList<TRigaDichiarazione> Righe(int IdRes, const QStringList &Colonne, const QString &Condizione = {}) const;
-    TRigaDichiarazione PrimaRiga(int IdRes, const QStringList &Colonne, const QString &Condizione = {}) const;
-    QList<TDecimale> Somme(int IdRes, const QStringList &Colonne, const QString &Condizione = {}) const;
-    TDecimale Somma(int IdRes, const QString &Colonna, const QString &Condizione = {}) const;
-
-private:
-    void verifica(int IdRes, const QStringList &Colonne) const;
-    int m_numero;
-    const TNomiQuadro &m_nomi;
-};

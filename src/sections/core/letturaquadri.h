@@ -91,6 +91,15 @@ public:
     {
         return prima<Q>(Condizione.Testo, {Colonne.Testo()...});
     }
+    /// The first row with the columns of a list (the columns of tables walked in loops).
+    template <class Q>
+    TRigaQuadro<Q> PrimaRiga(const QList<TNomeColonna<Q>> &Colonne) const
+    {
+        QStringList nomi;
+        for (const TNomeColonna<Q> &c : Colonne)
+            nomi << c.Testo();
+        return prima<Q>({}, nomi);
+    }
     /// The sum of each amount column over the rows, in the order given (0 without rows).
     template <class Q, class... T>
     std::array<TDecimale, sizeof...(T)> Somme(TColonna<Q, T>... Colonne) const

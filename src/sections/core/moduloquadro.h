@@ -3,8 +3,9 @@
 /// TModuloQuadro: what every section module is. A module has no window: the mask of its section
 /// raises events, and one dispatch table turns each event into one of the module's routines (set-up,
 /// defaults, take-over, calculation, check before saving, after saving) or into its one field
-/// routine with a mode. A module declares the names it uses (TNomiQuadro) and reaches the mask's
-/// fields only through Campi(), which checks every id against that declaration while the check is on.
+/// routine with a mode. A section's module (TModuloSezione) reaches the mask's fields and the
+/// declaration's rows only by the typed handles generated from the section's source, so a name the
+/// definitions lack does not compile.
 ///
 /// A new module object serves each opening of the mask, so the module's variables are always
 /// those computed during that opening.
@@ -12,7 +13,6 @@
 #include "sections/core/campiquadro.h"
 #include "sections/core/campisezione.h"
 #include "sections/core/letturaquadri.h"
-#include "sections/core/nomiquadro.h"
 
 #include <QtGlobal>
 
@@ -52,13 +52,12 @@ const QList<TVoceSmistamento> &SmistamentoEventiQuadro();
 
 class TModuloQuadro {
 public:
-    TModuloQuadro(int NumeroQuadro, const TNomiQuadro &Nomi);
+    explicit TModuloQuadro(int NumeroQuadro);
     virtual ~TModuloQuadro();
     TModuloQuadro(const TModuloQuadro &) = delete;
     TModuloQuadro &operator=(const TModuloQuadro &) = delete;
 
     int NumeroQuadro() const { return m_numero; }
-    const TNomiQuadro &Nomi() const { return m_nomi; }
 
     /// The fields of the mask that raises the following events (not owned).
     void ImpostaCampi(TCampiQuadro *Campi);
@@ -89,16 +88,12 @@ public:
     virtual bool RiceveClick() const { return false; }
 
 protected:
-    /// The mask's fields seen through the module's declaration.
+    /// The fields of the mask raising the event (without a mask: fields that read nothing).
     TCampiQuadro &Campi();
-    /// The fields of the mask raising the event, as they are.
-    TCampiQuadro &CampiModulo();
 
 private:
-    class TCampiDichiarati;
     int m_numero;
-    const TNomiQuadro &m_nomi;
-    std::unique_ptr<TCampiDichiarati> m_campi;
+    TCampiQuadro *m_campi = nullptr;
 };
 
 /// The module of section Q (the tag of its generated handles, campi::<name>::Quadro): the fields of
@@ -107,19 +102,12 @@ template <class Q>
 class TModuloSezione : public TModuloQuadro {
 public:
     using Quadro = Q;
-    TModuloSezione() : TModuloQuadro(Q::Numero, nessunNome()) {}
+    TModuloSezione() : TModuloQuadro(Q::Numero) {}
 
 protected:
-    TCampiSezione<Q> Campi() { return TCampiSezione<Q>(CampiModulo()); }
+    TCampiSezione<Q> Campi() { return TCampiSezione<Q>(TModuloQuadro::Campi()); }
     /// The declaration whose row the mask shows.
-    TLetturaQuadri Dichiarazione() { return TLetturaQuadri(CampiModulo().ChiaveDichiarazione()); }
-
-private:
-    static const TNomiQuadro &nessunNome()
-    {
-        static const TNomiQuadro nessuno;
-        return nessuno;
-    }
+    TLetturaQuadri Dichiarazione() { return TLetturaQuadri(TModuloQuadro::Campi().ChiaveDichiarazione()); }
 };
 
 /// Makes a new module object of a section.

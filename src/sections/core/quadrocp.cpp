@@ -1,35 +1,29 @@
 #include "sections/core/quadrocp.h"
 
-#include "app/core/serviziquadri.h"
 #include "foundation/core/arrotondamento.h"
+
+namespace cp = campi::cp;
 
 namespace {
 
-double euro(double Valore)
-{
-    return ArrotondaImporto(0, Valore);
-}
+using TCampiCP = TCampiSezione<cp::Quadro>;
 
 // The substitute tax at the rate of the code, in whole euro; 0 for any other code.
-double impostaSostitutiva(double Incremento, const QString &Aliquota)
+TDecimale impostaSostitutiva(const TDecimale &Incremento, const QString &Aliquota)
 {
-    if (Aliquota == QLatin1String("10"))
-        return euro(Incremento * 0.10);
-    if (Aliquota == QLatin1String("12"))
-        return euro(Incremento * 0.12);
-    if (Aliquota == QLatin1String("15"))
-        return euro(Incremento * 0.15);
-    return 0;
+    if (Aliquota == QLatin1String("10") || Aliquota == QLatin1String("12") || Aliquota == QLatin1String("15"))
+        return ArrotondaImporto(0, Incremento * Aliquota.toInt() / 100);
+    return {};
 }
 
-void listaAliquote(TCampiQuadro &c, int id)
+void listaAliquote(TCampiCP &c, TIdCampo<cp::Quadro> Campo)
 {
-    c.ImpostaItemsComboBoxMaskObj(id, {{"10", "10% art. 20 bis"}, {"12", "12% art. 20 bis"}, {"15", "15% art. 20 bis"}});
+    c.Lista(Campo, {{"10", "10% art. 20 bis"}, {"12", "12% art. 20 bis"}, {"15", "15% art. 20 bis"}});
 }
 
-void listaCessazione(TCampiQuadro &c, int id)
+void listaCessazione(TCampiCP &c, TIdCampo<cp::Quadro> Campo)
 {
-    c.ImpostaItemsComboBoxMaskObj(id,
+    c.Lista(Campo,
              {{"1", "il contribuente ha modificato l’attività svolta nel corso del biennio concordatario rispetto a quella "
                     "esercitata nel periodo d’imposta precedente il biennio stesso"},
               {"2", "il contribuente ha cessato l’attività"},
@@ -44,9 +38,9 @@ void listaCessazione(TCampiQuadro &c, int id)
                     "rispetto a quelli oggetto del concordato"}});
 }
 
-void listaDecadenza(TCampiQuadro &c, int id)
+void listaDecadenza(TCampiCP &c, TIdCampo<cp::Quadro> Campo)
 {
-    c.ImpostaItemsComboBoxMaskObj(id,
+    c.Lista(Campo,
              {{"1", "a seguito di accertamento, nei periodi di imposta oggetto del concordato o in quello precedente, risulta "
                     "l’esistenza di attività non dichiarate o l’inesistenza o l’indeducibilità di passività dichiarate, per "
                     "un importo superiore al 30 per cento dei ricavi dichiarati, ovvero risultano commesse altre violazioni "
@@ -86,77 +80,72 @@ TImponibileTerreniCDIAP CalcolaImponibileTerreniCDIAP(const TDecimale &Dominical
     return r;
 }
 
-void CalcolaImpostaSostitutivaCPB(TCampiQuadro &c)
+void TQuadroCP::Calcolo()
 {
-    const auto f = [&c](int id) { return c.GetMaskObjAsFloat(id); };
-    const auto scrivi = [&c](int id, double v) { c.SetMaskObjAsFloat(id, v); };
-    const auto positivo = [](double v) { return v < 0 ? 0.0 : v; };
+    TCampiCP c = Campi();
+    const auto positivo = [](const TDecimale &v) { return Massimo(v, 0); };
 
     // the two lines: increase over the previous year and its substitute tax
-    scrivi(105, f(103) > 0 ? positivo(f(103) - f(104)) : 0);
-    scrivi(107, impostaSostitutiva(f(105), c.GetMaskObjAsString(106)));
-    scrivi(110, f(108) > 0 ? positivo(f(108) - f(109)) : 0);
-    scrivi(112, impostaSostitutiva(f(110), c.GetMaskObjAsString(111)));
+    c.Scrivi(cp::Incremento, c[cp::RedditoConcordato] > 0 ? positivo(c[cp::RedditoConcordato] - c[cp::RedditoPrecedente]) : TDecimale());
+    c.Scrivi(cp::ImpostaSostitutiva, impostaSostitutiva(c[cp::Incremento], c[cp::Aliquota]));
+    c.Scrivi(cp::SecondoIncremento,
+             c[cp::SecondoConcordato] > 0 ? positivo(c[cp::SecondoConcordato] - c[cp::SecondoPrecedente]) : TDecimale());
+    c.Scrivi(cp::SecondaImposta, impostaSostitutiva(c[cp::SecondoIncremento], c[cp::SecondaAliquota]));
 
     // first line: income declared, with the floor of 2000 less the increase and the further floor
-    if (f(103) > 0)
-        scrivi(127, f(103) - f(105));
-    scrivi(128, f(119) + f(120) + f(121) + f(122) - f(123) - f(124) - f(125) - f(126));
-    double dichiarato = 0;
-    if (f(127) != 0 || f(128) != 0 || f(129) != 0 || f(130) != 0) {
-        dichiarato = f(127) + f(128);
-        const double soglia = 2000 - f(105);
+    if (c[cp::RedditoConcordato] > 0)
+        c.Scrivi(cp::RedditoNonCoperto, c[cp::RedditoConcordato] - c[cp::Incremento]);
+    c.Scrivi(cp::TotaleRettifiche, c[cp::Aumento1] + c[cp::Aumento2] + c[cp::Aumento3] + c[cp::Aumento4] - c[cp::Diminuzione1] -
+                                       c[cp::Diminuzione2] - c[cp::Diminuzione3] - c[cp::Diminuzione4]);
+    const TDecimale minimi = c[cp::ImportoMinimo1] + c[cp::ImportoMinimo2];
+    TDecimale dichiarato;
+    if (!c[cp::RedditoNonCoperto].IsZero() || !c[cp::TotaleRettifiche].IsZero() || !c[cp::ImportoMinimo1].IsZero() ||
+        !c[cp::ImportoMinimo2].IsZero()) {
+        dichiarato = c[cp::RedditoNonCoperto] + c[cp::TotaleRettifiche];
+        const TDecimale soglia = TDecimale(2000) - c[cp::Incremento];
         if (soglia > 0 && dichiarato < soglia)
             dichiarato = soglia;
-        if (dichiarato < f(129) + f(130))
-            dichiarato = f(129) + f(130);
+        if (dichiarato < minimi)
+            dichiarato = minimi;
     }
-    scrivi(131, dichiarato);
-    scrivi(132, positivo(f(131) - (f(127) + f(128))));
+    c.Scrivi(cp::RedditoDichiarato, dichiarato);
+    c.Scrivi(cp::Eccedenza, positivo(c[cp::RedditoDichiarato] - (c[cp::RedditoNonCoperto] + c[cp::TotaleRettifiche])));
 
     // second line: the same with its single floor
-    if (f(108) > 0)
-        scrivi(137, f(108) - f(110));
-    scrivi(138, f(133) + f(134) - f(135) - f(136));
-    double secondo = 0;
-    if (f(137) != 0 || f(138) != 0) {
-        secondo = f(137) + f(138);
-        const double soglia = 2000 - f(110);
+    if (c[cp::SecondoConcordato] > 0)
+        c.Scrivi(cp::SecondoNonCoperto, c[cp::SecondoConcordato] - c[cp::SecondoIncremento]);
+    c.Scrivi(cp::SecondoTotaleRettifiche,
+             c[cp::SecondoAumento1] + c[cp::SecondoAumento2] - c[cp::SecondaDiminuzione1] - c[cp::SecondaDiminuzione2]);
+    TDecimale secondo;
+    if (!c[cp::SecondoNonCoperto].IsZero() || !c[cp::SecondoTotaleRettifiche].IsZero()) {
+        secondo = c[cp::SecondoNonCoperto] + c[cp::SecondoTotaleRettifiche];
+        const TDecimale soglia = TDecimale(2000) - c[cp::SecondoIncremento];
         if (soglia > 0 && secondo < soglia)
             secondo = soglia;
     }
-    scrivi(139, secondo);
-    scrivi(140, positivo(f(139) - (f(137) + f(138))));
+    c.Scrivi(cp::SecondoDichiarato, secondo);
+    c.Scrivi(cp::SecondaEccedenza, positivo(c[cp::SecondoDichiarato] - (c[cp::SecondoNonCoperto] + c[cp::SecondoTotaleRettifiche])));
 }
-
-const TNomiQuadro &NomiQuadroCP()
-{
-    static const TNomiQuadro nomi({{103, 112}, {119, 140}, {146, 151}});
-    return nomi;
-}
-
-TQuadroCP::TQuadroCP() : TModuloQuadro(QuadroCP, NomiQuadroCP()) {}
 
 bool TQuadroCP::GestioneCampo(int IdMask, int, TModoCampo Modo)
 {
     if (Modo != TModoCampo::Entrata)
         return false;
-    TCampiQuadro &c = Campi();
+    TCampiCP c = Campi();
     switch (IdMask) {
-    case 106:
-    case 111: listaAliquote(c, IdMask); break;
-    case 146:
-    case 149: listaCessazione(c, IdMask); break;
-    case 147:
-    case 150: listaDecadenza(c, IdMask); break;
-    case 148:
-    case 151: c.ImpostaItemsComboBoxMaskObj(IdMask, {{"2024", ""}}); break;
+    case cp::Aliquota.Id: listaAliquote(c, cp::Aliquota); break;
+    case cp::SecondaAliquota.Id: listaAliquote(c, cp::SecondaAliquota); break;
+    case cp::CausaCessazione.Id: listaCessazione(c, cp::CausaCessazione); break;
+    case cp::SecondaCausaCessazione.Id: listaCessazione(c, cp::SecondaCausaCessazione); break;
+    case cp::CausaDecadenza.Id: listaDecadenza(c, cp::CausaDecadenza); break;
+    case cp::SecondaCausaDecadenza.Id: listaDecadenza(c, cp::SecondaCausaDecadenza); break;
+    case cp::Anno.Id: c.Lista(cp::Anno, {{"2024", ""}}); break;
+    case cp::SecondoAnno.Id: c.Lista(cp::SecondoAnno, {{"2024", ""}}); break;
     default: break;
     }
     return false;
 }
 
-void TQuadroCP::Calcolo()
-{
-    CalcolaImpostaSostitutivaCPB(Campi());
+namespace {
+const TRegistrazioneModulo<TQuadroCP> registrazione;
 }

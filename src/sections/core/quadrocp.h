@@ -5,6 +5,7 @@
 /// finally declared with the 2000-euro floor; and the split of farmers' land income into taxed and
 /// untaxed parts that the income summary and the telematic writer use.
 
+#include "sections/core/campi/cp.h"
 #include "sections/core/moduloquadro.h"
 
 /// The farmers' (direct farmers and IAP) land income split by the brackets of 10000 and 15000 euros;
@@ -18,16 +19,10 @@ struct TImponibileTerreniCDIAP {
 };
 TImponibileTerreniCDIAP CalcolaImponibileTerreniCDIAP(const TDecimale &Dominicale, const TDecimale &Agrario);
 
-/// The calculation of the section (event 92) on its fields.
-void CalcolaImpostaSostitutivaCPB(TCampiQuadro &Campi);
-
-/// The names the module uses.
-const TNomiQuadro &NomiQuadroCP();
-
-class TQuadroCP : public TModuloQuadro {
+class TQuadroCP : public TModuloSezione<campi::cp::Quadro> {
 public:
-    TQuadroCP();
     bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override;
+    /// The substitute tax and the income declared of the two lines (event 92).
     void Calcolo() override;
     bool RiceveClick() const override { return true; }
 };

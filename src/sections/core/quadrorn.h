@@ -6,15 +6,11 @@
 /// company (decided by the test stored in RS) and forms the three totals. Amounts are exact
 /// decimals; the fields' input kinds round them where they are written.
 
-#include "sections/core/importidichiarazione.h"
+#include "sections/core/campi/rn.h"
 #include "sections/core/moduloquadro.h"
 
-/// The names the module uses.
-const TNomiQuadro &NomiQuadroRN();
-
-class TQuadroRN : public TModuloQuadro {
+class TQuadroRN : public TModuloSezione<campi::rn::Quadro> {
 public:
-    TQuadroRN();
     void Imposta() override;
     void Ripresa() override;
     void Calcolo() override;
@@ -28,7 +24,6 @@ private:
     void calcolaTerreni();
     void calcolaFabbricati();
 
-    TLetturaDichiarazione m_lettura;
     // set by the take-over, read by the calculation and the field routine
     bool m_nonOperativa = false;
     TDecimale m_redditoMinimo, m_importoConfronto;

@@ -1,51 +1,97 @@
 #include "sections/core/quadroro2soci.h"
 
-#include "app/core/serviziquadri.h"
+#include "sections/core/campi/cp.h"
+#include "sections/core/campi/rf.h"
+#include "sections/core/campi/rg.h"
+#include "sections/core/campi/rn.h"
+
 #include "database/core/campi.h"
 #include "database/core/dbgrid.h"
+#include "database/core/dichiaranti.h"
 #include "database/core/resinfo.h"
 #include "masks/core/anagraficacentrale.h"
 #include "masks/core/regoleinput.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
-#include "foundation/core/prgconf.h"
+
+namespace ro2 = campi::ro2;
+namespace rn = campi::rn;
 
 namespace {
 
 constexpr qint32 Blu = 0x00FF0000;  // $00BBGGRR
 
+using TCampiRO2 = TCampiSezione<ro2::Quadro>;
+
 struct TQuotaRN {
-    const char *Colonna;
-    int Campo;
+    TColonna<rn::Quadro, TDecimale> Colonna;
+    TCampoMaschera<ro2::Quadro, TDecimale> Campo;
 };
 
-// The columns of RN whose share goes to the partner's field (besides n11_1, n11_5 and n11_7).
+// The columns of RN whose share goes to the partner's field (besides the three totals).
 const TQuotaRN QuoteRN[] = {
-    {"n10_1", 204},     {"n13_1", 205},     {"n17_1", 161},     {"n17_2", 162},     {"n17_3", 1162},    {"n17_4", 1160},
-    {"n17_5", 165},     {"n17_6", 166},     {"n17_7", 167},     {"n17_8", 168},     {"n17_10", 1168},   {"n17_11", 1169},
-    {"n17_12", 1170},   {"n17_13", 2166},   {"n17_14", 1166},   {"n21_15", 625},    {"n17_16", 1174},   {"n17_19", 1175},
-    {"n17_22", 1176},   {"n17_23", 1177},   {"n17_24", 1178},   {"n17_25", 1179},   {"n17_26", 1180},   {"n17_27", 3014},
-    {"n17_28", 3015},   {"n17_29", 3016},   {"n17_30", 3017},   {"n17_31", 3018},   {"n17_32", 3019},   {"n17_33", 3020},
-    {"n17_34", 3022},   {"n17_35", 3024},   {"n17_36", 3026},   {"n17_37", 3028},   {"n17_38", 3029},   {"n17_39", 3030},
-    {"n17_40", 3031},   {"n17_41", 3032},   {"n17_42", 3033},   {"n17_43", 3034},   {"n21_2012", 622},  {"pnt22_14", 1202},
-    {"pnt23_14", 1203}, {"pnt24_14", 1204}, {"pnt25_14", 1205}, {"redditomin", 214}, {"n12_1_08", 215}, {"n13_3_09", 216},
-    {"n13_1_08", 218},
+    {rn::Rigo10, ro2::QuotaRigo10},
+    {rn::Rigo13Colonna1, ro2::QuotaRigo13Colonna1},
+    {rn::Rigo17Colonna1, ro2::QuotaRigo17Colonna1},
+    {rn::Rigo17Colonna2, ro2::QuotaRigo17Colonna2},
+    {rn::Rigo17Colonna3, ro2::QuotaRigo17Colonna3},
+    {rn::Rigo17Colonna4, ro2::QuotaRigo17Colonna4},
+    {rn::Rigo17Colonna5, ro2::QuotaRigo17Colonna5},
+    {rn::Rigo17Colonna6, ro2::QuotaRigo17Colonna6},
+    {rn::Rigo17Colonna7, ro2::QuotaRigo17Colonna7},
+    {rn::Rigo17Colonna8, ro2::QuotaRigo17Colonna8},
+    {rn::Rigo17Colonna10, ro2::QuotaRigo17Colonna10},
+    {rn::Rigo17Colonna11, ro2::QuotaRigo17Colonna11},
+    {rn::Rigo17Colonna12, ro2::QuotaRigo17Colonna12},
+    {rn::Rigo17Colonna13, ro2::QuotaRigo17Colonna13},
+    {rn::Rigo17Colonna14, ro2::QuotaRigo17Colonna14},
+    {rn::Rigo21Colonna15, ro2::QuotaRigo21Colonna15},
+    {rn::Rigo17Colonna16, ro2::QuotaRigo17Colonna16},
+    {rn::Rigo17Colonna19, ro2::QuotaRigo17Colonna19},
+    {rn::Rigo17Colonna22, ro2::QuotaRigo17Colonna22},
+    {rn::Rigo17Colonna23, ro2::QuotaRigo17Colonna23},
+    {rn::Rigo17Colonna24, ro2::QuotaRigo17Colonna24},
+    {rn::Rigo17Colonna25, ro2::QuotaRigo17Colonna25},
+    {rn::Rigo17Colonna26, ro2::QuotaRigo17Colonna26},
+    {rn::Rigo17Colonna27, ro2::QuotaRigo17Colonna27},
+    {rn::Rigo17Colonna28, ro2::QuotaRigo17Colonna28},
+    {rn::Rigo17Colonna29, ro2::QuotaRigo17Colonna29},
+    {rn::Rigo17Colonna30, ro2::QuotaRigo17Colonna30},
+    {rn::Rigo17Colonna31, ro2::QuotaRigo17Colonna31},
+    {rn::Rigo17Colonna32, ro2::QuotaRigo17Colonna32},
+    {rn::Rigo17Colonna33, ro2::QuotaRigo17Colonna33},
+    {rn::Rigo17Colonna34, ro2::QuotaRigo17Colonna34},
+    {rn::Rigo17Colonna35, ro2::QuotaRigo17Colonna35},
+    {rn::Rigo17Colonna36, ro2::QuotaRigo17Colonna36},
+    {rn::Rigo17Colonna37, ro2::QuotaRigo17Colonna37},
+    {rn::Rigo17Colonna38, ro2::QuotaRigo17Colonna38},
+    {rn::Rigo17Colonna39, ro2::QuotaRigo17Colonna39},
+    {rn::Rigo17Colonna40, ro2::QuotaRigo17Colonna40},
+    {rn::Rigo17Colonna41, ro2::QuotaRigo17Colonna41},
+    {rn::Rigo17Colonna42, ro2::QuotaRigo17Colonna42},
+    {rn::Rigo17Colonna43, ro2::QuotaRigo17Colonna43},
+    {rn::Rigo21Colonna1, ro2::QuotaRigo21Colonna1},
+    {rn::Rigo22, ro2::QuotaRigo22},
+    {rn::Rigo23, ro2::QuotaRigo23},
+    {rn::Rigo24, ro2::QuotaRigo24},
+    {rn::Rigo25, ro2::QuotaRigo25},
+    {rn::RedditoMinimo, ro2::QuotaRedditoMinimo},
+    {rn::RedditoMinimoQuadri, ro2::QuotaRigo12},
+    {rn::Rigo13Colonna3, ro2::QuotaRigo13Colonna3},
+    {rn::Rigo13RedditoMinimo, ro2::QuotaRigo13RedditoMinimo},
 };
-
-QString s(const char *Testo)
-{
-    return QString::fromLatin1(Testo);
-}
 
 // The RN columns the take-over reads: the three totals, the land and building figures, the pairs
 // above, the ten code texts and their amounts.
-QStringList colonneRN()
+QList<TNomeColonna<rn::Quadro>> colonneRN()
 {
-    QStringList c = {s("n11_1"), s("n11_5"), s("n11_7"), s("n4_4_13"), s("n4_5_18"), s("n6_1_13"), s("n6_1")};
+    QList<TNomeColonna<rn::Quadro>> c = {rn::RedditoComplessivo,           rn::TotaleCrediti,         rn::TotaleImporti,
+                                         rn::DominicaleImponibileCDIAP,    rn::AgrarioImponibileCDIAP, rn::FabbricatiNonSoggetto,
+                                         rn::FabbricatiImponibile};
     for (const TQuotaRN &q : QuoteRN)
-        c << s(q.Colonna);
-    for (int n = 1; n <= 10; ++n)
-        c << QStringLiteral("d%1").arg(n) << QStringLiteral("n%1").arg(n);
+        c << q.Colonna;
+    for (std::size_t n = 0; n < rn::CodiciRigo28.size(); ++n)
+        c << rn::CodiciRigo28[n] << rn::ImportiRigo28[n];
     return c;
 }
 
@@ -58,82 +104,73 @@ TDecimale QuotaImporto(const TDecimale &Quota, const TDecimale &Importo)
     return Importo * Quota / 100;
 }
 
-const TNomiQuadro &NomiQuadroRO2Soci()
-{
-    static const TNomiQuadro nomi({{113, 115}, 118, 161, 162, {165, 168}, {201, 205}, {214, 216}, 218, {601, 625}, 1118, 1160, 1162,
-                                   1166, {1168, 1170}, {1174, 1180}, {1202, 1205}, 2118, 2166, 3118, {3014, 3020}, 3022, 3024, 3026,
-                                   {3028, 3034}, 4118, 4119, 5001, 5003},
-                                  {{QuadroRO2Soci, {s("key2"), s("cod_fiscal"), s("quota"), s("qualifica"), s("capitalsas")}},
-                                   {QuadroRN, colonneRN()},
-                                   {QuadroRF, {s("f56_2006")}},
-                                   {QuadroRG, {s("g28_4_12")}},
-                                   {QuadroCP, {s("cp001001"), s("cp007004")}}});
-    return nomi;
-}
-
-TQuadroRO2Soci::TQuadroRO2Soci() : TModuloQuadro(QuadroRO2Soci, NomiQuadroRO2Soci()), m_lettura(QuadroRO2Soci, NomiQuadroRO2Soci()) {}
-
 void TQuadroRO2Soci::Imposta()
 {
-    Campi().AddEditButtonMaskObj(113, VK_F5, -1, QStringLiteral("Visualizza quote"));
-    m_etichetta = Campi().AddLabelRigaSezione(1, 400, 4, QString(), 9, Blu);
+    TCampiRO2 c = Campi();
+    c.Bottone(ro2::Quota, VK_F5, QStringLiteral("Visualizza quote"));
+    m_etichetta = c.AggiungiEtichetta(1, 400, 4, QString(), 9, Blu);
 }
 
 void TQuadroRO2Soci::ripartisciRedditi()
 {
-    TCampiQuadro &c = Campi();
-    const auto scrivi = [&c](int id, const TDecimale &v) { c.SetMaskObjAsDecimale(id, v); };
+    namespace cp = campi::cp;
+    namespace rf = campi::rf;
+    namespace rg = campi::rg;
+    TCampiRO2 c = Campi();
+    const TLetturaQuadri dich = Dichiarazione();
 
     // everything this element's calculation reads is its own
     m_ripreso = m_sas = false;
     m_quotaPerditaSocio = m_perditaSocieta = m_perditaAccomandanti = m_quoteNonAccomandanti = m_importo4119 = TDecimale();
 
-    const TDecimale q = c.GetMaskObjAsDecimale(113);
-    const TSchedaAnagrafica scheda = GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale);
+    const TDecimale q = c[ro2::Quota];
+    // the registry card of the declarant of the declaration the mask shows
+    const TSchedaAnagrafica scheda = GetAnagraficaUnica(GetCodFiscReale(c.Dichiarazione()));
     const QString natura = scheda.Dati.Cod_natura_giuridica.trimmed();
     if (scheda.Trovata && (natura == QLatin1String("25") || natura == QLatin1String("32"))) {
         m_sas = true;
-        c.SetCaptionLabelSezione(m_etichetta, QStringLiteral("Società in accomandita semplice"));
+        c.Etichetta(m_etichetta, QStringLiteral("Società in accomandita semplice"));
     }
     if (q.IsZero())
         return;
     m_ripreso = true;
     const auto quota = [&q](const TDecimale &Importo) { return QuotaImporto(q, Importo); };
 
-    scrivi(623, quota(m_lettura.Somma(QuadroRF, s("f56_2006")) + m_lettura.Somma(QuadroRG, s("g28_4_12"))));
+    c.Scrivi(ro2::QuotaAce, quota(dich.Somma(rf::DeduzioneAce) + dich.Somma(rg::DeduzioneAce)));
 
-    const TRigaDichiarazione rn = m_lettura.PrimaRiga(QuadroRN, colonneRN());
-    if (rn.Trovata()) {
-        const TDecimale risultato = rn.Importo(s("n11_1"));
+    const TRigaQuadro<rn::Quadro> r = dich.PrimaRiga(colonneRN());
+    if (r.Trovata()) {
+        const TDecimale risultato = r[rn::RedditoComplessivo];
         m_quotaPerditaSocio = quota(risultato);
-        scrivi(201, m_quotaPerditaSocio);
+        c.Scrivi(ro2::QuotaReddito, m_quotaPerditaSocio);
         m_perditaSocieta = risultato > 0 ? TDecimale() : risultato;
-        scrivi(202, Massimo(quota(rn.Importo(s("n11_5"))) - c.GetMaskObjAsDecimale(1118), 0));
-        scrivi(203, quota(rn.Importo(s("n11_7"))));
-        for (const TQuotaRN &r : QuoteRN)
-            scrivi(r.Campo, quota(rn.Importo(s(r.Colonna))));
-        for (int n = 1; n <= 10; ++n)
-            scrivi(600 + 2 * n, quota(rn.Importo(QStringLiteral("n%1").arg(n))));
-        m_importo4119 = quota(rn.Importo(s("n4_4_13"))) + quota(rn.Importo(s("n4_5_18"))) + quota(rn.Importo(s("n6_1_13")));
-        if (!c.GetMaskObjAsString(4118).isEmpty()) {
-            c.SetMaskObjAsString(4119, QString());
-            scrivi(2118, quota(rn.Importo(s("n4_4_13"))));
-            scrivi(3118, quota(rn.Importo(s("n6_1"))));
+        c.Scrivi(ro2::QuotaCrediti, Massimo(quota(r[rn::TotaleCrediti]) - c[ro2::ImportoDedotto], 0));
+        c.Scrivi(ro2::QuotaImporti, quota(r[rn::TotaleImporti]));
+        for (const TQuotaRN &q : QuoteRN)
+            c.Scrivi(q.Campo, quota(r[q.Colonna]));
+        for (std::size_t n = 0; n < rn::ImportiRigo28.size(); ++n)
+            c.Scrivi(ro2::QuoteRigo28[n], quota(r[rn::ImportiRigo28[n]]));
+        m_importo4119 = quota(r[rn::DominicaleImponibileCDIAP]) + quota(r[rn::AgrarioImponibileCDIAP]) +
+                        quota(r[rn::FabbricatiNonSoggetto]);
+        if (!c[ro2::Contrassegno].isEmpty()) {
+            c.Svuota(ro2::ContrassegnoAlternativo);
+            c.Scrivi(ro2::QuotaRigo4, quota(r[rn::DominicaleImponibileCDIAP]));
+            c.Scrivi(ro2::QuotaRigo6, quota(r[rn::FabbricatiImponibile]));
         } else {
-            scrivi(2118, 0);
-            scrivi(3118, 0);
+            c.Scrivi(ro2::QuotaRigo4, 0);
+            c.Scrivi(ro2::QuotaRigo6, 0);
         }
-        for (int n = 1; n <= 10; ++n)
-            c.SetMaskObjAsString(599 + 2 * n, rn.Testo(QStringLiteral("d%1").arg(n)));
+        for (std::size_t n = 0; n < rn::CodiciRigo28.size(); ++n)
+            c.Scrivi(ro2::CodiciRigo28[n], r[rn::CodiciRigo28[n]]);
     }
 
-    const TRigaDichiarazione cp = m_lettura.PrimaRiga(QuadroCP, {s("cp001001"), s("cp007004")});
-    if (cp.Trovata()) {
-        scrivi(5001, quota(cp.Importo(s("cp001001"))));
-        scrivi(5003, quota(cp.Importo(s("cp007004"))));
+    const TRigaQuadro<cp::Quadro> rigaCP = dich.PrimaRiga(cp::RedditoConcordato, cp::Eccedenza);
+    if (rigaCP.Trovata()) {
+        c.Scrivi(ro2::QuotaRedditoConcordato, quota(rigaCP[cp::RedditoConcordato]));
+        c.Scrivi(ro2::QuotaEccedenzaConcordato, quota(rigaCP[cp::Eccedenza]));
     }
     if (!m_sas)
-        scrivi(621, 0);
+        c.Scrivi(ro2::CapitaleAccomandante, 0);
     recuperoDatiSas();
 }
 
@@ -142,13 +179,13 @@ void TQuadroRO2Soci::recuperoDatiSas()
     try {
         // As stored: the loss of the limited partners, each at most its capital, and the quotas of
         // every other partner (general or not), who bear the excess between them.
-        for (const TRigaDichiarazione &r : m_lettura.Righe(QuadroRO2Soci, {s("quota"), s("qualifica"), s("capitalsas")})) {
-            if (r.Testo(s("qualifica")) != QLatin1String("B")) {
-                m_quoteNonAccomandanti += r.Importo(s("quota"));
+        for (const TRigaQuadro<ro2::Quadro> &r : Dichiarazione().Righe(ro2::Quota, ro2::Qualifica, ro2::CapitaleAccomandante)) {
+            if (r[ro2::Qualifica] != QLatin1String("B")) {
+                m_quoteNonAccomandanti += r[ro2::Quota];
                 continue;
             }
-            const TDecimale quota = -m_perditaSocieta * r.Importo(s("quota")) / 100;
-            const TDecimale capitale = r.Importo(s("capitalsas"));
+            const TDecimale quota = -m_perditaSocieta * r[ro2::Quota] / 100;
+            const TDecimale capitale = r[ro2::CapitaleAccomandante];
             m_perditaAccomandanti += quota < capitale ? quota : capitale;
         }
     } catch (const EAbort &) {
@@ -171,28 +208,28 @@ void TQuadroRO2Soci::Ripresa()
 
 void TQuadroRO2Soci::Calcolo()
 {
-    TCampiQuadro &c = Campi();
-    // the two marks exclude each other; 4118 wins
-    if (!c.GetMaskObjAsString(4118).isEmpty()) {
-        c.SetMaskObjAsString(4119, QString());
-        c.SetMaskObjAsDecimale(624, 0);
+    TCampiRO2 c = Campi();
+    // the two marks exclude each other; the first wins
+    if (!c[ro2::Contrassegno].isEmpty()) {
+        c.Svuota(ro2::ContrassegnoAlternativo);
+        c.Scrivi(ro2::ImportoContrassegno, 0);
     }
-    // the amount of mark 4119 is known only when the element's shares were taken over
-    if (!c.GetMaskObjAsString(4119).isEmpty() && m_ripreso) {
-        c.SetMaskObjAsString(4118, QString());
-        c.SetMaskObjAsDecimale(624, m_importo4119);
+    // the amount of the second mark is known only when the element's shares were taken over
+    if (!c[ro2::ContrassegnoAlternativo].isEmpty() && m_ripreso) {
+        c.Svuota(ro2::Contrassegno);
+        c.Scrivi(ro2::ImportoContrassegno, m_importo4119);
     }
     if (!m_sas || !m_perditaSocieta.IsNegativo())
         return;
-    if (c.GetMaskObjAsString(115) == QLatin1String("B")) {
+    if (c[ro2::Qualifica] == QLatin1String("B")) {
         // a limited partner bears the loss up to the capital
-        const TDecimale capitale = c.GetMaskObjAsDecimale(621);
-        c.SetMaskObjAsDecimale(201, capitale >= m_quotaPerditaSocio.Abs() ? m_quotaPerditaSocio : -capitale);
+        const TDecimale capitale = c[ro2::CapitaleAccomandante];
+        c.Scrivi(ro2::QuotaReddito, capitale >= m_quotaPerditaSocio.Abs() ? m_quotaPerditaSocio : -capitale);
     } else {
         // the part of the loss the limited partners do not bear, by quota among the others
         const TDecimale eccedenza = -m_perditaSocieta - m_perditaAccomandanti;
-        c.SetMaskObjAsDecimale(201, m_quoteNonAccomandanti > 0
-                                        ? -TDecimale::MoltiplicaDividi(eccedenza, c.GetMaskObjAsDecimale(113), m_quoteNonAccomandanti)
+        c.Scrivi(ro2::QuotaReddito, m_quoteNonAccomandanti > 0
+                                        ? -TDecimale::MoltiplicaDividi(eccedenza, c[ro2::Quota], m_quoteNonAccomandanti)
                                         : TDecimale());
     }
 }
@@ -200,8 +237,8 @@ void TQuadroRO2Soci::Calcolo()
 int TQuadroRO2Soci::ControlloSalvataggio()
 {
     // the stored quotas of the other partners and the quota being saved
-    const QString altri = QStringLiteral("key2 <> ") + QString::number(Campi().GetMaskObjAsInteger(IdSelezioneMaschera));
-    const TDecimale totale = m_lettura.Somma(QuadroRO2Soci, s("quota"), altri) + Campi().GetMaskObjAsDecimale(113);
+    TCampiRO2 c = Campi();
+    const TDecimale totale = Dichiarazione().Somma(ro2::Quota, Diverso(ro2::NumeroSocio, c.Elemento())) + c[ro2::Quota];
     if (totale > 100)
         ViewMessaggio({QStringLiteral("Il totale delle quote indicate è > del 100%")}, QString(), tmInformazione);
     return 0;
@@ -209,59 +246,74 @@ int TQuadroRO2Soci::ControlloSalvataggio()
 
 void TQuadroRO2Soci::visualizzaQuote()
 {
-    const QString sql = QStringLiteral("select key2, cod_fiscal, quota from ") + GetNomeTabellaRes(QuadroRO2Soci) +
-                        QStringLiteral(" where key1 = ") + LetteraleSQL(PrgConf.CurrDich.CodFiscEsteso) + QStringLiteral(" order by key2");
+    const QStringList colonne = {ro2::NumeroSocio.Testo(), ro2::CodiceFiscaleSocio.Testo(), ro2::Quota.Testo()};
+    const QString sql = QStringLiteral("select ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+                        GetNomeTabellaRes(ro2::Quadro::Numero) + QStringLiteral(" where ") + ro2::Dichiarazione.Testo() + QStringLiteral(" = ") +
+                        LetteraleSQL(Campi().Dichiarazione()) + QStringLiteral(" order by ") + ro2::NumeroSocio.Testo();
     QVariant scelto;
-    ViewDBGridFormBySQLLarghezzeAuto(sql, {s("key2"), s("cod_fiscal"), s("quota")},
-                                     {QStringLiteral("Socio"), QStringLiteral("Codice fiscale"), QStringLiteral("Quota")},
-                                     QStringLiteral("Riepilogo quote - registrate nell'archivio"), QString(), QString(), QuadroRO2Soci,
-                                     QString(), scelto);
+    ViewDBGridFormBySQLLarghezzeAuto(sql, colonne, {QStringLiteral("Socio"), QStringLiteral("Codice fiscale"), QStringLiteral("Quota")},
+                                     QStringLiteral("Riepilogo quote - registrate nell'archivio"), QString(), QString(),
+                                     ro2::Quadro::Numero, QString(), scelto);
 }
 
 bool TQuadroRO2Soci::GestioneCampo(int IdMask, int, TModoCampo Modo)
 {
-    TCampiQuadro &c = Campi();
+    TCampiRO2 c = Campi();
     switch (IdMask) {
-    case 113:
+    case ro2::Quota.Id:
         if (Modo == TModoCampo::Uscita)
             Ripresa();
         else if (Modo == TModoCampo::Bottone)
             visualizzaQuote();
         return false;
-    case 1118:
-    case 4118:
-    case 4119:
+    case ro2::ImportoDedotto.Id:
+    case ro2::Contrassegno.Id:
+    case ro2::ContrassegnoAlternativo.Id:
         if (Modo == TModoCampo::Uscita)
             Ripresa();
         return false;
-    case 114:
+    case ro2::CodiceColonna9.Id:
         if (Modo == TModoCampo::Entrata) {
-            c.ClearItemsComboBoxMaskObj(114);
+            c.SvuotaLista(ro2::CodiceColonna9);
             for (int n = 1; n <= 11; ++n)
-                c.AddItemComboBoxMaskObj(114, QString::number(n).rightJustified(2, u'0'), QString());
+                c.AggiungiVoce(ro2::CodiceColonna9, QString::number(n).rightJustified(2, u'0'), QString());
         }
         return false;
-    case 115:
+    case ro2::Qualifica.Id:
         if (Modo == TModoCampo::Entrata)
-            c.ImpostaItemsComboBoxMaskObj(115, {{"A", "amministratore"}, {"B", "accomandante"}, {"R", "altro"}});
+            c.Lista(ro2::Qualifica, {{"A", "amministratore"}, {"B", "accomandante"}, {"R", "altro"}});
         return false;
-    case 118:
+    case ro2::CreditoCanoni.Id:
         if (Modo == TModoCampo::Entrata) {
-            c.DisplayInfoMask(true, QStringLiteral("Qualora il socio o associato abbia diritto al credito d’imposta per i canoni "));
-            c.DisplayInfoMask(false,
-                              QStringLiteral("di locazione non percepiti di cui al comma 5 dell’art. 8 della legge n. 431 del 1998"));
-            c.DisplayInfoMask(false, QStringLiteral("a seguito della rideterminazione del reddito effettuato dalla società "));
+            c.Info(true, QStringLiteral("Qualora il socio o associato abbia diritto al credito d’imposta per i canoni "));
+            c.Info(false, QStringLiteral("di locazione non percepiti di cui al comma 5 dell’art. 8 della legge n. 431 del 1998"));
+            c.Info(false, QStringLiteral("a seguito della rideterminazione del reddito effettuato dalla società "));
         }
         return false;
-    case 621:
+    case ro2::CapitaleAccomandante.Id:
         return Modo == TModoCampo::Entrata && !m_sas;
-    case 161: case 162: case 165: case 166: case 167: case 168: case 201: case 202: case 203: case 204: case 205:
-    case 214: case 215: case 216: case 217: case 218: case 625: case 1160: case 1162: case 1166: case 1168: case 1169:
-    case 1170: case 1174: case 1175: case 1176: case 1177: case 1178: case 1179: case 1180: case 1202: case 1203:
-    case 1204: case 1205: case 2166:
+    // the shares the take-over fills
+    case ro2::QuotaRigo17Colonna1.Id: case ro2::QuotaRigo17Colonna2.Id: case ro2::QuotaRigo17Colonna5.Id:
+    case ro2::QuotaRigo17Colonna6.Id: case ro2::QuotaRigo17Colonna7.Id: case ro2::QuotaRigo17Colonna8.Id:
+    case ro2::QuotaReddito.Id: case ro2::QuotaCrediti.Id: case ro2::QuotaImporti.Id: case ro2::QuotaRigo10.Id:
+    case ro2::QuotaRigo13Colonna1.Id: case ro2::QuotaRedditoMinimo.Id: case ro2::QuotaRigo12.Id:
+    case ro2::QuotaRigo13Colonna3.Id: case ro2::QuotaRigo13RedditoMinimo.Id: case ro2::QuotaRigo21Colonna15.Id:
+    case ro2::QuotaRigo17Colonna4.Id: case ro2::QuotaRigo17Colonna3.Id: case ro2::QuotaRigo17Colonna14.Id:
+    case ro2::QuotaRigo17Colonna10.Id: case ro2::QuotaRigo17Colonna11.Id: case ro2::QuotaRigo17Colonna12.Id:
+    case ro2::QuotaRigo17Colonna16.Id: case ro2::QuotaRigo17Colonna19.Id: case ro2::QuotaRigo17Colonna22.Id:
+    case ro2::QuotaRigo17Colonna23.Id: case ro2::QuotaRigo17Colonna24.Id: case ro2::QuotaRigo17Colonna25.Id:
+    case ro2::QuotaRigo17Colonna26.Id: case ro2::QuotaRigo22.Id: case ro2::QuotaRigo23.Id: case ro2::QuotaRigo24.Id:
+    case ro2::QuotaRigo25.Id: case ro2::QuotaRigo17Colonna13.Id:
         return true;
     default:
-        // 601 to 620: the code texts and amounts of RN
-        return IdMask >= 601 && IdMask <= 620;
+        // the code texts and amounts of RN
+        for (std::size_t n = 0; n < ro2::CodiciRigo28.size(); ++n)
+            if (IdMask == ro2::CodiciRigo28[n].Id || IdMask == ro2::QuoteRigo28[n].Id)
+                return true;
+        return false;
     }
+}
+
+namespace {
+const TRegistrazioneModulo<TQuadroRO2Soci> registrazione;
 }

@@ -6,18 +6,14 @@
 /// the excess goes to all the other partners (general or not) by quota. Amounts are exact decimals, shares not rounded:
 /// the fields' input kinds round them where they are written.
 
-#include "sections/core/importidichiarazione.h"
+#include "sections/core/campi/ro2.h"
 #include "sections/core/moduloquadro.h"
-
-/// The names the module uses.
-const TNomiQuadro &NomiQuadroRO2Soci();
 
 /// Amount x Quota / 100, not rounded; 0 when the quota is 0 or negative.
 TDecimale QuotaImporto(const TDecimale &Quota, const TDecimale &Importo);
 
-class TQuadroRO2Soci : public TModuloQuadro {
+class TQuadroRO2Soci : public TModuloSezione<campi::ro2::Quadro> {
 public:
-    TQuadroRO2Soci();
     void Imposta() override;
     void Ripresa() override;
     void Calcolo() override;
@@ -30,7 +26,6 @@ private:
     void recuperoDatiSas();
     void visualizzaQuote();
 
-    TLetturaDichiarazione m_lettura;
     int m_etichetta = 0;
     // set by the take-over of the element shown, read by its calculation
     bool m_ripreso = false;  ///< the element's quota is not 0, so its shares were taken over

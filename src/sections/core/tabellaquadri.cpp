@@ -1,10 +1,5 @@
 #include "sections/core/tabellaquadri.h"
 
-#include "sections/core/frontespizio.h"
-#include "sections/core/quadrocp.h"
-#include "sections/core/quadrorn.h"
-#include "sections/core/quadroro2soci.h"
-
 #include "app/core/serviziquadri.h"
 #include "masks/core/anagraficacentrale.h"
 #include "foundation/core/messaggi.h"
@@ -12,34 +7,11 @@
 
 namespace {
 
-template <typename T>
-std::function<std::unique_ptr<TModuloQuadro>()> modulo()
-{
-    return [] { return std::make_unique<T>(); };
-}
-
-struct TModuloNoto {
-    int Numero;
-    std::function<std::unique_ptr<TModuloQuadro>()> Modulo;
-    const TNomiQuadro &(*Nomi)();
-};
-
 QList<TDescrittoreQuadro> costruisci()
 {
-    const TModuloNoto moduli[] = {
-        {QuadroFrontespizio, modulo<TFrontespizio>(), NomiFrontespizio},
-        {QuadroCP, modulo<TQuadroCP>(), NomiQuadroCP},
-        {QuadroRN, modulo<TQuadroRN>(), NomiQuadroRN},
-        {QuadroRO2Soci, modulo<TQuadroRO2Soci>(), NomiQuadroRO2Soci},
-    };
     QList<TDescrittoreQuadro> quadri = DescrittoriQuadriDelleSorgenti();
     for (TDescrittoreQuadro &d : quadri) {
         d.Modulo = ModuloQuadroRegistrato(d.Numero);
-        for (const TModuloNoto &m : moduli)
-            if (m.Numero == d.Numero) {
-                d.Modulo = m.Modulo;
-                d.Nomi = m.Nomi;
-            }
         if (d.QuadroImpresa)
             d.Precondizione = [s = d.Sigla] { return VerificaCodiceQuadroImpresa(s); };
     }

@@ -27,8 +27,6 @@ struct TDescrittoreQuadro {
     bool QuadroImpresa = false;
     /// The module of the section; empty while it is not built.
     std::function<std::unique_ptr<TModuloQuadro>()> Modulo;
-    /// The names the section's module declares (also before the module is built).
-    const TNomiQuadro &(*Nomi)() = nullptr;
     /// Checked by the visible opener before the mask opens; false shows its own message.
     std::function<bool()> Precondizione;
 };

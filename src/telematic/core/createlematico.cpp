@@ -116,9 +116,9 @@ QString TCreaTelematico::VersioneTelematico()
     return PrgConf.AppInfo.UserName.toUpper();
 }
 
-QString TCreaTelematico::CodiceFiscaleRecord()
+QString TCreaTelematico::CodiceFiscaleRecord() const
 {
-    return GetCodFiscReale(PrgConf.CurrDich.CodFiscEsteso).toUpper();
+    return GetCodFiscReale(m_dichiarazione.CodFiscEsteso).toUpper();
 }
 
 bool TCreaTelematico::ElaboroQuadro(const QString &ID) const
@@ -221,21 +221,22 @@ bool TCreaTelematico::ScrivoRecordA(const QString &IdDich, TipoRecordA Tipo)
     return true;
 }
 
-void TCreaTelematico::ScrivoRecordA_Fittizio(const QString &IdDich)
+void TCreaTelematico::ScrivoRecordA_Fittizio(const QString &IdDich, const TPrgConfCurrDich &Dichiarazione)
 {
     PulisciBuffer();
     ScrivoBufferA(1, 1, QStringLiteral("A"));
     ScrivoBufferA(PosizioneCodiceFornitura, 5, IdDich);
-    if (GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale).Trovata) {
+    if (GetAnagraficaUnica(Dichiarazione.CodFiscReale).Trovata) {
         ScrivoBufferA(21, 2, QStringLiteral("01"));
-        ScrivoBufferA(23, 16, PrgConf.CurrDich.CodFiscReale.toUpper());
+        ScrivoBufferA(23, 16, Dichiarazione.CodFiscReale.toUpper());
     }
     ScrivoBufferN(522, 8, QString());
     ScrivoRecordHd();
 }
 
-bool TCreaTelematico::ScrivoRecordB()
+bool TCreaTelematico::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
 {
+    m_dichiarazione = Dichiarazione;
     PulisciBuffer();
     ScrivoBufferA(1, 1, QStringLiteral("B"));
     return true;

@@ -12,6 +12,8 @@
 
 #include "telematic/core/recordtelematico.h"
 
+#include "foundation/core/prgconf.h"
+
 #include <QFile>
 #include <QHash>
 #include <QList>
@@ -93,10 +95,14 @@ public:
     // active), supply-file mode only. When the intermediary cannot be read the message is shown,
     // no record is written and the answer is false: the run must stop (Dealloca writes nothing).
     bool ScrivoRecordA(const QString &IdDich, TipoRecordA Tipo);
-    // Record A of a check run: the declarant as its own supplier.
-    virtual void ScrivoRecordA_Fittizio(const QString &IdDich);
-    // The front page of the current declaration; here only "B" at 1. False when it could not be read.
-    virtual bool ScrivoRecordB();
+    // Record A of a check run: the declarant of Dichiarazione as its own supplier.
+    virtual void ScrivoRecordA_Fittizio(const QString &IdDich, const TPrgConfCurrDich &Dichiarazione);
+    // The front page of Dichiarazione, the declaration whose records follow (the detail records
+    // read its rows); here only "B" at 1. False when it could not be read.
+    virtual bool ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione);
+    // The declaration whose records are written: the one the last record B opened, or the one set.
+    const TPrgConfCurrDich &Dichiarazione() const { return m_dichiarazione; }
+    void ImpostaDichiarazione(const TPrgConfCurrDich &Dichiarazione) { m_dichiarazione = Dichiarazione; }
     // Stores the buffer as one record and clears it.
     virtual void ScrivoRecordHd();
     // The header of a detail record of that module; here nothing.
@@ -142,8 +148,8 @@ public:
     QString StringaElaborazione;
 
 protected:
-    // The key of a declaration in the records: the real tax code of the current declaration.
-    static QString CodiceFiscaleRecord();
+    // The key of a declaration in the records: the real tax code of the declaration record B opened.
+    QString CodiceFiscaleRecord() const;
     // Record Z's counters: zeros at 2 to 15, then from 16 the count of each type of Tipi (written
     // by the last Dealloca), nine digits each.
     void ScrivoContatoriZ(QByteArrayView Tipi);
@@ -174,6 +180,7 @@ private:
     void scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, const QString &Modulo, const QString &Codice);
     void copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci);
 
+    TPrgConfCurrDich m_dichiarazione;
     QFile m_tof;
     std::unique_ptr<QSaveFile> m_ris;
     std::vector<TRecordOrdinato> m_ordine;

@@ -67,7 +67,7 @@ QString ChiaveFileTelematico(const QString &Chiave)
 
 void TCreaTelematico::copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci)
 {
-    QFile f(PrgConf.Dirs.Temp + ChiaveFileTelematico(PrgConf.CurrDich.CodFiscReale) + QLatin1Char('.') + Estensione);
+    QFile f(PrgConf.Dirs.Temp + ChiaveFileTelematico(m_dichiarazione.CodFiscReale) + QLatin1Char('.') + Estensione);
     if (!f.open(Sostituisci ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append) ||
         f.write(Dati) != Dati.size())
         throw EOSError(QStringLiteral("Impossibile scrivere il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
@@ -215,7 +215,7 @@ bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString 
     // A map the file store does not hold either is reported there, and then as a map not read.
     if (!QFile::exists(percorso))
         FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
-    QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, PrgConf.CurrDich.CodFiscEsteso);
+    QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
     if (Elemento != 0)
         condizione += SQLAnd(SQLCondizioneIntero(QStringLiteral("key2"), osUguale, Elemento));
     return scriviDaMappa(percorso, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
@@ -235,7 +235,7 @@ bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString 
         TerminaApplicazione(false, QString());
         throw EAbort();
     }
-    const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, PrgConf.CurrDich.CodFiscEsteso);
+    const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
     return scriviDaMappa(NomeDelDrive, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
         // Elements in their order, whatever order the server returned them in.
         QList<std::pair<double, int>> ordine;

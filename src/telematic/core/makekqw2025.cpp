@@ -156,17 +156,17 @@ bool MakeKQW_2025::escludi(const QString &Motivo)
     m_dichiarazioneEsclusa = true;
     PulisciBuffer();
     if (Target == TELEMATICO)
-        ViewMessaggio({Motivo, QStringLiteral("La dichiarazione ") + PrgConf.CurrDich.CodFiscEsteso +
+        ViewMessaggio({Motivo, QStringLiteral("La dichiarazione ") + Dichiarazione().CodFiscEsteso +
                                    QStringLiteral(" non viene inserita nel file telematico.")},
                       QStringLiteral("Attenzione"), tmAttenzione);
     return false;
 }
 
-bool MakeKQW_2025::ScrivoRecordB()
+bool MakeKQW_2025::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
 {
-    TCreaTelematico::ScrivoRecordB();
+    TCreaTelematico::ScrivoRecordB(Dichiarazione);
     m_dichiarazioneEsclusa = true;
-    const QString dichiarazione = PrgConf.CurrDich.CodFiscEsteso;
+    const QString dichiarazione = Dichiarazione.CodFiscEsteso;
     TUniQuery *q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(IdResFrontespizio)) +
                                SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, dichiarazione)));
     if (!q) {

@@ -56,12 +56,12 @@ public:
 
     // Zeros in the date and number fields of record B that stay zero when their source is empty.
     void AzzeraRecordB();
-    // Record B of the current declaration (PrgConf.CurrDich), from its cover page. False, no record
+    // Record B of Dichiarazione, from its cover page. False, no record
     // and the declaration left out of the file (its detail records are not written either) when
     // the cover page cannot be read, is missing or names no declarant, and when a declaration of
     // the same taxpayer is already in the file: a declaration and its further declarations ("_1")
     // go in separate files. Each case but the unreadable page (reported where it is read) says so.
-    bool ScrivoRecordB() override;
+    bool ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione) override;
     void ScrivoRecordZ() override;
     void ScrivoGenerico_Posizionale(const QString &N_Quadro) override;
 

@@ -17,5 +17,9 @@ struct Tabella {
 inline constexpr TCampo<Tabella, QString> CognomeDenominazione{102, "cogn_rag_s"};
 /// Codice fiscale del rappresentante legale
 inline constexpr TCampo<Tabella, QString> RappresentanteLegale{157, "cfrapprleg"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {102, "cogn_rag_s"}, {157, "cfrapprleg"},
+};
 
 } // namespace campi::au

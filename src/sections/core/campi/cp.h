@@ -91,5 +91,16 @@ inline constexpr TCampo<Quadro, QString> SecondaCausaCessazione{149, "cp010004"}
 inline constexpr TCampo<Quadro, QString> SecondaCausaDecadenza{150, "cp010005"};
 /// Anno
 inline constexpr TCampo<Quadro, QString> SecondoAnno{151, "cp010006"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {103, "cp001001"}, {104, "cp001002"}, {105, "cp001003"}, {106, "cp001004"}, {107, "cp003002"},
+    {108, "cp002001"}, {109, "cp002002"}, {110, "cp002003"}, {111, "cp002004"}, {112, "cp004002"},
+    {113, "cp005002"}, {119, "cp006101"}, {120, "cp006201"}, {121, "cp006301"}, {122, "cp006401"},
+    {123, "cp006501"}, {124, "cp006601"}, {125, "cp006701"}, {126, "cp006801"}, {127, "cp007001"},
+    {128, "cp006009"}, {129, "cp007002"}, {130, "cp007003"}, {131, "cp007005"}, {132, "cp007004"},
+    {133, "cp008101"}, {134, "cp008201"}, {135, "cp008301"}, {136, "cp008401"}, {137, "cp009001"},
+    {138, "cp008501"}, {139, "cp009005"}, {140, "cp009004"}, {146, "cp010001"}, {147, "cp010002"},
+    {148, "cp010003"}, {149, "cp010004"}, {150, "cp010005"}, {151, "cp010006"},
+};
 
 } // namespace campi::cp

@@ -199,6 +199,27 @@ inline constexpr TColonna<Quadro, QString> InformazioneStampa{"key97"};
 inline constexpr TColonna<Quadro, QString> DataStampaDefinitiva{"key98"};
 /// Protocollo di invio telematico
 inline constexpr TColonna<Quadro, QString> ProtocolloInvio{"key99"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {0, "key1"}, {1101, "key3"}, {103, "denominazi"}, {109, "fr_109"}, {110, "fr_110"}, {111, "fr_111"},
+    {112, "fr_112"}, {1112, "fr_1112"}, {1114, "fr_1114"}, {1113, "fr_b0104"}, {1115, "fr_b0105"},
+    {1116, "fr_1116"}, {117, "daperiodoi"}, {116, "aperiodoim"}, {130, "statosocie"}, {132, "fr_132"},
+    {135, "fr_135"}, {134, "fr_134"}, {1137, "fr_1137"}, {1138, "fr_b0740"}, {1107, "fr_1107"},
+    {1139, "fr_b0745"}, {1140, "fr_b1209"}, {9009, "key9"}, {144, "fr_144"}, {1141, "fr_b1448"},
+    {152, "key4"}, {154, "key5"}, {155, "key6"}, {1142, "fr_b1691"}, {1143, "fr_b1692"}, {1144, "fr_b1703"},
+    {1145, "fr_b1719"}, {1146, "fr_b1730"}, {1147, "fr_b1747"}, {1148, "fr_b1763"}, {5108, "fr_5108"},
+    {5109, "fr_5109"}, {5110, "fr_5110"}, {5111, "fr_5111"}, {5112, "fr_5112"}, {5113, "fr_5113"},
+    {5114, "fr_5114"}, {5115, "fr_5115"}, {5116, "fr_5116"}, {5118, "fr_5118"}, {5119, "fr_5119"},
+    {5120, "fr_5120"}, {5121, "fr_5121"}, {5122, "fr_5122"}, {5123, "fr_5123"}, {5124, "fr_5124"},
+    {5125, "fr_5125"}, {5126, "fr_5126"}, {5127, "fr_5127"}, {5128, "fr_5128"}, {5129, "fr_5129"},
+    {5130, "fr_5130"}, {7131, "fr_7131"}, {7133, "fr_7133"}, {7134, "fr_7134"}, {7135, "fr_b1022"},
+    {701, "fr_701"}, {702, "fr_702"}, {703, "fr_703"}, {5163, "key17"}, {1149, "fr_b1746"},
+    {1150, "fr_b0090"}, {1151, "fr_b0091"}, {9010, "key10"}, {5156, "key16"}, {1152, "fr_b1429"},
+    {9011, "key11"}, {1153, "fr_b1456"}, {1154, "fr_b0106"}, {9012, "key12"}, {1155, "fr_b0746"},
+    {1156, "fr_b1213"}, {1157, "fr_b1063"}, {9013, "key13"}, {9014, "key14"}, {9015, "key15"},
+    {1158, "fr_b0093"}, {137, "codicefis2"}, {500, "statosq"}, {0, "relazsq"}, {0, "key20"}, {0, "key21"},
+    {0, "key22"}, {0, "key97"}, {0, "key98"}, {0, "key99"},
+};
 inline constexpr std::array<TCampo<Quadro, QString>, 22> SpunteQuadri{
     SpuntaTerreni, SpuntaFabbricati, SpuntaNascosta5110, SpuntaRD, SpuntaRE, SpuntaRF, SpuntaRG, SpuntaRH,
     SpuntaSezione70, SpuntaTR, SpuntaRL, SpuntaRM, SpuntaRN, SpuntaRO, SpuntaRP, SpuntaRQ, SpuntaNascosta5125,

@@ -17,5 +17,9 @@ struct Quadro {
 inline constexpr TCampo<Quadro, TDecimale> DeduzioneAce{2013, "rd016001"};
 /// Reddito del quadro
 inline constexpr TCampo<Quadro, TDecimale> Reddito{2012, "rd015001"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {2013, "rd016001"}, {2012, "rd015001"},
+};
 
 } // namespace campi::rd

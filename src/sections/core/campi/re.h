@@ -15,5 +15,9 @@ struct Quadro {
 
 /// Reddito del quadro
 inline constexpr TCampo<Quadro, TDecimale> Reddito{131, "e20"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {131, "e20"},
+};
 
 } // namespace campi::re

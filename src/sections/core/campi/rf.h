@@ -21,5 +21,9 @@ inline constexpr TCampo<Quadro, TDecimale> DeduzioneAce{1166, "f56_2006"};
 inline constexpr TCampo<Quadro, TDecimale> Reddito{166, "f43_2"};
 /// Perdite di società di comodo
 inline constexpr TColonna<Quadro, QString> PerditeSocietaComodo{"perditesl"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {1161, "f53_1_08"}, {1166, "f56_2006"}, {166, "f43_2"}, {0, "perditesl"},
+};
 
 } // namespace campi::rf

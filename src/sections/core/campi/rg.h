@@ -19,5 +19,9 @@ inline constexpr TCampo<Quadro, TDecimale> RedditoMinimo{1161, "g25_1_08"};
 inline constexpr TCampo<Quadro, TDecimale> DeduzioneAce{1148, "g28_4_12"};
 /// Reddito del quadro
 inline constexpr TCampo<Quadro, TDecimale> Reddito{147, "g28_2"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {1161, "g25_1_08"}, {1148, "g28_4_12"}, {147, "g28_2"},
+};
 
 } // namespace campi::rg

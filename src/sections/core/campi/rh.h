@@ -33,5 +33,10 @@ inline constexpr TCampo<Quadro, TDecimale> ImportiZAssociazioni{233, "n8_bis_4"}
 inline constexpr TCampo<Quadro, TDecimale> ImportiYSocietaSemplici{237, "n8_ter_3"};
 /// Importi z delle società semplici
 inline constexpr TCampo<Quadro, TDecimale> ImportiZSocietaSemplici{238, "n8_ter_4"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {157, "rh007001"}, {158, "rh012002"}, {159, "rh013001"}, {160, "rh014001"}, {227, "n8_3"}, {228, "n8_4"},
+    {232, "n8_bis_3"}, {233, "n8_bis_4"}, {237, "n8_ter_3"}, {238, "n8_ter_4"},
+};
 
 } // namespace campi::rh

@@ -21,5 +21,9 @@ inline constexpr TCampo<Quadro, TDecimale> TotaleRitenute{107, "l3_3"};
 inline constexpr TCampo<Quadro, TDecimale> RedditoNetto{131, "l17_1"};
 /// Ritenute sui redditi della sezione II
 inline constexpr TCampo<Quadro, TDecimale> RitenuteSezione2{132, "l18_1"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {106, "l3_2"}, {107, "l3_3"}, {131, "l17_1"}, {132, "l18_1"},
+};
 
 } // namespace campi::rl

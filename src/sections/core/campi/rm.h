@@ -41,5 +41,11 @@ inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo6{124, "rit_acc_6"};
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo15{1815, "reddito15"};
 /// Reddito del rigo 16
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo16{1816, "reddito16"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {103, "indennita1"}, {104, "rit_acc_1"}, {107, "indennita2"}, {108, "rit_acc_2"}, {111, "indennita3"},
+    {112, "rit_acc_3"}, {115, "indennita4"}, {116, "rit_acc_4"}, {119, "indennita5"}, {120, "rit_acc_5"},
+    {123, "indennita6"}, {124, "rit_acc_6"}, {1815, "reddito15"}, {1816, "reddito16"},
+};
 
 } // namespace campi::rm

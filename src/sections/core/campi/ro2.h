@@ -15,6 +15,8 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
+/// Codice fiscale
+inline constexpr TColonna<Quadro, QString> Dichiarazione{"key1"};
 /// Numero elemento
 inline constexpr TColonna<Quadro, int> NumeroSocio{"key2"};
 /// Codice fiscale del socio
@@ -211,6 +213,27 @@ inline constexpr TCampo<Quadro, TDecimale> QuotaConcordato{5002, "cp3"};
 inline constexpr TCampo<Quadro, TDecimale> QuotaEccedenzaConcordato{5003, "cp4"};
 /// Importo da riportare nel quadro RH
 inline constexpr TCampo<Quadro, TDecimale> ImportoDaRiportareRH{626, "rip_rh_13"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {0, "key1"}, {0, "key2"}, {111, "cod_fiscal"}, {112, "ro2_112"}, {113, "quota"}, {114, "ro2_114"},
+    {115, "qualifica"}, {116, "ro2_116"}, {621, "capitalsas"}, {1118, "ro2_1118"}, {201, "p1"}, {202, "p5"},
+    {203, "p7"}, {204, "n10_1"}, {205, "n13_1"}, {214, "p16"}, {215, "n12_1_08"}, {216, "n13_3_09"},
+    {218, "n13_1_08"}, {118, "ro2_118"}, {4118, "ro2_4118"}, {4119, "ro2_4119"}, {624, "ro2_624"},
+    {2118, "ro2_2118"}, {3118, "ro2_3118"}, {623, "ro2_623"}, {161, "n17_1_08"}, {162, "n17_2_08"},
+    {1162, "n17_3_13"}, {1160, "n17_4_14"}, {165, "n17_5_08"}, {166, "n17_6_08"}, {167, "n17_7_08"},
+    {168, "n17_8_08"}, {0, "n17_9_13"}, {1168, "n17_10_16"}, {1169, "n17_11_16"}, {1170, "n17_12_17"},
+    {2166, "n17_13_14"}, {1166, "n17_14_14"}, {0, "n17_15_14"}, {1174, "n17_16_14"}, {0, "n17_17_14"},
+    {0, "n17_18_14"}, {1175, "n17_19_14"}, {0, "n17_20_14"}, {1176, "n17_22"}, {1177, "n17_23"},
+    {1178, "n17_24"}, {1179, "n17_25"}, {1180, "n17_26"}, {3014, "n17_27"}, {3015, "n17_28"},
+    {3016, "n17_29"}, {3017, "n17_30"}, {3018, "n17_31"}, {3019, "n17_32"}, {3020, "n17_33"},
+    {3022, "n17_34"}, {3024, "n17_35"}, {3026, "n17_36"}, {3028, "n17_37"}, {3029, "n17_38"},
+    {3030, "n17_39"}, {3031, "n17_40"}, {3032, "n17_41"}, {3033, "n17_42"}, {3034, "n17_43"},
+    {622, "n21_2012"}, {625, "n21_15"}, {1202, "pnt22_14"}, {1203, "pnt23_14"}, {1204, "pnt24_14"},
+    {1205, "pnt25_14"}, {601, "d1"}, {602, "n1"}, {603, "d2"}, {604, "n2"}, {605, "d3"}, {606, "n3"},
+    {607, "d4"}, {608, "n4"}, {609, "d5"}, {610, "n5"}, {611, "d6"}, {612, "n6"}, {613, "d7"}, {614, "n7"},
+    {615, "d8"}, {616, "n8"}, {617, "d9"}, {618, "n9"}, {619, "d10"}, {620, "n10"}, {5000, "cpb1"},
+    {5001, "cp2"}, {5002, "cp3"}, {5003, "cp4"}, {626, "rip_rh_13"},
+};
 inline constexpr std::array<TCampo<Quadro, QString>, 10> CodiciRigo28{
     Rigo28Codice1, Rigo28Codice2, Rigo28Codice3, Rigo28Codice4, Rigo28Codice5, Rigo28Codice6, Rigo28Codice7,
     Rigo28Codice8, Rigo28Codice9, Rigo28Codice10,

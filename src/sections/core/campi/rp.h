@@ -31,5 +31,10 @@ inline constexpr TCampo<Quadro, TDecimale> Colonna8{109, "x8"};
 inline constexpr TCampo<Quadro, TDecimale> Colonna9{110, "x9"};
 /// Importo
 inline constexpr TCampo<Quadro, TDecimale> Colonna10{111, "x10"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {103, "x2"}, {104, "x3"}, {105, "x4"}, {106, "x5"}, {107, "x6"}, {108, "x7"}, {109, "x8"}, {110, "x9"},
+    {111, "x10"},
+};
 
 } // namespace campi::rp

@@ -31,5 +31,10 @@ inline constexpr TCampo<Quadro, TDecimale> ImportoAce{1970, "rf86_ace"};
 inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoRettificato{1968, "rf87impmin"};
 /// Eccedenza ACE
 inline constexpr TCampo<Quadro, TDecimale> EccedenzaAce{4513, "rs045013"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {103, "collegamen"}, {1901, "rf7802"}, {1952, "rf85pres"}, {1957, "rf85eff"}, {1965, "rf85"},
+    {1969, "rf86"}, {1970, "rf86_ace"}, {1968, "rf87impmin"}, {4513, "rs045013"},
+};
 
 } // namespace campi::rs

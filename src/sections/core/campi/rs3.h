@@ -17,5 +17,9 @@ struct Quadro {
 inline constexpr TCampo<Quadro, TDecimale> Totale{205, "rs134003"};
 /// Totale delle detrazioni
 inline constexpr TCampo<Quadro, TDecimale> TotaleDetrazioni{233, "rs124002"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {205, "rs134003"}, {233, "rs124002"},
+};
 
 } // namespace campi::rs3

@@ -17,5 +17,9 @@ struct Quadro {
 inline constexpr TCampo<Quadro, TDecimale> TotaleColonna1{114, "tr005001"};
 /// Totale colonna 2 (non oltre il reddito)
 inline constexpr TCampo<Quadro, TDecimale> TotaleColonna2{115, "tr005002"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {114, "tr005001"}, {115, "tr005002"},
+};
 
 } // namespace campi::tr
