@@ -13,6 +13,9 @@
 #include "campidiprova.h"
 
 #include "app/core/comandiedizione.h"
+#include "app/core/serviziimmobili.h"
+#include "database/core/accessodati.h"
+#include "database/core/campidef.h"
 #include "app/core/serviziquadri.h"
 #include "masks/core/createmaskform.h"
 
@@ -159,6 +162,34 @@ TEST_F(DbQuadroRF, CaselleDelFrontespizio)
             EXPECT_TRUE(host.Testi().join(u'|').contains(QStringLiteral("casella \"ISA\" barrata"))) << caso.Nome;
         host.Mostrati.clear();
     }
+}
+
+// The button of RF11: the IRPEF of the declarant's business buildings from the property work
+// table, which is dropped after; 0 when the table cannot be built.
+TEST_F(DbQuadroRF, RipresaDaiFabbricati)
+{
+    const auto prima = ServiziImmobili().GeneraTabellaImmobiliIrpef;
+    bool riuscita = true;
+    ServiziImmobili().GeneraTabellaImmobiliIrpef = [&riuscita](int Tipo, const QString &Tabella) {
+        EXPECT_EQ(Tipo, ImmobiliFabbricatiImpresa);
+        TListaCampiDef campi;
+        AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 20);
+        AggiungiCampoListaCampi(campi, QStringLiteral("impirpef"), tcFloat, 0);
+        const auto riga = [&Tabella](const QString &Chiave, int Importo) {
+            return EseguiSQL(QStringLiteral("insert into %1 (key1, impirpef) values ('%2', %3)").arg(Tabella, Chiave).arg(Importo));
+        };
+        return riuscita && CreaTabella(Tabella, campi) && riga(CfSocieta, 1200) && riga(CfSocieta, 300) &&
+               riga(QStringLiteral("ALTRO"), 999);
+    };
+    TModuloSuMaschera<TQuadroRF> rf(QuadroRF);
+    rf.Evento(MSG_ON_CLICK_EDIT_BUTTON, 123);
+    EXPECT_EQ(rf.Importo(123), 1500);
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("#fabbricatiirpef"), false));
+    riuscita = false;
+    rf.Evento(MSG_ON_CLICK_EDIT_BUTTON, 123);
+    EXPECT_EQ(rf.Importo(123), 0);
+    ServiziImmobili().GeneraTabellaImmobiliIrpef = prima;
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // RF and RG refuse a save without the activity code; RE never does.
