@@ -120,6 +120,15 @@ TEST_F(DbDistinte, ListaVuotaScriveZeroEDueChiaviRestanoDistinte)
     EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale());
     EXPECT_TRUE(voci().isEmpty());
     EXPECT_EQ(voci(QStringLiteral("20250101120000001")), QStringList({QStringLiteral("B|7")}));
+
+    // a list key read from a stored row is a value, quotes and all
+    const QString strana = QStringLiteral("K' or \"1\"=\"1");
+    ASSERT_TRUE(SalvaDistinta({Cf, Rata, strana}, {{QStringLiteral("C"), D("2.6")}}));
+    campi.Valori[IdChiave] = strana;
+    EXPECT_EQ(GetCountDistinte(campi, Cf, Rata, IdChiave), 1);
+    EXPECT_EQ(GetTotaleDistinte(campi, Cf, Rata, IdChiave), TDecimale(3));
+    EXPECT_EQ(voci(QStringLiteral("20250101120000001")), QStringList({QStringLiteral("B|7")}));
+    EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Eliminare tutte le distinte?")}));
 }
 
 TEST_F(DbDistinte, EliminaSoloConSi)
