@@ -6,6 +6,8 @@
 
 #include "f24/core/distinte.h"
 
+#include "database/core/attesalock.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
@@ -182,6 +184,41 @@ TEST_F(DbDistinte, SalvataggioInterrottoLasciaLaListaDiPrima)
     EXPECT_FALSE(SalvaDistinta(chiave, {{QStringLiteral("Nuova"), D("1")}, {QString(101, u'x'), D("2")}}));
     EXPECT_FALSE(host.Mostrati.isEmpty());
     EXPECT_EQ(voci(), QStringList({QStringLiteral("Vecchia|9")}));
+}
+
+// A second workstation is changing the same rows: the user gives up waiting, the failure is told,
+// the stored list and the amount stay and the changes wait to be saved; once the other is done,
+// the same save goes through.
+TEST_F(DbDistinte, SecondaPostazioneSullaStessaLista)
+{
+    ASSERT_TRUE(SalvaDistinta({Cf, Rata, QStringLiteral("20250101120000000")}, {{QStringLiteral("Vecchia"), D("9")}}));
+    campi.Valori[IdImporto] = QStringLiteral("9");
+    TAltraPostazione altra(archivio.archivio.Parametri());
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("begin")));
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("delete from %1 where key1 = '%2'").arg(GetNomeTabellaRes(IdResDistinte), Cf)));
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up
+    });
+    TFinestraDistinteProva finestra([&](TDistinteForm &f) {
+        f.ImpostaImporto(f.Nuova(), D("4"));
+        EXPECT_FALSE(f.Salva());
+        EXPECT_TRUE(f.Modificato());
+        EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale(9));
+        EXPECT_EQ(voci(), QStringList({QStringLiteral("Vecchia|9")}));
+        EXPECT_FALSE(host.Mostrati.isEmpty());
+        host.Mostrati.clear();
+        ASSERT_TRUE(altra.Esegui(QStringLiteral("rollback")));
+        EXPECT_TRUE(f.Salva());
+    });
+    ApriDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    ImpostaFinestraAttesaLock({});
+    EXPECT_GE(attese, 1);
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("|4"), QStringLiteral("Vecchia|9")}));
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale(13));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // Another workstation killed while it saves the same list: the list stored before stays whole,
