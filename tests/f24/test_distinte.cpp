@@ -49,6 +49,22 @@ private:
 
 } // namespace
 
+TEST(Distinte, TotaleArrotondatoComeGliImporti)
+{
+    struct {
+        std::vector<const char *> Voci;
+        const char *Totale;
+    } const casi[] = {
+        {{"10.40", "20.30"}, "31"}, {{"10.49"}, "10"}, {{"0.2", "0.295"}, "1"}, {{"-0.5"}, "-1"}, {{}, "0"},
+    };
+    for (const auto &c : casi) {
+        QList<TVoceDistinta> voci;
+        for (const char *v : c.Voci)
+            voci.append({QString(), D(v)});
+        EXPECT_EQ(TotaleDistinta(voci), D(c.Totale)) << c.Totale;
+    }
+}
+
 class DbDistinte : public TProvaArchivioF24 {
 protected:
     void SetUp() override

@@ -47,6 +47,8 @@ struct TVoceDistinta {
     bool operator==(const TVoceDistinta &) const = default;
 };
 
+/// A sum of items rounded to the whole euro as amounts are (to the cent first: 0,495 gives 1).
+TDecimale TotaleArrotondato(const TDecimale &Somma);
 /// The sum of the items rounded to the whole euro: the value the amount field takes.
 TDecimale TotaleDistinta(const QList<TVoceDistinta> &Voci);
 /// An amount as the list shows it: two decimals, decimal comma, "." between thousands ("1.234,50").
