@@ -232,6 +232,22 @@ TEST(RegoleRedditoImpresa, CampiEPagineNascosti)
     EXPECT_EQ(RegoleRedditoImpresa(22), nullptr);
 }
 
+// The notice of the cover-page boxes in each section: RG never names the "parametri" box.
+TEST(RegoleRedditoImpresa, AvvisoPerQuadro)
+{
+    const QString isa = QStringLiteral("Il dichiarante ha barrato il flag \"studi di settore\" nel frontespizio");
+    const QString parametri = QStringLiteral("Il dichiarante ha barrato il flag \"parametri\" nel frontespizio");
+    struct {
+        int Numero;
+        TFlagImpresa Flag;
+        QString Atteso;
+    } casi[] = {{4, {true, false}, isa},  {4, {false, true}, parametri}, {4, {}, QStringLiteral(" ")},
+                {5, {true, false}, isa},  {5, {false, true}, QStringLiteral(" ")},
+                {6, {true, false}, isa},  {6, {false, true}, parametri}};
+    for (const auto &caso : casi)
+        EXPECT_EQ(TestoAvvisoImpresa(*RegoleRedditoImpresa(caso.Numero), caso.Flag), caso.Atteso) << caso.Numero;
+}
+
 // Campione d'Italia: 30 per cent, the 26000 minimum shared by the eligible incomes.
 TEST(Campione, AbbattimentiPerQuadro)
 {
