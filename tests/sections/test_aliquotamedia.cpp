@@ -5,12 +5,16 @@
 #include "quadriprova.h"
 
 #include "sections/core/aliquotamedia.h"
+#include "sections/ui/aliquotamediaform.h"
 
 #include "foundation/core/inifile.h"
 #include "foundation/core/prgconf.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -126,6 +130,38 @@ TEST_F(DbAliquotaMedia, SenzaDichiarazioneIVA)
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Testi()[0].split(u'\n').last(), QStringLiteral("si deve registrare il quadro \"Intercalare\" della dichiarazione IVA"));
     host.Mostrati.clear();
+}
+
+} // namespace
+
+namespace {
+
+// The window: "Calcola" shows the rate of what is typed, "Esci" leaves the state without a rate to
+// hand back, "Salva e Riporta totale" hands it back.
+TEST_F(DbAliquotaMedia, Finestra)
+{
+    TAliquotaMedia stato(CfSocieta);
+    stato.Importi.IVAOperazioniImponibili = 22000;
+    stato.Importi.VolumeDAffari = 100000;
+    {
+        TfrmAliquotaMedia f(stato);
+        EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("lblVolumeDAffari"))->text(), QStringLiteral("100.000,00"));
+        f.findChild<QLineEdit *>(QStringLiteral("edtIVACessioniBeniAmmortizzabili"))->setText(QStringLiteral("2.000,00"));
+        f.findChild<QPushButton *>(QStringLiteral("btnCalcola"))->click();
+        EXPECT_EQ(f.findChild<QLineEdit *>(QStringLiteral("edtAliquotaMedia"))->text(), QStringLiteral("20,00"));
+        f.findChild<QPushButton *>(QStringLiteral("btnEsci"))->click();
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(stato.Risultato, std::nullopt);
+    {
+        TfrmAliquotaMedia f(stato);
+        f.findChild<QLineEdit *>(QStringLiteral("edtAltreOpNoIva"))->setText(QStringLiteral("10.000"));
+        f.findChild<QPushButton *>(QStringLiteral("btnSalva"))->click();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }
+    // 20000 / 110000
+    EXPECT_EQ(stato.Risultato, std::optional<TDecimale>(Dec("18.18")));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 } // namespace
