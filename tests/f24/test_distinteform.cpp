@@ -43,6 +43,20 @@ TEST_F(DistinteFormQt, MostraModificaEChiede)
     EXPECT_EQ(host.Testi().size(), 2);
 }
 
+TEST_F(DistinteFormQt, ListaNonLettaChiudeLaFinestra)
+{
+    const QString tabella = GetNomeTabellaRes(IdResDistinte);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table %1 rename to %1_altrove").arg(tabella)));
+    TCampiF24 campi;
+    TDistinteForm form(campi, {CfSocieta, QStringLiteral("rata"), QStringLiteral("K1")}, 109);
+    TDistinteFormQt finestra(form);
+    finestra.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(finestra.isVisible());
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table %1_altrove rename to %1").arg(tabella)));
+}
+
 // The "Importo" editor: what is typed becomes the amount of the cell, a text that does not read as
 // a number counts 0, and the cell shows two decimals with thousands separators.
 TEST(DelegatoImporto, TestoDigitatoEImportoMostrato)

@@ -234,6 +234,7 @@ bool TDistinteForm::Carica()
         return false;
     m_voci = *voci;
     m_modificato = false;
+    m_caricata = true;
     return true;
 }
 
@@ -285,7 +286,8 @@ bool TDistinteForm::EliminaTutte()
 
 bool TDistinteForm::Salva()
 {
-    if (!SalvaDistinta(m_chiave, m_voci))
+    // A list never read would replace the stored items with what was typed over an empty window.
+    if (!m_caricata || !SalvaDistinta(m_chiave, m_voci))
         return false;
     m_campi.SetMaskObjAsDecimale(m_idMask, Totale());
     m_modificato = false;
