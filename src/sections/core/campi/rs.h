@@ -31,10 +31,19 @@ inline constexpr TCampo<Quadro, TDecimale> ImportoAce{1970, "rf86_ace"};
 inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoRettificato{1968, "rf87impmin"};
 /// Eccedenza ACE
 inline constexpr TCampo<Quadro, TDecimale> EccedenzaAce{4513, "rs045013"};
+/// Importo ripreso nel quadro collegato (variazioni in aumento)
+inline constexpr TCampo<Quadro, TDecimale> AumentoCollegato{6013, "p13"};
+/// Importo ripreso nel quadro collegato (variazioni in aumento, parte)
+inline constexpr TCampo<Quadro, TDecimale> AumentoCollegatoParte{6113, "p13_09"};
+/// Importo ripreso nel quadro collegato (variazioni in diminuzione)
+inline constexpr TCampo<Quadro, TDecimale> DiminuzioneCollegata{6012, "p12"};
+/// Importo ripreso nel quadro collegato (variazioni in diminuzione, parte)
+inline constexpr TCampo<Quadro, TDecimale> DiminuzioneCollegataParte{6112, "p12_09"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {103, "collegamen"}, {1901, "rf7802"}, {1952, "rf85pres"}, {1957, "rf85eff"}, {1965, "rf85"},
-    {1969, "rf86"}, {1970, "rf86_ace"}, {1968, "rf87impmin"}, {4513, "rs045013"},
+    {1969, "rf86"}, {1970, "rf86_ace"}, {1968, "rf87impmin"}, {4513, "rs045013"}, {6013, "p13"},
+    {6113, "p13_09"}, {6012, "p12"}, {6112, "p12_09"},
 };
 
 } // namespace campi::rs
