@@ -49,6 +49,22 @@ private:
 
 } // namespace
 
+TEST(Distinte, TotaleArrotondatoComeGliImporti)
+{
+    struct {
+        std::vector<const char *> Voci;
+        const char *Totale;
+    } const casi[] = {
+        {{"10.40", "20.30"}, "31"}, {{"10.49"}, "10"}, {{"0.2", "0.295"}, "1"}, {{"-0.5"}, "-1"}, {{}, "0"},
+    };
+    for (const auto &c : casi) {
+        QList<TVoceDistinta> voci;
+        for (const char *v : c.Voci)
+            voci.append({QString(), D(v)});
+        EXPECT_EQ(TotaleDistinta(voci), D(c.Totale)) << c.Totale;
+    }
+}
+
 class DbDistinte : public TProvaArchivioF24 {
 protected:
     void SetUp() override
@@ -219,6 +235,24 @@ TEST_F(DbDistinte, SecondaPostazioneSullaStessaLista)
     EXPECT_EQ(voci(), QStringList({QStringLiteral("|4"), QStringLiteral("Vecchia|9")}));
     EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale(13));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A list that could not be read is never saved over: what is stored stays.
+TEST_F(DbDistinte, ListaNonLettaNonSiSalva)
+{
+    const TChiaveDistinta chiave{Cf, Rata, QStringLiteral("20250101120000000")};
+    ASSERT_TRUE(SalvaDistinta(chiave, {{QStringLiteral("Vecchia"), D("9")}}));
+    const QString tabella = GetNomeTabellaRes(IdResDistinte);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table %1 rename to %1_altrove").arg(tabella)));
+    TDistinteForm form(campi, chiave, IdImporto);
+    EXPECT_FALSE(form.Carica());
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    host.Mostrati.clear();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table %1_altrove rename to %1").arg(tabella)));
+    form.ImpostaImporto(form.Nuova(), D("4"));
+    EXPECT_FALSE(form.Salva());
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("Vecchia|9")}));
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale());
 }
 
 // Another workstation killed while it saves the same list: the list stored before stays whole,
