@@ -5,12 +5,16 @@
 #include "quadriprova.h"
 
 #include "sections/core/aliquotamedia.h"
+#include "sections/ui/aliquotamediaform.h"
 
 #include "foundation/core/inifile.h"
 #include "foundation/core/prgconf.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -94,14 +98,12 @@ TEST_F(DbAliquotaMedia, ImportiRicordatiEdEsci)
     ImpostaFinestraAliquotaMedia([](TAliquotaMedia &) {});
     TAliquotaMedia stato(CfSocieta + QStringLiteral("_1"));
     EXPECT_EQ(MostraAliquotaMedia(stato), std::nullopt);
-    EXPECT_EQ(stato.Importi.IVACessioniBeniAmmortizzabili, 1500);
-    EXPECT_EQ(stato.Importi.AltreOpNoIva, 0);
+    EXPECT_EQ(stato.Importi().IVACessioniBeniAmmortizzabili, 1500);
+    EXPECT_EQ(stato.Importi().AltreOpNoIva, 0);
 
     // "Salva e Riporta totale": the amounts typed are remembered and the rate handed back
     ImpostaFinestraAliquotaMedia([](TAliquotaMedia &s) {
-        s.Importi.IVAOperazioniImponibili = 22000;
-        s.Importi.VolumeDAffari = 100000;
-        s.Importi.IVACessioniBeniAmmortizzabili = 2000;
+        s.ImpostaImporti({.IVAOperazioniImponibili = 22000, .VolumeDAffari = 100000, .IVACessioniBeniAmmortizzabili = 2000});
         s.Salva();
     });
     EXPECT_EQ(MostraAliquotaMedia(stato), std::optional<TDecimale>(20));
@@ -113,7 +115,7 @@ TEST_F(DbAliquotaMedia, ImportiRicordatiEdEsci)
     ImpostaFinestraAliquotaMedia([](TAliquotaMedia &) {});
     TAliquotaMedia altro(CfSocieta2);
     MostraAliquotaMedia(altro);
-    EXPECT_EQ(altro.Importi.IVACessioniBeniAmmortizzabili, 0);
+    EXPECT_EQ(altro.Importi().IVACessioniBeniAmmortizzabili, 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
@@ -126,6 +128,37 @@ TEST_F(DbAliquotaMedia, SenzaDichiarazioneIVA)
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Testi()[0].split(u'\n').last(), QStringLiteral("si deve registrare il quadro \"Intercalare\" della dichiarazione IVA"));
     host.Mostrati.clear();
+}
+
+} // namespace
+
+namespace {
+
+// The window: "Calcola" shows the rate of what is typed, "Esci" leaves the state without a rate to
+// hand back, "Salva e Riporta totale" hands it back.
+TEST_F(DbAliquotaMedia, Finestra)
+{
+    TAliquotaMedia stato(CfSocieta);
+    stato.ImpostaImporti({.IVAOperazioniImponibili = 22000, .VolumeDAffari = 100000});
+    {
+        TfrmAliquotaMedia f(stato);
+        EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("lblVolumeDAffari"))->text(), QStringLiteral("100.000,00"));
+        f.findChild<QLineEdit *>(QStringLiteral("edtIVACessioniBeniAmmortizzabili"))->setText(QStringLiteral("2.000,00"));
+        f.findChild<QPushButton *>(QStringLiteral("btnCalcola"))->click();
+        EXPECT_EQ(f.findChild<QLineEdit *>(QStringLiteral("edtAliquotaMedia"))->text(), QStringLiteral("20,00"));
+        f.findChild<QPushButton *>(QStringLiteral("btnEsci"))->click();
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(stato.Risultato(), std::nullopt);
+    {
+        TfrmAliquotaMedia f(stato);
+        f.findChild<QLineEdit *>(QStringLiteral("edtAltreOpNoIva"))->setText(QStringLiteral("10.000"));
+        f.findChild<QPushButton *>(QStringLiteral("btnSalva"))->click();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }
+    // 20000 / 110000
+    EXPECT_EQ(stato.Risultato(), std::optional<TDecimale>(Dec("18.18")));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 } // namespace

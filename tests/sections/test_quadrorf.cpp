@@ -192,6 +192,24 @@ TEST_F(DbQuadroRF, RipresaDaiFabbricati)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// A new row takes the activity code of the declarant's registry card; a declaration whose code has
+// no registry row keeps what the field holds (after the registry's warning).
+TEST_F(DbQuadroRF, CodiceAttivitaDallAnagrafica)
+{
+    ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_att_"), QStringLiteral("cod_quadro")},
+                                  {CfSocieta, QStringLiteral("461100"), QStringLiteral("RF")}));
+    TModuloSuMaschera<TQuadroRF> rf(QuadroRF);
+    rf.Evento(MSG_SETUP_CAMPI);
+    EXPECT_EQ(rf.Testo(102), QStringLiteral("461100"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    rf.Form.CurrKey1 = QStringLiteral("RSSMRA80A01H501U");
+    rf.Campi.SetMaskObjAsString(102, QStringLiteral("012345"));
+    rf.Evento(MSG_SETUP_CAMPI);
+    EXPECT_EQ(rf.Testo(102), QStringLiteral("012345"));
+    host.Mostrati.clear();
+}
+
 // RF and RG refuse a save without the activity code; RE never does.
 TEST_F(DbQuadroRF, CodiceAttivitaObbligatorio)
 {
@@ -230,6 +248,22 @@ TEST(RegoleRedditoImpresa, CampiEPagineNascosti)
         EXPECT_EQ(campi.Bottoni.value(1113), QStringList{QStringLiteral("Ripresa")});
     }
     EXPECT_EQ(RegoleRedditoImpresa(22), nullptr);
+}
+
+// The notice of the cover-page boxes in each section: RG never names the "parametri" box.
+TEST(RegoleRedditoImpresa, AvvisoPerQuadro)
+{
+    const QString isa = QStringLiteral("Il dichiarante ha barrato il flag \"studi di settore\" nel frontespizio");
+    const QString parametri = QStringLiteral("Il dichiarante ha barrato il flag \"parametri\" nel frontespizio");
+    struct {
+        int Numero;
+        TFlagImpresa Flag;
+        QString Atteso;
+    } casi[] = {{4, {true, false}, isa},  {4, {false, true}, parametri}, {4, {}, QStringLiteral(" ")},
+                {5, {true, false}, isa},  {5, {false, true}, QStringLiteral(" ")},
+                {6, {true, false}, isa},  {6, {false, true}, parametri}};
+    for (const auto &caso : casi)
+        EXPECT_EQ(TestoAvvisoImpresa(*RegoleRedditoImpresa(caso.Numero), caso.Flag), caso.Atteso) << caso.Numero;
 }
 
 // Campione d'Italia: 30 per cent, the 26000 minimum shared by the eligible incomes.

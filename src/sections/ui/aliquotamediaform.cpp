@@ -40,6 +40,12 @@ TfrmAliquotaMedia::TfrmAliquotaMedia(TAliquotaMedia &Stato, QWidget *Parent) : Q
     m_noDich = importo(QStringLiteral("Operazioni non soggette a dichiarazione"));
     m_aliquota = importo(QString());
     m_aliquota->setEnabled(false);
+    m_ivaImponibili->setObjectName(QStringLiteral("lblIVAOperazioniImponibili"));
+    m_volume->setObjectName(QStringLiteral("lblVolumeDAffari"));
+    m_cessioni->setObjectName(QStringLiteral("edtIVACessioniBeniAmmortizzabili"));
+    m_noIva->setObjectName(QStringLiteral("edtAltreOpNoIva"));
+    m_noDich->setObjectName(QStringLiteral("edtAltreOpNoDich"));
+    m_aliquota->setObjectName(QStringLiteral("edtAliquotaMedia"));
     form->addRow(QStringLiteral("IVA operazioni imponibili"), m_ivaImponibili);
     form->addRow(QStringLiteral("IVA Cessioni beni ammortizzabili"), m_cessioni);
     form->addRow(QStringLiteral("Volume d'affari"), m_volume);
@@ -54,6 +60,9 @@ TfrmAliquotaMedia::TfrmAliquotaMedia(TAliquotaMedia &Stato, QWidget *Parent) : Q
     QPushButton *calcola = bottoni->addButton(QStringLiteral("&Calcola"), QDialogButtonBox::ActionRole);
     QPushButton *salva = bottoni->addButton(QStringLiteral("Salva e &Riporta totale"), QDialogButtonBox::AcceptRole);
     QPushButton *esci = bottoni->addButton(QStringLiteral("&Esci"), QDialogButtonBox::RejectRole);
+    calcola->setObjectName(QStringLiteral("btnCalcola"));
+    salva->setObjectName(QStringLiteral("btnSalva"));
+    esci->setObjectName(QStringLiteral("btnEsci"));
     calcola->setDefault(true);
     connect(calcola, &QPushButton::clicked, this, &TfrmAliquotaMedia::btnCalcolaClick);
     connect(salva, &QPushButton::clicked, this, &TfrmAliquotaMedia::btnSalvaClick);
@@ -65,19 +74,21 @@ TfrmAliquotaMedia::TfrmAliquotaMedia(TAliquotaMedia &Stato, QWidget *Parent) : Q
 
 void TfrmAliquotaMedia::leggi()
 {
-    m_stato.Importi.IVACessioniBeniAmmortizzabili = LeggiImportoAliquota(m_cessioni->text());
-    m_stato.Importi.AltreOpNoIva = LeggiImportoAliquota(m_noIva->text());
-    m_stato.Importi.AltreOpNoDich = LeggiImportoAliquota(m_noDich->text());
+    TImportiAliquotaMedia importi = m_stato.Importi();
+    importi.IVACessioniBeniAmmortizzabili = LeggiImportoAliquota(m_cessioni->text());
+    importi.AltreOpNoIva = LeggiImportoAliquota(m_noIva->text());
+    importi.AltreOpNoDich = LeggiImportoAliquota(m_noDich->text());
+    m_stato.ImpostaImporti(importi);
 }
 
 void TfrmAliquotaMedia::mostra()
 {
-    m_ivaImponibili->setText(TestoImportoAliquota(m_stato.Importi.IVAOperazioniImponibili));
-    m_volume->setText(TestoImportoAliquota(m_stato.Importi.VolumeDAffari));
-    m_cessioni->setText(TestoImportoAliquota(m_stato.Importi.IVACessioniBeniAmmortizzabili));
-    m_noIva->setText(TestoImportoAliquota(m_stato.Importi.AltreOpNoIva));
-    m_noDich->setText(TestoImportoAliquota(m_stato.Importi.AltreOpNoDich));
-    m_aliquota->setText(TestoImportoAliquota(m_stato.Aliquota));
+    m_ivaImponibili->setText(TestoImportoAliquota(m_stato.Importi().IVAOperazioniImponibili));
+    m_volume->setText(TestoImportoAliquota(m_stato.Importi().VolumeDAffari));
+    m_cessioni->setText(TestoImportoAliquota(m_stato.Importi().IVACessioniBeniAmmortizzabili));
+    m_noIva->setText(TestoImportoAliquota(m_stato.Importi().AltreOpNoIva));
+    m_noDich->setText(TestoImportoAliquota(m_stato.Importi().AltreOpNoDich));
+    m_aliquota->setText(TestoImportoAliquota(m_stato.Aliquota()));
 }
 
 void TfrmAliquotaMedia::btnCalcolaClick()
