@@ -90,6 +90,9 @@ public:
 protected:
     /// The fields of the mask raising the event (without a mask: fields that read nothing).
     TCampiQuadro &Campi();
+    /// The same fields, under the name a module on typed handles (whose Campi() is the typed view)
+    /// reaches them by for what the handles do not cover.
+    TCampiQuadro &CampiModulo() { return TModuloQuadro::Campi(); }
 
 private:
     int m_numero;
