@@ -19,6 +19,9 @@
 #include "sections/core/campi/rp.h"
 #include "sections/core/campi/rs.h"
 #include "sections/core/campi/rs3.h"
+#include "sections/core/campi/rt.h"
+#include "sections/core/campi/ru.h"
+#include "sections/core/campi/rw.h"
 #include "sections/core/campi/tr.h"
 #include "sections/core/tabellaquadri.h"
 
@@ -53,7 +56,8 @@ const TElencoHandle Elenchi[] = {
     elenco<campi::rm::Quadro>(campi::rm::Elenco),   elenco<campi::rn::Quadro>(campi::rn::Elenco),
     elenco<campi::ro2::Quadro>(campi::ro2::Elenco), elenco<campi::rp::Quadro>(campi::rp::Elenco),
     elenco<campi::rs::Quadro>(campi::rs::Elenco),   elenco<campi::rs3::Quadro>(campi::rs3::Elenco),
-    elenco<campi::tr::Quadro>(campi::tr::Elenco),
+    elenco<campi::rt::Quadro>(campi::rt::Elenco),   elenco<campi::ru::Quadro>(campi::ru::Elenco),
+    elenco<campi::rw::Quadro>(campi::rw::Elenco),   elenco<campi::tr::Quadro>(campi::tr::Elenco),
 };
 
 // The problems of one list of handles; Maschera is the section's mask built from the definitions
