@@ -88,6 +88,10 @@ const QList<TCaricatore> &caricatori()
         {QStringLiteral("tbgen_cauinps"), QStringLiteral("1"), {{QStringLiteral("f24/Causali_INPS_*.xls")}},
          {testo("key1", 4), testo("descr", 250)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiCausaliInps(f[0], d, e); }},
+        // the project's own file: there on every installation, with or without the public sets
+        {QStringLiteral("tbgen_giuridica_2005"), QStringLiteral("1"), {{QStringLiteral("natura-giuridica.json"), true}},
+         {testo("key1", 2), testo("descr", 100)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiNaturaGiuridica(f[0], d, e); }},
     };
     return c;
 }
