@@ -1,5 +1,6 @@
 #include "sections/core/quadroro2soci.h"
 
+#include "sections/core/campi/au.h"
 #include "sections/core/campi/cp.h"
 #include "sections/core/campi/rf.h"
 #include "sections/core/campi/rg.h"
@@ -11,11 +12,13 @@
 #include "database/core/resinfo.h"
 #include "masks/core/anagraficacentrale.h"
 #include "masks/core/regoleinput.h"
+#include "foundation/core/codicefiscale.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
 
 namespace ro2 = campi::ro2;
 namespace rn = campi::rn;
+namespace au = campi::au;
 
 namespace {
 
@@ -260,6 +263,20 @@ bool TQuadroRO2Soci::GestioneCampo(int IdMask, int, TModoCampo Modo)
 {
     TCampiRO2 c = Campi();
     switch (IdMask) {
+    case ro2::CodiceFiscaleSocio.Id:
+        // the partner's code, checked as the registry checks it (with the names of its card)
+        if (Modo == TModoCampo::Uscita) {
+            const QString codice = c.Testo(ro2::CodiceFiscaleSocio).trimmed().toUpper();
+            const auto nome = [&codice](const TColonna<au::Tabella, QString> &Colonna) {
+                return codice.isEmpty() ? QString()
+                                        : SQLGetValoreCampo(GetNomeTabellaRes(au::Tabella::Numero), au::CodiceFiscale.Testo(), codice,
+                                                            Colonna.Testo(), QString(), false)
+                                              .toString()
+                                              .trimmed();
+            };
+            VerificaCodiceFiscale(codice, nome(au::CognomeDenominazione), nome(au::Nome), false);
+        }
+        return false;
     case ro2::Quota.Id:
         if (Modo == TModoCampo::Uscita)
             Ripresa();

@@ -13,13 +13,17 @@ struct Tabella {
     static constexpr bool Elementi = false;
 };
 
+/// Codice fiscale
+inline constexpr TColonna<Tabella, QString> CodiceFiscale{"key1"};
 /// Cognome o denominazione
 inline constexpr TCampo<Tabella, QString> CognomeDenominazione{102, "cogn_rag_s"};
+/// Nome
+inline constexpr TCampo<Tabella, QString> Nome{103, "nome"};
 /// Codice fiscale del rappresentante legale
 inline constexpr TCampo<Tabella, QString> RappresentanteLegale{157, "cfrapprleg"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
-    {102, "cogn_rag_s"}, {157, "cfrapprleg"},
+    {0, "key1"}, {102, "cogn_rag_s"}, {103, "nome"}, {157, "cfrapprleg"},
 };
 
 } // namespace campi::au
