@@ -1,6 +1,8 @@
 #include "f24/core/preparazionef24.h"
 
 #include "f24/core/archiviof24.h"
+#include "f24/core/distinte.h"
+#include "sections/core/distintequadro.h"
 
 #include "app/core/servizif24.h"
 
@@ -140,4 +142,6 @@ bool CaricaTabelleAnnualiF24()
 void InstallaServiziF24()
 {
     ServiziF24().PreparaArchivioF24 = PreparaArchivioF24;
+    ServiziDistinte().AggiornaBottone = AggiornaBottoneDistinta;
+    ServiziDistinte().Apri = ApriDistinta;
 }
