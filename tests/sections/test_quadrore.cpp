@@ -5,7 +5,7 @@
 #include "quadriprova.h"
 
 #include "sections/core/cornicequadri.h"
-#include "sections/core/distintequadro.h"
+#include "sections/core/distintequadri.h"
 #include "sections/core/quadrore.h"
 
 #include "campidiprova.h"

@@ -192,6 +192,24 @@ TEST_F(DbQuadroRF, RipresaDaiFabbricati)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// A new row takes the activity code of the declarant's registry card; a declaration whose code has
+// no registry row keeps what the field holds (after the registry's warning).
+TEST_F(DbQuadroRF, CodiceAttivitaDallAnagrafica)
+{
+    ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_att_"), QStringLiteral("cod_quadro")},
+                                  {CfSocieta, QStringLiteral("461100"), QStringLiteral("RF")}));
+    TModuloSuMaschera<TQuadroRF> rf(QuadroRF);
+    rf.Evento(MSG_SETUP_CAMPI);
+    EXPECT_EQ(rf.Testo(102), QStringLiteral("461100"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    rf.Form.CurrKey1 = QStringLiteral("RSSMRA80A01H501U");
+    rf.Campi.SetMaskObjAsString(102, QStringLiteral("012345"));
+    rf.Evento(MSG_SETUP_CAMPI);
+    EXPECT_EQ(rf.Testo(102), QStringLiteral("012345"));
+    host.Mostrati.clear();
+}
+
 // RF and RG refuse a save without the activity code; RE never does.
 TEST_F(DbQuadroRF, CodiceAttivitaObbligatorio)
 {

@@ -18,5 +18,5 @@ bool PreparaArchivioF24();
 bool CaricaTabelleAnnualiF24();
 
 /// Puts the preparation above into the edition's F24 entries (ServiziF24) and the payment lists into
-/// the section modules' (ServiziDistinte), run at start-up.
+/// the sections' entries (ServiziDistinte), run at start-up.
 void InstallaServiziF24();

@@ -2,7 +2,7 @@
 
 #include "sections/core/campi/ro2.h"
 #include "sections/core/campione.h"
-#include "sections/core/distintequadro.h"
+#include "sections/core/distintequadri.h"
 
 #include "foundation/core/eccezioni.h"
 

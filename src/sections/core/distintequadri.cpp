@@ -1,4 +1,4 @@
-#include "sections/core/distintequadro.h"
+#include "sections/core/distintequadri.h"
 
 TServiziDistinte &ServiziDistinte()
 {
