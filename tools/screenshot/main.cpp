@@ -232,6 +232,9 @@ bool maschereQuadri(const QDir &cartella)
     const std::pair<int, const char *> maschere[] = {{21, "maschera-cp"},
                                                      {22, "maschera-rn"},
                                                      {24, "maschera-ro2"},
+                                                     {17, "maschera-rv"},
+                                                     {95, "maschera-ac-condominio"},
+                                                     {96, "maschera-ac-fornitori"},
                                                      {0, "maschera-anagrafica"},
                                                      {500, "maschera-anagrafica-altri-dati"}};
     for (const auto &[idRes, nome] : maschere) {

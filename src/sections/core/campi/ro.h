@@ -13,4 +13,13 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
+/// Codice fiscale dell'amministratore
+inline constexpr TCampo<Quadro, QString> CodiceFiscale{107, "ro001001"};
+/// Qualifica
+inline constexpr TCampo<Quadro, QString> Qualifica{108, "ro001007"};
+/// Codice carica
+inline constexpr TCampo<Quadro, QString> CodiceCarica{109, "ro001008"};
+/// Data di nomina
+inline constexpr TCampo<Quadro, QDate> DataCarica{110, "ro001009"};
+
 } // namespace campi::ro

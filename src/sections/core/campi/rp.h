@@ -13,6 +13,8 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
+/// Descrizione della spesa
+inline constexpr TCampo<Quadro, QString> Descrizione{102, "x1"};
 /// Importo
 inline constexpr TCampo<Quadro, TDecimale> Colonna2{103, "x2"};
 /// Importo
