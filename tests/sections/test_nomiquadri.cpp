@@ -55,7 +55,10 @@ TEST_F(NomiQuadri, OgniNomeDichiaratoEsisteNelleDefinizioni)
             // a module uses the names of the table
             const std::unique_ptr<TModuloQuadro> modulo = d.Modulo();
             EXPECT_EQ(modulo->NumeroQuadro(), d.Numero);
-            EXPECT_TRUE(d.Nomi && &modulo->Nomi() == &d.Nomi()) << d.Numero;
+            if (d.Nomi)
+                EXPECT_EQ(&modulo->Nomi(), &d.Nomi()) << d.Numero;
+            else  // a module on typed handles: the generated names are checked when it compiles
+                EXPECT_TRUE(modulo->Nomi().Id().isEmpty() && modulo->Nomi().Colonne().isEmpty()) << d.Numero;
         }
         if (!d.Nomi)
             continue;
