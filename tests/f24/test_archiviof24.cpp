@@ -8,7 +8,10 @@
 #include "f24/core/rateazione.h"
 #include "f24/core/selezionef24.h"
 
+#include "database/core/filestore.h"
+#include "database/core/tabelleriferimento.h"
 #include "database/core/tabelletemp.h"
+#include "foundation/core/datiriferimento.h"
 #include "support/finestradbgridprova.h"
 
 #include <QDate>
@@ -163,6 +166,30 @@ TEST_F(DbArchivioF24, TabelleAnnualiCaricateUnaVolta)
     EXPECT_EQ(righe(QStringLiteral("select descrizion from %1 where key1 = '1'").arg(piani)), QStringList({QStringLiteral("cambiata")}));
 }
 
+// A newer file of the per-year rows replaces them; a damaged one is told and leaves them as they were.
+TEST_F(DbArchivioF24, TabelleAnnualiNuovaVersioneODanneggiata)
+{
+    const QString piani = QStringLiteral("tbgen_f24_2025_rtkqw");
+    const QString nome = NomeFileTabelleAnnualiF24;
+    const auto memorizza = [&](const QByteArray &Testo, const char *Data) {
+        ASSERT_TRUE(AggiornaFileTabella(GetNomeTabellaFile(nome), nome, Testo, QString::fromLatin1(Data)));
+    };
+    const QByteArray piano = "[tbgen_f24_2025_rtkqw/1]\r\ndescrizion=Nuovo piano\r\nscadenza1=16/06/2025\r\nnumerorate=1\r\n";
+    memorizza(piano + "[tbgen_f24_2025_rtkqw/2]\r\nscadenza1=31/02/2025\r\n", "20260101000000");
+    EXPECT_FALSE(CaricaTabelleAnnualiF24());
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("31/02/2025"))) << host.Mostrati[0].Dettagli.toStdString();
+    host.Mostrati.clear();
+    EXPECT_EQ(righe(QStringLiteral("select key1 from %1 order by key1").arg(piani)),
+              QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+
+    memorizza(piano, "20260101000001");
+    EXPECT_TRUE(CaricaTabelleAnnualiF24());
+    EXPECT_EQ(righe(QStringLiteral("select key1, descrizion, scadenza1, numerorate from %1").arg(piani)),
+              QStringList({QStringLiteral("1|Nuovo piano|2025-06-16|1")}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 TEST_F(DbArchivioF24, PianoETipoDiDebitoNeiCampi)
 {
     Tributo("1100", "1", "0000", "0", "D");
@@ -205,5 +232,47 @@ TEST_F(DbArchivioF24, PianoETipoDiDebitoNeiCampi)
     LeggiTipoDebito(c, sel);
     EXPECT_EQ(c.GetMaskObjAsString(IdDebitoPiano), QString());
     EXPECT_EQ(c.GetMaskObjAsString(IdDebitoTipo), QString());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbArchivioF24, CodiciTributoDalleTabellePubblicate)
+{
+    const TEsitoCaricamentoRiferimento esito = CaricaTabelleRiferimento(CartellaDatiRiferimento(), {T(IdResCodiciTributoF24)});
+    ASSERT_EQ(esito.Caricate, QStringList{T(IdResCodiciTributoF24)}) << host.Testi().join(u'|').toStdString();
+    // every tax code of the per-year debt types is one the archive knows
+    for (const char *tabella : {"tbgen_f24_2025_tdkqw", "tbgen_f24_2025_tdced", "tbgen_f24_2025_tdinps"})
+        EXPECT_EQ(righe(QStringLiteral("select t.key1, t.ct from %1 t where coalesce(t.ct, '') <> '' and not exists "
+                                       "(select 1 from %2 c where c.key1 = t.ct)")
+                            .arg(QString::fromLatin1(tabella), T(IdResCodiciTributoF24))),
+                  QStringList())
+            << tabella;
+
+    // a debt type of this return, of INPS and a local tax: section and format from the codes
+    struct {
+        int Provenienza;
+        int Tipo;
+        const char *Tributo;
+        const char *Sezione;
+        const char *Formato;
+    } const casi[] = {
+        {2, 14, "1100", "1", "NNRR"},
+        {7, 1, "AF", "2", ""},
+        {90, 3, "1841", "1", "0000"},
+    };
+    for (const auto &caso : casi) {
+        TCampiF24 c;
+        c.Valori = {{IdDebitoProvenienza, caso.Provenienza}, {IdDebitoAnno, 2025}, {IdDebitoTipo, caso.Tipo}};
+        TSelezioneF24 sel;
+        ASSERT_TRUE(sel.DeterminaNomiF24(c));
+        LeggiTipoDebito(c, sel);
+        EXPECT_EQ(c.GetMaskObjAsString(IdDebitoCodiceTributo).toStdString(), caso.Tributo) << caso.Provenienza;
+        EXPECT_EQ(c.GetMaskObjAsString(IdDebitoSezione).toStdString(), caso.Sezione) << caso.Provenienza;
+        EXPECT_EQ(c.GetMaskObjAsString(IdDebitoFormato).toStdString(), caso.Formato) << caso.Provenienza;
+    }
+    // an IMU code, which the published table lacks, can be taken as a credit
+    TCampiF24 c;
+    TSelezioneF24 sel;
+    ASSERT_TRUE(sel.Tabella_CT_versamenti(c, QStringLiteral("3918"), true, 148, 151, 152, false));
+    EXPECT_EQ(c.GetMaskObjAsString(151), QStringLiteral("4"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -6,6 +6,12 @@
 
 #include "f24/core/distinte.h"
 
+#include "database/core/attesalock.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
 namespace {
 
 constexpr int IdImporto = 109;
@@ -42,6 +48,22 @@ private:
 };
 
 } // namespace
+
+TEST(Distinte, TotaleArrotondatoComeGliImporti)
+{
+    struct {
+        std::vector<const char *> Voci;
+        const char *Totale;
+    } const casi[] = {
+        {{"10.40", "20.30"}, "31"}, {{"10.49"}, "10"}, {{"0.2", "0.295"}, "1"}, {{"-0.5"}, "-1"}, {{}, "0"},
+    };
+    for (const auto &c : casi) {
+        QList<TVoceDistinta> voci;
+        for (const char *v : c.Voci)
+            voci.append({QString(), D(v)});
+        EXPECT_EQ(TotaleDistinta(voci), D(c.Totale)) << c.Totale;
+    }
+}
 
 class DbDistinte : public TProvaArchivioF24 {
 protected:
@@ -116,6 +138,15 @@ TEST_F(DbDistinte, ListaVuotaScriveZeroEDueChiaviRestanoDistinte)
     EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale());
     EXPECT_TRUE(voci().isEmpty());
     EXPECT_EQ(voci(QStringLiteral("20250101120000001")), QStringList({QStringLiteral("B|7")}));
+
+    // a list key read from a stored row is a value, quotes and all
+    const QString strana = QStringLiteral("K' or \"1\"=\"1");
+    ASSERT_TRUE(SalvaDistinta({Cf, Rata, strana}, {{QStringLiteral("C"), D("2.6")}}));
+    campi.Valori[IdChiave] = strana;
+    EXPECT_EQ(GetCountDistinte(campi, Cf, Rata, IdChiave), 1);
+    EXPECT_EQ(GetTotaleDistinte(campi, Cf, Rata, IdChiave), TDecimale(3));
+    EXPECT_EQ(voci(QStringLiteral("20250101120000001")), QStringList({QStringLiteral("B|7")}));
+    EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Eliminare tutte le distinte?")}));
 }
 
 TEST_F(DbDistinte, EliminaSoloConSi)
@@ -169,6 +200,85 @@ TEST_F(DbDistinte, SalvataggioInterrottoLasciaLaListaDiPrima)
     EXPECT_FALSE(SalvaDistinta(chiave, {{QStringLiteral("Nuova"), D("1")}, {QString(101, u'x'), D("2")}}));
     EXPECT_FALSE(host.Mostrati.isEmpty());
     EXPECT_EQ(voci(), QStringList({QStringLiteral("Vecchia|9")}));
+}
+
+// A second workstation is changing the same rows: the user gives up waiting, the failure is told,
+// the stored list and the amount stay and the changes wait to be saved; once the other is done,
+// the same save goes through.
+TEST_F(DbDistinte, SecondaPostazioneSullaStessaLista)
+{
+    ASSERT_TRUE(SalvaDistinta({Cf, Rata, QStringLiteral("20250101120000000")}, {{QStringLiteral("Vecchia"), D("9")}}));
+    campi.Valori[IdImporto] = QStringLiteral("9");
+    TAltraPostazione altra(archivio.archivio.Parametri());
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("begin")));
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("delete from %1 where key1 = '%2'").arg(GetNomeTabellaRes(IdResDistinte), Cf)));
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up
+    });
+    TFinestraDistinteProva finestra([&](TDistinteForm &f) {
+        f.ImpostaImporto(f.Nuova(), D("4"));
+        EXPECT_FALSE(f.Salva());
+        EXPECT_TRUE(f.Modificato());
+        EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale(9));
+        EXPECT_EQ(voci(), QStringList({QStringLiteral("Vecchia|9")}));
+        EXPECT_FALSE(host.Mostrati.isEmpty());
+        host.Mostrati.clear();
+        ASSERT_TRUE(altra.Esegui(QStringLiteral("rollback")));
+        EXPECT_TRUE(f.Salva());
+    });
+    ApriDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    ImpostaFinestraAttesaLock({});
+    EXPECT_GE(attese, 1);
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("|4"), QStringLiteral("Vecchia|9")}));
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale(13));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A list that could not be read is never saved over: what is stored stays.
+TEST_F(DbDistinte, ListaNonLettaNonSiSalva)
+{
+    const TChiaveDistinta chiave{Cf, Rata, QStringLiteral("20250101120000000")};
+    ASSERT_TRUE(SalvaDistinta(chiave, {{QStringLiteral("Vecchia"), D("9")}}));
+    const QString tabella = GetNomeTabellaRes(IdResDistinte);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table %1 rename to %1_altrove").arg(tabella)));
+    TDistinteForm form(campi, chiave, IdImporto);
+    EXPECT_FALSE(form.Carica());
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    host.Mostrati.clear();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table %1_altrove rename to %1").arg(tabella)));
+    form.ImpostaImporto(form.Nuova(), D("4"));
+    EXPECT_FALSE(form.Salva());
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("Vecchia|9")}));
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale());
+}
+
+// Another workstation killed while it saves the same list: the list stored before stays whole,
+// and the list can be saved again afterwards.
+TEST_F(DbDistinte, SalvataggioDiUnProcessoUccisoLasciaLaListaDiPrima)
+{
+    const QString key42 = QStringLiteral("20250101120000000");
+    ASSERT_TRUE(SalvaDistinta({Cf, Rata, key42}, {{QStringLiteral("Vecchia"), D("9")}, {QStringLiteral("Seconda"), D("1")}}));
+    const TDBParams &p = archivio.archivio.Parametri();
+    QProcess aiuto;
+    aiuto.start(QStringLiteral(AIUTO_DISTINTE), {archivio.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                                 p.CartellaSQLite, p.Database, Cf, key42});
+    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
+    aiuto.kill();
+    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("Seconda|1"), QStringLiteral("Vecchia|9")}));
+    // what the dead process held is released: the list is saved again
+    const QDeadlineTimer limite(10000);
+    bool salvata = false;
+    while (!(salvata = SalvaDistinta({Cf, Rata, key42}, {{QStringLiteral("Dopo"), D("3")}})) && !limite.hasExpired()) {
+        host.Mostrati.clear();
+        QThread::msleep(100);
+    }
+    EXPECT_TRUE(salvata);
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("Dopo|3")}));
 }
 
 TEST_F(DbDistinte, BottoneEChiaveDellaRiga)

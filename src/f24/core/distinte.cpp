@@ -4,6 +4,7 @@
 #include "database/core/campi.h"
 #include "database/core/campidef.h"
 #include "database/core/resinfo.h"
+#include "foundation/core/arrotondamento.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/utilita.h"
@@ -44,24 +45,47 @@ std::optional<TChiaveDistinta> chiaveRiga(TCampiQuadro &Campi, const QString &Co
     return TChiaveDistinta{CodiceFiscale, IdRigo, key42};
 }
 
-QString condizioneChiave(const TChiaveDistinta &c)
+struct TSommaVoci {
+    int Numero = 0;
+    TDecimale Totale;
+};
+
+// The number of items of the list and their sum (not rounded); nothing after a failure (reported
+// by the data access).
+std::optional<TSommaVoci> sommaVoci(const TChiaveDistinta &c)
 {
-    return CondizioneChiavi({QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("key42")}, valoriChiave(c));
+    TUniQuery *q = EseguiQueryValori(QStringLiteral("select count(*), sum(importo) from ") + tabellaDistinte() + condizioneLista,
+                                     valoriChiave(c));
+    if (!q)
+        return std::nullopt;
+    TSommaVoci s;
+    if (!q->IsEmpty()) {
+        q->First();
+        s = {q->Valore(0).toInt(), TDecimale::DaVariant(q->Valore(1))};
+    }
+    ChiudiQuery(q);
+    return s;
 }
 
 int contaVoci(const TChiaveDistinta &c)
 {
-    return EseguiSQLCount(tabellaDistinte(), QStringLiteral("*"), condizioneChiave(c)).toInt();
+    const auto s = sommaVoci(c);
+    return s ? s->Numero : 0;
 }
 
 } // namespace
+
+TDecimale TotaleArrotondato(const TDecimale &Somma)
+{
+    return ArrotondaImporto(0, Somma);
+}
 
 TDecimale TotaleDistinta(const QList<TVoceDistinta> &Voci)
 {
     TDecimale totale;
     for (const TVoceDistinta &v : Voci)
         totale += v.Importo;
-    return totale.Arrotonda(0);
+    return TotaleArrotondato(totale);
 }
 
 QString TestoImportoDistinta(const TDecimale &Importo)
@@ -163,8 +187,8 @@ TDecimale GetTotaleDistinte(TCampiQuadro &Campi, const QString &CodiceFiscale, c
     const auto chiave = chiaveRiga(Campi, CodiceFiscale, IdRigo, IdMaskKey42, QStringLiteral("GetTotaleDistinte"));
     if (!chiave)
         return {};
-    return TDecimale::DaVariant(EseguiSQLSumCampo(tabellaDistinte(), QStringLiteral("importo"), condizioneChiave(*chiave)))
-        .Arrotonda(0);
+    const auto s = sommaVoci(*chiave);
+    return s ? TotaleArrotondato(s->Totale) : TDecimale();
 }
 
 void AggiornaBottoneDistinta(TCampiQuadro &Campi, const QString &CodiceFiscale, int IdMaskImporto, const QString &IdRigo,
@@ -210,6 +234,7 @@ bool TDistinteForm::Carica()
         return false;
     m_voci = *voci;
     m_modificato = false;
+    m_caricata = true;
     return true;
 }
 
@@ -261,7 +286,8 @@ bool TDistinteForm::EliminaTutte()
 
 bool TDistinteForm::Salva()
 {
-    if (!SalvaDistinta(m_chiave, m_voci))
+    // A list never read would replace the stored items with what was typed over an empty window.
+    if (!m_caricata || !SalvaDistinta(m_chiave, m_voci))
         return false;
     m_campi.SetMaskObjAsDecimale(m_idMask, Totale());
     m_modificato = false;
