@@ -5,6 +5,9 @@
 #include "f24/campif24.h"
 
 #include "f24/core/distinte.h"
+#include "f24/core/preparazionef24.h"
+
+#include "sections/core/quadroru.h"
 
 #include "database/core/attesalock.h"
 
@@ -307,5 +310,30 @@ TEST_F(DbDistinte, BottoneEChiaveDellaRiga)
     AggiornaBottoneDistinta(senzaChiave, Cf, IdImporto, Rata, IdChiave);
     EXPECT_EQ(senzaChiave.BottoniChiave[IdImporto].size(), 1);
     EXPECT_EQ(GetTotaleDistinte(senzaChiave, Cf, Rata, IdChiave), TDecimale());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The list of section RU's amount 245 ("RU512Altri") reaches the section through the entries the
+// F24 subsystem installs: the button after loading, and the check when the amount is left.
+TEST_F(DbDistinte, ListaDelQuadroRU)
+{
+    InstallaServiziF24();
+    const QString chiave = QStringLiteral("20250101120000001");
+    ASSERT_TRUE(SalvaDistinta({Cf, QStringLiteral("RU512Altri"), chiave},
+                              {{QStringLiteral("Prima"), D("10.40")}, {QStringLiteral("Seconda"), D("20.30")}}));
+    campi.Chiave = Cf;
+    campi.Valori = {{15, 2}, {245, QStringLiteral("30")}, {320, chiave}};
+    TQuadroRU ru;
+    ru.ImpostaCampi(&campi);
+    ru.GestisciEvento(MSG_DORIPRESA, 0, 0);
+    ASSERT_EQ(campi.BottoniChiave[245].size(), 1);
+    EXPECT_EQ(campi.BottoniChiave[245][0].Immagine, ImmagineDistintaPresente);
+
+    ru.GestisciEvento(MSG_ON_EXIT, 245, 0);
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("L'importo è diverso da quanto indicato nella distinta, modificare la distinta")});
+    EXPECT_EQ(campi.Focus, 245);
+    host.Mostrati.clear();
+    campi.Valori[245] = QStringLiteral("31");
+    ru.GestisciEvento(MSG_ON_EXIT, 245, 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

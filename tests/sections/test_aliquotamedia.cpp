@@ -98,14 +98,12 @@ TEST_F(DbAliquotaMedia, ImportiRicordatiEdEsci)
     ImpostaFinestraAliquotaMedia([](TAliquotaMedia &) {});
     TAliquotaMedia stato(CfSocieta + QStringLiteral("_1"));
     EXPECT_EQ(MostraAliquotaMedia(stato), std::nullopt);
-    EXPECT_EQ(stato.Importi.IVACessioniBeniAmmortizzabili, 1500);
-    EXPECT_EQ(stato.Importi.AltreOpNoIva, 0);
+    EXPECT_EQ(stato.Importi().IVACessioniBeniAmmortizzabili, 1500);
+    EXPECT_EQ(stato.Importi().AltreOpNoIva, 0);
 
     // "Salva e Riporta totale": the amounts typed are remembered and the rate handed back
     ImpostaFinestraAliquotaMedia([](TAliquotaMedia &s) {
-        s.Importi.IVAOperazioniImponibili = 22000;
-        s.Importi.VolumeDAffari = 100000;
-        s.Importi.IVACessioniBeniAmmortizzabili = 2000;
+        s.ImpostaImporti({.IVAOperazioniImponibili = 22000, .VolumeDAffari = 100000, .IVACessioniBeniAmmortizzabili = 2000});
         s.Salva();
     });
     EXPECT_EQ(MostraAliquotaMedia(stato), std::optional<TDecimale>(20));
@@ -117,7 +115,7 @@ TEST_F(DbAliquotaMedia, ImportiRicordatiEdEsci)
     ImpostaFinestraAliquotaMedia([](TAliquotaMedia &) {});
     TAliquotaMedia altro(CfSocieta2);
     MostraAliquotaMedia(altro);
-    EXPECT_EQ(altro.Importi.IVACessioniBeniAmmortizzabili, 0);
+    EXPECT_EQ(altro.Importi().IVACessioniBeniAmmortizzabili, 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
@@ -141,8 +139,7 @@ namespace {
 TEST_F(DbAliquotaMedia, Finestra)
 {
     TAliquotaMedia stato(CfSocieta);
-    stato.Importi.IVAOperazioniImponibili = 22000;
-    stato.Importi.VolumeDAffari = 100000;
+    stato.ImpostaImporti({.IVAOperazioniImponibili = 22000, .VolumeDAffari = 100000});
     {
         TfrmAliquotaMedia f(stato);
         EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("lblVolumeDAffari"))->text(), QStringLiteral("100.000,00"));
@@ -152,7 +149,7 @@ TEST_F(DbAliquotaMedia, Finestra)
         f.findChild<QPushButton *>(QStringLiteral("btnEsci"))->click();
         EXPECT_EQ(f.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(stato.Risultato, std::nullopt);
+    EXPECT_EQ(stato.Risultato(), std::nullopt);
     {
         TfrmAliquotaMedia f(stato);
         f.findChild<QLineEdit *>(QStringLiteral("edtAltreOpNoIva"))->setText(QStringLiteral("10.000"));
@@ -160,7 +157,7 @@ TEST_F(DbAliquotaMedia, Finestra)
         EXPECT_EQ(f.result(), QDialog::Accepted);
     }
     // 20000 / 110000
-    EXPECT_EQ(stato.Risultato, std::optional<TDecimale>(Dec("18.18")));
+    EXPECT_EQ(stato.Risultato(), std::optional<TDecimale>(Dec("18.18")));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

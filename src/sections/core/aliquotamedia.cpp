@@ -2,7 +2,6 @@
 
 #include "database/core/campi.h"
 #include "database/core/resinfo.h"
-#include "foundation/core/eccezioni.h"
 #include "foundation/core/inifile.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
@@ -87,8 +86,8 @@ bool TAliquotaMedia::Disponibile()
 
 void TAliquotaMedia::Carica()
 {
-    Importi = {};
-    Aliquota = {};
+    m_importi = {};
+    m_aliquota = {};
     const QString tabella = tabellaIVA();
     if (!tabella.isEmpty()) {
         QVariantList somme;
@@ -97,8 +96,8 @@ void TAliquotaMedia::Carica()
                           CondizioneChiavi({QStringLiteral("key1")}, {m_dichiarazione})) ||
             somme.size() < 2)
             return;
-        Importi.IVAOperazioniImponibili = TDecimale::DaVariant(somme[0]);
-        Importi.VolumeDAffari = TDecimale::DaVariant(somme[1]);
+        m_importi.IVAOperazioniImponibili = TDecimale::DaVariant(somme[0]);
+        m_importi.VolumeDAffari = TDecimale::DaVariant(somme[1]);
     }
     const QString nome = FileAliquotaMedia(m_dichiarazione.section(u'_', 0, 0));
     if (!nome.isEmpty()) {
@@ -106,16 +105,21 @@ void TAliquotaMedia::Carica()
         const auto leggi = [&ini](const char *Chiave) {
             return LeggiImportoAliquota(ini.ReadString(Sezione, QString::fromLatin1(Chiave), QStringLiteral("0,00")));
         };
-        Importi.IVACessioniBeniAmmortizzabili = leggi("IVACBNA");
-        Importi.AltreOpNoIva = leggi("AOPNOIVA");
-        Importi.AltreOpNoDich = leggi("AOPNODIC");
+        m_importi.IVACessioniBeniAmmortizzabili = leggi("IVACBNA");
+        m_importi.AltreOpNoIva = leggi("AOPNOIVA");
+        m_importi.AltreOpNoDich = leggi("AOPNODIC");
     }
     Calcola();
 }
 
+void TAliquotaMedia::ImpostaImporti(const TImportiAliquotaMedia &Importi)
+{
+    m_importi = Importi;
+}
+
 void TAliquotaMedia::Calcola()
 {
-    Aliquota = CalcolaAliquotaMedia(Importi);
+    m_aliquota = CalcolaAliquotaMedia(m_importi);
 }
 
 void TAliquotaMedia::Salva()
@@ -124,15 +128,15 @@ void TAliquotaMedia::Salva()
     const QString nome = FileAliquotaMedia(m_dichiarazione.section(u'_', 0, 0));
     if (!nome.isEmpty()) {
         TMemIniFile ini(nome);
-        ini.WriteString(Sezione, QStringLiteral("VE41"), TestoImportoAliquota(Importi.IVAOperazioniImponibili));
-        ini.WriteString(Sezione, QStringLiteral("VE40"), TestoImportoAliquota(Importi.VolumeDAffari));
-        ini.WriteString(Sezione, QStringLiteral("IVACBNA"), TestoImportoAliquota(Importi.IVACessioniBeniAmmortizzabili));
-        ini.WriteString(Sezione, QStringLiteral("AOPNOIVA"), TestoImportoAliquota(Importi.AltreOpNoIva));
-        ini.WriteString(Sezione, QStringLiteral("AOPNODIC"), TestoImportoAliquota(Importi.AltreOpNoDich));
-        ini.WriteString(Sezione, QStringLiteral("AM"), TestoImportoAliquota(Aliquota));
+        ini.WriteString(Sezione, QStringLiteral("VE41"), TestoImportoAliquota(m_importi.IVAOperazioniImponibili));
+        ini.WriteString(Sezione, QStringLiteral("VE40"), TestoImportoAliquota(m_importi.VolumeDAffari));
+        ini.WriteString(Sezione, QStringLiteral("IVACBNA"), TestoImportoAliquota(m_importi.IVACessioniBeniAmmortizzabili));
+        ini.WriteString(Sezione, QStringLiteral("AOPNOIVA"), TestoImportoAliquota(m_importi.AltreOpNoIva));
+        ini.WriteString(Sezione, QStringLiteral("AOPNODIC"), TestoImportoAliquota(m_importi.AltreOpNoDich));
+        ini.WriteString(Sezione, QStringLiteral("AM"), TestoImportoAliquota(m_aliquota));
         ini.UpdateFile();
     }
-    Risultato = Aliquota;
+    m_risultato = m_aliquota;
 }
 
 void ImpostaFinestraAliquotaMedia(TFinestraAliquotaMedia Finestra)
@@ -146,20 +150,13 @@ std::optional<TDecimale> MostraAliquotaMedia(TAliquotaMedia &Stato)
         return std::nullopt;
     Stato.Carica();
     finestra()(Stato);
-    return Stato.Risultato;
+    return Stato.Risultato();
 }
 
 std::optional<TDecimale> EseguiAliquotaMedia(const QString &Dichiarazione)
 {
-    try {
-        TAliquotaMedia stato(Dichiarazione);
-        if (!stato.Disponibile())
-            return TDecimale();
-        return MostraAliquotaMedia(stato);
-    } catch (const EAbort &) {
-        throw;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("AliquotaMedia"), {QStringLiteral("Dichiarazione: ") + Dichiarazione});
-        return std::nullopt;
-    }
+    TAliquotaMedia stato(Dichiarazione);
+    if (!stato.Disponibile())
+        return TDecimale();
+    return MostraAliquotaMedia(stato);
 }

@@ -46,13 +46,18 @@ public:
     /// Computes, writes the settings file and makes the rate the one handed back.
     void Salva();
 
-    TImportiAliquotaMedia Importi;
-    TDecimale Aliquota;
-    /// Set only by Salva.
-    std::optional<TDecimale> Risultato;
+    const TImportiAliquotaMedia &Importi() const { return m_importi; }
+    /// The amounts as the window holds them (the rate is computed by Calcola or Salva).
+    void ImpostaImporti(const TImportiAliquotaMedia &Importi);
+    const TDecimale &Aliquota() const { return m_aliquota; }
+    /// The rate handed back: set only by Salva.
+    const std::optional<TDecimale> &Risultato() const { return m_risultato; }
 
 private:
     QString m_dichiarazione;
+    TImportiAliquotaMedia m_importi;
+    TDecimale m_aliquota;
+    std::optional<TDecimale> m_risultato;
 };
 
 /// The window over the state (modal); its "Salva e Riporta totale" calls Salva.

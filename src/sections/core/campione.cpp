@@ -3,7 +3,6 @@
 #include "sections/core/campi/rs3.h"
 
 #include "foundation/core/arrotondamento.h"
-#include "foundation/core/eccezioni.h"
 
 namespace {
 
@@ -57,15 +56,8 @@ TDecimale AbbattimentoDelQuadro(const TAbbattimentiCampione &Abbattimenti, const
 
 TDecimale AbbattimentoReddito(const TLetturaQuadri &Dichiarazione, const QString &Codice)
 {
-    try {
-        QList<TRigaCampione> righe;
-        for (const TRigaQuadro<campi::rs3::Quadro> &r : Dichiarazione.Righe(campi::rs3::QuadroCampione, campi::rs3::RedditoCampione))
-            righe.append({r[campi::rs3::QuadroCampione], r[campi::rs3::RedditoCampione]});
-        return AbbattimentoDelQuadro(CalcolaAbbattimentiCampione(righe), Codice);
-    } catch (const EAbort &) {
-        throw;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("AbbattimentoReddito"), {QStringLiteral("Quadro: ") + Codice});
-        return {};
-    }
+    QList<TRigaCampione> righe;
+    for (const TRigaQuadro<campi::rs3::Quadro> &r : Dichiarazione.Righe(campi::rs3::QuadroCampione, campi::rs3::RedditoCampione))
+        righe.append({r[campi::rs3::QuadroCampione], r[campi::rs3::RedditoCampione]});
+    return AbbattimentoDelQuadro(CalcolaAbbattimentiCampione(righe), Codice);
 }

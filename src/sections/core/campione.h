@@ -29,6 +29,6 @@ struct TAbbattimentiCampione {
 TAbbattimentiCampione CalcolaAbbattimentiCampione(const QList<TRigaCampione> &Righe);
 /// The reduction of the section code ("9", "10", "11", "12"); 0 for any other code.
 TDecimale AbbattimentoDelQuadro(const TAbbattimentiCampione &Abbattimenti, const QString &Codice);
-/// The reduction of the section code for the declaration read (its RS part 3 rows by key2); 0 when
-/// they cannot be read.
+/// The reduction of the section code for the declaration read (its RS part 3 rows by key2); a query
+/// that fails is reported by the readers and reads as no row.
 TDecimale AbbattimentoReddito(const TLetturaQuadri &Dichiarazione, const QString &Codice);

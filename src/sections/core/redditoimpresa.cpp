@@ -79,9 +79,12 @@ QString codiceReale(const QString &Chiave)
 const TRegoleRedditoImpresa *RegoleRedditoImpresa(int Numero)
 {
     static const TRegoleRedditoImpresa regole[] = {
-        {4, {104, 105, 2126}, 3, true, true, QStringLiteral("doripresaquadrorf")},
-        {5, {104, 105, 1118}, 2, true, false, QStringLiteral("doripresaquadrorg")},
-        {6, {104, 1109}, 2, false, true, QStringLiteral("doripresa")},
+        {.Numero = 4, .CampiNascosti = {104, 105, 2126}, .PaginaNascosta = 3, .CodiceAttivitaObbligatorio = true,
+         .AvvisoParametri = true, .NomeRipresa = QStringLiteral("doripresaquadrorf")},
+        {.Numero = 5, .CampiNascosti = {104, 105, 1118}, .PaginaNascosta = 2, .CodiceAttivitaObbligatorio = true,
+         .AvvisoParametri = false, .NomeRipresa = QStringLiteral("doripresaquadrorg")},
+        {.Numero = 6, .CampiNascosti = {104, 1109}, .PaginaNascosta = 2, .CodiceAttivitaObbligatorio = false,
+         .AvvisoParametri = true, .NomeRipresa = QStringLiteral("doripresa")},
     };
     for (const TRegoleRedditoImpresa &r : regole)
         if (r.Numero == Numero)

@@ -74,19 +74,21 @@ TfrmAliquotaMedia::TfrmAliquotaMedia(TAliquotaMedia &Stato, QWidget *Parent) : Q
 
 void TfrmAliquotaMedia::leggi()
 {
-    m_stato.Importi.IVACessioniBeniAmmortizzabili = LeggiImportoAliquota(m_cessioni->text());
-    m_stato.Importi.AltreOpNoIva = LeggiImportoAliquota(m_noIva->text());
-    m_stato.Importi.AltreOpNoDich = LeggiImportoAliquota(m_noDich->text());
+    TImportiAliquotaMedia importi = m_stato.Importi();
+    importi.IVACessioniBeniAmmortizzabili = LeggiImportoAliquota(m_cessioni->text());
+    importi.AltreOpNoIva = LeggiImportoAliquota(m_noIva->text());
+    importi.AltreOpNoDich = LeggiImportoAliquota(m_noDich->text());
+    m_stato.ImpostaImporti(importi);
 }
 
 void TfrmAliquotaMedia::mostra()
 {
-    m_ivaImponibili->setText(TestoImportoAliquota(m_stato.Importi.IVAOperazioniImponibili));
-    m_volume->setText(TestoImportoAliquota(m_stato.Importi.VolumeDAffari));
-    m_cessioni->setText(TestoImportoAliquota(m_stato.Importi.IVACessioniBeniAmmortizzabili));
-    m_noIva->setText(TestoImportoAliquota(m_stato.Importi.AltreOpNoIva));
-    m_noDich->setText(TestoImportoAliquota(m_stato.Importi.AltreOpNoDich));
-    m_aliquota->setText(TestoImportoAliquota(m_stato.Aliquota));
+    m_ivaImponibili->setText(TestoImportoAliquota(m_stato.Importi().IVAOperazioniImponibili));
+    m_volume->setText(TestoImportoAliquota(m_stato.Importi().VolumeDAffari));
+    m_cessioni->setText(TestoImportoAliquota(m_stato.Importi().IVACessioniBeniAmmortizzabili));
+    m_noIva->setText(TestoImportoAliquota(m_stato.Importi().AltreOpNoIva));
+    m_noDich->setText(TestoImportoAliquota(m_stato.Importi().AltreOpNoDich));
+    m_aliquota->setText(TestoImportoAliquota(m_stato.Aliquota()));
 }
 
 void TfrmAliquotaMedia::btnCalcolaClick()
