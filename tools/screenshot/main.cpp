@@ -236,6 +236,9 @@ bool maschereQuadri(const QDir &cartella)
                                                      {17, "maschera-rv"},
                                                      {95, "maschera-ac-condominio"},
                                                      {96, "maschera-ac-fornitori"},
+                                                     {73, "maschera-rt"},
+                                                     {89, "maschera-ru"},
+                                                     {92, "maschera-rw"},
                                                      {0, "maschera-anagrafica"},
                                                      {500, "maschera-anagrafica-altri-dati"}};
     for (const auto &[idRes, nome] : maschere) {
