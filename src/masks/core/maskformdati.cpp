@@ -387,9 +387,13 @@ bool TMaskForm::SalvaQuadro()
         }
         const bool eraModificato = m_quadroModificato;
         {
-            // The row, its registry write-back and the dependency marks: all or nothing.
+            // The row, its registry write-back and the dependency marks: all or nothing; and only
+            // while this workstation still holds the code's lock (cut off the network, it may have
+            // lost it to another workstation, whose work is not to be written over).
             TLivello scrittura;
-            const bool scritto = scrittura.Aperto() && salvaRecord() && (m_tipoQuadro == tqFuoriSQ || scriviAnagrUnica()) &&
+            const bool scritto = scrittura.Aperto() &&
+                                 VerificaLockScrittura(GetCodFiscReale(CurrKey1), QStringLiteral("Il quadro non è stato salvato.")) &&
+                                 salvaRecord() && (m_tipoQuadro == tqFuoriSQ || scriviAnagrUnica()) &&
                                  (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(CurrKey1, RelazioniDipendenze)) &&
                                  scrittura.Consolida();
             if (!scritto) {
