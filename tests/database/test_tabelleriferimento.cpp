@@ -105,6 +105,16 @@ TEST_F(DbTabelleRiferimento, DatiRealiCaricatiUnaVolta)
               (QStringList{QStringLiteral("AF|Artigiani e Commercianti - contributi sul minimale e correnti"),
                            QStringLiteral("CF|Artigiani e Commercianti - contributi sul minimale e correnti")}));
     EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from tbgen_cauinps where key1 = \"NOTE\"")).isEmpty());
+    // the F24 archive's codes: section, period format, act and office codes and use of the
+    // Agency's table, the INPS codes in section 2, the local-tax codes of the project's own file
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, sezione, format_rat, cod_atto, cod_uffici, mod_utiliz from f24_v12_tributi "
+                                        "where key1 in (\"1668\", \"4001\", \"8126\", \"A141\", \"3843\", \"AF\", \"3912\", \"3924\") "
+                                        "order by key1")),
+              (QStringList{QStringLiteral("1668|1|0000|||D"), QStringLiteral("3843|4|NNRR|||D"), QStringLiteral("3912|4|0000|||E"),
+                           QStringLiteral("3924|4|0000|||D"), QStringLiteral("4001|1|NNRR|||E"), QStringLiteral("8126|1|00T4||X|D"),
+                           QStringLiteral("A141|1|0000|X|X|D"), QStringLiteral("AF|2||||E")}));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("f24_v12_tributi")),
+              GetNumeroRecord(QStringLiteral("tbgen_f24_codici_tributo")) + GetNumeroRecord(QStringLiteral("tbgen_cauinps")) + 10);
     // every province in force has its name and region; the regions are the Agency's 21
     QMap<QString, QString> province;
     QString errore;
@@ -132,7 +142,7 @@ TEST_F(DbTabelleRiferimento, RicaricaQuandoIlFileCambiaEConservaICap)
     TEsitoCaricamentoRiferimento e = CaricaTabelleRiferimento(c);
     EXPECT_EQ(e.Caricate, (QStringList{QStringLiteral("tbgen_cfdati15"), QStringLiteral("tbgen_regioni"), QStringLiteral("tbgen_2009_prov2reg"),
                                        Ateco2025}));
-    EXPECT_EQ(e.NonDisponibili.size(), 3);
+    EXPECT_EQ(e.NonDisponibili.size(), 4);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descr from tbgen_ateco2025 order by key1")),
               (QStringList{QStringLiteral("01.11.00|Attività 01.11.00"), QStringLiteral("01.12.00|Attività 01.12.00")}));
     // the office enters the CAP of Rome

@@ -8,7 +8,9 @@
 #include "f24/core/rateazione.h"
 #include "f24/core/selezionef24.h"
 
+#include "database/core/tabelleriferimento.h"
 #include "database/core/tabelletemp.h"
+#include "foundation/core/datiriferimento.h"
 #include "support/finestradbgridprova.h"
 
 #include <QDate>
@@ -205,5 +207,47 @@ TEST_F(DbArchivioF24, PianoETipoDiDebitoNeiCampi)
     LeggiTipoDebito(c, sel);
     EXPECT_EQ(c.GetMaskObjAsString(IdDebitoPiano), QString());
     EXPECT_EQ(c.GetMaskObjAsString(IdDebitoTipo), QString());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbArchivioF24, CodiciTributoDalleTabellePubblicate)
+{
+    const TEsitoCaricamentoRiferimento esito = CaricaTabelleRiferimento(CartellaDatiRiferimento(), {T(IdResCodiciTributoF24)});
+    ASSERT_EQ(esito.Caricate, QStringList{T(IdResCodiciTributoF24)}) << host.Testi().join(u'|').toStdString();
+    // every tax code of the per-year debt types is one the archive knows
+    for (const char *tabella : {"tbgen_f24_2025_tdkqw", "tbgen_f24_2025_tdced", "tbgen_f24_2025_tdinps"})
+        EXPECT_EQ(righe(QStringLiteral("select t.key1, t.ct from %1 t where coalesce(t.ct, '') <> '' and not exists "
+                                       "(select 1 from %2 c where c.key1 = t.ct)")
+                            .arg(QString::fromLatin1(tabella), T(IdResCodiciTributoF24))),
+                  QStringList())
+            << tabella;
+
+    // a debt type of this return, of INPS and a local tax: section and format from the codes
+    struct {
+        int Provenienza;
+        int Tipo;
+        const char *Tributo;
+        const char *Sezione;
+        const char *Formato;
+    } const casi[] = {
+        {2, 14, "1100", "1", "NNRR"},
+        {7, 1, "AF", "2", ""},
+        {90, 3, "1841", "1", "0000"},
+    };
+    for (const auto &caso : casi) {
+        TCampiF24 c;
+        c.Valori = {{IdDebitoProvenienza, caso.Provenienza}, {IdDebitoAnno, 2025}, {IdDebitoTipo, caso.Tipo}};
+        TSelezioneF24 sel;
+        ASSERT_TRUE(sel.DeterminaNomiF24(c));
+        LeggiTipoDebito(c, sel);
+        EXPECT_EQ(c.GetMaskObjAsString(IdDebitoCodiceTributo).toStdString(), caso.Tributo) << caso.Provenienza;
+        EXPECT_EQ(c.GetMaskObjAsString(IdDebitoSezione).toStdString(), caso.Sezione) << caso.Provenienza;
+        EXPECT_EQ(c.GetMaskObjAsString(IdDebitoFormato).toStdString(), caso.Formato) << caso.Provenienza;
+    }
+    // an IMU code, which the published table lacks, can be taken as a credit
+    TCampiF24 c;
+    TSelezioneF24 sel;
+    ASSERT_TRUE(sel.Tabella_CT_versamenti(c, QStringLiteral("3918"), true, 148, 151, 152, false));
+    EXPECT_EQ(c.GetMaskObjAsString(151), QStringLiteral("4"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

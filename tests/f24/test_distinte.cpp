@@ -6,6 +6,10 @@
 
 #include "f24/core/distinte.h"
 
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
 namespace {
 
 constexpr int IdImporto = 109;
@@ -116,6 +120,15 @@ TEST_F(DbDistinte, ListaVuotaScriveZeroEDueChiaviRestanoDistinte)
     EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale());
     EXPECT_TRUE(voci().isEmpty());
     EXPECT_EQ(voci(QStringLiteral("20250101120000001")), QStringList({QStringLiteral("B|7")}));
+
+    // a list key read from a stored row is a value, quotes and all
+    const QString strana = QStringLiteral("K' or \"1\"=\"1");
+    ASSERT_TRUE(SalvaDistinta({Cf, Rata, strana}, {{QStringLiteral("C"), D("2.6")}}));
+    campi.Valori[IdChiave] = strana;
+    EXPECT_EQ(GetCountDistinte(campi, Cf, Rata, IdChiave), 1);
+    EXPECT_EQ(GetTotaleDistinte(campi, Cf, Rata, IdChiave), TDecimale(3));
+    EXPECT_EQ(voci(QStringLiteral("20250101120000001")), QStringList({QStringLiteral("B|7")}));
+    EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Eliminare tutte le distinte?")}));
 }
 
 TEST_F(DbDistinte, EliminaSoloConSi)
@@ -169,6 +182,32 @@ TEST_F(DbDistinte, SalvataggioInterrottoLasciaLaListaDiPrima)
     EXPECT_FALSE(SalvaDistinta(chiave, {{QStringLiteral("Nuova"), D("1")}, {QString(101, u'x'), D("2")}}));
     EXPECT_FALSE(host.Mostrati.isEmpty());
     EXPECT_EQ(voci(), QStringList({QStringLiteral("Vecchia|9")}));
+}
+
+// Another workstation killed while it saves the same list: the list stored before stays whole,
+// and the list can be saved again afterwards.
+TEST_F(DbDistinte, SalvataggioDiUnProcessoUccisoLasciaLaListaDiPrima)
+{
+    const QString key42 = QStringLiteral("20250101120000000");
+    ASSERT_TRUE(SalvaDistinta({Cf, Rata, key42}, {{QStringLiteral("Vecchia"), D("9")}, {QStringLiteral("Seconda"), D("1")}}));
+    const TDBParams &p = archivio.archivio.Parametri();
+    QProcess aiuto;
+    aiuto.start(QStringLiteral(AIUTO_DISTINTE), {archivio.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                                 p.CartellaSQLite, p.Database, Cf, key42});
+    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
+    aiuto.kill();
+    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("Seconda|1"), QStringLiteral("Vecchia|9")}));
+    // what the dead process held is released: the list is saved again
+    const QDeadlineTimer limite(10000);
+    bool salvata = false;
+    while (!(salvata = SalvaDistinta({Cf, Rata, key42}, {{QStringLiteral("Dopo"), D("3")}})) && !limite.hasExpired()) {
+        host.Mostrati.clear();
+        QThread::msleep(100);
+    }
+    EXPECT_TRUE(salvata);
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("Dopo|3")}));
 }
 
 TEST_F(DbDistinte, BottoneEChiaveDellaRiga)

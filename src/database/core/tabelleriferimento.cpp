@@ -88,6 +88,15 @@ const QList<TCaricatore> &caricatori()
         {QStringLiteral("tbgen_cauinps"), QStringLiteral("1"), {{QStringLiteral("f24/Causali_INPS_*.xls")}},
          {testo("key1", 4), testo("descr", 250)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiCausaliInps(f[0], d, e); }},
+        // the F24 archive's tax codes: the Agency's and the INPS ones, and the local-tax codes of our own
+        {QStringLiteral("f24_v12_tributi"), QStringLiteral("1"),
+         {{QStringLiteral("f24/TABELLA_EREL_*.xlsx")}, {QStringLiteral("f24/Causali_INPS_*.xls")},
+          {QStringLiteral("f24-tributi-locali.json"), true}},
+         {testo("key1", 6), testo("descrizion", 300), testo("sezione", 1), testo("format_rat", 4), testo("cod_atto", 1),
+          testo("cod_uffici", 1), testo("cod_ente", 10), testo("mod_utiliz", 1)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) {
+             return LeggiTributiArchivioF24(f[0], f[1], f[2], d, e);
+         }},
     };
     return c;
 }

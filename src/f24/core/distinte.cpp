@@ -44,14 +44,32 @@ std::optional<TChiaveDistinta> chiaveRiga(TCampiQuadro &Campi, const QString &Co
     return TChiaveDistinta{CodiceFiscale, IdRigo, key42};
 }
 
-QString condizioneChiave(const TChiaveDistinta &c)
+struct TSommaVoci {
+    int Numero = 0;
+    TDecimale Totale;
+};
+
+// The number of items of the list and their sum (not rounded); nothing after a failure (reported
+// by the data access).
+std::optional<TSommaVoci> sommaVoci(const TChiaveDistinta &c)
 {
-    return CondizioneChiavi({QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("key42")}, valoriChiave(c));
+    TUniQuery *q = EseguiQueryValori(QStringLiteral("select count(*), sum(importo) from ") + tabellaDistinte() + condizioneLista,
+                                     valoriChiave(c));
+    if (!q)
+        return std::nullopt;
+    TSommaVoci s;
+    if (!q->IsEmpty()) {
+        q->First();
+        s = {q->Valore(0).toInt(), TDecimale::DaVariant(q->Valore(1))};
+    }
+    ChiudiQuery(q);
+    return s;
 }
 
 int contaVoci(const TChiaveDistinta &c)
 {
-    return EseguiSQLCount(tabellaDistinte(), QStringLiteral("*"), condizioneChiave(c)).toInt();
+    const auto s = sommaVoci(c);
+    return s ? s->Numero : 0;
 }
 
 } // namespace
@@ -163,8 +181,8 @@ TDecimale GetTotaleDistinte(TCampiQuadro &Campi, const QString &CodiceFiscale, c
     const auto chiave = chiaveRiga(Campi, CodiceFiscale, IdRigo, IdMaskKey42, QStringLiteral("GetTotaleDistinte"));
     if (!chiave)
         return {};
-    return TDecimale::DaVariant(EseguiSQLSumCampo(tabellaDistinte(), QStringLiteral("importo"), condizioneChiave(*chiave)))
-        .Arrotonda(0);
+    const auto s = sommaVoci(*chiave);
+    return s ? s->Totale.Arrotonda(0) : TDecimale();
 }
 
 void AggiornaBottoneDistinta(TCampiQuadro &Campi, const QString &CodiceFiscale, int IdMaskImporto, const QString &IdRigo,

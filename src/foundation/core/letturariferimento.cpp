@@ -159,39 +159,62 @@ bool LeggiAteco2007(const QString &File, TDatiTabellaRiferimento &Dati, QString 
     return leggiAteco(File, false, u',', QStringLiteral("section"), QStringLiteral("title"), Dati, Errore);
 }
 
-bool LeggiCodiciTributoF24(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+namespace {
+
+// "SI" in a column of the Agency's tables: the archive's "X".
+QString segnoSi(const QString &testo)
 {
-    Dati = {{QStringLiteral("key1"), QStringLiteral("descrizion"), QStringLiteral("sezione")}, {}};
+    return testo.simplified().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0 ? QStringLiteral("X") : QString();
+}
+
+// The Agency's table of tax codes: key1, descrizion, sezione, format_rat, cod_atto, cod_uffici,
+// cod_ente (none), mod_utiliz.
+bool leggiTributiAgenzia(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+{
+    Dati = {{}, {}};
     TCartellaLavoro cartella;
     if (!apriFoglio(File, cartella, Errore))
         return false;
     const TFoglioLavoro &foglio = cartella.Foglio(1);
     const int intestazione = rigaIntestazione(foglio, QStringLiteral("TRIBUTO"));
-    const QList<int> col = colonneIntestazione(foglio, intestazione,
-                                               {QStringLiteral("TRIBUTO"), QStringLiteral("MODALIT"), QStringLiteral("TIPO TRIBUTO"),
-                                                QStringLiteral("DESCRIZIONE")});
+    const QList<int> col = colonneIntestazione(
+        foglio, intestazione,
+        {QStringLiteral("TRIBUTO"), QStringLiteral("MODALIT"), QStringLiteral("TIPO TRIBUTO"), QStringLiteral("DESCRIZIONE"),
+         QStringLiteral("RIFERIMENTO TRIBUTO"), QStringLiteral("CODICE ATTO"), QStringLiteral("CODICE UFFICIO")});
     if (intestazione == 0 || col.contains(0))
         return formatoErrato(File, Errore);
     static const QRegularExpression forma(QStringLiteral("^[A-Z0-9]{4}$"));
     QSet<QString> visti;
     for (int r = intestazione + 1; r <= foglio.NumeroRighe(); ++r) {
         QString codice = foglio.Testo(r, col[0]).toUpper();
-        // a code written as a number loses its leading zeros
+        // a code written as a number loses its leading zeros; so does a format of zeros
         if (foglio.Cella(r, col[0]).Tipo == TTipoCella::Numero)
             codice = codice.rightJustified(4, u'0');
-        if (!forma.match(codice).hasMatch() || !modalitaUtilizzo(foglio.Testo(r, col[1])) || visti.contains(codice))
+        const QString modalita = foglio.Testo(r, col[1]).left(1).toUpper();
+        if (!forma.match(codice).hasMatch() || !modalitaUtilizzo(modalita) || visti.contains(codice))
             continue;
+        QString formato = foglio.Testo(r, col[4]).toUpper();
+        if (foglio.Cella(r, col[4]).Tipo == TTipoCella::Numero)
+            formato = formato.rightJustified(4, u'0');
         visti.insert(codice);
-        Dati.Righe << QStringList{codice, RiparaTestoAgenzia(foglio.Testo(r, col[3])).simplified(), sezioneF24(foglio.Testo(r, col[2]))};
+        Dati.Righe << QStringList{codice,
+                                  RiparaTestoAgenzia(foglio.Testo(r, col[3])).simplified(),
+                                  sezioneF24(foglio.Testo(r, col[2])),
+                                  formato,
+                                  segnoSi(foglio.Testo(r, col[5])),
+                                  segnoSi(foglio.Testo(r, col[6])),
+                                  QString(),
+                                  modalita};
     }
     if (Dati.Righe.isEmpty())
         return formatoErrato(File, Errore);
     return true;
 }
 
-bool LeggiCausaliInps(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+// The Agency's INPS codes: key1, descr, mod_utiliz.
+bool leggiCausaliInps(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
 {
-    Dati = {{QStringLiteral("key1"), QStringLiteral("descr")}, {}};
+    Dati = {{QStringLiteral("key1"), QStringLiteral("descr"), QStringLiteral("mod_utiliz")}, {}};
     TCartellaLavoro cartella;
     if (!apriFoglio(File, cartella, Errore))
         return false;
@@ -204,7 +227,8 @@ bool LeggiCausaliInps(const QString &File, TDatiTabellaRiferimento &Dati, QStrin
     static const QRegularExpression forma(QStringLiteral("^[A-Z0-9]{2,4}$"));
     QSet<QString> visti;
     for (int r = intestazione + 1; r <= foglio.NumeroRighe(); ++r) {
-        if (!modalitaUtilizzo(foglio.Testo(r, col[2])))
+        const QString modalita = foglio.Testo(r, col[2]).left(1).toUpper();
+        if (!modalitaUtilizzo(modalita))
             continue;
         const QString descrizione = RiparaTestoAgenzia(foglio.Testo(r, col[1])).simplified();
         // "AF-CF", "VAL - PIE - LOM ...": one row per code; a text that is no code ("Errata") is left out
@@ -212,12 +236,76 @@ bool LeggiCausaliInps(const QString &File, TDatiTabellaRiferimento &Dati, QStrin
             const QString codice = parte.trimmed().toUpper();
             if (forma.match(codice).hasMatch() && parte.trimmed() == codice && !visti.contains(codice)) {
                 visti.insert(codice);
-                Dati.Righe << QStringList{codice, descrizione};
+                Dati.Righe << QStringList{codice, descrizione, modalita};
             }
         }
     }
     if (Dati.Righe.isEmpty())
         return formatoErrato(File, Errore);
+    return true;
+}
+
+} // namespace
+
+bool LeggiCodiciTributoF24(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+{
+    TDatiTabellaRiferimento tutti;
+    if (!leggiTributiAgenzia(File, tutti, Errore))
+        return false;
+    Dati = {{QStringLiteral("key1"), QStringLiteral("descrizion"), QStringLiteral("sezione")}, {}};
+    for (const QStringList &r : std::as_const(tutti.Righe))
+        Dati.Righe << r.mid(0, 3);
+    return true;
+}
+
+bool LeggiCausaliInps(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+{
+    TDatiTabellaRiferimento conModalita;
+    if (!leggiCausaliInps(File, conModalita, Errore))
+        return false;
+    Dati = {{QStringLiteral("key1"), QStringLiteral("descr")}, {}};
+    for (const QStringList &r : std::as_const(conModalita.Righe))
+        Dati.Righe << r.mid(0, 2);
+    return true;
+}
+
+bool LeggiTributiArchivioF24(const QString &FileTributi, const QString &FileCausaliInps, const QString &FileProgetto,
+                             TDatiTabellaRiferimento &Dati, QString &Errore)
+{
+    Dati = {{QStringLiteral("key1"), QStringLiteral("descrizion"), QStringLiteral("sezione"), QStringLiteral("format_rat"),
+             QStringLiteral("cod_atto"), QStringLiteral("cod_uffici"), QStringLiteral("cod_ente"), QStringLiteral("mod_utiliz")},
+            {}};
+    TDatiTabellaRiferimento tributi, causali;
+    if (!leggiTributiAgenzia(FileTributi, tributi, Errore) || !leggiCausaliInps(FileCausaliInps, causali, Errore))
+        return false;
+    const QJsonArray propri = vociJson(FileProgetto, QStringLiteral("tributi"), Errore);
+    if (!Errore.isEmpty())
+        return false;
+    QSet<QString> visti;
+    const auto aggiungi = [&](const QStringList &riga) {
+        if (visti.contains(riga[0]))
+            return;
+        visti.insert(riga[0]);
+        Dati.Righe << riga;
+    };
+    // the published tables first: a code they hold is theirs
+    for (const QStringList &r : std::as_const(tributi.Righe))
+        aggiungi(r);
+    // INPS codes go in section 2, whose period is written from/to: no instalment format
+    for (const QStringList &r : std::as_const(causali.Righe))
+        aggiungi({r[0], r[1], QStringLiteral("2"), QString(), QString(), QString(), QString(), r[2]});
+    static const QRegularExpression forma(QStringLiteral("^[A-Z0-9]{2,6}$"));
+    static const QRegularExpression sezione(QStringLiteral("^[1-7]$"));
+    for (const QJsonValue &v : propri) {
+        const QJsonObject o = v.toObject();
+        const auto testo = [&o](const char *nome) { return o.value(QLatin1String(nome)).toString().trimmed(); };
+        const QString codice = testo("codice").toUpper();
+        const QString utilizzo = testo("utilizzo").toUpper();
+        if (!forma.match(codice).hasMatch() || !sezione.match(testo("sezione")).hasMatch() || utilizzo.size() != 1 ||
+            !modalitaUtilizzo(utilizzo) || testo("descrizione").isEmpty())
+            return formatoErrato(FileProgetto + QStringLiteral(" (codice \"") + codice + QStringLiteral("\")"), Errore);
+        aggiungi({codice, testo("descrizione"), testo("sezione"), testo("formato"), QString(), QString(), testo("ente"), utilizzo});
+    }
     return true;
 }
 

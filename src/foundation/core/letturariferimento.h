@@ -25,6 +25,14 @@ bool LeggiCodiciTributoF24(const QString &File, TDatiTabellaRiferimento &Dati, Q
 /// The Agency's table of INPS contribution codes for F24 (workbook): key1, descr. A row naming
 /// several codes ("AF-CF") gives one row per code.
 bool LeggiCausaliInps(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore);
+/// The tax codes of the F24 archive: the Agency's tax codes with their period format ("NNRR",
+/// "00MM", "00T0"...), act-code and office-code requirements ("X") and use (D debit, R credit, E
+/// either); the INPS contribution codes in section 2; then the codes of the project's own file
+/// that no published table holds (JSON, "tributi": codice, descrizione, sezione, formato,
+/// utilizzo, optional ente). A code of a published table wins. Columns key1, descrizion, sezione,
+/// format_rat, cod_atto, cod_uffici, cod_ente, mod_utiliz.
+bool LeggiTributiArchivioF24(const QString &FileTributi, const QString &FileCausaliInps, const QString &FileProgetto,
+                             TDatiTabellaRiferimento &Dati, QString &Errore);
 /// Regions of the municipalities in force, in the Agency's numbering, with the names of the
 /// project's file: key1, regione.
 bool LeggiRegioni(const QString &Cartella, const QString &Variazioni, const QString &FileNomi, TDatiTabellaRiferimento &Dati,
