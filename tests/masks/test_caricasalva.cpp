@@ -299,8 +299,8 @@ TEST_F(DbCaricaSalva, MentreUnAltraPostazioneTieneLaTabellaIlSalvataggioAspettaE
 
 // This workstation is cut off the network while its section is on screen: another workstation
 // opens the same declarant and writes its element, then keeps it or lets it go. Back on the
-// network, the save here is refused with the reason, the edit stays on screen, and the rows are
-// the other workstation's.
+// network, the save (and the delete) here is refused with the reason, the edit stays on screen,
+// and the rows are the other workstation's.
 TEST_F(DbCaricaSalva, UnaPostazioneIsolataNonSalvaSulLavoroDiUnAltra)
 {
     const TDBParams &p = archivio.archivio.Parametri();
@@ -333,6 +333,8 @@ TEST_F(DbCaricaSalva, UnaPostazioneIsolataNonSalvaSulLavoroDiUnAltra)
             EXPECT_TRUE(f.QuadroModificato());
             EXPECT_EQ(GetMaskObj(501, true)->AsString(), QStringLiteral("MIA"));
             EXPECT_FALSE(f.Salva(false));  // and again: lost until the declarant is opened afresh
+            host.Rispondi(BottoneDomanda(0));
+            EXPECT_FALSE(f.Cancella());  // nor is the other workstation's element deleted
         }));
         if (altra.state() != QProcess::NotRunning) {
             altra.write("\n");
@@ -343,5 +345,6 @@ TEST_F(DbCaricaSalva, UnaPostazioneIsolataNonSalvaSulLavoroDiUnAltra)
         EXPECT_TRUE(mostrato(QStringLiteral("Nel frattempo un'altra postazione ha preso:")));
         EXPECT_TRUE(mostrato(QStringLiteral("Il quadro non è stato salvato.\r\n\r\nIdentificativo: ") + Dichiarante));
         EXPECT_TRUE(mostrato(QStringLiteral("Durante un'interruzione del collegamento al database")));
+        EXPECT_TRUE(mostrato(QStringLiteral("Il quadro non è stato cancellato.")));
     }
 }

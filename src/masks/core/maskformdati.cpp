@@ -621,9 +621,11 @@ bool TMaskForm::cancellaRecord()
     const QStringList blocco{CurrNomeTabella};
     bool ok = false;
     {
-        // The delete and the renumbering of the elements: all or nothing.
+        // The delete and the renumbering of the elements: all or nothing, and only under the
+        // code's lock as granted (as a save).
         TLivello cancellazione;
         ok = cancellazione.Aperto() &&
+             VerificaLockScrittura(GetCodFiscReale(CurrKey1), QStringLiteral("Il quadro non è stato cancellato.")) &&
              EseguiSQL(QStringLiteral("delete from ") + CurrNomeTabella + QStringLiteral(" where ") + condizioneChiave(true), blocco);
         if (ok && m_tipoQuadro == tqElementi) {
             if (CompattaElementi) {
