@@ -32,6 +32,7 @@
 #include "property/core/installaimmobili.h"
 #include "property/ui/calcologiorniform.h"
 #include "sections/core/cornicequadri.h"
+#include "sections/ui/aliquotamediaform.h"
 #include "telematic/core/aggiornamentocontrolli.h"
 #include "telematic/ui/finestretelematico.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char *argv[])
     InstallaFinestreAnagrafica();
     InstallaMaschereAnagrafica();
     InstallaQuadri();
+    InstallaFinestraAliquotaMedia();
     InstallaImmobili();
     InstallaFinestreImmobili();
     InstallaServiziF24();

@@ -21,6 +21,8 @@
 namespace {
 
 const QString Ateco2025 = QStringLiteral("tbgen_ateco2025");
+// the credit codes of section RU come from a file of the project, not from the public folder
+const QString CreditiRU = QStringLiteral("tbgen_2025_tributi_ru");
 
 QString riga(const QString &sql)
 {
@@ -141,7 +143,7 @@ TEST_F(DbTabelleRiferimento, RicaricaQuandoIlFileCambiaEConservaICap)
     const QString c = cartellaProva();
     TEsitoCaricamentoRiferimento e = CaricaTabelleRiferimento(c);
     EXPECT_EQ(e.Caricate, (QStringList{QStringLiteral("tbgen_cfdati15"), QStringLiteral("tbgen_regioni"), QStringLiteral("tbgen_2009_prov2reg"),
-                                       Ateco2025}));
+                                       Ateco2025, CreditiRU}));
     EXPECT_EQ(e.NonDisponibili.size(), 4);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descr from tbgen_ateco2025 order by key1")),
               (QStringList{QStringLiteral("01.11.00|Attività 01.11.00"), QStringLiteral("01.12.00|Attività 01.12.00")}));
@@ -183,7 +185,9 @@ TEST_F(DbTabelleRiferimento, FileDanneggiatoOMancanteLasciaLaTabella)
 
     // the folder gone: nothing is loaded and nothing is said here (start-up says it once)
     const TEsitoCaricamentoRiferimento senza = CaricaTabelleRiferimento(c + QStringLiteral("/manca"));
-    EXPECT_EQ(senza.NonDisponibili, TabelleRiferimento());
+    QStringList pubbliche = TabelleRiferimento();
+    pubbliche.removeOne(CreditiRU);
+    EXPECT_EQ(senza.NonDisponibili, pubbliche);
     EXPECT_EQ(GetNumeroRecord(Ateco2025), 2);
 }
 
@@ -209,7 +213,7 @@ TEST_F(DbTabelleRiferimento, DuePostazioniInsiemeCaricanoUnaVolta)
         delete aiuto;
     }
     caricate.sort();
-    EXPECT_EQ(caricate, (QStringList{QStringLiteral("tbgen_2009_prov2reg"), Ateco2025, QStringLiteral("tbgen_cfdati15"),
+    EXPECT_EQ(caricate, (QStringList{QStringLiteral("tbgen_2009_prov2reg"), CreditiRU, Ateco2025, QStringLiteral("tbgen_cfdati15"),
                                      QStringLiteral("tbgen_regioni")}));
     EXPECT_EQ(GetNumeroRecord(Ateco2025), 2);
 }

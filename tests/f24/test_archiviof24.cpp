@@ -8,6 +8,7 @@
 #include "f24/core/rateazione.h"
 #include "f24/core/selezionef24.h"
 
+#include "database/core/filestore.h"
 #include "database/core/tabelleriferimento.h"
 #include "database/core/tabelletemp.h"
 #include "foundation/core/datiriferimento.h"
@@ -163,6 +164,30 @@ TEST_F(DbArchivioF24, TabelleAnnualiCaricateUnaVolta)
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set descrizion = \"cambiata\" where key1 = \"1\"").arg(piani)));
     ASSERT_TRUE(PreparaArchivioF24());
     EXPECT_EQ(righe(QStringLiteral("select descrizion from %1 where key1 = '1'").arg(piani)), QStringList({QStringLiteral("cambiata")}));
+}
+
+// A newer file of the per-year rows replaces them; a damaged one is told and leaves them as they were.
+TEST_F(DbArchivioF24, TabelleAnnualiNuovaVersioneODanneggiata)
+{
+    const QString piani = QStringLiteral("tbgen_f24_2025_rtkqw");
+    const QString nome = NomeFileTabelleAnnualiF24;
+    const auto memorizza = [&](const QByteArray &Testo, const char *Data) {
+        ASSERT_TRUE(AggiornaFileTabella(GetNomeTabellaFile(nome), nome, Testo, QString::fromLatin1(Data)));
+    };
+    const QByteArray piano = "[tbgen_f24_2025_rtkqw/1]\r\ndescrizion=Nuovo piano\r\nscadenza1=16/06/2025\r\nnumerorate=1\r\n";
+    memorizza(piano + "[tbgen_f24_2025_rtkqw/2]\r\nscadenza1=31/02/2025\r\n", "20260101000000");
+    EXPECT_FALSE(CaricaTabelleAnnualiF24());
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("31/02/2025"))) << host.Mostrati[0].Dettagli.toStdString();
+    host.Mostrati.clear();
+    EXPECT_EQ(righe(QStringLiteral("select key1 from %1 order by key1").arg(piani)),
+              QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+
+    memorizza(piano, "20260101000001");
+    EXPECT_TRUE(CaricaTabelleAnnualiF24());
+    EXPECT_EQ(righe(QStringLiteral("select key1, descrizion, scadenza1, numerorate from %1").arg(piani)),
+              QStringList({QStringLiteral("1|Nuovo piano|2025-06-16|1")}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 TEST_F(DbArchivioF24, PianoETipoDiDebitoNeiCampi)

@@ -5,6 +5,11 @@
 #include "f24/campif24.h"
 
 #include "f24/core/distinte.h"
+#include "f24/core/preparazionef24.h"
+
+#include "sections/core/quadroru.h"
+
+#include "database/core/attesalock.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -46,6 +51,22 @@ private:
 };
 
 } // namespace
+
+TEST(Distinte, TotaleArrotondatoComeGliImporti)
+{
+    struct {
+        std::vector<const char *> Voci;
+        const char *Totale;
+    } const casi[] = {
+        {{"10.40", "20.30"}, "31"}, {{"10.49"}, "10"}, {{"0.2", "0.295"}, "1"}, {{"-0.5"}, "-1"}, {{}, "0"},
+    };
+    for (const auto &c : casi) {
+        QList<TVoceDistinta> voci;
+        for (const char *v : c.Voci)
+            voci.append({QString(), D(v)});
+        EXPECT_EQ(TotaleDistinta(voci), D(c.Totale)) << c.Totale;
+    }
+}
 
 class DbDistinte : public TProvaArchivioF24 {
 protected:
@@ -184,6 +205,59 @@ TEST_F(DbDistinte, SalvataggioInterrottoLasciaLaListaDiPrima)
     EXPECT_EQ(voci(), QStringList({QStringLiteral("Vecchia|9")}));
 }
 
+// A second workstation is changing the same rows: the user gives up waiting, the failure is told,
+// the stored list and the amount stay and the changes wait to be saved; once the other is done,
+// the same save goes through.
+TEST_F(DbDistinte, SecondaPostazioneSullaStessaLista)
+{
+    ASSERT_TRUE(SalvaDistinta({Cf, Rata, QStringLiteral("20250101120000000")}, {{QStringLiteral("Vecchia"), D("9")}}));
+    campi.Valori[IdImporto] = QStringLiteral("9");
+    TAltraPostazione altra(archivio.archivio.Parametri());
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("begin")));
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("delete from %1 where key1 = '%2'").arg(GetNomeTabellaRes(IdResDistinte), Cf)));
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up
+    });
+    TFinestraDistinteProva finestra([&](TDistinteForm &f) {
+        f.ImpostaImporto(f.Nuova(), D("4"));
+        EXPECT_FALSE(f.Salva());
+        EXPECT_TRUE(f.Modificato());
+        EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale(9));
+        EXPECT_EQ(voci(), QStringList({QStringLiteral("Vecchia|9")}));
+        EXPECT_FALSE(host.Mostrati.isEmpty());
+        host.Mostrati.clear();
+        ASSERT_TRUE(altra.Esegui(QStringLiteral("rollback")));
+        EXPECT_TRUE(f.Salva());
+    });
+    ApriDistinta(campi, Cf, IdImporto, Rata, IdChiave);
+    ImpostaFinestraAttesaLock({});
+    EXPECT_GE(attese, 1);
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("|4"), QStringLiteral("Vecchia|9")}));
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale(13));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A list that could not be read is never saved over: what is stored stays.
+TEST_F(DbDistinte, ListaNonLettaNonSiSalva)
+{
+    const TChiaveDistinta chiave{Cf, Rata, QStringLiteral("20250101120000000")};
+    ASSERT_TRUE(SalvaDistinta(chiave, {{QStringLiteral("Vecchia"), D("9")}}));
+    const QString tabella = GetNomeTabellaRes(IdResDistinte);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table %1 rename to %1_altrove").arg(tabella)));
+    TDistinteForm form(campi, chiave, IdImporto);
+    EXPECT_FALSE(form.Carica());
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    host.Mostrati.clear();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table %1_altrove rename to %1").arg(tabella)));
+    form.ImpostaImporto(form.Nuova(), D("4"));
+    EXPECT_FALSE(form.Salva());
+    EXPECT_EQ(voci(), QStringList({QStringLiteral("Vecchia|9")}));
+    EXPECT_EQ(campi.GetMaskObjAsDecimale(IdImporto), TDecimale());
+}
+
 // Another workstation killed while it saves the same list: the list stored before stays whole,
 // and the list can be saved again afterwards.
 TEST_F(DbDistinte, SalvataggioDiUnProcessoUccisoLasciaLaListaDiPrima)
@@ -236,5 +310,30 @@ TEST_F(DbDistinte, BottoneEChiaveDellaRiga)
     AggiornaBottoneDistinta(senzaChiave, Cf, IdImporto, Rata, IdChiave);
     EXPECT_EQ(senzaChiave.BottoniChiave[IdImporto].size(), 1);
     EXPECT_EQ(GetTotaleDistinte(senzaChiave, Cf, Rata, IdChiave), TDecimale());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The list of section RU's amount 245 ("RU512Altri") reaches the section through the entries the
+// F24 subsystem installs: the button after loading, and the check when the amount is left.
+TEST_F(DbDistinte, ListaDelQuadroRU)
+{
+    InstallaServiziF24();
+    const QString chiave = QStringLiteral("20250101120000001");
+    ASSERT_TRUE(SalvaDistinta({Cf, QStringLiteral("RU512Altri"), chiave},
+                              {{QStringLiteral("Prima"), D("10.40")}, {QStringLiteral("Seconda"), D("20.30")}}));
+    campi.Chiave = Cf;
+    campi.Valori = {{15, 2}, {245, QStringLiteral("30")}, {320, chiave}};
+    TQuadroRU ru;
+    ru.ImpostaCampi(&campi);
+    ru.GestisciEvento(MSG_DORIPRESA, 0, 0);
+    ASSERT_EQ(campi.BottoniChiave[245].size(), 1);
+    EXPECT_EQ(campi.BottoniChiave[245][0].Immagine, ImmagineDistintaPresente);
+
+    ru.GestisciEvento(MSG_ON_EXIT, 245, 0);
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("L'importo è diverso da quanto indicato nella distinta, modificare la distinta")});
+    EXPECT_EQ(campi.Focus, 245);
+    host.Mostrati.clear();
+    campi.Valori[245] = QStringLiteral("31");
+    ru.GestisciEvento(MSG_ON_EXIT, 245, 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTreeWidget>
 
 using DistinteFormQt = TProvaArchivioF24;
@@ -40,4 +41,44 @@ TEST_F(DistinteFormQt, MostraModificaEChiede)
     EXPECT_FALSE(finestra.isVisible());
     EXPECT_EQ(campi.GetMaskObjAsDecimale(109), TDecimale(11));
     EXPECT_EQ(host.Testi().size(), 2);
+}
+
+TEST_F(DistinteFormQt, ListaNonLettaChiudeLaFinestra)
+{
+    const QString tabella = GetNomeTabellaRes(IdResDistinte);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table %1 rename to %1_altrove").arg(tabella)));
+    TCampiF24 campi;
+    TDistinteForm form(campi, {CfSocieta, QStringLiteral("rata"), QStringLiteral("K1")}, 109);
+    TDistinteFormQt finestra(form);
+    finestra.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(finestra.isVisible());
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("alter table %1_altrove rename to %1").arg(tabella)));
+}
+
+// The "Importo" editor: what is typed becomes the amount of the cell, a text that does not read as
+// a number counts 0, and the cell shows two decimals with thousands separators.
+TEST(DelegatoImporto, TestoDigitatoEImportoMostrato)
+{
+    QStandardItemModel modello(1, 1);
+    TDelegatoImporto delegato;
+    const QModelIndex cella = modello.index(0, 0);
+    std::unique_ptr<QWidget> editor(delegato.createEditor(nullptr, QStyleOptionViewItem(), cella));
+    auto *testo = qobject_cast<QLineEdit *>(editor.get());
+    ASSERT_TRUE(testo);
+    EXPECT_EQ(testo->maxLength(), 10);
+    struct {
+        const char *Digitato;
+        const char *Importo;
+        const char *Mostrato;
+    } const casi[] = {
+        {"1.234,56", "1234.56", "1.234,56"}, {"12,5", "12.5", "12,50"}, {"-3", "-3", "-3,00"}, {"", "0", "0,00"}, {"1.2.3", "0", "0,00"},
+    };
+    for (const auto &c : casi) {
+        testo->setText(QString::fromLatin1(c.Digitato));
+        delegato.setModelData(testo, &modello, cella);
+        EXPECT_EQ(TDecimale::DaTesto(cella.data(Qt::EditRole).toString()), TDecimale::DaTesto(QString::fromLatin1(c.Importo))) << c.Digitato;
+        EXPECT_EQ(delegato.displayText(cella.data(Qt::EditRole), QLocale()).toStdString(), c.Mostrato) << c.Digitato;
+    }
 }

@@ -52,10 +52,14 @@ TEST_F(NomiQuadri, OgniNomeDichiaratoEsisteNelleDefinizioni)
             continue;
         }
         if (d.Modulo) {
-            // a module uses the names of the table
+            // a module uses the names of the table; one on typed handles declares none (its handles
+            // come from the section's source and are checked with it)
             const std::unique_ptr<TModuloQuadro> modulo = d.Modulo();
             EXPECT_EQ(modulo->NumeroQuadro(), d.Numero);
-            EXPECT_TRUE(d.Nomi && &modulo->Nomi() == &d.Nomi()) << d.Numero;
+            if (d.Nomi)
+                EXPECT_EQ(&modulo->Nomi(), &d.Nomi()) << d.Numero;
+            else
+                EXPECT_FALSE(modulo->Nomi().HaId(102)) << d.Numero;
         }
         if (!d.Nomi)
             continue;

@@ -229,7 +229,8 @@ bool maschereQuadri(const QDir &cartella)
     QTemporaryDir archivio;
     bool ok = archivioConDefinizioni(archivio.path(), {QString::fromUtf8(REDDITI_SORGENTE_DATI)}, PrgConf.NomeFileRes) &&
               finestraFrontespizio(cartella);
-    const std::pair<int, const char *> maschere[] = {{21, "maschera-cp"},
+    const std::pair<int, const char *> maschere[] = {{4, "maschera-rf"},
+                                                     {21, "maschera-cp"},
                                                      {22, "maschera-rn"},
                                                      {24, "maschera-ro2"},
                                                      {0, "maschera-anagrafica"},

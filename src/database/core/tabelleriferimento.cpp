@@ -17,6 +17,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QHash>
 
 #include <functional>
@@ -46,6 +50,34 @@ struct TCaricatore {
 TCampoDef testo(const char *nome, int lunghezza)
 {
     return {QString::fromLatin1(nome), tcText, lunghezza};
+}
+
+// The credit codes of section RU: {"crediti": [{"codice": ..., "descrizione": ...}, ...]}.
+bool leggiCreditiRU(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+{
+    QFile f(File);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Errore = QStringLiteral("File non leggibile: ") + File;
+        return false;
+    }
+    QJsonParseError e;
+    const QJsonDocument documento = QJsonDocument::fromJson(f.readAll(), &e);
+    if (e.error != QJsonParseError::NoError || !documento.object().value(QStringLiteral("crediti")).isArray()) {
+        Errore = QStringLiteral("File non valido: ") + File + (e.error != QJsonParseError::NoError ? QStringLiteral(" (") + e.errorString() + u')' : QString());
+        return false;
+    }
+    Dati = {{QStringLiteral("key1"), QStringLiteral("descriz")}, {}};
+    QSet<QString> visti;
+    for (const QJsonValue &v : documento.object().value(QStringLiteral("crediti")).toArray()) {
+        const QString codice = v.toObject().value(QStringLiteral("codice")).toString().trimmed().toUpper();
+        if (codice.isEmpty() || codice.size() > 2 || visti.contains(codice)) {
+            Errore = QStringLiteral("Codice del credito non valido o ripetuto: ") + codice;
+            return false;
+        }
+        visti.insert(codice);
+        Dati.Righe << QStringList{codice, v.toObject().value(QStringLiteral("descrizione")).toString().trimmed()};
+    }
+    return true;
 }
 
 const QList<TCaricatore> &caricatori()
@@ -97,6 +129,9 @@ const QList<TCaricatore> &caricatori()
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) {
              return LeggiTributiArchivioF24(f[0], f[1], f[2], d, e);
          }},
+        {QStringLiteral("tbgen_2025_tributi_ru"), QStringLiteral("1"), {{QStringLiteral("tributi-ru-2025.json"), true}},
+         {testo("key1", 2), testo("descriz", 250)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiCreditiRU(f[0], d, e); }},
     };
     return c;
 }

@@ -4,6 +4,7 @@
 #include "database/core/campi.h"
 #include "database/core/campidef.h"
 #include "database/core/resinfo.h"
+#include "foundation/core/arrotondamento.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/utilita.h"
@@ -74,12 +75,17 @@ int contaVoci(const TChiaveDistinta &c)
 
 } // namespace
 
+TDecimale TotaleArrotondato(const TDecimale &Somma)
+{
+    return ArrotondaImporto(0, Somma);
+}
+
 TDecimale TotaleDistinta(const QList<TVoceDistinta> &Voci)
 {
     TDecimale totale;
     for (const TVoceDistinta &v : Voci)
         totale += v.Importo;
-    return totale.Arrotonda(0);
+    return TotaleArrotondato(totale);
 }
 
 QString TestoImportoDistinta(const TDecimale &Importo)
@@ -182,7 +188,7 @@ TDecimale GetTotaleDistinte(TCampiQuadro &Campi, const QString &CodiceFiscale, c
     if (!chiave)
         return {};
     const auto s = sommaVoci(*chiave);
-    return s ? s->Totale.Arrotonda(0) : TDecimale();
+    return s ? TotaleArrotondato(s->Totale) : TDecimale();
 }
 
 void AggiornaBottoneDistinta(TCampiQuadro &Campi, const QString &CodiceFiscale, int IdMaskImporto, const QString &IdRigo,
@@ -228,6 +234,7 @@ bool TDistinteForm::Carica()
         return false;
     m_voci = *voci;
     m_modificato = false;
+    m_caricata = true;
     return true;
 }
 
@@ -279,7 +286,8 @@ bool TDistinteForm::EliminaTutte()
 
 bool TDistinteForm::Salva()
 {
-    if (!SalvaDistinta(m_chiave, m_voci))
+    // A list never read would replace the stored items with what was typed over an empty window.
+    if (!m_caricata || !SalvaDistinta(m_chiave, m_voci))
         return false;
     m_campi.SetMaskObjAsDecimale(m_idMask, Totale());
     m_modificato = false;

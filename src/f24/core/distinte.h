@@ -47,6 +47,8 @@ struct TVoceDistinta {
     bool operator==(const TVoceDistinta &) const = default;
 };
 
+/// A sum of items rounded to the whole euro as amounts are (to the cent first: 0,495 gives 1).
+TDecimale TotaleArrotondato(const TDecimale &Somma);
 /// The sum of the items rounded to the whole euro: the value the amount field takes.
 TDecimale TotaleDistinta(const QList<TVoceDistinta> &Voci);
 /// An amount as the list shows it: two decimals, decimal comma, "." between thousands ("1.234,50").
@@ -78,7 +80,8 @@ public:
     /// "Distinta - " + tax code + " - " + row id: the caption and the header.
     QString Caption() const;
     const TChiaveDistinta &Chiave() const { return m_chiave; }
-    /// Loads the stored items (when the window is shown); false after a failure (reported).
+    /// Loads the stored items (when the window is shown); false after a failure (reported): the
+    /// window then closes, and nothing can be saved over the list not read.
     bool Carica();
 
     const QList<TVoceDistinta> &Voci() const { return m_voci; }
@@ -94,7 +97,7 @@ public:
     /// Asks; only "Sì" removes every item and saves the list. True when removed.
     bool EliminaTutte();
     /// Saves the list and writes its total into the amount field; false (reported) when it failed,
-    /// the stored list and the field then unchanged.
+    /// the stored list and the field then unchanged; false too while the list was not loaded.
     bool Salva();
     /// Whether the window may close: with unsaved changes the user chooses to save ("Sì", then the
     /// save must succeed), to drop them ("No") or to stay ("Annulla", or the question closed).
@@ -106,6 +109,7 @@ private:
     int m_idMask;
     QList<TVoceDistinta> m_voci;
     bool m_modificato = false;
+    bool m_caricata = false;
 };
 
 /// The window: modal, over the state above.

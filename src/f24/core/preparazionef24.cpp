@@ -1,6 +1,9 @@
 #include "f24/core/preparazionef24.h"
 
 #include "f24/core/archiviof24.h"
+#include "f24/core/distinte.h"
+
+#include "sections/core/distintequadri.h"
 
 #include "app/core/servizif24.h"
 
@@ -140,4 +143,9 @@ bool CaricaTabelleAnnualiF24()
 void InstallaServiziF24()
 {
     ServiziF24().PreparaArchivioF24 = PreparaArchivioF24;
+    TServiziDistinte &distinte = ServiziDistinte();
+    distinte.AggiornaBottone = AggiornaBottoneDistinta;
+    distinte.Apri = ApriDistinta;
+    distinte.Conta = GetCountDistinte;
+    distinte.Totale = GetTotaleDistinte;
 }

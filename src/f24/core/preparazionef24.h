@@ -17,5 +17,6 @@ bool PreparaArchivioF24();
 /// load; false when a table could not be loaded (reported, left as it was).
 bool CaricaTabelleAnnualiF24();
 
-/// Puts the preparation above into the edition's F24 entries (ServiziF24), run at start-up.
+/// Puts the preparation above into the edition's F24 entries (ServiziF24) and the payment lists into
+/// the sections' entries (ServiziDistinte), run at start-up.
 void InstallaServiziF24();

@@ -4,6 +4,7 @@
 
 #include "database/core/accessodati.h"
 #include "database/core/campi.h"
+#include "foundation/core/arrotondamento.h"
 #include "foundation/core/eccezioni.h"
 
 #include <QDate>
@@ -127,7 +128,7 @@ bool CalcolaRate(TRateDebito &d, int Decimali)
             quotaMaggiorazione = {};
         TRataDebito &r = d.Rate[k - 1];
         if (!r.Bloccata)
-            r.Interessi = TDecimale::MoltiplicaDividi(r.Importo + quotaMaggiorazione, r.PercInteressi, cento).Arrotonda(2);
+            r.Interessi = ArrotondaImporto(1, TDecimale::MoltiplicaDividi(r.Importo + quotaMaggiorazione, r.PercInteressi, cento));
     }
 
     const TDecimale differenza = d.Totale - sommaRate(d);

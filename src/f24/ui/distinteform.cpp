@@ -135,7 +135,11 @@ void TDistinteFormQt::showEvent(QShowEvent *e)
 
 void TDistinteFormQt::carica()
 {
-    m_form.Carica();
+    if (!m_form.Carica()) {
+        // told already; nothing to edit
+        QDialog::done(QDialog::Rejected);
+        return;
+    }
     mostraVoci(0);
 }
 

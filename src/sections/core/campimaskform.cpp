@@ -5,6 +5,9 @@
 #include "masks/core/maskform.h"
 #include "masks/core/maskformcorrente.h"
 
+#include "database/core/accessodati.h"
+#include "database/core/unidb.h"
+
 namespace {
 
 constexpr bool Segnala = true;
@@ -150,6 +153,40 @@ int TCampiMaskForm::IndexEditButtonMaskObj(int IdMask, const QString &Chiave)
 void TCampiMaskForm::SetImageEditButtonMaskObj(int IdMask, int ImageIndex, int IndiceBottone)
 {
     ::SetImageEditButtonMaskObj(IdMask, ImageIndex, IndiceBottone);
+}
+
+void TCampiMaskForm::AbilitaMaskObjs(const QList<int> &IdMasks, bool Abilita)
+{
+    ::AbilitaMaskObjs(IdMasks, Abilita);
+}
+
+void TCampiMaskForm::AssegnaTabellaDiControllo(const QList<int> &IdMasks, const QString &NomeTabella, const QString &Colonna,
+                                               const QStringList &Codici)
+{
+    if (!EsisteTabella(NomeTabella, false))
+        return;
+    // the codes are bound values; table and column are names of the program
+    QString sql = QStringLiteral("select * from ") + NomeTabella;
+    QVariantList valori;
+    if (!Codici.isEmpty()) {
+        QStringList condizioni;
+        for (const QString &codice : Codici) {
+            condizioni << Colonna + QStringLiteral(" = ?");
+            valori << codice;
+        }
+        sql += QStringLiteral(" where ") + condizioni.join(QStringLiteral(" or "));
+    }
+    sql += QStringLiteral(" order by ") + Colonna;
+    TUniQuery *query = EseguiQueryValori(sql, valori);
+    if (!query)
+        return;
+    ::AssignTabellaDiControlloMaskObjs(IdMasks, query, Colonna, Segnala);
+    ChiudiQuery(query);
+}
+
+void TCampiMaskForm::VediTabellaDiControllo(int IdMask)
+{
+    ::ViewTabellaDiControlloMaskObj(IdMask, Segnala);
 }
 
 TCampiQuadro *CampiMaskFormCorrente()

@@ -38,6 +38,10 @@ public:
     int AddEditButtonChiaveMaskObj(int IdMask, int ImageIndex, const QString &Chiave, const QString &Caption, const QString &Hint) override;
     int IndexEditButtonMaskObj(int IdMask, const QString &Chiave) override;
     void SetImageEditButtonMaskObj(int IdMask, int ImageIndex, int IndiceBottone) override;
+    void AbilitaMaskObjs(const QList<int> &IdMasks, bool Abilita) override;
+    void AssegnaTabellaDiControllo(const QList<int> &IdMasks, const QString &NomeTabella, const QString &Colonna,
+                                   const QStringList &Codici) override;
+    void VediTabellaDiControllo(int IdMask) override;
 };
 
 /// The fields of the current mask; nullptr without one.

@@ -83,6 +83,18 @@ public:
     {
         Q_UNUSED(IdMask) Q_UNUSED(ImageIndex) Q_UNUSED(IndiceBottone)
     }
+    /// Enables or disables the fields (a disabled field is also read-only).
+    virtual void AbilitaMaskObjs(const QList<int> &IdMasks, bool Abilita) { Q_UNUSED(IdMasks) Q_UNUSED(Abilita) }
+    /// Attaches to the fields, as their lookup table, the rows of table NomeTabella (a table of the
+    /// definitions or of the reference data) ordered by Colonna, only those whose Colonna is one of
+    /// Codici when Codici is not empty (bound values); nothing when the table does not exist.
+    virtual void AssegnaTabellaDiControllo(const QList<int> &IdMasks, const QString &NomeTabella, const QString &Colonna,
+                                           const QStringList &Codici)
+    {
+        Q_UNUSED(IdMasks) Q_UNUSED(NomeTabella) Q_UNUSED(Colonna) Q_UNUSED(Codici)
+    }
+    /// The lookup window of the field's table; the row picked writes its code into the field.
+    virtual void VediTabellaDiControllo(int IdMask) { Q_UNUSED(IdMask) }
 
     // Declaration utilities on these fields: the masks' own routines (utilitadichiarazione.h).
     /// Checks a tax code (field IdMaskCF; <= 0: the current declarant's) against the surname and name

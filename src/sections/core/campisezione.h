@@ -82,6 +82,24 @@ public:
         m_campi.SetVisibleMaskObjs(ids, Visibile);
     }
     void Fuoco(TIdCampo<Q> Campo) { m_campi.SetFocusMaskObj(Campo.Id); }
+    void Abilita(std::initializer_list<TIdCampo<Q>> Campi, bool Abilitati)
+    {
+        QList<int> ids;
+        for (const TIdCampo<Q> &c : Campi)
+            ids << c.Id;
+        m_campi.AbilitaMaskObjs(ids, Abilitati);
+    }
+    /// The rows of NomeTabella (only those whose Colonna is one of Codici, when given) as the
+    /// lookup table of the fields, keyed by Colonna.
+    template <class C>
+    void TabellaDiControllo(const C &Campi, const QString &NomeTabella, const QString &Colonna, const QStringList &Codici = {})
+    {
+        QList<int> ids;
+        for (const TIdCampo<Q> &c : Campi)
+            ids << c.Id;
+        m_campi.AssegnaTabellaDiControllo(ids, NomeTabella, Colonna, Codici);
+    }
+    void VediTabellaDiControllo(TIdCampo<Q> Campo) { m_campi.VediTabellaDiControllo(Campo.Id); }
 
     /// The element shown (the selection box of an element section).
     int Elemento() const { return m_campi.GetMaskObjAsInteger(IdSelezioneMaschera); }

@@ -52,6 +52,12 @@ void RegistraModuloQuadro(int Numero, TCreaModuloQuadro Crea)
     moduliRegistrati().insert(Numero, std::move(Crea));
 }
 
+const TNomiQuadro &NomiModuloSezione()
+{
+    static const TNomiQuadro nessuno;
+    return nessuno;
+}
+
 TCreaModuloQuadro ModuloQuadroRegistrato(int Numero)
 {
     return moduliRegistrati().value(Numero);
@@ -142,6 +148,19 @@ public:
     }
     int IndexEditButtonMaskObj(int Id, const QString &Chiave) override { return c(Id).IndexEditButtonMaskObj(Id, Chiave); }
     void SetImageEditButtonMaskObj(int Id, int Immagine, int Indice) override { c(Id).SetImageEditButtonMaskObj(Id, Immagine, Indice); }
+    void AbilitaMaskObjs(const QList<int> &Ids, bool Abilita) override
+    {
+        for (int id : Ids)
+            verifica(id);
+        reali().AbilitaMaskObjs(Ids, Abilita);
+    }
+    void AssegnaTabellaDiControllo(const QList<int> &Ids, const QString &Tabella, const QString &Colonna, const QStringList &Codici) override
+    {
+        for (int id : Ids)
+            verifica(id);
+        reali().AssegnaTabellaDiControllo(Ids, Tabella, Colonna, Codici);
+    }
+    void VediTabellaDiControllo(int Id) override { c(Id).VediTabellaDiControllo(Id); }
     void CompilaDatiNascitaDaCodFisc(int Cf, int Cognome, int Nome, int Provincia, int Comune, int Sesso, int Data) override
     {
         for (int id : {Cf, Cognome, Nome, Provincia, Comune, Sesso, Data})

@@ -101,25 +101,21 @@ private:
     std::unique_ptr<TCampiDichiarati> m_campi;
 };
 
+/// The names declared by a module on typed handles: none, its handles are checked when it compiles.
+const TNomiQuadro &NomiModuloSezione();
+
 /// The module of section Q (the tag of its generated handles, campi::<name>::Quadro): the fields of
 /// its mask by their typed handles, and the rows of the declaration the mask shows.
 template <class Q>
 class TModuloSezione : public TModuloQuadro {
 public:
     using Quadro = Q;
-    TModuloSezione() : TModuloQuadro(Q::Numero, nessunNome()) {}
+    TModuloSezione() : TModuloQuadro(Q::Numero, NomiModuloSezione()) {}
 
 protected:
     TCampiSezione<Q> Campi() { return TCampiSezione<Q>(CampiModulo()); }
     /// The declaration whose row the mask shows.
     TLetturaQuadri Dichiarazione() { return TLetturaQuadri(CampiModulo().ChiaveDichiarazione()); }
-
-private:
-    static const TNomiQuadro &nessunNome()
-    {
-        static const TNomiQuadro nessuno;
-        return nessuno;
-    }
 };
 
 /// Makes a new module object of a section.

@@ -35,6 +35,8 @@ QList<TDescrittoreQuadro> costruisci()
     QList<TDescrittoreQuadro> quadri = DescrittoriQuadriDelleSorgenti();
     for (TDescrittoreQuadro &d : quadri) {
         d.Modulo = ModuloQuadroRegistrato(d.Numero);
+        if (d.Modulo)
+            d.Nomi = NomiModuloSezione;
         for (const TModuloNoto &m : moduli)
             if (m.Numero == d.Numero) {
                 d.Modulo = m.Modulo;

@@ -31,5 +31,13 @@ inline constexpr TCampo<Quadro, TDecimale> ImportoAce{1970, "rf86_ace"};
 inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoRettificato{1968, "rf87impmin"};
 /// Eccedenza ACE
 inline constexpr TCampo<Quadro, TDecimale> EccedenzaAce{4513, "rs045013"};
+/// Importo ripreso nel quadro collegato (variazioni in aumento)
+inline constexpr TCampo<Quadro, TDecimale> AumentoCollegato{6013, "p13"};
+/// Importo ripreso nel quadro collegato (variazioni in aumento, parte)
+inline constexpr TCampo<Quadro, TDecimale> AumentoCollegatoParte{6113, "p13_09"};
+/// Importo ripreso nel quadro collegato (variazioni in diminuzione)
+inline constexpr TCampo<Quadro, TDecimale> DiminuzioneCollegata{6012, "p12"};
+/// Importo ripreso nel quadro collegato (variazioni in diminuzione, parte)
+inline constexpr TCampo<Quadro, TDecimale> DiminuzioneCollegataParte{6112, "p12_09"};
 
 } // namespace campi::rs

@@ -17,5 +17,9 @@ struct Quadro {
 inline constexpr TCampo<Quadro, TDecimale> Totale{205, "rs134003"};
 /// Totale delle detrazioni
 inline constexpr TCampo<Quadro, TDecimale> TotaleDetrazioni{233, "rs124002"};
+/// Quadro del reddito agevolabile (Campione d'Italia)
+inline constexpr TCampo<Quadro, QString> QuadroCampione{12322, "rs410_1"};
+/// Reddito agevolabile (Campione d'Italia)
+inline constexpr TCampo<Quadro, TDecimale> RedditoCampione{12323, "rs410_2"};
 
 } // namespace campi::rs3

@@ -13,4 +13,279 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
+/// Importo (campo 103)
+inline constexpr TCampo<Quadro, TDecimale> Importo103{103, "rt_103"};
+/// Importo (campo 104)
+inline constexpr TCampo<Quadro, TDecimale> Importo104{104, "rt_104"};
+/// Importo (campo 105)
+inline constexpr TCampo<Quadro, TDecimale> Importo105{105, "rt_105"};
+/// Casella (campo 106)
+inline constexpr TCampo<Quadro, QString> Casella106{106, "rt_106"};
+/// Importo (campo 107)
+inline constexpr TCampo<Quadro, TDecimale> Importo107{107, "rt_107"};
+/// Importo (campo 108)
+inline constexpr TCampo<Quadro, TDecimale> Importo108{108, "rt_108"};
+/// Importo (campo 109)
+inline constexpr TCampo<Quadro, TDecimale> Importo109{109, "rt_109"};
+/// Importo (campo 110)
+inline constexpr TCampo<Quadro, TDecimale> Importo110{110, "rt_110"};
+/// Importo (campo 111)
+inline constexpr TCampo<Quadro, TDecimale> Importo111{111, "rt_111"};
+/// Importo (campo 112)
+inline constexpr TCampo<Quadro, TDecimale> Importo112{112, "rt_112"};
+/// Importo (campo 113)
+inline constexpr TCampo<Quadro, TDecimale> Importo113{113, "rt_113"};
+/// Importo (campo 114)
+inline constexpr TCampo<Quadro, TDecimale> Importo114{114, "rt_114"};
+/// Importo (campo 115)
+inline constexpr TCampo<Quadro, TDecimale> Importo115{115, "rt_115"};
+/// Importo (campo 116)
+inline constexpr TCampo<Quadro, TDecimale> Importo116{116, "rt_116"};
+/// Opzione per l'affrancamento dei plusvalori
+inline constexpr TCampo<Quadro, QString> Opzione117{117, "rt_117"};
+/// Importo (campo 118)
+inline constexpr TCampo<Quadro, TDecimale> Importo118{118, "rt_118"};
+/// Importo (campo 119)
+inline constexpr TCampo<Quadro, TDecimale> Importo119{119, "rt_119"};
+/// Importo (campo 120)
+inline constexpr TCampo<Quadro, TDecimale> Importo120{120, "rt_120"};
+/// Importo (campo 121)
+inline constexpr TCampo<Quadro, TDecimale> Importo121{121, "rt_121"};
+/// Importo (campo 122)
+inline constexpr TCampo<Quadro, TDecimale> Importo122{122, "rt_122"};
+/// Importo (campo 123)
+inline constexpr TCampo<Quadro, TDecimale> Importo123{123, "rt_123"};
+/// Importo (campo 124)
+inline constexpr TCampo<Quadro, TDecimale> Importo124{124, "rt_124"};
+/// Importo (campo 125)
+inline constexpr TCampo<Quadro, TDecimale> Importo125{125, "rt_125"};
+/// Importo (campo 126)
+inline constexpr TCampo<Quadro, TDecimale> Importo126{126, "rt_126"};
+/// Importo (campo 127)
+inline constexpr TCampo<Quadro, TDecimale> Importo127{127, "rt_127"};
+/// Importo (campo 128)
+inline constexpr TCampo<Quadro, TDecimale> Importo128{128, "rt_128"};
+/// Importo (campo 129)
+inline constexpr TCampo<Quadro, TDecimale> Importo129{129, "rt_129"};
+/// Importo (campo 130)
+inline constexpr TCampo<Quadro, TDecimale> Importo130{130, "rt_130"};
+/// Importo (campo 131)
+inline constexpr TCampo<Quadro, TDecimale> Importo131{131, "rt_131"};
+/// Importo (campo 132)
+inline constexpr TCampo<Quadro, TDecimale> Importo132{132, "rt_132"};
+/// Importo (campo 133)
+inline constexpr TCampo<Quadro, TDecimale> Importo133{133, "rt_133"};
+/// Importo (campo 134)
+inline constexpr TCampo<Quadro, TDecimale> Importo134{134, "rt_134"};
+/// Importo (campo 135)
+inline constexpr TCampo<Quadro, TDecimale> Importo135{135, "rt_135"};
+/// Importo (campo 136)
+inline constexpr TCampo<Quadro, TDecimale> Importo136{136, "rt_136"};
+/// Importo (campo 137)
+inline constexpr TCampo<Quadro, TDecimale> Importo137{137, "rt_137"};
+/// Importo (campo 138)
+inline constexpr TCampo<Quadro, TDecimale> Importo138{138, "rt_138"};
+/// Importo (campo 139)
+inline constexpr TCampo<Quadro, TDecimale> Importo139{139, "rt_139"};
+/// Importo (campo 140)
+inline constexpr TCampo<Quadro, TDecimale> Importo140{140, "rt_140"};
+/// Importo (campo 141)
+inline constexpr TCampo<Quadro, TDecimale> Importo141{141, "rt_141"};
+/// Importo (campo 142)
+inline constexpr TCampo<Quadro, TDecimale> Importo142{142, "rt_142"};
+/// Importo (campo 143)
+inline constexpr TCampo<Quadro, TDecimale> Importo143{143, "rt_143"};
+/// Importo (campo 144)
+inline constexpr TCampo<Quadro, TDecimale> Importo144{144, "rt_144"};
+/// Importo (campo 145)
+inline constexpr TCampo<Quadro, TDecimale> Importo145{145, "rt_145"};
+/// Importo (campo 146)
+inline constexpr TCampo<Quadro, TDecimale> Importo146{146, "rt_146"};
+/// Importo (campo 147)
+inline constexpr TCampo<Quadro, TDecimale> Importo147{147, "rt_147"};
+/// Importo (campo 148)
+inline constexpr TCampo<Quadro, TDecimale> Importo148{148, "rt_148"};
+/// Importo (campo 149)
+inline constexpr TCampo<Quadro, TDecimale> Importo149{149, "rt_149"};
+/// Importo (campo 150)
+inline constexpr TCampo<Quadro, TDecimale> Importo150{150, "rt_150"};
+/// Importo (campo 151)
+inline constexpr TCampo<Quadro, TDecimale> Importo151{151, "rt_151"};
+/// Importo (campo 152)
+inline constexpr TCampo<Quadro, TDecimale> Importo152{152, "rt_152"};
+/// Importo (campo 153)
+inline constexpr TCampo<Quadro, TDecimale> Importo153{153, "rt_153"};
+/// Importo (campo 154)
+inline constexpr TCampo<Quadro, TDecimale> Importo154{154, "rt_154"};
+/// Importo (campo 155)
+inline constexpr TCampo<Quadro, TDecimale> Importo155{155, "rt_155"};
+/// Importo (campo 156)
+inline constexpr TCampo<Quadro, TDecimale> Importo156{156, "rt_156"};
+/// Importo (campo 157)
+inline constexpr TCampo<Quadro, TDecimale> Importo157{157, "rt_157"};
+/// Importo (campo 158)
+inline constexpr TCampo<Quadro, TDecimale> Importo158{158, "rt_158"};
+/// Importo (campo 159)
+inline constexpr TCampo<Quadro, TDecimale> Importo159{159, "rt_159"};
+/// Importo (campo 160)
+inline constexpr TCampo<Quadro, TDecimale> Importo160{160, "rt_160"};
+/// Importo (campo 161)
+inline constexpr TCampo<Quadro, TDecimale> Importo161{161, "rt_161"};
+/// Importo (campo 162)
+inline constexpr TCampo<Quadro, TDecimale> Importo162{162, "rt_162"};
+/// Importo (campo 163)
+inline constexpr TCampo<Quadro, TDecimale> Importo163{163, "rt_163"};
+/// Importo (campo 164)
+inline constexpr TCampo<Quadro, TDecimale> Importo164{164, "rt_164"};
+/// Importo (campo 165)
+inline constexpr TCampo<Quadro, TDecimale> Importo165{165, "rt_165"};
+/// Importo (campo 166)
+inline constexpr TCampo<Quadro, TDecimale> Importo166{166, "rt_166"};
+/// Importo (campo 167)
+inline constexpr TCampo<Quadro, TDecimale> Importo167{167, "rt_167"};
+/// Importo (campo 168)
+inline constexpr TCampo<Quadro, TDecimale> Importo168{168, "rt_168"};
+/// Importo (campo 169)
+inline constexpr TCampo<Quadro, TDecimale> Importo169{169, "rt_169"};
+/// Importo (campo 170)
+inline constexpr TCampo<Quadro, TDecimale> Importo170{170, "rt_170"};
+/// Importo (campo 171)
+inline constexpr TCampo<Quadro, TDecimale> Importo171{171, "rt_171"};
+/// Importo (campo 172)
+inline constexpr TCampo<Quadro, TDecimale> Importo172{172, "rt_172"};
+/// Importo (campo 173)
+inline constexpr TCampo<Quadro, TDecimale> Importo173{173, "rt_173"};
+/// Importo (campo 174)
+inline constexpr TCampo<Quadro, TDecimale> Importo174{174, "rt_174"};
+/// Importo (campo 175)
+inline constexpr TCampo<Quadro, TDecimale> Importo175{175, "rt_175"};
+/// Importo (campo 176)
+inline constexpr TCampo<Quadro, TDecimale> Importo176{176, "rt_176"};
+/// Importo (campo 177)
+inline constexpr TCampo<Quadro, TDecimale> Importo177{177, "rt_177"};
+/// Importo (campo 178)
+inline constexpr TCampo<Quadro, TDecimale> Importo178{178, "rt_178"};
+/// Importo (campo 179)
+inline constexpr TCampo<Quadro, TDecimale> Importo179{179, "rt_179"};
+/// Importo (campo 180)
+inline constexpr TCampo<Quadro, TDecimale> Importo180{180, "rt_180"};
+/// Importo (campo 181)
+inline constexpr TCampo<Quadro, TDecimale> Importo181{181, "rt_181"};
+/// Importo (campo 182)
+inline constexpr TCampo<Quadro, TDecimale> Importo182{182, "rt_182"};
+/// Importo (campo 183)
+inline constexpr TCampo<Quadro, TDecimale> Importo183{183, "rt_183"};
+/// Importo (campo 184)
+inline constexpr TCampo<Quadro, TDecimale> Importo184{184, "rt_184"};
+/// Importo (campo 185)
+inline constexpr TCampo<Quadro, TDecimale> Importo185{185, "rt_185"};
+/// Importo (campo 186)
+inline constexpr TCampo<Quadro, TDecimale> Importo186{186, "rt_186"};
+/// Importo (campo 187)
+inline constexpr TCampo<Quadro, TDecimale> Importo187{187, "rt_187"};
+/// Importo (campo 188)
+inline constexpr TCampo<Quadro, TDecimale> Importo188{188, "rt_188"};
+/// Importo (campo 189)
+inline constexpr TCampo<Quadro, TDecimale> Importo189{189, "rt_189"};
+/// Importo (campo 190)
+inline constexpr TCampo<Quadro, TDecimale> Importo190{190, "rt_190"};
+/// Importo (campo 191)
+inline constexpr TCampo<Quadro, TDecimale> Importo191{191, "rt_191"};
+/// Importo (campo 192)
+inline constexpr TCampo<Quadro, TDecimale> Importo192{192, "rt_192"};
+/// Importo (campo 193)
+inline constexpr TCampo<Quadro, TDecimale> Importo193{193, "rt_193"};
+/// Importo (campo 194)
+inline constexpr TCampo<Quadro, TDecimale> Importo194{194, "rt_194"};
+/// Importo (campo 195)
+inline constexpr TCampo<Quadro, TDecimale> Importo195{195, "rt_195"};
+/// Importo (campo 196)
+inline constexpr TCampo<Quadro, TDecimale> Importo196{196, "rt_196"};
+/// Importo (campo 197)
+inline constexpr TCampo<Quadro, TDecimale> Importo197{197, "rt_197"};
+/// Importo (campo 198)
+inline constexpr TCampo<Quadro, TDecimale> Importo198{198, "rt_198"};
+/// Importo (campo 199)
+inline constexpr TCampo<Quadro, TDecimale> Importo199{199, "rt_199"};
+/// Importo (campo 200)
+inline constexpr TCampo<Quadro, TDecimale> Importo200{200, "rt_200"};
+/// Importo (campo 201)
+inline constexpr TCampo<Quadro, TDecimale> Importo201{201, "rt_201"};
+/// Importo (campo 202)
+inline constexpr TCampo<Quadro, TDecimale> Importo202{202, "rt_202"};
+/// Importo (campo 203)
+inline constexpr TCampo<Quadro, TDecimale> Importo203{203, "rt_203"};
+/// Importo (campo 204)
+inline constexpr TCampo<Quadro, TDecimale> Importo204{204, "rt_204"};
+/// Importo (campo 205)
+inline constexpr TCampo<Quadro, TDecimale> Importo205{205, "rt_205"};
+/// Importo (campo 206)
+inline constexpr TCampo<Quadro, TDecimale> Importo206{206, "rt_206"};
+/// Importo (campo 207)
+inline constexpr TCampo<Quadro, TDecimale> Importo207{207, "rt_207"};
+/// Importo (campo 208)
+inline constexpr TCampo<Quadro, TDecimale> Importo208{208, "rt_208"};
+/// Importo (campo 209)
+inline constexpr TCampo<Quadro, TDecimale> Importo209{209, "rt_209"};
+/// Importo (campo 210)
+inline constexpr TCampo<Quadro, TDecimale> Importo210{210, "rt_210"};
+/// Importo (campo 211)
+inline constexpr TCampo<Quadro, TDecimale> Importo211{211, "rt_211"};
+/// Importo (campo 212)
+inline constexpr TCampo<Quadro, TDecimale> Importo212{212, "rt_212"};
+/// Importo (campo 213)
+inline constexpr TCampo<Quadro, TDecimale> Importo213{213, "rt_213"};
+/// Importo (campo 214)
+inline constexpr TCampo<Quadro, TDecimale> Importo214{214, "rt_214"};
+/// Importo (campo 215)
+inline constexpr TCampo<Quadro, TDecimale> Importo215{215, "rt_215"};
+/// Importo (campo 216)
+inline constexpr TCampo<Quadro, TDecimale> Importo216{216, "rt_216"};
+/// Importo (campo 217)
+inline constexpr TCampo<Quadro, TDecimale> Importo217{217, "rt_217"};
+/// Importo (campo 218)
+inline constexpr TCampo<Quadro, TDecimale> Importo218{218, "rt_218"};
+/// Importo (campo 219)
+inline constexpr TCampo<Quadro, TDecimale> Importo219{219, "rt_219"};
+/// Importo (campo 220)
+inline constexpr TCampo<Quadro, TDecimale> Importo220{220, "rt_220"};
+/// Importo (campo 221)
+inline constexpr TCampo<Quadro, TDecimale> Importo221{221, "rt_221"};
+/// Importo (campo 222)
+inline constexpr TCampo<Quadro, TDecimale> Importo222{222, "rt_222"};
+/// Importo (campo 223)
+inline constexpr TCampo<Quadro, TDecimale> Importo223{223, "rt_223"};
+/// Importo (campo 224)
+inline constexpr TCampo<Quadro, TDecimale> Importo224{224, "rt_224"};
+/// Importo (campo 225)
+inline constexpr TCampo<Quadro, TDecimale> Importo225{225, "rt_225"};
+/// Importo (campo 226)
+inline constexpr TCampo<Quadro, TDecimale> Importo226{226, "rt_226"};
+/// Importo (campo 227)
+inline constexpr TCampo<Quadro, TDecimale> Importo227{227, "rt_227"};
+/// Importo (campo 228)
+inline constexpr TCampo<Quadro, TDecimale> Importo228{228, "rt_228"};
+/// Importo (campo 229)
+inline constexpr TCampo<Quadro, TDecimale> Importo229{229, "rt_229"};
+/// Importo (campo 230)
+inline constexpr TCampo<Quadro, TDecimale> Importo230{230, "rt_230"};
+/// Importo (campo 231)
+inline constexpr TCampo<Quadro, TDecimale> Importo231{231, "rt_231"};
+/// Importo (campo 232)
+inline constexpr TCampo<Quadro, TDecimale> Importo232{232, "rt_232"};
+/// Importo (campo 233)
+inline constexpr TCampo<Quadro, TDecimale> Importo233{233, "rt_233"};
+/// Importo (campo 234)
+inline constexpr TCampo<Quadro, TDecimale> Importo234{234, "rt_234"};
+/// Importo (campo 235)
+inline constexpr TCampo<Quadro, TDecimale> Importo235{235, "rt_235"};
+/// Importo (campo 236)
+inline constexpr TCampo<Quadro, TDecimale> Importo236{236, "rt_236"};
+/// Importo (campo 237)
+inline constexpr TCampo<Quadro, TDecimale> Importo237{237, "rt_237"};
+/// Importo (campo 238)
+inline constexpr TCampo<Quadro, TDecimale> Importo238{238, "rt_238"};
+/// Importo (campo 239)
+inline constexpr TCampo<Quadro, TDecimale> Importo239{239, "rt_239"};
+
 } // namespace campi::rt

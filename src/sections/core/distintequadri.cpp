@@ -1,0 +1,7 @@
+#include "sections/core/distintequadri.h"
+
+TServiziDistinte &ServiziDistinte()
+{
+    static TServiziDistinte servizi;
+    return servizi;
+}
