@@ -335,14 +335,22 @@ TEST_F(DbLocks, SiScriveSoloColBloccoConcessoSenzaInterruzioni)
         TStatoLock Atteso;
         QString Titolare;
     };
+    // The server lets a closed session go a moment later: the other workstation tries until then.
+    const auto prendi = [](TLocks &a, const QString &cf) {
+        const QDeadlineTimer limite(10000);
+        int esito = -1;
+        while ((esito = a.StartLockKey(cf, QString(), 1000)) != 0 && !limite.hasExpired())
+            QThread::msleep(50);
+        return esito;
+    };
     const QList<TCaso> casi = {
         {"nessuno", [](TLocks &, const QString &) {}, TStatoLock::Tenuto, QStringLiteral("PC1")},
         {"solo pulizia", [](TLocks &a, const QString &) { EXPECT_TRUE(a.LeggiLocks(1000)); }, TStatoLock::Tenuto, QStringLiteral("PC1")},
-        {"preso e tenuto", [](TLocks &a, const QString &cf) { EXPECT_EQ(a.StartLockKey(cf, QString(), 1000), 0); },
-         TStatoLock::Perso, QStringLiteral("PC2")},
+        {"preso e tenuto", [&](TLocks &a, const QString &cf) { EXPECT_EQ(prendi(a, cf), 0); }, TStatoLock::Perso,
+         QStringLiteral("PC2")},
         {"preso e lasciato",
-         [](TLocks &a, const QString &cf) {
-             EXPECT_EQ(a.StartLockKey(cf, QString(), 1000), 0);
+         [&](TLocks &a, const QString &cf) {
+             EXPECT_EQ(prendi(a, cf), 0);
              EXPECT_TRUE(a.EndLockKey(cf, 1000));
          },
          TStatoLock::Perso, QString()},
