@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/installa.sh scripts/pacchetti.txt
 bash scripts/compila.sh redditi-sp
-exec build/src/app/redditi-sp "$@"
+exec build/src/programma/redditi-sp "$@"

@@ -1,5 +1,7 @@
 #include "archiviotelematico.h"
 #include "app/core/servizitelematico.h"
+#include "database/core/unidb.h"
+#include "database/core/accessodati.h"
 #include "telematic/core/registrotelematici.h"
 #include "telematic/ui/regtelform.h"
 
@@ -10,7 +12,9 @@
 #include <QProcess>
 #include <QTreeWidget>
 
+#include <functional>
 #include <set>
+#include <vector>
 
 class DbRegistroTelematici : public TProvaTelematico {
 protected:
@@ -148,6 +152,36 @@ TEST_F(DbRegistroTelematici, FinestraCaricaValidaESalva)
     finestra.Comando(TRegTelForm::cmSalva);
     finestra.Comando(TRegTelForm::cmEsporta);
     EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Nessun dato da salvare"), QStringLiteral("Nessun dato da esportare")}));
+}
+
+// A write to the register ends its transaction: a later write that gives up is rolled back, not
+// left committed by a transaction still open underneath.
+TEST_F(DbRegistroTelematici, ScritturaChiudeLaTransazione)
+{
+    const std::vector<std::pair<const char *, std::function<bool()>>> casi = {
+        {"file registrato", [] { return MemorizzaRegistroTelematici(QStringLiteral("uno.tel")); }},
+        {"registro salvato dalla finestra",
+         [] {
+             TRegTel stato;
+             return stato.LoadRegistroTelematico() && stato.Salva();
+         }},
+    };
+    int chiave = 90;
+    for (const auto &[nome, scrivi] : casi) {
+        SCOPED_TRACE(nome);
+        ASSERT_TRUE(scrivi()) << host.Testi().join(u'|').toStdString();
+        EXPECT_FALSE(UniDB->InTransazione());
+        {
+            TLivelloTransazione livello;
+            ASSERT_TRUE(livello.Iniziato());
+            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, nomefile) values (\"KQV\", %2, \"annullato.tel\")")
+                                .arg(registro)
+                                .arg(++chiave)));
+        }
+        EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from %1 where nomefile = \"annullato.tel\"").arg(registro)),
+                  QStringList{QStringLiteral("0")});
+    }
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Operazione completata")});
 }
 
 // With the sending suite installed the rows can be checked, and its button follows the ticks.

@@ -47,14 +47,14 @@ bool confermaDettaglioAC()
 // carried rows go too, and the table stays empty for the next attempt.
 bool riportaFrontespizio(const QString &vecchia, const QString &nuova, const QString &mappa)
 {
-    if (!InizioTransazione())
+    TLivelloTransazione livello;
+    if (!livello.Iniziato())
         return false;
     const bool riportato = trasferisci(vecchia, nuova, mappa);
     const bool date = !riportato || AggiornaDatePeriodoFrontespizio();
     // a transfer that did not run wrote nothing: this level closes as it found the caller's
     if (date)
-        ConsolidaTransazione();
-    FineTransazione();
+        livello.Consolida();
     return riportato && date;
 }
 

@@ -12,6 +12,8 @@
 
 #include <QLocale>
 
+#include <optional>
+
 namespace {
 
 // A value for a text column: dates in the program's format, numbers with the decimal comma.
@@ -113,7 +115,7 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
     TUniTable *vecchia = nullptr;
     TUniTable *nuova = nullptr;
     std::unique_ptr<TProgressForm> avanzamento;
-    bool inTransazione = false;
+    std::optional<TLivelloTransazione> livello;
     TRigaTrasferimento corrente;
     auto chiudi = [&] {
         if (nuova && (nuova->Stato() == dsInsert || nuova->Stato() == dsEdit))
@@ -155,9 +157,9 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
             if (r.Vecchia > vecchia->FieldCount() || r.Nuova > nuova->FieldCount())
                 throw EEccezione(QStringLiteral("Colonna inesistente nella mappa"));
         }
-        if (!InizioTransazione())
+        livello.emplace();
+        if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Transazione non avviata"));
-        inTransazione = true;
         const int totale = vecchia->RecordCount();
         int n = 0;
         for (vecchia->First(); !vecchia->Eof(); vecchia->Next()) {
@@ -173,14 +175,12 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
                 copiaStato(*vecchia, *nuova);
             nuova->Post();
         }
-        inTransazione = false;
-        const bool esito = ConsolidaTransazione();
-        FineTransazione();
+        const bool esito = livello->Consolida();
+        livello.reset();
         chiudi();
         return esito;
     } catch (...) {
-        if (inTransazione)
-            FineTransazione();
+        livello.reset();
         chiudi();
         ViewEccezione(QStringLiteral("TrascoFiles"), {QStringLiteral("NewFld: ") + QString::number(corrente.Nuova),
                                                       QStringLiteral("OldFld: ") + QString::number(corrente.Vecchia),
@@ -196,12 +196,11 @@ bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &Tabe
     TUniTable *vecchia = nullptr;
     TUniTable *nuova = nullptr;
     std::unique_ptr<TProgressForm> avanzamento;
-    bool inTransazione = false;
+    std::optional<TLivelloTransazione> livello;
     auto chiudi = [&] {
         if (nuova && (nuova->Stato() == dsInsert || nuova->Stato() == dsEdit))
             nuova->Cancel();
-        if (inTransazione)
-            FineTransazione();
+        livello.reset();
         UnlockTabella(nuova);
         UnlockTabella(vecchia);
         FreeProgressForm(avanzamento);
@@ -227,9 +226,9 @@ bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &Tabe
             avanzamento->ImpostaTitolo(TabellaNew.toLower());
             avanzamento->ImpostaDescrizione(TabellaOld.toLower(), -1);
         }
-        if (!InizioTransazione())
+        livello.emplace();
+        if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Transazione non avviata"));
-        inTransazione = true;
         const int totale = vecchia->RecordCount();
         int n = 0;
         for (vecchia->First(); !vecchia->Eof(); vecchia->Next()) {
@@ -251,9 +250,8 @@ bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &Tabe
                 nuova->SetValore(colonne[k].second, valori[k]);
             nuova->Post();
         }
-        inTransazione = false;
-        const bool esito = ConsolidaTransazione();
-        FineTransazione();
+        const bool esito = livello->Consolida();
+        livello.reset();
         chiudi();
         return esito;
     } catch (...) {

@@ -3,11 +3,11 @@
 // of elements, and what a save tells the other masks and the registry.
 #include "masks/core/maskform.h"
 
-#include "masks/core/livellotransazione.h"
 #include "masks/core/maskformcorrente.h"
 #include "masks/core/tipiinput.h"
 #include "app/core/statoquadri.h"
 #include "database/core/accessodati.h"
+#include "database/core/queryaperta.h"
 #include "database/core/campi.h"
 #include "database/core/copiarecord.h"
 #include "database/core/dichiaranti.h"
@@ -379,10 +379,10 @@ bool TMaskForm::SalvaQuadro()
         }
         // The module may ask that its own writes after the save share the transaction (answer 1):
         // then its answer 2 afterwards undoes the whole save.
-        std::optional<TLivello> delModulo;
+        std::optional<TLivelloTransazione> delModulo;
         if (!Ricalcolo && DoHandleEvent(MSG_ON_SAVE_DB_INIT_TRANSACTION) == 1) {
             delModulo.emplace();
-            if (!delModulo->Aperto())
+            if (!delModulo->Iniziato())
                 return false;
         }
         const bool eraModificato = m_quadroModificato;
@@ -390,8 +390,8 @@ bool TMaskForm::SalvaQuadro()
             // The row, its registry write-back and the dependency marks: all or nothing; and only
             // while this workstation still holds the code's lock (cut off the network, it may have
             // lost it to another workstation, whose work is not to be written over).
-            TLivello scrittura;
-            const bool scritto = scrittura.Aperto() &&
+            TLivelloTransazione scrittura;
+            const bool scritto = scrittura.Iniziato() &&
                                  VerificaLockScrittura(GetCodFiscReale(CurrKey1), QStringLiteral("Il quadro non è stato salvato.")) &&
                                  salvaRecord() && (m_tipoQuadro == tqFuoriSQ || scriviAnagrUnica()) &&
                                  (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(CurrKey1, RelazioniDipendenze)) &&
@@ -407,9 +407,14 @@ bool TMaskForm::SalvaQuadro()
             SetQuadroModificato(true);
             return false;
         }
-        if (delModulo && !delModulo->Consolida()) {
-            SetQuadroModificato(true);
-            return false;
+        if (delModulo) {
+            // the level ends here: the other masks read what is now committed
+            const bool consolidato = delModulo->Consolida();
+            delModulo.reset();
+            if (!consolidato) {
+                SetQuadroModificato(true);
+                return false;
+            }
         }
         // The other masks take over figures that are now in the database.
         aggiornaAltreMaskForm();
@@ -623,8 +628,8 @@ bool TMaskForm::cancellaRecord()
     {
         // The delete and the renumbering of the elements: all or nothing, and only under the
         // code's lock as granted (as a save).
-        TLivello cancellazione;
-        ok = cancellazione.Aperto() &&
+        TLivelloTransazione cancellazione;
+        ok = cancellazione.Iniziato() &&
              VerificaLockScrittura(GetCodFiscReale(CurrKey1), QStringLiteral("Il quadro non è stato cancellato.")) &&
              EseguiSQL(QStringLiteral("delete from ") + CurrNomeTabella + QStringLiteral(" where ") + condizioneChiave(true), blocco);
         if (ok && m_tipoQuadro == tqElementi) {

@@ -5,7 +5,8 @@
 #include "masks/core/maskform.h"
 
 #include "masks/core/finestreanagrafica.h"
-#include "masks/core/livellotransazione.h"
+#include "database/core/accessodati.h"
+#include "database/core/queryaperta.h"
 #include "masks/core/regoleanagrafica.h"
 #include "database/core/campi.h"
 #include "database/core/dbgrid.h"
@@ -383,8 +384,8 @@ bool TMaskForm::scriviDuplicato(const QString &Destinazione, int &Nuovo)
     }
     if (m_maschera.NumeroCampi() == 0)
         return false;
-    TLivello scrittura;
-    if (!scrittura.Aperto())
+    TLivelloTransazione scrittura;
+    if (!scrittura.Iniziato())
         return false;
     while (m_tipoQuadro != tqElementi && !q->IsEmpty()) {
         q->First();

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace {
 
 std::unique_ptr<TWaitForm> formAttenzione;
@@ -48,12 +50,13 @@ bool ImpostaStatoAnnoPrecedente(int IdRes, const QList<int> &Quadri)
         return true;
     const QString nome = NomeTabellaDaIdRes(IdResFrontespizio, false);
     TUniTable *tabella = nullptr;
-    bool inTransazione = false, esito = false;
+    bool esito = false;
+    std::optional<TLivelloTransazione> livello;
     try {
         tabella = LockTabella(nome, QStringLiteral("Stato di compilazione dell'anno precedente"));
         if (tabella) {
-            inTransazione = InizioTransazione();
-            if (!inTransazione)
+            livello.emplace();
+            if (!livello->Iniziato())
                 throw EEccezione(QStringLiteral("Impossibile iniziare la transazione"));
             for (tabella->First(); !tabella->Eof(); tabella->Next()) {
                 const QString stato = tabella->Valore(QStringLiteral("statosq")).toString();
@@ -64,7 +67,7 @@ bool ImpostaStatoAnnoPrecedente(int IdRes, const QList<int> &Quadri)
                 tabella->SetValore(QStringLiteral("statosq"), nuovo);
                 tabella->Post();
             }
-            esito = ConsolidaTransazione();
+            esito = livello->Consolida();
         }
     } catch (...) {
         if (tabella && (tabella->Stato() == dsEdit || tabella->Stato() == dsInsert))
@@ -73,8 +76,7 @@ bool ImpostaStatoAnnoPrecedente(int IdRes, const QList<int> &Quadri)
         esito = false;
     }
     // not committed: every row goes back as it was
-    if (inTransazione)
-        FineTransazione();
+    livello.reset();
     UnlockTabella(tabella);
     return esito;
 }

@@ -323,19 +323,20 @@ void TAggCtrlTelem::RiscaricaControlli()
                                    QString(), tmConferma, {tbSi, tbNo}, tbNo) != mrYes)
         return;
     try {
-        if (m_tabella && InizioTransazione()) {
-            m_tabella->First();
-            while (!m_tabella->IsEmpty())
-                m_tabella->Delete();
-            if (!ConsolidaTransazione())
-                m_tabella->Refresh();
-            FineTransazione();
+        if (m_tabella) {
+            TLivelloTransazione livello;
+            if (livello.Iniziato()) {
+                m_tabella->First();
+                while (!m_tabella->IsEmpty())
+                    m_tabella->Delete();
+                if (!livello.Consolida())
+                    m_tabella->Refresh();
+            }
         }
         const QDir dir(cartella());
         for (const QString &nome : dir.entryList({QStringLiteral("*.jar")}, QDir::Files))
             QFile::remove(dir.filePath(nome));
     } catch (...) {
-        FineTransazione();
         if (m_tabella)
             m_tabella->Refresh();
         ViewEccezione(QStringLiteral("RiscaricaControlli"), {});

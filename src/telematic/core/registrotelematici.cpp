@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 QString tabellaRegistro()
@@ -52,7 +54,7 @@ bool MemorizzaRegistroTelematici(const QString &Percorso)
     if (tabella.isEmpty())
         return false;
     TUniTable *blocco = nullptr;
-    bool transazione = false;
+    std::optional<TLivelloTransazione> livello;
     try {
         // The table's lock is held until the commit: the next workstation reads the number only
         // once this row is visible. The number is computed by the insert itself, so the
@@ -60,8 +62,8 @@ bool MemorizzaRegistroTelematici(const QString &Percorso)
         blocco = LockTabella(tabella, QStringLiteral("Aggiornamento registro telematici"), false);
         if (!blocco)
             return false;
-        transazione = InizioTransazione();
-        if (!transazione)
+        livello.emplace();
+        if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Impossibile iniziare la transazione"));
         const QString sql =
             QStringLiteral("insert into %1 (key1, key2, nomefile, intermed, dtcreazion, stcontroll, dtinvio, dtricevuta) "
@@ -71,15 +73,14 @@ bool MemorizzaRegistroTelematici(const QString &Percorso)
                      LetteraleSQL(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))),
                      LetteraleSQL(StatoDaControllare), LetteraleSQL(QStringLiteral(""))) +
             SQLWhere(condizioneEdizione());
-        if (!EseguiSQL(sql) || !ConsolidaTransazione())
+        if (!EseguiSQL(sql) || !livello->Consolida())
             throw EEccezione(QStringLiteral("Registrazione del file non riuscita"));
-        transazione = false;
+        livello.reset();
         UnlockTabella(blocco);
         return true;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("MemorizzaRegistroTelematici"), Percorso);
-        if (transazione)
-            FineTransazione();
+        livello.reset();
         UnlockTabella(blocco);
         return false;
     }

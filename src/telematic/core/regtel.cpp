@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -182,7 +183,7 @@ bool TRegTel::Salva()
     if (tabella.isEmpty())
         return false;
     TUniTable *t = nullptr;
-    bool transazione = false;
+    std::optional<TLivelloTransazione> livello;
     try {
         {
             TOperazione operazione(*this);
@@ -190,8 +191,8 @@ bool TRegTel::Salva()
             if (!t)
                 return false;
             stato(QStringLiteral("Tabella: ") + tabella, 0);
-            transazione = InizioTransazione();
-            if (!transazione)
+            livello.emplace();
+            if (!livello->Iniziato())
                 throw EEccezione(QStringLiteral("Impossibile iniziare la transazione"));
             int scritti = 0;
             for (const TRigaRegTel &riga : std::as_const(Righe)) {
@@ -207,9 +208,9 @@ bool TRegTel::Salva()
                     t->SetValore(QLatin1String(Colonne[c]), riga.Testo(c));
                 t->Post();
             }
-            if (!ConsolidaTransazione())
+            if (!livello->Consolida())
                 throw EEccezione(QStringLiteral("Salvataggio del registro non riuscito"));
-            transazione = false;
+            livello.reset();
             UnlockTabella(t);
             stato(QStringLiteral("Totale: ") + QString::number(Righe.size()));
         }
@@ -217,8 +218,7 @@ bool TRegTel::Salva()
         return true;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("Salva"), QStringLiteral("Nome tabella: ") + tabella);
-        if (transazione)
-            FineTransazione();
+        livello.reset();
         UnlockTabella(t);
         return false;
     }

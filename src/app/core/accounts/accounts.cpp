@@ -10,6 +10,7 @@
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
 
+#include <optional>
 #include <sodium.h>
 
 namespace {
@@ -101,10 +102,13 @@ bool migraTabellaAccounts(const TListaCampiDef &lista)
     bool esito = false;
     bool bloccata = false;
     TUniQuery *righe = nullptr;
+    std::optional<TLivelloTransazione> livello;
     try {
         SetSplashDescr(QStringLiteral("Aggiornamento tabella: ") + NomeTabellaAccounts + QStringLiteral(" in corso.."));
         bloccata = StartLockNomeTabella(NomeTabellaAccounts, QStringLiteral("Aggiornamento tabella accounts"), false);
-        if (bloccata && InizioTransazione()) {
+        if (bloccata)
+            livello.emplace();
+        if (livello && livello->Iniziato()) {
             if (EsisteTabella(TabellaPrecedente, false))
                 EliminaTabella(TabellaPrecedente);
             if (UniDB->RinominaTabella(NomeTabellaAccounts, TabellaPrecedente) && CreaTabella(NomeTabellaAccounts, lista)) {
@@ -112,7 +116,7 @@ bool migraTabellaAccounts(const TListaCampiDef &lista)
                 if (righe && CopiaRigheInTabella(*righe, NomeTabellaAccounts)) {
                     ChiudiQuery(righe);
                     if (convertiPasswordScramblate() && EliminaTabella(TabellaPrecedente) && CreaIndice(NomeTabellaAccounts))
-                        esito = ConsolidaTransazione();
+                        esito = livello->Consolida();
                 }
             }
         }
@@ -121,7 +125,7 @@ bool migraTabellaAccounts(const TListaCampiDef &lista)
         esito = false;
     }
     ChiudiQuery(righe);
-    FineTransazione();
+    livello.reset(); // the level ends before the table is unlocked
     if (bloccata)
         EndLockNomeTabella(NomeTabellaAccounts);
     SetSplashDescr(QString());
