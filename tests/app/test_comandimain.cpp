@@ -286,6 +286,13 @@ TEST(ComandiMain, TabCompilazioneEAperturaDelPannello)
     EXPECT_TRUE(b.vista.Chiamate.contains(QStringLiteral("MostraPannelloQuadri")));
     EXPECT_EQ(b.vista.Chiamate.last(), QStringLiteral("FocusDichiarante"));
 
+    // with a declarant open, another tab leaves it and its tab of commands where they are
+    b.vista.Chiamate.clear();
+    PrgConf.CurrDich.CodFiscEsteso = QStringLiteral("01234567897");
+    b.comandi.CambioTab(false);
+    EXPECT_TRUE(b.vista.Chiamate.isEmpty()) << b.vista.Chiamate.join(u' ').toStdString();
+    PrgConf.CurrDich = {};
+
     b.vista.Chiamate.clear();
     b.comandi.CambioTab(false);
     EXPECT_EQ(b.vista.Chiamate, (QStringList{"ChiudiDichiarante", "MostraTabCompilazione(0)", "MostraBottoneApplicazione(1)"}));

@@ -5,6 +5,7 @@
 #include "serviziregistrati.h"
 
 #include "app/core/comandiedizione.h"
+#include "foundation/core/barrastato.h"
 #include "app/core/edizione.h"
 #include "app/core/proceduraimmobili.h"
 #include "app/core/statoquadri.h"
@@ -88,12 +89,20 @@ TEST(EdizioneMenu, RicalcoloSempreCompletoNellOrdine)
                              "RicalcolaQuadro(3)"};
     TMessaggiScriptati host;
     TServiziRegistrati servizi;
+    QStringList stato;
+    ImpostaScriviStatusBar([&](int indice, const QString &testo) { stato << QStringLiteral("%1:%2").arg(indice).arg(testo); });
     EXPECT_TRUE(EseguiRicalcolo());
     EXPECT_EQ(servizi.Prendi(), catena);
-    // a failed step does not stop the following ones, but the chain reports it
+    // the outcome line says what was done
+    EXPECT_EQ(stato, QStringList{QStringLiteral("2:Ricalcolo: operazione completata (RN, RO parte 2 (soci), RX, opzioni di "
+                                                "rateizzazione, frontespizio)")});
+    stato.clear();
+    // a failed step does not stop the following ones, but the chain reports it, and so does the line
     servizi.QuadriFalliti = {24};
     EXPECT_FALSE(EseguiRicalcolo());
     EXPECT_EQ(servizi.Prendi(), catena);
+    EXPECT_EQ(stato, QStringList{QStringLiteral("2:Ricalcolo: operazione non completata, non ricalcolati: RO parte 2 (soci)")});
+    ImpostaScriviStatusBar({});
     // through event 80, followed by the common dispatcher which does not know the id
     EXPECT_EQ(evento(MSG_ON_MENU, CmdRicalcolo), 0);
     EXPECT_EQ(servizi.Prendi(), catena);

@@ -5,6 +5,7 @@
 
 #include "app/core/listedichiaranti.h"
 #include "app/core/sessionedichiarante.h"
+#include "foundation/core/servizimaschere.h"
 #include "support/finestradbgridprova.h"
 
 namespace {
@@ -110,4 +111,75 @@ TEST_F(DbListeDichiaranti, SenzaRecentiSoloIlMessaggio)
     EXPECT_FALSE(ApriDichiarantiRecenti(sessione));
     EXPECT_EQ(finestra.Aperture, 0);
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Nessun dichiarante trovato")});
+}
+
+// "Nuovo dichiarante" where the list has nothing to choose: on an empty registry, or with a name in
+// the box that no card bears, the registry's new-code window opens at once; its code goes on to
+// the card and to a declaration created without the second question. Cancel changes nothing.
+TEST_F(DbListeDichiaranti, SenzaAnagraficheIlNuovoCodiceSubito)
+{
+    const QString nuovo = QStringLiteral("12345678903");
+    struct {
+        bool RegistroVuoto;
+        const char *TestoBox;
+        const char *CodiceProposto;
+        bool Annulla;
+    } casi[] = {
+        {true, "", "", false},
+        {false, "Società che non c'è", "", false},
+        {false, "12345678903", "12345678903", false},
+        {true, "", "", true},
+    };
+    for (const auto &caso : casi) {
+        const QString registro = GetNomeTabellaRes(0);
+        ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(registro, nuovo)));
+        ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), nuovo)));
+        if (caso.RegistroVuoto)
+            ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("delete from ") + registro));
+        sessione.RilasciaDichiarante();
+        sessione.AzzeraDichiarante();
+        sessione.TestoDichiarante = QString::fromUtf8(caso.TestoBox);
+        QStringList proposti, passi;
+        TServiziMaschere servizi;
+        servizi.InputNuovoCodice = [&](TInfoCodiceFiscale &info) {
+            proposti << info.CodiceFiscale;
+            info.CodiceFiscale = nuovo;
+            return caso.Annulla ? 0 : 1;
+        };
+        // the card: name, legal nature and seat saved for the code given
+        servizi.ApriMaskAnagraficaDichiarante = [&] {
+            passi << QStringLiteral("scheda ") + PrgConf.CurrDich.CodFiscReale;
+            return TArchivioDichiaranti::Sql(
+                QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome) values (\"%2\", \"%2\", \"Nuova S.n.c.\", \"\")")
+                    .arg(registro, PrgConf.CurrDich.CodFiscReale));
+        };
+        ImpostaServiziMaschere(servizi);
+        HandleEventApp = [&](quint32 m, int, int, THandleEventParams &) {
+            if (m == MSG_ON_NEW_DICH) {
+                passi << QStringLiteral("frontespizio ") + PrgConf.CurrDich.CodFiscEsteso;
+                TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Nuova S.n.c.\")")
+                                              .arg(GetNomeTabellaRes(3), PrgConf.CurrDich.CodFiscEsteso));
+            }
+            return 0;
+        };
+        host.Mostrati.clear();
+        host.Rispondi(100);  // "Continuare con la compilazione?": Si
+        TFinestraDBGridProva finestra;
+        const bool esito = ApriAnagraficaCentrale(sessione);
+        ImpostaServiziMaschere({});
+        host.Script.clear();
+        EXPECT_EQ(finestra.Aperture, 0) << caso.TestoBox;
+        EXPECT_EQ(proposti, QStringList{QString::fromLatin1(caso.CodiceProposto)}) << caso.TestoBox;
+        EXPECT_FALSE(host.Testi().contains(QStringLiteral("Nessuna anagrafica trovata")));
+        EXPECT_FALSE(host.Testi().contains(QStringLiteral("Dichiarante non trovato, lo vuoi creare?")));
+        if (caso.Annulla) {
+            EXPECT_FALSE(esito);
+            EXPECT_TRUE(passi.isEmpty());
+            EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(esito) << caso.TestoBox << ": " << host.Testi().join(u'|').toStdString();
+        EXPECT_EQ(passi, (QStringList{QStringLiteral("scheda ") + nuovo, QStringLiteral("frontespizio ") + nuovo})) << caso.TestoBox;
+        EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, nuovo);
+    }
 }

@@ -409,6 +409,12 @@ TEST_F(DbMainForm, PrimoAvvioEAspetto)
     shell.MostraFinestraPrincipale();
     TMainForm *main = shell.FinestraPrincipale();
     EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
+    // a second start brings it forward as it was: maximised stays maximised, also from the taskbar
+    shell.PortaInPrimoPiano();
+    EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
+    main->showMinimized();
+    shell.PortaInPrimoPiano();
+    EXPECT_EQ(main->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), Qt::WindowMaximized);
     EXPECT_EQ(main->Cornice()->Ribbon()->TabCorrente(), main->Cornice()->TabHome());
     auto *apri = main->findChild<QAbstractButton *>(QStringLiteral("ApriCompilazione"));
     ASSERT_NE(apri, nullptr);

@@ -8,6 +8,7 @@
 #include "database/core/tabelleriferimento.h"
 #include "foundation/core/comunicf.h"
 #include "foundation/core/datiriferimento.h"
+#include "foundation/core/letturariferimento.h"
 #include "foundation/core/testi.h"
 #include "support/testsupport.h"
 
@@ -128,6 +129,11 @@ TEST_F(DbTabelleRiferimento, DatiRealiCaricatiUnaVolta)
               QStringLiteral("BZ|BOLZANO/BOZEN|03"));
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("tbgen_regioni")), 21);
     EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from tbgen_regioni where regione = \"\"")).isEmpty());
+    // the legal natures of the return, from the project's own file
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("tbgen_giuridica_2005")), 12);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descr from tbgen_giuridica_2005 where key1 in (\"25\", \"32\") order by key1")),
+              (QStringList{QStringLiteral("25|Società in accomandita semplice"),
+                           QStringLiteral("32|Non residenti - Società in accomandita semplice")}));
     // municipalities: the project's 2024 mergers
     EXPECT_EQ(riga(QStringLiteral("select key1, prov, comune, cocre from tbgen_cfdati15 where key1 = \"M435\"")),
               QStringLiteral("M435|CO|UGGIATE CON RONAGO|10"));
@@ -143,7 +149,7 @@ TEST_F(DbTabelleRiferimento, RicaricaQuandoIlFileCambiaEConservaICap)
     const QString c = cartellaProva();
     TEsitoCaricamentoRiferimento e = CaricaTabelleRiferimento(c);
     EXPECT_EQ(e.Caricate, (QStringList{QStringLiteral("tbgen_cfdati15"), QStringLiteral("tbgen_regioni"), QStringLiteral("tbgen_2009_prov2reg"),
-                                       Ateco2025, CreditiRU}));
+                                       Ateco2025, CreditiRU, QStringLiteral("tbgen_giuridica_2005")}));
     EXPECT_EQ(e.NonDisponibili.size(), 4);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descr from tbgen_ateco2025 order by key1")),
               (QStringList{QStringLiteral("01.11.00|Attività 01.11.00"), QStringLiteral("01.12.00|Attività 01.12.00")}));
@@ -163,6 +169,7 @@ TEST_F(DbTabelleRiferimento, RicaricaQuandoIlFileCambiaEConservaICap)
     e = CaricaTabelleRiferimento(c);
     EXPECT_EQ(e.Caricate, (QStringList{QStringLiteral("tbgen_cfdati15"), QStringLiteral("tbgen_regioni"), QStringLiteral("tbgen_2009_prov2reg"),
                                        Ateco2025}));
+    EXPECT_EQ(e.Aggiornate, (QStringList{CreditiRU, QStringLiteral("tbgen_giuridica_2005")}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from tbgen_ateco2025")), QStringList{QStringLiteral("01.13.00")});
     EXPECT_EQ(riga(QStringLiteral("select cap, comune from tbgen_cfdati15 where key1 = \"H501\"")), QStringLiteral("00184|ROMA"));
     EXPECT_EQ(riga(QStringLiteral("select prov, comune, cocre from tbgen_cfdati15 where key1 = \"L219\"")), QStringLiteral("TO|TORINO|13"));
@@ -183,11 +190,14 @@ TEST_F(DbTabelleRiferimento, FileDanneggiatoOMancanteLasciaLaTabella)
     host.Mostrati.clear();
     EXPECT_EQ(GetNumeroRecord(Ateco2025), 2);
 
-    // the folder gone: nothing is loaded and nothing is said here (start-up says it once)
+    // the folder gone: nothing of it is loaded and nothing is said here (start-up says it once); the
+    // project's own legal natures do not depend on it
     const TEsitoCaricamentoRiferimento senza = CaricaTabelleRiferimento(c + QStringLiteral("/manca"));
     QStringList pubbliche = TabelleRiferimento();
     pubbliche.removeOne(CreditiRU);
+    pubbliche.removeAll(QStringLiteral("tbgen_giuridica_2005"));
     EXPECT_EQ(senza.NonDisponibili, pubbliche);
+    EXPECT_EQ(senza.Caricate, (QStringList{CreditiRU, QStringLiteral("tbgen_giuridica_2005")}));
     EXPECT_EQ(GetNumeroRecord(Ateco2025), 2);
 }
 
@@ -214,8 +224,40 @@ TEST_F(DbTabelleRiferimento, DuePostazioniInsiemeCaricanoUnaVolta)
     }
     caricate.sort();
     EXPECT_EQ(caricate, (QStringList{QStringLiteral("tbgen_2009_prov2reg"), CreditiRU, Ateco2025, QStringLiteral("tbgen_cfdati15"),
-                                     QStringLiteral("tbgen_regioni")}));
+                                     QStringLiteral("tbgen_giuridica_2005"), QStringLiteral("tbgen_regioni")}));
     EXPECT_EQ(GetNumeroRecord(Ateco2025), 2);
+}
+
+// The project's file of legal natures: a damaged one (a code twice, a code without its description,
+// not a list) is refused whole, never loaded as half a table.
+TEST(LetturaNaturaGiuridica, FileDanneggiatoRifiutato)
+{
+    QTemporaryDir d;
+    const struct {
+        const char *Testo;
+        bool Valido;
+    } casi[] = {
+        {R"({"codici": [{"codice": "24", "denominazione": "Società in nome collettivo"}]})", true},
+        {R"({"codici": [{"codice": "24", "denominazione": "A"}, {"codice": "24", "denominazione": "B"}]})", false},
+        {R"({"codici": [{"codice": "24", "denominazione": " "}]})", false},
+        {R"({"codici": [{"codice": "245", "denominazione": "A"}]})", false},
+        {R"({"codici": []})", false},
+        {"non un elenco", false},
+    };
+    for (const auto &c : casi) {
+        const QString file = d.filePath(QStringLiteral("natura.json"));
+        scrivi(file, QByteArray(c.Testo));
+        TDatiTabellaRiferimento dati;
+        QString errore;
+        EXPECT_EQ(LeggiNaturaGiuridica(file, dati, errore), c.Valido) << c.Testo;
+        EXPECT_EQ(errore.isEmpty(), c.Valido) << c.Testo;
+        if (c.Valido)
+            EXPECT_EQ(dati.Righe, QList<QStringList>{(QStringList{QStringLiteral("24"), QStringLiteral("Società in nome collettivo")})});
+    }
+    TDatiTabellaRiferimento dati;
+    QString errore;
+    EXPECT_FALSE(LeggiNaturaGiuridica(d.filePath(QStringLiteral("manca.json")), dati, errore));
+    EXPECT_FALSE(errore.isEmpty());
 }
 
 } // namespace

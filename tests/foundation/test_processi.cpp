@@ -1,3 +1,5 @@
+#include "foundation/core/eccezioni.h"
+#include "foundation/core/operazionifile.h"
 #include "foundation/core/email.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/processi.h"
@@ -7,12 +9,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -154,22 +159,26 @@ TEST(Processi, DocumentiApertiEStampatiDalDesktop)
     EXPECT_EQ(finti.Argomenti(QStringLiteral("xdg-open")), QStringList{QStringLiteral("https://example.org/assistenza")});
     EXPECT_TRUE(host.Mostrati.isEmpty());
 
-    // No program for the kind of file: once started, the message offers the details.
+    // No program for the kind of file: once started, an Italian message says what to do; the
+    // routine and its parameters are only under "Dettaglio tecnico".
     ApplicazioneAvviata = true;
     finti.Esito(QStringLiteral("xdg-open"), 3);
     EXPECT_FALSE(ApriDocumento(pdf, QStringLiteral("/p"), finti.cartella.path()));
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_EQ(host.Mostrati[0].Contenuto,
-              QStringList({QStringLiteral("Funzione: RunShellExecute"),
-                           QStringLiteral("Messaggio: Acrobat Reader non installato\r\nNessuna applicazione associata a questa estensione di file"),
-                           QStringLiteral("Nome file: ") + pdf, QStringLiteral("Parametri: /p"),
-                           QStringLiteral("Directory: ") + finti.cartella.path(), QStringLiteral("Operazione: open")})
+    EXPECT_EQ(host.Mostrati[0].Contenuto.split(QStringLiteral("\r\n")).mid(0, 2),
+              (QStringList{QStringLiteral("Impossibile aprire il file: ") + pdf,
+                           QStringLiteral("Nessun programma per leggere i PDF è installato o associato ai file PDF.")}));
+    EXPECT_FALSE(host.Mostrati[0].Contenuto.contains(QStringLiteral("RunShellExecute")));
+    EXPECT_EQ(host.Mostrati[0].TestoEspandi, QStringLiteral("Dettaglio tecnico"));
+    EXPECT_EQ(host.Mostrati[0].Dettagli,
+              QStringList({QStringLiteral("Funzione: RunShellExecute"), QStringLiteral("Codice: 31"), QStringLiteral("Nome file: ") + pdf,
+                           QStringLiteral("Parametri: /p"), QStringLiteral("Directory: ") + finti.cartella.path(),
+                           QStringLiteral("Operazione: open")})
                   .join(QStringLiteral("\r\n")));
-    EXPECT_EQ(host.Mostrati[0].Bottoni.value(0).caption, QStringLiteral("Dettaglio"));
     ApplicazioneAvviata = false;
 
     EXPECT_FALSE(RunShellExecute(finti.cartella.filePath(QStringLiteral("manca.txt")), true, QStringLiteral("open"), {}, {}, 1));
-    EXPECT_TRUE(host.Testi().constLast().contains(QStringLiteral("Messaggio: File non trovato\r\n")));
+    EXPECT_TRUE(host.Testi().constLast().endsWith(QStringLiteral("\r\nFile non trovato.")));
     EXPECT_FALSE(RunShellExecute(finti.cartella.filePath(QStringLiteral("no/manca.txt")), false, QStringLiteral("open"), {}, {}, 1));
     EXPECT_EQ(host.Mostrati.size(), 2);
     EXPECT_EQ(TestoErroreShell(99, {}), QStringLiteral("Errore: 99"));
@@ -292,4 +301,62 @@ TEST(Email, SoloUnIndirizzoDiPosta)
             EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Impossibile creare email\r\nIndirizzo email non valido: ") + indirizzo);
         }
     }
+}
+
+// The messages of failures an office meets on its first day, as the user reads them: in Italian,
+// saying what could not be done and on what; the system's English text and the routine names only
+// under "Dettaglio tecnico".
+TEST(Processi, MessaggiDiErroreInItaliano)
+{
+    TMessaggiScriptati host;
+    TProgrammiFinti finti;
+    PrgConf.NomeFileLogEccezioni = finti.cartella.filePath(QStringLiteral("registro.txt"));
+    ApplicazioneAvviata = true;
+    // a data folder that cannot be made: a file stands where a folder of its path should be
+    const QString file = finti.Script(QStringLiteral("dati"), QStringLiteral("non una cartella"));
+    const QString pdf = finti.Script(QStringLiteral("modello.pdf"), QStringLiteral("%PDF"));
+    QFile::setPermissions(pdf, QFile::ReadOwner | QFile::WriteOwner);
+    finti.Esito(QStringLiteral("xdg-open"), 3);
+    const struct {
+        const char *Caso;
+        std::function<void()> Azione;
+        QString Inizio;
+    } casi[] = {
+        {"cartella dei dati non creata",
+         [&] {
+             try {
+                 SafeForceDirectories(file + QStringLiteral("/Fiscali/Configs"));
+             } catch (...) {
+                 ViewEccezione(QStringLiteral("InitApplication"), {});
+             }
+         },
+         QStringLiteral("Impossibile creare la cartella: ") + file + QStringLiteral("/Fiscali/Configs\r\n")},
+        {"nessun lettore di PDF", [&] { ApriDocumento(pdf); }, QStringLiteral("Impossibile aprire il file: ") + pdf},
+        {"errore del sistema senza oggetto",
+         [&] {
+             try {
+                 SollevaErroreSistema(EACCES, QString(), QStringLiteral("SafeCopiaFile"));
+             } catch (...) {
+                 ViewEccezione(QStringLiteral("CopiaModelli"), {});
+             }
+         },
+         QStringLiteral("Impossibile copiare il file\r\nPermesso negato")},
+    };
+    static const QRegularExpression nomeDiRoutine(QStringLiteral("\\b[A-Z][a-z]+[A-Z][A-Za-z]*\\b"));
+    for (const auto &c : casi) {
+        host.Mostrati.clear();
+        c.Azione();
+        ASSERT_EQ(host.Mostrati.size(), 1) << c.Caso;
+        const TRichiestaDialogo &m = host.Mostrati[0];
+        EXPECT_TRUE(m.Contenuto.startsWith(c.Inizio)) << c.Caso << ": " << m.Contenuto.toStdString();
+        for (const char *inglese : {"System Error", "Error", "failed", "denied", "not found", "Acrobat"})
+            EXPECT_FALSE(m.Contenuto.contains(QLatin1String(inglese))) << c.Caso << ": " << m.Contenuto.toStdString();
+        QString senzaPercorsi = m.Contenuto;
+        senzaPercorsi.remove(finti.cartella.path());
+        EXPECT_FALSE(nomeDiRoutine.match(senzaPercorsi).hasMatch()) << c.Caso << ": " << m.Contenuto.toStdString();
+        // what was hidden is still there for the technician
+        EXPECT_FALSE(m.Dettagli.isEmpty()) << c.Caso;
+    }
+    ApplicazioneAvviata = false;
+    PrgConf.NomeFileLogEccezioni.clear();
 }

@@ -410,3 +410,40 @@ TEST(MaskObj, StatoDelBottoneEVisibilita)
     testo->SetReadOnly(true);
     EXPECT_TRUE(testo->Enabled());
 }
+
+// A key or a pasted character the field does not take is never dropped without a word: the
+// notice goes to the window (its status bar) and names the character; a read-only field says so.
+TEST(MaskObj, TastoNonAccettatoSpiegato)
+{
+    struct Caso {
+        int tipo;
+        bool solaLettura;
+        const char *incollato;
+        QChar tasto;
+        const char *avviso;
+    } casi[] = {
+        {2, false, "12abc", QChar(), "Carattere non ammesso in un numero: \u00ABA\u00BB"},
+        {2, false, nullptr, u'x', "Carattere non ammesso in un numero: \u00ABx\u00BB"},
+        {8, false, nullptr, u'a', "Carattere non ammesso in questo campo: \u00ABa\u00BB"},
+        {2, true, nullptr, u'5', "Campo di sola lettura"},
+        {2, false, "12,50", QChar(), ""},
+    };
+    for (const Caso &c : casi) {
+        auto f = campo(c.tipo);
+        f->SetReadOnly(c.solaLettura);
+        QStringList avvisi;
+        f->OnAvviso = [&](TMaskObj &, const QString &t) { avvisi << t; };
+        if (c.incollato)
+            f->TestoDigitato(QString::fromUtf8(c.incollato));
+        else
+            f->TastoNonAccettato(c.tasto);
+        const QString atteso = QString::fromUtf8(c.avviso);
+        if (atteso.isEmpty()) {
+            EXPECT_TRUE(avvisi.isEmpty()) << c.tipo << " " << avvisi.join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(avvisi.size(), 1) << c.tipo << " " << (c.incollato ? c.incollato : "");
+        EXPECT_TRUE(avvisi[0].startsWith(atteso)) << avvisi[0].toStdString();
+        EXPECT_EQ(f->UltimoAvviso(), avvisi[0]);
+    }
+}

@@ -6,7 +6,9 @@
 
 #include "app/archiviodichiaranti.h"
 
+#include "masks/core/finestreanagrafica.h"
 #include "masks/core/mascheraanagrafica.h"
+#include "masks/core/serviziolookup.h"
 #include "masks/core/regoleanagrafica.h"
 #include "app/core/serviziquadri.h"
 #include "app/ui/mainform.h"
@@ -103,4 +105,73 @@ TEST_F(DbNuovoDichiarante, DallaPartitaIvaAllAlberoDeiQuadri)
     EXPECT_EQ(SQLGetValoreCampo(GetNomeTabellaRes(3), QStringLiteral("key1"), piva, QStringLiteral("denominazi")).toString(),
               QStringLiteral("NUOVA SOCIETA' S.N.C."));
     EXPECT_EQ(GetStatusCompilazione(IdResFrontespizio, piva), QStringLiteral("C"));
+}
+
+// "Nuovo dichiarante" with the box empty on an empty registry: the registry's new-code window opens
+// at once; the code goes to its card, where the municipality code fills the seat's town and
+// province, the partita IVA comes from the code and nothing typed is lost; the declaration and its
+// cover page follow without leaving the flow, and the legal nature is chosen from its table.
+TEST_F(DbNuovoDichiarante, NuovoDichiaranteSenzaAnagraficheFinoAlFrontespizio)
+{
+    const QString piva = QStringLiteral("12345678903");
+    QStringList proposti;
+    TFinestreAnagrafica finestre;
+    finestre.NuovoCodice = [&](TNuovoCodice &n) {
+        proposti << n.Testo;
+        n.Testo = piva;
+        return n.Conferma();
+    };
+    ImpostaFinestreAnagrafica(finestre);
+    QList<int> aperte;
+    QString natura;
+    TModale modale(true, [&](TMaskForm &f) {
+        aperte << f.CurrIdRes;
+        if (f.CurrIdRes == 99) {
+            SetMaskObjAsString(IdAUCognome, QStringLiteral("NUOVA SOCIETA' S.N.C."), true);
+            // the seat typed first, then the municipality code: both kept
+            SetMaskObjAsString(IdAUIndSede, QStringLiteral("VIA DANTE 1"), true);
+            SetMaskObjAsString(IdAUCodComune, QStringLiteral("F205"), true);
+            f.DoHandleEvent(MSG_ON_EXIT, IdAUCodComune);
+            f.DoHandleEvent(MSG_CALCOLO);
+            f.PremiBottoneMaskForm(BottoneSalvaEdEsci);
+        } else if (f.CurrIdRes == IdResFrontespizio) {
+            SetMaskObjAsString(103, QStringLiteral("NUOVA SOCIETA' S.N.C."), true);
+            f.PremiBottoneMaskForm(BottoneSalvaEdEsci);
+        } else if (f.CurrIdRes == 98) {
+            SetMaskObjAsString(135, QStringLiteral("24"), true);
+            QString d;
+            GetDescrInput(109, QStringLiteral("24"), QStringLiteral("???"), d);
+            natura = d;
+            f.PremiBottoneMaskForm(BottoneSalvaEdEsci);
+        }
+    });
+    host.Rispondi(100);  // Si: fill the registry card
+    form->ImpostaDichiarante(QString());
+    QPushButton *nuovo = bottoneNuovo();
+    ASSERT_NE(nuovo, nullptr);
+    nuovo->click();
+
+    EXPECT_EQ(proposti, QStringList{QString()});
+    EXPECT_EQ(aperte, (QList<int>{99, IdResFrontespizio}));
+    EXPECT_FALSE(host.Testi().contains(QStringLiteral("Nessuna anagrafica trovata")));
+    EXPECT_FALSE(host.Testi().contains(QStringLiteral("Dichiarante non trovato, lo vuoi creare?")));
+    const auto registro = [&](const char *colonna) {
+        return SQLGetValoreCampo(GetNomeTabellaRes(0), QStringLiteral("key1"), piva, QString::fromLatin1(colonna)).toString().trimmed();
+    };
+    EXPECT_EQ(registro("part_iva"), piva);
+    EXPECT_EQ(registro("comune_sl"), QStringLiteral("MILANO"));
+    EXPECT_EQ(registro("prov_sl"), QStringLiteral("MI"));
+    EXPECT_EQ(registro("ind_sl"), QStringLiteral("VIA DANTE 1"));
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, piva);
+    EXPECT_EQ(form->TestoDichiarante(), piva);
+    EXPECT_EQ(GetStatusCompilazione(IdResFrontespizio, piva), QStringLiteral("C"));
+
+    // the legal nature, on "Altri dati", has its table on a fresh installation
+    aperte.clear();
+    form->Sessione().ApriMaskForm(0, 98, false, false, QString());
+    EXPECT_EQ(aperte, QList<int>{98});
+    EXPECT_EQ(natura, QStringLiteral("Società in nome collettivo ed equiparate ai sensi dell'art. 5, comma 3, lett. b), del tuir"));
+    EXPECT_EQ(SQLGetValoreCampo(GetNomeTabellaRes(500), QStringLiteral("key1"), piva, QStringLiteral("cod_nat_gi")).toString(),
+              QStringLiteral("24"));
+    ImpostaFinestreAnagrafica({});
 }

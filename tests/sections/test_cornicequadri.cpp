@@ -150,7 +150,9 @@ TEST_F(DbCorniceQuadri, RFRifiutatoQuandoLAnagraficaIndicaRG)
     EXPECT_FALSE(ApriQuadroDescritto(QuadroRF));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Mostrati[0].Contenuto,
-              QStringLiteral("Per avere accesso al quadro compilare il campo \"codice quadro impresa\" in Anagrafica centrale"));
+              QStringLiteral("Per avere accesso al quadro compilare il campo \"codice quadro impresa\" in Anagrafica centrale\r\n"
+                             "Il campo è \"Quadro del reddito d'impresa\" di \"Altri dati\" (scheda Compilazione, gruppo "
+                             "\"Anagrafica unica\"), pagina \"Attività\"."));
     EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Attenzione);
     EXPECT_TRUE(maschera.Aperture.isEmpty());
 

@@ -230,4 +230,38 @@ TEST_F(DbQuadroRO2Soci, ElencheECampiCalcolati)
         EXPECT_EQ(ro.Evento(MSG_ON_ENTER, id), 0) << id;
 }
 
+// The partner's code is checked when it is left, as the registry checks it: a wrong check letter or
+// a name that does not match the partner's card warns; a good code, a partita IVA or no code is silent.
+TEST_F(DbQuadroRO2Soci, CodiceFiscaleDelSocioControllato)
+{
+    ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(0), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s"), QStringLiteral("nome")},
+                                  {QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("VERDI"), QStringLiteral("ANNA")}));
+    struct {
+        const char *Codice;
+        const char *Avviso;
+    } casi[] = {
+        {"BNCLRA85M41F205C", ""},
+        {"BNCLRA85M41F205X", "Codice fiscale errato."},
+        {"bnclra85m41f205x", "Codice fiscale errato."},
+        {"RSSMRA80A01H501U", "cognome errato"},
+        {"01234567897", ""},
+        {"01234567890", "Partita IVA: errata"},
+        {"", ""},
+    };
+    for (const auto &caso : casi) {
+        TModuloSuMaschera<TQuadroRO2Soci> ro(QuadroRO2Soci);
+        ro.Elemento(1);
+        ro.Campi.SetMaskObjAsString(111, QString::fromLatin1(caso.Codice));
+        host.Mostrati.clear();
+        ro.Evento(MSG_ON_EXIT, 111);
+        const QString avviso = QString::fromLatin1(caso.Avviso);
+        if (avviso.isEmpty())
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << caso.Codice << ": " << host.Testi().join(u'|').toStdString();
+        else
+            EXPECT_TRUE(host.Testi().join(u'|').contains(avviso, Qt::CaseInsensitive))
+                << caso.Codice << ": " << host.Testi().join(u'|').toStdString();
+    }
+    host.Mostrati.clear();
+}
+
 } // namespace

@@ -233,6 +233,9 @@ bool maschereQuadri(const QDir &cartella)
                                                      {21, "maschera-cp"},
                                                      {22, "maschera-rn"},
                                                      {24, "maschera-ro2"},
+                                                     {73, "maschera-rt"},
+                                                     {89, "maschera-ru"},
+                                                     {92, "maschera-rw"},
                                                      {0, "maschera-anagrafica"},
                                                      {500, "maschera-anagrafica-altri-dati"}};
     for (const auto &[idRes, nome] : maschere) {

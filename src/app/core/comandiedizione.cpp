@@ -11,12 +11,17 @@
 #include "database/core/resinfo.h"
 #include "database/core/tabelladatiquery.h"
 #include "foundation/core/applicazioni.h"
+#include "foundation/core/avanzamento.h"
+#include "foundation/core/barrastato.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
 #include "foundation/core/processi.h"
 #include "foundation/core/servizimaschere.h"
 #include "foundation/core/servizinondisponibili.h"
+
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -144,11 +149,35 @@ bool EseguiRicalcolo()
         MostraServizioNonDisponibile(QStringLiteral("Ricalcolo"));
         return false;
     }
-    bool esito = true;
+    const struct {
+        int Quadro;
+        const char *Nome;
+    } passi[] = {{QuadroRN, "RN"},
+                 {QuadroRO2Soci, "RO parte 2 (soci)"},
+                 {QuadroRX, "RX"},
+                 {QuadroRateizzazione, "opzioni di rateizzazione"},
+                 {QuadroFrontespizio, "frontespizio"}};
+    const int n = int(std::size(passi));
+    std::unique_ptr<TProgressForm> progresso = CreateProgressForm(QStringLiteral("Ricalcolo della dichiarazione"));
+    if (progresso)
+        progresso->ImpostaTitolo(QStringLiteral("Ricalcolo in corso..."));
+    QStringList fatti, falliti;
     // each step reads what the previous ones saved; a failed step does not stop the others
-    for (int quadro : {QuadroRN, QuadroRO2Soci, QuadroRX, QuadroRateizzazione, QuadroFrontespizio})
-        esito = RicalcolaQuadroPerNumero(quadro) && esito;
-    return esito;
+    for (int i = 0; i < n; ++i) {
+        const QString nome = QString::fromUtf8(passi[i].Nome);
+        if (progresso) {
+            progresso->ImpostaDescrizione(QStringLiteral("Quadro ") + nome, -1);
+            progresso->ImpostaFooter(QString::number(i + 1) + QStringLiteral(" di ") + QString::number(n), 100 * i / n);
+        }
+        (RicalcolaQuadroPerNumero(passi[i].Quadro) ? fatti : falliti) << nome;
+    }
+    FreeProgressForm(progresso);
+    // the outcome stays on the status bar, where it is read after the window has gone
+    TestoStatusBar(2, falliti.isEmpty()
+                          ? QStringLiteral("Ricalcolo: operazione completata (") + fatti.join(QStringLiteral(", ")) + u')'
+                          : QStringLiteral("Ricalcolo: operazione non completata, non ricalcolati: ") +
+                                falliti.join(QStringLiteral(", ")));
+    return falliti.isEmpty();
 }
 
 bool EseguiPassaggioF24()

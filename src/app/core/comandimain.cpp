@@ -274,7 +274,8 @@ void TComandiMain::CambioTab(bool VersoCompilazione)
         m_vista.MostraBottoneApplicazione(false);
         m_vista.Ridisegna();
         m_bus.Posta(WM_APRI_STATO_QUADRI);
-    } else if (!VersoCompilazione && m_vista.PannelloQuadriVisibile()) {
+    } else if (!VersoCompilazione && m_vista.PannelloQuadriVisibile() && !dichiaranteCorrente()) {
+        // with a declarant open its commands stay on their tab: another tab closes nothing
         m_vista.ChiudiDichiarante();
         m_vista.MostraTabCompilazione(false);
         m_vista.MostraBottoneApplicazione(true);

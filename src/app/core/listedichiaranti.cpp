@@ -3,10 +3,14 @@
 #include "app/core/sessionedichiarante.h"
 #include "database/core/dbgrid.h"
 #include "database/core/campi.h"
+#include "database/core/dichiaranti.h"
 #include "database/core/resinfo.h"
+#include "database/core/sqlbuilder.h"
 #include "database/core/tabelladatiquery.h"
+#include "foundation/core/codicefiscale.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/prgconf.h"
+#include "foundation/core/servizimaschere.h"
 
 namespace {
 
@@ -34,6 +38,13 @@ bool convalida(TSessioneDichiarante &s, const QString &codice, bool chiediCreazi
 {
     s.TestoDichiarante = codice.trimmed();
     return s.ConvalidaDichiarante(false, chiediCreazione);
+}
+
+// The registry holds a card of the code (its real part).
+bool inRegistro(const QString &registro, const QString &codice)
+{
+    return !codice.isEmpty() &&
+           !SQLGetValoreCampo(registro, Key1, GetCodFiscReale(codice), Key1, QString(), false).toString().isEmpty();
 }
 
 } // namespace
@@ -127,11 +138,30 @@ bool ApriAnagraficaCentrale(TSessioneDichiarante &Sessione)
     case tlAll: condizione = cognome + QLatin1Char(' '); break;
     case tlNone: break;
     }
-    const QString codice = Sessione.ConvDenomToCodFisc(Sessione.TestoDichiarante).trimmed();
-    // a registry with no card to list (a new office): the code typed in the box starts the new
-    // declarant, whose card the validation offers to fill
-    if (!codice.isEmpty() && EseguiSQLCount(registro, QStringLiteral("*"), condizione).toInt() == 0)
-        return convalida(Sessione, codice, false);
+    const QString testo = Sessione.TestoDichiarante.trimmed();
+    const QString codice = Sessione.ConvDenomToCodFisc(testo).trimmed();
+    // Nothing to list (a new office), or the box names no card: a new subject. The registry's
+    // new-code window asks its code at once; the validation then offers its card and creates the
+    // declaration, whose cover page opens.
+    const bool vuoto = EseguiSQLCount(registro, QStringLiteral("*"), condizione).toInt() == 0;
+    const bool nessunaCorrispondenza =
+        !vuoto && !testo.isEmpty() && !inRegistro(registro, codice) &&
+        EseguiSQLCount(registro, QStringLiteral("*"),
+                       (condizione.isEmpty() ? QString() : QStringLiteral("(") + condizione + QStringLiteral(") and ")) +
+                           SQLCondizioneLike(QStringLiteral("cogn_rag_s"), tlContiene, testo))
+                .toInt() == 0;
+    if (vuoto || nessunaCorrispondenza) {
+        TInfoCodiceFiscale info;
+        info.CodiceFiscale = codice.toUpper();
+        const int nuovo = InputNuovoCodiceAnagrafica(info);
+        if (nuovo == 0 || (nuovo > 0 && info.CodiceFiscale.trimmed().isEmpty()))
+            return false;
+        if (nuovo > 0)
+            return convalida(Sessione, info.CodiceFiscale.trimmed().toUpper(), false);
+        // without the registry's window the code typed in the box starts the new declarant
+        if (vuoto && !codice.isEmpty())
+            return convalida(Sessione, codice, false);
+    }
     QString sql = QStringLiteral("select * from ") + registro + QLatin1Char(' ');
     if (!condizione.isEmpty())
         sql += QStringLiteral("where ") + condizione;

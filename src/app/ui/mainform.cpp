@@ -687,7 +687,9 @@ void TMainForm::ApriAnagraficaCentrale()
 {
     if (!m_dich->isEnabled())
         return;
-    apriLista(&::ApriAnagraficaCentrale);
+    // a new subject's code comes from the new-code window, not from the box: the box shows it
+    if (apriLista(&::ApriAnagraficaCentrale) && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+        m_dich->setEditText(PrgConf.CurrDich.CodFiscEsteso);
     // the list rebuilt the lookup: the drop-down shows it
     mostraLookup();
 }

@@ -139,7 +139,10 @@ void TShellQt::PortaInPrimoPiano()
 {
     if (!m_main)
         return;
-    m_main->showNormal();
+    // back as the user left it: a minimised window to its state before (maximised stays
+    // maximised), any other as it is
+    m_main->setWindowState((m_main->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_main->show();
     m_main->raise();
     m_main->activateWindow();
 }

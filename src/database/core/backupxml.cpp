@@ -250,8 +250,8 @@ bool RestoreDatabaseInXMLCartella(const QString &Cartella)
     if (!UniDB || !UniDB->Connesso() || !cartellaValida(cartella))
         return false;
     const QString database = GetNomeDatabase();
-    return sottoBloccoCompleto(QStringLiteral("RestoreDatabaseInXML"), QStringLiteral("Restore database xml in corso..."), [&] {
-        TAttesaXML attesa(QStringLiteral("Restore database: ") + database + QStringLiteral(" in corso..."));
+    return sottoBloccoCompleto(QStringLiteral("RestoreDatabaseInXML"), QStringLiteral("Ripristino del database XML in corso..."), [&] {
+        TAttesaXML attesa(QStringLiteral("Ripristino del database: ") + database + QStringLiteral(" in corso..."));
         QList<TFileXML> file;
         if (!preparaCaricamento(cartella, attesa, file, QStringLiteral("Continuare con il restore del database ")))
             return false;

@@ -132,6 +132,10 @@ const QList<TCaricatore> &caricatori()
         {QStringLiteral("tbgen_2025_tributi_ru"), QStringLiteral("1"), {{QStringLiteral("tributi-ru-2025.json"), true}},
          {testo("key1", 2), testo("descriz", 250)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiCreditiRU(f[0], d, e); }},
+        // the project's own file: there on every installation, with or without the public sets
+        {QStringLiteral("tbgen_giuridica_2005"), QStringLiteral("1"), {{QStringLiteral("natura-giuridica.json"), true}},
+         {testo("key1", 2), testo("descr", 100)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiNaturaGiuridica(f[0], d, e); }},
     };
     return c;
 }

@@ -3,8 +3,9 @@
 /// The reference tables filled from the public data sets (foundation/core/datiriferimento.h) and
 /// the project's own files about them: municipalities and foreign states (tbgen_cfdati15),
 /// regions, provinces, ATECO 2025 and 2007 activity codes, F24 tax codes, INPS contribution codes,
-/// the F24 archive's table of tax codes (with the local-tax codes of data/riferimento) and the
-/// credit codes of section RU (a file of the project in data/riferimento).
+/// the F24 archive's table of tax codes (with the local-tax codes of data/riferimento), the credit
+/// codes of section RU and the legal natures of the return (files of the project in
+/// data/riferimento, so there on every installation).
 ///
 /// A table is loaded once per version of its data set: the register "tbl_dati_riferimento" keeps,
 /// per table, the digest of its files (name, size and content, with the loader's version), their

@@ -114,7 +114,7 @@ QWidget *TConfigFormQt::creaPagina(TPaginaConfig pagina)
         layout->addWidget(etichetta(QStringLiteral("LabelPercorsoBackup"), m_form.LabelPercorsoBackup()));
         auto *riga = new QHBoxLayout;
         auto *backup = bottone(QStringLiteral("ButtonBackup"), QStringLiteral("Esegui backup ora"));
-        auto *restore = bottone(QStringLiteral("ButtonRestore"), QStringLiteral("Restore database"));
+        auto *restore = bottone(QStringLiteral("ButtonRestore"), QStringLiteral("Ripristina database"));
         riga->addWidget(backup);
         riga->addWidget(restore);
         riga->addStretch();

@@ -28,6 +28,65 @@ QString VersioneAmbienteDiLavoro;
 
 namespace {
 
+QString FraseErroreSistema(int Codice)
+{
+    switch (Codice) {
+    case EACCES:
+    case EPERM: return QStringLiteral("permesso negato: l'utente non ha i diritti di scrittura o di lettura in questa posizione");
+    case EROFS: return QStringLiteral("il disco o la cartella sono di sola lettura");
+    case ENOENT: return QStringLiteral("file o cartella inesistente");
+    case ENOSPC: return QStringLiteral("spazio su disco esaurito");
+    case EDQUOT: return QStringLiteral("spazio concesso all'utente sul disco esaurito");
+    case EEXIST: return QStringLiteral("esiste già un file con questo nome");
+    case ENOTDIR: return QStringLiteral("una parte del percorso non è una cartella");
+    case EISDIR: return QStringLiteral("il nome indica una cartella, non un file");
+    case ENOTEMPTY: return QStringLiteral("la cartella non è vuota");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("il file è in uso da un altro programma");
+    case ENAMETOOLONG: return QStringLiteral("nome del file troppo lungo");
+    case EIO: return QStringLiteral("errore di lettura o scrittura del disco");
+    default: return QStringLiteral("errore del sistema operativo (codice ") + QString::number(Codice) + u')';
+    }
+}
+
+bool testoDiSistema(const QString &Messaggio)
+{
+    return Messaggio.startsWith(QLatin1String("System Error.")) || Messaggio.startsWith(QLatin1String("A call to an OS function"));
+}
+
+// The system's own text of an operating-system error ("System Error. Code: 13 ...", in English,
+// with the routine) told as an Italian sentence by error code, naming the file or folder; the text
+// goes whole to the technical detail. Other texts are already the user's.
+QString messaggioErroreSistema(const EOSError &x)
+{
+    const QString &m = x.Messaggio();
+    if (!testoDiSistema(m))
+        return m;
+    // what was being done, from the routine the text names, and the file or folder it names
+    static const struct {
+        const char *Routine, *Azione;
+    } azioni[] = {{"SafeForceDirectories", "Impossibile creare la cartella"},
+                  {"SafeRemoveDir", "Impossibile eliminare la cartella"},
+                  {"SafeDeleteFile", "Impossibile eliminare il file"},
+                  {"SafeSetFileAttributes", "Impossibile modificare gli attributi del file"},
+                  {"SafeCopiaFile", "Impossibile copiare il file"}};
+    QString azione = QStringLiteral("Operazione sul disco non riuscita");
+    for (const auto &a : azioni)
+        if (m.contains(QLatin1String(a.Routine))) {
+            azione = QString::fromUtf8(a.Azione);
+            break;
+        }
+    QString oggetto;
+    static const QRegularExpression nome(QStringLiteral("(?:Directory|File|Nome file|Cartella): ([^\r\n]+)"));
+    if (const QRegularExpressionMatch t = nome.match(m); t.hasMatch())
+        oggetto = t.captured(1).trimmed();
+    QString testo = azione + (oggetto.isEmpty() ? QString() : QStringLiteral(": ") + oggetto);
+    if (const QString frase = FraseErroreSistema(x.ErrorCode()); x.ErrorCode() != 0)
+        testo += QStringLiteral("\r\n") + frase.left(1).toUpper() + frase.mid(1) + u'.';
+    return testo;
+}
+
+
 const QString CRLF = QStringLiteral("\r\n");
 
 std::function<void()> azioneTerminazione;
@@ -92,6 +151,8 @@ QString messaggioDi(const std::exception_ptr &e)
         return {};
     try {
         std::rethrow_exception(e);
+    } catch (const EOSError &x) {
+        return senzaSegreti(messaggioErroreSistema(x));
     } catch (const EEccezione &x) {
         return senzaSegreti(x.MessaggioUtente());
     } catch (const std::exception &x) {
@@ -108,6 +169,9 @@ QString dettaglioDi(const std::exception_ptr &e)
         return {};
     try {
         std::rethrow_exception(e);
+    } catch (const EOSError &x) {
+        // the system's text, in English, only here
+        return testoDiSistema(x.Messaggio()) ? senzaSegreti(DividiRighe(x.Messaggio().trimmed()).join(CRLF)) : QString();
     } catch (const EEccezione &x) {
         return senzaSegreti(DividiRighe(x.DettaglioTecnico().trimmed()).join(CRLF));
     } catch (...) {
@@ -259,6 +323,7 @@ const char *EEccezione::what() const noexcept
 {
     return m_utf8.constData();
 }
+
 
 EDBEngineError::EDBEngineError(QString messaggio, QList<TErroreDBEngine> errori)
     : EEccezione(std::move(messaggio)), m_errori(std::move(errori))

@@ -342,6 +342,23 @@ bool LeggiProvince(const QString &Cartella, const QString &Variazioni, const QSt
     return !Dati.Righe.isEmpty() || formatoErrato(Cartella, Errore);
 }
 
+bool LeggiNaturaGiuridica(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+{
+    Dati = {{QStringLiteral("key1"), QStringLiteral("descr")}, {}};
+    static const QRegularExpression forma(QStringLiteral("^\\d{2}$"));
+    QSet<QString> visti;
+    for (const QJsonValue &v : vociJson(File, QStringLiteral("codici"), Errore)) {
+        const QString codice = v.toObject().value(QStringLiteral("codice")).toString();
+        const QString descrizione = v.toObject().value(QStringLiteral("denominazione")).toString().trimmed();
+        // a code twice or without its description is a damaged file, never half a table
+        if (!forma.match(codice).hasMatch() || descrizione.isEmpty() || visti.contains(codice))
+            return formatoErrato(File, Errore);
+        visti.insert(codice);
+        Dati.Righe << QStringList{codice, descrizione};
+    }
+    return Errore.isEmpty() && !Dati.Righe.isEmpty();
+}
+
 QString RiparaTestoAgenzia(const QString &Testo)
 {
     QString r;

@@ -42,6 +42,10 @@ bool LeggiRegioni(const QString &Cartella, const QString &Variazioni, const QStr
 bool LeggiProvince(const QString &Cartella, const QString &Variazioni, const QString &FileNomi, TDatiTabellaRiferimento &Dati,
                    QString &Errore);
 
+/// The legal natures of the return's instructions (the project's file, codes of two digits with
+/// their descriptions): key1, descr.
+bool LeggiNaturaGiuridica(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore);
+
 /// A text of the Agency's tables with its broken characters mended: characters stored as pairs of
 /// "halfwidth" code points (a publishing fault, "dï¿‚ï¾’imposta") are read back as the character
 /// they stood for, typographic quotes and dashes as plain ones.

@@ -1,4 +1,5 @@
 #include "foundation/core/messaggi.h"
+#include "foundation/core/messaggiotecnico.h"
 
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/globali.h"
@@ -145,6 +146,25 @@ QString NomeFileEseguibile()
     if (QCoreApplication::instance())
         return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     return QStringLiteral("redditi-sp");
+}
+
+void ViewMessaggioDettaglioTecnico(const QStringList &Righe, const QStringList &Tecnico, const QString &Titolo,
+                                   TTipoMessaggio Tipo)
+{
+    const QString titolo = Titolo.isEmpty() ? (PrgConf.AppInfo.Titolo.isEmpty() ? NomeFileEseguibile() : PrgConf.AppInfo.Titolo)
+                                            : Titolo;
+    TRichiestaDialogo r = RichiestaMessageBox(Righe.join(CRLF), titolo, IconaTipoMessaggio(Tipo));
+    if (DialoghiConsentiti()) {
+        r.MessageBox = false;
+        r.Istruzione = IstruzioneTipoMessaggio(Tipo);
+    }
+    r.Dettagli = Tecnico.join(CRLF);
+    r.TestoEspandi = QStringLiteral("Dettaglio tecnico");
+    r.TestoComprimi = QStringLiteral("Nascondi il dettaglio tecnico");
+    try {
+        InterfacciaMessaggi().MostraDialogo(r);
+    } catch (...) {
+    }
 }
 
 bool ViewMessaggio(const QStringList &Righe, const QString &Titolo, TTipoMessaggio Tipo, bool Dettaglio,

@@ -4,6 +4,7 @@
 #include "foundation/core/infosistema.h"
 #include "foundation/core/inifile.h"
 #include "foundation/core/messaggi.h"
+#include "foundation/core/messaggiotecnico.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -243,24 +244,24 @@ TEsitoProgramma EseguiProgrammaConLimite(const QString &Programma, const QString
 QString TestoErroreShell(int Codice, const QString &NomeFile)
 {
     switch (Codice) {
-    case 0: return QStringLiteral("The operating system is out of memory or resources");
+    case 0: return QStringLiteral("Memoria o risorse del sistema esaurite");
     case 2: return QStringLiteral("File non trovato");
     case 3: return QStringLiteral("Percorso non trovato");
     case 5: return QStringLiteral("Accesso negato al file specificato");
-    case 8: return QStringLiteral("There was not enough memory to complete the operation");
-    case 11: return QStringLiteral("The .EXE file is invalid (non-Win32 .EXE or error in .EXE image)");
+    case 8: return QStringLiteral("Memoria insufficiente per completare l'operazione");
+    case 11: return QStringLiteral("Il programma non è valido");
     case 26: return QStringLiteral("Errore di violazione");
-    case 27: return QStringLiteral("The filename association is incomplete or invalid");
-    case 28: return QStringLiteral("The DDE transaction could not be completed because the request timed out");
-    case 29: return QStringLiteral("The DDE transaction failed");
-    case 30: return QStringLiteral("The DDE transaction could not be completed because other DDE transactions were being processed");
+    case 27: return QStringLiteral("L'associazione del tipo di file a un programma è incompleta o non valida");
+    case 28: return QStringLiteral("Il programma associato non ha risposto in tempo");
+    case 29: return QStringLiteral("Il programma associato non ha eseguito la richiesta");
+    case 30: return QStringLiteral("Il programma associato è occupato da altre richieste");
     case 31: {
         const QString testo = QStringLiteral("Nessuna applicazione associata a questa estensione di file");
         if (QFileInfo(NomeFile).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("Acrobat Reader non installato") + CRLF + testo;
+            return QStringLiteral("Nessun lettore di PDF installato") + CRLF + testo;
         return testo;
     }
-    case 32: return QStringLiteral("The specified dynamic-link library was not found");
+    case 32: return QStringLiteral("Una libreria del programma associato non è stata trovata");
     default: return QStringLiteral("Errore: ") + QString::number(Codice);
     }
 }
@@ -272,7 +273,7 @@ QString TestoErroreRunPrg(int Codice)
     case 2: return QStringLiteral("Programma non trovato");
     case 3: return QStringLiteral("Directory non trovata");
     case 11: return QStringLiteral("Formato file .EXE non valido");
-    default: return QStringLiteral("Error code: ") + QString::number(Codice);
+    default: return QStringLiteral("Codice di errore: ") + QString::number(Codice);
     }
 }
 
@@ -324,11 +325,23 @@ bool RunShellExecute(const QString &NomeFile, bool MostraErrori, const QString &
     const int codice = eseguiShell(NomeFile, Operazione, Parametri, Directory, false);
     if (codice > 32)
         return true;
-    if (MostraErrori)
-        ViewMessaggio({QStringLiteral("Funzione: RunShellExecute"), QStringLiteral("Messaggio: ") + TestoErroreShell(codice, NomeFile),
-                       QStringLiteral("Nome file: ") + NomeFile, QStringLiteral("Parametri: ") + Parametri,
-                       QStringLiteral("Directory: ") + Directory, QStringLiteral("Operazione: ") + Operazione},
-                      QString(), tmErrore, true);
+    if (MostraErrori) {
+        const bool stampa = Operazione.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0;
+        const bool pdf = QFileInfo(NomeFile).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+        QStringList righe{(stampa ? QStringLiteral("Impossibile stampare il file: ") : QStringLiteral("Impossibile aprire il file: ")) +
+                          NomeFile};
+        if (codice == 31 && pdf)
+            righe << QStringLiteral("Nessun programma per leggere i PDF è installato o associato ai file PDF.")
+                  << QStringLiteral("Installare un lettore di PDF (o sceglierlo come predefinito nelle impostazioni del "
+                                    "sistema), poi ripetere l'operazione; il file resta dove indicato.");
+        else
+            righe << TestoErroreShell(codice, NomeFile) + u'.';
+        ViewMessaggioDettaglioTecnico(righe,
+                                      {QStringLiteral("Funzione: RunShellExecute"), QStringLiteral("Codice: ") + QString::number(codice),
+                                       QStringLiteral("Nome file: ") + NomeFile, QStringLiteral("Parametri: ") + Parametri,
+                                       QStringLiteral("Directory: ") + Directory, QStringLiteral("Operazione: ") + Operazione},
+                                      QString(), tmErrore);
+    }
     return false;
 }
 

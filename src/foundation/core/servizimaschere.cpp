@@ -40,6 +40,11 @@ bool ApriMaskAnagraficaAltriDati()
     return apri(servizi.ApriMaskAnagraficaAltriDati);
 }
 
+int InputNuovoCodiceAnagrafica(TInfoCodiceFiscale &Info)
+{
+    return servizi.InputNuovoCodice ? servizi.InputNuovoCodice(Info) : -1;
+}
+
 void MostraAttesaAttenzione(const QString &Testo)
 {
     if (servizi.ApriFormAttenzione) {

@@ -8,6 +8,8 @@
 // A mask that ends with a saved registry card leaves its tax code in PrgConf.LastCodFiscMaskForm
 // (cleared when a mask opens).
 
+#include "foundation/core/codicefiscale.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,6 +24,10 @@ struct TServiziMaschere {
     // The central registry card of PrgConf.Temp.CFModificaAU; the registry's other data (500).
     std::function<bool()> ApriMaskAnagraficaSelezione;
     std::function<bool()> ApriMaskAnagraficaAltro;
+    // The registry's window for a new tax code ("Inserimento nuovo codice fiscale", with the code
+    // computed from the personal data): 1 on OK with the code checked and what it gives, 0 when
+    // cancelled, -1 when there is no such window.
+    std::function<int(TInfoCodiceFiscale &Info)> InputNuovoCodice;
     // The shared modeless wait window captioned "Attenzione" (one window however often shown).
     std::function<void(const QString &Testo)> ApriFormAttenzione;
     std::function<void()> ChiudiFormAttenzione;
@@ -40,6 +46,8 @@ const TServiziMaschere &ServiziMaschere();
 bool ApriMaskAnagrafica();
 bool ApriMaskAnagraficaDichiarante();
 bool ApriMaskAnagraficaAltriDati();
+// The registry's new-code window: 1 on OK, 0 cancelled, -1 when the window is not there.
+int InputNuovoCodiceAnagrafica(TInfoCodiceFiscale &Info);
 // The "Attenzione" wait window: the masks' one when installed, else the foundation's wait window.
 void MostraAttesaAttenzione(const QString &Testo);
 void ChiudiAttesaAttenzione();

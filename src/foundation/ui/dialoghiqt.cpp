@@ -4,10 +4,21 @@
 #include "foundation/ui/msgmemoform.h"
 #include "foundation/ui/taskdialogform.h"
 
+#include <QApplication>
+
 TRispostaDialogo TDialoghiQt::MostraDialogo(const TRichiestaDialogo &r)
 {
-    // Centred on the main window when it is visible, else on the screen; plain boxes have no owner.
-    QWidget *proprietario = r.MessageBox ? nullptr : FinestraPrincipaleVisibile();
+    // Over the window the user works in (a section's mask stays in front, under its message),
+    // else centred on the main window when it is visible, else on the screen; plain boxes have no
+    // owner.
+    QWidget *proprietario = nullptr;
+    if (!r.MessageBox) {
+        proprietario = QApplication::activeModalWidget();
+        if (!proprietario && QApplication::activeWindow() && QApplication::activeWindow()->isVisible())
+            proprietario = QApplication::activeWindow();
+        if (!proprietario)
+            proprietario = FinestraPrincipaleVisibile();
+    }
     TTaskDialogForm dialogo(r, proprietario);
     dialogo.exec();
     return dialogo.Risposta();

@@ -1,12 +1,14 @@
 // The modules of the registry masks: set-up, the field routine with its rules by field id, the
 // take-over, calculation and check before saving of the registry card and of its other data.
 #include "masks/core/mascheraanagrafica.h"
+#include "masks/core/finestreanagrafica.h"
 
 #include "masks/core/apimaschera.h"
 #include "masks/core/createmaskform.h"
 #include "masks/core/maskformcorrente.h"
 #include "masks/core/regoleanagrafica.h"
 #include "masks/core/rigalayout.h"
+#include "masks/core/serviziolookup.h"
 #include "masks/core/statodichiarazioni.h"
 #include "masks/core/utilitadichiarazione.h"
 #include "database/core/accessodati.h"
@@ -19,6 +21,8 @@
 #include "foundation/core/servizimaschere.h"
 
 #include <memory>
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -97,7 +101,12 @@ public:
             m_altriDati ? ripresaAltriDati() : ripresaAnagrafica();
             return 0;
         case MSG_CALCOLO:
-            m_altriDati ? calcoloAltriDati() : ComponiIndirizziAnagrafica();
+            if (m_altriDati) {
+                calcoloAltriDati();
+            } else {
+                partitaIvaDalCodice();
+                ComponiIndirizziAnagrafica();
+            }
             return 0;
         case MSG_BEFORE_CONVALIDA_DICHIARANTE:
             if (!m_altriDati)
@@ -283,9 +292,34 @@ private:
             return;
         const bool primo = IdMask == IdAUCodComune;
         SetCaptionLabelSezione(primo ? m_multiCap1 : m_multiCap2, Get_Zona_Postale(codice) ? MultiCap : QString());
-        const int capCampo = persona() ? (primo ? IdAUCapResidenza : IdAUCapAttivita) : (primo ? IdAUCapSede : IdAUCapDomicilio);
-        if (campo(capCampo).isEmpty())
-            CompilaCampiDaTabella(TabellaComuni, QStringLiteral("key1"), codice, {QStringLiteral("cap")}, {capCampo}, false);
+        const bool p = persona();
+        const int capCampo = p ? (primo ? IdAUCapResidenza : IdAUCapAttivita) : (primo ? IdAUCapSede : IdAUCapDomicilio);
+        // the municipality's name, province and (where the office entered it) CAP fill the address
+        // fields still empty; what was typed stays
+        PreparaTabellaComuni();
+        const std::pair<int, const char *> dati[] = {
+            {capCampo, "cap"},
+            {p ? (primo ? IdAUComuneResidenza : IdAUComuneAttivita) : (primo ? IdAUComuneSede : IdAUComuneDomicilio), "comune"},
+            {p ? (primo ? IdAUProvResidenza : IdAUProvAttivita) : (primo ? IdAUProvSede : IdAUProvDomicilio), "prov"}};
+        for (const auto &[id, colonna] : dati) {
+            if (!campo(id).isEmpty())
+                continue;
+            const QString valore = SQLGetValoreCampo(TabellaComuni, QStringLiteral("key1"), codice.toUpper(),
+                                                     QString::fromLatin1(colonna), QString(), false)
+                                       .toString()
+                                       .trimmed();
+            if (!valore.isEmpty())
+                scrivi(id, valore);
+        }
+    }
+
+    // A card of an 11-digit code is a company's: its partita IVA is the code, unless one was given.
+    void partitaIvaDalCodice()
+    {
+        const QString codice = codiceScheda().trimmed();
+        static const QRegularExpression undiciCifre(QStringLiteral("^\\d{11}$"));
+        if (undiciCifre.match(codice).hasMatch() && campo(IdAUPartitaIva).isEmpty())
+            scrivi(IdAUPartitaIva, codice);
     }
 
     void ripresaAnagrafica()
@@ -414,6 +448,11 @@ void InstallaMaschereAnagrafica()
     s.ApriMaskAnagraficaAltriDati = ApriMascheraAnagraficaAltriDati;
     s.ApriMaskAnagraficaSelezione = ApriMaskAnagraficaSelezione;
     s.ApriMaskAnagraficaAltro = ApriMaskAnagraficaAltro;
+    s.InputNuovoCodice = [](TInfoCodiceFiscale &Info) {
+        if (!FinestreAnagrafica().NuovoCodice)
+            return -1;
+        return InputNuovoCodice(Info, true) ? 1 : 0;
+    };
     s.ApriFormAttenzione = ApriFormAttenzione;
     s.ChiudiFormAttenzione = ChiudiFormAttenzione;
     s.ImpostaStatoAnnoPrecedente = [](int IdRes, const QList<int> &Quadri) { ImpostaStatoAnnoPrecedente(IdRes, Quadri); };

@@ -157,6 +157,10 @@ void TMaskForm::collegaCampi()
         c->OnChange = [this](TMaskObj &f) { campoChange(f); };
         c->OnKeyDown = [this](TMaskObj &f, quint16 &k, Qt::KeyboardModifiers s) { campoKeyDown(f, k, s); };
         c->OnKeyPress = [](TMaskObj &, QChar &) {};
+        c->OnAvviso = [this](TMaskObj &, const QString &Testo) {
+            m_stato.Pannelli[2] = Testo;
+            aggiorna();
+        };
         c->OnEditButtonClick = [this](TMaskObj &f, int i) { campoEditButtonClick(f, i); };
         c->OnClick = [this](TMaskObj &f) { campoClick(f); };
         c->OnCloseUp = [this](TMaskObj &f) { campoCloseUp(f); };

@@ -59,6 +59,8 @@ public:
     virtual void Selezione(int &Inizio, int &Lunghezza) const = 0;
     /// The field is being destroyed: the control forgets it.
     virtual void CampoRimosso() {}
+    /// A short notice shown beside the control (a key it did not take).
+    virtual void MostraAvviso(const QString &Testo) { (void)Testo; }
 };
 
 /// A button beside the control (AddEditButton).
@@ -223,6 +225,11 @@ public:
     void HandleOnKeyPress(QChar &Key);
     /// The user changed the text (typing, pasting, ticking): the text is taken, then HandleOnChange.
     void TestoDigitato(const QString &Testo);
+    /// A key the control does not take (a letter in a number, any key in a read-only field): the
+    /// user is told why, beside the field and through OnAvviso (the window's status bar).
+    void TastoNonAccettato(QChar Tasto);
+    /// The last notice given (empty before any).
+    const QString &UltimoAvviso() const { return m_ultimoAvviso; }
     void HandleOnChange();
     void HandleOnClick();
     void HandleOnEditButtonClick(int Index);
@@ -236,8 +243,10 @@ public:
     TKeyDown OnKeyDown;
     TKeyPress OnKeyPress;
     TEditButtonClick OnEditButtonClick;
+    std::function<void(TMaskObj &, const QString &Testo)> OnAvviso;
 
 private:
+    void avvisa(const QString &Testo);
     void notifica(int cosa);
     void scrivi(const TTestoCampo &t);
     void aggiornaDescrizioneLookup();
@@ -254,7 +263,7 @@ private:
     bool m_calcolatrice = false;
     TVistaMaskObj *m_vista = nullptr;
 
-    QString m_testo;
+    QString m_testo, m_ultimoAvviso;
     TColore m_coloreTesto = ColoreTestoFinestra;
     bool m_readOnly = false, m_enabled = true, m_visible = true, m_obbligatorio = false;
     QString m_hint, m_caption;

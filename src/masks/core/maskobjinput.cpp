@@ -272,10 +272,44 @@ void TMaskObj::TestoDigitato(const QString &Testo)
         HandleOnChange();
 }
 
+void TMaskObj::avvisa(const QString &Testo)
+{
+    m_ultimoAvviso = Testo;
+    if (m_vista)
+        m_vista->MostraAvviso(Testo);
+    if (OnAvviso)
+        OnAvviso(*this, Testo);
+}
+
+void TMaskObj::TastoNonAccettato(QChar Tasto)
+{
+    if (!m_haControllo || Tasto.unicode() < 32)
+        return;
+    if (ReadOnly()) {
+        avvisa(QStringLiteral("Campo di sola lettura: il valore non si scrive qui"));
+        return;
+    }
+    const QString carattere = QStringLiteral("\u00AB") + Tasto + QStringLiteral("\u00BB");
+    if (Classe() == TClasseControllo::Numero)
+        avvisa(QStringLiteral("Carattere non ammesso in un numero: ") + carattere +
+               QStringLiteral(" (si scrivono le cifre, la virgola dei decimali e il segno)"));
+    else
+        avvisa(QStringLiteral("Carattere non ammesso in questo campo: ") + carattere);
+}
+
 void TMaskObj::HandleOnChange()
 {
     TIn in(m_inOnChange);
     const TPuliziaTesto pulizia = PulisciTestoCambiato(m_tipoInput, m_testo);
+    // characters a pasted text brought and the kind refuses are dropped: never without a word
+    if (pulizia.Riscrivi && pulizia.Testo.size() < m_testo.size()) {
+        QString tolti;
+        for (const QChar c : std::as_const(m_testo))
+            if (!pulizia.Testo.contains(c) && !tolti.contains(c))
+                tolti += c;
+        if (!tolti.isEmpty())
+            TastoNonAccettato(tolti.front());
+    }
     if (pulizia.Riscrivi)
         ScriviTestoControllo(pulizia.Testo);
     if (pulizia.Notifica && OnChange)

@@ -17,6 +17,8 @@
 #include "foundation/core/prgconf.h"
 #include "foundation/core/servizinondisponibili.h"
 
+#include <iterator>
+
 namespace {
 
 QString campo(int IdMask)
@@ -170,6 +172,18 @@ void ComponiIndirizziAnagrafica()
     };
     componi(IdAUTipoVia, IdAUVia, IdAUCivico, IdAUIndResidenza, IdAUIndSede);
     componi(IdAUTipoVia2, IdAUVia2, IdAUCivico2, IdAUIndAttivita, IdAUIndDomicilio);
+    // What was typed in the other kind of subject's address (a company's seat written where a
+    // person's residence goes, before the name told which it is) moves to its own field when that
+    // is empty, so clearing the other kind loses nothing.
+    const int persone[] = {IdAUCapResidenza, IdAUComuneResidenza, IdAUProvResidenza, IdAUIndResidenza,
+                           IdAUCapAttivita,  IdAUComuneAttivita,  IdAUProvAttivita,  IdAUIndAttivita};
+    const int societa[] = {IdAUCapSede,      IdAUComuneSede,      IdAUProvSede,      IdAUIndSede,
+                           IdAUCapDomicilio, IdAUComuneDomicilio, IdAUProvDomicilio, IdAUIndDomicilio};
+    for (size_t i = 0; i < std::size(persone); ++i) {
+        const int da = persona ? societa[i] : persone[i], a = persona ? persone[i] : societa[i];
+        if (campo(a).isEmpty() && !campo(da).isEmpty())
+            scrivi(a, campo(da));
+    }
     if (persona) {
         ClearMaskObjs(IdAUCapSede, IdAUIndDomicilio, true);
     } else {

@@ -13,6 +13,7 @@
 #include "foundation/core/messaggi.h"
 
 #include <QDate>
+#include <QSet>
 
 namespace {
 
@@ -65,8 +66,8 @@ const QList<TTabellaLookup> &tabelle()
 
 void assicuraComuni(const QString &tabella)
 {
-    if (tabella == QLatin1String("tbgen_cfdati15"))
-        PreparaTabellaComuni();
+    if (TabelleRiferimento().contains(tabella, Qt::CaseInsensitive))
+        PreparaTabellaRiferimento(tabella);
 }
 
 bool isLettera(QChar c, char da, char a)
@@ -76,24 +77,29 @@ bool isLettera(QChar c, char da, char a)
 
 } // namespace
 
-// The municipalities' table is filled from the reference data sets the first time a field needs it
-// in an archive where start-up did not: the loader reports what fails; a missing data set leaves
-// the table as it is (start-up has said so).
-bool PreparaTabellaComuni()
+// A reference table is filled from its data set the first time a field needs it in an archive
+// where start-up did not: the loader reports what fails; a missing data set leaves the table as it
+// is (start-up has said so).
+bool PreparaTabellaRiferimento(const QString &Tabella)
 {
-    static QString archivioPronto;
-    const QString tabella = QStringLiteral("tbgen_cfdati15");
+    static QSet<QString> pronte;
     if (!UniDB)
         return false;
-    if (archivioPronto == GetNomeDatabase())
+    const QString chiave = GetNomeDatabase() + u'|' + Tabella.toLower();
+    if (pronte.contains(chiave))
         return true;
-    if (!EsisteTabella(tabella, false) || GetNumeroRecord(tabella) <= 0) {
-        const TEsitoCaricamentoRiferimento esito = CaricaTabelleRiferimento(CartellaDatiRiferimento(), {tabella});
+    if (!EsisteTabella(Tabella, false) || GetNumeroRecord(Tabella) <= 0) {
+        const TEsitoCaricamentoRiferimento esito = CaricaTabelleRiferimento(CartellaDatiRiferimento(), {Tabella});
         if (!esito.Errori.isEmpty())
             return false;
     }
-    archivioPronto = GetNomeDatabase();
+    pronte.insert(chiave);
     return true;
+}
+
+bool PreparaTabellaComuni()
+{
+    return PreparaTabellaRiferimento(QStringLiteral("tbgen_cfdati15"));
 }
 
 const TTabellaLookup *TabellaLookup(int TipoInput)

@@ -26,6 +26,9 @@ QString NomeTabellaLookup(int TipoInput);
 /// The reference tables (tbgen_*) that the kinds read, in kind order, each once.
 QStringList TabelleRiferimentoLookup();
 
+/// A reference table of the loader (database/core/tabelleriferimento.h) of the archive, loaded from
+/// its data set when it is missing or empty (once per archive); false when it could not be (reported).
+bool PreparaTabellaRiferimento(const QString &Tabella);
 /// The municipalities' table (tbgen_cfdati15) of the archive, loaded from the reference data sets
 /// when it is missing or empty (once per archive); false when it could not be (reported).
 bool PreparaTabellaComuni();

@@ -414,6 +414,12 @@ void TControlloCampo::esci(Qt::FocusReason Motivo)
     m_inUscita = false;
 }
 
+void TControlloCampo::MostraAvviso(const QString &Testo)
+{
+    // just under the control, for a few seconds, where the eyes are
+    QToolTip::showText(m_widget->mapToGlobal(QPoint(0, m_widget->height())), Testo, m_widget, {}, 5000);
+}
+
 bool TControlloCampo::tasto(QKeyEvent *e)
 {
     if (!m_campo)
@@ -430,15 +436,24 @@ bool TControlloCampo::tasto(QKeyEvent *e)
     if (t.size() != 1 || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     QChar k = t.front();
+    // a key that types nothing says why
+    if (m_campo->ReadOnly() && k.isPrint()) {
+        m_campo->TastoNonAccettato(k);
+        e->accept();
+        return true;
+    }
     if (m_campo->Classe() == TClasseControllo::Numero) {
         k = TastoControlloNumerico(m_campo->TipoInput(), k);
         if (k.unicode() == CarattereRifiutato) {
+            m_campo->TastoNonAccettato(t.front());
             e->accept();
             return true;
         }
     }
     m_campo->HandleOnKeyPress(k);
     if (k.unicode() == 0 || k.unicode() == CarattereRifiutato) {
+        if (t.front().isPrint())
+            m_campo->TastoNonAccettato(t.front());
         e->accept();
         return true;
     }

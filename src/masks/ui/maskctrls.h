@@ -85,6 +85,7 @@ public:
     std::function<void()> MemorizzaFuocoAttivo() override;
     void Selezione(int &Inizio, int &Lunghezza) const override;
     void CampoRimosso() override;
+    void MostraAvviso(const QString &Testo) override;
 
 protected:
     virtual void aggiornaValore() = 0;

@@ -6,6 +6,7 @@
 #include "database/core/resinfo.h"
 #include "masks/core/anagraficacentrale.h"
 #include "masks/core/regoleinput.h"
+#include "foundation/core/codicefiscale.h"
 #include "foundation/core/eccezioni.h"
 #include "foundation/core/messaggi.h"
 #include "foundation/core/prgconf.h"
@@ -60,7 +61,7 @@ TDecimale QuotaImporto(const TDecimale &Quota, const TDecimale &Importo)
 
 const TNomiQuadro &NomiQuadroRO2Soci()
 {
-    static const TNomiQuadro nomi({{113, 115}, 118, 161, 162, {165, 168}, {201, 205}, {214, 216}, 218, {601, 625}, 1118, 1160, 1162,
+    static const TNomiQuadro nomi({111, {113, 115}, 118, 161, 162, {165, 168}, {201, 205}, {214, 216}, 218, {601, 625}, 1118, 1160, 1162,
                                    1166, {1168, 1170}, {1174, 1180}, {1202, 1205}, 2118, 2166, 3118, {3014, 3020}, 3022, 3024, 3026,
                                    {3028, 3034}, 4118, 4119, 5001, 5003},
                                   {{QuadroRO2Soci, {s("key2"), s("cod_fiscal"), s("quota"), s("qualifica"), s("capitalsas")}},
@@ -222,6 +223,19 @@ bool TQuadroRO2Soci::GestioneCampo(int IdMask, int, TModoCampo Modo)
 {
     TCampiQuadro &c = Campi();
     switch (IdMask) {
+    case 111:
+        // the partner's code, checked as the registry checks it (with the names of its card)
+        if (Modo == TModoCampo::Uscita) {
+            const QString codice = c.GetMaskObjAsString(111).trimmed().toUpper();
+            const auto nome = [&codice](const char *Colonna) {
+                return codice.isEmpty() ? QString()
+                                        : SQLGetValoreCampo(GetNomeTabellaRes(0), s("key1"), codice, s(Colonna), QString(), false)
+                                              .toString()
+                                              .trimmed();
+            };
+            VerificaCodiceFiscale(codice, nome("cogn_rag_s"), nome("nome"), false);
+        }
+        return false;
     case 113:
         if (Modo == TModoCampo::Uscita)
             Ripresa();

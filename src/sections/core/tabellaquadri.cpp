@@ -70,7 +70,10 @@ bool VerificaCodiceQuadroImpresa(const QString &Sigla)
     const QString codice = GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale).Dati.Cod_quadro.trimmed();
     if (codice.compare(Sigla, Qt::CaseInsensitive) == 0)
         return true;
-    ViewMessaggio({QStringLiteral("Per avere accesso al quadro compilare il campo \"codice quadro impresa\" in Anagrafica centrale")},
+    // the field is on the registry's other data, not on the card the words suggest: say where
+    ViewMessaggio({QStringLiteral("Per avere accesso al quadro compilare il campo \"codice quadro impresa\" in Anagrafica centrale"),
+                   QStringLiteral("Il campo è \"Quadro del reddito d'impresa\" di \"Altri dati\" (scheda Compilazione, gruppo "
+                                  "\"Anagrafica unica\"), pagina \"Attività\".")},
                   QString(), tmAttenzione);
     return false;
 }
