@@ -31,6 +31,7 @@
 #include "print/ui/finestrestampa.h"
 #include "property/core/installaimmobili.h"
 #include "property/ui/calcologiorniform.h"
+#include "property/ui/elencovariazioniform.h"
 #include "sections/core/cornicequadri.h"
 #include "sections/ui/aliquotamediaform.h"
 #include "telematic/core/aggiornamentocontrolli.h"
@@ -103,6 +104,7 @@ int main(int argc, char *argv[])
     InstallaFinestraAliquotaMedia();
     InstallaImmobili();
     InstallaFinestreImmobili();
+    InstallaElencoVariazioniImmobili();
     InstallaServiziF24();
     InstallaFinestreF24();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });

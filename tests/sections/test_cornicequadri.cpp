@@ -104,10 +104,10 @@ TEST(CorniceQuadri, QuadriSenzaModuloOSenzaMaschera)
     {
         TMascheraFinta maschera;
         // a section whose module is not built: the user is told, nothing opens
-        EXPECT_FALSE(ApriQuadroDescritto(QuadroRE));
+        EXPECT_FALSE(ApriQuadroDescritto(QuadroRL));
         EXPECT_TRUE(maschera.Aperture.isEmpty());
         ASSERT_EQ(host.Testi().size(), 1);
-        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro RE"))) << host.Testi()[0].toStdString();
+        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro RL"))) << host.Testi()[0].toStdString();
         // a hidden run of a section without a module or without a hidden opener: false, silently
         EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroRX));
         EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroCP));
@@ -156,11 +156,11 @@ TEST_F(DbCorniceQuadri, RFRifiutatoQuandoLAnagraficaIndicaRG)
     EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Attenzione);
     EXPECT_TRUE(maschera.Aperture.isEmpty());
 
-    // RG passes the precondition (its module is not built yet: the user is told so)
+    // RG passes the precondition and opens
     host.Mostrati.clear();
-    EXPECT_FALSE(ApriQuadroDescritto(QuadroRG));
-    ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro RG"))) << host.Testi()[0].toStdString();
+    EXPECT_TRUE(ApriQuadroDescritto(QuadroRG));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(maschera.Aperture.size(), 1);
 
     // without a business section on the registry card neither opens
     PrgConf.CurrDich.CodFiscReale = CfSocieta2;

@@ -37,7 +37,7 @@ CODICE_TELEMATICO = re.compile(r"^[A-Z][A-Z0-9]\d{6}$")
 CHIAVI_QUADRO = {"numero", "nome", "sigla", "versione", "dipendenze", "istruzioni", "ricalcolo", "precondizione",
                  "maschera", "mappa", "mappa_righe", "modello"}
 CHIAVI_TABELLA = {"file", "tabella", "titolo", "lenkey1", "descrkey1", "elementi", "stato", "index", "trc", "trc_escludi",
-                  "nome", "numero"}
+                  "nome", "numero", "vista", "vista_dettaglio"}
 
 
 class ErroreSorgente(Exception):
@@ -298,6 +298,10 @@ class Tabella:
 
     def testo_res(self):
         righe = ["[globale]", "FileDBF=" + self.meta["tabella"]]
+        if "vista" in self.meta:
+            righe.append("ViewListaNomeCampi=" + self.meta["vista"])
+        if "vista_dettaglio" in self.meta:
+            righe.append("ViewListaDetail=" + self.meta["vista_dettaglio"])
         if "titolo" in self.meta:
             righe.append("Titolo=" + self.meta["titolo"])
         if "index" in self.meta:

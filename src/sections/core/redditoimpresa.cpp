@@ -69,12 +69,12 @@ void avvisoCausa(const QString &Casella)
                   QString(), tmInformazione);
 }
 
-QString codiceReale(const QString &Chiave)
+} // namespace
+
+QString CodiceFiscaleReale(const QString &Chiave)
 {
     return Chiave.section(u'_', 0, 0);
 }
-
-} // namespace
 
 const TRegoleRedditoImpresa *RegoleRedditoImpresa(int Numero)
 {
@@ -129,7 +129,7 @@ void TRedditoImpresa::Imposta(TCampiQuadro &c)
 
 void TRedditoImpresa::Predefiniti(TCampiQuadro &c)
 {
-    const TSchedaAnagrafica scheda = GetAnagraficaUnica(codiceReale(c.ChiaveDichiarazione()));
+    const TSchedaAnagrafica scheda = GetAnagraficaUnica(CodiceFiscaleReale(c.ChiaveDichiarazione()));
     if (scheda.Trovata)
         c.SetMaskObjAsString(campiimpresa::CodiceAttivita, scheda.Dati.Cod_attivita.trimmed());
 }

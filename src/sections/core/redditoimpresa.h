@@ -41,6 +41,9 @@ struct TRegoleRedditoImpresa {
     QString NomeRipresa;                   ///< the take-over's name in reports
 };
 
+/// The taxpayer's own tax code in the key of a declaration (the part before "_").
+QString CodiceFiscaleReale(const QString &Chiave);
+
 /// The row of section Numero (4, 5 or 6); nullptr for any other section.
 const TRegoleRedditoImpresa *RegoleRedditoImpresa(int Numero);
 

@@ -1,0 +1,102 @@
+// The calculation of a land element: revalued incomes and the element's IMU.
+
+#include "property/core/calcoloterreno.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDecimale d(const char *Testo)
+{
+    return TDecimale::DaTesto(QString::fromLatin1(Testo));
+}
+
+} // namespace
+
+// 100 of dominical value: 100 × 1.8 × 1.3 = 234, a direct farmer 180, special case 4 keeps 100,
+// title 4 nothing, title 5 the value in whole euros; the agrarian 100 × 1.7 × 1.3; titles 2 and 3
+// lose the agrarian value, the rent stays with title 2 only.
+TEST(CalcoloTerreno, RedditiRivalutati)
+{
+    const struct {
+        const char *Valore;
+        int Titolo, Condizione;
+        const char *Coltivatore, *Dominicale, *Agrario, *ValoreAgrarioDopo, *CanoneDopo;
+    } casi[] = {
+        {"100", 1, 0, "", "234", "221", "100", "0"},  {"100", 1, 0, "X", "180", "170", "100", "0"},
+        {"100", 1, 4, "", "100", "221", "100", "0"},  {"100", 4, 0, "", "0", "221", "100", "0"},
+        {"100,5", 5, 0, "", "101", "221", "100", "0"}, {"100", 2, 0, "", "234", "221", "0", "500"},
+        {"100", 3, 0, "", "234", "221", "0", "0"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(std::string(k.Valore) + " titolo " + std::to_string(k.Titolo) + " caso " + std::to_string(k.Condizione) + " " +
+                     k.Coltivatore);
+        TTerreno t;
+        t.ValoreDominicale = d(k.Valore);
+        t.ValoreAgrario = d("100");
+        t.Titolo = k.Titolo;
+        t.Condizione = k.Condizione;
+        t.ColtivatoreDiretto = QString::fromLatin1(k.Coltivatore);
+        t.Canone = d("500");
+        CalcolaRedditiTerreno(t);
+        EXPECT_EQ(t.RedditoDominicale, d(k.Dominicale));
+        EXPECT_EQ(t.RedditoAgrario, d(k.Agrario));
+        EXPECT_EQ(t.ValoreAgrario, d(k.ValoreAgrarioDopo));
+        EXPECT_EQ(t.Canone, d(k.CanoneDopo));
+    }
+}
+
+// Value 100 of agricultural land, 100 %, rate 1.06, months left empty (6 + 6): base 16875, tax
+// 178.875 to the municipality, advance and balance half each; no IMU in the municipalities whose
+// farmland pays none, for direct farmers' land and for exempt land; a single payment puts it all
+// in the balance; fixed advances stay; no months, no base.
+TEST(CalcoloTerreno, ImuDelTerreno)
+{
+    const struct {
+        const char *Caso, *Comune, *Tipo, *Opzione, *Esente, *Mesi, *AccontiFissi;
+        const char *Imponibile, *Imu, *Acconto, *Saldo;
+    } casi[] = {
+        {"agricolo", "H501", "0", "0", "", "", "", "16875", "178,875", "89,4375", "89,4375"},
+        {"comune esente", "G925", "0", "0", "", "", "", "16875", "0", "0", "0"},
+        {"area fabbricabile in G925", "G925", "2", "0", "", "", "", "100", "1,06", "0,53", "0,53"},
+        {"coltivatore diretto", "H501", "1", "0", "", "", "", "9375", "0", "0", "0"},
+        {"esente", "H501", "0", "0", "1", "", "", "16875", "0", "0", "0"},
+        {"rata unica", "H501", "0", "4", "", "", "", "16875", "178,875", "0", "178,875"},
+        {"acconti fissi", "H501", "0", "0", "", "", "X", "16875", "178,875", "10", "168,875"},
+        {"nessun mese", "H501", "0", "0", "", "0", "", "0", "0", "0", "0"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.Caso);
+        TTerreno t;
+        t.CodiceComune = QString::fromLatin1(k.Comune);
+        t.SoggettoImu = QStringLiteral("X");
+        t.ValoreImu = d("100");
+        t.PercPossessoImu = d("100");
+        t.Mesi1 = t.Mesi2 = QString::fromLatin1(k.Mesi);
+        t.TipoTerreno = QString::fromLatin1(k.Tipo);
+        t.OpzioneVersamento = QString::fromLatin1(k.Opzione);
+        t.EsenteImu = QString::fromLatin1(k.Esente);
+        t.AccontiFissi = QString::fromLatin1(k.AccontiFissi);
+        t.AccontoComune = d("10");
+        t.AliquotaBase = d("0,86");
+        t.Aliquota = d("1,06");
+        CalcolaImuTerreno(t);
+        EXPECT_EQ(t.Imponibile, d(k.Imponibile));
+        EXPECT_EQ(t.ImuComune, d(k.Imu));
+        EXPECT_EQ(t.AccontoComune, d(k.Acconto));
+        EXPECT_EQ(t.SaldoComune, d(k.Saldo));
+        EXPECT_TRUE(t.ImuStato.IsZero());
+        EXPECT_TRUE(t.SaldoStato.IsZero());
+    }
+    // no municipality: no rate, so no tax
+    TTerreno t;
+    t.SoggettoImu = QStringLiteral("X");
+    t.ValoreImu = d("100");
+    t.PercPossessoImu = d("100");
+    t.TipoTerreno = QStringLiteral("0");
+    t.Aliquota = d("1,06");
+    CalcolaImuTerreno(t);
+    EXPECT_TRUE(t.Aliquota.IsZero());
+    EXPECT_TRUE(t.ImuComune.IsZero());
+    EXPECT_EQ(t.Mesi1, QStringLiteral("6"));
+}

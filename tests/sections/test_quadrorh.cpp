@@ -1,0 +1,170 @@
+// Section RH on its real mask: the participations summed by type, the losses offset, the previous
+// losses within their ceiling (0.8 for state "3"), withholdings and credits split by type, and the
+// way of its figures through "Ricalcolo" to RN and the partners. Both backends.
+
+#include "quadriprova.h"
+
+#include "sections/core/cornicequadri.h"
+#include "sections/core/quadrorh.h"
+
+#include "campidiprova.h"
+
+#include "app/core/comandiedizione.h"
+#include "app/core/serviziquadri.h"
+#include "database/core/accessodati.h"
+#include "masks/core/createmaskform.h"
+
+namespace {
+
+using TValori = QList<std::pair<int, const char *>>;
+using TAttesi = QList<std::pair<int, const char *>>;
+
+class DbQuadroRH : public TProvaQuadroDb {
+protected:
+    static void Pulisci()
+    {
+        for (int idRes : {QuadroRH, QuadroRN, QuadroRO2Soci, QuadroRS3})
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(idRes)));
+        StatoSocieta("");
+    }
+    static void StatoSocieta(const char *Stato)
+    {
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set statosocie = '%2'").arg(GetNomeTabellaRes(QuadroFrontespizio), QString::fromLatin1(Stato))));
+    }
+};
+
+// The calculation after the take-over. Participation k has its type at 103 + 8(k-1), its share at
+// +2, the floor amount at +4, withholdings at +5 and credits at +6.
+TEST_F(DbQuadroRH, DallePartecipazioniAlReddito)
+{
+    struct {
+        const char *Nome, *Stato;
+        TValori Campi;
+        TAttesi Attesi;
+    } casi[] = {
+        {"tipo 1 in perdita: il reddito minimo si azzera", "", {{103, "1"}, {105, "-1000"}, {107, "300"}},
+         {{107, "0"}, {150, "0"}, {151, "0"}, {152, "1000"}, {154, "0"}, {153, "0"}, {158, "0"}}},
+        {"tipo 1: la perdita compensa il reddito", "", {{103, "1"}, {105, "5000"}, {107, "1000"}, {111, "1"}, {113, "-2000"}},
+         {{150, "1000"}, {151, "5000"}, {152, "2000"}, {154, "3000"}, {153, "0"}, {158, "3000"}}},
+        {"reddito minimo oltre la differenza", "", {{103, "1"}, {105, "1000"}, {107, "2500"}, {111, "1"}, {113, "-3000"}},
+         {{150, "2500"}, {154, "2500"}, {153, "500"}, {158, "2500"}}},
+        {"ritenute non oltre la quota positiva", "", {{103, "1"}, {105, "500"}, {108, "800"}, {111, "1"}, {113, "-100"}, {116, "800"}},
+         {{108, "500"}, {116, "800"}, {161, "1300"}, {227, "1300"}}},
+        {"perdite pregresse: stato 3 fino all'80 per cento", "3", {{103, "1"}, {105, "10000"}, {3155, "12000"}},
+         {{154, "10000"}, {3155, "8000"}, {155, "8000"}, {158, "2000"}}},
+        {"perdite pregresse: altri stati fino all'intero reddito", "1", {{103, "1"}, {105, "10000"}, {3155, "12000"}},
+         {{3155, "10000"}, {155, "10000"}, {158, "0"}}},
+        {"perdite pregresse: seconda e terza parte", "", {{103, "1"}, {105, "10000"}, {107, "1000"}, {3155, "4000"}, {4155, "7000"}, {5155, "500"}},
+         {{3155, "4000"}, {4155, "5000"}, {155, "9000"}, {158, "1000"}}},
+        {"tipo 3: perdita a parte", "", {{103, "3"}, {105, "4000"}, {111, "3"}, {113, "-1000"}, {115, "50"}},
+         {{115, "0"}, {151, "4000"}, {152, "0"}, {156, "1000"}, {158, "3000"}}},
+        {"senza tipo: solo ritenute e crediti", "", {{105, "700"}, {107, "40"}, {108, "10"}, {109, "20"}},
+         {{150, "0"}, {151, "0"}, {154, "0"}, {158, "0"}, {159, "0"}, {160, "0"}, {161, "10"}, {162, "20"}, {227, "10"}, {228, "20"}}},
+        {"associazioni e società semplici", "",
+         {{103, "2"}, {105, "300"}, {108, "5"}, {109, "6"}, {111, "4"}, {113, "-200"}, {116, "7"}, {117, "8"},
+          {119, "7"}, {121, "50"}, {127, "8"}, {129, "40"}, {143, "5"}, {145, "900"}, {148, "1"}, {149, "2"}},
+         {{159, "350"}, {160, "-160"}, {151, "900"}, {158, "900"}, {232, "5"}, {233, "6"}, {237, "7"}, {238, "8"}, {227, "1"}, {228, "2"},
+          {161, "13"}, {162, "16"}}},
+    };
+    for (const auto &caso : casi) {
+        Pulisci();
+        StatoSocieta(caso.Stato);
+        TModuloSuMaschera<TQuadroRH> rh(QuadroRH);
+        rh.Evento(MSG_INIT_MASK_FORM);
+        for (const auto &[id, v] : caso.Campi)
+            rh.Campi.SetMaskObjAsString(id, QString::fromLatin1(v));
+        rh.Ricalcola();
+        EXPECT_EQ(rh.Modulo.StatoSocieta(), QString::fromLatin1(caso.Stato)) << caso.Nome;
+        for (const auto &[id, atteso] : caso.Attesi)
+            EXPECT_EQ(rh.Importo(id), Dec(atteso)) << caso.Nome << ", campo " << id;
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The list of the type fields offers 1, 2, 4, 5, 7 and 8, on each of the six.
+TEST(QuadroRH, ListaDeiTipi)
+{
+    for (int id : {103, 111, 119, 127, 135, 143}) {
+        TCampiDiProva campi;
+        TQuadroRH rh;
+        rh.ImpostaCampi(&campi);
+        rh.GestisciEvento(MSG_ON_ENTER, id, 0);
+        QStringList codici;
+        for (const auto &[codice, descrizione] : campi.Liste.value(id))
+            codici << codice;
+        EXPECT_EQ(codici, (QStringList{"1", "2", "4", "5", "7", "8"})) << id;
+    }
+}
+
+// RH saved by its own module (run hidden on its row, as a save from the mask would), then
+// "Ricalcolo": RN takes its figures over and the partners their shares; a second run changes nothing.
+class DbRicalcoloRH : public DbQuadroRH {
+protected:
+    void SetUp() override
+    {
+        DbQuadroRH::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        InstallaQuadri();
+        PrgConf.ShowProgressMaskForm = false;
+        PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
+    }
+    void TearDown() override
+    {
+        ImpostaServiziMascheraQuadri({});
+        ServiziQuadri() = {};
+        DbQuadroRH::TearDown();
+    }
+    static bool SalvaRH()
+    {
+        TArgomentiMaschera a;
+        return ArgomentiQuadroConModulo(QuadroRH, true, std::make_unique<TQuadroRH>(), a) && ServiziMascheraQuadri().CreateMaskForm(a);
+    }
+    static TDecimale RN(const char *Colonna)
+    {
+        const QString c = QString::fromLatin1(Colonna);
+        return RigheDichiarazione(QuadroRN, {c})[0].Importo(c);
+    }
+    static QList<TDecimale> Quote()
+    {
+        QList<TDecimale> q;
+        for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")}))
+            q << r.Importo(QStringLiteral("p1"));
+        return q;
+    }
+};
+
+TEST_F(DbRicalcoloRH, LeQuoteRHArrivanoAiSoci)
+{
+    Pulisci();
+    // type 1 with a loss carried over, an association and a simple partnership
+    Semina(QuadroRH, {{"rh_103", QStringLiteral("1")}, {"rh_105", 10000}, {"rh_108", 300}, {"rh_3155", 2000},
+                      {"rh_111", QStringLiteral("2")}, {"rh_113", 1500}, {"rh_116", 100},
+                      {"rh_119", QStringLiteral("4")}, {"rh_121", 800}, {"rh_124", 40}}, 1);
+    Semina(QuadroRN, {{"rn_144", 0}});
+    Semina(QuadroRO2Soci, {{"quota", QStringLiteral("60")}, {"qualifica", QStringLiteral("A")}}, 1);
+    Semina(QuadroRO2Soci, {{"quota", QStringLiteral("40")}, {"qualifica", QStringLiteral("A")}}, 2);
+
+    ASSERT_TRUE(SalvaRH());
+    const TRigaDichiarazione rh = RigheDichiarazione(QuadroRH, {QStringLiteral("rh012002"), QStringLiteral("rh_155")})[0];
+    EXPECT_EQ(rh.Importo(QStringLiteral("rh012002")), 8000);
+    EXPECT_EQ(rh.Importo(QStringLiteral("rh_155")), 2000);
+    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    EXPECT_EQ(RN("rn_125"), 8000);
+    EXPECT_EQ(RN("rn_130"), 1500);
+    EXPECT_EQ(RN("rn_135"), 800);
+    EXPECT_EQ(RN("rn_126"), 300);
+    EXPECT_EQ(RN("rn_131"), 100);
+    EXPECT_EQ(RN("rn_136"), 40);
+    const QList<TDecimale> prima = Quote();
+    ASSERT_EQ(prima.size(), 2);
+    EXPECT_EQ(prima[0] * 2, prima[1] * 3) << prima[0].Testo().toStdString();
+    EXPECT_GT(prima[0], 0);
+
+    ASSERT_TRUE(SalvaRH());
+    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    EXPECT_EQ(Quote(), prima);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+} // namespace
