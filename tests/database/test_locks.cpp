@@ -322,3 +322,87 @@ TEST_F(DbLocks, TitolareSenzaConnessioniRiprendeOAvvisa)
     EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Identificativo: PRESA")));
     EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("LIBERA"), QString(), 1000), 1);
 }
+
+// Before a write, the holder asks whether the lock is still the one it was granted. Its every
+// connection ends without a word (its machine off the network): what the others did meanwhile
+// decides. Nothing, or only a purge of its rows, leaves the lock its own; a grant to another
+// workstation, even one let go since, loses it until it is taken again afresh.
+TEST_F(DbLocks, SiScriveSoloColBloccoConcessoSenzaInterruzioni)
+{
+    struct TCaso {
+        const char *Nome;
+        std::function<void(TLocks &, const QString &)> Frattempo;
+        TStatoLock Atteso;
+        QString Titolare;
+    };
+    // The server lets a closed session go a moment later: the other workstation tries until then.
+    const auto prendi = [](TLocks &a, const QString &cf) {
+        const QDeadlineTimer limite(10000);
+        int esito = -1;
+        while ((esito = a.StartLockKey(cf, QString(), 1000)) != 0 && !limite.hasExpired())
+            QThread::msleep(50);
+        return esito;
+    };
+    const QList<TCaso> casi = {
+        {"nessuno", [](TLocks &, const QString &) {}, TStatoLock::Tenuto, QStringLiteral("PC1")},
+        {"solo pulizia", [](TLocks &a, const QString &) { EXPECT_TRUE(a.LeggiLocks(1000)); }, TStatoLock::Tenuto, QStringLiteral("PC1")},
+        {"preso e tenuto", [&](TLocks &a, const QString &cf) { EXPECT_EQ(prendi(a, cf), 0); }, TStatoLock::Perso,
+         QStringLiteral("PC2")},
+        {"preso e lasciato",
+         [&](TLocks &a, const QString &cf) {
+             EXPECT_EQ(prendi(a, cf), 0);
+             EXPECT_TRUE(a.EndLockKey(cf, 1000));
+         },
+         TStatoLock::Perso, QString()},
+    };
+    int n = 0;
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        const QString cf = QStringLiteral("CF") + QString::number(++n);
+        ASSERT_EQ(io->StartLockShareKey(cf, QString(), 1000), 0);
+        EXPECT_EQ(io->VerificaLock(ltShareKey, cf, 1000), TStatoLock::Tenuto);
+        io->ChiudiTabellaLocks();  // every connection of this holder ends
+        c.Frattempo(*altroPC, cf);
+        TVoceLock titolare;
+        EXPECT_EQ(io->VerificaLock(ltKey, cf, 1000, &titolare), c.Atteso);
+        EXPECT_EQ(titolare.Computer.toStdString(), c.Titolare.toStdString());
+        // Once lost, lost: even when free again, until closed and taken afresh.
+        EXPECT_TRUE(altroPC->EndLockKey(cf, 1000));
+        EXPECT_EQ(io->VerificaLock(ltKey, cf, 1000), c.Atteso);
+        EXPECT_TRUE(io->EndLockShareKey(cf, 1000));
+        ASSERT_EQ(io->StartLockShareKey(cf, QString(), 1000), 0);
+        EXPECT_EQ(io->VerificaLock(ltShareKey, cf, 1000), TStatoLock::Tenuto);
+        EXPECT_TRUE(io->EndLockShareKey(cf, 1000));
+    }
+    // The user was told of the two lost, once each, when the store was reached again.
+    ASSERT_EQ(host.Mostrati.size(), 2) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Identificativo: CF3 (in uso da mario - PC2)")));
+    EXPECT_TRUE(host.Mostrati[1].Contenuto.contains(QStringLiteral("Identificativo: CF4")));
+    // Never granted here: free when nobody holds it, lost when another workstation does.
+    EXPECT_EQ(io->VerificaLock(ltKey, QStringLiteral("MAI"), 1000), TStatoLock::Libero);
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("ALTRUI"), QString(), 1000), 0);
+    EXPECT_EQ(io->VerificaLock(ltKey, QStringLiteral("ALTRUI"), 1000), TStatoLock::Perso);
+    // The same user on the same computer in another edition shares the key.
+    EXPECT_EQ(altraEdizione->StartLockShareKey(QStringLiteral("MIA"), QString(), 1000), 0);
+    EXPECT_EQ(io->VerificaLock(ltKey, QStringLiteral("MIA"), 1000), TStatoLock::Libero);
+}
+
+// The free routine refuses the write with the reason, and says nothing when the lock holds.
+TEST_F(DbLocks, ScritturaRifiutataSpiegaPerche)
+{
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    EXPECT_TRUE(VerificaLockScrittura(QStringLiteral("libero"), QStringLiteral("Non salvato.")));
+    ASSERT_TRUE(StartLock(QStringLiteral("mio"), ltShareKey, QString()));
+    EXPECT_TRUE(VerificaLockScrittura(QStringLiteral("mio"), QStringLiteral("Non salvato.")));
+    EXPECT_TRUE(VerificaLockScrittura(QString(), QStringLiteral("Non salvato.")));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(altroPC->StartLockKey(QStringLiteral("ALTRUI"), QString(), 1000), 0);
+    EXPECT_FALSE(VerificaLockScrittura(QStringLiteral("altrui"), QStringLiteral("Non salvato.")));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Contenuto.toStdString(),
+              QStringLiteral("Non salvato.\r\n\r\nIdentificativo: ALTRUI (in uso da mario - PC2)\r\n"
+                             "Un'altra postazione sta lavorando su questi dati: salvare ora sovrascriverebbe il suo lavoro.\r\n\r\n"
+                             "Le modifiche restano a video: annotarle, chiudere e riaprire il lavoro.")
+                  .toStdString());
+    EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Errore);
+}

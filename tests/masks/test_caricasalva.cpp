@@ -9,6 +9,7 @@
 #include "database/core/locks.h"
 
 #include <QDate>
+#include <QProcess>
 #include <QScopeGuard>
 
 namespace {
@@ -294,4 +295,56 @@ TEST_F(DbCaricaSalva, MentreUnAltraPostazioneTieneLaTabellaIlSalvataggioAspettaE
     }));
     EXPECT_EQ(attese, 1);
     EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|DOPO")});
+}
+
+// This workstation is cut off the network while its section is on screen: another workstation
+// opens the same declarant and writes its element, then keeps it or lets it go. Back on the
+// network, the save (and the delete) here is refused with the reason, the edit stays on screen,
+// and the rows are the other workstation's.
+TEST_F(DbCaricaSalva, UnaPostazioneIsolataNonSalvaSulLavoroDiUnAltra)
+{
+    const TDBParams &p = archivio.archivio.Parametri();
+    for (const QString modo : {QStringLiteral("tiene"), QStringLiteral("lascia")}) {
+        SCOPED_TRACE(modo.toStdString());
+        ASSERT_TRUE(TArchivioMaschere::sql(QStringLiteral("delete from ") + tabella(IdResElementi)));
+        ASSERT_TRUE(elemento(1, QStringLiteral("PRIMA")));
+        host.Mostrati.clear();
+        ASSERT_TRUE(InitLocks(p.Database));
+        const auto fine = qScopeGuard([] { FreeLocks(); });
+        ASSERT_TRUE(StartLock(Dichiarante, ltShareKey, QStringLiteral("Stato quadri")));
+        QProcess altra;
+        ASSERT_TRUE(apri(IdResElementi, false, [&](TMaskForm &f) {
+            SetMaskObjAsString(501, QStringLiteral("MIA"), true);
+            // Every connection of this workstation ends.
+            if (archivio.archivio.IsPostgres()) {
+                EXPECT_EQ(TerminaConnessioniSessione(p, Locks->Sessione(), true), 2);
+                host.Rispondi(100);  // "Riprova", when the lost connection is found
+            } else {
+                Locks->ChiudiTabellaLocks();
+            }
+            altra.start(QStringLiteral(AIUTO_POSTAZIONE), {p.Backend == TBackend::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                                          p.CartellaSQLite, p.Database, tabella(IdResElementi), Dichiarante,
+                                                          QStringLiteral("SUA"), modo});
+            ASSERT_TRUE(altra.waitForReadyRead(20000)) << altra.readAllStandardError().toStdString();
+            ASSERT_EQ(altra.readAllStandardOutput().trimmed(), QByteArray("scritto"));
+            if (modo == QLatin1String("lascia"))
+                ASSERT_TRUE(altra.waitForFinished(10000));
+            EXPECT_FALSE(f.Salva(false));
+            EXPECT_TRUE(f.QuadroModificato());
+            EXPECT_EQ(GetMaskObj(501, true)->AsString(), QStringLiteral("MIA"));
+            EXPECT_FALSE(f.Salva(false));  // and again: lost until the declarant is opened afresh
+            host.Rispondi(BottoneDomanda(0));
+            EXPECT_FALSE(f.Cancella());  // nor is the other workstation's element deleted
+        }));
+        if (altra.state() != QProcess::NotRunning) {
+            altra.write("\n");
+            ASSERT_TRUE(altra.waitForFinished(10000));
+        }
+        EXPECT_EQ(altra.exitCode(), 0);
+        EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|SUA")});
+        EXPECT_TRUE(mostrato(QStringLiteral("Nel frattempo un'altra postazione ha preso:")));
+        EXPECT_TRUE(mostrato(QStringLiteral("Il quadro non è stato salvato.\r\n\r\nIdentificativo: ") + Dichiarante));
+        EXPECT_TRUE(mostrato(QStringLiteral("Durante un'interruzione del collegamento al database")));
+        EXPECT_TRUE(mostrato(QStringLiteral("Il quadro non è stato cancellato.")));
+    }
 }

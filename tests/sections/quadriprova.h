@@ -67,6 +67,22 @@ struct TModuloSuMaschera {
     QString Testo(int IdMask) { return Campi.GetMaskObjAsString(IdMask); }
     // The text the control shows.
     QString Mostrato(int IdMask) { return Maschera.GetMaskObj(IdMask)->Testo(); }
+    // The field's value list as the mask holds it: (code, description) in display order.
+    QList<std::pair<QString, QString>> Voci(int IdMask)
+    {
+        QList<std::pair<QString, QString>> voci;
+        const TMaskObj *campo = Maschera.GetMaskObj(IdMask);
+        for (int i = 1; campo && i <= campo->GetCountComboBox(); ++i)
+            voci.append({campo->GetValoreComboBox(i, QString()), campo->GetDescrizioneComboBox(i, QString())});
+        return voci;
+    }
+    QStringList Codici(int IdMask)
+    {
+        QStringList codici;
+        for (const auto &[codice, descrizione] : Voci(IdMask))
+            codici << codice;
+        return codici;
+    }
     // The captions of the labels the module added, and the lines of the information panel.
     QStringList Etichette() const
     {

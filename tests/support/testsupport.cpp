@@ -9,6 +9,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QUuid>
 
 TMessaggiScriptati::TMessaggiScriptati() : m_precedente(&InterfacciaMessaggi())
@@ -70,6 +72,40 @@ QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome)
     } catch (const EEccezione &) {
     }
     return db;
+}
+
+int TerminaConnessioniSessione(const TDBParams &p, qint64 Sessione, bool AncheArchivio)
+{
+    const QString nome = QUuid::createUuid().toString();
+    int terminate = 0;
+    {
+        QSqlDatabase db = ApriConnessioneGrezza(p, nome);
+        const auto processi = [&] {
+            QList<int> pid;
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("select pid from pg_locks where locktype = 'advisory' and objid = ?"));
+            q.addBindValue(static_cast<int>(Sessione));
+            q.exec();
+            while (q.next())
+                if (AncheArchivio || !UniDB || q.value(0).toInt() != UniDB->SPID())
+                    pid << q.value(0).toInt();
+            return pid;
+        };
+        const QList<int> pid = processi();
+        for (int i : pid) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("select pg_terminate_backend(?)"));
+            q.addBindValue(i);
+            if (q.exec())
+                ++terminate;
+        }
+        const QDeadlineTimer limite(10000);
+        while (!processi().isEmpty() && !limite.hasExpired())
+            QThread::msleep(20);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return terminate;
 }
 
 TAltraPostazione::TAltraPostazione(const TDBParams &p) : m_nome(QUuid::createUuid().toString())

@@ -55,6 +55,10 @@ TBackend BackendDiTest();
 // A connection of its own (not through UniDB) to the server of p, or to the SQLite file of its
 // archive: another workstation. Removed with QSqlDatabase::removeDatabase(nome).
 QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome);
+// Ends on the PostgreSQL server of p every connection that marks the lock session Sessione alive
+// (a machine off the network): the locks connection, and the archive's unless AncheArchivio is
+// false. Waits until the server let them go; the number ended.
+int TerminaConnessioniSessione(const TDBParams &p, qint64 Sessione, bool AncheArchivio);
 // Another workstation on the archive of p, with statements of its own (its search path on the
 // archive's schema with PostgreSQL).
 class TAltraPostazione {

@@ -132,6 +132,7 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
         return true;
     if (!RilasciaDichiarante())
         return false;
+    PulisciAppunti();
     if (evento(MSG_BEFORE_CONVALIDA_DICHIARANTE) == -1)
         return false;
     const QString reale = GetCodFiscReale(t);
@@ -261,11 +262,13 @@ bool TSessioneDichiarante::RilasciaDichiarante()
 {
     // The notes are written first; the memo is emptied only once the declarant is really left,
     // so that a failed release never shows (and later saves) empty notes over the stored ones.
-    SalvaAppunti();
+    // Notes that could not be written stay shown, to be copied, until another declarant is opened.
+    const bool salvati = SalvaAppunti();
     if (!EndLock(PrgConf.CurrDich.CodFiscReale, ltShareKey))
         return false;
     const bool cera = !PrgConf.CurrDich.CodFiscReale.isEmpty();
-    PulisciAppunti();
+    if (salvati)
+        PulisciAppunti();
     svuotaCorrente();
     Verificata = false;
     DataVerifica.clear();
@@ -560,8 +563,13 @@ bool TSessioneDichiarante::SalvaAppunti()
     const QString tabella = GetNomeTabellaRes(IdResAppunti);
     if (PrgConf.CurrDich.CodFiscReale.isEmpty() || tabella.isEmpty())
         return true;
-    return SetValoreCampoChiave(tabella, {Key1}, {PrgConf.CurrDich.CodFiscReale}, {QStringLiteral("descriz")},
-                                {Appunti.trimmed()}, msModificaOAggiunta);
+    // Not over the notes of a workstation that took the declarant while this one was cut off.
+    TLivelloTransazione livello;
+    return livello.Iniziato() &&
+           VerificaLockScrittura(PrgConf.CurrDich.CodFiscReale, QStringLiteral("Gli appunti non sono stati salvati.")) &&
+           SetValoreCampoChiave(tabella, {Key1}, {PrgConf.CurrDich.CodFiscReale}, {QStringLiteral("descriz")}, {Appunti.trimmed()},
+                                msModificaOAggiunta) &&
+           livello.Consolida();
 }
 
 void TSessioneDichiarante::PulisciAppunti()

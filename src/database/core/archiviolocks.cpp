@@ -22,6 +22,8 @@ const QString Colonne = QStringLiteral(
     "sezione varchar(400) not null, nomeutente varchar(256), computer varchar(256), sigla varchar(16), "
     "applicazione varchar(256), anno varchar(8), info text, shared integer not null default 0, sessione bigint not null, "
     "archivio varchar(128) not null, unique (archivio, sezione)");
+const QString ColonneConcessioni =
+    QStringLiteral("archivio varchar(128) not null, sezione varchar(400) not null, ultima bigint not null, primary key (archivio, sezione)");
 
 qint64 nuovoToken()
 {
@@ -31,7 +33,7 @@ qint64 nuovoToken()
 class TArchivioLocksPostgres : public TArchivioLocks {
 public:
     TArchivioLocksPostgres(const TDBParams &params, const QString &archivio)
-        : TArchivioLocks(archivio, QStringLiteral("redditi_locks.locks")), m_params(params)
+        : TArchivioLocks(archivio, QStringLiteral("redditi_locks.locks"), QStringLiteral("redditi_locks.concessioni")), m_params(params)
     {
     }
     void Apri() override
@@ -46,6 +48,8 @@ public:
             EseguiDiretto(db, QStringLiteral("create schema if not exists redditi_locks"));
             EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.locks (id bigserial primary key, ") +
                                   Colonne + QLatin1Char(')'));
+            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.concessioni (") + ColonneConcessioni +
+                                  QLatin1Char(')'));
         } catch (...) {
             LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
             throw;
@@ -142,7 +146,7 @@ private:
 class TArchivioLocksSQLite : public TArchivioLocks {
 public:
     TArchivioLocksSQLite(const TDBParams &params, const QString &archivio)
-        : TArchivioLocks(archivio, QStringLiteral("locks")),
+        : TArchivioLocks(archivio, QStringLiteral("locks"), QStringLiteral("concessioni")),
           m_file(TDialettoSQLite::FileArchivio(params, archivio) + QStringLiteral(".locks"))
     {
     }
@@ -160,6 +164,7 @@ public:
             try {
                 EseguiDiretto(db, QStringLiteral("create table if not exists locks (id integer primary key autoincrement, ") +
                                       Colonne + QLatin1Char(')'));
+                EseguiDiretto(db, QStringLiteral("create table if not exists concessioni (") + ColonneConcessioni + QLatin1Char(')'));
                 break;
             } catch (const EErroreDatabase &) {
                 if (i >= 100)
@@ -226,8 +231,9 @@ std::unique_ptr<TArchivioLocks> TArchivioLocks::Crea(const TDBParams &params, co
     return std::make_unique<TArchivioLocksSQLite>(params, NomeDatabase);
 }
 
-TArchivioLocks::TArchivioLocks(QString archivio, QString tabella)
+TArchivioLocks::TArchivioLocks(QString archivio, QString tabella, QString concessioni)
     : m_archivio(std::move(archivio)), m_tabella(std::move(tabella)),
+      m_concessioni(std::move(concessioni)),
       m_nomeConnessione(QStringLiteral("Locks-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
@@ -301,13 +307,13 @@ void TArchivioLocks::Rilascia(bool Conferma)
 QList<TVoceLock> TArchivioLocks::Leggi()
 {
     QSqlDatabase db = connessione();
-    const QString sql = QStringLiteral("select sezione, nomeutente, computer, sigla, applicazione, anno, info, shared, sessione "
+    const QString sql = QStringLiteral("select sezione, nomeutente, computer, sigla, applicazione, anno, info, shared, sessione, id "
                                        "from ") +
                         m_tabella + QStringLiteral(" where archivio = ? order by id");
     QList<TVoceLock> voci;
     for (const QVariantList &r : LeggiRighe(db, sql, {m_archivio}))
         voci << TVoceLock{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
-                          r[5].toString(), r[6].toString(), r[7].toInt() != 0, r[8].toLongLong()};
+                          r[5].toString(), r[6].toString(), r[7].toInt() != 0, r[8].toLongLong(), r[9].toLongLong()};
     QList<qint64> morte;
     QList<qint64> vive = {m_sessione};
     for (const TVoceLock &v : std::as_const(voci)) {
@@ -324,11 +330,13 @@ QList<TVoceLock> TArchivioLocks::Leggi()
     return voci;
 }
 
-void TArchivioLocks::Scrivi(const TVoceLock &v)
+qint64 TArchivioLocks::Scrivi(const TVoceLock &v)
 {
     QSqlDatabase db = connessione();
     const QVariantList valori = {v.NomeUtente, v.Computer, v.Sigla, v.Applicazione, v.Anno, v.Info, v.Shared ? 1 : 0,
                                  m_sessione, m_archivio, v.Sezione};
+    const QVariantList chiave = {m_archivio, v.Sezione};
+    const QString leggiId = QStringLiteral("select id from ") + m_tabella + QStringLiteral(" where archivio = ? and sezione = ?");
     QSqlQuery q(db);
     q.prepare(QStringLiteral("update ") + m_tabella +
               QStringLiteral(" set nomeutente = ?, computer = ?, sigla = ?, applicazione = ?, anno = ?, info = ?, shared = ?, "
@@ -338,11 +346,27 @@ void TArchivioLocks::Scrivi(const TVoceLock &v)
     if (!q.exec())
         throw EErroreDatabase(q.lastError());
     if (q.numRowsAffected() > 0)
-        return;
+        return LeggiRighe(db, leggiId, chiave).value(0).value(0).toLongLong();
     EseguiDiretto(db, QStringLiteral("insert into ") + m_tabella +
                           QStringLiteral(" (nomeutente, computer, sigla, applicazione, anno, info, shared, sessione, archivio, "
                                          "sezione) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   valori);
+    const qint64 id = LeggiRighe(db, leggiId, chiave).value(0).value(0).toLongLong();
+    EseguiDiretto(db, QStringLiteral("insert into ") + m_concessioni +
+                          QStringLiteral(" (archivio, sezione, ultima) values (?, ?, ?) "
+                                         "on conflict (archivio, sezione) do update set ultima = excluded.ultima"),
+                  {m_archivio, v.Sezione, id});
+    return id;
+}
+
+qint64 TArchivioLocks::UltimaConcessione(const QString &Sezione)
+{
+    QSqlDatabase db = connessione();
+    return LeggiRighe(db, QStringLiteral("select ultima from ") + m_concessioni + QStringLiteral(" where archivio = ? and sezione = ?"),
+                      {m_archivio, Sezione})
+        .value(0)
+        .value(0)
+        .toLongLong();
 }
 
 void TArchivioLocks::Elimina(const QString &Sezione)

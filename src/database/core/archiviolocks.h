@@ -9,6 +9,9 @@
 // Every holder marks its session as alive (a session-scoped advisory lock on PostgreSQL, an
 // open-file-description lock on the file "<archive>.sqlite.locks-sessioni" with SQLite): both
 // vanish with the holder's process or connection, so the rows of a dead holder can be purged.
+// Each grant of a section to a new holder is a new row with a new id (never reused), remembered
+// per section beyond the row's release: a holder that lost its rows can tell whether somebody
+// else was granted the section meanwhile.
 
 #include "foundation/core/prgconf.h"
 
@@ -23,6 +26,7 @@ struct TVoceLock {
     QString NomeUtente, Computer, Sigla, Applicazione, Anno, Info;
     bool Shared = false;
     qint64 Sessione = 0;  // the holder's session token
+    qint64 Id = 0;        // the grant: the row's id, the same for as long as the row lives
 };
 
 class TArchivioLocks {
@@ -64,11 +68,14 @@ public:
     // Inside the mutex (throw EErroreDatabase): the rows of the archive in the order written,
     // rows of dead holders purged first.
     QList<TVoceLock> Leggi();
-    void Scrivi(const TVoceLock &Voce);  // adds the section, or rewrites it in place
+    // Adds the section (a new grant) or rewrites it in place (the same grant); its id.
+    qint64 Scrivi(const TVoceLock &Voce);
     void Elimina(const QString &Sezione);
+    // The id of the last grant of the section to anybody (0 when none is known).
+    qint64 UltimaConcessione(const QString &Sezione);
 
 protected:
-    TArchivioLocks(QString archivio, QString tabella);
+    TArchivioLocks(QString archivio, QString tabella, QString concessioni);
     QSqlDatabase connessione() const;
     virtual bool provaMutex() = 0;           // one attempt, inside the open transaction
     virtual bool sessioneViva(qint64 sessione) = 0;
@@ -76,6 +83,7 @@ protected:
 
     QString m_archivio;
     QString m_tabella;  // as written in the SQL
+    QString m_concessioni;  // the last grant of each section, as written in the SQL
     QString m_nomeConnessione;
     qint64 m_sessione = 0;
 };

@@ -187,9 +187,14 @@ bool TLocks::riconnetti()
 
 bool TLocks::pronto(int timeOut)
 {
-    // A store that was lost (connection dropped) is opened again for the next attempt.
-    if (!m_archivio->Aperto() && !riconnetti())
-        return false;
+    // A store that was lost (connection dropped) is opened again for the next attempt, and what
+    // was held taken back or found lost.
+    if (!m_archivio->Aperto()) {
+        if (!riconnetti())
+            return false;
+        if (!m_tenuti.isEmpty())
+            ripristina();
+    }
     if (m_archivio->Acquisisci(tentativi(timeOut)))
         return true;
     // Refused while the connection answers: another holder has the mutex.
@@ -254,11 +259,13 @@ int TLocks::prendi(TLockType tipo, const QString &id, const QString &info, int t
             const int d = decisione(tipo, sezione, voci);
             if (d != 0)
                 return d;
-            m_archivio->Scrivi(nuova);
+            nuova.Id = m_archivio->Scrivi(nuova);
             return 0;
         });
-        if (esito == 0)
+        if (esito == 0) {
             m_tenuti.insert(sezione.toUpper(), nuova);
+            m_interrotte.remove(sezione.toUpper());
+        }
         return esito;
     } catch (...) {
         ViewEccezione(nomeMetodo(true, tipo), tipo == ltFull ? QStringList() : QStringList{parametroMetodo(tipo, id)});
@@ -275,27 +282,30 @@ QStringList TLocks::ripristina()
     try {
         QList<TVoceLock> voci = m_archivio->Leggi();
         for (auto it = m_tenuti.begin(); it != m_tenuti.end();) {
-            const TVoceLock &mia = it.value();
+            TVoceLock &mia = it.value();
             const TVoceLock *v = trova(voci, mia.Sezione);
             const TLockType tipo = mia.Sezione == QLatin1String("FULL_LOCK") ? ltFull
                                    : mia.Sezione.startsWith(QLatin1String("TBL_")) ? ltTabella
                                    : mia.Shared                                  ? ltShareKey
                                                                                  : ltKey;
-            if (v && mioTutto(*v)) {
+            // Still the row granted to us: nobody else had it meanwhile.
+            if (v && v->Id == mia.Id && mioTutto(*v)) {
                 if (v->Sessione != m_archivio->Sessione())
                     m_archivio->Scrivi(mia);  // ours, under the session of now
                 ++it;
                 continue;
             }
+            // Our row was purged: free again, and granted to nobody since, it is taken back.
             QList<TVoceLock> altre = voci;
             if (tipo == ltFull)
                 altre.removeIf([&](const TVoceLock &x) { return mioTutto(x); });
-            if (decisione(tipo, mia.Sezione, altre) == 0) {
-                m_archivio->Scrivi(mia);
+            if (!v && m_archivio->UltimaConcessione(mia.Sezione) == mia.Id && decisione(tipo, mia.Sezione, altre) == 0) {
+                mia.Id = m_archivio->Scrivi(mia);
                 voci << mia;
                 ++it;
                 continue;
             }
+            // Another workstation has it, or had it: what it protects may have changed.
             const TVoceLock *titolare = v ? v : trova(voci, SezioneLock(ltFull, QString()));
             QString descrizione = tipo == ltFull        ? QStringLiteral("Modalità esclusiva (Full lock)")
                                   : tipo == ltTabella   ? QStringLiteral("Tabella: ") + mia.Sezione.mid(4)
@@ -304,6 +314,7 @@ QStringList TLocks::ripristina()
                 descrizione += QStringLiteral(" (in uso da ") + titolare->NomeUtente + QStringLiteral(" - ") + titolare->Computer +
                                QLatin1Char(')');
             perse << descrizione;
+            m_interrotte.insert(mia.Sezione.toUpper());
             it = m_tenuti.erase(it);
         }
         m_archivio->Rilascia(true);
@@ -366,8 +377,10 @@ bool TLocks::rilascia(TLockType tipo, const QString &id, int timeOut)
                                    m_archivio->Elimina(v->Sezione);
                                return 0;
                            }) == 0;
-        if (esito)
+        if (esito) {
             m_tenuti.remove(sezione.toUpper());
+            m_interrotte.remove(sezione.toUpper());
+        }
         return esito;
     } catch (...) {
         ViewEccezione(nomeMetodo(false, tipo), tipo == ltFull ? QStringList() : QStringList{parametroMetodo(tipo, id)});
@@ -425,8 +438,10 @@ bool TLocks::RimuoviUser(int TimeOut)
                                        m_archivio->Elimina(v.Sezione);
                                return 0;
                            }) == 0;
-        if (esito)
+        if (esito) {
             m_tenuti.clear();
+            m_interrotte.clear();
+        }
         return esito;
     } catch (...) {
         ViewEccezione(QStringLiteral("RimuoviUser"), {});
@@ -460,6 +475,34 @@ std::optional<QList<TVoceLock>> TLocks::LeggiLocks(int TimeOut)
         }) != 0)
         return std::nullopt;
     return letti;
+}
+
+TStatoLock TLocks::VerificaLock(TLockType Tipo, const QString &Id, int TimeOut, TVoceLock *Titolare)
+{
+    const QString sezione = SezioneLock(Tipo, Id).toUpper();
+    TStatoLock stato = TStatoLock::NonVerificabile;
+    bool concessa = false;
+    const int esito = transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+        const TVoceLock *v = trova(voci, sezione);
+        if (v && Titolare)
+            *Titolare = *v;
+        const auto tenuta = m_tenuti.constFind(sezione);
+        concessa = tenuta != m_tenuti.cend();
+        if (m_interrotte.contains(sezione))
+            stato = TStatoLock::Perso;
+        else if (concessa)
+            stato = v && v->Id == tenuta->Id && v->Sessione == m_archivio->Sessione() ? TStatoLock::Tenuto : TStatoLock::Perso;
+        else
+            stato = v && !mioUtente(*v) ? TStatoLock::Perso : TStatoLock::Libero;
+        return 0;
+    });
+    if (esito != 0)
+        return TStatoLock::NonVerificabile;
+    if (stato == TStatoLock::Perso && concessa) {
+        m_tenuti.remove(sezione);
+        m_interrotte.insert(sezione);
+    }
+    return stato;
 }
 
 // --- free routines
@@ -551,6 +594,37 @@ bool EndLock(const QString &Id, TLockType Tipo)
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
     elaboraMessaggi();
     return esito;
+}
+
+bool VerificaLockScrittura(const QString &Id, const QString &Esito)
+{
+    if (!Locks || !Locks->Active() || Id.trimmed().isEmpty())
+        return true;
+    const QString id = NormalizzaIdLock(Id.trimmed(), ltKey);
+    TVoceLock titolare;
+    const TStatoLock stato = Locks->VerificaLock(ltKey, id, 3000, &titolare);
+    if (stato == TStatoLock::Tenuto || stato == TStatoLock::Libero)
+        return true;
+    QStringList righe{Esito, QString()};
+    if (stato == TStatoLock::Perso) {
+        const QString chi = titolare.NomeUtente.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" (in uso da ") + titolare.NomeUtente + QStringLiteral(" - ") + titolare.Computer + u')';
+        righe << QStringLiteral("Identificativo: ") + id + chi
+              << (Locks->Interrotto(SezioneLock(ltKey, id))
+                      ? QStringLiteral("Durante un'interruzione del collegamento al database un'altra postazione ha avuto accesso "
+                                       "a questi dati: salvare ora sovrascriverebbe il suo lavoro.")
+                      : QStringLiteral("Un'altra postazione sta lavorando su questi dati: salvare ora sovrascriverebbe il suo lavoro."))
+              << QString() << QStringLiteral("Le modifiche restano a video: annotarle, chiudere e riaprire il lavoro.");
+    } else {
+        righe << QStringLiteral("Identificativo: ") + id
+              << QStringLiteral("Impossibile verificare il blocco: l'archivio dei blocchi non risponde.") << QString()
+              << QStringLiteral("Le modifiche restano a video: riprovare il salvataggio.");
+    }
+    qCWarning(lcSQL).noquote() << "Locks: scrittura rifiutata," << SezioneLock(ltKey, id) << "sessione" << Locks->Sessione()
+                               << (stato == TStatoLock::Perso ? "perso" : "non verificabile");
+    ViewMessaggio(righe, QString(), tmErrore);
+    return false;
 }
 
 TTrattieniLockTabelle::TTrattieniLockTabelle()

@@ -13,6 +13,7 @@
 #include "database/core/archiviolocks.h"
 
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -20,6 +21,11 @@
 class QTimer;
 
 enum TLockType : quint8 { ltKey = 0, ltTabella = 1, ltShareKey = 2, ltFull = 3 };
+
+// What may be written under a lock: held by this holder without a break since it was granted;
+// held by nobody else and never granted here; lost (taken by another workstation, or granted to
+// one, while this holder's connections were down) or held by another; the store did not answer.
+enum class TStatoLock : quint8 { Tenuto, Libero, Perso, NonVerificabile };
 
 struct TIdentitaLock {
     QString NomeUtente, Computer, Sigla, Applicazione;
@@ -77,6 +83,12 @@ public:
     qint64 Sessione() const { return m_archivio->Sessione(); }
     // Whether this holder was granted the lock of the section (SezioneLock) and still has it.
     bool Tenuto(const QString &Sezione) const { return m_tenuti.contains(Sezione.toUpper()); }
+    // Asks the store whether this holder still has the lock of the kind on Id as it was granted
+    // (the same grant, under this holder's session); a connection found lost is opened again
+    // first. The row of whoever holds it now goes to Titolare.
+    TStatoLock VerificaLock(TLockType Tipo, const QString &Id, int TimeOut, TVoceLock *Titolare = nullptr);
+    // Whether the lock of the section was lost while the connections were down (until taken again).
+    bool Interrotto(const QString &Sezione) const { return m_interrotte.contains(Sezione.toUpper()); }
 
 private:
     int prendi(TLockType tipo, const QString &id, const QString &info, int timeOut);
@@ -97,6 +109,7 @@ private:
     TIdentitaLock m_identita;
     bool m_active = true;
     QMap<QString, TVoceLock> m_tenuti;  // the locks this holder was granted, by section
+    QSet<QString> m_interrotte;         // sections lost while the connections were down, until granted again
     qint64 m_sessioneNota = 0;          // the session last held (taken again after a loss)
     qint64 m_sessioneMarcata = 0;       // the session the archive's connection marks
     std::unique_ptr<QTimer> m_controllo;
@@ -120,6 +133,13 @@ bool StartLockNomeTabella(const QString &NomeTabella, const QString &Info, bool 
 bool EndLockNomeTabella(const QString &NomeTabella);
 bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &Info, bool AbortLockOp);
 bool EndLockListaTabelle(const QStringList &NomiTabelle);
+
+// Inside the transaction of a write of what the key lock of Id protects (a declarant's rows):
+// false, after telling the user (Esito: the first line, what was not done), when this program
+// lost that lock meanwhile or another workstation holds it, or when the lock store cannot say.
+// A workstation cut off the network loses its locks to the others, and must not write over what
+// they saved meanwhile. True without locks or without an Id.
+bool VerificaLockScrittura(const QString &Id, const QString &Esito);
 
 // While one lives, a table lock of this program that is released is kept instead, and taken again
 // at once without reaching the lock store; the outermost one releases them all at its end. A run

@@ -387,9 +387,13 @@ bool TMaskForm::SalvaQuadro()
         }
         const bool eraModificato = m_quadroModificato;
         {
-            // The row, its registry write-back and the dependency marks: all or nothing.
+            // The row, its registry write-back and the dependency marks: all or nothing; and only
+            // while this workstation still holds the code's lock (cut off the network, it may have
+            // lost it to another workstation, whose work is not to be written over).
             TLivelloTransazione scrittura;
-            const bool scritto = scrittura.Iniziato() && salvaRecord() && (m_tipoQuadro == tqFuoriSQ || scriviAnagrUnica()) &&
+            const bool scritto = scrittura.Iniziato() &&
+                                 VerificaLockScrittura(GetCodFiscReale(CurrKey1), QStringLiteral("Il quadro non è stato salvato.")) &&
+                                 salvaRecord() && (m_tipoQuadro == tqFuoriSQ || scriviAnagrUnica()) &&
                                  (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(CurrKey1, RelazioniDipendenze)) &&
                                  scrittura.Consolida();
             if (!scritto) {
@@ -622,9 +626,11 @@ bool TMaskForm::cancellaRecord()
     const QStringList blocco{CurrNomeTabella};
     bool ok = false;
     {
-        // The delete and the renumbering of the elements: all or nothing.
+        // The delete and the renumbering of the elements: all or nothing, and only under the
+        // code's lock as granted (as a save).
         TLivelloTransazione cancellazione;
         ok = cancellazione.Iniziato() &&
+             VerificaLockScrittura(GetCodFiscReale(CurrKey1), QStringLiteral("Il quadro non è stato cancellato.")) &&
              EseguiSQL(QStringLiteral("delete from ") + CurrNomeTabella + QStringLiteral(" where ") + condizioneChiave(true), blocco);
         if (ok && m_tipoQuadro == tqElementi) {
             if (CompattaElementi) {

@@ -79,6 +79,11 @@ void TCampiMaskForm::AssignIdMaskToAnagrUnica(const QStringList &NomiCampi, cons
     ::AssignIdMaskExtToAnagrUnica(NomiCampi, IdMasks);
 }
 
+void TCampiMaskForm::AssignIdMaskToAnagrUnicaCampo(int IdMask, const QStringList &NomiCampi, const QList<int> &IdMasks)
+{
+    ::AssignIdMaskToAnagrUnica(IdMask, NomiCampi, IdMasks);
+}
+
 void TCampiMaskForm::SetFocusMaskObj(int IdMask)
 {
     ::SetFocusMaskObj(IdMask, Segnala);

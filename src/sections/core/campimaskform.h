@@ -23,6 +23,7 @@ public:
     void SetVisibleMaskObjRange(int Da, int A, bool Visibile) override;
     void SetStatoSezioni(const QList<int> &Sezioni, bool Collassata, bool Visibile, bool CaptionVisibile) override;
     void AssignIdMaskToAnagrUnica(const QStringList &NomiCampi, const QList<int> &IdMasks) override;
+    void AssignIdMaskToAnagrUnicaCampo(int IdMask, const QStringList &NomiCampi, const QList<int> &IdMasks) override;
     void SetFocusMaskObj(int IdMask) override;
     void DisplayInfoMask(bool Pulisci, const QString &Testo) override;
     bool IsMaskFormInserimento() override;

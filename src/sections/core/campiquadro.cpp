@@ -1,6 +1,12 @@
 #include "sections/core/campiquadro.h"
 
+#include "sections/core/importidichiarazione.h"
+
+#include "database/core/accessodati.h"
+#include "database/core/dataset.h"
+#include "database/core/dbgrid.h"
 #include "database/core/resinfo.h"
+#include "database/core/tabelladatiquery.h"
 #include "foundation/core/eccezioni.h"
 #include "masks/core/utilitadichiarazione.h"
 
@@ -28,6 +34,36 @@ bool TCampiQuadro::TabellaDefinita(const QString &NomeTabella)
         return true;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("VediTabella"), QStringLiteral("Nome tabella: ") + NomeTabella);
+        return false;
+    }
+}
+
+bool TCampiQuadro::VediRigheDichiarazione(int IdRes, const QStringList &Colonne, const QString &Titolo, int IdMask)
+{
+    const QString tabella = GetNomeTabellaRes(IdRes);
+    try {
+        // the names come from the definitions, the declaration's code is a bound value
+        VerificaColonneDefinite(IdRes, Colonne);
+        QString sql = QStringLiteral("select ") + Colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella +
+                      QStringLiteral(" where key1 = ?");
+        if (IsTabellaElementi(IdRes))
+            sql += QStringLiteral(" order by key2");
+        TUniQuery *q = EseguiQueryValori(sql, {ChiaveDichiarazione()});
+        if (!q)
+            return false;
+        TTabellaDati dati;
+        CopiaDataSetInTabellaDati(q, dati);
+        ChiudiQuery(q);
+        QStringList titoli;
+        for (const QString &c : Colonne)
+            titoli << ReadStringRes(IdRes, c, QStringLiteral("Descrizione"), c);
+        if (!ViewDBGridFormLarghezzeAuto(dati, Colonne, titoli, Titolo, QString(), QString(), -1) || dati.RigaCorrente < 0)
+            return false;
+        SetMaskObjAsString(IdMask, dati.Testo(dati.RigaCorrente, 0).trimmed());
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("VediRigheDichiarazione"),
+                      {QStringLiteral("Nome tabella: ") + tabella, QStringLiteral("IdMask: ") + QString::number(IdMask)});
         return false;
     }
 }

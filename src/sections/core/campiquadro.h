@@ -55,6 +55,17 @@ public:
     }
     virtual void SetCaptionLabelSezione(int Etichetta, const QString &Caption) { Q_UNUSED(Etichetta) Q_UNUSED(Caption) }
 
+    /// Links a field holding a tax code to the central registry, with its buttons (the registry
+    /// picker, the card); the registry columns given are copied into the fields given, in pairs
+    /// (both empty: a link without copies).
+    virtual void AssignIdMaskToAnagrUnicaCampo(int IdMask, const QStringList &NomiCampi, const QList<int> &IdMasks)
+    {
+        Q_UNUSED(IdMask) Q_UNUSED(NomiCampi) Q_UNUSED(IdMasks)
+    }
+    /// Picks one of the declaration's rows of table IdRes (columns given, in element order) in the
+    /// grid picker titled Titolo: its first column goes into IdMask. False when nothing was chosen.
+    virtual bool VediRigheDichiarazione(int IdRes, const QStringList &Colonne, const QString &Titolo, int IdMask);
+
     /// The mask has the field (asked without a report).
     virtual bool EsisteMaskObj(int IdMask)
     {

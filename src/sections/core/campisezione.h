@@ -131,6 +131,16 @@ public:
     /// Checks the tax code of field Cf against the name field, then fills the birth data (the
     /// routine of the masks, utilitadichiarazione.h); here only the name check of the declarant.
     void ControllaDenominazione(TIdCampo<Q> Denominazione) { m_campi.CompilaDatiNascitaDaCodFisc(0, Denominazione.Id, 0, 0, 0, 0, 0); }
+    /// Links Campo (a tax code) to the central registry without copying anything: its buttons pick
+    /// a code from the registry and show the card.
+    void CollegaCampoAnagrafica(TIdCampo<Q> Campo) { m_campi.AssignIdMaskToAnagrUnicaCampo(Campo.Id, {}, {}); }
+    /// The grid picker on the declaration's rows of section R, showing the columns given (values
+    /// bound, never typed into the statement): the first column of the row chosen goes into Campo.
+    template <class R, class... T>
+    bool ScegliDaRighe(const QString &Titolo, TIdCampo<Q> Campo, TColonna<R, T>... Colonne)
+    {
+        return m_campi.VediRigheDichiarazione(R::Numero, {Colonne.Testo()...}, Titolo, Campo.Id);
+    }
     /// The grid picker on table NomeTabella (a table of the definitions): its first column into Campo.
     void ScegliDaTabella(const QString &NomeTabella, const QString &Titolo, TIdCampo<Q> Campo)
     {

@@ -55,12 +55,12 @@ QList<TRigaDichiarazione> RigheDichiarazione(const QString &Chiave, int IdRes, c
         return righe;
     }
     QString sql = QStringLiteral("select ") + Colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella +
-                  QStringLiteral(" where key1 = ") + LetteraleSQL(Chiave);
+                  QStringLiteral(" where key1 = ?");
     if (!Condizione.isEmpty())
         sql += QStringLiteral(" and (") + Condizione + u')';
     if (IsTabellaElementi(IdRes))
         sql += QStringLiteral(" order by key2");
-    TUniQuery *q = EseguiQuery(sql);
+    TUniQuery *q = EseguiQueryValori(sql, {Chiave});
     if (!q)
         return righe;
     for (q->First(); !q->Eof(); q->Next()) {

@@ -13,4 +13,22 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
+/// Codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale{102, "codfiscale"};
+/// Codice tributo
+inline constexpr TCampo<Quadro, QString> CodiceTributo{103, "di001001"};
+/// Anno di riferimento
+inline constexpr TCampo<Quadro, QString> AnnoRiferimento{104, "di001002"};
+/// Importo
+inline constexpr TCampo<Quadro, TDecimale> Importo{105, "di001003"};
+/// Importo
+inline constexpr TCampo<Quadro, TDecimale> ImportoLimite{106, "di001004"};
+/// Campo
+inline constexpr TCampo<Quadro, QString> Campo111{111, "di_111"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {102, "codfiscale"}, {103, "di001001"}, {104, "di001002"}, {105, "di001003"}, {106, "di001004"},
+    {111, "di_111"},
+};
+
 } // namespace campi::di

@@ -6,6 +6,8 @@
 
 #include "sections/core/campoquadro.h"
 
+#include <array>
+
 namespace campi::rm {
 
 struct Quadro {
@@ -13,39 +15,111 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
+/// Rigo 1: codice
+inline constexpr TCampo<Quadro, QString> CodiceRigo1{101, "rm_101"};
+/// Rigo 1: anno di riferimento
+inline constexpr TCampo<Quadro, QString> AnnoRigo1{102, "rm_102"};
 /// Rigo 1: reddito
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo1{103, "indennita1"};
 /// Rigo 1: ritenute e acconti
 inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo1{104, "rit_acc_1"};
+/// Rigo 2: codice
+inline constexpr TCampo<Quadro, QString> CodiceRigo2{105, "rm_105"};
+/// Rigo 2: anno di riferimento
+inline constexpr TCampo<Quadro, QString> AnnoRigo2{106, "rm_106"};
 /// Rigo 2: reddito
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo2{107, "indennita2"};
 /// Rigo 2: ritenute e acconti
 inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo2{108, "rit_acc_2"};
+/// Rigo 3: codice
+inline constexpr TCampo<Quadro, QString> CodiceRigo3{109, "rm_109"};
+/// Rigo 3: anno di riferimento
+inline constexpr TCampo<Quadro, QString> AnnoRigo3{110, "rm_110"};
 /// Rigo 3: reddito
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo3{111, "indennita3"};
 /// Rigo 3: ritenute e acconti
 inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo3{112, "rit_acc_3"};
+/// Rigo 4: codice
+inline constexpr TCampo<Quadro, QString> CodiceRigo4{113, "rm_113"};
+/// Rigo 4: anno di riferimento
+inline constexpr TCampo<Quadro, QString> AnnoRigo4{114, "rm_114"};
 /// Rigo 4: reddito
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo4{115, "indennita4"};
 /// Rigo 4: ritenute e acconti
 inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo4{116, "rit_acc_4"};
+/// Rigo 5: codice
+inline constexpr TCampo<Quadro, QString> CodiceRigo5{117, "rm_117"};
+/// Rigo 5: anno di riferimento
+inline constexpr TCampo<Quadro, QString> AnnoRigo5{118, "rm_118"};
 /// Rigo 5: reddito
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo5{119, "indennita5"};
 /// Rigo 5: ritenute e acconti
 inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo5{120, "rit_acc_5"};
+/// Rigo 6: codice
+inline constexpr TCampo<Quadro, QString> CodiceRigo6{121, "rm_121"};
+/// Rigo 6: anno di riferimento
+inline constexpr TCampo<Quadro, QString> AnnoRigo6{122, "rm_122"};
 /// Rigo 6: reddito
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo6{123, "indennita6"};
 /// Rigo 6: ritenute e acconti
 inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo6{124, "rit_acc_6"};
+/// Anno di riferimento
+inline constexpr TCampo<Quadro, QString> AnnoRigo15{150, "rm_150"};
 /// Reddito del rigo 15
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo15{1815, "reddito15"};
 /// Reddito del rigo 16
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo16{1816, "reddito16"};
+/// Codice
+inline constexpr TCampo<Quadro, QString> CodiceRigo17{178, "rm_178"};
+/// Codice
+inline constexpr TCampo<Quadro, QString> CodiceRigo18{278, "rm_278"};
+/// Percentuale
+inline constexpr TCampo<Quadro, TDecimale> PercentualeRigo19Col1{3020, "rm_3020"};
+/// Importo
+inline constexpr TCampo<Quadro, TDecimale> ImportoRigo19Col1{3021, "rm_3021"};
+/// Imposta
+inline constexpr TCampo<Quadro, TDecimale> ImpostaRigo19Col1{3022, "rm_3022"};
+/// Percentuale
+inline constexpr TCampo<Quadro, TDecimale> PercentualeRigo19Col2{3023, "rm_3023"};
+/// Importo
+inline constexpr TCampo<Quadro, TDecimale> ImportoRigo19Col2{3024, "rm_3024"};
+/// Imposta
+inline constexpr TCampo<Quadro, TDecimale> ImpostaRigo19Col2{3025, "rm_3025"};
+/// Totale delle imposte
+inline constexpr TCampo<Quadro, TDecimale> TotaleRigo19{3026, "rm_3026"};
+/// Imponibile
+inline constexpr TCampo<Quadro, TDecimale> ImponibileRigo20{1188, "rm_1188"};
+/// Imposta all'8 per cento
+inline constexpr TCampo<Quadro, TDecimale> ImpostaRigo20{1189, "rm_1189"};
+/// Importo dedotto
+inline constexpr TCampo<Quadro, TDecimale> DedottoRigo20{2189, "rm_2189"};
+/// Imposta dovuta
+inline constexpr TCampo<Quadro, TDecimale> DovutaRigo20{3189, "rm020_4_12"};
+/// Imponibile
+inline constexpr TCampo<Quadro, TDecimale> ImponibileRigo21{1192, "rm_1192"};
+/// Imposta all'8 per cento
+inline constexpr TCampo<Quadro, TDecimale> ImpostaRigo21{1193, "rm_1193"};
+/// Importo dedotto
+inline constexpr TCampo<Quadro, TDecimale> DedottoRigo21{2193, "rm_2193"};
+/// Imposta dovuta
+inline constexpr TCampo<Quadro, TDecimale> DovutaRigo21{3193, "rm021_4_12"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
-    {103, "indennita1"}, {104, "rit_acc_1"}, {107, "indennita2"}, {108, "rit_acc_2"}, {111, "indennita3"},
-    {112, "rit_acc_3"}, {115, "indennita4"}, {116, "rit_acc_4"}, {119, "indennita5"}, {120, "rit_acc_5"},
-    {123, "indennita6"}, {124, "rit_acc_6"}, {1815, "reddito15"}, {1816, "reddito16"},
+    {101, "rm_101"}, {102, "rm_102"}, {103, "indennita1"}, {104, "rit_acc_1"}, {105, "rm_105"},
+    {106, "rm_106"}, {107, "indennita2"}, {108, "rit_acc_2"}, {109, "rm_109"}, {110, "rm_110"},
+    {111, "indennita3"}, {112, "rit_acc_3"}, {113, "rm_113"}, {114, "rm_114"}, {115, "indennita4"},
+    {116, "rit_acc_4"}, {117, "rm_117"}, {118, "rm_118"}, {119, "indennita5"}, {120, "rit_acc_5"},
+    {121, "rm_121"}, {122, "rm_122"}, {123, "indennita6"}, {124, "rit_acc_6"}, {150, "rm_150"},
+    {1815, "reddito15"}, {1816, "reddito16"}, {178, "rm_178"}, {278, "rm_278"}, {3020, "rm_3020"},
+    {3021, "rm_3021"}, {3022, "rm_3022"}, {3023, "rm_3023"}, {3024, "rm_3024"}, {3025, "rm_3025"},
+    {3026, "rm_3026"}, {1188, "rm_1188"}, {1189, "rm_1189"}, {2189, "rm_2189"}, {3189, "rm020_4_12"},
+    {1192, "rm_1192"}, {1193, "rm_1193"}, {2193, "rm_2193"}, {3193, "rm021_4_12"},
+};
+inline constexpr std::array<TCampo<Quadro, QString>, 6> CodiciRighi{
+    CodiceRigo1, CodiceRigo2, CodiceRigo3, CodiceRigo4, CodiceRigo5, CodiceRigo6,
+};
+inline constexpr std::array<TCampo<Quadro, QString>, 7> AnniRighi{
+    AnnoRigo1, AnnoRigo2, AnnoRigo3, AnnoRigo4, AnnoRigo5, AnnoRigo6, AnnoRigo15,
 };
 
 } // namespace campi::rm

@@ -13,4 +13,17 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
+/// Codice fiscale dell'amministratore
+inline constexpr TCampo<Quadro, QString> CodiceFiscale{107, "ro001001"};
+/// Qualifica
+inline constexpr TCampo<Quadro, QString> Qualifica{108, "ro001007"};
+/// Codice carica
+inline constexpr TCampo<Quadro, QString> CodiceCarica{109, "ro001008"};
+/// Data di nomina
+inline constexpr TCampo<Quadro, QDate> DataCarica{110, "ro001009"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {107, "ro001001"}, {108, "ro001007"}, {109, "ro001008"}, {110, "ro001009"},
+};
+
 } // namespace campi::ro

@@ -13,6 +13,8 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
+/// Descrizione della spesa
+inline constexpr TCampo<Quadro, QString> Descrizione{102, "x1"};
 /// Importo
 inline constexpr TCampo<Quadro, TDecimale> Colonna2{103, "x2"};
 /// Importo
@@ -33,8 +35,8 @@ inline constexpr TCampo<Quadro, TDecimale> Colonna9{110, "x9"};
 inline constexpr TCampo<Quadro, TDecimale> Colonna10{111, "x10"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
-    {103, "x2"}, {104, "x3"}, {105, "x4"}, {106, "x5"}, {107, "x6"}, {108, "x7"}, {109, "x8"}, {110, "x9"},
-    {111, "x10"},
+    {102, "x1"}, {103, "x2"}, {104, "x3"}, {105, "x4"}, {106, "x5"}, {107, "x6"}, {108, "x7"}, {109, "x8"},
+    {110, "x9"}, {111, "x10"},
 };
 
 } // namespace campi::rp

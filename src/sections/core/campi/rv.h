@@ -6,11 +6,361 @@
 
 #include "sections/core/campoquadro.h"
 
+#include <array>
+
 namespace campi::rv {
 
 struct Quadro {
     static constexpr int Numero = 17;
     static constexpr bool Elementi = true;
+};
+
+/// Blocco 1: tipo di operazione
+inline constexpr TCampo<Quadro, QString> TipoOperazione1{104, "rv_104"};
+/// Blocco 1: codice
+inline constexpr TCampo<Quadro, QString> Codice1{105, "rv_105"};
+/// Blocco 1: codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale1{106, "rv_106"};
+/// Blocco 1: differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaIniziale1{107, "rv_107"};
+/// Blocco 1: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi1{108, "rv_108"};
+/// Blocco 1: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi1{109, "rv_109"};
+/// Blocco 1: differenza finale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaFinale1{110, "rv_110"};
+/// Blocco 1: importo
+inline constexpr TCampo<Quadro, TDecimale> Importo1{111, "rv_111"};
+/// Blocco 1: seconda differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> SecondaIniziale1{112, "rv_112"};
+/// Blocco 1: incrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiIncrementi1{113, "rv_113"};
+/// Blocco 1: decrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiDecrementi1{114, "rv_114"};
+/// Blocco 1: seconda differenza finale
+inline constexpr TCampo<Quadro, TDecimale> SecondaFinale1{115, "rv_115"};
+/// Blocco 1: importo
+inline constexpr TCampo<Quadro, TDecimale> SecondoImporto1{116, "rv_116"};
+/// Blocco 2: tipo di operazione
+inline constexpr TCampo<Quadro, QString> TipoOperazione2{117, "rv_117"};
+/// Blocco 2: codice
+inline constexpr TCampo<Quadro, QString> Codice2{118, "rv_118"};
+/// Blocco 2: codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale2{119, "rv_119"};
+/// Blocco 2: differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaIniziale2{120, "rv_120"};
+/// Blocco 2: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi2{121, "rv_121"};
+/// Blocco 2: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi2{122, "rv_122"};
+/// Blocco 2: differenza finale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaFinale2{123, "rv_123"};
+/// Blocco 2: importo
+inline constexpr TCampo<Quadro, TDecimale> Importo2{124, "rv_124"};
+/// Blocco 2: seconda differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> SecondaIniziale2{125, "rv_125"};
+/// Blocco 2: incrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiIncrementi2{126, "rv_126"};
+/// Blocco 2: decrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiDecrementi2{127, "rv_127"};
+/// Blocco 2: seconda differenza finale
+inline constexpr TCampo<Quadro, TDecimale> SecondaFinale2{128, "rv_128"};
+/// Blocco 2: importo
+inline constexpr TCampo<Quadro, TDecimale> SecondoImporto2{129, "rv_129"};
+/// Blocco 3: tipo di operazione
+inline constexpr TCampo<Quadro, QString> TipoOperazione3{130, "rv_130"};
+/// Blocco 3: codice
+inline constexpr TCampo<Quadro, QString> Codice3{131, "rv_131"};
+/// Blocco 3: codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale3{132, "rv_132"};
+/// Blocco 3: differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaIniziale3{133, "rv_133"};
+/// Blocco 3: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi3{134, "rv_134"};
+/// Blocco 3: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi3{135, "rv_135"};
+/// Blocco 3: differenza finale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaFinale3{136, "rv_136"};
+/// Blocco 3: importo
+inline constexpr TCampo<Quadro, TDecimale> Importo3{137, "rv_137"};
+/// Blocco 3: seconda differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> SecondaIniziale3{138, "rv_138"};
+/// Blocco 3: incrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiIncrementi3{139, "rv_139"};
+/// Blocco 3: decrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiDecrementi3{140, "rv_140"};
+/// Blocco 3: seconda differenza finale
+inline constexpr TCampo<Quadro, TDecimale> SecondaFinale3{141, "rv_141"};
+/// Blocco 3: importo
+inline constexpr TCampo<Quadro, TDecimale> SecondoImporto3{142, "rv_142"};
+/// Blocco 4: tipo di operazione
+inline constexpr TCampo<Quadro, QString> TipoOperazione4{143, "rv_143"};
+/// Blocco 4: codice
+inline constexpr TCampo<Quadro, QString> Codice4{144, "rv_144"};
+/// Blocco 4: codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale4{145, "rv_145"};
+/// Blocco 4: differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaIniziale4{146, "rv_146"};
+/// Blocco 4: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi4{147, "rv_147"};
+/// Blocco 4: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi4{148, "rv_148"};
+/// Blocco 4: differenza finale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaFinale4{149, "rv_149"};
+/// Blocco 4: importo
+inline constexpr TCampo<Quadro, TDecimale> Importo4{150, "rv_150"};
+/// Blocco 4: seconda differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> SecondaIniziale4{151, "rv_151"};
+/// Blocco 4: incrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiIncrementi4{152, "rv_152"};
+/// Blocco 4: decrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiDecrementi4{153, "rv_153"};
+/// Blocco 4: seconda differenza finale
+inline constexpr TCampo<Quadro, TDecimale> SecondaFinale4{154, "rv_154"};
+/// Blocco 4: importo
+inline constexpr TCampo<Quadro, TDecimale> SecondoImporto4{155, "rv_155"};
+/// Blocco 5: tipo di operazione
+inline constexpr TCampo<Quadro, QString> TipoOperazione5{156, "rv_156"};
+/// Blocco 5: codice
+inline constexpr TCampo<Quadro, QString> Codice5{157, "rv_157"};
+/// Blocco 5: codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale5{158, "rv_158"};
+/// Blocco 5: differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaIniziale5{159, "rv_159"};
+/// Blocco 5: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi5{160, "rv_160"};
+/// Blocco 5: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi5{161, "rv_161"};
+/// Blocco 5: differenza finale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaFinale5{162, "rv_162"};
+/// Blocco 5: importo
+inline constexpr TCampo<Quadro, TDecimale> Importo5{163, "rv_163"};
+/// Blocco 5: seconda differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> SecondaIniziale5{164, "rv_164"};
+/// Blocco 5: incrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiIncrementi5{165, "rv_165"};
+/// Blocco 5: decrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiDecrementi5{166, "rv_166"};
+/// Blocco 5: seconda differenza finale
+inline constexpr TCampo<Quadro, TDecimale> SecondaFinale5{167, "rv_167"};
+/// Blocco 5: importo
+inline constexpr TCampo<Quadro, TDecimale> SecondoImporto5{168, "rv_168"};
+/// Blocco 6: tipo di operazione
+inline constexpr TCampo<Quadro, QString> TipoOperazione6{169, "rv_169"};
+/// Blocco 6: codice
+inline constexpr TCampo<Quadro, QString> Codice6{170, "rv_170"};
+/// Blocco 6: codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale6{171, "rv_171"};
+/// Blocco 6: differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaIniziale6{172, "rv_172"};
+/// Blocco 6: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi6{173, "rv_173"};
+/// Blocco 6: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi6{174, "rv_174"};
+/// Blocco 6: differenza finale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaFinale6{175, "rv_175"};
+/// Blocco 6: importo
+inline constexpr TCampo<Quadro, TDecimale> Importo6{176, "rv_176"};
+/// Blocco 6: seconda differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> SecondaIniziale6{177, "rv_177"};
+/// Blocco 6: incrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiIncrementi6{178, "rv_178"};
+/// Blocco 6: decrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiDecrementi6{179, "rv_179"};
+/// Blocco 6: seconda differenza finale
+inline constexpr TCampo<Quadro, TDecimale> SecondaFinale6{180, "rv_180"};
+/// Blocco 6: importo
+inline constexpr TCampo<Quadro, TDecimale> SecondoImporto6{181, "rv_181"};
+/// Blocco 7: tipo di operazione
+inline constexpr TCampo<Quadro, QString> TipoOperazione7{182, "rv_182"};
+/// Blocco 7: codice
+inline constexpr TCampo<Quadro, QString> Codice7{183, "rv_183"};
+/// Blocco 7: codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale7{184, "rv_184"};
+/// Blocco 7: differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaIniziale7{185, "rv_185"};
+/// Blocco 7: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi7{186, "rv_186"};
+/// Blocco 7: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi7{187, "rv_187"};
+/// Blocco 7: differenza finale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaFinale7{188, "rv_188"};
+/// Blocco 7: importo
+inline constexpr TCampo<Quadro, TDecimale> Importo7{189, "rv_189"};
+/// Blocco 7: seconda differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> SecondaIniziale7{190, "rv_190"};
+/// Blocco 7: incrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiIncrementi7{191, "rv_191"};
+/// Blocco 7: decrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiDecrementi7{192, "rv_192"};
+/// Blocco 7: seconda differenza finale
+inline constexpr TCampo<Quadro, TDecimale> SecondaFinale7{193, "rv_193"};
+/// Blocco 7: importo
+inline constexpr TCampo<Quadro, TDecimale> SecondoImporto7{194, "rv_194"};
+/// Blocco 8: tipo di operazione
+inline constexpr TCampo<Quadro, QString> TipoOperazione8{195, "rv_195"};
+/// Blocco 8: codice
+inline constexpr TCampo<Quadro, QString> Codice8{196, "rv_196"};
+/// Blocco 8: codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale8{197, "rv_197"};
+/// Blocco 8: differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaIniziale8{198, "rv_198"};
+/// Blocco 8: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi8{199, "rv_199"};
+/// Blocco 8: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi8{200, "rv_200"};
+/// Blocco 8: differenza finale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaFinale8{201, "rv_201"};
+/// Blocco 8: importo
+inline constexpr TCampo<Quadro, TDecimale> Importo8{202, "rv_202"};
+/// Blocco 8: seconda differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> SecondaIniziale8{203, "rv_203"};
+/// Blocco 8: incrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiIncrementi8{204, "rv_204"};
+/// Blocco 8: decrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiDecrementi8{205, "rv_205"};
+/// Blocco 8: seconda differenza finale
+inline constexpr TCampo<Quadro, TDecimale> SecondaFinale8{206, "rv_206"};
+/// Blocco 8: importo
+inline constexpr TCampo<Quadro, TDecimale> SecondoImporto8{207, "rv_207"};
+/// Blocco 9: tipo di operazione
+inline constexpr TCampo<Quadro, QString> TipoOperazione9{208, "rv_208"};
+/// Blocco 9: codice
+inline constexpr TCampo<Quadro, QString> Codice9{209, "rv_209"};
+/// Blocco 9: codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale9{210, "rv_210"};
+/// Blocco 9: differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaIniziale9{211, "rv_211"};
+/// Blocco 9: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi9{212, "rv_212"};
+/// Blocco 9: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi9{213, "rv_213"};
+/// Blocco 9: differenza finale
+inline constexpr TCampo<Quadro, TDecimale> DifferenzaFinale9{214, "rv_214"};
+/// Blocco 9: importo
+inline constexpr TCampo<Quadro, TDecimale> Importo9{215, "rv_215"};
+/// Blocco 9: seconda differenza iniziale
+inline constexpr TCampo<Quadro, TDecimale> SecondaIniziale9{216, "rv_216"};
+/// Blocco 9: incrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiIncrementi9{217, "rv_217"};
+/// Blocco 9: decrementi
+inline constexpr TCampo<Quadro, TDecimale> SecondiDecrementi9{218, "rv_218"};
+/// Blocco 9: seconda differenza finale
+inline constexpr TCampo<Quadro, TDecimale> SecondaFinale9{219, "rv_219"};
+/// Scissione o fusione
+inline constexpr TCampo<Quadro, QString> ScissioneFusione{220, "rv_220"};
+/// Scissione totale o parziale, fusione propria o per incorporazione
+inline constexpr TCampo<Quadro, QString> TipoScissioneFusione{224, "rv_224"};
+/// Codice
+inline constexpr TCampo<Quadro, QString> CodiceRigo12{232, "rv_232"};
+/// Disavanzo da annullamento o da concambio
+inline constexpr TCampo<Quadro, QString> Disavanzo{272, "rv_272"};
+/// Beni ammortizzabili o non ammortizzabili
+inline constexpr TCampo<Quadro, QString> TipoBeni1{277, "rv_277"};
+/// Beni ammortizzabili o non ammortizzabili
+inline constexpr TCampo<Quadro, QString> TipoBeni2{281, "rv_281"};
+/// Beni ammortizzabili o non ammortizzabili
+inline constexpr TCampo<Quadro, QString> TipoBeni3{285, "rv_285"};
+/// Beni ammortizzabili o non ammortizzabili
+inline constexpr TCampo<Quadro, QString> TipoBeni4{289, "rv_289"};
+/// Importo riepilogativo
+inline constexpr TCampo<Quadro, TDecimale> Riepilogo1{4000, "rv_4000"};
+/// Importo riepilogativo
+inline constexpr TCampo<Quadro, TDecimale> Riepilogo2{4001, "rv_4001"};
+/// Importo riepilogativo
+inline constexpr TCampo<Quadro, TDecimale> Riepilogo3{4002, "rv_4002"};
+/// Importo riepilogativo
+inline constexpr TCampo<Quadro, TDecimale> Riepilogo4{4003, "rv_4003"};
+/// Totale
+inline constexpr TCampo<Quadro, TDecimale> TotaleRiepilogo1{4004, "rv_4004"};
+/// Totale
+inline constexpr TCampo<Quadro, TDecimale> TotaleRiepilogo2{4005, "rv_4005"};
+/// Codice fiscale della società (rigo 10)
+inline constexpr TCampo<Quadro, QString> CodiceFiscaleRigo10{3010, "rv010002"};
+/// Codice fiscale della società (rigo 26)
+inline constexpr TCampo<Quadro, QString> CodiceFiscaleRigo26{3033, "rv033001"};
+/// Codice fiscale della società (rigo 54)
+inline constexpr TCampo<Quadro, QString> CodiceFiscaleRigo54{3066, "rv066001"};
+/// Importo del rigo 46
+inline constexpr TCampo<Quadro, TDecimale> ImportoRigo46{3046, "rv46_13"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {104, "rv_104"}, {105, "rv_105"}, {106, "rv_106"}, {107, "rv_107"}, {108, "rv_108"}, {109, "rv_109"},
+    {110, "rv_110"}, {111, "rv_111"}, {112, "rv_112"}, {113, "rv_113"}, {114, "rv_114"}, {115, "rv_115"},
+    {116, "rv_116"}, {117, "rv_117"}, {118, "rv_118"}, {119, "rv_119"}, {120, "rv_120"}, {121, "rv_121"},
+    {122, "rv_122"}, {123, "rv_123"}, {124, "rv_124"}, {125, "rv_125"}, {126, "rv_126"}, {127, "rv_127"},
+    {128, "rv_128"}, {129, "rv_129"}, {130, "rv_130"}, {131, "rv_131"}, {132, "rv_132"}, {133, "rv_133"},
+    {134, "rv_134"}, {135, "rv_135"}, {136, "rv_136"}, {137, "rv_137"}, {138, "rv_138"}, {139, "rv_139"},
+    {140, "rv_140"}, {141, "rv_141"}, {142, "rv_142"}, {143, "rv_143"}, {144, "rv_144"}, {145, "rv_145"},
+    {146, "rv_146"}, {147, "rv_147"}, {148, "rv_148"}, {149, "rv_149"}, {150, "rv_150"}, {151, "rv_151"},
+    {152, "rv_152"}, {153, "rv_153"}, {154, "rv_154"}, {155, "rv_155"}, {156, "rv_156"}, {157, "rv_157"},
+    {158, "rv_158"}, {159, "rv_159"}, {160, "rv_160"}, {161, "rv_161"}, {162, "rv_162"}, {163, "rv_163"},
+    {164, "rv_164"}, {165, "rv_165"}, {166, "rv_166"}, {167, "rv_167"}, {168, "rv_168"}, {169, "rv_169"},
+    {170, "rv_170"}, {171, "rv_171"}, {172, "rv_172"}, {173, "rv_173"}, {174, "rv_174"}, {175, "rv_175"},
+    {176, "rv_176"}, {177, "rv_177"}, {178, "rv_178"}, {179, "rv_179"}, {180, "rv_180"}, {181, "rv_181"},
+    {182, "rv_182"}, {183, "rv_183"}, {184, "rv_184"}, {185, "rv_185"}, {186, "rv_186"}, {187, "rv_187"},
+    {188, "rv_188"}, {189, "rv_189"}, {190, "rv_190"}, {191, "rv_191"}, {192, "rv_192"}, {193, "rv_193"},
+    {194, "rv_194"}, {195, "rv_195"}, {196, "rv_196"}, {197, "rv_197"}, {198, "rv_198"}, {199, "rv_199"},
+    {200, "rv_200"}, {201, "rv_201"}, {202, "rv_202"}, {203, "rv_203"}, {204, "rv_204"}, {205, "rv_205"},
+    {206, "rv_206"}, {207, "rv_207"}, {208, "rv_208"}, {209, "rv_209"}, {210, "rv_210"}, {211, "rv_211"},
+    {212, "rv_212"}, {213, "rv_213"}, {214, "rv_214"}, {215, "rv_215"}, {216, "rv_216"}, {217, "rv_217"},
+    {218, "rv_218"}, {219, "rv_219"}, {220, "rv_220"}, {224, "rv_224"}, {232, "rv_232"}, {272, "rv_272"},
+    {277, "rv_277"}, {281, "rv_281"}, {285, "rv_285"}, {289, "rv_289"}, {4000, "rv_4000"}, {4001, "rv_4001"},
+    {4002, "rv_4002"}, {4003, "rv_4003"}, {4004, "rv_4004"}, {4005, "rv_4005"}, {3010, "rv010002"},
+    {3033, "rv033001"}, {3066, "rv066001"}, {3046, "rv46_13"},
+};
+inline constexpr std::array<TCampo<Quadro, QString>, 9> TipiOperazione{
+    TipoOperazione1, TipoOperazione2, TipoOperazione3, TipoOperazione4, TipoOperazione5, TipoOperazione6,
+    TipoOperazione7, TipoOperazione8, TipoOperazione9,
+};
+inline constexpr std::array<TCampo<Quadro, QString>, 9> CodiciBlocchi{
+    Codice1, Codice2, Codice3, Codice4, Codice5, Codice6, Codice7, Codice8, Codice9,
+};
+inline constexpr std::array<TCampo<Quadro, QString>, 9> CodiciFiscaliBlocchi{
+    CodiceFiscale1, CodiceFiscale2, CodiceFiscale3, CodiceFiscale4, CodiceFiscale5, CodiceFiscale6,
+    CodiceFiscale7, CodiceFiscale8, CodiceFiscale9,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> DifferenzeIniziali{
+    DifferenzaIniziale1, DifferenzaIniziale2, DifferenzaIniziale3, DifferenzaIniziale4, DifferenzaIniziale5,
+    DifferenzaIniziale6, DifferenzaIniziale7, DifferenzaIniziale8, DifferenzaIniziale9,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> IncrementiBlocchi{
+    Incrementi1, Incrementi2, Incrementi3, Incrementi4, Incrementi5, Incrementi6, Incrementi7, Incrementi8,
+    Incrementi9,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> DecrementiBlocchi{
+    Decrementi1, Decrementi2, Decrementi3, Decrementi4, Decrementi5, Decrementi6, Decrementi7, Decrementi8,
+    Decrementi9,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> DifferenzeFinali{
+    DifferenzaFinale1, DifferenzaFinale2, DifferenzaFinale3, DifferenzaFinale4, DifferenzaFinale5,
+    DifferenzaFinale6, DifferenzaFinale7, DifferenzaFinale8, DifferenzaFinale9,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> ImportiBlocchi{
+    Importo1, Importo2, Importo3, Importo4, Importo5, Importo6, Importo7, Importo8, Importo9,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> SecondeDifferenzeIniziali{
+    SecondaIniziale1, SecondaIniziale2, SecondaIniziale3, SecondaIniziale4, SecondaIniziale5,
+    SecondaIniziale6, SecondaIniziale7, SecondaIniziale8, SecondaIniziale9,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> SecondiIncrementiBlocchi{
+    SecondiIncrementi1, SecondiIncrementi2, SecondiIncrementi3, SecondiIncrementi4, SecondiIncrementi5,
+    SecondiIncrementi6, SecondiIncrementi7, SecondiIncrementi8, SecondiIncrementi9,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> SecondiDecrementiBlocchi{
+    SecondiDecrementi1, SecondiDecrementi2, SecondiDecrementi3, SecondiDecrementi4, SecondiDecrementi5,
+    SecondiDecrementi6, SecondiDecrementi7, SecondiDecrementi8, SecondiDecrementi9,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> SecondeDifferenzeFinali{
+    SecondaFinale1, SecondaFinale2, SecondaFinale3, SecondaFinale4, SecondaFinale5, SecondaFinale6,
+    SecondaFinale7, SecondaFinale8, SecondaFinale9,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 8> SecondiImportiBlocchi{
+    SecondoImporto1, SecondoImporto2, SecondoImporto3, SecondoImporto4, SecondoImporto5, SecondoImporto6,
+    SecondoImporto7, SecondoImporto8,
+};
+inline constexpr std::array<TCampo<Quadro, QString>, 4> TipiBeni{
+    TipoBeni1, TipoBeni2, TipoBeni3, TipoBeni4,
 };
 
 } // namespace campi::rv

@@ -1,0 +1,146 @@
+// Sections RM and RV on their real masks: the code and year lists, the substitute taxes of RM
+// (a tax less what was deducted may be negative), the decrease limit and the closing differences
+// of RV, each block computed from its own fields; both backends.
+
+#include "quadriprova.h"
+
+#include "sections/core/quadrorm.h"
+#include "sections/core/quadrorv.h"
+
+namespace {
+
+using namespace campi;
+
+class DbQuadriRMRV : public TProvaQuadroDb {};
+
+TEST_F(DbQuadriRMRV, ElenchiDiRMAdOgniIngresso)
+{
+    TModuloSuMaschera<TQuadroRM> m(rm::Quadro::Numero);
+    const QStringList lettere = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                                 QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")};
+    QStringList anni;
+    for (int a = 2024; a >= 2010; --a)
+        anni << QString::number(a);
+    const struct {
+        int Campo;
+        QStringList Attesi;
+    } casi[] = {
+        {rm::CodiceRigo1.Id, lettere},
+        {rm::CodiceRigo6.Id, lettere},
+        {rm::AnnoRigo1.Id, anni},
+        {rm::AnnoRigo6.Id, anni},
+        {rm::AnnoRigo15.Id, anni},
+        {rm::CodiceRigo17.Id, lettere + QStringList{QStringLiteral("H")}},
+        {rm::CodiceRigo18.Id, lettere + QStringList{QStringLiteral("H")}},
+        {rm::RedditoRigo1.Id, {}},
+    };
+    for (const auto &c : casi) {
+        m.Evento(MSG_ON_ENTER, c.Campo);
+        m.Evento(MSG_ON_ENTER, c.Campo);
+        EXPECT_EQ(m.Codici(c.Campo), c.Attesi) << c.Campo;
+    }
+}
+
+TEST_F(DbQuadriRMRV, ImposteSostitutiveDiRM)
+{
+    const struct {
+        const char *Nome;
+        QList<std::pair<int, int>> Dati;
+        QList<std::pair<int, int>> Attesi;
+    } casi[] = {
+        {"20 per cento di 1000", {{3020, 20}, {3021, 1000}, {3023, 50}, {3024, 300}}, {{3022, 200}, {3025, 150}, {3026, 350}}},
+        {"8 per cento meno il dedotto", {{1188, 1000}, {2189, 100}, {1192, 2500}}, {{1189, 80}, {3189, -20}, {1193, 200}, {3193, 200}}},
+        {"tutto vuoto", {}, {{3022, 0}, {3026, 0}, {1189, 0}, {3189, 0}, {3193, 0}}},
+    };
+    for (const auto &caso : casi) {
+        TModuloSuMaschera<TQuadroRM> m(rm::Quadro::Numero);
+        for (const auto &[id, v] : caso.Dati)
+            m.Campi.SetMaskObjAsString(id, QString::number(v));
+        m.Evento(MSG_CALCOLO);
+        for (const auto &[id, atteso] : caso.Attesi)
+            EXPECT_EQ(m.Importo(id), atteso) << caso.Nome << ", campo " << id;
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbQuadriRMRV, ElenchiDiRV)
+{
+    TModuloSuMaschera<TQuadroRV> m(rv::Quadro::Numero);
+    const struct {
+        int Campo;
+        int Voci;
+        const char *Prima;
+    } casi[] = {
+        {104, 4, "Conferimenti di azienda, fusioni e scissioni"},
+        {208, 4, "Conferimenti di azienda, fusioni e scissioni"},
+        {105, 2, ""},
+        {209, 2, ""},
+        {220, 2, "Scissione"},
+        {224, 2, "Scissione totale / Fusione propria"},
+        {232, 2, ""},
+        {272, 3, "Disavanzo da annullamento"},
+        {277, 2, "Beni ammortizzabili"},
+        {289, 2, "Beni ammortizzabili"},
+        {106, 0, ""},
+    };
+    for (const auto &c : casi) {
+        m.Evento(MSG_ON_ENTER, c.Campo);
+        m.Evento(MSG_ON_ENTER, c.Campo);
+        const auto voci = m.Voci(c.Campo);
+        ASSERT_EQ(voci.size(), c.Voci) << c.Campo;
+        if (c.Voci > 0) {
+            EXPECT_EQ(voci[0].first, QStringLiteral("1")) << c.Campo;
+            EXPECT_EQ(voci[0].second, QString::fromUtf8(c.Prima)) << c.Campo;
+        }
+    }
+    EXPECT_TRUE(m.Voci(104)[2].second.endsWith(QStringLiteral("dell’art. 110, comma 3, del Tuir")));
+}
+
+// A decrease above opening difference plus increases of its own block is refused when the field
+// is left; within them it is kept.
+TEST_F(DbQuadriRMRV, DecrementoNonOltreDifferenzaEIncrementi)
+{
+    TModuloSuMaschera<TQuadroRV> m(rv::Quadro::Numero);
+    m.Campi.SetMaskObjAsString(107, QStringLiteral("100"));
+    m.Campi.SetMaskObjAsString(108, QStringLiteral("50"));
+    m.Campi.SetMaskObjAsString(122, QStringLiteral("0"));
+    const struct {
+        int Campo;
+        const char *Valore;
+        bool Accettato;
+    } casi[] = {{109, "200", false}, {109, "151", false}, {109, "150", true}, {109, "30", true}, {122, "1", false}};
+    for (const auto &c : casi) {
+        host.Mostrati.clear();
+        m.Evento(MSG_ON_ENTER, c.Campo);
+        TMaskObj *campo = m.Maschera.GetMaskObj(c.Campo);
+        campo->SetAsString(QString::fromLatin1(c.Valore));
+        EXPECT_EQ(campo->HandleOnExit(), c.Accettato) << c.Campo << " " << c.Valore;
+        EXPECT_EQ(host.Testi().join(u'|').contains(QStringLiteral("Valore fuori dai limiti.")), !c.Accettato) << c.Valore;
+        m.Evento(MSG_ON_EXIT, c.Campo);
+    }
+    host.Mostrati.clear();
+}
+
+TEST_F(DbQuadriRMRV, DifferenzeFinaliBloccoPerBlocco)
+{
+    TModuloSuMaschera<TQuadroRV> m(rv::Quadro::Numero);
+    const QList<std::pair<int, int>> dati = {
+        {107, 100}, {108, 50}, {109, 30},   // block 1
+        {120, 10}, {121, 5}, {122, 3},      // block 2: from its own opening field, not from 110
+        {211, 7},                           // block 9
+        {112, 1000}, {114, 400},            // block 1, second series
+        {216, 20}, {218, 25},               // block 9, second series: may go below zero
+        {4000, 1}, {4002, 2}, {4001, 5}, {4003, 6},
+    };
+    for (const auto &[id, v] : dati)
+        m.Campi.SetMaskObjAsString(id, QString::number(v));
+    m.Campi.SetMaskObjAsString(175, QStringLiteral("999"));  // a result left over is recomputed
+    m.Evento(MSG_CALCOLO);
+    const QList<std::pair<int, int>> attesi = {{110, 120}, {123, 12}, {214, 7}, {136, 0}, {175, 0},
+                                               {115, 600}, {128, 0}, {219, -5}, {4004, 3}, {4005, 11}};
+    for (const auto &[id, atteso] : attesi)
+        EXPECT_EQ(m.Importo(id), atteso) << "campo " << id;
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+} // namespace
