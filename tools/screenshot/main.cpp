@@ -230,6 +230,9 @@ bool maschereQuadri(const QDir &cartella)
     bool ok = archivioConDefinizioni(archivio.path(), {QString::fromUtf8(REDDITI_SORGENTE_DATI)}, PrgConf.NomeFileRes) &&
               finestraFrontespizio(cartella);
     const std::pair<int, const char *> maschere[] = {{4, "maschera-rf"},
+                                                     {5, "maschera-rg"},
+                                                     {6, "maschera-re"},
+                                                     {13, "maschera-rh"},
                                                      {21, "maschera-cp"},
                                                      {22, "maschera-rn"},
                                                      {24, "maschera-ro2"},
