@@ -15,11 +15,6 @@ const TRegistrazioneModulo<TQuadroRE> registrazione;
 // The amounts that can be detailed in a payment list, each named in the list by its own id.
 const TCampo<Quadro, TDecimale> ImportiConDistinta[] = {Rigo15Colonna2, Rigo16Colonna1, Rigo16Colonna2};
 
-TDecimale positivo(const TDecimale &Valore)
-{
-    return Valore < 0 ? TDecimale() : Valore;
-}
-
 } // namespace
 
 TQuadroRE::TQuadroRE() = default;
@@ -77,10 +72,10 @@ void TQuadroRE::Calcolo()
     // only the fees earned at Campione d'Italia: no total
     if (v(AltriCompensi) == v(TotaleCompensi))
         c.Scrivi(TotaleCompensi, TDecimale());
-    c.Scrivi(Rigo15Colonna3, positivo(v(Rigo15Colonna1) + v(Rigo15Colonna2)));
+    c.Scrivi(Rigo15Colonna3, Massimo(v(Rigo15Colonna1) + v(Rigo15Colonna2), 0));
     const TDecimale unoPerCento = TDecimale::MoltiplicaDividi(v(TotaleCompensi) - v(Plusvalenze), 1, 100);
-    c.Scrivi(Rigo16Colonna3, positivo(Minimo(v(Rigo16Colonna1) + v(Rigo16Colonna2), unoPerCento)));
-    c.Scrivi(Rigo17Colonna4, positivo(v(Rigo17Colonna2) + v(Rigo17Colonna3)));
+    c.Scrivi(Rigo16Colonna3, Massimo(Minimo(v(Rigo16Colonna1) + v(Rigo16Colonna2), unoPerCento), 0));
+    c.Scrivi(Rigo17Colonna4, Massimo(v(Rigo17Colonna2) + v(Rigo17Colonna3), 0));
     c.Scrivi(TotaleSpese, v(Rigo7) + v(Rigo8) + v(Rigo9) + v(Rigo10) + v(Rigo11) + v(Rigo12) + v(Rigo13) + v(Rigo14) +
                               v(Rigo15Colonna3) + v(Rigo16Colonna3) + v(Rigo17Colonna4) + v(Rigo19Colonna1) + v(Rigo18Colonna4));
     c.Scrivi(Reddito, v(TotaleCompensi) - v(TotaleSpese) - m_campione);

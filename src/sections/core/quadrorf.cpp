@@ -37,17 +37,6 @@ bool contiene(const int (&Codici)[N], int Codice)
     return std::find(std::begin(Codici), std::end(Codici), Codice) != std::end(Codici);
 }
 
-template <class A>
-bool traCampi(const A &Campi, int IdMask)
-{
-    return std::any_of(Campi.begin(), Campi.end(), [IdMask](const auto &c) { return c.Id == IdMask; });
-}
-
-TDecimale positivo(const TDecimale &Valore)
-{
-    return Valore < 0 ? TDecimale() : Valore;
-}
-
 } // namespace
 
 TQuadroRF::TQuadroRF() = default;
@@ -189,11 +178,11 @@ void TQuadroRF::Calcolo()
     // else also 80 per cent of the income), then the rest, and only then their total, so that the
     // total and the income below see the capped amounts.
     const TDecimale quota = m_stato == QLatin1String("3") ? rettificato : TDecimale::MoltiplicaDividi(rettificato, 4, 5);
-    const TDecimale tetto = Minimo(positivo(rettificato - minimo), positivo(quota));
+    const TDecimale tetto = Minimo(Massimo(rettificato - minimo, 0), Massimo(quota, 0));
     if (v(Rigo64Colonna2) > tetto)
         c.Scrivi(Rigo64Colonna2, tetto);
     const TDecimale residuo = reddito - v(Rigo61) - minimo - v(Rigo64Colonna2);
-    c.Scrivi(Rigo64Colonna3, positivo(Minimo(v(Rigo64Colonna3), residuo)));
+    c.Scrivi(Rigo64Colonna3, Massimo(Minimo(v(Rigo64Colonna3), residuo), 0));
     c.Scrivi(TotalePerdite, v(Rigo64Colonna1) + v(Rigo64Colonna2) + v(Rigo64Colonna3));
     const TDecimale perdite = v(TotalePerdite);
 
@@ -203,7 +192,7 @@ void TQuadroRF::Calcolo()
         ace = perdite;
     if (rettificato - perdite < ace)
         ace = rettificato - perdite;
-    c.Scrivi(DeduzioneAce, positivo(ace));
+    c.Scrivi(DeduzioneAce, Massimo(ace, 0));
 
     c.Scrivi(Reddito, rettificato >= 0 ? rettificato - perdite - v(DeduzioneAce) : rettificato);
 
@@ -211,7 +200,7 @@ void TQuadroRF::Calcolo()
         c.Scrivi(Rigo67Colonna8, TDecimale());
     const TDecimale perditaCFC = v(Rigo67Colonna7) + v(Rigo67Colonna8);
     const TDecimale redditoQuadro = v(Reddito);
-    c.Scrivi(Rigo67Colonna9, perditaCFC < redditoQuadro ? perditaCFC : positivo(redditoQuadro));
+    c.Scrivi(Rigo67Colonna9, perditaCFC < redditoQuadro ? perditaCFC : Massimo(redditoQuadro, 0));
     c.Scrivi(Rigo67Colonna10, perditaCFC - v(Rigo67Colonna9));
 }
 
@@ -281,7 +270,7 @@ bool TQuadroRF::GestioneCampo(int IdMask, int, TModoCampo Modo)
                        "delle condizioni per la disapplicazione della disciplina CFC"}});
         return false;
     }
-    if (traCampi(campi::rf::CodiciAumento, IdMask)) {
+    if (TraCampi(campi::rf::CodiciAumento, IdMask)) {
         c.SvuotaLista(campo);
         for (int codice : CodiciRigo31)
             c.AggiungiVoce(campo, QString::number(codice),
@@ -289,7 +278,7 @@ bool TQuadroRF::GestioneCampo(int IdMask, int, TModoCampo Modo)
                                         : QStringLiteral("variazione in aumento del codice %1 delle istruzioni (rigo RF31)").arg(codice));
         return false;
     }
-    if (traCampi(campi::rf::CodiciDiminuzione, IdMask)) {
+    if (TraCampi(campi::rf::CodiciDiminuzione, IdMask)) {
         c.SvuotaLista(campo);
         for (int codice : CodiciRigo55) {
             QString descrizione;

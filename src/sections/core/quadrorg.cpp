@@ -47,17 +47,6 @@ const std::pair<int, const char *> VociRigo10[] = {
 const int CodiciRigo22[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22,
                               23, 24, 25, 26, 27, 28, 29, 34, 36, 37, 38, 40, 41, 42, 43, 44, 45, 47, 49, 50, 99};
 
-template <class A>
-bool traCampi(const A &Campi, int IdMask)
-{
-    return std::any_of(Campi.begin(), Campi.end(), [IdMask](const auto &c) { return c.Id == IdMask; });
-}
-
-TDecimale positivo(const TDecimale &Valore)
-{
-    return Valore < 0 ? TDecimale() : Valore;
-}
-
 } // namespace
 
 TQuadroRG::TQuadroRG() = default;
@@ -94,7 +83,7 @@ void TQuadroRG::ripresa()
     const TLetturaQuadri d = Dichiarazione();
     m_campione = AbbattimentoReddito(d, QStringLiteral("11"));
     // the ACE excess of RS, less what RF took
-    m_eccedenzaAce = positivo(d.Somma(campi::rs::EccedenzaAce) - d.Somma(campi::rf::DeduzioneAce));
+    m_eccedenzaAce = Massimo(d.Somma(campi::rs::EccedenzaAce) - d.Somma(campi::rf::DeduzioneAce), 0);
     m_impresa.Ripresa(CampiModulo(), d);
     m_stato = d.PrimaRiga(campi::fr::Situazione)[campi::fr::Situazione];
 }
@@ -140,12 +129,12 @@ void TQuadroRG::Calcolo()
         c.Scrivi(LimitatoReddito, TDecimale());
     if (reddito < v(LimitatoReddito))
         c.Scrivi(LimitatoReddito, reddito);
-    c.Scrivi(LimitatoReddito, positivo(v(LimitatoReddito)));
+    c.Scrivi(LimitatoReddito, Massimo(v(LimitatoReddito), 0));
     if (reddito > 0)
         c.Scrivi(LimitatoPerdita, TDecimale());
     if (-reddito < v(LimitatoPerdita))
         c.Scrivi(LimitatoPerdita, -reddito);
-    c.Scrivi(LimitatoPerdita, positivo(v(LimitatoPerdita)));
+    c.Scrivi(LimitatoPerdita, Massimo(v(LimitatoPerdita), 0));
 
     // the agreed income of the biennial agreement replaces the computed one
     namespace cp = campi::cp;
@@ -161,11 +150,11 @@ void TQuadroRG::Calcolo()
     // Previous losses: all of the income above the floor for a company in state "3", else also
     // within 80 per cent of the income.
     const TDecimale quota = m_stato == QLatin1String("3") ? rettificato : TDecimale::MoltiplicaDividi(rettificato, 4, 5);
-    const TDecimale tetto = Minimo(positivo(rettificato - minimo), positivo(quota));
+    const TDecimale tetto = Minimo(Massimo(rettificato - minimo, 0), Massimo(quota, 0));
     if (v(Perdite1) > tetto)
         c.Scrivi(Perdite1, tetto);
     const TDecimale residuo = reddito - v(LimitatoReddito) - minimo - v(Perdite1);
-    c.Scrivi(Perdite2, positivo(Minimo(v(Perdite2), residuo)));
+    c.Scrivi(Perdite2, Massimo(Minimo(v(Perdite2), residuo), 0));
 
     // the tick excludes the three amounts, and any of them empties the tick
     if (c.Testo(CasellaEsclusiva) == QLatin1String("X")) {
@@ -177,7 +166,7 @@ void TQuadroRG::Calcolo()
         c.Svuota(CasellaEsclusiva);
 
     c.Scrivi(TotalePerdite, v(Perdite1) + v(Perdite2) + v(Perdite3));
-    c.Scrivi(DeduzioneAce, positivo(Minimo(m_eccedenzaAce, rettificato - v(TotalePerdite))));
+    c.Scrivi(DeduzioneAce, Massimo(Minimo(m_eccedenzaAce, rettificato - v(TotalePerdite)), 0));
     c.Scrivi(Reddito, rettificato > 0 ? rettificato - v(TotalePerdite) - v(DeduzioneAce) : rettificato);
 
     // controlled foreign companies: their loss, against the income just computed
@@ -188,7 +177,7 @@ void TQuadroRG::Calcolo()
         c.Scrivi(UlteriorePerdita, TDecimale());
     const TDecimale perdita = v(PerditaCFC) + v(UlteriorePerdita);
     const TDecimale redditoQuadro = v(Reddito);
-    c.Scrivi(PerditaUtilizzata, perdita < redditoQuadro ? perdita : positivo(redditoQuadro));
+    c.Scrivi(PerditaUtilizzata, perdita < redditoQuadro ? perdita : Massimo(redditoQuadro, 0));
     c.Scrivi(PerditaResidua, perdita - v(PerditaUtilizzata));
 }
 
@@ -209,13 +198,13 @@ bool TQuadroRG::GestioneCampo(int IdMask, int, TModoCampo Modo)
         return false;
     if (IdMask == Rigo4Colonna3.Id || IdMask == Rigo13Colonna4.Id || IdMask == TotaleAltriNegativi.Id || IdMask == PerditaCFC.Id)
         return true;
-    if (traCampi(CodiciPositivi, IdMask)) {
+    if (TraCampi(CodiciPositivi, IdMask)) {
         c.SvuotaLista(campo);
         for (const auto &[codice, descrizione] : VociRigo10)
             c.AggiungiVoce(campo, QString::number(codice), QString::fromUtf8(descrizione));
         return false;
     }
-    if (traCampi(CodiciNegativi, IdMask)) {
+    if (TraCampi(CodiciNegativi, IdMask)) {
         c.SvuotaLista(campo);
         for (int codice : CodiciRigo22)
             c.AggiungiVoce(campo, QString::number(codice),

@@ -12,11 +12,6 @@ namespace {
 
 const TRegistrazioneModulo<TQuadroRH> registrazione;
 
-TDecimale positivo(const TDecimale &Valore)
-{
-    return Valore < 0 ? TDecimale() : Valore;
-}
-
 } // namespace
 
 void TQuadroRH::Ripresa()
@@ -70,13 +65,13 @@ void TQuadroRH::Calcolo()
     c.Scrivi(TotaleRedditi, redditi);
     c.Scrivi(TotalePerdite, perdite);
     const TDecimale differenza = redditi - perdite;
-    c.Scrivi(RedditoPartecipazioni, positivo(minimi <= 0 ? differenza : Massimo(differenza, minimi)));
+    c.Scrivi(RedditoPartecipazioni, Massimo(minimi <= 0 ? differenza : Massimo(differenza, minimi), 0));
     const TDecimale reddito = v(RedditoPartecipazioni);
 
     // Previous losses: within the income above the floor and within the factor; the factor here is
     // 0.8 for a company in state "3" and 1 otherwise, the other way round from RF, RG and RD.
-    const TDecimale sopraMinimo = positivo(reddito - minimi);
-    const TDecimale quotaPerdite = positivo(m_stato == QLatin1String("3") ? TDecimale::MoltiplicaDividi(reddito, 4, 5) : reddito);
+    const TDecimale sopraMinimo = Massimo(reddito - minimi, 0);
+    const TDecimale quotaPerdite = Massimo(m_stato == QLatin1String("3") ? TDecimale::MoltiplicaDividi(reddito, 4, 5) : reddito, 0);
     const TDecimale tetto = Minimo(sopraMinimo, quotaPerdite);
     if (v(PerditePregresse1) > tetto)
         c.Scrivi(PerditePregresse1, tetto);

@@ -15,10 +15,18 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
 /// The ids of the fields every business-income mask has.
+// Whether one of the handles of Campi is the mask field IdMask.
+template <class A>
+bool TraCampi(const A &Campi, int IdMask)
+{
+    return std::any_of(Campi.begin(), Campi.end(), [IdMask](const auto &c) { return c.Id == IdMask; });
+}
+
 namespace campiimpresa {
 inline constexpr int CodiceAttivita = 102;
 inline constexpr int CausaParametri = 104;
