@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks share: a throwaway archive on the chosen backend and the median of the runs.
 
-#include "database/core/accessodati.h"
+#include "database/core/sql/accessodati.h"
 #include "support/ambientepg.h"
 
 #include <QList>

@@ -6,8 +6,8 @@
 // PostgreSQL is reached through the PG* variables (pg_virtualenv sets them).
 
 #include "archiviobench.h"
-#include "database/core/accessodati.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/connessione/unidb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,14 +4,14 @@
 //   bench_definizioni [sqlite|postgres] [runs]
 // PostgreSQL connects with the PG* environment variables. Prints the time of each part and per table.
 #include "archiviobench.h"
-#include "database/core/accessodati.h"
-#include "database/core/filestore.h"
-#include "database/core/locks.h"
-#include "database/core/resinfo.h"
-#include "database/core/tabelleavvio.h"
-#include "database/core/unidb.h"
-#include "foundation/core/globali.h"
-#include "foundation/core/prgconf.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/lock/locks.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelleavvio.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QCoreApplication>
 #include <QDir>

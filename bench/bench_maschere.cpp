@@ -8,19 +8,19 @@
 //   their ratio;
 // - the silent recalculation of 100 elements, per element.
 #include "archiviobench.h"
-#include "masks/core/apimaschera.h"
-#include "masks/core/createmaskform.h"
-#include "masks/core/maskformcorrente.h"
-#include "masks/core/vistamaskform.h"
+#include "masks/core/dichiarazione/apimaschera.h"
+#include "masks/core/finestra/createmaskform.h"
+#include "masks/core/finestra/maskformcorrente.h"
+#include "masks/core/finestra/vistamaskform.h"
 #include "masks/ui/maskform.h"
 #include "masks/ui/vistamaschera.h"
-#include "app/core/statoquadri.h"
-#include "database/core/accessodati.h"
-#include "database/core/filestore.h"
-#include "database/core/resinfo.h"
-#include "database/core/tabelleavvio.h"
-#include "foundation/core/globali.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/dichiarante/statoquadri.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelleavvio.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QApplication>
 #include <QCheckBox>

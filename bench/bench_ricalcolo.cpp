@@ -7,20 +7,20 @@
 // fastest, slowest) and the time of each of the two sections; fails when a message was shown or the
 // stored figures are not the expected ones.
 #include "archiviobench.h"
-#include "sections/core/cornicequadri.h"
+#include "sections/core/moduli/cornicequadri.h"
 
-#include "app/core/edizione.h"
-#include "app/core/serviziquadri.h"
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/filestore.h"
-#include "database/core/locks.h"
-#include "database/core/resinfo.h"
-#include "database/core/tabelleavvio.h"
-#include "foundation/core/eventi.h"
-#include "foundation/core/globali.h"
-#include "foundation/core/messaggi.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/edizione/edizione.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/lock/locks.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelleavvio.h"
+#include "foundation/core/servizi/eventi.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

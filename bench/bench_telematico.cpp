@@ -6,18 +6,18 @@
 //
 // PostgreSQL connects with the PG* environment variables (pg_virtualenv sets them).
 #include "archiviobench.h"
-#include "database/core/accessodati.h"
-#include "database/core/filestore.h"
-#include "database/core/nometabellares.h"
-#include "database/core/resinfo.h"
-#include "database/core/sqlbuilder.h"
-#include "database/core/tabelledefinizione.h"
-#include "database/core/unidb.h"
-#include "foundation/core/anagraficaunica.h"
-#include "foundation/core/globali.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/core/testi.h"
-#include "telematic/core/makekqw2025.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/sql/sqlbuilder.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/anagraficaunica.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/valori/testi.h"
+#include "telematic/core/fornitura/makekqw2025.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

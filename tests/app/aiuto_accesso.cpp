@@ -4,8 +4,8 @@
 // PostgreSQL connects with the PG* environment variables. Prints each outcome ("si" or "no").
 #include "app/core/accounts/accesso.h"
 #include "app/core/accounts/loginaccount.h"
-#include "database/core/accessodati.h"
-#include "database/core/locks.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/locks.h"
 #include "support/postazioneprova.h"
 
 #include <QCoreApplication>

@@ -2,12 +2,12 @@
 // An archive with the edition's real definition set and a few partnerships: registry, cover
 // pages, section rows and notes, with the global database, definitions and locks of this run.
 
-#include "app/core/edizione.h"
-#include "app/core/sessionedichiarante.h"
-#include "database/core/accessodati.h"
-#include "database/core/locks.h"
-#include "database/core/resinfo.h"
-#include "database/core/tabelleavvio.h"
+#include "app/core/edizione/edizione.h"
+#include "app/core/dichiarante/sessionedichiarante.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/locks.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelleavvio.h"
 #include "database/definizionidiprova.h"
 
 #include <gtest/gtest.h>

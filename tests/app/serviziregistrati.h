@@ -3,15 +3,15 @@
 // ("ApriQuadro(22)", "F24" ...) and answers from the fields below. Installed for the object's
 // lifetime; the entries are emptied again at the end.
 
-#include "app/core/comandicomuni.h"
-#include "app/core/ribbonedizione.h"
-#include "app/core/servizif24.h"
-#include "app/core/serviziimmobili.h"
-#include "app/core/serviziquadri.h"
-#include "app/core/serviziscambio.h"
-#include "app/core/servizistampe.h"
-#include "app/core/servizitelematico.h"
-#include "foundation/core/servizimaschere.h"
+#include "app/core/edizione/comandicomuni.h"
+#include "app/core/principale/ribbonedizione.h"
+#include "app/core/servizi/servizif24.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "app/core/servizi/serviziscambio.h"
+#include "app/core/servizi/servizistampe.h"
+#include "app/core/servizi/servizitelematico.h"
+#include "foundation/core/servizi/servizimaschere.h"
 
 #include <QSet>
 #include <QStringList>

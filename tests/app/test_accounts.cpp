@@ -4,10 +4,10 @@
 
 #include "archivioaccounts.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "foundation/core/credenziali.h"
-#include "foundation/core/testi.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "foundation/core/valori/credenziali.h"
+#include "foundation/core/valori/testi.h"
 
 namespace {
 

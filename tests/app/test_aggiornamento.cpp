@@ -1,6 +1,6 @@
-#include "app/core/aggiornamento.h"
-#include "foundation/core/avanzamento.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/avvio/aggiornamento.h"
+#include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/serverhttp.h"
 #include "support/testsupport.h"
 

@@ -1,11 +1,11 @@
-#include "app/core/avvio.h"
-#include "app/core/edizione.h"
+#include "app/core/avvio/avvio.h"
+#include "app/core/edizione/edizione.h"
 #include "edizionesenzaarchivio.h"
-#include "app/core/serviziavvio.h"
-#include "app/core/shellavvio.h"
-#include "foundation/core/cartelle.h"
-#include "foundation/core/globali.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/avvio/serviziavvio.h"
+#include "app/core/avvio/shellavvio.h"
+#include "foundation/core/configurazione/cartelle.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 
 #include <QDir>

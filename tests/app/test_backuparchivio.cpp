@@ -4,11 +4,11 @@
 
 #include "archiviodichiaranti.h"
 
-#include "database/core/backup.h"
-#include "database/core/backupgiornaliero.h"
-#include "database/core/backupxml.h"
-#include "database/core/filestore.h"
-#include "database/core/unidb.h"
+#include "database/core/backup/backup.h"
+#include "database/core/backup/backupgiornaliero.h"
+#include "database/core/backup/backupxml.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/connessione/unidb.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The calculator: the field's value taken in, the value carried back only from an expression
 // read whole, the number format of the program, and the window over it.
 
-#include "app/core/calcolatrice.h"
+#include "app/core/calcolatrice/calcolatrice.h"
 #include "app/ui/calcform.h"
 #include "support/testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/canalefamiglia.h"
+#include "app/core/avvio/canalefamiglia.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

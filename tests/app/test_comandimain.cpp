@@ -1,7 +1,7 @@
-#include "app/core/comandimain.h"
-#include "app/core/galleriaprocedure.h"
-#include "app/core/menuapp.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/principale/comandimain.h"
+#include "app/core/principale/galleriaprocedure.h"
+#include "app/core/principale/menuapp.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>

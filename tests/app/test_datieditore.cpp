@@ -1,7 +1,7 @@
 // The publisher's data and web addresses of the installation, read at start-up.
-#include "app/core/aggiornamento.h"
-#include "app/core/datieditore.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/avvio/aggiornamento.h"
+#include "app/core/avvio/datieditore.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QSettings>
 

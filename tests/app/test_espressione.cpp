@@ -1,7 +1,7 @@
 // The expression evaluator: precedence, signs, functions, limits and the exact errors with their
 // positions.
 
-#include "app/core/espressione.h"
+#include "app/core/calcolatrice/espressione.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "app/core/accounts/gestioneaccounts.h"
 #include "app/core/accounts/loginaccount.h"
 #include "app/core/accounts/schedaaccount.h"
-#include "app/core/strumenti.h"
+#include "app/core/principale/strumenti.h"
 
 #include <QProcess>
 

@@ -4,8 +4,8 @@
 #include "archiviodichiaranti.h"
 #include "serviziregistrati.h"
 
-#include "app/core/importacontabilita.h"
-#include "app/core/statoquadri.h"
+#include "app/core/edizione/importacontabilita.h"
+#include "app/core/dichiarante/statoquadri.h"
 
 #include <QDir>
 #include <QFile>

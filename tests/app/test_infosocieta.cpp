@@ -1,12 +1,12 @@
 // The company information: layouts by company and administration type, the share totals, the
 // auditing choice, safe file names and the ".soc" round trip with its defaults.
 
-#include "app/core/comandicomuni.h"
-#include "app/core/infosocieta.h"
-#include "app/core/strumenti.h"
+#include "app/core/edizione/comandicomuni.h"
+#include "app/core/edizione/infosocieta.h"
+#include "app/core/principale/strumenti.h"
 #include "app/ui/forminfosocieta.h"
-#include "foundation/core/inifile.h"
-#include "foundation/core/prgconf.h"
+#include "foundation/core/formati/inifile.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

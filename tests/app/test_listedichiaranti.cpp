@@ -3,9 +3,9 @@
 
 #include "archiviodichiaranti.h"
 
-#include "app/core/listedichiaranti.h"
-#include "app/core/sessionedichiarante.h"
-#include "foundation/core/servizimaschere.h"
+#include "app/core/dichiarante/listedichiaranti.h"
+#include "app/core/dichiarante/sessionedichiarante.h"
+#include "foundation/core/servizi/servizimaschere.h"
 #include "support/finestradbgridprova.h"
 
 namespace {

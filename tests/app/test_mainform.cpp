@@ -5,16 +5,16 @@
 
 #include "support/finestradbgridprova.h"
 
-#include "app/core/comandimain.h"
-#include "app/core/statoquadri.h"
+#include "app/core/principale/comandimain.h"
+#include "app/core/dichiarante/statoquadri.h"
 #include "app/ui/mainform.h"
 #include "app/ui/mainformcornice.h"
 #include "app/ui/shellqt.h"
 #include "app/ui/skinqt.h"
-#include "database/core/campi.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/ui/ribbon.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "database/core/sql/campi.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/ui/principale/ribbon.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "app/core/comandimain.h"
+#include "app/core/principale/comandimain.h"
 #include "app/ui/mainform.h"
 #include "app/ui/mainformcornice.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/core/userhint.h"
-#include "foundation/ui/barrastato.h"
-#include "foundation/ui/finestraprincipale.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/finestre/userhint.h"
+#include "foundation/ui/principale/barrastato.h"
+#include "foundation/ui/principale/finestraprincipale.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

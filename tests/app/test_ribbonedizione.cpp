@@ -1,10 +1,10 @@
 // The edition's ribbon and quick-command bar drawn on a ribbon registered as the main window's,
 // through the edition's events.
 
-#include "app/core/edizione.h"
+#include "app/core/edizione/edizione.h"
 #include "app/ui/ribbonedizioneqt.h"
-#include "foundation/ui/finestraprincipale.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/ui/principale/finestraprincipale.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 #include "support/testsupport.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
-#include "app/core/rigacomando.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/avvio/rigacomando.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QFile>
 #include <QTemporaryDir>

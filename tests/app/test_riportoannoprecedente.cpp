@@ -5,9 +5,9 @@
 #include "archiviodichiaranti.h"
 #include "serviziregistrati.h"
 
-#include "app/core/riportoannoprecedente.h"
-#include "database/core/filestore.h"
-#include "database/core/tabelledefinizione.h"
+#include "app/core/edizione/riportoannoprecedente.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/definizioni/tabelledefinizione.h"
 #include "exchange/core/trascofiles.h"
 
 #include <QFile>

@@ -6,13 +6,13 @@
 
 #include "support/finestradbgridprova.h"
 
-#include "app/core/alberoquadri.h"
-#include "app/core/aperturaquadri.h"
-#include "app/core/listedichiaranti.h"
-#include "app/core/sessionedichiarante.h"
-#include "database/core/filestore.h"
-#include "database/core/tabelledefinizione.h"
-#include "foundation/core/servizimaschere.h"
+#include "app/core/dichiarante/alberoquadri.h"
+#include "app/core/dichiarante/aperturaquadri.h"
+#include "app/core/dichiarante/listedichiaranti.h"
+#include "app/core/dichiarante/sessionedichiarante.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "foundation/core/servizi/servizimaschere.h"
 
 namespace {
 

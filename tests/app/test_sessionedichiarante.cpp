@@ -3,15 +3,15 @@
 
 #include "archiviodichiaranti.h"
 
-#include "app/core/alberoquadri.h"
-#include "app/core/sessionedichiarante.h"
-#include "app/core/statoquadri.h"
-#include "database/core/attesalock.h"
-#include "database/core/campi.h"
-#include "database/core/filestore.h"
-#include "database/core/impostazioni.h"
-#include "database/core/tabellesistema.h"
-#include "foundation/core/inifile.h"
+#include "app/core/dichiarante/alberoquadri.h"
+#include "app/core/dichiarante/sessionedichiarante.h"
+#include "app/core/dichiarante/statoquadri.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/sql/campi.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/sistema/impostazioni.h"
+#include "database/core/sistema/tabellesistema.h"
+#include "foundation/core/formati/inifile.h"
 
 
 namespace {

@@ -1,8 +1,8 @@
-#include "app/core/skin.h"
-#include "app/core/strumenti.h"
+#include "app/core/principale/skin.h"
+#include "app/core/principale/strumenti.h"
 #include "app/ui/skinqt.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

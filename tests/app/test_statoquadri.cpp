@@ -3,8 +3,8 @@
 
 #include "archiviodichiaranti.h"
 
-#include "app/core/statoquadri.h"
-#include "database/core/campi.h"
+#include "app/core/dichiarante/statoquadri.h"
+#include "database/core/sql/campi.h"
 
 namespace {
 

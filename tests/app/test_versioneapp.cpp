@@ -1,8 +1,8 @@
-#include "app/core/versioneapp.h"
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "foundation/core/applicazioni.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/avvio/versioneapp.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "foundation/core/configurazione/applicazioni.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 
 #include <QDate>

@@ -1,11 +1,11 @@
 // Another workstation of the file-store tests: stores the files of a folder into the archive.
 //   aiuto_filestore sqlite|postgres <cartella sqlite> <database> <cartella file> <computer>
 // It takes the application locks as the computer named. PostgreSQL connects with the PG* environment variables. Prints "ok" when every store succeeded.
-#include "database/core/accessodati.h"
-#include "database/core/filestore.h"
-#include "database/core/locks.h"
-#include "database/core/unidb.h"
-#include "foundation/core/prgconf.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/lock/locks.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/postazioneprova.h"
 
 #include <QCoreApplication>

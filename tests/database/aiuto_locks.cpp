@@ -1,6 +1,6 @@
 // A second program that takes a key lock and then waits to be killed: the locks of a process
 // that dies must not stay behind. Arguments: backend (sqlite or postgres), SQLite folder, archive.
-#include "database/core/locks.h"
+#include "database/core/lock/locks.h"
 #include "support/postazioneprova.h"
 
 #include <QCoreApplication>

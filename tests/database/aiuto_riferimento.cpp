@@ -1,7 +1,7 @@
 // Another workstation starting up: loads the reference tables of a folder into the archive.
 //   aiuto_riferimento sqlite|postgres <cartella sqlite> <database> <cartella dati> <computer>
 // Prints the tables it loaded, separated by ",". Exit status 1 when a table failed.
-#include "database/core/tabelleriferimento.h"
+#include "database/core/definizioni/tabelleriferimento.h"
 #include "support/postazioneprova.h"
 
 #include <QCoreApplication>

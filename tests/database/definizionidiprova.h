@@ -2,9 +2,9 @@
 // Fixture definitions of the database tests: a folder of ".inf"/".res" files put in the file
 // store as an installation would, and files of another folder stored over them (newer).
 
-#include "database/core/filestore.h"
-#include "database/core/resinfo.h"
-#include "foundation/core/eventi.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/definizioni/resinfo.h"
+#include "foundation/core/servizi/eventi.h"
 
 #include "foundation/aiutitest.h"
 #include "support/testsupport.h"

@@ -1,4 +1,4 @@
-#include "database/core/attesalock.h"
+#include "database/core/lock/attesalock.h"
 #include "database/ui/lockform.h"
 #include "support/testsupport.h"
 

@@ -1,9 +1,9 @@
-#include "database/core/accessodati.h"
-#include "database/core/backupxml.h"
-#include "database/core/campi.h"
-#include "database/core/locks.h"
-#include "database/core/unidb.h"
-#include "foundation/core/globali.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/backup/backupxml.h"
+#include "database/core/sql/campi.h"
+#include "database/core/lock/locks.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
 
 #include <QDate>

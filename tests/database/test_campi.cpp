@@ -1,5 +1,5 @@
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // given again, and a row changed or removed by another workstation since it was read is not
 // written.
 
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/struttura.h"
-#include "database/core/tabellexml.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/definizioni/struttura.h"
+#include "database/core/formati/tabellexml.h"
+#include "database/core/connessione/unidb.h"
 #include "support/testsupport.h"
 
 #include <QFile>

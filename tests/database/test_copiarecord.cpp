@@ -1,6 +1,6 @@
-#include "database/core/accessodati.h"
-#include "database/core/copiarecord.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/copiarecord.h"
+#include "database/core/connessione/unidb.h"
 #include "support/testsupport.h"
 
 #include <QSqlQuery>

@@ -1,17 +1,17 @@
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/dbgrid.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/finestre/dbgrid.h"
 #include "database/ui/dbgridform.h"
 #include "support/finestradbgridprova.h"
 #include "support/testsupport.h"
 
-#include "database/core/recordsetxml.h"
-#include "foundation/core/avanzamento.h"
-#include "foundation/core/finestre.h"
-#include "foundation/core/ricerca.h"
-#include "foundation/core/servizimaschere.h"
-#include "foundation/ui/helperform.h"
-#include "foundation/ui/ribbon.h"
+#include "database/core/formati/recordsetxml.h"
+#include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/finestre/finestre.h"
+#include "foundation/core/finestre/ricerca.h"
+#include "foundation/core/servizi/servizimaschere.h"
+#include "foundation/ui/host/helperform.h"
+#include "foundation/ui/principale/ribbon.h"
 
 #include <QCoreApplication>
 #include <QCheckBox>

@@ -1,14 +1,14 @@
 // Decimal values within a column's precision come back exactly as written, whatever way they
 // travel; aggregates are exact; a value beyond the precision is refused with a message.
 
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/copiarecord.h"
-#include "database/core/tabelletemp.h"
-#include "database/core/tabellexml.h"
-#include "database/core/unidb.h"
-#include "foundation/core/decimale.h"
-#include "foundation/core/testi.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/sql/copiarecord.h"
+#include "database/core/sql/tabelletemp.h"
+#include "database/core/formati/tabellexml.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/valori/decimale.h"
+#include "foundation/core/valori/testi.h"
 #include "support/testsupport.h"
 
 #include <QSqlQuery>

@@ -3,9 +3,9 @@
 
 #include "definizionidiprova.h"
 
-#include "database/core/resinfo.h"
-#include "database/core/struttura.h"
-#include "database/core/tabelleavvio.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/struttura.h"
+#include "database/core/definizioni/tabelleavvio.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 
 #include "definizionidiprova.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/filestore.h"
-#include "database/core/resinfo.h"
-#include "database/core/struttura.h"
-#include "database/core/tabelleavvio.h"
-#include "database/core/tabelleriferimento.h"
-#include "foundation/core/inifile.h"
-#include "foundation/core/prgconf.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/struttura.h"
+#include "database/core/definizioni/tabelleavvio.h"
+#include "database/core/definizioni/tabelleriferimento.h"
+#include "foundation/core/formati/inifile.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 
 #include <gtest/gtest.h>

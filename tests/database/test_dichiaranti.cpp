@@ -1,9 +1,9 @@
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/dichiaranti.h"
-#include "database/core/locks.h"
-#include "database/core/nometabellares.h"
-#include "database/core/tracelog.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/sql/dichiaranti.h"
+#include "database/core/lock/locks.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "database/core/sistema/tracelog.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

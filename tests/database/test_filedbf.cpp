@@ -1,7 +1,7 @@
 // dBase files of sibling editions read with shapelib.
 
-#include "database/core/filedbf.h"
-#include "foundation/core/testi.h"
+#include "database/core/formati/filedbf.h"
+#include "foundation/core/valori/testi.h"
 
 #include "support/testsupport.h"
 

@@ -3,12 +3,12 @@
 
 #include "definizionidiprova.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/filestore.h"
-#include "database/core/unidb.h"
-#include "foundation/core/inifile.h"
-#include "foundation/core/operazionifile.h"
-#include "foundation/core/prgconf.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/formati/inifile.h"
+#include "foundation/core/file/operazionifile.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "database/ui/cambiadatabaseform.h"
 #include "database/ui/configform.h"
 #include "database/ui/loginsqlform.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/ui/ribbon.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/principale/ribbon.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>

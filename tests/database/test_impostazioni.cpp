@@ -1,9 +1,9 @@
-#include "database/core/accessodati.h"
-#include "database/core/impostazioni.h"
-#include "database/core/tabellesistema.h"
-#include "database/core/unidb.h"
-#include "foundation/core/cartelle.h"
-#include "foundation/core/prgconf.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sistema/impostazioni.h"
+#include "database/core/sistema/tabellesistema.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/cartelle.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 
 #include <QDate>

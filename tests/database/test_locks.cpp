@@ -1,7 +1,7 @@
-#include "database/core/accessodati.h"
-#include "database/core/attesalock.h"
-#include "database/core/locks.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
+#include "database/core/connessione/unidb.h"
 #include "support/testsupport.h"
 
 #include <QDeadlineTimer>

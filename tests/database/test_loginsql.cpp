@@ -1,5 +1,5 @@
-#include "database/core/loginsql.h"
-#include "foundation/core/prgconf.h"
+#include "database/core/finestre/loginsql.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 
 #include <QDir>

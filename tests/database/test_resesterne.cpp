@@ -2,11 +2,11 @@
 
 #include "definizionidiprova.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/resesterne.h"
-#include "database/core/resinfo.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/prgconf.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/definizioni/resesterne.h"
+#include "database/core/definizioni/resinfo.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,14 +3,14 @@
 
 #include "definizionidiprova.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/locks.h"
-#include "database/core/recordsetxml.h"
-#include "database/core/ricaricatabelle.h"
-#include "database/core/tabelleavvio.h"
-#include "database/core/tracelog.h"
-#include "database/core/unidb.h"
-#include "foundation/core/prgconf.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/locks.h"
+#include "database/core/formati/recordsetxml.h"
+#include "database/core/formati/ricaricatabelle.h"
+#include "database/core/definizioni/tabelleavvio.h"
+#include "database/core/sistema/tracelog.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "database/core/accessodati.h"
-#include "database/core/sqlbuilder.h"
-#include "database/core/unidb.h"
-#include "foundation/core/eventi.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/sqlbuilder.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/servizi/eventi.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

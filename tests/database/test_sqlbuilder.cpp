@@ -1,6 +1,6 @@
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/sqlbuilder.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/sql/sqlbuilder.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

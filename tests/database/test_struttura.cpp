@@ -2,13 +2,13 @@
 
 #include "definizionidiprova.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/manutenzione.h"
-#include "database/core/resinfo.h"
-#include "database/core/struttura.h"
-#include "database/core/tabelledefinizione.h"
-#include "database/core/tracelog.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/definizioni/manutenzione.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/struttura.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "database/core/sistema/tracelog.h"
+#include "database/core/connessione/unidb.h"
 
 #include <gtest/gtest.h>
 

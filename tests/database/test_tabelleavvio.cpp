@@ -3,11 +3,11 @@
 
 #include "definizionidiprova.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/resinfo.h"
-#include "database/core/struttura.h"
-#include "database/core/tabelleavvio.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/struttura.h"
+#include "database/core/definizioni/tabelleavvio.h"
+#include "database/core/connessione/unidb.h"
 
 #include <gtest/gtest.h>
 

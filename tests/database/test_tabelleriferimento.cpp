@@ -3,13 +3,13 @@
 // office entered, stays as it was when its file is damaged or missing, and two workstations
 // starting together load it once.
 
-#include "database/core/accessodati.h"
-#include "database/core/locks.h"
-#include "database/core/tabelleriferimento.h"
-#include "foundation/core/comunicf.h"
-#include "foundation/core/datiriferimento.h"
-#include "foundation/core/letturariferimento.h"
-#include "foundation/core/testi.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/locks.h"
+#include "database/core/definizioni/tabelleriferimento.h"
+#include "foundation/core/riferimento/comunicf.h"
+#include "foundation/core/riferimento/datiriferimento.h"
+#include "foundation/core/riferimento/letturariferimento.h"
+#include "foundation/core/valori/testi.h"
 #include "support/testsupport.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/tabellememoria.h"
-#include "database/core/tabelletemp.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/sql/tabellememoria.h"
+#include "database/core/sql/tabelletemp.h"
+#include "database/core/connessione/unidb.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "database/core/accessodati.h"
-#include "database/core/tabellexml.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/formati/tabellexml.h"
+#include "database/core/connessione/unidb.h"
 #include "support/testsupport.h"
 
 #include <QDate>

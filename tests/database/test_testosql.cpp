@@ -1,7 +1,7 @@
-#include "database/core/dialettopostgres.h"
-#include "database/core/dialettosqlite.h"
-#include "database/core/erroredb.h"
-#include "database/core/testosql.h"
+#include "database/core/dialetti/dialettopostgres.h"
+#include "database/core/dialetti/dialettosqlite.h"
+#include "database/core/connessione/erroredb.h"
+#include "database/core/sql/testosql.h"
 
 #include <gtest/gtest.h>
 

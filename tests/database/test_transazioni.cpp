@@ -3,14 +3,14 @@
 
 #include "definizionidiprova.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/copiarecord.h"
-#include "database/core/struttura.h"
-#include "database/core/tabelledefinizione.h"
-#include "database/core/tabelletemp.h"
-#include "database/core/tabellexml.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/sql/copiarecord.h"
+#include "database/core/definizioni/struttura.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "database/core/sql/tabelletemp.h"
+#include "database/core/formati/tabellexml.h"
+#include "database/core/connessione/unidb.h"
 #include "support/testsupport.h"
 
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "database/core/accessodati.h"
-#include "database/core/attesalock.h"
-#include "database/core/monitorsql.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/connessione/monitorsql.h"
+#include "database/core/connessione/unidb.h"
 #include "foundation/aiutitest.h"
-#include "foundation/core/operazionifile.h"
+#include "foundation/core/file/operazionifile.h"
 #include "support/testsupport.h"
 
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "database/core/accessodati.h"
-#include "database/core/infoserver.h"
-#include "database/core/versioneserver.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/connessione/infoserver.h"
+#include "database/core/connessione/versioneserver.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

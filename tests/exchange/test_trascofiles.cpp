@@ -3,8 +3,8 @@
 
 #include "exchange/core/trascofiles.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/filestore.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/filestore/filestore.h"
 #include "foundation/aiutitest.h"
 #include "support/testsupport.h"
 

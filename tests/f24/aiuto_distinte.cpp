@@ -2,8 +2,8 @@
 // items are deleted and before the new ones are written, until it is killed:
 //   aiuto_distinte sqlite|postgres <cartella sqlite> <database> <codice fiscale> <chiave lista>
 // It prints "A META" when it stops. PostgreSQL connects with the PG* environment variables.
-#include "database/core/monitorsql.h"
-#include "database/core/resinfo.h"
+#include "database/core/connessione/monitorsql.h"
+#include "database/core/definizioni/resinfo.h"
 #include "f24/core/distinte.h"
 #include "support/postazioneprova.h"
 

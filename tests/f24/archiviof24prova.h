@@ -2,11 +2,11 @@
 // An archive with the F24 tables prepared (and the per-year rows), scripted messages, and helpers
 // that write rows of the F24 tables as the F24 product would.
 
-#include "app/core/edizione.h"
-#include "database/core/accessodati.h"
-#include "database/core/locks.h"
-#include "database/core/resinfo.h"
-#include "database/core/tabelledefinizione.h"
+#include "app/core/edizione/edizione.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/locks.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelledefinizione.h"
 #include "database/definizionidiprova.h"
 #include "f24/core/archiviof24.h"
 #include "f24/core/distinte.h"

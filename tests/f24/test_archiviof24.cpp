@@ -8,10 +8,10 @@
 #include "f24/core/rateazione.h"
 #include "f24/core/selezionef24.h"
 
-#include "database/core/filestore.h"
-#include "database/core/tabelleriferimento.h"
-#include "database/core/tabelletemp.h"
-#include "foundation/core/datiriferimento.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/definizioni/tabelleriferimento.h"
+#include "database/core/sql/tabelletemp.h"
+#include "foundation/core/riferimento/datiriferimento.h"
 #include "support/finestradbgridprova.h"
 
 #include <QDate>

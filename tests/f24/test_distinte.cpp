@@ -7,9 +7,9 @@
 #include "f24/core/distinte.h"
 #include "f24/core/preparazionef24.h"
 
-#include "sections/core/quadroru.h"
+#include "sections/core/quadri/quadroru.h"
 
-#include "database/core/attesalock.h"
+#include "database/core/lock/attesalock.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

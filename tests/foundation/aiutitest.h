@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the foundation tests.
 
-#include "foundation/core/globali.h"
+#include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
 
 #include <stdexcept>

@@ -2,9 +2,9 @@
 //   aiuto_semaforo tieni <file>               takes the semaphore, prints "preso", releases at a line on stdin
 //   aiuto_semaforo attendi <file> <ms>        waits in the window (one attempt every <ms>), prints
 //                                             "tentativo N" as the window counts, then the outcome
-#include "foundation/core/prgconf.h"
-#include "foundation/core/semaforo.h"
-#include "foundation/ui/seminuseform.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/semaforo.h"
+#include "foundation/ui/dialoghi/seminuseform.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "foundation/core/anagraficaunica.h"
+#include "foundation/core/configurazione/anagraficaunica.h"
 
 #include <QSqlField>
 

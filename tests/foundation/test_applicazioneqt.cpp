@@ -1,6 +1,6 @@
 #include "aiutitest.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/ui/applicazioneqt.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/ui/host/applicazioneqt.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "foundation/core/arrotondamento.h"
+#include "foundation/core/valori/arrotondamento.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The workbook reader on the Agency's published files (".xlsx" and ".xls" of the reference
 // folder), on small workbooks written here by another program (libxlsxwriter) and on damaged files.
 
-#include "foundation/core/cartellalavoro.h"
-#include "foundation/core/datiriferimento.h"
+#include "foundation/core/formati/cartellalavoro.h"
+#include "foundation/core/riferimento/datiriferimento.h"
 #include "support/testsupport.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "foundation/core/applicazioni.h"
-#include "foundation/core/cartelle.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/inifile.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/core/registro.h"
+#include "foundation/core/configurazione/applicazioni.h"
+#include "foundation/core/configurazione/cartelle.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/formati/inifile.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/registro.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "foundation/core/codicefiscale.h"
-#include "foundation/core/datetesto.h"
+#include "foundation/core/valori/codicefiscale.h"
+#include "foundation/core/valori/datetesto.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "foundation/core/codicefiscale.h"
-#include "foundation/core/comunicf.h"
+#include "foundation/core/valori/codicefiscale.h"
+#include "foundation/core/riferimento/comunicf.h"
 #include "support/testsupport.h"
 
 #include <QSqlDatabase>

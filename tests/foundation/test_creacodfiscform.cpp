@@ -1,6 +1,6 @@
-#include "foundation/core/comunicf.h"
-#include "foundation/ui/creacodfiscform.h"
-#include "foundation/ui/inputcodiceform.h"
+#include "foundation/core/riferimento/comunicf.h"
+#include "foundation/ui/dialoghi/creacodfiscform.h"
+#include "foundation/ui/dialoghi/inputcodiceform.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

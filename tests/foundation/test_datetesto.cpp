@@ -1,4 +1,4 @@
-#include "foundation/core/datetesto.h"
+#include "foundation/core/valori/datetesto.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

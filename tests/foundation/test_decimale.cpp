@@ -1,9 +1,9 @@
 // TDecimale: exact amounts where binary floating point drifts, texts both ways, rounding half away
 // from zero only when asked, the range guarded.
 
-#include "foundation/core/decimale.h"
+#include "foundation/core/valori/decimale.h"
 
-#include "foundation/core/eccezioni.h"
+#include "foundation/core/messaggi/eccezioni.h"
 
 #include <QDate>
 

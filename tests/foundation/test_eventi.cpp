@@ -1,4 +1,4 @@
-#include "foundation/core/eventi.h"
+#include "foundation/core/servizi/eventi.h"
 
 #include <gtest/gtest.h>
 

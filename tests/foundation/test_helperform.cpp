@@ -1,6 +1,6 @@
 // Window helpers: finding windows and dropping pending input of one kind only.
 
-#include "foundation/ui/helperform.h"
+#include "foundation/ui/host/helperform.h"
 
 #include <QApplication>
 #include <QKeyEvent>

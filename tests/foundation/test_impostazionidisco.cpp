@@ -1,8 +1,8 @@
-#include "foundation/core/credenziali.h"
-#include "foundation/core/impostazionidisco.h"
-#include "foundation/core/inifile.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/core/segreti.h"
+#include "foundation/core/valori/credenziali.h"
+#include "foundation/core/configurazione/impostazionidisco.h"
+#include "foundation/core/formati/inifile.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/segreti.h"
 #include "support/testsupport.h"
 
 #include <QFile>

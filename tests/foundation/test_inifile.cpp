@@ -1,7 +1,7 @@
-#include "foundation/core/fileini.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/inifile.h"
-#include "foundation/core/operazionifile.h"
+#include "foundation/core/formati/fileini.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/formati/inifile.h"
+#include "foundation/core/file/operazionifile.h"
 #include "support/testsupport.h"
 
 #include <QFile>

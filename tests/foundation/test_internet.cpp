@@ -1,5 +1,5 @@
-#include "foundation/core/internet.h"
-#include "foundation/core/prgconf.h"
+#include "foundation/core/sistema/internet.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/serverhttp.h"
 #include "support/testsupport.h"
 

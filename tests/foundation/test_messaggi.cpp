@@ -1,8 +1,8 @@
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/eventi.h"
-#include "foundation/core/globali.h"
-#include "foundation/core/messaggi.h"
-#include "foundation/core/prgconf.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/servizi/eventi.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "aiutitest.h"
 #include "support/testsupport.h"
 

@@ -1,8 +1,8 @@
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/fileinuso.h"
-#include "foundation/core/globali.h"
-#include "foundation/core/operazionifile.h"
-#include "foundation/core/registro.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/file/fileinuso.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/file/operazionifile.h"
+#include "foundation/core/file/registro.h"
 #include "support/testsupport.h"
 
 #include <QDir>

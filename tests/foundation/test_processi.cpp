@@ -1,9 +1,9 @@
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/operazionifile.h"
-#include "foundation/core/email.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/core/processi.h"
-#include "foundation/core/globali.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/file/operazionifile.h"
+#include "foundation/core/sistema/email.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/sistema/processi.h"
+#include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>

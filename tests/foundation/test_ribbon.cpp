@@ -1,5 +1,5 @@
-#include "foundation/ui/finestraprincipale.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/ui/principale/finestraprincipale.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 #include <QMainWindow>
 #include <QMenu>

@@ -1,9 +1,9 @@
-#include "foundation/core/fileconfigurazione.h"
-#include "foundation/core/fileini.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/core/semaforo.h"
-#include "foundation/ui/finestre.h"
-#include "foundation/ui/seminuseform.h"
+#include "foundation/core/configurazione/fileconfigurazione.h"
+#include "foundation/core/formati/fileini.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/semaforo.h"
+#include "foundation/ui/principale/finestre.h"
+#include "foundation/ui/dialoghi/seminuseform.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

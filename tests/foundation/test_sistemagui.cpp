@@ -1,4 +1,4 @@
-#include "foundation/ui/sistemagui.h"
+#include "foundation/ui/host/sistemagui.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

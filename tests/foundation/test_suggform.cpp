@@ -1,6 +1,6 @@
-#include "foundation/core/prgconf.h"
-#include "foundation/core/suggerimenti.h"
-#include "foundation/ui/suggform.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/configurazione/suggerimenti.h"
+#include "foundation/ui/dialoghi/suggform.h"
 #include "support/testsupport.h"
 
 #include <QFile>

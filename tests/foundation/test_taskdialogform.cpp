@@ -1,4 +1,4 @@
-#include "foundation/ui/taskdialogform.h"
+#include "foundation/ui/dialoghi/taskdialogform.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

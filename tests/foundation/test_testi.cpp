@@ -1,8 +1,8 @@
-#include "foundation/core/arraytesti.h"
-#include "foundation/core/collezione.h"
-#include "foundation/core/credenziali.h"
-#include "foundation/core/testi.h"
-#include "foundation/core/traslitterazione.h"
+#include "foundation/core/valori/arraytesti.h"
+#include "foundation/core/formati/collezione.h"
+#include "foundation/core/valori/credenziali.h"
+#include "foundation/core/valori/testi.h"
+#include "foundation/core/valori/traslitterazione.h"
 #include "support/testsupport.h"
 
 #include <QFile>

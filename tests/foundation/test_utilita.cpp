@@ -1,4 +1,4 @@
-#include "foundation/core/utilita.h"
+#include "foundation/core/sistema/utilita.h"
 #include "support/testsupport.h"
 
 #include <QTemporaryDir>

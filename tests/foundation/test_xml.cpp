@@ -1,4 +1,4 @@
-#include "foundation/core/xml.h"
+#include "foundation/core/formati/xml.h"
 #include "support/serverhttp.h"
 #include "support/testsupport.h"
 

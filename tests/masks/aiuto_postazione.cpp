@@ -4,9 +4,9 @@
 //   aiuto_postazione sqlite|postgres <cartella sqlite> <database> <tabella> <dichiarante> <testo> tiene|lascia
 // Prints "scritto" once the row is written. The declarant may still be held by a workstation
 // whose session is ending: the key is tried for up to ten seconds.
-#include "database/core/accessodati.h"
-#include "database/core/locks.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/locks.h"
+#include "database/core/connessione/unidb.h"
 #include "support/postazioneprova.h"
 
 #include <QCoreApplication>

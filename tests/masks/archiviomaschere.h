@@ -3,10 +3,10 @@
 // IdRes 40), the reference tables its lookups read with a few rows, two registry cards and the
 // registry lookup table.
 
-#include "database/core/accessodati.h"
-#include "database/core/dichiaranti.h"
-#include "database/core/resinfo.h"
-#include "database/core/tabelleavvio.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/dichiaranti.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelleavvio.h"
 #include "database/definizionidiprova.h"
 
 #include <gtest/gtest.h>

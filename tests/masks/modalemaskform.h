@@ -2,10 +2,10 @@
 // The modal run of the masks a test opens, driven by a script without window or in the offscreen
 // window: shared by the tests of the masks and of the section modules.
 
-#include "masks/core/maskform.h"
-#include "masks/core/vistamaskform.h"
+#include "masks/core/finestra/maskform.h"
+#include "masks/core/finestra/vistamaskform.h"
 #include "masks/ui/maskform.h"
-#include "foundation/core/messaggi.h"
+#include "foundation/core/messaggi/messaggi.h"
 
 #include <QTest>
 #include <QTimer>

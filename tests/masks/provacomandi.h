@@ -8,8 +8,8 @@
 #include "provamaskform.h"
 
 #include "masks/ui/maskctrls.h"
-#include "database/core/attesalock.h"
-#include "database/core/locks.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

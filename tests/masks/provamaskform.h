@@ -6,13 +6,13 @@
 #include "archiviomaschere.h"
 #include "modalemaskform.h"
 
-#include "masks/core/apimaschera.h"
-#include "masks/core/createmaskform.h"
-#include "masks/core/maskformcorrente.h"
-#include "masks/core/vistamaskform.h"
+#include "masks/core/dichiarazione/apimaschera.h"
+#include "masks/core/finestra/createmaskform.h"
+#include "masks/core/finestra/maskformcorrente.h"
+#include "masks/core/finestra/vistamaskform.h"
 #include "masks/ui/maskform.h"
-#include "app/core/statoquadri.h"
-#include "database/core/campi.h"
+#include "app/core/dichiarante/statoquadri.h"
+#include "database/core/sql/campi.h"
 
 #include <QMap>
 #include <QTest>

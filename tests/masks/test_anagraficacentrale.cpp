@@ -1,6 +1,6 @@
 #include "app/archiviodichiaranti.h"
-#include "database/core/nometabellares.h"
-#include "masks/core/anagraficacentrale.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "masks/core/anagrafica/anagraficacentrale.h"
 
 class DbAnagraficaCentrale : public ::testing::Test {
 protected:

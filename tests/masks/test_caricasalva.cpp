@@ -4,9 +4,9 @@
 // and without renumbering. Both backends.
 #include "provamaskform.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/attesalock.h"
-#include "database/core/locks.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
 
 #include <QDate>
 #include <QProcess>

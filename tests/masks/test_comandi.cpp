@@ -4,10 +4,10 @@
 // on a field, and the technician's keys, off without an administrator.
 #include "provacomandi.h"
 
-#include "masks/core/finestreanagrafica.h"
+#include "masks/core/anagrafica/finestreanagrafica.h"
 #include "app/core/accounts/accesso.h"
 #include "app/core/accounts/accounts.h"
-#include "database/core/filestore.h"
+#include "database/core/filestore/filestore.h"
 #include "support/finestradbgridprova.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 // Conversion of a field's value by input kind: what a write shows, what a read gives back.
-#include "masks/core/conversione.h"
-#include "masks/core/maskobj.h"
+#include "masks/core/definizione/conversione.h"
+#include "masks/core/finestra/maskobj.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // that gives back the highlighted field's border.
 #include "provamaskform.h"
 
-#include "masks/core/finestreanagrafica.h"
+#include "masks/core/anagrafica/finestreanagrafica.h"
 #include "masks/ui/finestreanagraficaqt.h"
 #include "masks/ui/maskctrls.h"
 

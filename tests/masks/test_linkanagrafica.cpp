@@ -7,9 +7,9 @@
 
 #include "support/finestradbgridprova.h"
 
-#include "masks/core/linkanagrafica.h"
-#include "database/core/accessodati.h"
-#include "database/core/sqlbuilder.h"
+#include "masks/core/anagrafica/linkanagrafica.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/sqlbuilder.h"
 
 #include <QDate>
 

@@ -3,8 +3,8 @@
 // refusals before any window, nested masks and a failing callback.
 #include "provamaskform.h"
 
-#include "app/core/busfinestra.h"
-#include "foundation/core/eccezioni.h"
+#include "app/core/principale/busfinestra.h"
+#include "foundation/core/messaggi/eccezioni.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>

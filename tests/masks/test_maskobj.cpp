@@ -1,7 +1,7 @@
 // The field object without a screen: defaults by kind, value list and limits, typing and paste
 // filters, the checks when a field is left and the tooltip.
-#include "masks/core/maskobj.h"
-#include "masks/core/regoleinput.h"
+#include "masks/core/finestra/maskobj.h"
+#include "masks/core/definizione/regoleinput.h"
 
 #include "foundation/aiutitest.h"
 

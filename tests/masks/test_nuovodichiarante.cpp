@@ -6,13 +6,13 @@
 
 #include "app/archiviodichiaranti.h"
 
-#include "masks/core/finestreanagrafica.h"
-#include "masks/core/mascheraanagrafica.h"
-#include "masks/core/serviziolookup.h"
-#include "masks/core/regoleanagrafica.h"
-#include "app/core/serviziquadri.h"
+#include "masks/core/anagrafica/finestreanagrafica.h"
+#include "masks/core/anagrafica/mascheraanagrafica.h"
+#include "masks/core/anagrafica/serviziolookup.h"
+#include "masks/core/anagrafica/regoleanagrafica.h"
+#include "app/core/servizi/serviziquadri.h"
 #include "app/ui/mainform.h"
-#include "foundation/core/servizimaschere.h"
+#include "foundation/core/servizi/servizimaschere.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

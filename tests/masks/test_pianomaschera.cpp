@@ -1,10 +1,10 @@
 // The mask definition as text: reading, pages, layout lines, segments and styles, the markers
 // that name fields, inert fields and the definition errors.
-#include "masks/core/definizionemaschera.h"
-#include "masks/core/maschera.h"
-#include "masks/core/pianomaschera.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/inifile.h"
+#include "masks/core/definizione/definizionemaschera.h"
+#include "masks/core/finestra/maschera.h"
+#include "masks/core/definizione/pianomaschera.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/formati/inifile.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 
 #include "support/finestradbgridprova.h"
 
-#include "masks/core/finestreanagrafica.h"
-#include "masks/core/mascheraanagrafica.h"
-#include "masks/core/regoleanagrafica.h"
-#include "masks/core/utilitadichiarazione.h"
-#include "database/core/accessodati.h"
+#include "masks/core/anagrafica/finestreanagrafica.h"
+#include "masks/core/anagrafica/mascheraanagrafica.h"
+#include "masks/core/anagrafica/regoleanagrafica.h"
+#include "masks/core/dichiarazione/utilitadichiarazione.h"
+#include "database/core/sql/accessodati.h"
 
 class DbRegoleAnagrafica : public TProvaMaskForm {
 protected:

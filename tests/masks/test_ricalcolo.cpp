@@ -3,8 +3,8 @@
 // verified declaration, the module skipping the computation, and the same result as the window.
 #include "provamaskform.h"
 
-#include "app/core/busfinestra.h"
-#include "foundation/core/avanzamento.h"
+#include "app/core/principale/busfinestra.h"
+#include "foundation/core/finestre/avanzamento.h"
 
 #include <QScopeGuard>
 

@@ -2,8 +2,8 @@
 // codes missing from their table, and the search while typing in the registry.
 #include "archiviomaschere.h"
 
-#include "masks/core/maschera.h"
-#include "masks/core/serviziolookup.h"
+#include "masks/core/finestra/maschera.h"
+#include "masks/core/anagrafica/serviziolookup.h"
 
 #include "support/finestradbgridprova.h"
 

@@ -3,17 +3,17 @@
 // cover page, the "Elaborato da: " line and the carry-over of the registry's other data.
 #include "provamaskform.h"
 
-#include "masks/core/regoleanagrafica.h"
-#include "masks/core/statodichiarazioni.h"
-#include "masks/core/utilitadichiarazione.h"
-#include "app/core/serviziscambio.h"
-#include "database/core/accessodati.h"
-#include "database/core/unidb.h"
+#include "masks/core/anagrafica/regoleanagrafica.h"
+#include "masks/core/dichiarazione/statodichiarazioni.h"
+#include "masks/core/dichiarazione/utilitadichiarazione.h"
+#include "app/core/servizi/serviziscambio.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/connessione/unidb.h"
 #include "exchange/core/trascofiles.h"
-#include "foundation/core/anagraficaunica.h"
+#include "foundation/core/configurazione/anagraficaunica.h"
 
-#include "database/core/attesalock.h"
-#include "database/core/locks.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>

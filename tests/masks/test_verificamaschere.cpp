@@ -1,5 +1,5 @@
 // The definitions' lint: what it finds in a pair of texts and in a folder.
-#include "masks/core/verificamaschere.h"
+#include "masks/core/definizione/verificamaschere.h"
 
 #include <QDir>
 #include <QFile>

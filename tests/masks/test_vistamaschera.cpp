@@ -2,13 +2,13 @@
 // and the window's controls typing into the fields. Offscreen.
 #include "archiviomaschere.h"
 
-#include "masks/core/definizionemaschera.h"
-#include "masks/core/maschera.h"
+#include "masks/core/definizione/definizionemaschera.h"
+#include "masks/core/finestra/maschera.h"
 #include "masks/ui/fontmaschera.h"
 #include "masks/ui/maskctrls.h"
 #include "masks/ui/popupmaschera.h"
 #include "masks/ui/vistamaschera.h"
-#include "foundation/core/eccezioni.h"
+#include "foundation/core/messaggi/eccezioni.h"
 
 #include "support/finestradbgridprova.h"
 

@@ -2,7 +2,7 @@
 // A private temporary and documents folder for a print test, with the scripted messages, and
 // small PDFs written on the fly.
 
-#include "foundation/core/prgconf.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "print/core/quickpdf.h"
 #include "support/testsupport.h"
 

@@ -1,5 +1,5 @@
 #include "app/archiviodichiaranti.h"
-#include "database/core/attesalock.h"
+#include "database/core/lock/attesalock.h"
 #include "print/ui/batchformqt.h"
 
 #include <QApplication>

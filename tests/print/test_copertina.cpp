@@ -1,8 +1,8 @@
 #include "aiutopdf.h"
 #include "app/archiviodichiaranti.h"
-#include "database/core/campi.h"
-#include "database/core/filestore.h"
-#include "foundation/core/fileini.h"
+#include "database/core/sql/campi.h"
+#include "database/core/filestore/filestore.h"
+#include "foundation/core/formati/fileini.h"
 #include "print/core/mappacampi.h"
 #include "print/core/riempimentopdf.h"
 

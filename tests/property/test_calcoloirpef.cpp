@@ -8,17 +8,17 @@
 #include "property/core/calcoloirpefterreni.h"
 #include "property/core/installaimmobili.h"
 
-#include "app/core/comandiedizione.h"
-#include "app/core/edizione.h"
-#include "app/core/serviziquadri.h"
-#include "database/core/attesalock.h"
-#include "database/core/locks.h"
-#include "database/core/tracelog.h"
-#include "foundation/core/arrotondamento.h"
-#include "sections/core/calcoliimmobili.h"
-#include "sections/core/cornicequadri.h"
-#include "sections/core/importidichiarazione.h"
-#include "sections/core/quadrocp.h"
+#include "app/core/edizione/comandiedizione.h"
+#include "app/core/edizione/edizione.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
+#include "database/core/sistema/tracelog.h"
+#include "foundation/core/valori/arrotondamento.h"
+#include "sections/core/calcoli/calcoliimmobili.h"
+#include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/moduli/importidichiarazione.h"
+#include "sections/core/quadri/quadrocp.h"
 
 namespace {
 

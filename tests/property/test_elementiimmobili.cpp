@@ -6,8 +6,8 @@
 
 #include "property/core/tabelleirpef.h"
 
-#include "app/core/edizione.h"
-#include "database/core/tracelog.h"
+#include "app/core/edizione/edizione.h"
+#include "database/core/sistema/tracelog.h"
 
 #include <QDate>
 #include <QRegularExpression>

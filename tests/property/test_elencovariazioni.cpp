@@ -6,7 +6,7 @@
 #include "property/core/elencovariazioni.h"
 #include "property/ui/elencovariazioniform.h"
 
-#include "app/core/servizivicini.h"
+#include "app/core/servizi/servizivicini.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -7,9 +7,9 @@
 #include "property/core/aliquoteimu.h"
 #include "property/core/ripresaimu.h"
 
-#include "database/core/tabellememoria.h"
-#include "database/core/tabelletemp.h"
-#include "foundation/core/avanzamento.h"
+#include "database/core/sql/tabellememoria.h"
+#include "database/core/sql/tabelletemp.h"
+#include "foundation/core/finestre/avanzamento.h"
 #include "support/finestradbgridprova.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // texts), the lists, limits, buttons, visibility and focus the module set, so a module's rules run
 // and are inspected without a mask.
 
-#include "sections/core/campiquadro.h"
+#include "sections/core/moduli/campiquadro.h"
 
 #include <QHash>
 #include <QSet>

@@ -5,8 +5,8 @@
 #include "sections/core/campi/cp.h"
 #include "sections/core/campi/rn.h"
 #include "sections/core/campi/ro2.h"
-#include "sections/core/campisezione.h"
-#include "sections/core/letturaquadri.h"
+#include "sections/core/moduli/campisezione.h"
+#include "sections/core/moduli/letturaquadri.h"
 
 void CampiCheNonCompilano(TCampiQuadro &Campi, const TLetturaQuadri &Dichiarazione)
 {

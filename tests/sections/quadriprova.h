@@ -6,17 +6,17 @@
 
 #include "app/archiviodichiaranti.h"
 
-#include "sections/core/campimaskform.h"
-#include "sections/core/moduloquadro.h"
+#include "sections/core/moduli/campimaskform.h"
+#include "sections/core/moduli/moduloquadro.h"
 
-#include "database/core/campi.h"
-#include "database/core/resinfo.h"
-#include "foundation/core/decimale.h"
-#include "foundation/core/eventi.h"
-#include "masks/core/maschera.h"
-#include "masks/core/maskform.h"
-#include "masks/core/maskformcorrente.h"
-#include "masks/core/maskobj.h"
+#include "database/core/sql/campi.h"
+#include "database/core/definizioni/resinfo.h"
+#include "foundation/core/valori/decimale.h"
+#include "foundation/core/servizi/eventi.h"
+#include "masks/core/finestra/maschera.h"
+#include "masks/core/finestra/maskform.h"
+#include "masks/core/finestra/maskformcorrente.h"
+#include "masks/core/finestra/maskobj.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/aiutiquadri.h"
+#include "sections/core/moduli/aiutiquadri.h"
 
-#include "app/core/serviziquadri.h"
-#include "database/core/accessodati.h"
-#include "database/core/dbgrid.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/finestre/dbgrid.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/aliquotamedia.h"
+#include "sections/core/calcoli/aliquotamedia.h"
 #include "sections/ui/aliquotamediaform.h"
 
-#include "foundation/core/inifile.h"
-#include "foundation/core/prgconf.h"
+#include "foundation/core/formati/inifile.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QDir>
 #include <QFile>

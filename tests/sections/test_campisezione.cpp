@@ -9,8 +9,8 @@
 #include "sections/core/campi/cp.h"
 #include "sections/core/campi/fr.h"
 #include "sections/core/campi/rs.h"
-#include "sections/core/campisezione.h"
-#include "sections/core/letturaquadri.h"
+#include "sections/core/moduli/campisezione.h"
+#include "sections/core/moduli/letturaquadri.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 
 #include "masks/modalemaskform.h"
 
-#include "sections/core/cornicequadri.h"
-#include "sections/core/tabellaquadri.h"
+#include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/moduli/tabellaquadri.h"
 
 #include "app/archiviodichiaranti.h"
-#include "app/core/serviziquadri.h"
-#include "app/core/statoquadri.h"
-#include "database/core/accessodati.h"
-#include "database/core/filestore.h"
-#include "database/core/resinfo.h"
-#include "masks/core/apimaschera.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "app/core/dichiarante/statoquadri.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/definizioni/resinfo.h"
+#include "masks/core/dichiarazione/apimaschera.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <gtest/gtest.h>
 

@@ -9,20 +9,20 @@
 
 #include "masks/modalemaskform.h"
 
-#include "sections/core/cornicequadri.h"
-#include "sections/core/frontespizio.h"
+#include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/quadri/frontespizio.h"
 
-#include "app/core/alberoquadri.h"
-#include "app/core/eventiapp.h"
-#include "app/core/serviziimmobili.h"
-#include "app/core/serviziquadri.h"
-#include "app/core/statoquadri.h"
-#include "database/core/accessodati.h"
-#include "database/core/attesalock.h"
-#include "database/core/dbgrid.h"
-#include "database/core/locks.h"
-#include "masks/core/apimaschera.h"
-#include "masks/core/maskformcorrente.h"
+#include "app/core/dichiarante/alberoquadri.h"
+#include "app/core/principale/eventiapp.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "app/core/dichiarante/statoquadri.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/finestre/dbgrid.h"
+#include "database/core/lock/locks.h"
+#include "masks/core/dichiarazione/apimaschera.h"
+#include "masks/core/finestra/maskformcorrente.h"
 
 namespace {
 

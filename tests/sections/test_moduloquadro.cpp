@@ -3,13 +3,13 @@
 
 #include "campidiprova.h"
 
-#include "sections/core/moduloquadro.h"
+#include "sections/core/moduli/moduloquadro.h"
 
 #include "foundation/aiutitest.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/eventi.h"
-#include "foundation/core/globali.h"
-#include "foundation/core/prgconf.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/servizi/eventi.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 
 #include <QFile>

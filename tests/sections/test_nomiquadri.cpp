@@ -23,10 +23,10 @@
 #include "sections/core/campi/ru.h"
 #include "sections/core/campi/rw.h"
 #include "sections/core/campi/tr.h"
-#include "sections/core/tabellaquadri.h"
+#include "sections/core/moduli/tabellaquadri.h"
 
 #include "app/archiviodichiaranti.h"
-#include "masks/core/maschera.h"
+#include "masks/core/finestra/maschera.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/quadrodi.h"
-#include "sections/core/quadrovo.h"
+#include "sections/core/quadri/quadrodi.h"
+#include "sections/core/quadri/quadrovo.h"
 
-#include "foundation/core/prgconf.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 namespace {
 

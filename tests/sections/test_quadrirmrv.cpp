@@ -4,8 +4,8 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/quadrorm.h"
-#include "sections/core/quadrorv.h"
+#include "sections/core/quadri/quadrorm.h"
+#include "sections/core/quadri/quadrorv.h"
 
 namespace {
 

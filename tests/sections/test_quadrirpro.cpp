@@ -4,8 +4,8 @@
 #include "campidiprova.h"
 #include "quadriprova.h"
 
-#include "sections/core/quadroro.h"
-#include "sections/core/quadrorp.h"
+#include "sections/core/quadri/quadroro.h"
+#include "sections/core/quadri/quadrorp.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "campidiprova.h"
 #include "quadriprova.h"
 
-#include "sections/core/quadroac.h"
+#include "sections/core/quadri/quadroac.h"
 
 #include "support/finestradbgridprova.h"
 

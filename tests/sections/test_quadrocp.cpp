@@ -3,9 +3,9 @@
 
 #include "campidiprova.h"
 
-#include "sections/core/quadrocp.h"
+#include "sections/core/quadri/quadrocp.h"
 
-#include "foundation/core/eventi.h"
+#include "foundation/core/servizi/eventi.h"
 
 #include <gtest/gtest.h>
 

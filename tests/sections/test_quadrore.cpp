@@ -4,16 +4,16 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/cornicequadri.h"
-#include "sections/core/distintequadri.h"
-#include "sections/core/quadrore.h"
+#include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/moduli/distintequadri.h"
+#include "sections/core/quadri/quadrore.h"
 
 #include "campidiprova.h"
 
-#include "app/core/comandiedizione.h"
-#include "app/core/serviziquadri.h"
-#include "database/core/accessodati.h"
-#include "masks/core/createmaskform.h"
+#include "app/core/edizione/comandiedizione.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "database/core/sql/accessodati.h"
+#include "masks/core/finestra/createmaskform.h"
 
 #include <tuple>
 

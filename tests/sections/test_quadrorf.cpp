@@ -5,19 +5,19 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/campione.h"
-#include "sections/core/cornicequadri.h"
-#include "sections/core/quadrorf.h"
-#include "sections/core/redditoimpresa.h"
+#include "sections/core/calcoli/campione.h"
+#include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/quadri/quadrorf.h"
+#include "sections/core/calcoli/redditoimpresa.h"
 
 #include "campidiprova.h"
 
-#include "app/core/comandiedizione.h"
-#include "app/core/serviziimmobili.h"
-#include "database/core/accessodati.h"
-#include "database/core/campidef.h"
-#include "app/core/serviziquadri.h"
-#include "masks/core/createmaskform.h"
+#include "app/core/edizione/comandiedizione.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/definizioni/campidef.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "masks/core/finestra/createmaskform.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/cornicequadri.h"
-#include "sections/core/quadrorh.h"
+#include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/quadri/quadrorh.h"
 
 #include "campidiprova.h"
 
-#include "app/core/comandiedizione.h"
-#include "app/core/serviziquadri.h"
-#include "database/core/accessodati.h"
-#include "masks/core/createmaskform.h"
+#include "app/core/edizione/comandiedizione.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "database/core/sql/accessodati.h"
+#include "masks/core/finestra/createmaskform.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/calcoliimmobili.h"
-#include "sections/core/quadrorn.h"
+#include "sections/core/calcoli/calcoliimmobili.h"
+#include "sections/core/quadri/quadrorn.h"
 
-#include "app/core/serviziquadri.h"
+#include "app/core/servizi/serviziquadri.h"
 
 namespace {
 

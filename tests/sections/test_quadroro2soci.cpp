@@ -4,9 +4,9 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/quadroro2soci.h"
+#include "sections/core/quadri/quadroro2soci.h"
 
-#include "app/core/serviziquadri.h"
+#include "app/core/servizi/serviziquadri.h"
 
 namespace {
 

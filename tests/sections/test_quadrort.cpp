@@ -4,9 +4,9 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/quadrort.h"
+#include "sections/core/quadri/quadrort.h"
 
-#include "app/core/serviziquadri.h"
+#include "app/core/servizi/serviziquadri.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/quadroru.h"
+#include "sections/core/quadri/quadroru.h"
 
-#include "app/core/serviziquadri.h"
-#include "database/core/accessodati.h"
-#include "database/core/tabelleriferimento.h"
-#include "foundation/core/datiriferimento.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/definizioni/tabelleriferimento.h"
+#include "foundation/core/riferimento/datiriferimento.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "quadriprova.h"
 
-#include "sections/core/quadrorw.h"
+#include "sections/core/quadri/quadrorw.h"
 
-#include "app/core/serviziquadri.h"
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
 
 namespace {
 

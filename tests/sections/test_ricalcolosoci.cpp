@@ -7,15 +7,15 @@
 
 #include "masks/modalemaskform.h"
 
-#include "sections/core/cornicequadri.h"
-#include "sections/core/importidichiarazione.h"
+#include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/moduli/importidichiarazione.h"
 
-#include "app/core/comandiedizione.h"
-#include "app/core/serviziquadri.h"
-#include "app/core/statoquadri.h"
-#include "database/core/attesalock.h"
-#include "database/core/locks.h"
-#include "masks/core/apimaschera.h"
+#include "app/core/edizione/comandiedizione.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "app/core/dichiarante/statoquadri.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
+#include "masks/core/dichiarazione/apimaschera.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Connection parameters of a PostgreSQL server from the PG* environment variables (PGHOST,
 // PGPORT, PGUSER, PGPASSWORD, PGDATABASE): the tests, their helper programs and the benchmarks.
 
-#include "foundation/core/prgconf.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 inline TDBParams ParametriPostgresDaAmbiente()
 {

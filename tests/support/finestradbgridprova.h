@@ -2,7 +2,7 @@
 // A table picker double: runs the user's steps on the viewer, then confirms the first row it
 // shows (cancels when none). Installed for its lifetime.
 
-#include "database/core/dbgrid.h"
+#include "database/core/finestre/dbgrid.h"
 
 class TFinestraDBGridProva {
 public:

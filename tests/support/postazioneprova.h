@@ -2,9 +2,9 @@
 // The other workstation of the tests that run a second program on the same archive: its archive
 // from the program's arguments and its connection as the computer named.
 
-#include "database/core/accessodati.h"
-#include "database/core/locks.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/locks.h"
+#include "database/core/connessione/unidb.h"
 #include "support/ambientepg.h"
 
 /// The archive Database on the backend named ("postgres": the server of the PG* variables;

@@ -2,10 +2,10 @@
 
 #include "support/ambientepg.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/dialetto.h"
-#include "foundation/core/eccezioni.h"
-#include "database/core/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/dialetti/dialetto.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "database/core/connessione/unidb.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

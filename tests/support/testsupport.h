@@ -1,8 +1,8 @@
 #pragma once
 // Shared test support: a scripted message host, temporary archives on both backends, test data.
 
-#include "foundation/core/messaggi.h"
-#include "foundation/core/prgconf.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QList>
 #include <QSqlDatabase>

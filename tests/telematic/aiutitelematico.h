@@ -2,10 +2,10 @@
 // Shared pieces of the telematic tests: a private temporary folder as the program's, a current
 // declaration, and the records of a supply file read back, which the checker must accept.
 
-#include "foundation/core/prgconf.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
-#include "telematic/core/controllofornitura.h"
-#include "telematic/core/makekqw2025.h"
+#include "telematic/core/lettura/controllofornitura.h"
+#include "telematic/core/fornitura/makekqw2025.h"
 
 #include <QFile>
 #include <QTemporaryDir>

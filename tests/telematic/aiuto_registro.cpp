@@ -2,13 +2,13 @@
 //   aiuto_registro sqlite|postgres <cartella sqlite> <database> <computer> <quanti> <prefisso>
 // Waits for a line on standard input before it starts, so both workstations begin together.
 // PostgreSQL connects with the PG* environment variables. Prints "ok" when every file was registered.
-#include "database/core/accessodati.h"
-#include "database/core/locks.h"
-#include "database/core/nometabellares.h"
-#include "database/core/unidb.h"
-#include "foundation/core/prgconf.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/locks.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "support/postazioneprova.h"
-#include "telematic/core/registrotelematici.h"
+#include "telematic/core/registro/registrotelematici.h"
 
 #include <QCoreApplication>
 

@@ -3,12 +3,12 @@
 // controls table (493) created; the folders of the control modules, of the files not yet
 // controlled and the temporary folder in a throwaway folder whose path holds blanks.
 
-#include "database/core/accessodati.h"
-#include "database/core/locks.h"
-#include "database/core/resinfo.h"
-#include "database/core/tabelledefinizione.h"
-#include "foundation/core/prgconf.h"
-#include "telematic/core/aggiornamentocontrolli.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/lock/locks.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "telematic/core/controlli/aggiornamentocontrolli.h"
 
 #include "database/definizionidiprova.h"
 #include "foundation/aiutitest.h"

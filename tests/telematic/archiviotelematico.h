@@ -4,8 +4,8 @@
 
 #include "aiutitelematico.h"
 #include "app/archiviodichiaranti.h"
-#include "database/core/nometabellares.h"
-#include "foundation/core/anagraficaunica.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "foundation/core/configurazione/anagraficaunica.h"
 
 inline const QString CfIntermediario = QStringLiteral("VRDLGU70B02F205V");
 inline const QString CfCaf = QStringLiteral("04567890126");

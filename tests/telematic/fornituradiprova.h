@@ -3,7 +3,7 @@
 // a declarant, a module and field slots, written one after the other.
 
 #include "aiutitelematico.h"
-#include "telematic/core/recordtelematico.h"
+#include "telematic/core/fornitura/recordtelematico.h"
 
 #include <QFile>
 #include <QList>

@@ -1,11 +1,11 @@
 // The control-modules update against a loopback server standing in for the publisher's settings
 // text and the Agency's lists and archives. The server speaks plain http, which only the tests'
 // own rule lets through (on loopback); the production rule is checked on its own.
-#include "database/core/accessodati.h"
-#include "database/core/dichiaranti.h"
-#include "telematic/core/aggctrltelem.h"
-#include "telematic/core/finestretelematico.h"
-#include "telematic/core/regolecontrolli.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/dichiaranti.h"
+#include "telematic/core/controlli/aggctrltelem.h"
+#include "telematic/core/registro/finestretelematico.h"
+#include "telematic/core/controlli/regolecontrolli.h"
 #include "telematic/ui/aggctrltelemform.h"
 
 #include "archiviocontrolli.h"

@@ -1,9 +1,9 @@
 #include "archiviotelematico.h"
-#include "database/core/filestore.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/globali.h"
-#include "telematic/core/controllofornitura.h"
-#include "telematic/core/uniscitelematico.h"
+#include "database/core/filestore/filestore.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/globali.h"
+#include "telematic/core/lettura/controllofornitura.h"
+#include "telematic/core/lettura/uniscitelematico.h"
 #include "fornituradiprova.h"
 
 using DbControlloFornitura = TProvaTelematico;

@@ -1,9 +1,9 @@
 // The control run with a stub in place of Java: the stub records its arguments and working folder
 // and writes the diagnosis and the scripted outcome text; the verdict follows the outcome's phrases.
-#include "foundation/core/operazionifile.h"
-#include "telematic/core/controllotelematico.h"
-#include "telematic/core/finestretelematico.h"
-#include "telematic/core/regolecontrolli.h"
+#include "foundation/core/file/operazionifile.h"
+#include "telematic/core/controlli/controllotelematico.h"
+#include "telematic/core/registro/finestretelematico.h"
+#include "telematic/core/controlli/regolecontrolli.h"
 
 #include "archiviocontrolli.h"
 

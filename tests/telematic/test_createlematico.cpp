@@ -1,6 +1,6 @@
 #include "archiviotelematico.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/globali.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/globali.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // The Agency's desktop client: its users read from its log, the choice of a user's folder, and the
 // client started with its own folder, on a fixture client folder with a stub launcher.
-#include "foundation/core/prgconf.h"
-#include "telematic/core/desktoptelematico.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "telematic/core/controlli/desktoptelematico.h"
 
 #include "foundation/aiutitest.h"
 #include "support/testsupport.h"

@@ -1,7 +1,7 @@
 // The supply-file viewer: records split into the three pages with their columns, the length
 // check, and the window offscreen.
-#include "foundation/core/finestre.h"
-#include "telematic/core/displaytelematico.h"
+#include "foundation/core/finestre/finestre.h"
+#include "telematic/core/lettura/displaytelematico.h"
 #include "telematic/ui/displaytelematicoform.h"
 
 #include "aiutitelematico.h"

@@ -1,6 +1,6 @@
 #include "archiviotelematico.h"
-#include "database/core/accessodati.h"
-#include "database/core/tabelledefinizione.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/definizioni/tabelledefinizione.h"
 
 using DbRecordB = TProvaTelematico;
 

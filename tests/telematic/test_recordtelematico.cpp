@@ -1,8 +1,8 @@
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/globali.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
-#include "telematic/core/conversionitelematico.h"
-#include "telematic/core/recordtelematico.h"
+#include "telematic/core/fornitura/conversionitelematico.h"
+#include "telematic/core/fornitura/recordtelematico.h"
 
 #include <gtest/gtest.h>
 

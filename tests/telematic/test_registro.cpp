@@ -1,8 +1,8 @@
 #include "archiviotelematico.h"
-#include "app/core/servizitelematico.h"
-#include "database/core/unidb.h"
-#include "database/core/accessodati.h"
-#include "telematic/core/registrotelematici.h"
+#include "app/core/servizi/servizitelematico.h"
+#include "database/core/connessione/unidb.h"
+#include "database/core/sql/accessodati.h"
+#include "telematic/core/registro/registrotelematici.h"
 #include "telematic/ui/regtelform.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Receipt files: the first record's outcome, supply code and sending date and time, the
 // declarations of the further records, the send-status rows of a folder and the two windows.
-#include "foundation/core/eccezioni.h"
-#include "telematic/core/finestretelematico.h"
-#include "telematic/core/ricevute.h"
-#include "telematic/core/statoinvii.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "telematic/core/registro/finestretelematico.h"
+#include "telematic/core/lettura/ricevute.h"
+#include "telematic/core/lettura/statoinvii.h"
 #include "telematic/ui/forminvii.h"
 
 #include "ricevutediprova.h"

@@ -1,8 +1,8 @@
 // The listing of a supply file: positional records under a ruler, detail records as header and
 // slots, the work file deleted first, the PDF of the command.
-#include "foundation/core/finestre.h"
-#include "foundation/core/operazionifile.h"
-#include "telematic/core/stampatelematico.h"
+#include "foundation/core/finestre/finestre.h"
+#include "foundation/core/file/operazionifile.h"
+#include "telematic/core/lettura/stampatelematico.h"
 
 #include "aiutitelematico.h"
 #include "fornituradiprova.h"

@@ -1,8 +1,8 @@
 // Merging of supply files: the merge command (declarants of the first file only, Q/R/S/T of the
 // second dropped, the first file's record first on equal keys, a new record Z) and the ISA merge
 // (records of the flagged declarants from the ISA program's transfer file, all types kept).
-#include "telematic/core/finestretelematico.h"
-#include "telematic/core/uniscitelematico.h"
+#include "telematic/core/registro/finestretelematico.h"
+#include "telematic/core/lettura/uniscitelematico.h"
 #include "telematic/ui/uniscitelematicoform.h"
 
 #include "aiutitelematico.h"

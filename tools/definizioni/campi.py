@@ -37,7 +37,7 @@ def testo_header(quadro):
              "/// %s (%s): the fields of its mask and the columns of its table as typed handles." % (
                  meta.get("titolo", meta.get("sigla")), meta["numero"]),
              "",
-             '#include "sections/core/campoquadro.h"',
+             '#include "sections/core/moduli/campoquadro.h"',
              ""]
     if quadro.gruppi:
         righe += ["#include <array>", ""]
@@ -98,7 +98,7 @@ def indice(valore):
 
 def testo_tabella(quadri):
     righe = [INTESTAZIONE % "quadri/*.txt",
-             '#include "sections/core/tabellaquadri.h"',
+             '#include "sections/core/moduli/tabellaquadri.h"',
              "",
              "QList<TDescrittoreQuadro> DescrittoriQuadriDelleSorgenti()",
              "{",

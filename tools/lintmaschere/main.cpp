@@ -1,7 +1,7 @@
 // Checks the mask definitions of a folder (default: the installation's definition set):
 //   redditi-lint-maschere [cartella]
 // Prints one line per problem and ends with 1 when it found any.
-#include "masks/core/verificamaschere.h"
+#include "masks/core/definizione/verificamaschere.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,9 +1,9 @@
 #include "app/ui/aggiornform.h"
 
-#include "foundation/core/globali.h"
-#include "foundation/core/messaggi.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/ui/finestraprincipale.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/principale/finestraprincipale.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // The download window of a program update: file, folder, sizes, rate, times and a bar, with
 // "Interrompi". The installer is checked before it is armed (ScaricaAggiornamento).
 
-#include "app/core/aggiornamento.h"
+#include "app/core/avvio/aggiornamento.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

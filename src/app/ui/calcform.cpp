@@ -1,6 +1,6 @@
 #include "app/ui/calcform.h"
 
-#include "app/core/calcolatrice.h"
+#include "app/core/calcolatrice/calcolatrice.h"
 
 #include <QApplication>
 #include <QFontMetrics>

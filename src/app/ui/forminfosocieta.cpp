@@ -1,8 +1,8 @@
 #include "app/ui/forminfosocieta.h"
 
-#include "app/core/infosocieta.h"
-#include "foundation/ui/editmaiuscolo.h"
-#include "foundation/ui/finestraprincipale.h"
+#include "app/core/edizione/infosocieta.h"
+#include "foundation/ui/principale/editmaiuscolo.h"
+#include "foundation/ui/principale/finestraprincipale.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

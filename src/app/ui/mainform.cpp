@@ -1,18 +1,18 @@
 #include "app/ui/mainform.h"
 
-#include "app/core/aperturaquadri.h"
-#include "app/core/busfinestra.h"
-#include "app/core/comandimain.h"
-#include "app/core/listedichiaranti.h"
-#include "app/core/statoquadri.h"
+#include "app/core/dichiarante/aperturaquadri.h"
+#include "app/core/principale/busfinestra.h"
+#include "app/core/principale/comandimain.h"
+#include "app/core/dichiarante/listedichiaranti.h"
+#include "app/core/dichiarante/statoquadri.h"
 #include "app/ui/filtroeventi.h"
 #include "app/ui/mainformcornice.h"
 #include "app/ui/noteform.h"
-#include "database/core/resinfo.h"
-#include "database/core/unidb.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/ui/creacodfiscform.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/dialoghi/creacodfiscform.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // the header and the tree of sections with its legend. The rules live in TSessioneDichiarante
 // and TAlberoQuadri; this window copies the boxes in and shows the state back.
 
-#include "app/core/alberoquadri.h"
-#include "app/core/sessionedichiarante.h"
+#include "app/core/dichiarante/alberoquadri.h"
+#include "app/core/dichiarante/sessionedichiarante.h"
 
 #include <QMainWindow>
 

@@ -4,7 +4,7 @@
 // status bar, the hot keys, the hints and the window's show and close steps. It owns the
 // controller TComandiMain and the view through which the controller reaches the window.
 
-#include "app/core/galleriaprocedure.h"
+#include "app/core/principale/galleriaprocedure.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "app/ui/noteform.h"
 
-#include "foundation/ui/finestre.h"
+#include "foundation/ui/principale/finestre.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #include "app/ui/responsabilitaform.h"
 
-#include "foundation/core/eccezioni.h"
-#include "foundation/ui/finestraprincipale.h"
-#include "foundation/ui/finestre.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/ui/principale/finestraprincipale.h"
+#include "foundation/ui/principale/finestre.h"
 
 #include <QLabel>
 #include <QRadioButton>

@@ -1,8 +1,8 @@
 #include "app/ui/ribbonedizioneqt.h"
 
-#include "foundation/core/eccezioni.h"
-#include "foundation/ui/finestraprincipale.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/ui/principale/finestraprincipale.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 namespace {
 

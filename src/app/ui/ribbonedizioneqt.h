@@ -2,7 +2,7 @@
 // Draws the edition's item lists (core/ribbonedizione.h) on a ribbon: the main window's, or the
 // one given. Installed by main.
 
-#include "app/core/ribbonedizione.h"
+#include "app/core/principale/ribbonedizione.h"
 
 class TRibbon;
 class TRibbonGruppo;

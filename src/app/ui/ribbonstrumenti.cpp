@@ -1,14 +1,14 @@
 #include "app/ui/ribbonstrumenti.h"
 
-#include "app/core/aggiornamento.h"
-#include "app/core/skin.h"
-#include "app/core/strumenti.h"
+#include "app/core/avvio/aggiornamento.h"
+#include "app/core/principale/skin.h"
+#include "app/core/principale/strumenti.h"
 #include "app/ui/responsabilitaform.h"
 #include "app/ui/skinqt.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/ui/finestraprincipale.h"
-#include "foundation/ui/ribbonhelpers.h"
-#include "foundation/ui/suggform.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/ui/principale/finestraprincipale.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
+#include "foundation/ui/dialoghi/suggform.h"
 
 
 namespace {

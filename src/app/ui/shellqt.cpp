@@ -1,13 +1,13 @@
 #include "app/ui/shellqt.h"
 
-#include "app/core/busfinestra.h"
+#include "app/core/principale/busfinestra.h"
 #include "app/ui/mainform.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/skinqt.h"
-#include "foundation/core/avanzamento.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/ui/finestraprincipale.h"
-#include "foundation/ui/ribbon.h"
+#include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/principale/finestraprincipale.h"
+#include "foundation/ui/principale/ribbon.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

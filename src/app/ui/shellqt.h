@@ -1,7 +1,7 @@
 #pragma once
 // The start-up windows drawn with Qt: splash, main window, main loop.
 
-#include "app/core/shellavvio.h"
+#include "app/core/avvio/shellavvio.h"
 
 #include <memory>
 

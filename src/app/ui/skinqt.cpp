@@ -1,10 +1,10 @@
 #include "app/ui/skinqt.h"
 
-#include "app/core/skin.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/ui/finestraprincipale.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "app/core/principale/skin.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/principale/finestraprincipale.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #include "database/ui/cambiadatabaseform.h"
 
-#include "foundation/ui/finestraprincipale.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/ui/principale/finestraprincipale.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // "Elimina", "Attiva", "Duplica") and "Opzioni" ("Copia anagrafica unica"), the list of archives
 // and a status bar with the operation and its progress.
 
-#include "database/core/cambiadatabase.h"
+#include "database/core/finestre/cambiadatabase.h"
 
 #include <QDialog>
 

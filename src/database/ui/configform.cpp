@@ -1,8 +1,8 @@
 #include "database/ui/configform.h"
 
 #include "database/ui/loginsqlform.h"
-#include "foundation/ui/finestraprincipale.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/ui/principale/finestraprincipale.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -3,7 +3,7 @@
 // "Azioni" ("Salva ed esci"), the scope's header and the pages of the scope. The controls are
 // built from the table of TConfigForm::Controlli(), each named as its entry.
 
-#include "database/core/configurazione.h"
+#include "database/core/finestre/configurazione.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "database/ui/dbgridform.h"
 
-#include "foundation/core/ricerca.h"
-#include "foundation/ui/aiutifinestre.h"
-#include "foundation/ui/helperform.h"
-#include "foundation/ui/ribbon.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/core/finestre/ricerca.h"
+#include "foundation/ui/principale/aiutifinestre.h"
+#include "foundation/ui/host/helperform.h"
+#include "foundation/ui/principale/ribbon.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

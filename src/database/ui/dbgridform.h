@@ -4,7 +4,7 @@
 // title; grouped, groups always expanded, when the viewer groups by a column), OK/Annulla and the
 // element count. Double click or Enter on a row closes with OK; a group's title row is no choice.
 
-#include "database/core/dbgrid.h"
+#include "database/core/finestre/dbgrid.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

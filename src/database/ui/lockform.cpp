@@ -1,7 +1,7 @@
 #include "database/ui/lockform.h"
 
-#include "foundation/core/fileinuso.h"
-#include "foundation/ui/finestre.h"
+#include "foundation/core/file/fileinuso.h"
+#include "foundation/ui/principale/finestre.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 // The lock, unlock and file-in-use waiting windows: one window shows any TAttesaLock (the holder
 // list for a lock, the memo for the other two), runs its timer and forwards the user's close.
 
-#include "database/core/attesalock.h"
+#include "database/core/lock/attesalock.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "database/ui/loginsqlform.h"
 
-#include "foundation/core/utilitafinestre.h"
-#include "foundation/ui/finestraprincipale.h"
+#include "foundation/core/finestre/utilitafinestre.h"
+#include "foundation/ui/principale/finestraprincipale.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

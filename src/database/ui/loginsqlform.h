@@ -2,7 +2,7 @@
 // The connection window over a TLoginSQLForm: the embedded archive (a data folder) or a
 // PostgreSQL server with its access, "Connetti" (also Enter), "Test connessione", "Annulla".
 
-#include "database/core/loginsql.h"
+#include "database/core/finestre/loginsql.h"
 
 #include <QDialog>
 

@@ -1,14 +1,14 @@
 #include "exchange/core/trascofiles.h"
 
-#include "app/core/serviziscambio.h"
-#include "database/core/accessodati.h"
-#include "database/core/conversioni.h"
-#include "database/core/dataset.h"
-#include "database/core/filestore.h"
-#include "foundation/core/avanzamento.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/messaggi.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/servizi/serviziscambio.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/conversioni.h"
+#include "database/core/sql/dataset.h"
+#include "database/core/filestore/filestore.h"
+#include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QLocale>
 

@@ -1,10 +1,10 @@
 #include "f24/core/archiviof24.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/copiarecord.h"
-#include "database/core/resinfo.h"
-#include "foundation/core/eccezioni.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/sql/copiarecord.h"
+#include "database/core/definizioni/resinfo.h"
+#include "foundation/core/messaggi/eccezioni.h"
 
 namespace {
 

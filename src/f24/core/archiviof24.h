@@ -10,7 +10,7 @@
 /// statements runs them in one transaction level (joining a caller's), so a failure leaves the
 /// archive as it was; errors are reported under the routine's name.
 
-#include "foundation/core/decimale.h"
+#include "foundation/core/valori/decimale.h"
 
 #include <QDate>
 #include <QString>

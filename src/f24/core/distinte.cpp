@@ -1,13 +1,13 @@
 #include "f24/core/distinte.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/campidef.h"
-#include "database/core/resinfo.h"
-#include "foundation/core/arrotondamento.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/messaggi.h"
-#include "foundation/core/utilita.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/definizioni/campidef.h"
+#include "database/core/definizioni/resinfo.h"
+#include "foundation/core/valori/arrotondamento.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/sistema/utilita.h"
 
 namespace {
 

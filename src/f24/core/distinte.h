@@ -19,8 +19,8 @@
 /// A save replaces the list as a whole in one transaction: stopped at any point, the list stored
 /// before stays whole.
 
-#include "sections/core/campiquadro.h"
-#include "foundation/core/decimale.h"
+#include "sections/core/moduli/campiquadro.h"
+#include "foundation/core/valori/decimale.h"
 
 #include <QList>
 #include <QString>

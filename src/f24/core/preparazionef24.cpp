@@ -3,20 +3,20 @@
 #include "f24/core/archiviof24.h"
 #include "f24/core/distinte.h"
 
-#include "sections/core/distintequadri.h"
+#include "sections/core/moduli/distintequadri.h"
 
-#include "app/core/servizif24.h"
+#include "app/core/servizi/servizif24.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/filestore.h"
-#include "database/core/resinfo.h"
-#include "database/core/ricaricatabelle.h"
-#include "database/core/tabelledefinizione.h"
-#include "database/core/tabellememoria.h"
-#include "foundation/core/decimale.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/inifile.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/formati/ricaricatabelle.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "database/core/sql/tabellememoria.h"
+#include "foundation/core/valori/decimale.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/formati/inifile.h"
 
 #include <QDate>
 

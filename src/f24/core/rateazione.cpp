@@ -2,10 +2,10 @@
 
 #include "f24/core/archiviof24.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "foundation/core/arrotondamento.h"
-#include "foundation/core/eccezioni.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "foundation/core/valori/arrotondamento.h"
+#include "foundation/core/messaggi/eccezioni.h"
 
 #include <QDate>
 

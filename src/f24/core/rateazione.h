@@ -10,7 +10,7 @@
 /// written.
 
 #include "f24/core/selezionef24.h"
-#include "foundation/core/decimale.h"
+#include "foundation/core/valori/decimale.h"
 
 #include <QString>
 

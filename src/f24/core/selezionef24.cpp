@@ -2,12 +2,12 @@
 
 #include "f24/core/archiviof24.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/dbgrid.h"
-#include "database/core/resinfo.h"
-#include "database/core/tabelladatiquery.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/messaggi.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/finestre/dbgrid.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/sql/tabelladatiquery.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 /// period format, minimum and the act-code and office-code requirements. The choice lives in a
 /// TSelezioneF24 that the section owns for the length of a mask opening.
 
-#include "sections/core/campiquadro.h"
+#include "sections/core/moduli/campiquadro.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "f24/ui/distinteform.h"
 
-#include "foundation/ui/aiutifinestre.h"
-#include "foundation/ui/ribbon.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/ui/principale/aiutifinestre.h"
+#include "foundation/ui/principale/ribbon.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "masks/ui/finestreanagraficaqt.h"
 
-#include "masks/core/maskform.h"
+#include "masks/core/finestra/maskform.h"
 #include "masks/ui/maskctrls.h"
-#include "database/core/unidb.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/ui/creacodfiscform.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/dialoghi/creacodfiscform.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

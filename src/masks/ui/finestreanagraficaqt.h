@@ -2,9 +2,9 @@
 /// @file
 /// The four small windows of the masks: the registry card (TFormViewAnagrafica), the new tax code
 /// (TNuovoCodiceForm), the field information (TInfoMaskForm) and the help editor (TCreaHelpForm).
-/// Each shows its core object (masks/core/finestreanagrafica.h) and forwards the user's actions.
+/// Each shows its core object (masks/core/anagrafica/finestreanagrafica.h) and forwards the user's actions.
 
-#include "masks/core/finestreanagrafica.h"
+#include "masks/core/anagrafica/finestreanagrafica.h"
 
 #include <QColor>
 #include <QDialog>

@@ -3,7 +3,7 @@
 // that does not exist here: the masks use "DejaVu Sans" (fonts-dejavu-core) at 8 points, and every
 // position that depends on text is measured on it at run time.
 
-#include "masks/core/rigalayout.h"
+#include "masks/core/definizione/rigalayout.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,11 +1,11 @@
 #include "masks/ui/maskctrls.h"
 
-#include "masks/core/regoleinput.h"
+#include "masks/core/definizione/regoleinput.h"
 #include "masks/ui/fontmaschera.h"
 #include "masks/ui/popupmaschera.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/core/userhint.h"
-#include "foundation/ui/contenitore.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/finestre/userhint.h"
+#include "foundation/ui/principale/contenitore.h"
 
 #include <QAbstractItemView>
 #include <QAction>

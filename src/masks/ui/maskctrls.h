@@ -4,7 +4,7 @@
 // show its state, hand it the user's keys, typing, clicks and focus changes, and let it fill the
 // tooltip. A control whose field is gone (or never set) behaves as the plain widget.
 
-#include "masks/core/maskobj.h"
+#include "masks/core/finestra/maskobj.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

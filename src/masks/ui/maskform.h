@@ -3,8 +3,8 @@
 // information panel, the page groups of the mask, header and status bar) and forwards the user's
 // actions to it. It owns no rules.
 
-#include "masks/core/maskform.h"
-#include "masks/core/vistamaskform.h"
+#include "masks/core/finestra/maskform.h"
+#include "masks/core/finestra/vistamaskform.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "masks/ui/popupmaschera.h"
 
-#include "masks/core/conversione.h"
-#include "masks/core/maskobj.h"
+#include "masks/core/definizione/conversione.h"
+#include "masks/core/finestra/maskobj.h"
 #include "masks/ui/fontmaschera.h"
 
 #include <QCalendarWidget>

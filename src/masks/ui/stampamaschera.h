@@ -4,7 +4,7 @@
 // next; the report title on the first page, the left header at the top and the left footer at the
 // bottom of every page.
 
-#include "masks/core/vistamaskform.h"
+#include "masks/core/finestra/vistamaskform.h"
 
 class TVistaMaschera;
 

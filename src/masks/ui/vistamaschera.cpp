@@ -3,7 +3,7 @@
 #include "masks/ui/fontmaschera.h"
 #include "masks/ui/maskctrls.h"
 #include "masks/ui/popupmaschera.h"
-#include "foundation/ui/contenitore.h"
+#include "foundation/ui/principale/contenitore.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 // the page first comes into view, or when one of them is asked for (a field to focus, a label, a
 // print). A field whose control does not exist yet works as in a hidden mask.
 
-#include "masks/core/maschera.h"
+#include "masks/core/finestra/maschera.h"
 
 #include <QFrame>
 #include <QHash>

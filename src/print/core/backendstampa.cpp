@@ -1,7 +1,7 @@
 #include "print/core/backendstampa.h"
 
-#include "foundation/core/prgconf.h"
-#include "foundation/core/processi.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/sistema/processi.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -4,7 +4,7 @@
 // progress and interruption. The window (print/ui) shows this state and forwards the user's actions.
 // The callback answers -1 to stop the run; any other value goes on.
 
-#include "foundation/core/tabelladati.h"
+#include "foundation/core/finestre/tabelladati.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "print/core/documentipdf.h"
 
-#include "app/core/immaginepdf.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/fileinuso.h"
-#include "foundation/core/messaggi.h"
-#include "foundation/core/operazionifile.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/core/visorepdf.h"
+#include "app/core/calcolatrice/immaginepdf.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/file/fileinuso.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/file/operazionifile.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/sistema/visorepdf.h"
 #include "print/core/quickpdf.h"
 
 #include <QDateTime>

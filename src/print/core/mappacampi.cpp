@@ -1,6 +1,6 @@
 #include "print/core/mappacampi.h"
 
-#include "foundation/core/testi.h"
+#include "foundation/core/valori/testi.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "print/core/quickpdf.h"
 
-#include "foundation/core/testi.h"
-#include "foundation/core/traslitterazione.h"
+#include "foundation/core/valori/testi.h"
+#include "foundation/core/valori/traslitterazione.h"
 #include "print/core/fontstandard.h"
 
 #include <QFile>

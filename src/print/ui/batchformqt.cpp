@@ -1,10 +1,10 @@
 #include "print/ui/batchformqt.h"
 
-#include "foundation/core/finestre.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/ui/aiutifinestre.h"
-#include "foundation/ui/ribbon.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/core/finestre/finestre.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/principale/aiutifinestre.h"
+#include "foundation/ui/principale/ribbon.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

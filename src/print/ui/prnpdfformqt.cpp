@@ -1,8 +1,8 @@
 #include "print/ui/prnpdfformqt.h"
 
-#include "foundation/core/prgconf.h"
-#include "foundation/ui/ribbon.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/principale/ribbon.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

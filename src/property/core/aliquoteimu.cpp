@@ -1,12 +1,12 @@
 #include "property/core/aliquoteimu.h"
 
-#include "database/core/campi.h"
-#include "database/core/dataset.h"
-#include "foundation/core/avanzamento.h"
-#include "foundation/core/datetesto.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/messaggi.h"
-#include "foundation/core/xml.h"
+#include "database/core/sql/campi.h"
+#include "database/core/sql/dataset.h"
+#include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/valori/datetesto.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/formati/xml.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "property/core/calcoloirpeffabbricati.h"
 
-#include "app/core/serviziimmobili.h"
-#include "database/core/dataset.h"
-#include "foundation/core/arrotondamento.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "database/core/sql/dataset.h"
+#include "foundation/core/valori/arrotondamento.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "property/core/gruppiimmobili.h"
 
 #include <array>

@@ -8,7 +8,7 @@
 /// lock in one transaction; the declaration's totals stay in the object. Amounts are exact
 /// decimals; a total or a group result is rounded to the whole euro as amounts are.
 
-#include "foundation/core/decimale.h"
+#include "foundation/core/valori/decimale.h"
 
 #include <QList>
 #include <QString>

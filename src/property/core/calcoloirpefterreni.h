@@ -9,7 +9,7 @@
 /// decimals; a total or a written result is rounded to the whole euro as amounts are
 /// (ArrotondaImporto, mode 0).
 
-#include "foundation/core/decimale.h"
+#include "foundation/core/valori/decimale.h"
 
 #include <QList>
 #include <QString>

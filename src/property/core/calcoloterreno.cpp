@@ -1,6 +1,6 @@
 #include "property/core/calcoloterreno.h"
 
-#include "foundation/core/arrotondamento.h"
+#include "foundation/core/valori/arrotondamento.h"
 #include "property/core/elementiimmobili.h"
 
 namespace {

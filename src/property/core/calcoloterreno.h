@@ -5,7 +5,7 @@
 /// year, advance and balance). Pure rules on exact decimals over the values of the fields, so the
 /// mask's handler and the tests share them; field numbers are those of the land mask.
 
-#include "foundation/core/decimale.h"
+#include "foundation/core/valori/decimale.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "property/core/elencovariazioni.h"
 
-#include "app/core/serviziimmobili.h"
-#include "app/core/proceduraimmobili.h"
-#include "database/core/accessodati.h"
-#include "database/core/campidef.h"
-#include "database/core/erroredb.h"
-#include "database/core/resesterne.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "app/core/edizione/proceduraimmobili.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/definizioni/campidef.h"
+#include "database/core/connessione/erroredb.h"
+#include "database/core/definizioni/resesterne.h"
 #include "property/core/elementiimmobili.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "property/core/gruppiimmobili.h"
 
-#include "app/core/serviziimmobili.h"
-#include "database/core/accessodati.h"
-#include "foundation/core/avanzamento.h"
-#include "foundation/core/eccezioni.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "database/core/sql/accessodati.h"
+#include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/messaggi/eccezioni.h"
 #include "property/core/elementiimmobili.h"
 #include "property/core/tabelleirpef.h"
 

@@ -6,7 +6,7 @@
 /// writes run under that table's lock, in one transaction: all the declaration's groups or none.
 /// Above 49 rows a wait window tells the progress every 50 rows.
 
-#include "foundation/core/decimale.h"
+#include "foundation/core/valori/decimale.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "property/core/installaimmobili.h"
 
-#include "app/core/serviziimmobili.h"
+#include "app/core/servizi/serviziimmobili.h"
 #include "property/core/calcoloirpeffabbricati.h"
 #include "property/core/calcoloirpefterreni.h"
 #include "property/core/tabelleirpef.h"
-#include "sections/core/calcoliimmobili.h"
+#include "sections/core/calcoli/calcoliimmobili.h"
 
 void InstallaImmobili()
 {

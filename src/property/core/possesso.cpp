@@ -1,7 +1,7 @@
 #include "property/core/possesso.h"
 
-#include "foundation/core/datetesto.h"
-#include "foundation/core/messaggi.h"
+#include "foundation/core/valori/datetesto.h"
+#include "foundation/core/messaggi/messaggi.h"
 
 #include <optional>
 

@@ -1,11 +1,11 @@
 #include "property/core/ripresaimu.h"
 
-#include "app/core/serviziimmobili.h"
-#include "database/core/accessodati.h"
-#include "database/core/dbgrid.h"
-#include "database/core/resinfo.h"
-#include "database/core/tabelladatiquery.h"
-#include "foundation/core/eccezioni.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/finestre/dbgrid.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/sql/tabelladatiquery.h"
+#include "foundation/core/messaggi/eccezioni.h"
 #include "property/core/elementiimmobili.h"
 
 namespace {

@@ -4,7 +4,7 @@
 /// ("ICI-2024.INF"): what the element (by its identifier) paid to the municipality and to the
 /// State, advance and balance together, so that the masks can take this year's advances from it.
 
-#include "foundation/core/decimale.h"
+#include "foundation/core/valori/decimale.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "property/core/tabelleirpef.h"
 
-#include "app/core/serviziimmobili.h"
-#include "database/core/accessodati.h"
-#include "database/core/copiarecord.h"
-#include "database/core/tabellememoria.h"
-#include "database/core/tabelletemp.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/prgconf.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/copiarecord.h"
+#include "database/core/sql/tabellememoria.h"
+#include "database/core/sql/tabelletemp.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "property/core/elementiimmobili.h"
 
 namespace {

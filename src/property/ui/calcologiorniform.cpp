@@ -1,6 +1,6 @@
 #include "property/ui/calcologiorniform.h"
 
-#include "foundation/core/prgconf.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "property/core/calcologiorni.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "property/ui/elencovariazioniform.h"
 
-#include "app/core/proceduraimmobili.h"
-#include "app/core/serviziimmobili.h"
-#include "app/core/servizivicini.h"
-#include "database/core/resesterne.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/messaggi.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/ui/aiutifinestre.h"
+#include "app/core/edizione/proceduraimmobili.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "app/core/servizi/servizivicini.h"
+#include "database/core/definizioni/resesterne.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/principale/aiutifinestre.h"
 #include "property/core/elementiimmobili.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "sections/ui/aliquotamediaform.h"
 
-#include "foundation/core/prgconf.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 /// the VAT return shown, the three amounts the user completes, "Calcola", "Salva e Riporta totale",
 /// "Esci"). InstallaFinestraAliquotaMedia makes it the window the business-income sections open.
 
-#include "sections/core/aliquotamedia.h"
+#include "sections/core/calcoli/aliquotamedia.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 #include "telematic/ui/aggctrltelemform.h"
 
-#include "foundation/core/messaggi.h"
-#include "foundation/ui/aiutifinestre.h"
-#include "foundation/ui/ribbon.h"
-#include "foundation/ui/ribbonhelpers.h"
-#include "telematic/core/aggctrltelem.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/ui/principale/aiutifinestre.h"
+#include "foundation/ui/principale/ribbon.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
+#include "telematic/core/controlli/aggctrltelem.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "telematic/ui/displaytelematicoform.h"
 
-#include "foundation/core/prgconf.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

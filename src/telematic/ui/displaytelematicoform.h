@@ -3,7 +3,7 @@
 // fields on three pages ("Record B", "Record C-D-E-F-G-H-I-M", "Altro"), the first columns of
 // each page fixed at the left. It shows a TDisplayTelematico and changes no file.
 
-#include "telematic/core/displaytelematico.h"
+#include "telematic/core/lettura/displaytelematico.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "telematic/ui/forminvii.h"
 
-#include "foundation/core/prgconf.h"
-#include "telematic/core/statoinvii.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "telematic/core/lettura/statoinvii.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "telematic/ui/regtelform.h"
 
-#include "foundation/core/prgconf.h"
-#include "foundation/ui/aiutifinestre.h"
-#include "foundation/ui/ribbon.h"
-#include "foundation/ui/ribbonhelpers.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/principale/aiutifinestre.h"
+#include "foundation/ui/principale/ribbon.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 
 #include <QComboBox>
 #include <QHeaderView>

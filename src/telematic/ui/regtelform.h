@@ -1,7 +1,7 @@
 #pragma once
 // The register window of supply files: shows a TRegTel and forwards the user's actions.
 
-#include "telematic/core/regtel.h"
+#include "telematic/core/registro/regtel.h"
 
 #include <QDialog>
 #include <QStyledItemDelegate>

@@ -1,8 +1,8 @@
 #include "telematic/ui/uniscitelematicoform.h"
 
-#include "foundation/core/finestre.h"
-#include "foundation/core/prgconf.h"
-#include "foundation/core/utilitafinestre.h"
+#include "foundation/core/finestre/finestre.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/finestre/utilitafinestre.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

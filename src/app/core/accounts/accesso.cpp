@@ -1,12 +1,12 @@
 #include "app/core/accounts/accesso.h"
 
 #include "app/core/accounts/accounts.h"
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/tabellesistema.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/messaggi.h"
-#include "foundation/core/prgconf.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/sistema/tabellesistema.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QTimeZone>
 

@@ -1,14 +1,14 @@
 #include "app/core/accounts/accounts.h"
 
-#include "database/core/accessodati.h"
-#include "database/core/campi.h"
-#include "database/core/locks.h"
-#include "database/core/struttura.h"
-#include "database/core/unidb.h"
-#include "foundation/core/avanzamento.h"
-#include "foundation/core/credenziali.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/messaggi.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/lock/locks.h"
+#include "database/core/definizioni/struttura.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/valori/credenziali.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
 
 #include <optional>
 #include <sodium.h>

@@ -9,7 +9,7 @@
 // failure value when it cannot. Saving, renaming and deleting take the table lock of
 // tbl_accounts, so two workstations changing accounts wait for each other.
 
-#include "database/core/campidef.h"
+#include "database/core/definizioni/campidef.h"
 
 #include <QDate>
 #include <QString>

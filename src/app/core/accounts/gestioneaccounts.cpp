@@ -4,10 +4,10 @@
 #include "app/core/accounts/accounts.h"
 #include "app/core/accounts/loginaccount.h"
 #include "app/core/accounts/schedaaccount.h"
-#include "database/core/accessodati.h"
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/messaggi.h"
-#include "foundation/core/prgconf.h"
+#include "database/core/sql/accessodati.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app/core/accounts/accesso.h"
 #include "app/core/accounts/accounts.h"
 #include "app/core/accounts/gestioneaccounts.h"
-#include "foundation/core/messaggi.h"
+#include "foundation/core/messaggi/messaggi.h"
 
 TLoginAccount::TLoginAccount(const QString &Nome, bool MostraGestione) : m_mostraGestione(MostraGestione)
 {

@@ -1,7 +1,7 @@
 #include "app/core/accounts/schedaaccount.h"
 
-#include "foundation/core/eccezioni.h"
-#include "foundation/core/messaggi.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
 
 #include <QDate>
 

@@ -5,8 +5,8 @@
 #include "app/core/accounts/schedaaccount.h"
 #include "app/ui/accounts/accountform.h"
 #include "app/ui/accounts/accountloginform.h"
-#include "foundation/ui/aiutifinestre.h"
-#include "foundation/ui/finestraprincipale.h"
+#include "foundation/ui/principale/aiutifinestre.h"
+#include "foundation/ui/principale/finestraprincipale.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

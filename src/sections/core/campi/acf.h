@@ -4,7 +4,7 @@
 /// @file
 /// Quadro AC - Dati relativi ai fornitori e agli acquisti di beni e servizi (96): the fields of its mask and the columns of its table as typed handles.
 
-#include "sections/core/campoquadro.h"
+#include "sections/core/moduli/campoquadro.h"
 
 namespace campi::acf {
 

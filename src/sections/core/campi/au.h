@@ -4,7 +4,7 @@
 /// @file
 /// Anagrafica centrale (0): the fields of its mask and the columns of its table as typed handles.
 
-#include "sections/core/campoquadro.h"
+#include "sections/core/moduli/campoquadro.h"
 
 namespace campi::au {
 

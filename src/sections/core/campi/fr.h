@@ -4,7 +4,7 @@
 /// @file
 /// Frontespizio (3): the fields of its mask and the columns of its table as typed handles.
 
-#include "sections/core/campoquadro.h"
+#include "sections/core/moduli/campoquadro.h"
 
 #include <array>
 

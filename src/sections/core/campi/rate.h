@@ -4,7 +4,7 @@
 /// @file
 /// Rateizzazione delle imposte (38): the fields of its mask and the columns of its table as typed handles.
 
-#include "sections/core/campoquadro.h"
+#include "sections/core/moduli/campoquadro.h"
 
 namespace campi::rate {
 

@@ -1,0 +1,295 @@
+#include "app/core/avvio/aggiornamento.h"
+
+#include "database/core/filestore/filestore.h"
+#include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/finestre/barrastato.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/file/fileinuso.h"
+#include "foundation/core/formati/inifile.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <sodium.h>
+
+namespace {
+
+const QString titolo = QStringLiteral("Aggiornamento programma");
+const QString globale = QStringLiteral("Globale");
+
+QString &chiavePubblica()
+{
+    static QString chiave = QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali"))
+                                .value(QStringLiteral("Aggiornamenti/ChiavePubblica"))
+                                .toString();
+    return chiave;
+}
+
+TFinestraDownload &finestraDownload()
+{
+    static TFinestraDownload finestra;
+    return finestra;
+}
+
+QList<int> numeri(const QString &versione)
+{
+    const QStringList parti = versione.split(QLatin1Char('.'));
+    QList<int> n;
+    for (int i = 0; i < 4; ++i)
+        n << (i < parti.size() ? parti[i].trimmed().toInt() : 0);
+    return n;
+}
+
+// An information file over HTTP; status-bar panel 2 tells the user while it is read.
+QString leggiInfo(const QString &url)
+{
+    TTestoStatusBarTemporaneo stato(2, QStringLiteral("Ricerca di aggiornamenti in corso..."));
+    QString testo;
+    HTTPReadString(url, 0, testo);
+    return testo;
+}
+
+void informa(const QStringList &righe)
+{
+    ViewMessaggio(righe, titolo, tmInformazione);
+}
+
+// The information of the reference tables when it announces a newer set than the stored one.
+bool infoTabelleNuove(TInfoAggiornamento &info)
+{
+    if (PrgConf.UpgradeInfo.UrlFileTab.isEmpty())
+        return false;
+    const QString testo = leggiInfo(PrgConf.UpgradeInfo.UrlFileTab);
+    if (testo.isEmpty())
+        return false;
+    TMemIniFile ini;
+    ini.SetStrings(testo.split(QRegularExpression(QStringLiteral("\r?\n"))));
+    const QString nomeFile = ini.ReadString(globale, QStringLiteral("FileNameCheckVersion"));
+    if (nomeFile.isEmpty())
+        return false;
+    const QString annunciata = ini.ReadString(globale, QStringLiteral("Versione"));
+    if (EsisteFileTabella(nomeFile)) {
+        const auto memorizzato = FileTabellaToMemIni(nomeFile);
+        const QString installata = memorizzato ? memorizzato->ReadString(globale, QStringLiteral("Versione")) : QString();
+        // As numbers: "10" is newer than "9".
+        if (ConfrontaVersioniAggiornamento(installata, annunciata) >= 0)
+            return false;
+    }
+    info = LeggiInfoAggiornamento(testo);
+    return true;
+}
+
+bool nomeFileSemplice(const QString &nome)
+{
+    return !nome.isEmpty() && nome != QLatin1String(".") && nome != QLatin1String("..") &&
+           !nome.contains(QLatin1Char('/')) && !nome.contains(QLatin1Char('\\'));
+}
+
+QByteArray hashFile(QFile &file)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    file.seek(0);
+    hash.addData(&file);
+    return hash.result();
+}
+
+bool firmaValida(QFile &file, const QString &firmaBase64)
+{
+    const QByteArray chiave = QByteArray::fromBase64(chiavePubblica().toLatin1());
+    const QByteArray firma = QByteArray::fromBase64(firmaBase64.toLatin1());
+    if (sodium_init() < 0 || chiave.size() != crypto_sign_PUBLICKEYBYTES || firma.size() != crypto_sign_BYTES)
+        return false;
+    crypto_sign_state stato;
+    crypto_sign_init(&stato);
+    file.seek(0);
+    while (!file.atEnd()) {
+        const QByteArray blocco = file.read(1 << 16);
+        crypto_sign_update(&stato, reinterpret_cast<const unsigned char *>(blocco.constData()),
+                           static_cast<unsigned long long>(blocco.size()));
+    }
+    return crypto_sign_final_verify(&stato, reinterpret_cast<const unsigned char *>(firma.constData()),
+                                    reinterpret_cast<const unsigned char *>(chiave.constData())) == 0;
+}
+
+} // namespace
+
+int ConfrontaVersioniAggiornamento(const QString &VersioneA, const QString &VersioneB)
+{
+    const QList<int> a = numeri(VersioneA), b = numeri(VersioneB);
+    for (int i = 0; i < 4; ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+TInfoAggiornamento LeggiInfoAggiornamento(const QString &Testo)
+{
+    TMemIniFile ini;
+    ini.SetStrings(Testo.split(QRegularExpression(QStringLiteral("\r?\n"))));
+    TInfoAggiornamento info;
+    info.Versione = ini.ReadString(globale, QStringLiteral("Versione")).trimmed();
+    info.Messaggio = ini.ReadString(globale, QStringLiteral("Messaggio"));
+    info.FileName = ini.ReadString(globale, QStringLiteral("FileName")).trimmed();
+    info.Url = ini.ReadString(globale, QStringLiteral("Url1")).trimmed();
+    if (!info.Url.isEmpty())
+        info.Url = URLConSchema(info.Url);
+    info.Sha256 = ini.ReadString(globale, QStringLiteral("SHA256")).trimmed().toLower();
+    info.Firma = ini.ReadString(globale, QStringLiteral("Firma")).trimmed();
+    return info;
+}
+
+void ImpostaChiavePubblicaAggiornamenti(const QString &ChiaveBase64)
+{
+    chiavePubblica() = ChiaveBase64.trimmed();
+}
+
+QString ChiavePubblicaAggiornamenti()
+{
+    return chiavePubblica();
+}
+
+QString HostAggiornamenti()
+{
+    QSettings impostazioni(QStringLiteral("Marendil"), QStringLiteral("Fiscali"));
+    QString host = impostazioni.value(QStringLiteral("Aggiornamenti/Host"), QStringLiteral("https://www.marendil.it/")).toString();
+    if (!host.endsWith(QLatin1Char('/')))
+        host += QLatin1Char('/');
+    return host;
+}
+
+bool AggiornamentiAbilitati()
+{
+    return !PrgConf.UpgradeInfo.Disabled && !PrgConf.UpgradeInfo.UrlFileIni.isEmpty();
+}
+
+bool VerificaFileAggiornamento(const QString &NomeFile, const TInfoAggiornamento &Info)
+{
+    QFile file(NomeFile);
+    if (Info.Sha256.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    if (hashFile(file).toHex() != Info.Sha256.toLatin1())
+        return false;
+    return chiavePubblica().isEmpty() || firmaValida(file, Info.Firma);
+}
+
+bool ScaricaAggiornamento(const TInfoAggiornamento &Info, const QString &NomeFile, const TDownloadCallBack &Callback)
+{
+    PrgConf.LastCommandBeforeExit.clear();
+    if (!GetInetFileURL(Info.Url, NomeFile, Callback, {QStringLiteral("Funzione: ScaricaAggiornamento")}))
+        return false;
+    if (!VerificaFileAggiornamento(NomeFile, Info)) {
+        QFile::remove(NomeFile);
+        ViewMessaggio({QStringLiteral("Il file scaricato non corrisponde all'aggiornamento pubblicato ed è stato eliminato."),
+                       QStringLiteral("Nome file: ") + NomeFile, QString(),
+                       QStringLiteral("Riprovare più tardi o contattare l'assistenza.")},
+                      titolo, tmErrore);
+        return false;
+    }
+    PrgConf.LastCommandBeforeExit = NomeFile;
+    return true;
+}
+
+void ImpostaFinestraDownload(TFinestraDownload Finestra)
+{
+    finestraDownload() = std::move(Finestra);
+}
+
+void CheckUpgrade(bool MostraMessaggi)
+{
+    (void)MostraMessaggi;  // every caller asks for the messages
+    if (!AggiornamentiAbilitati())
+        return;
+    try {
+        const QString testo = leggiInfo(PrgConf.UpgradeInfo.UrlFileIni);
+        if (testo.trimmed().isEmpty()) {
+            informa({QStringLiteral("Impossibile raggiungere il sito per effettuare l'aggiornamento."),
+                     QStringLiteral("Possibili cause: "), QStringLiteral("- Problemi tecnici legati alla connessione"),
+                     QStringLiteral("- L'aggiornamento è stato rimosso dal server")});
+            return;
+        }
+        TInfoAggiornamento info = LeggiInfoAggiornamento(testo);
+        if (ConfrontaVersioniAggiornamento(info.Versione, PrgConf.UpgradeInfo.Build) < 1) {
+            informa({QStringLiteral("Nessun aggiornamento del programma disponibile")});
+            if (!infoTabelleNuove(info)) {
+                informa({QStringLiteral("In questo momento non sono disponibili aggiornamenti.")});
+                return;
+            }
+        }
+        if (ViewQueryMessaggioRigheStd({info.Messaggio, QStringLiteral("Versione: ") + info.Versione,
+                                        QStringLiteral("Procedere con l'aggiornamento?")},
+                                       titolo, tmConferma, {tbSi, tbNo}, tbSi) != RisultatoBottone(tbSi))
+            return;
+        if (!nomeFileSemplice(info.FileName) || info.Url.isEmpty() || info.Sha256.isEmpty()) {
+            ViewMessaggio({QStringLiteral("Le informazioni dell'aggiornamento sono incomplete: il download non viene eseguito."),
+                           QStringLiteral("Nome file: ") + info.FileName},
+                          titolo, tmErrore);
+            return;
+        }
+        const QString nomeFile = PrgConf.Dirs.Aggiornamenti + info.FileName;
+        if (QFileInfo::exists(nomeFile) && VerificaFileAggiornamento(nomeFile, info)) {
+            informa({QStringLiteral("Per effettuare l'aggiornamento del programma, è indispensabile chiudere tutti i quadri ed uscire dall'applicazione.")});
+            PrgConf.LastCommandBeforeExit = nomeFile;
+            return;
+        }
+        if (!finestraDownload() || !finestraDownload()(info, nomeFile))
+            ScaricaAggiornamentoSenzaForm(info);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("CheckUpgrade"), QString());
+    }
+}
+
+bool PreparaFileAggiornamento(const QString &NomeFile)
+{
+    if (ChiediChiusuraFileInUso(NomeFile, {QStringLiteral("Possibile causa: una'altra postazione sta effettuando il download.")},
+                                false))
+        return false;
+    return !QFileInfo::exists(NomeFile) || QFile::remove(NomeFile);
+}
+
+void ScaricaAggiornamentoSenzaForm(const TInfoAggiornamento &Info)
+{
+    try {
+        const QString nomeFile = PrgConf.Dirs.Aggiornamenti + Info.FileName;
+        SetSplashCaption(QStringLiteral("Download aggiornamento ") + PrgConf.AppInfo.Titolo + QStringLiteral(" in corso..."), 80, 100);
+        SetSplashDescr(QStringLiteral("Nome file: ") + nomeFile + QStringLiteral(" Versione: ") + Info.Versione);
+        if (!PreparaFileAggiornamento(nomeFile))
+            return;
+        const auto avanzamento = [](const QString &, qint64 letti, qint64) {
+            SetSplashFooter(QStringLiteral("Ricevuti: ") + QString::number(letti));
+            return 0;
+        };
+        if (!ScaricaAggiornamento(Info, nomeFile, avanzamento))
+            return;
+        SetSplashCaption(QStringLiteral("Download completato"), 100, 100);
+        informa({QStringLiteral("Download del file: ") + Info.FileName + QStringLiteral(" completato."), QString(),
+                 QStringLiteral("Al termine dell'applicazione verrà avviato il programma di installazione:"), nomeFile});
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("ScaricaAggiornamentoSenzaForm"), QString());
+    }
+}
+
+TStatoDownload CalcolaStatoDownload(qint64 Totale, qint64 Ricevuti, qint64 TrascorsoMs)
+{
+    TStatoDownload s;
+    const auto kb = [](qint64 byte) { return QString::number(byte / 1024.0, 'f', 1); };
+    const auto tempo = [](qint64 ms) {
+        const qint64 sec = ms / 1000;
+        return QStringLiteral("%1:%2:%3").arg(sec / 3600, 2, 10, QLatin1Char('0')).arg(sec / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(sec % 60, 2, 10, QLatin1Char('0'));
+    };
+    const double velocita = TrascorsoMs > 0 ? Ricevuti * 1000.0 / TrascorsoMs : 0;  // bytes per second
+    s.Dimensione = QStringLiteral("Dimensione file: ") + kb(Totale) + QStringLiteral(" Kb");
+    s.Ricevuti = QStringLiteral("Ricevuti: ") + kb(Ricevuti) + QStringLiteral(" Kb:");
+    s.Velocita = QStringLiteral("Velocità di trasferimento: ") + QString::number(velocita / 1024.0, 'f', 1) +
+                 QStringLiteral(" Kb/s");
+    s.TempoStimato = QStringLiteral("Tempo stimato: ") +
+                     (velocita > 0 && Totale > Ricevuti ? tempo(qint64((Totale - Ricevuti) * 1000.0 / velocita)) : tempo(0));
+    s.TempoTrascorso = QStringLiteral("Tempo trascorso: ") + tempo(TrascorsoMs);
+    s.Percentuale = Totale > 0 ? int(Ricevuti * 100 / Totale) : 0;
+    return s;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The program update: the update information (an INI text at UpgradeInfo.UrlFileIni, section
+// "Globale") names a newer installer, which is downloaded into Dirs.Aggiornamenti and started when
+// the program ends (PrgConf.LastCommandBeforeExit). A downloaded installer is armed only when its
+// SHA-256 matches the one the information names and, when a public key is set, its Ed25519
+// signature verifies; otherwise the file is deleted.
+
+#include "foundation/core/sistema/internet.h"
+
+#include <QString>
+
+#include <functional>
+
+struct TInfoAggiornamento {
+    QString Versione, Messaggio, FileName, Url;
+    QString Sha256;  // hexadecimal digest of the installer
+    QString Firma;   // base64 Ed25519 signature (pre-hashed form) of the installer, optional
+};
+
+// -1 when A is older, 1 when newer, 0 when all four numbers are equal (non-numbers count as 0).
+int ConfrontaVersioniAggiornamento(const QString &VersioneA, const QString &VersioneB);
+// The keys of section "Globale" of an information text.
+TInfoAggiornamento LeggiInfoAggiornamento(const QString &Testo);
+
+// The base64 Ed25519 public key that signs installers; empty: signatures are not required. By
+// default the setting "Aggiornamenti/ChiavePubblica".
+void ImpostaChiavePubblicaAggiornamenti(const QString &ChiaveBase64);
+QString ChiavePubblicaAggiornamenti();
+
+// The publisher's web host, with a final "/": the setting "Aggiornamenti/Host" (an installation
+// setting), by default the publisher's site. The update information and the video list live there.
+QString HostAggiornamenti();
+
+// True when the updates can be looked for (the ribbon shows its "Aggiornamenti" group only then).
+bool AggiornamentiAbilitati();
+
+// True when the file is the published installer: digest and, with a public key, signature.
+bool VerificaFileAggiornamento(const QString &NomeFile, const TInfoAggiornamento &Info);
+// Downloads the installer into NomeFile (progress through Callback, which may stop it) and checks
+// it; a file that does not match is deleted with a message. True only for a verified file; then
+// LastCommandBeforeExit names it.
+bool ScaricaAggiornamento(const TInfoAggiornamento &Info, const QString &NomeFile, const TDownloadCallBack &Callback);
+
+// Before a download: false when another program holds the file (after asking) or an old copy
+// cannot be deleted.
+bool PreparaFileAggiornamento(const QString &NomeFile);
+
+// The check of updates (ribbon command and older program at start-up).
+void CheckUpgrade(bool MostraMessaggi);
+// The download inside the splash, used while the main window does not exist.
+void ScaricaAggiornamentoSenzaForm(const TInfoAggiornamento &Info);
+
+// The download window: given the information and the target file, downloads with its own
+// progress (through ScaricaAggiornamento); false when there is no main window to hold it, and the
+// download then runs inside the splash.
+using TFinestraDownload = std::function<bool(const TInfoAggiornamento &Info, const QString &NomeFile)>;
+void ImpostaFinestraDownload(TFinestraDownload Finestra);
+// Texts of the download window for a moment of the transfer (sizes in bytes, times in ms).
+struct TStatoDownload {
+    QString Dimensione, Ricevuti, Velocita, TempoStimato, TempoTrascorso;
+    int Percentuale = 0;
+};
+TStatoDownload CalcolaStatoDownload(qint64 Totale, qint64 Ricevuti, qint64 TrascorsoMs);

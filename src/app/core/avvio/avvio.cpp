@@ -1,0 +1,375 @@
+#include "app/core/avvio/avvio.h"
+
+#include "app/core/principale/eventiapp.h"
+#include "app/core/avvio/rigacomando.h"
+#include "app/core/avvio/serviziavvio.h"
+#include "app/core/avvio/shellavvio.h"
+#include "foundation/core/configurazione/cartelle.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/configurazione/infosistema.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QRandomGenerator>
+
+namespace {
+
+TServiziAvvioStandard serviziStandard;
+TShellSenzaFinestre shellVuota;
+TServiziAvvio *servizi = &serviziStandard;
+TShellAvvio *shell = &shellVuota;
+QStringList parametriRiga;
+
+// Ends a step sequence: the splash goes and the phase answers false.
+struct TStop {};
+
+void splash(const QString &testo, int percentuale)
+{
+    shell->ImpostaSplash(testo, percentuale);
+}
+
+void richiedi(bool esito)
+{
+    if (!esito)
+        throw TStop{};
+}
+
+int eventoDiretto(quint32 msg)
+{
+    THandleEventParams params;
+    return HandleEventApp ? HandleEventApp(msg, 0, 0, params) : 0;
+}
+
+void impostaFormati()
+{
+    // Italian formats everywhere: "," decimals, "." thousands, dd/mm/yyyy dates.
+    QLocale italiano(QLocale::Italian, QLocale::Italy);
+    italiano.setNumberOptions(QLocale::DefaultNumberOptions);
+    QLocale::setDefault(italiano);
+}
+
+void checkRootBase()
+{
+    auto &a = PrgConf.AppInfo;
+    const QString app = (a.RootDrive + a.RootInst + a.RootBase + a.RootApp).toUpper();
+    const QString atteso = (QLatin1Char('/') + a.RootBase + a.RootApp).toUpper();
+    if (a.RootBase.isEmpty() || a.RootApp.isEmpty() || !app.contains(atteso)) {
+        ViewMessaggioTesto(QStringLiteral("[RootBase] non valida: ") + QCoreApplication::applicationFilePath(),
+                           QStringLiteral("CheckRootBase"), tmErrore);
+        throw TStop{};
+    }
+}
+
+void controllaIdentita()
+{
+    const auto &a = PrgConf.AppInfo;
+    if (a.RootBase.isEmpty()) GeneraEccezione(QStringLiteral("RootBase non assegnato"));
+    if (a.RootApp.isEmpty()) GeneraEccezione(QStringLiteral("RootApp non assegnato"));
+    if (a.Sigla.isEmpty()) GeneraEccezione(QStringLiteral("Sigla non assegnata"));
+    if (a.Titolo.isEmpty()) GeneraEccezione(QStringLiteral("Titolo non assegnato"));
+    if (PrgConf.NomeFileRes.isEmpty()) GeneraEccezione(QStringLiteral("Nome file res non assegnato"));
+    if (PrgConf.NomeFileSQ.isEmpty()) GeneraEccezione(QStringLiteral("Nome file sq non assegnato"));
+    if (a.Sigla.size() != 3) GeneraEccezione(QStringLiteral("Lunghezza sigla <> 3"));
+}
+
+void controllaSelezione()
+{
+    const auto &d = PrgConf.SelDich;
+    const auto &g = PrgConf.SelGruppo;
+    if (d.LabelCaption.isEmpty()) GeneraEccezione(QStringLiteral("PrgConf.SelDich.LabelCaption: non assegnato"));
+    if (d.IdRes == 0) GeneraEccezione(QStringLiteral("PrgConf.SelDich.IdRes: non assegnato"));
+    if (g.Visibile) {
+        if (g.LabelCaption.isEmpty()) GeneraEccezione(QStringLiteral("PrgConf.SelGruppo.LabelCaption: non assegnato"));
+        if (g.NomeCampoLinkFRD.isEmpty()) GeneraEccezione(QStringLiteral("PrgConf.SelGruppo.NomeCampoLinkFRD: non assegnato"));
+        if (g.IdRes == 0) GeneraEccezione(QStringLiteral("PrgConf.SelGruppo.IdRes: non assegnato"));
+    }
+    if (d.View.ListaNomeCampi.isEmpty()) GeneraEccezione(QStringLiteral("PrgConf.SelDich.View.ListaNomeCampi: non assegnato"));
+    if (d.View.NomeCampoIndice.isEmpty()) GeneraEccezione(QStringLiteral("PrgConf.SelDich.View.NomeCampoIndice: non assegnato"));
+    if (d.FiltroCF == tlNone) GeneraEccezione(QStringLiteral("PrgConf.SelDich.FiltroCF: non assegnato"));
+    if (d.View.Filtro == 0) GeneraEccezione(QStringLiteral("PrgConf.SelDich.View.Filtro: non assegnato"));
+}
+
+void backupIniziale()
+{
+    splash(QStringLiteral("Backup database in corso..."), 75);
+    servizi->ConsiglioPercorsiBackup();
+    servizi->EseguiBackupGiornaliero(0);
+}
+
+bool initPassi()
+{
+    // 1-2
+    PulisciPrgConf();
+    QRandomGenerator::global()->generate();
+    impostaFormati();
+    // 6-7
+    if (!shell->CreaContenitore()) {
+        ViewMessaggioTesto(QStringLiteral("ImageList ReadError"), QString(), tmErrore);
+        return false;
+    }
+    shell->TraduciStringheComponenti();
+    ApplicazioneAvviata = true;
+    // 8-9
+    servizi->LeggiCopyrightInstallazione();
+    LeggiInfoSistema(PrgConf.AppInfo);
+    PrgConf.UpgradeInfo.Build = PrgConf.AppInfo.Build;
+    servizi->LeggiIndirizziWeb();
+    PrgConf.RintraccioImmobili = {-1, -1};
+    PrgConf.ElencoVariazioniImmobili = {-1, -1};
+    // 10
+    if (eventoDiretto(MSG_INIT_APP) == -1)
+        return false;
+    // 11-14
+    PrgConf.AppInfo.IdApplicazione = servizi->GetIdApplicazione(PrgConf.AppInfo.Sigla);
+    PrgConf.AppInfo.IdApplicazioneCaf = servizi->GetIdApplicazioneCaf(PrgConf.AppInfo.Sigla);
+    CaricaConfigurazione(QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                      : QStringLiteral("redditi-sp"));
+    checkRootBase();
+    // 15: a second copy for this user raises the first one's window and ends without a message.
+    if (servizi->AltraCopiaInEsecuzione())
+        return false;
+    // 16-17
+    controllaIdentita();
+    ImpostaCartelleApplicazione();
+    richiedi(servizi->CreaCartelle());
+    ImpostaNomiFileConfigurazione();
+    // 18
+    if (PrgConf.ShowSplashForm && !RigaComandoSenzaSplash(parametriRiga))
+        shell->MostraSplash();
+    // 21
+    const QSize schermo = shell->DimensioniSchermo();
+    if (schermo.isValid() && (schermo.width() < 1024 || schermo.height() <= 600))
+        ViewMessaggio({QStringLiteral("Questo programma è stato sviluppato per schermi con risoluzione minima di 1024x768."),
+                       QString(),
+                       QStringLiteral("Con l'attuale risoluzione, il programma potrerebbe non visualizzare completamente tutte le informazioni.")});
+    // 22-23
+    splash(QStringLiteral("Caricamento opzioni in corso..."), 20);
+    richiedi(servizi->CaricaImpostazioniDaDisco());
+    richiedi(servizi->CaricaParametriDatabase());
+    // 24-25
+    splash(QStringLiteral("Check connessione al server in corso..."), 30);
+    richiedi(servizi->CheckConnessioneAlServer());
+    splash(QStringLiteral("Connessione al server ") + PrgConf.DBParams.Server + QStringLiteral(" in corso..."), 40);
+    richiedi(servizi->CreaConnessioneSQLServer());
+    richiedi(servizi->VerificaVersioneSQLServer());
+    // 26
+    splash(QStringLiteral("Creazione tabella locks"), 50);
+    richiedi(servizi->InitLocks());
+    // 27-28
+    splash(QStringLiteral("Verifica database: ") + PrgConf.DBParams.Database, 60);
+    const bool nuovoDatabase = !servizi->EsisteDatabase();
+    richiedi(servizi->CreaDatabase());
+    splash(QStringLiteral("Connessione al database: ") + PrgConf.DBParams.Database, 70);
+    richiedi(servizi->ConnettiDatabase());
+    richiedi(servizi->CreaTabellaImpostazioni());
+    richiedi(servizi->CaricaImpostazioni());
+    richiedi(servizi->SalvaImpostazioni());
+    richiedi(servizi->SalvaImpostazioniSuDisco());
+    // 29
+    if (!nuovoDatabase)
+        backupIniziale();
+    // 30-31
+    splash(QStringLiteral("Creazione tabella versione applicazione in corso..."), 78);
+    richiedi(servizi->CreaTabellaVersioneApplicazione());
+    richiedi(servizi->VerificaVersioneApplicazione());
+    splash(QStringLiteral("Creazione tabelle di sistema in corso..."), 80);
+    richiedi(servizi->AggiornaFileTabelleDiSistema());
+    // 32
+    splash(QStringLiteral("Lettura file inf: ") + PrgConf.NomeFileRes, 85);
+    if (eventoDiretto(MSG_PRIMA_DEFINIZIONI) == -1)
+        return false;
+    richiedi(servizi->CreaResInfoList(PrgConf.NomeFileRes));
+    eventoDiretto(MSG_INIT_VIEW_LISTA_NOME_CAMPI);
+    // 33
+    splash(QStringLiteral("Creazione tabelle speciali in corso..."), 90);
+    richiedi(servizi->CreaTabelleDiServizio());
+    servizi->CreaTabellaInfoPC();
+    if (eventoDiretto(MSG_INIT_APP_BEFORE_BDE_START) == -1)
+        return false;
+    // 34-36
+    splash(QStringLiteral("Creazione tabelle di partenza in corso..."), 95);
+    richiedi(servizi->CreaTabelleDiPartenza());
+    splash(QStringLiteral("Verifica tabelle da importare in corso....."), 96);
+    servizi->ImportaAnagraficaUnicaDaDBF();
+    splash(QStringLiteral("Verifica tabelle da importare in corso....."), 98);
+    servizi->AggiornaTabelleDaImportaDati();
+    servizi->AggiornaTabellaLookupAnagraficaUnica();
+    splash(QStringLiteral("Caricamento tabelle di riferimento in corso..."), 99);
+    servizi->CaricaTabelleRiferimento();
+    splash(QStringLiteral("Aggiorna tabelle da internet..."), 100);
+    servizi->AggiornaTabelleDaInternet();
+    servizi->AggiornaFileMenuApp();
+    // 37-38
+    if (nuovoDatabase)
+        backupIniziale();
+    servizi->AggiornaInfoPC();
+    shell->LiberaSplash();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+} // namespace
+
+TServiziAvvio::~TServiziAvvio() = default;
+TShellAvvio::~TShellAvvio() = default;
+
+void ImpostaAmbienteAvvio(TServiziAvvio *s, TShellAvvio *sh, const QStringList &parametri)
+{
+    servizi = s ? s : &serviziStandard;
+    shell = sh ? sh : &shellVuota;
+    parametriRiga = parametri;
+}
+
+void ImpostaNomiFileConfigurazione()
+{
+    const QString c = PrgConf.Dirs.Configs.Configs;
+    const QString a = PrgConf.Dirs.Configs.AppConfig;
+    const QString u = PrgConf.Dirs.Configs.UserConfig;
+    PrgConf.AppInfo.RootRegistry = QStringLiteral("\\Software\\Marendil\\");
+    PrgConf.CheckCFInStatoQuadri = true;
+    PrgConf.Impostazioni.NomeFileSuDisco = c + QStringLiteral("Impostazioni_2025.txt");
+    PrgConf.Impostazioni.NomeFileSuDiscoAnnoPrecedente = c + QStringLiteral("Impostazioni_2024.txt");
+    const QString exe = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+                                                     : QStringLiteral("redditi-sp");
+    PrgConf.AppOptions.FileName = a + exe + QStringLiteral(".txt");
+    PrgConf.UserOptions.FileName = u + PrgConf.AppInfo.UserName + QStringLiteral("-2025.txt");
+    PrgConf.Suggerimenti.FileName = c + QStringLiteral("Sugg-2025.txt");
+    PrgConf.Apps.FileName = c + QStringLiteral("Apps-2025.txt");
+    PrgConf.Apps.FileNameMenu = c + QStringLiteral("MenuApps-2025.txt");
+    PrgConf.Apps.FileNameVersioni = c + QStringLiteral("Versioni-2025.txt");
+    PrgConf.Impostazioni.Utente.CurrentSkin = -1;
+    PrgConf.NomeFileLogEccezioni = c + QStringLiteral("ErrorLog_") + PrgConf.AppInfo.Sigla + QStringLiteral("_2025.txt");
+    PrgConf.ShowSplashForm = true;
+    PrgConf.ShowProgressMaskForm = true;
+    // The semaphore guards the shared configuration folder, so it lives there.
+    PrgConf.FileSemaforo.NomeFile = c + QStringLiteral("semaforo.txt");
+}
+
+bool InitApplication()
+{
+    try {
+        const bool esito = initPassi();
+        if (!esito)
+            shell->LiberaSplash();
+        return esito;
+    } catch (const TStop &) {
+        shell->LiberaSplash();
+        return false;
+    } catch (...) {
+        shell->LiberaSplash();
+        ViewEccezioneTesto(QStringLiteral("InitApplication"), QString());
+        return false;
+    }
+}
+
+bool RunApplication()
+{
+    try {
+        if (eventoDiretto(MSG_RUN_APP) == -1)
+            return false;
+        if (!shell->CreaFinestraPrincipale())
+            return false;
+        shell->ApplicaSkin(PrgConf.Impostazioni.Utente.CurrentSkin);
+        if (eventoDiretto(MSG_INIT_PRG) == -1)
+            return false;
+        if (eventoDiretto(MSG_INIT_PRG_DATABASE) == -1)
+            return false;
+        controllaSelezione();
+        shell->InizializzaFinestraPrincipale();
+        servizi->InizializzaFinestraPrincipale();
+        servizi->AggiornaInfoApplicazioni();
+        shell->CreaRibbonStrumenti();
+        shell->AddMenuVideo();
+        shell->MostraFinestraPrincipale();
+        LeggiParametriRigaComando(parametriRiga, shell->LunghezzaMassimaDichiarante());
+        if (!PrgConf.CommandLine.ExpoQX) {
+            if (PrgConf.SelDich.EditTextValue.isEmpty())
+                PrgConf.SelDich.EditTextValue = PrgConf.Impostazioni.ApplicazioneUtente.UltimoCF;
+            shell->MostraDichiarante(PrgConf.SelDich.EditTextValue);
+            if (PrgConf.SelGruppo.EditTextValue.isEmpty())
+                PrgConf.SelGruppo.EditTextValue = PrgConf.Impostazioni.ApplicazioneUtente.UltimoGruppo;
+            shell->MostraGruppo(PrgConf.SelGruppo.EditTextValue);
+        }
+        if (InviaEventoApp(MSG_BEFORE_RUN_PRG) == -1)
+            return false;
+        InviaEventoApp(MSG_INIT_SQ_FORM);
+        InviaEventoApp(MSG_RUN_PRG);
+        if (PrgConf.SelDich.DisabilitaListaCampi)
+            shell->NascondiSelezioneDichiarante();
+        if (PrgConf.CommandLine.ExpoQX) {
+            InviaEventoApp(MSG_BATCH_ESPORTAZIONE);
+        } else {
+            servizi->CheckAggiornamentoControlliTelematici();
+            if (PrgConf.CommandLine.StartConBarraCF && !PrgConf.SelDich.EditTextValue.isEmpty())
+                shell->ApriDichiaranteDaRigaComando();
+            shell->EseguiCicloPrincipale();
+        }
+        servizi->SalvaImpostazioni();
+        servizi->SalvaImpostazioniSuDisco();
+        ApplicazioneInChiusura = true;
+        InviaEventoApp(MSG_DONE_PRG);
+        return true;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("RunApplication"), QString());
+        return false;
+    }
+}
+
+bool DoneApplication()
+{
+    try {
+        servizi->RilasciaSemaforo();
+        if (!ApplicazioneTerminata)
+            servizi->EseguiBackupUscita();
+        ApplicazioneInChiusura = true;
+        InviaEventoApp(MSG_FREE_SQ_FORM);
+        InviaEventoApp(MSG_DONE_APP);
+        shell->LiberaSplash();
+        servizi->FreeResInfoList();
+        if (!ApplicazioneTerminata)
+            shell->LiberaFinestraPrincipale();
+        servizi->FreeLocks();
+        servizi->FreeConnessioneSQLServer();
+        ApplicazioneAvviata = false;
+        if (!ApplicazioneTerminata)
+            shell->LiberaContenitore();
+        RimuoviCartellaTemp();
+        servizi->FreeLocks();
+        return true;
+    } catch (...) {
+        servizi->FreeLocks();
+        ViewEccezioneTesto(QStringLiteral("DoneApplication"), QString());
+        return false;
+    }
+}
+
+bool AvviaComandoDopoUscita(const QString &comando)
+{
+    // The command is a program file (a verified installer); it is started as such, never through a shell.
+    if (comando.isEmpty() || !QFileInfo(comando).isExecutable())
+        return false;
+    return QProcess::startDetached(comando, {});
+}
+
+void StartFramework(THandleEventCallBack Callback)
+{
+    if (!Callback)
+        return;
+    ImpostaCallbackEdizione(std::move(Callback));
+    HandleEventApp = CallHandleEvent;
+    ApplicazioneAvviata = false;
+    ApplicazioneInChiusura = false;
+    if (InitApplication())
+        RunApplication();
+    DoneApplication();
+    // The edition is done with: nothing reaches its callback any more.
+    HandleEventApp = nullptr;
+    ImpostaCallbackEdizione(nullptr);
+    if (!PrgConf.LastCommandBeforeExit.isEmpty())
+        AvviaComandoDopoUscita(PrgConf.LastCommandBeforeExit);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The declarant of the main window, without widgets: what the declarant and group boxes hold, the
+// validation that makes a declaration current (created when new, locked for this workstation),
+// its release, the drop-down lookup, the header texts, the verified flag and the notes. The view
+// copies the boxes in, calls the operations and shows the fields back.
+//
+// Keys: the declaration (section rows, state, verified flag) by the extended code as typed; the
+// registry, the lock and the notes by the real code (before the first "_").
+
+#include "app/core/dichiarante/dichiarantirecenti.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/finestre/tabelladati.h"
+
+#include <QString>
+
+#include <functional>
+
+inline const QString InfoLockStatoQuadri = QStringLiteral("Identificativo già in uso dallo stato quadri");
+
+struct TIntestazione {
+    QString Pannello0, Pannello1, Header;
+};
+
+class TSessioneDichiarante {
+public:
+    // --- the boxes, as the view shows them
+    QString TestoDichiarante, TestoGruppo, HintGruppo, LabelDichiarante, Appunti;
+    TIntestazione Intestazione;
+    bool Verificata = false;
+    QString DataVerifica, UtenteVerifica;
+    TTabellaDati Lookup;  // denominazione, then the columns of the declarant list
+    TDichiarantiRecenti Recenti;
+
+    // --- what only the view can do (each may be left empty)
+    // Around every mask the view hides the sections panel and shows it back afterwards.
+    std::function<void()> PrimaDellaMaschera, DopoLaMaschera;
+    // The current declarant or its state changed: header, tree, verified box, memo.
+    std::function<void()> Cambiato;
+    // Texts of the sections whose state is "R", in tree order (the tree model answers).
+    std::function<QStringList(const QString &StatoSQ)> QuadriDaRivedere;
+    // The way of the session's events to the edition: the main window's DoHandleEvent; without a
+    // window, straight to AppHandleEvent.
+    std::function<int(quint32 Msg, int wParam, int lParam)> Evento;
+
+    bool ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione);
+    bool ConvalidaGruppo(bool Silenzioso);
+    bool RilasciaDichiarante();
+    void AzzeraDichiarante();
+    // Remembers the boxes in the settings record and releases the declarant.
+    void ChiudiDichiarante();
+    bool InCorso() const { return m_inCorso; }
+
+    // A section, a registry mask, a new registry card (no menu id, no table) or a new declaration
+    // (events 94 and 70); false when the validation asked first refused. The registry masks run
+    // on the taxpayer's real code, the new card on an empty declarant: the declarant comes back
+    // when the mask returns, at the latest in AfterFreeMaskForm.
+    bool ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool Convalida, const QString &CodFisc);
+    // A mask window was freed (event 99); what the view must refresh.
+    struct TDopoMaschera {
+        bool AggiornaInfoSQ = false, MostraPannello = false;
+    };
+    TDopoMaschera AfterFreeMaskForm(int IdRes, bool Ricalcolo);
+
+    void AggiornaLookupAnagraficaDichiarante();
+    // Lookup rows whose denominazione contains the text, ignoring case.
+    QList<int> RigheLookup(const QString &Filtro) const;
+    QString ConvDenomToCodFisc(const QString &Denom) const;
+    QString ConvCodFiscToDenom(const QString &CodFisc) const;
+    void AggiornaLabelDichiarante();
+    void AggiornaIntestazione();
+
+    void LeggiDichiarazioneVerificata();
+    // The verified tick as the user changed it; false when refused (the tick goes back).
+    bool CambiaDichiarazioneVerificata(bool Spuntata);
+    bool CheckQuadriDaRivedere();
+
+    // The recent declarants of the user settings whose declaration still exists (at show time),
+    // and back into the settings, saved when the settings table exists (when the window goes).
+    void InitDichiarantiRecenti();
+    void DoneDichiarantiRecenti();
+
+    void LeggiAppunti();
+    bool SalvaAppunti();
+    void PulisciAppunti();
+
+private:
+    bool convalida(bool silenzioso, bool chiediCreazione);
+    bool verificaTipoDichiarante(const QString &codice) const;
+    void svuotaCorrente();
+    void notifica();
+    int evento(quint32 msg, int wParam = 0, int lParam = 0);
+    void salvaCurrDich();
+    void ripristinaCurrDich();
+    bool m_inCorso = false;
+    // the declarant while a registry mask runs on another subject
+    TPrgConfCurrDich m_oldCurrDich;
+    bool m_oldCurrDichAttivo = false;
+};
+
+// The kind-of-subject test of the declarant box by TFiltroCF ("#" codes always pass).
+bool VerificaTipoDichiarante(const QString &Codice, quint8 FiltroCF);

@@ -1,0 +1,325 @@
+#include "app/core/dichiarante/statoquadri.h"
+
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/sql/sqlbuilder.h"
+#include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/sistema/utilita.h"
+
+#include <QDateTime>
+
+namespace {
+
+std::function<void()> &notificaStato()
+{
+    static std::function<void()> n;
+    return n;
+}
+
+const QString CampoChiave = QStringLiteral("key1");
+
+// A stored string padded to 100 characters with "V", so that a short one never loses positions.
+QString completa(QString s)
+{
+    s = s.left(LunghezzaStatoSQ);
+    if (s.size() < LunghezzaStatoSQ)
+        s += QString(LunghezzaStatoSQ - s.size(), QLatin1Char('V'));
+    return s;
+}
+
+QString leggi(const QString &tabella, const QString &codFisc, const QString &campo)
+{
+    return SQLGetValoreCampo(tabella, CampoChiave, codFisc, campo, QString(), false, tdStringa).toString().trimmed();
+}
+
+bool scrivi(const QString &codFisc, const QStringList &campi, QVariantList valori)
+{
+    if (codFisc.isEmpty())
+        return true;
+    const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
+    if (tabella.isEmpty())
+        return false;
+    QStringList nomi = campi;
+    nomi << QStringLiteral("ultmoddate") << QStringLiteral("username");
+    valori << QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm")) << PrgConf.AppInfo.UserName;
+    return SetValoreCampoChiave(tabella, {CampoChiave}, {codFisc}, nomi, valori, msModificaOAggiunta);
+}
+
+QString descrizioneQuadro(int idRes)
+{
+    const QString d = ReadStringRes(idRes, QStringLiteral("globale"), QStringLiteral("Titolo"));
+    return d.isEmpty() ? QString::number(idRes) : d;
+}
+
+bool quadroInSequenza(int idRes)
+{
+    return idRes >= 1 && idRes <= 99;
+}
+
+} // namespace
+
+void ImpostaNotificaStatoQuadri(std::function<void()> notifica)
+{
+    notificaStato() = std::move(notifica);
+}
+
+QString StatoSQVuoto()
+{
+    return QString(LunghezzaStatoSQ, QLatin1Char('V'));
+}
+
+bool ReadStatusSQ(const QString &CodFisc, const QString &NomeFileInf, QString &Testo)
+{
+    Testo = StatoSQVuoto();
+    try {
+        const QString tabella = GetNomeTabellaRes(IdResFrontespizio, 1, NomeFileInf);
+        if (tabella.isEmpty() || CodFisc.isEmpty())
+            return CodFisc.isEmpty();
+        const QString s = leggi(tabella, CodFisc, QStringLiteral("statosq"));
+        if (!s.isEmpty())
+            Testo = completa(s);
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ReadStatusSQ"),
+                      {QStringLiteral("CodFisc: ") + CodFisc, QStringLiteral("NomeFileInf: ") + NomeFileInf});
+        return false;
+    }
+}
+
+bool ReadRelazioniQuadri(const QString &CodFisc, QString &Testo)
+{
+    Testo = StatoSQVuoto();
+    try {
+        const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
+        if (tabella.isEmpty() || CodFisc.isEmpty())
+            return CodFisc.isEmpty();
+        const QString s = leggi(tabella, CodFisc, QStringLiteral("relazsq"));
+        const bool valido = !s.isEmpty() && std::all_of(s.cbegin(), s.cend(), [](QChar c) {
+            return c == QLatin1Char('R') || c == QLatin1Char('V');
+        });
+        if (valido)
+            Testo = completa(s);
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ReadRelazioniQuadri"), {QStringLiteral("CodFisc: ") + CodFisc});
+        return false;
+    }
+}
+
+bool ScriviStatusSQ(const QString &CodFisc, const QString &Testo)
+{
+    return scrivi(CodFisc, {QStringLiteral("statosq")}, {Testo});
+}
+
+bool ScriviRelazioniQuadri(const QString &CodFisc, const QString &Testo)
+{
+    return scrivi(CodFisc, {QStringLiteral("relazsq")}, {Testo});
+}
+
+bool EsistonoQuadriDaRicalcolare(const QString &CodFisc)
+{
+    if (CodFisc.isEmpty())
+        return true;
+    QString r;
+    ReadRelazioniQuadri(CodFisc, r);
+    return r.contains(QLatin1Char('R'));
+}
+
+QString GetStatusCompilazione(int IdRes, const QString &CodFisc)
+{
+    const QString vuoto = QStringLiteral("V");
+    if (CodFisc.isEmpty())
+        return vuoto;
+    try {
+        const QString tabella = GetNomeTabellaRes(IdRes, 1);
+        if (tabella.isEmpty())
+            return vuoto;
+        const QString chiave = SQLCondizioneStringa(CampoChiave, osUguale, CodFisc);
+        if (EseguiSQLCount(tabella, QStringLiteral("*"), chiave + SQLAnd(SQLCondizioneLike(QStringLiteral("newstatus"), tlContiene, QStringLiteral("R"))))
+                .toInt() > 0)
+            return QStringLiteral("R");
+        return EseguiSQLCount(tabella, QStringLiteral("*"), chiave).toInt() > 0 ? QStringLiteral("C") : vuoto;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("GetStatusCompilazione"),
+                      {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("CodFisc: ") + CodFisc});
+        return vuoto;
+    }
+}
+
+bool UpdateStatusSQ(int IdRes, const QString &CodFisc)
+{
+    if (CodFisc.isEmpty())
+        return true;
+    try {
+        QString stato, relaz;
+        if (!ReadStatusSQ(CodFisc, {}, stato) || !ReadRelazioniQuadri(CodFisc, relaz))
+            return false;
+        if (IdRes != 0) {
+            if (!EsisteResInfo(IdRes))
+                return false;
+            if (quadroInSequenza(IdRes)) {
+                const QChar s = GetStatusCompilazione(IdRes, CodFisc).at(0);
+                const int p = IdRes - 1;
+                if (!(s == QLatin1Char('V') && stato.at(p) == QLatin1Char('O')))
+                    stato[p] = s;
+                if (s == QLatin1Char('V'))
+                    relaz[p] = QLatin1Char('V');
+            }
+        } else {
+            auto progress = CreateProgressForm(QStringLiteral("Aggiornamento stato compilazione"));
+            for (int id = 3; id <= 99; ++id) {
+                if (!EsisteResInfo(id))
+                    continue;
+                if (progress)
+                    progress->ImpostaDescrizione(QStringLiteral(" Quadro: ") + descrizioneQuadro(id), id);
+                stato[id - 1] = GetStatusCompilazione(id, CodFisc).at(0);
+                if (stato.at(id - 1) == QLatin1Char('V'))
+                    relaz[id - 1] = QLatin1Char('V');
+            }
+            FreeProgressForm(progress);
+        }
+        // one write for both strings: a failure leaves the previous pair in place
+        if (!scrivi(CodFisc, {QStringLiteral("statosq"), QStringLiteral("relazsq")}, {stato, relaz}))
+            return false;
+        if (notificaStato())
+            notificaStato()();
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("UpdateStatusSQ"), {QStringLiteral("CodFisc: ") + CodFisc});
+        return false;
+    }
+}
+
+bool AggiornaRelazioniQuadri(const QString &CodFisc, const QList<int> &Quadri)
+{
+    if (CodFisc.isEmpty())
+        return true;
+    QString relaz, stato;
+    if (!ReadRelazioniQuadri(CodFisc, relaz) || !ReadStatusSQ(CodFisc, {}, stato) || relaz.isEmpty() || stato.isEmpty())
+        return false;
+    for (int p = 0; p < LunghezzaStatoSQ; ++p)
+        if (stato.at(p) == QLatin1Char('V'))
+            relaz[p] = QLatin1Char('V');
+    for (int n : Quadri) {
+        const int p = std::abs(n);
+        if (n == 0 || p > LunghezzaStatoSQ)
+            continue;
+        if (n < 0)
+            relaz[p - 1] = QLatin1Char('V');
+        else if (stato.at(p - 1) != QLatin1Char('V'))
+            relaz[p - 1] = QLatin1Char('R');
+    }
+    return ScriviRelazioniQuadri(CodFisc, relaz);
+}
+
+bool RimuoviFlagDaRivedereQuadro(const QString &CodFisc, int IdRes, TProgressForm *Progress)
+{
+    if (!quadroInSequenza(IdRes))
+        return true;
+    const QString tabella = GetNomeTabellaRes(IdRes);
+    if (tabella.isEmpty())
+        return false;
+    const bool elementi = IsTabellaElementi(IdRes);
+    const QString descrizione = descrizioneQuadro(IdRes);
+    QString sql = QStringLiteral("select * from ") + tabella + QStringLiteral(" where ") +
+                  SQLCondizioneStringa(CampoChiave, osUguale, CodFisc);
+    if (elementi)
+        sql += QStringLiteral("order by key2");
+    TUniQuery *q = nullptr;
+    try {
+        q = EseguiQuery(sql, true);
+        if (!q)
+            return false;
+        const int totale = q->RecordCount();
+        int fatte = 0;
+        bool ok = true;
+        for (q->First(); !q->Eof() && ok; q->Next()) {
+            ++fatte;
+            if (Progress)
+                Progress->ImpostaDescrizione(QStringLiteral("Quadro: ") + descrizione, totale ? fatte * 100 / totale : 100);
+            QString stato = q->Valore(QStringLiteral("newstatus")).toString();
+            const int r = stato.indexOf(QLatin1Char('R'));
+            if (r >= 0) {
+                stato.remove(r, 1);
+                q->Edit();
+                q->SetValore(QStringLiteral("newstatus"), stato);
+                q->Post();
+            }
+            if (!elementi)
+                break;
+        }
+        ChiudiQuery(q);
+        return ok && UpdateStatusSQ(IdRes, CodFisc);
+    } catch (...) {
+        if (q)
+            q->Cancel();
+        ChiudiQuery(q);
+        ViewEccezione(elementi ? QStringLiteral("RimuoviFlagDaRivedereQuadroAdElementi") : QStringLiteral("RimuoviFlagDaRivedereQuadroSingolo"),
+                      {QStringLiteral("NomeTabella: ") + tabella, QStringLiteral("CodFisc: ") + CodFisc,
+                       QStringLiteral("IdRes: ") + QString::number(IdRes)});
+        return false;
+    }
+}
+
+bool RimuoviFlagDaRivedere(const QString &CodFisc)
+{
+    if (CodFisc.isEmpty())
+        return true;
+    auto progress = CreateProgressForm(QStringLiteral("Rimozione flag \"da rivedere\" in corso"));
+    bool ok = true;
+    for (int id = 3; id <= 99; ++id)
+        if (EsisteResInfo(id))
+            ok = RimuoviFlagDaRivedereQuadro(CodFisc, id, progress.get()) && ok;
+    FreeProgressForm(progress);
+    return ok;
+}
+
+bool GetInfoDichiarazioneVerificata(const QString &CodFisc, bool &Verificata, QString &Data, QString &Utente)
+{
+    Verificata = false;
+    Data.clear();
+    Utente.clear();
+    const QString tabella = GetNomeTabellaRes(PrgConf.SelDich.IdRes);
+    if (tabella.isEmpty() || CodFisc.isEmpty())
+        return false;
+    QVariantList v{QVariant(), QVariant(), QVariant()};
+    if (!GetValoreCampi(tabella, CampoChiave, CodFisc, {QStringLiteral("key20"), QStringLiteral("key21"), QStringLiteral("key22")}, v, false))
+        return false;
+    Verificata = v.at(0).toString().trimmed() == QLatin1String("X");
+    Data = v.at(1).toString().trimmed();
+    Utente = v.at(2).toString().trimmed();
+    return true;
+}
+
+bool IsDichiarazioneVerificata(const QString &CodFisc)
+{
+    bool verificata = false;
+    QString data, utente;
+    return GetInfoDichiarazioneVerificata(CodFisc, verificata, data, utente) && verificata;
+}
+
+bool SetDichiarazioneVerificata(const QString &CodFisc, bool Valore, bool AggiornaDataUtente)
+{
+    const QString tabella = GetNomeTabellaRes(PrgConf.SelDich.IdRes);
+    try {
+        if (tabella.isEmpty() || !EsisteTabella(tabella, false))
+            return false;
+        QStringList campi{QStringLiteral("key20")};
+        QVariantList valori{Valore ? QStringLiteral("X") : QString()};
+        if (AggiornaDataUtente) {
+            campi << QStringLiteral("key21") << QStringLiteral("key22");
+            valori << (Valore ? QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString())
+                   << (Valore ? PrgConf.AppInfo.UserName : QString());
+        }
+        // no row: nothing to mark, not an error
+        if (SQLGetValoreCampo(tabella, CampoChiave, CodFisc, CampoChiave, QString(), false).toString().isEmpty())
+            return true;
+        return SetValoreCampoChiave(tabella, {CampoChiave}, {CodFisc}, campi, valori, msSoloModifica);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("SetDichiarazioneVerificata"), {QStringLiteral("Nome tabella: ") + tabella});
+        return false;
+    }
+}

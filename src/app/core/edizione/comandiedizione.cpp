@@ -1,0 +1,297 @@
+#include "app/core/edizione/comandiedizione.h"
+
+#include "app/core/servizi/serviziimmobili.h"
+#include "app/core/servizi/servizif24.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "app/core/servizi/servizistampe.h"
+#include "app/core/servizi/servizitelematico.h"
+#include "app/core/dichiarante/statoquadri.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/finestre/dbgrid.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/sql/tabelladatiquery.h"
+#include "foundation/core/configurazione/applicazioni.h"
+#include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/finestre/barrastato.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/sistema/processi.h"
+#include "foundation/core/servizi/servizimaschere.h"
+#include "foundation/core/servizi/servizinondisponibili.h"
+
+#include <iterator>
+#include <memory>
+
+namespace {
+
+constexpr int NessunFlag = -1;
+
+// Menu ids of the tree that open a section, with the cover-page flag that must be set first.
+struct TVoceMenuQuadro {
+    int IdMenu;
+    int Quadro;
+    int Flag;
+};
+
+const TVoceMenuQuadro menuQuadri[] = {
+    {101, QuadroFrontespizio, NessunFlag}, {102, QuadroRN, NessunFlag},
+    {104, QuadroRO2Soci, NessunFlag},      {105, QuadroRS, NessunFlag},
+    {106, QuadroRS3, NessunFlag},          {107, QuadroRF, NessunFlag},
+    {108, QuadroRG, NessunFlag},           {109, QuadroRE, NessunFlag},
+    {111, QuadroRD, NessunFlag},           {114, QuadroRH, NessunFlag},
+    {115, QuadroRL, NessunFlag},           {116, QuadroRM, NessunFlag},
+    {117, QuadroRO, NessunFlag},           {120, QuadroRU, NessunFlag},
+    {121, QuadroDI, NessunFlag},           {122, QuadroRT, NessunFlag},
+    {127, QuadroRP, NessunFlag},           {129, QuadroRV, NessunFlag},
+    {131, QuadroRQ, NessunFlag},           {132, QuadroTR, NessunFlag},
+    {135, QuadroRS2, NessunFlag},          {403, QuadroRW, FlagRW},
+    {410, QuadroACCondominio, FlagAC},     {411, QuadroACFornitori, FlagAC},
+    {900, QuadroVO, FlagVO},               {1105, QuadroRX, NessunFlag},
+    {1106, QuadroRateizzazione, NessunFlag}, {1122, QuadroCP, NessunFlag},
+};
+
+// The three work tables of the summaries: table name and columns after key2 with captions.
+struct TRiepilogoImmobili {
+    const char *Tabella;
+    QList<std::pair<const char *, const char *>> Colonne;
+};
+
+const TRiepilogoImmobili &riepilogo(int tipo)
+{
+    static const TRiepilogoImmobili riepiloghi[] = {
+        {"#terreniirpef",
+         {{"valoredom", "Reddito dominicale"}, {"titolo", "Titolo"}, {"valoreagr", "Reddito agrario"},
+          {"ggpossesso", "GG Possesso"}, {"possesso", "% Possesso"}, {"canonefitt", "Canone"}, {"condizione", "Casi"},
+          {"continuaz", "Continuazione"}, {"esenteimu", "IMU non dovuta"}, {"coltivdir", "Coltiv. diretto"},
+          {"quotadom", "Quota dominicale"}, {"quotacan", "Quota canone"}, {"quotadomiap", "Quota dominicale IAP"},
+          {"quotaagr", "Quota agrario"}, {"quotaagriap", "Quota agrario IAP"}, {"domnonsogg", "Quota dominicale non soggetta"},
+          {"agrnonsogg", "Quota agrario non soggetta"}}},
+        {"#fabbricatiirpef",
+         {{"renditair", "Rendita"}, {"utilizzo", "Utilizzo"}, {"giorniposs", "GG Possesso"}, {"possesso", "% Possesso"},
+          {"percded", "Codice canone"}, {"redd_effet", "Canone"}, {"dest_uniti", "Casi"}, {"continuaz", "Continuazione"},
+          {"codicecomu", "Cod. comune"}, {"cedsecca", "Cedolare secca"}, {"esenteimu", "Casi part. IMU"},
+          {"impirpef", "Imponibile"}, {"cedsecca21", "Cedolare 21%"}, {"cedsecca19", "Cedolare 10%"},
+          {"cedsecca26", "Cedolare 26%"}, {"impabprns", "Ab.Pr.Soggetta a IMU"}, {"impnonsogg", "Immobili non locati"},
+          {"impabpr", "Ab.Pr.NON soggetta a IMU"}}},
+        {"#fabbricatiirpef",
+         {{"renditariv", "Rendita rival."}, {"utilizzo", "Utilizzo"}, {"giorniposs", "GG Possesso"},
+          {"possesso", "% Possesso"}, {"percded", "Codice canone"}, {"redd_effet", "Canone"}, {"dest_uniti", "Casi"},
+          {"continuaz", "Continuazione"}, {"codicecomu", "Cod. comune"}, {"esenteimu", "Esente IMU"},
+          {"impirpef", "Imponibile"}, {"impnonsogg", "Imp.non sogg."}}},
+    };
+    return riepiloghi[qBound(0, tipo, 2)];
+}
+
+bool verificaFlag(int flag)
+{
+    return ChiamaServizio(ServiziQuadri().VerificaFlagFrontespizio, QStringLiteral("Tipo dichiarazione del frontespizio"),
+                          false, flag, true, QString());
+}
+
+void apriDocumento(const QString &nomeFile)
+{
+    if (!nomeFile.isEmpty())
+        ApriDocumento(nomeFile);
+}
+
+bool menuSpeciale(int idMenu)
+{
+    switch (idMenu) {
+    case 110: MostraRiepilogoImmobili(ImmobiliTerreni); return true;
+    case 112: MostraRiepilogoImmobili(ImmobiliFabbricati); return true;
+    case 118: MostraRiepilogoImmobili(ImmobiliFabbricatiImpresa); return true;
+    case 315: return ChiamaServizio(ServiziImmobili().ApriQuadroTerreni, QStringLiteral("Quadro terreni"), false);
+    case 316: return ChiamaServizio(ServiziImmobili().ApriQuadroFabbricati, QStringLiteral("Quadro fabbricati"), false);
+    case 518:
+        ViewMessaggio({QStringLiteral("Quadro abilitato con il prossimo aggiornamento")}, QString(), tmInformazione);
+        return true;
+    case 999: return ApriMaskAnagraficaDichiarante();
+    default: return false;
+    }
+}
+
+// A grid of the rows read, with widths fitted to the content.
+void mostraGriglia(TTabellaDati &dati, const QStringList &campi, const QStringList &titoli, const QString &titolo)
+{
+    ViewDBGridFormLarghezzeAuto(dati, campi, titoli, titolo, QString(), QString(), -1);
+}
+
+} // namespace
+
+bool ApriQuadroDaMenu(int IdMenu)
+{
+    for (const TVoceMenuQuadro &v : menuQuadri) {
+        if (v.IdMenu != IdMenu)
+            continue;
+        if (v.Flag != NessunFlag && !verificaFlag(v.Flag))
+            return false;
+        return ApriQuadroPerNumero(v.Quadro);
+    }
+    return menuSpeciale(IdMenu);
+}
+
+bool ApriQuadroPerNumero(int NumeroQuadro)
+{
+    return ChiamaServizio(ServiziQuadri().ApriQuadro, QStringLiteral("Apertura del quadro n. ") + QString::number(NumeroQuadro),
+                          false, NumeroQuadro);
+}
+
+bool RicalcolaQuadroPerNumero(int NumeroQuadro)
+{
+    return ChiamaServizio(ServiziQuadri().RicalcolaQuadro,
+                          QStringLiteral("Ricalcolo del quadro n. ") + QString::number(NumeroQuadro), false, NumeroQuadro);
+}
+
+bool EseguiRicalcolo()
+{
+    if (!ServiziQuadri().RicalcolaQuadro) {
+        MostraServizioNonDisponibile(QStringLiteral("Ricalcolo"));
+        return false;
+    }
+    const struct {
+        int Quadro;
+        const char *Nome;
+    } passi[] = {{QuadroRN, "RN"},
+                 {QuadroRO2Soci, "RO parte 2 (soci)"},
+                 {QuadroRX, "RX"},
+                 {QuadroRateizzazione, "opzioni di rateizzazione"},
+                 {QuadroFrontespizio, "frontespizio"}};
+    const int n = int(std::size(passi));
+    std::unique_ptr<TProgressForm> progresso = CreateProgressForm(QStringLiteral("Ricalcolo della dichiarazione"));
+    if (progresso)
+        progresso->ImpostaTitolo(QStringLiteral("Ricalcolo in corso..."));
+    QStringList fatti, falliti;
+    // each step reads what the previous ones saved; a failed step does not stop the others
+    for (int i = 0; i < n; ++i) {
+        const QString nome = QString::fromUtf8(passi[i].Nome);
+        if (progresso) {
+            progresso->ImpostaDescrizione(QStringLiteral("Quadro ") + nome, -1);
+            progresso->ImpostaFooter(QString::number(i + 1) + QStringLiteral(" di ") + QString::number(n), 100 * i / n);
+        }
+        (RicalcolaQuadroPerNumero(passi[i].Quadro) ? fatti : falliti) << nome;
+    }
+    FreeProgressForm(progresso);
+    // the outcome stays on the status bar, where it is read after the window has gone
+    TestoStatusBar(2, falliti.isEmpty()
+                          ? QStringLiteral("Ricalcolo: operazione completata (") + fatti.join(QStringLiteral(", ")) + u')'
+                          : QStringLiteral("Ricalcolo: operazione non completata, non ricalcolati: ") +
+                                falliti.join(QStringLiteral(", ")));
+    return falliti.isEmpty();
+}
+
+bool EseguiPassaggioF24()
+{
+    const QString chiave = PrgConf.CurrDich.CodFiscEsteso;
+    const bool verificata = IsDichiarazioneVerificata(chiave);
+    if (verificata && !SetDichiarazioneVerificata(chiave, false, false))
+        return false;
+    // debts of a chain that did not complete would be stale: they are not passed
+    const bool esito = EseguiRicalcolo() &&
+                       ChiamaServizio(ServiziF24().EseguiPassaggioDatiF24, QStringLiteral("Passaggio F24"), false);
+    if (esito && verificata)
+        return SetDichiarazioneVerificata(chiave, true, false);
+    return esito;
+}
+
+QStringList CampiRiepilogoImmobili(int Tipo)
+{
+    QStringList campi{QStringLiteral("key2")};
+    for (const auto &[campo, titolo] : riepilogo(Tipo).Colonne)
+        campi << QString::fromLatin1(campo);
+    return campi;
+}
+
+QStringList TitoliRiepilogoImmobili(int Tipo)
+{
+    QStringList titoli{QStringLiteral("Elemento")};
+    for (const auto &[campo, titolo] : riepilogo(Tipo).Colonne)
+        titoli << QString::fromUtf8(titolo);
+    return titoli;
+}
+
+void MostraRiepilogoImmobili(int Tipo)
+{
+    const QString tabella = QString::fromLatin1(riepilogo(Tipo).Tabella);
+    if (!ChiamaServizio(ServiziImmobili().GeneraTabellaImmobiliIrpef, QStringLiteral("Riepilogo terreni e fabbricati"),
+                        false, Tipo, tabella, PrgConf.CurrDich.CodFiscEsteso))
+        return;
+    EseguiServizio(ServiziQuadri().MostraRiepilogoQuadro, QStringLiteral("Riepilogo"), tabella, CampiRiepilogoImmobili(Tipo),
+                   TitoliRiepilogoImmobili(Tipo));
+    EliminaTabella(tabella);
+}
+
+void MostraRiepilogoSaldi(bool Acconti)
+{
+    const QString campo = Acconti ? QStringLiteral("vrt2accont") : QStringLiteral("x1_1");
+    const QString sql = QStringLiteral("select A.denominazi, C.%1 from %2 A left join %3 C on A.key1 = C.key1 order by A.denominazi")
+                            .arg(campo, GetNomeTabellaRes(QuadroFrontespizio), GetNomeTabellaRes(QuadroIVA));
+    TTabellaDati dati;
+    if (!LeggiTabellaDati(sql, dati))
+        return;
+    // the balances are shown also when empty; the advances only when there are rows
+    if (Acconti && dati.NumeroRighe() == 0)
+        return;
+    mostraGriglia(dati, {QStringLiteral("denominazi"), campo}, {QStringLiteral("Denominazione"), QStringLiteral("I.v.a.")},
+                  Acconti ? QStringLiteral("Riepilogo acconti") : QStringLiteral("Riepilogo saldi principali"));
+}
+
+void MostraRiepilogoConservazione()
+{
+    QString sql;
+    try {
+        // the cover page and RS of this year, whatever their table names
+        sql = QStringLiteral("select A.denominazi as denominazione, B.rs040002 from %1 A, %2 B where A.key1 = B.key1 and "
+                             "B.rs040002 <> \"\" order by A.denominazi")
+                  .arg(GetNomeTabellaRes(QuadroFrontespizio), GetNomeTabellaRes(QuadroRS));
+        TTabellaDati dati;
+        if (!LeggiTabellaDati(sql, dati) || dati.NumeroRighe() == 0)
+            return;
+        const QString colonna = QStringLiteral("Flag RS40 - SP/2015 ");
+        const int flag = dati.AggiungiCampo({QStringLiteral("flagrs40"), QMetaType::QString, 0, colonna});
+        const int valore = dati.IndiceCampo(QStringLiteral("rs040002"));
+        for (int r = 0; r < dati.NumeroRighe(); ++r) {
+            const QString v = dati.Valore(r, valore).toString().trimmed();
+            QString testo = v;
+            if (v == QLatin1String("1"))
+                testo = QStringLiteral("il contribuente nel periodo di riferimento, abbia conservato in modalità elettronica "
+                                       "almeno un documento rilevante ai fini tributari");
+            else if (v == QLatin1String("2"))
+                testo = QStringLiteral("il contribuente nel periodo di riferimento, non abbia conservato in modalità "
+                                       "elettronica alcun documento rilevante ai fini tributari (art 5, comma 1, DM 17 "
+                                       "giugno 2014)");
+            dati.ImpostaValore(r, flag, testo);
+        }
+        mostraGriglia(dati, {QStringLiteral("denominazione"), QStringLiteral("flagrs40")},
+                      {QStringLiteral("denominazione"), colonna}, QStringLiteral("Riepilogo Flag - Conservazione dei documenti"));
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("SQLRS140"), QStringLiteral("SQL: ") + sql);
+    }
+}
+
+bool EseguiComandoEdizione(int Id)
+{
+    switch (Id) {
+    case CmdIstruzioniRedditi: apriDocumento(GetNomeFileIstruzioni(14)); break;
+    case CmdRicalcolo: EseguiRicalcolo(); break;
+    case CmdPassaggioF24: EseguiPassaggioF24(); break;
+    case CmdNovita: apriDocumento(PrgConf.Dirs.PdfManuali + QStringLiteral("NRV-KQW-2025.pdf")); break;
+    case CmdModelliFiscali: EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Modelli fiscali"), true); break;
+    case CmdRiepilogoConservazione: MostraRiepilogoConservazione(); break;
+    case CmdRiepilogoAcconti: MostraRiepilogoSaldi(true); break;
+    case CmdProspettoQuote: EseguiServizio(ServiziStampe().StampaProspettoQuote, QStringLiteral("Prospetto quote")); break;
+    case CmdTabellaStudi: EseguiServizio(ServiziQuadri().VisualizzaTabellaStudi, QStringLiteral("Tabella studi")); break;
+    case CmdStampaModelli: EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Stampa modelli"), false); break;
+    case CmdRicalcoloRO2Soci: RicalcolaQuadroPerNumero(QuadroRO2Soci); break;
+    case CmdIstruzioniProfessioni: apriDocumento(GetNomeFileIstruzioni(21)); break;
+    case CmdIstruzioniImpresa: apriDocumento(GetNomeFileIstruzioni(20)); break;
+    case CmdQuoteSociRH: EseguiServizio(ServiziQuadri().PassaQuoteSociRH, QStringLiteral("RO/2 (soci)--> RH/KQV")); break;
+    case CmdGeneraTelematico: EseguiServizio(ServiziTelematico().createlematicoKQW, QStringLiteral("Generazione telematico")); break;
+    case CmdRiepilogoSaldi: MostraRiepilogoSaldi(false); break;
+    case CmdControlloEntratel:
+        EseguiServizio(ServiziTelematico().verificatramitetelematicokqv, QStringLiteral("Controllo Entratel"));
+        break;
+    default: return false;
+    }
+    return true;
+}

@@ -1,0 +1,7 @@
+#include "app/core/servizi/serviziimmobili.h"
+
+TServiziImmobili &ServiziImmobili()
+{
+    static TServiziImmobili servizi;
+    return servizi;
+}

@@ -1,0 +1,7 @@
+#include "app/core/servizi/servizitelematico.h"
+
+TServiziTelematico &ServiziTelematico()
+{
+    static TServiziTelematico servizi;
+    return servizi;
+}

@@ -1,7 +1,0 @@
-#include "app/core/servizif24.h"
-
-TServiziF24 &ServiziF24()
-{
-    static TServiziF24 servizi;
-    return servizi;
-}

@@ -1,7 +1,0 @@
-#include "app/core/serviziimmobili.h"
-
-TServiziImmobili &ServiziImmobili()
-{
-    static TServiziImmobili servizi;
-    return servizi;
-}

@@ -1,7 +1,0 @@
-#include "app/core/serviziquadri.h"
-
-TServiziQuadri &ServiziQuadri()
-{
-    static TServiziQuadri servizi;
-    return servizi;
-}

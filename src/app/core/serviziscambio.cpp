@@ -1,7 +1,0 @@
-#include "app/core/serviziscambio.h"
-
-TServiziScambio &ServiziScambio()
-{
-    static TServiziScambio servizi;
-    return servizi;
-}

@@ -1,7 +1,0 @@
-#include "app/core/servizistampe.h"
-
-TServiziStampe &ServiziStampe()
-{
-    static TServiziStampe servizi;
-    return servizi;
-}

@@ -1,7 +1,0 @@
-#include "app/core/servizitelematico.h"
-
-TServiziTelematico &ServiziTelematico()
-{
-    static TServiziTelematico servizi;
-    return servizi;
-}

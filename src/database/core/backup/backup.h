@@ -1,0 +1,31 @@
+#pragma once
+// Backups of whole archives, made by this client through the dialect (a consistent copy of a
+// SQLite archive while it is open; pg_dump/pg_restore of a PostgreSQL archive's schema) into
+// files of the backup folder, and the connections to the current archive. Every routine answers
+// false, 0 or empty while the database object is missing or not connected.
+
+#include "database/core/dialetti/dialetto.h"
+
+#include <QString>
+
+// The backup folder: "Backup/" under the archives' folder, with a trailing separator.
+QString GetDirectoryBackup();
+bool EsisteFileBackup(const QString &NomeFile);
+// Removes from PathBackup the backups made by this program (name "backup_..._yyyymmdd[hhmmss].bak")
+// dated before DataStart ("yyyy/mm/dd"); no other file is ever removed.
+bool DeleteFileBackup(const QString &PathBackup, const QString &DataStart);
+// Nome and Descrizione name the backup for the user; the backends keep no label in the file.
+bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, const QString &Nome,
+                    const QString &Descrizione, bool Verifica);
+// Replaces the archive with the backup, all or nothing; the current archive is connected again.
+bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile);
+// Gives the room of deleted rows back.
+bool ShrinkDatabase();
+
+// The workstation processes connected to the archive; ExeName is reduced to its file name, empty
+// counts every program.
+int GetNumeroUtentiConnessi(const QString &ExeName);
+TListaUtentiConnessi GetListaUtentiConnessi();
+
+// True when Nome is a backup file name of this program.
+bool IsNomeFileBackup(const QString &Nome);

@@ -1,0 +1,54 @@
+#pragma once
+// The error of a statement refused by the backend, carried to the handler of the routine that
+// reports it. Messaggio() is the backend's own text, which the dialect reads to tell a lock or a
+// lost connection; the user reads an Italian sentence of the kind of error, and the backend's
+// text, whole, only in the expandable details and the log. The code is the native error code
+// (reports show it as the ErrorCode when it is a number).
+
+#include "foundation/core/messaggi/eccezioni.h"
+
+#include <QSqlError>
+
+class EErroreDatabase : public EEccezione {
+public:
+    // One of our own messages, already in Italian.
+    explicit EErroreDatabase(const QString &messaggio, const QString &codiceNativo = {})
+        : EEccezione(messaggio), m_codiceNativo(codiceNativo) {}
+    explicit EErroreDatabase(const QSqlError &errore)
+        : EEccezione(errore.text()), m_codiceNativo(errore.nativeErrorCode()), m_tipo(errore.type()),
+          m_delDriver(true) {}
+    // The text and code the backend's own library gave (statements run below Qt's driver).
+    static EErroreDatabase DalDriver(const QString &testo, const QString &codiceNativo,
+                                     QSqlError::ErrorType tipo = QSqlError::StatementError)
+    {
+        EErroreDatabase e(testo, codiceNativo);
+        e.m_tipo = tipo;
+        e.m_delDriver = true;
+        return e;
+    }
+    QString NomeClasse() const override { return QStringLiteral("EUniError"); }
+    int ErrorCode() const override { return m_codiceNativo.toInt(); }
+    const QString &CodiceNativo() const { return m_codiceNativo; }
+    QString MessaggioUtente() const override
+    {
+        if (!m_delDriver)
+            return Messaggio();
+        switch (m_tipo) {
+        case QSqlError::ConnectionError: return QStringLiteral("Impossibile connettersi al server.");
+        case QSqlError::StatementError: return QStringLiteral("Il database non ha eseguito l'istruzione SQL.");
+        case QSqlError::TransactionError: return QStringLiteral("Il database non ha completato la transazione.");
+        default: return QStringLiteral("Errore del database.");
+        }
+    }
+    QString DettaglioTecnico() const override
+    {
+        if (!m_delDriver)
+            return {};
+        return m_codiceNativo.isEmpty() ? Messaggio() : Messaggio() + QStringLiteral("\n(codice: ") + m_codiceNativo + u')';
+    }
+
+private:
+    QString m_codiceNativo;
+    QSqlError::ErrorType m_tipo = QSqlError::UnknownError;
+    bool m_delDriver = false;
+};

@@ -1,0 +1,265 @@
+#pragma once
+// The one database object of the program (UniDB). An archive (default "Fiscali") is one SQLite
+// file in the data folder or one schema of the office PostgreSQL database; the differences sit
+// in the dialect (dialetto.h). Code outside the database folder uses the free routines of
+// accessodati.h and sqlbuilder.h, not this class; schema and server operations are methods here
+// because the free routines forward to them.
+//
+// Entry points:
+//  - connection: ConnettiServer, ConnettiDatabase, DisconnettiDatabase, DisconnettiServer, Database;
+//  - datasets: ApriTabella, EseguiQuery (TUniTable, TUniQuery of dataset.h), closed by
+//    ChiudiDataSet, which frees them and releases the table lock taken at open;
+//  - statements: EseguiSQL (four forms), EseguiSQLValori, EseguiScript;
+//  - transactions: InizioTransazione, ConsolidaTransazione, FineTransazione (nested levels of one
+//    transaction; a failed level fails it whole);
+//  - schema: CreaTabella, EliminaTabella, RinominaTabella, indexes, defaults, databases;
+//  - server information: GetDataOraServer, GetSQLVersion, GetListaDatabase, ...
+// SQL texts are in the portable subset of docs/ARCHITECTURE.md: values between double quotes
+// are bound as parameters, never sent as text. Application locks are taken through the service
+// installed with ImpostaServizioLockTabelle; a server lock refusal is retried in the lock wait
+// window (attesalock.h).
+
+#include "database/core/definizioni/campidef.h"
+#include "database/core/sql/dataset.h"
+#include "database/core/dialetti/dialetto.h"
+#include "database/core/connessione/erroredb.h"
+#include "database/core/dialetti/esecutore.h"
+#include "database/core/sql/testosql.h"
+#include "foundation/core/configurazione/prgconf.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+
+enum TStatoTransazione : quint8 { stNessunaTransazione, stInizioTransazione, stTransazioneCompletata };
+enum TTipoItem : quint8 { tiQuery, tiTabella, tiTabellaVirtuale };
+enum TGrowthType : quint8 { gtInMB, gtInPerc };
+
+// The application table locks. The lock subsystem installs its implementation; without one every
+// lock is granted at once.
+class TServizioLockTabelle {
+public:
+    virtual ~TServizioLockTabelle();
+    virtual bool StartLockNomeTabella(const QString &NomeTabella, const QString &InfoLock, bool AbortLockOp) = 0;
+    virtual void EndLockNomeTabella(const QString &NomeTabella) = 0;
+    virtual bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &InfoLock, bool AbortLockOp) = 0;
+    virtual void EndLockListaTabelle(const QStringList &NomiTabelle) = 0;
+};
+void ImpostaServizioLockTabelle(TServizioLockTabelle *servizio);  // not owned; nullptr: no locks
+TServizioLockTabelle *ServizioLockTabelle();
+
+// Lets the definitions layer index a table that has a definition: answers the index result, or
+// nullopt when no definition names that table.
+void ImpostaCreaIndiceDaDefinizione(std::function<std::optional<bool>(const QString &NomeTabella)> funzione);
+
+class TUniDB {
+public:
+    explicit TUniDB(const TDBParams &params);
+    ~TUniDB();
+    TUniDB(const TUniDB &) = delete;
+    TUniDB &operator=(const TUniDB &) = delete;
+
+    // --- connection
+    bool ConnettiServer(const QString &AServer, const QString &AUtente, const QString &APassword,
+                        const QString &AAuthentication);
+    bool ConnettiServer();  // with the parameters given at construction
+    void DisconnettiServer();
+    bool ConnettiDatabase(const QString &NomeDatabase);
+    bool DisconnettiDatabase();
+    QString Database() const { return m_archivio; }
+    int GetSPID();
+    bool Connesso() const { return m_connesso; }
+    const QString &Server() const { return m_server; }
+    const QString &Utente() const { return m_utente; }
+    const QString &Authentication() const { return m_authentication; }
+    int SPID() const { return m_spid; }
+    bool SQLDebug() const { return m_sqlDebug; }
+    void SetSQLDebug(bool valore) { m_sqlDebug = valore; }
+    const TDBParams &Parametri() const { return m_params; }
+    const TDialetto &Dialetto() const { return *m_dialetto; }
+    QSqlDatabase Connessione() const;
+    // Longest server wait for a lock and interval between retries, in milliseconds.
+    void ImpostaTempiBlocco(int attesaServer, int intervalloRiprova);
+    // Called after the connection was opened again (the lock store marks it as its holder's).
+    void ImpostaDopoRiconnessione(std::function<void()> azione) { m_dopoRiconnessione = std::move(azione); }
+
+    // --- transactions: one logical transaction of nested levels (see docs/ARCHITECTURE.md).
+    // A start inside an open transaction adds a level; only the outermost level commits. A level
+    // that ends without committing fails the whole transaction at once (rolled back): until its
+    // outermost end every statement fails and every start answers false.
+    TStatoTransazione StatoTransazione() const { return m_statoTransazione; }
+    void SetStatoTransazione(TStatoTransazione stato) { m_statoTransazione = stato; }
+    bool InTransazione() const { return !m_livelli.isEmpty(); }
+    int LivelliTransazione() const { return static_cast<int>(m_livelli.size()); }
+    bool TransazioneFallita() const { return m_fallita; }
+    bool InizioTransazione();
+    bool ConsolidaTransazione();
+    bool FineTransazione();
+
+    // --- datasets and statements
+    TUniTable *ApriTabella(const QString &NomeTabella, const QString &InfoLock, bool Apri, bool AbortLockOp,
+                           bool AbilitaLock, bool CheckExists);
+    TUniQuery *EseguiQuery(const QString &SQL, bool AbilitaLock, const QString &InfoLock, bool ViewError);
+    // Valori: typed values of the "?" of the text, in order, converted by the column each meets.
+    TUniQuery *EseguiQueryValori(const QString &SQL, const QVariantList &Valori, bool AbilitaLock, const QString &InfoLock,
+                           bool ViewError);
+    bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, int &RowsAffected, const QString &InfoLock,
+                   const QString &NomeFunzione, bool ViewError);
+    bool EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStringList &NomeTabelleLock, int &RowsAffected,
+                   const QString &InfoLock, const QString &NomeFunzione, bool ViewError);
+    bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, const QString &InfoLock,
+                   const QString &NomeFunzione, bool ViewError);
+    bool EseguiSQL(const QString &SQL, int &RowsAffected, const QString &NomeFunzione, bool ViewError);
+    bool EseguiSQL(const QString &SQL, const QString &NomeFunzione, bool ViewError);
+    // Statements separated by ";" at the end of a line or by a line holding only "go".
+    bool EseguiScript(const QString &Script, int &RowsAffected, bool Preconnetti, const QString &NomeFunzione);
+    bool EseguiScript(const QString &Script, bool Preconnetti, const QString &NomeFunzione);
+    void ChiudiDataSet(TUniQuery *&DataSet);
+    void ChiudiDataSet(TUniTable *&DataSet);
+    void ChiudiDataSet(TDataSet *&DataSet);
+    bool EsisteTabella(const QString &NomeTabella, bool ShowError);
+    bool FilterSQL(TDataSet *DataSet, const QString &Filter);
+    QString GetSQLFromDataSet(const TDataSet *DataSet) const;
+    QString GetNomeTabellaFromDataSet(const TDataSet *DataSet) const;
+    int NumeroElementi() const { return static_cast<int>(m_elementi.size()); }
+    // Whether the table has the row key (tables made by other means, or by older versions, lack it).
+    bool HaChiaveRiga(const QString &NomeTabella);
+    // Gives the row key to a table that lacks it; its rows keep their values.
+    bool AggiungiChiaveRiga(const QString &NomeTabella);
+
+    // --- schema (unidbschema.cpp)
+    TListaCampiDef GetListaCampiTabella(TDataSet *DataSet);
+    TListaCampiDef GetListaCampiTabella(const QString &NomeTabella);
+    TTipoCampo GetTipoCampo(const QString &NomeTabella, const QString &NomeCampo);
+    bool EsisteCampo(TDataSet *DataSet, const QStringList &NomeCampo);
+    bool EsisteCampo(const QString &NomeTabella, const QStringList &NomeCampo);
+    int GetNumeroCampi(TDataSet *DataSet);
+    int GetNumeroCampi(const QString &NomeTabella);
+    // nullopt when the query fails.
+    std::optional<QStringList> GetListaNomeCampi(const QString &NomeTabella);
+    std::optional<QStringList> GetListaTabelle(const QString &NomeDatabase, bool Sorted);
+    bool CreaTabella(const QString &NomeTabella, const TListaCampiDef &ListaCampi);
+    bool CreaTabella(const QString &NomeTabella, TDataSet *DataSet);
+    bool CreaTabella(const QString &NomeTabellaDest, const QString &NomeTabellaSrc);
+    // Creation from a definition's column list: the 28-character limit, events 150/151 and the
+    // index; the definitions layer calls it with the IdRes, its table name and its "Index" key.
+    bool CreaTabellaDaDefinizione(int IdRes, const QString &NomeTabella, const TListaCampiDef &ListaCampi,
+                                  bool IndiceUnico, bool GeneraMessaggio, bool GeneraIndice);
+    bool EliminaTabella(const QString &NomeTabella);
+    bool RinominaTabella(const QString &NomeTabellaOld, const QString &NomeTabellaNew);
+    static QString CreaNomeIndice(const QString &NomeTabella) { return NomeTabella + QStringLiteral("_idx"); }
+    bool EsisteIndice(const QString &NomeTabella);
+    bool CreaIndice(const QString &NomeTabella);
+    // The index of a definition: (key1, key2) when the second column is key2, else unique on key1
+    // when IndiceUnico, else the first two columns; none unless the first column is key1.
+    bool CreaIndiceDaListaCampi(const QString &NomeTabella, const TListaCampiDef &ListaCampi, bool IndiceUnico,
+                                const QString &NomeFunzioneReport);
+    bool EliminaIndice(const QString &NomeTabella);
+    bool RebuildIndice(const QString &NomeTabella);
+    bool GetNumeroVincoliTabella(const QString &NomeTabella, int &NumeroVincoli);
+    bool EliminaVincoliTabella(const QString &NomeTabella);
+    bool CreaVincoliTabella(const QString &NomeTabella);
+    bool EsisteDatabase(const QString &NomeDatabase);
+    bool CreaDatabase(const QString &NomeDatabase);
+    bool EliminaDatabase(const QString &NomeDatabase);
+    bool SvuotaDatabase(const QString &NomeDatabase);
+
+    // --- collation and server information (unidbserver.cpp)
+    bool CheckDatabaseCollate(const QString &NomeDatabase, const QString &Collate);
+    bool ChangeDatabaseCollate(const QString &NomeDatabase, const QString &Collate);
+    // Megabytes of the archive's data (NomeFile ending "_log": of its write-ahead log); 0 on failure.
+    double GetSizeDatabaseFile(const QString &NomeDatabase, const QString &NomeFile);
+    QDateTime GetDataOraServer();
+    QString GetNomeIstanza();
+    QString GetSQLVersion();
+    QString GetClientVersion() const;
+    std::optional<QStringList> GetServerProperty();
+    std::optional<QStringList> GetListaDatabase();
+    bool GetDiskFree(const QString &Drive, int &Valore);
+
+private:
+    friend class TDataSet;
+    struct TElemento {
+        std::unique_ptr<TDataSet> DataSet;
+        TTipoItem Tipo;
+        bool LockAbilitato;
+        QString NomeLock;
+    };
+    struct TContestoOperazione {
+        QString Componente;  // class name shown by the lost-connection question
+        QString Causa;       // "Open", "Execute", ...
+    };
+
+    // Runs one statement of the portable SQL: its quoted values are taken out and bound, each "?"
+    // takes the next of valori, all converted by the column they meet. Convertiti: the text already
+    // holds only "?" and valori are bound as given. The reader sees the rows. Throws EErroreDatabase.
+    void esegui(const QString &sql, const QVariantList *valori, const TLettoreRisultato &lettore, int *righe,
+                const TContestoOperazione &contesto, bool convertiti = false);
+    // Runs an attempt again while the server refuses it for a lock held elsewhere: behind the lock
+    // wait window (one attempt per interval, until the user gives up; without the window a
+    // bounded number of attempts). A lost connection asks the user.
+    void eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto);
+    void attendiBlocco(const std::function<void()> &tentativo, const EErroreDatabase &primo);
+    void eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori, const TLettoreRisultato &lettore,
+                        int *righe);
+    TEsecutore &esecutore();
+    void svuotaCache();
+    bool chiediRiconnessione(const TContestoOperazione &contesto);
+    // Ends the server transaction without committing; true when the rollback went through.
+    bool annullaTransazioneServer();
+    const QHash<QString, TColonnaDb> &colonneTabella(const QString &tabella);
+    // What a text without values becomes on the backend, kept for its next run.
+    struct TForma {
+        QString Tradotto;
+        QList<std::optional<TColonnaDb>> Colonne;  // column of each value, when known
+        bool DDL = false;
+        bool Preparata = false;  // queries and data statements are prepared and kept
+    };
+    const TForma &forma(const QString &testo, bool conColonne);
+    void svuotaForme();
+    // How a dataset names the rows of its table: the row key and its version, or, on a table made
+    // without the key by other means, the backend's row locator and no version.
+    struct TChiaveDataSet {
+        QString Id, Versione, Aggiorna;
+    };
+    TChiaveDataSet chiaveDataSet(const QString &tabella);
+    void apriDataSet(TDataSet &ds);
+    void salvaRigaDataSet(TDataSet &ds);
+    void eliminaRigaDataSet(TDataSet &ds);
+    TElemento *elemento(const TDataSet *ds);
+    void chiudiElemento(TDataSet *ds, const QString &nomeFunzione);
+    void svuotaListaItem();
+    bool controllaNome(const QString &nome, const QString &nomeFunzione);
+    bool ricostruisciTabella(const QString &NomeTabella, bool conDefault);
+
+    TDBParams m_params;
+    std::unique_ptr<TDialetto> m_dialetto;
+    QString m_nomeConnessione;
+    QString m_archivio;
+    QString m_server, m_utente, m_authentication;
+    int m_spid = 0;
+    bool m_connesso = false;
+    bool m_sqlDebug = false;
+    bool m_inTransazione = false;           // the server transaction is open
+    QList<bool> m_livelli;                  // open levels, outermost first: committed its part
+    bool m_fallita = false;                 // a level failed: the transaction was rolled back
+    bool m_savepoint = false;               // the statement savepoint of the transaction is set
+    bool m_modificheDopoSavepoint = false;  // a statement changed something after it
+    TStatoTransazione m_statoTransazione = stNessunaTransazione;
+    int m_intervalloRiprova = 1000;
+    std::function<void()> m_dopoRiconnessione;
+    std::vector<TElemento> m_elementi;
+    std::unique_ptr<TEsecutore> m_esecutore;
+    QHash<QString, QHash<QString, TColonnaDb>> m_colonne;
+    QHash<QString, TForma> m_forme;
+};
+
+extern TUniDB *UniDB;

@@ -1,0 +1,361 @@
+#include "database/core/definizioni/tabelleriferimento.h"
+
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/lock/locks.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelleavvio.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/riferimento/comunicf.h"
+#include "foundation/core/riferimento/datiriferimento.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/riferimento/letturariferimento.h"
+#include "foundation/core/messaggi/messaggi.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QHash>
+
+#include <functional>
+
+namespace {
+
+const QString LockRiferimento = QStringLiteral("Lock_Tabelle_Riferimento");
+const QString TabellaComuni = QStringLiteral("tbgen_cfdati15");
+
+// A file of a table: in the public folder (a pattern of datiriferimento.h) or the project's own.
+struct TFonte {
+    QString Modello;
+    bool DelProgetto = false;
+};
+
+struct TCaricatore {
+    QString Tabella;
+    // Changes whenever what the loader makes of the same files changes: the table is loaded again.
+    QString Versione;
+    QList<TFonte> Fonti;
+    // The columns when the table has no definition to be created from.
+    TListaCampiDef Campi;
+    // Reads the rows from the files of Fonti, in their order.
+    std::function<bool(const QString &Cartella, const QStringList &File, TDatiTabellaRiferimento &Dati, QString &Errore)> Leggi;
+};
+
+TCampoDef testo(const char *nome, int lunghezza)
+{
+    return {QString::fromLatin1(nome), tcText, lunghezza};
+}
+
+// The credit codes of section RU: {"crediti": [{"codice": ..., "descrizione": ...}, ...]}.
+bool leggiCreditiRU(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+{
+    QFile f(File);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Errore = QStringLiteral("File non leggibile: ") + File;
+        return false;
+    }
+    QJsonParseError e;
+    const QJsonDocument documento = QJsonDocument::fromJson(f.readAll(), &e);
+    if (e.error != QJsonParseError::NoError || !documento.object().value(QStringLiteral("crediti")).isArray()) {
+        Errore = QStringLiteral("File non valido: ") + File + (e.error != QJsonParseError::NoError ? QStringLiteral(" (") + e.errorString() + u')' : QString());
+        return false;
+    }
+    Dati = {{QStringLiteral("key1"), QStringLiteral("descriz")}, {}};
+    QSet<QString> visti;
+    for (const QJsonValue &v : documento.object().value(QStringLiteral("crediti")).toArray()) {
+        const QString codice = v.toObject().value(QStringLiteral("codice")).toString().trimmed().toUpper();
+        if (codice.isEmpty() || codice.size() > 2 || visti.contains(codice)) {
+            Errore = QStringLiteral("Codice del credito non valido o ripetuto: ") + codice;
+            return false;
+        }
+        visti.insert(codice);
+        Dati.Righe << QStringList{codice, v.toObject().value(QStringLiteral("descrizione")).toString().trimmed()};
+    }
+    return true;
+}
+
+const QList<TCaricatore> &caricatori()
+{
+    static const TFonte anpr{QStringLiteral("comuni/ANPR_archivio_comuni.csv")};
+    static const TFonte variazioni{QStringLiteral("comuni-variazioni.json"), true};
+    static const QList<TCaricatore> c = {
+        {TabellaComuni, QStringLiteral("1"),
+         {anpr, {QStringLiteral("comuni/municipalities-patch.json")}, variazioni, {QStringLiteral("stati-esteri/countries.json")},
+          {QStringLiteral("stati-esteri/deleted-countries.json")}, {QStringLiteral("stati-esteri/countries-patch.json")}},
+         {testo("key1", 4), testo("prov", 2), testo("cap", 5), testo("comune", 100), testo("cocre", 2)},
+         [](const QString &cartella, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) {
+             QList<TComuneCF> comuni;
+             if (!LeggiComuniCF(cartella, f[2], comuni, e))
+                 return false;
+             d = {{QStringLiteral("key1"), QStringLiteral("prov"), QStringLiteral("cap"), QStringLiteral("comune"), QStringLiteral("cocre")}, {}};
+             for (const TComuneCF &c : std::as_const(comuni))
+                 d.Righe << QStringList{c.Codice, c.Provincia, c.Cap, c.Comune, c.Regione};
+             return true;
+         }},
+        {QStringLiteral("tbgen_regioni"), QStringLiteral("1"), {anpr, variazioni, {QStringLiteral("regioni.json"), true}},
+         {testo("key1", 2), testo("regione", 60)},
+         [](const QString &cartella, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) {
+             return LeggiRegioni(cartella, f[1], f[2], d, e);
+         }},
+        {QStringLiteral("tbgen_2009_prov2reg"), QStringLiteral("1"), {anpr, variazioni, {QStringLiteral("province.json"), true}},
+         {testo("key1", 2), testo("descrizion", 60), testo("regione", 2)},
+         [](const QString &cartella, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) {
+             return LeggiProvince(cartella, f[1], f[2], d, e);
+         }},
+        {QStringLiteral("tbgen_ateco2025"), QStringLiteral("1"), {{QStringLiteral("ateco/ateco_2025.csv")}},
+         {testo("key1", 8), testo("descr", 250)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiAteco2025(f[0], d, e); }},
+        {QStringLiteral("tbgen_2007_atecofin"), QStringLiteral("1"), {{QStringLiteral("ateco/ateco_2022_raw.csv")}},
+         {testo("key1", 8), testo("descr", 250)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiAteco2007(f[0], d, e); }},
+        {QStringLiteral("tbgen_f24_codici_tributo"), QStringLiteral("1"), {{QStringLiteral("f24/TABELLA_EREL_*.xlsx")}},
+         {testo("key1", 4), testo("descrizion", 300), testo("sezione", 1)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiCodiciTributoF24(f[0], d, e); }},
+        {QStringLiteral("tbgen_cauinps"), QStringLiteral("1"), {{QStringLiteral("f24/Causali_INPS_*.xls")}},
+         {testo("key1", 4), testo("descr", 250)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiCausaliInps(f[0], d, e); }},
+        // the F24 archive's tax codes: the Agency's and the INPS ones, and the local-tax codes of our own
+        {QStringLiteral("f24_v12_tributi"), QStringLiteral("1"),
+         {{QStringLiteral("f24/TABELLA_EREL_*.xlsx")}, {QStringLiteral("f24/Causali_INPS_*.xls")},
+          {QStringLiteral("f24-tributi-locali.json"), true}},
+         {testo("key1", 6), testo("descrizion", 300), testo("sezione", 1), testo("format_rat", 4), testo("cod_atto", 1),
+          testo("cod_uffici", 1), testo("cod_ente", 10), testo("mod_utiliz", 1)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) {
+             return LeggiTributiArchivioF24(f[0], f[1], f[2], d, e);
+         }},
+        {QStringLiteral("tbgen_2025_tributi_ru"), QStringLiteral("1"), {{QStringLiteral("tributi-ru-2025.json"), true}},
+         {testo("key1", 2), testo("descriz", 250)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiCreditiRU(f[0], d, e); }},
+        // the project's own file: there on every installation, with or without the public sets
+        {QStringLiteral("tbgen_giuridica_2005"), QStringLiteral("1"), {{QStringLiteral("natura-giuridica.json"), true}},
+         {testo("key1", 2), testo("descr", 100)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiNaturaGiuridica(f[0], d, e); }},
+    };
+    return c;
+}
+
+// The files of a loader, or an empty list when one of the public ones is missing.
+QStringList fileFonti(const TCaricatore &c, const QString &cartella)
+{
+    QStringList file;
+    for (const TFonte &f : c.Fonti) {
+        const QString percorso = f.DelProgetto ? CartellaDatiRiferimentoProgetto() + f.Modello : FileDatoRiferimento(cartella, f.Modello);
+        // the optional corrections of the public sets may be missing; the named sets may not
+        const bool facoltativo = f.DelProgetto || f.Modello.contains(QLatin1String("patch")) || f.Modello.contains(QLatin1String("deleted"));
+        if (!percorso.isEmpty() && QFileInfo(percorso).isFile())
+            file << percorso;
+        else if (facoltativo)
+            file << (f.DelProgetto ? percorso : QFileInfo(cartella + u'/' + f.Modello).absoluteFilePath());
+        else
+            return {};
+    }
+    return file;
+}
+
+struct TFirma {
+    QString Digest, Descrizione;
+};
+
+// Digest of the loader's version and of every file's name, size and content; a description of
+// the files (name, size, date) for whoever reads the register.
+TFirma firma(const TCaricatore &c, const QStringList &file)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(c.Tabella.toUtf8() + '\n' + c.Versione.toUtf8() + '\n');
+    QStringList descrizione;
+    for (const QString &percorso : file) {
+        const QFileInfo info(percorso);
+        h.addData(info.fileName().toUtf8() + '\n' + QByteArray::number(info.exists() ? info.size() : -1) + '\n');
+        QFile f(percorso);
+        if (info.isFile() && f.open(QIODevice::ReadOnly))
+            h.addData(&f);
+        if (info.exists())
+            descrizione << info.fileName() + QStringLiteral(" (") + QString::number(info.size()) + QStringLiteral(" byte, ") +
+                               info.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm")) + u')';
+    }
+    return {QString::fromLatin1(h.result().toHex()), descrizione.join(QStringLiteral("; "))};
+}
+
+bool creaRegistro()
+{
+    if (EsisteTabella(TabellaRegistroRiferimento, false))
+        return true;
+    return CreaTabella(TabellaRegistroRiferimento, {testo("key1", 60), testo("firma", 64), {QStringLiteral("fonti"), tcMemo, 0},
+                                                    testo("caricata", 19), {QStringLiteral("righe"), tcInteger, 0}});
+}
+
+QString firmaRegistrata(const QString &tabella)
+{
+    return SQLGetValoreCampo(TabellaRegistroRiferimento, QStringLiteral("key1"), tabella, QStringLiteral("firma"), QString(), false)
+        .toString();
+}
+
+// The table with every column of the loader: from its definition when it has one, else from the
+// loader's columns (an older table missing one is made again).
+bool preparaTabella(const TCaricatore &c)
+{
+    const int idRes = GetIdResDaNomeTabella(c.Tabella);
+    if (idRes >= 0)
+        return CreaTabellaDiPartenza(idRes, false, {}, 0);
+    if (EsisteTabella(c.Tabella, false)) {
+        QStringList nomi;
+        for (const TCampoDef &d : c.Campi)
+            nomi << d.Nome;
+        if (EsisteCampo(c.Tabella, nomi))
+            return true;
+        if (!EliminaTabella(c.Tabella))
+            return false;
+    }
+    return CreaTabella(c.Tabella, c.Campi);
+}
+
+// The postcodes the office entered, by code.
+QHash<QString, QString> capInseriti(const QString &tabella)
+{
+    QHash<QString, QString> cap;
+    if (!EsisteTabella(tabella, false) || !EsisteCampo(tabella, {QStringLiteral("cap")}))
+        return cap;
+    TUniQuery *q = EseguiQuery(QStringLiteral("select key1, cap from ") + tabella + QStringLiteral(" where cap <> \"\""));
+    if (!q)
+        return cap;
+    for (q->First(); !q->Eof(); q->Next())
+        cap.insert(q->Valore(0).toString().trimmed().toUpper(), q->Valore(1).toString().trimmed());
+    ChiudiQuery(q);
+    return cap;
+}
+
+// Replaces the table's rows and its register row in one transaction.
+bool scriviTabella(const TCaricatore &c, TDatiTabellaRiferimento dati, const TFirma &f)
+{
+    if (c.Tabella == TabellaComuni) {
+        const QHash<QString, QString> cap = capInseriti(c.Tabella);
+        const qsizetype iCap = dati.Colonne.indexOf(QStringLiteral("cap"));
+        for (QStringList &riga : dati.Righe)
+            riga[iCap] = cap.value(riga[0], riga[iCap]);
+    }
+    TLivelloTransazione livello;
+    if (!livello.Iniziato() || !preparaTabella(c) || !EseguiSQL(QStringLiteral("delete from ") + c.Tabella, {}, QString(), true))
+        return false;
+    // rows go in groups of one insert each (texts only, bound): a round trip per group, not per row
+    constexpr qsizetype righePerInsert = 100;
+    const QString gruppo = u'(' + QStringList(dati.Colonne.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+    const QString inizio = QStringLiteral("insert into ") + c.Tabella + QStringLiteral(" (") + dati.Colonne.join(QStringLiteral(", ")) +
+                           QStringLiteral(") values ");
+    QVariantList valori;
+    for (qsizetype da = 0; da < dati.Righe.size(); da += righePerInsert) {
+        const qsizetype n = std::min(righePerInsert, dati.Righe.size() - da);
+        valori.clear();
+        for (qsizetype i = da; i < da + n; ++i)
+            for (const QString &v : std::as_const(dati.Righe[i]))
+                valori << v;
+        if (!EseguiSQLValori(inizio + QStringList(n, gruppo).join(QStringLiteral(", ")), valori, {}, QString(), true))
+            return false;
+    }
+    const QStringList campi{QStringLiteral("key1"), QStringLiteral("firma"), QStringLiteral("fonti"), QStringLiteral("caricata"),
+                            QStringLiteral("righe")};
+    const QVariantList registro{c.Tabella, f.Digest, f.Descrizione,
+                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), int(dati.Righe.size())};
+    const bool registrata =
+        !EseguiSQLValori(QStringLiteral("delete from ") + TabellaRegistroRiferimento + QStringLiteral(" where key1 = ?"), {c.Tabella}, {},
+                         QString(), true)
+            ? false
+            : InsertValoreCampo(TabellaRegistroRiferimento, campi, registro);
+    return registrata && livello.Consolida();
+}
+
+bool daCaricare(const TCaricatore &c, const TFirma &f)
+{
+    return !EsisteTabella(TabellaRegistroRiferimento, false) || firmaRegistrata(c.Tabella) != f.Digest || !EsisteTabella(c.Tabella, false) || GetNumeroRecord(c.Tabella) <= 0;
+}
+
+} // namespace
+
+QStringList TabelleRiferimento()
+{
+    QStringList t;
+    for (const TCaricatore &c : caricatori())
+        t << c.Tabella;
+    return t;
+}
+
+TListaCampiDef CampiTabellaRiferimento(const QString &Tabella)
+{
+    for (const TCaricatore &c : caricatori())
+        if (c.Tabella.compare(Tabella, Qt::CaseInsensitive) == 0)
+            return c.Campi;
+    return {};
+}
+
+TEsitoCaricamentoRiferimento CaricaTabelleRiferimento(const QString &Cartella, const QStringList &Tabelle)
+{
+    TEsitoCaricamentoRiferimento esito;
+    if (!UniDB || !UniDB->Connesso())
+        return esito;
+    // what each table needs, before any lock: most starts find every table up to date
+    QList<std::pair<const TCaricatore *, QStringList>> lavoro;
+    for (const TCaricatore &c : caricatori()) {
+        if (!Tabelle.isEmpty() && !Tabelle.contains(c.Tabella, Qt::CaseInsensitive))
+            continue;
+        const QStringList file = fileFonti(c, Cartella);
+        if (file.isEmpty())
+            esito.NonDisponibili << c.Tabella;
+        else
+            lavoro << std::pair{&c, file};
+    }
+    if (lavoro.isEmpty())
+        return esito;
+    bool bloccato = false;
+    try {
+        bool tutteAggiornate = true;
+        for (const auto &[c, file] : std::as_const(lavoro))
+            tutteAggiornate = tutteAggiornate && !daCaricare(*c, firma(*c, file));
+        if (tutteAggiornate) {
+            for (const auto &[c, file] : std::as_const(lavoro))
+                esito.Aggiornate << c->Tabella;
+            return esito;
+        }
+        // without application locks (a single workstation) there is nobody to wait for
+        if (!StartLockNomeTabella(LockRiferimento, QStringLiteral("Caricamento delle tabelle di riferimento"), false)) {
+            for (const auto &[c, file] : std::as_const(lavoro))
+                esito.Errori << c->Tabella;
+            return esito;
+        }
+        bloccato = true;
+        if (!creaRegistro())
+            throw EEccezione(QStringLiteral("Impossibile creare la tabella ") + TabellaRegistroRiferimento);
+        int n = 0;
+        for (const auto &[c, file] : std::as_const(lavoro)) {
+            SetSplashCaption(QStringLiteral("Caricamento tabella di riferimento: ") + c->Tabella, ++n, int(lavoro.size()));
+            // read again under the lock: another workstation may have loaded it meanwhile
+            const TFirma f = firma(*c, file);
+            if (!daCaricare(*c, f)) {
+                esito.Aggiornate << c->Tabella;
+                continue;
+            }
+            TDatiTabellaRiferimento dati;
+            QString errore;
+            if (!c->Leggi(Cartella, file, dati, errore)) {
+                esito.Errori << c->Tabella;
+                ViewMessaggio({QStringLiteral("Tabella di riferimento non caricata: ") + c->Tabella, errore}, QString(), tmAttenzione);
+                continue;
+            }
+            if (scriviTabella(*c, std::move(dati), f))
+                esito.Caricate << c->Tabella;
+            else
+                esito.Errori << c->Tabella;
+        }
+        SetSplashCaption(QString(), 0, 0);
+        EndLockNomeTabella(LockRiferimento);
+    } catch (...) {
+        if (bloccato)
+            EndLockNomeTabella(LockRiferimento);
+        ViewEccezione(QStringLiteral("CaricaTabelleRiferimento"), {QStringLiteral("Cartella: ") + Cartella});
+    }
+    return esito;
+}

@@ -1,0 +1,135 @@
+#include "database/core/dialetti/dialetto.h"
+
+#include "database/core/dialetti/dialettopostgres.h"
+#include "database/core/dialetti/dialettosqlite.h"
+#include "database/core/connessione/erroredb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+TDialetto::~TDialetto() = default;
+
+std::unique_ptr<TDialetto> TDialetto::Crea(TBackend backend)
+{
+    if (backend == TBackend::PostgreSQL)
+        return std::make_unique<TDialettoPostgres>();
+    return std::make_unique<TDialettoSQLite>();
+}
+
+namespace {
+
+TColonnaDb descriviTipo(const QString &dichiarato)
+{
+    static const QRegularExpression conArgomenti(QStringLiteral(R"(^\s*([a-z ]+?)\s*\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"));
+    TColonnaDb c;
+    c.Dichiarato = dichiarato;
+    const QString d = dichiarato.trimmed().toLower();
+    QString base = d;
+    int a1 = -1, a2 = 0;
+    const QRegularExpressionMatch m = conArgomenti.match(d);
+    if (m.hasMatch()) {
+        base = m.captured(1);
+        a1 = m.captured(2).toInt();
+        a2 = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    }
+    if (base == QLatin1String("varchar") || base == QLatin1String("character varying")) {
+        c.Genere = TGenereCampo::gcTesto;
+        c.Tipo = tcText;
+        c.Size = qMax(a1, 0);
+    } else if (base == QLatin1String("text")) {
+        c.Genere = TGenereCampo::gcMemo;
+        c.Tipo = tcMemo;
+    } else if ((base == QLatin1String("decimal") || base == QLatin1String("numeric") || base == QLatin1String("text decimal")) &&
+               a1 > 0) {
+        c.Genere = TGenereCampo::gcDecimale;
+        c.Precisione = a1;
+        c.Size = a2;
+        c.Tipo = TipoCampoDaScala(a2);
+    } else if (base == QLatin1String("blob") || base == QLatin1String("bytea")) {
+        c.Tipo = tcBinario;
+    } else if (base == QLatin1String("date")) {
+        c.Genere = TGenereCampo::gcData;
+        c.Tipo = tcDate;
+    } else if (base.contains(QLatin1String("int"))) {
+        c.Genere = TGenereCampo::gcIntero;
+    } else if (base.contains(QLatin1String("real")) || base.contains(QLatin1String("double")) ||
+               base.contains(QLatin1String("float"))) {
+        c.Genere = TGenereCampo::gcReale;
+    }
+    return c;
+}
+
+} // namespace
+
+TColonnaDb DescriviTipoDichiarato(const QString &nome, const QString &dichiarato)
+{
+    // Every row read describes its columns, and an archive has few distinct types: each text is
+    // read once per thread.
+    thread_local QHash<QString, TColonnaDb> letti;
+    auto it = letti.constFind(dichiarato);
+    if (it == letti.constEnd())
+        it = letti.insert(dichiarato, descriviTipo(dichiarato));
+    TColonnaDb c = *it;
+    c.Nome = nome;
+    return c;
+}
+
+namespace {
+void prepara(QSqlQuery &q, const QString &sql, const QVariantList &valori)
+{
+    if (!q.prepare(sql))
+        throw EErroreDatabase(q.lastError());
+    for (const QVariant &v : valori)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw EErroreDatabase(q.lastError());
+}
+} // namespace
+
+QList<QVariantList> LeggiRighe(QSqlDatabase &db, const QString &sql, const QVariantList &valori)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    prepara(q, sql, valori);
+    QList<QVariantList> righe;
+    const int colonne = q.record().count();
+    while (q.next()) {
+        QVariantList riga;
+        riga.reserve(colonne);
+        for (int i = 0; i < colonne; ++i)
+            riga << q.value(i);
+        righe << riga;
+    }
+    return righe;
+}
+
+void EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valori)
+{
+    QSqlQuery q(db);
+    if (valori.isEmpty()) {
+        if (!q.exec(sql))
+            throw EErroreDatabase(q.lastError());
+        return;
+    }
+    prepara(q, sql, valori);
+}
+
+void ScriviFileSostituendo(const QString &file, const std::function<void(const QString &provvisorio)> &scrivi)
+{
+    const QString provvisorio = file + QStringLiteral(".tmp");
+    QFile::remove(provvisorio);
+    try {
+        scrivi(provvisorio);
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            throw EErroreDatabase(QStringLiteral("Impossibile sostituire il file: ") + file);
+        if (!QFile::rename(provvisorio, file))
+            throw EErroreDatabase(QStringLiteral("Impossibile scrivere il file: ") + file);
+    } catch (...) {
+        QFile::remove(provvisorio);
+        throw;
+    }
+}

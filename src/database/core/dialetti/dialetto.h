@@ -1,0 +1,175 @@
+#pragma once
+// Everything that differs between the embedded SQLite archives and the PostgreSQL server sits
+// behind this interface; the rest of the database layer is generic and asks the dialect what it
+// can do. An archive is a SQLite file in the data folder or a schema of the PostgreSQL database.
+
+#include "database/core/definizioni/campidef.h"
+#include "foundation/core/configurazione/prgconf.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QSqlQuery;
+class TEsecutore;
+
+// How a value of a column is held in memory.
+enum class TGenereCampo : quint8 { gcAltro, gcTesto, gcMemo, gcDecimale, gcData, gcIntero, gcReale };
+
+// A column of a table or of a result, as the backend declares it.
+struct TColonnaDb {
+    QString Nome;
+    TGenereCampo Genere = TGenereCampo::gcAltro;
+    TTipoCampo Tipo = tcUnknown;
+    int Size = 0;        // text length, or decimal scale
+    int Precisione = 0;  // decimal precision
+    QString Dichiarato;  // the declared type as the backend gives it
+};
+
+// One connection to the current database: workstation, program, process and login.
+struct TUtenteConnesso {
+    QString HostName, ProgramName, HostProcess, LoginName;
+};
+using TListaUtentiConnessi = QList<TUtenteConnesso>;
+
+// Reads a declared type ("varchar(16)", "character varying(16)", "decimal(15,5)", "numeric(6,0)",
+// "date", "text", ...) into a column description.
+TColonnaDb DescriviTipoDichiarato(const QString &nome, const QString &dichiarato);
+
+class TDialetto {
+public:
+    virtual ~TDialetto();
+    static std::unique_ptr<TDialetto> Crea(TBackend backend);
+
+    virtual QString NomeDriver() const = 0;
+    // Opens the connection to the server (SQLite: a private in-memory database until an archive
+    // is chosen); throws EErroreDatabase.
+    virtual void ApriServer(QSqlDatabase &db, const TDBParams &params) const = 0;
+    virtual bool EsisteArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
+    virtual void CreaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
+    virtual void EliminaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
+    virtual QStringList ListaArchivi(QSqlDatabase &db, const TDBParams &params) const = 0;
+    // Makes nome the current archive; an empty name leaves every archive.
+    virtual void SelezionaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
+
+    // Catalogue (names as they are on the server, see NomeTabellaSuServer).
+    virtual bool EsisteTabella(QSqlDatabase &db, const QString &nome) const = 0;
+    // Tables of an archive in creation order (empty name: the current archive).
+    virtual QStringList ListaTabelle(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const = 0;
+    virtual QList<TColonnaDb> ColonneTabella(QSqlDatabase &db, const QString &nome) const = 0;
+    virtual QStringList IndiciTabella(QSqlDatabase &db, const QString &nome) const = 0;
+    // Columns of the current table that have a default value.
+    virtual QStringList ColonneConDefault(QSqlDatabase &db, const QString &nome) const = 0;
+
+    // Column clause of a table-creation statement: type, collation, default, checks.
+    virtual QString DefinizioneColonna(const TCampoDef &campo, bool conDefault = true) const = 0;
+    // Whether a column of the right kind and size is also stored as this program now creates it
+    // (an older form is rebuilt by the structure check).
+    virtual bool ColonnaComeDefinita(const TColonnaDb &, TTipoCampo) const { return true; }
+    // Column type that keeps any bytes as they are (files of the file store).
+    virtual QString TipoBinario() const = 0;
+    // Statements that remove or give back the defaults of a table's columns (run in one
+    // transaction); colonne are the table's columns.
+    virtual QStringList DefaultSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                   bool conDefault) const = 0;
+    virtual QString RebuildIndiceSQL(const QString &indice) const = 0;
+    // Statements that give the index of a renamed table its new name.
+    virtual QStringList RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
+                                          const QString &tabellaNuova) const = 0;
+    // Statements that give what else belongs to a renamed table its new name.
+    virtual QStringList RinominaTriggerSQL(QSqlDatabase &, const QString &, const QString &) const { return {}; }
+
+    // How statements are sent on the named connection (esecutore.h).
+    virtual std::unique_ptr<TEsecutore> CreaEsecutore(const QString &nomeConnessione) const = 0;
+    // The row key. DefinizioneChiaveRiga: the first columns of a new table (Inizio: the first key
+    // it gives, so that a table made again never gives a key the old one gave); DopoCreazioneSQL:
+    // what completes a new table (its name on the server). VersioneRiga: the expression of a row's
+    // version, which every change of the row moves; AggiornaVersione: what an update of ours adds
+    // to its assignments for that. AggiungiChiaveRigaSQL: gives the key to an existing table
+    // whose columns are given (its rows keep their values and get new keys).
+    virtual QString DefinizioneChiaveRiga(qint64 Inizio) const = 0;
+    virtual QStringList DopoCreazioneSQL(const QString &tabella, bool temporanea, qint64 Inizio) const = 0;
+    virtual QString VersioneRiga() const = 0;
+    virtual QString AggiornaVersione() const { return QString(); }
+    virtual QStringList AggiungiChiaveRigaSQL(QSqlDatabase &db, const QString &tabella, const TListaCampiDef &colonne,
+                                              qint64 Inizio) const = 0;
+    // Hidden column that locates a row of a table without primary key.
+    virtual QString Localizzatore() const = 0;
+    // A value as the driver must receive it.
+    virtual QVariant ValorePerDriver(const QVariant &v) const { return v; }
+
+    // LIKE without regard to case: the operator, and what follows its pattern.
+    virtual QString OperatoreLike() const = 0;
+    virtual QString SuffissoLike() const = 0;
+
+    // A lock or busy refusal that clears by waiting.
+    virtual bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const = 0;
+    virtual bool IsConnessionePersa(const QString &codiceNativo, const QString &testo) const = 0;
+    // Starts the server transaction: SQLite takes the write lock at once ("begin immediate"), so a
+    // transaction that reads and then writes is never stranded on an old snapshot.
+    virtual void IniziaTransazione(QSqlDatabase &db) const = 0;
+    // An error inside a transaction aborts it: statements run under a savepoint.
+    virtual bool SavepointPerIstruzione() const = 0;
+    // Longest wait of the server for a lock before refusing, in milliseconds.
+    virtual void ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const = 0;
+
+    // Server information.
+    virtual QDateTime DataOraServer(QSqlDatabase &db) const = 0;
+    virtual QString VersioneServer(QSqlDatabase &db) const = 0;
+    virtual QString VersioneClient() const = 0;
+    // The oldest client library and server the program works with ("3.35", "12"), and the
+    // product names the messages give them.
+    virtual QString VersioneMinimaClient() const = 0;
+    virtual QString VersioneMinimaServer() const = 0;
+    virtual QString NomeProdottoClient() const = 0;
+    virtual QString NomeProdottoServer() const = 0;
+    virtual QString NomeIstanza(const TDBParams &params) const = 0;
+    virtual QStringList ProprietaServer(QSqlDatabase &db) const = 0;
+    virtual int IdProcesso(QSqlDatabase &db) const = 0;
+    // Free megabytes where the archives are; -1 when the backend cannot say.
+    virtual int SpazioLibero(QSqlDatabase &db, const TDBParams &params) const = 0;
+    virtual TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const = 0;
+    // Whether every text column of the archive compares as the system's collation wants (case
+    // ignored, accents kept). Raises EErroreDatabase.
+    virtual bool CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const = 0;
+    // Bytes taken by the archive's data, or by its write-ahead log (Registro; 0 where the backend
+    // keeps none per archive). Raises EErroreDatabase.
+    virtual qint64 DimensioneArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, bool Registro) const = 0;
+
+    // Backups are made by this client into a file of its own (dialetto*backup.cpp): a consistent
+    // copy of an archive while it is in use, the check that a file is a readable backup, and the
+    // replacement of an archive by a backup, all or nothing (the archive must not be the current
+    // one). Each raises EErroreDatabase.
+    virtual void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const = 0;
+    virtual void VerificaBackup(const TDBParams &params, const QString &file) const = 0;
+    virtual void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
+                                 const QString &file) const = 0;
+    // Gives the room of deleted rows back (outside any transaction).
+    virtual void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const = 0;
+
+    // Copies between archives, on a connection of their own so the current archive and its
+    // transaction are left alone (dialetto*archivi.cpp); each raises EErroreDatabase.
+    // A table of sorgente into destinazione: created there when missing with the source's columns
+    // (in the destination's collation) and indexes, then the source rows appended by column name,
+    // in one transaction. With chiave, the destination rows whose chiave matches a source row go first.
+    virtual void CopiaTabellaArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
+                                      const QString &tabella, const QString &chiave = {}) const = 0;
+    // Drops a table of an archive when it exists.
+    virtual void EliminaTabellaArchivio(const TDBParams &params, const QString &archivio, const QString &tabella) const = 0;
+    // When the archive was created; invalid when the backend does not keep it.
+    virtual QDateTime DataCreazioneArchivio(const TDBParams &params, const QString &archivio) const = 0;
+};
+
+// Writes a backup file through a provisional file beside it, renamed over the target only when
+// the writer succeeded: a failed backup never replaces a good one. Raises EErroreDatabase.
+void ScriviFileSostituendo(const QString &file, const std::function<void(const QString &provvisorio)> &scrivi);
+
+// Runs one catalogue query with bound values and gives its rows; throws EErroreDatabase.
+QList<QVariantList> LeggiRighe(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});
+// Runs one statement without results; throws EErroreDatabase.
+void EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});

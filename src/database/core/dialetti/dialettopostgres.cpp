@@ -1,0 +1,298 @@
+#include "database/core/dialetti/dialettopostgres.h"
+
+#include "database/core/connessione/erroredb.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <libpq-fe.h>
+
+namespace {
+
+// Tables of the current schema and of this session's temporary schema, temporary first.
+const QString OidTabella = QStringLiteral(
+    "(select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+    "where c.relname = lower(?) and c.relkind in ('r', 'v', 'p') "
+    "and (n.nspname = current_schema() or n.oid = pg_my_temp_schema()) "
+    "order by (n.oid = pg_my_temp_schema()) desc limit 1)");
+
+QString quotato(const QString &nome)
+{
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+
+// Creating or removing an archive touches the server's catalogue of collations, which the restore or
+// the removal of another archive locks until it ends: these wait for it as long as a connection
+// waits for the server, then the session goes back to the short wait meant for rows.
+class TAttesaCatalogo {
+public:
+    TAttesaCatalogo(QSqlDatabase &db, int AttesaRighe) : m_db(db), m_attesaRighe(AttesaRighe)
+    {
+        EseguiDiretto(m_db, QStringLiteral("set lock_timeout = 60000"));
+    }
+    ~TAttesaCatalogo()
+    {
+        try {
+            EseguiDiretto(m_db, QStringLiteral("set lock_timeout = %1").arg(m_attesaRighe));
+        } catch (...) {
+            // the connection is gone: the next one starts with the row wait
+        }
+    }
+    TAttesaCatalogo(const TAttesaCatalogo &) = delete;
+    TAttesaCatalogo &operator=(const TAttesaCatalogo &) = delete;
+
+private:
+    QSqlDatabase &m_db;
+    int m_attesaRighe;
+};
+
+QStringList primaColonna(const QList<QVariantList> &righe)
+{
+    QStringList r;
+    for (const QVariantList &riga : righe)
+        r << riga.value(0).toString();
+    return r;
+}
+
+} // namespace
+
+QString TDialettoPostgres::NomeProgramma()
+{
+    const QString nome = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                                      : QStringLiteral("redditi-sp");
+    // Only characters that need no quoting in the connection options.
+    return QString(nome).remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")));
+}
+
+void TDialettoPostgres::ApriServer(QSqlDatabase &db, const TDBParams &params) const
+{
+    db.close();
+    db.setHostName(params.Server);
+    if (params.Porta > 0)
+        db.setPort(params.Porta);
+    db.setDatabaseName(params.DatabaseServer);
+    db.setUserName(params.Username);
+    db.setPassword(params.Password);
+    // The program and its process: every connection of one process counts as one user.
+    QString opzioni = QStringLiteral("connect_timeout=60;application_name=") + NomeProgramma() + QLatin1Char('#') +
+                      QString::number(QCoreApplication::applicationPid());
+    if (!params.ModoTLS.isEmpty())
+        opzioni += QStringLiteral(";sslmode=") + params.ModoTLS;
+    db.setConnectOptions(opzioni);
+    if (!db.open())
+        throw EErroreDatabase(db.lastError());
+    EseguiDiretto(db, QStringLiteral("set datestyle to 'ISO, DMY'"));
+    EseguiDiretto(db, QStringLiteral("set lock_timeout = %1").arg(m_attesaBlocco));
+}
+
+bool TDialettoPostgres::EsisteArchivio(QSqlDatabase &db, const TDBParams &, const QString &nome) const
+{
+    RecuperaArchivio(db, nome);
+    return !LeggiRighe(db, QStringLiteral("select 1 from pg_namespace where nspname = ?"), {NomeSchema(nome)}).isEmpty();
+}
+
+void TDialettoPostgres::CreaArchivio(QSqlDatabase &db, const TDBParams &, const QString &nome) const
+{
+    const TAttesaCatalogo attesa(db, m_attesaBlocco);
+    const QString schema = quotato(NomeSchema(nome));
+    EseguiDiretto(db, QStringLiteral("create schema ") + schema);
+    try {
+        EseguiDiretto(db, QStringLiteral("create collation ") + schema +
+                              QStringLiteral(".ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
+    } catch (...) {
+        EseguiDiretto(db, QStringLiteral("drop schema ") + schema + QStringLiteral(" cascade"));
+        throw;
+    }
+}
+
+void TDialettoPostgres::EliminaArchivio(QSqlDatabase &db, const TDBParams &, const QString &nome) const
+{
+    const auto corrente = LeggiRighe(db, QStringLiteral("select current_schema()"));
+    if (!corrente.isEmpty() && corrente[0][0].toString() == NomeSchema(nome))
+        throw EErroreDatabase(QStringLiteral("Impossibile eliminare il database in uso: ") + nome);
+    const TAttesaCatalogo attesa(db, m_attesaBlocco);
+    EseguiDiretto(db, QStringLiteral("drop schema ") + quotato(NomeSchema(nome)) + QStringLiteral(" cascade"));
+}
+
+QStringList TDialettoPostgres::ListaArchivi(QSqlDatabase &db, const TDBParams &) const
+{
+    return primaColonna(LeggiRighe(db, QStringLiteral("select n.nspname from pg_namespace n where exists (select 1 from "
+                                                     "pg_collation c where c.collnamespace = n.oid and c.collname = 'ci') "
+                                                     "order by n.nspname")));
+}
+
+void TDialettoPostgres::SelezionaArchivio(QSqlDatabase &db, const TDBParams &, const QString &nome) const
+{
+    if (nome.isEmpty()) {
+        EseguiDiretto(db, QStringLiteral("set search_path to public"));
+        return;
+    }
+    if (LeggiRighe(db, QStringLiteral("select 1 from pg_namespace where nspname = ?"), {NomeSchema(nome)}).isEmpty())
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + nome);
+    EseguiDiretto(db, QStringLiteral("set search_path to ") + quotato(NomeSchema(nome)));
+}
+
+bool TDialettoPostgres::EsisteTabella(QSqlDatabase &db, const QString &nome) const
+{
+    return !LeggiRighe(db, QStringLiteral("select 1 where ") + OidTabella + QStringLiteral(" is not null"), {nome}).isEmpty();
+}
+
+QStringList TDialettoPostgres::ListaTabelle(QSqlDatabase &db, const TDBParams &, const QString &archivio) const
+{
+    const QString sql = QStringLiteral("select c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                       "where n.nspname = %1 and c.relkind in ('r', 'v', 'p') order by c.oid");
+    if (archivio.isEmpty())
+        return primaColonna(LeggiRighe(db, sql.arg(QStringLiteral("current_schema()"))));
+    if (!EsisteArchivio(db, TDBParams(), archivio))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    return primaColonna(LeggiRighe(db, sql.arg(QStringLiteral("?")), {NomeSchema(archivio)}));
+}
+
+QList<TColonnaDb> TDialettoPostgres::ColonneTabella(QSqlDatabase &db, const QString &nome) const
+{
+    QList<TColonnaDb> colonne;
+    const auto righe = LeggiRighe(db,
+                                  QStringLiteral("select a.attname, format_type(a.atttypid, a.atttypmod) from pg_attribute a "
+                                                 "where a.attrelid = ") +
+                                      OidTabella + QStringLiteral(" and a.attnum > 0 and not a.attisdropped order by a.attnum"),
+                                  {nome});
+    for (const QVariantList &r : righe)
+        colonne << DescriviTipoDichiarato(r[0].toString(), r[1].toString());
+    return colonne;
+}
+
+QStringList TDialettoPostgres::IndiciTabella(QSqlDatabase &db, const QString &nome) const
+{
+    // The primary key is the row key's: not an index of the table's own.
+    return primaColonna(LeggiRighe(db, QStringLiteral("select i.relname from pg_index x join pg_class i on i.oid = "
+                                                     "x.indexrelid where not x.indisprimary and x.indrelid = ") + OidTabella,
+                                   {nome}));
+}
+
+QStringList TDialettoPostgres::ColonneConDefault(QSqlDatabase &db, const QString &nome) const
+{
+    return primaColonna(LeggiRighe(db, QStringLiteral("select a.attname from pg_attribute a join pg_attrdef d on d.adrelid = "
+                                                     "a.attrelid and d.adnum = a.attnum where a.attrelid = ") +
+                                           OidTabella + QStringLiteral(" order by a.attnum"),
+                                   {nome}));
+}
+
+QString TDialettoPostgres::DefinizioneColonna(const TCampoDef &c, bool conDefault) const
+{
+    const QString testoVuoto = conDefault ? QStringLiteral(" default ''") : QString();
+    switch (c.Tipo) {
+    case tcText:
+        return QStringLiteral("varchar(%1) collate ci").arg(c.Size) + testoVuoto;
+    case tcMemo:
+        return QStringLiteral("text collate ci") + testoVuoto;
+    case tcDate:
+        return QStringLiteral("date");
+    case tcUnknown:
+        return QString();
+    case tcBinario:
+        return TipoBinario();
+    default:
+        return NomeTipoCampoSQL[c.Tipo] + (conDefault ? QStringLiteral(" default 0") : QString());
+    }
+}
+
+QStringList TDialettoPostgres::DefaultSQL(QSqlDatabase &, const QString &tabella, const TListaCampiDef &colonne,
+                                         bool conDefault) const
+{
+    QStringList azioni;
+    for (const TCampoDef &c : colonne) {
+        if (c.Tipo == tcDate || c.Tipo == tcUnknown || c.Tipo == tcBinario)
+            continue;
+        const bool testo = c.Tipo == tcText || c.Tipo == tcMemo;
+        azioni << QStringLiteral("alter column ") + c.Nome +
+                      (!conDefault ? QStringLiteral(" drop default")
+                                   : (testo ? QStringLiteral(" set default ''") : QStringLiteral(" set default 0")));
+    }
+    if (azioni.isEmpty())
+        return {};
+    return {QStringLiteral("alter table ") + tabella + QLatin1Char(' ') + azioni.join(QStringLiteral(", "))};
+}
+
+QString TDialettoPostgres::DefinizioneChiaveRiga(qint64 Inizio) const
+{
+    return NomeChiaveRiga + QStringLiteral(" bigint generated always as identity (start with %1) primary key").arg(Inizio);
+}
+
+QStringList TDialettoPostgres::AggiungiChiaveRigaSQL(QSqlDatabase &, const QString &tabella, const TListaCampiDef &,
+                                                    qint64 Inizio) const
+{
+    return {QStringLiteral("alter table ") + tabella + QStringLiteral(" add column ") + DefinizioneChiaveRiga(Inizio)};
+}
+
+QStringList TDialettoPostgres::RinominaIndiceSQL(QSqlDatabase &db, const QString &vecchio, const QString &nuovo,
+                                                const QString &tabellaNuova) const
+{
+    const auto indici = IndiciTabella(db, tabellaNuova);
+    if (!indici.contains(vecchio.toLower()))
+        return {};
+    return {QStringLiteral("alter index ") + vecchio + QStringLiteral(" rename to ") + nuovo};
+}
+
+bool TDialettoPostgres::IsErroreBlocco(const QString &codiceNativo, const QString &) const
+{
+    return codiceNativo == QLatin1String("55P03");
+}
+
+bool TDialettoPostgres::IsConnessionePersa(const QString &codiceNativo, const QString &testo) const
+{
+    if (codiceNativo.startsWith(QLatin1String("08")) || codiceNativo.startsWith(QLatin1String("57P")))
+        return true;
+    return codiceNativo.isEmpty() &&
+           (testo.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive) ||
+            testo.contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive) ||
+            testo.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive));
+}
+
+void TDialettoPostgres::IniziaTransazione(QSqlDatabase &db) const
+{
+    EseguiDiretto(db, QStringLiteral("begin"));
+}
+
+void TDialettoPostgres::ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const
+{
+    m_attesaBlocco = millisecondi;
+    if (db.isOpen())
+        EseguiDiretto(db, QStringLiteral("set lock_timeout = %1").arg(millisecondi));
+}
+
+QDateTime TDialettoPostgres::DataOraServer(QSqlDatabase &db) const
+{
+    const auto r = LeggiRighe(db, QStringLiteral("select localtimestamp"));
+    return r.isEmpty() ? QDateTime() : r[0][0].toDateTime();
+}
+
+QString TDialettoPostgres::VersioneServer(QSqlDatabase &db) const
+{
+    const auto r = LeggiRighe(db, QStringLiteral("select version()"));
+    return r.isEmpty() ? QString() : r[0][0].toString();
+}
+
+QString TDialettoPostgres::VersioneClient() const
+{
+    // The client library the driver uses: PQlibVersion gives major * 10000 + minor.
+    const int v = PQlibVersion();
+    return QString::number(v / 10000) + QLatin1Char('.') + QString::number(v % 10000);
+}
+
+QStringList TDialettoPostgres::ProprietaServer(QSqlDatabase &db) const
+{
+    QStringList r;
+    for (const QVariantList &riga :
+         LeggiRighe(db, QStringLiteral("select name, setting from pg_settings where name in ('server_version', "
+                                       "'server_encoding', 'lc_collate', 'max_connections', 'TimeZone') order by name")))
+        r << riga[0].toString() + QLatin1Char('=') + riga[1].toString();
+    return r;
+}
+
+int TDialettoPostgres::IdProcesso(QSqlDatabase &db) const
+{
+    const auto r = LeggiRighe(db, QStringLiteral("select pg_backend_pid()"));
+    return r.isEmpty() ? 0 : r[0][0].toInt();
+}

@@ -1,0 +1,237 @@
+// Backups of the office archives: pg_dump and pg_restore of the archive's schema, started with an
+// argument list (never a shell), the password handed over in a password file readable only by the
+// user (never on the command line or in the environment).
+
+#include "database/core/dialetti/dialettopostgres.h"
+#include "database/core/connessione/erroredb.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+namespace {
+
+QString quotato(const QString &nome)
+{
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+
+// A field of libpq's password file: ":" and "\" escaped.
+QString campoPassfile(const QString &testo)
+{
+    QString r = testo;
+    r.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    r.replace(QLatin1Char(':'), QStringLiteral("\\:"));
+    return r;
+}
+
+// Runs a client program of PostgreSQL against the parameters' server; raises with its own
+// message when it fails.
+void eseguiClient(const QString &programma, QStringList argomenti, const TDBParams &p)
+{
+    const QString eseguibile = QStandardPaths::findExecutable(programma);
+    if (eseguibile.isEmpty())
+        throw EErroreDatabase(QStringLiteral("Programma non trovato: ") + programma);
+    if (!p.Server.isEmpty())
+        argomenti << QStringLiteral("--host=") + p.Server;
+    if (p.Porta > 0)
+        argomenti << QStringLiteral("--port=") + QString::number(p.Porta);
+    if (!p.Username.isEmpty())
+        argomenti << QStringLiteral("--username=") + p.Username;
+    argomenti << QStringLiteral("--no-password");
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove(QStringLiteral("PGPASSWORD"));
+    ambiente.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("60"));
+    if (!p.ModoTLS.isEmpty())
+        ambiente.insert(QStringLiteral("PGSSLMODE"), p.ModoTLS);
+    // QTemporaryFile creates its file with mode 0600.
+    QTemporaryFile passfile;
+    if (!p.Password.isEmpty()) {
+        if (!passfile.open())
+            throw EErroreDatabase(QStringLiteral("Impossibile creare il file delle credenziali"));
+        passfile.write((QStringLiteral("*:*:*:*:") + campoPassfile(p.Password) + QLatin1Char('\n')).toUtf8());
+        passfile.flush();
+        ambiente.insert(QStringLiteral("PGPASSFILE"), passfile.fileName());
+    }
+    QProcess processo;
+    processo.setProcessEnvironment(ambiente);
+    processo.setProgram(eseguibile);
+    processo.setArguments(argomenti);
+    processo.start();
+    if (!processo.waitForStarted(30000))
+        throw EErroreDatabase(QStringLiteral("Impossibile avviare: ") + programma);
+    // The program may run for a while: the windows keep painting meanwhile. The events handled may
+    // be the program's end itself, after which waiting answers false at once: test the state.
+    while (processo.state() != QProcess::NotRunning && !processo.waitForFinished(200))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
+        throw EErroreDatabase(programma + QStringLiteral(": ") +
+                              QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
+}
+
+// Runs a client program that needs no server (reading a backup file); raises with its message.
+void eseguiLocale(const QString &programma, const QStringList &argomenti)
+{
+    const QString eseguibile = QStandardPaths::findExecutable(programma);
+    if (eseguibile.isEmpty())
+        throw EErroreDatabase(QStringLiteral("Programma non trovato: ") + programma);
+    QProcess processo;
+    processo.start(eseguibile, argomenti);
+    if (!processo.waitForStarted(30000))
+        throw EErroreDatabase(QStringLiteral("Impossibile avviare: ") + programma);
+    while (processo.state() != QProcess::NotRunning && !processo.waitForFinished(200))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
+        throw EErroreDatabase(programma + QStringLiteral(": ") + QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
+}
+
+QString argomentoDatabase(const TDBParams &p)
+{
+    return QStringLiteral("--dbname=") + (p.DatabaseServer.isEmpty() ? QStringLiteral("postgres") : p.DatabaseServer);
+}
+
+} // namespace
+
+void TDialettoPostgres::BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const
+{
+    if (!IsIdentificatoreValido(archivio))
+        throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + archivio);
+    ScriviFileSostituendo(file, [&](const QString &provvisorio) {
+        eseguiClient(QStringLiteral("pg_dump"),
+                     {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                      QStringLiteral("--schema=") + quotato(NomeSchema(archivio)), QStringLiteral("--file=") + provvisorio,
+                      argomentoDatabase(params)},
+                     params);
+    });
+}
+
+void TDialettoPostgres::VerificaBackup(const TDBParams &, const QString &file) const
+{
+    if (!QFileInfo::exists(file))
+        throw EErroreDatabase(QStringLiteral("File di backup non trovato: ") + file);
+    // The table of contents of the archive file: pg_restore reads it without a server.
+    const QString eseguibile = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    if (eseguibile.isEmpty())
+        throw EErroreDatabase(QStringLiteral("Programma non trovato: pg_restore"));
+    QProcess processo;
+    processo.start(eseguibile, {QStringLiteral("--list"), file});
+    if (!processo.waitForFinished(-1) || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
+        throw EErroreDatabase(QStringLiteral("Verifica non riuscita: ") +
+                              QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
+}
+
+void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
+                                        const QString &file) const
+{
+    if (!IsIdentificatoreValido(archivio))
+        throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + archivio);
+    VerificaBackup(params, file);
+    const QString schema = NomeSchema(archivio);
+    RecuperaArchivio(db, archivio);
+    // The backup as a script, then one transaction that sets the archive aside, restores it and
+    // drops what was set aside: stopped at any point (a failure, the program killed, the server
+    // gone) nothing of it happened and the archive is as it was.
+    QTemporaryDir lavoro;
+    if (!lavoro.isValid())
+        throw EErroreDatabase(QStringLiteral("Cartella temporanea non disponibile"));
+    const QString script = lavoro.filePath(QStringLiteral("restore.sql"));
+    eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                                                QStringLiteral("--file=") + script, file});
+    const bool esisteva = EsisteArchivio(db, params, archivio);
+    const QString accantonato = schema + QStringLiteral("_redditi_restore");
+    QString comandi;
+    if (esisteva)
+        comandi += QStringLiteral("alter schema ") + quotato(schema) + QStringLiteral(" rename to ") + quotato(accantonato) +
+                   QStringLiteral(";\n");
+    comandi += QStringLiteral("\\i '") + script + QStringLiteral("'\n");
+    if (esisteva)
+        comandi += QStringLiteral("drop schema ") + quotato(accantonato) + QStringLiteral(" cascade;\n");
+    const QString principale = lavoro.filePath(QStringLiteral("scambio.sql"));
+    QFile f(principale);
+    if (!f.open(QIODevice::WriteOnly) || f.write(comandi.toUtf8()) < 0)
+        throw EErroreDatabase(QStringLiteral("Impossibile scrivere il file: ") + principale);
+    f.close();
+    eseguiClient(QStringLiteral("psql"),
+                 {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--single-transaction"),
+                  QStringLiteral("--set=ON_ERROR_STOP=1"), QStringLiteral("--file=") + principale, argomentoDatabase(params)},
+                 params);
+}
+
+void TDialettoPostgres::RecuperaArchivio(QSqlDatabase &db, const QString &archivio) const
+{
+    // An archive set aside by a restore of an older version that was stopped midway goes back.
+    const QString schema = NomeSchema(archivio);
+    const QString accantonato = schema + QStringLiteral("_redditi_restore");
+    const auto esiste = [&](const QString &nome) {
+        return !LeggiRighe(db, QStringLiteral("select 1 from pg_namespace where nspname = ?"), {nome}).isEmpty();
+    };
+    if (!esiste(schema) && esiste(accantonato))
+        EseguiDiretto(db, QStringLiteral("alter schema ") + quotato(accantonato) + QStringLiteral(" rename to ") + quotato(schema));
+}
+
+void TDialettoPostgres::CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const
+{
+    for (const QString &t : tabelle)
+        if (IsIdentificatoreValido(t))
+            EseguiDiretto(db, QStringLiteral("vacuum (analyze) ") + t);
+}
+
+TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const TDBParams &) const
+{
+    TListaUtentiConnessi lista;
+    for (const QVariantList &r :
+         LeggiRighe(db, QStringLiteral("select coalesce(client_hostname, host(client_addr), ''), application_name, "
+                                       "cast(pid as text), usename from pg_stat_activity "
+                                       "where datname = current_database() and backend_type = 'client backend' order by pid")))
+    {
+        // "program#pid" names a connection of this program family: the process is the user's.
+        const QString nome = r[1].toString();
+        const qsizetype cancelletto = nome.lastIndexOf(u'#');
+        if (cancelletto > 0)
+            lista << TUtenteConnesso{r[0].toString(), nome.left(cancelletto), nome.mid(cancelletto + 1), r[3].toString()};
+        else
+            lista << TUtenteConnesso{r[0].toString(), nome, r[2].toString(), r[3].toString()};
+    }
+    return lista;
+}
+
+bool TDialettoPostgres::CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const
+{
+    if (!EsisteArchivio(db, params, archivio))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    const QString schema = NomeSchema(archivio);
+    // The archive's collation as it behaves: case ignored, accents kept.
+    const auto collazione = LeggiRighe(db, QStringLiteral("select 1 from pg_collation c join pg_namespace n on n.oid = c.collnamespace "
+                                                          "where n.nspname = ? and c.collname = 'ci'"),
+                                       {schema});
+    if (collazione.isEmpty())
+        return false;
+    const QString ci = quotato(schema) + QStringLiteral(".ci");
+    const auto prova = LeggiRighe(db, QStringLiteral("select ('abc' = 'ABC' collate %1) and not ('a' = 'à' collate %1)").arg(ci));
+    if (prova.isEmpty() || !prova[0][0].toBool())
+        return false;
+    // And every text column uses it.
+    const auto altre = LeggiRighe(db, QStringLiteral("select count(*) from information_schema.columns where table_schema = ? and "
+                                                     "data_type in ('character varying', 'text') and "
+                                                     "(collation_name is null or collation_name <> 'ci')"),
+                                  {schema});
+    return !altre.isEmpty() && altre[0][0].toLongLong() == 0;
+}
+
+qint64 TDialettoPostgres::DimensioneArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, bool Registro) const
+{
+    if (!EsisteArchivio(db, params, archivio))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    if (Registro)
+        return 0;  // the server keeps one log for every archive
+    const auto r = LeggiRighe(db, QStringLiteral("select coalesce(sum(pg_total_relation_size(c.oid)), 0) from pg_class c "
+                                                 "join pg_namespace n on n.oid = c.relnamespace "
+                                                 "where n.nspname = ? and c.relkind in ('r', 'm', 'p')"),
+                              {NomeSchema(archivio)});
+    return r.isEmpty() ? 0 : r[0][0].toLongLong();
+}

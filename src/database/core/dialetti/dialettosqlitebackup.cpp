@@ -1,0 +1,153 @@
+// Backups of the embedded archives: SQLite's online backup copies an archive page by page under
+// a read lock, so the copy is consistent while the archive is in use; a restore writes the
+// archive inside one write transaction, so a failure leaves it as it was.
+
+#include "database/core/dialetti/dialettosqlite.h"
+#include "database/core/connessione/erroredb.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+// A raw connection closed when it goes out of scope.
+class TConnessioneRaw {
+public:
+    TConnessioneRaw(const QString &file, int flag, int attesaMs)
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, flag, nullptr);
+        if (rc != SQLITE_OK)
+            throw EErroreDatabase(errore(file), QString::number(rc));
+        sqlite3_busy_timeout(m_db, attesaMs);
+        RegistraFunzioniSQLite(m_db);
+    }
+    ~TConnessioneRaw() { sqlite3_close_v2(m_db); }
+    TConnessioneRaw(const TConnessioneRaw &) = delete;
+    TConnessioneRaw &operator=(const TConnessioneRaw &) = delete;
+    sqlite3 *Db() const { return m_db; }
+    QString errore(const QString &file) const
+    {
+        return QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory") + QStringLiteral(": ") + file;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+void copia(const TConnessioneRaw &da, const TConnessioneRaw &a, const QString &file)
+{
+    sqlite3_backup *b = sqlite3_backup_init(a.Db(), "main", da.Db(), "main");
+    if (!b)
+        throw EErroreDatabase(a.errore(file));
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(b, 256);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(50);
+        if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        throw EErroreDatabase(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + file, QString::number(rc));
+}
+
+} // namespace
+
+void TDialettoSQLite::BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const
+{
+    const QString origine = FileArchivio(params, archivio);
+    if (!QFileInfo::exists(origine))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    ScriviFileSostituendo(file, [&](const QString &provvisorio) {
+        TConnessioneRaw da(origine, SQLITE_OPEN_READONLY, m_attesaBlocco);
+        TConnessioneRaw a(provvisorio, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_attesaBlocco);
+        copia(da, a, file);
+        // The copy is one self-contained file.
+        sqlite3_exec(a.Db(), "pragma journal_mode = delete", nullptr, nullptr, nullptr);
+    });
+}
+
+void TDialettoSQLite::VerificaBackup(const TDBParams &, const QString &file) const
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EErroreDatabase(QStringLiteral("File di backup non trovato: ") + file);
+    if (f.read(16) != QByteArray("SQLite format 3", 16))
+        throw EErroreDatabase(QStringLiteral("Il file non è un backup del database: ") + file);
+    f.close();
+    TConnessioneRaw c(file, SQLITE_OPEN_READONLY, m_attesaBlocco);
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(c.Db(), "pragma quick_check", -1, &s, nullptr) != SQLITE_OK)
+        throw EErroreDatabase(c.errore(file));
+    const int rc = sqlite3_step(s);
+    const QString esito = rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)))
+                                           : c.errore(file);
+    sqlite3_finalize(s);
+    if (esito != QLatin1String("ok"))
+        throw EErroreDatabase(QStringLiteral("Verifica non riuscita: ") + esito);
+}
+
+void TDialettoSQLite::RestoreArchivio(QSqlDatabase &, const TDBParams &params, const QString &archivio,
+                                      const QString &file) const
+{
+    VerificaBackup(params, file);
+    const QString destinazione = FileArchivio(params, archivio);
+    TConnessioneRaw da(file, SQLITE_OPEN_READONLY, m_attesaBlocco);
+    TConnessioneRaw a(destinazione, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_attesaBlocco);
+    copia(da, a, destinazione);
+    sqlite3_exec(a.Db(), "pragma journal_mode = wal", nullptr, nullptr, nullptr);
+}
+
+void TDialettoSQLite::CompattaArchivio(QSqlDatabase &db, const QStringList &) const
+{
+    EseguiDiretto(db, QStringLiteral("vacuum"));
+}
+
+TListaUtentiConnessi TDialettoSQLite::UtentiConnessi(QSqlDatabase &, const TDBParams &) const
+{
+    // An embedded archive has no server to ask: this program's own connection.
+    return {{QSysInfo::machineHostName(), QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+             QString::number(QCoreApplication::applicationPid()), qEnvironmentVariable("USER")}};
+}
+
+bool TDialettoSQLite::CollazioneCorretta(QSqlDatabase &, const TDBParams &params, const QString &archivio) const
+{
+    const QString file = FileArchivio(params, archivio);
+    if (!QFileInfo::exists(file))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    TConnessioneRaw c(file, SQLITE_OPEN_READONLY, m_attesaBlocco);
+    // Every column declared as text (not the decimals kept as text) with the collation CI.
+    sqlite3_stmt *tabelle = nullptr;
+    if (sqlite3_prepare_v2(c.Db(),
+                           "select t.name, p.name, p.type from sqlite_master t, pragma_table_info(t.name) p "
+                           "where t.type = 'table' and t.name not like 'sqlite!_%' escape '!'",
+                           -1, &tabelle, nullptr) != SQLITE_OK)
+        throw EErroreDatabase(c.errore(file));
+    bool corretta = true;
+    while (corretta && sqlite3_step(tabelle) == SQLITE_ROW) {
+        const QString tipo = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(tabelle, 2))).toLower();
+        if (!(tipo.startsWith(QLatin1String("varchar")) || tipo == QLatin1String("text")))
+            continue;
+        const char *sequenza = nullptr;
+        if (sqlite3_table_column_metadata(c.Db(), "main", reinterpret_cast<const char *>(sqlite3_column_text(tabelle, 0)),
+                                          reinterpret_cast<const char *>(sqlite3_column_text(tabelle, 1)), nullptr, &sequenza,
+                                          nullptr, nullptr, nullptr) != SQLITE_OK ||
+            !sequenza || qstricmp(sequenza, "CI") != 0)
+            corretta = false;
+    }
+    sqlite3_finalize(tabelle);
+    return corretta;
+}
+
+qint64 TDialettoSQLite::DimensioneArchivio(QSqlDatabase &, const TDBParams &params, const QString &archivio, bool Registro) const
+{
+    const QString file = FileArchivio(params, archivio);
+    if (!QFileInfo::exists(file))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    return QFileInfo(Registro ? file + QStringLiteral("-wal") : file).size();
+}

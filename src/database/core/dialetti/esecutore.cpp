@@ -1,0 +1,4 @@
+#include "database/core/dialetti/esecutore.h"
+
+TRisultato::~TRisultato() = default;
+TEsecutore::~TEsecutore() = default;

@@ -1,0 +1,377 @@
+// Statements of the office archives straight through libpq, on the connection Qt opened: values
+// bound as parameters of server-side prepared statements, numbers and dates as exact text, rows
+// read as text. Inside a transaction the statement savepoint is sent in the same pipeline as the
+// statement, so keeping a failed statement from aborting the transaction costs no round trip.
+
+#include "database/core/dialetti/dialettopostgres.h"
+#include "database/core/connessione/erroredb.h"
+#include "database/core/dialetti/esecutore.h"
+#include "foundation/core/valori/decimale.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int MassimoIstruzioniPreparate = 256;
+
+// Type ids of the PostgreSQL catalogue the reader knows.
+enum : Oid {
+    oidBool = 16, oidBytea = 17, oidInt8 = 20, oidInt2 = 21, oidInt4 = 23, oidText = 25, oidOid = 26, oidFloat4 = 700,
+    oidFloat8 = 701, oidBpchar = 1042, oidVarchar = 1043, oidDate = 1082, oidTimestamp = 1114, oidTimestamptz = 1184,
+    oidNumeric = 1700
+};
+
+struct TLiberaRisultato {
+    void operator()(PGresult *r) const { PQclear(r); }
+};
+using TRisultatoPg = std::unique_ptr<PGresult, TLiberaRisultato>;
+
+TColonnaDb descrivi(const PGresult *r, int i)
+{
+    const QString nome = QString::fromUtf8(PQfname(r, i));
+    const int mod = PQfmod(r, i);
+    switch (PQftype(r, i)) {
+    case oidVarchar:
+    case oidBpchar:
+        return DescriviTipoDichiarato(nome, QStringLiteral("varchar(%1)").arg(mod >= 4 ? mod - 4 : 0));
+    case oidText:
+        return DescriviTipoDichiarato(nome, QStringLiteral("text"));
+    case oidNumeric: {
+        if (mod >= 4)
+            return DescriviTipoDichiarato(nome, QStringLiteral("decimal(%1,%2)").arg(((mod - 4) >> 16) & 0xffff).arg((mod - 4) & 0xffff));
+        // An expression (a sum, say): exact, of any scale.
+        TColonnaDb c = DescriviTipoDichiarato(nome, QStringLiteral("numeric"));
+        c.Genere = TGenereCampo::gcDecimale;
+        c.Size = -1;
+        return c;
+    }
+    case oidDate:
+        return DescriviTipoDichiarato(nome, QStringLiteral("date"));
+    case oidInt2:
+    case oidInt4:
+    case oidInt8:
+    case oidOid:
+        return DescriviTipoDichiarato(nome, QStringLiteral("integer"));
+    case oidFloat4:
+    case oidFloat8:
+        return DescriviTipoDichiarato(nome, QStringLiteral("double"));
+    case oidBytea:
+        return DescriviTipoDichiarato(nome, QStringLiteral("bytea"));
+    default:
+        return DescriviTipoDichiarato(nome, QString());
+    }
+}
+
+class TRisultatoPostgres : public TRisultato {
+public:
+    explicit TRisultatoPostgres(PGresult *r) : m_r(r), m_righe(PQntuples(r)) {}
+    const QList<TColonnaDb> &Colonne() override
+    {
+        if (m_colonne.isEmpty())
+            for (int i = 0; i < PQnfields(m_r); ++i)
+                m_colonne << descrivi(m_r, i);
+        return m_colonne;
+    }
+    bool Prossima() override { return ++m_riga < m_righe; }
+    QVariant Valore(int i) const override
+    {
+        if (m_riga < 0 || m_riga >= m_righe || i < 0 || i >= PQnfields(m_r) || PQgetisnull(m_r, m_riga, i))
+            return QVariant();
+        const char *v = PQgetvalue(m_r, m_riga, i);
+        const int n = PQgetlength(m_r, m_riga, i);
+        switch (PQftype(m_r, i)) {
+        case oidBool:
+            return QVariant(v[0] == 't');
+        case oidInt2:
+        case oidInt4:
+        case oidInt8:
+        case oidOid:
+            return QVariant(QByteArray::fromRawData(v, n).toLongLong());
+        case oidFloat4:
+        case oidFloat8:
+            return QVariant(QByteArray::fromRawData(v, n).toDouble());
+        case oidDate: {
+            // "yyyy-mm-dd" (the connection's date style is ISO)
+            const auto cifre = [&](int da, int quante) {
+                int r = 0;
+                for (int k = da; k < da + quante; ++k)
+                    r = r * 10 + (v[k] - '0');
+                return r;
+            };
+            if (n == 10 && v[4] == '-' && v[7] == '-')
+                return QVariant(QDate(cifre(0, 4), cifre(5, 2), cifre(8, 2)));
+            return QVariant(QDate::fromString(QString::fromLatin1(v, n), Qt::ISODate));
+        }
+        case oidNumeric: {
+            // Exact: a double when it holds the number, the decimal otherwise.
+            const std::optional<TDecimale> d = TDecimale::LeggiTesto(QLatin1StringView(v, n));
+            return d ? VarianteDaDecimale(*d, d->IsIntero()) : QVariant(QString::fromLatin1(v, n));
+        }
+        case oidTimestamp:
+        case oidTimestamptz:
+            return QVariant(QDateTime::fromString(QString::fromLatin1(v, n).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        case oidBytea: {
+            size_t lunghezza = 0;
+            unsigned char *byte = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &lunghezza);
+            if (!byte)
+                return QVariant(QByteArray());
+            QByteArray dati(reinterpret_cast<const char *>(byte), static_cast<qsizetype>(lunghezza));
+            PQfreemem(byte);
+            return QVariant(dati);
+        }
+        default:
+            return QVariant(QString::fromUtf8(v, n));
+        }
+    }
+
+private:
+    PGresult *m_r;
+    int m_righe;
+    int m_riga = -1;
+    QList<TColonnaDb> m_colonne;
+};
+
+// A value as a text parameter; null stays null. Bytes go hexadecimal, which the server reads as
+// bytea where the statement needs one.
+QByteArray parametro(const QVariant &v, bool &nullo)
+{
+    nullo = !v.isValid() || v.isNull();
+    if (nullo)
+        return QByteArray();
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().toUtf8();
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QByteArray:
+        return QByteArrayLiteral("\\x") + v.toByteArray().toHex();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toString().toLatin1();
+    default:
+        if (v.metaType() == QMetaType::fromType<TDecimale>())
+            return v.value<TDecimale>().TestoPunto().toLatin1();
+        return v.toString().toUtf8();
+    }
+}
+
+// "?" placeholders become "$1", "$2", ...: the text holds no literals once its values are out.
+QByteArray conSegnaposto(const QString &testo, int &numero)
+{
+    QString r;
+    r.reserve(testo.size() + 16);
+    numero = 0;
+    for (const QChar c : testo) {
+        if (c == u'?')
+            r += QLatin1Char('$') + QString::number(++numero);
+        else
+            r += c;
+    }
+    return r.toUtf8();
+}
+
+class TEsecutorePostgres : public TEsecutore {
+public:
+    explicit TEsecutorePostgres(QString nomeConnessione) : m_nomeConnessione(std::move(nomeConnessione)) {}
+    void Esegui(const QString &testo, bool preparata, const QVariantList &valori, TAzioneSavepoint savepoint,
+                const TLettoreRisultato &lettore, int *righe) override;
+    void TornaAlSavepoint() override;
+    void SvuotaCache() override;
+
+private:
+    PGconn *connessione() const
+    {
+        const QVariant h = QSqlDatabase::database(m_nomeConnessione, false).driver()->handle();
+        if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+            throw EErroreDatabase(QStringLiteral("Connessione PostgreSQL non disponibile"));
+        PGconn *c = *static_cast<PGconn *const *>(h.constData());
+        if (!c)
+            throw EErroreDatabase::DalDriver(QStringLiteral("no connection to the server"), QStringLiteral("08003"),
+                                             QSqlError::ConnectionError);
+        return c;
+    }
+    static EErroreDatabase errore(PGconn *c, const PGresult *r)
+    {
+        QString testo = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(c)).trimmed();
+        if (testo.isEmpty())
+            testo = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        QString codice = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+        const bool persa = PQstatus(c) == CONNECTION_BAD;
+        if (persa)
+            codice = QStringLiteral("08006");
+        return EErroreDatabase::DalDriver(testo, codice, persa ? QSqlError::ConnectionError : QSqlError::StatementError);
+    }
+    // One statement without values as a simple query (DDL and the like).
+    void semplice(PGconn *c, const QByteArray &sql, const TLettoreRisultato &lettore, int *righe);
+
+    QString m_nomeConnessione;
+    QHash<QString, QByteArray> m_preparate;
+    int m_contatore = 0;
+};
+
+void TEsecutorePostgres::semplice(PGconn *c, const QByteArray &sql, const TLettoreRisultato &lettore, int *righe)
+{
+    TRisultatoPg r(PQexec(c, sql.constData()));  // several statements allowed
+    const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (stato != PGRES_COMMAND_OK && stato != PGRES_TUPLES_OK)
+        throw errore(c, r.get());
+    if (righe)
+        *righe = QByteArray(PQcmdTuples(r.get())).toInt();
+    if (lettore) {
+        TRisultatoPostgres risultato(r.get());
+        lettore(risultato);
+    }
+}
+
+void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVariantList &valori, TAzioneSavepoint savepoint,
+                                const TLettoreRisultato &lettore, int *righe)
+{
+    PGconn *c = connessione();
+    const QByteArray nomeSp(NomeSavepoint);
+    if (!preparata) {
+        // DDL may not run inside a pipeline; its savepoint goes first.
+        if (savepoint == TAzioneSavepoint::spSposta)
+            semplice(c, "release savepoint " + nomeSp + "; savepoint " + nomeSp, {}, nullptr);
+        else if (savepoint == TAzioneSavepoint::spPrendi)
+            semplice(c, "savepoint " + nomeSp, {}, nullptr);
+        semplice(c, testo.toUtf8(), lettore, righe);
+        return;
+    }
+    int numero = 0;
+    const QByteArray sql = conSegnaposto(testo, numero);
+    if (numero != valori.size())
+        throw EErroreDatabase(QStringLiteral("Numero di valori diverso dai segnaposto: ") + testo);
+    std::vector<QByteArray> testi(static_cast<size_t>(numero));
+    std::vector<const char *> puntatori(static_cast<size_t>(numero));
+    std::vector<int> lunghezze(static_cast<size_t>(numero));
+    for (int i = 0; i < numero; ++i) {
+        bool nullo = false;
+        testi[i] = parametro(valori[i], nullo);
+        puntatori[i] = nullo ? nullptr : testi[i].constData();
+        lunghezze[i] = static_cast<int>(testi[i].size());
+    }
+    QByteArray nome = m_preparate.value(testo);
+    const bool nuova = nome.isEmpty();
+    if (nuova) {
+        if (m_preparate.size() >= MassimoIstruzioniPreparate)
+            SvuotaCache();
+        nome = "redditi_" + QByteArray::number(++m_contatore);
+    }
+
+    if (PQenterPipelineMode(c) != 1)
+        throw errore(c, nullptr);
+    int inviate = 0;
+    bool inviato = true;
+    if (savepoint == TAzioneSavepoint::spSposta) {
+        inviato = inviato && PQsendQueryParams(c, QByteArray("release savepoint " + nomeSp).constData(), 0, nullptr, nullptr,
+                                               nullptr, nullptr, 0) == 1;
+        ++inviate;
+    }
+    if (savepoint != TAzioneSavepoint::spNessuna) {
+        inviato = inviato && PQsendQueryParams(c, QByteArray("savepoint " + nomeSp).constData(), 0, nullptr, nullptr, nullptr,
+                                               nullptr, 0) == 1;
+        ++inviate;
+    }
+    if (nuova) {
+        inviato = inviato && PQsendPrepare(c, nome.constData(), sql.constData(), numero, nullptr) == 1;
+        ++inviate;
+    }
+    inviato = inviato && PQsendQueryPrepared(c, nome.constData(), numero, puntatori.data(), lunghezze.data(), nullptr, 0) == 1;
+    inviato = inviato && PQpipelineSync(c) == 1;
+    if (!inviato) {
+        const EErroreDatabase e = errore(c, nullptr);
+        PQexitPipelineMode(c);
+        throw e;
+    }
+
+    // The results in the order sent, each followed by a null; then the sync.
+    std::optional<EErroreDatabase> fallito;
+    bool preparataOk = !nuova;
+    TRisultatoPg risultato;
+    const int attese = inviate + 1;
+    for (int i = 0; i < attese; ++i) {
+        TRisultatoPg r(PQgetResult(c));
+        if (!r) {
+            if (!fallito)
+                fallito = errore(c, nullptr);
+            break;
+        }
+        const ExecStatusType stato = PQresultStatus(r.get());
+        if (stato == PGRES_FATAL_ERROR || stato == PGRES_NONFATAL_ERROR) {
+            if (!fallito)
+                fallito = errore(c, r.get());
+        } else if (stato == PGRES_PIPELINE_ABORTED) {
+            if (!fallito)
+                fallito = EErroreDatabase(QStringLiteral("Istruzione non eseguita"));
+        } else if (nuova && i == inviate - 1) {
+            preparataOk = true;
+        } else if (i == attese - 1) {
+            risultato = std::move(r);
+        }
+        while (TRisultatoPg resto{PQgetResult(c)}) {
+        }
+        if (PQstatus(c) == CONNECTION_BAD)
+            break;
+    }
+    if (PQstatus(c) != CONNECTION_BAD) {
+        TRisultatoPg sync(PQgetResult(c));
+        PQexitPipelineMode(c);
+    }
+    if (preparataOk && nuova)
+        m_preparate.insert(testo, nome);
+    if (fallito)
+        throw *fallito;
+    if (!risultato)
+        throw errore(c, nullptr);
+    if (righe)
+        *righe = QByteArray(PQcmdTuples(risultato.get())).toInt();
+    if (lettore) {
+        TRisultatoPostgres r(risultato.get());
+        lettore(r);
+    }
+}
+
+void TEsecutorePostgres::TornaAlSavepoint()
+{
+    try {
+        PGconn *c = connessione();
+        TRisultatoPg r(PQexec(c, QByteArray(QByteArray("rollback to savepoint ") + NomeSavepoint).constData()));
+    } catch (const EErroreDatabase &) {
+    }
+}
+
+void TEsecutorePostgres::SvuotaCache()
+{
+    if (m_preparate.isEmpty())
+        return;
+    m_preparate.clear();
+    try {
+        PGconn *c = connessione();
+        if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_INERROR)
+            TRisultatoPg r(PQexec(c, "deallocate all"));
+    } catch (const EErroreDatabase &) {
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TEsecutore> TDialettoPostgres::CreaEsecutore(const QString &nomeConnessione) const
+{
+    return std::make_unique<TEsecutorePostgres>(nomeConnessione);
+}

@@ -1,0 +1,226 @@
+// Statements of the embedded archives straight through SQLite's own interface, on the connection
+// Qt opened: prepared once and kept, values bound as they are, rows read without a copy per row.
+// Statements are reset after each run and finalized before the connection changes (SvuotaCache),
+// so the connection never holds one still running when it commits or closes.
+
+#include "database/core/dialetti/dialettosqlite.h"
+#include "database/core/connessione/erroredb.h"
+#include "database/core/dialetti/esecutore.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr qsizetype MassimoIstruzioniInCache = 64;
+
+class TRisultatoSQLite : public TRisultato {
+public:
+    explicit TRisultatoSQLite(sqlite3_stmt *s) : m_s(s) {}
+    const QList<TColonnaDb> &Colonne() override
+    {
+        if (!m_descritte) {
+            for (int i = 0; i < sqlite3_column_count(m_s); ++i) {
+                const char *dichiarato = sqlite3_column_decltype(m_s, i);
+                m_colonne << DescriviTipoDichiarato(QString::fromUtf8(sqlite3_column_name(m_s, i)),
+                                                    dichiarato ? QString::fromUtf8(dichiarato) : QString());
+            }
+            m_descritte = true;
+        }
+        return m_colonne;
+    }
+    bool Prossima() override
+    {
+        if (m_finito)
+            return false;
+        const int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW)
+            return true;
+        m_finito = true;
+        if (rc != SQLITE_DONE)
+            throw EErroreDatabase::DalDriver(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_s))),
+                                             QString::number(sqlite3_extended_errcode(sqlite3_db_handle(m_s))));
+        return false;
+    }
+    QVariant Valore(int i) const override
+    {
+        switch (sqlite3_column_type(m_s, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_s, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_s, i));
+        case SQLITE_TEXT:
+            return QVariant(QString(reinterpret_cast<const QChar *>(sqlite3_column_text16(m_s, i)),
+                                    sqlite3_column_bytes16(m_s, i) / 2));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_s, i)), sqlite3_column_bytes(m_s, i)));
+        default:
+            return QVariant();
+        }
+    }
+private:
+    sqlite3_stmt *m_s;
+    QList<TColonnaDb> m_colonne;
+    bool m_descritte = false;
+    bool m_finito = false;
+};
+
+class TEsecutoreSQLite : public TEsecutore {
+public:
+    TEsecutoreSQLite(const TDialetto &dialetto, QString nomeConnessione)
+        : m_dialetto(dialetto), m_nomeConnessione(std::move(nomeConnessione))
+    {
+    }
+    ~TEsecutoreSQLite() override { SvuotaCache(); }
+    void Esegui(const QString &testo, bool preparata, const QVariantList &valori, TAzioneSavepoint savepoint,
+                const TLettoreRisultato &lettore, int *righe) override;
+    void TornaAlSavepoint() override
+    {
+        if (sqlite3 *h = connessione())
+            sqlite3_exec(h, "rollback to savepoint redditi_sp", nullptr, nullptr, nullptr);
+    }
+    void SvuotaCache() override
+    {
+        for (sqlite3_stmt *s : std::as_const(m_cache))
+            sqlite3_finalize(s);
+        m_cache.clear();
+        m_ordine.clear();
+        m_h = nullptr;  // the connection may change: asked again
+    }
+
+private:
+    sqlite3 *connessione()
+    {
+        if (m_h)
+            return m_h;
+        const QVariant v = QSqlDatabase::database(m_nomeConnessione, false).driver()->handle();
+        if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+            throw EErroreDatabase(QStringLiteral("Connessione SQLite non disponibile"));
+        m_h = *static_cast<sqlite3 *const *>(v.constData());
+        return m_h;
+    }
+    EErroreDatabase errore() const
+    {
+        return EErroreDatabase::DalDriver(QString::fromUtf8(sqlite3_errmsg(m_h)),
+                                          QString::number(sqlite3_extended_errcode(m_h)));
+    }
+    sqlite3_stmt *prepara(const QString &testo)
+    {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare16_v2(m_h, testo.utf16(), static_cast<int>(testo.size() * 2), &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            throw errore();
+        }
+        return s;
+    }
+    void lega(sqlite3_stmt *s, const QVariantList &valori);
+    void passo(sqlite3_stmt *s, const TLettoreRisultato &lettore, int *righe);
+
+    const TDialetto &m_dialetto;
+    QString m_nomeConnessione;
+    sqlite3 *m_h = nullptr;
+    QHash<QString, sqlite3_stmt *> m_cache;
+    QStringList m_ordine;
+};
+
+void TEsecutoreSQLite::lega(sqlite3_stmt *s, const QVariantList &valori)
+{
+    for (int i = 0; i < valori.size(); ++i) {
+        const QVariant v = m_dialetto.ValorePerDriver(valori[i]);
+        const int p = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(s, p);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(s, p, v.toLongLong());
+                break;
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(s, p, static_cast<sqlite3_int64>(v.toULongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(s, p, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(s, p, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString t = v.toString();
+                rc = sqlite3_bind_text16(s, p, t.utf16(), static_cast<int>(t.size() * 2), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw errore();
+    }
+}
+
+void TEsecutoreSQLite::passo(sqlite3_stmt *s, const TLettoreRisultato &lettore, int *righe)
+{
+    if (lettore) {
+        // Rows not read are left: a change is made whole by the first step.
+        TRisultatoSQLite r(s);
+        lettore(r);
+    } else {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            throw errore();
+    }
+    if (righe)
+        *righe = sqlite3_changes(m_h);
+}
+
+void TEsecutoreSQLite::Esegui(const QString &testo, bool preparata, const QVariantList &valori, TAzioneSavepoint savepoint,
+                              const TLettoreRisultato &lettore, int *righe)
+{
+    connessione();
+    if (savepoint != TAzioneSavepoint::spNessuna &&
+        sqlite3_exec(m_h, savepoint == TAzioneSavepoint::spPrendi ? "savepoint redditi_sp" : "release savepoint redditi_sp; savepoint redditi_sp",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw errore();
+    if (!preparata) {
+        sqlite3_stmt *s = prepara(testo);
+        try {
+            passo(s, lettore, righe);
+        } catch (...) {
+            sqlite3_finalize(s);
+            throw;
+        }
+        sqlite3_finalize(s);
+        return;
+    }
+    sqlite3_stmt *s = m_cache.value(testo);
+    if (!s) {
+        s = prepara(testo);
+        if (m_ordine.size() >= MassimoIstruzioniInCache)
+            sqlite3_finalize(m_cache.take(m_ordine.takeFirst()));
+        m_ordine << testo;
+        m_cache.insert(testo, s);
+    }
+    try {
+        lega(s, valori);
+        passo(s, lettore, righe);
+    } catch (...) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        throw;
+    }
+    sqlite3_reset(s);
+}
+
+} // namespace
+
+std::unique_ptr<TEsecutore> TDialettoSQLite::CreaEsecutore(const QString &nomeConnessione) const
+{
+    return std::make_unique<TEsecutoreSQLite>(*this, nomeConnessione);
+}

@@ -1,4 +1,0 @@
-#include "database/core/esecutore.h"
-
-TRisultato::~TRisultato() = default;
-TEsecutore::~TEsecutore() = default;

@@ -1,0 +1,230 @@
+#include "database/core/finestre/loginsql.h"
+
+#include "database/core/connessione/connessioneprivata.h"
+#include "database/core/dialetti/dialetto.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/finestre/utilitafinestre.h"
+
+namespace {
+
+const QString AuWindows = QStringLiteral("auWindows");
+const QString AuServer = QStringLiteral("auServer");
+
+std::function<bool(TLoginSQLForm &)> &finestra()
+{
+    static std::function<bool(TLoginSQLForm &)> f;
+    return f;
+}
+
+// Where the data are, as the messages name it: the server, or the folder of the embedded archive.
+QString luogo(const TDBParams &p)
+{
+    return p.Backend == TBackend::PostgreSQL ? p.Server : p.CartellaSQLite;
+}
+
+bool informa(const QString &testo)
+{
+    ViewMessaggioTesto(testo, QString(), tmInformazione);
+    return false;
+}
+
+} // namespace
+
+TLoginSQLForm::TLoginSQLForm(const TDBParams &Parametri) : m_params(Parametri)
+{
+    PostgreSQL = Parametri.Backend == TBackend::PostgreSQL;
+    CartellaSQLite = Parametri.CartellaSQLite;
+    Server = Parametri.Server;
+    Porta = Parametri.Porta;
+    DatabaseServer = Parametri.DatabaseServer;
+    ModoTLS = Parametri.ModoTLS;
+    ImpostaModificaAccesso(Parametri.LoginModificato);
+}
+
+const QStringList &TLoginSQLForm::VociAutenticazione()
+{
+    static const QStringList voci = {QStringLiteral("Utente del sistema operativo"), QStringLiteral("Utente e password")};
+    return voci;
+}
+
+const QStringList &TLoginSQLForm::ModiTLS()
+{
+    static const QStringList modi = {QString(),
+                                     QStringLiteral("disable"),
+                                     QStringLiteral("allow"),
+                                     QStringLiteral("prefer"),
+                                     QStringLiteral("require"),
+                                     QStringLiteral("verify-ca"),
+                                     QStringLiteral("verify-full")};
+    return modi;
+}
+
+void TLoginSQLForm::ImpostaModificaAccesso(bool Valore)
+{
+    ModificaAccesso = Valore;
+    if (Valore && m_params.LoginModificato) {
+        Autenticazione = m_params.Authentication.compare(AuWindows, Qt::CaseInsensitive) == 0 ? 0 : 1;
+        Username = m_params.Username;
+        Password = m_params.Password;
+        SalvaPassword = m_params.SalvaPassword;
+        return;
+    }
+    // The default access, and a first own access, is the operating-system user: no built-in login.
+    Autenticazione = 0;
+    Username.clear();
+    Password.clear();
+    SalvaPassword = false;
+}
+
+void TLoginSQLForm::ImpostaAutenticazione(int Indice)
+{
+    if (!ModificaAccesso)
+        return;
+    Autenticazione = Indice;
+    if (Indice == 1) {
+        Username.clear();
+        Password.clear();
+    }
+}
+
+bool TLoginSQLForm::valida()
+{
+    m_focus = clNessuno;
+    if (!PostgreSQL) {
+        if (CartellaSQLite.trimmed().isEmpty()) {
+            m_focus = clCartella;
+            return informa(QStringLiteral("Cartella dati non selezionata"));
+        }
+        return true;
+    }
+    if (Server.trimmed().isEmpty()) {
+        m_focus = clServer;
+        return informa(QStringLiteral("Server non selezionato"));
+    }
+    if (!ModificaAccesso)
+        return true;
+    if (Autenticazione < 0 || Autenticazione > 1) {
+        m_focus = clAutenticazione;
+        return informa(QStringLiteral("Autenticazione non selezionata"));
+    }
+    if (Autenticazione == 1 && Username.trimmed().isEmpty()) {
+        m_focus = clUtente;
+        return informa(QStringLiteral("Nome utente non inserito"));
+    }
+    if (Autenticazione == 1 && Password.isEmpty()) {
+        m_focus = clPassword;
+        return informa(QStringLiteral("Password non inserita"));
+    }
+    return true;
+}
+
+TDBParams TLoginSQLForm::scelta() const
+{
+    TDBParams p = m_params;
+    p.Backend = PostgreSQL ? TBackend::PostgreSQL : TBackend::SQLite;
+    p.CartellaSQLite = CartellaSQLite.trimmed();
+    p.Server = PostgreSQL ? Server.trimmed() : QString();
+    p.Porta = PostgreSQL ? Porta : 0;
+    p.DatabaseServer = PostgreSQL ? DatabaseServer.trimmed() : QString();
+    p.ModoTLS = PostgreSQL ? ModoTLS : QString();
+    p.LoginModificato = PostgreSQL && ModificaAccesso;
+    const bool conCredenziali = p.LoginModificato && Autenticazione == 1;
+    p.Authentication = conCredenziali ? AuServer : AuWindows;
+    p.Username = conCredenziali ? Username.trimmed() : QString();
+    p.Password = conCredenziali ? Password : QString();
+    p.SalvaPassword = conCredenziali && SalvaPassword;
+    return p;
+}
+
+bool TLoginSQLForm::prova(const TDBParams &p, QStringList *archivi)
+{
+    ImpostaCursore(static_cast<int>(Qt::WaitCursor));
+    QString errore;
+    bool connesso = false;
+    try {
+        const std::unique_ptr<TDialetto> dialetto = TDialetto::Crea(p.Backend);
+        TConnessionePrivata connessione(dialetto->NomeDriver(), QStringLiteral("login-"));
+        try {
+            dialetto->ApriServer(connessione.Db(), p);
+            connesso = true;
+        } catch (const EEccezione &e) {
+            errore = e.Messaggio();
+        }
+        if (connesso && archivi) {
+            try {
+                *archivi = dialetto->ListaArchivi(connessione.Db(), p);
+            } catch (...) {
+                RipristinaCursore();
+                ViewEccezioneTesto(QStringLiteral("CheckEsisteDatabase"), QStringLiteral("Server: ") + luogo(p));
+                return false;
+            }
+        }
+    } catch (...) {
+        RipristinaCursore();
+        ViewEccezioneTesto(QStringLiteral("Connetti"), QStringLiteral("Server: ") + luogo(p));
+        return false;
+    }
+    RipristinaCursore();
+    if (!connesso)
+        // The driver's own words say what went wrong (name, port, password, TLS).
+        ViewMessaggio({QStringLiteral("Impossibile connettersi al server: ") + luogo(p), QString(),
+                       QStringLiteral("Ulteriori informazioni:"), QString(), errore.trimmed()},
+                      QString(), tmErrore);
+    return connesso;
+}
+
+bool TLoginSQLForm::TestConnessione()
+{
+    if (!valida())
+        return false;
+    const TDBParams p = scelta();
+    if (!prova(p, nullptr))
+        return false;
+    ViewMessaggioTesto(QStringLiteral("Test di connessione al server: ") + luogo(p) + QStringLiteral(" avvenuta con successo"),
+                       QString(), tmInformazione);
+    return true;
+}
+
+bool TLoginSQLForm::Connetti()
+{
+    if (!valida())
+        return false;
+    const TDBParams p = scelta();
+    QStringList archivi;
+    if (!prova(p, &archivi))
+        return false;
+    const QString principale = m_params.Database.isEmpty() ? QStringLiteral("Fiscali") : m_params.Database;
+    if (archivi.contains(principale, Qt::CaseInsensitive) &&
+        ViewQueryMessaggioRigheStd({QStringLiteral("Attenzione: Si sta impostando una nuova \"Istanza/Server\""),
+                                    QStringLiteral("questo comporterà un cambiamento della base dati"),
+                                    QStringLiteral("di tutti i programmi associati a questa installazione."), QString(),
+                                    QStringLiteral("Continuare con l'operazione")},
+                                   QString(), tmConferma, {tbSi, tbNo}, tbNo) != mrYes)
+        return false;
+    m_params = p;
+    return true;
+}
+
+void ImpostaFinestraLoginSQL(std::function<bool(TLoginSQLForm &)> Finestra)
+{
+    finestra() = std::move(Finestra);
+}
+
+bool LoginSQLServer(TDBParams &DBParams)
+{
+    try {
+        if (!finestra())
+            return false;
+        TLoginSQLForm form(DBParams);
+        if (!finestra()(form))
+            return false;
+        DBParams = form.Parametri();
+        return true;
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("LoginSQLServer"), QStringLiteral("Server: ") + luogo(DBParams));
+        return false;
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The connection window (TLoginSQLForm, "Selezione del server"): where the office keeps its data,
+// the embedded archive in a data folder or the PostgreSQL server with its access (host, port,
+// database, TLS mode, the operating-system user or a user and password), a test of the choice and
+// the choice handed back. Saving it is the caller's business (SalvaParametriDatabase). A failed
+// connection shows the driver's own error.
+
+#include "foundation/core/configurazione/prgconf.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// The field the focus goes to after a refused input.
+enum TCampoLogin : quint8 { clNessuno, clCartella, clServer, clAutenticazione, clUtente, clPassword };
+
+class TLoginSQLForm {
+public:
+    explicit TLoginSQLForm(const TDBParams &Parametri);
+
+    // What the controls show and edit.
+    bool PostgreSQL = false;
+    QString CartellaSQLite, Server, DatabaseServer, ModoTLS;
+    int Porta = 0;                // 0: the driver's default
+    bool ModificaAccesso = false;  // "Modifica parametri di accesso al database"
+    int Autenticazione = 0;        // index of VociAutenticazione; -1 none chosen
+    QString Username, Password;
+    bool SalvaPassword = false;
+
+    // The access fields when "Modifica parametri di accesso al database" changes.
+    void ImpostaModificaAccesso(bool Valore);
+    void ImpostaAutenticazione(int Indice);
+    bool AccessoModificabile() const { return PostgreSQL && ModificaAccesso; }
+    bool CredenzialiModificabili() const { return AccessoModificabile() && Autenticazione == 1; }
+
+    // "Test connessione": true when a connection opened; the record never changes.
+    bool TestConnessione();
+    // "Connetti": true when the window closes with OK and Parametri() holds the choice.
+    bool Connetti();
+    TCampoLogin CampoFocus() const { return m_focus; }
+    const TDBParams &Parametri() const { return m_params; }
+
+    // 0 the user of the operating system ("auWindows"), 1 a user and password ("auServer").
+    static const QStringList &VociAutenticazione();
+    // The TLS modes of the driver; empty is its default.
+    static const QStringList &ModiTLS();
+
+private:
+    bool valida();
+    TDBParams scelta() const;
+    // Opens a connection of its own with p; with archivi also reads the archives there.
+    bool prova(const TDBParams &p, QStringList *archivi);
+
+    TDBParams m_params;
+    TCampoLogin m_focus = clNessuno;
+};
+
+// Shows the window on a copy of DBParams; on OK the copy goes back and the answer is true.
+// Without a window installed the answer is false (cancelled).
+bool LoginSQLServer(TDBParams &DBParams);
+// Installed by the window layer: shows the form modally, true on OK.
+void ImpostaFinestraLoginSQL(std::function<bool(TLoginSQLForm &)> Finestra);

@@ -1,0 +1,199 @@
+#include "database/core/formati/tabellexml.h"
+
+#include "database/core/sql/accessodati.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/file/fileinuso.h"
+#include "foundation/core/messaggi/messaggi.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool connesso()
+{
+    return UniDB && UniDB->Connesso();
+}
+
+void messaggioFileMancante(const QString &file)
+{
+    ViewMessaggio({QStringLiteral("Nome funzione: XMLToTabellaVirtuale"), QStringLiteral("File XML non trovato: ") + file},
+                  QString(), tmInformazione);
+}
+
+void chiudiProgresso(const TProgressCallBack &cb)
+{
+    if (cb)
+        cb(QString(), 0, 0);
+}
+
+} // namespace
+
+bool TabellaToXML(TDataSet *DataSet, const QString &NomeFileXML, bool EliminaSeEsiste)
+{
+    if (!connesso() || !DataSet)
+        return false;
+    try {
+        if (QFileInfo::exists(NomeFileXML)) {
+            if (!EliminaSeEsiste)
+                return false;
+            if (!QFile::remove(NomeFileXML))
+                throw EEccezione(QStringLiteral("Impossibile eliminare il file: ") + NomeFileXML);
+        }
+        const TListaCampiDef campi = UniDB->GetListaCampiTabella(DataSet);
+        if (campi.isEmpty())
+            return false;
+        for (const TCampoDef &c : campi)
+            if (c.Tipo == tcUnknown)
+                return false;
+        TScrittoreRecordsetXML scrittore(NomeFileXML, campi);
+        scrittore.Apri();
+        QVariantList riga;
+        for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
+            riga.clear();
+            for (int i = 0; i < DataSet->FieldCount(); ++i)
+                riga << DataSet->Valore(i);
+            scrittore.ScriviRiga(riga);
+        }
+        scrittore.Chiudi();
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("TabellaToXML"), {QStringLiteral("Nome file XML: ") + NomeFileXML,
+                                                       QStringLiteral("Nome tabella: ") + GetNomeTabellaFromDataSet(DataSet)});
+        return false;
+    }
+}
+
+bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool EliminaSeEsiste)
+{
+    if (!connesso())
+        return false;
+    TUniQuery *query = nullptr;
+    try {
+        if (!IsIdentificatoreValido(NomeTabella))
+            throw EEccezione(QStringLiteral("Nome tabella non valido: ") + NomeTabella);
+        query = EseguiQuery(QStringLiteral("select * from ") + NomeTabella);
+        const bool esito = query && TabellaToXML(query, NomeFileXML, EliminaSeEsiste);
+        ChiudiQuery(query);
+        return esito;
+    } catch (...) {
+        ChiudiQuery(query);
+        ViewEccezione(QStringLiteral("TabellaToXML"), {QStringLiteral("Nome tabella: ") + NomeTabella,
+                                                       QStringLiteral("Nome file XML: ") + NomeFileXML});
+        return false;
+    }
+}
+
+TVirtualTable *CreaTabellaVirtualeDaRighe(const TListaCampiDef &Campi, const std::vector<QVariantList> &Righe,
+                                          const TProgressCallBack &ProgressCallBack)
+{
+    TVirtualTable *tabella = CreaTabellaVirtuale(Campi);
+    if (!tabella)
+        return nullptr;
+    try {
+        int n = 0;
+        for (const QVariantList &riga : Righe) {
+            tabella->Append();
+            for (qsizetype i = 0; i < riga.size(); ++i)
+                tabella->SetValore(static_cast<int>(i), riga[i]);
+            tabella->Post();
+            if (ProgressCallBack && ++n % 50 == 0)
+                ProgressCallBack(QStringLiteral("Caricamento dati in corso: "), n, -1);
+        }
+        tabella->First();
+        return tabella;
+    } catch (...) {
+        if (tabella->Stato() != dsBrowse)
+            tabella->Cancel();
+        TDataSet *ds = tabella;
+        UnlockTabella(ds);
+        ViewEccezioneTesto(QStringLiteral("CreaTabellaVirtuale"), QString());
+        return nullptr;
+    }
+}
+
+TVirtualTable *XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressCallBack &ProgressCallBack)
+{
+    if (!connesso())
+        return nullptr;
+    try {
+        if (NomeFileXML.isEmpty() || !QFileInfo::exists(NomeFileXML)) {
+            messaggioFileMancante(NomeFileXML);
+            return nullptr;
+        }
+        if (ProgressCallBack)
+            ProgressCallBack(QStringLiteral("Lettura file: ") + NomeFileXML + QStringLiteral(" in corso.."), 0, 0);
+        if (AttendiFileLibero(NomeFileXML, {})) {
+            chiudiProgresso(ProgressCallBack);
+            return nullptr;
+        }
+        if (!QFileInfo::exists(NomeFileXML)) {
+            messaggioFileMancante(NomeFileXML);
+            chiudiProgresso(ProgressCallBack);
+            return nullptr;
+        }
+        TRecordsetXML recordset;
+        TTipoRifiutato rifiutato;
+        if (!LeggiRecordsetXML(NomeFileXML, recordset, rifiutato)) {
+            ViewMessaggio({QStringLiteral("Nome funzione: XMLToTabellaVirtuale"), QStringLiteral("Nome tabella: ") + NomeFileXML,
+                           QStringLiteral("Tipo non trovato:"), QStringLiteral("Nome campo: ") + rifiutato.Campo,
+                           QStringLiteral("DataType: ") + rifiutato.Tipo,
+                           QStringLiteral("Precision: ") + QString::number(rifiutato.Precisione),
+                           QStringLiteral("Size: ") + QString::number(rifiutato.Size)},
+                          QString(), tmInformazione);
+            chiudiProgresso(ProgressCallBack);
+            return nullptr;
+        }
+        TVirtualTable *tabella = CreaTabellaVirtualeDaRighe(recordset.Campi, recordset.Righe, ProgressCallBack);
+        chiudiProgresso(ProgressCallBack);
+        return tabella;
+    } catch (...) {
+        chiudiProgresso(ProgressCallBack);
+        ViewEccezioneTesto(QStringLiteral("XMLToTabellaVirtuale"), QStringLiteral("Nome file XML: ") + NomeFileXML);
+        return nullptr;
+    }
+}
+
+bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const TProgressCallBack &ProgressCallBack)
+{
+    if (!connesso())
+        return false;
+    TDataSet *dati = nullptr;
+    std::optional<TLivelloTransazione> livello;
+    try {
+        if (NomeFileXML.isEmpty() || !QFileInfo::exists(NomeFileXML)) {
+            messaggioFileMancante(NomeFileXML);
+            return false;
+        }
+        if (EsisteTabella(NomeTabella, false)) {
+            ViewMessaggio({QStringLiteral("Nome funzione: XMLToTabella"), QStringLiteral("Impossibile creare la tabella: ") + NomeTabella,
+                           QStringLiteral("Tabella già presente"), QStringLiteral("Nome file XML: ") + NomeFileXML},
+                          QString(), tmInformazione);
+            return false;
+        }
+        dati = XMLToTabellaVirtuale(NomeFileXML, ProgressCallBack);
+        if (!dati)
+            return false;
+        // The new table and its rows come together or not at all.
+        livello.emplace();
+        if (!livello->Iniziato())
+            throw EEccezione(QStringLiteral("Impossibile iniziare la transazione"));
+        bool esito = CreaTabella(NomeTabella, UniDB->GetListaCampiTabella(dati));
+        if (esito && ProgressCallBack)
+            ProgressCallBack(QStringLiteral("Copia dati in corso: ") + NomeTabella, dati->RecordCount(), -1);
+        esito = esito && (dati->IsEmpty() || LoadFromDataSet(NomeTabella, dati));
+        esito = esito && livello->Consolida();
+        livello.reset();
+        UnlockTabella(dati);
+        chiudiProgresso(ProgressCallBack);
+        return esito;
+    } catch (...) {
+        livello.reset();
+        UnlockTabella(dati);
+        chiudiProgresso(ProgressCallBack);
+        ViewEccezione(QStringLiteral("XMLToTabella"),
+                      {QStringLiteral("Nome file XML: ") + NomeFileXML, QStringLiteral("Nome tabella: ") + NomeTabella});
+        return false;
+    }
+}

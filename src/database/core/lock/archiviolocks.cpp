@@ -1,0 +1,377 @@
+#include "database/core/lock/archiviolocks.h"
+
+#include "database/core/dialetti/dialetto.h"
+#include "database/core/dialetti/dialettosqlite.h"
+#include "database/core/connessione/erroredb.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ClasseSessioni = 0x52534C4B;  // first key of the session advisory locks
+constexpr int MassimoTentativiToken = 20;
+
+const QString Colonne = QStringLiteral(
+    "sezione varchar(400) not null, nomeutente varchar(256), computer varchar(256), sigla varchar(16), "
+    "applicazione varchar(256), anno varchar(8), info text, shared integer not null default 0, sessione bigint not null, "
+    "archivio varchar(128) not null, unique (archivio, sezione)");
+const QString ColonneConcessioni =
+    QStringLiteral("archivio varchar(128) not null, sezione varchar(400) not null, ultima bigint not null, primary key (archivio, sezione)");
+
+qint64 nuovoToken()
+{
+    return static_cast<qint64>(QRandomGenerator::global()->bounded(1, 0x7FFFFFFF));
+}
+
+class TArchivioLocksPostgres : public TArchivioLocks {
+public:
+    TArchivioLocksPostgres(const TDBParams &params, const QString &archivio)
+        : TArchivioLocks(archivio, QStringLiteral("redditi_locks.locks"), QStringLiteral("redditi_locks.concessioni")), m_params(params)
+    {
+    }
+    void Apri() override
+    {
+        Chiudi();
+        creaConnessione(QStringLiteral("QPSQL"));
+        QSqlDatabase db = connessione();
+        TDialetto::Crea(TBackend::PostgreSQL)->ApriServer(db, m_params);
+        // Several programs may create the table at once: the creation is serialised.
+        EseguiDiretto(db, QStringLiteral("select pg_advisory_lock(hashtext('redditi_locks')::bigint)"));
+        try {
+            EseguiDiretto(db, QStringLiteral("create schema if not exists redditi_locks"));
+            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.locks (id bigserial primary key, ") +
+                                  Colonne + QLatin1Char(')'));
+            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.concessioni (") + ColonneConcessioni +
+                                  QLatin1Char(')'));
+        } catch (...) {
+            LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
+            throw;
+        }
+        LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
+        for (int i = 0; i < MassimoTentativiToken && m_sessione == 0; ++i) {
+            const qint64 token = nuovoToken();
+            if (prendiSessione(db, token))
+                m_sessione = token;
+        }
+        if (m_sessione == 0)
+            throw EErroreDatabase(QStringLiteral("Sessione dei lock non disponibile"));
+    }
+    bool Vivo() override
+    {
+        try {
+            QSqlDatabase db = connessione();
+            LeggiRighe(db, QStringLiteral("select 1"));
+            return true;
+        } catch (const EErroreDatabase &) {
+            return false;
+        }
+    }
+    void Riapri(qint64 sessione) override
+    {
+        Chiudi();
+        creaConnessione(QStringLiteral("QPSQL"));
+        QSqlDatabase db = connessione();
+        TDialetto::Crea(TBackend::PostgreSQL)->ApriServer(db, m_params);
+        // The session is still marked by the archive's connection (which kept it alive), or by
+        // nobody: either way it is ours again. Taken by someone else meanwhile, a new one.
+        const QVariantList chiave = {ClasseSessioni, static_cast<int>(sessione)};
+        const auto libera = LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock(?, ?)"), chiave);
+        const bool nessuno = !libera.isEmpty() && libera[0][0].toBool();
+        const auto condivisa = LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock_shared(?, ?)"), chiave);
+        if (nessuno)
+            LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(?, ?)"), chiave);
+        if (!condivisa.isEmpty() && condivisa[0][0].toBool()) {
+            m_sessione = sessione;
+            return;
+        }
+        Apri();
+    }
+    void MarcaConnessione(QSqlDatabase &db) override
+    {
+        if (m_sessione != 0 && db.isOpen())
+            LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock_shared(?, ?)"), {ClasseSessioni, static_cast<int>(m_sessione)});
+    }
+    void SmarcaConnessione(QSqlDatabase &db) override
+    {
+        if (m_sessione != 0 && db.isOpen())
+            LeggiRighe(db, QStringLiteral("select pg_advisory_unlock_shared(?, ?)"), {ClasseSessioni, static_cast<int>(m_sessione)});
+    }
+    QString NomeSemaforo() const override { return QStringLiteral("sem_") + m_archivio; }
+    QString NomeTabella() const override { return QStringLiteral("locks_") + m_archivio; }
+
+protected:
+    bool provaMutex() override
+    {
+        QSqlDatabase db = connessione();
+        const auto r = LeggiRighe(db, QStringLiteral("select pg_try_advisory_xact_lock(hashtext(?)::bigint)"),
+                                  {QStringLiteral("redditi_locks:") + m_archivio});
+        return !r.isEmpty() && r[0][0].toBool();
+    }
+    // A new session: the exclusive mark proves nobody else has the number; the session then keeps
+    // it shared, so that the archive's connection can share it too.
+    static bool prendiSessione(QSqlDatabase &db, qint64 token)
+    {
+        const QVariantList chiave = {ClasseSessioni, static_cast<int>(token)};
+        const auto r = LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock(?, ?)"), chiave);
+        if (r.isEmpty() || !r[0][0].toBool())
+            return false;
+        LeggiRighe(db, QStringLiteral("select pg_advisory_lock_shared(?, ?)"), chiave);
+        LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(?, ?)"), chiave);
+        return true;
+    }
+    bool sessioneViva(qint64 sessione) override
+    {
+        // A session mark that can be taken has no holder any more (neither the locks connection
+        // nor the archive's); it is given back at once.
+        QSqlDatabase db = connessione();
+        const QVariantList chiave = {ClasseSessioni, static_cast<int>(sessione)};
+        const auto r = LeggiRighe(db, QStringLiteral("select pg_try_advisory_lock(?, ?)"), chiave);
+        if (r.isEmpty() || !r[0][0].toBool())
+            return true;
+        LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(?, ?)"), chiave);
+        return false;
+    }
+
+private:
+    TDBParams m_params;
+};
+
+class TArchivioLocksSQLite : public TArchivioLocks {
+public:
+    TArchivioLocksSQLite(const TDBParams &params, const QString &archivio)
+        : TArchivioLocks(archivio, QStringLiteral("locks"), QStringLiteral("concessioni")),
+          m_file(TDialettoSQLite::FileArchivio(params, archivio) + QStringLiteral(".locks"))
+    {
+    }
+    ~TArchivioLocksSQLite() override { chiudiSessioni(); }
+    void Apri() override
+    {
+        Chiudi();
+        creaConnessione(QStringLiteral("QSQLITE"));
+        QSqlDatabase db = connessione();
+        db.setDatabaseName(m_file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (!db.open())
+            throw EErroreDatabase(db.lastError());
+        for (int i = 0;; ++i) {
+            try {
+                EseguiDiretto(db, QStringLiteral("create table if not exists locks (id integer primary key autoincrement, ") +
+                                      Colonne + QLatin1Char(')'));
+                EseguiDiretto(db, QStringLiteral("create table if not exists concessioni (") + ColonneConcessioni + QLatin1Char(')'));
+                break;
+            } catch (const EErroreDatabase &) {
+                if (i >= 100)
+                    throw;
+                QThread::msleep(50);
+            }
+        }
+        m_fd = ::open(QFile::encodeName(m_file + QStringLiteral("-sessioni")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            throw EErroreDatabase(QStringLiteral("File delle sessioni non disponibile: ") + m_file + QStringLiteral("-sessioni"));
+        for (int i = 0; i < MassimoTentativiToken && m_sessione == 0; ++i) {
+            const qint64 token = nuovoToken();
+            struct flock blocco = byte(token, F_WRLCK);
+            if (::fcntl(m_fd, F_OFD_SETLK, &blocco) == 0)
+                m_sessione = token;
+        }
+        if (m_sessione == 0)
+            throw EErroreDatabase(QStringLiteral("Sessione dei lock non disponibile"));
+    }
+    void Chiudi() override
+    {
+        TArchivioLocks::Chiudi();
+        chiudiSessioni();
+    }
+    QString NomeSemaforo() const override { return m_file; }
+    QString NomeTabella() const override { return m_file; }
+
+protected:
+    bool provaMutex() override { return true; }  // the immediate transaction is the mutex
+    bool sessioneViva(qint64 sessione) override
+    {
+        struct flock prova = byte(sessione, F_WRLCK);
+        return ::fcntl(m_fd, F_OFD_GETLK, &prova) != 0 || prova.l_type != F_UNLCK;
+    }
+
+private:
+    static struct flock byte(qint64 posizione, short tipo)
+    {
+        struct flock b = {};
+        b.l_type = tipo;
+        b.l_whence = SEEK_SET;
+        b.l_start = static_cast<off_t>(posizione);
+        b.l_len = 1;
+        return b;
+    }
+    void chiudiSessioni()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    QString m_file;
+    int m_fd = -1;
+};
+
+} // namespace
+
+std::unique_ptr<TArchivioLocks> TArchivioLocks::Crea(const TDBParams &params, const QString &NomeDatabase)
+{
+    const QString archivio = NomeDatabase.toLower();
+    if (params.Backend == TBackend::PostgreSQL)
+        return std::make_unique<TArchivioLocksPostgres>(params, archivio);
+    return std::make_unique<TArchivioLocksSQLite>(params, NomeDatabase);
+}
+
+TArchivioLocks::TArchivioLocks(QString archivio, QString tabella, QString concessioni)
+    : m_archivio(std::move(archivio)), m_tabella(std::move(tabella)),
+      m_concessioni(std::move(concessioni)),
+      m_nomeConnessione(QStringLiteral("Locks-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+TArchivioLocks::~TArchivioLocks()
+{
+    if (QSqlDatabase::contains(m_nomeConnessione)) {
+        QSqlDatabase::database(m_nomeConnessione, false).close();
+        QSqlDatabase::removeDatabase(m_nomeConnessione);
+    }
+}
+
+void TArchivioLocks::creaConnessione(const QString &driver)
+{
+    QSqlDatabase::addDatabase(driver, m_nomeConnessione);
+}
+
+QSqlDatabase TArchivioLocks::connessione() const
+{
+    return QSqlDatabase::database(m_nomeConnessione, false);
+}
+
+void TArchivioLocks::Chiudi()
+{
+    // Closing the connection ends the session, and with it the mark of a live holder.
+    if (QSqlDatabase::contains(m_nomeConnessione)) {
+        QSqlDatabase::database(m_nomeConnessione, false).close();
+        QSqlDatabase::removeDatabase(m_nomeConnessione);
+    }
+    m_sessione = 0;
+}
+
+bool TArchivioLocks::Acquisisci(int Tentativi)
+{
+    if (!Aperto())
+        return false;
+    QSqlDatabase db = connessione();
+    for (int i = 0; i < Tentativi; ++i) {
+        if (i > 0)
+            QThread::msleep(50);
+        try {
+            if (db.driverName() == QLatin1String("QSQLITE"))
+                EseguiDiretto(db, QStringLiteral("begin immediate"));
+            else
+                EseguiDiretto(db, QStringLiteral("begin"));
+        } catch (const EErroreDatabase &) {
+            continue;
+        }
+        bool preso = false;
+        try {
+            preso = provaMutex();
+        } catch (const EErroreDatabase &) {
+            preso = false;
+        }
+        if (preso)
+            return true;
+        Rilascia(false);
+    }
+    return false;
+}
+
+void TArchivioLocks::Rilascia(bool Conferma)
+{
+    QSqlDatabase db = connessione();
+    QSqlQuery q(db);
+    if (Conferma && q.exec(QStringLiteral("commit")))
+        return;
+    q.exec(QStringLiteral("rollback"));
+}
+
+QList<TVoceLock> TArchivioLocks::Leggi()
+{
+    QSqlDatabase db = connessione();
+    const QString sql = QStringLiteral("select sezione, nomeutente, computer, sigla, applicazione, anno, info, shared, sessione, id "
+                                       "from ") +
+                        m_tabella + QStringLiteral(" where archivio = ? order by id");
+    QList<TVoceLock> voci;
+    for (const QVariantList &r : LeggiRighe(db, sql, {m_archivio}))
+        voci << TVoceLock{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
+                          r[5].toString(), r[6].toString(), r[7].toInt() != 0, r[8].toLongLong(), r[9].toLongLong()};
+    QList<qint64> morte;
+    QList<qint64> vive = {m_sessione};
+    for (const TVoceLock &v : std::as_const(voci)) {
+        if (vive.contains(v.Sessione) || morte.contains(v.Sessione))
+            continue;
+        (sessioneViva(v.Sessione) ? vive : morte) << v.Sessione;
+    }
+    if (morte.isEmpty())
+        return voci;
+    for (qint64 s : std::as_const(morte))
+        EseguiDiretto(db, QStringLiteral("delete from ") + m_tabella + QStringLiteral(" where archivio = ? and sessione = ?"),
+                      {m_archivio, s});
+    voci.removeIf([&](const TVoceLock &v) { return morte.contains(v.Sessione); });
+    return voci;
+}
+
+qint64 TArchivioLocks::Scrivi(const TVoceLock &v)
+{
+    QSqlDatabase db = connessione();
+    const QVariantList valori = {v.NomeUtente, v.Computer, v.Sigla, v.Applicazione, v.Anno, v.Info, v.Shared ? 1 : 0,
+                                 m_sessione, m_archivio, v.Sezione};
+    const QVariantList chiave = {m_archivio, v.Sezione};
+    const QString leggiId = QStringLiteral("select id from ") + m_tabella + QStringLiteral(" where archivio = ? and sezione = ?");
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("update ") + m_tabella +
+              QStringLiteral(" set nomeutente = ?, computer = ?, sigla = ?, applicazione = ?, anno = ?, info = ?, shared = ?, "
+                             "sessione = ? where archivio = ? and sezione = ?"));
+    for (const QVariant &x : valori)
+        q.addBindValue(x);
+    if (!q.exec())
+        throw EErroreDatabase(q.lastError());
+    if (q.numRowsAffected() > 0)
+        return LeggiRighe(db, leggiId, chiave).value(0).value(0).toLongLong();
+    EseguiDiretto(db, QStringLiteral("insert into ") + m_tabella +
+                          QStringLiteral(" (nomeutente, computer, sigla, applicazione, anno, info, shared, sessione, archivio, "
+                                         "sezione) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  valori);
+    const qint64 id = LeggiRighe(db, leggiId, chiave).value(0).value(0).toLongLong();
+    EseguiDiretto(db, QStringLiteral("insert into ") + m_concessioni +
+                          QStringLiteral(" (archivio, sezione, ultima) values (?, ?, ?) "
+                                         "on conflict (archivio, sezione) do update set ultima = excluded.ultima"),
+                  {m_archivio, v.Sezione, id});
+    return id;
+}
+
+qint64 TArchivioLocks::UltimaConcessione(const QString &Sezione)
+{
+    QSqlDatabase db = connessione();
+    return LeggiRighe(db, QStringLiteral("select ultima from ") + m_concessioni + QStringLiteral(" where archivio = ? and sezione = ?"),
+                      {m_archivio, Sezione})
+        .value(0)
+        .value(0)
+        .toLongLong();
+}
+
+void TArchivioLocks::Elimina(const QString &Sezione)
+{
+    QSqlDatabase db = connessione();
+    EseguiDiretto(db, QStringLiteral("delete from ") + m_tabella + QStringLiteral(" where archivio = ? and sezione = ?"),
+                  {m_archivio, Sezione});
+}

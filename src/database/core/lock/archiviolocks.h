@@ -1,0 +1,89 @@
+#pragma once
+// Where the application locks of an archive are kept: one row per lock, on a connection of its
+// own, so that a lock is committed apart from the work transaction and seen at once by every
+// workstation.
+//  - PostgreSQL: the table redditi_locks.locks of the office database (a column names the
+//    archive); updates are serialised by a transaction-scoped advisory lock on the archive name.
+//  - SQLite: the file "<archive>.sqlite.locks" next to the archive; updates are serialised by an
+//    immediate transaction.
+// Every holder marks its session as alive (a session-scoped advisory lock on PostgreSQL, an
+// open-file-description lock on the file "<archive>.sqlite.locks-sessioni" with SQLite): both
+// vanish with the holder's process or connection, so the rows of a dead holder can be purged.
+// Each grant of a section to a new holder is a new row with a new id (never reused), remembered
+// per section beyond the row's release: a holder that lost its rows can tell whether somebody
+// else was granted the section meanwhile.
+
+#include "foundation/core/configurazione/prgconf.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+
+struct TVoceLock {
+    QString Sezione;  // "FULL_LOCK", "KEY_" + id, "TBL_" + table
+    QString NomeUtente, Computer, Sigla, Applicazione, Anno, Info;
+    bool Shared = false;
+    qint64 Sessione = 0;  // the holder's session token
+    qint64 Id = 0;        // the grant: the row's id, the same for as long as the row lives
+};
+
+class TArchivioLocks {
+public:
+    static std::unique_ptr<TArchivioLocks> Crea(const TDBParams &params, const QString &NomeDatabase);
+    virtual ~TArchivioLocks();
+    TArchivioLocks(const TArchivioLocks &) = delete;
+    TArchivioLocks &operator=(const TArchivioLocks &) = delete;
+
+    // Opens the connection, creates the table when missing and marks this session as alive.
+    // Throws EErroreDatabase.
+    virtual void Apri() = 0;
+    virtual void Chiudi();
+    bool Aperto() const { return m_sessione != 0; }
+    qint64 Sessione() const { return m_sessione; }
+    // Whether the connection still answers.
+    virtual bool Vivo() { return true; }
+    // Opens the connection again after it was lost, keeping the session Sessione when it can
+    // (else a new one). Throws EErroreDatabase when the server cannot be reached.
+    virtual void Riapri(qint64 Sessione)
+    {
+        Q_UNUSED(Sessione)
+        Apri();
+    }
+    // Marks another connection of this program (the archive's) as a sign that this session is
+    // alive, and takes the mark away: while either connection lives, the session's locks stay.
+    virtual void MarcaConnessione(QSqlDatabase &) {}
+    virtual void SmarcaConnessione(QSqlDatabase &) {}
+    // Names shown by the waiting windows.
+    virtual QString NomeSemaforo() const = 0;
+    virtual QString NomeTabella() const = 0;
+
+    // The mutex of every read-modify-write: Tentativi attempts 50 ms apart; false when another
+    // holder kept it. Once obtained, a transaction is open on the locks connection.
+    bool Acquisisci(int Tentativi);
+    // Commits (or rolls back) and so releases the mutex.
+    void Rilascia(bool Conferma);
+
+    // Inside the mutex (throw EErroreDatabase): the rows of the archive in the order written,
+    // rows of dead holders purged first.
+    QList<TVoceLock> Leggi();
+    // Adds the section (a new grant) or rewrites it in place (the same grant); its id.
+    qint64 Scrivi(const TVoceLock &Voce);
+    void Elimina(const QString &Sezione);
+    // The id of the last grant of the section to anybody (0 when none is known).
+    qint64 UltimaConcessione(const QString &Sezione);
+
+protected:
+    TArchivioLocks(QString archivio, QString tabella, QString concessioni);
+    QSqlDatabase connessione() const;
+    virtual bool provaMutex() = 0;           // one attempt, inside the open transaction
+    virtual bool sessioneViva(qint64 sessione) = 0;
+    void creaConnessione(const QString &driver);
+
+    QString m_archivio;
+    QString m_tabella;  // as written in the SQL
+    QString m_concessioni;  // the last grant of each section, as written in the SQL
+    QString m_nomeConnessione;
+    qint64 m_sessione = 0;
+};

@@ -1,0 +1,681 @@
+#include "database/core/lock/locks.h"
+
+#include "database/core/lock/attesalock.h"
+#include "database/core/connessione/erroredb.h"
+#include "database/core/connessione/monitorsql.h"
+#include "database/core/sql/testosql.h"
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/messaggi/messaggi.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <utility>
+
+TLocks *Locks = nullptr;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString Anno = QStringLiteral("2025");
+
+int tentativi(int timeOut)
+{
+    return qMax(timeOut, 50) / 50;
+}
+
+QString nomeMetodo(bool inizio, TLockType tipo)
+{
+    static const QStringList nomi = {QStringLiteral("Key"), QStringLiteral("Tabella"), QStringLiteral("ShareKey"),
+                                     QStringLiteral("Full")};
+    return (inizio ? QStringLiteral("StartLock") : QStringLiteral("EndLock")) + nomi.value(tipo);
+}
+
+QString parametroMetodo(TLockType tipo, const QString &id)
+{
+    switch (tipo) {
+    case ltKey:
+        return QStringLiteral("Key: ") + id;
+    case ltShareKey:
+        return QStringLiteral("ShareKey: ") + id;
+    case ltTabella:
+        return QStringLiteral("Nome tabella: ") + id;
+    default:
+        return QString();
+    }
+}
+
+const TVoceLock *trova(const QList<TVoceLock> &voci, const QString &sezione)
+{
+    for (const TVoceLock &v : voci)
+        if (v.Sezione.compare(sezione, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+// The table locks of the database object, through the free routines.
+class TServizioLocks : public TServizioLockTabelle {
+public:
+    bool StartLockNomeTabella(const QString &NomeTabella, const QString &InfoLock, bool AbortLockOp) override
+    {
+        return ::StartLockNomeTabella(NomeTabella, InfoLock, AbortLockOp);
+    }
+    void EndLockNomeTabella(const QString &NomeTabella) override { ::EndLockNomeTabella(NomeTabella); }
+    bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &InfoLock, bool AbortLockOp) override
+    {
+        return ::StartLockListaTabelle(NomiTabelle, InfoLock, AbortLockOp);
+    }
+    void EndLockListaTabelle(const QStringList &NomiTabelle) override { ::EndLockListaTabelle(NomiTabelle); }
+};
+
+TServizioLocks servizio;
+
+// The table locks kept by TTrattieniLockTabelle (ids as stored), and how many are alive.
+int trattenimenti = 0;
+QStringList tabelleTrattenute;
+
+bool trattenuta(const QString &id)
+{
+    return tabelleTrattenute.contains(id) && Locks->Tenuto(SezioneLock(ltTabella, id));
+}
+
+void elaboraMessaggi()
+{
+    if (ApplicazioneAvviata)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TIdentitaLock TIdentitaLock::Corrente()
+{
+    const auto &a = PrgConf.AppInfo;
+    return {a.UserName, a.NomeComputer, a.Sigla, a.Titolo};
+}
+
+QString SezioneLock(TLockType Tipo, const QString &Id)
+{
+    switch (Tipo) {
+    case ltFull:
+        return QStringLiteral("FULL_LOCK");
+    case ltTabella:
+        return QStringLiteral("TBL_") + Id.toUpper();
+    default:
+        return QStringLiteral("KEY_") + Id.toUpper();
+    }
+}
+
+QString NormalizzaIdLock(const QString &Id, TLockType Tipo)
+{
+    QString id = Id;
+    if (Tipo == ltTabella) {
+        const qsizetype separatore = qMax(id.lastIndexOf(u'\\'), id.lastIndexOf(u':'));
+        if (separatore >= 0)
+            id = id.mid(separatore + 1);
+    }
+    return id.toUpper();
+}
+
+TLocks::TLocks(const TDBParams &Params, const QString &NomeDatabase, TIdentitaLock Identita)
+    : m_archivio(TArchivioLocks::Crea(Params, NomeDatabase)), m_identita(std::move(Identita))
+{
+}
+
+TLocks::~TLocks()
+{
+    m_active = false;
+    m_controllo.reset();
+}
+
+bool TLocks::ApriTabellaLocks()
+{
+    try {
+        m_archivio->Apri();
+        m_sessioneNota = m_archivio->Sessione();
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ApriTabellaLocks"), {QStringLiteral("Nome tabella: ") + m_archivio->NomeTabella()});
+        m_archivio->Chiudi();
+        return false;
+    }
+}
+
+void TLocks::ChiudiTabellaLocks()
+{
+    m_controllo.reset();
+    if (m_sessioneMarcata != 0 && UniDB && UniDB->Connesso()) {
+        try {
+            QSqlDatabase db = UniDB->Connessione();
+            m_archivio->SmarcaConnessione(db);
+        } catch (const EErroreDatabase &) {
+        }
+    }
+    m_sessioneMarcata = 0;
+    m_sessioneNota = 0;
+    m_archivio->Chiudi();
+}
+
+bool TLocks::mioUtente(const TVoceLock &v) const
+{
+    return v.NomeUtente == m_identita.NomeUtente && v.Computer == m_identita.Computer;
+}
+
+bool TLocks::mioTutto(const TVoceLock &v) const
+{
+    return mioUtente(v) && v.Sigla == m_identita.Sigla;
+}
+
+bool TLocks::riconnetti()
+{
+    try {
+        if (m_sessioneNota != 0)
+            m_archivio->Riapri(m_sessioneNota);
+        else
+            m_archivio->Apri();
+    } catch (const EErroreDatabase &e) {
+        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+        m_archivio->Chiudi();
+        return false;
+    }
+    m_sessioneNota = m_archivio->Sessione();
+    if (m_sessioneMarcata != 0 && m_sessioneMarcata != m_sessioneNota)
+        MarcaConnessionePrincipale();
+    return true;
+}
+
+bool TLocks::pronto(int timeOut)
+{
+    // A store that was lost (connection dropped) is opened again for the next attempt, and what
+    // was held taken back or found lost.
+    if (!m_archivio->Aperto()) {
+        if (!riconnetti())
+            return false;
+        if (!m_tenuti.isEmpty())
+            ripristina();
+    }
+    if (m_archivio->Acquisisci(tentativi(timeOut)))
+        return true;
+    // Refused while the connection answers: another holder has the mutex.
+    if (m_archivio->Vivo() || !riconnetti())
+        return false;
+    if (!m_tenuti.isEmpty())
+        ripristina();
+    return m_archivio->Acquisisci(tentativi(timeOut));
+}
+
+int TLocks::transazione(int timeOut, const std::function<int(QList<TVoceLock> &)> &azione)
+{
+    if (!pronto(timeOut))
+        return -1;
+    try {
+        QList<TVoceLock> voci = m_archivio->Leggi();
+        const int esito = azione(voci);
+        m_archivio->Rilascia(true);
+        return esito;
+    } catch (const EErroreDatabase &e) {
+        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+        m_archivio->Rilascia(false);
+        if (!m_archivio->Vivo())
+            m_archivio->Chiudi();
+        return -1;
+    } catch (...) {
+        m_archivio->Rilascia(false);
+        throw;
+    }
+}
+
+int TLocks::decisione(TLockType tipo, const QString &sezione, const QList<TVoceLock> &voci) const
+{
+    if (tipo == ltFull) {
+        if (voci.isEmpty())
+            return 0;
+        return trova(voci, sezione) ? 2 : 3;
+    }
+    const TVoceLock *full = trova(voci, SezioneLock(ltFull, QString()));
+    if (full && !mioTutto(*full))
+        return 2;
+    if (const TVoceLock *v = trova(voci, sezione)) {
+        // A key passes between the editions of one user and computer; a shared key only from
+        // another edition; a table only to its own holder.
+        if (!mioUtente(*v))
+            return 1;
+        if (tipo == ltShareKey && v->Sigla == m_identita.Sigla)
+            return 1;
+        if (tipo == ltTabella && v->Sigla != m_identita.Sigla)
+            return 1;
+    }
+    return 0;
+}
+
+int TLocks::prendi(TLockType tipo, const QString &id, const QString &info, int timeOut)
+{
+    const QString sezione = SezioneLock(tipo, id);
+    try {
+        TVoceLock nuova{sezione,  m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla, m_identita.Applicazione,
+                        Anno,     info,                  tipo == ltShareKey, 0};
+        const int esito = transazione(timeOut, [&](QList<TVoceLock> &voci) {
+            const int d = decisione(tipo, sezione, voci);
+            if (d != 0)
+                return d;
+            nuova.Id = m_archivio->Scrivi(nuova);
+            return 0;
+        });
+        if (esito == 0) {
+            m_tenuti.insert(sezione.toUpper(), nuova);
+            m_interrotte.remove(sezione.toUpper());
+        }
+        return esito;
+    } catch (...) {
+        ViewEccezione(nomeMetodo(true, tipo), tipo == ltFull ? QStringList() : QStringList{parametroMetodo(tipo, id)});
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return -1;
+    }
+}
+
+QStringList TLocks::ripristina()
+{
+    QStringList perse;
+    if (!m_archivio->Acquisisci(tentativi(3000)))
+        return perse;
+    try {
+        QList<TVoceLock> voci = m_archivio->Leggi();
+        for (auto it = m_tenuti.begin(); it != m_tenuti.end();) {
+            TVoceLock &mia = it.value();
+            const TVoceLock *v = trova(voci, mia.Sezione);
+            const TLockType tipo = mia.Sezione == QLatin1String("FULL_LOCK") ? ltFull
+                                   : mia.Sezione.startsWith(QLatin1String("TBL_")) ? ltTabella
+                                   : mia.Shared                                  ? ltShareKey
+                                                                                 : ltKey;
+            // Still the row granted to us: nobody else had it meanwhile.
+            if (v && v->Id == mia.Id && mioTutto(*v)) {
+                if (v->Sessione != m_archivio->Sessione())
+                    m_archivio->Scrivi(mia);  // ours, under the session of now
+                ++it;
+                continue;
+            }
+            // Our row was purged: free again, and granted to nobody since, it is taken back.
+            QList<TVoceLock> altre = voci;
+            if (tipo == ltFull)
+                altre.removeIf([&](const TVoceLock &x) { return mioTutto(x); });
+            if (!v && m_archivio->UltimaConcessione(mia.Sezione) == mia.Id && decisione(tipo, mia.Sezione, altre) == 0) {
+                mia.Id = m_archivio->Scrivi(mia);
+                voci << mia;
+                ++it;
+                continue;
+            }
+            // Another workstation has it, or had it: what it protects may have changed.
+            const TVoceLock *titolare = v ? v : trova(voci, SezioneLock(ltFull, QString()));
+            QString descrizione = tipo == ltFull        ? QStringLiteral("Modalità esclusiva (Full lock)")
+                                  : tipo == ltTabella   ? QStringLiteral("Tabella: ") + mia.Sezione.mid(4)
+                                                        : QStringLiteral("Identificativo: ") + mia.Sezione.mid(4);
+            if (titolare)
+                descrizione += QStringLiteral(" (in uso da ") + titolare->NomeUtente + QStringLiteral(" - ") + titolare->Computer +
+                               QLatin1Char(')');
+            perse << descrizione;
+            m_interrotte.insert(mia.Sezione.toUpper());
+            it = m_tenuti.erase(it);
+        }
+        m_archivio->Rilascia(true);
+    } catch (const EErroreDatabase &e) {
+        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+        m_archivio->Rilascia(false);
+        return perse;
+    }
+    if (!perse.isEmpty())
+        ViewMessaggio(QStringList{QStringLiteral("Il collegamento ai blocchi del database è stato ripristinato."),
+                                  QStringLiteral("Nel frattempo un'altra postazione ha preso:")} +
+                          perse + QStringList{QString(), QStringLiteral("Questi dati non sono più protetti: chiudere e riaprire il lavoro.")},
+                      QString(), tmAttenzione);
+    return perse;
+}
+
+QStringList TLocks::ControllaConnessione()
+{
+    if (m_archivio->Aperto() && m_archivio->Vivo())
+        return {};
+    if (!riconnetti())
+        return {};
+    return m_tenuti.isEmpty() ? QStringList() : ripristina();
+}
+
+void TLocks::MarcaConnessionePrincipale()
+{
+    if (!UniDB || !UniDB->Connesso())
+        return;
+    try {
+        QSqlDatabase db = UniDB->Connessione();
+        if (m_sessioneMarcata != 0 && m_sessioneMarcata != m_archivio->Sessione())
+            m_archivio->SmarcaConnessione(db);
+        m_archivio->MarcaConnessione(db);
+        m_sessioneMarcata = m_archivio->Sessione();
+    } catch (const EErroreDatabase &e) {
+        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+    }
+}
+
+void TLocks::AvviaControlloConnessione(int Millisecondi)
+{
+    m_controllo = std::make_unique<QTimer>();
+    QObject::connect(m_controllo.get(), &QTimer::timeout, [this] { ControllaConnessione(); });
+    m_controllo->start(Millisecondi);
+}
+
+bool TLocks::rilascia(TLockType tipo, const QString &id, int timeOut)
+{
+    if (tipo != ltFull && id.isEmpty())
+        return true;
+    const QString sezione = SezioneLock(tipo, id);
+    try {
+        const bool esito = transazione(timeOut, [&](QList<TVoceLock> &voci) {
+                               const TVoceLock *v = trova(voci, sezione);
+                               if (!v)
+                                   return 0;
+                               const bool mio = tipo == ltKey ? mioUtente(*v) : mioTutto(*v);
+                               if (mio && (tipo != ltShareKey || v->Shared))
+                                   m_archivio->Elimina(v->Sezione);
+                               return 0;
+                           }) == 0;
+        if (esito) {
+            m_tenuti.remove(sezione.toUpper());
+            m_interrotte.remove(sezione.toUpper());
+        }
+        return esito;
+    } catch (...) {
+        ViewEccezione(nomeMetodo(false, tipo), tipo == ltFull ? QStringList() : QStringList{parametroMetodo(tipo, id)});
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return false;
+    }
+}
+
+int TLocks::StartLockKey(const QString &Key, const QString &Info, int TimeOut)
+{
+    return prendi(ltKey, Key, Info, TimeOut);
+}
+
+int TLocks::StartLockShareKey(const QString &ShareKey, const QString &Info, int TimeOut)
+{
+    return prendi(ltShareKey, ShareKey, Info, TimeOut);
+}
+
+int TLocks::StartLockTabella(const QString &NomeTabella, const QString &Info, int TimeOut)
+{
+    return prendi(ltTabella, NomeTabella, Info, TimeOut);
+}
+
+int TLocks::StartLockFull(const QString &Info, int TimeOut)
+{
+    return prendi(ltFull, QString(), Info, TimeOut);
+}
+
+bool TLocks::EndLockKey(const QString &Key, int TimeOut)
+{
+    return rilascia(ltKey, Key, TimeOut);
+}
+
+bool TLocks::EndLockShareKey(const QString &ShareKey, int TimeOut)
+{
+    return rilascia(ltShareKey, ShareKey, TimeOut);
+}
+
+bool TLocks::EndLockTabella(const QString &NomeTabella, int TimeOut)
+{
+    return rilascia(ltTabella, NomeTabella, TimeOut);
+}
+
+bool TLocks::EndLockFull(int TimeOut)
+{
+    return rilascia(ltFull, QString(), TimeOut);
+}
+
+bool TLocks::RimuoviUser(int TimeOut)
+{
+    try {
+        const bool esito = transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+                               for (const TVoceLock &v : std::as_const(voci))
+                                   if (mioTutto(v))
+                                       m_archivio->Elimina(v.Sezione);
+                               return 0;
+                           }) == 0;
+        if (esito) {
+            m_tenuti.clear();
+            m_interrotte.clear();
+        }
+        return esito;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("RimuoviUser"), {});
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return false;
+    }
+}
+
+bool TLocks::RimuoviUserLocks()
+{
+    if (!m_active)
+        return false;
+    if (RimuoviUser(1000))
+        return true;
+    const bool esito = ExecuteUnlockForm(QString(), QStringLiteral("Attendere completamento operazione"),
+                                         QStringLiteral(" Attesa sincronizzazione semaforo: ") + NomeTabellaSemaforo() + CRLF +
+                                             QStringLiteral(" Attesa lettura tabella: ") + NomeTabellaLocks(),
+                                         250, true, CallBackRimuoviUser, ltKey);
+    if (!esito)
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+    elaboraMessaggi();
+    return esito;
+}
+
+std::optional<QList<TVoceLock>> TLocks::LeggiLocks(int TimeOut)
+{
+    QList<TVoceLock> letti;
+    if (transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+            letti = voci;
+            return 0;
+        }) != 0)
+        return std::nullopt;
+    return letti;
+}
+
+TStatoLock TLocks::VerificaLock(TLockType Tipo, const QString &Id, int TimeOut, TVoceLock *Titolare)
+{
+    const QString sezione = SezioneLock(Tipo, Id).toUpper();
+    TStatoLock stato = TStatoLock::NonVerificabile;
+    bool concessa = false;
+    const int esito = transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+        const TVoceLock *v = trova(voci, sezione);
+        if (v && Titolare)
+            *Titolare = *v;
+        const auto tenuta = m_tenuti.constFind(sezione);
+        concessa = tenuta != m_tenuti.cend();
+        if (m_interrotte.contains(sezione))
+            stato = TStatoLock::Perso;
+        else if (concessa)
+            stato = v && v->Id == tenuta->Id && v->Sessione == m_archivio->Sessione() ? TStatoLock::Tenuto : TStatoLock::Perso;
+        else
+            stato = v && !mioUtente(*v) ? TStatoLock::Perso : TStatoLock::Libero;
+        return 0;
+    });
+    if (esito != 0)
+        return TStatoLock::NonVerificabile;
+    if (stato == TStatoLock::Perso && concessa) {
+        m_tenuti.remove(sezione);
+        m_interrotte.insert(sezione);
+    }
+    return stato;
+}
+
+// --- free routines
+
+bool InitLocks(const QString &NomeDatabase)
+{
+    if (!UniDB)
+        return false;
+    FreeLocks();
+    Locks = new TLocks(UniDB->Parametri(), NomeDatabase);
+    if (!Locks->ApriTabellaLocks() || !Locks->RimuoviUserLocks())
+        return false;
+    ImpostaServizioLockTabelle(&servizio);
+    // The archive's connection marks this holder alive too; a lost locks connection is opened
+    // again and its locks taken back, checked every half minute and whenever the archive reconnects.
+    Locks->MarcaConnessionePrincipale();
+    UniDB->ImpostaDopoRiconnessione([] {
+        if (Locks) {
+            Locks->MarcaConnessionePrincipale();
+            Locks->ControllaConnessione();
+        }
+    });
+    if (QCoreApplication::instance())
+        Locks->AvviaControlloConnessione(30000);
+    return true;
+}
+
+void FreeLocks()
+{
+    if (!Locks)
+        return;
+    if (ServizioLockTabelle() == &servizio)
+        ImpostaServizioLockTabelle(nullptr);
+    if (UniDB)
+        UniDB->ImpostaDopoRiconnessione({});
+    if (!ApplicazioneTerminata && ApplicazioneAvviata)
+        Locks->RimuoviUserLocks();
+    Locks->ChiudiTabellaLocks();
+    delete Locks;
+    Locks = nullptr;
+}
+
+void SetLocksActive(bool Value)
+{
+    if (Locks)
+        Locks->SetActive(Value);
+}
+
+bool StartLock(const QString &Id, TLockType Tipo, const QString &Info, bool AbortLockOp)
+{
+    if (!Locks || !Locks->Active())
+        return false;
+    if (Tipo != ltFull && Id.isEmpty()) {
+        ViewMessaggio({QStringLiteral("Funzione: StartLock"), QStringLiteral("Identificativo non assegnato!")}, QString(), tmErrore);
+        return false;
+    }
+    const QString id = NormalizzaIdLock(Id, Tipo);
+    if (Tipo == ltTabella && trattenuta(id))
+        return true;
+    if (Locks->StartLockTipo(Tipo, id, Info, 1000) == 0)
+        return true;
+    const bool preso = ExecuteLockForm(id, Info, Tipo, 1000, AbortLockOp, CallBackStartLock);
+    elaboraMessaggi();
+    return preso;
+}
+
+bool EndLock(const QString &Id, TLockType Tipo)
+{
+    if (!Locks || !Locks->Active())
+        return false;
+    const QString id = NormalizzaIdLock(Id, Tipo);
+    // only a lock really held is kept: one refused at its start is not believed held later
+    if (Tipo == ltTabella && trattenimenti > 0 && Locks->Tenuto(SezioneLock(Tipo, id))) {
+        if (!tabelleTrattenute.contains(id))
+            tabelleTrattenute << id;
+        return true;
+    }
+    if (Locks->EndLockTipo(Tipo, id, 1000))
+        return true;
+    static const QStringList etichette = {QStringLiteral("Identificativo: "), QStringLiteral("Tabella: "),
+                                          QStringLiteral("Identificativo condiviso: ")};
+    const QString prima = Tipo == ltFull ? QStringLiteral("Full-Lock") : etichette.value(Tipo) + id;
+    const bool esito = ExecuteUnlockForm(id, QStringLiteral("Attendere completamento operazione"),
+                                         prima + CRLF + QStringLiteral(" Attesa sincronizzazione semaforo: ") +
+                                             Locks->NomeTabellaSemaforo() + CRLF + QStringLiteral(" Attesa lettura tabella: ") +
+                                             Locks->NomeTabellaLocks(),
+                                         250, true, CallBackEndLock, Tipo);
+    if (!esito)
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+    elaboraMessaggi();
+    return esito;
+}
+
+bool VerificaLockScrittura(const QString &Id, const QString &Esito)
+{
+    if (!Locks || !Locks->Active() || Id.trimmed().isEmpty())
+        return true;
+    const QString id = NormalizzaIdLock(Id.trimmed(), ltKey);
+    TVoceLock titolare;
+    const TStatoLock stato = Locks->VerificaLock(ltKey, id, 3000, &titolare);
+    if (stato == TStatoLock::Tenuto || stato == TStatoLock::Libero)
+        return true;
+    QStringList righe{Esito, QString()};
+    if (stato == TStatoLock::Perso) {
+        const QString chi = titolare.NomeUtente.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" (in uso da ") + titolare.NomeUtente + QStringLiteral(" - ") + titolare.Computer + u')';
+        righe << QStringLiteral("Identificativo: ") + id + chi
+              << (Locks->Interrotto(SezioneLock(ltKey, id))
+                      ? QStringLiteral("Durante un'interruzione del collegamento al database un'altra postazione ha avuto accesso "
+                                       "a questi dati: salvare ora sovrascriverebbe il suo lavoro.")
+                      : QStringLiteral("Un'altra postazione sta lavorando su questi dati: salvare ora sovrascriverebbe il suo lavoro."))
+              << QString() << QStringLiteral("Le modifiche restano a video: annotarle, chiudere e riaprire il lavoro.");
+    } else {
+        righe << QStringLiteral("Identificativo: ") + id
+              << QStringLiteral("Impossibile verificare il blocco: l'archivio dei blocchi non risponde.") << QString()
+              << QStringLiteral("Le modifiche restano a video: riprovare il salvataggio.");
+    }
+    qCWarning(lcSQL).noquote() << "Locks: scrittura rifiutata," << SezioneLock(ltKey, id) << "sessione" << Locks->Sessione()
+                               << (stato == TStatoLock::Perso ? "perso" : "non verificabile");
+    ViewMessaggio(righe, QString(), tmErrore);
+    return false;
+}
+
+TTrattieniLockTabelle::TTrattieniLockTabelle()
+{
+    ++trattenimenti;
+}
+
+TTrattieniLockTabelle::~TTrattieniLockTabelle()
+{
+    if (--trattenimenti > 0)
+        return;
+    const QStringList tabelle = std::exchange(tabelleTrattenute, {});
+    try {
+        for (const QString &t : tabelle)
+            EndLock(t, ltTabella);
+    } catch (...) {
+        // a release given up in its window: the locks stay until the program ends
+    }
+}
+
+// Temporary tables belong to one connection: nobody else can reach them, so they take no lock.
+bool StartLockNomeTabella(const QString &NomeTabella, const QString &Info, bool AbortLockOp)
+{
+    if (!Locks || !Locks->Active() || IsTabellaTemporanea(NomeTabella))
+        return true;
+    return StartLock(NomeTabella, ltTabella, Info, AbortLockOp);
+}
+
+bool EndLockNomeTabella(const QString &NomeTabella)
+{
+    if (!Locks || !Locks->Active() || IsTabellaTemporanea(NomeTabella))
+        return true;
+    return EndLock(NomeTabella, ltTabella);
+}
+
+bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &Info, bool AbortLockOp)
+{
+    if (!Locks || !Locks->Active() || NomiTabelle.isEmpty())
+        return true;
+    for (const QString &t : NomiTabelle)
+        if (!StartLockNomeTabella(t, Info, AbortLockOp))
+            return false;
+    return true;
+}
+
+bool EndLockListaTabelle(const QStringList &NomiTabelle)
+{
+    if (!Locks || !Locks->Active())
+        return true;
+    for (const QString &t : NomiTabelle)
+        if (!EndLockNomeTabella(t))
+            return false;
+    return true;
+}

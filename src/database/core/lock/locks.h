@@ -1,0 +1,154 @@
+#pragma once
+// Application locks: keep two workstations (or two editions) from working on the same declarant,
+// record, table or the whole database at once. The rest of the system uses only StartLock and
+// EndLock (and the table wrappers), which wait in the windows of attesalock.h when a lock is held
+// elsewhere. The locks of an archive are rows kept apart from the work transaction
+// (archiviolocks.h): a lock is seen by every workstation as soon as it is granted, and the locks
+// of a holder whose process or connection died are purged at the next operation.
+//
+// A holder is identified by user, computer and edition code (PrgConf.AppInfo). Only one's own
+// locks are released: a key by the same user and computer, a shared key, a table or the full lock
+// by the same user, computer and edition.
+
+#include "database/core/lock/archiviolocks.h"
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+
+class QTimer;
+
+enum TLockType : quint8 { ltKey = 0, ltTabella = 1, ltShareKey = 2, ltFull = 3 };
+
+// What may be written under a lock: held by this holder without a break since it was granted;
+// held by nobody else and never granted here; lost (taken by another workstation, or granted to
+// one, while this holder's connections were down) or held by another; the store did not answer.
+enum class TStatoLock : quint8 { Tenuto, Libero, Perso, NonVerificabile };
+
+struct TIdentitaLock {
+    QString NomeUtente, Computer, Sigla, Applicazione;
+    // The identity of this program (PrgConf.AppInfo).
+    static TIdentitaLock Corrente();
+};
+
+class TLocks {
+public:
+    TLocks(const TDBParams &Params, const QString &NomeDatabase, TIdentitaLock Identita = TIdentitaLock::Corrente());
+    ~TLocks();
+    TLocks(const TLocks &) = delete;
+    TLocks &operator=(const TLocks &) = delete;
+
+    bool Active() const { return m_active; }
+    void SetActive(bool Value) { m_active = Value; }
+    const TIdentitaLock &Identita() const { return m_identita; }
+    QString NomeTabellaSemaforo() const { return m_archivio->NomeSemaforo(); }
+    QString NomeTabellaLocks() const { return m_archivio->NomeTabella(); }
+
+    // Opens the lock store (created when missing); false after a report.
+    bool ApriTabellaLocks();
+    void ChiudiTabellaLocks();
+
+    // 0 granted, 1 held by someone else, 2 someone else holds the full lock, 3 (full lock only)
+    // other locks exist, -1 the store could not be reached in TimeOut milliseconds.
+    int StartLockKey(const QString &Key, const QString &Info, int TimeOut);
+    int StartLockShareKey(const QString &ShareKey, const QString &Info, int TimeOut);
+    int StartLockTabella(const QString &NomeTabella, const QString &Info, int TimeOut);
+    int StartLockFull(const QString &Info, int TimeOut);
+    // True when no lock of one's own is left on the item (an item held by another stays held).
+    bool EndLockKey(const QString &Key, int TimeOut);
+    bool EndLockShareKey(const QString &ShareKey, int TimeOut);
+    bool EndLockTabella(const QString &NomeTabella, int TimeOut);
+    bool EndLockFull(int TimeOut);
+    // The start or end method of a kind (the id is ignored for the full lock).
+    int StartLockTipo(TLockType Tipo, const QString &Id, const QString &Info, int TimeOut) { return prendi(Tipo, Id, Info, TimeOut); }
+    bool EndLockTipo(TLockType Tipo, const QString &Id, int TimeOut) { return rilascia(Tipo, Id, TimeOut); }
+    // Removes every lock of this identity.
+    bool RimuoviUser(int TimeOut);
+    // RimuoviUser, waiting in the unlock window when the store is busy.
+    bool RimuoviUserLocks();
+    // Every lock in the order written; nullopt when the store could not be reached.
+    std::optional<QList<TVoceLock>> LeggiLocks(int TimeOut);
+
+    // The connection of the locks lost (network, idle cut, server restart) is opened again and
+    // what this program held is taken back; what another workstation took meanwhile is no
+    // longer protected, and the user is told. The description of each lock lost is answered.
+    QStringList ControllaConnessione();
+    // The archive's connection of this program marks this holder as alive too: while it lives,
+    // losing the locks connection alone loses no lock. Again after the archive reconnected.
+    void MarcaConnessionePrincipale();
+    // Checks the connection every Millisecondi while the program runs.
+    void AvviaControlloConnessione(int Millisecondi);
+    qint64 Sessione() const { return m_archivio->Sessione(); }
+    // Whether this holder was granted the lock of the section (SezioneLock) and still has it.
+    bool Tenuto(const QString &Sezione) const { return m_tenuti.contains(Sezione.toUpper()); }
+    // Asks the store whether this holder still has the lock of the kind on Id as it was granted
+    // (the same grant, under this holder's session); a connection found lost is opened again
+    // first. The row of whoever holds it now goes to Titolare.
+    TStatoLock VerificaLock(TLockType Tipo, const QString &Id, int TimeOut, TVoceLock *Titolare = nullptr);
+    // Whether the lock of the section was lost while the connections were down (until taken again).
+    bool Interrotto(const QString &Sezione) const { return m_interrotte.contains(Sezione.toUpper()); }
+
+private:
+    int prendi(TLockType tipo, const QString &id, const QString &info, int timeOut);
+    bool rilascia(TLockType tipo, const QString &id, int timeOut);
+    bool mioUtente(const TVoceLock &v) const;
+    bool mioTutto(const TVoceLock &v) const;
+    // Runs one read-modify-write inside the mutex; -1 when it could not be had or the store failed.
+    int transazione(int timeOut, const std::function<int(QList<TVoceLock> &)> &azione);
+    // The mutex held, the store opened again first when its connection was lost.
+    bool pronto(int timeOut);
+    bool riconnetti();
+    // Whether a lock of the kind on the section can be granted to this holder: 0, or the refusal.
+    int decisione(TLockType tipo, const QString &sezione, const QList<TVoceLock> &voci) const;
+    // Takes back the locks held, after the connection was opened again; the lost ones.
+    QStringList ripristina();
+
+    std::unique_ptr<TArchivioLocks> m_archivio;
+    TIdentitaLock m_identita;
+    bool m_active = true;
+    QMap<QString, TVoceLock> m_tenuti;  // the locks this holder was granted, by section
+    QSet<QString> m_interrotte;         // sections lost while the connections were down, until granted again
+    qint64 m_sessioneNota = 0;          // the session last held (taken again after a loss)
+    qint64 m_sessioneMarcata = 0;       // the session the archive's connection marks
+    std::unique_ptr<QTimer> m_controllo;
+};
+
+// The locks of the current database; nullptr until InitLocks.
+extern TLocks *Locks;
+
+QString SezioneLock(TLockType Tipo, const QString &Id);
+// The id as stored: a table name without its folder, upper case.
+QString NormalizzaIdLock(const QString &Id, TLockType Tipo);
+
+// Opens the locks of the database of the connection parameters, removes those left by an earlier
+// run of this identity and installs the table locks of the database object.
+bool InitLocks(const QString &NomeDatabase);
+void FreeLocks();
+bool StartLock(const QString &Id, TLockType Tipo, const QString &Info, bool AbortLockOp = false);
+bool EndLock(const QString &Id, TLockType Tipo);
+void SetLocksActive(bool Value);
+bool StartLockNomeTabella(const QString &NomeTabella, const QString &Info, bool AbortLockOp);
+bool EndLockNomeTabella(const QString &NomeTabella);
+bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &Info, bool AbortLockOp);
+bool EndLockListaTabelle(const QStringList &NomiTabelle);
+
+// Inside the transaction of a write of what the key lock of Id protects (a declarant's rows):
+// false, after telling the user (Esito: the first line, what was not done), when this program
+// lost that lock meanwhile or another workstation holds it, or when the lock store cannot say.
+// A workstation cut off the network loses its locks to the others, and must not write over what
+// they saved meanwhile. True without locks or without an Id.
+bool VerificaLockScrittura(const QString &Id, const QString &Esito);
+
+// While one lives, a table lock of this program that is released is kept instead, and taken again
+// at once without reaching the lock store; the outermost one releases them all at its end. A run
+// that writes many rows of a table one at a time (the silent recalculation) so takes each table
+// once, and a table held elsewhere is still waited for at every write that needs it.
+class TTrattieniLockTabelle {
+public:
+    TTrattieniLockTabelle();
+    ~TTrattieniLockTabelle();
+    TTrattieniLockTabelle(const TTrattieniLockTabelle &) = delete;
+    TTrattieniLockTabelle &operator=(const TTrattieniLockTabelle &) = delete;
+};

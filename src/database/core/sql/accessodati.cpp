@@ -1,0 +1,251 @@
+#include "database/core/sql/accessodati.h"
+
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+
+namespace {
+bool connesso()
+{
+    return UniDB && UniDB->Connesso();
+}
+} // namespace
+
+bool CreaConnessioneSQLServer(const TDBParams &Params)
+{
+    FreeConnessioneSQLServer();
+    try {
+        auto db = std::make_unique<TUniDB>(Params);
+        if (!db->ConnettiServer())
+            return false;
+        UniDB = db.release();
+        return true;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("CreaConnessioneSQLServer"), QString());
+        return false;
+    }
+}
+
+void FreeConnessioneSQLServer()
+{
+    delete UniDB;
+    UniDB = nullptr;
+}
+
+bool IsDBAssegnato()
+{
+    return UniDB != nullptr;
+}
+
+bool EsisteDatabase(const QString &NomeDatabase)
+{
+    return UniDB && UniDB->EsisteDatabase(NomeDatabase);
+}
+
+bool CreaDatabase(const QString &NomeDatabase)
+{
+    return UniDB && UniDB->CreaDatabase(NomeDatabase);
+}
+
+bool EliminaDatabase(const QString &NomeDatabase)
+{
+    return UniDB && UniDB->EliminaDatabase(NomeDatabase);
+}
+
+bool ConnettiDatabase(const QString &NomeDatabase)
+{
+    return UniDB && UniDB->ConnettiDatabase(NomeDatabase);
+}
+
+bool DisconnettiDatabase()
+{
+    return UniDB && UniDB->DisconnettiDatabase();
+}
+
+QString GetNomeDatabase()
+{
+    return UniDB ? UniDB->Database() : QString();
+}
+
+QString GetNomeTabellaFromDataSet(const TDataSet *DataSet)
+{
+    return UniDB ? UniDB->GetNomeTabellaFromDataSet(DataSet) : QString();
+}
+
+bool EsisteTabella(const QString &NomeTabella, bool ShowError)
+{
+    return connesso() && UniDB->EsisteTabella(NomeTabella, ShowError);
+}
+
+TUniTable *LockTabella(const QString &NomeTabella, const QString &InfoLock, bool Apri, bool AbortLockOp, bool AbilitaLock,
+                       bool CheckExists)
+{
+    return connesso() ? UniDB->ApriTabella(NomeTabella, InfoLock, Apri, AbortLockOp, AbilitaLock, CheckExists) : nullptr;
+}
+
+void UnlockTabella(TUniTable *&Tabella)
+{
+    if (!Tabella)
+        return;
+    if (connesso())
+        UniDB->ChiudiDataSet(Tabella);
+}
+
+void UnlockTabella(TDataSet *&Tabella)
+{
+    if (!Tabella)
+        return;
+    const QString classe = Tabella->NomeClasse();
+    if (classe != QLatin1String("TUniTable") && classe != QLatin1String("TVirtualTable")) {
+        ViewMessaggioTesto(QStringLiteral("Errore UnlockTabella: Oggetto sconosciuto (") + classe + QLatin1Char(')'), QString(),
+                           tmInformazione);
+        return;
+    }
+    if (connesso())
+        UniDB->ChiudiDataSet(Tabella);
+}
+
+TUniQuery *EseguiQuery(const QString &SQL, bool AbilitaLock, const QString &InfoLock, bool ViewError)
+{
+    return connesso() ? UniDB->EseguiQuery(SQL, AbilitaLock, InfoLock, ViewError) : nullptr;
+}
+
+TUniQuery *EseguiQueryValori(const QString &SQL, const QVariantList &Valori, bool AbilitaLock, const QString &InfoLock,
+                             bool ViewError)
+{
+    return connesso() ? UniDB->EseguiQueryValori(SQL, Valori, AbilitaLock, InfoLock, ViewError) : nullptr;
+}
+
+void ChiudiQuery(TUniQuery *&Query)
+{
+    if (Query && connesso())
+        UniDB->ChiudiDataSet(Query);
+}
+
+bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, const QString &InfoLock, bool ViewError)
+{
+    return connesso() && UniDB->EseguiSQL(SQL, NomeTabelleLock, InfoLock, QString(), ViewError);
+}
+
+bool EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStringList &NomeTabelleLock, const QString &InfoLock,
+                     bool ViewError)
+{
+    // As EseguiSQL with a table list: the tables are not locked around the statement.
+    Q_UNUSED(NomeTabelleLock)
+    int righe = 0;
+    return connesso() && UniDB->EseguiSQLValori(SQL, Valori, QStringList(), righe, InfoLock, QString(), ViewError);
+}
+
+bool EliminaTabella(const QString &NomeTabella)
+{
+    return connesso() && UniDB->EliminaTabella(NomeTabella);
+}
+
+bool SvuotaTabella(const QString &NomeTabella, int MaxRecords)
+{
+    if (!connesso() || MaxRecords < 0)
+        return false;
+    TUniTable *tabella = nullptr;
+    try {
+        if (!EsisteTabella(NomeTabella, false))
+            return true;
+        if (MaxRecords == 0)
+            return EseguiSQL(QStringLiteral("delete from ") + NomeTabella, {NomeTabella},
+                             QStringLiteral("Svuota tabella: ") + NomeTabella, true);
+        tabella = LockTabella(NomeTabella, QStringLiteral("Svuota tabella (") + NomeTabella + QLatin1Char(')'), true, false,
+                              true, true);
+        if (!tabella)
+            return false;
+        const bool esito = SvuotaTabellaDataSet(tabella, MaxRecords);
+        UnlockTabella(tabella);
+        return esito;
+    } catch (...) {
+        UnlockTabella(tabella);
+        ViewEccezione(QStringLiteral("SvuotaTabella"), {QStringLiteral("NomeTabella: ") + NomeTabella,
+                                                        QStringLiteral("Max records: ") + QString::number(MaxRecords)});
+        return false;
+    }
+}
+
+bool SvuotaTabellaDataSet(TDataSet *DataSet, int MaxRecords)
+{
+    if (!connesso() || MaxRecords < 0 || !DataSet)
+        return false;
+    try {
+        while (DataSet->RecordCount() > MaxRecords) {
+            DataSet->Last();
+            DataSet->Delete();
+        }
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("SvuotaTabella"), {QStringLiteral("Max records: ") + QString::number(MaxRecords),
+                                                        QStringLiteral("Nome tabella: ") + GetNomeTabellaFromDataSet(DataSet)});
+        return false;
+    }
+}
+
+int GetNumeroRecord(const QString &NomeTabella)
+{
+    if (!connesso())
+        return 0;
+    const QString sql = QStringLiteral("select count(*) cnt from ") + NomeTabella;
+    TUniQuery *q = nullptr;
+    try {
+        q = EseguiQuery(sql, false, QString(), true);
+        int n = 0;
+        if (q && q->FindField(QStringLiteral("cnt")) >= 0 && !q->IsEmpty())
+            n = q->Valore(QStringLiteral("cnt")).toInt();
+        ChiudiQuery(q);
+        return n;
+    } catch (...) {
+        ChiudiQuery(q);
+        ViewEccezione(QStringLiteral("GetNumeroRecord"), {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("SQL: ") + sql});
+        return 0;
+    }
+}
+
+TListaCampiDef GetListaCampiTabella(const QString &NomeTabella)
+{
+    return connesso() ? UniDB->GetListaCampiTabella(NomeTabella) : TListaCampiDef();
+}
+
+bool EsisteIndice(const QString &NomeTabella)
+{
+    return connesso() && UniDB->EsisteIndice(NomeTabella);
+}
+
+bool CreaIndice(const QString &NomeTabella)
+{
+    return connesso() && UniDB->CreaIndice(NomeTabella);
+}
+
+bool RebuildIndice(const QString &NomeTabella)
+{
+    return connesso() && UniDB->RebuildIndice(NomeTabella);
+}
+
+bool CreaTabella(const QString &NomeTabella, const TListaCampiDef &ListaCampi)
+{
+    return connesso() && UniDB->CreaTabella(NomeTabella, ListaCampi);
+}
+
+bool EsisteCampo(const QString &NomeTabella, const QStringList &NomeCampo)
+{
+    return connesso() && UniDB->EsisteCampo(NomeTabella, NomeCampo);
+}
+
+std::optional<QStringList> GetListaNomeCampi(const QString &NomeTabella)
+{
+    return connesso() ? UniDB->GetListaNomeCampi(NomeTabella) : std::nullopt;
+}
+
+bool GetNumeroVincoliTabella(const QString &NomeTabella, int &NumeroVincoli)
+{
+    NumeroVincoli = 0;
+    return connesso() && UniDB->GetNumeroVincoliTabella(NomeTabella, NumeroVincoli);
+}
+
+bool CreaVincoliTabella(const QString &NomeTabella)
+{
+    return connesso() && UniDB->CreaVincoliTabella(NomeTabella);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Values between the program and the columns: texts in the program's format ("12,5",
+// "21/12/2024") become numbers and dates by the column's type before they are bound, and values
+// read are given in one form per column kind (text, double or whole number, QDate, null).
+
+#include "database/core/dialetti/dialetto.h"
+#include "foundation/core/valori/decimale.h"
+
+#include <QDate>
+#include <QVariant>
+
+// "dd/mm/yyyy", "yyyy/mm/dd", "yyyy-mm-dd" or "yyyymmdd"; an invalid date otherwise.
+QDate DataDaTesto(QStringView testo);
+// A number with decimal comma (and "." thousands) or decimal point.
+bool NumeroDaTesto(const QString &testo, double &valore);
+// Rounds half away from zero to the given decimals.
+double ArrotondaScala(double valore, int scala);
+
+// The value to bind for a column; one that cannot be converted is left as it is, for the backend
+// to refuse. Decimals become exact (TDecimale, qlonglong at scale 0) rounded to the column's scale;
+// more integer digits than its precision raise EErroreDatabase with the column's format.
+QVariant ValorePerColonna(const TColonnaDb &colonna, const QVariant &valore);
+// A value read from a column in its program form (see VarianteDaDecimale); null for NULL.
+QVariant ValoreLetto(const TColonnaDb &colonna, const QVariant &valore);
+// A value bound where no column is known: a text shaped "yyyy/mm/dd" is a date.
+QVariant ValoreSenzaColonna(const QString &testo);

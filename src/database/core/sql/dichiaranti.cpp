@@ -1,0 +1,98 @@
+#include "database/core/sql/dichiaranti.h"
+
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/lock/locks.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "database/core/sql/tabelletemp.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/prgconf.h"
+
+namespace {
+
+std::function<void()> &aggiornaMainForm()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+} // namespace
+
+void ImpostaAggiornaLookupMainForm(std::function<void()> aggiorna)
+{
+    aggiornaMainForm() = std::move(aggiorna);
+}
+
+void AggiornaTabellaLookupAnagraficaUnica()
+{
+    const QString anagrafica = NomeTabellaDaIdRes(0, true);
+    if (anagrafica.isEmpty())
+        return;
+    const QString lookup = (QStringLiteral("#") + anagrafica + QLatin1Char('_') + GetNomeDatabase()).toLower();
+    TUniQuery *q = nullptr;
+    try {
+        if (EsisteTabella(lookup, false))
+            EliminaTabella(lookup);
+        PrgConf.LookupAU.NomeTabella.clear();
+        q = EseguiQuery(QStringLiteral("select key1,part_iva,cogn_rag_s,nome from ") + anagrafica, false, QString(), true);
+        if (q) {
+            PrgConf.LookupAU.NomeTabella = lookup;
+            if (!CreaTabellaTemp(q, lookup, batCopy, false))
+                PrgConf.LookupAU.NomeTabella.clear();
+            if (aggiornaMainForm())
+                aggiornaMainForm()();
+        }
+        ChiudiQuery(q);
+    } catch (...) {
+        ChiudiQuery(q);
+        ViewEccezioneTesto(QStringLiteral("AggiornaTabellaLookupAnagraficaUnica"), QStringLiteral("LookupAU: ") + lookup);
+        PrgConf.LookupAU.NomeTabella.clear();
+    }
+}
+
+bool CancellaDichiaranteDaTabella(const QString &CodiceFiscale)
+{
+    if (!StartLock(CodiceFiscale, ltKey, QStringLiteral("Cancellazione dichiarante in corso (") + CodiceFiscale + QLatin1Char(')'), true))
+        return false;
+    bool esito = false;
+    try {
+        const QString tabella = NomeTabellaDaIdRes(PrgConf.SelDich.IdRes, true);
+        if (!tabella.isEmpty() && EsisteTabella(tabella, false))
+            esito = EseguiSQL(QStringLiteral("delete from ") + tabella + QStringLiteral(" where key1 = ") + LetteraleSQL(CodiceFiscale),
+                              {tabella}, QString(), true);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("CancellaDichiaranteDaTabella"), QStringLiteral("Codice fiscale: ") + CodiceFiscale);
+        esito = false;
+    }
+    EndLock(CodiceFiscale, ltKey);
+    return esito;
+}
+
+bool EsisteDichiaranteInTabella(const QString &CodiceFiscale, int IdRes)
+{
+    const QString tabella = NomeTabellaDaIdRes(IdRes, true);
+    return !tabella.isEmpty() &&
+           EseguiSQLCount(tabella, QStringLiteral("*"), QStringLiteral("key1 = ") + LetteraleSQL(CodiceFiscale), 0).toInt() > 0;
+}
+
+bool SetValoreCampoKey1(const QString &Key1, const QStringList &NomiCampi, const QVariantList &Valori)
+{
+    const QString anagrafica = NomeTabellaDaIdRes(0, true);
+    return !anagrafica.isEmpty() &&
+           SetValoreCampoChiave(anagrafica, {QStringLiteral("key1")}, {Key1}, NomiCampi, Valori, msModificaOAggiunta, true);
+}
+
+QString GetCodFiscReale(const QString &Key1)
+{
+    return Key1.section(u'_', 0, 0);
+}
+
+bool BloccaTabella(const QString &NomeTabella, const QString &Info, bool Attendi)
+{
+    return StartLock(NomeTabella, ltTabella, Info, Attendi);
+}
+
+bool SbloccaTabella(const QString &NomeTabella)
+{
+    return EndLock(NomeTabella, ltTabella);
+}

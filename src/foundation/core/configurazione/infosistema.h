@@ -1,0 +1,11 @@
+#pragma once
+// Machine data of the running program.
+
+#include "foundation/core/configurazione/prgconf.h"
+
+// Fills the machine part of AppInfo: system name, computer and user name, 64-bit flag, the roots
+// (RootDrive = the user's data folder, RootBase "Marendil/", RootApp "Fiscali"), the program's
+// name, version and date; clears RootInst and Titolo.
+void LeggiInfoSistema(TPrgConfAppInfo &info);
+// Login name of the current user.
+QString NomeUtenteSistema();

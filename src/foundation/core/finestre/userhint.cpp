@@ -1,0 +1,3 @@
+#include "foundation/core/finestre/userhint.h"
+
+TUserHint UserHint;

@@ -1,0 +1,101 @@
+#include "foundation/core/formati/esportaxlsx.h"
+
+#include "foundation/core/valori/testi.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <xlsxwriter.h>
+
+namespace {
+lxw_datetime inDataExcel(const QDateTime &d)
+{
+    return lxw_datetime{d.date().year(), d.date().month(), d.date().day(), d.time().hour(), d.time().minute(),
+                        d.time().second() + d.time().msec() / 1000.0};
+}
+} // namespace
+
+QString NomeFileEsportazioneXlsx(const QString &NomeFile)
+{
+    QString nome = NomeFile.trimmed().isEmpty() ? QStringLiteral("Esporta.xlsx") : NomeFile.trimmed();
+    const QString estensione = QFileInfo(nome).suffix();
+    if (estensione.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        nome += QLatin1Char('x');
+    else if (estensione.isEmpty())
+        nome += QStringLiteral(".xlsx");
+    return nome;
+}
+
+bool EsportaInXlsx(const QString &NomeFile, const QStringList &Intestazioni, const QList<TRigaEsportazione> &Righe,
+                   QString &Errore)
+{
+    Errore.clear();
+    const QByteArray nome = QFile::encodeName(NomeFile);
+    lxw_workbook *libro = workbook_new(nome.constData());
+    if (!libro) {
+        Errore = QStringLiteral("Impossibile creare il file: ") + NomeFile;
+        return false;
+    }
+    lxw_worksheet *foglio = workbook_add_worksheet(libro, "Foglio1");
+    lxw_format *intestazione = workbook_add_format(libro);
+    format_set_bold(intestazione);
+    lxw_format *data = workbook_add_format(libro);
+    format_set_num_format(data, "dd/mm/yyyy");
+    lxw_format *dataOra = workbook_add_format(libro);
+    format_set_num_format(dataOra, "dd/mm/yyyy hh:mm:ss");
+    QList<lxw_format *> rientri;  // by tree level
+    auto rientro = [&](int livello) -> lxw_format * {
+        if (livello <= 0)
+            return nullptr;
+        while (rientri.size() < livello) {
+            lxw_format *f = workbook_add_format(libro);
+            format_set_indent(f, uint8_t(rientri.size() + 1));
+            rientri << f;
+        }
+        return rientri[livello - 1];
+    };
+
+    for (int c = 0; c < Intestazioni.size(); ++c) {
+        worksheet_write_string(foglio, 0, lxw_col_t(c), Intestazioni[c].toUtf8().constData(), intestazione);
+        worksheet_set_column(foglio, lxw_col_t(c), lxw_col_t(c), 18, nullptr);
+    }
+    lxw_row_t riga = Intestazioni.isEmpty() ? 0 : 1;
+    for (const TRigaEsportazione &r : Righe) {
+        for (int c = 0; c < r.Valori.size(); ++c) {
+            const QVariant &v = r.Valori[c];
+            lxw_format *formato = c == 0 ? rientro(r.Livello) : nullptr;
+            const auto col = lxw_col_t(c);
+            if (IsVarianteNumerica(v)) {
+                worksheet_write_number(foglio, riga, col, v.toDouble(), formato);
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Bool: worksheet_write_boolean(foglio, riga, col, v.toBool(), formato); break;
+            case QMetaType::QDate:
+                if (v.toDate().isValid()) {
+                    lxw_datetime d = inDataExcel(v.toDate().startOfDay());
+                    worksheet_write_datetime(foglio, riga, col, &d, data);
+                }
+                break;
+            case QMetaType::QDateTime:
+                if (v.toDateTime().isValid()) {
+                    lxw_datetime d = inDataExcel(v.toDateTime());
+                    worksheet_write_datetime(foglio, riga, col, &d, dataOra);
+                }
+                break;
+            default:
+                if (!v.isNull() && !v.toString().isEmpty())
+                    worksheet_write_string(foglio, riga, col, v.toString().toUtf8().constData(), formato);
+            }
+        }
+        ++riga;
+    }
+    const lxw_error esito = workbook_close(libro);
+    if (esito != LXW_NO_ERROR) {
+        Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
+                 QString::fromUtf8(lxw_strerror(esito)) + QLatin1Char(')');
+        return false;
+    }
+    return true;
+}

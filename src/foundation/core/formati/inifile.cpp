@@ -1,0 +1,316 @@
+#include "foundation/core/formati/inifile.h"
+
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/file/operazionifile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace {
+
+bool intestazione(const QString &riga, QString &nome)
+{
+    const QString t = riga.trimmed();
+    if (t.size() < 2 || !t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')))
+        return false;
+    nome = t.mid(1, t.size() - 2).trimmed();
+    return true;
+}
+
+// A value is one line of the file: line breaks inside it would split it.
+QString unaRiga(QString valore)
+{
+    valore.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return valore;
+}
+
+bool conAcapo(const QString &testo)
+{
+    return testo.contains(QLatin1Char('\r')) || testo.contains(QLatin1Char('\n'));
+}
+
+// A section or key that would not read back as itself is refused: a line break would start a
+// new line (a section of its own), "=" would end the key early, a leading ";" makes a comment
+// and a leading "[" a section header.
+void verificaNomi(const QString &sezione, const QString &chiave)
+{
+    if (conAcapo(sezione))
+        throw EEccezione(QStringLiteral("Nome di sezione non valido: ") + unaRiga(sezione));
+    if (chiave.isEmpty() || conAcapo(chiave) || chiave.contains(QLatin1Char('=')) ||
+        chiave.startsWith(QLatin1Char(';')) || chiave.startsWith(QLatin1Char('[')))
+        throw EEccezione(QStringLiteral("Nome di chiave non valido: ") + unaRiga(chiave));
+}
+
+} // namespace
+
+TMemIniFile::TMemIniFile(const QString &nomeFile)
+{
+    Clear();
+    m_codifica = "UTF-8";
+    if (!nomeFile.isEmpty())
+        carica(nomeFile);
+    m_nomeFile = nomeFile;
+}
+
+void TMemIniFile::Rename(const QString &nomeFile, bool ricarica)
+{
+    m_nomeFile = nomeFile;
+    if (ricarica) {
+        Clear();
+        carica(nomeFile);
+    }
+}
+
+void TMemIniFile::carica(const QString &nomeFile)
+{
+    if (!QFileInfo::exists(nomeFile))
+        return;
+    // Only a regular file of a sane size: a pipe or a device under that name would never end.
+    const QByteArray dati = LeggiFileRegolare(nomeFile, DimensioneMassimaFileTesto);
+    const QString testo = DecodificaTesto(dati, &m_codifica, &m_bom);
+    m_fineRiga = dati.contains("\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QStringList righe = DividiRighe(testo);
+    for (const QString &riga : righe)
+        if (riga.size() > LunghezzaMassimaRigaTesto)
+            throw EEccezione(QStringLiteral("Riga troppo lunga nel file: ") + nomeFile);
+    SetStrings(righe);
+}
+
+void TMemIniFile::UpdateFile() const
+{
+    QSaveFile file(m_nomeFile);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + m_nomeFile + QStringLiteral("\r\n") +
+                            file.errorString());
+    QStringEncoder encoder(m_codifica.constData(), m_bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    const QByteArray dati = encoder.isValid() ? QByteArray(encoder.encode(Testo(m_fineRiga))) : Testo(m_fineRiga).toUtf8();
+    if (file.write(dati) != dati.size() || !file.commit())
+        throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + m_nomeFile + QStringLiteral("\r\n") +
+                         file.errorString());
+}
+
+void TMemIniFile::Clear()
+{
+    m_sezioni = {TSezione{}};
+    m_indice.clear();
+}
+
+void TMemIniFile::SetStrings(const QStringList &righe)
+{
+    Clear();
+    for (const QString &riga : righe) {
+        QString nome;
+        if (intestazione(riga, nome))
+            m_sezioni.append(TSezione{nome, {riga}, {}});
+        else
+            m_sezioni.last().righe.append(riga);
+    }
+    for (TSezione &s : m_sezioni)
+        indicizza(s);
+    indicizzaSezioni();
+}
+
+QStringList TMemIniFile::GetStrings() const
+{
+    QStringList righe;
+    for (const TSezione &s : m_sezioni)
+        righe += s.righe;
+    return righe;
+}
+
+QString TMemIniFile::Testo(const QString &fineRiga) const
+{
+    QString testo;
+    for (const TSezione &s : m_sezioni)
+        for (const QString &riga : s.righe)
+            testo += riga + fineRiga;
+    return testo;
+}
+
+bool TMemIniFile::separa(const QString &riga, QString &chiave, QString &valore)
+{
+    const QString t = riga.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+        return false;
+    const int uguale = t.indexOf(QLatin1Char('='));
+    if (uguale <= 0)
+        return false;
+    chiave = t.left(uguale).trimmed();
+    valore = t.mid(uguale + 1).trimmed();
+    return !chiave.isEmpty();
+}
+
+void TMemIniFile::indicizza(TSezione &s) const
+{
+    s.chiavi.clear();
+    const int primo = &s == &m_sezioni.first() ? 0 : 1;
+    for (int i = primo; i < s.righe.size(); ++i) {
+        QString chiave, valore;
+        if (separa(s.righe[i], chiave, valore) && !s.chiavi.contains(piega(chiave)))
+            s.chiavi.insert(piega(chiave), i);
+    }
+}
+
+void TMemIniFile::indicizzaSezioni()
+{
+    m_indice.clear();
+    for (int i = 1; i < m_sezioni.size(); ++i)
+        if (!m_indice.contains(piega(m_sezioni[i].nome)))
+            m_indice.insert(piega(m_sezioni[i].nome), i);
+}
+
+const TMemIniFile::TSezione *TMemIniFile::trova(const QString &sezione) const
+{
+    const auto it = m_indice.constFind(piega(sezione.trimmed()));
+    return it == m_indice.cend() ? nullptr : &m_sezioni[*it];
+}
+
+TMemIniFile::TSezione *TMemIniFile::trova(const QString &sezione)
+{
+    const auto it = m_indice.constFind(piega(sezione.trimmed()));
+    return it == m_indice.cend() ? nullptr : &m_sezioni[*it];
+}
+
+bool TMemIniFile::SectionExists(const QString &sezione) const
+{
+    return trova(sezione) != nullptr;
+}
+
+bool TMemIniFile::ValueExists(const QString &sezione, const QString &chiave) const
+{
+    const TSezione *s = trova(sezione);
+    return s && s->chiavi.contains(piega(chiave.trimmed()));
+}
+
+QString TMemIniFile::ReadString(const QString &sezione, const QString &chiave, const QString &predefinito) const
+{
+    const TSezione *s = trova(sezione);
+    if (!s)
+        return predefinito;
+    const auto it = s->chiavi.constFind(piega(chiave.trimmed()));
+    if (it == s->chiavi.cend())
+        return predefinito;
+    QString k, valore;
+    separa(s->righe[*it], k, valore);
+    return valore;
+}
+
+int TMemIniFile::ReadInteger(const QString &sezione, const QString &chiave, int predefinito) const
+{
+    bool ok = false;
+    const int valore = ReadString(sezione, chiave).toInt(&ok);
+    return ok ? valore : predefinito;
+}
+
+bool TMemIniFile::ReadBool(const QString &sezione, const QString &chiave, bool predefinito) const
+{
+    return ReadInteger(sezione, chiave, predefinito ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteString(const QString &sezione, const QString &chiave, const QString &valore)
+{
+    const QString nomeChiave = chiave.trimmed();
+    verificaNomi(sezione, nomeChiave);
+    TSezione *s = trova(sezione);
+    if (!s) {
+        // A new section goes at the end, after a blank line.
+        const QStringList tutte = GetStrings();
+        if (!tutte.isEmpty() && !tutte.last().trimmed().isEmpty())
+            m_sezioni.last().righe.append(QString());
+        m_sezioni.append(TSezione{sezione.trimmed(), {QLatin1Char('[') + sezione.trimmed() + QLatin1Char(']')}, {}});
+        indicizzaSezioni();
+        s = &m_sezioni.last();
+    }
+    const auto it = s->chiavi.constFind(piega(nomeChiave));
+    if (it != s->chiavi.cend()) {
+        QString letta, vecchio;
+        separa(s->righe[*it], letta, vecchio);
+        s->righe[*it] = letta + QLatin1Char('=') + unaRiga(valore);
+        return;
+    }
+    // A new key goes after the section's last line that is not blank.
+    int dopo = s->righe.size();
+    while (dopo > 1 && s->righe[dopo - 1].trimmed().isEmpty())
+        --dopo;
+    s->righe.insert(dopo, nomeChiave + QLatin1Char('=') + unaRiga(valore));
+    indicizza(*s);
+}
+
+void TMemIniFile::WriteInteger(const QString &sezione, const QString &chiave, int valore)
+{
+    WriteString(sezione, chiave, QString::number(valore));
+}
+
+void TMemIniFile::WriteBool(const QString &sezione, const QString &chiave, bool valore)
+{
+    WriteString(sezione, chiave, valore ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TMemIniFile::DeleteKey(const QString &sezione, const QString &chiave)
+{
+    TSezione *s = trova(sezione);
+    if (!s)
+        return;
+    const auto it = s->chiavi.constFind(piega(chiave.trimmed()));
+    if (it == s->chiavi.cend())
+        return;
+    s->righe.removeAt(*it);
+    indicizza(*s);
+}
+
+void TMemIniFile::EraseSection(const QString &sezione)
+{
+    const QString nome = piega(sezione.trimmed());
+    for (int i = m_sezioni.size() - 1; i >= 1; --i)
+        if (piega(m_sezioni[i].nome) == nome)
+            m_sezioni.removeAt(i);
+    indicizzaSezioni();
+}
+
+QStringList TMemIniFile::ReadSections() const
+{
+    QStringList nomi;
+    for (int i = 1; i < m_sezioni.size(); ++i)
+        if (m_indice.value(piega(m_sezioni[i].nome)) == i)
+            nomi << m_sezioni[i].nome;
+    return nomi;
+}
+
+QStringList TMemIniFile::ReadSectionsRipetute() const
+{
+    QStringList nomi;
+    for (int i = 1; i < m_sezioni.size(); ++i)
+        nomi << m_sezioni[i].nome;
+    return nomi;
+}
+
+QStringList TMemIniFile::ReadSection(const QString &sezione) const
+{
+    QStringList chiavi;
+    const TSezione *s = trova(sezione);
+    if (!s)
+        return chiavi;
+    for (int i = 1; i < s->righe.size(); ++i) {
+        QString chiave, valore;
+        if (separa(s->righe[i], chiave, valore))
+            chiavi << chiave;
+    }
+    return chiavi;
+}
+
+QStringList TMemIniFile::ReadSectionValues(const QString &sezione) const
+{
+    QStringList righe;
+    const TSezione *s = trova(sezione);
+    if (!s)
+        return righe;
+    for (int i = 1; i < s->righe.size(); ++i) {
+        const QString t = s->righe[i].trimmed();
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+            continue;
+        QString chiave, valore;
+        righe << (separa(t, chiave, valore) ? chiave + QLatin1Char('=') + valore : t);
+    }
+    return righe;
+}

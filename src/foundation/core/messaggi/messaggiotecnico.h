@@ -1,0 +1,10 @@
+#pragma once
+// A message for the user whose technical lines (the routine, its parameters, the system's text)
+// are shown only when "Dettaglio tecnico" is expanded; before start-up the same, in the plain box.
+
+#include "foundation/core/messaggi/messaggi.h"
+
+#include <QStringList>
+
+void ViewMessaggioDettaglioTecnico(const QStringList &Righe, const QStringList &Tecnico, const QString &Titolo = {},
+                                   TTipoMessaggio Tipo = tmErrore);

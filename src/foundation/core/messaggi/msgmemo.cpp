@@ -1,0 +1,71 @@
+#include "foundation/core/messaggi/msgmemo.h"
+
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+// Without the run's private temporary folder (tools, tests) a private folder of our own.
+QString cartellaTemporanea()
+{
+    if (!PrgConf.Dirs.Temp.isEmpty())
+        return PrgConf.Dirs.Temp;
+    static std::unique_ptr<QTemporaryDir> privata;
+    if (!privata)
+        privata = std::make_unique<QTemporaryDir>();
+    return privata->path();
+}
+} // namespace
+
+QString NomeFileTestoMemo(const QString &scelto)
+{
+    return QFileInfo(scelto).suffix().isEmpty() ? scelto + QStringLiteral(".txt") : scelto;
+}
+
+QString FileTemporaneoMemo(const QString &nome)
+{
+    const QString percorso = QDir(cartellaTemporanea()).filePath(nome);
+    QFile::remove(percorso);
+    return percorso;
+}
+
+bool SalvaMemoSuFile(const QStringList &Righe, const QString &Destinazione)
+{
+    try {
+        const QString origine = FileTemporaneoMemo(QStringLiteral("Errore.txt"));
+        QFile temp(origine);
+        if (!temp.open(QIODevice::WriteOnly))
+            throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + origine);
+        const QByteArray dati = Righe.join(QStringLiteral("\r\n")).toUtf8();
+        if (temp.write(dati) != dati.size())
+            throw EFCreateError(QStringLiteral("Impossibile scrivere il file: ") + origine);
+        temp.close();
+        const QString destinazione = NomeFileTestoMemo(Destinazione);
+        QFile esistente(destinazione);
+        if (esistente.exists() && !esistente.remove()) {
+            ViewMessaggio({QStringLiteral("Impossibile cancellare il file."), QStringLiteral("Nome file: ") + destinazione,
+                           esistente.errorString()},
+                          QString(), tmInformazione);
+            return false;
+        }
+        QFile copia(origine);
+        if (!copia.copy(destinazione)) {
+            ViewMessaggio({QStringLiteral("Impossibile effettuare la copia del file."),
+                           QStringLiteral("Nome file origine: ") + origine,
+                           QStringLiteral("Nome file destinazione: ") + destinazione, copia.errorString()},
+                          QString(), tmInformazione);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("SalvaSuFile"), QStringLiteral("Nome file: ") + Destinazione);
+        return false;
+    }
+}

@@ -1,0 +1,293 @@
+#include "foundation/core/sistema/internet.h"
+
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/file/operazionifile.h"
+#include "foundation/core/configurazione/prgconf.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+const QString siteDiProva = QStringLiteral("https://www.agenziaentrate.gov.it/");
+const int bloccoLettura = 1024;
+const int attesaPredefinitaMs = 60000;  // a silent server does not block the program for ever
+
+QByteArray agenteEseguibile()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+}
+
+enum class TEsito { Completato, NonRaggiunto, NonConnesso, ErroreLettura, Interrotto };
+
+struct TRichiesta {
+    QString url;
+    QByteArray agente;
+    int attesaMs = attesaPredefinitaMs;
+    bool soloIntestazioni = false;  // stop as soon as the reply's headers have arrived
+    bool qualsiasiRisposta = false;  // any answer of the server counts, an error status or a redirection too
+    bool stessaOrigine = false;     // follow a redirection only to the same scheme, host and port
+    // Called once when the server answered with success, with the announced length (0: none).
+    std::function<bool(qint64 lunghezza)> aperta;
+    // Called for every block; false stops the transfer.
+    std::function<bool(const QByteArray &blocco)> blocco;
+};
+
+struct TRisultato {
+    TEsito esito = TEsito::NonRaggiunto;
+    QString errore;
+    qint64 lunghezza = 0;
+};
+
+TRisultato esegui(const TRichiesta &r)
+{
+    TRisultato ris;
+    QNetworkAccessManager rete;
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QNetworkRequest richiesta{QUrl(URLConSchema(r.url))};
+    richiesta.setHeader(QNetworkRequest::UserAgentHeader, r.agente);
+    richiesta.setRawHeader("Cache-Control", "no-cache");
+    richiesta.setRawHeader("Pragma", "no-cache");
+    richiesta.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    richiesta.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    richiesta.setTransferTimeout(r.attesaMs > 0 ? r.attesaMs : attesaPredefinitaMs);
+    if (r.qualsiasiRisposta)
+        richiesta.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (r.stessaOrigine)
+        richiesta.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+
+    QNetworkReply *risposta = rete.get(richiesta);
+    QEventLoop ciclo;
+    bool aperta = false, fermata = false;
+    const auto ferma = [&](TEsito esito, const QString &errore) {
+        if (fermata)
+            return;
+        fermata = true;
+        ris.esito = esito;
+        ris.errore = errore;
+        risposta->abort();
+    };
+    const auto leggi = [&] {
+        while (!fermata && risposta->bytesAvailable() > 0) {
+            const QByteArray dati = risposta->read(bloccoLettura);
+            if (r.blocco && !r.blocco(dati))
+                ferma(TEsito::Interrotto, QString());
+        }
+    };
+    QObject::connect(risposta, &QNetworkReply::metaDataChanged, &ciclo, [&] {
+        const int stato = risposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (!aperta && !fermata && r.qualsiasiRisposta && stato > 0) {
+            aperta = true;
+            ferma(TEsito::Completato, QString());
+            return;
+        }
+        if (aperta || fermata || (stato >= 300 && stato < 400))
+            return;  // a redirection is followed
+        if (stato >= 400) {
+            ferma(TEsito::NonRaggiunto, QStringLiteral("HTTP ") + QString::number(stato) + QLatin1Char(' ') +
+                                            risposta->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+            return;
+        }
+        aperta = true;
+        ris.lunghezza = qMax<qint64>(0, risposta->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+        if (r.aperta && !r.aperta(ris.lunghezza))
+            ferma(TEsito::Interrotto, QString());
+        else if (r.soloIntestazioni)
+            ferma(TEsito::Completato, QString());
+    });
+    QObject::connect(risposta, &QNetworkReply::readyRead, &ciclo, leggi);
+    QObject::connect(risposta, &QNetworkReply::finished, &ciclo, [&] {
+        if (!fermata) {
+            leggi();
+            if (!fermata) {
+                const auto errore = risposta->error();
+                if (errore == QNetworkReply::NoError && aperta)
+                    ris.esito = TEsito::Completato;
+                else if (errore >= QNetworkReply::ProxyConnectionRefusedError && errore < QNetworkReply::ContentAccessDenied)
+                    ris.esito = TEsito::NonConnesso;
+                else
+                    ris.esito = aperta ? TEsito::ErroreLettura : TEsito::NonRaggiunto;
+                ris.errore = risposta->errorString();
+                fermata = true;
+            }
+        }
+        ciclo.quit();
+    });
+    if (!risposta->isFinished())
+        ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+    return ris;
+}
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// Downloads into NomeFile, written only when the whole transfer succeeded; raises when the file
+// cannot be written.
+TRisultato scaricaFile(const QString &url, const QString &nomeFile, const TDownloadCallBack &callback, int attesaMs,
+                      bool stessaOrigine)
+{
+    QSaveFile file(nomeFile);
+    qint64 letti = 0, totale = 0;
+    QString erroreFile;
+    TRichiesta r;
+    r.url = url;
+    r.agente = agenteEseguibile();
+    r.attesaMs = attesaMs;
+    r.stessaOrigine = stessaOrigine;
+    r.aperta = [&](qint64 lunghezza) {
+        totale = lunghezza;
+        if (!file.open(QIODevice::WriteOnly))
+            erroreFile = file.errorString();
+        return erroreFile.isEmpty();
+    };
+    r.blocco = [&](const QByteArray &blocco) {
+        if (file.write(blocco) != blocco.size()) {
+            erroreFile = file.errorString();
+            return false;
+        }
+        letti += blocco.size();
+        return !callback || callback(nomeFile, letti, totale) != -1;
+    };
+    TRisultato ris = esegui(r);
+    if (!erroreFile.isEmpty())
+        throw EFCreateError(QStringLiteral("Impossibile scrivere il file: ") + nomeFile + CRLF + erroreFile);
+    // The final empty read is reported too, and may still stop the transfer.
+    if (ris.esito == TEsito::Completato && callback && callback(nomeFile, letti, totale) == -1)
+        ris.esito = TEsito::Interrotto;
+    if (ris.esito != TEsito::Completato) {
+        file.cancelWriting();
+        return ris;
+    }
+    if (!file.commit())
+        throw EFCreateError(QStringLiteral("Impossibile scrivere il file: ") + nomeFile + CRLF + file.errorString());
+    return ris;
+}
+
+} // namespace
+
+bool IndirizzoWeb(const QUrl &Url)
+{
+    const QString schema = Url.scheme().toLower();
+    return Url.isValid() && !Url.host().isEmpty() && (schema == QLatin1String("http") || schema == QLatin1String("https"));
+}
+
+QUrl IndirizzoWebConfigurato(const QString &Testo)
+{
+    if (Testo.trimmed().isEmpty())
+        return {};
+    const QUrl url(URLConSchema(Testo));
+    return IndirizzoWeb(url) ? url : QUrl();
+}
+
+QString URLConSchema(const QString &URL)
+{
+    static const QRegularExpression schema(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    const QString url = URL.trimmed();
+    return schema.match(url).hasMatch() ? url : QStringLiteral("https://") + url;
+}
+
+bool VerificaConnessioneInternet(const QString &URL)
+{
+    TRichiesta r;
+    r.url = URL.isEmpty() ? siteDiProva : URL;
+    r.agente = "InetURL:/1.0";
+    r.attesaMs = 2000;
+    // The address answered: the connection works, whatever the page says.
+    r.qualsiasiRisposta = true;
+    return esegui(r).esito == TEsito::Completato;
+}
+
+void HTTPReadString(const QString &URL, int TimeOut, QString &Testo, bool StessaOrigine)
+{
+    Testo.clear();
+    if (URL.isEmpty())
+        return;
+    try {
+        // The run's private temporary folder; a name of the moment, removed after reading.
+        const QString nomeFile = PrgConf.Dirs.Temp +
+                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
+                                 QStringLiteral(".txt");
+        if (PrgConf.Dirs.Temp.isEmpty() ||
+            scaricaFile(URL, nomeFile, {}, TimeOut > 0 ? TimeOut : attesaPredefinitaMs, StessaOrigine).esito !=
+                TEsito::Completato)
+            return;
+        ReadTextFile(nomeFile, Testo);
+        QFile::remove(nomeFile);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("HTTPReadString"), QString());
+    }
+}
+
+bool DownloadURL(const QString &URL, QString &Testo)
+{
+    Testo.clear();
+    QByteArray dati;
+    TRichiesta r;
+    r.url = URL;
+    r.agente = "MyApp";
+    r.blocco = [&](const QByteArray &blocco) {
+        const int zero = blocco.indexOf('\0');
+        dati += zero < 0 ? blocco : blocco.left(zero);
+        return true;
+    };
+    bool raggiunto = false;
+    r.aperta = [&](qint64) { return raggiunto = true; };
+    try {
+        esegui(r);
+        Testo = DecodificaTesto(dati);
+    } catch (...) {
+        Testo = DecodificaTesto(dati);
+        ViewEccezioneTesto(QStringLiteral("DownloadURL"), QString());
+    }
+    return raggiunto;
+}
+
+qint64 GetDimensioneFileURL(const QString &URL, bool StessaOrigine)
+{
+    TRichiesta r;
+    r.url = URL;
+    r.stessaOrigine = StessaOrigine;
+    r.agente = agenteEseguibile();
+    r.soloIntestazioni = true;
+    const TRisultato ris = esegui(r);
+    return ris.esito == TEsito::Completato ? ris.lunghezza : 0;
+}
+
+bool GetInetFileURL(const QString &URL, const QString &NomeFile, const TDownloadCallBack &Callback, const QStringList &Righe,
+                    bool StessaOrigine)
+{
+    try {
+        const TRisultato ris = scaricaFile(URL, NomeFile, Callback, attesaPredefinitaMs, StessaOrigine);
+        QString testo;
+        switch (ris.esito) {
+        case TEsito::Completato: return true;
+        case TEsito::Interrotto: return false;
+        case TEsito::NonConnesso: testo = QStringLiteral("Impossibile connettersi ad internet"); break;
+        case TEsito::NonRaggiunto: testo = QStringLiteral("Impossibile raggiungere il sito web"); break;
+        case TEsito::ErroreLettura: testo = QStringLiteral("Impossibile leggere dal sito web"); break;
+        }
+        ViewMessaggio({testo, QStringLiteral("Errore: ") + ris.errore, Righe.join(CRLF)}, QString(), tmErrore);
+        return false;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("GetInetFileURL"), QString());
+        return false;
+    }
+}
+
+QString GetNomeFileDaURL(const QString &URL)
+{
+    return URL.mid(URL.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void AggiornaTabelleDaInternet()
+{
+}

@@ -1,3 +1,0 @@
-#include "foundation/core/userhint.h"
-
-TUserHint UserHint;

@@ -1,0 +1,43 @@
+#pragma once
+// The window in which a user builds a codice fiscale from surname, name, sex, birth date and the
+// municipality of birth. The rules are in foundation/core/valori/codicefiscale.h.
+
+#include "foundation/core/valori/codicefiscale.h"
+#include "foundation/core/riferimento/comunicf.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+
+class TCreaCodFiscForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCreaCodFiscForm(const QList<TComuneCF> &Comuni, QWidget *parent = nullptr);
+    // What the user saved (filled after "Salva").
+    TInfoCodiceFiscale Info() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    void AggiornaInfoComune();
+    void ElaboraCodiceFiscale();
+    void Salva();
+
+    QLineEdit *EditCognome, *EditNome, *EditDataNascita, *EditCodCat, *EditProv, *EditCap, *EditCodFiscResult;
+    QRadioButton *RadioButtonM, *RadioButtonF;
+    QComboBox *EditComuneNascita;
+    QStandardItemModel *m_comuni;
+    QPushButton *ButtonSalva, *ButtonChiudi;
+};
+
+// Runs the window on the municipalities of tbgen_cfdati15 of the connection; true when the user
+// saved a code, with Info filled. False without showing it when the table cannot be read.
+bool CreaCodFiscForm(TInfoCodiceFiscale &Info, QSqlDatabase Db);
+// The saved code only (empty when the window was closed without saving).
+void GetCodiceFiscaleDaForm(QString &Codice, QSqlDatabase Db);

@@ -1,7 +1,0 @@
-#include "sections/core/distintequadri.h"
-
-TServiziDistinte &ServiziDistinte()
-{
-    static TServiziDistinte servizi;
-    return servizi;
-}

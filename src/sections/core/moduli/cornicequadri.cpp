@@ -1,0 +1,111 @@
+#include "sections/core/moduli/cornicequadri.h"
+
+#include "sections/core/moduli/aiutiquadri.h"
+#include "sections/core/moduli/campimaskform.h"
+#include "sections/core/moduli/tabellaquadri.h"
+
+#include "masks/core/finestra/createmaskform.h"
+
+#include "app/core/servizi/serviziquadri.h"
+#include "foundation/core/servizi/servizinondisponibili.h"
+
+namespace {
+
+TServiziMascheraQuadri &servizi()
+{
+    static TServiziMascheraQuadri s;
+    return s;
+}
+
+// The module's callback: the fields of the mask raising the event, then the dispatch table. The
+// callback owns the module for as long as the mask holds the callback.
+THandleEventCallBack callbackModulo(std::shared_ptr<TModuloQuadro> Modulo)
+{
+    return [Modulo](quint32 Msg, int wParam, int lParam, THandleEventParams &) {
+        const auto &campi = servizi().CampiMascheraCorrente;
+        Modulo->ImpostaCampi(campi ? campi() : nullptr);
+        return Modulo->GestisciEvento(Msg, wParam, lParam);
+    };
+}
+
+QString nomeQuadro(const TDescrittoreQuadro &d)
+{
+    return d.Numero == QuadroFrontespizio ? d.Sigla : QStringLiteral("Quadro ") + d.Sigla;
+}
+
+} // namespace
+
+void ImpostaServiziMascheraQuadri(TServiziMascheraQuadri Servizi)
+{
+    servizi() = std::move(Servizi);
+}
+
+const TServiziMascheraQuadri &ServiziMascheraQuadri()
+{
+    return servizi();
+}
+
+bool ArgomentiAperturaQuadro(int Numero, bool Ricalcolo, TArgomentiMaschera &Argomenti)
+{
+    const TDescrittoreQuadro *d = DescrittoreQuadro(Numero);
+    if (!d || !d->Modulo || (Ricalcolo && !d->Ricalcolabile))
+        return false;
+    return ArgomentiQuadroConModulo(Numero, Ricalcolo, d->Modulo(), Argomenti);
+}
+
+bool ArgomentiQuadroConModulo(int Numero, bool Ricalcolo, std::unique_ptr<TModuloQuadro> Modulo, TArgomentiMaschera &Argomenti)
+{
+    const TDescrittoreQuadro *d = DescrittoreQuadro(Numero);
+    if (!d || !Modulo)
+        return false;
+    Argomenti = {};
+    Argomenti.IdRes = d->Numero;
+    Argomenti.VersioneQuadro = Ricalcolo ? QString() : d->Versione;
+    Argomenti.HandleEvent = callbackModulo(std::move(Modulo));
+    Argomenti.RelazioniDipendenze = d->RelazioniDipendenze;
+    Argomenti.IndiceFileIstruzioni = Ricalcolo ? d->IndiceIstruzioniRicalcolo : d->IndiceIstruzioni;
+    Argomenti.CompattaElementi = !Ricalcolo;
+    Argomenti.Ricalcolo = Ricalcolo;
+    return true;
+}
+
+bool ApriQuadroDescritto(int Numero)
+{
+    const TDescrittoreQuadro *d = DescrittoreQuadro(Numero);
+    if (!d) {
+        MostraServizioNonDisponibile(QStringLiteral("Quadro n. ") + QString::number(Numero));
+        return false;
+    }
+    if (d->Precondizione && !d->Precondizione())
+        return false;
+    TArgomentiMaschera argomenti;
+    if (!ArgomentiAperturaQuadro(Numero, false, argomenti)) {
+        MostraServizioNonDisponibile(nomeQuadro(*d));
+        return false;
+    }
+    return ChiamaServizio(servizi().CreateMaskForm, nomeQuadro(*d), false, argomenti);
+}
+
+bool RicalcolaQuadroDescritto(int Numero)
+{
+    TArgomentiMaschera argomenti;
+    if (!ArgomentiAperturaQuadro(Numero, true, argomenti))
+        return false;
+    return ChiamaSeInstallato(servizi().CreateMaskForm, false, argomenti);
+}
+
+void InstallaQuadri()
+{
+    ImpostaServiziMascheraQuadri({[](const TArgomentiMaschera &a) {
+                                      return CreateMaskForm(a.IdRes, a.Elementi, a.VersioneQuadro, a.HandleEvent, a.RelazioniDipendenze,
+                                                            quint8(a.IndiceFileIstruzioni), a.CompattaElementi, a.Ricalcolo,
+                                                            a.ValoreSelezione, a.SolaConsultazione, quint8(a.IndiceFileModello));
+                                  },
+                                  CampiMaskFormCorrente});
+    TServiziQuadri &s = ServiziQuadri();
+    s.ApriQuadro = ApriQuadroDescritto;
+    s.RicalcolaQuadro = RicalcolaQuadroDescritto;
+    s.VerificaFlagFrontespizio = VerificaFlagFrontespizio;
+    s.MostraRiepilogoQuadro = MostraRiepilogoQuadro;
+    s.VisualizzaTabellaStudi = VisualizzaTabellaStudi;
+}

@@ -1,0 +1,7 @@
+#include "sections/core/moduli/distintequadri.h"
+
+TServiziDistinte &ServiziDistinte()
+{
+    static TServiziDistinte servizi;
+    return servizi;
+}

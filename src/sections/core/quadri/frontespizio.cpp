@@ -1,0 +1,300 @@
+#include "sections/core/quadri/frontespizio.h"
+
+#include "sections/core/campi/au.h"
+
+#include "app/core/servizi/serviziimmobili.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/definizioni/resinfo.h"
+#include "masks/core/definizione/regoleinput.h"
+#include "foundation/core/valori/codicefiscale.h"
+#include "foundation/core/valori/datetesto.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+
+#include <algorithm>
+
+namespace fr = campi::fr;
+
+namespace {
+
+using TCampiFR = TCampiSezione<fr::Quadro>;
+
+// The intermediaries who file the returns.
+constexpr int IdResIntermediari = 201;
+
+const QString X = QStringLiteral("X");
+
+// Ticks whose emptiness the user may change only with ModificaSpunte set.
+bool spuntaBloccata(int IdMask)
+{
+    return IdMask == fr::SpuntaRXSezione83.Id ||
+           std::any_of(fr::SpunteQuadri.cbegin(), fr::SpunteQuadri.cend(), [IdMask](const auto &s) { return s.Id == IdMask; });
+}
+
+void listaPeriodoParticolare(TCampiFR &c)
+{
+    c.Lista(
+        fr::PeriodoParticolare,
+        {{"1", "Periodo d’imposta che inizia dalla data di messa in liquidazione per cessazione di attività, per fallimento o "
+               "per liquidazione coatta amministrativa"},
+         {"2", "Periodi d’imposta successivi a quello di dichiarazione di fallimento o di messa in liquidazione"},
+         {"3", "Periodo d’imposta in cui ha avuto termine la liquidazione per cessazione di attività, per fallimento o per "
+               "liquidazione coatta amministrativa"},
+         {"4", "Periodo d’imposta in cui si è verificata l’estinzione del soggetto per fusione o incorporazione"},
+         {"5", "Periodo d’imposta in cui è avvenuta la trasformazione da società soggetta ad IRES in società non soggetta ad "
+               "IRES o viceversa"},
+         {"6", "Periodo normale d’imposta e periodo compreso tra l’inizio del periodo d’imposta e la data di messa in "
+               "liquidazione"},
+         {"7", "Periodo d’imposta in cui si è verificata l’estinzione del soggetto per scissione totale"},
+         {"8", "Periodo d’imposta in cui è avvenuta la trasformazione da società in nome collettivo o società in "
+               "accomandita semplice a società semplice"}});
+}
+
+} // namespace
+
+const QList<TSpuntaQuadro> &SpunteQuadriCompilati()
+{
+    static const QList<TSpuntaQuadro> spunte = {
+        {fr::SpuntaRD, {QuadroRD}},       {fr::SpuntaRE, {QuadroRE}},
+        {fr::SpuntaRF, {QuadroRF}},       {fr::SpuntaRG, {QuadroRG}},
+        {fr::SpuntaRH, {QuadroRH}},       {fr::SpuntaSezione70, {70}},
+        {fr::SpuntaTR, {QuadroTR}},       {fr::SpuntaRL, {QuadroRL}},
+        {fr::SpuntaRM, {QuadroRM}},       {fr::SpuntaRN, {QuadroRN}},
+        {fr::SpuntaRO, {QuadroRO, QuadroRO2Soci}},
+        {fr::SpuntaRP, {QuadroRP}},       {fr::SpuntaRQ, {QuadroRQ}},
+        {fr::SpuntaRS, {QuadroRS}},       {fr::SpuntaRT, {QuadroRT}},
+        {fr::SpuntaRU, {QuadroRU}},       {fr::SpuntaRV, {QuadroRV}},
+        {fr::SpuntaRX, {QuadroRX}},       {fr::SpuntaRXSezione83, {QuadroRX, 83}, true},
+        {fr::SpuntaDI, {QuadroDI}},       {fr::SpuntaCP, {QuadroCP}},
+    };
+    return spunte;
+}
+
+bool QuadroCompilatoInStato(const QString &StatoSQ, int Numero)
+{
+    if (Numero < 1 || Numero > StatoSQ.size())
+        return false;
+    const QChar c = StatoSQ.at(Numero - 1);
+    return c != u'V' && c != u'O';
+}
+
+bool AssegnaNumeroProgressivo(const QString &Chiave)
+{
+    const QString tabella = GetNomeTabellaRes(fr::Quadro::Numero);
+    if (tabella.isEmpty() || Chiave.isEmpty())
+        return false;
+    // The number is read by the statement that writes it, inside the save's transaction.
+    return EseguiSQL(QStringLiteral("update %1 set %2 = (select coalesce(max(%2), 0) + 1 from %1) where ")
+                         .arg(tabella, fr::NumeroProgressivo.Testo()) +
+                     CondizioneChiavi({fr::CodiceFiscale.Testo()}, {Chiave}) +
+                     QStringLiteral("and coalesce(%1, 0) = 0").arg(fr::NumeroProgressivo.Testo()));
+}
+
+// The cover-page table's application lock, taken at the save and released once its transaction ended.
+class TFrontespizio::TBloccoTabella {
+public:
+    TBloccoTabella()
+        : m_tabella(LockTabella(GetNomeTabellaRes(fr::Quadro::Numero), QStringLiteral("Numero progressivo della dichiarazione"), false))
+    {
+    }
+    ~TBloccoTabella() { UnlockTabella(m_tabella); }
+    TBloccoTabella(const TBloccoTabella &) = delete;
+    TBloccoTabella &operator=(const TBloccoTabella &) = delete;
+    bool Preso() const { return m_tabella != nullptr; }
+
+private:
+    TUniTable *m_tabella;
+};
+
+TFrontespizio::TFrontespizio() = default;
+
+TFrontespizio::~TFrontespizio() = default;
+
+void TFrontespizio::Imposta()
+{
+    namespace au = campi::au;
+    TCampiFR c = Campi();
+    c.CollegaAnagrafica<au::Tabella>(
+        {{au::CognomeDenominazione, fr::Denominazione}, {au::RappresentanteLegale, fr::CodiceFiscaleFirmatario}});
+    c.Bottone(fr::Intermediario, VK_F8, QStringLiteral("Elenco"));
+    // the compilation state is read by the take-over, never typed
+    c.Visibili({fr::CampoNascosto, fr::SpuntaNascosta5110, fr::SpuntaNascosta5125, fr::IntegrativaArt2, fr::StatoQuadri}, false);
+}
+
+void TFrontespizio::ValoriPredefiniti()
+{
+    Campi().Scrivi(fr::FirmaDichiarante, X);
+}
+
+void TFrontespizio::Ripresa()
+{
+    TCampiFR c = Campi();
+    // every tick but CP's
+    for (const auto &spunta : fr::SpunteQuadri)
+        c.Svuota(spunta);
+    c.Svuota(fr::SpuntaRXSezione83);
+    c.Svuota(fr::SpuntaDI);
+    const QString stato = c[fr::StatoQuadri].trimmed();
+    if (stato.size() < 99)
+        return;
+    spuntaImmobili(ImmobiliTerreni, QStringLiteral("#TerreniIrpef"), fr::SpuntaTerreni);
+    spuntaImmobili(ImmobiliFabbricati, QStringLiteral("#FabbricatiIrpef"), fr::SpuntaFabbricati);
+    for (const TSpuntaQuadro &s : SpunteQuadriCompilati()) {
+        const auto compilato = [&stato](int n) { return QuadroCompilatoInStato(stato, n); };
+        const bool spunta = s.Tutti ? std::all_of(s.Quadri.cbegin(), s.Quadri.cend(), compilato)
+                                    : std::any_of(s.Quadri.cbegin(), s.Quadri.cend(), compilato);
+        if (spunta)
+            c.Scrivi(s.Campo, X);
+    }
+}
+
+// The property subsystem builds the declarant's work table of the kind; a row of the declaration ticks.
+void TFrontespizio::spuntaImmobili(int Tipo, const QString &Tabella, TCampoMaschera<fr::Quadro, QString> Spunta)
+{
+    const auto &genera = ServiziImmobili().GeneraTabellaImmobiliIrpef;
+    if (!genera || !genera(Tipo, Tabella, Campi().Dichiarazione()))
+        return;
+    // the work table carries the declaration's key in the column the sections' tables have
+    if (EseguiSQLCount(Tabella, QStringLiteral("*"), CondizioneChiavi({fr::CodiceFiscale.Testo()}, {Campi().Dichiarazione()})).toInt() > 0)
+        Campi().Scrivi(Spunta, X);
+    EliminaTabella(Tabella);
+}
+
+void TFrontespizio::Calcolo()
+{
+    TCampiFR c = Campi();
+    const QString carica = c[fr::CodiceCarica].trimmed();
+    if (carica.size() == 1)
+        c.Scrivi(fr::CodiceCarica, QStringLiteral("0") + carica);
+    if (c.Vuoto(fr::DataRiferimento))
+        return;
+    if (DataMaggiore(c.Testo(fr::FinePeriodo), c.Testo(fr::DataRiferimento)))
+        c.ScriviTesto(fr::DataRiferimento, c.Testo(fr::FinePeriodo));
+    const QString periodo = c[fr::PeriodoParticolare].trimmed();
+    if (periodo != QLatin1String("4") && periodo != QLatin1String("7"))
+        c.Svuota(fr::DataRiferimento);
+}
+
+int TFrontespizio::ControlloSalvataggio()
+{
+    TCampiFR c = Campi();
+    const bool firmaDichiarante = c[fr::FirmaDichiarante].trimmed() == X;
+    const bool conIntermediario = !c.Vuoto(fr::Intermediario);
+    // the question never refuses the save
+    if (!firmaDichiarante || (conIntermediario && c[fr::FirmaIntermediario].trimmed() != X)) {
+        if (ViewQueryMessaggioRigheStd({QStringLiteral("Non sono state indicate le firme"),
+                                        QStringLiteral("Vuoi la compilazione automatica delle firme")},
+                                       QString(), tmInformazione, {tbSi, tbNo}, tbSi) == mrYes) {
+            c.Scrivi(fr::FirmaDichiarante, X);
+            if (conIntermediario)
+                c.Scrivi(fr::FirmaIntermediario, X);
+        }
+    }
+    if (c.Vuoto(fr::FirmaIntermediario))
+        return 0;
+    if (!conIntermediario) {
+        ViewMessaggio({QStringLiteral("Non è stato indicato il CODICE FISCALE DELL'INTERMEDIARIO ")}, QString(), tmErrore);
+        c.Fuoco(fr::Intermediario);
+        return 2;
+    }
+    if (c.Vuoto(fr::DataImpegno)) {
+        ViewMessaggio({QStringLiteral("Non è stata indicata la DATA DELL'IMPEGNO")}, QString(), tmErrore);
+        c.Fuoco(fr::DataImpegno);
+        return 2;
+    }
+    return 0;
+}
+
+int TFrontespizio::DopoSalvataggio()
+{
+    // a row already in the table keeps its number (and after a delete there is no row)
+    if (!Campi().Inserimento())
+        return 0;
+    if (!m_blocco)
+        m_blocco = std::make_unique<TBloccoTabella>();
+    // without the lock, or when the number cannot be written, the whole save is undone
+    return m_blocco->Preso() && AssegnaNumeroProgressivo(Campi().Dichiarazione()) ? 0 : 2;
+}
+
+void TFrontespizio::SalvataggioConcluso()
+{
+    m_blocco.reset();
+}
+
+bool TFrontespizio::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
+{
+    Q_UNUSED(Valore)
+    switch (Modo) {
+    case TModoCampo::Entrata: return entrata(IdMask);
+    case TModoCampo::Uscita: uscita(IdMask); break;
+    case TModoCampo::Bottone:
+        if (IdMask == fr::Intermediario.Id)
+            Campi().ScegliDaTabella(GetNomeTabellaRes(IdResIntermediari), QStringLiteral("Elenco"), fr::Intermediario);
+        break;
+    default: break;
+    }
+    return false;
+}
+
+bool TFrontespizio::entrata(int IdMask)
+{
+    TCampiFR c = Campi();
+    if (spuntaBloccata(IdMask))
+        return c.Vuoto(fr::ModificaSpunte);
+    switch (IdMask) {
+    case fr::Denominazione.Id:
+    case fr::SolaLettura701.Id:
+    case fr::SolaLettura702.Id:
+    case fr::FirmaDichiarante.Id: return true;
+    case fr::Correttiva.Id:
+    case fr::IntegrativaAFavore.Id:
+    case fr::Integrativa.Id:
+    case fr::IntegrativaArt2.Id:
+    case fr::AltraCasella.Id: c.Lista(TIdCampo<fr::Quadro>{IdMask}, {{"X", ""}}); break;
+    case fr::InizioPeriodo.Id: c.Limiti(fr::InizioPeriodo, QStringLiteral("31/12/2021"), QStringLiteral("30/12/2025")); break;
+    case fr::Situazione.Id:
+        c.Lista(fr::Situazione, {{"1", "Soggetto in normale attività"},
+                                 {"2", "Soggetto in liquidazione per cessazione attività"},
+                                 {"3", "Soggetto in fallimento o in liquidazione coatta amministrativa"},
+                                 {"4", "Soggetto estinto"}});
+        break;
+    case fr::PeriodoParticolare.Id: listaPeriodoParticolare(c); break;
+    case fr::EventiEccezionali.Id:
+        c.Lista(fr::EventiEccezionali, {{"1", "VITTIME DI RICHIESTE ESTORSIVE E DELL’USURA"},
+                                        {"99", "SOGGETTI COLPITI DA ALTRI EVENTI ECCEZIONALI"}});
+        break;
+    case fr::SoggettoPredisposizione.Id:
+        c.Lista(fr::SoggettoPredisposizione, {{"1", " se la dichiarazione è stata predisposta dal contribuente"},
+                                              {"2", " se la dichiarazione è stata predisposta da chi effettua l'invio"}});
+        break;
+    case fr::Codice703.Id:
+    case fr::ModificaSpunte.Id: c.Lista(TIdCampo<fr::Quadro>{IdMask}, {{"1", ""}, {"2", ""}}); break;
+    case fr::NumeroProgressivo.Id:
+        // The number itself is given when a new row is saved (DopoSalvataggio): given here, on
+        // entering, two workstations entering new declarations at once would get the same one.
+        c.ControllaDenominazione(fr::Denominazione);
+        return true;
+    case fr::ApparecchiRadiotelevisivi.Id:
+        c.Lista(fr::ApparecchiRadiotelevisivi, {{"1", "apparecchio ricezione di trasmissioni radio"},
+                                                {"2", "apparecchio ricezione radio televisive"},
+                                                {"3", "il contribuente non detiene alcun apparecchio di cui sopra"}});
+        break;
+    default: break;
+    }
+    return false;
+}
+
+void TFrontespizio::uscita(int IdMask)
+{
+    TCampiFR c = Campi();
+    if (IdMask == fr::PartitaIva.Id)
+        ControllaPartitaIVA(c[fr::PartitaIva].trimmed(), false);
+    else if (IdMask == fr::Intermediario.Id)
+        VerificaCodiceFiscale(c[fr::Intermediario].trimmed(), QString(), QString(), false);
+}
+
+namespace {
+const TRegistrazioneModulo<TFrontespizio> registrazione;
+}

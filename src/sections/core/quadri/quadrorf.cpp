@@ -1,0 +1,297 @@
+#include "sections/core/quadri/quadrorf.h"
+
+#include "sections/core/campi/cp.h"
+#include "sections/core/campi/fr.h"
+#include "sections/core/campi/rs.h"
+#include "sections/core/calcoli/campione.h"
+
+#include "app/core/servizi/serviziimmobili.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "masks/core/definizione/regoleinput.h"
+
+#include <algorithm>
+
+using namespace campi::rf;
+
+namespace {
+
+const TRegistrazioneModulo<TQuadroRF> registrazione;
+
+// Codes of the other increases (RF31) and decreases (RF55).
+const int CodiciRigo31[] = {1,  3,  4,  5,  6,  7,  8,  10, 11, 13, 14, 15, 16, 17, 18, 24, 25, 29, 30, 31, 32, 33, 34, 35,
+                             39, 41, 42, 43, 44, 45, 46, 47, 51, 52, 56, 57, 58, 59, 62, 63, 66, 67, 68, 69, 70, 71, 99};
+const int CodiciRigo55[] = {1,  2,  3,  4,  5,  6,  8,  9,  12, 14, 15, 16, 17, 21, 22, 24, 28, 29, 30, 31, 32, 33,
+                                 34, 38, 40, 41, 42, 43, 44, 47, 50, 51, 52, 53, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64,
+                                 66, 67, 70, 71, 75, 76, 77, 79, 80, 81, 82, 83, 85, 86, 89, 91, 92, 93, 94, 97, 98, 99};
+// codes of RF55 whose line of the instructions has no description
+const int DiminuzioniSenzaDescrizione[] = {66, 67, 82, 83, 97, 98};
+
+const QString TestoDaRS = QStringLiteral("Importo recuperato dal quadro RS (Flag RF)");
+const QString TestoCasella = QStringLiteral("Barrare la casella per modificare l'importo riportato");
+
+template <std::size_t N>
+bool contiene(const int (&Codici)[N], int Codice)
+{
+    return std::find(std::begin(Codici), std::end(Codici), Codice) != std::end(Codici);
+}
+
+} // namespace
+
+TQuadroRF::TQuadroRF() = default;
+
+void TQuadroRF::Imposta()
+{
+    m_impresa.Imposta(TModuloQuadro::Campi());
+    Campi().Bottone(Rigo11, VK_F5, QStringLiteral("Ripresa da quadro fabbricati"));
+}
+
+void TQuadroRF::ValoriPredefiniti()
+{
+    m_impresa.Predefiniti(TModuloQuadro::Campi());
+}
+
+void TQuadroRF::Ripresa()
+{
+    try {
+        ripresa();
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        ViewEccezione(m_impresa.Regole().NomeRipresa, {QStringLiteral("Dichiarazione: ") + Dichiarazione().Chiave()});
+    }
+}
+
+void TQuadroRF::ripresa()
+{
+    const TLetturaQuadri d = Dichiarazione();
+    m_campione = AbbattimentoReddito(d, QStringLiteral("10"));
+    m_stato = d.PrimaRiga(campi::fr::Situazione)[campi::fr::Situazione];
+    m_eccedenzaAce = d.Somma(campi::rs::EccedenzaAce);
+    m_impresa.Ripresa(TModuloQuadro::Campi(), d);
+
+    auto c = Campi();
+    // the RS row linked to this section: its increases and decreases, unless the user took them over
+    namespace rs = campi::rs;
+    const TRigaQuadro<rs::Quadro> collegata = d.PrimaRiga(Uguale(rs::Collegamento, QStringLiteral("RF")), rs::AumentoCollegato,
+                                                          rs::AumentoCollegatoParte, rs::DiminuzioneCollegata,
+                                                          rs::DiminuzioneCollegataParte);
+    if (c.Vuoto(ModificaRigo7)) {
+        c.Scrivi(Rigo7Colonna1, collegata[rs::AumentoCollegatoParte]);
+        c.Scrivi(Rigo7Colonna2, collegata[rs::AumentoCollegato] + collegata[rs::AumentoCollegatoParte]);
+    }
+    if (c.Vuoto(ModificaRigo33)) {
+        c.Scrivi(Rigo33Colonna2, collegata[rs::DiminuzioneCollegata] + collegata[rs::DiminuzioneCollegataParte]);
+        c.Scrivi(Rigo33Colonna1, collegata[rs::DiminuzioneCollegataParte]);
+    }
+}
+
+void TQuadroRF::Calcolo()
+{
+    auto c = Campi();
+    const auto v = [&c](TCampo<Quadro, TDecimale> Campo) { return c[Campo]; };
+
+    if (v(Utile) > 0)
+        c.Scrivi(Perdita, TDecimale());
+    c.Scrivi(Rigo6Colonna4, v(Rigo6Colonna1) + v(Rigo6Colonna2) + v(Rigo6Colonna3));
+    c.Scrivi(Rigo13Colonna3, v(Rigo13Colonna1) + v(Rigo13Colonna2));
+    TDecimale altriAumenti;
+    for (const auto &importo : ImportiAumento)
+        altriAumenti += v(importo);
+    c.Scrivi(TotaleAltreAumento, altriAumenti);
+
+    // controlled foreign companies: their loss, when they give one
+    const TDecimale cfc = v(Rigo67Colonna2) + v(Rigo67Colonna3) + v(Rigo67Colonna4) + v(Rigo67Colonna5) + v(Rigo67Colonna6);
+    if (cfc < 0)
+        c.Scrivi(Rigo67Colonna7, -cfc);
+
+    c.Scrivi(Rigo24Colonna3, v(Rigo24Colonna1) + v(Rigo24Colonna2));
+    if (v(Rigo18Colonna1) > v(Rigo18Colonna2))
+        c.Scrivi(Rigo18Colonna2, v(Rigo18Colonna1));
+    if (v(Rigo19Colonna1) > v(Rigo19Colonna2))
+        c.Scrivi(Rigo19Colonna2, v(Rigo19Colonna1));
+    // the part taken over from RS is never more than the amount (also when the amount was typed)
+    if (v(Rigo7Colonna2) < v(Rigo7Colonna1))
+        c.Scrivi(Rigo7Colonna1, v(Rigo7Colonna2));
+    if (!(v(Rigo22Colonna3) > v(Rigo22Colonna1) + v(Rigo22Colonna2)))
+        c.Scrivi(Rigo22Colonna3, v(Rigo22Colonna1) + v(Rigo22Colonna2));
+    if (v(Rigo27Colonna3) < v(Rigo27Colonna1) + v(Rigo27Colonna2))
+        c.Scrivi(Rigo27Colonna3, v(Rigo27Colonna1) + v(Rigo27Colonna2));
+    c.Scrivi(Rigo21Colonna3, v(Rigo21Colonna1) + v(Rigo21Colonna2));
+    c.Scrivi(TotaleAumenti, v(Rigo7Colonna2) + v(Rigo8) + v(Rigo9) + v(Rigo10) + v(Rigo11) + v(Rigo12) + v(Rigo13Colonna3) +
+                                v(Rigo14) + v(Rigo15) + v(Rigo16) + v(Rigo17) + v(Rigo18Colonna2) + v(Rigo19Colonna2) + v(Rigo20) +
+                                v(Rigo21Colonna3) + v(Rigo22Colonna3) + v(Rigo23) + v(Rigo24Colonna3) + v(Rigo27Colonna3) +
+                                v(Rigo25) + v(Rigo26) + v(TotaleAltreAumento));
+
+    TDecimale altreDiminuzioni;
+    for (const auto &importo : ImportiDiminuzione)
+        altreDiminuzioni += v(importo);
+    c.Scrivi(TotaleAltreDiminuzione, altreDiminuzioni);
+    const TDecimale limite38 = TDecimale::MoltiplicaDividi(v(Rigo22Colonna2), 3, 4);
+    if (v(Rigo38Colonna1) > limite38)
+        c.Scrivi(Rigo38Colonna1, limite38);
+    if (v(Rigo37Colonna2) < v(Rigo37Colonna1))
+        c.Scrivi(Rigo37Colonna2, v(Rigo37Colonna1));
+    if (v(Rigo42Colonna1) > v(Rigo42Colonna2))
+        c.Scrivi(Rigo42Colonna2, v(Rigo42Colonna1));
+    c.Scrivi(Rigo46Colonna6, v(Rigo46Colonna1) + v(Rigo46Colonna2) + v(Rigo46Colonna3) + v(Rigo46Colonna4) + v(Rigo46Colonna5));
+    c.Scrivi(TotaleDiminuzioni, v(Rigo33Colonna2) + v(Rigo34) + v(Rigo35) + v(Rigo36) + v(Rigo37Colonna2) + v(Rigo38Colonna2) +
+                                    v(Rigo39) + v(Rigo40) + v(Rigo41) + v(Rigo43) + v(Rigo44) + v(Rigo42Colonna2) + v(Rigo45) +
+                                    v(TotaleAltreDiminuzione) + v(Rigo46Colonna6));
+
+    c.Scrivi(Risultato, v(Utile) - v(Perdita) + v(Rigo6Colonna4) + v(TotaleAumenti) - v(TotaleDiminuzioni));
+
+    // the floor amount
+    const TDecimale minimo = v(RedditoMinimo);
+    if (minimo > v(Rigo59Colonna1))
+        c.Scrivi(Rigo59Colonna1, minimo);
+    c.Scrivi(RedditoOPerdita, v(Risultato) + v(Rigo59Colonna1) - v(Rigo59Colonna2));
+    if (minimo > v(RedditoOPerdita) && !minimo.IsZero())
+        c.Scrivi(RedditoOPerdita, minimo);
+    c.Scrivi(Rigo59Colonna3, TDecimale());
+    if (minimo > 0)
+        c.Scrivi(Rigo59Colonna3, v(Rigo59Colonna2) - (v(Risultato) + v(Rigo59Colonna1) - v(RedditoOPerdita)));
+
+    const TDecimale reddito = v(RedditoOPerdita);
+    if (reddito < v(Rigo61))
+        c.Scrivi(Rigo61, reddito);
+    if (reddito < 0)
+        c.Scrivi(Rigo61, TDecimale());
+    if (-reddito < v(Rigo62))
+        c.Scrivi(Rigo62, -reddito);
+    if (reddito > 0)
+        c.Scrivi(Rigo62, TDecimale());
+
+    // the agreed income of the biennial agreement replaces the computed one
+    namespace cp = campi::cp;
+    const TRigaQuadro<cp::Quadro> concordato = Dichiarazione().PrimaRiga(cp::RedditoConcordato, cp::RedditoNonCoperto, cp::RedditoDichiarato);
+    if (concordato[cp::RedditoConcordato] > 0 || concordato[cp::RedditoNonCoperto] > 0)
+        c.Scrivi(RedditoRettificato, concordato[cp::RedditoDichiarato]);
+    else if (reddito > 0)
+        c.Scrivi(RedditoRettificato, reddito - v(Rigo61) - m_campione);
+    else
+        c.Scrivi(RedditoRettificato, reddito + v(Rigo62) - m_campione);
+    const TDecimale rettificato = v(RedditoRettificato);
+
+    // Previous losses: the ceiling (all of the income above the floor for a company in state "3",
+    // else also 80 per cent of the income), then the rest, and only then their total, so that the
+    // total and the income below see the capped amounts.
+    const TDecimale quota = m_stato == QLatin1String("3") ? rettificato : TDecimale::MoltiplicaDividi(rettificato, 4, 5);
+    const TDecimale tetto = Minimo(Massimo(rettificato - minimo, 0), Massimo(quota, 0));
+    if (v(Rigo64Colonna2) > tetto)
+        c.Scrivi(Rigo64Colonna2, tetto);
+    const TDecimale residuo = reddito - v(Rigo61) - minimo - v(Rigo64Colonna2);
+    c.Scrivi(Rigo64Colonna3, Massimo(Minimo(v(Rigo64Colonna3), residuo), 0));
+    c.Scrivi(TotalePerdite, v(Rigo64Colonna1) + v(Rigo64Colonna2) + v(Rigo64Colonna3));
+    const TDecimale perdite = v(TotalePerdite);
+
+    // ACE: what RS leaves, within the income net of the losses
+    TDecimale ace = m_eccedenzaAce;
+    if (perdite > 0 && perdite < ace)
+        ace = perdite;
+    if (rettificato - perdite < ace)
+        ace = rettificato - perdite;
+    c.Scrivi(DeduzioneAce, Massimo(ace, 0));
+
+    c.Scrivi(Reddito, rettificato >= 0 ? rettificato - perdite - v(DeduzioneAce) : rettificato);
+
+    if (c.Vuoto(AbilitaUlteriorePerdita))
+        c.Scrivi(Rigo67Colonna8, TDecimale());
+    const TDecimale perditaCFC = v(Rigo67Colonna7) + v(Rigo67Colonna8);
+    const TDecimale redditoQuadro = v(Reddito);
+    c.Scrivi(Rigo67Colonna9, perditaCFC < redditoQuadro ? perditaCFC : Massimo(redditoQuadro, 0));
+    c.Scrivi(Rigo67Colonna10, perditaCFC - v(Rigo67Colonna9));
+}
+
+int TQuadroRF::ControlloSalvataggio()
+{
+    return m_impresa.Controllo(TModuloQuadro::Campi());
+}
+
+TDecimale TQuadroRF::fabbricatiImpresa()
+{
+    // the declarant's buildings used in the business, in a work table of the connection
+    const QString tabella = QStringLiteral("#fabbricatiirpef");
+    const auto &genera = ServiziImmobili().GeneraTabellaImmobiliIrpef;
+    if (!genera || !genera(ImmobiliFabbricatiImpresa, tabella, Dichiarazione().Chiave()))
+        return {};
+    const TDecimale totale =
+        TDecimale::DaVariant(EseguiSQLSumCampo(tabella, QStringLiteral("impirpef"), QStringLiteral("key1 = ") + LetteraleSQL(Dichiarazione().Chiave())));
+    EliminaTabella(tabella);
+    return totale;
+}
+
+bool TQuadroRF::GestioneCampo(int IdMask, int, TModoCampo Modo)
+{
+    bool gestito = false;
+    const bool risposta = m_impresa.Campo(TModuloQuadro::Campi(), IdMask, Modo, gestito);
+    if (gestito)
+        return risposta;
+    auto c = Campi();
+    const TIdCampo<Quadro> campo{IdMask};
+
+    if (IdMask == Rigo67Colonna11.Id) {
+        c.Limiti(Rigo67Colonna11, QStringLiteral("0"), c[Rigo67Colonna10].Testo());
+        return false;
+    }
+    if (Modo == TModoCampo::Bottone) {
+        if (IdMask == Rigo11.Id)
+            c.Scrivi(Rigo11, fabbricatiImpresa());
+        return false;
+    }
+    if (Modo != TModoCampo::Entrata)
+        return false;
+
+    if (IdMask == Rigo7Colonna2.Id || IdMask == Rigo8.Id || IdMask == Rigo33Colonna2.Id) {
+        c.Info(true, TestoDaRS);
+        const auto casella = IdMask == Rigo7Colonna2.Id ? ModificaRigo7 : IdMask == Rigo8.Id ? ModificaRigo8 : ModificaRigo33;
+        return c.Vuoto(casella);
+    }
+    if (IdMask == ModificaRigo7.Id || IdMask == ModificaRigo8.Id || IdMask == ModificaRigo33.Id || IdMask == ModificaRigo34.Id) {
+        c.Info(true, TestoCasella);
+        return false;
+    }
+    if (IdMask == Rigo64Colonna1.Id) {
+        c.Limiti(Rigo64Colonna1, QStringLiteral("0"), (c[RedditoRettificato] - c[RedditoMinimo]).Testo());
+        return false;
+    }
+    if (IdMask == Rigo2Colonna2.Id) {
+        c.SvuotaLista(campo);
+        for (int n = 1; n <= 6; ++n)
+            c.AggiungiVoce(campo, QString::number(n), QString());
+        return false;
+    }
+    if (IdMask == CodiceCFC.Id) {
+        c.Lista(CodiceCFC,
+                {{"1", "in caso di mancata presentazione dell’istanza di interpello e sussistenza delle condizioni per la "
+                       "disapplicazione della disciplina CFC"},
+                 {"2", "in caso di presentazione dell’istanza di interpello, in assenza di risposta favorevole, e sussistenza "
+                       "delle condizioni per la disapplicazione della disciplina CFC"}});
+        return false;
+    }
+    if (TraCampi(campi::rf::CodiciAumento, IdMask)) {
+        c.SvuotaLista(campo);
+        for (int codice : CodiciRigo31)
+            c.AggiungiVoce(campo, QString::number(codice),
+                           codice == 99 ? QStringLiteral("le altre variazioni in aumento non espressamente elencate. ")
+                                        : QStringLiteral("variazione in aumento del codice %1 delle istruzioni (rigo RF31)").arg(codice));
+        return false;
+    }
+    if (TraCampi(campi::rf::CodiciDiminuzione, IdMask)) {
+        c.SvuotaLista(campo);
+        for (int codice : CodiciRigo55) {
+            QString descrizione;
+            if (codice == 99)
+                descrizione = QStringLiteral("le altre variazioni in diminuzione non espressamente elencate.");
+            else if (!contiene(DiminuzioniSenzaDescrizione, codice))
+                descrizione = QStringLiteral("variazione in diminuzione del codice %1 delle istruzioni (rigo RF55)").arg(codice);
+            c.AggiungiVoce(campo, QString::number(codice), descrizione);
+        }
+        return false;
+    }
+    // computed fields: read-only
+    static const int calcolati[] = {Rigo13Colonna3.Id, TotaleAltreAumento.Id, TotaleAumenti.Id, TotaleAltreDiminuzione.Id,
+                                    TotaleDiminuzioni.Id, RedditoOPerdita.Id, Reddito.Id, Risultato.Id, Rigo67Colonna7.Id};
+    return contiene(calcolati, IdMask);
+}

@@ -1,0 +1,230 @@
+#include "sections/core/quadri/quadrorg.h"
+
+#include "sections/core/campi/cp.h"
+#include "sections/core/campi/fr.h"
+#include "sections/core/campi/rf.h"
+#include "sections/core/campi/rs.h"
+#include "sections/core/calcoli/campione.h"
+
+#include "foundation/core/messaggi/eccezioni.h"
+
+#include <algorithm>
+
+using namespace campi::rg;
+
+namespace {
+
+const TRegistrazioneModulo<TQuadroRG> registrazione;
+
+// The codes of the other positive components (RG10) with their descriptions.
+const std::pair<int, const char *> VociRigo10[] = {
+    {1, "dividendi diversi da quelli del codice 8 e interessi attivi (art. 89 del TUIR)"},
+    {2, "redditi degli immobili dell'impresa che non costituiscono beni strumentali né beni merce, determinati secondo le "
+        "norme dei redditi fondiari"},
+    {3, "locazioni di alloggi sociali: 60 per cento del reddito"},
+    {4, "canoni di locazione degli immobili strumentali per natura, senza riduzione"},
+    {6, "proventi in sostituzione di redditi d'impresa e indennità per la loro perdita"},
+    {8, "utili provenienti da soggetti residenti in Stati a fiscalità privilegiata (art. 167, comma 4, del TUIR) non tassati "
+        "separatamente"},
+    {9, "redditi imputati da trust trasparenti o misti di cui la società è beneficiaria"},
+    {10, "utili dell'agevolazione per le reti d'impresa la cui riserva è stata utilizzata diversamente o la cui adesione è "
+         "venuta meno"},
+    {11, "plusvalenza per il trasferimento della residenza all'estero (art. 166 del TUIR)"},
+    {12, "redditi imputati da fondi immobiliari trasparenti e SICAF"},
+    {13, "quota dei contributi per beni ammortizzabili iscritti al costo lordo"},
+    {14, "interessi e proventi di obbligazioni e titoli similari"},
+    {15, "quota imponibile degli utili di partecipazioni in Stati a fiscalità privilegiata senza interpello favorevole"},
+    {16, "reddito imponibile delle stabili organizzazioni all'estero (art. 168-ter, comma 7), somma della colonna 10 del rigo "
+         "RG41 di tutti i moduli"},
+    {21, "utili della stabile organizzazione esente in uno Stato a fiscalità privilegiata distribuiti ai soci della casa madre"},
+    {22, "maggiorazioni degli ammortamenti già dedotte, in caso di cessione dei beni o di trasferimento all'estero"},
+    {24, "contributi e indennizzi connessi al crollo del viadotto Polcevera (Genova, 14 agosto 2018)"},
+    {25, "plusvalenze del patent box non reinvestite per almeno il 90 per cento entro il secondo periodo successivo"},
+    {26, "alloggi sociali locati con patto di futura vendita o venduti con riserva di proprietà: 60 per cento del reddito"},
+    {99, "gli altri componenti positivi non espressamente elencati."},
+};
+// The codes of the other negative components (RG22).
+const int CodiciRigo22[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22,
+                              23, 24, 25, 26, 27, 28, 29, 34, 36, 37, 38, 40, 41, 42, 43, 44, 45, 47, 49, 50, 99};
+
+} // namespace
+
+TQuadroRG::TQuadroRG() = default;
+
+void TQuadroRG::Imposta()
+{
+    m_impresa.Imposta(CampiModulo());
+}
+
+void TQuadroRG::ValoriPredefiniti()
+{
+    m_impresa.Predefiniti(CampiModulo());
+    Campi().Visibili({Rigo8, Rigo9}, false);
+}
+
+int TQuadroRG::ControlloSalvataggio()
+{
+    return m_impresa.Controllo(CampiModulo());
+}
+
+void TQuadroRG::Ripresa()
+{
+    try {
+        ripresa();
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        ViewEccezione(m_impresa.Regole().NomeRipresa, {QStringLiteral("Dichiarazione: ") + Dichiarazione().Chiave()});
+    }
+}
+
+void TQuadroRG::ripresa()
+{
+    const TLetturaQuadri d = Dichiarazione();
+    m_campione = AbbattimentoReddito(d, QStringLiteral("11"));
+    // the ACE excess of RS, less what RF took
+    m_eccedenzaAce = Massimo(d.Somma(campi::rs::EccedenzaAce) - d.Somma(campi::rf::DeduzioneAce), 0);
+    m_impresa.Ripresa(CampiModulo(), d);
+    m_stato = d.PrimaRiga(campi::fr::Situazione)[campi::fr::Situazione];
+}
+
+void TQuadroRG::Calcolo()
+{
+    auto c = Campi();
+    const auto v = [&c](TCampo<Quadro, TDecimale> Campo) { return c[Campo]; };
+
+    const TDecimale ricavi = v(Ricavi1) + v(Ricavi2) + v(Ricavi3) + v(Ricavi4);
+    if (!(ricavi < v(Ricavi)))
+        c.Scrivi(Ricavi, ricavi);
+    c.Scrivi(Rigo4Colonna3, v(Rigo4Colonna1) + v(Rigo4Colonna2));
+    TDecimale negativi, positivi;
+    for (const auto &importo : ImportiNegativi)
+        negativi += v(importo);
+    c.Scrivi(TotaleAltriNegativi, negativi);
+    for (const auto &importo : ImportiPositivi)
+        positivi += v(importo);
+    c.Scrivi(TotaleAltriPositivi, positivi);
+    if (v(Rigo6Colonna2) < v(Rigo6Colonna1))
+        c.Scrivi(Rigo6Colonna2, v(Rigo6Colonna1));
+    c.Scrivi(TotalePositivi, v(Ricavi) + v(Rigo3) + v(Rigo4Colonna3) + v(Rigo6Colonna2) + v(Rigo7) + v(Rigo8) + v(Rigo9) +
+                                 v(TotaleAltriPositivi) + v(Rigo11));
+    c.Scrivi(Rigo20Colonna8, v(Rigo20Colonna6) + v(Rigo20Colonna7) + v(Rigo20Colonna2) + v(Rigo20Colonna1) + v(Rigo20Colonna3) +
+                                 v(Rigo20Colonna4) + v(Rigo20Colonna5));
+    c.Scrivi(Rigo13Colonna4, v(Rigo13Colonna1) + v(Rigo13Colonna2) + v(Rigo13Colonna3));
+    c.Scrivi(TotaleNegativi, v(Rigo13Colonna4) + v(Rigo14) + v(Rigo15) + v(Rigo16) + v(Rigo17) + v(Rigo18) + v(Rigo19) +
+                                 v(TotaleAltriNegativi) + v(Rigo20Colonna8));
+    c.Scrivi(Differenza, v(TotalePositivi) - v(TotaleNegativi));
+
+    // the floor amount
+    const TDecimale minimo = v(RedditoMinimo);
+    c.Scrivi(RedditoOPerdita, v(Differenza) - v(ImportoSottratto));
+    if (minimo > v(RedditoOPerdita) && !minimo.IsZero())
+        c.Scrivi(RedditoOPerdita, minimo);
+    c.Scrivi(ResiduoSottratto, TDecimale());
+    if (minimo > 0)
+        c.Scrivi(ResiduoSottratto, v(ImportoSottratto) - (v(Differenza) - v(RedditoOPerdita)));
+
+    const TDecimale reddito = v(RedditoOPerdita);
+    if (reddito < 0)
+        c.Scrivi(LimitatoReddito, TDecimale());
+    if (reddito < v(LimitatoReddito))
+        c.Scrivi(LimitatoReddito, reddito);
+    c.Scrivi(LimitatoReddito, Massimo(v(LimitatoReddito), 0));
+    if (reddito > 0)
+        c.Scrivi(LimitatoPerdita, TDecimale());
+    if (-reddito < v(LimitatoPerdita))
+        c.Scrivi(LimitatoPerdita, -reddito);
+    c.Scrivi(LimitatoPerdita, Massimo(v(LimitatoPerdita), 0));
+
+    // the agreed income of the biennial agreement replaces the computed one
+    namespace cp = campi::cp;
+    const TRigaQuadro<cp::Quadro> concordato = Dichiarazione().PrimaRiga(cp::RedditoConcordato, cp::RedditoNonCoperto, cp::RedditoDichiarato);
+    if (concordato[cp::RedditoConcordato] > 0 || concordato[cp::RedditoNonCoperto] > 0) {
+        c.Scrivi(RedditoRettificato, concordato[cp::RedditoDichiarato]);
+    } else {
+        const TDecimale x = reddito - v(LimitatoReddito) + v(LimitatoPerdita);
+        c.Scrivi(RedditoRettificato, (minimo.IsZero() || minimo < x ? x : minimo) - m_campione);
+    }
+    const TDecimale rettificato = v(RedditoRettificato);
+
+    // Previous losses: all of the income above the floor for a company in state "3", else also
+    // within 80 per cent of the income.
+    const TDecimale quota = m_stato == QLatin1String("3") ? rettificato : TDecimale::MoltiplicaDividi(rettificato, 4, 5);
+    const TDecimale tetto = Minimo(Massimo(rettificato - minimo, 0), Massimo(quota, 0));
+    if (v(Perdite1) > tetto)
+        c.Scrivi(Perdite1, tetto);
+    const TDecimale residuo = reddito - v(LimitatoReddito) - minimo - v(Perdite1);
+    c.Scrivi(Perdite2, Massimo(Minimo(v(Perdite2), residuo), 0));
+
+    // the tick excludes the three amounts, and any of them empties the tick
+    if (c.Testo(CasellaEsclusiva) == QLatin1String("X")) {
+        c.Scrivi(Alternativo1, TDecimale());
+        c.Scrivi(Alternativo2, TDecimale());
+        c.Scrivi(Alternativo3, TDecimale());
+    }
+    if (!v(Alternativo1).IsZero() || !v(Alternativo2).IsZero() || !v(Alternativo3).IsZero())
+        c.Svuota(CasellaEsclusiva);
+
+    c.Scrivi(TotalePerdite, v(Perdite1) + v(Perdite2) + v(Perdite3));
+    c.Scrivi(DeduzioneAce, Massimo(Minimo(m_eccedenzaAce, rettificato - v(TotalePerdite)), 0));
+    c.Scrivi(Reddito, rettificato > 0 ? rettificato - v(TotalePerdite) - v(DeduzioneAce) : rettificato);
+
+    // controlled foreign companies: their loss, against the income just computed
+    const TDecimale cfc = v(CFC1) + v(CFC2) + v(CFC3) + v(CFC4) + v(CFC5);
+    if (cfc < 0)
+        c.Scrivi(PerditaCFC, -cfc);
+    if (c.Vuoto(AbilitaUlteriorePerdita))
+        c.Scrivi(UlteriorePerdita, TDecimale());
+    const TDecimale perdita = v(PerditaCFC) + v(UlteriorePerdita);
+    const TDecimale redditoQuadro = v(Reddito);
+    c.Scrivi(PerditaUtilizzata, perdita < redditoQuadro ? perdita : Massimo(redditoQuadro, 0));
+    c.Scrivi(PerditaResidua, perdita - v(PerditaUtilizzata));
+}
+
+bool TQuadroRG::GestioneCampo(int IdMask, int, TModoCampo Modo)
+{
+    bool gestito = false;
+    const bool risposta = m_impresa.Campo(CampiModulo(), IdMask, Modo, gestito);
+    if (gestito)
+        return risposta;
+    auto c = Campi();
+    const TIdCampo<Quadro> campo{IdMask};
+
+    if (IdMask == ImportoPerditaResidua.Id) {
+        c.Limiti(ImportoPerditaResidua, QStringLiteral("0"), c[PerditaResidua].Testo());
+        return false;
+    }
+    if (Modo != TModoCampo::Entrata)
+        return false;
+    if (IdMask == Rigo4Colonna3.Id || IdMask == Rigo13Colonna4.Id || IdMask == TotaleAltriNegativi.Id || IdMask == PerditaCFC.Id)
+        return true;
+    if (TraCampi(CodiciPositivi, IdMask)) {
+        c.SvuotaLista(campo);
+        for (const auto &[codice, descrizione] : VociRigo10)
+            c.AggiungiVoce(campo, QString::number(codice), QString::fromUtf8(descrizione));
+        return false;
+    }
+    if (TraCampi(CodiciNegativi, IdMask)) {
+        c.SvuotaLista(campo);
+        for (int codice : CodiciRigo22)
+            c.AggiungiVoce(campo, QString::number(codice),
+                           codice == 99 ? QStringLiteral("gli altri componenti negativi non espressamente elencati.")
+                                        : QStringLiteral("componente negativo del codice %1 delle istruzioni (rigo RG22)").arg(codice));
+        return false;
+    }
+    if (IdMask == CodiceCFC.Id) {
+        c.Lista(CodiceCFC,
+                {{"1", "in caso di mancata presentazione dell’istanza di interpello e sussistenza delle condizioni per la "
+                       "disapplicazione della disciplina CFC"},
+                 {"2", "in caso di presentazione dell’istanza di interpello, in assenza di risposta favorevole, e sussistenza "
+                       "delle condizioni per la disapplicazione della disciplina CFC"}});
+        return false;
+    }
+    if (IdMask == CodiceCFC167.Id) {
+        c.Lista(CodiceCFC167, {{"1", "nel caso di cui al comma 5, lett. a), art. 167 del TUIR;"},
+                               {"2", "nel caso di cui al comma 5, lett. b), art. 167 del TUIR;"},
+                               {"3", "nel caso di cui al comma 8-ter, art. 167 del TUIR."}});
+        return false;
+    }
+    return false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+/// @file
+/// Section RN (22): the income summary. Its take-over gathers the incomes of RF, RG and RE, of land
+/// and buildings (the property calculators) and the amounts of RD, RH, RL, RP, RM, TR, RS and RS
+/// part 3 of the current declarant; its calculation applies the minimum income of a non-operating
+/// company (decided by the test stored in RS) and forms the three totals. Amounts are exact
+/// decimals; the fields' input kinds round them where they are written.
+
+#include "sections/core/campi/rn.h"
+#include "sections/core/moduli/moduloquadro.h"
+
+class TQuadroRN : public TModuloSezione<campi::rn::Quadro> {
+public:
+    void Imposta() override;
+    void Ripresa() override;
+    void Calcolo() override;
+    bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override;
+
+    /// The outcome of the non-operating test stored in RS: true when the company is non-operating,
+    /// with the minimum income and the comparison amount kept.
+    bool LeggiEsitoNonOperativa();
+
+private:
+    void calcolaTerreni();
+    void calcolaFabbricati();
+
+    // set by the take-over, read by the calculation and the field routine
+    bool m_nonOperativa = false;
+    TDecimale m_redditoMinimo, m_importoConfronto;
+    TDecimale m_redditoRF, m_redditoRG;
+    QString m_collegamento;
+    bool m_adeguato = false;
+    TDecimale m_sogliaRF, m_sogliaRG, m_sogliaRH;
+};

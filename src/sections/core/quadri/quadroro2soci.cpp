@@ -1,0 +1,336 @@
+#include "sections/core/quadri/quadroro2soci.h"
+
+#include "sections/core/campi/au.h"
+#include "sections/core/campi/cp.h"
+#include "sections/core/campi/rf.h"
+#include "sections/core/campi/rg.h"
+#include "sections/core/campi/rn.h"
+
+#include "database/core/sql/campi.h"
+#include "database/core/finestre/dbgrid.h"
+#include "database/core/sql/dichiaranti.h"
+#include "database/core/definizioni/resinfo.h"
+#include "masks/core/anagrafica/anagraficacentrale.h"
+#include "masks/core/definizione/regoleinput.h"
+#include "foundation/core/valori/codicefiscale.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+
+namespace ro2 = campi::ro2;
+namespace rn = campi::rn;
+namespace au = campi::au;
+
+namespace {
+
+constexpr qint32 Blu = 0x00FF0000;  // $00BBGGRR
+
+using TCampiRO2 = TCampiSezione<ro2::Quadro>;
+
+struct TQuotaRN {
+    TColonna<rn::Quadro, TDecimale> Colonna;
+    TCampoMaschera<ro2::Quadro, TDecimale> Campo;
+};
+
+// The columns of RN whose share goes to the partner's field (besides the three totals).
+const TQuotaRN QuoteRN[] = {
+    {rn::Rigo10, ro2::QuotaRigo10},
+    {rn::Rigo13Colonna1, ro2::QuotaRigo13Colonna1},
+    {rn::Rigo17Colonna1, ro2::QuotaRigo17Colonna1},
+    {rn::Rigo17Colonna2, ro2::QuotaRigo17Colonna2},
+    {rn::Rigo17Colonna3, ro2::QuotaRigo17Colonna3},
+    {rn::Rigo17Colonna4, ro2::QuotaRigo17Colonna4},
+    {rn::Rigo17Colonna5, ro2::QuotaRigo17Colonna5},
+    {rn::Rigo17Colonna6, ro2::QuotaRigo17Colonna6},
+    {rn::Rigo17Colonna7, ro2::QuotaRigo17Colonna7},
+    {rn::Rigo17Colonna8, ro2::QuotaRigo17Colonna8},
+    {rn::Rigo17Colonna10, ro2::QuotaRigo17Colonna10},
+    {rn::Rigo17Colonna11, ro2::QuotaRigo17Colonna11},
+    {rn::Rigo17Colonna12, ro2::QuotaRigo17Colonna12},
+    {rn::Rigo17Colonna13, ro2::QuotaRigo17Colonna13},
+    {rn::Rigo17Colonna14, ro2::QuotaRigo17Colonna14},
+    {rn::Rigo21Colonna15, ro2::QuotaRigo21Colonna15},
+    {rn::Rigo17Colonna16, ro2::QuotaRigo17Colonna16},
+    {rn::Rigo17Colonna19, ro2::QuotaRigo17Colonna19},
+    {rn::Rigo17Colonna22, ro2::QuotaRigo17Colonna22},
+    {rn::Rigo17Colonna23, ro2::QuotaRigo17Colonna23},
+    {rn::Rigo17Colonna24, ro2::QuotaRigo17Colonna24},
+    {rn::Rigo17Colonna25, ro2::QuotaRigo17Colonna25},
+    {rn::Rigo17Colonna26, ro2::QuotaRigo17Colonna26},
+    {rn::Rigo17Colonna27, ro2::QuotaRigo17Colonna27},
+    {rn::Rigo17Colonna28, ro2::QuotaRigo17Colonna28},
+    {rn::Rigo17Colonna29, ro2::QuotaRigo17Colonna29},
+    {rn::Rigo17Colonna30, ro2::QuotaRigo17Colonna30},
+    {rn::Rigo17Colonna31, ro2::QuotaRigo17Colonna31},
+    {rn::Rigo17Colonna32, ro2::QuotaRigo17Colonna32},
+    {rn::Rigo17Colonna33, ro2::QuotaRigo17Colonna33},
+    {rn::Rigo17Colonna34, ro2::QuotaRigo17Colonna34},
+    {rn::Rigo17Colonna35, ro2::QuotaRigo17Colonna35},
+    {rn::Rigo17Colonna36, ro2::QuotaRigo17Colonna36},
+    {rn::Rigo17Colonna37, ro2::QuotaRigo17Colonna37},
+    {rn::Rigo17Colonna38, ro2::QuotaRigo17Colonna38},
+    {rn::Rigo17Colonna39, ro2::QuotaRigo17Colonna39},
+    {rn::Rigo17Colonna40, ro2::QuotaRigo17Colonna40},
+    {rn::Rigo17Colonna41, ro2::QuotaRigo17Colonna41},
+    {rn::Rigo17Colonna42, ro2::QuotaRigo17Colonna42},
+    {rn::Rigo17Colonna43, ro2::QuotaRigo17Colonna43},
+    {rn::Rigo21Colonna1, ro2::QuotaRigo21Colonna1},
+    {rn::Rigo22, ro2::QuotaRigo22},
+    {rn::Rigo23, ro2::QuotaRigo23},
+    {rn::Rigo24, ro2::QuotaRigo24},
+    {rn::Rigo25, ro2::QuotaRigo25},
+    {rn::RedditoMinimo, ro2::QuotaRedditoMinimo},
+    {rn::RedditoMinimoQuadri, ro2::QuotaRigo12},
+    {rn::Rigo13Colonna3, ro2::QuotaRigo13Colonna3},
+    {rn::Rigo13RedditoMinimo, ro2::QuotaRigo13RedditoMinimo},
+};
+
+// The RN columns the take-over reads: the three totals, the land and building figures, the pairs
+// above, the ten code texts and their amounts.
+QList<TNomeColonna<rn::Quadro>> colonneRN()
+{
+    QList<TNomeColonna<rn::Quadro>> c = {rn::RedditoComplessivo,           rn::TotaleCrediti,         rn::TotaleImporti,
+                                         rn::DominicaleImponibileCDIAP,    rn::AgrarioImponibileCDIAP, rn::FabbricatiNonSoggetto,
+                                         rn::FabbricatiImponibile};
+    for (const TQuotaRN &q : QuoteRN)
+        c << q.Colonna;
+    for (std::size_t n = 0; n < rn::CodiciRigo28.size(); ++n)
+        c << rn::CodiciRigo28[n] << rn::ImportiRigo28[n];
+    return c;
+}
+
+} // namespace
+
+TDecimale QuotaImporto(const TDecimale &Quota, const TDecimale &Importo)
+{
+    if (Quota <= 0)
+        return {};
+    return Importo * Quota / 100;
+}
+
+void TQuadroRO2Soci::Imposta()
+{
+    TCampiRO2 c = Campi();
+    c.Bottone(ro2::Quota, VK_F5, QStringLiteral("Visualizza quote"));
+    m_etichetta = c.AggiungiEtichetta(1, 400, 4, QString(), 9, Blu);
+}
+
+void TQuadroRO2Soci::ripartisciRedditi()
+{
+    namespace cp = campi::cp;
+    namespace rf = campi::rf;
+    namespace rg = campi::rg;
+    TCampiRO2 c = Campi();
+    const TLetturaQuadri dich = Dichiarazione();
+
+    // everything this element's calculation reads is its own
+    m_ripreso = m_sas = false;
+    m_quotaPerditaSocio = m_perditaSocieta = m_perditaAccomandanti = m_quoteNonAccomandanti = m_importo4119 = TDecimale();
+
+    const TDecimale q = c[ro2::Quota];
+    // the registry card of the declarant of the declaration the mask shows
+    const TSchedaAnagrafica scheda = GetAnagraficaUnica(GetCodFiscReale(c.Dichiarazione()));
+    const QString natura = scheda.Dati.Cod_natura_giuridica.trimmed();
+    if (scheda.Trovata && (natura == QLatin1String("25") || natura == QLatin1String("32"))) {
+        m_sas = true;
+        c.Etichetta(m_etichetta, QStringLiteral("Società in accomandita semplice"));
+    }
+    if (q.IsZero())
+        return;
+    m_ripreso = true;
+    const auto quota = [&q](const TDecimale &Importo) { return QuotaImporto(q, Importo); };
+
+    c.Scrivi(ro2::QuotaAce, quota(dich.Somma(rf::DeduzioneAce) + dich.Somma(rg::DeduzioneAce)));
+
+    const TRigaQuadro<rn::Quadro> r = dich.PrimaRiga(colonneRN());
+    if (r.Trovata()) {
+        const TDecimale risultato = r[rn::RedditoComplessivo];
+        m_quotaPerditaSocio = quota(risultato);
+        c.Scrivi(ro2::QuotaReddito, m_quotaPerditaSocio);
+        m_perditaSocieta = risultato > 0 ? TDecimale() : risultato;
+        c.Scrivi(ro2::QuotaCrediti, Massimo(quota(r[rn::TotaleCrediti]) - c[ro2::ImportoDedotto], 0));
+        c.Scrivi(ro2::QuotaImporti, quota(r[rn::TotaleImporti]));
+        for (const TQuotaRN &q : QuoteRN)
+            c.Scrivi(q.Campo, quota(r[q.Colonna]));
+        for (std::size_t n = 0; n < rn::ImportiRigo28.size(); ++n)
+            c.Scrivi(ro2::QuoteRigo28[n], quota(r[rn::ImportiRigo28[n]]));
+        m_importo4119 = quota(r[rn::DominicaleImponibileCDIAP]) + quota(r[rn::AgrarioImponibileCDIAP]) +
+                        quota(r[rn::FabbricatiNonSoggetto]);
+        if (!c[ro2::Contrassegno].isEmpty()) {
+            c.Svuota(ro2::ContrassegnoAlternativo);
+            c.Scrivi(ro2::QuotaRigo4, quota(r[rn::DominicaleImponibileCDIAP]));
+            c.Scrivi(ro2::QuotaRigo6, quota(r[rn::FabbricatiImponibile]));
+        } else {
+            c.Scrivi(ro2::QuotaRigo4, 0);
+            c.Scrivi(ro2::QuotaRigo6, 0);
+        }
+        for (std::size_t n = 0; n < rn::CodiciRigo28.size(); ++n)
+            c.Scrivi(ro2::CodiciRigo28[n], r[rn::CodiciRigo28[n]]);
+    }
+
+    const TRigaQuadro<cp::Quadro> rigaCP = dich.PrimaRiga(cp::RedditoConcordato, cp::Eccedenza);
+    if (rigaCP.Trovata()) {
+        c.Scrivi(ro2::QuotaRedditoConcordato, quota(rigaCP[cp::RedditoConcordato]));
+        c.Scrivi(ro2::QuotaEccedenzaConcordato, quota(rigaCP[cp::Eccedenza]));
+    }
+    if (!m_sas)
+        c.Scrivi(ro2::CapitaleAccomandante, 0);
+    recuperoDatiSas();
+}
+
+void TQuadroRO2Soci::recuperoDatiSas()
+{
+    try {
+        // As stored: the loss of the limited partners, each at most its capital, and the quotas of
+        // every other partner (general or not), who bear the excess between them.
+        for (const TRigaQuadro<ro2::Quadro> &r : Dichiarazione().Righe(ro2::Quota, ro2::Qualifica, ro2::CapitaleAccomandante)) {
+            if (r[ro2::Qualifica] != QLatin1String("B")) {
+                m_quoteNonAccomandanti += r[ro2::Quota];
+                continue;
+            }
+            const TDecimale quota = -m_perditaSocieta * r[ro2::Quota] / 100;
+            const TDecimale capitale = r[ro2::CapitaleAccomandante];
+            m_perditaAccomandanti += quota < capitale ? quota : capitale;
+        }
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("Recupero_dati_sas"), {});
+    }
+}
+
+void TQuadroRO2Soci::Ripresa()
+{
+    try {
+        ripartisciRedditi();
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("doripresa"), {});
+    }
+}
+
+void TQuadroRO2Soci::Calcolo()
+{
+    TCampiRO2 c = Campi();
+    // the two marks exclude each other; the first wins
+    if (!c[ro2::Contrassegno].isEmpty()) {
+        c.Svuota(ro2::ContrassegnoAlternativo);
+        c.Scrivi(ro2::ImportoContrassegno, 0);
+    }
+    // the amount of the second mark is known only when the element's shares were taken over
+    if (!c[ro2::ContrassegnoAlternativo].isEmpty() && m_ripreso) {
+        c.Svuota(ro2::Contrassegno);
+        c.Scrivi(ro2::ImportoContrassegno, m_importo4119);
+    }
+    if (!m_sas || !m_perditaSocieta.IsNegativo())
+        return;
+    if (c[ro2::Qualifica] == QLatin1String("B")) {
+        // a limited partner bears the loss up to the capital
+        const TDecimale capitale = c[ro2::CapitaleAccomandante];
+        c.Scrivi(ro2::QuotaReddito, capitale >= m_quotaPerditaSocio.Abs() ? m_quotaPerditaSocio : -capitale);
+    } else {
+        // the part of the loss the limited partners do not bear, by quota among the others
+        const TDecimale eccedenza = -m_perditaSocieta - m_perditaAccomandanti;
+        c.Scrivi(ro2::QuotaReddito, m_quoteNonAccomandanti > 0
+                                        ? -TDecimale::MoltiplicaDividi(eccedenza, c[ro2::Quota], m_quoteNonAccomandanti)
+                                        : TDecimale());
+    }
+}
+
+int TQuadroRO2Soci::ControlloSalvataggio()
+{
+    // the stored quotas of the other partners and the quota being saved
+    TCampiRO2 c = Campi();
+    const TDecimale totale = Dichiarazione().Somma(ro2::Quota, Diverso(ro2::NumeroSocio, c.Elemento())) + c[ro2::Quota];
+    if (totale > 100)
+        ViewMessaggio({QStringLiteral("Il totale delle quote indicate è > del 100%")}, QString(), tmInformazione);
+    return 0;
+}
+
+void TQuadroRO2Soci::visualizzaQuote()
+{
+    const QStringList colonne = {ro2::NumeroSocio.Testo(), ro2::CodiceFiscaleSocio.Testo(), ro2::Quota.Testo()};
+    const QString sql = QStringLiteral("select ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+                        GetNomeTabellaRes(ro2::Quadro::Numero) + QStringLiteral(" where ") + ro2::Dichiarazione.Testo() + QStringLiteral(" = ") +
+                        LetteraleSQL(Campi().Dichiarazione()) + QStringLiteral(" order by ") + ro2::NumeroSocio.Testo();
+    QVariant scelto;
+    ViewDBGridFormBySQLLarghezzeAuto(sql, colonne, {QStringLiteral("Socio"), QStringLiteral("Codice fiscale"), QStringLiteral("Quota")},
+                                     QStringLiteral("Riepilogo quote - registrate nell'archivio"), QString(), QString(),
+                                     ro2::Quadro::Numero, QString(), scelto);
+}
+
+bool TQuadroRO2Soci::GestioneCampo(int IdMask, int, TModoCampo Modo)
+{
+    TCampiRO2 c = Campi();
+    switch (IdMask) {
+    case ro2::CodiceFiscaleSocio.Id:
+        // the partner's code, checked as the registry checks it (with the names of its card)
+        if (Modo == TModoCampo::Uscita) {
+            const QString codice = c.Testo(ro2::CodiceFiscaleSocio).trimmed().toUpper();
+            const auto nome = [&codice](const TColonna<au::Tabella, QString> &Colonna) {
+                return codice.isEmpty() ? QString()
+                                        : SQLGetValoreCampo(GetNomeTabellaRes(au::Tabella::Numero), au::CodiceFiscale.Testo(), codice,
+                                                            Colonna.Testo(), QString(), false)
+                                              .toString()
+                                              .trimmed();
+            };
+            VerificaCodiceFiscale(codice, nome(au::CognomeDenominazione), nome(au::Nome), false);
+        }
+        return false;
+    case ro2::Quota.Id:
+        if (Modo == TModoCampo::Uscita)
+            Ripresa();
+        else if (Modo == TModoCampo::Bottone)
+            visualizzaQuote();
+        return false;
+    case ro2::ImportoDedotto.Id:
+    case ro2::Contrassegno.Id:
+    case ro2::ContrassegnoAlternativo.Id:
+        if (Modo == TModoCampo::Uscita)
+            Ripresa();
+        return false;
+    case ro2::CodiceColonna9.Id:
+        if (Modo == TModoCampo::Entrata) {
+            c.SvuotaLista(ro2::CodiceColonna9);
+            for (int n = 1; n <= 11; ++n)
+                c.AggiungiVoce(ro2::CodiceColonna9, QString::number(n).rightJustified(2, u'0'), QString());
+        }
+        return false;
+    case ro2::Qualifica.Id:
+        if (Modo == TModoCampo::Entrata)
+            c.Lista(ro2::Qualifica, {{"A", "amministratore"}, {"B", "accomandante"}, {"R", "altro"}});
+        return false;
+    case ro2::CreditoCanoni.Id:
+        if (Modo == TModoCampo::Entrata) {
+            c.Info(true, QStringLiteral("Qualora il socio o associato abbia diritto al credito d’imposta per i canoni "));
+            c.Info(false, QStringLiteral("di locazione non percepiti di cui al comma 5 dell’art. 8 della legge n. 431 del 1998"));
+            c.Info(false, QStringLiteral("a seguito della rideterminazione del reddito effettuato dalla società "));
+        }
+        return false;
+    case ro2::CapitaleAccomandante.Id:
+        return Modo == TModoCampo::Entrata && !m_sas;
+    // the shares the take-over fills
+    case ro2::QuotaRigo17Colonna1.Id: case ro2::QuotaRigo17Colonna2.Id: case ro2::QuotaRigo17Colonna5.Id:
+    case ro2::QuotaRigo17Colonna6.Id: case ro2::QuotaRigo17Colonna7.Id: case ro2::QuotaRigo17Colonna8.Id:
+    case ro2::QuotaReddito.Id: case ro2::QuotaCrediti.Id: case ro2::QuotaImporti.Id: case ro2::QuotaRigo10.Id:
+    case ro2::QuotaRigo13Colonna1.Id: case ro2::QuotaRedditoMinimo.Id: case ro2::QuotaRigo12.Id:
+    case ro2::QuotaRigo13Colonna3.Id: case ro2::QuotaRigo13RedditoMinimo.Id: case ro2::QuotaRigo21Colonna15.Id:
+    case ro2::QuotaRigo17Colonna4.Id: case ro2::QuotaRigo17Colonna3.Id: case ro2::QuotaRigo17Colonna14.Id:
+    case ro2::QuotaRigo17Colonna10.Id: case ro2::QuotaRigo17Colonna11.Id: case ro2::QuotaRigo17Colonna12.Id:
+    case ro2::QuotaRigo17Colonna16.Id: case ro2::QuotaRigo17Colonna19.Id: case ro2::QuotaRigo17Colonna22.Id:
+    case ro2::QuotaRigo17Colonna23.Id: case ro2::QuotaRigo17Colonna24.Id: case ro2::QuotaRigo17Colonna25.Id:
+    case ro2::QuotaRigo17Colonna26.Id: case ro2::QuotaRigo22.Id: case ro2::QuotaRigo23.Id: case ro2::QuotaRigo24.Id:
+    case ro2::QuotaRigo25.Id: case ro2::QuotaRigo17Colonna13.Id:
+        return true;
+    default:
+        // the code texts and amounts of RN
+        for (std::size_t n = 0; n < ro2::CodiciRigo28.size(); ++n)
+            if (IdMask == ro2::CodiciRigo28[n].Id || IdMask == ro2::QuoteRigo28[n].Id)
+                return true;
+        return false;
+    }
+}
+
+namespace {
+const TRegistrazioneModulo<TQuadroRO2Soci> registrazione;
+}

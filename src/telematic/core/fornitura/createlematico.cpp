@@ -1,0 +1,361 @@
+#include "telematic/core/fornitura/createlematico.h"
+
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/sql/dichiaranti.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "database/core/sql/sqlbuilder.h"
+#include "foundation/core/configurazione/anagraficaunica.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/valori/testi.h"
+#include "masks/core/anagrafica/anagraficacentrale.h"
+#include "telematic/core/fornitura/conversionitelematico.h"
+#include "telematic/core/fornitura/intermediario.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+
+TCreaTelematico *TelematicoCorrente = nullptr;
+
+namespace {
+
+int indiceContatore(char Tipo)
+{
+    for (int i = 0; i < NumeroTipiRecordContati; ++i)
+        if (TipiRecordContati[i] == Tipo)
+            return i;
+    return -1;
+}
+
+QString testoColonna(TDataSet *DataSet, const char *Nome)
+{
+    return VariantToStrDef(GetValoreCampo(DataSet, QLatin1String(Nome), {}, false), QString());
+}
+
+} // namespace
+
+TCreaTelematico::TCreaTelematico(const QString &NomeRisultato, const QString &NomeFile, bool CancelloRisultato,
+                                 TargetTelematico ATarget)
+    : Target(ATarget)
+{
+    const QString nomeFile = NomeFile.isEmpty() ? PrgConf.Dirs.Temp + QStringLiteral("FIL.TEL") : NomeFile;
+    m_tof.setFileName(nomeFile);
+    const QIODevice::OpenMode modo = CancelloRisultato ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadWrite;
+    if (!m_tof.open(modo))
+        throw EFCreateError(QStringLiteral("Impossibile creare il file ") + nomeFile + QStringLiteral(": ") + m_tof.errorString());
+    m_tof.seek(m_tof.size());
+    if (Target == TELEMATICO) {
+        m_ris = std::make_unique<QSaveFile>(NomeRisultato);
+        if (!m_ris->open(QIODevice::WriteOnly))
+            throw EFCreateError(QStringLiteral("Impossibile creare il file ") + NomeRisultato + QStringLiteral(": ") +
+                                m_ris->errorString());
+        TempNomeFile = NomeRisultato;
+    }
+    PulisciBuffer();
+}
+
+TCreaTelematico::~TCreaTelematico()
+{
+    // A run that did not end leaves no result: the save file is dropped unless committed.
+    if (m_ris && m_ris->isOpen())
+        m_ris->cancelWriting();
+    if (TelematicoCorrente == this)
+        TelematicoCorrente = nullptr;
+}
+
+void TCreaTelematico::PulisciBuffer()
+{
+    ::PulisciBuffer(BufRec);
+}
+
+void TCreaTelematico::ScrivoBufferA(int Start, int Lung, const QString &Dettaglio)
+{
+    ::ScrivoBufferA(BufRec, Start, Lung, Dettaglio);
+}
+
+void TCreaTelematico::ScrivoBufferN(int Start, int Lung, const QString &Dettaglio)
+{
+    ::ScrivoBufferN(BufRec, Start, Lung, Dettaglio);
+}
+
+void TCreaTelematico::ScrivoBufferNN(int Start, int Lung, const QString &Dettaglio)
+{
+    ::ScrivoBufferNN(BufRec, Start, Lung, Dettaglio);
+}
+
+void TCreaTelematico::ScrivoBufferC(int Start, const QString &Dettaglio)
+{
+    ::ScrivoBufferC(BufRec, Start, Dettaglio);
+}
+
+QString TCreaTelematico::LeggoAlfa(int Da, int A) const
+{
+    return ::LeggoAlfa(BufRec, Da, A);
+}
+
+int TCreaTelematico::LeggoNum(int Da, int A) const
+{
+    return ::LeggoNum(BufRec, Da, A);
+}
+
+QString TCreaTelematico::TrattaLinea()
+{
+    const qsizetype i = Riga.indexOf(u'|');
+    if (i < 0)
+        return {};
+    const QString r = Riga.left(i);
+    Riga.remove(0, i + 1);
+    return r;
+}
+
+QString TCreaTelematico::VersioneTelematico()
+{
+    return PrgConf.AppInfo.UserName.toUpper();
+}
+
+QString TCreaTelematico::CodiceFiscaleRecord() const
+{
+    return GetCodFiscReale(m_dichiarazione.CodFiscEsteso).toUpper();
+}
+
+bool TCreaTelematico::ElaboroQuadro(const QString &ID) const
+{
+    return StringaElaborazione.isEmpty() || StringaElaborazione.contains(ID);
+}
+
+const std::vector<TCampoRecordA> &TracciatoRecordA()
+{
+    using G = TGenereCampoA;
+    constexpr quint8 P = RecordAPersona, S = RecordASocieta, F = P | S, T = F | RecordALight | RecordAL730;
+    static const std::vector<TCampoRecordA> tracciato = {
+        {21, 2, G::TipoUtente, "tipo_utent", T},
+        {23, 16, G::CodiceFiscale, "key1", T},
+        {39, 24, G::Testo, "cognome", P},
+        {63, 20, G::Testo, "nome", P},
+        {83, 1, G::Testo, "sesso", P},
+        {84, 8, G::Data, "datadinasc", P},
+        {84, 8, G::Numero, nullptr, S},
+        {92, 40, G::Testo, "comunenasc", P},
+        {132, 2, G::Testo, "provincian", P},
+        {134, 40, G::Testo, "comune", P},
+        {174, 2, G::Testo, "prov", P},
+        {176, 35, G::Testo, "indirizzo", P},
+        {211, 5, G::Numero, "cap", P},
+        {211, 5, G::Numero, nullptr, S},
+        {216, 60, G::Testo, "cognome", S},
+        {276, 40, G::Testo, "comunel", S},
+        {316, 2, G::Testo, "provl", S},
+        {318, 35, G::Testo, "indirizzol", S},
+        {353, 5, G::Numero, "capl", S},
+        {353, 5, G::Numero, nullptr, P},
+        {358, 40, G::Testo, "comune", S},
+        {398, 2, G::Testo, "prov", S},
+        {400, 35, G::Testo, "indirizzo", S},
+        {435, 5, G::Numero, "cap", S},
+        {435, 5, G::Numero, nullptr, P},
+        {440, 40, G::Testo, "comunecaf", F},
+        {480, 2, G::Testo, "provcaf", F},
+        {482, 35, G::Testo, "indirizzoc", F},
+        {517, 5, G::Numero, "capcaf", F},
+        {39, 40, G::Testo, "comunecaf", RecordAL730},
+        {79, 2, G::Testo, "provcaf", RecordAL730},
+        {81, 35, G::Testo, "indirizzoc", RecordAL730},
+        {116, 5, G::Numero, "capcaf", RecordAL730},
+        {522, 8, G::Numero, nullptr, T},
+        {530, 100, G::Testo, "spazio_ute", T},
+    };
+    return tracciato;
+}
+
+bool TCreaTelematico::ScrivoRecordA(const QString &IdDich, TipoRecordA Tipo)
+{
+    if (Target != TELEMATICO)
+        return true;
+    if (CodiceIntermediarioAttivo.isEmpty() && !ImpostaIntermediarioAttivo(QString()))
+        return false;
+    PulisciBuffer();
+    ScrivoBufferA(1, 1, QStringLiteral("A"));
+    ScrivoBufferA(PosizioneCodiceFornitura, 5, IdDich);
+    TUniQuery *q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(201)) +
+                               SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, CodiceIntermediarioAttivo)));
+    if (!q || q->IsEmpty()) {
+        ChiudiQuery(q);
+        PulisciBuffer();
+        ViewMessaggio({QStringLiteral("Impossibile leggere i dati dell'intermediario: ") + CodiceIntermediarioAttivo,
+                       QStringLiteral("Il file telematico non viene creato.")},
+                      QStringLiteral("Errore"), tmErrore);
+        return false;
+    }
+    q->First();
+    const quint8 variante = Tipo == LIGHT  ? RecordALight
+                            : Tipo == L730 ? RecordAL730
+                            : testoColonna(q, "nome").isEmpty() ? RecordASocieta
+                                                                : RecordAPersona;
+    for (const TCampoRecordA &campo : TracciatoRecordA()) {
+        if (!(campo.Varianti & variante))
+            continue;
+        const QString valore = campo.Colonna ? testoColonna(q, campo.Colonna) : QString();
+        switch (campo.Genere) {
+        case TGenereCampoA::Testo:
+            ScrivoBufferA(campo.Posizione, campo.Lunghezza, valore);
+            break;
+        case TGenereCampoA::CodiceFiscale:
+            ScrivoBufferA(campo.Posizione, campo.Lunghezza, valore.trimmed().toUpper());
+            break;
+        case TGenereCampoA::Numero:
+            ScrivoBufferN(campo.Posizione, campo.Lunghezza, valore);
+            break;
+        case TGenereCampoA::Data:
+            ScrivoBufferN(campo.Posizione, campo.Lunghezza, TrasformoData(valore));
+            break;
+        case TGenereCampoA::TipoUtente:
+            ScrivoBufferN(campo.Posizione, campo.Lunghezza, valore == QLatin1String("99") ? QStringLiteral("10") : valore);
+            break;
+        }
+    }
+    ChiudiQuery(q);
+    ScrivoRecordHd();
+    return true;
+}
+
+void TCreaTelematico::ScrivoRecordA_Fittizio(const QString &IdDich, const TPrgConfCurrDich &Dichiarazione)
+{
+    PulisciBuffer();
+    ScrivoBufferA(1, 1, QStringLiteral("A"));
+    ScrivoBufferA(PosizioneCodiceFornitura, 5, IdDich);
+    if (GetAnagraficaUnica(Dichiarazione.CodFiscReale).Trovata) {
+        ScrivoBufferA(21, 2, QStringLiteral("01"));
+        ScrivoBufferA(23, 16, Dichiarazione.CodFiscReale.toUpper());
+    }
+    ScrivoBufferN(522, 8, QString());
+    ScrivoRecordHd();
+}
+
+bool TCreaTelematico::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
+{
+    m_dichiarazione = Dichiarazione;
+    PulisciBuffer();
+    ScrivoBufferA(1, 1, QStringLiteral("B"));
+    return true;
+}
+
+void TCreaTelematico::ScrivoGenerico_Posizionale(const QString &)
+{
+}
+
+void TCreaTelematico::ScrivoRecordZ()
+{
+    ScrivoBufferA(1, 1, QStringLiteral("Z"));
+}
+
+void TCreaTelematico::ScrivoContatoriZ(QByteArrayView Tipi)
+{
+    ScrivoBufferN(2, 14, QStringLiteral("0"));
+    int posizione = 16;
+    for (const char tipo : Tipi) {
+        ScrivoBufferN(posizione, 9, QString::number(TotRecordRis[indiceContatore(tipo)]));
+        posizione += 9;
+    }
+}
+
+void TCreaTelematico::ScrivoRecordHd()
+{
+    const char tipo = BufRec[0];
+    const bool testaOCoda = tipo == 'A' || tipo == 'Z';
+    if (Target == TELEMATICO && !testaOCoda && m_dichiarazioneEsclusa) {
+        PulisciBuffer();
+        return;
+    }
+    if (Target == TELEMATICO) {
+        if (!testaOCoda)
+            m_ordine.push_back({QByteArray(BufRec.data() + 1, 16).toUpper(), tipo, LeggoNum(18, 8), m_tof.pos()});
+        if (m_tof.write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+            erroreScrittura(QStringLiteral("Errore di scrittura nel file finale!!"));
+    } else if (tipo == 'B') {
+        copiaDiStampa(QStringLiteral("B"), QByteArray(BufRec.data(), LunghezzaRecordTelematico), true);
+    }
+    PulisciBuffer();
+}
+
+void TCreaTelematico::RegistroRecordZ()
+{
+    if (!m_ris || m_ris->write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+        erroreScrittura(QStringLiteral("Errore di scrittura record di coda!!"));
+    PulisciBuffer();
+}
+
+void TCreaTelematico::PuliscoFileTemporaneo()
+{
+    m_righe.clear();
+}
+
+void TCreaTelematico::erroreScrittura(const QString &Messaggio)
+{
+    ViewMessaggio({Messaggio, QStringLiteral("Nome file: ") + TempNomeFile}, QStringLiteral("Errore"), tmErrore);
+    TerminaApplicazione(false, QString());
+    throw EAbort();
+}
+
+bool TCreaTelematico::Dealloca(bool SettoElementi)
+{
+    if (Target != TELEMATICO) {
+        m_tof.close();
+        return true;
+    }
+    const auto annulla = [this] {
+        m_ris->cancelWriting();
+        m_tof.close();
+        PulisciBuffer();
+    };
+    try {
+        TotRecordRis.fill(0);
+        if (!m_tof.flush() || !m_tof.seek(0))
+            throw EOSError(m_tof.errorString());
+        if (m_tof.read(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico || BufRec[0] != 'A') {
+            annulla();
+            ViewMessaggio({QStringLiteral("Manca il record di testa (A): il file telematico non è stato creato."),
+                           QStringLiteral("Nome file: ") + TempNomeFile},
+                          QStringLiteral("Errore"), tmErrore);
+            return false;
+        }
+        if (m_ris->write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+            erroreScrittura(QStringLiteral("Errore di scrittura nel file finale!!"));
+        std::stable_sort(m_ordine.begin(), m_ordine.end(), [](const TRecordOrdinato &a, const TRecordOrdinato &b) {
+            if (a.CodiceFiscale != b.CodiceFiscale)
+                return a.CodiceFiscale < b.CodiceFiscale;
+            if (a.Tipo != b.Tipo)
+                return a.Tipo < b.Tipo;
+            if (a.Modulo != b.Modulo)
+                return a.Modulo < b.Modulo;
+            return a.Posizione < b.Posizione;
+        });
+        for (const TRecordOrdinato &r : m_ordine) {
+            if (const int i = indiceContatore(r.Tipo); i >= 0)
+                ++TotRecordRis[i];
+            if (!m_tof.seek(r.Posizione) || m_tof.read(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+                throw EOSError(QStringLiteral("Lettura del file temporaneo non riuscita: ") + m_tof.fileName());
+            if (SettoElementi)
+                ScrivoBufferN(26, 3, QString::number(r.Modulo));
+            if (m_ris->write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+                erroreScrittura(QStringLiteral("Errore di scrittura nel file finale!!"));
+        }
+        m_tof.close();
+        PulisciBuffer();
+        ScrivoRecordZ();
+        RegistroRecordZ();
+        if (!m_ris->commit())
+            throw EOSError(QStringLiteral("Impossibile scrivere il file ") + TempNomeFile + QStringLiteral(": ") +
+                           m_ris->errorString());
+        return true;
+    } catch (const EAbort &) {
+        annulla();
+        throw;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("donetelematico"), {QStringLiteral("Nome file: ") + TempNomeFile});
+        annulla();
+        return false;
+    }
+}

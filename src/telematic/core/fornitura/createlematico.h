@@ -1,0 +1,197 @@
+#pragma once
+// The writer of one supply file. One object serves one run: it receives record A, then the records
+// of every declaration in any order, and Dealloca writes record A, the other records sorted by
+// declarant, record type and module (order of writing kept within), and record Z. Records wait in
+// a temporary file; the sort is an index in memory. The result is written under a temporary name
+// and takes its final name only once complete, so no half-written supply file is ever left.
+//
+// In print mode nothing is sorted or written: record B and the detail lines go to the print-copy
+// files of the declaration in the temporary folder, which the print of models reads.
+//
+// Subclasses give the layouts of the return: records B and Z and the header of detail records.
+
+#include "telematic/core/fornitura/recordtelematico.h"
+
+#include "foundation/core/configurazione/prgconf.h"
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSaveFile;
+class TDataSet;
+
+enum TargetTelematico : quint8 { STAMPA, TELEMATICO };
+enum TipoRecordA : quint8 { FULL, LIGHT, L730 };
+
+// The record types the run counts, in the order of the counters TotRecordRis.
+inline constexpr char TipiRecordContati[] = "BCDFGHIKPEQRTUMVXLJ";
+inline constexpr int NumeroTipiRecordContati = 19;
+
+// Record A: the fields of each variant, read from the intermediaries table (table 201). The writer
+// writes them and the check of supply files knows the record from them.
+enum class TGenereCampoA : quint8 {
+    Testo,          // A: left-aligned text
+    CodiceFiscale,  // A: a tax code, in capitals
+    Numero,         // N: zero-filled (zeros when the column is not given)
+    Data,           // N: dd/mm/yyyy without "/", zeros when empty
+    TipoUtente,     // N: the supplier type, "99" written as "10"
+};
+// The variants a field belongs to: record A FULL of a natural person (the intermediary's "nome"
+// filled), FULL of a company, LIGHT, L730.
+enum TVarianteRecordA : quint8 { RecordAPersona = 1, RecordASocieta = 2, RecordALight = 4, RecordAL730 = 8 };
+struct TCampoRecordA {
+    int Posizione;
+    int Lunghezza;
+    TGenereCampoA Genere;
+    const char *Colonna;  // nullptr: zeros
+    quint8 Varianti;
+};
+const std::vector<TCampoRecordA> &TracciatoRecordA();
+// The supply code written at 16 to 20 of record A.
+inline constexpr int PosizioneCodiceFornitura = 16;
+
+// One detail field waiting to be packed: its module text and its slot text (code and value, or
+// code, "+" and the continuation of a long text).
+struct TRigaDettaglio {
+    QString Modulo;
+    QString Campo;
+};
+
+class TCreaTelematico {
+public:
+    // NomeRisultato: the supply file; NomeFile: the temporary record file (empty: the temporary
+    // folder + "FIL.TEL"), created empty when CancelloRisultato. Raises EFCreateError when a file
+    // cannot be created.
+    TCreaTelematico(const QString &NomeRisultato, const QString &NomeFile, bool CancelloRisultato, TargetTelematico ATarget);
+    virtual ~TCreaTelematico();
+    TCreaTelematico(const TCreaTelematico &) = delete;
+    TCreaTelematico &operator=(const TCreaTelematico &) = delete;
+
+    // --- record buffer (positions from 1)
+    void PulisciBuffer();
+    void ScrivoBufferA(int Start, int Lung, const QString &Dettaglio);
+    void ScrivoBufferN(int Start, int Lung, const QString &Dettaglio);
+    void ScrivoBufferNN(int Start, int Lung, const QString &Dettaglio);
+    void ScrivoBufferC(int Start, const QString &Dettaglio);
+    QString LeggoAlfa(int Da, int A) const;
+    int LeggoNum(int Da, int A) const;
+    // The text of Riga before its first "|", removed from Riga with the "|"; empty (Riga unchanged)
+    // when Riga has no "|".
+    QString TrattaLinea();
+    // The user of the program in upper case.
+    static QString VersioneTelematico();
+
+    // --- the run
+    // True when the filter is empty or holds the tag ("RF#").
+    bool ElaboroQuadro(const QString &ID) const;
+    // Record A from the active intermediary (the first of the intermediaries table when none is
+    // active), supply-file mode only. When the intermediary cannot be read the message is shown,
+    // no record is written and the answer is false: the run must stop (Dealloca writes nothing).
+    bool ScrivoRecordA(const QString &IdDich, TipoRecordA Tipo);
+    // Record A of a check run: the declarant of Dichiarazione as its own supplier.
+    virtual void ScrivoRecordA_Fittizio(const QString &IdDich, const TPrgConfCurrDich &Dichiarazione);
+    // The front page of Dichiarazione, the declaration whose records follow (the detail records
+    // read its rows); here only "B" at 1. False when it could not be read.
+    virtual bool ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione);
+    // The declaration whose records are written: the one the last record B opened, or the one set.
+    const TPrgConfCurrDich &Dichiarazione() const { return m_dichiarazione; }
+    void ImpostaDichiarazione(const TPrgConfCurrDich &Dichiarazione) { m_dichiarazione = Dichiarazione; }
+    // Stores the buffer as one record and clears it.
+    virtual void ScrivoRecordHd();
+    // The header of a detail record of that module; here nothing.
+    virtual void ScrivoGenerico_Posizionale(const QString &N_Quadro);
+    // Record Z; here only "Z" at 1.
+    virtual void ScrivoRecordZ();
+    // Appends the buffer to the result as its last record and clears it.
+    void RegistroRecordZ();
+    // Empties the pending detail lines.
+    void PuliscoFileTemporaneo();
+    // Ends the run: writes the result (supply-file mode) and gives it its final name. False, and no
+    // result file, when record A is missing or a step failed (reported as "donetelematico").
+    bool Dealloca(bool SettoElementi);
+
+    // --- detail records (dettaglitelematico.cpp)
+    // One field converted by its format code, appended to the pending lines.
+    void Scrividettaglio(const QString &Num_Mod, const QString &Id, const QString &Dettaglio, const QString &Tipo, bool ACapo);
+    // A text of any length: 16 characters, then parts of 15 as continuations.
+    void ScrividettaglioSTR(const QString &Num_mod, const QString &Id, const QString &Dettaglio);
+    // One row of a section (key1 the current declaration, key2 Elemento when not 0) through the
+    // field map NomeDelDrive + ".DEF" of the temporary folder, fetched from the file store when
+    // missing. False when the map or the rows could not be read (reported as "createlematicodafile").
+    bool Crea_Dettaglio(const QString &NomeDelDrive, const QString &NomeFilediLavoro, const QString &Num_MODELLO, int Elemento);
+    // Every row of the declaration through one map (full path) that describes a single line: Max_MODELLO
+    // rows per module, lines numbered from Riga_Start. A missing map ends the program.
+    bool Crea_Dett_Elem(const QString &NomeDelDrive, const QString &NomeFilediLavoro, int Max_MODELLO, int Riga_Start,
+                        int Elem_start);
+    // Packs the pending lines into detail records of type Tipo_Record, a record per run of equal
+    // modules and at most 75 fields; every line also goes to the print copy of the declaration.
+    void ScrivoGenerico();
+
+    const std::vector<TRigaDettaglio> &RighePendenti() const { return m_righe; }
+    // The result file, or empty in print mode.
+    QString NomeRisultato() const { return TempNomeFile; }
+
+    std::array<int, NumeroTipiRecordContati> TotRecordRis{};
+    TTelemBuffer BufRec{};
+    QString Riga;
+    QString TempNomeFile;
+    QString Num_Quadro;
+    QString Tipo_Record = QStringLiteral("C");
+    TargetTelematico Target = TELEMATICO;
+    QString StringaElaborazione;
+
+protected:
+    // The key of a declaration in the records: the real tax code of the declaration record B opened.
+    QString CodiceFiscaleRecord() const;
+    // Record Z's counters: zeros at 2 to 15, then from 16 the count of each type of Tipi (written
+    // by the last Dealloca), nine digits each.
+    void ScrivoContatoriZ(QByteArrayView Tipi);
+
+    // While set, the records of the current declaration are dropped (supply-file mode): record B
+    // sets it for a declaration it leaves out, and clears it for one it writes.
+    bool m_dichiarazioneEsclusa = false;
+
+private:
+    struct TRecordOrdinato {
+        QByteArray CodiceFiscale;
+        char Tipo;
+        int Modulo;
+        qint64 Posizione;
+    };
+    struct TRigaMappa {
+        QString Codice, Formato, Parametri;
+        int Colonna = 0;
+    };
+    [[noreturn]] void erroreScrittura(const QString &Messaggio);
+    // The lines of a map, read once per run.
+    QList<TRigaMappa> mappa(const QString &Percorso);
+    // Reads the map, selects the rows of the condition and hands both to Scrivi; failures are
+    // reported as "createlematicodafile".
+    bool scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,
+                       const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi);
+    void scriviTesto(const QString &Modulo, const QString &Id, const QString &Valore, const QString &Formato);
+    void scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, const QString &Modulo, const QString &Codice);
+    void copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci);
+
+    TPrgConfCurrDich m_dichiarazione;
+    QFile m_tof;
+    std::unique_ptr<QSaveFile> m_ris;
+    std::vector<TRecordOrdinato> m_ordine;
+    std::vector<TRigaDettaglio> m_righe;
+    QHash<QString, QList<TRigaMappa>> m_mappe;
+};
+
+// A key that may name a file of the temporary folder (letters, digits, "_" and "-"); raises
+// EEccezione for any other, so a stored key with path characters never writes outside the folder.
+QString ChiaveFileTelematico(const QString &Chiave);
+
+// The writer of the current run, through which the per-declaration generator and the section
+// writers reach it; the command that creates the writer sets it and clears it.
+extern TCreaTelematico *TelematicoCorrente;

@@ -1,0 +1,302 @@
+// The detail records of TCreaTelematico: fields converted by their format codes into pending lines,
+// the ".DEF" field maps that turn section rows into fields, and the packing of the lines into
+// records of 75 slots.
+
+#include "telematic/core/fornitura/createlematico.h"
+
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/sql/sqlbuilder.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/valori/testi.h"
+#include "telematic/core/fornitura/conversionitelematico.h"
+#include "telematic/core/fornitura/formatidettaglio.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int LunghezzaValore = 16;
+constexpr int LunghezzaCampo = 24;  // code of 8 and value of 16
+constexpr int CampiPerRecord = 75;
+constexpr int PrimaPosizioneCampi = 90;
+
+// The whole number at the head of a text, as the map's column is read: blanks ignored, the digits
+// before the first other character; false when the text is not a number.
+bool numeroIniziale(const QString &Testo, int &Valore)
+{
+    const QString t = Testo.trimmed();
+    Valore = 0;
+    qsizetype i = 0;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128 && Valore < 100000)
+        Valore = Valore * 10 + t[i++].digitValue();
+    return !t.isEmpty() && i == t.size();
+}
+
+// The width of the codes that fill with zeros in front (N2 ... N11), 0 for any other code.
+int cifreConZeri(const QString &Formato)
+{
+    for (const int n : {2, 3, 5, 6, 10, 11})
+        if (Formato == QLatin1Char('N') + QString::number(n))
+            return n;
+    return 0;
+}
+
+// The value of a column of the current row as the maps read it: decimal comma, dd/mm/yyyy.
+QString valoreColonna(TDataSet *DataSet, int Colonna)
+{
+    return VariantToStrDef(GetValoreCampoNumero(DataSet, -1, Colonna), QString());
+}
+
+} // namespace
+
+QString ChiaveFileTelematico(const QString &Chiave)
+{
+    static const QRegularExpression valida(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (!valida.match(Chiave).hasMatch())
+        throw EEccezione(QStringLiteral("Codice non valido per il nome di un file: ") + Chiave);
+    return Chiave;
+}
+
+void TCreaTelematico::copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci)
+{
+    QFile f(PrgConf.Dirs.Temp + ChiaveFileTelematico(m_dichiarazione.CodFiscReale) + QLatin1Char('.') + Estensione);
+    if (!f.open(Sostituisci ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append) ||
+        f.write(Dati) != Dati.size())
+        throw EOSError(QStringLiteral("Impossibile scrivere il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
+}
+
+void TCreaTelematico::Scrividettaglio(const QString &Num_Mod, const QString &Id, const QString &Dettaglio,
+                                      const QString &Tipo, bool ACapo)
+{
+    if (ACapo) {
+        m_righe.push_back({Num_Mod, Id + QLatin1Char('+') + Dettaglio});
+        return;
+    }
+    QString formato = Tipo.trimmed();
+    QString valore = Dettaglio;
+    // O and FZ fields are written even when empty or zero; an empty one as its zero, since blanks
+    // are no number.
+    if (formato == QLatin1String("O")) {
+        formato = QStringLiteral("NU");
+        if (valore.isEmpty() || valore == QLatin1String("0"))
+            valore = QStringLiteral("0000");
+    } else if (formato == QLatin1String("FZ")) {
+        formato = QStringLiteral("NU");
+        if (valore.isEmpty())
+            valore = QStringLiteral("0");
+    } else if (valore.isEmpty() || valore == QLatin1String("0") || valore == QLatin1String("0,000")) {
+        return;
+    }
+    bool destra = FormatoDettaglio(formato).Destra;
+    if (formato == QLatin1String("NU") || formato == QLatin1String("NP")) {
+        valore = valore.section(u',', 0, 0);
+    } else if (formato == QLatin1String("VP") || formato == QLatin1String("VN") || formato == QLatin1String("NV") ||
+               formato == QLatin1String("QU") || formato == QLatin1String("Q")) {
+        valore = CheckQuota(valore);
+    } else if (formato == QLatin1String("D4")) {
+        valore = TrasformoData(valore).left(4);
+    } else if (formato == QLatin1String("D6")) {
+        valore = TrasformoData(valore).mid(2, 6);
+    } else if (formato == QLatin1String("D") || formato == QLatin1String("DT")) {
+        valore = TrasformoData(valore);
+    } else if (formato == QLatin1String("CB")) {
+        valore = QStringLiteral("1");
+    } else if (formato == QLatin1String("$") || formato == QLatin1String("PC")) {
+        valore = CheckDec(valore);
+    } else if (formato == QLatin1String("P") || formato == QLatin1String("L")) {
+        valore = TrattaNumeroTelefono(valore, formato);
+    } else if (formato == QLatin1String("C")) {
+        valore = TrattaLinea();
+        destra = ParametroADestra(TrattaLinea());
+    } else if (formato == QLatin1String("UG")) {
+        const QString atteso = TrattaLinea();
+        const QString sostituto = TrattaLinea();
+        destra = ParametroADestra(TrattaLinea());
+        if (valore != atteso)
+            return;
+        valore = sostituto;
+    } else if (const int cifre = cifreConZeri(formato); cifre > 0) {
+        valore = PadSinistro(valore, cifre, u'0');
+    } else if (formato == QLatin1String("N1")) {
+        if (valore.size() > 1)
+            valore = valore.right(1);
+    } else if (FormatoDettaglio(formato).Genere == TGenereDettaglio::CodiceFiscale) {
+        // Tax codes in capitals, whatever was typed.
+        valore = valore.trimmed().toUpper();
+    }
+    if (destra && Id.size() + valore.size() < LunghezzaCampo)
+        valore = QString(LunghezzaCampo - Id.size() - valore.size(), u' ') + valore;
+    m_righe.push_back({Num_Mod, Id + valore});
+}
+
+void TCreaTelematico::ScrividettaglioSTR(const QString &Num_mod, const QString &Id, const QString &Dettaglio)
+{
+    scriviTesto(Num_mod, Id, Dettaglio, QString());
+}
+
+void TCreaTelematico::scriviTesto(const QString &Modulo, const QString &Id, const QString &Valore, const QString &Formato)
+{
+    Scrividettaglio(Modulo, Id, Valore.left(LunghezzaValore), Formato, false);
+    for (qsizetype i = LunghezzaValore; i < Valore.size(); i += LunghezzaValore - 1)
+        Scrividettaglio(Modulo, Id, Valore.mid(i, LunghezzaValore - 1), Formato, true);
+}
+
+QList<TCreaTelematico::TRigaMappa> TCreaTelematico::mappa(const QString &Percorso)
+{
+    if (const auto it = m_mappe.constFind(Percorso); it != m_mappe.cend())
+        return *it;
+    QFile f(Percorso);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw EOSError(QStringLiteral("Impossibile aprire il file ") + Percorso + QStringLiteral(": ") + f.errorString());
+    QList<TRigaMappa> righe;
+    int numero = 0;
+    while (!f.atEnd()) {
+        const QString linea = QString::fromUtf8(f.readLine()).remove(u'\r').remove(u'\n');
+        ++numero;
+        if (linea.size() < 8)
+            continue;
+        TRigaMappa r;
+        Riga = linea;
+        r.Codice = TrattaLinea();
+        const QString colonna = TrattaLinea();
+        if (!numeroIniziale(colonna, r.Colonna))
+            ViewMessaggio({QStringLiteral("Errore nella riga con id: ") + r.Codice + QStringLiteral(" nfile: ") +
+                           QFileInfo(Percorso).fileName() + QStringLiteral(" riga: ") + QString::number(numero)},
+                          QString(), tmErrore);
+        r.Formato = TrattaLinea().trimmed();
+        r.Parametri = Riga;
+        righe << r;
+    }
+    m_mappe.insert(Percorso, righe);
+    return righe;
+}
+
+void TCreaTelematico::scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, const QString &Modulo, const QString &Codice)
+{
+    Riga = Linea.Parametri;
+    scriviTesto(Modulo, Codice, valoreColonna(Righe, Linea.Colonna), Linea.Formato);
+}
+
+bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,
+                                    const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi)
+{
+    TUniQuery *q = nullptr;
+    try {
+        const QList<TRigaMappa> linee = mappa(Percorso);
+        q = EseguiQuery(SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(Condizione));
+        if (!q)
+            return false;
+        Scrivi(q, linee);
+        ChiudiQuery(q);
+        return true;
+    } catch (const EAbort &) {
+        ChiudiQuery(q);
+        throw;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("createlematicodafile"),
+                      {QStringLiteral("Nome file: ") + Percorso, QStringLiteral("Nome tabella: ") + Tabella});
+        ChiudiQuery(q);
+        return false;
+    }
+}
+
+bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString &NomeFilediLavoro,
+                                     const QString &Num_MODELLO, int Elemento)
+{
+    const QString percorso = PrgConf.Dirs.Temp + NomeDelDrive + QStringLiteral(".DEF");
+    // A map the file store does not hold either is reported there, and then as a map not read.
+    if (!QFile::exists(percorso))
+        FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
+    QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
+    if (Elemento != 0)
+        condizione += SQLAnd(SQLCondizioneIntero(QStringLiteral("key2"), osUguale, Elemento));
+    return scriviDaMappa(percorso, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
+        if (Righe->IsEmpty())
+            return;
+        Righe->First();
+        for (const TRigaMappa &linea : Linee)
+            scriviRigaMappa(Righe, linea, Num_MODELLO, linea.Codice);
+    });
+}
+
+bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString &NomeFilediLavoro, int Max_MODELLO,
+                                     int Riga_Start, int)
+{
+    if (!QFile::exists(NomeDelDrive)) {
+        ViewMessaggio({QStringLiteral("File di configurazione Telematico non trovato: ") + NomeDelDrive}, QString(), tmErrore);
+        TerminaApplicazione(false, QString());
+        throw EAbort();
+    }
+    const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
+    return scriviDaMappa(NomeDelDrive, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
+        // Elements in their order, whatever order the server returned them in.
+        QList<std::pair<double, int>> ordine;
+        const int key2 = Righe->FindField(QStringLiteral("key2"));
+        for (Righe->First(); !Righe->Eof(); Righe->Next())
+            ordine.append({key2 < 0 ? 0.0 : Righe->Valore(key2).toDouble(), Righe->RecNo()});
+        std::stable_sort(ordine.begin(), ordine.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        int modulo = 1, contatore = 0;
+        for (const auto &elemento : ordine) {
+            if (contatore == Max_MODELLO) {
+                ++modulo;
+                contatore = 0;
+            }
+            ++contatore;
+            Righe->First();
+            Righe->MoveBy(elemento.second - 1);
+            const QString rigo = AddZeri(Riga_Start + contatore - 1, 3);
+            for (const TRigaMappa &linea : Linee)
+                scriviRigaMappa(Righe, linea, AddZeri(modulo, 3), linea.Codice.left(2) + rigo + linea.Codice.mid(5));
+        }
+    });
+}
+
+void TCreaTelematico::ScrivoGenerico()
+{
+    PulisciBuffer();
+    QByteArray copia;
+    int contatore = 1;
+    try {
+        QString corrente;
+        bool primo = true;
+        for (const TRigaDettaglio &r : m_righe) {
+            copia += (r.Modulo + QLatin1Char('|') + r.Campo + QStringLiteral("|\n")).toUtf8();
+            if (Target != TELEMATICO)
+                continue;
+            Num_Quadro = r.Modulo;
+            if (primo) {
+                corrente = Num_Quadro;
+                primo = false;
+            }
+            if (Num_Quadro != corrente) {
+                ScrivoGenerico_Posizionale(corrente);
+                ScrivoRecordHd();
+                contatore = 1;
+                corrente = Num_Quadro;
+            }
+            ScrivoBufferA(PrimaPosizioneCampi + LunghezzaCampo * (contatore - 1), LunghezzaCampo, r.Campo);
+            if (++contatore > CampiPerRecord) {
+                ScrivoGenerico_Posizionale(Num_Quadro);
+                ScrivoRecordHd();
+                contatore = 1;
+            }
+        }
+        if (Target == TELEMATICO && contatore > 1) {
+            ScrivoGenerico_Posizionale(Num_Quadro);
+            ScrivoRecordHd();
+        }
+        copiaDiStampa(Tipo_Record, copia, false);
+    } catch (...) {
+        PulisciBuffer();
+        throw;
+    }
+    PulisciBuffer();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The active intermediary of the telematic runs: the row of the intermediaries table (IdRes 201)
+// whose data fill record A. Its four texts live in foundation/core/configurazione/anagraficaunica.h.
+
+#include <QString>
+
+// Clears the active intermediary and takes the first row of the table whose key1 is Codice (the
+// first row of all when Codice is empty). No row, or a failed query: the error message "Nessun
+// Intermediario trovato!!!" and no intermediary active; false then.
+bool ImpostaIntermediarioAttivo(const QString &Codice);
