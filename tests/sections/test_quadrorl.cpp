@@ -3,15 +3,9 @@
 // elements) and those of section II on every element, the fields kept hidden and read-only, and the
 // way of its totals through "Ricalcolo" to RN. Both backends.
 
-#include "quadriprova.h"
+#include "ricalcoloprova.h"
 
-#include "sections/core/moduli/cornicequadri.h"
 #include "sections/core/quadri/quadrorl.h"
-
-#include "app/core/edizione/comandiedizione.h"
-#include "app/core/servizi/serviziquadri.h"
-#include "database/core/sql/accessodati.h"
-#include "masks/core/finestra/createmaskform.h"
 
 namespace {
 
@@ -116,35 +110,7 @@ TEST_F(DbQuadroRL, RitenuteEntroIlRedditoETotaliBloccati)
 
 // RL saved by its own module on two elements (run hidden on every row, as a save from the mask
 // would), then "Ricalcolo": RN takes RL3 and RL17 over as the mask wrote them.
-class DbRicalcoloRL : public DbQuadroRL {
-protected:
-    void SetUp() override
-    {
-        DbQuadroRL::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        InstallaQuadri();
-        PrgConf.ShowProgressMaskForm = false;
-        PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
-    }
-    void TearDown() override
-    {
-        ImpostaServiziMascheraQuadri({});
-        ServiziQuadri() = {};
-        DbQuadroRL::TearDown();
-    }
-    // every element in turn
-    static bool SalvaRL()
-    {
-        TArgomentiMaschera a;
-        return ArgomentiQuadroConModulo(QuadroRL, true, std::make_unique<TQuadroRL>(), a) && ServiziMascheraQuadri().CreateMaskForm(a);
-    }
-    static TDecimale Colonna(int IdRes, const char *Nome, int Riga = 0)
-    {
-        const QString c = QString::fromLatin1(Nome);
-        return RigheDichiarazione(IdRes, {c}).value(Riga).Importo(c);
-    }
-};
+class DbRicalcoloRL : public TConRicalcolo<DbQuadroRL> {};
 
 TEST_F(DbRicalcoloRL, RNLeggeRLComeLaMascheraLoHaScritto)
 {
@@ -152,14 +118,16 @@ TEST_F(DbRicalcoloRL, RNLeggeRLComeLaMascheraLoHaScritto)
     Semina(QuadroRL, {{"l1_2", 1000}, {"l1_3", 100}, {"rl_108", 700}, {"rl_109", 200}}, 1);
     Semina(QuadroRL, {{"l2_2", 300}, {"l2_3", 30}, {"rl_110", 50}}, 2);
     Semina(QuadroRN, {{"rn_144", 0}});
-    ASSERT_TRUE(SalvaRL());
-    EXPECT_EQ(Colonna(QuadroRL, "l3_2"), 1300);
-    EXPECT_EQ(Colonna(QuadroRL, "l17_1", 0), 500);
-    EXPECT_EQ(Colonna(QuadroRL, "l17_1", 1), 50);
-    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    ASSERT_TRUE(Salva<TQuadroRL>(QuadroRL));
+    EXPECT_EQ(Importo(QuadroRL, "l3_2"), 1300);
+    const QList<TRigaDichiarazione> netti = RigheDichiarazione(QuadroRL, {QStringLiteral("l17_1")});
+    ASSERT_EQ(netti.size(), 2);
+    EXPECT_EQ(netti[0].Importo(QStringLiteral("l17_1")), 500);
+    EXPECT_EQ(netti[1].Importo(QStringLiteral("l17_1")), 50);
+    ASSERT_TRUE(Ricalcolo());
     // RN8: RL3 and RL17 of every element, the withholdings of RL3 and RL18
-    EXPECT_EQ(Colonna(QuadroRN, "rn_139"), 1850);
-    EXPECT_EQ(Colonna(QuadroRN, "rn_140"), 130);
+    EXPECT_EQ(RN("rn_139"), 1850);
+    EXPECT_EQ(RN("rn_140"), 130);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
