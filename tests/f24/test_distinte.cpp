@@ -343,6 +343,8 @@ TEST_F(DbDistinte, ListaDelQuadroRU)
 // 999. The total is compared in whole euros: a list of 100.40 agrees with 100 and not with 101.
 TEST_F(DbDistinte, ListeDelQuadroRL)
 {
+    // the take-over also sums the section's further elements
+    ASSERT_TRUE(CreaTabellaDaIdRes(campi::rl::Quadro::Numero, QString(), QString(), false, true));
     InstallaServiziF24();
     const QString chiave = QStringLiteral("20250101120000002");
     ASSERT_TRUE(SalvaDistinta({Cf, QStringLiteral("110"), chiave}, {{QStringLiteral("Prima"), D("60.20")}, {QStringLiteral("Seconda"), D("40.20")}}));
@@ -361,7 +363,7 @@ TEST_F(DbDistinte, ListeDelQuadroRL)
         int Campo;
         const char *Valore;
         bool Avviso;
-    } casi[] = {{110, "100", false}, {110, "101", true}, {110, "100,4", false}, {108, "5", false}, {101, "7", false}};
+    } casi[] = {{110, "100", false}, {110, "101", true}, {110, "99", true}, {108, "5", false}, {101, "7", false}};
     for (const auto &c : casi) {
         host.Mostrati.clear();
         campi.Focus = 0;
