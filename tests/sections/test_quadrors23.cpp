@@ -5,6 +5,7 @@
 #include "ricalcoloprova.h"
 
 #include "sections/core/quadri/quadrors2.h"
+#include "sections/core/quadri/quadrorf.h"
 #include "sections/core/quadri/quadrors3.h"
 
 #include "campidiprova.h"
@@ -127,6 +128,22 @@ TEST_F(DbRicalcoloRS3, LeDetrazioniArrivanoARN)
     ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(RN("rn_3179"), 800);
     EXPECT_EQ(RN("rn_125"), 350);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The income eligible in Campione d'Italia, entered in RS part 3 for RF, reduces RF's income (30 per
+// cent, at least the 26000 minimum within the income) and from there RN and the partners.
+TEST_F(DbRicalcoloRS3, IlRedditoDiCampioneRiduceRF)
+{
+    Semina(QuadroRS3, {{"rs410_1", QStringLiteral("10")}, {"rs410_2", 40000}}, 1);
+    Semina(QuadroRF, {{"rf001001", QStringLiteral("461100")}, {"rf_118", 50000}}, 1);
+    DueSoci();
+    ASSERT_TRUE(Salva<TQuadroRS3>(QuadroRS3));
+    EXPECT_EQ(Importo(QuadroRS3, "rs410_2"), 40000);
+    ASSERT_TRUE(Salva<TQuadroRF>(QuadroRF));
+    ASSERT_TRUE(Ricalcolo());
+    EXPECT_EQ(RN("rn_102"), 24000);
+    EXPECT_EQ(Quote(), (QList<TDecimale>{14400, 9600}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
