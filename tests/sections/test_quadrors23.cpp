@@ -10,6 +10,9 @@
 
 #include "campidiprova.h"
 
+#include "database/core/definizioni/tabelleriferimento.h"
+#include "foundation/core/riferimento/datiriferimento.h"
+
 namespace {
 
 using TValori = QList<std::pair<int, const char *>>;
@@ -102,7 +105,16 @@ TEST_F(DbQuadriRS23, ListeEPulsanti)
         EXPECT_EQ(codici.back(), QString::fromLatin1(l.Ultimo)) << l.Campo;
     }
     EXPECT_FALSE(rs3.Codici(12288).contains(QStringLiteral("11")) && rs3.Codici(255).contains(QStringLiteral("11")));
-    EXPECT_EQ(rs3.Voci(12288).back().second, QStringLiteral("Altri aiuti di Stato o aiuti de minimis diversi da quelli sopra elencati"));
+    // the texts of the aid codes come from their reference table: none without it
+    EXPECT_EQ(rs3.Voci(12288).back(), std::pair(QStringLiteral("999"), QString()));
+    const TEsitoCaricamentoRiferimento esito = CaricaTabelleRiferimento(CartellaDatiRiferimento(), {TabellaAiutiDiStato});
+    ASSERT_EQ(esito.Caricate, QStringList{TabellaAiutiDiStato}) << host.Testi().join(u'|').toStdString();
+    rs3.Evento(MSG_ON_ENTER, 12288);
+    const auto aiuti = rs3.Voci(12288);
+    ASSERT_EQ(aiuti.size(), 53);
+    EXPECT_EQ(aiuti[15], std::pair(QStringLiteral("25"), QStringLiteral("Riduzione dell’imposta sui redditi prodotti nelle ZES")));
+    EXPECT_EQ(aiuti[1], std::pair(QStringLiteral("3"), QString()));
+    EXPECT_EQ(aiuti.back().second, QStringLiteral("Altri aiuti di Stato o aiuti de minimis diversi da quelli sopra elencati"));
 
     // the ZFU picker: without its reference table the user is told, and the field is kept
     rs3.Campi.SetMaskObjAsString(1241, QStringLiteral("ABC"));
