@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
 
@@ -162,6 +161,12 @@ public:
             throw EErroreDatabase(db.lastError());
         for (int i = 0;; ++i) {
             try {
+                // Locks need no durability: after a crash their holders are gone and their rows are
+                // purged by the next operation. A write-ahead log not flushed at each commit keeps
+                // the file whole and lets every lock change be seen at once by the other
+                // connections, without a disk flush per change.
+                EseguiDiretto(db, QStringLiteral("pragma journal_mode = wal"));
+                EseguiDiretto(db, QStringLiteral("pragma synchronous = normal"));
                 EseguiDiretto(db, QStringLiteral("create table if not exists locks (id integer primary key autoincrement, ") +
                                       Colonne + QLatin1Char(')'));
                 EseguiDiretto(db, QStringLiteral("create table if not exists concessioni (") + ColonneConcessioni + QLatin1Char(')'));
@@ -298,10 +303,19 @@ bool TArchivioLocks::Acquisisci(int Tentativi)
 void TArchivioLocks::Rilascia(bool Conferma)
 {
     QSqlDatabase db = connessione();
-    QSqlQuery q(db);
-    if (Conferma && q.exec(QStringLiteral("commit")))
-        return;
-    q.exec(QStringLiteral("rollback"));
+    try {
+        if (Conferma) {
+            EseguiDiretto(db, QStringLiteral("commit"));
+            return;
+        }
+    } catch (const EErroreDatabase &) {
+        // not committed: rolled back below
+    }
+    try {
+        EseguiDiretto(db, QStringLiteral("rollback"));
+    } catch (const EErroreDatabase &) {
+        // no transaction left to end
+    }
 }
 
 QList<TVoceLock> TArchivioLocks::Leggi()
@@ -337,15 +351,12 @@ qint64 TArchivioLocks::Scrivi(const TVoceLock &v)
                                  m_sessione, m_archivio, v.Sezione};
     const QVariantList chiave = {m_archivio, v.Sezione};
     const QString leggiId = QStringLiteral("select id from ") + m_tabella + QStringLiteral(" where archivio = ? and sezione = ?");
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("update ") + m_tabella +
-              QStringLiteral(" set nomeutente = ?, computer = ?, sigla = ?, applicazione = ?, anno = ?, info = ?, shared = ?, "
-                             "sessione = ? where archivio = ? and sezione = ?"));
-    for (const QVariant &x : valori)
-        q.addBindValue(x);
-    if (!q.exec())
-        throw EErroreDatabase(q.lastError());
-    if (q.numRowsAffected() > 0)
+    const int aggiornate =
+        EseguiDiretto(db, QStringLiteral("update ") + m_tabella +
+                              QStringLiteral(" set nomeutente = ?, computer = ?, sigla = ?, applicazione = ?, anno = ?, info = ?, "
+                                             "shared = ?, sessione = ? where archivio = ? and sezione = ?"),
+                      valori);
+    if (aggiornate > 0)
         return LeggiRighe(db, leggiId, chiave).value(0).value(0).toLongLong();
     EseguiDiretto(db, QStringLiteral("insert into ") + m_tabella +
                           QStringLiteral(" (nomeutente, computer, sigla, applicazione, anno, info, shared, sessione, archivio, "
