@@ -300,7 +300,8 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
     }
     inviato = inviato && PQsendQueryPrepared(c, nome.constData(), numero, puntatori.data(), lunghezze.data(), nullptr, 0) == 1;
     inviato = inviato && PQpipelineSync(c) == 1;
-    ContaIstruzioniSQL(inviate + 1);
+    // statements run (a new one's preparation travels with its first run)
+    ContaIstruzioniSQL(inviate + 1 - (nuova ? 1 : 0));
     if (!inviato) {
         const EErroreDatabase e = errore(c, nullptr);
         PQexitPipelineMode(c);

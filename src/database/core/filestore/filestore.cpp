@@ -25,6 +25,7 @@
 struct TLetture {
     QStringList Tabelle;
     QHash<QString, QHash<QString, QByteArray>> Lette;
+    TLetture *Esterna = nullptr;  // the enclosing reading, whose tables are shared
 };
 
 namespace {
@@ -94,15 +95,20 @@ const QHash<QString, QByteArray> *tabellaLetta(const QString &nome)
     if (!letture || !connesso())
         return nullptr;
     const QString tabella = GetNomeTabellaFile(nome);
-    if (!letture->Tabelle.contains(tabella))
+    // the outermost reading that names the table: nested readings share one read
+    TLetture *lettura = nullptr;
+    for (TLetture *l = letture; l; l = l->Esterna)
+        if (l->Tabelle.contains(tabella))
+            lettura = l;
+    if (!lettura)
         return nullptr;
-    auto it = letture->Lette.find(tabella);
-    if (it == letture->Lette.end()) {
+    auto it = lettura->Lette.find(tabella);
+    if (it == lettura->Lette.end()) {
         QHash<QString, QByteArray> file;
         const QHash<QString, QVariant> righe = leggiColonna(tabella, QStringLiteral("testofile"));
         for (auto r = righe.cbegin(); r != righe.cend(); ++r)
             file.insert(r.key(), r.value().toByteArray());
-        it = letture->Lette.insert(tabella, file);
+        it = lettura->Lette.insert(tabella, file);
     }
     return &it.value();
 }
@@ -410,8 +416,8 @@ bool AggiornaFileTabella(const QString &NomeTabella, const QString &NomeFile, co
     }
     if (!connesso())
         return false;
-    if (letture)
-        letture->Lette.remove(NomeTabella);
+    for (TLetture *l = letture; l; l = l->Esterna)
+        l->Lette.remove(NomeTabella);
     QString ultModTabella;
     try {
         // A second try when another workstation stored the same name between the read and the write.
@@ -488,7 +494,7 @@ TAnteprimaFileStore::~TAnteprimaFileStore()
 
 TLetturaFileStore::TLetturaFileStore(const QStringList &Tabelle) : m_precedente(letture)
 {
-    m_letture = new TLetture{Tabelle, {}};
+    m_letture = new TLetture{Tabelle, {}, m_precedente};
     letture = m_letture;
 }
 
