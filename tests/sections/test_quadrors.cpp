@@ -82,7 +82,7 @@ TEST_F(DbQuadroRS, CampiEMessaggi)
     TModuloSuMaschera<TQuadroRS> rs(QuadroRS);
     rs.Evento(MSG_ON_ENTER, 103);
     EXPECT_EQ(rs.Codici(103), (QStringList{"RF", "RG", "RE", "RH", "RD", "RJ"}));
-    for (const auto &[quadro, visibili] : {std::pair{"RH", true}, std::pair{"RG", false}}) {
+    for (const auto &[quadro, visibili] : {std::pair{"RG", false}, std::pair{"RH", true}, std::pair{"RE", false}}) {
         rs.Campi.SetMaskObjAsString(103, QString::fromLatin1(quadro));
         rs.Evento(MSG_ON_EXIT, 103);
         EXPECT_EQ(rs.Maschera.GetMaskObj(6041)->Visible(), visibili) << quadro;
@@ -195,6 +195,23 @@ TEST_F(DbRicalcoloRS, IlRedditoMinimoArrivaAlQuadroCollegato)
         EXPECT_EQ(Quote(), caso.Quote) << caso.Collegamento << " " << caso.RicaviUltimoPeriodo;
     }
     EXPECT_EQ(Importo(QuadroRS, "rf87impmin"), 0);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// RS has one element per linked section: a test kept in the element linked to RF, after one linked
+// to RH without it, still raises RF's line.
+TEST_F(DbRicalcoloRS, IlTestInUnElementoSuccessivo)
+{
+    Pulisci();
+    Semina(QuadroRS, {{"collegamen", QStringLiteral("RH")}, {"rs045013", 0}}, 1);
+    Semina(QuadroRS, {{"collegamen", QStringLiteral("RF")}, {"rf85eff", 500}, {"rf85pres", 1000}, {"rf87impmin", 750}, {"rf85", 750}}, 2);
+    Semina(QuadroRF, {{"f43_2", 200}}, 1);
+    Semina(QuadroRG, {{"g28_2", 100}}, 1);
+    DueSoci();
+    ASSERT_TRUE(Ricalcolo());
+    EXPECT_EQ(RN("rn_102"), 650);
+    EXPECT_EQ(RN("rn_107"), 100);
+    EXPECT_EQ(RN("redditomin"), 750);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

@@ -80,7 +80,7 @@ QString ChiaveFileTelematico(const QString &Chiave)
 
 void TCreaTelematico::copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci)
 {
-    QFile f(PrgConf.Dirs.Temp + ChiaveFileTelematico(m_dichiarazione.CodFiscReale) + QLatin1Char('.') + Estensione);
+    QFile f(PrgConf.Dirs.Temp + ChiaveFileTelematico(m_dichiarazione.CodFiscEsteso) + QLatin1Char('.') + Estensione);
     if (!f.open(Sostituisci ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append) ||
         f.write(Dati) != Dati.size())
         throw EOSError(QStringLiteral("Impossibile scrivere il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
@@ -237,6 +237,29 @@ bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString 
         Righe->First();
         for (const TRigaMappa &linea : Linee)
             scriviRigaMappa(Righe, linea, Num_MODELLO, linea.Codice);
+    });
+}
+
+bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, const QString &NomeFilediLavoro)
+{
+    const QString percorso = PrgConf.Dirs.Temp + NomeDelDrive + QStringLiteral(".DEF");
+    if (!QFile::exists(percorso))
+        FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
+    const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
+    return scriviDaMappa(percorso, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
+        QList<std::pair<double, int>> ordine;
+        const int key2 = Righe->FindField(QStringLiteral("key2"));
+        for (Righe->First(); !Righe->Eof(); Righe->Next())
+            ordine.append({key2 < 0 ? 0.0 : Righe->Valore(key2).toDouble(), Righe->RecNo()});
+        std::stable_sort(ordine.begin(), ordine.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        int modulo = 0;
+        for (const auto &elemento : ordine) {
+            Righe->First();
+            Righe->MoveBy(elemento.second - 1);
+            const QString m = QString::number(++modulo);
+            for (const TRigaMappa &linea : Linee)
+                scriviRigaMappa(Righe, linea, m, linea.Codice);
+        }
     });
 }
 
