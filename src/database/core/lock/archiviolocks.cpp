@@ -41,19 +41,7 @@ public:
         creaConnessione(QStringLiteral("QPSQL"));
         QSqlDatabase db = connessione();
         TDialetto::Crea(TBackend::PostgreSQL)->ApriServer(db, m_params);
-        // Several programs may create the table at once: the creation is serialised.
-        EseguiDiretto(db, QStringLiteral("select pg_advisory_lock(hashtext('redditi_locks')::bigint)"));
-        try {
-            EseguiDiretto(db, QStringLiteral("create schema if not exists redditi_locks"));
-            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.locks (id bigserial primary key, ") +
-                                  Colonne + QLatin1Char(')'));
-            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.concessioni (") + ColonneConcessioni +
-                                  QLatin1Char(')'));
-        } catch (...) {
-            LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
-            throw;
-        }
-        LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
+        creaTabelle(db);
         for (int i = 0; i < MassimoTentativiToken && m_sessione == 0; ++i) {
             const qint64 token = nuovoToken();
             if (prendiSessione(db, token))
@@ -112,6 +100,27 @@ protected:
         const auto r = LeggiRighe(db, QStringLiteral("select pg_try_advisory_xact_lock(hashtext(?)::bigint)"),
                                   {QStringLiteral("redditi_locks:") + m_archivio});
         return !r.isEmpty() && r[0][0].toBool();
+    }
+    // The lock tables, made once for the office server (one query when they are there).
+    static void creaTabelle(QSqlDatabase &db)
+    {
+        const auto presenti = LeggiRighe(db, QStringLiteral("select to_regclass('redditi_locks.locks') is not null and "
+                                                            "to_regclass('redditi_locks.concessioni') is not null"));
+        if (!presenti.isEmpty() && presenti[0][0].toBool())
+            return;
+        // Several programs may create the table at once: the creation is serialised.
+        EseguiDiretto(db, QStringLiteral("select pg_advisory_lock(hashtext('redditi_locks')::bigint)"));
+        try {
+            EseguiDiretto(db, QStringLiteral("create schema if not exists redditi_locks"));
+            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.locks (id bigserial primary key, ") +
+                                  Colonne + QLatin1Char(')'));
+            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.concessioni (") + ColonneConcessioni +
+                                  QLatin1Char(')'));
+        } catch (...) {
+            LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
+            throw;
+        }
+        LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
     }
     // A new session: the exclusive mark proves nobody else has the number; the session then keeps
     // it shared, so that the archive's connection can share it too.
