@@ -762,7 +762,8 @@ int GeneraTelematicoKQW(const QString &Key, bool, bool)
 {
     if (!TelematicoCorrente)
         return -1;
-    TPrgConfCurrDich dichiarazione = PrgConf.CurrDich;
+    // The declaration is the key the batch hands over, never the one on screen.
+    TPrgConfCurrDich dichiarazione;
     dichiarazione.CodFiscEsteso = Key;
     dichiarazione.CodFiscReale = Key.section(u'_', 0, 0);
     return ScriviDichiarazioneKQW(*TelematicoCorrente, dichiarazione) ? 0 : -1;
