@@ -93,14 +93,14 @@ inline constexpr TCampo<Tabella, TDecimale> Aliquota{149, "te_149"};
 inline constexpr TCampo<Tabella, TDecimale> ImuStato{150, "te_150"};
 /// IMU dell'anno (comune)
 inline constexpr TCampo<Tabella, TDecimale> ImuComune{151, "te_151"};
-/// Acconto IMU (Stato)
-inline constexpr TCampo<Tabella, TDecimale> AccontoStato{152, "te_152"};
-/// Acconto IMU (comune)
-inline constexpr TCampo<Tabella, TDecimale> AccontoComune{153, "te_153"};
-/// Saldo IMU (Stato)
-inline constexpr TCampo<Tabella, TDecimale> SaldoStato{154, "te_154"};
-/// Saldo IMU (comune)
-inline constexpr TCampo<Tabella, TDecimale> SaldoComune{155, "te_155"};
+/// Acconto IMU Stato
+inline constexpr TCampo<Tabella, TDecimale> AccontoStato{152, "accstato"};
+/// Acconto IMU comune
+inline constexpr TCampo<Tabella, TDecimale> AccontoComune{153, "acccomune"};
+/// Saldo IMU Stato
+inline constexpr TCampo<Tabella, TDecimale> SaldoStato{154, "sdostato"};
+/// Saldo IMU comune
+inline constexpr TCampo<Tabella, TDecimale> SaldoComune{155, "sdocomune"};
 /// Saldo IMU ripreso (enti non commerciali)
 inline constexpr TCampo<Tabella, TDecimale> RipresaSaldo{1155, "te_1155"};
 /// Dati IMU (campo 1156)
@@ -114,8 +114,8 @@ inline constexpr TVoceCampo Elenco[] = {
     {125, "condizione"}, {127, "te_127"}, {128, "coltivdir"}, {138, "valorevena"}, {139, "possesso1_"},
     {140, "te_140"}, {141, "te_141"}, {142, "te_142"}, {143, "te_143"}, {144, "esenteimu"}, {145, "te_145"},
     {1145, "te_1145"}, {1452, "te_1452"}, {146, "a_codaliq"}, {1146, "a_subaliq"}, {147, "te_147"},
-    {148, "te_148"}, {149, "te_149"}, {150, "te_150"}, {151, "te_151"}, {152, "te_152"}, {153, "te_153"},
-    {154, "te_154"}, {155, "te_155"}, {1155, "te_1155"}, {1156, "te_1156"},
+    {148, "te_148"}, {149, "te_149"}, {150, "te_150"}, {151, "te_151"}, {152, "accstato"}, {153, "acccomune"},
+    {154, "sdostato"}, {155, "sdocomune"}, {1155, "te_1155"}, {1156, "te_1156"},
 };
 
 } // namespace campi::te
