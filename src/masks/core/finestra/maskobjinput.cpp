@@ -61,7 +61,8 @@ void TMaskObj::HandleOnEnter()
     }
     SetFontColor(ColoreTestoFinestra);
     CreateLookup();
-    {
+    // a read-only amount keeps its display form: nothing is typed into it
+    if (!ReadOnly()) {
         TIn r(m_riformattazione);
         if (IsTipoNumero(m_tipoInput))
             ScriviTestoControllo(AzzeraSeZero(TestoGenerale(AsFloat())));
