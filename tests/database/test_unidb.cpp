@@ -92,7 +92,7 @@ TEST(DbUniDB, ArchiviSiEliminanoMaNonQuelloInUso)
     EXPECT_FALSE(EsisteDatabase(altro));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
     EXPECT_FALSE(EliminaDatabase(archivio.Parametri().Database));
-    EXPECT_TRUE(testi(host).contains(QStringLiteral("EliminaDatabase")));
+    EXPECT_TRUE(host.Dettagli().join(u'|').contains(QStringLiteral("EliminaDatabase")));
     EXPECT_TRUE(UniDB->SvuotaDatabase(archivio.Parametri().Database));
     EXPECT_FALSE(EsisteTabella(QStringLiteral("prova"), false));
 }
