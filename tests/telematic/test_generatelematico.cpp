@@ -469,9 +469,7 @@ TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
         EXPECT_TRUE(EsisteFileTabella(nome));
     }
     // only the maps that come with sections still being built may be missing
-    const QStringList altrui = {QStringLiteral("KQW-2025-rL.DEF"),
-                                QStringLiteral("KQW-2025-rD.DEF"),  QStringLiteral("KQW-2025-rs2.DEF"),
-                                QStringLiteral("KQW-2025-rq.DEF"), QStringLiteral("KQW-2025-tr.DEF")};
+    const QStringList altrui = {QStringLiteral("KQW-2025-rs2.DEF")};
     for (const QString &m : mancanti)
         EXPECT_TRUE(altrui.contains(m)) << m.toStdString();
 }
