@@ -11,9 +11,12 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -294,4 +297,43 @@ TEST_F(DbScambioDichiaranti, ElencoEInterruzioneDellEsportazione)
     for (const QString &f : fileDump())
         EXPECT_FALSE(f.contains(QLatin1String("tbl_au"))) << f.toStdString();
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione interrotta"));
+}
+
+// Another workstation killed half-way through the first declarant: the archive is as it was, and
+// the import runs again to the end once the dead workstation's transaction is gone.
+TEST_F(DbScambioDichiaranti, ImportazioneUccisaAMetaLasciaLArchivioComEra)
+{
+    archivioA();
+    esporta();
+    svuota();
+    sql(QStringLiteral("insert into dich_2025 (key1, cognome, nome) values (\"%1\", \"in B\", \"\")").arg(D1));
+    sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D1));
+    const auto tutto = [] {
+        return RigheQuery(QStringLiteral("select key1, cognome from dich_2025 order by key1")) +
+               RigheQuery(QStringLiteral("select key1, key2, descr from quadro_rf_2025 order by key1, key2")) +
+               RigheQuery(QStringLiteral("select key1 from tbl_au order by key1")) +
+               RigheQuery(QStringLiteral("select key1 from tbl_au2 order by key1"));
+    };
+    const QStringList prima = tutto();
+    const TDBParams &p = archivio.Parametri();
+    QProcess aiuto;
+    aiuto.start(QStringLiteral(AIUTO_IMPORTA), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                                p.CartellaSQLite, p.Database, dump.path(), D1, D2});
+    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
+    aiuto.kill();
+    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    EXPECT_EQ(tutto(), prima);
+
+    TImportaDichiaranti i(dump.path());
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+                          QStringLiteral("quadro_rf_2025")});
+    const QDeadlineTimer limite(10000);
+    TEsitoScambio esito;
+    while ((esito = i.Importa({D1, D2}, {})) != TEsitoScambio::Completata && !limite.hasExpired()) {
+        host.Mostrati.clear();
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(esito, TEsitoScambio::Completata);
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
 }
