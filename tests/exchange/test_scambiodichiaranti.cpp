@@ -8,6 +8,7 @@
 #include "exchange/ui/esportadichiarantiform.h"
 #include "exchange/ui/importadichiarantiform.h"
 
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -249,7 +250,9 @@ TEST_F(DbScambioDichiaranti, NomiDiFileOstiliRifiutati)
         TImportaDichiaranti i(dump.path());
         i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
                               QStringLiteral("quadro_rf_2025")});
+        const qint64 istruzioni = IstruzioniSQLInviate();
         EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Fallita);
+        EXPECT_EQ(IstruzioniSQLInviate(), istruzioni);
         ASSERT_EQ(host.Mostrati.size(), 1);
         EXPECT_TRUE(host.Testi()[0].contains(QFileInfo(nome).fileName()));
         EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1), QStringList{QStringLiteral("7|1|NULL|||in B|")});
