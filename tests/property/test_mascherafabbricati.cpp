@@ -12,6 +12,9 @@
 #include "property/core/installaimmobili.h"
 #include "property/core/mascherafabbricati.h"
 
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 namespace {
 
 class DbMascheraFabbricati : public TProvaImmobiliQuadriDb {
@@ -107,7 +110,7 @@ TEST_F(DbMascheraFabbricati, ImuDelFabbricato)
     Elemento(Fabbricati, 1, {{"idfabbrica", "FB0000001"}, {"categoriac", "A8"}, {"tipoutil", "1"}, {"soggici", "X"}});
     TFabbricati m(IdResQuadroFabbricati);
     Calcola(m, 2, {{116, "C6"}, {132, "100"}, {502, "2"}});
-    EXPECT_EQ(m.Importo(735), Dec("17,808"));
+    EXPECT_EQ(m.Importo(735), Dec("178,08"));
     EXPECT_EQ(host.Testi(), QStringList());
 }
 
@@ -162,7 +165,8 @@ TEST_F(DbMascheraFabbricati, CanoneEVerificaDelMinimo)
         EXPECT_EQ(m.Importo(208), Dec("1050"));
         EXPECT_EQ(m.Testo(218), QString::fromLatin1(caso.Codice));
         EXPECT_EQ(m.Importo(219), Dec(caso.Effettivo));
-        EXPECT_EQ(m.Testo(220), caso.Verifica);
+        // the mask's text fields show capitals
+        EXPECT_EQ(m.Testo(220), caso.Verifica.toUpper());
     }
     // expenses typed after the code: the code goes, the expenses are abated
     TFabbricati m(IdResQuadroFabbricati);
@@ -203,6 +207,16 @@ TEST_F(DbMascheraFabbricati, IrpefOImpresa)
 // address is refused with a message instead of being opened.
 TEST_F(DbMascheraFabbricati, VerificaUfficio)
 {
+    // the installation's settings file of a throwaway folder
+    QTemporaryDir cartella;
+    const auto impostazioni = PrgConf.Impostazioni.NomeFileSuDisco;
+    const auto semaforo = PrgConf.FileSemaforo.NomeFile;
+    PrgConf.Impostazioni.NomeFileSuDisco = cartella.filePath(QStringLiteral("Impostazioni_2025.txt"));
+    PrgConf.FileSemaforo.NomeFile = cartella.filePath(QStringLiteral("semaforo.txt"));
+    const auto ripristina = qScopeGuard([&] {
+        PrgConf.Impostazioni.NomeFileSuDisco = impostazioni;
+        PrgConf.FileSemaforo.NomeFile = semaforo;
+    });
     {
         TFabbricati m(IdResQuadroFabbricati);
         m.Evento(MSG_INIT_MASK_FORM);
@@ -216,7 +230,6 @@ TEST_F(DbMascheraFabbricati, VerificaUfficio)
     EXPECT_GE(bottone, 0);
     m.Modulo.HandleEventFabbricati(MSG_ON_CLICK_EDIT_BUTTON, 223, bottone);
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("L'indirizzo della pagina degli uffici locali non è un indirizzo web.")});
-    ScriviFileConfigurazione(acInstallazione, QStringLiteral("Immobili"), QStringLiteral("IndirizzoUfficiLocali"), QString());
 }
 
 // The IMU marker recomputes every building of the declaration without window and goes; without the

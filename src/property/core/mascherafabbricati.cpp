@@ -156,7 +156,9 @@ void TModuloFabbricati::Imposta()
 {
     TCampiQuadro &c = CampiModulo();
     m_etichetta = c.AddLabelRigaSezione(1, 540, 2, QString(), 10, Blu);
-    c.SetVisibleMaskObjs({211}, false);
+    // a field of earlier editions: hidden where a definition still has it
+    if (c.EsisteMaskObj(211))
+        c.SetVisibleMaskObjs({211}, false);
     const auto bottone = [&c](int IdMask, const QString &Testo) { c.AddEditButtonChiaveMaskObj(IdMask, -1, Testo, Testo, Testo); };
     bottone(fb::IdContinua.Id, QStringLiteral("Selezione fabbricato principale"));
     bottone(fb::GiorniPossesso.Id, QStringLiteral("Calcolo"));
