@@ -5,18 +5,23 @@
 
 #include "exchange/core/esportadichiaranti.h"
 #include "exchange/core/importadichiaranti.h"
+#include "exchange/ui/esportadichiarantiform.h"
+#include "exchange/ui/importadichiarantiform.h"
 
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/principale/ribbon.h"
 #include "support/testsupport.h"
 
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -336,4 +341,45 @@ TEST_F(DbScambioDichiaranti, ImportazioneUccisaAMetaLasciaLArchivioComEra)
     }
     EXPECT_EQ(esito, TEsitoScambio::Completata);
     EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
+}
+
+// The two windows: the export lists the declarants of the registry and writes the ticked ones; the
+// import lists the dump's declarants with "Già presente" and imports the ticked ones.
+TEST_F(DbScambioDichiaranti, FinestreDiEsportazioneEImportazione)
+{
+    archivioA();
+    PrgConf.Dirs.ImpExpDich = dump.path() + QLatin1Char('/');
+    {
+        TEsportaDichFormQt esporta;
+        esporta.LoadDichiaranti();
+        ASSERT_EQ(esporta.Lista->topLevelItemCount(), 3);
+        EXPECT_FALSE(esporta.Bottone(TListaDichiarantiFormQt::cmdAzione)->isEnabled());
+        for (int i = 0; i < 3; ++i)
+            if (esporta.Lista->topLevelItem(i)->text(1) != D3)
+                esporta.Lista->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        EXPECT_EQ(esporta.CodiciSelezionati().size(), 2);
+        ASSERT_TRUE(esporta.Bottone(TListaDichiarantiFormQt::cmdAzione)->isEnabled());
+        esporta.Bottone(TListaDichiarantiFormQt::cmdAzione)->trigger();
+        EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione completata"));
+        EXPECT_EQ(esporta.Bottone(TListaDichiarantiFormQt::cmdAzione)->text(), QStringLiteral("Esporta"));
+    }
+    EXPECT_EQ(fileDump().size(), 4);
+    svuota();
+    sql(QStringLiteral("insert into tbl_au (key1, cognome, nome) values (\"%1\", \"ESISTENTE\", \"B\")").arg(D2));
+    host.Mostrati.clear();
+    TImportDichFormQt importa;
+    importa.LoadDichiaranti();
+    ASSERT_EQ(importa.Lista->topLevelItemCount(), 2);
+    QStringList presenti;
+    for (int i = 0; i < 2; ++i)
+        presenti << importa.Lista->topLevelItem(i)->text(1) + QLatin1Char('=') + importa.Lista->topLevelItem(i)->text(4);
+    presenti.sort();
+    EXPECT_EQ(presenti, (QStringList{D2 + QStringLiteral("=Si"), D1 + QStringLiteral("=No")}));
+    EXPECT_TRUE(importa.CheckBoxEraseDich->isChecked());
+    importa.SelezionaTutti(true);
+    host.Rispondi(102);  // "&No" for D2, already in the registry
+    importa.Bottone(TListaDichiarantiFormQt::cmdAzione)->trigger();
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione completata"));
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
+    EXPECT_TRUE(righe(QStringLiteral("quadro_rf_2025"), D2).isEmpty());
 }
