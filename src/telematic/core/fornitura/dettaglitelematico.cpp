@@ -215,11 +215,15 @@ void TCreaTelematico::scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, 
 }
 
 bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,
-                                    const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi)
+                                    const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi, TDataSet *Righe)
 {
     TUniQuery *q = nullptr;
     try {
         const QList<TRigaMappa> linee = mappa(Percorso);
+        if (Righe) {
+            Scrivi(Righe, linee);
+            return true;
+        }
         q = EseguiQuery(SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(Condizione));
         if (!q)
             return false;
@@ -258,6 +262,11 @@ bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString 
 
 bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, const QString &NomeFilediLavoro)
 {
+    return Crea_DettaglioPerElemento(NomeDelDrive, NomeFilediLavoro, nullptr);
+}
+
+bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, const QString &NomeFilediLavoro, TDataSet *Letti)
+{
     const QString percorso = PrgConf.Dirs.Temp + NomeDelDrive + QStringLiteral(".DEF");
     if (!QFile::exists(percorso))
         FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
@@ -272,7 +281,7 @@ bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, con
             for (const TRigaMappa &linea : Linee)
                 scriviRigaMappa(Righe, linea, m, linea.Codice);
         }
-    });
+    }, Letti);
 }
 
 bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString &NomeFilediLavoro, int Max_MODELLO,
