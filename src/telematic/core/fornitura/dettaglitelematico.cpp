@@ -246,7 +246,7 @@ bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString 
 {
     const QString percorso = PrgConf.Dirs.Temp + NomeDelDrive + QStringLiteral(".DEF");
     // A map the file store does not hold either is reported there, and then as a map not read.
-    if (!QFile::exists(percorso))
+    if (!m_mappe.contains(percorso) && !QFile::exists(percorso))
         FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
     QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
     if (Elemento != 0)
@@ -268,7 +268,7 @@ bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, con
 bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, const QString &NomeFilediLavoro, TDataSet *Letti)
 {
     const QString percorso = PrgConf.Dirs.Temp + NomeDelDrive + QStringLiteral(".DEF");
-    if (!QFile::exists(percorso))
+    if (!m_mappe.contains(percorso) && !QFile::exists(percorso))
         FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
     const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
     return scriviDaMappa(percorso, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {

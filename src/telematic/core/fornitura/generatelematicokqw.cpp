@@ -241,7 +241,7 @@ void TQuadriKQW::Mappa(int IdRes, const QString &NomeMappa, bool PerElemento)
         return;
     TDataSet *gia = PerElemento ? lette(IdRes) : nullptr;
     // A missing map matters only to a declaration with rows in the section.
-    if (!mappaPresente(NomeMappa) && (gia ? gia->IsEmpty() : ContaElementi(IdRes, d) == 0))
+    if (!mappaPresente(NomeMappa) && (gia ? gia->IsEmpty() : (*righe(tabella, condizioneDichiarazione(d)))->IsEmpty()))
         return;
     verificaMappa(tabella, NomeMappa);
     if (!(PerElemento ? t.Crea_DettaglioPerElemento(NomeMappa, tabella, gia) : t.Crea_Dettaglio(NomeMappa, tabella, QStringLiteral("1"), 0)))
