@@ -8,6 +8,8 @@
 #include "exchange/ui/esportadichiarantiform.h"
 #include "exchange/ui/importadichiarantiform.h"
 
+#include "app/core/calcolatrice/calcolatrice.h"
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -31,7 +33,7 @@ const QString D1 = QStringLiteral("RSSMRA80A01H501U");
 const QString D2 = QStringLiteral("01234567890");
 const QString D3 = QStringLiteral("VRDLGU70B02F205X");
 const QString Socio = QStringLiteral("BNCNNA75C43L219K");
-const QString Rinominato = QStringLiteral("RSSMRA80A01H501X");
+const QString Rinominato = QStringLiteral("RSSMRA80A01H502Z");
 
 TEST(ScambioDichiaranti, TabelleDiAltriAnni)
 {
@@ -249,7 +251,9 @@ TEST_F(DbScambioDichiaranti, NomiDiFileOstiliRifiutati)
         TImportaDichiaranti i(dump.path());
         i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
                               QStringLiteral("quadro_rf_2025")});
+        const qint64 istruzioni = IstruzioniSQLInviate();
         EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Fallita);
+        EXPECT_EQ(IstruzioniSQLInviate(), istruzioni);
         ASSERT_EQ(host.Mostrati.size(), 1);
         EXPECT_TRUE(host.Testi()[0].contains(QFileInfo(nome).fileName()));
         EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1), QStringList{QStringLiteral("7|1|NULL|||in B|")});
@@ -381,5 +385,44 @@ TEST_F(DbScambioDichiaranti, FinestreDiEsportazioneEImportazione)
     importa.Bottone(TListaDichiarantiFormQt::cmdAzione)->trigger();
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione completata"));
     EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
+    EXPECT_TRUE(righe(QStringLiteral("quadro_rf_2025"), D2).isEmpty());
+}
+
+// The rename asks "Nuovo codice fiscale" until a valid code is given: an empty answer and a code
+// that fails the check ask again, "Annulla" leaves the declarant out; the answer is upper-cased.
+TEST_F(DbScambioDichiaranti, RinominaChiedeUnCodiceValido)
+{
+    archivioA();
+    esporta();
+    svuota();
+    QStringList risposte{QStringLiteral(""), QStringLiteral("NONVALIDO"), Rinominato.toLower(), QStringLiteral("ANNULLA")};
+    QStringList domande;
+    TFinestreCalcolatrice finestre;
+    finestre.InputQuery = [&](const QString &Titolo, const QString &Domanda, QString &Valore) {
+        domande << Titolo + QLatin1Char('|') + Domanda + QLatin1Char('|') + Valore;
+        const QString r = risposte.isEmpty() ? QStringLiteral("ANNULLA") : risposte.takeFirst();
+        if (r == QLatin1String("ANNULLA"))
+            return false;
+        Valore = r;
+        return true;
+    };
+    ImpostaFinestreCalcolatrice(finestre);
+    host.Mostrati.clear();
+    TImportaDichiaranti i(dump.path());
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+                          QStringLiteral("quadro_rf_2025")});
+    TImportaDichiaranti::TOpzioni o;
+    o.ModificaCodice = true;
+    EXPECT_EQ(i.Importa({D1, D2}, o), TEsitoScambio::Completata);
+    ImpostaFinestreCalcolatrice({});
+    ASSERT_EQ(domande.size(), 4);
+    EXPECT_EQ(domande[0], QStringLiteral("Rinomina codice fiscale|Nuovo codice fiscale|") + D1);
+    EXPECT_EQ(domande[3], QStringLiteral("Rinomina codice fiscale|Nuovo codice fiscale|") + D2);
+    const QStringList testi = host.Testi();
+    ASSERT_GE(testi.size(), 4);
+    EXPECT_EQ(testi[0], QStringLiteral("Attenzione codice fiscale non assegnato"));
+    EXPECT_TRUE(testi.contains(QStringLiteral("Attenzione questo dichiarante non verrà elaborato")));
+    EXPECT_EQ(testi.last(), QStringLiteral("Operazione completata"));
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), Rinominato).size(), 2);
     EXPECT_TRUE(righe(QStringLiteral("quadro_rf_2025"), D2).isEmpty());
 }

@@ -296,16 +296,13 @@ bool TImportaDichiaranti::ImportaAnagraficaUnica(const QString &Tabella, const Q
             ChiudiQuery(q);
             TLivelloTransazione livello;
             bool ok = livello.Iniziato();
-            QSet<QString> aggiunti;
             for (const QVariantList &r : dati.Righe) {
                 if (!ok)
                     break;
+                // Every dump row of a code the registry lacked (a code may have several rows).
                 const QString codice = r.value(key1).toString();
-                // Every dump row of a code the registry lacks (a code may have several rows).
-                if (codice.isEmpty() || (presenti.contains(codice.toUpper()) && !aggiunti.contains(codice.toUpper())))
-                    continue;
-                aggiunti.insert(codice.toUpper());
-                ok = inserisci(Tabella, dati, r, codice);
+                if (!codice.isEmpty() && !presenti.contains(codice.toUpper()))
+                    ok = inserisci(Tabella, dati, r, codice);
             }
             esito = ok && livello.Consolida();
         }
