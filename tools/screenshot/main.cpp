@@ -248,6 +248,8 @@ bool maschereQuadri(const QDir &cartella)
                                                      {73, "maschera-rt"},
                                                      {89, "maschera-ru"},
                                                      {92, "maschera-rw"},
+                                                     {50, "maschera-terreni"},
+                                                     {51, "maschera-fabbricati"},
                                                      {0, "maschera-anagrafica"},
                                                      {500, "maschera-anagrafica-altri-dati"}};
     for (const auto &[idRes, nome] : maschere) {
