@@ -238,6 +238,7 @@ bool maschereQuadri(const QDir &cartella)
                                                      {16, "maschera-tr"},
                                                      {12, "maschera-rl"},
                                                      {29, "maschera-rq"},
+                                                     {15, "maschera-rd"},
                                                      {20, "maschera-rs"},
                                                      {26, "maschera-rs2"},
                                                      {30, "maschera-rs3"},
