@@ -171,7 +171,7 @@ protected:
     static QList<TDecimale> Quote()
     {
         QList<TDecimale> q;
-        for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")}))
+        for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
             q << r.Importo(QStringLiteral("p1"));
         return q;
     }
@@ -187,9 +187,9 @@ TEST_F(DbRicalcoloRE, IlRedditoREArrivaAiSoci)
 
     // 900 of board and lodging within 600 (1 per cent): 54400 of income
     ASSERT_TRUE(SalvaRE());
-    EXPECT_EQ(RigheDichiarazione(QuadroRE, {QStringLiteral("e20")})[0].Importo(QStringLiteral("e20")), 54400);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRE, {QStringLiteral("e20")})[0].Importo(QStringLiteral("e20")), 54400);
     ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
-    EXPECT_EQ(RigheDichiarazione(QuadroRN, {QStringLiteral("rn_112")})[0].Importo(QStringLiteral("rn_112")), 54400);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("rn_112")})[0].Importo(QStringLiteral("rn_112")), 54400);
     const QList<TDecimale> quote = Quote();
     EXPECT_EQ(quote, (QList<TDecimale>{Dec("32640"), Dec("21760")}));
 

@@ -320,7 +320,7 @@ protected:
     static QList<TDecimale> Quote()
     {
         QList<TDecimale> q;
-        for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")}))
+        for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
             q << r.Importo(QStringLiteral("p1"));
         return q;
     }
@@ -343,15 +343,15 @@ TEST_F(DbRicalcoloRF, IlRedditoRFArrivaAiSoci)
 
     // the losses capped at 80 per cent: 10000 of income
     ASSERT_TRUE(SalvaRF());
-    EXPECT_EQ(RigheDichiarazione(QuadroRF, {QStringLiteral("f43_2")})[0].Importo(QStringLiteral("f43_2")), 10000);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRF, {QStringLiteral("f43_2")})[0].Importo(QStringLiteral("f43_2")), 10000);
     ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
-    EXPECT_EQ(RigheDichiarazione(QuadroRN, {QStringLiteral("rn_102")})[0].Importo(QStringLiteral("rn_102")), 10000);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("rn_102")})[0].Importo(QStringLiteral("rn_102")), 10000);
     EXPECT_EQ(Quote(), (QList<TDecimale>{6000, 4000}));
 
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rf_118 = 80000, rf_1167 = 0").arg(GetNomeTabellaRes(QuadroRF))));
     ASSERT_TRUE(SalvaRF());
     ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
-    EXPECT_EQ(RigheDichiarazione(QuadroRN, {QStringLiteral("rn_102")})[0].Importo(QStringLiteral("rn_102")), 80000);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("rn_102")})[0].Importo(QStringLiteral("rn_102")), 80000);
     EXPECT_EQ(Quote(), (QList<TDecimale>{48000, 32000}));
 
     const QStringList rf = Righe(QuadroRF), rn = Righe(QuadroRN), soci = Righe(QuadroRO2Soci);

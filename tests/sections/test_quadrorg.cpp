@@ -162,7 +162,7 @@ protected:
     static QList<TDecimale> Quote()
     {
         QList<TDecimale> q;
-        for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")}))
+        for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
             q << r.Importo(QStringLiteral("p1"));
         return q;
     }
@@ -178,9 +178,9 @@ TEST_F(DbRicalcoloRG, IlRedditoRGArrivaAiSoci)
 
     // the losses capped at 80 per cent of 40000: 8000 of income
     ASSERT_TRUE(SalvaRG());
-    EXPECT_EQ(RigheDichiarazione(QuadroRG, {QStringLiteral("g28_2")})[0].Importo(QStringLiteral("g28_2")), 8000);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRG, {QStringLiteral("g28_2")})[0].Importo(QStringLiteral("g28_2")), 8000);
     ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
-    EXPECT_EQ(RigheDichiarazione(QuadroRN, {QStringLiteral("rn_107")})[0].Importo(QStringLiteral("rn_107")), 8000);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("rn_107")})[0].Importo(QStringLiteral("rn_107")), 8000);
     EXPECT_EQ(Quote(), (QList<TDecimale>{4800, 3200}));
 
     ASSERT_TRUE(SalvaRG());

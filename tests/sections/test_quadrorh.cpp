@@ -123,12 +123,12 @@ protected:
     static TDecimale RN(const char *Colonna)
     {
         const QString c = QString::fromLatin1(Colonna);
-        return RigheDichiarazione(QuadroRN, {c})[0].Importo(c);
+        return RigheDichiarazione(CfSocieta, QuadroRN, {c})[0].Importo(c);
     }
     static QList<TDecimale> Quote()
     {
         QList<TDecimale> q;
-        for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")}))
+        for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
             q << r.Importo(QStringLiteral("p1"));
         return q;
     }
@@ -146,7 +146,7 @@ TEST_F(DbRicalcoloRH, LeQuoteRHArrivanoAiSoci)
     Semina(QuadroRO2Soci, {{"quota", QStringLiteral("40")}, {"qualifica", QStringLiteral("A")}}, 2);
 
     ASSERT_TRUE(SalvaRH());
-    const TRigaDichiarazione rh = RigheDichiarazione(QuadroRH, {QStringLiteral("rh012002"), QStringLiteral("rh_155")})[0];
+    const TRigaDichiarazione rh = RigheDichiarazione(CfSocieta, QuadroRH, {QStringLiteral("rh012002"), QStringLiteral("rh_155")})[0];
     EXPECT_EQ(rh.Importo(QStringLiteral("rh012002")), 8000);
     EXPECT_EQ(rh.Importo(QStringLiteral("rh_155")), 2000);
     ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
