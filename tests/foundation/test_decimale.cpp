@@ -2,10 +2,13 @@
 // from zero only when asked, the range guarded.
 
 #include "foundation/core/valori/decimale.h"
+#include "foundation/core/valori/numerodigitato.h"
 
 #include "foundation/core/messaggi/eccezioni.h"
 
 #include <QDate>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,36 @@ TEST(Decimale, LetturaDeiTesti)
         EXPECT_FALSE(TDecimale::Leggi(QString::fromLatin1(t), v)) << t;
     EXPECT_EQ(v, 7);
     EXPECT_EQ(TDecimale::DaTesto(QStringLiteral("abc")), 0);
+}
+
+// What Italian users type into an amount field, and what the fields show: the comma alone
+// separates the decimals, every point is a thousands point.
+TEST(Decimale, LetturaDelDigitato)
+{
+    struct Caso {
+        const char *Testo;
+        std::optional<const char *> Atteso;  // nothing: not a number
+    };
+    const Caso casi[] = {
+        {"1.234,56", "1234,56"}, {"-0,5", "-0,5"},   {"1234", "1234"},   {"1.234", "1234"},   {"1.234.567", "1234567"},
+        {" +12,50 ", "12,5"},    {",5", "0,5"},       {"5,", "5"},        {"1,2.3", "1,23"},   {"-1.234,567891", "-1234,567891"},
+        {"0,00000000005", "0,0000000001"},            {"2,5E3", "2500"},  {"", std::nullopt},  {"   ", std::nullopt},
+        {"abc", std::nullopt},   {"12,5%", std::nullopt}, {"1,2,3", std::nullopt}, {"-", std::nullopt}, {"12a", std::nullopt},
+        {"1 234", std::nullopt}, {".", std::nullopt},
+    };
+    for (const Caso &c : casi) {
+        TDecimale::TLettura esito = TDecimale::TLettura::Esatta;
+        const std::optional<TDecimale> v = LeggiNumeroDigitato(QString::fromLatin1(c.Testo), &esito);
+        ASSERT_EQ(v.has_value(), c.Atteso.has_value()) << c.Testo;
+        if (v)
+            EXPECT_EQ(v->Testo(), QString::fromLatin1(*c.Atteso)) << c.Testo;
+        else
+            EXPECT_EQ(esito, TDecimale::TLettura::NonNumero) << c.Testo;
+    }
+    // digits beyond the range are refused, not read as something else
+    TDecimale::TLettura esito = TDecimale::TLettura::Esatta;
+    EXPECT_FALSE(LeggiNumeroDigitato(u"1.000.000.000.000.000.000.000.000.000.000", &esito));
+    EXPECT_EQ(esito, TDecimale::TLettura::FuoriScala);
 }
 
 TEST(Decimale, DaDoubleEDaVariant)

@@ -2,7 +2,7 @@
 // number of partners, the Campione d'Italia reduction, the payment-list buttons keyed in field 999,
 // and the way of the income through "Ricalcolo" to RN and the partners. Both backends.
 
-#include "quadriprova.h"
+#include "ricalcoloprova.h"
 
 #include "sections/core/moduli/cornicequadri.h"
 #include "sections/core/moduli/distintequadri.h"
@@ -146,55 +146,24 @@ TEST_F(DbQuadroRE, DistinteDegliImporti)
 
 // RE saved by its own module (run hidden on its row, as a save from the mask would), then
 // "Ricalcolo": RN takes RE20 over and the partners their shares; a second run changes nothing.
-class DbRicalcoloRE : public DbQuadroRE {
-protected:
-    void SetUp() override
-    {
-        DbQuadroRE::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        InstallaQuadri();
-        PrgConf.ShowProgressMaskForm = false;
-        PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
-    }
-    void TearDown() override
-    {
-        ImpostaServiziMascheraQuadri({});
-        ServiziQuadri() = {};
-        DbQuadroRE::TearDown();
-    }
-    static bool SalvaRE()
-    {
-        TArgomentiMaschera a;
-        return ArgomentiQuadroConModulo(QuadroRE, true, std::make_unique<TQuadroRE>(), a) && ServiziMascheraQuadri().CreateMaskForm(a);
-    }
-    static QList<TDecimale> Quote()
-    {
-        QList<TDecimale> q;
-        for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
-            q << r.Importo(QStringLiteral("p1"));
-        return q;
-    }
-};
+class DbRicalcoloRE : public TConRicalcolo<DbQuadroRE> {};
 
 TEST_F(DbRicalcoloRE, IlRedditoREArrivaAiSoci)
 {
     Pulisci();
     Semina(QuadroRE, {{"re_106", 60000}, {"re_113", 5000}, {"re_123", 900}});
-    Semina(QuadroRN, {{"rn_144", 0}});
-    Semina(QuadroRO2Soci, {{"quota", QStringLiteral("60")}, {"qualifica", QStringLiteral("A")}}, 1);
-    Semina(QuadroRO2Soci, {{"quota", QStringLiteral("40")}, {"qualifica", QStringLiteral("A")}}, 2);
+    DueSoci();
 
     // 900 of board and lodging within 600 (1 per cent): 54400 of income
-    ASSERT_TRUE(SalvaRE());
+    ASSERT_TRUE(Salva<TQuadroRE>(QuadroRE));
     EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRE, {QStringLiteral("e20")})[0].Importo(QStringLiteral("e20")), 54400);
-    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
-    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("rn_112")})[0].Importo(QStringLiteral("rn_112")), 54400);
+    ASSERT_TRUE(Ricalcolo());
+    EXPECT_EQ(RN("rn_112"), 54400);
     const QList<TDecimale> quote = Quote();
     EXPECT_EQ(quote, (QList<TDecimale>{Dec("32640"), Dec("21760")}));
 
-    ASSERT_TRUE(SalvaRE());
-    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    ASSERT_TRUE(Salva<TQuadroRE>(QuadroRE));
+    ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(Quote(), quote);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

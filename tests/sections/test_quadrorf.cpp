@@ -3,7 +3,7 @@
 // flags, the check of the activity code, the Campione d'Italia reductions and the way of the income
 // through "Ricalcolo" to RN and the partners. Both backends.
 
-#include "quadriprova.h"
+#include "ricalcoloprova.h"
 
 #include "sections/core/calcoli/campione.h"
 #include "sections/core/moduli/cornicequadri.h"
@@ -295,68 +295,29 @@ TEST(Campione, AbbattimentiPerQuadro)
 
 // The income of RF reaches RN and every partner through "Ricalcolo": RF saved by its module (run
 // hidden on its rows, as a save from the mask would), then the chain; a second run changes nothing.
-class DbRicalcoloRF : public DbQuadroRF {
-protected:
-    void SetUp() override
-    {
-        DbQuadroRF::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        InstallaQuadri();
-        PrgConf.ShowProgressMaskForm = false;
-        PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
-    }
-    void TearDown() override
-    {
-        ImpostaServiziMascheraQuadri({});
-        ServiziQuadri() = {};
-        DbQuadroRF::TearDown();
-    }
-    static bool SalvaRF()
-    {
-        TArgomentiMaschera a;
-        return ArgomentiQuadroConModulo(QuadroRF, true, std::make_unique<TQuadroRF>(), a) && ServiziMascheraQuadri().CreateMaskForm(a);
-    }
-    static QList<TDecimale> Quote()
-    {
-        QList<TDecimale> q;
-        for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
-            q << r.Importo(QStringLiteral("p1"));
-        return q;
-    }
-    static QStringList Righe(int IdRes)
-    {
-        QStringList colonne = GetNomiCampiRes(IdRes).split(u',');
-        colonne.removeAll(QStringLiteral("ultmoddate"));
-        return RigheQuery(QStringLiteral("select %1 from %2 where key1 = %3 order by %4")
-                              .arg(colonne.join(u','), GetNomeTabellaRes(IdRes), LetteraleSQL(PrgConf.CurrDich.CodFiscEsteso),
-                                   IsTabellaElementi(IdRes) ? QStringLiteral("key2") : QStringLiteral("key1")));
-    }
-};
+class DbRicalcoloRF : public TConRicalcolo<DbQuadroRF> {};
 
 TEST_F(DbRicalcoloRF, IlRedditoRFArrivaAiSoci)
 {
     Semina(QuadroRF, {{"rf001001", QStringLiteral("461100")}, {"rf_118", 50000}, {"rf_1167", 90000}}, 1);
-    Semina(QuadroRN, {{"rn_144", 0}});
-    Semina(QuadroRO2Soci, {{"quota", QStringLiteral("60")}, {"qualifica", QStringLiteral("A")}}, 1);
-    Semina(QuadroRO2Soci, {{"quota", QStringLiteral("40")}, {"qualifica", QStringLiteral("A")}}, 2);
+    DueSoci();
 
     // the losses capped at 80 per cent: 10000 of income
-    ASSERT_TRUE(SalvaRF());
+    ASSERT_TRUE(Salva<TQuadroRF>(QuadroRF));
     EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRF, {QStringLiteral("f43_2")})[0].Importo(QStringLiteral("f43_2")), 10000);
-    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
-    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("rn_102")})[0].Importo(QStringLiteral("rn_102")), 10000);
+    ASSERT_TRUE(Ricalcolo());
+    EXPECT_EQ(RN("rn_102"), 10000);
     EXPECT_EQ(Quote(), (QList<TDecimale>{6000, 4000}));
 
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rf_118 = 80000, rf_1167 = 0").arg(GetNomeTabellaRes(QuadroRF))));
-    ASSERT_TRUE(SalvaRF());
-    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
-    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("rn_102")})[0].Importo(QStringLiteral("rn_102")), 80000);
+    ASSERT_TRUE(Salva<TQuadroRF>(QuadroRF));
+    ASSERT_TRUE(Ricalcolo());
+    EXPECT_EQ(RN("rn_102"), 80000);
     EXPECT_EQ(Quote(), (QList<TDecimale>{48000, 32000}));
 
     const QStringList rf = Righe(QuadroRF), rn = Righe(QuadroRN), soci = Righe(QuadroRO2Soci);
-    ASSERT_TRUE(SalvaRF());
-    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    ASSERT_TRUE(Salva<TQuadroRF>(QuadroRF));
+    ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(Righe(QuadroRF), rf);
     EXPECT_EQ(Righe(QuadroRN), rn);
     EXPECT_EQ(Righe(QuadroRO2Soci), soci);

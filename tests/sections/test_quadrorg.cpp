@@ -3,7 +3,7 @@
 // lists of the coded components, and the way of the income through "Ricalcolo" to RN and the
 // partners. Both backends.
 
-#include "quadriprova.h"
+#include "ricalcoloprova.h"
 
 #include "sections/core/moduli/cornicequadri.h"
 #include "sections/core/quadri/quadrorg.h"
@@ -137,54 +137,23 @@ TEST(QuadroRG, ListeECampi)
 
 // RG saved by its own module (run hidden on its row, as a save from the mask would), then
 // "Ricalcolo": RN takes RG28 over and the partners their shares; a second run changes nothing.
-class DbRicalcoloRG : public DbQuadroRG {
-protected:
-    void SetUp() override
-    {
-        DbQuadroRG::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        InstallaQuadri();
-        PrgConf.ShowProgressMaskForm = false;
-        PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
-    }
-    void TearDown() override
-    {
-        ImpostaServiziMascheraQuadri({});
-        ServiziQuadri() = {};
-        DbQuadroRG::TearDown();
-    }
-    static bool SalvaRG()
-    {
-        TArgomentiMaschera a;
-        return ArgomentiQuadroConModulo(QuadroRG, true, std::make_unique<TQuadroRG>(), a) && ServiziMascheraQuadri().CreateMaskForm(a);
-    }
-    static QList<TDecimale> Quote()
-    {
-        QList<TDecimale> q;
-        for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
-            q << r.Importo(QStringLiteral("p1"));
-        return q;
-    }
-};
+class DbRicalcoloRG : public TConRicalcolo<DbQuadroRG> {};
 
 TEST_F(DbRicalcoloRG, IlRedditoRGArrivaAiSoci)
 {
     Pulisci();
     Semina(QuadroRG, {{"rg001001", QStringLiteral("461100")}, {"rg_114", 50000}, {"rg_130", 10000}, {"rg_1145", 90000}}, 1);
-    Semina(QuadroRN, {{"rn_144", 0}});
-    Semina(QuadroRO2Soci, {{"quota", QStringLiteral("60")}, {"qualifica", QStringLiteral("A")}}, 1);
-    Semina(QuadroRO2Soci, {{"quota", QStringLiteral("40")}, {"qualifica", QStringLiteral("A")}}, 2);
+    DueSoci();
 
     // the losses capped at 80 per cent of 40000: 8000 of income
-    ASSERT_TRUE(SalvaRG());
+    ASSERT_TRUE(Salva<TQuadroRG>(QuadroRG));
     EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRG, {QStringLiteral("g28_2")})[0].Importo(QStringLiteral("g28_2")), 8000);
-    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
-    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("rn_107")})[0].Importo(QStringLiteral("rn_107")), 8000);
+    ASSERT_TRUE(Ricalcolo());
+    EXPECT_EQ(RN("rn_107"), 8000);
     EXPECT_EQ(Quote(), (QList<TDecimale>{4800, 3200}));
 
-    ASSERT_TRUE(SalvaRG());
-    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    ASSERT_TRUE(Salva<TQuadroRG>(QuadroRG));
+    ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(Quote(), (QList<TDecimale>{4800, 3200}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

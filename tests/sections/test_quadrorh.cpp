@@ -2,7 +2,7 @@
 // losses within their ceiling (0.8 for state "3"), withholdings and credits split by type, and the
 // way of its figures through "Ricalcolo" to RN and the partners. Both backends.
 
-#include "quadriprova.h"
+#include "ricalcoloprova.h"
 
 #include "sections/core/moduli/cornicequadri.h"
 #include "sections/core/quadri/quadrorh.h"
@@ -98,41 +98,7 @@ TEST(QuadroRH, ListaDeiTipi)
 
 // RH saved by its own module (run hidden on its row, as a save from the mask would), then
 // "Ricalcolo": RN takes its figures over and the partners their shares; a second run changes nothing.
-class DbRicalcoloRH : public DbQuadroRH {
-protected:
-    void SetUp() override
-    {
-        DbQuadroRH::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        InstallaQuadri();
-        PrgConf.ShowProgressMaskForm = false;
-        PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
-    }
-    void TearDown() override
-    {
-        ImpostaServiziMascheraQuadri({});
-        ServiziQuadri() = {};
-        DbQuadroRH::TearDown();
-    }
-    static bool SalvaRH()
-    {
-        TArgomentiMaschera a;
-        return ArgomentiQuadroConModulo(QuadroRH, true, std::make_unique<TQuadroRH>(), a) && ServiziMascheraQuadri().CreateMaskForm(a);
-    }
-    static TDecimale RN(const char *Colonna)
-    {
-        const QString c = QString::fromLatin1(Colonna);
-        return RigheDichiarazione(CfSocieta, QuadroRN, {c})[0].Importo(c);
-    }
-    static QList<TDecimale> Quote()
-    {
-        QList<TDecimale> q;
-        for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
-            q << r.Importo(QStringLiteral("p1"));
-        return q;
-    }
-};
+class DbRicalcoloRH : public TConRicalcolo<DbQuadroRH> {};
 
 TEST_F(DbRicalcoloRH, LeQuoteRHArrivanoAiSoci)
 {
@@ -141,15 +107,13 @@ TEST_F(DbRicalcoloRH, LeQuoteRHArrivanoAiSoci)
     Semina(QuadroRH, {{"rh_103", QStringLiteral("1")}, {"rh_105", 10000}, {"rh_108", 300}, {"rh_3155", 2000},
                       {"rh_111", QStringLiteral("2")}, {"rh_113", 1500}, {"rh_116", 100},
                       {"rh_119", QStringLiteral("4")}, {"rh_121", 800}, {"rh_124", 40}}, 1);
-    Semina(QuadroRN, {{"rn_144", 0}});
-    Semina(QuadroRO2Soci, {{"quota", QStringLiteral("60")}, {"qualifica", QStringLiteral("A")}}, 1);
-    Semina(QuadroRO2Soci, {{"quota", QStringLiteral("40")}, {"qualifica", QStringLiteral("A")}}, 2);
+    DueSoci();
 
-    ASSERT_TRUE(SalvaRH());
+    ASSERT_TRUE(Salva<TQuadroRH>(QuadroRH));
     const TRigaDichiarazione rh = RigheDichiarazione(CfSocieta, QuadroRH, {QStringLiteral("rh012002"), QStringLiteral("rh_155")})[0];
     EXPECT_EQ(rh.Importo(QStringLiteral("rh012002")), 8000);
     EXPECT_EQ(rh.Importo(QStringLiteral("rh_155")), 2000);
-    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(RN("rn_125"), 8000);
     EXPECT_EQ(RN("rn_130"), 1500);
     EXPECT_EQ(RN("rn_135"), 800);
@@ -161,8 +125,8 @@ TEST_F(DbRicalcoloRH, LeQuoteRHArrivanoAiSoci)
     EXPECT_EQ(prima[0] * 2, prima[1] * 3) << prima[0].Testo().toStdString();
     EXPECT_GT(prima[0], 0);
 
-    ASSERT_TRUE(SalvaRH());
-    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    ASSERT_TRUE(Salva<TQuadroRH>(QuadroRH));
+    ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(Quote(), prima);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

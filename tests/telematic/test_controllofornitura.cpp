@@ -43,7 +43,8 @@ TEST_F(DbControlloFornitura, FileDellaDichiarazioneDiProva)
         for (int k = 0; k < 75 && !Campo(record, 90 + 24 * k, 24).trimmed().isEmpty(); ++k)
             campi << Campo(record, 90 + 24 * k, 24).trimmed();
     EXPECT_TRUE(campi.contains(QStringLiteral("RN001001           15000")));
-    EXPECT_TRUE(campi.contains(QStringLiteral("RN017001            1234")));
+    // 1234,56 in a whole-euro field: rounded, not cut
+    EXPECT_TRUE(campi.contains(QStringLiteral("RN017001            1235")));
     EXPECT_TRUE(campi.contains(QStringLiteral("RN020001") + QStringLiteral("1")));
     EXPECT_TRUE(campi.contains(QStringLiteral("RN020002               1")));
     EXPECT_TRUE(campi.contains(QStringLiteral("RO010001") + CfFirmatario));

@@ -6,6 +6,8 @@
 
 #include "sections/core/moduli/campoquadro.h"
 
+#include <array>
+
 namespace campi::rs {
 
 struct Quadro {
@@ -15,21 +17,195 @@ struct Quadro {
 
 /// Quadro di collegamento (RF, RG, RE, RH, RD, RJ)
 inline constexpr TCampo<Quadro, QString> Collegamento{103, "collegamen"};
-/// Causa di esclusione dalla disciplina delle società non operative
+/// RS21 col. 1 Codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale21{1001, "rs19_1"};
+/// RS22 col. 1 Codice fiscale
+inline constexpr TCampo<Quadro, QString> CodiceFiscale22{2001, "rs20_1"};
+/// Saldi (campo 180)
+inline constexpr TCampo<Quadro, TDecimale> Saldo180{180, "rs_180"};
+/// Saldi (campo 181)
+inline constexpr TCampo<Quadro, TDecimale> Saldo181{181, "rs_181"};
+/// Saldi (campo 182)
+inline constexpr TCampo<Quadro, TDecimale> Saldo182{182, "rs_182"};
+/// Saldi (campo 183)
+inline constexpr TCampo<Quadro, TDecimale> Saldo183{183, "rs_183"};
+/// Saldi (campo 184)
+inline constexpr TCampo<Quadro, TDecimale> Saldo184{184, "rs_184"};
+/// Saldi (campo 185)
+inline constexpr TCampo<Quadro, TDecimale> Saldo185{185, "rs_185"};
+/// Saldi (campo 186)
+inline constexpr TCampo<Quadro, TDecimale> Saldo186{186, "rs_186"};
+/// Saldi (campo 187)
+inline constexpr TCampo<Quadro, TDecimale> Saldo187{187, "rs_187"};
+/// Saldi (campo 188)
+inline constexpr TCampo<Quadro, TDecimale> Saldo188{188, "rs_188"};
+/// Saldi (campo 189)
+inline constexpr TCampo<Quadro, TDecimale> Saldo189{189, "rs_189"};
+/// Saldi (campo 190)
+inline constexpr TCampo<Quadro, TDecimale> Saldo190{190, "rs_190"};
+/// Saldi (campo 191)
+inline constexpr TCampo<Quadro, TDecimale> Saldo191{191, "rs_191"};
+/// Società non operative: causa di esclusione
 inline constexpr TCampo<Quadro, QString> CausaEsclusione{1901, "rf7802"};
-/// Ricavi presunti
+/// Società non operative: disapplicazione
+inline constexpr TCampo<Quadro, QString> Disapplicazione{1902, "rs_1902"};
+/// Società non operative: disapplicazione (seconda casella)
+inline constexpr TCampo<Quadro, QString> SecondaDisapplicazione{2902, "rs_2902"};
+/// Società non operative: disapplicazione ai fini IRAP
+inline constexpr TCampo<Quadro, QString> DisapplicazioneIrap{1903, "rs_1903"};
+/// Società non operative: categoria 1, valori e totale (campo 1904)
+inline constexpr TCampo<Quadro, TDecimale> Beni1904{1904, "rs_1904"};
+/// Società non operative: categoria 1, valori e totale (campo 1905)
+inline constexpr TCampo<Quadro, TDecimale> Beni1905{1905, "rs_1905"};
+/// Società non operative: categoria 1, valori e totale (campo 1906)
+inline constexpr TCampo<Quadro, TDecimale> Beni1906{1906, "rs_1906"};
+/// Società non operative: categoria 1, valori e totale (campo 1907)
+inline constexpr TCampo<Quadro, TDecimale> Beni1907{1907, "rs_1907"};
+/// Società non operative: categoria 1, periodi, media e ricavi presunti (campo 1929)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1929{1929, "rs_1929"};
+/// Società non operative: categoria 1, periodi, media e ricavi presunti (campo 1930)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1930{1930, "rs_1930"};
+/// Società non operative: categoria 1, periodi, media e ricavi presunti (campo 1932)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1932{1932, "rs_1932"};
+/// Società non operative: categoria 2, valori e totale (campo 1908)
+inline constexpr TCampo<Quadro, TDecimale> Beni1908{1908, "rs_1908"};
+/// Società non operative: categoria 2, valori e totale (campo 1909)
+inline constexpr TCampo<Quadro, TDecimale> Beni1909{1909, "rs_1909"};
+/// Società non operative: categoria 2, valori e totale (campo 1910)
+inline constexpr TCampo<Quadro, TDecimale> Beni1910{1910, "rs_1910"};
+/// Società non operative: categoria 2, valori e totale (campo 1911)
+inline constexpr TCampo<Quadro, TDecimale> Beni1911{1911, "rs_1911"};
+/// Società non operative: categoria 2, periodi, media e ricavi presunti (campo 1933)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1933{1933, "rs_1933"};
+/// Società non operative: categoria 2, periodi, media e ricavi presunti (campo 1934)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1934{1934, "rs_1934"};
+/// Società non operative: categoria 2, periodi, media e ricavi presunti (campo 1936)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1936{1936, "rs_1936"};
+/// Società non operative: categoria 3, valori e totale (campo 1912)
+inline constexpr TCampo<Quadro, TDecimale> Beni1912{1912, "rs_1912"};
+/// Società non operative: categoria 3, valori e totale (campo 1913)
+inline constexpr TCampo<Quadro, TDecimale> Beni1913{1913, "rs_1913"};
+/// Società non operative: categoria 3, valori e totale (campo 1914)
+inline constexpr TCampo<Quadro, TDecimale> Beni1914{1914, "rs_1914"};
+/// Società non operative: categoria 3, valori e totale (campo 1915)
+inline constexpr TCampo<Quadro, TDecimale> Beni1915{1915, "rs_1915"};
+/// Società non operative: categoria 3, periodi, media e ricavi presunti (campo 1937)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1937{1937, "rs_1937"};
+/// Società non operative: categoria 3, periodi, media e ricavi presunti (campo 1938)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1938{1938, "rs_1938"};
+/// Società non operative: categoria 3, periodi, media e ricavi presunti (campo 1940)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1940{1940, "rs_1940"};
+/// Società non operative: categoria 4, valori e totale (campo 1916)
+inline constexpr TCampo<Quadro, TDecimale> Beni1916{1916, "rs_1916"};
+/// Società non operative: categoria 4, valori e totale (campo 1917)
+inline constexpr TCampo<Quadro, TDecimale> Beni1917{1917, "rs_1917"};
+/// Società non operative: categoria 4, valori e totale (campo 1918)
+inline constexpr TCampo<Quadro, TDecimale> Beni1918{1918, "rs_1918"};
+/// Società non operative: categoria 4, valori e totale (campo 1919)
+inline constexpr TCampo<Quadro, TDecimale> Beni1919{1919, "rs_1919"};
+/// Società non operative: categoria 4, periodi, media e ricavi presunti (campo 1941)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1941{1941, "rs_1941"};
+/// Società non operative: categoria 4, periodi, media e ricavi presunti (campo 1942)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1942{1942, "rs_1942"};
+/// Società non operative: categoria 4, periodi, media e ricavi presunti (campo 1944)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1944{1944, "rs_1944"};
+/// Società non operative: categoria 5, valori e totale (campo 1920)
+inline constexpr TCampo<Quadro, TDecimale> Beni1920{1920, "rs_1920"};
+/// Società non operative: categoria 5, valori e totale (campo 1921)
+inline constexpr TCampo<Quadro, TDecimale> Beni1921{1921, "rs_1921"};
+/// Società non operative: categoria 5, valori e totale (campo 1922)
+inline constexpr TCampo<Quadro, TDecimale> Beni1922{1922, "rs_1922"};
+/// Società non operative: categoria 5, valori e totale (campo 1923)
+inline constexpr TCampo<Quadro, TDecimale> Beni1923{1923, "rs_1923"};
+/// Società non operative: categoria 5, periodi, media e ricavi presunti (campo 1945)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1945{1945, "rs_1945"};
+/// Società non operative: categoria 5, periodi, media e ricavi presunti (campo 1946)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1946{1946, "rs_1946"};
+/// Società non operative: categoria 5, periodi, media e ricavi presunti (campo 1948)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1948{1948, "rs_1948"};
+/// Società non operative: categoria 6, valori e totale (campo 1924)
+inline constexpr TCampo<Quadro, TDecimale> Beni1924{1924, "rs_1924"};
+/// Società non operative: categoria 6, valori e totale (campo 1925)
+inline constexpr TCampo<Quadro, TDecimale> Beni1925{1925, "rs_1925"};
+/// Società non operative: categoria 6, valori e totale (campo 1926)
+inline constexpr TCampo<Quadro, TDecimale> Beni1926{1926, "rs_1926"};
+/// Società non operative: categoria 6, valori e totale (campo 1927)
+inline constexpr TCampo<Quadro, TDecimale> Beni1927{1927, "rs_1927"};
+/// Società non operative: categoria 6, periodi, media e ricavi presunti (campo 1949)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1949{1949, "rs_1949"};
+/// Società non operative: categoria 6, periodi, media e ricavi presunti (campo 1950)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1950{1950, "rs_1950"};
+/// Società non operative: categoria 6, periodi, media e ricavi presunti (campo 1951)
+inline constexpr TCampo<Quadro, TDecimale> Categoria1951{1951, "rs_1951"};
+/// Società non operative: totale dei ricavi presunti
 inline constexpr TCampo<Quadro, TDecimale> RicaviPresunti{1952, "rf85pres"};
-/// Media dei ricavi effettivi
+/// Società non operative: ricavi e proventi effettivi (campo 1953)
+inline constexpr TCampo<Quadro, TDecimale> Ricavi1953{1953, "rs_1953"};
+/// Società non operative: ricavi e proventi effettivi (campo 1954)
+inline constexpr TCampo<Quadro, TDecimale> Ricavi1954{1954, "rs_1954"};
+/// Società non operative: ricavi e proventi effettivi (campo 1955)
+inline constexpr TCampo<Quadro, TDecimale> Ricavi1955{1955, "rs_1955"};
+/// Società non operative: numero dei periodi dei ricavi
+inline constexpr TCampo<Quadro, TDecimale> NumeroPeriodiRicavi{1956, "rs_1956"};
+/// Società non operative: media dei ricavi effettivi
 inline constexpr TCampo<Quadro, TDecimale> RicaviEffettivi{1957, "rf85eff"};
-/// Reddito minimo presunto
+/// Società non operative: esito del test di operatività
+inline constexpr TCampo<Quadro, QString> Esito{1958, "rs_1958"};
+/// Società non operative: valore dei beni per il reddito minimo (campo 1959)
+inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1959{1959, "rs_1959"};
+/// Società non operative: valore dei beni per il reddito minimo (campo 1960)
+inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1960{1960, "rs_1960"};
+/// Società non operative: valore dei beni per il reddito minimo (campo 1961)
+inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1961{1961, "rs_1961"};
+/// Società non operative: valore dei beni per il reddito minimo (campo 1962)
+inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1962{1962, "rs_1962"};
+/// Società non operative: valore dei beni per il reddito minimo (campo 1963)
+inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1963{1963, "rs_1963"};
+/// Società non operative: valore dei beni per il reddito minimo (campo 1964)
+inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1964{1964, "rs_1964"};
+/// Società non operative: reddito minimo presunto
 inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoPresunto{1965, "rf85"};
-/// Importo da sottrarre al reddito minimo
+/// Società non operative: importo da sottrarre al reddito minimo
 inline constexpr TCampo<Quadro, TDecimale> ImportoDaSottrarre{1969, "rf86"};
-/// Importo da aggiungere al reddito minimo (ACE)
+/// Società non operative: importo da aggiungere al reddito minimo
 inline constexpr TCampo<Quadro, TDecimale> ImportoAce{1970, "rf86_ace"};
-/// Reddito minimo rettificato
+/// Società non operative: limite del reddito minimo rettificato
+inline constexpr TCampo<Quadro, TDecimale> LimiteRedditoMinimo{5022, "rs_5022"};
+/// Società non operative: reddito minimo rettificato
 inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoRettificato{1968, "rf87impmin"};
-/// Eccedenza ACE
+/// Società non operative: totale derivato
+inline constexpr TCampo<Quadro, TDecimale> TotaleDerivato{1966, "rs_1966"};
+/// Società non operative: differenza
+inline constexpr TCampo<Quadro, TDecimale> Differenza{1967, "rs_1967"};
+/// Società non operative: importo non oltre il limite
+inline constexpr TCampo<Quadro, TDecimale> ImportoEntroLimite{5223, "rs_5223"};
+/// Società non operative: disapplicazione ai fini IVA
+inline constexpr TCampo<Quadro, QString> DisapplicazioneIva{21954, "rs_21954"};
+/// Società non operative: codice ai fini IVA
+inline constexpr TCampo<Quadro, QString> CodiceIva{21955, "rs_21955"};
+/// Codice dell'istanza di interpello
+inline constexpr TCampo<Quadro, QString> CodiceInterpello{6030, "rs_6030"};
+/// Causa di esclusione (codici da 2 a 9 e 99)
+inline constexpr TCampo<Quadro, QString> CausaEsclusionePerdite{2905, "rs_2905"};
+/// Codice (da 1 a 3)
+inline constexpr TCampo<Quadro, QString> CodicePerdite{2906, "rs_2906"};
+/// RS40 col. 2 Conservazione elettronica dei documenti
+inline constexpr TCampo<Quadro, QString> ConservazioneElettronica{5004, "rs040002"};
+/// RS42 Casella A, B o C
+inline constexpr TCampo<Quadro, QString> CodiceRigo42{5007, "rs042000"};
+/// Codice da A a E
+inline constexpr TCampo<Quadro, QString> PrimoCodiceAE{5030, "rs_5030"};
+/// Codice da A a E
+inline constexpr TCampo<Quadro, QString> SecondoCodiceAE{5039, "rs_5039"};
+/// Tipo di rapporto finanziario
+inline constexpr TCampo<Quadro, QString> TipoRapporto{5014, "rs_5014"};
+/// RS47 col. 5 Codice del comune
+inline constexpr TCampo<Quadro, QString> CodiceComune{5047, "rs047005"};
+/// Campo nascosto per RF, RG, RE (campo 6041)
+inline constexpr TCampo<Quadro, TDecimale> Nascosto6041{6041, "rs_6041"};
+/// Campo nascosto per RF, RG, RE (campo 6042)
+inline constexpr TCampo<Quadro, TDecimale> Nascosto6042{6042, "rs_6042"};
+/// RS45 col. 13 Eccedenza ACE
 inline constexpr TCampo<Quadro, TDecimale> EccedenzaAce{4513, "rs045013"};
 /// Importo ripreso nel quadro collegato (variazioni in aumento)
 inline constexpr TCampo<Quadro, TDecimale> AumentoCollegato{6013, "p13"};
@@ -41,9 +217,50 @@ inline constexpr TCampo<Quadro, TDecimale> DiminuzioneCollegata{6012, "p12"};
 inline constexpr TCampo<Quadro, TDecimale> DiminuzioneCollegataParte{6112, "p12_09"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
-    {103, "collegamen"}, {1901, "rf7802"}, {1952, "rf85pres"}, {1957, "rf85eff"}, {1965, "rf85"},
-    {1969, "rf86"}, {1970, "rf86_ace"}, {1968, "rf87impmin"}, {4513, "rs045013"}, {6013, "p13"},
+    {103, "collegamen"}, {1001, "rs19_1"}, {2001, "rs20_1"}, {180, "rs_180"}, {181, "rs_181"},
+    {182, "rs_182"}, {183, "rs_183"}, {184, "rs_184"}, {185, "rs_185"}, {186, "rs_186"}, {187, "rs_187"},
+    {188, "rs_188"}, {189, "rs_189"}, {190, "rs_190"}, {191, "rs_191"}, {1901, "rf7802"}, {1902, "rs_1902"},
+    {2902, "rs_2902"}, {1903, "rs_1903"}, {1904, "rs_1904"}, {1905, "rs_1905"}, {1906, "rs_1906"},
+    {1907, "rs_1907"}, {1929, "rs_1929"}, {1930, "rs_1930"}, {1932, "rs_1932"}, {1908, "rs_1908"},
+    {1909, "rs_1909"}, {1910, "rs_1910"}, {1911, "rs_1911"}, {1933, "rs_1933"}, {1934, "rs_1934"},
+    {1936, "rs_1936"}, {1912, "rs_1912"}, {1913, "rs_1913"}, {1914, "rs_1914"}, {1915, "rs_1915"},
+    {1937, "rs_1937"}, {1938, "rs_1938"}, {1940, "rs_1940"}, {1916, "rs_1916"}, {1917, "rs_1917"},
+    {1918, "rs_1918"}, {1919, "rs_1919"}, {1941, "rs_1941"}, {1942, "rs_1942"}, {1944, "rs_1944"},
+    {1920, "rs_1920"}, {1921, "rs_1921"}, {1922, "rs_1922"}, {1923, "rs_1923"}, {1945, "rs_1945"},
+    {1946, "rs_1946"}, {1948, "rs_1948"}, {1924, "rs_1924"}, {1925, "rs_1925"}, {1926, "rs_1926"},
+    {1927, "rs_1927"}, {1949, "rs_1949"}, {1950, "rs_1950"}, {1951, "rs_1951"}, {1952, "rf85pres"},
+    {1953, "rs_1953"}, {1954, "rs_1954"}, {1955, "rs_1955"}, {1956, "rs_1956"}, {1957, "rf85eff"},
+    {1958, "rs_1958"}, {1959, "rs_1959"}, {1960, "rs_1960"}, {1961, "rs_1961"}, {1962, "rs_1962"},
+    {1963, "rs_1963"}, {1964, "rs_1964"}, {1965, "rf85"}, {1969, "rf86"}, {1970, "rf86_ace"},
+    {5022, "rs_5022"}, {1968, "rf87impmin"}, {1966, "rs_1966"}, {1967, "rs_1967"}, {5223, "rs_5223"},
+    {21954, "rs_21954"}, {21955, "rs_21955"}, {6030, "rs_6030"}, {2905, "rs_2905"}, {2906, "rs_2906"},
+    {5004, "rs040002"}, {5007, "rs042000"}, {5030, "rs_5030"}, {5039, "rs_5039"}, {5014, "rs_5014"},
+    {5047, "rs047005"}, {6041, "rs_6041"}, {6042, "rs_6042"}, {4513, "rs045013"}, {6013, "p13"},
     {6113, "p13_09"}, {6012, "p12"}, {6112, "p12_09"},
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> PrimiValori{
+    Beni1904, Beni1908, Beni1912, Beni1916, Beni1920, Beni1924,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> SecondiValori{
+    Beni1905, Beni1909, Beni1913, Beni1917, Beni1921, Beni1925,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> ValoriCorrenti{
+    Beni1906, Beni1910, Beni1914, Beni1918, Beni1922, Beni1926,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> TotaliBeni{
+    Beni1907, Beni1911, Beni1915, Beni1919, Beni1923, Beni1927,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> NumeriPeriodi{
+    Categoria1929, Categoria1933, Categoria1937, Categoria1941, Categoria1945, Categoria1949,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> Medie{
+    Categoria1930, Categoria1934, Categoria1938, Categoria1942, Categoria1946, Categoria1950,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> RicaviCategorie{
+    Categoria1932, Categoria1936, Categoria1940, Categoria1944, Categoria1948, Categoria1951,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> ValoriBeni{
+    ValoreBeni1959, ValoreBeni1960, ValoreBeni1961, ValoreBeni1962, ValoreBeni1963, ValoreBeni1964,
 };
 
 } // namespace campi::rs

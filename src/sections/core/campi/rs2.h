@@ -6,11 +6,148 @@
 
 #include "sections/core/moduli/campoquadro.h"
 
+#include <array>
+
 namespace campi::rs2 {
 
 struct Quadro {
     static constexpr int Numero = 26;
     static constexpr bool Elementi = true;
+};
+
+/// Rigo 1: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale1{104, "rs2_104"};
+/// Rigo 1: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi1{105, "rs2_105"};
+/// Rigo 1: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi1{106, "rs2_106"};
+/// Rigo 1: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale1{107, "rs2_107"};
+/// Rigo 2: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale2{109, "rs2_109"};
+/// Rigo 2: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi2{110, "rs2_110"};
+/// Rigo 2: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi2{111, "rs2_111"};
+/// Rigo 2: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale2{112, "rs2_112"};
+/// Rigo 3: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale3{114, "rs2_114"};
+/// Rigo 3: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi3{115, "rs2_115"};
+/// Rigo 3: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi3{116, "rs2_116"};
+/// Rigo 3: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale3{117, "rs2_117"};
+/// Rigo 4: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale4{119, "rs2_119"};
+/// Rigo 4: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi4{120, "rs2_120"};
+/// Rigo 4: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi4{121, "rs2_121"};
+/// Rigo 4: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale4{122, "rs2_122"};
+/// Rigo 5: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale5{124, "rs2_124"};
+/// Rigo 5: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi5{125, "rs2_125"};
+/// Rigo 5: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi5{126, "rs2_126"};
+/// Rigo 5: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale5{127, "rs2_127"};
+/// Rigo 6: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale6{129, "rs2_129"};
+/// Rigo 6: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi6{130, "rs2_130"};
+/// Rigo 6: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi6{131, "rs2_131"};
+/// Rigo 6: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale6{132, "rs2_132"};
+/// Rigo 7: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale7{134, "rs2_134"};
+/// Rigo 7: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi7{135, "rs2_135"};
+/// Rigo 7: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi7{136, "rs2_136"};
+/// Rigo 7: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale7{137, "rs2_137"};
+/// Rigo 8: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale8{139, "rs2_139"};
+/// Rigo 8: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi8{140, "rs2_140"};
+/// Rigo 8: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi8{141, "rs2_141"};
+/// Rigo 8: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale8{142, "rs2_142"};
+/// Rigo 9: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale9{144, "rs2_144"};
+/// Rigo 9: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi9{145, "rs2_145"};
+/// Rigo 9: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi9{146, "rs2_146"};
+/// Rigo 9: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale9{147, "rs2_147"};
+/// Rigo 10: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale10{149, "rs2_149"};
+/// Rigo 10: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi10{150, "rs2_150"};
+/// Rigo 10: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi10{151, "rs2_151"};
+/// Rigo 10: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale10{152, "rs2_152"};
+/// Rigo 11: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale11{154, "rs2_154"};
+/// Rigo 11: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi11{155, "rs2_155"};
+/// Rigo 11: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi11{156, "rs2_156"};
+/// Rigo 11: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale11{157, "rs2_157"};
+/// Rigo 12: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale12{159, "rs2_159"};
+/// Rigo 12: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi12{160, "rs2_160"};
+/// Rigo 12: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi12{161, "rs2_161"};
+/// Rigo 12: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale12{162, "rs2_162"};
+/// Rigo 13: importo iniziale
+inline constexpr TCampo<Quadro, TDecimale> Iniziale13{164, "rs2_164"};
+/// Rigo 13: incrementi
+inline constexpr TCampo<Quadro, TDecimale> Incrementi13{165, "rs2_165"};
+/// Rigo 13: decrementi
+inline constexpr TCampo<Quadro, TDecimale> Decrementi13{166, "rs2_166"};
+/// Rigo 13: importo finale
+inline constexpr TCampo<Quadro, TDecimale> Finale13{167, "rs2_167"};
+/// Every handle above, for the checks against the definitions.
+inline constexpr TVoceCampo Elenco[] = {
+    {104, "rs2_104"}, {105, "rs2_105"}, {106, "rs2_106"}, {107, "rs2_107"}, {109, "rs2_109"},
+    {110, "rs2_110"}, {111, "rs2_111"}, {112, "rs2_112"}, {114, "rs2_114"}, {115, "rs2_115"},
+    {116, "rs2_116"}, {117, "rs2_117"}, {119, "rs2_119"}, {120, "rs2_120"}, {121, "rs2_121"},
+    {122, "rs2_122"}, {124, "rs2_124"}, {125, "rs2_125"}, {126, "rs2_126"}, {127, "rs2_127"},
+    {129, "rs2_129"}, {130, "rs2_130"}, {131, "rs2_131"}, {132, "rs2_132"}, {134, "rs2_134"},
+    {135, "rs2_135"}, {136, "rs2_136"}, {137, "rs2_137"}, {139, "rs2_139"}, {140, "rs2_140"},
+    {141, "rs2_141"}, {142, "rs2_142"}, {144, "rs2_144"}, {145, "rs2_145"}, {146, "rs2_146"},
+    {147, "rs2_147"}, {149, "rs2_149"}, {150, "rs2_150"}, {151, "rs2_151"}, {152, "rs2_152"},
+    {154, "rs2_154"}, {155, "rs2_155"}, {156, "rs2_156"}, {157, "rs2_157"}, {159, "rs2_159"},
+    {160, "rs2_160"}, {161, "rs2_161"}, {162, "rs2_162"}, {164, "rs2_164"}, {165, "rs2_165"},
+    {166, "rs2_166"}, {167, "rs2_167"},
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 13> Iniziali{
+    Iniziale1, Iniziale2, Iniziale3, Iniziale4, Iniziale5, Iniziale6, Iniziale7, Iniziale8, Iniziale9,
+    Iniziale10, Iniziale11, Iniziale12, Iniziale13,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 13> IncrementiRighi{
+    Incrementi1, Incrementi2, Incrementi3, Incrementi4, Incrementi5, Incrementi6, Incrementi7, Incrementi8,
+    Incrementi9, Incrementi10, Incrementi11, Incrementi12, Incrementi13,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 13> DecrementiRighi{
+    Decrementi1, Decrementi2, Decrementi3, Decrementi4, Decrementi5, Decrementi6, Decrementi7, Decrementi8,
+    Decrementi9, Decrementi10, Decrementi11, Decrementi12, Decrementi13,
+};
+inline constexpr std::array<TCampo<Quadro, TDecimale>, 13> Finali{
+    Finale1, Finale2, Finale3, Finale4, Finale5, Finale6, Finale7, Finale8, Finale9, Finale10, Finale11,
+    Finale12, Finale13,
 };
 
 } // namespace campi::rs2

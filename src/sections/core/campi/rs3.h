@@ -6,6 +6,8 @@
 
 #include "sections/core/moduli/campoquadro.h"
 
+#include <array>
+
 namespace campi::rs3 {
 
 struct Quadro {
@@ -13,17 +15,155 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
-/// Totale
+/// Importo
+inline constexpr TCampo<Quadro, TDecimale> Importo104{104, "rs3_104"};
+/// Importo da sottrarre
+inline constexpr TCampo<Quadro, TDecimale> Importo106{106, "rs3_106"};
+/// Differenza (non negativa)
+inline constexpr TCampo<Quadro, TDecimale> Differenza107{107, "rs3_107"};
+/// Importo (non oltre lo 0,5 per cento dell'importo di riferimento)
+inline constexpr TCampo<Quadro, TDecimale> Importo109{109, "rs3_109"};
+/// Importo (non oltre il 5 per cento dell'importo di riferimento)
+inline constexpr TCampo<Quadro, TDecimale> Importo111{111, "rs3_111"};
+/// Importo di riferimento dei limiti
+inline constexpr TCampo<Quadro, TDecimale> Riferimento113{113, "rs3_113"};
+/// Importo (campo 186)
+inline constexpr TCampo<Quadro, TDecimale> Addendo186{186, "rs3_186"};
+/// Importo (campo 187)
+inline constexpr TCampo<Quadro, TDecimale> Addendo187{187, "rs3_187"};
+/// Importo (campo 188)
+inline constexpr TCampo<Quadro, TDecimale> Addendo188{188, "rs3_188"};
+/// Importo (campo 189)
+inline constexpr TCampo<Quadro, TDecimale> Addendo189{189, "rs3_189"};
+/// Importo (campo 190)
+inline constexpr TCampo<Quadro, TDecimale> Addendo190{190, "rs3_190"};
+/// Importo (campo 191)
+inline constexpr TCampo<Quadro, TDecimale> Addendo191{191, "rs3_191"};
+/// Importo (campo 192)
+inline constexpr TCampo<Quadro, TDecimale> Addendo192{192, "rs3_192"};
+/// Importo (campo 193)
+inline constexpr TCampo<Quadro, TDecimale> Addendo193{193, "rs3_193"};
+/// Importo (campo 194)
+inline constexpr TCampo<Quadro, TDecimale> Addendo194{194, "rs3_194"};
+/// Importo (campo 195)
+inline constexpr TCampo<Quadro, TDecimale> Addendo195{195, "rs3_195"};
+/// Totale (senza il campo 187)
+inline constexpr TCampo<Quadro, TDecimale> Totale196{196, "rs3_196"};
+/// Importo (campo 197)
+inline constexpr TCampo<Quadro, TDecimale> Componente197{197, "rs3_197"};
+/// Importo (campo 198)
+inline constexpr TCampo<Quadro, TDecimale> Componente198{198, "rs3_198"};
+/// Importo (campo 199)
+inline constexpr TCampo<Quadro, TDecimale> Componente199{199, "rs3_199"};
+/// Importo (campo 200)
+inline constexpr TCampo<Quadro, TDecimale> Componente200{200, "rs3_200"};
+/// Importo (campo 201)
+inline constexpr TCampo<Quadro, TDecimale> Componente201{201, "rs3_201"};
+/// Importo (campo 202)
+inline constexpr TCampo<Quadro, TDecimale> Componente202{202, "rs3_202"};
+/// Importo (campo 203)
+inline constexpr TCampo<Quadro, TDecimale> Componente203{203, "rs3_203"};
+/// Importo (campo 204)
+inline constexpr TCampo<Quadro, TDecimale> Componente204{204, "rs3_204"};
+/// RS134 col. 3 Totale
 inline constexpr TCampo<Quadro, TDecimale> Totale{205, "rs134003"};
-/// Totale delle detrazioni
+/// Investimento 1: codice
+inline constexpr TCampo<Quadro, QString> Codice1{218, "rs3_218"};
+/// Investimento 1: tipo di investimento
+inline constexpr TCampo<Quadro, QString> TipoInvestimento1{219, "rs3_219"};
+/// Investimento 1: importo
+inline constexpr TCampo<Quadro, TDecimale> Investimento1{221, "rs3_221"};
+/// Investimento 1: detrazione
+inline constexpr TCampo<Quadro, TDecimale> Detrazione1{1221, "rs3_1221"};
+/// Investimento 2: codice
+inline constexpr TCampo<Quadro, QString> Codice2{223, "rs3_223"};
+/// Investimento 2: tipo di investimento
+inline constexpr TCampo<Quadro, QString> TipoInvestimento2{224, "rs3_224"};
+/// Investimento 2: importo
+inline constexpr TCampo<Quadro, TDecimale> Investimento2{226, "rs3_226"};
+/// Investimento 2: detrazione
+inline constexpr TCampo<Quadro, TDecimale> Detrazione2{1227, "rs3_1227"};
+/// Investimento 3: codice
+inline constexpr TCampo<Quadro, QString> Codice3{228, "rs3_228"};
+/// Investimento 3: tipo di investimento
+inline constexpr TCampo<Quadro, QString> TipoInvestimento3{229, "rs3_229"};
+/// Investimento 3: importo
+inline constexpr TCampo<Quadro, TDecimale> Investimento3{231, "rs3_231"};
+/// Investimento 3: detrazione
+inline constexpr TCampo<Quadro, TDecimale> Detrazione3{1231, "rs3_1231"};
+/// RS124 col. 2 Totale delle detrazioni
 inline constexpr TCampo<Quadro, TDecimale> TotaleDetrazioni{233, "rs124002"};
-/// Quadro del reddito agevolabile (Campione d'Italia)
+/// ZFU 1: codice
+inline constexpr TCampo<Quadro, QString> CodiceZona1{234, "rs3_234"};
+/// ZFU 1: codice della zona franca urbana
+inline constexpr TCampo<Quadro, QString> Zfu1{1234, "rs3_1234"};
+/// ZFU 2: codice
+inline constexpr TCampo<Quadro, QString> CodiceZona2{241, "rs3_241"};
+/// ZFU 2: codice della zona franca urbana
+inline constexpr TCampo<Quadro, QString> Zfu2{1241, "rs3_1241"};
+/// ZFU 3: codice
+inline constexpr TCampo<Quadro, QString> CodiceZona3{248, "rs3_248"};
+/// ZFU 3: codice della zona franca urbana
+inline constexpr TCampo<Quadro, QString> Zfu3{1248, "rs3_1248"};
+/// ZFU 4: codice
+inline constexpr TCampo<Quadro, QString> CodiceZona4{255, "rs3_255"};
+/// ZFU 4: codice della zona franca urbana
+inline constexpr TCampo<Quadro, QString> Zfu4{1255, "rs3_1255"};
+/// Aiuti di Stato: codice dell'aiuto
+inline constexpr TCampo<Quadro, QString> CodiceAiuto{12288, "rs3_12288"};
+/// Aiuti di Stato: tipo di norma
+inline constexpr TCampo<Quadro, QString> TipoNorma{12289, "rs3_12289"};
+/// Campo nascosto
+inline constexpr TCampo<Quadro, QString> Nascosto{12290, "rs3_12290"};
+/// Aiuti di Stato: forma giuridica
+inline constexpr TCampo<Quadro, QString> FormaGiuridica{12296, "rs3_12296"};
+/// Aiuti di Stato: dimensione dell'impresa
+inline constexpr TCampo<Quadro, QString> DimensioneImpresa{12297, "rs3_12297"};
+/// Aiuti di Stato: settore
+inline constexpr TCampo<Quadro, QString> Settore{12299, "rs3_12299"};
+/// Aiuti di Stato: attività
+inline constexpr TCampo<Quadro, QString> AttivitaSieg{12300, "rs3_12300"};
+/// Aiuti di Stato: codice
+inline constexpr TCampo<Quadro, QString> Codice12306{12306, "rs3_12306"};
+/// Aiuti di Stato: tipo di costo
+inline constexpr TCampo<Quadro, QString> TipoCosto{12310, "rs3_12310"};
+/// RS410 col. 1 Quadro del reddito agevolabile (Campione d'Italia)
 inline constexpr TCampo<Quadro, QString> QuadroCampione{12322, "rs410_1"};
-/// Reddito agevolabile (Campione d'Italia)
+/// RS410 col. 2 Reddito agevolabile (Campione d'Italia)
 inline constexpr TCampo<Quadro, TDecimale> RedditoCampione{12323, "rs410_2"};
+/// Codice (da 1 a 8)
+inline constexpr TCampo<Quadro, QString> PrimoCodice{12340, "rs3_12340"};
+/// Codice (da 1 a 7)
+inline constexpr TCampo<Quadro, QString> SecondoCodice{12341, "rs3_12341"};
+/// Somma dei due codici
+inline constexpr TCampo<Quadro, TDecimale> SommaCodici{12342, "rs3_12342"};
+/// Codice (da 1 a 8)
+inline constexpr TCampo<Quadro, QString> TerzoCodice{12343, "rs3_12343"};
+/// Codice (da 1 a 7)
+inline constexpr TCampo<Quadro, QString> QuartoCodice{12344, "rs3_12344"};
+/// Quadro
+inline constexpr TCampo<Quadro, QString> QuadroIndicato{12389, "rs3_12389"};
+/// Codice (da 1 a 8)
+inline constexpr TCampo<Quadro, QString> Codice20000{20000, "rs3_20000"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
-    {205, "rs134003"}, {233, "rs124002"}, {12322, "rs410_1"}, {12323, "rs410_2"},
+    {104, "rs3_104"}, {106, "rs3_106"}, {107, "rs3_107"}, {109, "rs3_109"}, {111, "rs3_111"},
+    {113, "rs3_113"}, {186, "rs3_186"}, {187, "rs3_187"}, {188, "rs3_188"}, {189, "rs3_189"},
+    {190, "rs3_190"}, {191, "rs3_191"}, {192, "rs3_192"}, {193, "rs3_193"}, {194, "rs3_194"},
+    {195, "rs3_195"}, {196, "rs3_196"}, {197, "rs3_197"}, {198, "rs3_198"}, {199, "rs3_199"},
+    {200, "rs3_200"}, {201, "rs3_201"}, {202, "rs3_202"}, {203, "rs3_203"}, {204, "rs3_204"},
+    {205, "rs134003"}, {218, "rs3_218"}, {219, "rs3_219"}, {221, "rs3_221"}, {1221, "rs3_1221"},
+    {223, "rs3_223"}, {224, "rs3_224"}, {226, "rs3_226"}, {1227, "rs3_1227"}, {228, "rs3_228"},
+    {229, "rs3_229"}, {231, "rs3_231"}, {1231, "rs3_1231"}, {233, "rs124002"}, {234, "rs3_234"},
+    {1234, "rs3_1234"}, {241, "rs3_241"}, {1241, "rs3_1241"}, {248, "rs3_248"}, {1248, "rs3_1248"},
+    {255, "rs3_255"}, {1255, "rs3_1255"}, {12288, "rs3_12288"}, {12289, "rs3_12289"}, {12290, "rs3_12290"},
+    {12296, "rs3_12296"}, {12297, "rs3_12297"}, {12299, "rs3_12299"}, {12300, "rs3_12300"},
+    {12306, "rs3_12306"}, {12310, "rs3_12310"}, {12322, "rs410_1"}, {12323, "rs410_2"}, {12340, "rs3_12340"},
+    {12341, "rs3_12341"}, {12342, "rs3_12342"}, {12343, "rs3_12343"}, {12344, "rs3_12344"},
+    {12389, "rs3_12389"}, {20000, "rs3_20000"},
+};
+inline constexpr std::array<TCampo<Quadro, QString>, 4> ZoneFranche{
+    Zfu1, Zfu2, Zfu3, Zfu4,
 };
 
 } // namespace campi::rs3

@@ -27,9 +27,9 @@ inline constexpr TCampo<Quadro, TDecimale> Importo107{107, "rt_107"};
 inline constexpr TCampo<Quadro, TDecimale> Importo108{108, "rt_108"};
 /// Importo (campo 109)
 inline constexpr TCampo<Quadro, TDecimale> Importo109{109, "rt_109"};
-/// Importo (campo 110)
+/// RT4 col. 1
 inline constexpr TCampo<Quadro, TDecimale> Importo110{110, "rt_110"};
-/// Importo (campo 111)
+/// RT4 col. 2
 inline constexpr TCampo<Quadro, TDecimale> Importo111{111, "rt_111"};
 /// Importo (campo 112)
 inline constexpr TCampo<Quadro, TDecimale> Importo112{112, "rt_112"};
@@ -49,9 +49,9 @@ inline constexpr TCampo<Quadro, TDecimale> Importo118{118, "rt_118"};
 inline constexpr TCampo<Quadro, TDecimale> Importo119{119, "rt_119"};
 /// Importo (campo 120)
 inline constexpr TCampo<Quadro, TDecimale> Importo120{120, "rt_120"};
-/// Importo (campo 121)
+/// RT14 col. 1
 inline constexpr TCampo<Quadro, TDecimale> Importo121{121, "rt_121"};
-/// Importo (campo 122)
+/// RT14 col. 2
 inline constexpr TCampo<Quadro, TDecimale> Importo122{122, "rt_122"};
 /// Importo (campo 123)
 inline constexpr TCampo<Quadro, TDecimale> Importo123{123, "rt_123"};
@@ -129,9 +129,9 @@ inline constexpr TCampo<Quadro, TDecimale> Importo158{158, "rt_158"};
 inline constexpr TCampo<Quadro, TDecimale> Importo159{159, "rt_159"};
 /// Importo (campo 160)
 inline constexpr TCampo<Quadro, TDecimale> Importo160{160, "rt_160"};
-/// Importo (campo 161)
+/// RT44 col. 1
 inline constexpr TCampo<Quadro, TDecimale> Importo161{161, "rt_161"};
-/// Importo (campo 162)
+/// RT44 col. 2
 inline constexpr TCampo<Quadro, TDecimale> Importo162{162, "rt_162"};
 /// Importo (campo 163)
 inline constexpr TCampo<Quadro, TDecimale> Importo163{163, "rt_163"};

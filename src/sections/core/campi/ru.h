@@ -71,7 +71,7 @@ inline constexpr TCampo<Quadro, TDecimale> Importo128{128, "ru_128"};
 inline constexpr TCampo<Quadro, TDecimale> Importo129{129, "ru_129"};
 /// Importo (campo 130)
 inline constexpr TCampo<Quadro, TDecimale> Importo130{130, "ru_130"};
-/// Importo (campo 131)
+/// Credito residuo (RU12)
 inline constexpr TCampo<Quadro, TDecimale> Importo131{131, "ru_131"};
 /// Importo (campo 132)
 inline constexpr TCampo<Quadro, TDecimale> Importo132{132, "ru_132"};
@@ -299,7 +299,7 @@ inline constexpr TCampo<Quadro, TDecimale> Importo242{242, "ru_242"};
 inline constexpr TCampo<Quadro, TDecimale> Importo243{243, "ru_243"};
 /// Importo (campo 244)
 inline constexpr TCampo<Quadro, TDecimale> Importo244{244, "ru_244"};
-/// Riepilogo del quadro (campo 245)
+/// Altri crediti della distinta (RU512)
 inline constexpr TCampo<Quadro, TDecimale> Importo245{245, "ru_245"};
 /// Riepilogo del quadro (campo 246)
 inline constexpr TCampo<Quadro, TDecimale> Importo246{246, "ru_246"};
@@ -315,7 +315,7 @@ inline constexpr TCampo<Quadro, TDecimale> Importo250{250, "ru_250"};
 inline constexpr TCampo<Quadro, TDecimale> Importo251{251, "ru_251"};
 /// Riepilogo del quadro (campo 252)
 inline constexpr TCampo<Quadro, TDecimale> Importo252{252, "ru_252"};
-/// Riepilogo del quadro (campo 253)
+/// Eccedenza oltre il limite (RU515)
 inline constexpr TCampo<Quadro, TDecimale> Importo253{253, "ru_253"};
 /// Riepilogo del quadro (campo 254)
 inline constexpr TCampo<Quadro, TDecimale> Importo254{254, "ru_254"};
@@ -329,9 +329,9 @@ inline constexpr TCampo<Quadro, TDecimale> Importo257{257, "ru_257"};
 inline constexpr TCampo<Quadro, TDecimale> Importo258{258, "ru_258"};
 /// Riepilogo del quadro (campo 259)
 inline constexpr TCampo<Quadro, TDecimale> Importo259{259, "ru_259"};
-/// Riepilogo del quadro (campo 260)
+/// RU522 col. 1
 inline constexpr TCampo<Quadro, TDecimale> Importo260{260, "ru_260"};
-/// Riepilogo del quadro (campo 261)
+/// RU522 col. 2
 inline constexpr TCampo<Quadro, TDecimale> Importo261{261, "ru_261"};
 /// Riepilogo del quadro (campo 262)
 inline constexpr TCampo<Quadro, TDecimale> Importo262{262, "ru_262"};

@@ -9,6 +9,7 @@
 #include "database/core/filestore/filestore.h"
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/valori/numerodigitato.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/testi.h"
@@ -47,6 +48,18 @@ int cifreConZeri(const QString &Formato)
         if (Formato == QLatin1Char('N') + QString::number(n))
             return n;
     return 0;
+}
+
+// A whole-euro field: an amount with decimals is rounded to the euro, halves away from zero
+// (1234,50 gives 1235, -0,5 gives -1). A value without a comma is written as it is ("0000" of the
+// O code included); a text that is not a number keeps what stands before its comma.
+QString euroInteri(const QString &Valore)
+{
+    if (!Valore.contains(u','))
+        return Valore;
+    if (const std::optional<TDecimale> importo = LeggiNumeroDigitato(Valore))
+        return importo->Arrotonda(0).Testo();
+    return Valore.section(u',', 0, 0);
 }
 
 // The value of a column of the current row as the maps read it: decimal comma, dd/mm/yyyy.
@@ -97,7 +110,7 @@ void TCreaTelematico::Scrividettaglio(const QString &Num_Mod, const QString &Id,
     }
     bool destra = FormatoDettaglio(formato).Destra;
     if (formato == QLatin1String("NU") || formato == QLatin1String("NP")) {
-        valore = valore.section(u',', 0, 0);
+        valore = euroInteri(valore);
     } else if (formato == QLatin1String("VP") || formato == QLatin1String("VN") || formato == QLatin1String("NV") ||
                formato == QLatin1String("QU") || formato == QLatin1String("Q")) {
         valore = CheckQuota(valore);
