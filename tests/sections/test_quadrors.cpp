@@ -82,7 +82,7 @@ TEST_F(DbQuadroRS, CampiEMessaggi)
     TModuloSuMaschera<TQuadroRS> rs(QuadroRS);
     rs.Evento(MSG_ON_ENTER, 103);
     EXPECT_EQ(rs.Codici(103), (QStringList{"RF", "RG", "RE", "RH", "RD", "RJ"}));
-    for (const auto &[quadro, visibili] : {std::pair{"RH", true}, std::pair{"RG", false}}) {
+    for (const auto &[quadro, visibili] : {std::pair{"RG", false}, std::pair{"RH", true}, std::pair{"RE", false}}) {
         rs.Campi.SetMaskObjAsString(103, QString::fromLatin1(quadro));
         rs.Evento(MSG_ON_EXIT, 103);
         EXPECT_EQ(rs.Maschera.GetMaskObj(6041)->Visible(), visibili) << quadro;

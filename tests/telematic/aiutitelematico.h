@@ -5,8 +5,10 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 #include "telematic/core/lettura/controllofornitura.h"
+#include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/makekqw2025.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -51,16 +53,19 @@ inline const TCodiciMappe &CodiciDiProva()
 {
     static const TCodiciMappe codici = [] {
         TCodiciMappe c;
-        for (const auto &[mappa, perRiga] : {std::pair{QStringLiteral("KQW-2025-rn.DEF"), false},
-                                             std::pair{QStringLiteral("KQW-2025-ro2.DEF"), true}}) {
-            QFile f(PercorsoDatiTest(QStringLiteral("../../data/") + mappa));
+        const QDir dati(PercorsoDatiTest(QStringLiteral("../../data")));
+        for (const QString &mappa : dati.entryList({QStringLiteral("*.DEF")}, QDir::Files)) {
+            QFile f(dati.filePath(mappa));
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << mappa.toStdString();
-            c.AggiungiMappa(QString::fromLatin1(f.readAll()), perRiga);
+            c.AggiungiMappa(QString::fromLatin1(f.readAll()), mappa == QLatin1String("KQW-2025-ro2.DEF"));
         }
+        AggiungiCodiciKQW(c);
         for (int rigo = 1; rigo <= 99; ++rigo) {
             const QString numero = QStringLiteral("%1").arg(rigo, 3, 10, QLatin1Char(u'0')) + QStringLiteral("001");
-            c.AggiungiCodice(QStringLiteral("RF") + numero, QStringLiteral("AN"));
-            c.AggiungiCodice(QStringLiteral("RX") + numero, QStringLiteral("NU"));
+            if (!c.Conosce(QStringLiteral("RF") + numero))
+                c.AggiungiCodice(QStringLiteral("RF") + numero, QStringLiteral("AN"));
+            if (!c.Conosce(QStringLiteral("RX") + numero))
+                c.AggiungiCodice(QStringLiteral("RX") + numero, QStringLiteral("NU"));
         }
         return c;
     }();

@@ -133,9 +133,10 @@ void liste(TCampiRS &c, int IdMask)
 void TQuadroRS::Ripresa()
 {
     auto c = Campi();
+    // shown again when the link changes to another section while the mask is open
     const QString quadro = c[rs::Collegamento].trimmed();
-    if (quadro == QLatin1String("RF") || quadro == QLatin1String("RG") || quadro == QLatin1String("RE"))
-        c.Visibili({rs::Nascosto6041, rs::Nascosto6042}, false);
+    const bool impresa = quadro == QLatin1String("RF") || quadro == QLatin1String("RG") || quadro == QLatin1String("RE");
+    c.Visibili({rs::Nascosto6041, rs::Nascosto6042}, !impresa);
 }
 
 void TQuadroRS::Calcolo()

@@ -310,6 +310,13 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
         m_tof.close();
         PulisciBuffer();
     };
+    if (m_interrotta) {
+        annulla();
+        ViewMessaggio({QStringLiteral("Il file telematico non è stato creato: una dichiarazione non è stata scritta per intero."),
+                       QStringLiteral("Nome file: ") + TempNomeFile},
+                      QStringLiteral("Errore"), tmErrore);
+        return false;
+    }
     try {
         TotRecordRis.fill(0);
         if (!m_tof.flush() || !m_tof.seek(0))

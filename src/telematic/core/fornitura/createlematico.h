@@ -113,6 +113,10 @@ public:
     void RegistroRecordZ();
     // Empties the pending detail lines.
     void PuliscoFileTemporaneo();
+    // A declaration could not be written whole (the failure already reported): the run makes no
+    // file, so nothing half-written is ever filed.
+    void InterrompiFornitura() { m_interrotta = true; }
+    bool FornituraInterrotta() const { return m_interrotta; }
     // Ends the run: writes the result (supply-file mode) and gives it its final name. False, and no
     // result file, when record A is missing or a step failed (reported as "donetelematico").
     bool Dealloca(bool SettoElementi);
@@ -157,6 +161,7 @@ protected:
     // While set, the records of the current declaration are dropped (supply-file mode): record B
     // sets it for a declaration it leaves out, and clears it for one it writes.
     bool m_dichiarazioneEsclusa = false;
+    bool m_interrotta = false;
 
 private:
     struct TRecordOrdinato {

@@ -80,7 +80,7 @@ QString ChiaveFileTelematico(const QString &Chiave)
 
 void TCreaTelematico::copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci)
 {
-    QFile f(PrgConf.Dirs.Temp + ChiaveFileTelematico(m_dichiarazione.CodFiscReale) + QLatin1Char('.') + Estensione);
+    QFile f(PrgConf.Dirs.Temp + ChiaveFileTelematico(m_dichiarazione.CodFiscEsteso) + QLatin1Char('.') + Estensione);
     if (!f.open(Sostituisci ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append) ||
         f.write(Dati) != Dati.size())
         throw EOSError(QStringLiteral("Impossibile scrivere il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());

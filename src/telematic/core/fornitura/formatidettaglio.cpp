@@ -33,6 +33,17 @@ const TFormatoDettaglio &FormatoDettaglio(QStringView Codice)
     return Testo;
 }
 
+bool FormatoNoto(QStringView Codice)
+{
+    const QStringView codice = Codice.trimmed();
+    if (codice.isEmpty() || codice == QLatin1String(Testo.Codice))
+        return true;
+    for (const TFormatoDettaglio &f : Formati)
+        if (codice == QLatin1String(f.Codice))
+            return true;
+    return false;
+}
+
 bool ParametroADestra(QStringView Parametro)
 {
     return Parametro != QLatin1String("SX");

@@ -29,5 +29,7 @@ struct TFormatoDettaglio {
 
 // The format of a code, blanks around it ignored; a code not listed is text, left-aligned.
 const TFormatoDettaglio &FormatoDettaglio(QStringView Codice);
+// True for a listed code, for AN and for the empty code (text).
+bool FormatoNoto(QStringView Codice);
 // The alignment that the parameters of C and UG give ("SX" left, anything else right).
 bool ParametroADestra(QStringView Parametro);

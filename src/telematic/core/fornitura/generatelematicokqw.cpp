@@ -1,0 +1,744 @@
+#include "telematic/core/fornitura/generatelematicokqw.h"
+
+#include "app/core/servizi/serviziimmobili.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "database/core/sql/queryaperta.h"
+#include "database/core/sql/sqlbuilder.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/servizi/servizimaschere.h"
+#include "foundation/core/valori/decimale.h"
+#include "foundation/core/valori/testi.h"
+#include "masks/core/anagrafica/anagraficacentrale.h"
+#include "sections/core/moduli/aiutiquadri.h"
+#include "sections/core/quadri/quadrocp.h"
+#include "telematic/core/fornitura/conversionitelematico.h"
+#include "telematic/core/fornitura/createlematico.h"
+#include "telematic/core/lettura/controllofornitura.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <functional>
+
+namespace {
+
+// The section could not be read or written: the declaration stops here.
+class EScritturaQuadro : public EEccezione {
+public:
+    using EEccezione::EEccezione;
+    QString NomeClasse() const override { return QStringLiteral("EScritturaQuadro"); }
+};
+
+const QString TabellaTerreni = QStringLiteral("#TerreniIrpef");
+const QString TabellaFabbricati = QStringLiteral("#FabbricatiIrpef");
+
+// Rows per module of the sections written field by field.
+constexpr int RigheRA = 26, RigheRB = 12, RigheContrattiRB = 3, RigheRP = 30, RigheRO = 9, RigheDI = 20, RigheAC = 5;
+
+QString testo(TDataSet *Righe, const QString &Colonna)
+{
+    return VariantToStrDef(GetValoreCampo(Righe, Colonna, {}, false), QString());
+}
+
+TDecimale decimale(TDataSet *Righe, const QString &Colonna)
+{
+    return TDecimale::LeggiVariante(GetValoreCampo(Righe, Colonna, {}, false)).value_or(TDecimale());
+}
+
+QString condizioneDichiarazione(const TPrgConfCurrDich &Dichiarazione)
+{
+    return SQLCondizioneStringa(QStringLiteral("key1"), osUguale, Dichiarazione.CodFiscEsteso);
+}
+
+// The table of a section, empty when this archive has none.
+QString tabellaQuadro(int IdRes)
+{
+    const QString nome = NomeTabellaDaIdRes(IdRes, false);
+    return nome.isEmpty() || !EsisteTabella(nome, false) ? QString() : nome;
+}
+
+// Whether a table numbers its elements (key2); asked once per table and run of the program.
+bool haElementi(const QString &Tabella)
+{
+    static QHash<QString, bool> risposte;
+    if (const auto it = risposte.constFind(Tabella); it != risposte.cend())
+        return *it;
+    const bool elementi = EsisteCampo(Tabella, {QStringLiteral("key2")});
+    risposte.insert(Tabella, elementi);
+    return elementi;
+}
+
+// The rows of a table that match, in key2 order where the table has elements; a failed query
+// stops the declaration.
+std::unique_ptr<TQueryAperta> righe(const QString &Tabella, const QString &Condizione)
+{
+    auto q = std::make_unique<TQueryAperta>(EseguiQuery(SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(Condizione) +
+                                                        (haElementi(Tabella) ? SQLOrderBy({QStringLiteral("key2")}, true) : QString())));
+    if (!*q)
+        throw EScritturaQuadro(QStringLiteral("Lettura della tabella ") + Tabella + QStringLiteral(" non riuscita"));
+    return q;
+}
+
+// The writers of one declaration's sections into one writer of the run.
+class TQuadriKQW {
+public:
+    TQuadriKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich &Dichiarazione) : t(Telematico), d(Dichiarazione) {}
+
+    void Mappa(int IdRes, const QString &NomeMappa, bool PerElemento);
+    void RA();
+    void RB();
+    void RP();
+    void RO();
+    void AnagraficheRV();
+    void AnagraficheRS();
+    void IV();
+    void RU();
+    void DI();
+    void AC();
+
+private:
+    void azzeraContatori()
+    {
+        m_modulo = 1;
+        m_riga = 0;
+    }
+    void avanza(int RighePerModulo)
+    {
+        if (++m_riga > RighePerModulo) {
+            m_riga = 1;
+            ++m_modulo;
+        }
+    }
+    QString modulo() const { return QString::number(m_modulo); }
+    // The code of a field: section, line, column.
+    static QString codice(const char *Quadro, int Rigo, const char *Colonna)
+    {
+        return QLatin1String(Quadro) + AddZeri(Rigo, 3) + QLatin1String(Colonna);
+    }
+    void campo(const QString &Modulo, const QString &Codice, const QString &Valore, const char *Formato)
+    {
+        t.Scrividettaglio(Modulo, Codice, Valore, QLatin1String(Formato), false);
+    }
+    void parola(const QString &Modulo, const QString &Codice, const QString &Valore)
+    {
+        t.ScrividettaglioSTR(Modulo, Codice, Valore);
+    }
+    // The elements (key2) of the declaration in a table, in order.
+    QList<int> elementi(const QString &Tabella);
+    void mappaElemento(const QString &Tabella, const QString &NomeMappa, const QString &Modulo, int Elemento)
+    {
+        if (!EsisteFileTabella(NomeMappa + QStringLiteral(".DEF")))
+            throw EScritturaQuadro(QStringLiteral("Manca la mappa dei campi ") + NomeMappa +
+                                   QStringLiteral(".DEF: il quadro della tabella ") + Tabella + QStringLiteral(" non può essere scritto"));
+        if (!t.Crea_Dettaglio(NomeMappa, Tabella, Modulo, Elemento))
+            throw EScritturaQuadro(QStringLiteral("Scrittura con la mappa ") + NomeMappa + QStringLiteral(" non riuscita"));
+    }
+    // The work table of land or buildings of the declaration; empty when the property subsystem
+    // has none to give.
+    bool tabellaImmobili(int Tipo, const QString &Nome);
+    void rigaRA(TDataSet *r);
+    void rigaRB(TDataSet *r);
+    void rigaContrattoRB(TDataSet *r);
+    void rigaRO1(TDataSet *r);
+    void rigaRO2(TDataSet *r);
+    void rigaAC(TDataSet *r, TDataSet *Condominio, const TSchedaAnagrafica &SchedaCondominio);
+    void nomeDaScheda(const QString &Modulo, const QString &CodiceFiscale, const QString &Codice);
+
+    TCreaTelematico &t;
+    const TPrgConfCurrDich &d;
+    int m_modulo = 1;
+    int m_riga = 0;
+};
+
+QList<int> TQuadriKQW::elementi(const QString &Tabella)
+{
+    QList<int> chiavi;
+    const auto q = righe(Tabella, condizioneDichiarazione(d));
+    for ((*q)->First(); !(*q)->Eof(); (*q)->Next())
+        chiavi << (haElementi(Tabella) ? (*q)->Valore(QStringLiteral("key2")).toInt() : 0);
+    return chiavi;
+}
+
+void TQuadriKQW::Mappa(int IdRes, const QString &NomeMappa, bool PerElemento)
+{
+    const QString tabella = tabellaQuadro(IdRes);
+    if (tabella.isEmpty())
+        return;
+    const QList<int> chiavi = elementi(tabella);
+    if (chiavi.isEmpty())
+        return;
+    if (!PerElemento) {
+        mappaElemento(tabella, NomeMappa, QStringLiteral("1"), 0);
+        return;
+    }
+    // Module i for the i-th element, whatever numbers the elements carry.
+    for (qsizetype i = 0; i < chiavi.size(); ++i)
+        mappaElemento(tabella, NomeMappa, QString::number(i + 1), chiavi[i]);
+}
+
+bool TQuadriKQW::tabellaImmobili(int Tipo, const QString &Nome)
+{
+    const auto &genera = ServiziImmobili().GeneraTabellaImmobiliIrpef;
+    if (!genera)
+        return false;
+    if (!genera(Tipo, Nome, d.CodFiscEsteso))
+        throw EScritturaQuadro(QStringLiteral("Generazione della tabella ") + Nome + QStringLiteral(" non riuscita"));
+    return true;
+}
+
+void TQuadriKQW::rigaRA(TDataSet *r)
+{
+    avanza(RigheRA);
+    const QString m = modulo();
+    const auto c = [&](const char *Colonna, const QString &Valore, const char *Formato) {
+        campo(m, codice("RA", m_riga, Colonna), Valore, Formato);
+    };
+    c("001", testo(r, QStringLiteral("valoredom")), "NU");
+    c("002", testo(r, QStringLiteral("titolo")), "N");
+    c("003", testo(r, QStringLiteral("valoreagr")), "NU");
+    c("004", testo(r, QStringLiteral("ggpossesso")), "N");
+    c("005", testo(r, QStringLiteral("possesso")), "$");
+    c("006", testo(r, QStringLiteral("canonefitt")), "NU");
+    c("007", testo(r, QStringLiteral("condizione")), "N");
+    c("008", testo(r, QStringLiteral("continuaz")), "CB");
+    c("009", testo(r, QStringLiteral("esenteimu")), "CB");
+    c("010", testo(r, QStringLiteral("coltivdir")), "CB");
+    c("011", (decimale(r, QStringLiteral("quotadom")) + decimale(r, QStringLiteral("quotacan"))).Testo(), "NP");
+    c("012", testo(r, QStringLiteral("quotaagr")), "NP");
+    c("013", (decimale(r, QStringLiteral("domnonsogg")) + decimale(r, QStringLiteral("agrnonsogg"))).Testo(), "NP");
+    c("014", testo(r, QStringLiteral("quotadomiap")), "NP");
+    c("015", testo(r, QStringLiteral("quotaagriap")), "NP");
+    c("016", testo(r, QStringLiteral("vegetali")), "CB");
+}
+
+void TQuadriKQW::RA()
+{
+    if (!tabellaImmobili(ImmobiliTerreni, TabellaTerreni))
+        return;
+    try {
+        TDecimale dom, agr, domNonSogg, domIap, agrIap;
+        {
+            const auto q = righe(TabellaTerreni, condizioneDichiarazione(d));
+            azzeraContatori();
+            for ((*q)->First(); !(*q)->Eof(); (*q)->Next()) {
+                rigaRA(q->get());
+                dom += decimale(q->get(), QStringLiteral("quotadom")) + decimale(q->get(), QStringLiteral("quotacan"));
+                agr += decimale(q->get(), QStringLiteral("quotaagr"));
+                domNonSogg += decimale(q->get(), QStringLiteral("domnonsogg")) + decimale(q->get(), QStringLiteral("agrnonsogg"));
+                domIap += decimale(q->get(), QStringLiteral("quotadomiap"));
+                agrIap += decimale(q->get(), QStringLiteral("quotaagriap"));
+            }
+            if ((*q)->IsEmpty()) {
+                EliminaTabella(TabellaTerreni);
+                return;
+            }
+        }
+        // The totals of the section stand in module 1, after the lines.
+        const TImponibileTerreniCDIAP iap = CalcolaImponibileTerreniCDIAP(domIap, agrIap);
+        const QString m = QStringLiteral("1");
+        campo(m, QStringLiteral("RA027011"), (dom + iap.DominicaleImponibile).Testo(), "NU");
+        campo(m, QStringLiteral("RA027012"), (agr + iap.AgrarioImponibile).Testo(), "NU");
+        campo(m, QStringLiteral("RA027013"), domNonSogg.Testo(), "NU");
+        campo(m, QStringLiteral("RA027014"), iap.DominicaleNonImponibile.Testo(), "NU");
+        campo(m, QStringLiteral("RA027015"), iap.AgrarioNonImponibile.Testo(), "NU");
+    } catch (...) {
+        EliminaTabella(TabellaTerreni);
+        throw;
+    }
+    EliminaTabella(TabellaTerreni);
+}
+
+void TQuadriKQW::rigaRB(TDataSet *r)
+{
+    avanza(RigheRB);
+    const QString m = modulo();
+    const auto c = [&](const char *Colonna, const char *Nome, const char *Formato) {
+        campo(m, codice("RB", m_riga, Colonna), testo(r, QLatin1String(Nome)), Formato);
+    };
+    c("001", "renditair", "NU");
+    c("002", "utilizzo", "N");
+    c("003", "giorniposs", "N");
+    c("004", "possesso", "$");
+    c("005", "storico", "CB");
+    c("006", "redd_effet", "NU");
+    c("007", "dest_uniti", "N");
+    c("008", "continuaz", "CB");
+    c("009", "impirpef", "NU");
+    c("010", "impnonsogg", "NU");
+    c("011", "esenteimu", "CB");
+    c("012", "codicecomu", "AN");
+}
+
+void TQuadriKQW::rigaContrattoRB(TDataSet *r)
+{
+    avanza(RigheContrattiRB);
+    const QString m = modulo();
+    const int rigo = m_riga + 13;
+    const auto c = [&](const char *Colonna, const char *Nome, const char *Formato) {
+        campo(m, codice("RB", rigo, Colonna), testo(r, QLatin1String(Nome)), Formato);
+    };
+    const auto p = [&](const char *Colonna, const char *Nome) { parola(m, codice("RB", rigo, Colonna), testo(r, QLatin1String(Nome))); };
+    c("001", "nordine", "NP");
+    c("002", "nmodello", "NP");
+    c("003", "dataregist", "D");
+    p("004", "serie");
+    p("A05", "ncontratto");
+    p("B05", "sottonum");
+    p("006", "ufficio1");
+    p("007", "codcontratto");
+    c("008", "contr30", "CB");
+    c("009", "annopresen", "N4");
+}
+
+void TQuadriKQW::RB()
+{
+    if (!tabellaImmobili(ImmobiliFabbricati, TabellaFabbricati))
+        return;
+    try {
+        {
+            const auto q = righe(TabellaFabbricati, condizioneDichiarazione(d));
+            if ((*q)->IsEmpty()) {
+                EliminaTabella(TabellaFabbricati);
+                return;
+            }
+            if (const QString rn = tabellaQuadro(QuadroRN); !rn.isEmpty()) {
+                const auto n = righe(rn, condizioneDichiarazione(d));
+                if (!(*n)->IsEmpty()) {
+                    (*n)->First();
+                    campo(QStringLiteral("1"), QStringLiteral("RB013009"), testo(n->get(), QStringLiteral("n6_1")), "NU");
+                    campo(QStringLiteral("1"), QStringLiteral("RB013010"), testo(n->get(), QStringLiteral("n6_1_13")), "NU");
+                }
+            }
+            azzeraContatori();
+            for ((*q)->First(); !(*q)->Eof(); (*q)->Next())
+                rigaRB(q->get());
+            azzeraContatori();
+            for ((*q)->First(); !(*q)->Eof(); (*q)->Next())
+                if (!testo(q->get(), QStringLiteral("nordine")).trimmed().isEmpty())
+                    rigaContrattoRB(q->get());
+        }
+    } catch (...) {
+        EliminaTabella(TabellaFabbricati);
+        throw;
+    }
+    EliminaTabella(TabellaFabbricati);
+}
+
+void TQuadriKQW::RP()
+{
+    const QString tabella = tabellaQuadro(QuadroRP);
+    if (tabella.isEmpty())
+        return;
+    const auto q = righe(tabella, condizioneDichiarazione(d));
+    azzeraContatori();
+    for ((*q)->First(); !(*q)->Eof(); (*q)->Next()) {
+        avanza(RigheRP);
+        const QString m = modulo();
+        const auto col = [&](int n) { return VariantToStrDef(GetValoreCampoNumero(q->get(), -1, n), QString()); };
+        parola(m, codice("RP", m_riga, "001"), col(3));
+        campo(m, codice("RP", m_riga, "002"), col(4), "NU");
+        campo(m, codice("RP", m_riga, "003"), col(5), "NU");
+        campo(m, codice("RP", m_riga, "004"), col(6), "N2");
+        for (int n = 7; n <= 12; ++n)
+            campo(m, codice("RP", m_riga, qPrintable(AddZeri(n - 2, 3))), col(n), "NU");
+    }
+}
+
+void TQuadriKQW::rigaRO1(TDataSet *r)
+{
+    avanza(RigheRO);
+    const QString m = modulo();
+    const auto c = [&](const char *Colonna) { return codice("RO", m_riga, Colonna); };
+    if (const TSchedaAnagrafica s = GetAnagraficaUnica(testo(r, QStringLiteral("ro001001")).trimmed()); s.Trovata) {
+        campo(m, c("001"), s.Dati.Codice_Fiscale, "CF");
+        parola(m, c("002"), s.Dati.Cognome_denominazione + QLatin1Char('<') + s.Dati.Nome);
+        campo(m, c("003"), s.Dati.Datanascita, "D");
+        parola(m, c("004"), s.Dati.Sesso);
+        parola(m, c("005"), s.Dati.Luogonascita);
+        parola(m, c("006"), s.Dati.Prov_nascita);
+    }
+    parola(m, c("007"), testo(r, QStringLiteral("ro001007")));
+    QString carica = testo(r, QStringLiteral("ro001008"));
+    if (carica.size() == 2)
+        carica = carica.right(1);
+    campo(m, c("008"), carica, "N1");
+    campo(m, c("009"), testo(r, QStringLiteral("ro001009")), "D");
+}
+
+void TQuadriKQW::rigaRO2(TDataSet *r)
+{
+    avanza(RigheRO);
+    const QString m = modulo();
+    const int rigo = m_riga + 9;
+    const auto c = [&](const char *Colonna) { return codice("RO", rigo, Colonna); };
+    if (const TSchedaAnagrafica s = GetAnagraficaUnica(testo(r, QStringLiteral("cod_fiscal")).trimmed()); s.Trovata) {
+        campo(m, c("001"), s.Dati.Codice_Fiscale, "CF");
+        parola(m, c("002"), s.Dati.Cognome_denominazione + QLatin1Char('<') + s.Dati.Nome);
+        parola(m, c("003"), s.Dati.Sesso);
+        parola(m, c("004"), s.Dati.Luogonascita);
+        parola(m, c("005"), s.Dati.Prov_nascita);
+        campo(m, c("006"), s.Dati.Datanascita, "D");
+    }
+    campo(m, c("007"), testo(r, QStringLiteral("ro2_112")), "CB");
+    campo(m, c("008"), testo(r, QStringLiteral("quota")), "$");
+    // Code 12 of column 9 is not sent.
+    if (const QString codice9 = testo(r, QStringLiteral("ro2_114")); codice9.trimmed() != QLatin1String("12"))
+        campo(m, c("009"), codice9, "N");
+    parola(m, c("010"), testo(r, QStringLiteral("qualifica")));
+    campo(m, c("011"), testo(r, QStringLiteral("ro2_116")), "CB");
+    const char *quote[] = {"p1", "p5", "p7", "n10_1", "n13_1", "p16"};
+    for (int i = 0; i < 6; ++i)
+        campo(m, c(qPrintable(AddZeri(12 + i, 3))), testo(r, QLatin1String(quote[i])), "NP");
+}
+
+void TQuadriKQW::RO()
+{
+    if (const QString tabella = tabellaQuadro(QuadroRO); !tabella.isEmpty()) {
+        const auto q = righe(tabella, condizioneDichiarazione(d));
+        azzeraContatori();
+        for ((*q)->First(); !(*q)->Eof(); (*q)->Next())
+            rigaRO1(q->get());
+    }
+    if (const QString tabella = tabellaQuadro(QuadroRO2Soci); !tabella.isEmpty()) {
+        const auto q = righe(tabella, condizioneDichiarazione(d));
+        azzeraContatori();
+        for ((*q)->First(); !(*q)->Eof(); (*q)->Next())
+            rigaRO2(q->get());
+    }
+}
+
+void TQuadriKQW::nomeDaScheda(const QString &Modulo, const QString &CodiceFiscale, const QString &Codice)
+{
+    if (const TSchedaAnagrafica s = GetAnagraficaUnica(CodiceFiscale.trimmed()); s.Trovata)
+        parola(Modulo, Codice, s.Dati.Cognome_denominazione);
+}
+
+void TQuadriKQW::AnagraficheRV()
+{
+    const QString tabella = tabellaQuadro(QuadroRV);
+    if (tabella.isEmpty())
+        return;
+    const auto q = righe(tabella, condizioneDichiarazione(d));
+    int i = 0;
+    for ((*q)->First(); !(*q)->Eof(); (*q)->Next()) {
+        const QString m = QString::number(++i);
+        nomeDaScheda(m, testo(q->get(), QStringLiteral("rv010002")), QStringLiteral("RV010003"));
+        nomeDaScheda(m, testo(q->get(), QStringLiteral("rv033001")), QStringLiteral("RV026002"));
+        nomeDaScheda(m, testo(q->get(), QStringLiteral("rv066001")), QStringLiteral("RV054002"));
+    }
+}
+
+void TQuadriKQW::AnagraficheRS()
+{
+    const QString tabella = tabellaQuadro(QuadroRS);
+    if (tabella.isEmpty())
+        return;
+    const auto q = righe(tabella, condizioneDichiarazione(d));
+    int i = 0;
+    for ((*q)->First(); !(*q)->Eof(); (*q)->Next()) {
+        const QString m = QString::number(++i);
+        nomeDaScheda(m, testo(q->get(), QStringLiteral("rs19_1")), QStringLiteral("RS021002"));
+        nomeDaScheda(m, testo(q->get(), QStringLiteral("rs20_1")), QStringLiteral("RS022002"));
+        const QString abc = testo(q->get(), QStringLiteral("rs042000")).trimmed();
+        for (const auto &[lettera, codiceCampo] : {std::pair{"A", "RS042001"}, std::pair{"B", "RS042002"}, std::pair{"C", "RS042003"}})
+            if (abc == QLatin1String(lettera))
+                campo(m, QLatin1String(codiceCampo), QStringLiteral("1"), "CB");
+        const QString comune = testo(q->get(), QStringLiteral("rs047005")).trimmed();
+        if (comune.isEmpty())
+            continue;
+        QVariantList valori{QVariant(), QVariant(), QVariant()};
+        if (!GetValoreCampi(QStringLiteral("tbgen_cfdati15"), QStringLiteral("key1"), comune,
+                            {QStringLiteral("comune"), QStringLiteral("cap"), QStringLiteral("prov")}, valori, false))
+            continue;
+        parola(m, QStringLiteral("RS047003"), VariantToStrDef(valori[0], QString()));
+        parola(m, QStringLiteral("RS047004"), VariantToStrDef(valori[2], QString()));
+        campo(m, QStringLiteral("RS047007"), VariantToStrDef(valori[1], QString()), "NU");
+    }
+}
+
+void TQuadriKQW::IV()
+{
+    Mappa(QuadroVO, QStringLiteral("iva-2025-U-VO"), false);
+}
+
+void TQuadriKQW::RU()
+{
+    const QString tabella = tabellaQuadro(QuadroRU);
+    if (tabella.isEmpty())
+        return;
+    const QList<int> chiavi = elementi(tabella);
+    for (qsizetype i = 0; i < chiavi.size(); ++i) {
+        const QString m = QString::number(i + 1);
+        if (t.Target == STAMPA) {
+            const QString descrizione = SQLGetValoreCampoChiavi(tabella, {QStringLiteral("key1"), QStringLiteral("key2")},
+                                                                {d.CodFiscEsteso, chiavi[i]}, QStringLiteral("ru001000"), {}, false)
+                                            .toString();
+            campo(m, QStringLiteral("RU001000"), descrizione, "AN");
+        }
+        mappaElemento(tabella, QStringLiteral("KQW-2025-ru"), m, chiavi[i]);
+    }
+}
+
+void TQuadriKQW::DI()
+{
+    const QString tabella = tabellaQuadro(QuadroDI);
+    if (tabella.isEmpty())
+        return;
+    const auto q = righe(tabella, condizioneDichiarazione(d));
+    int n = 0;
+    for ((*q)->First(); !(*q)->Eof(); (*q)->Next(), ++n) {
+        const QString m = QString::number(n / RigheDI + 1);
+        const int rigo = n % RigheDI + 1;
+        campo(m, codice("DI", rigo, "001"), testo(q->get(), QStringLiteral("codfiscale")), "CN");
+        parola(m, codice("DI", rigo, "002"), testo(q->get(), QStringLiteral("di001001")));
+        campo(m, codice("DI", rigo, "003"), testo(q->get(), QStringLiteral("di001002")), "DA");
+        campo(m, codice("DI", rigo, "004"), testo(q->get(), QStringLiteral("di001003")), "NP");
+        campo(m, codice("DI", rigo, "005"), testo(q->get(), QStringLiteral("di001004")), "NP");
+    }
+}
+
+void TQuadriKQW::rigaAC(TDataSet *r, TDataSet *Condominio, const TSchedaAnagrafica &SchedaCondominio)
+{
+    // Each condominium starts a module of its own.
+    if (m_riga == 0)
+        ++m_modulo;
+    avanza(RigheAC);
+    const QString m = modulo();
+    // The condominium's block heads every module of its suppliers.
+    if (m_riga == 1 && SchedaCondominio.Trovata) {
+        campo(m, QStringLiteral("AC001001"), SchedaCondominio.Dati.Codice_Fiscale, "CF");
+        parola(m, QStringLiteral("AC001002"), SchedaCondominio.Dati.Cognome_denominazione);
+        for (const auto &[codiceCampo, colonna] :
+             {std::pair{"AC002001", "ac002001"}, std::pair{"AC002002", "ac002002"}, std::pair{"AC002004", "ac002004"},
+              std::pair{"AC002005", "ac002005"}, std::pair{"AC002A06", "ac002a06"}, std::pair{"AC002B06", "ac002b06"},
+              std::pair{"AC002007", "ac002007"}})
+            parola(m, QLatin1String(codiceCampo), testo(Condominio, QLatin1String(colonna)));
+        campo(m, QStringLiteral("AC003001"), testo(Condominio, QStringLiteral("ac003001")), "DT");
+        parola(m, QStringLiteral("AC003002"), testo(Condominio, QStringLiteral("ac003002")));
+        parola(m, QStringLiteral("AC003003"), testo(Condominio, QStringLiteral("ac003003")));
+    }
+    const TSchedaAnagrafica s = GetAnagraficaUnica(testo(r, QStringLiteral("ac004001")).trimmed());
+    if (!s.Trovata)
+        return;
+    const int rigo = m_riga + 3;
+    const auto c = [&](const char *Colonna) { return codice("AC", rigo, Colonna); };
+    campo(m, c("001"), s.Dati.Codice_Fiscale, "CF");
+    parola(m, c("002"), s.Dati.Cognome_denominazione);
+    parola(m, c("003"), s.Dati.Nome);
+    parola(m, c("004"), s.Dati.Sesso);
+    campo(m, c("005"), s.Dati.Datanascita, "D");
+    parola(m, c("006"), s.Dati.Luogonascita);
+    parola(m, c("007"), s.Dati.Prov_nascita);
+    campo(m, c("008"), testo(r, QStringLiteral("ac002012")), "NU");
+    parola(m, c("009"), s.Dati.St_estero);
+}
+
+void TQuadriKQW::AC()
+{
+    m_modulo = 0;
+    m_riga = 0;
+    t.PuliscoFileTemporaneo();
+    const QString condomini = tabellaQuadro(QuadroACCondominio);
+    const QString fornitori = tabellaQuadro(QuadroACFornitori);
+    if (condomini.isEmpty() || fornitori.isEmpty())
+        return;
+    const auto q = righe(condomini, condizioneDichiarazione(d));
+    for ((*q)->First(); !(*q)->Eof(); (*q)->Next()) {
+        TDataSet *cond = q->get();
+        // The suppliers of this condominium in this declaration only.
+        const auto f = righe(fornitori, condizioneDichiarazione(d) +
+                                            SQLAnd(SQLCondizioneStringa(QStringLiteral("collegam"), osUguale,
+                                                                        testo(cond, QStringLiteral("ac001001")))) +
+                                            SQLAnd(SQLCondizioneIntero(QStringLiteral("ac002012"), osMaggiore, 0)));
+        if ((*f)->IsEmpty())
+            continue;
+        m_riga = 0;
+        const TSchedaAnagrafica scheda = GetAnagraficaUnica(testo(cond, QStringLiteral("ac001001")).trimmed());
+        for ((*f)->First(); !(*f)->Eof(); (*f)->Next())
+            rigaAC(f->get(), cond, scheda);
+    }
+    t.Tipo_Record = QStringLiteral("C");
+    t.ScrivoGenerico();
+}
+
+// The print copies of the declaration start empty.
+void azzeraCopieDiStampa(const QString &Chiave)
+{
+    const QString base = PrgConf.Dirs.Temp + ChiaveFileTelematico(Chiave) + QLatin1Char('.');
+    // The writer names them with the record type in capitals ("B", "C").
+    for (char lettera = 'A'; lettera <= 'Z'; ++lettera) {
+        QFile::remove(base + QChar::fromLatin1(lettera).toLower());
+        QFile f(base + QChar::fromLatin1(lettera));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EOSError(QStringLiteral("Impossibile creare il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
+    }
+}
+
+class TFinestraAttenzione {
+public:
+    TFinestraAttenzione()
+    {
+        if (ServiziMaschere().ApriFormAttenzione)
+            ServiziMaschere().ApriFormAttenzione(QStringLiteral("elaborazione dati: ") + PrgConf.AppInfo.Titolo);
+    }
+    ~TFinestraAttenzione()
+    {
+        if (ServiziMaschere().ChiudiFormAttenzione)
+            ServiziMaschere().ChiudiFormAttenzione();
+    }
+    TFinestraAttenzione(const TFinestraAttenzione &) = delete;
+    TFinestraAttenzione &operator=(const TFinestraAttenzione &) = delete;
+};
+
+} // namespace
+
+const std::vector<TSezioneMappaKQW> &SezioniMappaKQW()
+{
+    static const std::vector<TSezioneMappaKQW> sezioni = {
+        {"RN#", QuadroRN, "KQW-2025-rn", false},   {"RV#", QuadroRV, "KQW-2025-rv", true},
+        {"RX#", QuadroRX, "KQW-2025-rX", false},   {"CP#", QuadroCP, "KQW-2025-cp", false},
+        {"RE#", QuadroRE, "KQW-2025-re", false},   {"RH#", QuadroRH, "KQW-2025-rH", true},
+        {"RL#", QuadroRL, "KQW-2025-rL", true},    {"RM#", QuadroRM, "KQW-2025-RM", true},
+        {"RT#", QuadroRT, "KQW-2025-RT", true},    {"RF#", QuadroRF, "KQW-2025-rf", true},
+        {"RG#", QuadroRG, "KQW-2025-rG", true},    {"RD#", QuadroRD, "KQW-2025-rD", false},
+        {"RS#", QuadroRS, "KQW-2025-rS", true},    {"RS#", QuadroRS2, "KQW-2025-rs2", true},
+        {"RS#", QuadroRS3, "KQW-2025-rs3", true},  {"RQ#", QuadroRQ, "KQW-2025-rq", true},
+        {"RW#", QuadroRW, "KQW-2025-RW", true},    {"TR#", QuadroTR, "KQW-2025-tr", true},
+        {"IV#", QuadroVO, "iva-2025-U-VO", false}, {"RU#", QuadroRU, "KQW-2025-ru", true},
+    };
+    return sezioni;
+}
+
+void AggiungiCodiciKQW(TCodiciMappe &Codici)
+{
+    struct TRighe {
+        const char *Quadro;
+        int Da, A;
+        std::vector<std::pair<const char *, const char *>> Colonne;  // column, format
+    };
+    const std::vector<std::pair<const char *, const char *>> ro1 = {
+        {"001", "CF"}, {"002", "AN"}, {"003", "D"}, {"004", "AN"}, {"005", "AN"},
+        {"006", "AN"}, {"007", "AN"}, {"008", "N1"}, {"009", "D"}};
+    const std::vector<std::pair<const char *, const char *>> ro2 = {
+        {"001", "CF"}, {"002", "AN"}, {"003", "AN"}, {"004", "AN"}, {"005", "AN"}, {"006", "D"},
+        {"007", "CB"}, {"008", "$"},  {"009", "N"},  {"010", "AN"}, {"011", "CB"}, {"012", "NP"},
+        {"013", "NP"}, {"014", "NP"}, {"015", "NP"}, {"016", "NP"}, {"017", "NP"}};
+    const std::vector<TRighe> righe = {
+        {"RA", 1, RigheRA, {{"001", "NU"}, {"002", "N"}, {"003", "NU"}, {"004", "N"}, {"005", "$"}, {"006", "NU"},
+                            {"007", "N"}, {"008", "CB"}, {"009", "CB"}, {"010", "CB"}, {"011", "NP"}, {"012", "NP"},
+                            {"013", "NP"}, {"014", "NP"}, {"015", "NP"}, {"016", "CB"}}},
+        {"RB", 1, RigheRB, {{"001", "NU"}, {"002", "N"}, {"003", "N"}, {"004", "$"}, {"005", "CB"}, {"006", "NU"},
+                            {"007", "N"}, {"008", "CB"}, {"009", "NU"}, {"010", "NU"}, {"011", "CB"}, {"012", "AN"}}},
+        {"RB", 14, 13 + RigheContrattiRB, {{"001", "NP"}, {"002", "NP"}, {"003", "D"}, {"004", "AN"}, {"A05", "AN"},
+                                           {"B05", "AN"}, {"006", "AN"}, {"007", "AN"}, {"008", "CB"}, {"009", "N4"}}},
+        {"RP", 1, RigheRP, {{"001", "AN"}, {"002", "NU"}, {"003", "NU"}, {"004", "N2"}, {"005", "NU"}, {"006", "NU"},
+                            {"007", "NU"}, {"008", "NU"}, {"009", "NU"}, {"010", "NU"}}},
+        {"RO", 1, RigheRO, ro1},
+        {"RO", 10, 9 + RigheRO, ro2},
+        {"DI", 1, RigheDI, {{"001", "CN"}, {"002", "AN"}, {"003", "DA"}, {"004", "NP"}, {"005", "NP"}}},
+        {"AC", 4, 3 + RigheAC, {{"001", "CF"}, {"002", "AN"}, {"003", "AN"}, {"004", "AN"}, {"005", "D"}, {"006", "AN"},
+                                {"007", "AN"}, {"008", "NU"}, {"009", "AN"}}},
+    };
+    for (const TRighe &r : righe)
+        for (int rigo = r.Da; rigo <= r.A; ++rigo)
+            for (const auto &[colonna, formato] : r.Colonne)
+                Codici.AggiungiCodice(QLatin1String(r.Quadro) + AddZeri(rigo, 3) + QLatin1String(colonna), QLatin1String(formato));
+    for (const auto &[codice, formato] :
+         {std::pair{"RA027011", "NU"}, std::pair{"RA027012", "NU"}, std::pair{"RA027013", "NU"}, std::pair{"RA027014", "NU"},
+          std::pair{"RA027015", "NU"}, std::pair{"RB013009", "NU"}, std::pair{"RB013010", "NU"}, std::pair{"RV010003", "AN"},
+          std::pair{"RV026002", "AN"}, std::pair{"RV054002", "AN"}, std::pair{"RS021002", "AN"}, std::pair{"RS022002", "AN"},
+          std::pair{"RS042001", "CB"}, std::pair{"RS042002", "CB"}, std::pair{"RS042003", "CB"}, std::pair{"RS047003", "AN"},
+          std::pair{"RS047004", "AN"}, std::pair{"RS047007", "NU"}, std::pair{"AC001001", "CF"}, std::pair{"AC001002", "AN"},
+          std::pair{"AC002001", "AN"}, std::pair{"AC002002", "AN"}, std::pair{"AC002004", "AN"}, std::pair{"AC002005", "AN"},
+          std::pair{"AC002A06", "AN"}, std::pair{"AC002B06", "AN"}, std::pair{"AC002007", "AN"}, std::pair{"AC003001", "DT"},
+          std::pair{"AC003002", "AN"}, std::pair{"AC003003", "AN"}, std::pair{"RU001000", "AN"}})
+        Codici.AggiungiCodice(QLatin1String(codice), QLatin1String(formato));
+}
+
+int ContaElementi(int IdRes, const TPrgConfCurrDich &Dichiarazione)
+{
+    const QString tabella = tabellaQuadro(IdRes);
+    return tabella.isEmpty() ? 0 : EseguiSQLCount(tabella, QStringLiteral("*"), condizioneDichiarazione(Dichiarazione)).toInt();
+}
+
+QStringList &DichiarantiISA()
+{
+    static QStringList codici;
+    return codici;
+}
+
+bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich &Dichiarazione)
+{
+    TFinestraAttenzione attenzione;
+    try {
+        TCreaTelematico &t = Telematico;
+        azzeraCopieDiStampa(Dichiarazione.CodFiscEsteso);
+        t.ImpostaDichiarazione(Dichiarazione);
+        if (t.ElaboroQuadro(QStringLiteral("FR#")) && !t.ScrivoRecordB(Dichiarazione) && t.Target == TELEMATICO)
+            return true;  // left out, with its message: the run goes on
+        t.PuliscoFileTemporaneo();
+        TQuadriKQW q(t, Dichiarazione);
+        const auto flag = [&](int Tipo) { return VerificaFlagFrontespizio(Tipo, false, Dichiarazione.CodFiscEsteso); };
+        const auto mappa = [&](int IdRes) {
+            for (const TSezioneMappaKQW &s : SezioniMappaKQW())
+                if (s.IdRes == IdRes && t.ElaboroQuadro(QLatin1String(s.Etichetta)))
+                    q.Mappa(s.IdRes, QLatin1String(s.Mappa), s.PerElemento);
+        };
+        const auto scrivi = [&](const char *Etichetta, const std::function<void()> &Scrittore) {
+            if (t.ElaboroQuadro(QLatin1String(Etichetta)))
+                Scrittore();
+        };
+        scrivi("RA#", [&] { q.RA(); });
+        scrivi("RB#", [&] { q.RB(); });
+        scrivi("RP#", [&] { q.RP(); });
+        mappa(QuadroRN);
+        scrivi("RO#", [&] { q.RO(); });
+        mappa(QuadroRV);
+        scrivi("RV#", [&] { q.AnagraficheRV(); });
+        for (const int idRes : {QuadroRX, QuadroCP, QuadroRE, QuadroRH, QuadroRL, QuadroRM, QuadroRT, QuadroRF, QuadroRG, QuadroRD})
+            mappa(idRes);
+        mappa(QuadroRS);
+        scrivi("RS#", [&] { q.AnagraficheRS(); });
+        mappa(QuadroRS2);
+        mappa(QuadroRS3);
+        mappa(QuadroRQ);
+        if (flag(FlagRW))
+            mappa(QuadroRW);
+        mappa(QuadroTR);
+        scrivi("DI#", [&] { q.DI(); });
+        if (flag(FlagVO))
+            scrivi("IV#", [&] { q.IV(); });
+        scrivi("RU#", [&] { q.RU(); });
+        t.Tipo_Record = QStringLiteral("C");
+        t.ScrivoGenerico();
+        if (t.ElaboroQuadro(QStringLiteral("AC#")) && flag(FlagAC))
+            q.AC();
+        if (flag(FlagISA) && !DichiarantiISA().contains(Dichiarazione.CodFiscReale))
+            DichiarantiISA() << Dichiarazione.CodFiscReale;
+        return true;
+    } catch (const EAbort &) {
+        Telematico.InterrompiFornitura();
+        throw;
+    } catch (...) {
+        Telematico.InterrompiFornitura();
+        ViewEccezione(QStringLiteral("GeneraTelematicoKQW"),
+                      {QStringLiteral("Dichiarazione: ") + Dichiarazione.CodFiscEsteso,
+                       QStringLiteral("La dichiarazione non è stata scritta per intero: il file telematico non viene creato.")});
+        return false;
+    }
+}
+
+int GeneraTelematicoKQW(const QString &Key, bool, bool)
+{
+    if (!TelematicoCorrente)
+        return -1;
+    TPrgConfCurrDich dichiarazione = PrgConf.CurrDich;
+    dichiarazione.CodFiscEsteso = Key;
+    dichiarazione.CodFiscReale = Key.section(u'_', 0, 0);
+    return ScriviDichiarazioneKQW(*TelematicoCorrente, dichiarazione) ? 0 : -1;
+}

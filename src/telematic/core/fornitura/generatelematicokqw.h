@@ -1,0 +1,50 @@
+#pragma once
+// The records of one declaration of this edition: record B, then every section of the return in
+// its fixed order, through the section's field map or field by field (land and buildings, RP, RO,
+// DI, AC and the names the registry cards give to RV and RS).
+//
+// Every row is read by the declaration's own key (its extended code), so a further declaration
+// ("CF_1") never writes the rows of the first one; the print copies are kept under the same key.
+
+#include "foundation/core/configurazione/prgconf.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TCodiciMappe;
+class TCreaTelematico;
+
+// A section written through its field map: the tag of the run's filter, its table, the map's name
+// (looked up in the file store whatever its letter case) and whether each element is a module.
+struct TSezioneMappaKQW {
+    const char *Etichetta;
+    int IdRes;
+    const char *Mappa;
+    bool PerElemento;
+};
+// The map-driven sections in the order they are written (the sections written field by field sit
+// between them, see ScriviDichiarazioneKQW).
+const std::vector<TSezioneMappaKQW> &SezioniMappaKQW();
+
+// The codes that the sections written field by field may write, with their formats, for the check
+// of supply files (the map-driven ones come from the maps).
+void AggiungiCodiciKQW(TCodiciMappe &Codici);
+
+// The number of rows of table IdRes of the declaration.
+int ContaElementi(int IdRes, const TPrgConfCurrDich &Dichiarazione);
+
+// Writes the records of Dichiarazione into Telematico. False when it could not be written whole:
+// the failure is reported (as "GeneraTelematicoKQW") and the writer refuses to make a file of the
+// run (TCreaTelematico::InterrompiFornitura), so no half-written declaration is ever filed. A
+// declaration that record B leaves out (with its message) answers true: the run goes on without it.
+bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich &Dichiarazione);
+
+// The per-declaration callback of the batch window for the writer of the run (TelematicoCorrente):
+// Key is the declaration. 0 goes on; -1 stops the run after a declaration that failed.
+int GeneraTelematicoKQW(const QString &Key, bool Checked, bool DocuWare);
+
+// The declarants whose cover page has the ISA flag set, met by GeneraTelematicoKQW since the
+// list was last emptied (the ISA merge of the file reads it).
+QStringList &DichiarantiISA();

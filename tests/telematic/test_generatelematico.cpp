@@ -1,0 +1,399 @@
+#include "archiviotelematico.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "database/core/filestore/filestore.h"
+#include "telematic/core/fornitura/generatelematicokqw.h"
+#include "telematic/core/fornitura/verificamappe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMultiMap>
+#include <QRegularExpression>
+
+namespace {
+
+const QString CfAmministratore = QStringLiteral("RSSMRA80A01H501U");
+const QString CfCondominio = QStringLiteral("80012345676");
+const QString CfFornitore = QStringLiteral("09876543217");
+
+// The fields of the C records of a file: module -> "code=value" in the order written.
+QMultiMap<int, QString> campiC(const QStringList &Record)
+{
+    QMultiMap<int, QString> campi;
+    for (const QString &r : Record) {
+        if (!r.startsWith(u'C'))
+            continue;
+        const int modulo = Campo(r, 18, 8).toInt();
+        for (int p = 90; p + 24 <= 1890; p += 24) {
+            const QString slot = Campo(r, p, 24);
+            if (slot.trimmed().isEmpty())
+                break;
+            campi.insert(modulo, slot.left(8) + QLatin1Char('=') + slot.mid(8).trimmed());
+        }
+    }
+    return campi;
+}
+
+// The codes of a module whose first letters are Prefisso, in order.
+QStringList codici(const QMultiMap<int, QString> &Campi, int Modulo, const QString &Prefisso)
+{
+    QStringList c;
+    const QList<QString> valori = Campi.values(Modulo);
+    for (auto it = valori.crbegin(); it != valori.crend(); ++it)  // QMultiMap gives the last inserted first
+        if (it->startsWith(Prefisso))
+            c << it->left(8);
+    return c;
+}
+
+QStringList linee(const QString &Quadro, int Da, int A, const QString &Colonna)
+{
+    QStringList l;
+    for (int r = Da; r <= A; ++r)
+        l << Quadro + QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0')) + Colonna;
+    return l;
+}
+
+class DbGeneraTelematico : public TProvaTelematico {
+protected:
+    void SetUp() override
+    {
+        TProvaTelematico::SetUp();
+        m_immobili = ServiziImmobili().GeneraTabellaImmobiliIrpef;
+        // The property subsystem's work tables: land rows of the declaration, no buildings.
+        ServiziImmobili().GeneraTabellaImmobiliIrpef = [this](int Tipo, const QString &Nome, const QString &Dichiarazione) {
+            Richieste << Dichiarazione;
+            if (!Sql(QStringLiteral("create table %1 (key1 varchar(20), key2 numeric(5,0), valoredom numeric(15,2), titolo varchar(2), "
+                                    "quotadom numeric(15,2), quotaagr numeric(15,2), quotadomiap numeric(15,2), "
+                                    "quotaagriap numeric(15,2), nordine varchar(10))")
+                         .arg(Nome)))
+                return false;
+            if (Tipo != ImmobiliTerreni)
+                return true;
+            for (int i = 1; i <= Terreni; ++i)
+                if (!Sql(QStringLiteral("insert into %1 (key1, key2, valoredom, titolo, quotadom, quotaagr, quotadomiap) "
+                                        "values (\"%2\", %3, 100.50, \"1\", 10, 20, %4)")
+                             .arg(Nome, Dichiarazione)
+                             .arg(i)
+                             .arg(i == 1 ? 3000 : 0)))
+                    return false;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        ServiziImmobili().GeneraTabellaImmobiliIrpef = m_immobili;
+        TProvaTelematico::TearDown();
+    }
+
+    // The rows of RO (administrators and partners), DI and AC of a declaration.
+    void Righe(const QString &Chiave, int Soci, int Dichiarazioni, int Fornitori)
+    {
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, ro001001, ro001007, ro001008, ro001009) values "
+                                       "(\"%2\", 1, \"%3\", \"A\", \"01\", \"01/01/2020\")")
+                            .arg(NomeTabellaDaIdRes(19), Chiave, CfAmministratore)));
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(24), Chiave)));
+        for (int i = 1; i <= Soci; ++i)
+            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, ro2_114, p1) values "
+                                           "(\"%2\", %3, \"%4\", 10, \"%5\", %6)")
+                                .arg(NomeTabellaDaIdRes(24), Chiave)
+                                .arg(i)
+                                .arg(CfFirmatario, i == 2 ? QStringLiteral("12") : QStringLiteral("3"))
+                                .arg(1000 + i)));
+        for (int i = 1; i <= Dichiarazioni; ++i)
+            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, codfiscale, di001001, di001002, di001003) values "
+                                           "(\"%2\", %3, \"%4\", \"1001\", \"2025\", %5)")
+                                .arg(NomeTabellaDaIdRes(84), Chiave)
+                                .arg(i)
+                                .arg(CfFornitore)
+                                .arg(i)));
+        if (Fornitori == 0)
+            return;
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, ac001001, ac002001, ac003001) values "
+                                       "(\"%2\", 1, \"%3\", \"H501\", \"10/03/2025\")")
+                            .arg(NomeTabellaDaIdRes(95), Chiave, CfCondominio)));
+        for (int i = 1; i <= Fornitori; ++i)
+            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegam, ac004001, ac002012) values "
+                                           "(\"%2\", %3, \"%4\", \"%5\", %6)")
+                                .arg(NomeTabellaDaIdRes(96), Chiave)
+                                .arg(i)
+                                .arg(CfCondominio, CfFornitore)
+                                .arg(500 * i)));
+        // a supplier of nothing is not written
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegam, ac004001, ac002012) values (\"%2\", 99, \"%3\", \"%4\", 0)")
+                            .arg(NomeTabellaDaIdRes(96), Chiave, CfCondominio, CfFornitore)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s) values (\"%2\", \"CONDOMINIO ROMA\")")
+                            .arg(NomeTabellaDaIdRes(0), CfCondominio)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome, sesso, datanascit) values "
+                                       "(\"%2\", \"ROSSI\", \"MARIO\", \"M\", \"01/01/1980\")")
+                            .arg(NomeTabellaDaIdRes(0), CfAmministratore)));
+    }
+
+    void Flag(const QString &Chiave, const QString &Colonna, bool Acceso)
+    {
+        ASSERT_TRUE(Sql(QStringLiteral("update %1 set %2 = \"%3\" where key1 = \"%4\"")
+                            .arg(NomeTabellaDaIdRes(3), Colonna, Acceso ? QStringLiteral("X") : QString(), Chiave)));
+    }
+
+    // The supply file of one declaration with the filter given; its records (checked).
+    QStringList Scrivi(const TAmbienteTelematico &Ambiente, const QString &Chiave, const QString &Filtro = {})
+    {
+        const QString ris = Ambiente.Percorso(QStringLiteral("ris.tel"));
+        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        t.StringaElaborazione = Filtro;
+        ScriviTestaDiProva(t);
+        TPrgConfCurrDich d;
+        d.CodFiscEsteso = Chiave;
+        d.CodFiscReale = Chiave.section(u'_', 0, 0);
+        EXPECT_TRUE(ScriviDichiarazioneKQW(t, d)) << host.Testi().join(u'|').toStdString();
+        EXPECT_TRUE(t.Dealloca(true));
+        return RecordDelFile(ris);
+    }
+
+    int Terreni = 27;
+    QStringList Richieste;
+
+private:
+    std::function<bool(int, const QString &, const QString &)> m_immobili;
+};
+
+} // namespace
+
+// Lines and modules of the sections written field by field: 26 land rows a module with the totals
+// in module 1, 9 partners a module (code 12 of column 9 not sent), 20 declarations of intent a
+// module, 5 suppliers a module each under the condominium's block.
+TEST_F(DbGeneraTelematico, RigheEModuliDeiQuadriCampoPerCampo)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    Righe(CfSocieta, 10, 41, 7);
+    Flag(CfSocieta, QStringLiteral("key13"), true);
+    TAmbienteTelematico ambiente(CfSocieta);
+    const QStringList record = Scrivi(ambiente, CfSocieta);
+    const QMultiMap<int, QString> campi = campiC(record);
+    const auto con = [](QStringList a, const QStringList &b) { return a << b; };
+    struct Caso {
+        const char *Descrizione;
+        int Modulo;
+        QString Prefisso;
+        QStringList Attesi;
+    };
+    const QList<Caso> casi = {
+        {"terreni, modulo 1", 1, QStringLiteral("RA"),
+         con(con(linee(QStringLiteral("RA"), 1, 26, QStringLiteral("001")), {}),
+             {QStringLiteral("RA027011"), QStringLiteral("RA027012"), QStringLiteral("RA027014")})},
+        {"terreni, modulo 2", 2, QStringLiteral("RA"), {QStringLiteral("RA001001")}},
+        {"soci, modulo 1", 1, QStringLiteral("RO01"),
+         linee(QStringLiteral("RO"), 10, 18, QStringLiteral("001"))},
+        {"soci, modulo 2", 2, QStringLiteral("RO01"), {QStringLiteral("RO010001")}},
+        {"amministratore", 1, QStringLiteral("RO001"),
+         {QStringLiteral("RO001001"), QStringLiteral("RO001002"), QStringLiteral("RO001003"), QStringLiteral("RO001004"),
+          QStringLiteral("RO001007"), QStringLiteral("RO001008"), QStringLiteral("RO001009")}},
+        {"codice 12 non inviato", 1, QStringLiteral("RO011009"), {}},
+        {"codice 3 inviato", 1, QStringLiteral("RO012009"), {QStringLiteral("RO012009")}},
+        {"dichiarazioni d'intento, modulo 1", 1, QStringLiteral("DI"), linee(QStringLiteral("DI"), 1, 20, QStringLiteral("001"))},
+        {"dichiarazioni d'intento, modulo 2", 2, QStringLiteral("DI"), linee(QStringLiteral("DI"), 1, 20, QStringLiteral("001"))},
+        {"dichiarazioni d'intento, modulo 3", 3, QStringLiteral("DI"), {QStringLiteral("DI001001")}},
+        {"condominio, modulo 1", 1, QStringLiteral("AC"),
+         con({QStringLiteral("AC001001"), QStringLiteral("AC001002"), QStringLiteral("AC002001"), QStringLiteral("AC003001")},
+             linee(QStringLiteral("AC"), 4, 8, QStringLiteral("008")))},
+        {"condominio, modulo 2", 2, QStringLiteral("AC"),
+         con({QStringLiteral("AC001001"), QStringLiteral("AC001002"), QStringLiteral("AC002001"), QStringLiteral("AC003001")},
+             linee(QStringLiteral("AC"), 4, 5, QStringLiteral("008")))},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.Descrizione);
+        QStringList trovati = codici(campi, c.Modulo, c.Prefisso);
+        // only the columns the case names
+        if (c.Prefisso == QLatin1String("RA") || c.Prefisso == QLatin1String("RO01") || c.Prefisso == QLatin1String("DI"))
+            trovati = trovati.filter(QRegularExpression(QStringLiteral("001$|^RA027")));
+        if (c.Prefisso == QLatin1String("AC"))
+            trovati = trovati.filter(QRegularExpression(QStringLiteral("^AC00[123]00[12]$|008$")));
+        EXPECT_EQ(trovati, c.Attesi);
+    }
+    // the values: land rounded to the euro, the totals with the taxed share of the agricultural
+    // entrepreneur's land, the partner's share of the income
+    EXPECT_TRUE(campi.values(1).contains(QStringLiteral("RA001001=101")));
+    EXPECT_TRUE(campi.values(1).contains(QStringLiteral("RO010008=10")));
+    EXPECT_TRUE(campi.values(1).contains(QStringLiteral("RO010012=1001")));
+    EXPECT_TRUE(campi.values(1).contains(QStringLiteral("AC004008=500")));
+    EXPECT_TRUE(campi.values(2).contains(QStringLiteral("AC005008=3500")));
+    EXPECT_TRUE(campi.values(3).contains(QStringLiteral("DI001004=41")));
+    EXPECT_EQ(Richieste, (QStringList{CfSocieta, CfSocieta}));
+    ConfrontaConGolden(ambiente.Percorso(QStringLiteral("ris.tel")), QStringLiteral("dichiarazionecompleta.tel"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The cover page's flags and the run's filter choose the sections: RW only with its flag, VO under
+// the tag "IV#" and only with its flag.
+TEST_F(DbGeneraTelematico, FlagDelFrontespizioEFiltro)
+{
+    DichiarazioneCompleta();
+    Terreni = 0;
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rw0116) values (\"%2\", 1, 6000)").arg(NomeTabellaDaIdRes(92), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, vo_1400) values (\"%2\", \"1\")").arg(NomeTabellaDaIdRes(79), CfSocieta)));
+    struct Caso {
+        bool RW, VO;
+        QString Filtro;
+        bool AttesoRW, AttesoVO, AttesoRN;
+    };
+    const QList<Caso> casi = {
+        {false, false, {}, false, false, true},
+        {true, false, {}, true, false, true},
+        {false, true, {}, false, true, true},
+        {true, true, QStringLiteral("FR#IV#"), false, true, false},
+        {true, true, QStringLiteral("FR#RW#RN#"), true, false, true},
+        {true, true, QStringLiteral("FR#VO#"), false, false, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE((QStringLiteral("RW %1 VO %2 filtro ").arg(c.RW).arg(c.VO) + c.Filtro).toStdString());
+        Flag(CfSocieta, QStringLiteral("key11"), c.RW);
+        Flag(CfSocieta, QStringLiteral("key12"), c.VO);
+        TAmbienteTelematico ambiente(CfSocieta);
+        const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta, c.Filtro));
+        EXPECT_EQ(codici(campi, 1, QStringLiteral("RW")), c.AttesoRW ? QStringList{QStringLiteral("RW001008")} : QStringList{});
+        EXPECT_EQ(codici(campi, 1, QStringLiteral("VO")), c.AttesoVO ? QStringList{QStringLiteral("VO001001")} : QStringList{});
+        EXPECT_EQ(!codici(campi, 1, QStringLiteral("RN")).isEmpty(), c.AttesoRN);
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A further declaration ("_1") writes its own rows only, under its own key, and its print copies
+// are kept under that key too: the first declaration's copies stay as they were.
+TEST_F(DbGeneraTelematico, DichiarazioneUlterioreConLaSuaChiave)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    Terreni = 1;
+    const QString ulteriore = CfSocieta + QStringLiteral("_1");
+    Righe(CfSocieta, 10, 41, 0);
+    Righe(ulteriore, 1, 1, 0);
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set di001003 = 777 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(84), ulteriore)));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rn_102) values (\"%2\", 999)").arg(NomeTabellaDaIdRes(22), ulteriore)));
+    TAmbienteTelematico ambiente(CfSocieta);
+    QFile primaCopia(ambiente.Percorso(CfSocieta + QStringLiteral(".C")));
+    ASSERT_TRUE(primaCopia.open(QIODevice::WriteOnly));
+    primaCopia.write("prima\n");
+    primaCopia.close();
+
+    const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+    MakeKQW_2025 t(ris, QString(), true, STAMPA);
+    TPrgConfCurrDich d;
+    d.CodFiscEsteso = ulteriore;
+    d.CodFiscReale = CfSocieta;
+    ASSERT_TRUE(ScriviDichiarazioneKQW(t, d));
+    EXPECT_TRUE(t.Dealloca(true));
+    EXPECT_EQ(Richieste, (QStringList{ulteriore, ulteriore}));
+
+    QFile copia(ambiente.Percorso(ulteriore + QStringLiteral(".C")));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    const QStringList righe = QString::fromUtf8(copia.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(righe.filter(QStringLiteral("|DI")), (QStringList{QStringLiteral("1|DI001001") + CfFornitore + QStringLiteral("|"),
+                                                               QStringLiteral("1|DI0010021001|"),
+                                                               QStringLiteral("1|DI001003            2025|"),
+                                                               QStringLiteral("1|DI001004             777|")}));
+    QStringList soci;
+    for (const QString &r : righe.filter(QStringLiteral("|RO01")))
+        soci << r.mid(2, 8);
+    EXPECT_EQ(soci, (QStringList{QStringLiteral("RO010001"), QStringLiteral("RO010002"), QStringLiteral("RO010003"),
+                                 QStringLiteral("RO010004"), QStringLiteral("RO010005"), QStringLiteral("RO010006"),
+                                 QStringLiteral("RO010008"), QStringLiteral("RO010009"), QStringLiteral("RO010012")}));
+    EXPECT_TRUE(righe.filter(QStringLiteral("RN")).join(u' ').contains(QStringLiteral("999")));
+    ASSERT_TRUE(primaCopia.open(QIODevice::ReadOnly));
+    EXPECT_EQ(primaCopia.readAll(), QByteArray("prima\n"));
+}
+
+// A failure half-way (here a section's map missing from the file store) stops the declaration and
+// the run: no file is written, and the user is told.
+TEST_F(DbGeneraTelematico, ErroreAMetaNessunFile)
+{
+    DichiarazioneCompleta();
+    Terreni = 0;
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rt_110) values (\"%2\", 1, 50)").arg(NomeTabellaDaIdRes(73), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"kqw-2025-rt.def\"").arg(GetNomeTabellaFile(QStringLiteral("x.DEF")))));
+    TAmbienteTelematico ambiente(CfSocieta);
+    const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+    {
+        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        ScriviTestaDiProva(t);
+        TPrgConfCurrDich d;
+        d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
+        EXPECT_FALSE(ScriviDichiarazioneKQW(t, d));
+        EXPECT_TRUE(t.FornituraInterrotta());
+        EXPECT_FALSE(t.Dealloca(true));
+    }
+    EXPECT_FALSE(QFile::exists(ris));
+    const QString testi = host.Testi().join(u'|');
+    EXPECT_TRUE(testi.contains(QStringLiteral("Manca la mappa dei campi KQW-2025-RT.DEF"))) << testi.toStdString();
+    EXPECT_EQ(host.Mostrati.size(), 2) << testi.toStdString();
+    EXPECT_TRUE(testi.contains(QStringLiteral("Il file telematico non è stato creato"))) << testi.toStdString();
+}
+
+// Every field map of the edition's sections fits its section: codes of the section, columns of the
+// table, known formats, the parameters of C and UG. A map not yet delivered is named.
+TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
+{
+    const QDir dati(PercorsoDatiTest(QStringLiteral("../../data")));
+    QStringList mancanti;
+    for (const TSezioneMappaKQW &s : SezioniMappaKQW()) {
+        const QString nome = QLatin1String(s.Mappa) + QStringLiteral(".DEF");
+        SCOPED_TRACE(nome.toStdString());
+        QString file;
+        for (const QString &f : dati.entryList({QStringLiteral("*.DEF")}, QDir::Files))
+            if (f.compare(nome, Qt::CaseInsensitive) == 0)
+                file = f;
+        if (file.isEmpty()) {
+            mancanti << nome;
+            continue;
+        }
+        QFile f(dati.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString sezione = QString::fromLatin1(s.Etichetta).left(2);
+        const int colonne = GetListaCampiTabella(s.IdRes).size();
+        ASSERT_GT(colonne, 0);
+        EXPECT_EQ(VerificaMappaTelematico(QString::fromLatin1(f.readAll()),
+                                          {sezione == QLatin1String("IV") ? QStringLiteral("VO") : sezione}, colonne),
+                  QStringList{});
+        // the writer finds it in the file store whatever its letter case
+        EXPECT_TRUE(EsisteFileTabella(nome));
+    }
+    // only the maps that come with sections still being built may be missing
+    const QStringList altrui = {QStringLiteral("KQW-2025-rL.DEF"),
+                                QStringLiteral("KQW-2025-rD.DEF"),  QStringLiteral("KQW-2025-rS.DEF"),  QStringLiteral("KQW-2025-rs2.DEF"),
+                                QStringLiteral("KQW-2025-rs3.DEF"), QStringLiteral("KQW-2025-rq.DEF"), QStringLiteral("KQW-2025-tr.DEF")};
+    for (const QString &m : mancanti)
+        EXPECT_TRUE(altrui.contains(m)) << m.toStdString();
+}
+
+// The map check: one line at fault for each rule.
+TEST(MappeTelematico, VerificaDelleRighe)
+{
+    struct Caso {
+        const char *Riga;
+        const char *Errore;  // nullptr: sound
+    };
+    const Caso casi[] = {
+        {"RU001001|3||", nullptr},
+        {"RU002001|6|NP|", nullptr},
+        {"RU003001|4|C|X|SX|", nullptr},
+        {"RU003002|4|UG|S|1|DX|", nullptr},
+        {"RX001001|3|NP|", "non è del quadro"},
+        {"RU01001|3|NP|", "codice di campo non valido"},
+        {"RU001001|0|NP|", "fuori dalla tabella"},
+        {"RU001001|11|NP|", "fuori dalla tabella"},
+        {"RU001001|x|NP|", "fuori dalla tabella"},
+        {"RU001001|3|ZZ|", "formato sconosciuto"},
+        {"RU001001|3|C|X||", "mancano i parametri"},
+        {"RU001001|3|UG|S|1||", "mancano i parametri"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.Riga);
+        const QStringList errori = VerificaMappaTelematico(QLatin1String(c.Riga) + QStringLiteral("\r\n"), {QStringLiteral("RU")}, 10);
+        if (!c.Errore) {
+            EXPECT_EQ(errori, QStringList{});
+            continue;
+        }
+        ASSERT_EQ(errori.size(), 1) << errori.join(u'|').toStdString();
+        EXPECT_TRUE(errori[0].startsWith(QStringLiteral("riga 1: ")));
+        EXPECT_TRUE(errori[0].contains(QString::fromUtf8(c.Errore))) << errori[0].toStdString();
+    }
+}
