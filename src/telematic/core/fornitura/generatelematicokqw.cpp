@@ -683,7 +683,7 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
             return true;  // left out, with its message: the run goes on
         t.PuliscoFileTemporaneo();
         TQuadriKQW q(t, Dichiarazione);
-        const auto flag = [&](int Tipo) { return VerificaFlagFrontespizio(Tipo, false, Dichiarazione.CodFiscEsteso); };
+        const auto flag = [&](int Tipo) { return VerificaFlagFrontespizio(Dichiarazione, Tipo, false); };
         const auto mappa = [&](int IdRes) {
             for (const TSezioneMappaKQW &s : SezioniMappaKQW())
                 if (s.IdRes == IdRes && t.ElaboroQuadro(QLatin1String(s.Etichetta)))
