@@ -24,6 +24,8 @@ namespace {
 const QString Ateco2025 = QStringLiteral("tbgen_ateco2025");
 // the credit codes of section RU come from a file of the project, not from the public folder
 const QString CreditiRU = QStringLiteral("tbgen_2025_tributi_ru");
+// so do the texts of the state-aid codes of section RS part 3
+const QString AiutiDiStato = QStringLiteral("tbgen_2025_aiuti_stato");
 
 QString riga(const QString &sql)
 {
@@ -149,7 +151,7 @@ TEST_F(DbTabelleRiferimento, RicaricaQuandoIlFileCambiaEConservaICap)
     const QString c = cartellaProva();
     TEsitoCaricamentoRiferimento e = CaricaTabelleRiferimento(c);
     EXPECT_EQ(e.Caricate, (QStringList{QStringLiteral("tbgen_cfdati15"), QStringLiteral("tbgen_regioni"), QStringLiteral("tbgen_2009_prov2reg"),
-                                       Ateco2025, CreditiRU, QStringLiteral("tbgen_giuridica_2005")}));
+                                       Ateco2025, CreditiRU, AiutiDiStato, QStringLiteral("tbgen_giuridica_2005")}));
     EXPECT_EQ(e.NonDisponibili.size(), 4);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descr from tbgen_ateco2025 order by key1")),
               (QStringList{QStringLiteral("01.11.00|Attività 01.11.00"), QStringLiteral("01.12.00|Attività 01.12.00")}));
@@ -169,7 +171,7 @@ TEST_F(DbTabelleRiferimento, RicaricaQuandoIlFileCambiaEConservaICap)
     e = CaricaTabelleRiferimento(c);
     EXPECT_EQ(e.Caricate, (QStringList{QStringLiteral("tbgen_cfdati15"), QStringLiteral("tbgen_regioni"), QStringLiteral("tbgen_2009_prov2reg"),
                                        Ateco2025}));
-    EXPECT_EQ(e.Aggiornate, (QStringList{CreditiRU, QStringLiteral("tbgen_giuridica_2005")}));
+    EXPECT_EQ(e.Aggiornate, (QStringList{CreditiRU, AiutiDiStato, QStringLiteral("tbgen_giuridica_2005")}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from tbgen_ateco2025")), QStringList{QStringLiteral("01.13.00")});
     EXPECT_EQ(riga(QStringLiteral("select cap, comune from tbgen_cfdati15 where key1 = \"H501\"")), QStringLiteral("00184|ROMA"));
     EXPECT_EQ(riga(QStringLiteral("select prov, comune, cocre from tbgen_cfdati15 where key1 = \"L219\"")), QStringLiteral("TO|TORINO|13"));
@@ -195,9 +197,10 @@ TEST_F(DbTabelleRiferimento, FileDanneggiatoOMancanteLasciaLaTabella)
     const TEsitoCaricamentoRiferimento senza = CaricaTabelleRiferimento(c + QStringLiteral("/manca"));
     QStringList pubbliche = TabelleRiferimento();
     pubbliche.removeOne(CreditiRU);
+    pubbliche.removeOne(AiutiDiStato);
     pubbliche.removeAll(QStringLiteral("tbgen_giuridica_2005"));
     EXPECT_EQ(senza.NonDisponibili, pubbliche);
-    EXPECT_EQ(senza.Caricate, (QStringList{CreditiRU, QStringLiteral("tbgen_giuridica_2005")}));
+    EXPECT_EQ(senza.Caricate, (QStringList{CreditiRU, AiutiDiStato, QStringLiteral("tbgen_giuridica_2005")}));
     EXPECT_EQ(GetNumeroRecord(Ateco2025), 2);
 }
 
@@ -223,7 +226,7 @@ TEST_F(DbTabelleRiferimento, DuePostazioniInsiemeCaricanoUnaVolta)
         delete aiuto;
     }
     caricate.sort();
-    EXPECT_EQ(caricate, (QStringList{QStringLiteral("tbgen_2009_prov2reg"), CreditiRU, Ateco2025, QStringLiteral("tbgen_cfdati15"),
+    EXPECT_EQ(caricate, (QStringList{QStringLiteral("tbgen_2009_prov2reg"), AiutiDiStato, CreditiRU, Ateco2025, QStringLiteral("tbgen_cfdati15"),
                                      QStringLiteral("tbgen_giuridica_2005"), QStringLiteral("tbgen_regioni")}));
     EXPECT_EQ(GetNumeroRecord(Ateco2025), 2);
 }

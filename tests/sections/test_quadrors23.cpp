@@ -5,9 +5,13 @@
 #include "ricalcoloprova.h"
 
 #include "sections/core/quadri/quadrors2.h"
+#include "sections/core/quadri/quadrorf.h"
 #include "sections/core/quadri/quadrors3.h"
 
 #include "campidiprova.h"
+
+#include "database/core/definizioni/tabelleriferimento.h"
+#include "foundation/core/riferimento/datiriferimento.h"
 
 namespace {
 
@@ -101,7 +105,16 @@ TEST_F(DbQuadriRS23, ListeEPulsanti)
         EXPECT_EQ(codici.back(), QString::fromLatin1(l.Ultimo)) << l.Campo;
     }
     EXPECT_FALSE(rs3.Codici(12288).contains(QStringLiteral("11")) && rs3.Codici(255).contains(QStringLiteral("11")));
-    EXPECT_EQ(rs3.Voci(12288).back().second, QStringLiteral("Altri aiuti di Stato o aiuti de minimis diversi da quelli sopra elencati"));
+    // the texts of the aid codes come from their reference table: none without it
+    EXPECT_EQ(rs3.Voci(12288).back(), std::pair(QStringLiteral("999"), QString()));
+    const TEsitoCaricamentoRiferimento esito = CaricaTabelleRiferimento(CartellaDatiRiferimento(), {TabellaAiutiDiStato});
+    ASSERT_EQ(esito.Caricate, QStringList{TabellaAiutiDiStato}) << host.Testi().join(u'|').toStdString();
+    rs3.Evento(MSG_ON_ENTER, 12288);
+    const auto aiuti = rs3.Voci(12288);
+    ASSERT_EQ(aiuti.size(), 53);
+    EXPECT_EQ(aiuti[15], std::pair(QStringLiteral("25"), QStringLiteral("Riduzione dell’imposta sui redditi prodotti nelle ZES")));
+    EXPECT_EQ(aiuti[1], std::pair(QStringLiteral("3"), QString()));
+    EXPECT_EQ(aiuti.back().second, QStringLiteral("Altri aiuti di Stato o aiuti de minimis diversi da quelli sopra elencati"));
 
     // the ZFU picker: without its reference table the user is told, and the field is kept
     rs3.Campi.SetMaskObjAsString(1241, QStringLiteral("ABC"));
@@ -127,6 +140,22 @@ TEST_F(DbRicalcoloRS3, LeDetrazioniArrivanoARN)
     ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(RN("rn_3179"), 800);
     EXPECT_EQ(RN("rn_125"), 350);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The income eligible in Campione d'Italia, entered in RS part 3 for RF, reduces RF's income (30 per
+// cent, at least the 26000 minimum within the income) and from there RN and the partners.
+TEST_F(DbRicalcoloRS3, IlRedditoDiCampioneRiduceRF)
+{
+    Semina(QuadroRS3, {{"rs410_1", QStringLiteral("10")}, {"rs410_2", 40000}}, 1);
+    Semina(QuadroRF, {{"rf001001", QStringLiteral("461100")}, {"rf_118", 50000}}, 1);
+    DueSoci();
+    ASSERT_TRUE(Salva<TQuadroRS3>(QuadroRS3));
+    EXPECT_EQ(Importo(QuadroRS3, "rs410_2"), 40000);
+    ASSERT_TRUE(Salva<TQuadroRF>(QuadroRF));
+    ASSERT_TRUE(Ricalcolo());
+    EXPECT_EQ(RN("rn_102"), 24000);
+    EXPECT_EQ(Quote(), (QList<TDecimale>{14400, 9600}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

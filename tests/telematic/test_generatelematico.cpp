@@ -358,8 +358,8 @@ TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
     }
     // only the maps that come with sections still being built may be missing
     const QStringList altrui = {QStringLiteral("KQW-2025-rL.DEF"),
-                                QStringLiteral("KQW-2025-rD.DEF"),  QStringLiteral("KQW-2025-rS.DEF"),  QStringLiteral("KQW-2025-rs2.DEF"),
-                                QStringLiteral("KQW-2025-rs3.DEF"), QStringLiteral("KQW-2025-rq.DEF"), QStringLiteral("KQW-2025-tr.DEF")};
+                                QStringLiteral("KQW-2025-rD.DEF"),  QStringLiteral("KQW-2025-rs2.DEF"),
+                                QStringLiteral("KQW-2025-rq.DEF"), QStringLiteral("KQW-2025-tr.DEF")};
     for (const QString &m : mancanti)
         EXPECT_TRUE(altrui.contains(m)) << m.toStdString();
 }

@@ -80,6 +80,38 @@ bool leggiCreditiRU(const QString &File, TDatiTabellaRiferimento &Dati, QString 
     return true;
 }
 
+// The texts of the state-aid codes of section RS part 3: {"aiuti": [{"codice": ..., "descrizione": ...}]};
+// a code is one to three digits, once, with its text.
+bool leggiAiutiDiStato(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+{
+    QFile f(File);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Errore = QStringLiteral("File non leggibile: ") + File;
+        return false;
+    }
+    QJsonParseError e;
+    const QJsonDocument documento = QJsonDocument::fromJson(f.readAll(), &e);
+    if (e.error != QJsonParseError::NoError || !documento.object().value(QStringLiteral("aiuti")).isArray()) {
+        Errore = QStringLiteral("File non valido: ") + File + (e.error != QJsonParseError::NoError ? QStringLiteral(" (") + e.errorString() + u')' : QString());
+        return false;
+    }
+    Dati = {{QStringLiteral("key1"), QStringLiteral("descriz")}, {}};
+    QSet<QString> visti;
+    for (const QJsonValue &v : documento.object().value(QStringLiteral("aiuti")).toArray()) {
+        const QString codice = v.toObject().value(QStringLiteral("codice")).toString().trimmed();
+        const QString descrizione = v.toObject().value(QStringLiteral("descrizione")).toString().trimmed();
+        bool numero = false;
+        codice.toInt(&numero);
+        if (!numero || codice.size() > 3 || descrizione.isEmpty() || visti.contains(codice)) {
+            Errore = QStringLiteral("Codice dell'aiuto non valido, ripetuto o senza descrizione: ") + codice;
+            return false;
+        }
+        visti.insert(codice);
+        Dati.Righe << QStringList{codice, descrizione};
+    }
+    return true;
+}
+
 const QList<TCaricatore> &caricatori()
 {
     static const TFonte anpr{QStringLiteral("comuni/ANPR_archivio_comuni.csv")};
@@ -132,6 +164,9 @@ const QList<TCaricatore> &caricatori()
         {QStringLiteral("tbgen_2025_tributi_ru"), QStringLiteral("1"), {{QStringLiteral("tributi-ru-2025.json"), true}},
          {testo("key1", 2), testo("descriz", 250)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiCreditiRU(f[0], d, e); }},
+        {QStringLiteral("tbgen_2025_aiuti_stato"), QStringLiteral("1"), {{QStringLiteral("aiuti-di-stato-2025.json"), true}},
+         {testo("key1", 3), testo("descriz", 250)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiAiutiDiStato(f[0], d, e); }},
         // the project's own file: there on every installation, with or without the public sets
         {QStringLiteral("tbgen_giuridica_2005"), QStringLiteral("1"), {{QStringLiteral("natura-giuridica.json"), true}},
          {testo("key1", 2), testo("descr", 100)},

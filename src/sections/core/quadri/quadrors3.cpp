@@ -1,7 +1,10 @@
 #include "sections/core/quadri/quadrors3.h"
 
 #include "database/core/sql/accessodati.h"
+#include "database/core/sql/tabelladatiquery.h"
 #include "foundation/core/messaggi/messaggiotecnico.h"
+
+#include <QHash>
 
 namespace rs3 = campi::rs3;
 
@@ -13,24 +16,26 @@ using TCampiRS3 = TCampiSezione<rs3::Quadro>;
 
 constexpr int TastoF8 = 119;
 
-// The codes of the state aids in the order of the return's instructions (Modello Redditi SP 2025,
-// quadro RS, prospetto degli aiuti di Stato, tabella dei codici aiuto). A code without text here is
-// listed without description: 45, 46, 47 and 74 to 86 have none in the instructions; the others'
-// texts are to be copied from them when they are checked.
-const std::pair<const char *, const char *> CodiciAiuto[] = {
-    {"1", "Regime forfetario di determinazione del reddito imponibile delle imprese navali Artt. da 155 a 161, TUIR"},
-    {"3", ""}, {"4", ""}, {"5", ""}, {"7", ""}, {"8", ""}, {"10", ""}, {"11", ""}, {"13", ""}, {"16", ""}, {"17", ""},
-    {"19", ""}, {"20", ""}, {"22", ""}, {"23", ""},
-    {"25", "Riduzione dell’imposta sui redditi prodotti nelle ZES"},
-    {"27", ""}, {"28", ""}, {"29", ""}, {"30", ""}, {"31", ""},
-    {"32", "Contributo a fondo perduto per le start up"},
-    {"33", ""}, {"34", ""}, {"35", ""}, {"36", ""}, {"37", ""}, {"38", ""}, {"39", ""}, {"40", ""}, {"42", ""}, {"45", ""},
-    {"46", ""}, {"47", ""},
-    {"51", "Credito d’imposta Investimenti beni strumentali ex L. 208/2015"},
-    {"53", ""}, {"55", ""}, {"56", ""}, {"58", ""}, {"59", ""}, {"61", ""}, {"70", ""}, {"71", ""}, {"74", ""}, {"75", ""},
-    {"77", ""}, {"81", ""}, {"82", ""}, {"83", ""}, {"84", ""}, {"85", ""}, {"86", ""},
-    {"999", "Altri aiuti di Stato o aiuti de minimis diversi da quelli sopra elencati"},
-};
+// The codes of the state aids, in the order of the return's instructions; their texts come from the
+// reference table (data/riferimento/aiuti-di-stato-2025.json); a code without a text there is
+// listed without description.
+const char *const CodiciAiuto[] = {"1",  "3",  "4",  "5",  "7",  "8",  "10", "11", "13", "16", "17", "19", "20", "22",
+                                   "23", "25", "27", "28", "29", "30", "31", "32", "33", "34", "35", "36", "37", "38",
+                                   "39", "40", "42", "45", "46", "47", "51", "53", "55", "56", "58", "59", "61", "70",
+                                   "71", "74", "75", "77", "81", "82", "83", "84", "85", "86", "999"};
+
+// The texts of the aid codes by code; none without the table.
+QHash<QString, QString> testiAiuti()
+{
+    QHash<QString, QString> testi;
+    TTabellaDati dati;
+    if (!EsisteTabella(TabellaAiutiDiStato, false) ||
+        !LeggiTabellaDati(QStringLiteral("select key1, descriz from ") + TabellaAiutiDiStato, dati))
+        return testi;
+    for (int r = 0; r < dati.NumeroRighe(); ++r)
+        testi.insert(dati.Valore(r, 0).toString().trimmed(), dati.Valore(r, 1).toString().trimmed());
+    return testi;
+}
 
 // The deduction of an investment: 30 per cent for codes 1, 2 and 5, 50 per cent otherwise.
 TDecimale detrazione(const QString &Codice, const TDecimale &Importo)
@@ -68,11 +73,13 @@ void liste(TCampiRS3 &c, int IdMask)
     case rs3::CodiceZona4.Id:
         numeri(c, campo, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14});
         break;
-    case rs3::CodiceAiuto.Id:
+    case rs3::CodiceAiuto.Id: {
         c.SvuotaLista(campo);
-        for (const auto &[codice, descrizione] : CodiciAiuto)
-            c.AggiungiVoce(campo, QString::fromLatin1(codice), QString::fromUtf8(descrizione));
+        const QHash<QString, QString> testi = testiAiuti();
+        for (const char *codice : CodiciAiuto)
+            c.AggiungiVoce(campo, QString::fromLatin1(codice), testi.value(QString::fromLatin1(codice)));
         break;
+    }
     case rs3::TipoNorma.Id:
         c.Lista(campo, {{"1", "Decreto Legge"}, {"2", "Decreto Legislativo"}, {"3", "Legge"}, {"5", "Decreto del Presidente della Repubblica"}});
         break;

@@ -11,6 +11,8 @@
 
 /// The reference table of the urban tax-free zones, the picker of the ZFU fields.
 inline const QString TabellaZoneFranche = QStringLiteral("tbgen_2025_zfu");
+/// The reference table of the texts of the state-aid codes (field 12288).
+inline const QString TabellaAiutiDiStato = QStringLiteral("tbgen_2025_aiuti_stato");
 
 class TQuadroRS3 : public TModuloSezione<campi::rs3::Quadro> {
 public:
