@@ -206,10 +206,10 @@ THandleEventCallBack calcolo()
     // The computation of a section: a total of ten amounts into an eleventh.
     return [](quint32 Msg, int, int, THandleEventParams &) {
         if (Msg == MSG_CALCOLO) {
-            double totale = 0;
+            TDecimale totale;
             for (int i = 0; i < 100; i += 10)
-                totale += GetMaskObjAsFloat(1000 + i, true);
-            SetMaskObjAsFloat(1003, totale, true);
+                totale += GetMaskObjAsDecimale(1000 + i, true);
+            SetMaskObjAsDecimale(1003, totale, true);
         }
         return 0;
     };

@@ -17,7 +17,7 @@ TEST_F(ApiMaschera, SenzaMascheraNienteSuccedeENienteSiSegnala)
     EXPECT_FALSE(IsMaskFormRicalcolo());
     EXPECT_EQ(ContaMaskFormAperte(), 0);
     EXPECT_EQ(GetMaskObjAsInteger(15, true), 0);
-    EXPECT_EQ(GetMaskObjAsFloat(201, true), 0);
+    EXPECT_EQ(GetMaskObjAsDecimale(201, true), TDecimale());
     GetMaskObjAsString(201, true, testo);
     EXPECT_TRUE(testo.isEmpty());
     SetMaskObjAsString(201, QStringLiteral("a"), true);
@@ -46,10 +46,10 @@ TEST_F(ApiMaschera, Id15EIlNumeroDellElemento)
         GetMaskObjAsString(15, true, testo);
         EXPECT_EQ(testo, QStringLiteral("3"));
         // 15 is no field for a number: reported, 0.
-        EXPECT_EQ(GetMaskObjAsFloat(15, true), 0);
+        EXPECT_EQ(GetMaskObjAsDecimale(15, true), TDecimale());
         EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Errore interno\r\nGetMaskObj\r\nIdentificativo campo non trovato nella res\r\n"
                                                            "IdMask: 15\r\nIdRes: 41\r\nNomeTabella: prova_elementi")});
-        SetMaskObjAsFloat(15, 12.5, true);
+        SetMaskObjAsDecimale(15, *TDecimale::LeggiTesto(u"12.5"), true);
         EXPECT_EQ(f.Stato().EditSelezione.Testo, QStringLiteral("12,5"));
         SetMaskObjAsString(15, QStringLiteral("2"), true);
         EXPECT_EQ(GetMaskObjAsInteger(15, true), 2);
@@ -74,15 +74,15 @@ TEST_F(ApiMaschera, ValoriEIntervalliDiId)
     ASSERT_TRUE(apri(IdResElementi, false, [this](TMaskForm &f) {
         SetMaskObjAsString(501, QStringLiteral("uno"), true);
         SetMaskObjAsInteger(503, 7, true);
-        SetMaskObjAsFloat(502, 1234.5, true);
+        SetMaskObjAsDecimale(502, *TDecimale::LeggiTesto(u"1234.5"), true);
         EXPECT_TRUE(f.QuadroModificato());
         EXPECT_EQ(GetMaskObj(502, true)->LeggiTestoControllo(), QStringLiteral("1.234,50"));
         EXPECT_EQ(GetMaskObjAsInteger(503, true), 7);
-        EXPECT_DOUBLE_EQ(GetMaskObjAsFloat(502, true), 1234.5);
+        EXPECT_EQ(GetMaskObjAsDecimale(502, true), *TDecimale::LeggiTesto(u"1234.5"));
         ClearMaskObjs(503, 501, true);
         EXPECT_EQ(GetMaskObjAsInteger(503, true), 7);
         ClearMaskObjs(501, 503, true);
-        EXPECT_EQ(GetMaskObjAsFloat(502, true), 0);
+        EXPECT_EQ(GetMaskObjAsDecimale(502, true), TDecimale());
         EXPECT_EQ(GetMaskObjAsInteger(503, true), 0);
         // Ids without a field in the range are skipped quietly, or reported.
         ClearMaskObjs(512, 513, false);

@@ -92,11 +92,11 @@ TEST_F(DbCaricaSalva, UnCampoObbligatorioVuotoFermaIlSalvataggio)
     ASSERT_TRUE(apri(IdResElementi, false, [](TMaskForm &f) {
         SetObbligatorioMaskObjs({509, 510}, true, true);
         SetMaskObjAsString(501, QStringLiteral("QUALCOSA"), true);
-        SetMaskObjAsFloat(510, 0, true);
+        SetMaskObjAsDecimale(510, 0, true);
         // The check box never counts; the amount at 0 does, and takes the focus.
         EXPECT_FALSE(f.Salva(false));
         EXPECT_EQ(f.CurrMaskObj, GetMaskObj(510, true));
-        SetMaskObjAsFloat(510, 3, true);
+        SetMaskObjAsDecimale(510, 3, true);
         EXPECT_TRUE(f.Salva(false));
     }));
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Campo obbligatorio non compilato")});

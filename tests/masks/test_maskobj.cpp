@@ -246,6 +246,58 @@ TEST(MaskObj, UscitaConLimitiEFormati)
     EXPECT_FALSE(importo->EtichettaAttiva());
 }
 
+// What Italian users type into amount fields: the field holds the exact decimal as soon as the
+// text is typed, and leaving it rounds by kind and shows the Italian form, the value still exact.
+TEST(MaskObj, ImportiDigitatiEsatti)
+{
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    PrgConf.Impostazioni.DisabilitaControlloLimiti = false;
+    struct Caso {
+        int Tipo;
+        const char *Digitato, *Letto, *Mostrato, *Tenuto;
+    };
+    const Caso casi[] = {
+        {2, "1.234,56", "1234.56", "1.234,56", "1234.56"},
+        {3, "-0,5", "-0.5", "-0,50", "-0.5"},
+        {2, "1234", "1234", "1.234,00", "1234"},
+        {2, "", "0", "", "0"},
+        {2, "abc", "0", "", "0"},
+        {3, "0,125", "0.125", "0,13", "0.13"},
+        {3, "-0,125", "-0.125", "-0,13", "-0.13"},
+        {4, "1.234,50", "1234.5", "1.235,00", "1235"},
+        {5, "-0,5", "-0.5", "-1,00", "-1"},
+        {5, "12,49", "12.49", "12,00", "12"},
+        {6, "33,3333333", "33.3333333", "33,333333", "33.333333"},
+        {6, "12,5%", "12.5", "12,50", "12.5"},
+        {24, "1.234", "1234", "1.234", "1234"},
+        {26, "0,1", "0.1", "0,1", "0.1"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::to_string(c.Tipo) + " " + c.Digitato);
+        auto f = campo(c.Tipo, 30);
+        f->TestoDigitato(QString::fromUtf8(c.Digitato));
+        EXPECT_EQ(f->AsDecimale(), *TDecimale::LeggiTesto(QString::fromLatin1(c.Letto)));
+        EXPECT_TRUE(f->HandleOnExit());
+        EXPECT_EQ(f->Testo(), QString::fromUtf8(c.Mostrato));
+        EXPECT_EQ(f->AsDecimale(), *TDecimale::LeggiTesto(QString::fromLatin1(c.Tenuto)));
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    // A written amount is held as given (digits no double holds included), the text follows it; a
+    // text cut to the control's length is read back as it stands.
+    auto importo = campo(2, 30);
+    const TDecimale esatto = *TDecimale::LeggiTesto(u"1234567890123456.78");
+    importo->SetAsDecimale(esatto);
+    EXPECT_EQ(importo->Testo(), QStringLiteral("1234567890123456,78"));
+    EXPECT_EQ(importo->AsDecimale(), esatto);
+    EXPECT_EQ(importo->AsInteger(), 0);  // beyond an integer
+    auto corto = campo(2, 5);
+    corto->SetAsDecimale(*TDecimale::LeggiTesto(u"1234.5"));
+    EXPECT_EQ(corto->Testo(), QStringLiteral("1.234"));
+    EXPECT_EQ(corto->AsDecimale(), TDecimale(1234));
+}
+
 TEST(MaskObj, ContinuaConIlControlloDisabilitato)
 {
     TAvviata avviata;

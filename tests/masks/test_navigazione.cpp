@@ -288,10 +288,10 @@ TEST_F(DbDuplica, UnaRigaSingolaSostituisceQuellaDiUnAltroDichiarante)
         f.Duplica();
         EXPECT_EQ(righe(), prima);
         // An amount beyond what the column holds: the new row fails and the old one stays.
-        SetMaskObjAsFloat(202, 1e13, true);
+        SetMaskObjAsDecimale(202, TDecimale(qint64(10000000000000)), true);
         f.Duplica();
         EXPECT_EQ(righe(), prima);
-        SetMaskObjAsFloat(202, 10, true);
+        SetMaskObjAsDecimale(202, 10, true);
         f.Duplica();
         EXPECT_EQ(righe(), (QStringList{AltroDichiarante + QStringLiteral("|MIA"), Dichiarante + QStringLiteral("|MIA")}));
         scelto = QStringLiteral("RSS");

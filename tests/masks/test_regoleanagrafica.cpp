@@ -104,12 +104,12 @@ TEST_F(DbRegoleAnagrafica, PercentualeAddizionale)
     struct Caso {
         QString Codice;
         bool SoloPrecedente;
-        double Aliquota;
+        const char16_t *Aliquota;
     };
-    for (const Caso &c : QList<Caso>{{"F205", false, 0.8}, {"F205", true, 0.7}, {"L219", false, 0.6}, {"A001", false, 0.5},
-                                     {"Z999", false, 0}, {"", false, 0}}) {
+    for (const Caso &c : QList<Caso>{{"F205", false, u"0.8"}, {"F205", true, u"0.7"}, {"L219", false, u"0.6"}, {"A001", false, u"0.5"},
+                                     {"Z999", false, u"0"}, {"", false, u"0"}}) {
         SCOPED_TRACE(c.Codice.toStdString());
-        EXPECT_DOUBLE_EQ(GetPercentualeAddizionale(c.Codice, c.SoloPrecedente), c.Aliquota);
+        EXPECT_EQ(GetPercentualeAddizionale(c.Codice, c.SoloPrecedente), *TDecimale::LeggiTesto(c.Aliquota));
     }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 
@@ -117,16 +117,16 @@ TEST_F(DbRegoleAnagrafica, PercentualeAddizionale)
     ASSERT_TRUE(apriRegistro(500, Dichiarante, [](TMaskForm &) {
         ScriviCampo(IdAUComuneSaldo, QStringLiteral("F205"));
         AggiornaPercentualiAddizionali();
-        EXPECT_DOUBLE_EQ(GetMaskObjAsFloat(IdAUAliquotaSaldo, true), 0.7);
-        EXPECT_DOUBLE_EQ(GetMaskObjAsFloat(IdAUAliquotaAcconto, true), 0.8);
+        EXPECT_EQ(GetMaskObjAsDecimale(IdAUAliquotaSaldo, true), *TDecimale::LeggiTesto(u"0.7"));
+        EXPECT_EQ(GetMaskObjAsDecimale(IdAUAliquotaAcconto, true), *TDecimale::LeggiTesto(u"0.8"));
         ScriviCampo(IdAUComuneAcconto, QStringLiteral("A001"));
         AggiornaPercentualiAddizionali();
-        EXPECT_DOUBLE_EQ(GetMaskObjAsFloat(IdAUAliquotaAcconto, true), 0.5);
+        EXPECT_EQ(GetMaskObjAsDecimale(IdAUAliquotaAcconto, true), *TDecimale::LeggiTesto(u"0.5"));
     }));
 
     // without the advance's table: the warning, and no rate
     ASSERT_TRUE(EliminaTabella(TabellaAddizionaliAcconto));
-    EXPECT_DOUBLE_EQ(GetPercentualeAddizionale(QStringLiteral("F205"), true), 0);
+    EXPECT_EQ(GetPercentualeAddizionale(QStringLiteral("F205"), true), TDecimale());
     EXPECT_TRUE(host.Testi().join(u'|').startsWith(QStringLiteral("Tabella addizionali non trovata")));
 }
 

@@ -32,7 +32,7 @@ protected:
         // The section's computation: the amount is twice the number, and the element is recorded.
         eventi.Azione = [this](quint32 msg, int, int) {
             if (msg == MSG_CALCOLO) {
-                SetMaskObjAsFloat(502, 2.0 * GetMaskObjAsInteger(503, true), true);
+                SetMaskObjAsDecimale(502, TDecimale(2 * GetMaskObjAsInteger(503, true)), true);
                 calcolati << GetMaskObjAsInteger(15, true);
             }
         };

@@ -223,6 +223,52 @@ TEST_F(DbGeneraTelematico, RigheEModuliDeiQuadriCampoPerCampo)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// RS and its part 3 by their field maps, one module per element, with the codes their columns carry;
+// RS part 2, whose map is not there yet, stops the declaration with a message rather than leave
+// its lines out of the file.
+TEST_F(DbGeneraTelematico, QuadroRSUnModuloPerElemento)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs040002, rs045013) values (\"%2\", 1, \"RF\", \"1\", 1000)")
+                        .arg(NomeTabellaDaIdRes(20), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs045013) values (\"%2\", 2, \"RG\", 500)")
+                        .arg(NomeTabellaDaIdRes(20), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rs124002, rs134003, rs410_1, rs410_2) values "
+                                   "(\"%2\", 1, 800, 350, \"10\", 40000)")
+                        .arg(NomeTabellaDaIdRes(30), CfSocieta)));
+    {
+        TAmbienteTelematico ambiente(CfSocieta);
+        const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
+        QStringList primo = codici(campi, 1, QStringLiteral("RS")), secondo = codici(campi, 2, QStringLiteral("RS"));
+        primo.sort();
+        EXPECT_EQ(primo, (QStringList{QStringLiteral("RS040002"), QStringLiteral("RS045013"), QStringLiteral("RS124002"),
+                                      QStringLiteral("RS134003"), QStringLiteral("RS410001"), QStringLiteral("RS410002")}));
+        EXPECT_EQ(secondo, QStringList{QStringLiteral("RS045013")});
+        for (const char *valore : {"RS045013=1000", "RS124002=800", "RS410002=40000"})
+            EXPECT_TRUE(campi.values(1).contains(QString::fromLatin1(valore))) << valore;
+        EXPECT_TRUE(campi.values(2).contains(QStringLiteral("RS045013=500")));
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    }
+
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rs2_104, rs2_107) values (\"%2\", 1, 100, 100)")
+                        .arg(NomeTabellaDaIdRes(26), CfSocieta)));
+    TAmbienteTelematico ambiente(CfSocieta);
+    const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+    {
+        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        ScriviTestaDiProva(t);
+        TPrgConfCurrDich d;
+        d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
+        EXPECT_FALSE(ScriviDichiarazioneKQW(t, d));
+        EXPECT_FALSE(t.Dealloca(true));
+    }
+    EXPECT_FALSE(QFile::exists(ris));
+    EXPECT_TRUE(host.Testi().join(u'|').contains(QStringLiteral("Manca la mappa dei campi KQW-2025-rs2.DEF")))
+        << host.Testi().join(u'|').toStdString();
+    host.Mostrati.clear();
+}
+
 // The cover page's flags and the run's filter choose the sections: RW only with its flag, VO under
 // the tag "IV#" and only with its flag.
 TEST_F(DbGeneraTelematico, FlagDelFrontespizioEFiltro)

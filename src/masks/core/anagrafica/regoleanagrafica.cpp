@@ -32,13 +32,13 @@ void scrivi(int IdMask, const QString &Testo)
 }
 
 // The fourth column of the first row of a rates table for the municipality (and the condition).
-bool aliquotaDa(const QString &Tabella, const QString &Condizione, double &Aliquota)
+bool aliquotaDa(const QString &Tabella, const QString &Condizione, TDecimale &Aliquota)
 {
     TTabellaDati dati;
     if (!LeggiTabellaDati(QStringLiteral("select * from ") + Tabella + QStringLiteral(" where ") + Condizione, dati) ||
         dati.NumeroRighe() == 0 || dati.Campi.size() < 4)
         return false;
-    Aliquota = dati.Valore(0, 3).toDouble();
+    Aliquota = TDecimale::DaVariant(dati.Valore(0, 3));
     return true;
 }
 
@@ -69,7 +69,7 @@ bool Get_Zona_Postale(const QString &CodiceComune)
     }
 }
 
-double GetPercentualeAddizionale(const QString &CodiceComune, bool SoloPrecedente)
+TDecimale GetPercentualeAddizionale(const QString &CodiceComune, bool SoloPrecedente)
 {
     const QString codice = CodiceComune.trimmed();
     if (codice.isEmpty())
@@ -82,7 +82,7 @@ double GetPercentualeAddizionale(const QString &CodiceComune, bool SoloPrecedent
             return 0;
         }
         const QString chiave = CondizioneChiavi({QStringLiteral("key1")}, {codice});
-        double aliquota = 0;
+        TDecimale aliquota;
         if (!SoloPrecedente &&
             aliquotaDa(TabellaAddizionaliAcconto,
                        chiave + QStringLiteral("and ") + SQLCondizioneData(QStringLiteral("data_pubbl"), 2, QStringLiteral("21/12/2024")),
@@ -151,12 +151,12 @@ void AggiornaPercentualiAddizionali()
 {
     const QString saldo = campo(IdAUComuneSaldo), acconto = campo(IdAUComuneAcconto);
     if (!saldo.isEmpty()) {
-        SetMaskObjAsFloat(IdAUAliquotaSaldo, GetPercentualeAddizionale(saldo, true), true);
+        SetMaskObjAsDecimale(IdAUAliquotaSaldo, GetPercentualeAddizionale(saldo, true), true);
         if (acconto.isEmpty())
-            SetMaskObjAsFloat(IdAUAliquotaAcconto, GetPercentualeAddizionale(saldo, false), true);
+            SetMaskObjAsDecimale(IdAUAliquotaAcconto, GetPercentualeAddizionale(saldo, false), true);
     }
     if (!acconto.isEmpty())
-        SetMaskObjAsFloat(IdAUAliquotaAcconto, GetPercentualeAddizionale(acconto, false), true);
+        SetMaskObjAsDecimale(IdAUAliquotaAcconto, GetPercentualeAddizionale(acconto, false), true);
 }
 
 void ComponiIndirizziAnagrafica()

@@ -5,6 +5,8 @@
 /// rates and addresses the masks compose, the registry's own list of subjects of the other data, and
 /// the carry-over of last year's other data. The field routines act on the current mask by field id.
 
+#include "foundation/core/valori/decimale.h"
+
 #include <QString>
 
 /// Field ids of the registry masks (their definitions au-2025 and au-2025-altro).
@@ -36,7 +38,7 @@ bool Get_Zona_Postale(const QString &CodiceComune);
 /// The municipal surcharge rate of a municipality: from the advance table (deliberations published
 /// before 21/12/2024) unless SoloPrecedente, else (or when none) from the balance table; 0 for an
 /// empty code or none found. Without the advance table a warning and 0.
-double GetPercentualeAddizionale(const QString &CodiceComune, bool SoloPrecedente);
+TDecimale GetPercentualeAddizionale(const QString &CodiceComune, bool SoloPrecedente);
 
 /// Leaving a CAP field: the municipality and province of that CAP (asking when the mask already holds
 /// a different one, or picking among several); "CAP errato e/o inesistente" only when the CAP is

@@ -4,6 +4,7 @@
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/valori/arrotondamento.h"
 #include "foundation/core/valori/datetesto.h"
+#include "foundation/core/valori/numerodigitato.h"
 #include "foundation/core/valori/testi.h"
 
 #include <QDate>
@@ -20,12 +21,6 @@ QString senzaPunti(const QString &t)
     return QString(t).remove(QLatin1Char('.'));
 }
 
-// Reads a number text, 0 when it is not one.
-double numero(const QString &t)
-{
-    return TestoANumero(t);
-}
-
 int intero(const QString &t)
 {
     int v = 0;
@@ -40,12 +35,25 @@ int troncaIntero(double v)
     return int(t);
 }
 
+int troncaIntero(const TDecimale &v)
+{
+    const qint64 t = v.Tronca(0).Intero().value_or(0);
+    return t > 2147483647 || t < -2147483648LL ? 0 : int(t);
+}
+
 double seiDecimali(double x)
 {
     if (!std::isfinite(x))
         return 0;
     return QString::number(x, 'f', 6).toDouble();
 }
+
+// The number a text shows, 0 when it is not one.
+TDecimale numero(QStringView t)
+{
+    return LeggiNumeroDigitato(t).value_or(TDecimale());
+}
+
 
 QString formattaDecimali(const QString &t)
 {
@@ -54,28 +62,36 @@ QString formattaDecimali(const QString &t)
     return r;
 }
 
-// The display of a decimal number V of a number kind, and its sign after rounding.
-TTestoCampo testoNumero(int tipo, double V, int shortView)
+// The display of a decimal number V of a number kind, its sign after rounding and the number the
+// display shows.
+TTestoCampo testoNumero(int tipo, TDecimale V, int shortView)
 {
     switch (tipo) {
     case 2: case 3:
         V = ArrotondaImporto(1, V);
-        return {FormattaMigliaia(AzzeraSeZero(formattaDecimali(TestoGenerale(V)))), V < 0};
+        return {V.IsZero() ? QString() : FormattaMigliaia(formattaDecimali(V.Testo())), V.IsNegativo(), V};
     case 4: case 5: {
         V = ArrotondaImporto(0, V);
-        QString t = FormattaMigliaia(AzzeraSeZero(formattaDecimali(TestoGenerale(V))));
-        return {shortView == 1 ? TestoInteroBreve(t) : t, V < 0};
+        const QString t = V.IsZero() ? QString() : FormattaMigliaia(formattaDecimali(V.Testo()));
+        return {shortView == 1 ? TestoInteroBreve(t) : t, V.IsNegativo(), V};
     }
-    case 6:
-        return {AzzeraSeZero(formattaDecimali(TestoGenerale(V))), V < 0};
+    case 6: {
+        const TDecimale g = CifreGenerali(V);
+        return {g.IsZero() ? QString() : formattaDecimali(g.Testo()), V.IsNegativo(), g};
+    }
     case 24: case 25: {
-        QString t = FormattaMigliaia(AzzeraSeZero(TroncaDecimali(TestoGenerale(V))));
-        return {shortView == 1 ? TestoInteroBreve(t) : t, V < 0};
+        const TDecimale g = CifreGenerali(V).Tronca(0);
+        const QString t = g.IsZero() ? QString() : FormattaMigliaia(g.Testo());
+        return {shortView == 1 ? TestoInteroBreve(t) : t, V.IsNegativo(), g};
     }
-    case 26:
-        return {FormattaMigliaia(AzzeraSeZero(TestoGenerale(V))), V < 0};
-    default:
-        return {TestoGenerale(V), std::nullopt};
+    case 26: {
+        const TDecimale g = CifreGenerali(V);
+        return {g.IsZero() ? QString() : FormattaMigliaia(g.Testo()), V.IsNegativo(), g};
+    }
+    default: {
+        const TDecimale g = CifreGenerali(V);
+        return {g.Testo(), std::nullopt, g};
+    }
     }
 }
 
@@ -95,6 +111,16 @@ bool haValoriDecimali(int tipo)
 }
 
 } // namespace
+
+bool IsTipoImporto(int TipoInput)
+{
+    return IsTipoNumero(TipoInput);
+}
+
+TDecimale CifreGenerali(const TDecimale &Valore)
+{
+    return Valore.Arrotonda(qBound(0, 15 - Valore.CifreIntere(), int(TDecimale::Decimali)));
+}
 
 QString TestoGenerale(double Valore)
 {
@@ -191,7 +217,9 @@ TTestoCampo ScritturaDaStringa(int TipoInput, const QString &S, int ShortView, i
 TTestoCampo ScritturaDaIntero(int TipoInput, int N, int ShortView, int MaxLen)
 {
     if (haValoriDecimali(TipoInput))
-        return testoNumero(TipoInput, N, ShortView);
+        return testoNumero(TipoInput, TDecimale(N), ShortView);
+    if (TipoInput == TIPO_INPUT_N_DECIMALI)
+        return {QString::number(N), std::nullopt, TDecimale(N)};
     if (IsTipoIntero(TipoInput))
         return testoIntero(N);
     if (IsTipoData(TipoInput))
@@ -205,9 +233,9 @@ TTestoCampo ScritturaDaIntero(int TipoInput, int N, int ShortView, int MaxLen)
 
 TTestoCampo ScritturaDaFloat(int TipoInput, double X, int ShortView, int MaxLen)
 {
+    if (IsTipoImporto(TipoInput))
+        return ScritturaDaDecimale(TipoInput, TDecimale::DaDoubleBreve(X).value_or(TDecimale()).Arrotonda(6), ShortView, MaxLen);
     X = seiDecimali(X);
-    if (haValoriDecimali(TipoInput))
-        return testoNumero(TipoInput, X, ShortView);
     if (IsTipoIntero(TipoInput) || TipoInput == TIPO_INPUT_MESI)
         return ScritturaDaIntero(TipoInput, troncaIntero(X), ShortView, MaxLen);
     if (IsTipoData(TipoInput))
@@ -215,6 +243,13 @@ TTestoCampo ScritturaDaFloat(int TipoInput, double X, int ShortView, int MaxLen)
     if (TipoInput == TIPO_INPUT_CHECKBOX)
         return {X != 0 ? QStringLiteral("X") : QString(), std::nullopt};
     return {TestoGenerale(X), std::nullopt};
+}
+
+TTestoCampo ScritturaDaDecimale(int TipoInput, const TDecimale &X, int ShortView, int MaxLen)
+{
+    if (IsTipoImporto(TipoInput))
+        return testoNumero(TipoInput, X, ShortView);
+    return ScritturaDaStringa(TipoInput, X.TestoCifre(15), ShortView, MaxLen);
 }
 
 QString LetturaStringa(int TipoInput, const QString &Grezzo, int MaxLen)
@@ -239,7 +274,7 @@ int LetturaIntero(int TipoInput, const QString &Grezzo)
     if (TipoInput == 0)
         return 0;
     if (IsTipoNumero(TipoInput))
-        return troncaIntero(LetturaFloat(TipoInput, Grezzo));
+        return troncaIntero(LetturaDecimale(TipoInput, Grezzo));
     if (TipoInput == TIPO_INPUT_CHECKBOX)
         return Grezzo == QLatin1String("X") ? 1 : 0;
     return intero(Grezzo);
@@ -249,13 +284,21 @@ double LetturaFloat(int TipoInput, const QString &Grezzo)
 {
     if (TipoInput == 0)
         return 0;
-    if (TipoInput == 6)
-        return numero(QString(Grezzo).remove(QLatin1Char('%')));
     if (IsTipoNumero(TipoInput))
-        return numero(senzaPunti(Grezzo));
+        return LetturaDecimale(TipoInput, Grezzo).ToDouble();
     if (IsTipoData(TipoInput))
         return DataANumero(NormalizzaData(Grezzo)).value_or(0);
     if (TipoInput == TIPO_INPUT_CHECKBOX)
         return Grezzo == QLatin1String("X") ? 1 : 0;
+    return TestoANumero(Grezzo);
+}
+
+TDecimale LetturaDecimale(int TipoInput, const QString &Grezzo)
+{
+    if (!IsTipoNumero(TipoInput))
+        return {};
+    // a percentage shows no thousands points: a point there makes no number
+    if (TipoInput == 6)
+        return Grezzo.contains(QLatin1Char('.')) ? TDecimale() : numero(QString(Grezzo).remove(QLatin1Char('%')));
     return numero(Grezzo);
 }

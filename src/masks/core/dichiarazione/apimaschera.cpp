@@ -80,10 +80,10 @@ int GetMaskObjAsInteger(int IdMask, bool Segnala)
     return c ? c->AsInteger() : 0;
 }
 
-double GetMaskObjAsFloat(int IdMask, bool Segnala)
+TDecimale GetMaskObjAsDecimale(int IdMask, bool Segnala)
 {
     const TMaskObj *c = campo(IdMask, Segnala);
-    return c ? c->AsFloat() : 0;
+    return c ? c->AsDecimale() : TDecimale();
 }
 
 void GetMaskObjAsString(int IdMask, bool Segnala, QString &Testo)
@@ -116,13 +116,13 @@ void SetMaskObjAsInteger(int IdMask, int Valore, bool Segnala)
         conCampo(IdMask, Segnala, [Valore](TMaskObj &c) { c.SetAsInteger(Valore); });
 }
 
-void SetMaskObjAsFloat(int IdMask, double Valore, bool Segnala)
+void SetMaskObjAsDecimale(int IdMask, const TDecimale &Valore, bool Segnala)
 {
     TMaskForm *f = corrente();
     if (f && IdMask == IdSelezione)
-        f->SetTestoSelezione(TestoGenerale(Valore));
+        f->SetTestoSelezione(Valore.TestoCifre(15));
     else
-        conCampo(IdMask, Segnala, [Valore](TMaskObj &c) { c.SetAsFloat(Valore); });
+        conCampo(IdMask, Segnala, [&Valore](TMaskObj &c) { c.SetAsDecimale(Valore); });
 }
 
 void SetMaskObjAsString(int IdMask, const QString &Testo, bool Segnala)
@@ -149,10 +149,6 @@ void SetMaskObjIntRange(int IdMask, int Min, int Max, bool Segnala)
     conCampo(IdMask, Segnala, [=](TMaskObj &c) { c.SetIntRange(Min, Max); });
 }
 
-void SetMaskObjFloatRange(int IdMask, double Min, double Max, bool Segnala)
-{
-    conCampo(IdMask, Segnala, [=](TMaskObj &c) { c.SetFloatRange(Min, Max); });
-}
 
 void SetMaskObjStringRange(int IdMask, const QString &Min, const QString &Max, bool Segnala)
 {

@@ -10,6 +10,7 @@
 /// a table outside the sections sequence); the value routines handle it as described.
 
 #include "masks/core/finestra/maskform.h"
+#include "foundation/core/valori/decimale.h"
 
 #include <QList>
 #include <QString>
@@ -32,11 +33,12 @@ int ContaMaskFormAperte();
 /// Id 15: the selection box as a number (0 when not numeric); in a silent run a 0 is the element
 /// being recomputed.
 int GetMaskObjAsInteger(int IdMask, bool Segnala);
-/// Id 15 is not special here.
-double GetMaskObjAsFloat(int IdMask, bool Segnala);
+/// An amount exactly as the field holds it (TMaskObj::AsDecimale). Id 15 is not special here.
+TDecimale GetMaskObjAsDecimale(int IdMask, bool Segnala);
 void GetMaskObjAsString(int IdMask, bool Segnala, QString &Testo);
 void SetMaskObjAsInteger(int IdMask, int Valore, bool Segnala);
-void SetMaskObjAsFloat(int IdMask, double Valore, bool Segnala);
+/// The field rounds and shows the amount by its input kind; id 15: the selection box gets its text.
+void SetMaskObjAsDecimale(int IdMask, const TDecimale &Valore, bool Segnala);
 void SetMaskObjAsString(int IdMask, const QString &Testo, bool Segnala);
 /// The field's text trimmed, a missing field reported: the short form the modules' rules read.
 QString TestoMaskObj(int IdMask);
@@ -45,7 +47,6 @@ void ClearMaskObjs(int Da, int A, bool Segnala);
 
 // --- limits, lists and buttons
 void SetMaskObjIntRange(int IdMask, int Min, int Max, bool Segnala);
-void SetMaskObjFloatRange(int IdMask, double Min, double Max, bool Segnala);
 void SetMaskObjStringRange(int IdMask, const QString &Min, const QString &Max, bool Segnala);
 void AddItemComboBoxMaskObj(int IdMask, const QString &Valore, const QString &Descrizione, bool Segnala);
 void ClearItemsComboBoxMaskObj(int IdMask, bool Segnala);

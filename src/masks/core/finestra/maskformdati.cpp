@@ -227,7 +227,11 @@ void TMaskForm::dataSetToMask(TDataSet &DataSet)
         case u'$':
         case u'E':
         case u'N':
-            c->SetAsFloat(v.toDouble());
+            // an amount goes from the column to the field as an exact decimal
+            if (IsTipoImporto(c->TipoInput()))
+                c->SetAsDecimale(TDecimale::DaVariant(v).Arrotonda(6));
+            else
+                c->SetAsFloat(v.toDouble());
             break;
         case u'A':
             c->SetAsString(c->TipoInput() == TIPO_INPUT_DATA_AAAA_MM_GG ? AAAAMMGGToData(v.toString().trimmed()) : v.toString());
@@ -506,7 +510,10 @@ void TMaskForm::maskToDataSet(TDataSet &DataSet)
         case u'$':
         case u'E':
         case u'N':
-            DataSet.SetValore(colonna, c->AsFloat());
+            if (IsTipoImporto(c->TipoInput()))
+                DataSet.SetValore(colonna, VarianteDaDecimale(c->AsDecimale()));
+            else
+                DataSet.SetValore(colonna, c->AsFloat());
             break;
         case u'A':
             DataSet.SetValore(colonna, testo(c->TipoInput() == TIPO_INPUT_DATA_AAAA_MM_GG ? DataToAAAAMMGG(c->AsString()) : c->AsString()));

@@ -7,11 +7,14 @@
 #include "database/core/sql/tabelladatiquery.h"
 #include "database/core/sql/tabellememoria.h"
 #include "foundation/core/valori/datetesto.h"
+#include "foundation/core/valori/numerodigitato.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/testi.h"
 
 #include <QDate>
+
+#include <limits>
 
 TVistaMaskObj::~TVistaMaskObj() = default;
 
@@ -174,7 +177,19 @@ QString TMaskObj::LeggiTestoControllo() const
     }
 }
 
+void TMaskObj::impostaTesto(const QString &Testo, const std::optional<TDecimale> &Valore)
+{
+    m_testo = Testo;
+    if (IsTipoImporto(m_tipoInput))
+        m_importo = Valore ? *Valore : LetturaDecimale(m_tipoInput, m_testo.trimmed());
+}
+
 void TMaskObj::ScriviTestoControllo(const QString &Testo)
+{
+    scriviControllo(Testo, std::nullopt);
+}
+
+void TMaskObj::scriviControllo(const QString &Testo, const std::optional<TDecimale> &Valore)
 {
     QString t = Testo.trimmed();
     switch (Classe()) {
@@ -190,7 +205,8 @@ void TMaskObj::ScriviTestoControllo(const QString &Testo)
     }
     if (t == m_testo)
         return;
-    m_testo = t;
+    // the number given is the one the text shows, unless the text had to be cut
+    impostaTesto(t, t == Testo ? Valore : std::nullopt);
     notifica(acValore);
     // A value written by the program is already in its display form: it reaches the window as a
     // change without the clean-up of typed text (which would drop the thousands points).
@@ -200,7 +216,7 @@ void TMaskObj::ScriviTestoControllo(const QString &Testo)
 
 void TMaskObj::scrivi(const TTestoCampo &t)
 {
-    ScriviTestoControllo(t.Testo);
+    scriviControllo(t.Testo, t.Valore);
     if (t.Negativo)
         SetFontColor(*t.Negativo ? ColoriCampo::Negativo : ColoreTestoFinestra);
     if (IsTipoLookup(m_tipoInput))
@@ -214,12 +230,29 @@ QString TMaskObj::AsString() const
 
 int TMaskObj::AsInteger() const
 {
-    return m_haControllo ? LetturaIntero(m_tipoInput, LeggiTestoControllo()) : 0;
+    if (!m_haControllo)
+        return 0;
+    if (IsTipoImporto(m_tipoInput)) {
+        const qint64 n = m_importo.Tronca(0).Intero().value_or(0);
+        return n > std::numeric_limits<int>::max() || n < std::numeric_limits<int>::min() ? 0 : int(n);
+    }
+    return LetturaIntero(m_tipoInput, LeggiTestoControllo());
+}
+
+TDecimale TMaskObj::AsDecimale() const
+{
+    if (!m_haControllo)
+        return {};
+    if (IsTipoImporto(m_tipoInput))
+        return m_importo;
+    return LeggiNumeroDigitato(AsString()).value_or(TDecimale());
 }
 
 double TMaskObj::AsFloat() const
 {
-    return m_haControllo ? LetturaFloat(m_tipoInput, LeggiTestoControllo()) : 0;
+    if (!m_haControllo)
+        return 0;
+    return IsTipoImporto(m_tipoInput) ? m_importo.ToDouble() : LetturaFloat(m_tipoInput, LeggiTestoControllo());
 }
 
 void TMaskObj::SetAsString(const QString &Valore)
@@ -232,6 +265,12 @@ void TMaskObj::SetAsInteger(int Valore)
 {
     if (m_haControllo)
         scrivi(ScritturaDaIntero(m_tipoInput, Valore, m_def.ShortView, m_maxLength));
+}
+
+void TMaskObj::SetAsDecimale(const TDecimale &Valore)
+{
+    if (m_haControllo)
+        scrivi(ScritturaDaDecimale(m_tipoInput, Valore, m_def.ShortView, m_maxLength));
 }
 
 void TMaskObj::SetAsFloat(double Valore)
@@ -387,13 +426,10 @@ void TMaskObj::GetFloatRange(double &Min, double &Max) const
 void TMaskObj::SetStringRange(const QString &Min, const QString &Max)
 {
     if (IsTipoNumero(m_tipoInput)) {
-        bool ok = false;
-        const double min = TestoANumero(Min, &ok);
-        if (ok)
-            m_minFloat = min;
-        const double max = TestoANumero(Max, &ok);
-        if (ok)
-            m_maxFloat = max;
+        if (const auto min = LeggiNumeroDigitato(Min))
+            m_minFloat = min->ToDouble();
+        if (const auto max = LeggiNumeroDigitato(Max))
+            m_maxFloat = max->ToDouble();
     } else if (IsTipoData(m_tipoInput)) {
         const auto min = DataANumero(Min), max = DataANumero(Max);
         if (min && max) {

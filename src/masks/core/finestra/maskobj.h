@@ -1,9 +1,10 @@
 #pragma once
 /// @file
 /// TMaskObj: one field of a mask, the model behind its control. It keeps the field's definition,
-/// its value (the text the control shows), limits, value list, edit buttons, lookup source,
-/// control table, description of a coded value, help and state (read-only, enabled, visible,
-/// mandatory), converts the value by input kind (AsString, AsInteger, AsFloat) and carries the
+/// its value (the text the control shows and, for the number kinds, the exact decimal that text
+/// stands for), limits, value list, edit buttons, lookup source, control table, description of a
+/// coded value, help and state (read-only, enabled, visible, mandatory), converts the value by
+/// input kind (AsString, AsInteger, AsDecimale; AsFloat for dates and legacy callers) and carries the
 /// input behaviour (typing filters, clean-up on change, the checks when the field is left). No
 /// widget appears here: a shown mask attaches a view (TVistaMaskObj) to each field, a hidden mask
 /// (silent recalculation) has the very same fields without views.
@@ -132,9 +133,16 @@ public:
     const QString &Testo() const { return m_testo; }
     QString AsString() const;
     int AsInteger() const;
+    /// The amount of a number kind as held, exact (0 for an empty or unreadable text); for any other
+    /// kind the number its AsString reads as, 0 when none.
+    TDecimale AsDecimale() const;
+    /// Dates as day counts, check boxes as 0 or 1, numbers through AsDecimale.
     double AsFloat() const;
     void SetAsString(const QString &Valore);
     void SetAsInteger(int Valore);
+    /// A number kind rounds and shows the amount by kind, exactly; any other kind takes its text as
+    /// AsString does.
+    void SetAsDecimale(const TDecimale &Valore);
     void SetAsFloat(double Valore);
     /// Text colour of text, number, drop-down and memo controls.
     void SetFontColor(TColore Valore);
@@ -249,6 +257,10 @@ private:
     void avvisa(const QString &Testo);
     void notifica(int cosa);
     void scrivi(const TTestoCampo &t);
+    void scriviControllo(const QString &Testo, const std::optional<TDecimale> &Valore);
+    // The control's text and, for the number kinds, the number it stands for (read from the text
+    // when not given or when the text had to be cut).
+    void impostaTesto(const QString &Testo, const std::optional<TDecimale> &Valore = std::nullopt);
     void aggiornaDescrizioneLookup();
     void aggiornaDescrizioneAnagrafica(const QString &Cognome, const QString &Nome);
     bool formattaValoreUscita();
@@ -264,6 +276,7 @@ private:
     TVistaMaskObj *m_vista = nullptr;
 
     QString m_testo, m_ultimoAvviso;
+    TDecimale m_importo;  // number kinds: the value m_testo shows
     TColore m_coloreTesto = ColoreTestoFinestra;
     bool m_readOnly = false, m_enabled = true, m_visible = true, m_obbligatorio = false;
     QString m_hint, m_caption;

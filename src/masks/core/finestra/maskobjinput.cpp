@@ -63,10 +63,12 @@ void TMaskObj::HandleOnEnter()
     CreateLookup();
     {
         TIn r(m_riformattazione);
-        if (IsTipoNumero(m_tipoInput))
-            ScriviTestoControllo(AzzeraSeZero(TestoGenerale(AsFloat())));
-        else if (IsTipoIntero(m_tipoInput))
+        if (IsTipoImporto(m_tipoInput)) {
+            const TDecimale v = CifreGenerali(m_importo);
+            scriviControllo(v.IsZero() ? QString() : v.Testo(), v);
+        } else if (IsTipoIntero(m_tipoInput)) {
             ScriviTestoControllo(AzzeraSeZero(QString::number(AsInteger())));
+        }
     }
     m_etichettaAttiva = true;
     notifica(acEtichetta | acStato);
@@ -84,7 +86,7 @@ bool TMaskObj::HandleOnExit()
                 m_vista->PrendiFuoco();
             return false;
         }
-        if ((IsTipoNumero(m_tipoInput) || IsTipoIntero(m_tipoInput)) && AsFloat() < 0)
+        if ((IsTipoImporto(m_tipoInput) && m_importo.IsNegativo()) || (IsTipoIntero(m_tipoInput) && AsInteger() < 0))
             SetFontColor(ColoriCampo::Negativo);
         if (OnExit)
             OnExit(*this);
@@ -99,8 +101,9 @@ bool TMaskObj::HandleOnExit()
 bool TMaskObj::formattaValoreUscita()
 {
     TIn r(m_riformattazione);
-    if (IsTipoNumero(m_tipoInput)) {
-        SetAsFloat(AsFloat());
+    if (IsTipoImporto(m_tipoInput)) {
+        // as a written amount: six decimals at most, then the kind's own rounding
+        SetAsDecimale(m_importo.Arrotonda(6));
     } else if (IsTipoIntero(m_tipoInput)) {
         SetAsInteger(AsInteger());
     } else if (m_tipoInput == TIPO_INPUT_MESI || IsTipoLookup(m_tipoInput)) {
@@ -123,9 +126,9 @@ bool TMaskObj::formattaValoreUscita()
 bool TMaskObj::controllaLimiti()
 {
     const QString valore = LeggiTestoControllo().trimmed();
-    if (IsTipoNumero(m_tipoInput)) {
-        const double v = AsFloat();
-        if (v != 0 && (v < m_minFloat || v > m_maxFloat))
+    if (IsTipoImporto(m_tipoInput)) {
+        const TDecimale &v = m_importo;
+        if (!v.IsZero() && (v < TDecimale::DaDouble(m_minFloat) || v > TDecimale::DaDouble(m_maxFloat)))
             return chiediContinuaCorreggi({QStringLiteral("Valore fuori dai limiti."), QStringLiteral("Min: ") + dueDecimali(m_minFloat),
                                            QStringLiteral("Max: ") + dueDecimali(m_maxFloat)});
     } else if (IsTipoIntero(m_tipoInput)) {
@@ -266,7 +269,7 @@ void TMaskObj::TestoDigitato(const QString &Testo)
     if (c != TClasseControllo::CheckBox && m_maxLength >= 0)
         t = t.left(m_maxLength);
     const bool diverso = t != m_testo;
-    m_testo = t;
+    impostaTesto(t);
     notifica(acValore);
     if (diverso)
         HandleOnChange();

@@ -36,6 +36,21 @@ void TCampiMaskForm::SetMaskObjAsString(int IdMask, const QString &Testo)
     ::SetMaskObjAsString(IdMask, Testo, Segnala);
 }
 
+// The selection box holds the element number as text.
+TDecimale TCampiMaskForm::GetMaskObjAsDecimale(int IdMask)
+{
+    if (IdMask == IdSelezioneMaschera)
+        return TCampiQuadro::GetMaskObjAsDecimale(IdMask);
+    return ::GetMaskObjAsDecimale(IdMask, Segnala);
+}
+
+void TCampiMaskForm::SetMaskObjAsDecimale(int IdMask, const TDecimale &Valore)
+{
+    if (IdMask == IdSelezioneMaschera)
+        return TCampiQuadro::SetMaskObjAsDecimale(IdMask, Valore);
+    ::SetMaskObjAsDecimale(IdMask, Valore, Segnala);
+}
+
 void TCampiMaskForm::ClearItemsComboBoxMaskObj(int IdMask)
 {
     ::ClearItemsComboBoxMaskObj(IdMask, Segnala);

@@ -13,6 +13,9 @@ public:
     QString GetMaskObjAsString(int IdMask) override;
     void SetMaskObjAsInteger(int IdMask, int Valore) override;
     void SetMaskObjAsString(int IdMask, const QString &Testo) override;
+    /// Straight from and to the field's exact decimal, without a text between.
+    TDecimale GetMaskObjAsDecimale(int IdMask) override;
+    void SetMaskObjAsDecimale(int IdMask, const TDecimale &Valore) override;
 
     void ClearItemsComboBoxMaskObj(int IdMask) override;
     void AddItemComboBoxMaskObj(int IdMask, const QString &Valore, const QString &Descrizione) override;

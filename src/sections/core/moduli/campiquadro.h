@@ -122,10 +122,11 @@ public:
             AddItemComboBoxMaskObj(IdMask, QString::fromUtf8(codice), QString::fromUtf8(descrizione));
     }
 
-    /// An amount read exactly from the field's text (the field's own conversion by input kind).
-    TDecimale GetMaskObjAsDecimale(int IdMask) { return TDecimale::DaTesto(GetMaskObjAsString(IdMask)); }
-    /// An amount written as text: the field's input kind decides the rounding (cents, whole euros).
-    void SetMaskObjAsDecimale(int IdMask, const TDecimale &Valore) { SetMaskObjAsString(IdMask, Valore.TestoCifre(15)); }
+    /// An amount exactly as the field holds it. Fields held as texts (the tests' fields in memory)
+    /// read their text.
+    virtual TDecimale GetMaskObjAsDecimale(int IdMask) { return TDecimale::DaTesto(GetMaskObjAsString(IdMask)); }
+    /// An amount written to the field: its input kind decides the rounding (cents, whole euros).
+    virtual void SetMaskObjAsDecimale(int IdMask, const TDecimale &Valore) { SetMaskObjAsString(IdMask, Valore.TestoCifre(15)); }
 
 protected:
     /// A table name the picker may put into its statement: only one of the definitions (reported otherwise).

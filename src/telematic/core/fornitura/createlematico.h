@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -130,6 +131,9 @@ public:
     // field map NomeDelDrive + ".DEF" of the temporary folder, fetched from the file store when
     // missing. False when the map or the rows could not be read (reported as "createlematicodafile").
     bool Crea_Dettaglio(const QString &NomeDelDrive, const QString &NomeFilediLavoro, const QString &Num_MODELLO, int Elemento);
+    // Every row of the declaration through the map, one module per element: module i for the i-th
+    // element in key2 order, whatever numbers the elements carry. One query for all the elements.
+    bool Crea_DettaglioPerElemento(const QString &NomeDelDrive, const QString &NomeFilediLavoro);
     // Every row of the declaration through one map (full path) that describes a single line: Max_MODELLO
     // rows per module, lines numbered from Riga_Start. A missing map ends the program.
     bool Crea_Dett_Elem(const QString &NomeDelDrive, const QString &NomeFilediLavoro, int Max_MODELLO, int Riga_Start,
@@ -142,6 +146,8 @@ public:
     // The result file, or empty in print mode.
     QString NomeRisultato() const { return TempNomeFile; }
 
+    // What the writers of the run read once and keep (tables present, maps stored).
+    QHash<QString, QVariant> MemoriaFornitura;
     std::array<int, NumeroTipiRecordContati> TotRecordRis{};
     TTelemBuffer BufRec{};
     QString Riga;

@@ -240,6 +240,29 @@ bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString 
     });
 }
 
+bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, const QString &NomeFilediLavoro)
+{
+    const QString percorso = PrgConf.Dirs.Temp + NomeDelDrive + QStringLiteral(".DEF");
+    if (!QFile::exists(percorso))
+        FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
+    const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
+    return scriviDaMappa(percorso, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
+        QList<std::pair<double, int>> ordine;
+        const int key2 = Righe->FindField(QStringLiteral("key2"));
+        for (Righe->First(); !Righe->Eof(); Righe->Next())
+            ordine.append({key2 < 0 ? 0.0 : Righe->Valore(key2).toDouble(), Righe->RecNo()});
+        std::stable_sort(ordine.begin(), ordine.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        int modulo = 0;
+        for (const auto &elemento : ordine) {
+            Righe->First();
+            Righe->MoveBy(elemento.second - 1);
+            const QString m = QString::number(++modulo);
+            for (const TRigaMappa &linea : Linee)
+                scriviRigaMappa(Righe, linea, m, linea.Codice);
+        }
+    });
+}
+
 bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString &NomeFilediLavoro, int Max_MODELLO,
                                      int Riga_Start, int)
 {

@@ -14,7 +14,6 @@
 #include "foundation/core/valori/decimale.h"
 #include "foundation/core/valori/testi.h"
 #include "masks/core/anagrafica/anagraficacentrale.h"
-#include "sections/core/moduli/aiutiquadri.h"
 #include "sections/core/quadri/quadrocp.h"
 #include "telematic/core/fornitura/conversionitelematico.h"
 #include "telematic/core/fornitura/createlematico.h"
@@ -55,11 +54,17 @@ QString condizioneDichiarazione(const TPrgConfCurrDich &Dichiarazione)
     return SQLCondizioneStringa(QStringLiteral("key1"), osUguale, Dichiarazione.CodFiscEsteso);
 }
 
-// The table of a section, empty when this archive has none.
-QString tabellaQuadro(int IdRes)
+// The table of a section, empty when this archive has none; asked once per run.
+QString tabellaQuadro(TCreaTelematico &Telematico, int IdRes)
 {
-    const QString nome = NomeTabellaDaIdRes(IdRes, false);
-    return nome.isEmpty() || !EsisteTabella(nome, false) ? QString() : nome;
+    const QString chiave = QStringLiteral("tabella ") + QString::number(IdRes);
+    if (const auto it = Telematico.MemoriaFornitura.constFind(chiave); it != Telematico.MemoriaFornitura.cend())
+        return it->toString();
+    QString nome = NomeTabellaDaIdRes(IdRes, false);
+    if (!nome.isEmpty() && !EsisteTabella(nome, false))
+        nome.clear();
+    Telematico.MemoriaFornitura.insert(chiave, nome);
+    return nome;
 }
 
 // Whether a table numbers its elements (key2); asked once per table and run of the program.
@@ -130,11 +135,22 @@ private:
     }
     // The elements (key2) of the declaration in a table, in order.
     QList<int> elementi(const QString &Tabella);
-    void mappaElemento(const QString &Tabella, const QString &NomeMappa, const QString &Modulo, int Elemento)
+    bool mappaPresente(const QString &NomeMappa)
     {
-        if (!EsisteFileTabella(NomeMappa + QStringLiteral(".DEF")))
+        const QString chiave = QStringLiteral("mappa ") + NomeMappa.toLower();
+        if (!t.MemoriaFornitura.contains(chiave))
+            t.MemoriaFornitura.insert(chiave, EsisteFileTabella(NomeMappa + QStringLiteral(".DEF")));
+        return t.MemoriaFornitura.value(chiave).toBool();
+    }
+    void verificaMappa(const QString &Tabella, const QString &NomeMappa)
+    {
+        if (!mappaPresente(NomeMappa))
             throw EScritturaQuadro(QStringLiteral("Manca la mappa dei campi ") + NomeMappa +
                                    QStringLiteral(".DEF: il quadro della tabella ") + Tabella + QStringLiteral(" non può essere scritto"));
+    }
+    void mappaElemento(const QString &Tabella, const QString &NomeMappa, const QString &Modulo, int Elemento)
+    {
+        verificaMappa(Tabella, NomeMappa);
         if (!t.Crea_Dettaglio(NomeMappa, Tabella, Modulo, Elemento))
             throw EScritturaQuadro(QStringLiteral("Scrittura con la mappa ") + NomeMappa + QStringLiteral(" non riuscita"));
     }
@@ -166,19 +182,15 @@ QList<int> TQuadriKQW::elementi(const QString &Tabella)
 
 void TQuadriKQW::Mappa(int IdRes, const QString &NomeMappa, bool PerElemento)
 {
-    const QString tabella = tabellaQuadro(IdRes);
+    const QString tabella = tabellaQuadro(t, IdRes);
     if (tabella.isEmpty())
         return;
-    const QList<int> chiavi = elementi(tabella);
-    if (chiavi.isEmpty())
+    // A missing map matters only to a declaration with rows in the section.
+    if (!mappaPresente(NomeMappa) && ContaElementi(IdRes, d) == 0)
         return;
-    if (!PerElemento) {
-        mappaElemento(tabella, NomeMappa, QStringLiteral("1"), 0);
-        return;
-    }
-    // Module i for the i-th element, whatever numbers the elements carry.
-    for (qsizetype i = 0; i < chiavi.size(); ++i)
-        mappaElemento(tabella, NomeMappa, QString::number(i + 1), chiavi[i]);
+    verificaMappa(tabella, NomeMappa);
+    if (!(PerElemento ? t.Crea_DettaglioPerElemento(NomeMappa, tabella) : t.Crea_Dettaglio(NomeMappa, tabella, QStringLiteral("1"), 0)))
+        throw EScritturaQuadro(QStringLiteral("Scrittura con la mappa ") + NomeMappa + QStringLiteral(" non riuscita"));
 }
 
 bool TQuadriKQW::tabellaImmobili(int Tipo, const QString &Nome)
@@ -306,7 +318,7 @@ void TQuadriKQW::RB()
                 EliminaTabella(TabellaFabbricati);
                 return;
             }
-            if (const QString rn = tabellaQuadro(QuadroRN); !rn.isEmpty()) {
+            if (const QString rn = tabellaQuadro(t, QuadroRN); !rn.isEmpty()) {
                 const auto n = righe(rn, condizioneDichiarazione(d));
                 if (!(*n)->IsEmpty()) {
                     (*n)->First();
@@ -331,7 +343,7 @@ void TQuadriKQW::RB()
 
 void TQuadriKQW::RP()
 {
-    const QString tabella = tabellaQuadro(QuadroRP);
+    const QString tabella = tabellaQuadro(t, QuadroRP);
     if (tabella.isEmpty())
         return;
     const auto q = righe(tabella, condizioneDichiarazione(d));
@@ -398,13 +410,13 @@ void TQuadriKQW::rigaRO2(TDataSet *r)
 
 void TQuadriKQW::RO()
 {
-    if (const QString tabella = tabellaQuadro(QuadroRO); !tabella.isEmpty()) {
+    if (const QString tabella = tabellaQuadro(t, QuadroRO); !tabella.isEmpty()) {
         const auto q = righe(tabella, condizioneDichiarazione(d));
         azzeraContatori();
         for ((*q)->First(); !(*q)->Eof(); (*q)->Next())
             rigaRO1(q->get());
     }
-    if (const QString tabella = tabellaQuadro(QuadroRO2Soci); !tabella.isEmpty()) {
+    if (const QString tabella = tabellaQuadro(t, QuadroRO2Soci); !tabella.isEmpty()) {
         const auto q = righe(tabella, condizioneDichiarazione(d));
         azzeraContatori();
         for ((*q)->First(); !(*q)->Eof(); (*q)->Next())
@@ -420,7 +432,7 @@ void TQuadriKQW::nomeDaScheda(const QString &Modulo, const QString &CodiceFiscal
 
 void TQuadriKQW::AnagraficheRV()
 {
-    const QString tabella = tabellaQuadro(QuadroRV);
+    const QString tabella = tabellaQuadro(t, QuadroRV);
     if (tabella.isEmpty())
         return;
     const auto q = righe(tabella, condizioneDichiarazione(d));
@@ -435,7 +447,7 @@ void TQuadriKQW::AnagraficheRV()
 
 void TQuadriKQW::AnagraficheRS()
 {
-    const QString tabella = tabellaQuadro(QuadroRS);
+    const QString tabella = tabellaQuadro(t, QuadroRS);
     if (tabella.isEmpty())
         return;
     const auto q = righe(tabella, condizioneDichiarazione(d));
@@ -468,13 +480,17 @@ void TQuadriKQW::IV()
 
 void TQuadriKQW::RU()
 {
-    const QString tabella = tabellaQuadro(QuadroRU);
+    const QString tabella = tabellaQuadro(t, QuadroRU);
     if (tabella.isEmpty())
         return;
+    if (t.Target != STAMPA) {
+        Mappa(QuadroRU, QStringLiteral("KQW-2025-ru"), true);
+        return;
+    }
     const QList<int> chiavi = elementi(tabella);
     for (qsizetype i = 0; i < chiavi.size(); ++i) {
         const QString m = QString::number(i + 1);
-        if (t.Target == STAMPA) {
+        {
             const QString descrizione = SQLGetValoreCampoChiavi(tabella, {QStringLiteral("key1"), QStringLiteral("key2")},
                                                                 {d.CodFiscEsteso, chiavi[i]}, QStringLiteral("ru001000"), {}, false)
                                             .toString();
@@ -486,7 +502,7 @@ void TQuadriKQW::RU()
 
 void TQuadriKQW::DI()
 {
-    const QString tabella = tabellaQuadro(QuadroDI);
+    const QString tabella = tabellaQuadro(t, QuadroDI);
     if (tabella.isEmpty())
         return;
     const auto q = righe(tabella, condizioneDichiarazione(d));
@@ -543,8 +559,8 @@ void TQuadriKQW::AC()
     m_modulo = 0;
     m_riga = 0;
     t.PuliscoFileTemporaneo();
-    const QString condomini = tabellaQuadro(QuadroACCondominio);
-    const QString fornitori = tabellaQuadro(QuadroACFornitori);
+    const QString condomini = tabellaQuadro(t, QuadroACCondominio);
+    const QString fornitori = tabellaQuadro(t, QuadroACFornitori);
     if (condomini.isEmpty() || fornitori.isEmpty())
         return;
     const auto q = righe(condomini, condizioneDichiarazione(d));
@@ -566,17 +582,15 @@ void TQuadriKQW::AC()
     t.ScrivoGenerico();
 }
 
-// The print copies of the declaration start empty.
+// The print copies of the declaration start empty: the stale ones are deleted (the writer creates
+// a copy when it first writes to it).
 void azzeraCopieDiStampa(const QString &Chiave)
 {
     const QString base = PrgConf.Dirs.Temp + ChiaveFileTelematico(Chiave) + QLatin1Char('.');
-    // The writer names them with the record type in capitals ("B", "C").
-    for (char lettera = 'A'; lettera <= 'Z'; ++lettera) {
-        QFile::remove(base + QChar::fromLatin1(lettera).toLower());
-        QFile f(base + QChar::fromLatin1(lettera));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EOSError(QStringLiteral("Impossibile creare il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
-    }
+    for (char lettera = 'A'; lettera <= 'Z'; ++lettera)
+        for (const QChar l : {QChar::fromLatin1(lettera), QChar::fromLatin1(lettera).toLower()})
+            if (QFile f(base + l); f.exists() && !f.remove())
+                throw EOSError(QStringLiteral("Impossibile eliminare il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
 }
 
 class TFinestraAttenzione {
@@ -662,8 +676,8 @@ void AggiungiCodiciKQW(TCodiciMappe &Codici)
 
 int ContaElementi(int IdRes, const TPrgConfCurrDich &Dichiarazione)
 {
-    const QString tabella = tabellaQuadro(IdRes);
-    return tabella.isEmpty() ? 0 : EseguiSQLCount(tabella, QStringLiteral("*"), condizioneDichiarazione(Dichiarazione)).toInt();
+    const QString tabella = NomeTabellaDaIdRes(IdRes, false);
+    return tabella.isEmpty() || !EsisteTabella(tabella, false) ? 0 : EseguiSQLCount(tabella, QStringLiteral("*"), condizioneDichiarazione(Dichiarazione)).toInt();
 }
 
 QStringList &DichiarantiISA()
@@ -683,7 +697,18 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
             return true;  // left out, with its message: the run goes on
         t.PuliscoFileTemporaneo();
         TQuadriKQW q(t, Dichiarazione);
-        const auto flag = [&](int Tipo) { return VerificaFlagFrontespizio(Dichiarazione, Tipo, false); };
+        // The cover page's flags of the sections, read once (none without a cover page).
+        QStringList flag(4);
+        if (const QString fr = tabellaQuadro(t, QuadroFrontespizio); !fr.isEmpty()) {
+            const auto q = righe(fr, condizioneDichiarazione(Dichiarazione));
+            if (!(*q)->IsEmpty()) {
+                (*q)->First();
+                for (int i = 0; i < 4; ++i)
+                    flag[i] = testo(q->get(), QStringLiteral("key%1").arg(11 + i));
+            }
+        }
+        const auto acceso = [&flag](int Indice) { return !flag[Indice].trimmed().isEmpty(); };
+        const bool flagRW = acceso(0), flagVO = acceso(1), flagAC = acceso(2), flagISA = acceso(3);
         const auto mappa = [&](int IdRes) {
             for (const TSezioneMappaKQW &s : SezioniMappaKQW())
                 if (s.IdRes == IdRes && t.ElaboroQuadro(QLatin1String(s.Etichetta)))
@@ -707,18 +732,18 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
         mappa(QuadroRS2);
         mappa(QuadroRS3);
         mappa(QuadroRQ);
-        if (flag(FlagRW))
+        if (flagRW)
             mappa(QuadroRW);
         mappa(QuadroTR);
         scrivi("DI#", [&] { q.DI(); });
-        if (flag(FlagVO))
+        if (flagVO)
             scrivi("IV#", [&] { q.IV(); });
         scrivi("RU#", [&] { q.RU(); });
         t.Tipo_Record = QStringLiteral("C");
         t.ScrivoGenerico();
-        if (t.ElaboroQuadro(QStringLiteral("AC#")) && flag(FlagAC))
+        if (t.ElaboroQuadro(QStringLiteral("AC#")) && flagAC)
             q.AC();
-        if (flag(FlagISA) && !DichiarantiISA().contains(Dichiarazione.CodFiscReale))
+        if (flagISA && !DichiarantiISA().contains(Dichiarazione.CodFiscReale))
             DichiarantiISA() << Dichiarazione.CodFiscReale;
         return true;
     } catch (const EAbort &) {

@@ -1,0 +1,265 @@
+// The supply file of N complete declarations (cover page with its flags, every section with a field
+// map filled in each mapped column, 10 partners, an administrator, RP, DI and a condominium with
+// suppliers) written by ScriviDichiarazioneKQW, against the reading of the same rows (every column
+// as text, the section rows and the registry cards) and the writing of the same number of bytes. Prints the median of both times over the
+// runs (default 5) and their ratio (the goal is at most 2). Land and buildings are left out: their
+// work tables come from the property subsystem, which is not linked here.
+//
+//   bench_dichiarazionicomplete [sqlite|postgres] [declarations] [runs]
+//
+// PostgreSQL connects with the PG* environment variables (pg_virtualenv sets them).
+#include "archiviobench.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/sqlbuilder.h"
+#include "foundation/core/configurazione/anagraficaunica.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/valori/testi.h"
+#include "telematic/core/fornitura/generatelematicokqw.h"
+#include "telematic/core/fornitura/makekqw2025.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void controlla(bool ok, const char *cosa)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fallito: %s\n", cosa);
+        std::exit(1);
+    }
+}
+
+// A valid partita IVA: a serial from 1000001, office 001, the check digit.
+QString codice(int i)
+{
+    const QString dieci = QStringLiteral("%1").arg(1000001 + i * 7, 7, 10, QLatin1Char('0')) + QStringLiteral("001");
+    int somma = 0;
+    for (int k = 0; k < 10; ++k) {
+        int cifra = dieci.at(k).digitValue();
+        if (k % 2 == 1) {
+            cifra *= 2;
+            if (cifra > 9)
+                cifra -= 9;
+        }
+        somma += cifra;
+    }
+    return dieci + QString::number((10 - somma % 10) % 10);
+}
+
+const QString Socio = QStringLiteral("RSSMRA80A01H501U");
+
+// A row of a table: key1, key2 when the table has elements, and the columns given.
+void inserisci(const QString &Tabella, const QString &Chiave, int Elemento, const QStringList &Colonne, const QVariantList &Valori)
+{
+    QStringList nomi{QStringLiteral("key1")};
+    QVariantList valori{Chiave};
+    if (Elemento > 0) {
+        nomi << QStringLiteral("key2");
+        valori << Elemento;
+    }
+    nomi << Colonne;
+    valori << Valori;
+    QStringList segni;
+    for (qsizetype i = 0; i < nomi.size(); ++i)
+        segni << QStringLiteral("?");
+    controlla(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(Tabella, nomi.join(u','), segni.join(u',')), valori),
+              "insert");
+}
+
+struct TTabellaMappata {
+    int IdRes;
+    bool PerElemento;
+    QStringList Colonne;
+    QVariantList Valori;
+};
+
+// The columns each section's map reads, with a value of their type.
+std::vector<TTabellaMappata> tabelleMappate()
+{
+    std::vector<TTabellaMappata> tabelle;
+    for (const TSezioneMappaKQW &s : SezioniMappaKQW()) {
+        const QString nomeMappa = QLatin1String(s.Mappa) + QStringLiteral(".DEF");
+        if (NomeTabellaDaIdRes(s.IdRes, false).isEmpty() || !EsisteFileTabella(nomeMappa))
+            continue;
+        const TListaCampiDef campi = GetListaCampiTabella(s.IdRes);
+        TTabellaMappata t{s.IdRes, s.PerElemento, {}, {}};
+        for (const QString &linea : GetTestoFileTabella(nomeMappa).split(u'\n')) {
+            const int colonna = linea.section(u'|', 1, 1).toInt();
+            if (colonna < 3 || colonna > campi.size() || t.Colonne.contains(campi[colonna - 1].Nome))
+                continue;
+            const TCampoDef &c = campi[colonna - 1];
+            if (c.Tipo == tcDate || c.Nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+                continue;
+            t.Colonne << c.Nome;
+            t.Valori << (c.Tipo == tcText || c.Tipo == tcMemo ? QVariant(QStringLiteral("1")) : QVariant(1));
+        }
+        tabelle.push_back(t);
+    }
+    return tabelle;
+}
+
+void preparaArchivio(int dichiarazioni, const std::vector<TTabellaMappata> &Mappate)
+{
+    const QString registro = NomeTabellaDaIdRes(0), frontespizio = NomeTabellaDaIdRes(3);
+    inserisci(NomeTabellaDaIdRes(201), QStringLiteral("VRDLGU70B02F205V"), 0, {QStringLiteral("tipo_utent"), QStringLiteral("cognome")},
+              {QStringLiteral("10"), QStringLiteral("VERDI")});
+    inserisci(registro, Socio, 0, {QStringLiteral("cogn_rag_s"), QStringLiteral("nome"), QStringLiteral("sesso")},
+              {QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QStringLiteral("M")});
+    controlla(InizioTransazione(), "inizio");
+    for (int i = 0; i < dichiarazioni; ++i) {
+        const QString cf = codice(i);
+        inserisci(registro, cf, 0, {QStringLiteral("part_iva"), QStringLiteral("cogn_rag_s")}, {cf, QStringLiteral("SOCIETA %1 S.N.C.").arg(i)});
+        inserisci(frontespizio, cf, 0,
+                  {QStringLiteral("denominazi"), QStringLiteral("statosocie"), QStringLiteral("key11"), QStringLiteral("key12"),
+                   QStringLiteral("key13")},
+                  {QStringLiteral("SOCIETA"), QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X")});
+        for (const TTabellaMappata &t : Mappate)
+            if (t.IdRes != 24)
+                inserisci(NomeTabellaDaIdRes(t.IdRes), cf, t.PerElemento ? 1 : 0, t.Colonne, t.Valori);
+        for (int s = 1; s <= 10; ++s)
+            inserisci(NomeTabellaDaIdRes(24), cf, s, {QStringLiteral("cod_fiscal"), QStringLiteral("quota"), QStringLiteral("p1")},
+                      {Socio, 10, 5000});
+        inserisci(NomeTabellaDaIdRes(19), cf, 1, {QStringLiteral("ro001001"), QStringLiteral("ro001008")}, {Socio, QStringLiteral("01")});
+        for (int r = 1; r <= 3; ++r)
+            inserisci(NomeTabellaDaIdRes(18), cf, r, {QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("x5")},
+                      {QStringLiteral("SPESA"), 100, 200});
+        for (int r = 1; r <= 5; ++r)
+            inserisci(NomeTabellaDaIdRes(84), cf, r, {QStringLiteral("codfiscale"), QStringLiteral("di001001"), QStringLiteral("di001003")},
+                      {cf, QStringLiteral("1001"), 50});
+        inserisci(NomeTabellaDaIdRes(95), cf, 1, {QStringLiteral("ac001001"), QStringLiteral("ac002001")}, {cf, QStringLiteral("H501")});
+        for (int r = 1; r <= 3; ++r)
+            inserisci(NomeTabellaDaIdRes(96), cf, r, {QStringLiteral("collegam"), QStringLiteral("ac004001"), QStringLiteral("ac002012")},
+                      {cf, Socio, 700});
+    }
+    controlla(ConsolidaTransazione(), "commit");
+    FineTransazione();
+}
+
+qint64 scriviFornitura(int dichiarazioni, const QString &file)
+{
+    PulisciIntermediarioAttivo();
+    MakeKQW_2025 t(file, QString(), true, TELEMATICO);
+    controlla(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT), "record A");
+    for (int i = 0; i < dichiarazioni; ++i) {
+        TPrgConfCurrDich d;
+        d.CodFiscEsteso = d.CodFiscReale = codice(i);
+        controlla(ScriviDichiarazioneKQW(t, d), "dichiarazione");
+    }
+    controlla(t.Dealloca(true), "Dealloca");
+    return QFile(file).size();
+}
+
+// The same rows read (every column as text) and the same number of bytes written.
+void leggiEScrivi(int dichiarazioni, const QList<int> &Tabelle, qint64 byte, const QString &file)
+{
+    qint64 caratteri = 0;
+    for (int i = 0; i < dichiarazioni; ++i)
+        for (const int id : Tabelle) {
+            TUniQuery *q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(id)) +
+                                       SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, codice(i))));
+            controlla(q != nullptr, "lettura");
+            for (q->First(); !q->Eof(); q->Next())
+                for (int c = 0; c < q->FieldCount(); ++c)
+                    caratteri += VariantToStrDef(q->Valore(c), QString()).size();
+            ChiudiQuery(q);
+        }
+    // the registry cards the writer reads: the declarant's, ten partners, the administrator, the
+    // condominium and its three suppliers, each in the registry and in its other data
+    for (int i = 0; i < dichiarazioni; ++i) {
+        QStringList schede{codice(i), codice(i)};
+        for (int s = 0; s < 14; ++s)
+            schede << Socio;
+        for (const QString &cf : schede)
+            for (const int id : {0, 500}) {
+                TUniQuery *q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(id)) +
+                                           SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, cf)));
+                controlla(q != nullptr, "lettura");
+                for (q->First(); !q->Eof(); q->Next())
+                    for (int c = 0; c < q->FieldCount(); ++c)
+                        caratteri += VariantToStrDef(q->Valore(c), QString()).size();
+                ChiudiQuery(q);
+            }
+    }
+    QFile f(file);
+    controlla(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "file");
+    QByteArray record(1900, ' ');
+    for (qint64 scritti = 0; scritti < byte; scritti += record.size())
+        controlla(f.write(record) == record.size(), "scrittura");
+    controlla(caratteri > 0, "valori letti");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    const bool postgres = a.value(1) == QLatin1String("postgres");
+    const int dichiarazioni = a.size() > 2 ? a[2].toInt() : 1000;
+    const int prove = qMax(1, a.size() > 3 ? a[3].toInt() : 5);
+    QTemporaryDir cartella;
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.AppInfo.UserName = QStringLiteral("bench");
+    PrgConf.NomeFileRes = QStringLiteral("KQW-2025.INF");
+    PrgConf.Dirs.Temp = cartella.path() + QLatin1Char('/');
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ApplicazioneAvviata = true;
+    TDBParams p;
+    controlla(ApriArchivioBench(postgres, cartella.path(), p), "connessione");
+    for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_msk"),
+                             QStringLiteral("tbl_file_gen")})
+        controlla(CreaFileTabella(t), "tabella dei file");
+    controlla(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.DEF"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_msk"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.MSK"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_res"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.res"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.INF"), false),
+              "definizioni");
+    controlla(CreaResInfoList(PrgConf.NomeFileRes), "CreaResInfoList");
+    QList<int> tabelle = {3, 24, 19, 18, 84, 95, 96};
+    for (const TSezioneMappaKQW &s : SezioniMappaKQW())
+        if (!NomeTabellaDaIdRes(s.IdRes, false).isEmpty() && !tabelle.contains(s.IdRes))
+            tabelle << s.IdRes;
+    for (const int id : QList<int>{0, 500, 201} + tabelle)
+        controlla(CreaTabellaDaIdRes(id, QString(), QString(), false, true), "crea tabella");
+    const std::vector<TTabellaMappata> mappate = tabelleMappate();
+    preparaArchivio(dichiarazioni, mappate);
+
+    std::vector<double> tempiScrittore, tempiBase;
+    qint64 byte = 0;
+    for (int n = 0; n < prove; ++n) {
+        QElapsedTimer cronometro;
+        cronometro.start();
+        byte = scriviFornitura(dichiarazioni, cartella.filePath(QStringLiteral("fornitura.tel")));
+        tempiScrittore.push_back(cronometro.nsecsElapsed() / 1e9);
+        cronometro.restart();
+        leggiEScrivi(dichiarazioni, tabelle, byte, cartella.filePath(QStringLiteral("base.bin")));
+        tempiBase.push_back(cronometro.nsecsElapsed() / 1e9);
+    }
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const double scrittore = mediana(tempiScrittore), base = mediana(tempiBase);
+    std::printf("%s, %d dichiarazioni complete (%zu quadri con mappa), %lld byte (%lld record)\n", postgres ? "postgres" : "sqlite",
+                dichiarazioni, mappate.size(), static_cast<long long>(byte), static_cast<long long>(byte / 1900));
+    std::printf("file telematico (mediana di %d):           %8.3f s\n", prove, scrittore);
+    std::printf("lettura righe e scrittura (mediana di %d): %8.3f s\n", prove, base);
+    std::printf("rapporto:                  %8.2f (obiettivo <= 2)\n", scrittore / base);
+    if (postgres)
+        EliminaDatabase(p.Database);
+    FreeResInfoList();
+    FreeConnessioneSQLServer();
+    return 0;
+}
