@@ -198,4 +198,21 @@ TEST_F(DbRicalcoloRS, IlRedditoMinimoArrivaAlQuadroCollegato)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// RS has one element per linked section: a test kept in the element linked to RF, after one linked
+// to RH without it, still raises RF's line.
+TEST_F(DbRicalcoloRS, IlTestInUnElementoSuccessivo)
+{
+    Pulisci();
+    Semina(QuadroRS, {{"collegamen", QStringLiteral("RH")}, {"rs045013", 0}}, 1);
+    Semina(QuadroRS, {{"collegamen", QStringLiteral("RF")}, {"rf85eff", 500}, {"rf85pres", 1000}, {"rf87impmin", 750}, {"rf85", 750}}, 2);
+    Semina(QuadroRF, {{"f43_2", 200}}, 1);
+    Semina(QuadroRG, {{"g28_2", 100}}, 1);
+    DueSoci();
+    ASSERT_TRUE(Ricalcolo());
+    EXPECT_EQ(RN("rn_102"), 650);
+    EXPECT_EQ(RN("rn_107"), 100);
+    EXPECT_EQ(RN("redditomin"), 750);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 } // namespace

@@ -64,11 +64,18 @@ protected:
             Richieste << Dichiarazione;
             if (!Sql(QStringLiteral("create table %1 (key1 varchar(20), key2 numeric(5,0), valoredom numeric(15,2), titolo varchar(2), "
                                     "quotadom numeric(15,2), quotaagr numeric(15,2), quotadomiap numeric(15,2), "
-                                    "quotaagriap numeric(15,2), nordine varchar(10))")
+                                    "quotaagriap numeric(15,2), renditair numeric(15,2), nordine varchar(10), serie varchar(5))")
                          .arg(Nome)))
                 return false;
-            if (Tipo != ImmobiliTerreni)
+            if (Tipo != ImmobiliTerreni) {
+                for (int i = 1; i <= Fabbricati; ++i)
+                    if (!Sql(QStringLiteral("insert into %1 (key1, key2, renditair, nordine, serie) values (\"%2\", %3, 500.4, \"%4\", \"3T\")")
+                                 .arg(Nome, Dichiarazione)
+                                 .arg(i)
+                                 .arg(i == 1 ? QString() : QString::number(i))))
+                        return false;
                 return true;
+            }
             for (int i = 1; i <= Terreni; ++i)
                 if (!Sql(QStringLiteral("insert into %1 (key1, key2, valoredom, titolo, quotadom, quotaagr, quotadomiap) "
                                         "values (\"%2\", %3, 100.50, \"1\", 10, 20, %4)")
@@ -150,6 +157,7 @@ protected:
     }
 
     int Terreni = 27;
+    int Fabbricati = 0;
     QStringList Richieste;
 
 private:
@@ -267,6 +275,64 @@ TEST_F(DbGeneraTelematico, QuadroRSUnModuloPerElemento)
     EXPECT_TRUE(host.Testi().join(u'|').contains(QStringLiteral("Manca la mappa dei campi KQW-2025-rs2.DEF")))
         << host.Testi().join(u'|').toStdString();
     host.Mostrati.clear();
+}
+
+// The other sections written field by field: RP's lines, the buildings and their contracts (lines
+// 014 to 016, three a module) with RN's totals, the names RV and RS take from registry cards, RS's
+// A/B/C box and municipality; all through the batch callback on the run's writer.
+TEST_F(DbGeneraTelematico, SpeseFabbricatiENomiDalleSchede)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    Terreni = 0;
+    Fabbricati = 5;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set n6_1 = 2500, n6_1_13 = 40 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(22), CfSocieta)));
+    for (int i = 1; i <= 2; ++i)
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, x1, x2, x4, x5) values (\"%2\", %3, \"SPESA MEDICA\", 100, \"5\", 200)")
+                            .arg(NomeTabellaDaIdRes(18), CfSocieta)
+                            .arg(i)));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rv010002) values (\"%2\", 1, \"%3\")").arg(NomeTabellaDaIdRes(17), CfSocieta, CfSocieta2)));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs19_1, rs042000, rs047005) values "
+                                   "(\"%2\", 1, \"RF\", \"%3\", \"B\", \"H501\")")
+                        .arg(NomeTabellaDaIdRes(20), CfSocieta, CfSocieta2)));
+    if (!EsisteTabella(QStringLiteral("tbgen_cfdati15"), false))
+        ASSERT_TRUE(Sql(QStringLiteral("create table tbgen_cfdati15 (key1 varchar(4), comune varchar(40), cap varchar(5), prov varchar(2))")));
+    ASSERT_TRUE(Sql(QStringLiteral("delete from tbgen_cfdati15 where key1 = \"H501\"")));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into tbgen_cfdati15 (key1, comune, cap, prov) values (\"H501\", \"ROMA\", \"00184\", \"RM\")")));
+
+    TAmbienteTelematico ambiente(CfSocieta);
+    const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+    {
+        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        ScriviTestaDiProva(t);
+        TelematicoCorrente = &t;
+        EXPECT_EQ(GeneraTelematicoKQW(CfSocieta, false, false), 0);
+        TelematicoCorrente = nullptr;
+        EXPECT_TRUE(t.Dealloca(true));
+    }
+    const QMultiMap<int, QString> campi = campiC(RecordDelFile(ris));
+    struct Caso {
+        int Modulo;
+        QString Campo;
+        bool Atteso;
+    };
+    const QList<Caso> casi = {
+        {1, QStringLiteral("RP001001=SPESA MEDICA"), true}, {1, QStringLiteral("RP002002=100"), true},
+        {1, QStringLiteral("RP002004=05"), true},           {1, QStringLiteral("RP002005=200"), true},
+        {1, QStringLiteral("RB013009=2500"), true},         {1, QStringLiteral("RB013010=40"), true},
+        {1, QStringLiteral("RB001001=500"), true},          {1, QStringLiteral("RB005001=500"), true},
+        {1, QStringLiteral("RB014001=2"), true},            {1, QStringLiteral("RB016001=4"), true},
+        {1, QStringLiteral("RB014004=3T"), true},           {2, QStringLiteral("RB014001=5"), true},
+        {1, QStringLiteral("RB017001=5"), false},           {1, QStringLiteral("RV010003=Studio Verdi S.a"), true},
+        {1, QStringLiteral("RV010003=+.s."), true},         {1, QStringLiteral("RS021002=Studio Verdi S.a"), true},
+        {1, QStringLiteral("RS042002=1"), true},            {1, QStringLiteral("RS042001=1"), false},
+        {1, QStringLiteral("RS047003=ROMA"), true},         {1, QStringLiteral("RS047004=RM"), true},
+        {1, QStringLiteral("RS047007=00184"), true},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(campi.values(c.Modulo).contains(c.Campo), c.Atteso)
+            << c.Modulo << " " << c.Campo.toStdString() << "\n" << campi.values(c.Modulo).join(u' ').toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // The cover page's flags and the run's filter choose the sections: RW only with its flag, VO under

@@ -16,6 +16,8 @@
 
 #include "foundation/core/messaggi/messaggi.h"
 
+#include <algorithm>
+
 namespace rn = campi::rn;
 
 namespace {
@@ -49,17 +51,22 @@ bool TQuadroRN::LeggiEsitoNonOperativa()
     namespace rs = campi::rs;
     m_redditoMinimo = {};
     m_importoConfronto = {};
-    const TRigaQuadro<rs::Quadro> r =
-        Dichiarazione().PrimaRiga(rs::RicaviEffettivi, rs::RicaviPresunti, rs::CausaEsclusione, rs::RedditoMinimoRettificato,
-                                  rs::RedditoMinimoPresunto, rs::ImportoDaSottrarre, rs::ImportoAce);
-    if (!r.Trovata())
+    m_collegamentoTest.clear();
+    // RS has one element per linked section: the test is in the first element that carries it.
+    const QList<TRigaQuadro<rs::Quadro>> righe =
+        Dichiarazione().Righe(rs::RicaviEffettivi, rs::RicaviPresunti, rs::CausaEsclusione, rs::RedditoMinimoRettificato,
+                              rs::RedditoMinimoPresunto, rs::ImportoDaSottrarre, rs::ImportoAce, rs::Collegamento);
+    if (righe.isEmpty())
         return false;
+    const auto conTest = std::find_if(righe.cbegin(), righe.cend(), [](const auto &Riga) { return Riga[rs::RicaviPresunti] > 0; });
+    const TRigaQuadro<rs::Quadro> &r = conTest != righe.cend() ? *conTest : righe.front();
     // A presumed revenue (there are assets to test) not exceeded by the effective one, and no cause
     // of exclusion. An RS row kept for other figures, without the test, says nothing: without a
     // presumed revenue the company is not non-operating.
     const TDecimale presunti = r[rs::RicaviPresunti];
     if (presunti <= 0 || r[rs::RicaviEffettivi] > presunti || !r[rs::CausaEsclusione].isEmpty())
         return false;
+    m_collegamentoTest = r[rs::Collegamento].trimmed();
     m_redditoMinimo = r[rs::RedditoMinimoRettificato];
     m_importoConfronto = r[rs::RedditoMinimoPresunto] - r[rs::ImportoDaSottrarre] + r[rs::ImportoAce];
     return true;
@@ -97,6 +104,9 @@ void TQuadroRN::Ripresa()
         m_collegamento = rigaRS[rs::Collegamento];
         c.Scrivi(rn::Rigo17Colonna25, Massimo(rigaRS[rs::EccedenzaAce], 0));
     }
+    // the minimum income goes to the section linked to the element that holds the test
+    if (m_nonOperativa)
+        m_collegamento = m_collegamentoTest;
 
     azzera(c, {rn::RedditoRF});
     TDecimale aceRF, aceRG, deduzioneRD;

@@ -29,6 +29,7 @@ private:
     TDecimale m_redditoMinimo, m_importoConfronto;
     TDecimale m_redditoRF, m_redditoRG;
     QString m_collegamento;
+    QString m_collegamentoTest;  // the link of the RS element that holds the non-operating test
     bool m_adeguato = false;
     TDecimale m_sogliaRF, m_sogliaRG, m_sogliaRH;
 };
