@@ -199,9 +199,11 @@ int main(int argc, char **argv)
     std::printf("file telematico (mediana di %d):           %8.3f s\n", prove, scrittore);
     std::printf("lettura righe e scrittura (mediana di %d): %8.3f s\n", prove, base);
     std::printf("rapporto:                  %8.2f (obiettivo <= 3)\n", scrittore / base);
-    if (postgres)
-        EliminaDatabase(p.Database);
+    // The archive in use cannot be removed: disconnected first, so no schema is left on the server.
     FreeResInfoList();
+    DisconnettiDatabase();
+    if (postgres && !EliminaDatabase(p.Database))
+        std::printf("archivio %s non eliminato\n", qPrintable(p.Database));
     FreeConnessioneSQLServer();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "app/ui/ribbonedizioneqt.h"
 #include "app/ui/ribbonstrumenti.h"
 #include "app/ui/shellqt.h"
+#include "database/core/connessione/monitorsql.h"
 #include "database/ui/cambiadatabaseform.h"
 #include "database/ui/configform.h"
 #include "database/ui/dbgridform.h"
@@ -38,11 +39,30 @@
 #include "telematic/ui/finestretelematico.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 
 namespace {
+
+// Unattended runs close a modal window as soon as it is shown (the timer of main() is only the
+// backstop for windows that show no modality).
+class TChiusuraNonPresidiata : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Show && oggetto->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(oggetto);
+            if (w->isWindow() && w->isModal())
+                QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
 
 // The start-up steps of the subsystems built above the shell.
 class TServiziAvvioProgramma : public TServiziAvvioStandard {
@@ -77,6 +97,7 @@ int main(int argc, char *argv[])
                 w->close();
         });
         chiusura->start(100);
+        app.installEventFilter(new TChiusuraNonPresidiata(&app));
     }
     TDialoghiQt dialoghi;
     TDialoghiNonPresidiati riportati(dialoghi);
@@ -115,6 +136,9 @@ int main(int argc, char *argv[])
     ImpostaAmbienteAvvio(&servizi, &shell, QApplication::arguments().mid(1));
 
     StartFramework(EdizioneHandleEvent);
+    // The start test on the office server bounds the statements of one start and close.
+    if (nonPresidiata)
+        QTextStream(stderr) << "Istruzioni SQL inviate: " << IstruzioniSQLInviate() << Qt::endl;
     ImpostaInterfacciaFinestre(nullptr);
     ImpostaInterfacciaMessaggi(nullptr);
     return 0;

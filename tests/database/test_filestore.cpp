@@ -4,6 +4,7 @@
 #include "definizionidiprova.h"
 
 #include "database/core/sql/accessodati.h"
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/filestore/filestore.h"
 #include "database/core/connessione/unidb.h"
 #include "foundation/core/formati/inifile.h"
@@ -106,6 +107,41 @@ TEST(DbFileStore, SoloIlFilePiuRecenteVieneMemorizzato)
     EXPECT_TRUE(GetTestoFileTabella(QStringLiteral("manca.ini")).isEmpty());
     ASSERT_EQ(fs.host.Mostrati.size(), 1);
     EXPECT_TRUE(fs.host.Testi()[0].contains(QStringLiteral("Record non trovato")));
+}
+
+// Reading a set of definitions costs one query per table of the store; a file this program
+// stores meanwhile is read with its new bytes, and another workstation's file is seen by the
+// next reader.
+TEST(DbFileStore, LetturaDiUnaTabellaIntera)
+{
+    RICHIEDI_BACKEND();
+    TFileStoreDiProva fs;
+    ASSERT_TRUE(fs.aperto);
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_TRUE(AggiornaFileTabella(Res, QStringLiteral("q%1.res").arg(i), resValida("t" + QByteArray::number(i)),
+                                        QStringLiteral("20250301100000")));
+    {
+        const TLetturaFileStore lettura({Res});
+        const qint64 inizio = IstruzioniSQLInviate();
+        for (int i = 1; i <= 5; ++i) {
+            EXPECT_TRUE(EsisteFileTabella(QStringLiteral("Q%1.RES").arg(i)));
+            EXPECT_EQ(GetDatiFileTabella(QStringLiteral("q%1.res").arg(i)), resValida("t" + QByteArray::number(i)));
+        }
+        EXPECT_FALSE(EsisteFileTabella(QStringLiteral("q9.res")));
+        EXPECT_EQ(IstruzioniSQLInviate() - inizio, 1);
+        ASSERT_TRUE(AggiornaFileTabella(Res, QStringLiteral("q1.res"), "nuovo", QStringLiteral("20250302100000")));
+        EXPECT_EQ(GetDatiFileTabella(QStringLiteral("q1.res")), QByteArray("nuovo"));
+        // outside the tables named, the store is read as always
+        ASSERT_TRUE(AggiornaFileTabella(Gen, QStringLiteral("modello.ini"), "x", QStringLiteral("20250301100000")));
+        EXPECT_EQ(GetDatiFileTabella(QStringLiteral("modello.ini")), QByteArray("x"));
+    }
+    TAltraPostazione altra(fs.archivio.Parametri());
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("update tbl_file_res set testofile = ") +
+                             (fs.archivio.IsPostgres() ? QStringLiteral("'\\x6162'::bytea") : QStringLiteral("x'6162'")) +
+                             QStringLiteral(" where key1 = 'q2.res'")));
+    const TLetturaFileStore lettura({Res});
+    EXPECT_EQ(GetDatiFileTabella(QStringLiteral("q2.res")), QByteArray("ab"));
+    EXPECT_TRUE(fs.host.Mostrati.isEmpty()) << fs.host.Testi().join(u'|').toStdString();
 }
 
 TEST(DbFileStore, CartellaDiScambioSvuotataEFileBinarioIdentico)

@@ -1,4 +1,5 @@
 #include "database/core/sql/accessodati.h"
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/sistema/impostazioni.h"
 #include "database/core/sistema/tabellesistema.h"
 #include "database/core/connessione/unidb.h"
@@ -8,6 +9,8 @@
 
 #include <QDate>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,43 @@ TEST_F(DbImpostazioni, SalvataggioDocumentiECartellePredefinite)
     // A shorter list leaves no stale rows behind.
     PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = recenti.mid(0, 2);
     ASSERT_TRUE(SalvaImpostazioni());
+    EXPECT_EQ(Leggi(aiApplicazioneUtente, QStringLiteral("DocumentiRecenti3")), QStringLiteral("<nessuna>"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A save writes only what differs from the stored rows: with nothing changed it reads the table
+// once and takes neither the table lock nor a transaction.
+TEST_F(DbImpostazioni, SalvataggioScriveSoloCiòCheÈCambiato)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    ASSERT_TRUE(CaricaImpostazioni());
+    PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    ASSERT_TRUE(SalvaImpostazioni());
+    struct TCaso {
+        const char *Nome;
+        std::function<void()> Cambia;
+        qint64 MassimoIstruzioni;  // 0: not bounded
+        TAmbitoImpostazione Ambito;
+        const char *Chiave;
+        const char *Atteso;
+    };
+    const TCaso casi[] = {
+        // the table's existence and one read
+        {"nulla di cambiato", [] {}, 2, aiGlobale, "GiorniBackup", "15"},
+        {"un valore", [] { PrgConf.Impostazioni.Globale.GiorniBackup = 20; }, 0, aiGlobale, "GiorniBackup", "20"},
+        {"documenti recenti accorciati", [] { PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = {QStringLiteral("A")}; },
+         0, aiApplicazioneUtente, "DocumentiRecenti2", "<nessuna>"},
+    };
+    for (const TCaso &c : casi) {
+        c.Cambia();
+        const qint64 prima = IstruzioniSQLInviate();
+        ASSERT_TRUE(SalvaImpostazioni()) << c.Nome;
+        if (c.MassimoIstruzioni > 0)
+            EXPECT_LE(IstruzioniSQLInviate() - prima, c.MassimoIstruzioni) << c.Nome;
+        EXPECT_EQ(Leggi(c.Ambito, QString::fromLatin1(c.Chiave)), QString::fromLatin1(c.Atteso)) << c.Nome;
+    }
+    EXPECT_EQ(Leggi(aiApplicazioneUtente, QStringLiteral("DocumentiRecenti1")), QStringLiteral("A"));
     EXPECT_EQ(Leggi(aiApplicazioneUtente, QStringLiteral("DocumentiRecenti3")), QStringLiteral("<nessuna>"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -336,6 +336,44 @@ TEST(DbUniDB, TabelleMancantiENomiNonValidi)
     EXPECT_FALSE(SvuotaTabella(QStringLiteral("manca"), -1));
 }
 
+// The walk over the tables reads the catalogue once; a table another workstation makes after the
+// read is still found, and one this program makes is seen with its columns at once.
+TEST(DbUniDB, CatalogoLettoUnaVoltaPerLaVisitaDelleTabelle)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("prima"), campi));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("seconda"), campi));
+    {
+        const TLetturaCatalogo catalogo(UniDB);
+        const qint64 inizio = IstruzioniSQLInviate();
+        for (const QString &t : {QStringLiteral("prima"), QStringLiteral("SECONDA"), QStringLiteral("prima")}) {
+            EXPECT_TRUE(EsisteTabella(t, false)) << t.toStdString();
+            EXPECT_TRUE(UniDB->HaChiaveRiga(t)) << t.toStdString();
+            const QList<TColonnaDb> colonne = UniDB->ColonneTabella(t);
+            ASSERT_EQ(colonne.size(), 2) << t.toStdString();
+            EXPECT_EQ(colonne[0].Nome, QStringLiteral("key1"));
+            EXPECT_TRUE(colonne[0].Genere == TGenereCampo::gcTesto && colonne[0].Size == 16);
+            EXPECT_TRUE(colonne[1].Genere == TGenereCampo::gcDecimale && colonne[1].Size == 5);
+        }
+        EXPECT_EQ(IstruzioniSQLInviate() - inizio, 1);
+        TAltraPostazione altra(archivio.Parametri());
+        ASSERT_TRUE(altra.Esegui(QStringLiteral("create table terza (key1 varchar(16))")));
+        EXPECT_TRUE(EsisteTabella(QStringLiteral("terza"), false));
+        AggiungiCampoListaCampi(campi, QStringLiteral("nota"), tcMemo, 0);
+        ASSERT_TRUE(CreaTabella(QStringLiteral("quarta"), campi));
+        EXPECT_EQ(UniDB->ColonneTabella(QStringLiteral("quarta")).size(), 3);
+        EXPECT_FALSE(EsisteTabella(QStringLiteral("manca"), false));
+    }
+    EXPECT_TRUE(UniDB->ColonneTabella(QStringLiteral("manca")).isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 TEST(DbUniDB, SvuotaTabellaTieneLePrimeRighe)
 {
     RICHIEDI_BACKEND();

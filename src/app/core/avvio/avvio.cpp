@@ -4,6 +4,8 @@
 #include "app/core/avvio/rigacomando.h"
 #include "app/core/avvio/serviziavvio.h"
 #include "app/core/avvio/shellavvio.h"
+#include "database/core/connessione/unidb.h"
+#include "database/core/filestore/filestore.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/configurazione/globali.h"
@@ -17,6 +19,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <optional>
+
 namespace {
 
 TServiziAvvioStandard serviziStandard;
@@ -24,6 +28,29 @@ TShellSenzaFinestre shellVuota;
 TServiziAvvio *servizi = &serviziStandard;
 TShellAvvio *shell = &shellVuota;
 QStringList parametriRiga;
+
+// The rest of start-up, up to the main loop, asks for many tables and definition files: the
+// catalogue and the file store's text tables are read once each, not once per table or file.
+class TLetturaAvvio {
+public:
+    void Inizia()
+    {
+        Finisci();
+        m_catalogo.emplace(UniDB);
+        m_file.emplace(QStringList{GetNomeTabellaFile(QStringLiteral("x.inf")), GetNomeTabellaFile(QStringLiteral("x.res")),
+                                   GetNomeTabellaFile(QStringLiteral("x.msk"))});
+    }
+    void Finisci()
+    {
+        m_file.reset();
+        m_catalogo.reset();
+    }
+
+private:
+    std::optional<TLetturaCatalogo> m_catalogo;
+    std::optional<TLetturaFileStore> m_file;
+};
+TLetturaAvvio letturaAvvio;
 
 // Ends a step sequence: the splash goes and the phase answers false.
 struct TStop {};
@@ -166,6 +193,7 @@ bool initPassi()
     richiedi(servizi->CreaDatabase());
     splash(QStringLiteral("Connessione al database: ") + PrgConf.DBParams.Database, 70);
     richiedi(servizi->ConnettiDatabase());
+    letturaAvvio.Inizia();
     richiedi(servizi->CreaTabellaImpostazioni());
     richiedi(servizi->CaricaImpostazioni());
     richiedi(servizi->SalvaImpostazioni());
@@ -254,13 +282,17 @@ bool InitApplication()
 {
     try {
         const bool esito = initPassi();
-        if (!esito)
+        if (!esito) {
+            letturaAvvio.Finisci();
             shell->LiberaSplash();
+        }
         return esito;
     } catch (const TStop &) {
+        letturaAvvio.Finisci();
         shell->LiberaSplash();
         return false;
     } catch (...) {
+        letturaAvvio.Finisci();
         shell->LiberaSplash();
         ViewEccezioneTesto(QStringLiteral("InitApplication"), QString());
         return false;
@@ -301,6 +333,7 @@ bool RunApplication()
         InviaEventoApp(MSG_RUN_PRG);
         if (PrgConf.SelDich.DisabilitaListaCampi)
             shell->NascondiSelezioneDichiarante();
+        letturaAvvio.Finisci();
         if (PrgConf.CommandLine.ExpoQX) {
             InviaEventoApp(MSG_BATCH_ESPORTAZIONE);
         } else {
@@ -315,6 +348,7 @@ bool RunApplication()
         InviaEventoApp(MSG_DONE_PRG);
         return true;
     } catch (...) {
+        letturaAvvio.Finisci();
         ViewEccezioneTesto(QStringLiteral("RunApplication"), QString());
         return false;
     }
@@ -322,6 +356,7 @@ bool RunApplication()
 
 bool DoneApplication()
 {
+    letturaAvvio.Finisci();
     try {
         servizi->RilasciaSemaforo();
         if (!ApplicazioneTerminata)

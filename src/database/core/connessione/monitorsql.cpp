@@ -2,7 +2,11 @@
 
 #include "foundation/core/messaggi/eccezioni.h"
 
+#include <atomic>
+
 namespace {
+std::atomic<qint64> istruzioniInviate{0};
+
 QLoggingCategory &categoria()
 {
     static QLoggingCategory c("redditi.sql", QtWarningMsg);
@@ -65,4 +69,14 @@ void FreeDBMonitor()
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("FreeDBMonitor"), QString());
     }
+}
+
+void ContaIstruzioniSQL(int Numero)
+{
+    istruzioniInviate.fetch_add(Numero, std::memory_order_relaxed);
+}
+
+qint64 IstruzioniSQLInviate()
+{
+    return istruzioniInviate.load(std::memory_order_relaxed);
 }

@@ -20,3 +20,8 @@ extern TDBMonitor *MonitorDB;
 bool InitDBMonitor();
 void AbilitaDBMonitor(bool Value);
 void FreeDBMonitor();
+
+// Statements this process sent to its databases (archive, locks, private connections), counted
+// where they are sent. Start-up on an office server is kept to a bounded number of them.
+void ContaIstruzioniSQL(int Numero = 1);
+qint64 IstruzioniSQLInviate();

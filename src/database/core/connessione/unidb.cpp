@@ -284,13 +284,52 @@ TEsecutore &TUniDB::esecutore()
     return *m_esecutore;
 }
 
+const QHash<QString, QList<TColonnaDb>> *TUniDB::catalogo()
+{
+    if (m_lettureCatalogo == 0 || !m_connesso)
+        return nullptr;
+    if (!m_catalogo) {
+        QSqlDatabase db = Connessione();
+        m_catalogo = m_dialetto->ColonneArchivio(db);
+    }
+    return &*m_catalogo;
+}
+
+void TUniDB::FinisciLetturaCatalogo()
+{
+    if (m_lettureCatalogo > 0 && --m_lettureCatalogo == 0)
+        m_catalogo.reset();
+}
+
+QList<TColonnaDb> TUniDB::ColonneTabella(const QString &NomeTabella)
+{
+    QList<TColonnaDb> colonne;
+    if (!m_connesso || !IsIdentificatoreValido(NomeTabella))
+        return colonne;
+    const QHash<QString, QList<TColonnaDb>> *letto = IsTabellaTemporanea(NomeTabella) ? nullptr : catalogo();
+    if (letto && letto->contains(NomeTabella.toLower())) {
+        colonne = letto->value(NomeTabella.toLower());
+    } else {
+        QSqlDatabase db = Connessione();
+        colonne = m_dialetto->ColonneTabella(db, NomeTabellaSuServer(NomeTabella));
+    }
+    colonne.removeIf([](const TColonnaDb &c) {
+        return c.Nome.compare(NomeChiaveRiga, Qt::CaseInsensitive) == 0 || c.Nome.compare(NomeVersioneRiga, Qt::CaseInsensitive) == 0;
+    });
+    return colonne;
+}
+
 const QHash<QString, TColonnaDb> &TUniDB::colonneTabella(const QString &tabella)
 {
     const QString chiave = tabella.toLower();
     auto it = m_colonne.find(chiave);
     if (it == m_colonne.end()) {
         QHash<QString, TColonnaDb> colonne;
-        if (IsIdentificatoreValido(tabella)) {
+        const QHash<QString, QList<TColonnaDb>> *letto = IsTabellaTemporanea(tabella) ? nullptr : catalogo();
+        if (letto && letto->contains(chiave)) {
+            for (const TColonnaDb &c : letto->value(chiave))
+                colonne.insert(c.Nome.toLower(), c);
+        } else if (IsIdentificatoreValido(tabella)) {
             QSqlDatabase db = Connessione();
             for (const TColonnaDb &c : m_dialetto->ColonneTabella(db, NomeTabellaSuServer(tabella)))
                 colonne.insert(c.Nome.toLower(), c);
@@ -304,6 +343,7 @@ void TUniDB::svuotaForme()
 {
     m_forme.clear();
     m_colonne.clear();
+    m_catalogo.reset();
 }
 
 const TUniDB::TForma &TUniDB::forma(const QString &testo, bool conColonne)
@@ -975,7 +1015,11 @@ bool TUniDB::EsisteTabella(const QString &NomeTabella, bool ShowError)
     for (;;) {
         try {
             QSqlDatabase db = Connessione();
-            esiste = IsIdentificatoreValido(NomeTabella) && m_dialetto->EsisteTabella(db, nome);
+            // A table found in the catalogue read is there; one not found is looked for, as
+            // another workstation may have made it since.
+            const QHash<QString, QList<TColonnaDb>> *letto = IsTabellaTemporanea(NomeTabella) ? nullptr : catalogo();
+            esiste = IsIdentificatoreValido(NomeTabella) &&
+                     ((letto && letto->contains(NomeTabella.toLower())) || m_dialetto->EsisteTabella(db, nome));
             break;
         } catch (const EErroreDatabase &) {
             if (ViewQueryMessaggio(QStringLiteral("Impossibile completare l'operazione."), QString(), tmErrore, {tbSi, tbNo},

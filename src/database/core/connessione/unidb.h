@@ -134,6 +134,13 @@ public:
     bool HaChiaveRiga(const QString &NomeTabella);
     // Gives the row key to a table that lacks it; its rows keep their values.
     bool AggiungiChiaveRiga(const QString &NomeTabella);
+    // The columns of a table in their order, without the row key and version, as the catalogue
+    // describes them; empty when the table does not exist. Throws EErroreDatabase.
+    QList<TColonnaDb> ColonneTabella(const QString &NomeTabella);
+    // While a TLetturaCatalogo lives, EsisteTabella (for tables of the archive found), the columns
+    // and the row key answer from one read of the catalogue, made again after DDL or a rollback.
+    void IniziaLetturaCatalogo() { ++m_lettureCatalogo; }
+    void FinisciLetturaCatalogo();
 
     // --- schema (unidbschema.cpp)
     TListaCampiDef GetListaCampiTabella(TDataSet *DataSet);
@@ -216,6 +223,8 @@ private:
     // Ends the server transaction without committing; true when the rollback went through.
     bool annullaTransazioneServer();
     const QHash<QString, TColonnaDb> &colonneTabella(const QString &tabella);
+    // The catalogue read once while a TLetturaCatalogo lives, else nullptr.
+    const QHash<QString, QList<TColonnaDb>> *catalogo();
     // What a text without values becomes on the backend, kept for its next run.
     struct TForma {
         QString Tradotto;
@@ -260,6 +269,28 @@ private:
     std::unique_ptr<TEsecutore> m_esecutore;
     QHash<QString, QHash<QString, TColonnaDb>> m_colonne;
     QHash<QString, TForma> m_forme;
+    int m_lettureCatalogo = 0;
+    std::optional<QHash<QString, QList<TColonnaDb>>> m_catalogo;
+};
+
+// The walk over every table at start-up reads the catalogue once instead of once per table.
+class TLetturaCatalogo {
+public:
+    explicit TLetturaCatalogo(TUniDB *db) : m_db(db)
+    {
+        if (m_db)
+            m_db->IniziaLetturaCatalogo();
+    }
+    ~TLetturaCatalogo()
+    {
+        if (m_db)
+            m_db->FinisciLetturaCatalogo();
+    }
+    TLetturaCatalogo(const TLetturaCatalogo &) = delete;
+    TLetturaCatalogo &operator=(const TLetturaCatalogo &) = delete;
+
+private:
+    TUniDB *m_db;
 };
 
 extern TUniDB *UniDB;

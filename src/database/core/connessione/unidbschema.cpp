@@ -46,6 +46,29 @@ void ImpostaCreaIndiceDaDefinizione(std::function<std::optional<bool>(const QStr
     indiceDaDefinizione = std::move(funzione);
 }
 
+namespace {
+
+// The definition of the columns, when every one has a known type.
+std::optional<TListaCampiDef> listaDaColonne(const QList<TColonnaDb> &colonne)
+{
+    TListaCampiDef lista;
+    for (const TColonnaDb &c : colonne) {
+        switch (c.Genere) {
+        case TGenereCampo::gcTesto: lista.append({c.Nome, tcText, c.Size}); break;
+        case TGenereCampo::gcMemo: lista.append({c.Nome, tcMemo, 0}); break;
+        case TGenereCampo::gcData: lista.append({c.Nome, tcDate, 0}); break;
+        case TGenereCampo::gcDecimale: lista.append({c.Nome, TipoCampoDaScala(c.Size), c.Size}); break;
+        default:
+            if (c.Tipo != tcBinario)
+                return std::nullopt;
+            lista.append({c.Nome, tcBinario, 0});
+        }
+    }
+    return lista;
+}
+
+} // namespace
+
 TListaCampiDef TUniDB::GetListaCampiTabella(TDataSet *DataSet)
 {
     TListaCampiDef lista;
@@ -94,6 +117,17 @@ TListaCampiDef TUniDB::GetListaCampiTabella(const QString &NomeTabella)
 {
     if (NomeTabella.isEmpty() || !m_connesso)
         return TListaCampiDef();
+    // While the catalogue is read once (start-up), a table found there needs no query of its own.
+    if (m_lettureCatalogo > 0 && !IsTabellaTemporanea(NomeTabella)) {
+        try {
+            const QHash<QString, QList<TColonnaDb>> *letto = catalogo();
+            if (letto && letto->contains(NomeTabella.toLower()))
+                if (const std::optional<TListaCampiDef> lista = listaDaColonne(ColonneTabella(NomeTabella)))
+                    return *lista;
+        } catch (const EErroreDatabase &) {
+            // read below, with the query's own report
+        }
+    }
     TUniQuery *q = EseguiQuery(QStringLiteral("select top 1 * from ") + NomeTabella, false, QString(), false);
     if (!q)
         return TListaCampiDef();

@@ -254,6 +254,9 @@ bool verificaFrontespizio(const TListaRes &definizioni, bool silenzioso)
 void caricaDefinizioni(const QString &NomeFileInf, TListaRes &definizioni, bool silenzioso)
 {
     const QString righeInf = QStringLiteral("Nome file Inf: ") + NomeFileInf;
+    // The ".inf" and every ".res" in one read of their two tables.
+    const TLetturaFileStore lettura({GetNomeTabellaFile(QStringLiteral("definizioni.inf")),
+                                     GetNomeTabellaFile(QStringLiteral("definizioni.res"))});
     std::unique_ptr<TMemIniFile> inf = FileTabellaToMemIni(NomeFileInf);
     if (!inf)
         GeneraEccezione(QStringLiteral("Nome file Inf non leggibile: ") + NomeFileInf);

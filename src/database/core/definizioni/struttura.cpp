@@ -105,8 +105,6 @@ int VerificaStruttura(int IdRes)
     const QString nome = GetNomeTabellaRes(IdRes, 1);
     if (nome.isEmpty())
         return -1;
-    const QString sql = QStringLiteral("select top 1 * from ") + nome;
-    TUniQuery *q = nullptr;
     try {
         if (!EsisteTabella(nome, false)) {
             ViewMessaggio({QStringLiteral("Funzione: VerificaStruttura"), QStringLiteral("Tabella non trovata: ") + nome,
@@ -117,29 +115,32 @@ int VerificaStruttura(int IdRes)
         const TResInfo *res = GetResInfo(IdRes, 1);
         if (!res)
             return -1;
-        q = EseguiQuery(sql, false, QStringLiteral("Verifica della struttura"), false);
-        if (!q)
+        // The columns as the catalogue describes them (read once for the whole walk at start-up).
+        const QList<TColonnaDb> colonne = UniDB->ColonneTabella(nome);
+        const auto trova = [&](const QString &campo) {
+            for (int i = 0; i < colonne.size(); ++i)
+                if (colonne[i].Nome.compare(campo, Qt::CaseInsensitive) == 0)
+                    return i;
             return -1;
+        };
         // A table without the row key (made by an older version) is made again with it.
         int esito = UniDB->HaChiaveRiga(nome) ? 0 : 1;
-        if (res->SectionCount() != q->FieldCount() + 1)
+        if (res->SectionCount() != colonne.size() + 1)
             esito = 1;
         const TMemIniFile &ini = res->MemIniFile();
         for (int i = 1; esito == 0 && i < res->SectionCount(); ++i) {
             const QString &s = res->GetSection(i);
-            const int campo = q->FindField(s);
+            const int campo = trova(s);
             const QString tipo = ini.ReadString(s, QStringLiteral("TipoCampo"), QStringLiteral(" ")).toUpper();
             const QChar lettera = tipo.isEmpty() ? QChar(u' ') : tipo.front();
             if (campo < 0 || campo + 1 != ini.ReadInteger(s, QStringLiteral("Posizione"), -1) ||
-                !colonnaConforme(q->Campo(campo), lettera, ini.ReadInteger(s, QStringLiteral("LenCampo"), -1)) ||
-                !UniDB->Dialetto().ColonnaComeDefinita(q->Campo(campo), ParadoxToTipoCampo(lettera)))
+                !colonnaConforme(colonne[campo], lettera, ini.ReadInteger(s, QStringLiteral("LenCampo"), -1)) ||
+                !UniDB->Dialetto().ColonnaComeDefinita(colonne[campo], ParadoxToTipoCampo(lettera)))
                 esito = 1;
         }
-        ChiudiQuery(q);
         return esito;
     } catch (...) {
-        ChiudiQuery(q);
-        ViewEccezione(QStringLiteral("VerificaStruttura"), {QStringLiteral("SQL: ") + sql, QStringLiteral("IdRes: ") + QString::number(IdRes),
+        ViewEccezione(QStringLiteral("VerificaStruttura"), {QStringLiteral("IdRes: ") + QString::number(IdRes),
                                                            QStringLiteral("Nome tabella: ") + nome});
         return -1;
     }

@@ -66,6 +66,7 @@ bool CreaTabelleDiPartenza(bool Eventi, const TProgressCallBack &CallBack)
         return false;
     int idRes = -1;
     try {
+        const TLetturaCatalogo catalogo(UniDB);
         SetSplashCaption(QStringLiteral("Analisi tabelle in corso..."), 0, 100);
         const int massimo = NumeroResInfo();
         idRes = IdResTrace;
@@ -88,6 +89,7 @@ bool CreaTabelleDiPartenza(bool Eventi, const TProgressCallBack &CallBack)
 
 bool CreaTabelleDiServizio()
 {
+    const TLetturaCatalogo catalogo(UniDB);
     SetSplashDescr(QStringLiteral("Verifica tabella: Log trace"));
     if (!CreaTabellaDiPartenza(IdResTrace, true, {}, 0))
         return false;

@@ -304,9 +304,26 @@ bool scriviTabella(const TCaricatore &c, TDatiTabellaRiferimento dati, const TFi
     return registrata && livello.Consolida();
 }
 
-bool daCaricare(const TCaricatore &c, const TFirma &f)
+// Every registered digest by table (lower case), in one query.
+QHash<QString, QString> firmeRegistrate()
 {
-    return !EsisteTabella(TabellaRegistroRiferimento, false) || firmaRegistrata(c.Tabella) != f.Digest || !EsisteTabella(c.Tabella, false) || GetNumeroRecord(c.Tabella) <= 0;
+    QHash<QString, QString> firme;
+    TUniQuery *q = EseguiQuery(QStringLiteral("select key1, firma from ") + TabellaRegistroRiferimento);
+    if (!q)
+        throw EEccezione(QStringLiteral("Lettura non riuscita: ") + TabellaRegistroRiferimento);
+    for (q->First(); !q->Eof(); q->Next())
+        firme.insert(q->Valore(0).toString().toLower(), q->Valore(1).toString());
+    ChiudiQuery(q);
+    return firme;
+}
+
+// Firme: the digests read beforehand, else each is read now.
+bool daCaricare(const TCaricatore &c, const TFirma &f, const QHash<QString, QString> *Firme = nullptr)
+{
+    if (!EsisteTabella(TabellaRegistroRiferimento, false))
+        return true;
+    const QString registrata = Firme ? Firme->value(c.Tabella.toLower()) : firmaRegistrata(c.Tabella);
+    return registrata != f.Digest || !EsisteTabella(c.Tabella, false) || GetNumeroRecord(c.Tabella) <= 0;
 }
 
 } // namespace
@@ -347,9 +364,10 @@ TEsitoCaricamentoRiferimento CaricaTabelleRiferimento(const QString &Cartella, c
         return esito;
     bool bloccato = false;
     try {
-        bool tutteAggiornate = true;
+        bool tutteAggiornate = EsisteTabella(TabellaRegistroRiferimento, false);
+        const QHash<QString, QString> firme = tutteAggiornate ? firmeRegistrate() : QHash<QString, QString>();
         for (const auto &[c, file] : std::as_const(lavoro))
-            tutteAggiornate = tutteAggiornate && !daCaricare(*c, firma(*c, file));
+            tutteAggiornate = tutteAggiornate && !daCaricare(*c, firma(*c, file), &firme);
         if (tutteAggiornate) {
             for (const auto &[c, file] : std::as_const(lavoro))
                 esito.Aggiornate << c->Tabella;

@@ -3,6 +3,7 @@
 #include "database/core/dialetti/dialettopostgres.h"
 #include "database/core/dialetti/dialettosqlite.h"
 #include "database/core/connessione/erroredb.h"
+#include "database/core/connessione/monitorsql.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +93,9 @@ void prepara(QSqlQuery &q, const QString &sql, const QVariantList &valori)
 
 QList<QVariantList> LeggiRighe(QSqlDatabase &db, const QString &sql, const QVariantList &valori)
 {
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return EseguiPostgresDiretto(db, sql, valori, true, nullptr);
+    ContaIstruzioniSQL();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     prepara(q, sql, valori);
@@ -107,15 +111,22 @@ QList<QVariantList> LeggiRighe(QSqlDatabase &db, const QString &sql, const QVari
     return righe;
 }
 
-void EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valori)
+int EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valori)
 {
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        int righe = 0;
+        EseguiPostgresDiretto(db, sql, valori, false, &righe);
+        return righe;
+    }
+    ContaIstruzioniSQL();
     QSqlQuery q(db);
     if (valori.isEmpty()) {
         if (!q.exec(sql))
             throw EErroreDatabase(q.lastError());
-        return;
+        return q.numRowsAffected();
     }
     prepara(q, sql, valori);
+    return q.numRowsAffected();
 }
 
 void ScriviFileSostituendo(const QString &file, const std::function<void(const QString &provvisorio)> &scrivi)

@@ -62,6 +62,8 @@ public:
     // Tables of an archive in creation order (empty name: the current archive).
     virtual QStringList ListaTabelle(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const = 0;
     virtual QList<TColonnaDb> ColonneTabella(QSqlDatabase &db, const QString &nome) const = 0;
+    // Every table of the current archive (lower-case name) with its columns in order, in one query.
+    virtual QHash<QString, QList<TColonnaDb>> ColonneArchivio(QSqlDatabase &db) const = 0;
     virtual QStringList IndiciTabella(QSqlDatabase &db, const QString &nome) const = 0;
     // Columns of the current table that have a default value.
     virtual QStringList ColonneConDefault(QSqlDatabase &db, const QString &nome) const = 0;
@@ -171,5 +173,9 @@ void ScriviFileSostituendo(const QString &file, const std::function<void(const Q
 
 // Runs one catalogue query with bound values and gives its rows; throws EErroreDatabase.
 QList<QVariantList> LeggiRighe(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});
-// Runs one statement without results; throws EErroreDatabase.
-void EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});
+// Runs one statement without results and answers the rows it changed; throws EErroreDatabase.
+int EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});
+// The two above on a PostgreSQL connection: straight through libpq, one round trip each, values
+// as parameters of an unnamed statement (nothing left prepared on the server).
+QList<QVariantList> EseguiPostgresDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valori, bool Leggi,
+                                          int *Righe);

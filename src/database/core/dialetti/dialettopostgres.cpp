@@ -1,6 +1,6 @@
 #include "database/core/dialetti/dialettopostgres.h"
-
 #include "database/core/connessione/erroredb.h"
+#include "database/core/connessione/monitorsql.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -83,6 +83,8 @@ void TDialettoPostgres::ApriServer(QSqlDatabase &db, const TDBParams &params) co
     db.setConnectOptions(opzioni);
     if (!db.open())
         throw EErroreDatabase(db.lastError());
+    // Qt's driver sets its session up with five statements of its own.
+    ContaIstruzioniSQL(5);
     EseguiDiretto(db, QStringLiteral("set datestyle to 'ISO, DMY'"));
     EseguiDiretto(db, QStringLiteral("set lock_timeout = %1").arg(m_attesaBlocco));
 }
@@ -161,6 +163,19 @@ QList<TColonnaDb> TDialettoPostgres::ColonneTabella(QSqlDatabase &db, const QStr
     for (const QVariantList &r : righe)
         colonne << DescriviTipoDichiarato(r[0].toString(), r[1].toString());
     return colonne;
+}
+
+QHash<QString, QList<TColonnaDb>> TDialettoPostgres::ColonneArchivio(QSqlDatabase &db) const
+{
+    QHash<QString, QList<TColonnaDb>> tabelle;
+    const auto righe = LeggiRighe(db, QStringLiteral("select c.relname, a.attname, format_type(a.atttypid, a.atttypmod) from pg_class c "
+                                                     "join pg_namespace n on n.oid = c.relnamespace join pg_attribute a on "
+                                                     "a.attrelid = c.oid where n.nspname = current_schema() and c.relkind in "
+                                                     "('r', 'v', 'p') and a.attnum > 0 and not a.attisdropped "
+                                                     "order by c.relname, a.attnum"));
+    for (const QVariantList &r : righe)
+        tabelle[r[0].toString().toLower()] << DescriviTipoDichiarato(r[1].toString(), r[2].toString());
+    return tabelle;
 }
 
 QStringList TDialettoPostgres::IndiciTabella(QSqlDatabase &db, const QString &nome) const

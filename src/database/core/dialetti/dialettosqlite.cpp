@@ -435,6 +435,17 @@ QList<TColonnaDb> TDialettoSQLite::ColonneTabella(QSqlDatabase &db, const QStrin
     return colonne;
 }
 
+QHash<QString, QList<TColonnaDb>> TDialettoSQLite::ColonneArchivio(QSqlDatabase &db) const
+{
+    QHash<QString, QList<TColonnaDb>> tabelle;
+    const auto righe = LeggiRighe(db, QStringLiteral("select m.name, p.name, p.type from sqlite_master m join "
+                                                     "pragma_table_info(m.name) p where m.type in ('table', 'view') "
+                                                     "order by m.name, p.cid"));
+    for (const QVariantList &r : righe)
+        tabelle[r[0].toString().toLower()] << DescriviTipoDichiarato(r[1].toString(), r[2].toString());
+    return tabelle;
+}
+
 QStringList TDialettoSQLite::IndiciTabella(QSqlDatabase &db, const QString &nome) const
 {
     QStringList nomi;

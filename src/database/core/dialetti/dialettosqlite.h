@@ -25,6 +25,7 @@ public:
     bool EsisteTabella(QSqlDatabase &db, const QString &nome) const override;
     QStringList ListaTabelle(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const override;
     QList<TColonnaDb> ColonneTabella(QSqlDatabase &db, const QString &nome) const override;
+    QHash<QString, QList<TColonnaDb>> ColonneArchivio(QSqlDatabase &db) const override;
     QStringList IndiciTabella(QSqlDatabase &db, const QString &nome) const override;
     QStringList ColonneConDefault(QSqlDatabase &db, const QString &nome) const override;
 

@@ -5,6 +5,7 @@
 
 #include "database/core/dialetti/dialettopostgres.h"
 #include "database/core/connessione/erroredb.h"
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/dialetti/esecutore.h"
 #include "foundation/core/valori/decimale.h"
 
@@ -186,6 +187,30 @@ QByteArray conSegnaposto(const QString &testo, int &numero)
     return r.toUtf8();
 }
 
+PGconn *connessionePg(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        throw EErroreDatabase(QStringLiteral("Connessione PostgreSQL non disponibile"));
+    PGconn *c = *static_cast<PGconn *const *>(h.constData());
+    if (!c)
+        throw EErroreDatabase::DalDriver(QStringLiteral("no connection to the server"), QStringLiteral("08003"),
+                                         QSqlError::ConnectionError);
+    return c;
+}
+
+EErroreDatabase errorePg(PGconn *c, const PGresult *r)
+{
+    QString testo = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(c)).trimmed();
+    if (testo.isEmpty())
+        testo = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+    QString codice = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+    const bool persa = PQstatus(c) == CONNECTION_BAD;
+    if (persa)
+        codice = QStringLiteral("08006");
+    return EErroreDatabase::DalDriver(testo, codice, persa ? QSqlError::ConnectionError : QSqlError::StatementError);
+}
+
 class TEsecutorePostgres : public TEsecutore {
 public:
     explicit TEsecutorePostgres(QString nomeConnessione) : m_nomeConnessione(std::move(nomeConnessione)) {}
@@ -195,28 +220,8 @@ public:
     void SvuotaCache() override;
 
 private:
-    PGconn *connessione() const
-    {
-        const QVariant h = QSqlDatabase::database(m_nomeConnessione, false).driver()->handle();
-        if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-            throw EErroreDatabase(QStringLiteral("Connessione PostgreSQL non disponibile"));
-        PGconn *c = *static_cast<PGconn *const *>(h.constData());
-        if (!c)
-            throw EErroreDatabase::DalDriver(QStringLiteral("no connection to the server"), QStringLiteral("08003"),
-                                             QSqlError::ConnectionError);
-        return c;
-    }
-    static EErroreDatabase errore(PGconn *c, const PGresult *r)
-    {
-        QString testo = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(c)).trimmed();
-        if (testo.isEmpty())
-            testo = QString::fromUtf8(PQerrorMessage(c)).trimmed();
-        QString codice = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
-        const bool persa = PQstatus(c) == CONNECTION_BAD;
-        if (persa)
-            codice = QStringLiteral("08006");
-        return EErroreDatabase::DalDriver(testo, codice, persa ? QSqlError::ConnectionError : QSqlError::StatementError);
-    }
+    PGconn *connessione() const { return connessionePg(QSqlDatabase::database(m_nomeConnessione, false)); }
+    static EErroreDatabase errore(PGconn *c, const PGresult *r) { return errorePg(c, r); }
     // One statement without values as a simple query (DDL and the like).
     void semplice(PGconn *c, const QByteArray &sql, const TLettoreRisultato &lettore, int *righe);
 
@@ -227,6 +232,7 @@ private:
 
 void TEsecutorePostgres::semplice(PGconn *c, const QByteArray &sql, const TLettoreRisultato &lettore, int *righe)
 {
+    ContaIstruzioniSQL();
     TRisultatoPg r(PQexec(c, sql.constData()));  // several statements allowed
     const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (stato != PGRES_COMMAND_OK && stato != PGRES_TUPLES_OK)
@@ -294,6 +300,8 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
     }
     inviato = inviato && PQsendQueryPrepared(c, nome.constData(), numero, puntatori.data(), lunghezze.data(), nullptr, 0) == 1;
     inviato = inviato && PQpipelineSync(c) == 1;
+    // statements run (a new one's preparation travels with its first run)
+    ContaIstruzioniSQL(inviate + 1 - (nuova ? 1 : 0));
     if (!inviato) {
         const EErroreDatabase e = errore(c, nullptr);
         PQexitPipelineMode(c);
@@ -351,6 +359,7 @@ void TEsecutorePostgres::TornaAlSavepoint()
 {
     try {
         PGconn *c = connessione();
+        ContaIstruzioniSQL();
         TRisultatoPg r(PQexec(c, QByteArray(QByteArray("rollback to savepoint ") + NomeSavepoint).constData()));
     } catch (const EErroreDatabase &) {
     }
@@ -363,13 +372,81 @@ void TEsecutorePostgres::SvuotaCache()
     m_preparate.clear();
     try {
         PGconn *c = connessione();
-        if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_INERROR)
+        if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_INERROR) {
+            ContaIstruzioniSQL();
             TRisultatoPg r(PQexec(c, "deallocate all"));
+        }
     } catch (const EErroreDatabase &) {
     }
 }
 
+// "?" outside quoted texts and names becomes "$1", "$2", ...
+QByteArray segnapostoFuoriTesti(const QString &testo, int &numero)
+{
+    QString r;
+    r.reserve(testo.size() + 16);
+    numero = 0;
+    QChar chiusura;
+    for (const QChar c : testo) {
+        if (!chiusura.isNull()) {
+            if (c == chiusura)
+                chiusura = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            chiusura = c;
+        } else if (c == u'?') {
+            r += QLatin1Char('$') + QString::number(++numero);
+            continue;
+        }
+        r += c;
+    }
+    return r.toUtf8();
+}
+
 } // namespace
+
+QList<QVariantList> EseguiPostgresDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valori, bool Leggi,
+                                          int *Righe)
+{
+    PGconn *c = connessionePg(db);
+    TRisultatoPg r;
+    ContaIstruzioniSQL();
+    if (!Leggi && valori.isEmpty()) {
+        r.reset(PQexec(c, sql.toUtf8().constData()));
+    } else {
+        int numero = 0;
+        const QByteArray testo = segnapostoFuoriTesti(sql, numero);
+        if (numero != valori.size())
+            throw EErroreDatabase(QStringLiteral("Numero di valori diverso dai segnaposto: ") + sql);
+        std::vector<QByteArray> testi(static_cast<size_t>(numero));
+        std::vector<const char *> puntatori(static_cast<size_t>(numero));
+        for (int i = 0; i < numero; ++i) {
+            bool nullo = false;
+            testi[i] = parametro(valori[i], nullo);
+            puntatori[i] = nullo ? nullptr : testi[i].constData();
+        }
+        // One round trip, with no statement left prepared on the server.
+        r.reset(PQexecParams(c, testo.constData(), numero, nullptr, puntatori.data(), nullptr, nullptr, 0));
+    }
+    const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (stato != PGRES_COMMAND_OK && stato != PGRES_TUPLES_OK)
+        throw errorePg(c, r.get());
+    if (Righe)
+        *Righe = QByteArray(PQcmdTuples(r.get())).toInt();
+    QList<QVariantList> righe;
+    if (stato == PGRES_TUPLES_OK) {
+        TRisultatoPostgres risultato(r.get());
+        const int colonne = PQnfields(r.get());
+        righe.reserve(PQntuples(r.get()));
+        while (risultato.Prossima()) {
+            QVariantList riga;
+            riga.reserve(colonne);
+            for (int i = 0; i < colonne; ++i)
+                riga << risultato.Valore(i);
+            righe << riga;
+        }
+    }
+    return righe;
+}
 
 std::unique_ptr<TEsecutore> TDialettoPostgres::CreaEsecutore(const QString &nomeConnessione) const
 {

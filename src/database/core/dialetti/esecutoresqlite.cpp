@@ -5,6 +5,7 @@
 
 #include "database/core/dialetti/dialettosqlite.h"
 #include "database/core/connessione/erroredb.h"
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/dialetti/esecutore.h"
 
 #include <QDate>
@@ -183,7 +184,10 @@ void TEsecutoreSQLite::passo(sqlite3_stmt *s, const TLettoreRisultato &lettore, 
 void TEsecutoreSQLite::Esegui(const QString &testo, bool preparata, const QVariantList &valori, TAzioneSavepoint savepoint,
                               const TLettoreRisultato &lettore, int *righe)
 {
-    connessione();
+    // The process's private in-memory stores are not databases it sends statements to.
+    const char *file = sqlite3_db_filename(connessione(), "main");
+    if (file && *file)
+        ContaIstruzioniSQL();
     if (savepoint != TAzioneSavepoint::spNessuna &&
         sqlite3_exec(m_h, savepoint == TAzioneSavepoint::spPrendi ? "savepoint redditi_sp" : "release savepoint redditi_sp; savepoint redditi_sp",
                      nullptr, nullptr, nullptr) != SQLITE_OK)

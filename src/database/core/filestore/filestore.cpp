@@ -19,6 +19,15 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
+// The tables read whole while a TLetturaFileStore lives: file name -> bytes, by table.
+struct TLetture {
+    QStringList Tabelle;
+    QHash<QString, QHash<QString, QByteArray>> Lette;
+    TLetture *Esterna = nullptr;  // the enclosing reading, whose tables are shared
+};
+
 namespace {
 
 const QString TabellaInf = QStringLiteral("tbl_file_inf");
@@ -35,6 +44,8 @@ const QStringList MaschereGen = {QStringLiteral("*.pdf"), QStringLiteral("*.ini"
 
 // The files of a check in progress, seen in place of the stored ones (TAnteprimaFileStore).
 const QHash<QString, QByteArray> *anteprima = nullptr;
+
+TLetture *letture = nullptr;
 
 bool connesso()
 {
@@ -60,10 +71,46 @@ QString dataFile(const QString &percorso)
     return testo;
 }
 
-// The stored date of a file, empty when there is no row.
-QString ultModTabella(const QString &tabella, const QString &nome)
+// The first two columns of every row of a table of the store, by file name, in one query.
+QHash<QString, QVariant> leggiColonna(const QString &tabella, const QString &colonna)
 {
-    return SQLGetValoreCampo(tabella, QStringLiteral("key1"), nome, QStringLiteral("ultmod"), QString(), false).toString();
+    QHash<QString, QVariant> righe;
+    TUniQuery *q = EseguiQuery(QStringLiteral("select key1, ") + colonna + QStringLiteral(" from ") + tabella);
+    if (!q)
+        throw EEccezione(QStringLiteral("Lettura della tabella non riuscita: ") + tabella);
+    try {
+        for (q->First(); !q->Eof(); q->Next())
+            righe.insert(q->Valore(0).toString().toLower(), q->Valore(1));
+    } catch (...) {
+        ChiudiQuery(q);
+        throw;
+    }
+    ChiudiQuery(q);
+    return righe;
+}
+
+// The table of a file while it is read whole (TLetturaFileStore), else nullptr.
+const QHash<QString, QByteArray> *tabellaLetta(const QString &nome)
+{
+    if (!letture || !connesso())
+        return nullptr;
+    const QString tabella = GetNomeTabellaFile(nome);
+    // the outermost reading that names the table: nested readings share one read
+    TLetture *lettura = nullptr;
+    for (TLetture *l = letture; l; l = l->Esterna)
+        if (l->Tabelle.contains(tabella))
+            lettura = l;
+    if (!lettura)
+        return nullptr;
+    auto it = lettura->Lette.find(tabella);
+    if (it == lettura->Lette.end()) {
+        QHash<QString, QByteArray> file;
+        const QHash<QString, QVariant> righe = leggiColonna(tabella, QStringLiteral("testofile"));
+        for (auto r = righe.cbegin(); r != righe.cend(); ++r)
+            file.insert(r.key(), r.value().toByteArray());
+        it = lettura->Lette.insert(tabella, file);
+    }
+    return &it.value();
 }
 
 // One try at writing the row: false when another workstation added the same name meanwhile.
@@ -124,10 +171,17 @@ struct TPasso {
 bool memorizza(const TPasso &passo, const QSet<QString> &rifiutati, bool elimina)
 {
     const QString &NomeTabella = passo.Tabella;
+    // Nothing newer than the store: no lock, nothing written; older files of the exchange
+    // folder are deleted all the same.
+    const bool daScrivere = std::any_of(passo.File.cbegin(), passo.File.cend(), [&](const TFileCartella &f) {
+        return f.DaMemorizzare && !rifiutati.contains(f.Percorso);
+    });
+    if (!daScrivere && !(elimina && !passo.File.isEmpty()))
+        return true;
     SetSplashCaption(QStringLiteral("Verifica tabella di sistema ") + NomeTabella + QStringLiteral(" da aggiornare in corso... "), 0, 0);
     SetSplashDescr(QString());
     // One workstation at a time; waits in the lock window, whose interruption stops here.
-    if (!StartLockNomeTabella(LockAggiorna, QStringLiteral("Aggiornamento file tabella"), true))
+    if (daScrivere && !StartLockNomeTabella(LockAggiorna, QStringLiteral("Aggiornamento file tabella"), true))
         return false;
     QString nomeFile;
     bool esito = true;
@@ -157,7 +211,8 @@ bool memorizza(const TPasso &passo, const QSet<QString> &rifiutati, bool elimina
                                                              QStringLiteral("Nome file: ") + nomeFile});
         esito = false;
     }
-    EndLockNomeTabella(LockAggiorna);
+    if (daScrivere)
+        EndLockNomeTabella(LockAggiorna);
     SetSplashDescr(QString());
     SetSplashFooter(QString());
     return esito;
@@ -170,15 +225,19 @@ QHash<QString, QStringList> leggiEVerifica(QList<TPasso> &passi)
     QHash<QString, QStringList> rifiutati;
     QList<TFileInArrivo> inArrivo;
     QHash<QString, QString> percorsi;  // name -> path of the files arriving
+    QHash<QString, QHash<QString, QVariant>> dateMemorizzate;  // by table: the stored dates, read once
     for (TPasso &passo : passi) {
         // what matches but is not a file to read (a pipe, a device, a broken link) is named too
         const QFileInfo maschera(passo.Maschera);
         for (const QFileInfo &v : maschera.dir().entryInfoList({maschera.fileName()}, QDir::System | QDir::Hidden | QDir::Files))
             if (!v.isFile() && !v.isDir())
                 rifiutati.insert(v.absoluteFilePath(), {QStringLiteral("Non è un file ordinario")});
-        for (const QString &percorso : GetListaFile(passo.Maschera)) {
+        const QStringList presenti = GetListaFile(passo.Maschera);
+        if (!presenti.isEmpty() && !dateMemorizzate.contains(passo.Tabella))
+            dateMemorizzate.insert(passo.Tabella, leggiColonna(passo.Tabella, QStringLiteral("ultmod")));
+        for (const QString &percorso : presenti) {
             TFileCartella f{percorso, QFileInfo(percorso).fileName().toLower(), dataFile(percorso)};
-            f.DaMemorizzare = f.Data > ultModTabella(passo.Tabella, f.Nome);
+            f.DaMemorizzare = f.Data > dateMemorizzate.value(passo.Tabella).value(f.Nome).toString();
             // a name too long is refused by the store itself, with its message
             if (f.DaMemorizzare && f.Nome.size() <= LunghezzaMassimaNomeFileTabella) {
                 try {
@@ -285,6 +344,8 @@ bool EsisteFileTabella(const QString &NomeFile)
     const QString nome = nomeChiave(NomeFile);
     if (anteprima && anteprima->contains(nome))
         return true;
+    if (const QHash<QString, QByteArray> *letta = tabellaLetta(nome))
+        return letta->contains(nome);
     return EseguiSQLCount(GetNomeTabellaFile(nome), QStringLiteral("key1"), CondizioneChiavi({QStringLiteral("key1")}, {nome}))
                .toLongLong() > 0;
 }
@@ -294,6 +355,8 @@ QByteArray GetDatiFileTabella(const QString &NomeFile)
     const QString nome = nomeChiave(NomeFile);
     if (anteprima && anteprima->contains(nome))
         return anteprima->value(nome);
+    if (const QHash<QString, QByteArray> *letta = tabellaLetta(nome); letta && letta->contains(nome))
+        return letta->value(nome);
     return SQLGetValoreCampo(GetNomeTabellaFile(nome), QStringLiteral("key1"), nome, QStringLiteral("testofile")).toByteArray();
 }
 
@@ -353,6 +416,8 @@ bool AggiornaFileTabella(const QString &NomeTabella, const QString &NomeFile, co
     }
     if (!connesso())
         return false;
+    for (TLetture *l = letture; l; l = l->Esterna)
+        l->Lette.remove(NomeTabella);
     QString ultModTabella;
     try {
         // A second try when another workstation stored the same name between the read and the write.
@@ -425,4 +490,16 @@ TAnteprimaFileStore::TAnteprimaFileStore(const QHash<QString, QByteArray> &File)
 TAnteprimaFileStore::~TAnteprimaFileStore()
 {
     anteprima = m_precedente;
+}
+
+TLetturaFileStore::TLetturaFileStore(const QStringList &Tabelle) : m_precedente(letture)
+{
+    m_letture = new TLetture{Tabelle, {}, m_precedente};
+    letture = m_letture;
+}
+
+TLetturaFileStore::~TLetturaFileStore()
+{
+    letture = m_precedente;
+    delete m_letture;
 }

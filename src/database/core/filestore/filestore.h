@@ -78,3 +78,21 @@ private:
     const QHash<QString, QByteArray> *m_precedente;
     QHash<QString, QByteArray> m_file;
 };
+
+struct TLetture;
+// While it lives, the readers of the store (EsisteFileTabella, GetDatiFileTabella and those built
+// on them) answer for the files of the tables named from one read of each table, made at the
+// first file asked for, so loading a set of definitions costs one query per table instead of
+// two per file. A file this program stores meanwhile is read again; files that another
+// workstation stores meanwhile are seen by the next reader.
+class TLetturaFileStore {
+public:
+    explicit TLetturaFileStore(const QStringList &Tabelle);
+    ~TLetturaFileStore();
+    TLetturaFileStore(const TLetturaFileStore &) = delete;
+    TLetturaFileStore &operator=(const TLetturaFileStore &) = delete;
+
+private:
+    TLetture *m_precedente;
+    TLetture *m_letture;
+};

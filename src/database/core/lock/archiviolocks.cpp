@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
 
@@ -42,19 +41,7 @@ public:
         creaConnessione(QStringLiteral("QPSQL"));
         QSqlDatabase db = connessione();
         TDialetto::Crea(TBackend::PostgreSQL)->ApriServer(db, m_params);
-        // Several programs may create the table at once: the creation is serialised.
-        EseguiDiretto(db, QStringLiteral("select pg_advisory_lock(hashtext('redditi_locks')::bigint)"));
-        try {
-            EseguiDiretto(db, QStringLiteral("create schema if not exists redditi_locks"));
-            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.locks (id bigserial primary key, ") +
-                                  Colonne + QLatin1Char(')'));
-            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.concessioni (") + ColonneConcessioni +
-                                  QLatin1Char(')'));
-        } catch (...) {
-            LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
-            throw;
-        }
-        LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
+        creaTabelle(db);
         for (int i = 0; i < MassimoTentativiToken && m_sessione == 0; ++i) {
             const qint64 token = nuovoToken();
             if (prendiSessione(db, token))
@@ -114,6 +101,27 @@ protected:
                                   {QStringLiteral("redditi_locks:") + m_archivio});
         return !r.isEmpty() && r[0][0].toBool();
     }
+    // The lock tables, made once for the office server (one query when they are there).
+    static void creaTabelle(QSqlDatabase &db)
+    {
+        const auto presenti = LeggiRighe(db, QStringLiteral("select to_regclass('redditi_locks.locks') is not null and "
+                                                            "to_regclass('redditi_locks.concessioni') is not null"));
+        if (!presenti.isEmpty() && presenti[0][0].toBool())
+            return;
+        // Several programs may create the table at once: the creation is serialised.
+        EseguiDiretto(db, QStringLiteral("select pg_advisory_lock(hashtext('redditi_locks')::bigint)"));
+        try {
+            EseguiDiretto(db, QStringLiteral("create schema if not exists redditi_locks"));
+            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.locks (id bigserial primary key, ") +
+                                  Colonne + QLatin1Char(')'));
+            EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.concessioni (") + ColonneConcessioni +
+                                  QLatin1Char(')'));
+        } catch (...) {
+            LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
+            throw;
+        }
+        LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
+    }
     // A new session: the exclusive mark proves nobody else has the number; the session then keeps
     // it shared, so that the archive's connection can share it too.
     static bool prendiSessione(QSqlDatabase &db, qint64 token)
@@ -162,6 +170,12 @@ public:
             throw EErroreDatabase(db.lastError());
         for (int i = 0;; ++i) {
             try {
+                // Locks need no durability: after a crash their holders are gone and their rows are
+                // purged by the next operation. A write-ahead log not flushed at each commit keeps
+                // the file whole and lets every lock change be seen at once by the other
+                // connections, without a disk flush per change.
+                EseguiDiretto(db, QStringLiteral("pragma journal_mode = wal"));
+                EseguiDiretto(db, QStringLiteral("pragma synchronous = normal"));
                 EseguiDiretto(db, QStringLiteral("create table if not exists locks (id integer primary key autoincrement, ") +
                                       Colonne + QLatin1Char(')'));
                 EseguiDiretto(db, QStringLiteral("create table if not exists concessioni (") + ColonneConcessioni + QLatin1Char(')'));
@@ -298,10 +312,19 @@ bool TArchivioLocks::Acquisisci(int Tentativi)
 void TArchivioLocks::Rilascia(bool Conferma)
 {
     QSqlDatabase db = connessione();
-    QSqlQuery q(db);
-    if (Conferma && q.exec(QStringLiteral("commit")))
-        return;
-    q.exec(QStringLiteral("rollback"));
+    try {
+        if (Conferma) {
+            EseguiDiretto(db, QStringLiteral("commit"));
+            return;
+        }
+    } catch (const EErroreDatabase &) {
+        // not committed: rolled back below
+    }
+    try {
+        EseguiDiretto(db, QStringLiteral("rollback"));
+    } catch (const EErroreDatabase &) {
+        // no transaction left to end
+    }
 }
 
 QList<TVoceLock> TArchivioLocks::Leggi()
@@ -337,15 +360,12 @@ qint64 TArchivioLocks::Scrivi(const TVoceLock &v)
                                  m_sessione, m_archivio, v.Sezione};
     const QVariantList chiave = {m_archivio, v.Sezione};
     const QString leggiId = QStringLiteral("select id from ") + m_tabella + QStringLiteral(" where archivio = ? and sezione = ?");
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("update ") + m_tabella +
-              QStringLiteral(" set nomeutente = ?, computer = ?, sigla = ?, applicazione = ?, anno = ?, info = ?, shared = ?, "
-                             "sessione = ? where archivio = ? and sezione = ?"));
-    for (const QVariant &x : valori)
-        q.addBindValue(x);
-    if (!q.exec())
-        throw EErroreDatabase(q.lastError());
-    if (q.numRowsAffected() > 0)
+    const int aggiornate =
+        EseguiDiretto(db, QStringLiteral("update ") + m_tabella +
+                              QStringLiteral(" set nomeutente = ?, computer = ?, sigla = ?, applicazione = ?, anno = ?, info = ?, "
+                                             "shared = ?, sessione = ? where archivio = ? and sezione = ?"),
+                      valori);
+    if (aggiornate > 0)
         return LeggiRighe(db, leggiId, chiave).value(0).value(0).toLongLong();
     EseguiDiretto(db, QStringLiteral("insert into ") + m_tabella +
                           QStringLiteral(" (nomeutente, computer, sigla, applicazione, anno, info, shared, sessione, archivio, "

@@ -10,11 +10,16 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace {
 
 const QString Tabella = QString::fromLatin1(NomeTabellaImpostazioni);
 const QString Anno = QStringLiteral("2025");
 constexpr int MassimoDocumentiRecenti = 30;
+
+// Set while SalvaImpostazioni only looks whether any option differs from its stored row.
+bool *differenzeTrovate = nullptr;
 
 const char *const ParoleAmbito[] = {"globale", "utente", "applicazione", "applicazione_utente"};
 
@@ -203,14 +208,23 @@ void ScriviImpostazione(TDataSet *Tabella, TAmbitoImpostazione Ambito, const QSt
     QStringList campi;
     QVariantList valori;
     chiaviAmbito(Ambito, Identificativo, campi, valori);
-    if (Tabella->Locate(campi, valori, true))
+    const QString testo = TestoImpostazione(Valore);
+    const bool trovata = Tabella->Locate(campi, valori, true);
+    // An option as stored is not written again.
+    if (trovata && Tabella->Valore(QStringLiteral("valore")).toString() == testo)
+        return;
+    if (differenzeTrovate) {
+        *differenzeTrovate = true;
+        return;
+    }
+    if (trovata)
         Tabella->Edit();
     else
         Tabella->Append();
     try {
         for (qsizetype i = 0; i < campi.size(); ++i)
             Tabella->SetValore(campi[i], valori[i]);
-        Tabella->SetValore(QStringLiteral("valore"), TestoImpostazione(Valore));
+        Tabella->SetValore(QStringLiteral("valore"), testo);
         Tabella->Post();
     } catch (...) {
         Tabella->Cancel();
@@ -295,12 +309,18 @@ void SalvaImpostazioniApplicazioneUtente(TDataSet *Tabella)
 {
     for (const TVoce &v : vociApplicazioneUtente())
         salva(Tabella, aiApplicazioneUtente, v);
-    for (int i = 1; i <= MassimoDocumentiRecenti; ++i)
-        if (TrovaImpostazione(Tabella, aiApplicazioneUtente, chiaveDocumento(i)))
-            Tabella->Delete();
     const auto &recenti = PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti;
-    for (int i = 0; i < recenti.size() && i < MassimoDocumentiRecenti; ++i)
+    const int numeroRecenti = static_cast<int>(std::min<qsizetype>(recenti.size(), MassimoDocumentiRecenti));
+    for (int i = 0; i < numeroRecenti; ++i)
         ScriviImpostazione(Tabella, aiApplicazioneUtente, chiaveDocumento(i + 1), recenti[i]);
+    for (int i = numeroRecenti + 1; i <= MassimoDocumentiRecenti; ++i) {
+        if (!TrovaImpostazione(Tabella, aiApplicazioneUtente, chiaveDocumento(i)))
+            continue;
+        if (differenzeTrovate)
+            *differenzeTrovate = true;
+        else
+            Tabella->Delete();
+    }
     QString predefinito;
     GetPathTelematiciPredefinito(predefinito);
     const QString &telematici = PrgConf.Dirs.Telematici;
@@ -339,6 +359,38 @@ bool CaricaImpostazioni()
     }
 }
 
+namespace {
+
+void salvaTutte(TDataSet *Tabella)
+{
+    SalvaImpostazioniGlobale(Tabella);
+    SalvaImpostazioniUtente(Tabella);
+    SalvaImpostazioniApplicazione(Tabella);
+    SalvaImpostazioniApplicazioneUtente(Tabella);
+}
+
+// Whether any option differs from the stored rows, read once without taking the table.
+bool impostazioniCambiate()
+{
+    TUniQuery *q = EseguiQuery(QStringLiteral("select * from ") + Tabella);
+    if (!q)
+        throw EEccezione(QStringLiteral("Lettura impostazioni non riuscita"));
+    bool cambiate = false;
+    differenzeTrovate = &cambiate;
+    try {
+        salvaTutte(q);
+    } catch (...) {
+        differenzeTrovate = nullptr;
+        ChiudiQuery(q);
+        throw;
+    }
+    differenzeTrovate = nullptr;
+    ChiudiQuery(q);
+    return cambiate;
+}
+
+} // namespace
+
 bool SalvaImpostazioni()
 {
     TUniTable *tabella = nullptr;
@@ -346,6 +398,9 @@ bool SalvaImpostazioni()
     try {
         if (!EsisteTabella(Tabella, false))
             return false;
+        // Nothing to write: no lock, no transaction.
+        if (!impostazioniCambiate())
+            return true;
         tabella = LockTabella(Tabella, QStringLiteral("Salvataggio impostazioni in corso..."));
         if (!tabella)
             return false;
@@ -353,10 +408,7 @@ bool SalvaImpostazioni()
         livello.emplace();
         if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Salvataggio impostazioni non riuscito"));
-        SalvaImpostazioniGlobale(tabella);
-        SalvaImpostazioniUtente(tabella);
-        SalvaImpostazioniApplicazione(tabella);
-        SalvaImpostazioniApplicazioneUtente(tabella);
+        salvaTutte(tabella);
         if (!livello->Consolida())
             throw EEccezione(QStringLiteral("Salvataggio impostazioni non riuscito"));
         livello.reset();

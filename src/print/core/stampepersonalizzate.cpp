@@ -1,0 +1,248 @@
+#include "print/core/stampepersonalizzate.h"
+
+#include "foundation/core/formati/esportaxlsx.h"
+#include "foundation/core/valori/testi.h"
+#include "masks/core/definizione/conversione.h"
+#include "masks/core/definizione/tipiinput.h"
+
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+
+void FormattaStringa(int TipoInput, const QString &Valore, QString &Testo, int &Allineamento)
+{
+    Allineamento = alDestra;
+    switch (TipoInput) {
+    case 2: case 3: case 4: case 5: case 9: case 10: case 15: case 24: case 25: case 26:
+        Testo = ScritturaDaStringa(TipoInput, Valore, 0, 0).Testo;
+        return;
+    case 6: {
+        Testo = ScritturaDaStringa(TipoInput, QString(Valore).remove(QLatin1Char('%')), 0, 0).Testo;
+        if (!Testo.isEmpty())
+            Testo += QLatin1Char('%');
+        return;
+    }
+    case 7: case 11: case 50: {
+        // a text that is no date is shown as stored
+        const QString data = ScritturaDaStringa(TipoInput, Valore, 0, 0).Testo;
+        Testo = data.isEmpty() ? Valore : data;
+        return;
+    }
+    case 12:
+        Testo = Valore.trimmed() == QLatin1String("X") ? QStringLiteral("Sì") : QStringLiteral("No");
+        Allineamento = alCentro;
+        return;
+    default:
+        Testo = Valore;
+        Allineamento = alSinistra;
+    }
+}
+
+bool CheckedQuadroExists(const TQuadro &Quadro)
+{
+    return std::any_of(Quadro.ListaCampi.begin(), Quadro.ListaCampi.end(), [](const TCampo &c) { return c.Checked; });
+}
+
+void SpuntaQuadro(TQuadro &Quadro, bool Checked)
+{
+    Quadro.Checked = Checked;
+    for (TCampo &c : Quadro.ListaCampi)
+        c.Checked = Checked;
+}
+
+void SpuntaCampo(TQuadro &Quadro, int Campo, bool Checked)
+{
+    if (Campo < 0 || Campo >= Quadro.ListaCampi.size())
+        return;
+    Quadro.ListaCampi[Campo].Checked = Checked;
+    Quadro.Checked = CheckedQuadroExists(Quadro);
+}
+
+namespace {
+// A value of the table as the stored text: numbers with the decimal comma.
+QString TestoDaValore(const QVariant &Valore)
+{
+    if (Valore.isNull())
+        return {};
+    if (IsVarianteNumerica(Valore))
+        return TDecimale::DaVariant(Valore).Testo();
+    return Valore.toString();
+}
+
+TCellaGriglia Cella(const TCampo &Campo, const QVariant &Valore)
+{
+    TCellaGriglia c;
+    const QString stored = TestoDaValore(Valore);
+    FormattaStringa(Campo.TipoInput, stored, c.Testo, c.Allineamento);
+    // a whole number left aligned still reads as a number
+    static const QRegularExpression intero(QStringLiteral("^[+-]?\\d+$"));
+    if (c.Allineamento == alSinistra && intero.match(c.Testo).hasMatch())
+        c.Allineamento = alDestra;
+    if (IsTipoImporto(Campo.TipoInput) && !c.Testo.isEmpty()) {
+        const TTestoCampo t = ScritturaDaStringa(Campo.TipoInput, QString(stored).remove(QLatin1Char('%')), 0, 0);
+        if (t.Valore)
+            c.Numero = VarianteDaDecimale(*t.Valore);
+    }
+    return c;
+}
+
+void Imposta(TRigaGriglia &Riga, int Colonna, const TCellaGriglia &Cella)
+{
+    while (Riga.size() <= Colonna)
+        Riga << TCellaGriglia{};
+    Riga[Colonna] = Cella;
+}
+} // namespace
+
+bool CostruisciGriglia(TGrigliaStampa &Griglia, const QStringList &Dichiaranti, const QList<TQuadro> &Quadri,
+                       bool Orizzontale, const TLettoreRighe &Lettore, const TAvanzamentoGriglia &Avanzamento)
+{
+    Griglia = {};
+    const bool conElementi = std::any_of(Quadri.begin(), Quadri.end(),
+                                         [](const TQuadro &q) { return q.Elementi && CheckedQuadroExists(q); });
+    Griglia.Intestazioni = {QStringLiteral("Dichiarante"), QStringLiteral("Quadro")};
+    if (conElementi)
+        Griglia.Intestazioni << QStringLiteral("Elemento");
+    const int primo = int(Griglia.Intestazioni.size());  // first field column
+    if (!Orizzontale)
+        Griglia.Intestazioni << QStringLiteral("Campo") << QStringLiteral("Valore");
+    int colonne = int(Griglia.Intestazioni.size());
+
+    for (int i = 0; i < Dichiaranti.size(); ++i) {
+        const QString &key1 = Dichiaranti[i];
+        if (Avanzamento && !Avanzamento(i + 1, int(Dichiaranti.size()), key1))
+            return false;
+        TRigaGriglia testa;
+        Imposta(testa, 0, {key1, alSinistra, true, {}});
+        Griglia.Righe << testa;
+        for (const TQuadro &q : Quadri) {
+            if (!CheckedQuadroExists(q))
+                continue;
+            const std::optional<QList<QVariantMap>> righe = Lettore(q.IdRes, key1);
+            if (!righe) {
+                Imposta(Griglia.Righe.last(), 1, {QStringLiteral("Quadro non trovato"), alSinistra, false, {}});
+                continue;
+            }
+            QList<const TCampo *> campi;
+            for (const TCampo &c : q.ListaCampi)
+                if (c.Checked)
+                    campi << &c;
+            for (int n = 0; n < righe->size(); ++n) {
+                const QVariantMap &riga = righe->at(n);
+                const TCellaGriglia elemento{QStringLiteral("Elemento %1").arg(n + 1), alSinistra, false, {}};
+                if (Orizzontale) {
+                    if (n == 0) {
+                        TRigaGriglia intestazione;
+                        Imposta(intestazione, 1, {q.DescrQuadro, alSinistra, true, {}});
+                        for (int k = 0; k < campi.size(); ++k)
+                            Imposta(intestazione, primo + k, {campi[k]->DescrCampo, alSinistra, true, {}});
+                        Griglia.Righe << intestazione;
+                        colonne = std::max(colonne, primo + int(campi.size()));
+                    }
+                    TRigaGriglia valori;
+                    if (q.Elementi)
+                        Imposta(valori, 2, elemento);
+                    for (int k = 0; k < campi.size(); ++k)
+                        if (riga.contains(campi[k]->NomeCampo))
+                            Imposta(valori, primo + k, Cella(*campi[k], riga.value(campi[k]->NomeCampo)));
+                    Griglia.Righe << valori;
+                } else {
+                    TRigaGriglia sezione;
+                    Imposta(sezione, 1, {q.DescrQuadro, alSinistra, true, {}});
+                    if (q.Elementi)
+                        Imposta(sezione, 2, elemento);
+                    Griglia.Righe << sezione;
+                    for (const TCampo *c : campi) {
+                        TRigaGriglia campo;
+                        Imposta(campo, primo, {c->DescrCampo, alSinistra, false, {}});
+                        if (riga.contains(c->NomeCampo))
+                            Imposta(campo, primo + 1, Cella(*c, riga.value(c->NomeCampo)));
+                        Griglia.Righe << campo;
+                    }
+                }
+            }
+        }
+    }
+    for (int c = int(Griglia.Intestazioni.size()); c < colonne; ++c)
+        Griglia.Intestazioni << QString();
+    for (TRigaGriglia &r : Griglia.Righe)
+        while (r.size() < colonne)
+            r << TCellaGriglia{};
+    return true;
+}
+
+bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore)
+{
+    QList<TRigaEsportazione> righe;
+    righe.reserve(Griglia.Righe.size());
+    for (const TRigaGriglia &r : Griglia.Righe) {
+        TRigaEsportazione e;
+        for (const TCellaGriglia &c : r)
+            e.Valori << (c.Numero.isValid() ? c.Numero : QVariant(c.Testo));
+        righe << e;
+    }
+    return EsportaInXlsx(NomeFile, Griglia.Intestazioni, righe, Errore);
+}
+
+namespace {
+bool Scrivi(const QString &NomeFile, const QByteArray &Dati, QString &Errore)
+{
+    QSaveFile file(NomeFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Dati) != Dati.size() || !file.commit()) {
+        Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") + file.errorString() +
+                 QLatin1Char(')');
+        return false;
+    }
+    return true;
+}
+
+QString CampoCsv(const QString &t)
+{
+    if (!t.contains(QLatin1Char(';')) && !t.contains(QLatin1Char('"')) && !t.contains(QLatin1Char('\n'))
+        && !t.contains(QLatin1Char('\r')))
+        return t;
+    return QLatin1Char('"') + QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+} // namespace
+
+bool EsportaGrigliaCsv(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore)
+{
+    QString testo;
+    auto riga = [&](const QStringList &campi) {
+        QStringList c;
+        for (const QString &t : campi)
+            c << CampoCsv(t);
+        testo += c.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    };
+    riga(Griglia.Intestazioni);
+    for (const TRigaGriglia &r : Griglia.Righe) {
+        QStringList campi;
+        for (const TCellaGriglia &c : r)
+            campi << c.Testo;
+        riga(campi);
+    }
+    return Scrivi(NomeFile, "\xEF\xBB\xBF" + testo.toUtf8(), Errore);
+}
+
+bool EsportaGrigliaHtml(const TGrigliaStampa &Griglia, const QString &Titolo, const QString &NomeFile, QString &Errore)
+{
+    static const char *allinea[] = {"left", "right", "center"};
+    QString h = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + Titolo.toHtmlEscaped() +
+                QStringLiteral("</title></head><body>\n<table border=\"1\" cellspacing=\"0\">\n<tr>");
+    for (const QString &t : Griglia.Intestazioni)
+        h += QStringLiteral("<th>") + t.toHtmlEscaped() + QStringLiteral("</th>");
+    h += QStringLiteral("</tr>\n");
+    for (const TRigaGriglia &r : Griglia.Righe) {
+        h += QStringLiteral("<tr>");
+        for (const TCellaGriglia &c : r) {
+            const QString testo = c.Grassetto ? QStringLiteral("<b>") + c.Testo.toHtmlEscaped() + QStringLiteral("</b>")
+                                              : c.Testo.toHtmlEscaped();
+            h += QStringLiteral("<td align=\"%1\">").arg(QLatin1String(allinea[std::clamp(c.Allineamento, 0, 2)])) +
+                 testo + QStringLiteral("</td>");
+        }
+        h += QStringLiteral("</tr>\n");
+    }
+    h += QStringLiteral("</table>\n</body></html>\n");
+    return Scrivi(NomeFile, h.toUtf8(), Errore);
+}

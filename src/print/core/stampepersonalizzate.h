@@ -1,0 +1,76 @@
+#pragma once
+/// @file
+/// The model of the custom listings ("Stampe personalizzate"): sections and fields to tick, the
+/// grid built for the ticked declarants in the vertical layout (one row per field) or the
+/// horizontal one (one column per field), and its export as a worksheet (.xlsx, amounts as
+/// numbers), CSV or HTML. Values read as on the masks: each is formatted by its field's input
+/// kind through the masks' own conversion. The rows of a section come from a reader given by the
+/// caller, so the grid needs no window and no database of its own.
+
+#include "foundation/core/valori/decimale.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+enum : int { alSinistra = 0, alDestra = 1, alCentro = 2 };
+
+/// A stored value as the listing shows it, by the field's input kind, and its alignment.
+void FormattaStringa(int TipoInput, const QString &Valore, QString &Testo, int &Allineamento);
+
+struct TCampo {
+    QString NomeCampo;   // the table's column
+    QString DescrCampo;  // what the user reads
+    int TipoInput = 0;
+    bool Checked = false;
+};
+
+struct TQuadro {
+    int IdRes = 0;
+    QString DescrQuadro;
+    bool Elementi = false;  // an element table: each row is marked "Elemento n"
+    bool Checked = false;
+    QList<TCampo> ListaCampi;
+};
+
+bool CheckedQuadroExists(const TQuadro &Quadro);
+/// Ticking a section ticks all its fields; ticking a field ticks its section when at least one of
+/// its fields is ticked.
+void SpuntaQuadro(TQuadro &Quadro, bool Checked);
+void SpuntaCampo(TQuadro &Quadro, int Campo, bool Checked);
+
+struct TCellaGriglia {
+    QString Testo;
+    int Allineamento = alSinistra;
+    bool Grassetto = false;
+    QVariant Numero;  // an amount's exact value, written as a number into worksheets
+};
+using TRigaGriglia = QList<TCellaGriglia>;
+
+struct TGrigliaStampa {
+    QStringList Intestazioni;
+    QList<TRigaGriglia> Righe;
+    int Colonne() const { return int(Intestazioni.size()); }
+};
+
+/// The rows of a section's table for a declarant (column name -> value), or nothing when the
+/// table cannot be read.
+using TLettoreRighe = std::function<std::optional<QList<QVariantMap>>(int IdRes, const QString &Key1)>;
+/// Called before each declarant (from 1 of Totale); false stops the build.
+using TAvanzamentoGriglia = std::function<bool(int Indice, int Totale, const QString &Key1)>;
+
+/// Builds the grid of the declarants for the ticked sections and fields. An element section gets
+/// the column "Elemento" after "Quadro". False when stopped by Avanzamento (the grid holds what was
+/// built).
+bool CostruisciGriglia(TGrigliaStampa &Griglia, const QStringList &Dichiaranti, const QList<TQuadro> &Quadri,
+                       bool Orizzontale, const TLettoreRighe &Lettore, const TAvanzamentoGriglia &Avanzamento = {});
+
+/// The grid as a worksheet (.xlsx), CSV (";" separated, UTF-8) or HTML table; false with the reason
+/// in Errore.
+bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore);
+bool EsportaGrigliaCsv(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore);
+bool EsportaGrigliaHtml(const TGrigliaStampa &Griglia, const QString &Titolo, const QString &NomeFile, QString &Errore);
