@@ -3,6 +3,7 @@
 #include "app/core/servizi/serviziimmobili.h"
 #include "property/core/calcoloirpeffabbricati.h"
 #include "property/core/calcoloirpefterreni.h"
+#include "property/core/mascheraterreni.h"
 #include "property/core/tabelleirpef.h"
 #include "sections/core/calcoli/calcoliimmobili.h"
 
@@ -21,6 +22,7 @@ void InstallaImmobili()
                                 return TTotaliFabbricati{f.Imponibile, f.NonSoggetto};
                             }});
     TServiziImmobili &servizi = ServiziImmobili();
+    servizi.ApriQuadroTerreni = ApriQuadroTerreni;
     servizi.EseguiCalcoloIrpefTerreni = EseguiCalcoloIrpefTerreni;
     servizi.EseguiCalcoloIrpefFabbricati = EseguiCalcoloIrpefFabbricati;
     servizi.EseguiCalcoloIrpefFabbricatiImpresa = EseguiCalcoloIrpefFabbricatiImpresa;

@@ -87,6 +87,11 @@ void TCampiMaskForm::SetStatoSezioni(const QList<int> &Sezioni, bool Collassata,
     ::SetStatoSezioni(Sezioni, Collassata, Visibile, CaptionVisibile);
 }
 
+bool TCampiMaskForm::SezioniVisibili(const QList<int> &Sezioni)
+{
+    return ::SezioniVisibili(Sezioni);
+}
+
 // The key box's link: the mask copies the registry columns into the fields after every load and
 // writes them back at every save.
 void TCampiMaskForm::AssignIdMaskToAnagrUnica(const QStringList &NomiCampi, const QList<int> &IdMasks)

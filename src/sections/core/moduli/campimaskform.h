@@ -25,6 +25,7 @@ public:
     void SetVisibleMaskObjs(const QList<int> &IdMasks, bool Visibile) override;
     void SetVisibleMaskObjRange(int Da, int A, bool Visibile) override;
     void SetStatoSezioni(const QList<int> &Sezioni, bool Collassata, bool Visibile, bool CaptionVisibile) override;
+    bool SezioniVisibili(const QList<int> &Sezioni) override;
     void AssignIdMaskToAnagrUnica(const QStringList &NomiCampi, const QList<int> &IdMasks) override;
     void AssignIdMaskToAnagrUnicaCampo(int IdMask, const QStringList &NomiCampi, const QList<int> &IdMasks) override;
     void SetFocusMaskObj(int IdMask) override;

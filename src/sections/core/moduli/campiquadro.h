@@ -37,6 +37,12 @@ public:
     virtual void SetVisibleMaskObjRange(int Da, int A, bool Visibile) = 0;
     /// Page groups by page number (1-based).
     virtual void SetStatoSezioni(const QList<int> &Sezioni, bool Collassata, bool Visibile, bool CaptionVisibile) = 0;
+    /// False when one of the page groups is hidden.
+    virtual bool SezioniVisibili(const QList<int> &Sezioni)
+    {
+        Q_UNUSED(Sezioni)
+        return true;
+    }
     /// The registry columns that the key box fills into the fields, in pairs.
     virtual void AssignIdMaskToAnagrUnica(const QStringList &NomiCampi, const QList<int> &IdMasks) = 0;
     virtual void SetFocusMaskObj(int IdMask) = 0;

@@ -1,0 +1,276 @@
+#include "property/core/mascheraimmobili.h"
+
+#include "property/core/aliquoteimu.h"
+#include "property/core/elementiimmobili.h"
+
+#include "app/core/edizione/proceduraimmobili.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/finestre/dbgrid.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/tabelladatiquery.h"
+#include "database/core/sql/dataset.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/finestre/tabelladati.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/valori/datetesto.h"
+#include "sections/core/moduli/campiquadro.h"
+
+#include <QDate>
+
+namespace {
+
+// The rows of a statement with bound values; false when it could not run (reported by the query).
+bool leggiRighe(const QString &SQL, const QVariantList &Valori, TTabellaDati &Dati)
+{
+    TUniQuery *q = EseguiQueryValori(SQL, Valori);
+    if (!q)
+        return false;
+    CopiaDataSetInTabellaDati(q, Dati);
+    ChiudiQuery(q);
+    return true;
+}
+
+QString testo(const TTabellaDati &Dati, int Riga, const QString &Colonna)
+{
+    return Dati.Valore(Riga, Dati.IndiceCampo(Colonna)).toString().trimmed();
+}
+
+QString voceAliquota(const TAliquotaImu &A)
+{
+    return A.Descrizione + QStringLiteral(" (") + A.Aliquota.Testo() + QStringLiteral("%)");
+}
+
+// The text a field takes from a column's value: dates as the masks write them, numbers exact.
+QString testoCampo(const QVariant &Valore)
+{
+    switch (Valore.typeId()) {
+    case QMetaType::QDate: return Valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::Double:
+    case QMetaType::Float: return TDecimale::DaVariant(Valore).TestoCifre(15);
+    default: return Valore.isNull() ? QString() : Valore.toString();
+    }
+}
+
+} // namespace
+
+QList<TAliquotaImu> AliquoteImuComune(const QString &Comune)
+{
+    QList<TAliquotaImu> aliquote;
+    if (Comune.trimmed().isEmpty())
+        return aliquote;
+    try {
+        const QString tabella = GetNomeTabellaRes(IdResAliquoteImu, 0, NomeFileInfImmobili);
+        if (tabella.isEmpty())
+            return aliquote;
+        TTabellaDati dati;
+        if (!leggiRighe(QStringLiteral("select a_codaliq, a_subaliq, a_aliquota, a_descraliq from %1 where key1 = ? and tiporec = ? "
+                                       "order by a_codaliq, a_subaliq, key2")
+                            .arg(tabella),
+                        {Comune.trimmed(), QStringLiteral("A")}, dati))
+            return aliquote;
+        for (int r = 0; r < dati.NumeroRighe(); ++r)
+            aliquote.append({testo(dati, r, QStringLiteral("a_codaliq")), testo(dati, r, QStringLiteral("a_subaliq")),
+                             testo(dati, r, QStringLiteral("a_descraliq")),
+                             TDecimale::DaVariant(dati.Valore(r, dati.IndiceCampo(QStringLiteral("a_aliquota"))))});
+    } catch (...) {
+        ViewEccezione(QStringLiteral("AliquoteImuComune"), {QStringLiteral("Comune: ") + Comune});
+        aliquote.clear();
+    }
+    return aliquote;
+}
+
+std::optional<TDecimale> CercaAliquotaImu(const QList<TAliquotaImu> &Aliquote, const QString &Codice, const QString &Sottocodice)
+{
+    for (const TAliquotaImu &a : Aliquote)
+        if (a.Codice == Codice.trimmed() && a.Sottocodice == Sottocodice.trimmed())
+            return a.Aliquota;
+    return std::nullopt;
+}
+
+bool CodiceSenzaSottocodici(const QList<TAliquotaImu> &Aliquote, const QString &Codice)
+{
+    for (const TAliquotaImu &a : Aliquote)
+        if (a.Codice == Codice.trimmed() && !a.Sottocodice.isEmpty())
+            return false;
+    return true;
+}
+
+void ListaCodiciAliquota(TCampiQuadro &Campi, int IdMask, const QList<TAliquotaImu> &Aliquote)
+{
+    Campi.ClearItemsComboBoxMaskObj(IdMask);
+    for (const TAliquotaImu &a : Aliquote)
+        if (a.Sottocodice.isEmpty())
+            Campi.AddItemComboBoxMaskObj(IdMask, a.Codice, voceAliquota(a));
+}
+
+void ListaSottocodiciAliquota(TCampiQuadro &Campi, int IdMask, const QList<TAliquotaImu> &Aliquote, const QString &Codice)
+{
+    Campi.ClearItemsComboBoxMaskObj(IdMask);
+    for (const TAliquotaImu &a : Aliquote)
+        if (a.Codice == Codice.trimmed() && !a.Sottocodice.isEmpty())
+            Campi.AddItemComboBoxMaskObj(IdMask, a.Sottocodice, voceAliquota(a));
+}
+
+bool ControlloAliquotaImu(TCampiQuadro &Campi, int IdComune, int IdCodice, int IdSottocodice, int IdSoggettoImu)
+{
+    const QList<TAliquotaImu> aliquote = AliquoteImuComune(Campi.GetMaskObjAsString(IdComune));
+    const QString codice = Campi.GetMaskObjAsString(IdCodice).trimmed();
+    int righe = 0;
+    for (const TAliquotaImu &a : aliquote)
+        if (a.Codice == codice)
+            ++righe;
+    if (righe == 1 && CodiceSenzaSottocodici(aliquote, codice))
+        Campi.SetMaskObjAsString(IdSottocodice, QString());
+    if (CercaAliquotaImu(aliquote, codice, Campi.GetMaskObjAsString(IdSottocodice)))
+        return true;
+    if (!Campi.IsMaskFormRicalcolo() && Campi.GetMaskObjAsString(IdSoggettoImu).trimmed() == QLatin1String("X"))
+        ViewMessaggio({QStringLiteral("Attenzione : codice e/o subcodice aliquota assenti in tabella aliquote")}, QString(),
+                      tmInformazione);
+    return false;
+}
+
+int GiorniAltriElementiGruppo(int IdRes, const QString &Dichiarazione, const QString &IdGruppo, const QString &Identificativo,
+                              const QString &ColonnaSoggetto, const QString &ColonnaGiorni)
+{
+    if (IdGruppo.trimmed().isEmpty() || !IsIdentificatoreValido(ColonnaSoggetto) || !IsIdentificatoreValido(ColonnaGiorni))
+        return 0;
+    const QString tabella = NomeTabellaImmobili(IdRes);
+    const QString id = CampoIdUnivoco(IdRes);
+    if (tabella.isEmpty())
+        return 0;
+    TTabellaDati dati;
+    if (!leggiRighe(QStringLiteral("select %1 from %2 where key1 = ? and %3 = ? and %1 is not null and %4 <> ? "
+                                   "and (%4 = ? or idcontinua = ?)")
+                        .arg(ColonnaGiorni, tabella, ColonnaSoggetto, id),
+                    {Dichiarazione, QStringLiteral("X"), Identificativo.trimmed(), IdGruppo.trimmed(), IdGruppo.trimmed()}, dati))
+        return 0;
+    int giorni = 0;
+    for (int r = 0; r < dati.NumeroRighe(); ++r)
+        giorni += dati.Valore(r, 0).toInt();
+    return giorni;
+}
+
+bool CollegaContinuazione(TCampiQuadro &Campi, const TLinkContinuazione &Link, QString &IdEntrato)
+{
+    try {
+        const QString tabella = NomeTabellaImmobili(Link.IdRes);
+        const QString colonnaId = CampoIdUnivoco(Link.IdRes);
+        if (tabella.isEmpty())
+            return false;
+        const QString dichiarazione = Campi.ChiaveDichiarazione();
+        const QString proprio = Campi.GetMaskObjAsString(Link.IdMaskId).trimmed();
+        TTabellaDati principali;
+        if (!leggiRighe(QStringLiteral("select %1 from %2 where key1 = ? and %3 <> ? and coalesce(idcontinua, ?) = ? order by key2")
+                            .arg(Link.Colonne.join(QStringLiteral(", ")), tabella, colonnaId),
+                        {dichiarazione, proprio, QString(), QString()}, principali))
+            return false;
+        if (!ViewDBGridFormLarghezzeAuto(principali, Link.Colonne, Link.Titoli, QStringLiteral("Elenco"), QString(), QString(), -1))
+            return false;
+        const QString scelto = testo(principali, principali.RigaCorrente, colonnaId);
+        if (scelto.isEmpty())
+            return false;
+        if (!Campi.IsMaskFormInserimento() && scelto == Campi.GetMaskObjAsString(Link.IdMaskContinua).trimmed())
+            return false;
+        if (ViewQueryMessaggioRigheStd(Link.Domanda, QString(), tmConferma, {tbSi, tbNo}, tbSi) != mrYes)
+            return false;
+        // the principal's row: every column that has a field of the mask
+        QStringList colonne;
+        QList<int> campi;
+        TResInfo *res = GetResInfo(Link.IdRes, 0);
+        for (const QString &c : res ? GetNomiCampiRes(Link.IdRes).split(u',') : QStringList()) {
+            const int id = ReadIntegerRes(Link.IdRes, c, QStringLiteral("IdMask"));
+            if (id > 0 && Campi.EsisteMaskObj(id)) {
+                colonne << c;
+                campi << id;
+            }
+        }
+        TTabellaDati riga;
+        if (colonne.isEmpty() ||
+            !leggiRighe(QStringLiteral("select %1 from %2 where key1 = ? and %3 = ? order by key2").arg(colonne.join(QStringLiteral(", ")), tabella, colonnaId),
+                        {dichiarazione, scelto}, riga) ||
+            riga.NumeroRighe() == 0)
+            return false;
+        for (int i = 0; i < colonne.size(); ++i)
+            Campi.SetMaskObjAsString(campi[i], testoCampo(riga.Valore(0, i)));
+        Campi.SetMaskObjAsString(Link.IdMaskId, proprio);
+        if (Campi.GetMaskObjAsString(Link.IdMaskSoggettoImu).trimmed() == QLatin1String("X") &&
+            ViewQueryMessaggioRigheStd(Link.DomandaImu, QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrNo)
+            Campi.SetMaskObjAsString(Link.IdMaskSoggettoImu, QString());
+        Campi.SetMaskObjAsString(Link.IdMaskContinua, scelto);
+        IdEntrato = scelto;
+        return true;
+    } catch (...) {
+        ViewEccezione(Link.NomeRoutine, {QStringLiteral("Codice fiscale: ") + Campi.ChiaveDichiarazione()});
+        return false;
+    }
+}
+
+bool DataOltreDichiarazione(const QString &Data)
+{
+    QDate data;
+    return LeggiData(Data.trimmed(), data) && data > QDate(2026, 4, 30);
+}
+
+void AllineaPercentualiPossesso(TCampiQuadro &Campi, int IdLasciato, int IdAltro, int IdSoggettoIrpef, int IdSoggettoImu)
+{
+    if (Campi.GetMaskObjAsString(IdSoggettoIrpef).trimmed() != QLatin1String("X") ||
+        Campi.GetMaskObjAsString(IdSoggettoImu).trimmed() != QLatin1String("X"))
+        return;
+    const TDecimale lasciato = Campi.GetMaskObjAsDecimale(IdLasciato);
+    if (Campi.IsMaskFormInserimento() && Campi.GetMaskObjAsDecimale(IdAltro).IsZero())
+        Campi.SetMaskObjAsDecimale(IdAltro, lasciato);
+    if (Campi.GetMaskObjAsDecimale(IdAltro) == lasciato)
+        return;
+    if (ViewQueryMessaggioRigheStd({QStringLiteral("La percentuale di possesso IMU è diversa da"), QStringLiteral("quella Irpef"), QString(),
+                                    QStringLiteral("Vuoi la compilazione automatica del campo")},
+                                   QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrYes)
+        Campi.SetMaskObjAsDecimale(IdAltro, lasciato);
+}
+
+bool NuovoIdDopoDuplicazione(int IdRes, const QString &Dichiarazione)
+{
+    try {
+        const QString tabella = NomeTabellaImmobili(IdRes);
+        const QString colonna = CampoIdUnivoco(IdRes);
+        if (tabella.isEmpty() || Dichiarazione.isEmpty())
+            return false;
+        TTabellaDati copia;
+        if (!leggiRighe(QStringLiteral("select key2, %1 from %2 where key1 = ? order by key2 desc").arg(colonna, tabella), {Dichiarazione},
+                        copia) ||
+            copia.NumeroRighe() == 0)
+            return false;
+        const int elemento = copia.Valore(0, 0).toInt();
+        const QString id = copia.Valore(0, 1).toString().trimmed();
+        int uguali = 0;
+        for (int r = 0; r < copia.NumeroRighe(); ++r)
+            if (copia.Valore(r, 1).toString().trimmed() == id)
+                ++uguali;
+        if (!id.isEmpty() && uguali < 2)
+            return true;
+        const QString nuovo = NuovoIdUnivoco(IdRes, Dichiarazione);
+        if (nuovo.isEmpty())
+            return false;
+        return EseguiSQLValori(QStringLiteral("update %1 set %2 = ? where key1 = ? and key2 = ?").arg(tabella, colonna),
+                               {nuovo, Dichiarazione, elemento});
+    } catch (...) {
+        ViewEccezione(QStringLiteral("checkid"), {QStringLiteral("Codice fiscale: ") + Dichiarazione});
+        return false;
+    }
+}
+
+int MostraEsitoControllo(const QStringList &Avvisi, const QStringList &Errori)
+{
+    const auto unisci = [](const QStringList &Righe) {
+        QString t;
+        for (const QString &r : Righe)
+            t += r + QStringLiteral("\n\r");
+        return t;
+    };
+    if (!Avvisi.isEmpty())
+        ViewMessaggioTesto(unisci(Avvisi), QString(), tmInformazione);
+    if (Errori.isEmpty())
+        return 0;
+    ViewMessaggioTesto(unisci(Errori), QString(), tmErrore);
+    return 2;
+}
