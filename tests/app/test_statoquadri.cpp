@@ -126,3 +126,38 @@ TEST_F(DbStatoQuadri, FlagVerificata)
     // no row: nothing to mark, the table could be opened
     EXPECT_TRUE(SetDichiarazioneVerificata(QStringLiteral("11111111111"), true, true));
 }
+
+// The registry card is a row of the tree: its state follows the card once a declaration exists,
+// and a card saved alone never creates the declaration's cover page.
+TEST_F(DbStatoQuadri, SchedeAnagraficheNelloStato)
+{
+    const QString fr = GetNomeTabellaRes(3);
+    const QString nuovo = CfSocieta2;  // a registry card, no declaration yet
+    const auto statoDi = [](const QString &cf) {
+        QString s;
+        ReadStatusSQ(cf, {}, s);
+        return posizioni(s, {3, 98, 99});
+    };
+    const auto righeFr = [&](const QString &cf) {
+        return EseguiSQLCount(fr, QStringLiteral("*"), QStringLiteral("key1 = \"%1\"").arg(cf)).toInt();
+    };
+
+    // card saved before the declaration: nothing written, no cover page
+    ASSERT_TRUE(AggiornaStatoSchedaAnagrafica(99, nuovo));
+    EXPECT_EQ(righeFr(nuovo), 0);
+    // the declaration's first state takes the card saved before it
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Studio Verdi\")").arg(fr, nuovo)));
+    ASSERT_TRUE(UpdateStatusSQ(3, nuovo));
+    EXPECT_EQ(statoDi(nuovo), QStringLiteral("CVC"));
+    // an existing declaration: the card's state follows the card
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(0), nuovo)));
+    ASSERT_TRUE(AggiornaStatoSchedaAnagrafica(99, nuovo));
+    EXPECT_EQ(statoDi(nuovo), QStringLiteral("CVV"));
+    // an extended declaration has no card of its own code: stays empty
+    const QString esteso = CfSocieta + QStringLiteral("_1");
+    ASSERT_TRUE(AggiornaStatoSchedaAnagrafica(99, esteso));
+    EXPECT_EQ(statoDi(esteso), QStringLiteral("VVV"));
+    ASSERT_TRUE(AggiornaStatoSchedaAnagrafica(99, CfSocieta));
+    EXPECT_EQ(statoDi(CfSocieta), QStringLiteral("VVC"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

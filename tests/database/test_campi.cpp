@@ -106,7 +106,7 @@ TEST_F(DbCampi, TestiNelFormatoDelProgrammaDiventanoNumeriEDate)
     ASSERT_TRUE(UpdateValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, {QStringLiteral("descr")}, {QStringLiteral("abc")}));
     EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, QStringLiteral("descr"), -1, true, tdIntero), QVariant(-1));
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("GetValoreCampo")));
+    EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("GetValoreCampo")));
 }
 
 TEST_F(DbCampi, MessaggiDegliErroriDiArgomento)

@@ -309,8 +309,8 @@ TEST(DBGrid, EsportaInXMLAnnullataOFallitaNonDiceDiAprire)
     form->EsportaInXML({0});
     ImpostaInterfacciaFinestre(nullptr);
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Eccezione catturata dalla funzione: EsportaInXML")))
-        << host.Mostrati[0].Contenuto.toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("Eccezione catturata dalla funzione: EsportaInXML")))
+        << host.Mostrati[0].Dettagli.toStdString();
     EXPECT_EQ(finestre.RigheAttesa.size(), 2);  // the wait window closed
     EXPECT_FALSE(QFileInfo::exists(finestre.File));
 }

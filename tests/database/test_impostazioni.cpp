@@ -240,7 +240,7 @@ TEST_F(DbImpostazioni, ValoreIlleggibileFermaIlCaricamento)
     Scrivi(aiGlobale, QStringLiteral("BackupUscita"), QStringLiteral("forse"));
     EXPECT_FALSE(CaricaImpostazioni());
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("CaricaImpostazioni")))
+    EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("CaricaImpostazioni")))
         << host.Mostrati[0].Contenuto.toStdString();
     // Without the table there is nothing to load and nothing to say.
     host.Mostrati.clear();

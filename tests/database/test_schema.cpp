@@ -127,7 +127,7 @@ TEST(DbSchema, TestoTroppoLungoEOverflowSonoErrori)
         host.Mostrati.clear();
         EXPECT_FALSE(EseguiSQL(sql)) << sql.toStdString();
         ASSERT_EQ(host.Mostrati.size(), 1) << sql.toStdString();
-        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Eccezione catturata dalla funzione: EseguiSQL")));
+        EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("Eccezione catturata dalla funzione: EseguiSQL")));
     }
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("tipi")), 0);
     EXPECT_TRUE(EseguiSQL(QStringLiteral("insert into tipi (key1, importo) values (\"1234567890123456\", \"9999999999,99999\")")));

@@ -89,7 +89,7 @@ TEST_F(DbTabelleTemp, CopiaDataSetSiFermaAllaRigaCheNonSiScrive)
     UnlockTabella(dst);
     ChiudiQuery(src);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("stretta")), 0);
-    EXPECT_TRUE(host.Testi().join(u'|').contains(QStringLiteral("CopiaDataSet")));
+    EXPECT_TRUE(host.Dettagli().join(u'|').contains(QStringLiteral("CopiaDataSet")));
 }
 
 TEST_F(DbTabelleTemp, CopiaTabellaDaDataSetPerModo)

@@ -71,7 +71,7 @@ TEST(DbUniDB, NomeDatabaseNonValidoRifiutato)
     ASSERT_TRUE(CreaConnessioneSQLServer(archivio.Parametri()));
     EXPECT_FALSE(CreaDatabase(QStringLiteral("x\"; drop schema public; --")));
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Eccezione catturata dalla funzione: CreaDatabase")));
+    EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("Eccezione catturata dalla funzione: CreaDatabase")));
     EXPECT_FALSE(CreaDatabase(QStringLiteral("  ")));
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Nome database non assegnato"));
     FreeConnessioneSQLServer();
@@ -92,7 +92,7 @@ TEST(DbUniDB, ArchiviSiEliminanoMaNonQuelloInUso)
     EXPECT_FALSE(EsisteDatabase(altro));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
     EXPECT_FALSE(EliminaDatabase(archivio.Parametri().Database));
-    EXPECT_TRUE(testi(host).contains(QStringLiteral("EliminaDatabase")));
+    EXPECT_TRUE(host.Dettagli().join(u'|').contains(QStringLiteral("EliminaDatabase")));
     EXPECT_TRUE(UniDB->SvuotaDatabase(archivio.Parametri().Database));
     EXPECT_FALSE(EsisteTabella(QStringLiteral("prova"), false));
 }
@@ -323,13 +323,13 @@ TEST(DbUniDB, TabelleMancantiENomiNonValidi)
     host.Mostrati.clear();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("manca")), 0);
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Eccezione catturata dalla funzione: EseguiQuery")));
+    EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("Eccezione catturata dalla funzione: EseguiQuery")));
     EXPECT_EQ(EseguiQuery(QStringLiteral("select * from manca"), false, QString(), false), nullptr);
     EXPECT_EQ(host.Mostrati.size(), 1);
     TListaCampiDef campi;
     AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
     EXPECT_FALSE(CreaTabella(QStringLiteral("x; drop table y"), campi));
-    EXPECT_TRUE(host.Testi().last().contains(QStringLiteral("Eccezione catturata dalla funzione: CreaTabella")));
+    EXPECT_TRUE(host.Mostrati.last().Dettagli.contains(QStringLiteral("Eccezione catturata dalla funzione: CreaTabella")));
     EXPECT_FALSE(CreaTabella(QStringLiteral("buona"), {{QStringLiteral("a b"), tcText, 5}}));
     EXPECT_FALSE(EsisteTabella(QStringLiteral("buona"), false));
     EXPECT_TRUE(SvuotaTabella(QStringLiteral("manca"), 0));

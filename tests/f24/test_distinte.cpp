@@ -7,6 +7,7 @@
 #include "f24/core/distinte.h"
 #include "f24/core/preparazionef24.h"
 
+#include "sections/core/quadri/quadrorl.h"
 #include "sections/core/quadri/quadroru.h"
 
 #include "database/core/lock/attesalock.h"
@@ -336,4 +337,42 @@ TEST_F(DbDistinte, ListaDelQuadroRU)
     campi.Valori[245] = QStringLiteral("31");
     ru.GestisciEvento(MSG_ON_EXIT, 245, 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Section RL: each amount of section II has its own list, named by its field's id and keyed in field
+// 999. The total is compared in whole euros: a list of 100.40 agrees with 100 and not with 101.
+TEST_F(DbDistinte, ListeDelQuadroRL)
+{
+    // the take-over also sums the section's further elements
+    ASSERT_TRUE(CreaTabellaDaIdRes(campi::rl::Quadro::Numero, QString(), QString(), false, true));
+    InstallaServiziF24();
+    const QString chiave = QStringLiteral("20250101120000002");
+    ASSERT_TRUE(SalvaDistinta({Cf, QStringLiteral("110"), chiave}, {{QStringLiteral("Prima"), D("60.20")}, {QStringLiteral("Seconda"), D("40.20")}}));
+    campi.Chiave = Cf;
+    campi.Valori = {{15, 1}, {999, chiave}};
+    TQuadroRL rl;
+    rl.ImpostaCampi(&campi);
+    rl.GestisciEvento(MSG_DORIPRESA, 0, 0);
+    for (int id : {108, 109, 110, 210, 111, 120, 121, 123, 124, 125, 126, 127, 128})
+        EXPECT_EQ(campi.BottoniChiave[id].size(), 1) << id;
+    EXPECT_EQ(campi.BottoniChiave[110][0].Immagine, ImmagineDistintaPresente);
+    EXPECT_EQ(campi.BottoniChiave[108][0].Immagine, ImmagineDistintaVuota);
+    EXPECT_FALSE(campi.BottoniChiave.contains(211));
+
+    const struct {
+        int Campo;
+        const char *Valore;
+        bool Avviso;
+    } casi[] = {{110, "100", false}, {110, "101", true}, {110, "99", true}, {108, "5", false}, {101, "7", false}};
+    for (const auto &c : casi) {
+        host.Mostrati.clear();
+        campi.Focus = 0;
+        campi.Valori[c.Campo] = QString::fromLatin1(c.Valore);
+        rl.GestisciEvento(MSG_ON_EXIT, c.Campo, 0);
+        EXPECT_EQ(host.Testi(), c.Avviso ? QStringList{QStringLiteral("L'importo è diverso da quanto indicato nella distinta, modificare la distinta")}
+                                         : QStringList())
+            << c.Campo << " " << c.Valore;
+        EXPECT_EQ(campi.Focus, c.Avviso ? c.Campo : 0) << c.Campo << " " << c.Valore;
+    }
+    host.Mostrati.clear();
 }

@@ -193,8 +193,16 @@ TEST(Eccezioni, PrimaDellAvvioUnaMessageBoxSenzaLog)
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Mostrati[0].MessageBox);
     EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Informazione);
-    const QStringList righe = host.Mostrati[0].Contenuto.split(CRLF);
+    // the sentence and the hints for the user; routine, class and parameters in the technical detail
+    const QStringList testo = host.Mostrati[0].Contenuto.split(CRLF);
+    EXPECT_EQ(testo.value(0), QStringLiteral("x"));
+    EXPECT_EQ(testo.value(2), QStringLiteral("Questo errore si verifica per i seguenti motivi"));
+    for (const char *tecnico : {"EFCreateError", "Eccezione catturata", "Messaggio supp.", "ErrorCode", "Tipo eccezione"})
+        EXPECT_FALSE(host.Mostrati[0].Contenuto.contains(QLatin1String(tecnico))) << tecnico;
+    EXPECT_EQ(host.Mostrati[0].TestoEspandi, QStringLiteral("Dettaglio tecnico"));
+    const QStringList righe = host.Mostrati[0].Dettagli.split(CRLF);
     EXPECT_EQ(righe.value(0), QStringLiteral("Tipo eccezione: EFCreateError"));
+    EXPECT_EQ(righe.value(1), QStringLiteral("Eccezione catturata dalla funzione: F"));
     EXPECT_EQ(righe.value(2), QStringLiteral("Messaggio: x"));
     EXPECT_EQ(righe.value(3), QStringLiteral("Messaggio supp.: a"));
     EXPECT_EQ(righe.value(4), QStringLiteral("b"));

@@ -19,6 +19,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QScopeGuard>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -313,4 +317,32 @@ TEST(FinestreQt, MemoIntestazioneEPdf)
     conIndirizzo.show();
     EXPECT_TRUE(conIndirizzo.findChild<QPushButton *>(QStringLiteral("BottoneAssistenza"))->isVisible());
     PulisciPrgConf();
+}
+
+// The file choosers list dates and sizes in the program's Italian form whatever the system's
+// language, the date column wide enough for them.
+TEST(FinestreQt, DialogoFileInItaliano)
+{
+    const QLocale prima;
+    const auto ripristina = qScopeGuard([&] { QLocale::setDefault(prima); });
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTemporaryDir cartella;
+    QFile file(cartella.filePath(QStringLiteral("dichiarazione.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2025, 3, 7), QTime(14, 5)), QFileDevice::FileModificationTime));
+    file.close();
+    QFileDialog dialogo(nullptr, QStringLiteral("Apri"), cartella.path());
+    PreparaDialogoFile(dialogo);
+    auto *lista = dialogo.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_TRUE(lista);
+    QAbstractItemModel *modello = lista->model();
+    QTRY_COMPARE(modello->rowCount(lista->rootIndex()), 1);
+    const auto cella = [&](int colonna) { return modello->index(0, colonna, lista->rootIndex()).data().toString(); };
+    EXPECT_EQ(cella(0), QStringLiteral("dichiarazione.pdf"));
+    EXPECT_EQ(cella(3), QStringLiteral("07/03/2025 14:05"));
+    EXPECT_EQ(cella(1), QLocale().formattedDataSize(1536));
+    EXPECT_GE(lista->header()->sectionSize(3), QFontMetrics(lista->font()).horizontalAdvance(cella(3)));
+    EXPECT_TRUE(dialogo.testOption(QFileDialog::DontUseNativeDialog));
 }

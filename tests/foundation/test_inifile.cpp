@@ -121,8 +121,8 @@ TEST(IniFile, RoutineSuFileEInMemoria)
     WriteStringToIni(cartella.filePath(QStringLiteral("manca/a.ini")), QStringLiteral("S"), QStringLiteral("K"),
                      QStringLiteral("v"));
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Testi().constLast().contains(QStringLiteral("WriteStringToIni")));
-    EXPECT_TRUE(host.Testi().constLast().contains(QStringLiteral("Ident: K")));
+    EXPECT_TRUE(host.Dettagli().constLast().contains(QStringLiteral("WriteStringToIni")));
+    EXPECT_TRUE(host.Dettagli().constLast().contains(QStringLiteral("Ident: K")));
 }
 
 TEST(IniFile, NomiCheNonSiRileggonoRifiutati)
@@ -164,7 +164,7 @@ TEST(IniFile, NomiCheNonSiRileggonoRifiutati)
         } else {
             EXPECT_EQ(dopoUna, QByteArray("[S]\nK=v\n")) << c.sezione << "|" << c.chiave;
             EXPECT_EQ(host.Mostrati.size(), 2) << c.sezione << "|" << c.chiave;
-            EXPECT_TRUE(host.Testi().join(u'|').contains(QStringLiteral("WriteStringToIni")));
+            EXPECT_TRUE(host.Dettagli().join(u'|').contains(QStringLiteral("WriteStringToIni")));
         }
         EXPECT_EQ(TMemIniFile(nome).ReadString(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("v"));
     }

@@ -74,7 +74,7 @@ TEST(OperazioniFile, SafeSollevanoGliAltriSegnalano)
     EXPECT_FALSE(QFile::exists(cartella.filePath(QStringLiteral("d/a.txt"))));
     EXPECT_TRUE(QFileInfo(cartella.filePath(QStringLiteral("d/sub"))).isDir());
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("SafeRemoveDir"))) << host.Testi()[0].toStdString();
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("SafeRemoveDir"))) << host.Dettagli()[0].toStdString();
     SvuotaCancellaCartella(cartella.filePath(QStringLiteral("d/sub")));
     SafeRemoveDir(cartella.filePath(QStringLiteral("d")));
     EXPECT_FALSE(QFileInfo::exists(cartella.filePath(QStringLiteral("d"))));
@@ -110,8 +110,8 @@ TEST(OperazioniFile, LetturaScritturaEDimensioni)
     EXPECT_FALSE(AppendSecondFile(cartella.filePath(QStringLiteral("manca")), bytes));
     EXPECT_FALSE(GetDataUltimaModifica(cartella.filePath(QStringLiteral("manca"))).isValid());
     ASSERT_EQ(host.Mostrati.size(), 2);
-    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("FileNameSrc: ")));
-    EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("GetDataUltimaModifica")));
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("FileNameSrc: ")));
+    EXPECT_TRUE(host.Dettagli()[1].contains(QStringLiteral("GetDataUltimaModifica")));
 
     TFileTesto f;
     ApriFileTestoScrittura(f, cartella.filePath(QStringLiteral("t.txt")));
@@ -157,7 +157,7 @@ TEST(OperazioniFile, DecomprimiERifiutaVociFuoriCartella)
         EXPECT_FALSE(DecomprimiFile(PercorsoDatiTest(QString::fromLatin1(nome)), altra)) << nome;
         EXPECT_FALSE(QFileInfo::exists(altra)) << nome;  // nothing written at all
         EXPECT_FALSE(QFileInfo::exists(cartella.filePath(QStringLiteral("x"))));
-        EXPECT_TRUE(host.Testi().constLast().contains(QStringLiteral("Nome cartella: ") + altra)) << nome;
+        EXPECT_TRUE(host.Dettagli().constLast().contains(QStringLiteral("Nome cartella: ") + altra)) << nome;
     }
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/assoluto-x")));
     EXPECT_FALSE(DecomprimiFile(cartella.filePath(QStringLiteral("manca.zip")), dest));

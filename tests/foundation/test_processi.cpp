@@ -262,7 +262,7 @@ TEST(Email, ComposizioneNelClientDiPosta)
     finti.Esito(QStringLiteral("xdg-email"), 2);
     EXPECT_FALSE(MakeEmail(QStringLiteral("a@b.it"), QStringLiteral("x"), QStringLiteral("/manca.pdf"), {}));
     ASSERT_EQ(host.Mostrati.size(), 2);
-    EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("FileNameAttachment: /manca.pdf"))) << host.Testi()[1].toStdString();
+    EXPECT_TRUE(host.Dettagli()[1].contains(QStringLiteral("FileNameAttachment: /manca.pdf"))) << host.Dettagli()[1].toStdString();
 }
 
 TEST(Email, SoloUnIndirizzoDiPosta)

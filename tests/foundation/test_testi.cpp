@@ -213,5 +213,5 @@ TEST(Collezione, FileNonScrivibileSegnalato)
     EXPECT_FALSE(ScaricaCollection(1, QStringLiteral("/cartella-inesistente/x.txt")));
     LiberaCollection();
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Testi().join(QLatin1Char('\n')).contains(QStringLiteral("ScaricaCollection")));
+    EXPECT_TRUE(host.Dettagli().join(QLatin1Char('\n')).contains(QStringLiteral("ScaricaCollection")));
 }

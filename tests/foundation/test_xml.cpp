@@ -41,8 +41,8 @@ TEST(Xml, LetturaEPercorsi)
 
     EXPECT_FALSE(XMLSelectNode(doc, QStringLiteral("//Comune[")));
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("XMLSelectNode"))) << host.Testi()[0].toStdString();
-    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("NodePath: //Comune[")));
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("XMLSelectNode"))) << host.Dettagli()[0].toStdString();
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("NodePath: //Comune[")));
 }
 
 TEST(Xml, TestoEntitaEsterneEErrori)
@@ -65,8 +65,8 @@ TEST(Xml, TestoEntitaEsterneEErrori)
     EXPECT_FALSE(XMLLoadData(QStringLiteral("<a><b></a>")));
     EXPECT_FALSE(XMLLoadDocument(QStringLiteral("/non/esiste.xml")));
     ASSERT_EQ(host.Mostrati.size(), 2);
-    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("XMLLoadData")));
-    EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("Nome file: /non/esiste.xml")));
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("XMLLoadData")));
+    EXPECT_TRUE(host.Dettagli()[1].contains(QStringLiteral("Nome file: /non/esiste.xml")));
 }
 
 namespace {
@@ -108,7 +108,7 @@ TEST(Xml, EntitaCheCresconoSenzaLimiteRifiutate)
             EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
         } else {
             ASSERT_EQ(host.Mostrati.size(), 1) << c.lunghezza << " x " << c.usi;
-            EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("XMLLoadData")));
+            EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("XMLLoadData")));
             EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("entità"))) << host.Testi()[0].toStdString();
         }
     }
@@ -136,7 +136,7 @@ TEST(Xml, SoloFileLocaliEOrdinari)
         TMessaggiScriptati host;
         EXPECT_FALSE(XMLLoadDocument(nome)) << nome.toStdString();
         ASSERT_EQ(host.Mostrati.size(), 1);
-        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Nome file: ") + nome));
+        EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("Nome file: ") + nome));
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.Richieste.isEmpty());

@@ -6,6 +6,7 @@
 
 #include "app/archiviodichiaranti.h"
 
+#include "masks/core/anagrafica/anagraficacentrale.h"
 #include "masks/core/anagrafica/finestreanagrafica.h"
 #include "masks/core/anagrafica/mascheraanagrafica.h"
 #include "masks/core/anagrafica/serviziolookup.h"
@@ -121,9 +122,19 @@ TEST_F(DbNuovoDichiarante, NuovoDichiaranteSenzaAnagraficheFinoAlFrontespizio)
         n.Testo = piva;
         return n.Conferma();
     };
+    // the seat as the open cover page shows it: the declarant's card (what the printed form and the
+    // cover page's registry card read)
+    QStringList sedeScheda;
+    bool sedeVisibile = false;
+    finestre.SchedaAnagrafica = [&](TViewAnagrafica &v) {
+        sedeScheda = v.Gruppi[TViewAnagrafica::SedeLegale].Valori;
+        sedeVisibile = v.Gruppi[TViewAnagrafica::SedeLegale].Visibile;
+        return true;
+    };
     ImpostaFinestreAnagrafica(finestre);
     QList<int> aperte;
     QString natura;
+    TAUdati sedeFrontespizio;
     TModale modale(true, [&](TMaskForm &f) {
         aperte << f.CurrIdRes;
         if (f.CurrIdRes == 99) {
@@ -135,6 +146,8 @@ TEST_F(DbNuovoDichiarante, NuovoDichiaranteSenzaAnagraficheFinoAlFrontespizio)
             f.DoHandleEvent(MSG_CALCOLO);
             f.PremiBottoneMaskForm(BottoneSalvaEdEsci);
         } else if (f.CurrIdRes == IdResFrontespizio) {
+            sedeFrontespizio = GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale).Dati;
+            ViewAUFormByCF(f.CurrKey1, false);
             SetMaskObjAsString(103, QStringLiteral("NUOVA SOCIETA' S.N.C."), true);
             f.PremiBottoneMaskForm(BottoneSalvaEdEsci);
         } else if (f.CurrIdRes == 98) {
@@ -165,6 +178,20 @@ TEST_F(DbNuovoDichiarante, NuovoDichiaranteSenzaAnagraficheFinoAlFrontespizio)
     EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, piva);
     EXPECT_EQ(form->TestoDichiarante(), piva);
     EXPECT_EQ(GetStatusCompilazione(IdResFrontespizio, piva), QStringLiteral("C"));
+    // the seat on the open cover page
+    EXPECT_EQ(sedeFrontespizio.Cod_comune_sede_Legale.trimmed(), QStringLiteral("F205"));
+    EXPECT_EQ(sedeFrontespizio.Comune_sede_Legale.trimmed(), QStringLiteral("MILANO"));
+    EXPECT_EQ(sedeFrontespizio.Prov_sede_Legale.trimmed(), QStringLiteral("MI"));
+    EXPECT_EQ(sedeFrontespizio.Ind_sede_Legale.trimmed(), QStringLiteral("VIA DANTE 1"));
+    EXPECT_TRUE(sedeVisibile);
+    EXPECT_EQ(sedeScheda.mid(1), (QStringList{QStringLiteral("MILANO"), QStringLiteral("MI"), QStringLiteral("VIA DANTE 1")}));
+    // the tree shows the registry card saved and the cover page, compiled
+    for (int id : {99, IdResFrontespizio}) {
+        const TNodoQuadro *nodo = form->Albero().TrovaQuadro(id);
+        ASSERT_NE(nodo, nullptr) << id;
+        EXPECT_EQ(nodo->Icona, iqCompilato) << id;
+        EXPECT_EQ(nodo->Elementi, QStringLiteral("1")) << id;
+    }
 
     // the legal nature, on "Altri dati", has its table on a fresh installation
     aperte.clear();

@@ -241,6 +241,45 @@ TEST_F(DbVistaMaschera, DigitareNeiControlliScriveICampi)
     EXPECT_TRUE(finestra.w(206)->hasFocus());
 }
 
+// Amounts the program computes (read only) read like the editable ones beside them: formatted and
+// right-aligned, also while the focus passes over them; an editable amount opens for editing.
+TEST_F(DbVistaMaschera, ImportiInSolaLetturaComeGliAltri)
+{
+    TMaschera m;
+    m.Costruisci(IdResProva, false);
+    TFinestraMaschera finestra(m);
+    struct Caso {
+        int id;
+        bool solaLettura;
+        double valore;
+        const char *mostrato, *inModifica;
+    };
+    const Caso casi[] = {
+        {202, false, 1234567.5, "1.234.567,50", "1234567,5"},
+        {203, true, 1234567.5, "1.234.567,50", "1.234.567,50"},
+        {205, true, -98765, "-98.765,00", "-98.765,00"},
+        {226, true, 1234.5, "1.234,5", "1.234,5"},
+    };
+    const auto edit = [&](int id) { return qobject_cast<QLineEdit *>(finestra.w(id)); };
+    for (const Caso &c : casi) {
+        ASSERT_TRUE(edit(c.id)) << c.id;
+        m.GetMaskObj(c.id)->SetReadOnly(c.solaLettura);
+        m.GetMaskObj(c.id)->SetAsFloat(c.valore);
+    }
+    for (const Caso &c : casi) {
+        EXPECT_EQ(edit(c.id)->text(), QString::fromUtf8(c.mostrato)) << c.id;
+        EXPECT_TRUE(edit(c.id)->alignment() & Qt::AlignRight) << c.id;
+        edit(c.id)->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(edit(c.id)->text(), QString::fromUtf8(c.inModifica)) << c.id;
+        EXPECT_EQ(bool(edit(c.id)->alignment() & Qt::AlignRight), c.solaLettura) << c.id;
+        finestra.w(201)->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(edit(c.id)->text(), QString::fromUtf8(c.mostrato)) << c.id;
+        EXPECT_TRUE(edit(c.id)->alignment() & Qt::AlignRight) << c.id;
+        EXPECT_DOUBLE_EQ(m.GetMaskObj(c.id)->AsFloat(), c.valore) << c.id;
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 TEST_F(DbVistaMaschera, TastiPopupESuggerimenti)
 {
     TMaschera m;

@@ -104,10 +104,10 @@ TEST(CorniceQuadri, QuadriSenzaModuloOSenzaMaschera)
     {
         TMascheraFinta maschera;
         // a section whose module is not built: the user is told, nothing opens
-        EXPECT_FALSE(ApriQuadroDescritto(QuadroRL));
+        EXPECT_FALSE(ApriQuadroDescritto(QuadroRX));
         EXPECT_TRUE(maschera.Aperture.isEmpty());
         ASSERT_EQ(host.Testi().size(), 1);
-        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro RL"))) << host.Testi()[0].toStdString();
+        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro RX"))) << host.Testi()[0].toStdString();
         // a hidden run of a section without a module or without a hidden opener: false, silently
         EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroRX));
         EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroCP));

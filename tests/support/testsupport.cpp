@@ -49,6 +49,14 @@ QStringList TMessaggiScriptati::Testi() const
     return testi;
 }
 
+QStringList TMessaggiScriptati::Dettagli() const
+{
+    QStringList dettagli;
+    for (const auto &r : Mostrati)
+        dettagli << r.Dettagli;
+    return dettagli;
+}
+
 TBackend BackendDiTest()
 {
     return qEnvironmentVariable("REDDITI_TEST_BACKEND").compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0

@@ -23,6 +23,8 @@ public:
     void Rispondi(int idBottone, bool verificato = false, const QString &valore = {});
     // Every content text shown, in order (message boxes and dialogs alike).
     QStringList Testi() const;
+    // The technical detail of each, in order ("Dettaglio tecnico": routine, parameters).
+    QStringList Dettagli() const;
 
     QList<TRichiestaDialogo> Mostrati;
     QList<QStringList> Memo;

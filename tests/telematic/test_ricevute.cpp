@@ -89,7 +89,7 @@ TEST(Ricevute, OgniRecordSuccessivoEUnaDichiarazione)
 
     EXPECT_TRUE(LeggiDettaglioRicevuta(dir.filePath(QStringLiteral("manca.rel"))).isEmpty());
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Dettaglio ricevute")));
+    EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("Dettaglio ricevute")));
 }
 
 // A damaged receipt is refused whole with one message: no row of garbage, no blank rows.

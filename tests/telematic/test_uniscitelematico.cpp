@@ -283,7 +283,7 @@ TEST_F(UnioneISA, EstrazioneDelDichiarante)
     EXPECT_FALSE(GetFileTelematicoISA2025(X, estratto));
     EXPECT_FALSE(QFile::exists(estratto));
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("GetFileTelematicoISA2025")));
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("GetFileTelematicoISA2025")));
 }
 
 TEST(UnisciTelematicoForm, OkSoloConITreFile)

@@ -5,7 +5,7 @@ quadri (src/sections/core/campi/quadri.cpp).
 Un handle porta il numero del quadro nel suo tipo, l'IdMask del campo e il nome della colonna; il
 tipo del valore viene dal tipo della colonna: importo (N, $, E) TDecimale, testo (A, M) QString,
 data (D) QDate, numero intero (S) int. Solo le colonne con un nome C++ hanno un handle; @gruppo fa
-un array di handle; Elenco elenca IdMask e colonna di ogni handle (per le prove). Un nome che la sorgente non da' non esiste, e il codice che lo usa non compila.
+un array di handle, @voci un elenco di codici con i loro testi (TVoceLista), @prodotto una tabella di campi prodotto con quantita' e coefficiente (TProdottoCoefficiente); Elenco elenca IdMask e colonna di ogni handle (per le prove). Un nome che la sorgente non da' non esiste, e il codice che lo usa non compila.
 """
 import os
 
@@ -84,6 +84,20 @@ def testo_header(quadro):
                 riga = "   "
             riga += " " + valore
         righe += [riga, "};"]
+    for nome, voci in quadro.prodotti.items():
+        righe.append("/// Each product field is its quantity times the coefficient (an exact decimal text).")
+        righe.append("inline constexpr TProdottoCoefficiente<%s> %s[] = {" % (tag, nome))
+        for _, quantita, prodotto, coefficiente in voci:
+            q, p = per_nome[quantita], per_nome[prodotto]
+            righe.append("    {%s, %s, %s}," % (q.cpp or handle(q, tag)[0] + handle(q, tag)[1],
+                                                 p.cpp or handle(p, tag)[0] + handle(p, tag)[1], stringa_cpp(coefficiente)))
+        righe.append("};")
+    for nome, voci in quadro.voci.items():
+        righe.append("/// The list's codes and their texts, exactly as the instructions word them.")
+        righe.append("inline constexpr TVoceLista %s[] = {" % nome)
+        for codice, testo in voci:
+            righe.append("    {%s, %s}," % (stringa_cpp(codice), stringa_cpp(testo)))
+        righe.append("};")
     if righe[-1]:
         righe.append("")
     righe.append("} // namespace campi::%s" % meta["nome"])

@@ -84,6 +84,8 @@ class Tabella:
         self.colonne = []
         self.chiavi = {}           # key1/key2 -> Colonna con gli attributi di @chiave
         self.gruppi = []           # (riga, nome, [colonne])
+        self.voci = {}             # nome -> [(codice, testo)] di @voci, nell'ordine scritto
+        self.prodotti = {}         # nome -> [(riga, quantita, prodotto, coefficiente)] di @prodotto
         self.righe_maschera = []   # (riga, testo) delle sezioni della maschera
         self.quadro = False
         self.leggi()
@@ -167,6 +169,18 @@ class Tabella:
                 self.leggi_colonna(n, testo)
 
     def leggi_colonna(self, n, testo):
+        if testo.split()[0] == "@voci":
+            # @voci Nome codice "testo": una voce di un elenco di codici, con il testo esatto fra
+            # virgolette (spazi in testa compresi)
+            parti = testo.split(None, 3)
+            resto = parti[3].strip() if len(parti) == 4 else ""
+            if len(parti) != 4 or not NOME_CPP.match(parti[1]) or len(resto) < 2 or resto[0] != '"' or resto[-1] != '"':
+                self.errore(n, '@voci vuole: nome codice "testo"')
+            voci = self.voci.setdefault(parti[1], [])
+            if any(c == parti[2] for c, _ in voci):
+                self.errore(n, "codice ripetuto nell'elenco %s: %s" % (parti[1], parti[2]))
+            voci.append((parti[2], resto[1:-1]))
+            return
         descr = ""
         if "|" in testo:
             testo, descr = testo.split("|", 1)
@@ -214,6 +228,12 @@ class Tabella:
             c.etichetta = descr or None
             self.attributi(n, c, parti[2:])
             self.chiavi[parti[1]] = c
+        elif parti[0] == "@prodotto":
+            # @prodotto Nome quantita prodotto coefficiente: il campo prodotto vale la quantita per il
+            # coefficiente (numero esatto con il punto); l'header ne fa una tabella per i cicli
+            if len(parti) != 5 or not NOME_CPP.match(parti[1]) or not re.fullmatch(r"\d+(\.\d+)?", parti[4]):
+                self.errore(n, "@prodotto vuole: nome quantita prodotto coefficiente")
+            self.prodotti.setdefault(parti[1], []).append((n, parti[2], parti[3], parti[4]))
         elif parti[0] == "@gruppo":
             # @gruppo Nome colonna colonna ...: le colonne in un array C++, nell'ordine scritto
             if len(parti) < 3 or not NOME_CPP.match(parti[1]):
@@ -270,6 +290,17 @@ class Tabella:
                 if c.cpp in cppvisti:
                     raise ErroreSorgente("%s: nome C++ ripetuto %s" % (self.percorso, c.cpp))
                 cppvisti.add(c.cpp)
+        tipi = {c.nome: c.tipo for c in self.colonne}
+        for nome, voci in self.prodotti.items():
+            if nome in cppvisti:
+                self.errore(voci[0][0], "nome C++ ripetuto " + nome)
+            cppvisti.add(nome)
+            for riga, quantita, prodotto, _ in voci:
+                for colonna in (quantita, prodotto):
+                    if tipi.get(colonna, "N") not in "N$E":
+                        self.errore(riga, "non è un importo: " + colonna)
+                    if colonna not in visti:
+                        self.errore(riga, "colonna sconosciuta: " + colonna)
         for riga, nome, elenco in self.gruppi:
             if nome in cppvisti:
                 self.errore(riga, "nome C++ ripetuto " + nome)

@@ -33,6 +33,9 @@ numero S 0 9 104 | Numero
 senzaid N 0 5 0 SoloColonna | Senza controllo
 @nomi c{n} N 0 3 1-2 110 Colonna{n} | Colonna {n}
 @gruppo Colonne c1 c2
+@prodotto Prodotti c1 c2 56.389
+@voci Codici 1 "primo; con | e ’"
+@voci Codici 2 " secondo, con lo spazio in testa"
 """
 TABELLA = """[tabella]
 file = prova.res
@@ -76,7 +79,11 @@ class ProvaQuadri(unittest.TestCase):
                      'inline constexpr TColonna<Quadro, TDecimale> SoloColonna{"senzaid"};',
                      'inline constexpr TCampo<Quadro, TDecimale> Colonna2{111, "c2"};',
                      'inline constexpr std::array<TCampo<Quadro, TDecimale>, 2> Colonne{',
-                     "    static constexpr int Numero = 40;", "namespace campi::xx {"):
+                     "    static constexpr int Numero = 40;", "namespace campi::xx {",
+                     "inline constexpr TVoceLista Codici[] = {",
+                     "inline constexpr TProdottoCoefficiente<Quadro> Prodotti[] = {",
+                     '    {Colonna1, Colonna2, "56.389"},',
+                     '    {"1", "primo; con | e ’"},', '    {"2", " secondo, con lo spazio in testa"},'):
             self.assertIn(riga, h)
         self.assertNotIn("numero", h.split("struct")[1])  # a column without a name has no handle
         self.assertIn('{.Numero = 40, .Sigla = QStringLiteral("XX parte 2"), .Versione = QStringLiteral("1.2.3"), '
@@ -92,6 +99,11 @@ class ProvaQuadri(unittest.TestCase):
             (QUADRO.replace("Importo tel", "Importo colore=rosso tel"), "attributo non riconosciuto"),
             (QUADRO.replace("numero = 40\n", ""), "nome e numero vanno insieme"),
             (TABELLA.replace("testo A 10 1 101 |", "testo A 10 1 101 Testo |"), "nomi C\\+\\+ solo"),
+            (QUADRO.replace('@voci Codici 2 "', '@voci Codici 1 "'), "codice ripetuto"),
+            (QUADRO.replace("@prodotto Prodotti c1 c2 56.389", "@prodotto Prodotti c1 c2 56,389"), "@prodotto vuole"),
+            (QUADRO.replace("@prodotto Prodotti c1 c2", "@prodotto Prodotti c1 testo"), "non è un importo"),
+            (QUADRO.replace("@prodotto Prodotti c1 c2", "@prodotto Prodotti c1 c9"), "colonna sconosciuta: c9"),
+            (QUADRO.replace('@voci Codici 2 " secondo, con lo spazio in testa"', "@voci Codici 2 senza virgolette"), "@voci vuole"),
         ]
         for testo, atteso in casi:
             with self.assertRaisesRegex(genera.ErroreSorgente, atteso or "codice telematico ripetuto"):

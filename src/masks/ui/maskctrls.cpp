@@ -549,7 +549,9 @@ TMaskCurrencyEdit::TMaskCurrencyEdit(TMaskObj *Campo, TPopupMaschera *Popup, QWi
 
 void TMaskCurrencyEdit::focusInEvent(QFocusEvent *e)
 {
-    setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    // left only for typing: a read-only amount stays aligned with the others
+    if (!m_campo || !m_campo->ReadOnly())
+        setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     TMaskLineEdit::focusInEvent(e);
 }
 

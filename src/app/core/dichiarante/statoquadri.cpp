@@ -59,6 +59,24 @@ bool quadroInSequenza(int idRes)
     return idRes >= 1 && idRes <= 99;
 }
 
+// One section's character (and its recalculation mark) from its rows.
+void applicaStatoQuadro(int idRes, const QString &codFisc, QString &stato, QString &relaz)
+{
+    const QChar s = GetStatusCompilazione(idRes, codFisc).at(0);
+    const int p = idRes - 1;
+    if (!(s == QLatin1Char('V') && stato.at(p) == QLatin1Char('O')))
+        stato[p] = s;
+    if (s == QLatin1Char('V'))
+        relaz[p] = QLatin1Char('V');
+}
+
+bool esisteDichiarazione(const QString &codFisc)
+{
+    const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
+    return !tabella.isEmpty() &&
+           EseguiSQLCount(tabella, QStringLiteral("*"), SQLCondizioneStringa(CampoChiave, osUguale, codFisc)).toInt() > 0;
+}
+
 } // namespace
 
 void ImpostaNotificaStatoQuadri(std::function<void()> notifica)
@@ -160,14 +178,16 @@ bool UpdateStatusSQ(int IdRes, const QString &CodFisc)
         if (IdRes != 0) {
             if (!EsisteResInfo(IdRes))
                 return false;
-            if (quadroInSequenza(IdRes)) {
-                const QChar s = GetStatusCompilazione(IdRes, CodFisc).at(0);
-                const int p = IdRes - 1;
-                if (!(s == QLatin1Char('V') && stato.at(p) == QLatin1Char('O')))
-                    stato[p] = s;
-                if (s == QLatin1Char('V'))
-                    relaz[p] = QLatin1Char('V');
-            }
+            // the string written for the first time: the registry cards saved before it count too
+            const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
+            const bool primaVolta = stato == StatoSQVuoto() && !tabella.isEmpty() &&
+                                    leggi(tabella, CodFisc, QStringLiteral("statosq")).isEmpty();
+            if (quadroInSequenza(IdRes))
+                applicaStatoQuadro(IdRes, CodFisc, stato, relaz);
+            if (primaVolta)
+                for (int scheda : IdResSchedeAnagrafiche)
+                    if (scheda != IdRes && EsisteResInfo(scheda))
+                        applicaStatoQuadro(scheda, CodFisc, stato, relaz);
         } else {
             auto progress = CreateProgressForm(QStringLiteral("Aggiornamento stato compilazione"));
             for (int id = 3; id <= 99; ++id) {
@@ -191,6 +211,21 @@ bool UpdateStatusSQ(int IdRes, const QString &CodFisc)
         ViewEccezione(QStringLiteral("UpdateStatusSQ"), {QStringLiteral("CodFisc: ") + CodFisc});
         return false;
     }
+}
+
+bool AggiornaStatoSchedaAnagrafica(int IdRes, const QString &CodFisc)
+{
+    if (CodFisc.isEmpty())
+        return true;
+    try {
+        if (!esisteDichiarazione(CodFisc))
+            return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("AggiornaStatoSchedaAnagrafica"),
+                      {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("CodFisc: ") + CodFisc});
+        return false;
+    }
+    return UpdateStatusSQ(IdRes, CodFisc);
 }
 
 bool AggiornaRelazioniQuadri(const QString &CodFisc, const QList<int> &Quadri)

@@ -30,8 +30,14 @@ bool ScriviRelazioniQuadri(const QString &CodFisc, const QString &Testo);
 bool EsistonoQuadriDaRicalcolare(const QString &CodFisc);
 
 QString GetStatusCompilazione(int IdRes, const QString &CodFisc);
-// IdRes 0 rebuilds every section.
+// IdRes 0 rebuilds every section. A declaration's first state also takes the state of the
+// declarant's registry cards, saved before the declaration existed.
 bool UpdateStatusSQ(int IdRes, const QString &CodFisc);
+// The declarant's registry cards ("Altri dati" and the registry card): rows of the tree, but the
+// taxpayer's, not a declaration's. Their state is written only into a declaration that exists (a
+// registry card saved never creates the declaration's cover page).
+inline constexpr int IdResSchedeAnagrafiche[] = {98, 99};
+bool AggiornaStatoSchedaAnagrafica(int IdRes, const QString &CodFisc);
 // Quadri: signed section numbers, positive = to recalculate, negative = done.
 bool AggiornaRelazioniQuadri(const QString &CodFisc, const QList<int> &Quadri);
 

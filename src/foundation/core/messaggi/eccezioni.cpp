@@ -5,6 +5,7 @@
 #include "foundation/core/servizi/eventi.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/configurazione/prgconf.h"
 
@@ -158,7 +159,7 @@ QString messaggioDi(const std::exception_ptr &e)
     } catch (const std::exception &x) {
         return senzaSegreti(QString::fromLocal8Bit(x.what()).left(255));
     } catch (...) {
-        return QStringLiteral("Unknown exception");
+        return QStringLiteral("Eccezione sconosciuta");
     }
 }
 
@@ -420,7 +421,9 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
             const TRispostaDialogo risposta = InterfacciaMessaggi().MostraDialogo(r);
             dettaglio(e, risposta.IdBottone == 100, NomeFunzione, Parametri, suggerimenti, codice);
         } else {
-            // Before start-up and while closing: a plain box, and nothing reaches the log.
+            // Before start-up and while closing: a plain box, and nothing reaches the log. The
+            // sentence and the hints for the user; routine, class and parameters only in the
+            // technical detail.
             QStringList righe{QStringLiteral("Tipo eccezione: ") + classe,
                               QStringLiteral("Eccezione catturata dalla funzione: ") + NomeFunzione,
                               QStringLiteral("Messaggio: ") + messaggio};
@@ -429,7 +432,10 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
             righe << QStringLiteral("Messaggio supp.: ") + Parametri.join(CRLF)
                   << QStringLiteral("Suggerimento: ") + suggerimenti.join(CRLF)
                   << QStringLiteral("ErrorCode: ") + QString::number(codice);
-            ViewMessaggio(righe, QString(), tmInformazione);
+            QStringList testo{messaggio.isEmpty() ? QStringLiteral("Operazione non riuscita.") : messaggio};
+            if (!suggerimenti.isEmpty())
+                testo << QString() << suggerimenti;
+            ViewMessaggioDettaglioTecnico(testo, righe, QString(), tmInformazione);
         }
     } catch (...) {
         try {

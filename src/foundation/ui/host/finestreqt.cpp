@@ -9,9 +9,58 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
 
 namespace {
 bool cursoreImpostato = false;
+
+// The columns of the dialog's file list.
+enum : int { ColonnaDimensione = 1, ColonnaData = 3 };
+const QString FormatoData = QStringLiteral("dd/MM/yyyy HH:mm");
+
+// The file list with the program's locale instead of the system's.
+class TFileInItaliano : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &Indice, int Ruolo) const override
+    {
+        const auto *file = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (Ruolo == Qt::DisplayRole && file && Indice.isValid()) {
+            const QModelIndex origine = mapToSource(Indice);
+            if (Indice.column() == ColonnaData) {
+                const QDateTime quando = file->lastModified(origine);
+                return quando.isValid() ? QLocale().toString(quando, FormatoData) : QString();
+            }
+            if (Indice.column() == ColonnaDimensione && !file->isDir(origine))
+                return QLocale().formattedDataSize(file->size(origine));
+        }
+        return QIdentityProxyModel::data(Indice, Ruolo);
+    }
+};
+
+QString sceltoDa(QFileDialog &dialogo)
+{
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return {};
+    return dialogo.selectedFiles().constFirst();
+}
+} // namespace
+
+void PreparaDialogoFile(QFileDialog &Dialogo)
+{
+    // the system's own dialog would follow the system's language
+    Dialogo.setOption(QFileDialog::DontUseNativeDialog, true);
+    Dialogo.setLocale(QLocale());
+    Dialogo.setProxyModel(new TFileInItaliano(&Dialogo));
+    if (auto *lista = Dialogo.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        const QFontMetrics fm(lista->font());
+        const QString esempio = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 58)), FormatoData);
+        lista->header()->resizeSection(ColonnaData, fm.horizontalAdvance(esempio) + 4 * fm.averageCharWidth());
+    }
 }
 
 QString FiltroQt(const QString &filtro)
@@ -78,12 +127,19 @@ void TFinestreQt::MostraLogForm(TLogForm &form)
 
 QString TFinestreQt::ScegliCartella(const QString &CartellaIniziale, const QString &Titolo)
 {
-    return QFileDialog::getExistingDirectory(FinestraPrincipaleVisibile(), Titolo, CartellaIniziale);
+    QFileDialog dialogo(FinestraPrincipaleVisibile(), Titolo, CartellaIniziale);
+    dialogo.setFileMode(QFileDialog::Directory);
+    dialogo.setOption(QFileDialog::ShowDirsOnly, true);
+    PreparaDialogoFile(dialogo);
+    return sceltoDa(dialogo);
 }
 
 QString TFinestreQt::ScegliFile(const QString &Titolo, const QString &Filtro, const QString &CartellaIniziale)
 {
-    return QFileDialog::getOpenFileName(FinestraPrincipaleVisibile(), Titolo, CartellaIniziale, FiltroQt(Filtro));
+    QFileDialog dialogo(FinestraPrincipaleVisibile(), Titolo, CartellaIniziale, FiltroQt(Filtro));
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    PreparaDialogoFile(dialogo);
+    return sceltoDa(dialogo);
 }
 
 QString TFinestreQt::ScegliFileDaSalvare(const QString &Titolo, const QString &Filtro, const QString &NomeProposto,
@@ -92,10 +148,9 @@ QString TFinestreQt::ScegliFileDaSalvare(const QString &Titolo, const QString &F
     QFileDialog dialogo(FinestraPrincipaleVisibile(), Titolo, NomeProposto, FiltroQt(Filtro));
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
     dialogo.setDefaultSuffix(Estensione);
+    PreparaDialogoFile(dialogo);
     dialogo.selectFile(NomeProposto);
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-        return {};
-    return dialogo.selectedFiles().constFirst();
+    return sceltoDa(dialogo);
 }
 
 int TFinestreQt::CursoreSchermo()

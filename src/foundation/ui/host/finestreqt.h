@@ -3,6 +3,8 @@
 
 #include "foundation/core/finestre/finestre.h"
 
+class QFileDialog;
+
 class TFinestreQt : public TInterfacciaFinestre {
 public:
     std::unique_ptr<TWaitForm> NuovaWaitForm() override;
@@ -22,3 +24,8 @@ public:
 
 // "Descrizione|*.ext|Altra|*.a;*.b" as the program writes filters, in the form of the Qt dialogs.
 QString FiltroQt(const QString &filtro);
+
+// Qt's own file dialog as the program shows it, in Italian: its file list writes dates (and sizes)
+// in the system's language, so they are written in the program's Italian form, in a date column
+// wide enough for them. Used by every file and folder chooser of the host.
+void PreparaDialogoFile(QFileDialog &Dialogo);

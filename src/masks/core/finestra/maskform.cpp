@@ -17,6 +17,9 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/testi.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCoreApplication>
 
 namespace {
@@ -800,6 +803,10 @@ void TMaskForm::FormClose()
             EndLock(GetCodFiscReale(CurrKey1), ltKey);
         if (!Ricalcolo && !m_solaConsultazione && SezioneDellaDichiarazione())
             UpdateStatusSQ(CurrIdRes, CurrKey1);
+        else if (!Ricalcolo && !m_solaConsultazione && m_tipoQuadro != tqFuoriSQ &&
+                 std::find(std::begin(IdResSchedeAnagrafiche), std::end(IdResSchedeAnagrafiche), CurrIdRes) !=
+                     std::end(IdResSchedeAnagrafiche))
+            AggiornaStatoSchedaAnagrafica(CurrIdRes, CurrKey1);
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("FormClose"), QStringLiteral("Key1: ") + CurrKey1);
     }

@@ -61,7 +61,8 @@ void TMaskObj::HandleOnEnter()
     }
     SetFontColor(ColoreTestoFinestra);
     CreateLookup();
-    {
+    // a read-only amount keeps its display form: nothing is typed into it
+    if (!ReadOnly()) {
         TIn r(m_riformattazione);
         if (IsTipoImporto(m_tipoInput)) {
             const TDecimale v = CifreGenerali(m_importo);

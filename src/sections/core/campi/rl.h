@@ -2,7 +2,7 @@
 
 #pragma once
 /// @file
-/// Quadro RL - Redditi di capitale (12): the fields of its mask and the columns of its table as typed handles.
+/// Quadro RL - Altri redditi (12): the fields of its mask and the columns of its table as typed handles.
 
 #include "sections/core/moduli/campoquadro.h"
 
@@ -13,17 +13,98 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
-/// Totale degli importi
+/// Numero elemento
+inline constexpr TColonna<Quadro, int> NumeroModulo{"key2"};
+/// RL1 col. 1 Codice degli utili e altri proventi equiparati
+inline constexpr TCampo<Quadro, QString> CodiceUtili{100, "rl_100"};
+/// RL1 col. 2 Utili e altri proventi equiparati
+inline constexpr TCampo<Quadro, TDecimale> Utili{101, "l1_2"};
+/// RL1 col. 3 Ritenute (non oltre gli utili)
+inline constexpr TCampo<Quadro, TDecimale> RitenuteUtili{102, "l1_3"};
+/// RL2 col. 1 Codice degli altri redditi di capitale
+inline constexpr TCampo<Quadro, QString> CodiceRedditiCapitale{103, "rl_103"};
+/// RL2 col. 2 Altri redditi di capitale
+inline constexpr TCampo<Quadro, TDecimale> RedditiCapitale{104, "l2_2"};
+/// RL2 col. 3 Ritenute (non oltre i redditi)
+inline constexpr TCampo<Quadro, TDecimale> RitenuteRedditiCapitale{105, "l2_3"};
+/// RL3 col. 2 Totale dei redditi
 inline constexpr TCampo<Quadro, TDecimale> TotaleImporti{106, "l3_2"};
-/// Totale delle ritenute
+/// RL3 col. 3 Totale delle ritenute
 inline constexpr TCampo<Quadro, TDecimale> TotaleRitenute{107, "l3_3"};
-/// Reddito netto
+/// RL8 col. 1 Redditi
+inline constexpr TCampo<Quadro, TDecimale> Rigo8Colonna1{108, "rl_108"};
+/// RL8 col. 2 Spese
+inline constexpr TCampo<Quadro, TDecimale> Rigo8Colonna2{109, "rl_109"};
+/// RL9 col. 1 Redditi
+inline constexpr TCampo<Quadro, TDecimale> Rigo9Colonna1{110, "rl_110"};
+/// RL9 col. 2 Spese
+inline constexpr TCampo<Quadro, TDecimale> Rigo9Colonna2{111, "rl_111"};
+/// RL10 col. 1 Redditi
+inline constexpr TCampo<Quadro, TDecimale> Rigo10Colonna1{210, "rl_210"};
+/// RL10 col. 2 Spese
+inline constexpr TCampo<Quadro, TDecimale> Rigo10Colonna2{211, "rl_211"};
+/// RL11 col. 1 Importo
+inline constexpr TCampo<Quadro, TDecimale> Rigo11Colonna1{120, "rl_120"};
+/// RL11 col. 2 Redditi
+inline constexpr TCampo<Quadro, TDecimale> Rigo11Colonna2{1201, "rl_1201"};
+/// RL12 Redditi
+inline constexpr TCampo<Quadro, TDecimale> Rigo12{121, "rl_121"};
+/// RL13 col. 1 Redditi
+inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna1{123, "rl_123"};
+/// RL13 col. 2 Spese
+inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna2{124, "rl_124"};
+/// RL14 col. 1 Redditi
+inline constexpr TCampo<Quadro, TDecimale> Rigo14Colonna1{125, "rl_125"};
+/// RL14 col. 2 Spese
+inline constexpr TCampo<Quadro, TDecimale> Rigo14Colonna2{126, "rl_126"};
+/// RL15 col. 1 Redditi
+inline constexpr TCampo<Quadro, TDecimale> Rigo15Colonna1{127, "rl_127"};
+/// RL15 col. 2 Spese
+inline constexpr TCampo<Quadro, TDecimale> Rigo15Colonna2{128, "rl_128"};
+/// RL16 col. 1 Totale dei redditi
+inline constexpr TCampo<Quadro, TDecimale> TotaleRedditi{129, "rl_129"};
+/// RL16 col. 2 Totale delle spese
+inline constexpr TCampo<Quadro, TDecimale> TotaleSpese{130, "rl_130"};
+/// RL17 Reddito netto
 inline constexpr TCampo<Quadro, TDecimale> RedditoNetto{131, "l17_1"};
-/// Ritenute sui redditi della sezione II
+/// RL18 Ritenute
 inline constexpr TCampo<Quadro, TDecimale> RitenuteSezione2{132, "l18_1"};
+/// Chiave delle distinte
+inline constexpr TCampo<Quadro, QString> ChiaveDistinte{999, "key42"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
-    {106, "l3_2"}, {107, "l3_3"}, {131, "l17_1"}, {132, "l18_1"},
+    {0, "key2"}, {100, "rl_100"}, {101, "l1_2"}, {102, "l1_3"}, {103, "rl_103"}, {104, "l2_2"}, {105, "l2_3"},
+    {106, "l3_2"}, {107, "l3_3"}, {108, "rl_108"}, {109, "rl_109"}, {110, "rl_110"}, {111, "rl_111"},
+    {210, "rl_210"}, {211, "rl_211"}, {120, "rl_120"}, {1201, "rl_1201"}, {121, "rl_121"}, {123, "rl_123"},
+    {124, "rl_124"}, {125, "rl_125"}, {126, "rl_126"}, {127, "rl_127"}, {128, "rl_128"}, {129, "rl_129"},
+    {130, "rl_130"}, {131, "l17_1"}, {132, "l18_1"}, {999, "key42"},
+};
+/// The list's codes and their texts, exactly as the instructions word them.
+inline constexpr TVoceLista CodiciUtili[] = {
+    {"1", "in caso di utili e di altri proventi equiparati corrisposti da imprese residenti in Italia ovvero residenti in Stati aventi un regime fiscale non privilegiato, formatisi con utili prodotti fino all’esercizio in corso al 31 dicembre 2007;"},
+    {"2", "in caso di utili e di altri proventi equiparati di natura qualificata provenienti da imprese residenti o domiciliate in Stati o territori aventi un regime fiscale privilegiato"},
+    {"3", "in caso di utili e di altri proventi, che andrebbero indicati con il codice 2, per i quali è stato rilasciato parere favorevole dall’Agenzia delle entrate a seguito di interpello proposto ai sensi dell’art. 167, comma 5, lett. b), del TUIR, formatisi con utili prodotti fino all’esercizio in corso al 31 dicembre 2007;"},
+    {"4", "in caso di utili e di altri proventi equiparati corrisposti da imprese residenti in Italia ovvero residenti in Stati aventi un regime fiscale non privilegiato, formatisi con utili prodotti a partire dall’esercizio successivo a quello in corso al 31 dicembre 2007"},
+    {"5", "in caso di utili e di altri proventi che andrebbero indicati con il codice 2, ma per i quali è stato rilasciato parere favorevole dall’Agenzia delle entrate a seguito di interpello proposto ai sensi dell’art. 167, comma 5, del TUIR, formatisi con utili prodotti a partire dall’esercizio successivo a quello in corso al 31 dicembre 2007;"},
+    {"6", "in caso di utili e di altri proventi, che andrebbero indicati con il codice 2, per i quali il contribuente intenda far valere la sussistenza delle condizioni indicate nella lettera c) del comma 1 dell’art. 87 del TUIR qualora non abbia presentato l’istanza di interpello prevista dalla lettera b) del comma 5 dell’art. 167 del TUIR ovvero, avendola presentata, non abbia ricevuto risposta favorevole, formatisi con utili prodotti fino all’esercizio in corso al 31 dicembre 2007;"},
+    {"7", "in caso di utili e di altri proventi, che andrebbero indicati con il codice 2, per i quali il contribuente intenda far valere la sussistenza delle condizioni indicate nella lettera c) del comma 1 dell’art. 87 del TUIR qualora non abbia presentato l’istanza di interpello prevista dalla lettera b) del comma 5 dell’art, 167 del TUIR ovvero, avendola presentata, non abbia ricevuto risposta favorevole, formatisi con utili prodotti a partire dall’esercizio successivo a quello in corso al 31 dicembre 2007."},
+    {"8", "in caso di utili e di altri proventi equiparati corrisposti da imprese residenti in Italia ovvero residentiin Stati aventi un regime fiscale non privilegiato, formatisi con utili prodotti a partire dall’eserciziosuccessivo a quello in corso al 31 dicembre 2016;"},
+    {"9", " in caso di utili e di altri proventi che andrebbero indicati con il codice 2, ma per i quali è statorilasciato parere favorevole dall’Agenzia delle entrate a seguito di interpello proposto ai sensi dell’art.167, comma 5, lett. b) del TUIR, formatisi con utili prodotti a partire dall’esercizio successivo a quello incorso al 31 dicembre 2016;"},
+    {"10", " in caso di utili e di altri proventi, che andrebbero indicati con il codice 2, per i quali il contribuenteintenda far valere la sussistenza delle condizioni indicate nella lettera c) del comma 1 dell’art.87 del TUIR qualora non abbia presentato l’istanza di interpello prevista dalla lettera b) del comma 5dell’art, 167 del TUIR ovvero, avendola presentata, non abbia ricevuto risposta favorevole, formatisi conutili prodotti a partire dall’esercizio successivo a quello in corso al 31 dicembre 2016."},
+};
+/// The list's codes and their texts, exactly as the instructions word them.
+inline constexpr TVoceLista CodiciRedditiCapitale[] = {
+    {"1", "in caso di interessi e di altri proventi derivanti da capitali dati a mutuo e da altri contratti (depositi e conti correnti) compresa la differenza tra la somma percepita alla scadenza e quella data a mutuo o in deposito ovvero in conto corrente. Al riguardo, si precisa che tali interessi si presumono percepiti, salvo prova contraria, alle scadenze e nella misura pattuita e che, nel caso in cui le scadenze non risultino stabilite per iscritto, gli interessi si presumono percepiti per l’ammontare maturato nel periodo d’imposta. Se la misura degli interessi non è determinata per iscritto, gli interessi devono essere calcolati al saggio legale;"},
+    {"2", "in caso di rendite perpetue dovute a titolo di corrispettivo per il trasferimento di un immobile o per la cessione di un capitale, oppure imposte quali oneri al donatario (art. 1861 c.c.) e di prestazioni annue perpetue a qualsiasi titolo dovute, anche se disposte per testamento (art. 1869 c.c.);"},
+    {"3", "in caso di compensi percepiti per la prestazione di garanzie personali (fideiussioni) o reali (pegni o ipoteche) assunte in favore di terzi;"},
+    {"4", "in caso di proventi derivanti da organismi d’investimento collettivo in valori mobiliari di diritto estero non conformi alla direttiva comunitaria 2009/65/CE, diversi da quelli il cui gestore sia assoggettato a forme di vigilanza nei Paesi esteri nel quale è istituito, istituiti negli Stati membri dell’Unione europea e negli Stati aderenti all’Accordo sullo Spazio economico europeo che sono inclusi nella lista di cui al decreto ministeriale 4 settembre 1996 e successive modificazioni ed integrazioni. Va utilizzato il codice 4 anche in caso di proventi derivanti da organismi d’investimento collettivo in valori mobiliari di diritto estero istituiti in paesi diversi da quelli appena citati;"},
+    {"5", "in caso di altri interessi, esclusi quelli aventi natura compensativa, diversi da quelli sopra indicati ed ogni altro provento in misura definita derivante dall’impiego di capitale, nonché degli altri proventi derivanti da altri rapporti aventi per oggetto l’impiego del capitale, esclusi i rapporti attraverso cui possono essere realizzati differenziali positivi e negativi in dipendenza di un evento incerto che devono essere dichiarati nel quadro RT, nonché dei proventi derivanti da operazioni di riporto e pronti contro termine su titoli e valute, ovvero dei proventi derivanti dal mutuo di titoli garantito. Con questo codice vanno, altresì, indicati gli interessi di mora e per dilazione di pagamento relativi a redditi di capitale;"},
+    {"6", "in caso di proventi conseguiti in sostituzione dei redditi di capitale, anche per effetto della cessione dei relativi crediti, e delle indennità conseguite, anche in forma assicurativa, a titolo di risarcimento di danni consistenti nella perdita dei redditi stessi;"},
+    {"7", "in caso di utili derivanti da contratti di associazione in partecipazione e cointeressenza di cui all’art. 44, c. 1 lett. f), del TUIR se dedotti dall’associante in base alle norme del TUIR vigenti anteriormente alla riforma dell’imposizione sul reddito delle società di cui al d.lgs. 344/03;"},
+    {"8", "in caso di redditi imputati da trust trasparente o misto di cui la società risulta beneficiaria. Si ricorda che i redditi compresi nelle somme o nel valore normale dei beni attribuiti alla scadenza dei contratti e dei titoli di cui ai codici 1, 4 e 7 se il periodo di durata dei contratti o dei titoli è superiore a 5 anni non devono essere dichiarati in questo quadro, ma nel quadro RM;"},
+    {"9", "in caso di redditi derivanti dalla partecipazione a fondi immobiliari anche di diritto estero (art. 13 del d.lgs. 4 marzo 2014, n. 44) imputati per trasparenza ai partecipanti, ai sensi dell’art. 32, comma 3-bis, del decreto-legge 31 maggio 2010 n. 78, come modificato dall’art. 8 del decreto-legge 13 maggio 2011, n. 70, e dalla partecipazione a società di investimento a capitale fisso (SICAF) che investono in beni immobili nelle misure indicate dalle disposizioni civilistiche (art. 9 del d.lgs. 4 marzo 2014, n. 44), qualora i partecipanti possiedano quote di partecipazione in misura superiore al 5 per cento del patrimonio del fondo o della società al termine del periodo d’imposta o, se inferiore, al termine del periodo di gestione del fondo. Ai fini della verifica della predetta percentuale si tiene conto delle partecipazioni detenute direttamente o indirettamente, per il tramite di società controllate, di società fiduciarie o per interposta persona. I redditi conseguiti dal fondo o della società sono imputati al partecipante in proporzione alla quota di partecipazione da questi detenuta e concorrono alla formazione del suo reddito complessivo, ancorché non percepiti. Detti redditi sono determinati escludendo dal risultato della gestione conseguito dal fondo i proventi e gli oneri da valutazione. L’eventuale risultato negativo è irrilevante e, in tal caso, la colonna 2 non deve essere compilata;"},
+    {"10", "in caso di proventi derivanti da prestiti erogati per il tramite di piattaforme di prestiti per soggettifinanziatori non professionali (piattaforme di Peer to Peer Lending) gestite da società iscritte all’albodegli intermediari finanziari di cui all’art. 106 del TUB, o da istituti di pagamento rientranti nell’ambito diapplicazione dell’art.114 del medesimo testo unico, autorizzati dalla Banca d’Italia (art. 44, comma 1, lett.d-bis) del TUIR);"},
+    {"11", "in caso di redditi corrisposti a residenti italiani da trust e istituti aventi analogo contenuto, stabilitiin Stati e territori che, con riferimento al trattamento dei redditi prodotti dal trust, si considerano a fiscalità privilegiataai sensi dell’art. 47-bis del TUIR, anche qualora i percipienti residenti non possano essere consideratibeneficiari individuati ai sensi dell’art. 73 del TUIR (art. 44, comma 1, lett. g-sexies, del TUIR)."},
 };
 
 } // namespace campi::rl

@@ -51,9 +51,23 @@ struct TVoceCampo {
     const char *Colonna;
 };
 
+/// An item of a code list given by the section's source: the code and its text (UTF-8).
+struct TVoceLista {
+    const char *Codice;
+    const char *Testo;
+};
+
 /// A field of the mask of section Q that is also a column of its table.
 template <class Q, class T>
 struct TCampo : TCampoMaschera<Q, T>, TColonna<Q, T> {
     using Valore = T;
     constexpr TCampo(int IdMask, const char *Colonna) : TCampoMaschera<Q, T>(IdMask), TColonna<Q, T>(Colonna) {}
+};
+
+/// A product field of section Q: its quantity field times the coefficient (exact decimal text).
+template <class Q>
+struct TProdottoCoefficiente {
+    TCampo<Q, TDecimale> Quantita;
+    TCampo<Q, TDecimale> Prodotto;
+    const char *Coefficiente;
 };

@@ -63,6 +63,12 @@ TCondizioneQuadro<Q> Diverso(TColonna<Q, T> Colonna, const std::type_identity_t<
     return {Colonna.Testo() + QStringLiteral(" <> ") + LetteraleQuadro(Valore)};
 }
 
+template <class Q, class T>
+TCondizioneQuadro<Q> Maggiore(TColonna<Q, T> Colonna, const std::type_identity_t<T> &Valore)
+{
+    return {Colonna.Testo() + QStringLiteral(" > ") + LetteraleQuadro(Valore)};
+}
+
 /// The readers of the rows of the declaration Chiave (its extended code).
 class TLetturaQuadri {
 public:
@@ -79,6 +85,15 @@ public:
     QList<TRigaQuadro<Q>> Righe(const TCondizioneQuadro<Q> &Condizione, TColonna<Q, T>... Colonne) const
     {
         return righe<Q>(Condizione.Testo, {Colonne.Testo()...});
+    }
+    /// The rows with the columns of a list (the columns of tables walked in loops).
+    template <class Q>
+    QList<TRigaQuadro<Q>> Righe(const QList<TNomeColonna<Q>> &Colonne) const
+    {
+        QStringList nomi;
+        for (const TNomeColonna<Q> &c : Colonne)
+            nomi << c.Testo();
+        return righe<Q>({}, nomi);
     }
     /// The first of those rows; not Trovata() when there is none.
     template <class Q, class... T>
@@ -104,8 +119,14 @@ public:
     template <class Q, class... T>
     std::array<TDecimale, sizeof...(T)> Somme(TColonna<Q, T>... Colonne) const
     {
+        return Somme(TCondizioneQuadro<Q>{}, Colonne...);
+    }
+    /// The same over the rows that meet the condition.
+    template <class Q, class... T>
+    std::array<TDecimale, sizeof...(T)> Somme(const TCondizioneQuadro<Q> &Condizione, TColonna<Q, T>... Colonne) const
+    {
         static_assert((std::is_same_v<T, TDecimale> && ...), "only amount columns are summed");
-        const QList<TDecimale> somme = SommeDichiarazione(m_chiave, Q::Numero, {Colonne.Testo()...});
+        const QList<TDecimale> somme = SommeDichiarazione(m_chiave, Q::Numero, {Colonne.Testo()...}, Condizione.Testo);
         std::array<TDecimale, sizeof...(T)> r;
         for (std::size_t i = 0; i < r.size(); ++i)
             r[i] = somme.value(qsizetype(i));

@@ -68,6 +68,22 @@ QString valoreColonna(TDataSet *DataSet, int Colonna)
     return VariantToStrDef(GetValoreCampoNumero(DataSet, -1, Colonna), QString());
 }
 
+// The record numbers of the rows in the order of their element number (key2), whatever order the
+// server returned them in; rows of one element keep their order.
+QList<int> RigheInOrdineDiElemento(TDataSet *Righe)
+{
+    QList<std::pair<qlonglong, int>> ordine;
+    const int key2 = Righe->FindField(QStringLiteral("key2"));
+    for (Righe->First(); !Righe->Eof(); Righe->Next())
+        ordine.append({key2 < 0 ? 0 : Righe->Valore(key2).toLongLong(), Righe->RecNo()});
+    std::stable_sort(ordine.begin(), ordine.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<int> righe;
+    righe.reserve(ordine.size());
+    for (const auto &elemento : ordine)
+        righe.append(elemento.second);
+    return righe;
+}
+
 } // namespace
 
 QString ChiaveFileTelematico(const QString &Chiave)
@@ -247,15 +263,11 @@ bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, con
         FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
     const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
     return scriviDaMappa(percorso, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
-        QList<std::pair<double, int>> ordine;
-        const int key2 = Righe->FindField(QStringLiteral("key2"));
-        for (Righe->First(); !Righe->Eof(); Righe->Next())
-            ordine.append({key2 < 0 ? 0.0 : Righe->Valore(key2).toDouble(), Righe->RecNo()});
-        std::stable_sort(ordine.begin(), ordine.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        const QList<int> ordine = RigheInOrdineDiElemento(Righe);
         int modulo = 0;
         for (const auto &elemento : ordine) {
             Righe->First();
-            Righe->MoveBy(elemento.second - 1);
+            Righe->MoveBy(elemento - 1);
             const QString m = QString::number(++modulo);
             for (const TRigaMappa &linea : Linee)
                 scriviRigaMappa(Righe, linea, m, linea.Codice);
@@ -273,12 +285,7 @@ bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString 
     }
     const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
     return scriviDaMappa(NomeDelDrive, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
-        // Elements in their order, whatever order the server returned them in.
-        QList<std::pair<double, int>> ordine;
-        const int key2 = Righe->FindField(QStringLiteral("key2"));
-        for (Righe->First(); !Righe->Eof(); Righe->Next())
-            ordine.append({key2 < 0 ? 0.0 : Righe->Valore(key2).toDouble(), Righe->RecNo()});
-        std::stable_sort(ordine.begin(), ordine.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        const QList<int> ordine = RigheInOrdineDiElemento(Righe);
         int modulo = 1, contatore = 0;
         for (const auto &elemento : ordine) {
             if (contatore == Max_MODELLO) {
@@ -287,7 +294,7 @@ bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString 
             }
             ++contatore;
             Righe->First();
-            Righe->MoveBy(elemento.second - 1);
+            Righe->MoveBy(elemento - 1);
             const QString rigo = AddZeri(Riga_Start + contatore - 1, 3);
             for (const TRigaMappa &linea : Linee)
                 scriviRigaMappa(Righe, linea, AddZeri(modulo, 3), linea.Codice.left(2) + rigo + linea.Codice.mid(5));
