@@ -1,6 +1,8 @@
-// dBase files of sibling editions read with shapelib.
+// dBase files of sibling editions read with shapelib, and the data exchange's reading of a file
+// written byte by byte by another program (tests/data/dbf/genera_prova_dbf.py).
 
 #include "database/core/formati/filedbf.h"
+#include "database/core/sql/accessodati.h"
 #include "foundation/core/valori/testi.h"
 
 #include "support/testsupport.h"
@@ -68,6 +70,76 @@ TEST(FileDBF, FileMancanteONonDBaseSegnalato)
     ASSERT_EQ(host.Mostrati.size(), 2);
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("File non trovato: ")));
     EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("File dBase non valido: ")));
+}
+
+class DbFileDBF : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Apri());
+    }
+
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+};
+
+// The column kinds by field type and width, Windows-1252 texts, deleted rows and rows without a
+// first field left out, empty and invalid values empty.
+TEST_F(DbFileDBF, TabellaDaFileDiAltroProgramma)
+{
+    QTemporaryDir cartella;
+    const QString nome = cartella.filePath(QStringLiteral("prova.DBF"));
+    ASSERT_TRUE(QFile::copy(PercorsoDatiTest(QStringLiteral("dbf/prova.dbf")), cartella.filePath(QStringLiteral("prova.dbf"))));
+    // Another extension, or none, names the ".dbf" of the same name.
+    for (const char *altro : {"prova.txt", "prova"}) {
+        TVirtualTable *t = ApriFileDBF(cartella.filePath(QString::fromLatin1(altro)));
+        ASSERT_NE(t, nullptr) << altro;
+        TDataSet *ds = t;
+        UnlockTabella(ds);
+    }
+    TVirtualTable *t = ApriFileDBF(cartella.filePath(QStringLiteral("prova.txt")));
+    ASSERT_NE(t, nullptr);
+    const TListaCampiDef attesi{{QStringLiteral("key1"), tcText, 16},   {QStringLiteral("nome"), tcText, 30},
+                                {QStringLiteral("nascita"), tcDate, 0}, {QStringLiteral("note"), tcMemo, 0},
+                                {QStringLiteral("attivo"), tcText, 1},  {QStringLiteral("giorni"), tcInteger, 0},
+                                {QStringLiteral("quota"), tcPercent, 0}, {QStringLiteral("reddito"), tcFloat, 0},
+                                {QStringLiteral("rata"), tcFloat, 0}};
+    const QList<TColonnaDb> &campi = t->Campi();
+    ASSERT_EQ(campi.size(), attesi.size());
+    for (qsizetype i = 0; i < attesi.size(); ++i) {
+        EXPECT_EQ(campi[i].Nome, attesi[i].Nome);
+        EXPECT_EQ(campi[i].Tipo, attesi[i].Tipo) << attesi[i].Nome.toStdString();
+        if (attesi[i].Tipo == tcText)
+            EXPECT_EQ(campi[i].Size, attesi[i].Size) << attesi[i].Nome.toStdString();
+    }
+    ASSERT_EQ(t->RecordCount(), 3);
+    QStringList righe;
+    for (t->First(); !t->Eof(); t->Next()) {
+        QStringList valori;
+        for (int i = 0; i < t->FieldCount(); ++i)
+            valori << VariantToStrDef(t->Valore(i), QStringLiteral("NULL"));
+        righe << valori.join(u'|');
+    }
+    EXPECT_EQ(righe.join(u'\n').toStdString(), (QStringList{
+                         QStringLiteral("RSSMRA80A01H501U|Società Forlì & C. – è|01/01/1980|NULL|T|365|50|1234567,89|12"),
+                         QStringLiteral("VRDLGU70B02F205X|Verdi Luigi|NULL|NULL|NULL|NULL|NULL|-0,5|NULL"),
+                         QStringLiteral("BNCNNA75C43L219K|Bianchi Anna|NULL|NULL|F|9999|99,99|99999999,99|1234567")})
+                                                 .join(u'\n')
+                                                 .toStdString());
+    TDataSet *ds = t;
+    UnlockTabella(ds);
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+
+    EXPECT_EQ(ApriFileDBF(cartella.filePath(QStringLiteral("manca.dbf"))), nullptr);
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+    QFile altro(cartella.filePath(QStringLiteral("altro.dbf")));
+    ASSERT_TRUE(altro.open(QIODevice::WriteOnly));
+    altro.write("non sono un dBase");
+    altro.close();
+    EXPECT_EQ(ApriFileDBF(altro.fileName()), nullptr);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("QueryDBF")));
 }
 
 } // namespace

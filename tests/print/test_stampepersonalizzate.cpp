@@ -1,4 +1,6 @@
+#include "app/archiviodichiaranti.h"
 #include "cartellastampa.h"
+#include "database/core/sql/accessodati.h"
 #include "foundation/core/formati/cartellalavoro.h"
 #include "print/core/stampepersonalizzate.h"
 
@@ -129,7 +131,9 @@ TEST(StampePersonalizzate, Griglie)
           {"", "Quadro RS", "", "Reddito", "", "", "", ""},
           {"", "", "Elemento 1", "10,00", "", "", "", ""},
           {"", "", "Elemento 2", "-7,50", "", "", "", ""}}},
-        {"quadro illeggibile", false, false, {"C"}, {{"C", "Quadro non trovato", "", ""}}},
+        {"quadro illeggibile", false, false, {"C"}, {{"C", "Quadro non trovato", "Quadro RF", ""}}},
+        {"due quadri illeggibili", true, true, {"C"},
+         {{"C", "Quadro non trovato", "", "Quadro RF"}, {"", "Quadro non trovato", "", "Quadro RS"}}},
     };
     for (const TCaso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -218,4 +222,177 @@ TEST_F(StampePersonalizzateFile, Esportazioni)
 
     EXPECT_FALSE(EsportaGrigliaCsv(g, Percorso(QStringLiteral("manca/Export.csv")), errore));
     EXPECT_TRUE(errore.startsWith(QStringLiteral("Impossibile scrivere il file: ")));
+}
+
+// --- on the archive
+
+namespace {
+const QString Dich1 = CfSocieta + QStringLiteral("_1");
+const QString Dich2 = CfSocieta2 + QStringLiteral("_1");
+
+int IndiceQuadro(const QList<TQuadro> &q, int IdRes)
+{
+    for (int i = 0; i < q.size(); ++i)
+        if (q[i].IdRes == IdRes)
+            return i;
+    return -1;
+}
+
+int IndiceCampo(const TQuadro &q, const QString &nome)
+{
+    for (int i = 0; i < q.ListaCampi.size(); ++i)
+        if (q.ListaCampi[i].NomeCampo == nome)
+            return i;
+    return -1;
+}
+
+// Three RS elements of the first declaration written out of order, one RF row, and an RS row of
+// another declaration.
+bool ScriviRighe()
+{
+    const QString rs = GetNomeTabellaRes(20), rf = GetNomeTabellaRes(4);
+    const QString insRs = QStringLiteral("insert into ") + rs + QStringLiteral(" (key1, key2, collegamen, rs_180) values (?, ?, ?, ?)");
+    return EseguiSQLValori(insRs, {Dich1, 3, QStringLiteral("RF"), VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("30")))}) &&
+           EseguiSQLValori(insRs, {Dich1, 1, QStringLiteral("RG"), VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("10")))}) &&
+           EseguiSQLValori(insRs, {Dich1, 2, QStringLiteral("RE"), QVariant()}) &&
+           EseguiSQLValori(insRs, {Dich2, 1, QStringLiteral("RH"), QVariant()}) &&
+           EseguiSQLValori(QStringLiteral("insert into ") + rf + QStringLiteral(" (key1, key2, key81, rf_1120) values (?, 1, ?, ?)"),
+                           {Dich1, VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("1234,56"))), QStringLiteral("X")});
+}
+} // namespace
+
+// Every loaded definition from 3 to 99 is offered, titled and with its columns as fields.
+TEST(DbStampePersonalizzate, QuadriDalleDefinizioni)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+    ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+    const QList<TQuadro> quadri = CaricaQuadri();
+    ASSERT_FALSE(quadri.isEmpty());
+    for (int i = 0; i < quadri.size(); ++i) {
+        EXPECT_TRUE(quadri[i].IdRes >= 3 && quadri[i].IdRes <= 99) << quadri[i].IdRes;
+        EXPECT_TRUE(i == 0 || quadri[i - 1].IdRes < quadri[i].IdRes);
+        EXPECT_FALSE(quadri[i].Checked);
+        EXPECT_FALSE(CheckedQuadroExists(quadri[i]));
+    }
+    const int rf = IndiceQuadro(quadri, 4), rs = IndiceQuadro(quadri, 20);
+    ASSERT_GE(rf, 0);
+    ASSERT_GE(rs, 0);
+    EXPECT_EQ(quadri[rf].DescrQuadro, QStringLiteral("Quadro RF - Reddito d'impresa in regime di contabilità ordinaria"));
+    EXPECT_TRUE(quadri[rf].Elementi);
+    EXPECT_TRUE(quadri[rs].Elementi);
+    ASSERT_GE(IndiceQuadro(quadri, 3), 0);
+    EXPECT_FALSE(quadri[IndiceQuadro(quadri, 3)].Elementi);
+    ASSERT_GE(quadri[rs].ListaCampi.size(), 4);
+    EXPECT_EQ(quadri[rs].ListaCampi[0].NomeCampo, QStringLiteral("key1"));
+    EXPECT_EQ(quadri[rs].ListaCampi[0].DescrCampo, QStringLiteral("Codice fiscale"));
+    const int casella = IndiceCampo(quadri[rf], QStringLiteral("rf_1120"));
+    ASSERT_GE(casella, 0);
+    EXPECT_EQ(quadri[rf].ListaCampi[casella].TipoInput, 12);
+    EXPECT_EQ(quadri[rf].ListaCampi[casella].DescrCampo,
+              QStringLiteral("Casella per modificare l'importo ripreso dal quadro RS (RF7)"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The rows of a section for one declaration: element tables in element order, the code bound as a
+// value, a table that cannot be read answered with nothing and no message.
+TEST(DbStampePersonalizzate, RigheDelQuadro)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+    ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+    ASSERT_TRUE(ScriviRighe());
+    ASSERT_TRUE(EliminaTabella(GetNomeTabellaRes(5)));
+    struct TCaso {
+        int IdRes;
+        QString Key1;
+        std::optional<QStringList> collegamenti;  // collegamen of each row, in order; nothing when unreadable
+    };
+    const QList<TCaso> casi = {
+        {20, Dich1, QStringList{QStringLiteral("RG"), QStringLiteral("RE"), QStringLiteral("RF")}},
+        {20, Dich2, QStringList{QStringLiteral("RH")}},
+        {20, CfSocieta, QStringList{}},
+        {20, Dich1 + QStringLiteral("' or '1'='1"), QStringList{}},
+        {20, QStringLiteral("x\" or \"1\"=\"1"), QStringList{}},
+        {4, Dich1, QStringList{QString()}},
+        {5, Dich1, std::nullopt},    // its table is gone
+        {150, Dich1, std::nullopt},  // no such definition
+    };
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.IdRes).arg(c.Key1).toStdString());
+        const std::optional<QList<QVariantMap>> righe = LeggiRigheQuadro(c.IdRes, c.Key1);
+        ASSERT_EQ(righe.has_value(), c.collegamenti.has_value());
+        if (!righe)
+            continue;
+        QStringList letti;
+        for (const QVariantMap &r : *righe) {
+            EXPECT_EQ(r.value(QStringLiteral("key1")).toString(), c.Key1);
+            letti << (c.IdRes == 20 ? r.value(QStringLiteral("collegamen")).toString() : QString());
+        }
+        EXPECT_EQ(letti, *c.collegamenti);
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The grid from the archive: amounts read back exactly and as numbers, check boxes, element marks
+// in element order, a section whose table is gone.
+TEST(DbStampePersonalizzate, GrigliaDallArchivio)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+    ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+    ASSERT_TRUE(ScriviRighe());
+    ASSERT_TRUE(EliminaTabella(GetNomeTabellaRes(5)));
+    QList<TQuadro> quadri = CaricaQuadri();
+    const int rf = IndiceQuadro(quadri, 4), rg = IndiceQuadro(quadri, 5), rs = IndiceQuadro(quadri, 20);
+    ASSERT_TRUE(rf >= 0 && rg >= 0 && rs >= 0);
+    SpuntaCampo(quadri[rf], IndiceCampo(quadri[rf], QStringLiteral("key81")), true);
+    SpuntaCampo(quadri[rf], IndiceCampo(quadri[rf], QStringLiteral("rf_1120")), true);
+    SpuntaCampo(quadri[rg], 0, true);
+    SpuntaCampo(quadri[rs], IndiceCampo(quadri[rs], QStringLiteral("rs_180")), true);
+
+    TGrigliaStampa g;
+    ASSERT_TRUE(CostruisciGriglia(g, {Dich1}, quadri, true, LeggiRigheQuadro));
+    ASSERT_EQ(g.Intestazioni.size(), 5);  // Dichiarante, Quadro, Elemento, two fields
+    const QList<QStringList> attese = {
+        {Dich1, QString(), QString(), QString(), QString()},
+        {QString(), quadri[rf].DescrQuadro, QString(), QStringLiteral("RF3 col. 1 Adeguamento agli ISA"),
+         QStringLiteral("Casella per modificare l'importo ripreso dal quadro RS (RF7)")},
+        {QString(), QString(), QStringLiteral("Elemento 1"), QStringLiteral("1.235,00"), QStringLiteral("Sì")},
+        {QString(), QStringLiteral("Quadro non trovato"), QString(), quadri[rg].DescrQuadro, QString()},
+        {QString(), quadri[rs].DescrQuadro, QString(), QStringLiteral("Saldi (campo 180)"), QString()},
+        {QString(), QString(), QStringLiteral("Elemento 1"), QStringLiteral("10,00"), QString()},
+        {QString(), QString(), QStringLiteral("Elemento 2"), QString(), QString()},
+        {QString(), QString(), QStringLiteral("Elemento 3"), QStringLiteral("30,00"), QString()},
+    };
+    ASSERT_EQ(g.Righe.size(), attese.size());
+    for (int i = 0; i < attese.size(); ++i)
+        EXPECT_EQ(Testi(g.Righe[i]), attese[i]) << i;
+    EXPECT_EQ(TDecimale::DaVariant(g.Righe[2][3].Numero).Testo(), QStringLiteral("1235"));
+    EXPECT_EQ(g.Righe[2][4].Allineamento, alCentro);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The declarants with "key1" first and captions from the definition; a column the table lacks is
+// left out instead of failing the whole list.
+TEST(DbStampePersonalizzate, Dichiaranti)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+    ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+    const QString lista = PrgConf.SelDich.View.ListaNomeCampi;
+    PrgConf.SelDich.View.ListaNomeCampi = QStringLiteral("denominazi,colonna_assente,key1");
+    TElencoDichiaranti e;
+    const bool letti = CaricaDichiaranti(e);
+    PrgConf.SelDich.View.ListaNomeCampi = lista;
+    ASSERT_TRUE(letti);
+    EXPECT_EQ(e.Colonne, (QStringList{QStringLiteral("key1"), QStringLiteral("denominazi")}));
+    EXPECT_EQ(e.Didascalie.value(0), QStringLiteral("Codice fiscale"));
+    ASSERT_EQ(e.Righe.size(), 2);
+    EXPECT_EQ(e.Righe[1], (QVariantList{Dich1, QStringLiteral("Rossi & Bianchi S.n.c.")}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

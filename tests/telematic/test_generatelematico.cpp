@@ -2,6 +2,7 @@
 #include "app/core/servizi/serviziimmobili.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/filestore/filestore.h"
+#include "database/core/sql/accessodati.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/verificamappe.h"
 
@@ -231,9 +232,8 @@ TEST_F(DbGeneraTelematico, RigheEModuliDeiQuadriCampoPerCampo)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
-// RS and its part 3 by their field maps, one module per element, with the codes their columns carry;
-// RS part 2, whose map is not there yet, stops the declaration with a message rather than leave
-// its lines out of the file.
+// RS and its parts 2 and 3 by their field maps, one module per element, with the codes their columns
+// carry.
 TEST_F(DbGeneraTelematico, QuadroRSUnModuloPerElemento)
 {
     DichiarazioneCompleta();
@@ -259,22 +259,24 @@ TEST_F(DbGeneraTelematico, QuadroRSUnModuloPerElemento)
         EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
     }
 
-    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rs2_104, rs2_107) values (\"%2\", 1, 100, 100)")
+    // RS part 2: line r of the grid on RS line 149 + r, the element's module (elements 1 and 3 give
+    // modules 1 and 2)
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rs2_104, rs2_105, rs2_106, rs2_107, rs2_108) values "
+                                   "(\"%2\", 1, 100, 50, 30, 120, 7)")
+                        .arg(NomeTabellaDaIdRes(26), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rs2_164, rs2_167) values (\"%2\", 3, 40, 40)")
                         .arg(NomeTabellaDaIdRes(26), CfSocieta)));
     TAmbienteTelematico ambiente(CfSocieta);
-    const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
-    {
-        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
-        ScriviTestaDiProva(t);
-        TPrgConfCurrDich d;
-        d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
-        EXPECT_FALSE(ScriviDichiarazioneKQW(t, d));
-        EXPECT_FALSE(t.Dealloca(true));
-    }
-    EXPECT_FALSE(QFile::exists(ris));
-    EXPECT_TRUE(host.Testi().join(u'|').contains(QStringLiteral("Manca la mappa dei campi KQW-2025-rs2.DEF")))
-        << host.Testi().join(u'|').toStdString();
-    host.Mostrati.clear();
+    const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
+    EXPECT_EQ(codici(campi, 1, QStringLiteral("RS15")), (QStringList{QStringLiteral("RS150001"), QStringLiteral("RS150002"),
+                                                                     QStringLiteral("RS150003"), QStringLiteral("RS150004"),
+                                                                     QStringLiteral("RS150005")}));
+    EXPECT_EQ(codici(campi, 2, QStringLiteral("RS")), (QStringList{QStringLiteral("RS045013"), QStringLiteral("RS162001"),
+                                                                    QStringLiteral("RS162004")}));
+    for (const char *valore : {"RS150001=100", "RS150003=30", "RS150004=120", "RS150005=7"})
+        EXPECT_TRUE(campi.values(1).contains(QString::fromLatin1(valore))) << valore;
+    EXPECT_TRUE(campi.values(2).contains(QStringLiteral("RS162001=40")));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // The other sections written field by field: RP's lines, the buildings and their contracts (lines
@@ -471,11 +473,70 @@ TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
         EXPECT_TRUE(EsisteFileTabella(nome));
     }
     // only the maps that come with sections still being built may be missing
-    const QStringList altrui = {QStringLiteral("KQW-2025-rL.DEF"),
-                                QStringLiteral("KQW-2025-rD.DEF"),  QStringLiteral("KQW-2025-rs2.DEF"),
-                                QStringLiteral("KQW-2025-rq.DEF"), QStringLiteral("KQW-2025-tr.DEF")};
+    const QStringList altrui = {QStringLiteral("KQW-2025-rD.DEF")};
     for (const QString &m : mancanti)
         EXPECT_TRUE(altrui.contains(m)) << m.toStdString();
+}
+
+// A declaration with a row in every section that has a map, each mapped column filled, is written
+// whole: no column a map names is missing from its table ("Numero campo non trovato" would be
+// shown), every section reaches the file and the file passes the record checker.
+TEST_F(DbGeneraTelematico, OgniQuadroCompilatoSenzaErrori)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    Terreni = 0;
+    Flag(CfSocieta, QStringLiteral("key11"), true);
+    Flag(CfSocieta, QStringLiteral("key12"), true);
+    QStringList attesi;
+    for (const TSezioneMappaKQW &s : SezioniMappaKQW()) {
+        const QString mappa = QLatin1String(s.Mappa) + QStringLiteral(".DEF");
+        if (!EsisteFileTabella(mappa))
+            continue;
+        SCOPED_TRACE(mappa.toStdString());
+        const QString tabella = NomeTabellaDaIdRes(s.IdRes);
+        const TListaCampiDef campi = GetListaCampiTabella(s.IdRes);
+        QStringList colonne{QStringLiteral("key1")};
+        QVariantList valori{CfSocieta};
+        if (s.PerElemento) {
+            colonne << QStringLiteral("key2");
+            valori << 1;
+        }
+        for (const QString &linea : GetTestoFileTabella(mappa).split(u'\n', Qt::SkipEmptyParts)) {
+            const int n = linea.section(u'|', 1, 1).toInt();
+            ASSERT_TRUE(n >= 1 && n <= campi.size()) << linea.toStdString();
+            const TCampoDef &c = campi[n - 1];
+            if (colonne.contains(c.Nome, Qt::CaseInsensitive))
+                continue;
+            const QString formato = linea.section(u'|', 2, 2);
+            colonne << c.Nome;
+            if (c.Tipo == tcDate)
+                valori << QDate(2025, 3, 10);
+            else if (c.Tipo != tcText && c.Tipo != tcMemo)
+                valori << 1;
+            else if (formato == QLatin1String("CF") || formato == QLatin1String("CN"))
+                valori << CfSocieta.left(c.Size > 0 ? c.Size : CfSocieta.size());
+            else if (formato.startsWith(u'D'))  // a date, or a year where the column is short
+                valori << (c.Size > 0 && c.Size < 10 ? QStringLiteral("2025") : QStringLiteral("10/03/2025"));
+            else
+                valori << QStringLiteral("1");
+        }
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(tabella, CfSocieta)));
+        QStringList segni;
+        for (qsizetype i = 0; i < colonne.size(); ++i)
+            segni << QStringLiteral("?");
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, colonne.join(u','), segni.join(u',')),
+                                    valori));
+        const QString prefisso = QString::fromLatin1(s.Etichetta).left(2);
+        attesi << (prefisso == QLatin1String("IV") ? QStringLiteral("VO") : prefisso);
+    }
+    attesi.removeDuplicates();
+    ASSERT_GE(attesi.size(), 15);
+    TAmbienteTelematico ambiente(CfSocieta);
+    const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
+    for (const QString &prefisso : attesi)
+        EXPECT_FALSE(codici(campi, 1, prefisso).isEmpty()) << prefisso.toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // The map check: one line at fault for each rule.

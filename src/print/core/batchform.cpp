@@ -1,5 +1,6 @@
 #include "print/core/batchform.h"
 
+#include "database/core/definizioni/campidef.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "database/core/finestre/dbgrid.h"
@@ -103,7 +104,7 @@ QString TBatchForm::condizioneLimiti(const QString &da, const QString &a) const
 bool TBatchForm::AssegnaMinMax()
 {
     try {
-        if (!IsIdentificatore(m_parametri.NomeTabella) || !IsIdentificatore(m_parametri.NomeCampo))
+        if (!IsIdentificatoreValido(m_parametri.NomeTabella) || !IsIdentificatore(m_parametri.NomeCampo))
             return false;
         TTabellaDati limiti;
         if (!LeggiTabellaDati(QStringLiteral("select min(%1) minimo, max(%1) massimo from %2")
@@ -158,7 +159,7 @@ bool TBatchForm::CreateBatchQuery(bool Seleziona)
     try {
         Tabella = TTabellaDati();
         m_campoTick = -1;
-        if (!IsIdentificatore(m_parametri.NomeTabella) || !IsIdentificatore(m_parametri.NomeCampo))
+        if (!IsIdentificatoreValido(m_parametri.NomeTabella) || !IsIdentificatore(m_parametri.NomeCampo))
             return false;
         const QString sql = QStringLiteral("select * from ") + m_parametri.NomeTabella + condizioneLimiti(Da, A) +
                             QStringLiteral(" order by ") + m_parametri.NomeCampo;
@@ -198,7 +199,7 @@ void TBatchForm::ReimpostaLimiti()
 bool TBatchForm::sceltaDaLista(const QString &da, const QString &a, const QString &titolo, const QString &posiziona,
                                QString &scelta)
 {
-    if (!IsIdentificatore(m_parametri.NomeTabella) || !IsIdentificatore(m_parametri.NomeCampo))
+    if (!IsIdentificatoreValido(m_parametri.NomeTabella) || !IsIdentificatore(m_parametri.NomeCampo))
         return false;
     TTabellaDati righe;
     if (!LeggiTabellaDati(QStringLiteral("select * from ") + m_parametri.NomeTabella + condizioneLimiti(da, a) +

@@ -1,5 +1,10 @@
 #include "print/core/stampepersonalizzate.h"
 
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/dataset.h"
+#include "database/core/sql/queryaperta.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/formati/esportaxlsx.h"
 #include "foundation/core/valori/testi.h"
 #include "masks/core/definizione/conversione.h"
@@ -116,12 +121,19 @@ bool CostruisciGriglia(TGrigliaStampa &Griglia, const QStringList &Dichiaranti, 
         TRigaGriglia testa;
         Imposta(testa, 0, {key1, alSinistra, true, {}});
         Griglia.Righe << testa;
+        const qsizetype rigaTesta = Griglia.Righe.size() - 1;
         for (const TQuadro &q : Quadri) {
             if (!CheckedQuadroExists(q))
                 continue;
             const std::optional<QList<QVariantMap>> righe = Lettore(q.IdRes, key1);
             if (!righe) {
+                // on the declarant's row while it is free, else on a row of its own, never on
+                // another section's values; the section named beside it
+                if (Griglia.Righe.size() - 1 != rigaTesta || Griglia.Righe.last().size() > 1)
+                    Griglia.Righe << TRigaGriglia{};
                 Imposta(Griglia.Righe.last(), 1, {QStringLiteral("Quadro non trovato"), alSinistra, false, {}});
+                Imposta(Griglia.Righe.last(), primo, {q.DescrQuadro, alSinistra, false, {}});
+                colonne = std::max(colonne, primo + 1);
                 continue;
             }
             QList<const TCampo *> campi;
@@ -245,4 +257,99 @@ bool EsportaGrigliaHtml(const TGrigliaStampa &Griglia, const QString &Titolo, co
     }
     h += QStringLiteral("</table>\n</body></html>\n");
     return Scrivi(NomeFile, h.toUtf8(), Errore);
+}
+
+QList<TQuadro> CaricaQuadri()
+{
+    QList<TQuadro> quadri;
+    for (int id = 3; id <= 99; ++id) {
+        TResInfo *res = EsisteResInfo(id) ? GetResInfo(id, 0) : nullptr;
+        if (!res)
+            continue;
+        TQuadro q;
+        q.IdRes = id;
+        q.DescrQuadro = ReadStringRes(id, QStringLiteral("globale"), QStringLiteral("Titolo")).trimmed();
+        if (q.DescrQuadro.isEmpty())
+            q.DescrQuadro = QStringLiteral("Titolo non assegnato");
+        q.Elementi = IsTabellaElementi(id);
+        for (int i = 1; i < res->SectionCount(); ++i) {
+            TCampo c;
+            c.NomeCampo = res->GetSection(i);
+            c.DescrCampo = ReadStringRes(id, c.NomeCampo, QStringLiteral("Descrizione")).trimmed();
+            if (c.DescrCampo.isEmpty())
+                c.DescrCampo = c.NomeCampo;
+            c.TipoInput = ReadIntegerRes(id, c.NomeCampo, QStringLiteral("TipoInput"));
+            q.ListaCampi << c;
+        }
+        quadri << q;
+    }
+    return quadri;
+}
+
+std::optional<QList<QVariantMap>> LeggiRigheQuadro(int IdRes, const QString &Key1)
+{
+    const QString tabella = GetNomeTabellaRes(IdRes, 0);
+    if (tabella.isEmpty())
+        return std::nullopt;
+    QString sql = QStringLiteral("select * from ") + tabella + QStringLiteral(" where key1 = ?");
+    if (IsTabellaElementi(IdRes))
+        sql += QStringLiteral(" order by key2");
+    try {
+        TQueryAperta q(EseguiQueryValori(sql, {Key1}, false, QString(), false));
+        if (!q)
+            return std::nullopt;
+        QStringList nomi;
+        for (const QString &n : q->NomiCampi())
+            nomi << n.toLower();
+        QList<QVariantMap> righe;
+        for (q->First(); !q->Eof(); q->Next()) {
+            QVariantMap riga;
+            for (int i = 0; i < nomi.size(); ++i)
+                riga.insert(nomi[i], q->Valore(i));
+            righe << riga;
+        }
+        return righe;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool CaricaDichiaranti(TElencoDichiaranti &Elenco)
+{
+    Elenco = {};
+    const int id = PrgConf.SelDich.IdRes;
+    const QString tabella = GetNomeTabellaRes(id, 0);
+    const std::optional<QStringList> esistenti = tabella.isEmpty() ? std::nullopt : GetListaNomeCampi(tabella);
+    if (!esistenti)
+        return false;
+    // only columns the table has reach the text of the query; "key1" comes first
+    QStringList colonne{QStringLiteral("key1")};
+    for (const QString &c : PrgConf.SelDich.View.ListaNomeCampi.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString nome = c.trimmed().toLower();
+        if (!colonne.contains(nome) && esistenti->contains(nome, Qt::CaseInsensitive))
+            colonne << nome;
+    }
+    try {
+        TQueryAperta q(EseguiQuery(QStringLiteral("select ") + colonne.join(QLatin1Char(',')) + QStringLiteral(" from ") +
+                                       tabella + QStringLiteral(" order by key1"),
+                                   false, QString(), false));
+        if (!q)
+            return false;
+        TElencoDichiaranti e;
+        e.Colonne = colonne;
+        for (const QString &c : colonne) {
+            const QString d = ReadStringRes(id, c, QStringLiteral("Descrizione")).trimmed();
+            e.Didascalie << (d.isEmpty() ? c : d);
+        }
+        for (q->First(); !q->Eof(); q->Next()) {
+            QVariantList riga;
+            for (int i = 0; i < colonne.size(); ++i)
+                riga << q->Valore(i);
+            e.Righe << riga;
+        }
+        Elenco = e;
+        return true;
+    } catch (...) {
+        return false;
+    }
 }

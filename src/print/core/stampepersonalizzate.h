@@ -74,3 +74,22 @@ bool CostruisciGriglia(TGrigliaStampa &Griglia, const QStringList &Dichiaranti, 
 bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore);
 bool EsportaGrigliaCsv(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore);
 bool EsportaGrigliaHtml(const TGrigliaStampa &Griglia, const QString &Titolo, const QString &NomeFile, QString &Errore);
+
+// --- from the database
+
+/// The sections offered: every loaded table definition from 3 to 99, titled by its "Titolo", with
+/// one field per column (described by its "Descrizione", of its "TipoInput"), all unticked.
+QList<TQuadro> CaricaQuadri();
+
+/// The rows of a section's table for a declaration (its extended code), an element table's in
+/// element order. Nothing, without a message, when the table cannot be read: the grid says so.
+std::optional<QList<QVariantMap>> LeggiRigheQuadro(int IdRes, const QString &Key1);
+
+/// The declarants to choose from: the columns of the declarant list ("key1" first) with their
+/// captions, and one row of values per declaration.
+struct TElencoDichiaranti {
+    QStringList Colonne, Didascalie;
+    QList<QVariantList> Righe;
+};
+/// False when the declarant table cannot be read (the list is left empty).
+bool CaricaDichiaranti(TElencoDichiaranti &Elenco);

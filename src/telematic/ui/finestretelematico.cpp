@@ -5,6 +5,8 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "telematic/core/controlli/aggiornamentocontrolli.h"
 #include "telematic/core/controlli/desktoptelematico.h"
+#include "telematic/core/fornitura/intermediario.h"
+#include "telematic/core/invio/comanditelematico.h"
 #include "telematic/core/registro/finestretelematico.h"
 #include "telematic/core/registro/regtel.h"
 #include "telematic/core/lettura/stampatelematico.h"
@@ -104,4 +106,10 @@ void InstallaFinestreTelematico()
     servizi.OpenDisplayTelematicoForm = [] { ::OpenDisplayTelematicoForm(); };
     servizi.StampaFileTelematicoPDF = [] { ::StampaFileTelematicoPDF(); };
     servizi.UnisciFileTelematici = [] { ::UnisciFileTelematici(); };
+    InstallaComandiTelematico();
+    ImpostaTitoloFinestraPrincipale([](const QString &titolo) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("TMainForm"))
+                w->setWindowTitle(titolo);
+    });
 }

@@ -1,10 +1,14 @@
 #include "database/core/formati/filedbf.h"
 
+#include "database/core/formati/tabellexml.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/valori/decimale.h"
 #include "foundation/core/valori/testi.h"
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 
 #include <shapefil.h>
 
@@ -57,7 +61,11 @@ std::optional<TTabellaDBF> LeggiFileDBF(const QString &NomeFile)
                 const QByteArray grezzo(DBFReadStringAttribute(dbf, r, i));
                 switch (tipi[i]) {
                 case FTInteger: riga << QVariant(grezzo.trimmed().toLongLong()); break;
-                case FTDouble: riga << QVariant(grezzo.trimmed().toDouble()); break;
+                case FTDouble: {
+                    const auto d = TDecimale::LeggiTesto(QString::fromLatin1(grezzo.trimmed()));
+                    riga << (d ? VarianteDaDecimale(*d) : QVariant());
+                    break;
+                }
                 case FTDate: riga << QVariant(QDate::fromString(QString::fromLatin1(grezzo), QStringLiteral("yyyyMMdd"))); break;
                 case FTLogical: riga << QVariant(grezzo.startsWith('T') || grezzo.startsWith('t') || grezzo.startsWith('Y') || grezzo.startsWith('y')); break;
                 default: {
@@ -77,5 +85,134 @@ std::optional<TTabellaDBF> LeggiFileDBF(const QString &NomeFile)
             DBFClose(dbf);
         ViewEccezioneTesto(QStringLiteral("LeggiFileDBF"), QStringLiteral("Nome file: ") + NomeFile);
         return std::nullopt;
+    }
+}
+
+namespace {
+
+// The column of a numeric field in the data exchange: narrow fields whole numbers or
+// percentages, wider ones amounts.
+TTipoCampo tipoNumericoScambio(int larghezza, int decimali)
+{
+    if (larghezza < 7)
+        return decimali == 0 ? tcInteger : tcPercent;
+    return tcFloat;
+}
+
+// Integer digits and scale each numeric column holds.
+int cifreIntere(TTipoCampo tipo)
+{
+    switch (tipo) {
+    case tcInteger: return 6;
+    case tcPercent: return 3;
+    default: return 10;
+    }
+}
+
+int decimaliColonna(TTipoCampo tipo)
+{
+    switch (tipo) {
+    case tcInteger: return 0;
+    case tcPercent: return 3;
+    default: return 5;
+    }
+}
+
+} // namespace
+
+TVirtualTable *ApriFileDBF(const QString &NomeFile)
+{
+    const QFileInfo info(NomeFile);
+    const QString nome = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".dbf");
+    if (!QFileInfo(nome).isFile())
+        return nullptr;
+    const QString istruzione = QStringLiteral("select * from \"") + nome + QLatin1Char('"');
+    DBFHandle dbf = nullptr;
+    try {
+        dbf = DBFOpen(QFile::encodeName(nome).constData(), "rb");
+        if (!dbf)
+            GeneraEccezione(QStringLiteral("File dBase non valido: ") + nome);
+        const int campi = DBFGetFieldCount(dbf);
+        TListaCampiDef lista;
+        QList<char> nativi;
+        for (int i = 0; i < campi; ++i) {
+            char nomeCampo[XBASE_FLDNAME_LEN_READ + 1] = {};
+            int larghezza = 0, decimali = 0;
+            DBFGetFieldInfo(dbf, i, nomeCampo, &larghezza, &decimali);
+            const char nativo = DBFGetNativeFieldType(dbf, i);
+            const QString n = DaTestoAnsi(QByteArray(nomeCampo)).toLower();
+            switch (nativo) {
+            case 'C': lista << TCampoDef{n, tcText, larghezza}; break;
+            case 'D': lista << TCampoDef{n, tcDate, 0}; break;
+            case 'M':
+            case 'B':
+            case 'G': lista << TCampoDef{n, tcMemo, 0}; break;
+            case 'L': lista << TCampoDef{n, tcText, 1}; break;
+            case 'N':
+            case 'F': lista << TCampoDef{n, tipoNumericoScambio(larghezza, decimali), 0}; break;
+            default:
+                DBFClose(dbf);
+                ViewMessaggio({QStringLiteral("Tipo campo non valido"), QStringLiteral("Nome campo: ") + n,
+                               QStringLiteral("Tipo: ") + QLatin1Char(nativo)},
+                              {}, tmInformazione);
+                return nullptr;
+            }
+            nativi << nativo;
+        }
+        std::vector<QVariantList> righe;
+        const int record = DBFGetRecordCount(dbf);
+        for (int r = 0; r < record; ++r) {
+            if (DBFIsRecordDeleted(dbf, r))
+                continue;
+            if (campi == 0 || QByteArray(DBFReadStringAttribute(dbf, r, 0)).trimmed().isEmpty())
+                continue;
+            QVariantList riga;
+            for (int i = 0; i < campi; ++i) {
+                const QByteArray grezzo = QByteArray(DBFReadStringAttribute(dbf, r, i));
+                QVariant valore;
+                switch (nativi[i]) {
+                case 'C': {
+                    QByteArray testo = grezzo;
+                    while (testo.endsWith(' '))
+                        testo.chop(1);
+                    valore = DaTestoAnsi(testo);
+                    break;
+                }
+                case 'D': {
+                    const QDate d = QDate::fromString(QString::fromLatin1(grezzo.trimmed()), QStringLiteral("yyyyMMdd"));
+                    if (d.isValid())
+                        valore = d;
+                    break;
+                }
+                case 'L': {
+                    const char c = grezzo.isEmpty() ? ' ' : grezzo[0];
+                    if (QByteArrayView("TtYy").contains(c))
+                        valore = QStringLiteral("T");
+                    else if (QByteArrayView("FfNn").contains(c))
+                        valore = QStringLiteral("F");
+                    break;
+                }
+                case 'N':
+                case 'F': {
+                    const TTipoCampo tipo = lista[i].Tipo;
+                    const auto d = TDecimale::LeggiTesto(QString::fromLatin1(grezzo.trimmed()), decimaliColonna(tipo));
+                    if (d && d->CifreIntere() <= cifreIntere(tipo))
+                        valore = VarianteDaDecimale(*d, tipo == tcInteger);
+                    break;
+                }
+                default: break;  // memo and binary: the text is in the ".dbt"
+                }
+                riga << valore;
+            }
+            righe.push_back(std::move(riga));
+        }
+        DBFClose(dbf);
+        dbf = nullptr;
+        return CreaTabellaVirtualeDaRighe(lista, righe);
+    } catch (...) {
+        if (dbf)
+            DBFClose(dbf);
+        ViewEccezioneTesto(QStringLiteral("QueryDBF"), QStringLiteral("SQL :") + istruzione);
+        return nullptr;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// What the two readers of workbooks share: filling sheets and making cells. Not for other callers.
+// What the two readers of workbooks and the workbook wrapper (filexls.h) share: filling sheets and
+// making cells. Not for other callers.
 
 #include "foundation/core/formati/cartellalavoro.h"
 
@@ -9,6 +10,8 @@ public:
     // Rows and columns from 1; a cell given again replaces the earlier one.
     static void Imposta(TFoglioLavoro &Foglio, int Riga, int Colonna, TCella Cella);
     static void Svuota(TCartellaLavoro &Cartella) { Cartella.m_fogli.clear(); }
+    // The sheet of that index (1 to NumeroFogli()), to be changed.
+    static TFoglioLavoro &Foglio(TCartellaLavoro &Cartella, int Indice) { return Cartella.m_fogli[Indice - 1]; }
 };
 
 TCella CellaTesto(const QString &Testo);

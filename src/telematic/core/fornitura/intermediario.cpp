@@ -5,8 +5,30 @@
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/configurazione/anagraficaunica.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/testi.h"
+
+namespace {
+
+std::function<void(const QString &)> &titoloPrincipale()
+{
+    static std::function<void(const QString &)> f;
+    return f;
+}
+
+} // namespace
+
+QString TitoloConIntermediarioAttivo()
+{
+    return PrgConf.AppInfo.Titolo + QStringLiteral("  - intermediario attivo: ") + CognomeIntermediarioAttivo +
+           QLatin1Char(' ') + NomeIntermediarioAttivo + QStringLiteral(" - Tipo:") + TipoUtenteIntermediarioAttivo;
+}
+
+void ImpostaTitoloFinestraPrincipale(std::function<void(const QString &Titolo)> Imposta)
+{
+    titoloPrincipale() = std::move(Imposta);
+}
 
 bool ImpostaIntermediarioAttivo(const QString &Codice)
 {
@@ -30,5 +52,7 @@ bool ImpostaIntermediarioAttivo(const QString &Codice)
         ViewMessaggio({QStringLiteral("Nessun Intermediario trovato!!!")}, QString(), tmErrore);
         return false;
     }
+    if (titoloPrincipale())
+        titoloPrincipale()(TitoloConIntermediarioAttivo());
     return true;
 }

@@ -1,0 +1,408 @@
+#include "telematic/core/invio/comanditelematico.h"
+
+#include "app/core/servizi/servizitelematico.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/finestre/dbgrid.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/dataset.h"
+#include "database/core/sql/tabelladatiquery.h"
+#include "database/core/sql/tabelletemp.h"
+#include "foundation/core/configurazione/anagraficaunica.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/operazionifile.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/servizi/servizinondisponibili.h"
+#include "foundation/core/valori/testi.h"
+#include "print/core/batchform.h"
+#include "telematic/core/controlli/controllotelematico.h"
+#include "telematic/core/controlli/desktoptelematico.h"
+#include "telematic/core/fornitura/generatelematicokqw.h"
+#include "telematic/core/fornitura/intermediario.h"
+#include "telematic/core/fornitura/makekqw2025.h"
+#include "telematic/core/invio/ricevuteentratel.h"
+#include "telematic/core/invio/suiteinvio.h"
+#include "telematic/core/lettura/uniscitelematico.h"
+#include "telematic/core/registro/registrotelematici.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+const QString TabellaSelezione = QStringLiteral("#Selezione");
+const QString TabellaVerificate = QStringLiteral("#tempkqw");
+const QString CapoRiga = QStringLiteral("\n\r");
+
+TPeerFornitura &peer()
+{
+    static TPeerFornitura p;
+    return p;
+}
+
+int controllo(const QString &File)
+{
+    const auto &c = peer().Controllo;
+    return c ? c(File, PrgConf.AppInfo.SiglaTel) : EseguiControlloTelematico(File, PrgConf.AppInfo.SiglaTel);
+}
+
+QString tabellaDichiaranti()
+{
+    return GetNomeTabellaRes(PrgConf.SelDich.IdRes);
+}
+
+// The writer of one run and the list of ISA-flagged declarants: the writer is the batch
+// callback's, the list empty when the run starts.
+class TEsecuzioneFornitura {
+public:
+    explicit TEsecuzioneFornitura(const QString &Temporaneo)
+    {
+        DichiarantiISA().clear();
+        // An earlier run's result must never be merged in place of this one's.
+        if (QFile::exists(Temporaneo))
+            SafeDeleteFile(Temporaneo);
+        m_scrittore = std::make_unique<MakeKQW_2025>(Temporaneo, QString(), true, TELEMATICO);
+        m_scrittore->E_Unico = true;
+        m_scrittore->StringaElaborazione.clear();
+        TelematicoCorrente = m_scrittore.get();
+    }
+    ~TEsecuzioneFornitura()
+    {
+        if (TelematicoCorrente == m_scrittore.get())
+            TelematicoCorrente = nullptr;
+        DichiarantiISA().clear();
+    }
+    MakeKQW_2025 &Scrittore() { return *m_scrittore; }
+    // Ends the writer (the file of the declarations written so far), frees it and merges the ISA
+    // records into Finale. False, with a message, when no final file came out.
+    bool Concludi(const QString &Finale)
+    {
+        const bool scritto = m_scrittore->Dealloca(true);
+        TelematicoCorrente = nullptr;
+        m_scrittore.reset();
+        bool unito = scritto && UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, DichiarantiISA());
+        unito = unito && QFileInfo(Finale).size() > 0;
+        if (!unito)
+            ViewMessaggio({QStringLiteral("Il file telematico non è stato creato: nessun file è stato registrato o controllato."),
+                           QString(), QStringLiteral("Dettaglio tecnico: file ") + Finale,
+                           scritto ? QStringLiteral("L'unione con i file ISA non ha prodotto il file finale.")
+                                   : QStringLiteral("La scrittura del file temporaneo non è stata completata.")},
+                          QString(), tmErrore);
+        return unito;
+    }
+
+private:
+    std::unique_ptr<MakeKQW_2025> m_scrittore;
+};
+
+bool domandaSi(const QStringList &Righe, TTipoBottone Predefinito)
+{
+    return ViewQueryMessaggioRigheStd(Righe, QStringLiteral("Attenzione"), tmAttenzione, {tbSi, tbNo}, Predefinito) == mrYes;
+}
+
+} // namespace
+
+void ImpostaPeerFornitura(TPeerFornitura Peer)
+{
+    peer() = std::move(Peer);
+}
+
+void SelezionaIntermediario()
+{
+    TTabellaDati righe;
+    const QString sql = QStringLiteral("select key1, cognome, nome, tipo_utent from ") + GetNomeTabellaRes(201) +
+                        QStringLiteral(" order by key1");
+    if (!LeggiTabellaDati(sql, righe) || righe.NumeroRighe() == 0) {
+        ViewMessaggio({QStringLiteral("Nessun Intermediario trovato!!!")}, QString(), tmErrore);
+        EseguiServizio(ServiziTelematico().ApriTabellaIntermediari, QStringLiteral("Tabella intermediari"));
+        return;
+    }
+    if (!ViewDBGridFormLarghezzeAuto(righe, {QStringLiteral("key1"), QStringLiteral("cognome"), QStringLiteral("nome"),
+                                             QStringLiteral("tipo_utent")},
+                                     {QStringLiteral("Codice fiscale"), QStringLiteral("Cognome o denominazione"),
+                                      QStringLiteral("Nome"), QStringLiteral("Tipo")},
+                                     QStringLiteral("Elenco Intermediari"), QString(), QString(), -1))
+        return;
+    ImpostaIntermediarioAttivo(righe.Testo(righe.RigaCorrente, righe.IndiceCampo(QStringLiteral("key1"))));
+}
+
+void AttivaPrimoIntermediario()
+{
+    TTabellaDati righe;
+    const QString sql = QStringLiteral("select key1 from ") + GetNomeTabellaRes(201) + QStringLiteral(" order by key1");
+    if (LeggiTabellaDati(sql, righe) && righe.NumeroRighe() > 0)
+        ImpostaIntermediarioAttivo(righe.Testo(0, righe.IndiceCampo(QStringLiteral("key1"))));
+}
+
+int SelezionaDichiarazioniVerificate(const QString &Campi)
+{
+    const QString tabella = tabellaDichiaranti();
+    QString condizione = QStringLiteral("key20 = ?");
+    QVariantList valori{QStringLiteral("X")};
+    QStringList regole{QStringLiteral("La selezione avviene tramite le seguenti regole:"),
+                       QStringLiteral(" - la dichiarazione deve avere il flag \"Verificata\"")};
+    const QString &tipo = TipoUtenteIntermediarioAttivo;
+    if (tipo == QLatin1String("01") || tipo == QLatin1String("02")) {
+        condizione += QStringLiteral(" and key1 = ?");
+        valori << CodiceIntermediarioAttivo;
+        regole << QStringLiteral(" - il dichiarante deve essere uguale al fornitore (Tipo fornitore 01 - 02)");
+    } else if (tipo == QLatin1String("03") || tipo == QLatin1String("05") || tipo == QLatin1String("10") ||
+               tipo == QLatin1String("09")) {
+        condizione += QStringLiteral(" and key4 = ?");
+        valori << CodiceIntermediarioAttivo;
+        regole << (tipo == QLatin1String("03") || tipo == QLatin1String("05")
+                       ? QStringLiteral(" - l'intermediario deve essere uguale al fornitore (Tipo fornitore 03 - 05)")
+                       : QStringLiteral(" - l'intermediario deve essere uguale al fornitore (Tipo fornitore 10 - 09)"));
+    }
+    if (EsisteCampo(tabella, {QStringLiteral("key99")})) {
+        // A new row holds NULL, one emptied by hand the empty text: both are "not filed".
+        condizione += QStringLiteral(" and (key99 is null or key99 = ?)");
+        valori << QString();
+        regole << QStringLiteral(" - il campo protocollo ENTRATEL non deve essere compilato");
+    }
+    ViewMessaggioTesto(regole.join(CapoRiga) + CapoRiga, QString(), tmInformazione);
+    TUniQuery *q = EseguiQueryValori(QStringLiteral("select %1,key5,key4 from %2 where %3 order by key1")
+                                         .arg(Campi, tabella, condizione),
+                                     valori);
+    int numero = 0;
+    if (q && CreaTabellaTemp(q, TabellaSelezione, batCopy, false))
+        numero = q->RecordCount();
+    ChiudiQuery(q);
+    return numero;
+}
+
+QString NomeFileTelematicoProposto(const QDate &Oggi, int Numero, const QString &Codice)
+{
+    return Oggi.toString(QStringLiteral("ddMM")) + QLatin1Char('_') + PadSinistro(QString::number(Numero), 4, u'0') +
+           QLatin1Char('_') + Codice + QStringLiteral(".tel");
+}
+
+bool NomeFileTelematicoAccettabile(const QString &Nome)
+{
+    const QString n = Nome.trimmed();
+    return !n.isEmpty() && !n.contains(u'/') && !n.contains(u'\\') && !n.contains(QLatin1String("..")) &&
+           n != QLatin1String(".");
+}
+
+void ChiediNomeFileTelematico(bool Crea, const QString &Codice, QString &Percorso)
+{
+    Percorso.clear();
+    if (PrgConf.CommandLine.ExpoQX) {
+        Percorso = PrgConf.Dirs.Porting + PrgConf.AppInfo.SiglaTel + QStringLiteral("2025");
+    } else {
+        const QString proposto =
+            NomeFileTelematicoProposto(QDate::currentDate(), GetProssimoElementoRegistroTelematici() + 1, Codice);
+        QString nome = proposto;
+        for (;;) {
+            if (ViewInputMessaggio(QStringLiteral("Nome del file telematico"), QStringLiteral("Salva file telematico..."), nome,
+                                   TInputType::itEdit, {}, tmConferma, {tbOk, tbAnnulla}, tbOk) != mrOk)
+                return;
+            nome = nome.trimmed();
+            if (!NomeFileTelematicoAccettabile(nome)) {
+                // The name is joined to the folder: it must not lead anywhere else.
+                ViewMessaggio({QStringLiteral("Il nome del file non è valido: ") + nome,
+                               QStringLiteral("Il nome non può essere vuoto né contenere separatori di cartella o \"..\".")},
+                              QString(), tmErrore);
+                nome = proposto;
+                continue;
+            }
+            if (EsisteNelRegistroTelematici(nome)) {
+                ViewMessaggio({QStringLiteral("Il nome del file è già stato utilizzato: ") + nome}, QString(), tmErrore);
+                nome = proposto;
+                continue;
+            }
+            break;
+        }
+        if (Crea) {
+            const QString controllato = PrgConf.Dirs.Telematici + nome;
+            if (QFile::exists(controllato) &&
+                !domandaSi({QStringLiteral("Il file: ") + controllato, QStringLiteral("e' già presente nella cartella TELEMATICI!"),
+                            QStringLiteral("Sovrascrivo?")},
+                           tbNo))
+                return;
+        }
+        Percorso = PrgConf.Dirs.TelematiciTemp + nome;
+    }
+    QFile f(Percorso);
+    if (!f.open(Crea ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::ReadWrite)) {
+        ViewMessaggio({QStringLiteral("Impossibile creare il file ") + Percorso, QString(),
+                       QStringLiteral("Dettaglio tecnico: ") + f.errorString()},
+                      QString(), tmErrore);
+        Percorso.clear();
+        return;
+    }
+    f.close();
+}
+
+void createlematicoKQW()
+{
+    QString percorso;
+    try {
+        if (CodiceIntermediarioAttivo.isEmpty())
+            SelezionaIntermediario();
+        if (CodiceIntermediarioAttivo.isEmpty())
+            return;
+        if (SelezionaDichiarazioniVerificate(QStringLiteral("key1,denominazi")) == 0) {
+            ViewMessaggio({QStringLiteral("Nessuna dichiarazione trovata")}, QString(), tmAttenzione);
+            return;
+        }
+        ChiediNomeFileTelematico(true, PrgConf.AppInfo.Sigla, percorso);
+        if (percorso.isEmpty())
+            return;
+        bool creato = false;
+        {
+            TEsecuzioneFornitura run(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
+            if (run.Scrittore().ScrivoRecordA(PrgConf.AppInfo.SiglaTel, LIGHT)) {
+                ExecuteBatchForm(GeneraTelematicoKQW, true, {}, TabellaSelezione, QStringLiteral("key1"), false,
+                                 QStringLiteral("Selezione"), QString(), false, false, true);
+                creato = run.Concludi(percorso);
+            }
+        }
+        if (!creato) {
+            // The empty file made when the name was chosen must not look like a supply file.
+            QFile::remove(percorso);
+            return;
+        }
+        if (!MemorizzaRegistroTelematici(percorso))
+            return;
+        switch (controllo(percorso)) {
+        case EsitoControlloErrori: MemorizzaDataControlloNelRegistroTelematici(percorso, StatoPresenzaErrori); break;
+        case EsitoControlloSuperato: ConsegnaFileControllato(percorso); break;
+        default: break;
+        }
+    } catch (const EAbort &) {
+    } catch (...) {
+        ViewEccezione(QStringLiteral("createlematicoKQW"), {QStringLiteral("File: ") + percorso});
+    }
+}
+
+void createlematicoQX()
+{
+    const QString percorso = PrgConf.Dirs.Porting + PrgConf.AppInfo.SiglaTel + QStringLiteral("2025");
+    try {
+        AttivaPrimoIntermediario();
+        TEsecuzioneFornitura run(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
+        if (!run.Scrittore().ScrivoRecordA(PrgConf.AppInfo.SiglaTel, LIGHT))
+            return;
+        TUniQuery *q = EseguiQueryValori(QStringLiteral("select key1 from %1 where key20 = ?").arg(GetNomeTabellaRes(3)),
+                                         {QStringLiteral("X")});
+        const bool pronta = q && CreaTabellaTemp(q, TabellaVerificate, batCopy, false);
+        ChiudiQuery(q);
+        if (!pronta)
+            return;
+        ExecuteBatchForm(GeneraTelematicoKQW, true, {}, TabellaVerificate, QStringLiteral("key1"), false,
+                         QStringLiteral("Selezione"), QString(), false, false, true);
+        run.Concludi(percorso);
+    } catch (const EAbort &) {
+    } catch (...) {
+        ViewEccezione(QStringLiteral("createlematicoQX"), {QStringLiteral("File: ") + percorso});
+    }
+}
+
+void verificatramitetelematicokqv()
+{
+    const QString prova = PrgConf.Dirs.Temp + QStringLiteral("Test");
+    try {
+        QFile f(prova);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EFCreateError(QStringLiteral("Impossibile creare il file ") + prova + QStringLiteral(": ") + f.errorString());
+        f.close();
+        bool creato = false;
+        {
+            TEsecuzioneFornitura run(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
+            run.Scrittore().ScrivoRecordA_Fittizio(PrgConf.AppInfo.SiglaTel, PrgConf.CurrDich);
+            if (GeneraTelematicoKQW(PrgConf.CurrDich.CodFiscEsteso, false, false) == 0)
+                creato = run.Concludi(prova);
+        }
+        if (creato)
+            controllo(prova);
+    } catch (const EAbort &) {
+    } catch (...) {
+        ViewEccezione(QStringLiteral("verificatramitetelematicokqv"), {QStringLiteral("File: ") + prova});
+    }
+}
+
+void ConsegnaFileControllato(const QString &Percorso)
+{
+    if (Percorso.isEmpty())
+        return;
+    const QString nome = QFileInfo(Percorso).fileName();
+    MemorizzaDataControlloNelRegistroTelematici(Percorso, StatoControllato);
+    const QString destinazione = PrgConf.Dirs.Telematici + nome;
+    try {
+        if (QFileInfo(Percorso).absoluteFilePath() != QFileInfo(destinazione).absoluteFilePath()) {
+            if (QFile::exists(destinazione))
+                SafeDeleteFile(destinazione);
+            if (!QFile::copy(Percorso, destinazione))
+                throw EOSError(QStringLiteral("Impossibile copiare il file in ") + destinazione);
+            SafeDeleteFile(Percorso);
+        }
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ConsegnaFileControllato"), {QStringLiteral("File: ") + Percorso});
+        return;
+    }
+    if (SuiteInvio()) {
+        const int scelta = ViewQueryMessaggio(
+            QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio. Utilizzare Desktop Telematico o "
+                           "Trevano Velmora Suite? "),
+            QString(), tmAttenzione, {tbSi, tbNo, tbAnnulla}, tbAnnulla,
+            {QStringLiteral("Desktop Telematico"), QStringLiteral("Trevano Velmora Suite"), CaptionBottone(tbAnnulla)});
+        if (scelta == mrYes)
+            PassaADesktopTelematico(nome);
+        else if (scelta == mrNo)
+            PassaASuiteInvio(nome);
+    } else if (domandaSi({QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!"),
+                          QStringLiteral("rispondendo SI sarà avviato Desktop telematico per l'invio ")},
+                         tbNo)) {
+        PassaADesktopTelematico(nome);
+    }
+}
+
+void PassaADesktopTelematico(const QString &NomeFile)
+{
+    if (const auto &d = peer().DesktopTelematico) {
+        d(NomeFile);
+        return;
+    }
+    QString utente, cartella;
+    if (!GetPathDaDesktopTelematico(utente, cartella))
+        return;
+    const QString esito = QFileInfo(NomeFile).completeBaseName() + QStringLiteral(".dcm");
+    const QString origine = PrgConf.Dirs.TelematiciTemp + esito;
+    const QString destinazione = cartella + QStringLiteral("entratel/documenti/controllati/") + esito;
+    try {
+        SafeForceDirectories(QFileInfo(destinazione).absolutePath());
+        if (QFile::exists(destinazione))
+            SafeDeleteFile(destinazione);
+        if (!QFile::copy(origine, destinazione))
+            throw EOSError(QStringLiteral("Impossibile copiare ") + origine + QStringLiteral(" in ") + destinazione);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("PassaADesktopTelematico"), {QStringLiteral("File: ") + origine});
+        return;
+    }
+    AvviaDesktopTelematico();
+}
+
+void PassaASuiteInvio(const QString &NomeFile)
+{
+    if (SuiteInvio())
+        InviaFileASuiteInvio(NomeFile);
+    else
+        ViewMessaggio({QStringLiteral("Velmora Suite non trovato o non installato correttamente.")}, QString(), tmInformazione);
+}
+
+void InstallaComandiTelematico()
+{
+    auto &s = ServiziTelematico();
+    s.createlematicoKQW = [] { ::createlematicoKQW(); };
+    s.createlematicoQX = [] { ::createlematicoQX(); };
+    s.verificatramitetelematicokqv = [] { ::verificatramitetelematicokqv(); };
+    s.SelezionaIntermediario = [] { ::SelezionaIntermediario(); };
+    s.ElaboraRicevuteEntratel = [] { ::ElaboraRicevuteEntratel(); };
+    s.FirmaAutomatica = [] { ::FirmaAutomatica(); };
+    s.StampaLettereImpegno = [] { ::StampaLettereImpegno(); };
+    InstallaServiziSuiteInvio();
+}

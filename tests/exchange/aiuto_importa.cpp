@@ -1,0 +1,56 @@
+// A second program that imports declarants from a dump folder and stops for good half-way through
+// the first declarant, at its first row written into quadro_rf_2025 (after its other tables were
+// replaced), until it is killed:
+//   aiuto_importa sqlite|postgres <cartella sqlite> <database> <cartella dump> <codice>...
+// It prints "A META" when it stops. PostgreSQL connects with the PG* environment variables.
+#include "database/core/connessione/monitorsql.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "exchange/core/importadichiaranti.h"
+#include "support/postazioneprova.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+void fermaAlPrimoInserimento(QtMsgType, const QMessageLogContext &Contesto, const QString &Testo)
+{
+    if (qstrcmp(Contesto.category, "redditi.sql") != 0 ||
+        !Testo.contains(QLatin1String("insert into quadro_rf_2025"), Qt::CaseInsensitive))
+        return;
+    std::puts("A META");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    if (a.size() < 6)
+        return 2;
+    if (!ConnettiPostazioneProva(ParametriArchivioProva(a[1], a[2], a[3]), QStringLiteral("PC-DUE")) || !InitDBMonitor())
+        return 1;
+    ImpostaRisolviNomeTabellaRes([](int id, bool) {
+        switch (id) {
+        case 0: return QStringLiteral("tbl_au");
+        case 1: return QStringLiteral("dich_2025");
+        case 2: return QStringLiteral("quadro_rf_2025");
+        case 500: return QStringLiteral("tbl_au2");
+        default: return QString();
+        }
+    });
+    TImportaDichiaranti importa(a[4]);
+    importa.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+                                QStringLiteral("quadro_rf_2025")});
+    qInstallMessageHandler(fermaAlPrimoInserimento);
+    AbilitaDBMonitor(true);
+    importa.Importa(a.mid(5), {});
+    // not stopped: the statements were not seen
+    return 3;
+}

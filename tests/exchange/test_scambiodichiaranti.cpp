@@ -1,0 +1,339 @@
+// Declarants moved between archives as per-table XML files: what the export writes (tables of
+// other years and without key1 left out, partners' registry rows brought along), the import with
+// a rename, the registry never overwritten, "No" leaving a declarant untouched, hostile dump file
+// names refused before any statement, and a failure half-way leaving the archive as it was.
+
+#include "exchange/core/esportadichiaranti.h"
+#include "exchange/core/importadichiaranti.h"
+
+#include "database/core/definizioni/nometabellares.h"
+#include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "support/testsupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString D1 = QStringLiteral("RSSMRA80A01H501U");
+const QString D2 = QStringLiteral("01234567890");
+const QString D3 = QStringLiteral("VRDLGU70B02F205X");
+const QString Socio = QStringLiteral("BNCNNA75C43L219K");
+const QString Rinominato = QStringLiteral("RSSMRA80A01H501X");
+
+TEST(ScambioDichiaranti, TabelleDiAltriAnni)
+{
+    const struct {
+        const char *Tabella;
+        bool AltroAnno;
+    } casi[] = {{"archivio_2024", true}, {"quadro_rf_2025", false}, {"riporto_2025_2024", false}, {"x2002", true},
+                {"x2001", false},        {"anagrafica", false}};
+    for (const auto &k : casi)
+        EXPECT_EQ(IsTabellaAltroAnno(QString::fromLatin1(k.Tabella)), k.AltroAnno) << k.Tabella;
+    EXPECT_TRUE(EsisteCampoKey1({{QStringLiteral("KEY1"), tcText, 16}}));
+    EXPECT_FALSE(EsisteCampoKey1({{QStringLiteral("key1"), tcInteger, 0}}));
+}
+
+TEST(ScambioDichiaranti, CartellaDaAssegnare)
+{
+    TMessaggiScriptati host;
+    QTemporaryDir dir;
+    EXPECT_FALSE(VerificaCartellaDichiaranti(QString()));
+    EXPECT_FALSE(VerificaCartellaDichiaranti(dir.filePath(QStringLiteral("manca"))));
+    EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Percorso non assegnato"), QStringLiteral("Percorso non trovato")}));
+    EXPECT_TRUE(VerificaCartellaDichiaranti(dir.path()));
+    EXPECT_EQ(PrgConf.Dirs.ImpExpDich, dir.path() + QLatin1Char('/'));
+}
+
+class DbScambioDichiaranti : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Apri());
+        PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+        PrgConf.SelDich.IdRes = 1;
+        PrgConf.CurrDich.NomeCampoCognome = QStringLiteral("cognome");
+        PrgConf.CurrDich.NomeCampoNome = QStringLiteral("nome");
+        ImpostaRisolviNomeTabellaRes(risolvi);
+        ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_au"), {{"key1", tcText, 16}, {"cognome", tcText, 60}, {"nome", tcText, 30}}));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_au2"), {{"key1", tcText, 16}, {"nota", tcText, 30}}));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("dich_2025"), {{"key1", tcText, 20}, {"cognome", tcText, 60}, {"nome", tcText, 30}}));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_rf_2025"),
+                                {{"key1", tcText, 20}, {"key2", tcInteger, 0}, {"importo", tcFloat, 0}, {"data", tcDate, 0},
+                                 {"socio", tcText, 16}, {"rif", tcText, 20}, {"descr", tcText, 30}, {"username", tcText, 50}}));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("archivio_2024"), {{"key1", tcText, 20}, {"importo", tcFloat, 0}}));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("senzachiave"), {{"codice", tcText, 20}}));
+    }
+    void TearDown() override { ImpostaRisolviNomeTabellaRes({}); }
+
+    static QString risolvi(int id, bool)
+    {
+        switch (id) {
+        case 0: return QStringLiteral("tbl_au");
+        case 1: return QStringLiteral("dich_2025");
+        case 2: return QStringLiteral("quadro_rf_2025");
+        case 500: return QStringLiteral("tbl_au2");
+        default: return QString();
+        }
+    }
+    static void sql(const QString &s) { ASSERT_TRUE(EseguiSQL(s)) << s.toStdString(); }
+    // Archive A: three declarants, D2 names a partner, D3 is not exported.
+    void archivioA()
+    {
+        for (const auto &[k, c] : {std::pair{D1, "Rossi"}, {D2, "Alfa Snc"}, {D3, "Verdi"}, {Socio, "Bianchi"},
+                                   {QStringLiteral("ABCDEFGHIJ"), "Dieci"}})
+            sql(QStringLiteral("insert into tbl_au (key1, cognome, nome) values (\"%1\", \"%2\", \"\")").arg(k, QString::fromUtf8(c)));
+        sql(QStringLiteral("insert into tbl_au2 (key1, nota) values (\"%1\", \"nota D1\")").arg(D1));
+        sql(QStringLiteral("insert into tbl_au2 (key1, nota) values (\"%1\", \"nota socio\")").arg(Socio));
+        sql(QStringLiteral("insert into tbl_au2 (key1, nota) values (\"%1\", \"nota D3\")").arg(D3));
+        for (const QString &k : {D1, D2, D3})
+            sql(QStringLiteral("insert into dich_2025 (key1, cognome, nome) values (\"%1\", \"C%1\", \"N\")").arg(k));
+        sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, data, socio, rif, descr, username) values "
+                           "(\"%1\", 1, 1234.56789, \"2025/03/31\", \"\", \"ABCDEFGHIJ\", \"D'Angelo \"\"virgolette\"\"\", \"u1\")")
+                .arg(D1));
+        sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, data, socio, rif, descr, username) values "
+                           "(\"%1\", 2, -0.5, \"2024/12/01\", \"\", \"\", \"Società\", \"u1\")")
+                .arg(D1));
+        sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, socio, descr, username) values "
+                           "(\"%1\", 1, 10, \"%2\", \"quota socio\", \"u2\")")
+                .arg(D2, Socio));
+        sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, descr) values (\"%1\", 1, 99, \"non scelto\")").arg(D3));
+        sql(QStringLiteral("insert into archivio_2024 (key1, importo) values (\"%1\", 1)").arg(D1));
+        sql(QStringLiteral("insert into senzachiave (codice) values (\"%1\")").arg(D1));
+    }
+    static QStringList righe(const QString &tabella, const QString &codice)
+    {
+        const QString colonne = tabella == QLatin1String("quadro_rf_2025")
+                                    ? QStringLiteral("key2, importo, data, socio, rif, descr, username")
+                                    : tabella == QLatin1String("tbl_au2") ? QStringLiteral("nota")
+                                                                          : QStringLiteral("cognome, nome");
+        return RigheQuery(QStringLiteral("select ") + colonne + QStringLiteral(" from ") + tabella +
+                          QStringLiteral(" where key1 = \"") + codice + QStringLiteral("\" order by ") + colonne);
+    }
+    static void svuota()
+    {
+        for (const char *t : {"tbl_au", "tbl_au2", "dich_2025", "quadro_rf_2025", "archivio_2024", "senzachiave"})
+            sql(QStringLiteral("delete from ") + QString::fromLatin1(t));
+    }
+    QStringList fileDump() const
+    {
+        return QDir(dump.path()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    }
+    void esporta()
+    {
+        TEsportaDichiaranti e(dump.path());
+        ASSERT_EQ(e.Esporta({D1, D2}), TEsitoScambio::Completata);
+    }
+    static TImportaDichiaranti::TOpzioni conRinomina()
+    {
+        TImportaDichiaranti::TOpzioni o;
+        o.ModificaCodice = true;
+        o.NuovoCodice = [](const QString &c) -> std::optional<QString> { return c == D1 ? Rinominato.toLower() : c; };
+        return o;
+    }
+
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    QTemporaryDir dump;
+};
+
+} // namespace
+
+// Export of two declarants from A, one naming a partner in a 16-character column; import into an
+// emptied archive B where D2's registry row exists, with D1 renamed: equal rows under the new code,
+// the partner's registry rows brought along, D2's registry row left as B had it.
+TEST_F(DbScambioDichiaranti, EsportaEImportaConRinomina)
+{
+    archivioA();
+    // A file of an earlier dump goes, other files stay.
+    QFile vecchio(dump.filePath(QStringLiteral("2025KQW@vecchia.xml")));
+    ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+    vecchio.close();
+    QFile altro(dump.filePath(QStringLiteral("2024KQW@dich_2024.xml")));
+    ASSERT_TRUE(altro.open(QIODevice::WriteOnly));
+    altro.close();
+    esporta();
+    EXPECT_EQ(fileDump(), (QStringList{QStringLiteral("2024KQW@dich_2024.xml"), QStringLiteral("2025KQW@dich_2025.xml"),
+                                       QStringLiteral("2025KQW@quadro_rf_2025.xml"), QStringLiteral("2025KQW@tbl_au.xml"),
+                                       QStringLiteral("2025KQW@tbl_au2.xml")}));
+    ASSERT_TRUE(QFile::remove(dump.filePath(QStringLiteral("2024KQW@dich_2024.xml"))));
+    QMap<QString, QStringList> attese;
+    for (const char *t : {"dich_2025", "quadro_rf_2025"}) {
+        attese[QString::fromLatin1(t) + D1] = righe(QString::fromLatin1(t), D1);
+        attese[QString::fromLatin1(t) + D2] = righe(QString::fromLatin1(t), D2);
+    }
+    ASSERT_EQ(attese[QStringLiteral("quadro_rf_2025") + D1].size(), 2);
+    const QStringList registroA = RigheQuery(QStringLiteral("select key1, cognome from tbl_au where key1 <> \"%1\" and "
+                                                            "key1 <> \"ABCDEFGHIJ\" order by key1").arg(D3));
+
+    svuota();
+    sql(QStringLiteral("insert into tbl_au (key1, cognome, nome) values (\"%1\", \"ESISTENTE\", \"B\")").arg(D2));
+    host.Mostrati.clear();
+    host.Rispondi(100);  // "Sostituisci": D2 is already in B's registry
+    TImportaDichiaranti i(dump.path());
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+                          QStringLiteral("quadro_rf_2025")});
+    const QList<TDichiaranteElenco> elenco = i.CaricaDichiaranti();
+    ASSERT_EQ(elenco.size(), 2);
+    EXPECT_EQ(elenco[0].Presente + elenco[1].Presente, 1);
+    EXPECT_EQ(i.Importa({D1, D2}, conRinomina()), TEsitoScambio::Completata);
+    ASSERT_EQ(host.Mostrati.size(), 2);
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Il codice ") + D2 + QStringLiteral(" è già presente")));
+    EXPECT_EQ(host.Testi()[1], QStringLiteral("Operazione completata"));
+
+    for (const char *t : {"dich_2025", "quadro_rf_2025"}) {
+        EXPECT_EQ(righe(QString::fromLatin1(t), Rinominato), attese[QString::fromLatin1(t) + D1]) << t;
+        EXPECT_EQ(righe(QString::fromLatin1(t), D2), attese[QString::fromLatin1(t) + D2]) << t;
+        EXPECT_TRUE(righe(QString::fromLatin1(t), D1).isEmpty()) << t;
+    }
+    EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from quadro_rf_2025")), QStringList{QStringLiteral("3")});
+    // The registry: every dump row whose code B lacked, under its own code; D2 kept as B had it;
+    // neither D3 nor a 10-character value of a declarant's row came along.
+    QStringList registroB = RigheQuery(QStringLiteral("select key1, cognome from tbl_au order by key1"));
+    QStringList atteso = registroA;
+    atteso.replaceInStrings(D2 + QStringLiteral("|Alfa Snc"), D2 + QStringLiteral("|ESISTENTE"));
+    EXPECT_EQ(registroB, atteso);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, nota from tbl_au2 order by key1")),
+              (QStringList{Socio + QStringLiteral("|nota socio"), D1 + QStringLiteral("|nota D1")}));
+    EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from archivio_2024")).isEmpty());
+}
+
+// "No" to the question on a code B's registry has leaves that declarant's rows as they were.
+TEST_F(DbScambioDichiaranti, NoLasciaIlDichiaranteComEra)
+{
+    archivioA();
+    esporta();
+    svuota();
+    sql(QStringLiteral("insert into tbl_au (key1, cognome, nome) values (\"%1\", \"ESISTENTE\", \"B\")").arg(D2));
+    sql(QStringLiteral("insert into dich_2025 (key1, cognome, nome) values (\"%1\", \"in B\", \"\")").arg(D2));
+    sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D2));
+    const QStringList prima = righe(QStringLiteral("quadro_rf_2025"), D2) + righe(QStringLiteral("dich_2025"), D2);
+    host.Mostrati.clear();
+    host.Rispondi(102);  // "&No"
+    TImportaDichiaranti i(dump.path());
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+                          QStringLiteral("quadro_rf_2025")});
+    EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Completata);
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D2) + righe(QStringLiteral("dich_2025"), D2), prima);
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
+    EXPECT_EQ(righe(QStringLiteral("tbl_au"), D2), QStringList{QStringLiteral("ESISTENTE|B")});
+}
+
+// A dump file whose name gives a table the definitions do not know, or no plain name at all, stops
+// the import before anything is read or written.
+TEST_F(DbScambioDichiaranti, NomiDiFileOstiliRifiutati)
+{
+    archivioA();
+    esporta();
+    svuota();
+    sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D1));
+    for (const char *ostile : {"2025KQW@quadro_rf_2025;drop table tbl_au.xml", "2025KQW@senzachiave.xml",
+                               "2025KQW@tbl_au (select).xml", "2025kqw@archivio_2024.xml"}) {
+        SCOPED_TRACE(ostile);
+        const QString nome = dump.filePath(QString::fromUtf8(ostile));
+        ASSERT_TRUE(QFile::copy(dump.filePath(QStringLiteral("2025KQW@quadro_rf_2025.xml")), nome));
+        host.Mostrati.clear();
+        TImportaDichiaranti i(dump.path());
+        i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+                              QStringLiteral("quadro_rf_2025")});
+        EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Fallita);
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE(host.Testi()[0].contains(QFileInfo(nome).fileName()));
+        EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1), QStringList{QStringLiteral("7|1|NULL|||in B|")});
+        EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from tbl_au")).isEmpty());
+        ASSERT_TRUE(QFile::remove(nome));
+    }
+}
+
+// A table whose rows cannot be written half-way through a declarant: that declarant stays as B
+// had it, the one before it stays imported, and the run ends "interrotta".
+TEST_F(DbScambioDichiaranti, ErroreAMetaLasciaIlDichiaranteComEra)
+{
+    archivioA();
+    esporta();
+    svuota();
+    // In B the description is shorter: D1's first row does not fit.
+    sql(QStringLiteral("drop table quadro_rf_2025"));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_rf_2025"),
+                            {{"key1", tcText, 20}, {"key2", tcInteger, 0}, {"importo", tcFloat, 0}, {"data", tcDate, 0},
+                             {"socio", tcText, 16}, {"rif", tcText, 20}, {"descr", tcText, 12}, {"username", tcText, 50}}));
+    sql(QStringLiteral("insert into dich_2025 (key1, cognome, nome) values (\"%1\", \"in B\", \"\")").arg(D1));
+    sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D1));
+    const QStringList prima = righe(QStringLiteral("quadro_rf_2025"), D1) + righe(QStringLiteral("dich_2025"), D1);
+    host.Mostrati.clear();
+    TImportaDichiaranti i(dump.path());
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+                          QStringLiteral("quadro_rf_2025")});
+    EXPECT_EQ(i.Importa({D2, D1}, {}), TEsitoScambio::Interrotta);
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1) + righe(QStringLiteral("dich_2025"), D1), prima);
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D2).size(), 1);
+    EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from tbl_au")).isEmpty());
+    ASSERT_FALSE(host.Testi().isEmpty());
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione interrotta"));
+}
+
+// The export's list leaves out, and names, declarants missing from the central registry; a stop
+// after the first table leaves no registry files.
+TEST_F(DbScambioDichiaranti, ElencoEInterruzioneDellEsportazione)
+{
+    archivioA();
+    sql(QStringLiteral("delete from tbl_au where key1 = \"%1\"").arg(D3));
+    TEsportaDichiaranti e(dump.path());
+    const QList<TDichiaranteElenco> elenco = e.CaricaDichiaranti();
+    ASSERT_EQ(elenco.size(), 2);
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("I seguenti codici fiscali non saranno elaborati")));
+    EXPECT_TRUE(host.Testi()[0].contains(D3 + QStringLiteral("   (C") + D3 + QStringLiteral(" N)")));
+    int chiamate = 0;
+    EXPECT_EQ(e.Esporta({D1}, [&] { return ++chiamate > 1; }), TEsitoScambio::Interrotta);
+    for (const QString &f : fileDump())
+        EXPECT_FALSE(f.contains(QLatin1String("tbl_au"))) << f.toStdString();
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione interrotta"));
+}
+
+// Another workstation killed half-way through the first declarant: the archive is as it was, and
+// the import runs again to the end once the dead workstation's transaction is gone.
+TEST_F(DbScambioDichiaranti, ImportazioneUccisaAMetaLasciaLArchivioComEra)
+{
+    archivioA();
+    esporta();
+    svuota();
+    sql(QStringLiteral("insert into dich_2025 (key1, cognome, nome) values (\"%1\", \"in B\", \"\")").arg(D1));
+    sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D1));
+    const auto tutto = [] {
+        return RigheQuery(QStringLiteral("select key1, cognome from dich_2025 order by key1")) +
+               RigheQuery(QStringLiteral("select key1, key2, descr from quadro_rf_2025 order by key1, key2")) +
+               RigheQuery(QStringLiteral("select key1 from tbl_au order by key1")) +
+               RigheQuery(QStringLiteral("select key1 from tbl_au2 order by key1"));
+    };
+    const QStringList prima = tutto();
+    const TDBParams &p = archivio.Parametri();
+    QProcess aiuto;
+    aiuto.start(QStringLiteral(AIUTO_IMPORTA), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                                p.CartellaSQLite, p.Database, dump.path(), D1, D2});
+    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
+    aiuto.kill();
+    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    EXPECT_EQ(tutto(), prima);
+
+    TImportaDichiaranti i(dump.path());
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+                          QStringLiteral("quadro_rf_2025")});
+    const QDeadlineTimer limite(10000);
+    TEsitoScambio esito;
+    while ((esito = i.Importa({D1, D2}, {})) != TEsitoScambio::Completata && !limite.hasExpired()) {
+        host.Mostrati.clear();
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(esito, TEsitoScambio::Completata);
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
+}

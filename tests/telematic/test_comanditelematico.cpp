@@ -1,0 +1,268 @@
+// The supply-file commands: choice of the declarations by the intermediary's type, the name of the
+// file, the whole "Generazione" run with each verdict of the control program, the hand-over and
+// the ISA merge that writes nothing.
+
+#include "invio.h"
+#include "telematic/core/fornitura/intermediario.h"
+#include "telematic/core/registro/registrotelematici.h"
+
+#include <QFile>
+
+namespace {
+
+const QString CfUno = QStringLiteral("11111111111");
+const QString CfDue = QStringLiteral("22222222222");
+const QString CfTre = QStringLiteral("33333333333");
+const QString CfQuattro = QStringLiteral("44444444444");
+
+} // namespace
+
+TEST(ComandiTelematico, NomeDelFile)
+{
+    EXPECT_EQ(NomeFileTelematicoProposto(QDate(2025, 3, 5), 1, QStringLiteral("KQW")), QStringLiteral("0503_0001_KQW.tel"));
+    EXPECT_EQ(NomeFileTelematicoProposto(QDate(2025, 12, 31), 123, QStringLiteral("KQW")), QStringLiteral("3112_0123_KQW.tel"));
+    const struct {
+        const char *Nome;
+        bool Accettato;
+    } casi[] = {{"0503_0001_KQW.tel", true}, {"  spazi.tel ", true}, {"", false},          {"   ", false},
+                {"../fuori.tel", false},     {"..", false},           {"a/b.tel", false}, {"a\\b.tel", false},
+                {"/tmp/x.tel", false},       {"file..tel", false},    {".", false}};
+    for (const auto &c : casi)
+        EXPECT_EQ(NomeFileTelematicoAccettabile(QString::fromUtf8(c.Nome)), c.Accettato) << c.Nome;
+}
+
+class DbComandiTelematico : public TProvaTelematico {
+protected:
+    void SetUp() override
+    {
+        TProvaTelematico::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ambiente = std::make_unique<TAmbienteTelematico>(CfSocieta);
+        cartelle = std::make_unique<TCartelleInvio>(*ambiente);
+        registro = NomeTabellaDaIdRes(IdResRegistroTelematici);
+    }
+    void TearDown() override
+    {
+        cartelle.reset();
+        ambiente.reset();
+        TProvaTelematico::TearDown();
+    }
+    void Copertina(const QString &cf, const QString &verificata, const QString &key4, const QString &protocollo)
+    {
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, denominazi, key20, key4, key99) values (\"%2\", \"Soc %2\", \"%3\", "
+                                       "\"%4\", \"%5\")")
+                            .arg(NomeTabellaDaIdRes(3), cf, verificata, key4, protocollo)));
+    }
+    QStringList Selezionate()
+    {
+        return RigheQuery(QStringLiteral("select key1 from #Selezione order by key1"));
+    }
+    QStringList Registro()
+    {
+        return RigheQuery(QStringLiteral("select nomefile, stcontroll from %1 order by key2").arg(registro));
+    }
+    // Errors shown during the run (questions and information are expected).
+    QStringList Errori() const
+    {
+        QStringList e;
+        for (const TRichiestaDialogo &r : host.Mostrati)
+            if (r.Icona == TIconaDialogo::Errore)
+                e << r.Contenuto;
+        return e;
+    }
+    std::unique_ptr<TAmbienteTelematico> ambiente;
+    std::unique_ptr<TCartelleInvio> cartelle;
+    QString registro;
+};
+
+// The declarations an intermediary files depend on its type; a filed one (protocol present) never.
+TEST_F(DbComandiTelematico, SelezionePerTipoDiIntermediario)
+{
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\", key4 = \"%2\" where key1 = \"%3\"")
+                        .arg(NomeTabellaDaIdRes(3), CfCaf, CfSocieta)));
+    Copertina(CfUno, QStringLiteral("X"), CfIntermediario, QString());
+    Copertina(CfDue, QString(), CfCaf, QString());                                   // not verified
+    Copertina(CfTre, QStringLiteral("X"), CfCaf, QStringLiteral("25031412345678901"));  // already filed
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, denominazi, key20, key4) values (\"%2\", \"Soc\", \"X\", \"\")")
+                        .arg(NomeTabellaDaIdRes(3), CfQuattro)));  // key99 NULL: not filed either
+    const struct {
+        const char *Tipo;
+        QString Codice;
+        QStringList Attese;
+        const char *Regola;
+    } casi[] = {
+        {"03", CfCaf, {CfSocieta}, " - l'intermediario deve essere uguale al fornitore (Tipo fornitore 03 - 05)"},
+        {"10", CfIntermediario, {CfUno}, " - l'intermediario deve essere uguale al fornitore (Tipo fornitore 10 - 09)"},
+        {"01", CfUno, {CfUno}, " - il dichiarante deve essere uguale al fornitore (Tipo fornitore 01 - 02)"},
+        {"99", CfIntermediario, {CfSocieta, CfUno, CfQuattro}, nullptr},
+    };
+    for (const auto &c : casi) {
+        CodiceIntermediarioAttivo = c.Codice;
+        TipoUtenteIntermediarioAttivo = QString::fromLatin1(c.Tipo);
+        host.Mostrati.clear();
+        EXPECT_EQ(SelezionaDichiarazioniVerificate(QStringLiteral("key1,denominazi")), c.Attese.size()) << c.Tipo;
+        EXPECT_EQ(Selezionate(), c.Attese) << c.Tipo;
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        const QStringList righe = host.Mostrati[0].Contenuto.split(QStringLiteral("\n\r"), Qt::SkipEmptyParts);
+        QStringList attese = {QStringLiteral("La selezione avviene tramite le seguenti regole:"),
+                              QStringLiteral(" - la dichiarazione deve avere il flag \"Verificata\"")};
+        if (c.Regola)
+            attese << QString::fromUtf8(c.Regola);
+        attese << QStringLiteral(" - il campo protocollo ENTRATEL non deve essere compilato");
+        EXPECT_EQ(righe, attese) << c.Tipo;
+    }
+}
+
+// A name already in the register is refused and the default proposed again; a name that leads
+// out of the folder is refused too; the accepted one is created empty among the files to check.
+TEST_F(DbComandiTelematico, NomeUsatoORifiutatoRichiestoDiNuovo)
+{
+    CodiceIntermediarioAttivo = CfIntermediario;
+    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("usato.tel")));
+    const QString proposto = NomeFileTelematicoProposto(QDate::currentDate(), 2, QStringLiteral("KQW"));
+    host.Rispondi(100, false, QStringLiteral("usato.tel"));
+    host.Rispondi(0);
+    host.Rispondi(100, false, QStringLiteral("../fuori.tel"));
+    host.Rispondi(0);
+    host.Rispondi(100, false, QStringLiteral("nuovo.tel"));
+    QString percorso;
+    ChiediNomeFileTelematico(true, QStringLiteral("KQW"), percorso);
+    EXPECT_EQ(percorso, PrgConf.Dirs.TelematiciTemp + QStringLiteral("nuovo.tel"));
+    EXPECT_TRUE(QFileInfo(percorso).isFile());
+    EXPECT_EQ(QFileInfo(percorso).size(), 0);
+    EXPECT_FALSE(QFile::exists(ambiente->Percorso(QStringLiteral("fuori.tel"))));
+    ASSERT_EQ(host.Mostrati.size(), 5);
+    EXPECT_EQ(host.Mostrati[0].Titolo, QStringLiteral("Salva file telematico..."));
+    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Nome del file telematico"));
+    EXPECT_EQ(host.Mostrati[0].ValoreInput, proposto);
+    EXPECT_EQ(host.Mostrati[1].Contenuto, QStringLiteral("Il nome del file è già stato utilizzato: usato.tel"));
+    EXPECT_EQ(host.Mostrati[2].ValoreInput, proposto);
+    EXPECT_TRUE(host.Mostrati[3].Contenuto.startsWith(QStringLiteral("Il nome del file non è valido: ../fuori.tel")));
+    EXPECT_EQ(host.Mostrati[4].ValoreInput, proposto);
+
+    // cancelling gives no name and no file
+    host.Mostrati.clear();
+    host.Rispondi(101);
+    ChiediNomeFileTelematico(true, QStringLiteral("KQW"), percorso);
+    EXPECT_TRUE(percorso.isEmpty());
+}
+
+// The whole command: the file of the verified declaration written, registered, checked; the
+// verdict decides its state and folder.
+TEST_F(DbComandiTelematico, GenerazioneEsitiDelControllo)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    const struct {
+        int Esito;
+        const char *Stato;
+        bool Spostato;
+    } casi[] = {{1, "CONTROLLATO", true}, {0, "PRESENZA ERRORI", false}, {-1, "DA CONTROLLARE", false}};
+    int numero = 0;
+    for (const auto &c : casi) {
+        const QString nome = QStringLiteral("prova%1.tel").arg(++numero);
+        QStringList controllati;
+        ImpostaPeerFornitura({[&](const QString &file, const QString &codice) {
+                                  controllati << QFileInfo(file).fileName() + QLatin1Char('|') + codice;
+                                  RecordDelFile(file);  // a supply file that passes our own check
+                                  return c.Esito;
+                              },
+                              {}});
+        host.Mostrati.clear();
+        host.Script.clear();
+        host.Rispondi(0);                   // the rules of the choice
+        host.Rispondi(100, false, nome);    // the name
+        host.Rispondi(101);                 // "No": the desktop client is not started
+        createlematicoKQW();
+        EXPECT_TRUE(Errori().isEmpty()) << Errori().join(u'\n').toStdString();
+        EXPECT_EQ(controllati, QStringList{nome + QStringLiteral("|RSP25")}) << c.Esito << host.Testi().join(u'\n').toStdString();
+        EXPECT_EQ(Registro().value(numero - 1), nome + QLatin1Char('|') + QLatin1String(c.Stato));
+        EXPECT_EQ(QFile::exists(PrgConf.Dirs.Telematici + nome), c.Spostato) << c.Esito;
+        EXPECT_EQ(QFile::exists(PrgConf.Dirs.TelematiciTemp + nome), !c.Spostato) << c.Esito;
+        if (c.Spostato)
+            EXPECT_EQ(host.Mostrati.constLast().Contenuto,
+                      QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!\r\n"
+                                     "rispondendo SI sarà avviato Desktop telematico per l'invio "));
+    }
+    EXPECT_EQ(CodiceIntermediarioAttivo, CfIntermediario);
+}
+
+// With the suite installed the hand-over offers both; cancelling leaves the file controlled, in
+// the folder of controlled files, and nothing is started.
+TEST_F(DbComandiTelematico, ConsegnaAnnullataConSuiteInstallata)
+{
+    auto suite = std::make_shared<TSuiteDiProva>(ambiente->Percorso(QStringLiteral("suite/")));
+    ImpostaSuiteInvio(suite);
+    bool desktop = false;
+    ImpostaPeerFornitura({{}, [&desktop](const QString &) { desktop = true; }});
+    CodiceIntermediarioAttivo = CfIntermediario;
+    const QString percorso = PrgConf.Dirs.TelematiciTemp + QStringLiteral("0503_0001_KQW.tel");
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("A");
+    f.close();
+    ASSERT_TRUE(MemorizzaRegistroTelematici(percorso));
+    host.Rispondi(102);
+    ConsegnaFileControllato(percorso);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].IdPredefinito, 102);
+    ASSERT_EQ(host.Mostrati[0].Bottoni.size(), 3);
+    EXPECT_EQ(host.Mostrati[0].Bottoni[0].caption, QStringLiteral("Desktop Telematico"));
+    EXPECT_EQ(host.Mostrati[0].Bottoni[1].caption, QStringLiteral("Trevano Velmora Suite"));
+    EXPECT_EQ(Registro(), QStringList{QStringLiteral("0503_0001_KQW.tel|CONTROLLATO")});
+    EXPECT_TRUE(QFile::exists(PrgConf.Dirs.Telematici + QStringLiteral("0503_0001_KQW.tel")));
+    EXPECT_FALSE(QFile::exists(percorso));
+    EXPECT_FALSE(desktop);
+    EXPECT_TRUE(suite->Chiamate.isEmpty()) << suite->Chiamate.join(u'|').toStdString();
+}
+
+// When the ISA merge writes no final file the run stops: no register row, no control, and the
+// empty file made when the name was chosen does not stay behind.
+TEST_F(DbComandiTelematico, UnioneISASenzaFileFinaleSiFerma)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\", key14 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    bool controllato = false;
+    ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
+    host.Rispondi(0);
+    host.Rispondi(100, false, QStringLiteral("isa.tel"));
+    createlematicoKQW();
+    EXPECT_FALSE(controllato);
+    EXPECT_TRUE(Registro().isEmpty());
+    EXPECT_FALSE(QFile::exists(PrgConf.Dirs.TelematiciTemp + QStringLiteral("isa.tel")));
+    EXPECT_TRUE(host.Testi().join(u'\n').contains(QStringLiteral("Il file telematico non è stato creato"))) << host.Testi().join(u'\n').toStdString();
+}
+
+// The unattended export writes every verified declaration into the porting folder, registering
+// and checking nothing.
+TEST_F(DbComandiTelematico, EsportazioneNonPresidiata)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    bool controllato = false;
+    ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
+    createlematicoQX();
+    const QStringList record = RecordDelFile(PrgConf.Dirs.Porting + QStringLiteral("RSP252025"));
+    ASSERT_GE(record.size(), 3);
+    EXPECT_EQ(Campo(record[1], 2, 16).trimmed(), CfSocieta);
+    EXPECT_FALSE(CodiceIntermediarioAttivo.isEmpty());
+    EXPECT_FALSE(controllato);
+    EXPECT_TRUE(Registro().isEmpty());
+    EXPECT_TRUE(Errori().isEmpty()) << Errori().join(u'\n').toStdString();
+}
+
+// Activating an intermediary puts it in the main window's caption.
+TEST_F(DbComandiTelematico, TitoloConIntermediarioAttivo)
+{
+    QString titolo;
+    ImpostaTitoloFinestraPrincipale([&titolo](const QString &t) { titolo = t; });
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    ImpostaTitoloFinestraPrincipale({});
+    EXPECT_EQ(titolo, QStringLiteral("Redditi SP 2025  - intermediario attivo: VERDI LUIGI - Tipo:99"));
+}
