@@ -2,9 +2,12 @@
 #include "cartellastampa.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/formati/cartellalavoro.h"
+#include "print/core/stampepersform.h"
 #include "print/core/stampepersonalizzate.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 QString Leggi(const QString &file)
@@ -222,6 +225,102 @@ TEST_F(StampePersonalizzateFile, Esportazioni)
 
     EXPECT_FALSE(EsportaGrigliaCsv(g, Percorso(QStringLiteral("manca/Export.csv")), errore));
     EXPECT_TRUE(errore.startsWith(QStringLiteral("Impossibile scrivere il file: ")));
+}
+
+namespace {
+// A grid of 120 rows: a number in column 2 of every row.
+TGrigliaStampa GrigliaLunga()
+{
+    TGrigliaStampa g;
+    g.Intestazioni = {QStringLiteral("Dichiarante"), QStringLiteral("Quadro"), QStringLiteral("Campo"), QStringLiteral("Valore")};
+    for (int i = 0; i < 120; ++i)
+        g.Righe << TRigaGriglia{{QStringLiteral("D%1").arg(i), alSinistra, true, {}}, {}, {QStringLiteral("Importo"), alSinistra, false, {}},
+                                {QStringLiteral("%1,00").arg(i), alDestra, false, VarianteDaDecimale(TDecimale::DaTesto(QString::number(i)))}};
+    return g;
+}
+} // namespace
+
+// "Excel": the status every 50 rows, the file opened when complete; stopped, refused or failed, no
+// file is left and nothing is opened.
+TEST_F(StampePersonalizzateFile, EsportazioneExcel)
+{
+    struct TCaso {
+        const char *nome;
+        bool fermaA51, cartellaMancante, fileBloccato;
+        bool esito;
+        QStringList stati;  // the status texts seen, in order
+        QString messaggio;  // the start of the one message shown
+    };
+    const QList<TCaso> casi = {
+        {"completa", false, false, false, true,
+         {"Esportazione in corso... 1 di 120", "Esportazione in corso... 51 di 120", "Esportazione in corso... 101 di 120",
+          "Apertura documento Excel in corso...", ""},
+         {}},
+        {"interrotta", true, false, false, false,
+         {"Esportazione in corso... 1 di 120", "Esportazione in corso... 51 di 120", "Elaborazione interrotta"}, {}},
+        {"cartella mancante", false, true, false, false,
+         {"Esportazione in corso... 1 di 120", "Esportazione in corso... 51 di 120", "Esportazione in corso... 101 di 120", ""},
+         QStringLiteral("Impossibile scrivere il file Excel.")},
+        {"file da sostituire non cancellabile", false, false, true, false, {}, QStringLiteral("Impossibile cancellare il file: ")},
+    };
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        messaggi.Mostrati.clear();
+        PrgConf.Dirs.Documenti = cartella.path() + (c.cartellaMancante ? QStringLiteral("/manca/") : QStringLiteral("/"));
+        const QString nome = TStampePersForm::NomeFileExcel();
+        QFile::remove(nome);
+        if (c.fileBloccato)
+            ASSERT_TRUE(QDir().mkpath(nome + QStringLiteral("/dentro")));  // a folder cannot be deleted as a file
+        TStampePersForm form;
+        form.Griglia = GrigliaLunga();
+        QStringList stati, aperti;
+        form.MostraStato = [&](const QString &t) {
+            stati << t;
+            if (c.fermaA51 && t.contains(QLatin1String("51 di")))
+                form.Annulla();
+        };
+        form.Apri = [&](const QString &f) { aperti << f; return true; };
+        EXPECT_EQ(form.EsportazioneExcel(), c.esito);
+        EXPECT_EQ(stati, c.stati);
+        EXPECT_FALSE(form.ElaborazioneInCorso());
+        if (c.messaggio.isEmpty()) {
+            EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(messaggi.Mostrati.size(), 1);
+            EXPECT_TRUE(messaggi.Testi().value(0).contains(c.messaggio)) << messaggi.Testi().join(u'|').toStdString();
+        }
+        if (!c.esito) {
+            EXPECT_TRUE(aperti.isEmpty());
+            EXPECT_EQ(QFileInfo(nome).isFile(), false);
+            if (c.fileBloccato)
+                EXPECT_TRUE(QFileInfo(nome + QStringLiteral("/dentro")).isDir());
+            QDir(nome).removeRecursively();
+            continue;
+        }
+        EXPECT_EQ(aperti, QStringList{nome});
+        TCartellaLavoro libro;
+        QString errore;
+        ASSERT_TRUE(libro.Apri(nome, errore)) << errore.toStdString();
+        const TFoglioLavoro &f = libro.Foglio(1);
+        EXPECT_EQ(f.Nome(), QStringLiteral("Sheet 1"));
+        EXPECT_EQ(f.NumeroRighe(), 121);
+        EXPECT_EQ(f.Testo(1, 4), QStringLiteral("Valore"));
+        EXPECT_EQ(f.Testo(121, 1), QStringLiteral("D119"));
+        EXPECT_EQ(f.Cella(121, 4).Tipo, TTipoCella::Numero);
+        EXPECT_DOUBLE_EQ(f.Cella(121, 4).Numero, 119);
+    }
+    // the other formats by the name's extension; a name without one is a worksheet
+    messaggi.Mostrati.clear();
+    TStampePersForm form;
+    form.Griglia = GrigliaLunga();
+    PrgConf.Dirs.Documenti = cartella.path() + QStringLiteral("/");
+    ASSERT_TRUE(form.EsportaPersonalizzata(Percorso(QStringLiteral("elenco.csv"))));
+    EXPECT_TRUE(Leggi(Percorso(QStringLiteral("elenco.csv"))).contains(QStringLiteral("D119;;Importo;119,00")));
+    ASSERT_TRUE(form.EsportaPersonalizzata(Percorso(QStringLiteral("nome file"))));
+    TCartellaLavoro libro;
+    QString errore;
+    EXPECT_TRUE(libro.Apri(Percorso(QStringLiteral("nome file.xlsx")), errore)) << errore.toStdString();
+    EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(u'|').toStdString();
 }
 
 // --- on the archive

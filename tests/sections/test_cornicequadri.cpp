@@ -100,16 +100,23 @@ TEST(CorniceQuadri, IlQuadroSiApreConGliArgomentiDellaTabellaEIlSuoModulo)
 
 TEST(CorniceQuadri, QuadriSenzaModuloOSenzaMaschera)
 {
+    // a section of the table whose module is not built yet (while there is one)
+    const TDescrittoreQuadro *senzaModulo = nullptr;
+    for (const TDescrittoreQuadro &d : DescrittoriQuadri())
+        if (!d.Modulo && d.Numero != QuadroFrontespizio && !senzaModulo)
+            senzaModulo = &d;
+    if (!senzaModulo)
+        GTEST_SKIP() << "ogni quadro della tabella ha il suo modulo";
     TMessaggiScriptati host;
     {
         TMascheraFinta maschera;
         // a section whose module is not built: the user is told, nothing opens
-        EXPECT_FALSE(ApriQuadroDescritto(QuadroRX));
+        EXPECT_FALSE(ApriQuadroDescritto(senzaModulo->Numero));
         EXPECT_TRUE(maschera.Aperture.isEmpty());
         ASSERT_EQ(host.Testi().size(), 1);
-        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro RX"))) << host.Testi()[0].toStdString();
+        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro ") + senzaModulo->Sigla)) << host.Testi()[0].toStdString();
         // a hidden run of a section without a module or without a hidden opener: false, silently
-        EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroRX));
+        EXPECT_FALSE(RicalcolaQuadroDescritto(senzaModulo->Numero));
         EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroCP));
         EXPECT_TRUE(maschera.Aperture.isEmpty());
         EXPECT_EQ(host.Mostrati.size(), 1);

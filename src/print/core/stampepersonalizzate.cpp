@@ -5,13 +5,16 @@
 #include "database/core/sql/dataset.h"
 #include "database/core/sql/queryaperta.h"
 #include "foundation/core/configurazione/prgconf.h"
-#include "foundation/core/formati/esportaxlsx.h"
 #include "foundation/core/valori/testi.h"
 #include "masks/core/definizione/conversione.h"
 #include "masks/core/definizione/tipiinput.h"
 
+#include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <xlsxwriter.h>
 
 #include <algorithm>
 
@@ -184,17 +187,103 @@ bool CostruisciGriglia(TGrigliaStampa &Griglia, const QStringList &Dichiaranti, 
     return true;
 }
 
-bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore)
+namespace {
+// Widths in characters: "Dichiarante", "Quadro", then "Campo" (vertical) and the others.
+double LarghezzaColonna(const TGrigliaStampa &Griglia, int Colonna)
 {
-    QList<TRigaEsportazione> righe;
-    righe.reserve(Griglia.Righe.size());
-    for (const TRigaGriglia &r : Griglia.Righe) {
-        TRigaEsportazione e;
-        for (const TCellaGriglia &c : r)
-            e.Valori << (c.Numero.isValid() ? c.Numero : QVariant(c.Testo));
-        righe << e;
+    if (Colonna == 0)
+        return 19;
+    if (Griglia.Intestazioni.value(Colonna) == QLatin1String("Campo"))
+        return 39;
+    return 14;
+}
+
+// The number format of an amount as the grid shows it: two decimals or none, "%" kept.
+const char *FormatoNumero(const QString &Testo)
+{
+    if (Testo.endsWith(QLatin1Char('%')))
+        return "#,##0.00\"%\"";
+    return Testo.contains(QLatin1Char(',')) ? "#,##0.00" : "#,##0";
+}
+} // namespace
+
+bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore,
+                        const TAvanzamentoEsportazione &Avanzamento)
+{
+    Errore.clear();
+    const QByteArray nome = QFile::encodeName(NomeFile);
+    lxw_workbook *libro = workbook_new(nome.constData());
+    if (!libro) {
+        Errore = QStringLiteral("Impossibile creare il file: ") + NomeFile;
+        return false;
     }
-    return EsportaInXlsx(NomeFile, Griglia.Intestazioni, righe, Errore);
+    lxw_worksheet *foglio = workbook_add_worksheet(libro, "Sheet 1");
+    worksheet_set_footer(foglio, "&CPage &P of &N");
+    // one format per look: bold, alignment, fill of the row, number format
+    QHash<QString, lxw_format *> formati;
+    auto formato = [&](bool grassetto, int allineamento, int fondo, const char *numero) {
+        const QString chiave = QStringLiteral("%1|%2|%3|%4").arg(grassetto).arg(allineamento).arg(fondo).arg(QLatin1String(numero ? numero : ""));
+        lxw_format *&f = formati[chiave];
+        if (!f) {
+            f = workbook_add_format(libro);
+            if (grassetto)
+                format_set_bold(f);
+            if (allineamento >= 0)
+                format_set_align(f, allineamento == alDestra ? LXW_ALIGN_RIGHT
+                                    : allineamento == alCentro ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT);
+            if (fondo)
+                format_set_bg_color(f, fondo);
+            if (numero)
+                format_set_num_format(f, numero);
+        }
+        return f;
+    };
+    static const lxw_color_t fondi[2] = {0xEAF1FB, 0xF7F7F7};
+
+    for (int c = 0; c < Griglia.Colonne(); ++c) {
+        worksheet_write_string(foglio, 0, lxw_col_t(c), Griglia.Intestazioni[c].toUtf8().constData(),
+                               formato(true, -1, 0, nullptr));
+        worksheet_set_column(foglio, lxw_col_t(c), lxw_col_t(c), LarghezzaColonna(Griglia, c), nullptr);
+    }
+    const int totale = int(Griglia.Righe.size());
+    bool fermata = false;
+    for (int r = 0; r < totale; ++r) {
+        if (Avanzamento && r % 50 == 0 && !Avanzamento(r + 1, totale)) {
+            fermata = true;
+            break;
+        }
+        const TRigaGriglia &riga = Griglia.Righe[r];
+        const auto x = lxw_row_t(r + 1);
+        for (int c = 0; c < riga.size(); ++c) {
+            const TCellaGriglia &cella = riga[c];
+            // the first two columns keep the sheet's alignment
+            const int allineamento = c >= 2 ? cella.Allineamento : -1;
+            const lxw_color_t fondo = fondi[r % 2];
+            const auto y = lxw_col_t(c);
+            if (cella.Numero.isValid()) {
+                worksheet_write_number(foglio, x, y, TDecimale::DaVariant(cella.Numero).ToDouble(),
+                                       formato(cella.Grassetto, allineamento, int(fondo), FormatoNumero(cella.Testo)));
+            } else if (!cella.Testo.isEmpty()) {
+                worksheet_write_string(foglio, x, y, cella.Testo.toUtf8().constData(),
+                                       formato(cella.Grassetto, allineamento, int(fondo), nullptr));
+            } else {
+                worksheet_write_blank(foglio, x, y, formato(false, -1, int(fondo), nullptr));
+            }
+        }
+    }
+    const lxw_error esito = workbook_close(libro);
+    if (fermata) {
+        QFile::remove(NomeFile);
+        Errore = QStringLiteral("Esportazione interrotta");
+        return false;
+    }
+    if (esito != LXW_NO_ERROR) {
+        QFile::remove(NomeFile);
+        Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
+                 QString::fromUtf8(lxw_strerror(esito)) + QLatin1Char(')');
+        return false;
+    }
+    return true;
 }
 
 namespace {

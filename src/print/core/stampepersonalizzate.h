@@ -69,9 +69,14 @@ using TAvanzamentoGriglia = std::function<bool(int Indice, int Totale, const QSt
 bool CostruisciGriglia(TGrigliaStampa &Griglia, const QStringList &Dichiaranti, const QList<TQuadro> &Quadri,
                        bool Orizzontale, const TLettoreRighe &Lettore, const TAvanzamentoGriglia &Avanzamento = {});
 
-/// The grid as a worksheet (.xlsx), CSV (";" separated, UTF-8) or HTML table; false with the reason
-/// in Errore.
-bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore);
+/// Called before every 50th row of a worksheet being written (from 1 of Totale); false stops it.
+using TAvanzamentoEsportazione = std::function<bool(int Riga, int Totale)>;
+
+/// The grid as a worksheet (.xlsx, amounts as numbers, captions bold, rows shaded in turn), CSV
+/// (";" separated, UTF-8) or HTML table; false with the reason in Errore. A worksheet stopped by
+/// Avanzamento or that fails leaves no file.
+bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore,
+                        const TAvanzamentoEsportazione &Avanzamento = {});
 bool EsportaGrigliaCsv(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore);
 bool EsportaGrigliaHtml(const TGrigliaStampa &Griglia, const QString &Titolo, const QString &NomeFile, QString &Errore);
 

@@ -1,8 +1,10 @@
 #include "print/ui/finestrestampa.h"
 
+#include "app/core/servizi/servizistampe.h"
 #include "print/ui/batchformqt.h"
 #include "print/ui/prnpdfformqt.h"
 #include "print/ui/splashcreapdfqt.h"
+#include "print/ui/stampepersform.h"
 
 void InstallaFinestreStampa()
 {
@@ -15,4 +17,5 @@ void InstallaFinestreStampa()
         TBatchFormQt finestra(form);
         finestra.exec();
     });
+    ServiziStampe().OpenStampePersForm = OpenStampePersForm;
 }

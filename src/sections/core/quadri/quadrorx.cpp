@@ -1,0 +1,130 @@
+#include "sections/core/quadri/quadrorx.h"
+
+#include "sections/core/campi/cp.h"
+#include "sections/core/campi/rm.h"
+#include "sections/core/campi/rq.h"
+
+using namespace campi::rx;
+
+namespace {
+
+const TRegistrazioneModulo<TQuadroRX> registrazione;
+
+// A line whose used part is capped at its credit (plus the excess payment on RX1).
+struct TRigoRX {
+    std::optional<TQuadroRX::TImporto> Primo;
+    TQuadroRX::TImporto Secondo, Utilizzato;
+    std::optional<TQuadroRX::TImporto> Residuo;
+};
+
+const TRigoRX righi[] = {
+    {CreditoRX1, EccedenzaRX1, RimborsoRX1, CompensareRX1},
+    {std::nullopt, EccedenzaRX2, RimborsoRX2, CompensareRX2},
+    {std::nullopt, CreditoRX3, CompensareRX3, std::nullopt},
+    {std::nullopt, CreditoRX4, CompensareRX4, std::nullopt},
+    {std::nullopt, CreditoRX5, CompensareRX5, std::nullopt},
+    {std::nullopt, CreditoRX6, RimborsoRX6, CompensareRX6},
+    {std::nullopt, CreditoRX7, RimborsoRX7, CompensareRX7},
+    {std::nullopt, CreditoRX8, RimborsoRX8, CompensareRX8},
+    {std::nullopt, CreditoRX9, RimborsoRX9, CompensareRX9},
+    {std::nullopt, CreditoRX10, RimborsoRX10, CompensareRX10},
+    {std::nullopt, EccedenzaRX11, RimborsoRX11, CompensareRX11},
+    {std::nullopt, CreditoRX12, CompensareRX12, std::nullopt},
+    {std::nullopt, CreditoRX13, RimborsoRX13, CompensareRX13},
+    {std::nullopt, CreditoRX14, RimborsoRX14, CompensareRX14},
+    {std::nullopt, CreditoRX15, RimborsoRX15, CompensareRX15},
+    {std::nullopt, CreditoRX16, CompensareRX16, std::nullopt},
+};
+
+// RX19-RX22: the credit, its first and second used parts, the remainder.
+struct TRigoDueParti {
+    TQuadroRX::TImporto Credito, Prima, Seconda, Residuo;
+};
+
+const TRigoDueParti righiDueParti[] = {
+    {CreditoRX19, PrimaParteRX19, SecondaParteRX19, ResiduoRX19},
+    {CreditoRX20, PrimaParteRX20, SecondaParteRX20, ResiduoRX20},
+    {CreditoRX21, PrimaParteRX21, SecondaParteRX21, ResiduoRX21},
+    {CreditoRX22, PrimaParteRX22, SecondaParteRX22, ResiduoRX22},
+};
+
+// The used parts that are cleared up to 10 euros, and those up to 10.33.
+const TQuadroRX::TImporto sogliaDieci[] = {
+    RimborsoRX1,    RimborsoRX2,    CompensareRX3,  CompensareRX4, CompensareRX5,  RimborsoRX6,
+    RimborsoRX7,    RimborsoRX8,    RimborsoRX9,    RimborsoRX10,  RimborsoRX11,   CompensareRX12,
+    RimborsoRX13,   RimborsoRX14,   Utilizzato169,  RimborsoRX15,  CompensareRX16,
+};
+
+const TQuadroRX::TImporto sogliaDieciTrentatre[] = {
+    SecondaParteRX19, ResiduoRX19, SecondaParteRX20, ResiduoRX20,
+    SecondaParteRX21, ResiduoRX21, SecondaParteRX22, ResiduoRX22,
+};
+
+} // namespace
+
+void TQuadroRX::Ripresa()
+{
+    namespace rm = campi::rm;
+    namespace rq = campi::rq;
+    namespace cp = campi::cp;
+    const TLetturaQuadri d = Dichiarazione();
+    auto c = Campi();
+    c.Scrivi(DebitoRX1, 0);
+    c.Scrivi(CreditoRX1, 0);
+    c.Scrivi(DebitoRX2, 0);
+
+    const auto dovute = d.Somme(rm::DovutaRigo20, rm::DovutaRigo21);
+    c.Scrivi(DebitoRX3, dovute[0] + dovute[1]);
+
+    c.Scrivi(DebitoRX6, d.Somma(rq::ImpostaDovuta));
+    if (c[DebitoRX6] <= 0)
+        c.Scrivi(DebitoRX9, 0);
+
+    const auto sostitutive = d.Somme(cp::ImpostaSostitutiva, cp::SecondaImposta, cp::UlterioreImposta);
+    c.Scrivi(DebitoRX16, sostitutive[0] + sostitutive[1] + sostitutive[2]);
+}
+
+void TQuadroRX::LimitaResiduoRX(std::optional<TImporto> Primo, TImporto Secondo, TImporto Utilizzato, std::optional<TImporto> Residuo)
+{
+    auto c = Campi();
+    TDecimale disponibile = c[Secondo];
+    if (Primo)
+        disponibile += c[*Primo];
+    if (c[Utilizzato] > disponibile)
+        c.Scrivi(Utilizzato, disponibile);
+    if (Residuo)
+        c.Scrivi(*Residuo, disponibile - c[Utilizzato]);
+}
+
+void TQuadroRX::AzzeraSottoSoglia(TImporto Campo, const TDecimale &Soglia)
+{
+    auto c = Campi();
+    if (!(c[Campo] > Soglia))
+        c.Scrivi(Campo, 0);
+}
+
+void TQuadroRX::Calcolo()
+{
+    auto c = Campi();
+    for (const TRigoRX &r : righi)
+        LimitaResiduoRX(r.Primo, r.Secondo, r.Utilizzato, r.Residuo);
+
+    for (const TRigoDueParti &r : righiDueParti) {
+        const TDecimale credito = c[r.Credito];
+        if (credito < c[r.Prima])
+            c.Scrivi(r.Prima, credito);
+        const TDecimale disponibile = credito - c[r.Prima];
+        if (c[r.Seconda] > disponibile)
+            c.Scrivi(r.Seconda, disponibile);
+        c.Scrivi(r.Residuo, disponibile - c[r.Seconda]);
+    }
+
+    if (c[Limite224] < c[Importo225])
+        c.Scrivi(Importo225, c[Limite224]);
+
+    // after the remainders: a remainder keeps what the uncleared used part left
+    for (const TImporto &campo : sogliaDieci)
+        AzzeraSottoSoglia(campo, 10);
+    for (const TImporto &campo : sogliaDieciTrentatre)
+        AzzeraSottoSoglia(campo, TDecimale::DaTesto(QStringLiteral("10.33")));
+}

@@ -1,0 +1,87 @@
+// Section RX on its real mask: each used part capped at what its line makes available, the
+// remainders, the clearing at 10 and 10.33 euros after the remainders, and the debts taken over
+// from RM, RQ and CP. Both backends.
+
+#include "quadriprova.h"
+
+#include "sections/core/quadri/quadrorx.h"
+
+#include "app/core/servizi/serviziquadri.h"
+
+namespace {
+
+class DbQuadroRX : public TProvaQuadroDb {};
+
+using TValori = QList<std::pair<int, const char *>>;
+
+TEST_F(DbQuadroRX, TettiResiduiESoglie)
+{
+    const struct {
+        const char *Nome;
+        TValori Dati, Attesi;
+    } casi[] = {
+        {"RX1: credito piu' eccedenza limitano il rimborso", {{104, "300"}, {105, "200"}, {106, "800"}},
+         {{106, "500"}, {107, "0"}}},
+        {"RX1: sotto il disponibile il resto va a compensare", {{104, "300"}, {105, "200"}, {106, "120.50"}},
+         {{106, "120.50"}, {107, "379.50"}}},
+        {"RX2: 8 euro lasciano il residuo 992 e poi si azzerano", {{110, "1000"}, {111, "8"}}, {{111, "0"}, {112, "992"}}},
+        {"rimborso di 10 esatti azzerato", {{128, "500"}, {129, "10"}}, {{129, "0"}, {130, "490"}}},
+        {"rimborso di 10,01 resta", {{128, "500"}, {129, "10.01"}}, {{129, "10.01"}, {130, "489.99"}}},
+        {"rigo senza residuo: la parte utilizzata non oltre il credito", {{114, "50"}, {115, "80"}}, {{115, "50"}}},
+        {"seconda specie: prima parte al credito, seconda a 0", {{189, "100"}, {190, "150"}, {191, "20"}},
+         {{190, "100"}, {191, "0"}, {192, "0"}}},
+        {"seconda specie: 10,33 azzerato", {{194, "200"}, {195, "0"}, {196, "10.33"}}, {{196, "0"}, {197, "189.67"}}},
+        {"seconda specie: 10,34 resta", {{199, "200"}, {200, "0"}, {201, "10.34"}}, {{201, "10.34"}, {202, "189.66"}}},
+        {"seconda specie: residuo di 10,33 azzerato", {{204, "30.33"}, {205, "20"}, {206, "0"}}, {{205, "20"}, {207, "0"}}},
+        {"224 limita 225", {{224, "40"}, {225, "70"}}, {{225, "40"}}},
+        {"225 sotto 224 resta", {{224, "40"}, {225, "30"}}, {{225, "30"}}},
+    };
+    for (const auto &caso : casi) {
+        TModuloSuMaschera<TQuadroRX> rx(QuadroRX);
+        for (const auto &[id, valore] : caso.Dati)
+            rx.Campi.SetMaskObjAsDecimale(id, Dec(valore));
+        rx.Evento(MSG_CALCOLO);
+        for (const auto &[id, atteso] : caso.Attesi)
+            EXPECT_EQ(rx.Importo(id), Dec(atteso)) << caso.Nome << " campo " << id;
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The take-over: RX1 and RX2 debts and the RX1 credit cleared; RX3 from RM lines 20 and 21, RX6
+// from RQ (every element), RX16 from CP; a RQ total not above 0 clears RX9's debt.
+TEST_F(DbQuadroRX, RipresaDaRMRQeCP)
+{
+    const struct {
+        const char *Nome;
+        const char *RQ1, *RQ2;
+        const char *Debito6, *Debito9;
+    } casi[] = {
+        {"RQ negativo: 139 azzerato", "-10", "5", "-5", "0"},
+        {"RQ a zero: 139 azzerato", "0", "0", "0", "0"},
+        {"RQ positivo: 139 resta", "100.25", "0", "100.25", "77"},
+    };
+    for (const auto &caso : casi) {
+        for (int q : {QuadroRM, QuadroRQ, QuadroCP})
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(q)));
+        Semina(QuadroRM, {{"rm020_4_12", 300}, {"rm021_4_12", 45}}, 1);
+        Semina(QuadroRM, {{"rm020_4_12", 5}}, 2);
+        Semina(QuadroRQ, {{"rq024004", QVariant::fromValue(Dec(caso.RQ1))}}, 1);
+        Semina(QuadroRQ, {{"rq024004", QVariant::fromValue(Dec(caso.RQ2))}}, 2);
+        Semina(QuadroCP, {{"cp003002", 10}, {"cp004002", 20}, {"cp005002", 30}});
+        TModuloSuMaschera<TQuadroRX> rx(QuadroRX);
+        for (int id : {103, 104, 108})
+            rx.Campi.SetMaskObjAsDecimale(id, 123);
+        rx.Campi.SetMaskObjAsDecimale(139, 77);
+        rx.Evento(MSG_DORIPRESA);
+        EXPECT_EQ(rx.Importo(103), 0) << caso.Nome;
+        EXPECT_EQ(rx.Importo(104), 0) << caso.Nome;
+        EXPECT_EQ(rx.Importo(108), 0) << caso.Nome;
+        EXPECT_EQ(rx.Importo(113), 350) << caso.Nome;
+        EXPECT_EQ(rx.Importo(127), Dec(caso.Debito6)) << caso.Nome;
+        EXPECT_EQ(rx.Importo(139), Dec(caso.Debito9)) << caso.Nome;
+        EXPECT_EQ(rx.Importo(175), 60) << caso.Nome;
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+} // namespace
