@@ -18,6 +18,7 @@
 #include "database/ui/dbgridform.h"
 #include "database/ui/lockform.h"
 #include "exchange/core/trascofiles.h"
+#include "exchange/ui/esportadichiarantiform.h"
 #include "f24/core/preparazionef24.h"
 #include "f24/ui/distinteform.h"
 #include "foundation/core/finestre/barrastato.h"
@@ -117,6 +118,7 @@ int main(int argc, char *argv[])
     InstallaFinestraInfoSocieta();
     InstallaRibbonEdizione();
     InstallaServiziScambio();
+    InstallaFinestreScambioDichiaranti();
     InstallaFinestreTelematico();
     InstallaFinestraMaskForm();
     InstallaFinestreAnagrafica();

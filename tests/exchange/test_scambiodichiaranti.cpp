@@ -5,18 +5,25 @@
 
 #include "exchange/core/esportadichiaranti.h"
 #include "exchange/core/importadichiaranti.h"
+#include "exchange/ui/esportadichiarantiform.h"
+#include "exchange/ui/importadichiarantiform.h"
 
+#include "app/core/calcolatrice/calcolatrice.h"
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/ui/principale/ribbon.h"
 #include "support/testsupport.h"
 
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +33,7 @@ const QString D1 = QStringLiteral("RSSMRA80A01H501U");
 const QString D2 = QStringLiteral("01234567890");
 const QString D3 = QStringLiteral("VRDLGU70B02F205X");
 const QString Socio = QStringLiteral("BNCNNA75C43L219K");
-const QString Rinominato = QStringLiteral("RSSMRA80A01H501X");
+const QString Rinominato = QStringLiteral("RSSMRA80A01H502Z");
 
 TEST(ScambioDichiaranti, TabelleDiAltriAnni)
 {
@@ -244,7 +251,9 @@ TEST_F(DbScambioDichiaranti, NomiDiFileOstiliRifiutati)
         TImportaDichiaranti i(dump.path());
         i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
                               QStringLiteral("quadro_rf_2025")});
+        const qint64 istruzioni = IstruzioniSQLInviate();
         EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Fallita);
+        EXPECT_EQ(IstruzioniSQLInviate(), istruzioni);
         ASSERT_EQ(host.Mostrati.size(), 1);
         EXPECT_TRUE(host.Testi()[0].contains(QFileInfo(nome).fileName()));
         EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1), QStringList{QStringLiteral("7|1|NULL|||in B|")});
@@ -336,4 +345,84 @@ TEST_F(DbScambioDichiaranti, ImportazioneUccisaAMetaLasciaLArchivioComEra)
     }
     EXPECT_EQ(esito, TEsitoScambio::Completata);
     EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
+}
+
+// The two windows: the export lists the declarants of the registry and writes the ticked ones; the
+// import lists the dump's declarants with "Già presente" and imports the ticked ones.
+TEST_F(DbScambioDichiaranti, FinestreDiEsportazioneEImportazione)
+{
+    archivioA();
+    PrgConf.Dirs.ImpExpDich = dump.path() + QLatin1Char('/');
+    {
+        TEsportaDichFormQt esporta;
+        esporta.LoadDichiaranti();
+        ASSERT_EQ(esporta.Lista->topLevelItemCount(), 3);
+        EXPECT_FALSE(esporta.Bottone(TListaDichiarantiFormQt::cmdAzione)->isEnabled());
+        for (int i = 0; i < 3; ++i)
+            if (esporta.Lista->topLevelItem(i)->text(1) != D3)
+                esporta.Lista->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        EXPECT_EQ(esporta.CodiciSelezionati().size(), 2);
+        ASSERT_TRUE(esporta.Bottone(TListaDichiarantiFormQt::cmdAzione)->isEnabled());
+        esporta.Bottone(TListaDichiarantiFormQt::cmdAzione)->trigger();
+        EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione completata"));
+        EXPECT_EQ(esporta.Bottone(TListaDichiarantiFormQt::cmdAzione)->text(), QStringLiteral("Esporta"));
+    }
+    EXPECT_EQ(fileDump().size(), 4);
+    svuota();
+    sql(QStringLiteral("insert into tbl_au (key1, cognome, nome) values (\"%1\", \"ESISTENTE\", \"B\")").arg(D2));
+    host.Mostrati.clear();
+    TImportDichFormQt importa;
+    importa.LoadDichiaranti();
+    ASSERT_EQ(importa.Lista->topLevelItemCount(), 2);
+    QStringList presenti;
+    for (int i = 0; i < 2; ++i)
+        presenti << importa.Lista->topLevelItem(i)->text(1) + QLatin1Char('=') + importa.Lista->topLevelItem(i)->text(4);
+    presenti.sort();
+    EXPECT_EQ(presenti, (QStringList{D2 + QStringLiteral("=Si"), D1 + QStringLiteral("=No")}));
+    EXPECT_TRUE(importa.CheckBoxEraseDich->isChecked());
+    importa.SelezionaTutti(true);
+    host.Rispondi(102);  // "&No" for D2, already in the registry
+    importa.Bottone(TListaDichiarantiFormQt::cmdAzione)->trigger();
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione completata"));
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
+    EXPECT_TRUE(righe(QStringLiteral("quadro_rf_2025"), D2).isEmpty());
+}
+
+// The rename asks "Nuovo codice fiscale" until a valid code is given: an empty answer and a code
+// that fails the check ask again, "Annulla" leaves the declarant out; the answer is upper-cased.
+TEST_F(DbScambioDichiaranti, RinominaChiedeUnCodiceValido)
+{
+    archivioA();
+    esporta();
+    svuota();
+    QStringList risposte{QStringLiteral(""), QStringLiteral("NONVALIDO"), Rinominato.toLower(), QStringLiteral("ANNULLA")};
+    QStringList domande;
+    TFinestreCalcolatrice finestre;
+    finestre.InputQuery = [&](const QString &Titolo, const QString &Domanda, QString &Valore) {
+        domande << Titolo + QLatin1Char('|') + Domanda + QLatin1Char('|') + Valore;
+        const QString r = risposte.isEmpty() ? QStringLiteral("ANNULLA") : risposte.takeFirst();
+        if (r == QLatin1String("ANNULLA"))
+            return false;
+        Valore = r;
+        return true;
+    };
+    ImpostaFinestreCalcolatrice(finestre);
+    host.Mostrati.clear();
+    TImportaDichiaranti i(dump.path());
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+                          QStringLiteral("quadro_rf_2025")});
+    TImportaDichiaranti::TOpzioni o;
+    o.ModificaCodice = true;
+    EXPECT_EQ(i.Importa({D1, D2}, o), TEsitoScambio::Completata);
+    ImpostaFinestreCalcolatrice({});
+    ASSERT_EQ(domande.size(), 4);
+    EXPECT_EQ(domande[0], QStringLiteral("Rinomina codice fiscale|Nuovo codice fiscale|") + D1);
+    EXPECT_EQ(domande[3], QStringLiteral("Rinomina codice fiscale|Nuovo codice fiscale|") + D2);
+    const QStringList testi = host.Testi();
+    ASSERT_GE(testi.size(), 4);
+    EXPECT_EQ(testi[0], QStringLiteral("Attenzione codice fiscale non assegnato"));
+    EXPECT_TRUE(testi.contains(QStringLiteral("Attenzione questo dichiarante non verrà elaborato")));
+    EXPECT_EQ(testi.last(), QStringLiteral("Operazione completata"));
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), Rinominato).size(), 2);
+    EXPECT_TRUE(righe(QStringLiteral("quadro_rf_2025"), D2).isEmpty());
 }

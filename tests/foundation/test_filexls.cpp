@@ -3,6 +3,7 @@
 
 #include "foundation/core/formati/cartellalavoro.h"
 #include "foundation/core/formati/filexls.h"
+#include "foundation/core/riferimento/datiriferimento.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -172,4 +173,22 @@ TEST(FileXLS, FileDanneggiato)
     EXPECT_FALSE(x.AddSheet());
     EXPECT_FALSE(x.Save(dir.filePath(QStringLiteral("altro.xlsx"))));
     EXPECT_EQ(host.Mostrati.size(), 1);
+}
+
+// An ".xls" of the Agency opens through the same door and is saved as ".xlsx".
+TEST(FileXLS, CartellaXlsSalvataComeXlsx)
+{
+    TFileXLS x;
+    ASSERT_TRUE(x.Create(FileDatoRiferimento(CartellaDatiRiferimento(), QStringLiteral("f24/Causali_INPS_*.xls"))));
+    EXPECT_EQ(x.GetSheetCount(), 3);
+    EXPECT_EQ(x.ReadText(QStringLiteral("A1")), QStringLiteral("Causale"));
+    EXPECT_EQ(x.ReadText(2, 1), QStringLiteral("DM10"));
+    QTemporaryDir dir;
+    const QString nome = dir.filePath(QStringLiteral("causali.xlsx"));
+    ASSERT_TRUE(x.Save(nome));
+    TFileXLS y;
+    ASSERT_TRUE(y.Create(nome));
+    EXPECT_EQ(y.GetRowCount(), 192);
+    EXPECT_EQ(y.ReadText(2, 1), QStringLiteral("DM10"));
+    EXPECT_EQ(y.GetSheetName(2), QStringLiteral("Foglio2"));
 }

@@ -2,7 +2,6 @@
 
 #include "app/core/calcolatrice/calcolatrice.h"
 #include "database/core/definizioni/nometabellares.h"
-#include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "database/core/lock/locks.h"
@@ -72,10 +71,17 @@ bool TImportaDichiaranti::tabellaNota(const QString &Tabella) const
 {
     if (!IsIdentificatoreValido(Tabella) || Tabella.startsWith(QLatin1Char('#')))
         return false;
-    if (m_note)
-        return m_note->contains(Tabella.toLower());
-    const std::optional<QStringList> definizioni = GetListaTabelleRes(false);
-    return definizioni && definizioni->contains(Tabella, Qt::CaseInsensitive);
+    if (!m_note) {
+        // Every table a definition names (IdRes below 1000).
+        QSet<QString> note;
+        for (int idRes = 0; idRes < 1000; ++idRes) {
+            const QString t = NomeTabellaDaIdRes(idRes, false);
+            if (!t.isEmpty())
+                note.insert(t.toLower());
+        }
+        m_note = note;
+    }
+    return m_note->contains(Tabella.toLower());
 }
 
 QList<TDichiaranteElenco> TImportaDichiaranti::CaricaDichiaranti()
@@ -290,16 +296,13 @@ bool TImportaDichiaranti::ImportaAnagraficaUnica(const QString &Tabella, const Q
             ChiudiQuery(q);
             TLivelloTransazione livello;
             bool ok = livello.Iniziato();
-            QSet<QString> aggiunti;
             for (const QVariantList &r : dati.Righe) {
                 if (!ok)
                     break;
+                // Every dump row of a code the registry lacked (a code may have several rows).
                 const QString codice = r.value(key1).toString();
-                // Every dump row of a code the registry lacks (a code may have several rows).
-                if (codice.isEmpty() || (presenti.contains(codice.toUpper()) && !aggiunti.contains(codice.toUpper())))
-                    continue;
-                aggiunti.insert(codice.toUpper());
-                ok = inserisci(Tabella, dati, r, codice);
+                if (!codice.isEmpty() && !presenti.contains(codice.toUpper()))
+                    ok = inserisci(Tabella, dati, r, codice);
             }
             esito = ok && livello.Consolida();
         }

@@ -24,7 +24,7 @@ class TImportaDichiaranti {
 public:
     explicit TImportaDichiaranti(const QString &Cartella);
 
-    // The tables a dump may fill (case ignored); the definitions' tables unless given.
+    // The tables a dump may fill (case ignored); unless given, those the definitions name.
     void ImpostaTabelleNote(const QStringList &Tabelle);
 
     // The declarants of the dump's declarant file with "Già presente"; an empty list after
@@ -62,7 +62,7 @@ private:
     std::optional<QString> chiediNuovoCodice(const QString &Codice) const;
 
     QString m_cartella;
-    std::optional<QSet<QString>> m_note;
+    mutable std::optional<QSet<QString>> m_note;
     QHash<QString, TRecordsetXML> m_dati;      // by table, lower case
     QHash<QString, TListaCampiDef> m_colonne;  // the archive's columns, by table
     QStringList m_ordine;

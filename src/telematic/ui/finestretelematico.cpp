@@ -15,6 +15,7 @@
 #include "telematic/ui/aggctrltelemform.h"
 #include "telematic/ui/displaytelematicoform.h"
 #include "telematic/ui/forminvii.h"
+#include "telematic/ui/loginform.h"
 #include "telematic/ui/regtelform.h"
 #include "telematic/ui/uniscitelematicoform.h"
 
@@ -107,6 +108,13 @@ void InstallaFinestreTelematico()
     servizi.StampaFileTelematicoPDF = [] { ::StampaFileTelematicoPDF(); };
     servizi.UnisciFileTelematici = [] { ::UnisciFileTelematici(); };
     InstallaComandiTelematico();
+    ImpostaFinestraLoginSuite([](TLoginSuite &login) {
+        TLoginForm form(login, QApplication::activeWindow());
+        if (form.exec() != QDialog::Accepted)
+            return false;
+        form.Leggi(login);
+        return true;
+    });
     ImpostaTitoloFinestraPrincipale([](const QString &titolo) {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->inherits("TMainForm"))

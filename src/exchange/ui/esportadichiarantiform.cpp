@@ -1,0 +1,63 @@
+#include "exchange/ui/esportadichiarantiform.h"
+
+#include "app/core/servizi/serviziscambio.h"
+#include "exchange/ui/importadichiarantiform.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/ui/principale/finestraprincipale.h"
+#include "foundation/ui/principale/ribbon.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+
+TEsportaDichFormQt::TEsportaDichFormQt(QWidget *parent)
+    : TListaDichiarantiFormQt(QStringLiteral("Esportazione dichiaranti"), QStringLiteral("Elenco anagrafiche"),
+                              QStringLiteral("Esporta"),
+                              {QStringLiteral("Esporta"), QStringLiteral("Codice fiscale"), QStringLiteral("Cognome/Denominazione"),
+                               QStringLiteral("Nome")},
+                              parent)
+{
+    setObjectName(QStringLiteral("EsportaDichForm"));
+}
+
+void TEsportaDichFormQt::showEvent(QShowEvent *e)
+{
+    TListaDichiarantiFormQt::showEvent(e);
+    if (!m_caricato) {
+        m_caricato = true;
+        QTimer::singleShot(0, this, [this] { LoadDichiaranti(); });
+    }
+}
+
+void TEsportaDichFormQt::LoadDichiaranti()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    TEsportaDichiaranti esporta(PrgConf.Dirs.ImpExpDich);
+    const QList<TDichiaranteElenco> elenco = esporta.CaricaDichiaranti();
+    QGuiApplication::restoreOverrideCursor();
+    Riempi(elenco, false);
+}
+
+void TEsportaDichFormQt::Azione()
+{
+    const QStringList codici = CodiciSelezionati();
+    Esegui([&](const TRichiestaInterruzione &interrompi, const TProgressCallBack &progresso) {
+        EsportaDichiaranti(PrgConf.Dirs.ImpExpDich, codici, interrompi, progresso);
+    });
+}
+
+void InstallaFinestreScambioDichiaranti()
+{
+    ServiziScambio().ViewEsportaDichForm = [] {
+        EseguiProtetto(QStringLiteral("Esportazione"), [] {
+            TEsportaDichFormQt finestra(FinestraPrincipaleVisibile());
+            finestra.exec();
+        });
+    };
+    ServiziScambio().CreateImportDichForm = [] {
+        EseguiProtetto(QStringLiteral("Importazione"), [] {
+            TImportDichFormQt finestra(FinestraPrincipaleVisibile());
+            finestra.exec();
+        });
+    };
+}

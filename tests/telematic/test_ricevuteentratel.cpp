@@ -1,0 +1,125 @@
+// The import of the Agency's receipts into the register and the cover pages, the automatic
+// signature and the commitment letters.
+
+#include "invio.h"
+#include "ricevutediprova.h"
+#include "telematic/core/invio/ricevuteentratel.h"
+#include "telematic/core/registro/registrotelematici.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString CfUno = QStringLiteral("11111111111");
+
+// A receipt for the supply file NomeFile (positions 524-573).
+void Ricevuta(const QString &Percorso, char Esito, const QByteArray &Fornitura, const QByteArray &Data,
+              const QList<TDichiarazioneDiProva> &Dichiarazioni, const QByteArray &NomeFile)
+{
+    QDir().mkpath(QFileInfo(Percorso).absolutePath());
+    ASSERT_TRUE(ScriviRicevuta(Percorso, Esito, Fornitura, Data, "1022", Dichiarazioni));
+    QFile f(Percorso);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(523);
+    f.write(NomeFile.leftJustified(50, ' '));
+}
+
+} // namespace
+
+class DbRicevuteEntratel : public TProvaTelematico {
+protected:
+    void SetUp() override
+    {
+        TProvaTelematico::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ambiente = std::make_unique<TAmbienteTelematico>(CfSocieta);
+        cartelle = std::make_unique<TCartelleInvio>(*ambiente);
+        registro = NomeTabellaDaIdRes(IdResRegistroTelematici);
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Uno\")").arg(NomeTabellaDaIdRes(3), CfUno)));
+    }
+    void TearDown() override
+    {
+        cartelle.reset();
+        ambiente.reset();
+        TProvaTelematico::TearDown();
+    }
+    QStringList Protocolli()
+    {
+        return RigheQuery(QStringLiteral("select key1, key99 from %1 order by key1").arg(NomeTabellaDaIdRes(3)));
+    }
+    std::unique_ptr<TAmbienteTelematico> ambiente;
+    std::unique_ptr<TCartelleInvio> cartelle;
+    QString registro;
+};
+
+// One folder of receipts: only the accepted ones of this supply code, of this year or the last,
+// are imported; each writes its register row and the protocol of each declaration it accepted.
+// The same folder again imports nothing.
+TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
+{
+    CodiceIntermediarioAttivo = CfIntermediario;
+    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("0503_0001_KQW.tel")));
+    const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
+    // the tax code of 11 digits padded with blanks, as the Agency writes it
+    Ricevuta(cartella + QStringLiteral("Accolta.rel"), 'P', "RSP25", "20250312",
+             {{'R', " 01234567897", "Rossi"}, {'Q', CfUno.toLatin1(), "Uno"}, {'R', "99999999999", "Perso"}},
+             "0503_0001_KQW.TEL");
+    Ricevuta(cartella + QStringLiteral("sotto/anno2024.REL"), 'P', "RSP25", "20241120", {}, "altro.tel");
+    Ricevuta(cartella + QStringLiteral("respinta.rel"), 'Z', "RSP25", "20250312", {{'R', "01234567897", "Rossi"}}, "z.tel");
+    Ricevuta(cartella + QStringLiteral("anno2023.rel"), 'P', "RSP25", "20231120", {{'R', "01234567897", "Rossi"}}, "v.tel");
+    Ricevuta(cartella + QStringLiteral("altrafornitura.rel"), 'P', "RSC25", "20250312", {{'R', "01234567897", "Rossi"}}, "c.tel");
+    Ricevuta(cartella + QStringLiteral("nonricevuta.txt"), 'P', "RSP25", "20250312", {{'R', "01234567897", "Rossi"}}, "t.tel");
+
+    TImportazioneRicevute run;
+    ASSERT_TRUE(run.ImportaCartella(cartella));
+    EXPECT_EQ(run.Contatori.Importate, 2);
+    EXPECT_EQ(run.Contatori.Trovate, 1);
+    EXPECT_EQ(run.Contatori.Perse, 1);
+    const QString etichetta = QStringLiteral("25031212345678101 - 000001  DEL: 12/03/2025-10:22");
+    EXPECT_EQ(Protocolli().join(u'\n').toStdString(),
+              (QStringList{CfSocieta + u'|' + etichetta, CfSocieta + QStringLiteral("_1|"), CfUno + QStringLiteral("|")})
+                  .join(u'\n')
+                  .toStdString());
+    EXPECT_EQ(RigheQuery(QStringLiteral("select dtinvio, dtricevuta, protocollo, stato from %1").arg(registro)),
+              QStringList{QStringLiteral("12/03/2025|13/03/2025|25031212345678901|FILE ACCOLTO")});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from %1 order by key1").arg(NomeTabellaDaIdRes(IdResRicevuteElaborate))),
+              (QStringList{QStringLiteral("Accolta.rel"), QStringLiteral("anno2024.REL")}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    // the same folder again: nothing imported, the summary says so
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key99 = \"\"").arg(NomeTabellaDaIdRes(3))));
+    ASSERT_TRUE(ImportaRicevuteDaCartella(cartella, true));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Elaborazione terminata\r\n\r\nN. ricevute: 0\r\n\r\n"
+                                                         "N. anagrafiche trovate: 0\r\nN. anagrafiche perse: 0"));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key99 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)),
+              QStringList{QString()});
+}
+
+// The label's exact form: protocol, " - ", the number in the file, a blank, " DEL: ", date-time.
+TEST(RicevuteEntratel, EtichettaProtocollo)
+{
+    TTestataRicevuta t;
+    t.DataInvio = QStringLiteral("20250314");
+    t.OraInvio = QStringLiteral("0905");
+    TDichiarazioneRicevuta d;
+    d.Protocollo = QStringLiteral("25031412345678101");
+    d.ProgressivoInvio = QStringLiteral("000042");
+    EXPECT_EQ(EtichettaProtocolloRicevuta(t, d), QStringLiteral("25031412345678101 - 000042  DEL: 14/03/2025-09:05"));
+}
+
+// The signature: the declaration's flag always, the intermediary's only with a commitment date.
+TEST_F(DbRicevuteEntratel, FirmaAutomatica)
+{
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key5 = \"15/09/2025\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    host.Rispondi(100);  // "Sì"
+    FirmaAutomatica();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key16, key17 from %1 order by key1").arg(NomeTabellaDaIdRes(3))).join(u'\n').toStdString(),
+              (QStringList{CfSocieta + QStringLiteral("|X|X"), CfSocieta + QStringLiteral("_1|X|"), CfUno + QStringLiteral("|X|")})
+                  .join(u'\n')
+                  .toStdString());
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Titolo, QStringLiteral("Firma automatica"));
+}
