@@ -349,6 +349,9 @@ TEST_F(DbEdizione, ProceduraImmobiliCreataSuUnArchivioNuovo)
 {
     ASSERT_TRUE(CreaTabellaVersioneApplicazione());
     const QString fabbricati = QStringLiteral("ici_2025_fabbricati");
+    // the edition's own definitions also hold the buildings table: take it away as the sibling's
+    // first start finds it
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("drop table ") + fabbricati));
     ASSERT_FALSE(EsisteTabella(fabbricati, false));
     EXPECT_EQ(evento(MSG_INIT_APP_BEFORE_BDE_START), 0);
     for (int idRes : {6, 50, 51, 111})

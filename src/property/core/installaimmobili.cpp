@@ -3,6 +3,7 @@
 #include "app/core/servizi/serviziimmobili.h"
 #include "property/core/calcoloirpeffabbricati.h"
 #include "property/core/calcoloirpefterreni.h"
+#include "property/core/mascherafabbricati.h"
 #include "property/core/mascheraterreni.h"
 #include "property/core/tabelleirpef.h"
 #include "sections/core/calcoli/calcoliimmobili.h"
@@ -23,6 +24,8 @@ void InstallaImmobili()
                             }});
     TServiziImmobili &servizi = ServiziImmobili();
     servizi.ApriQuadroTerreni = ApriQuadroTerreni;
+    servizi.ApriQuadroFabbricati = ApriQuadroFabbricati;
+    servizi.RicalcolaFabbricatiDaFileImu = RicalcolaFabbricatiDaFileImu;
     servizi.EseguiCalcoloIrpefTerreni = EseguiCalcoloIrpefTerreni;
     servizi.EseguiCalcoloIrpefFabbricati = EseguiCalcoloIrpefFabbricati;
     servizi.EseguiCalcoloIrpefFabbricatiImpresa = EseguiCalcoloIrpefFabbricatiImpresa;

@@ -1,0 +1,256 @@
+// The buildings mask on its real definitions, without window: defaults, the IMU of the element by
+// category, type and special case, the main-home exemption and its pertinences, the deduction shared
+// with the declaration's other main homes, the rent's abatement and the minimum-rent test, the
+// marks that exclude each other, the office check button, and the silent recalculation asked by the
+// IMU marker. Both backends.
+
+#include "provaimmobili.h"
+
+#include "database/core/sistema/tracelog.h"
+#include "foundation/core/configurazione/fileconfigurazione.h"
+#include "masks/core/dichiarazione/apimaschera.h"
+#include "property/core/installaimmobili.h"
+#include "property/core/mascherafabbricati.h"
+
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+namespace {
+
+class DbMascheraFabbricati : public TProvaImmobiliQuadriDb {
+protected:
+    void SetUp() override
+    {
+        TProvaImmobiliQuadriDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Aliquote = GetNomeTabellaRes(111, 0, QStringLiteral("ICI-2025.INF"));
+        Riga("H501", {{"tiporec", "A"}, {"a_codaliq", 1}, {"a_subaliq", ""}, {"a_aliquota", 1.06}, {"a_descraliq", "Ordinaria"}});
+        Riga("H501", {{"tiporec", "C"}, {"c_detrmax", ""}});
+        Riga("H501", {{"tiporec", "D"}, {"d_coddetraz", "1"}, {"d_detrazione", 200.0}, {"d_descrdetr", "Abitazione principale"}});
+    }
+    void Riga(const char *Comune, const TValoriElemento &Valori)
+    {
+        static int riga = 0;
+        QStringList campi = {QStringLiteral("key1"), QStringLiteral("key2")};
+        QVariantList valori = {QString::fromLatin1(Comune), ++riga};
+        for (const auto &[c, v] : Valori) {
+            campi << QString::fromLatin1(c);
+            valori << v;
+        }
+        ASSERT_TRUE(InsertValoreCampo(Aliquote, campi, valori));
+    }
+    QString Aliquote;
+};
+
+using TFabbricati = TModuloSuMaschera<TModuloFabbricati>;
+using TValori = QList<std::pair<int, const char *>>;
+
+void Scrivi(TFabbricati &m, const TValori &Valori)
+{
+    for (const auto &[id, v] : Valori)
+        m.Campi.SetMaskObjAsString(id, QString::fromUtf8(v));
+}
+
+// A building of the current declaration in H501 with the values, loaded and computed as element N.
+void Calcola(TFabbricati &m, int Elemento, const TValori &Valori)
+{
+    m.Elemento(Elemento);
+    m.Evento(MSG_INIT_MASK_FORM);
+    m.Evento(MSG_SETUP_CAMPI);
+    Scrivi(m, {{101, "FB0000009"}, {104, "H501"}, {133, "100"}, {145, "6"}, {146, "6"}, {204, ""}});
+    Scrivi(m, Valori);
+    m.Ricalcola();
+}
+
+} // namespace
+
+// A new building: subject to IRPEF and IMU, 100 %, 6 + 6 months, rate code 1, State's base 0.76,
+// an identifier "FB" with seven digits 0-8.
+TEST_F(DbMascheraFabbricati, NuovoElemento)
+{
+    TFabbricati m(IdResQuadroFabbricati);
+    m.Evento(MSG_INIT_MASK_FORM);
+    m.Evento(MSG_SETUP_CAMPI);
+    m.Evento(MSG_DORIPRESA);
+    for (const auto &[id, atteso] : TValori{{204, "X"}, {206, "X"}, {133, "100"}, {145, "6"}, {146, "6"}, {505, "1"}, {143, "0,76"}})
+        EXPECT_EQ(TDecimale::DaTesto(m.Testo(id)), Dec(atteso)) << id;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^FB[0-8]{7}$")).match(m.Testo(101)).hasMatch()) << m.Testo(101).toStdString();
+    EXPECT_EQ(host.Testi(), QStringList());
+}
+
+// The element's IMU, rendita 1000 raised by 5 %, 12 months, 100 %, municipality's rate 1.06.
+TEST_F(DbMascheraFabbricati, ImuDelFabbricato)
+{
+    Elemento(Fabbricati, 1, {{"idfabbrica", "FB0000001"}, {"categoriac", "A1"}, {"tipoutil", "1"}, {"soggici", "X"}},
+             CfSocieta + QStringLiteral("_1"));
+    const struct {
+        const char *Caso;
+        TValori Valori, Attesi;
+    } casi[] = {
+        {"A2 ad aliquota di base", {{116, "A2"}, {132, "1000"}, {502, "0"}},
+         {{500, "0"}, {142, "168000"}, {732, "0"}, {735, "1780,8"}, {775, "0"}, {785, "890,4"}, {800, "0"}, {805, "890,4"}}},
+        {"D1: quota dello Stato", {{116, "D1"}, {132, "1000"}},
+         {{500, "3"}, {502, "0"}, {142, "68250"}, {143, "0,76"}, {732, "518,7"}, {735, "204,75"}, {775, "259,35"}, {800, "259,35"}}},
+        {"canone concordato: comune ridotto del 25%", {{116, "A2"}, {132, "1000"}, {502, "0"}, {515, "4"}}, {{735, "1335,6"}}},
+        {"storico: base a metà", {{116, "A2"}, {132, "1000"}, {502, "0"}, {515, "1"}}, {{142, "84000"}, {735, "890,4"}}},
+        {"abitazione principale A2: esente", {{116, "A2"}, {132, "1000"}, {502, "1"}}, {{142, "168000"}, {735, "0"}, {785, "0"}, {805, "0"}}},
+        {"abitazione principale A1: paga", {{116, "A1"}, {132, "1000"}, {502, "1"}}, {{143, "0,4"}, {735, "1780,8"}, {785, "890,4"}}},
+        {"pertinenza C6 senza abitazione di lusso: esente", {{116, "C6"}, {132, "100"}, {502, "2"}}, {{735, "0"}}},
+        {"nessun mese", {{116, "A2"}, {132, "1000"}, {502, "0"}, {145, "0"}, {146, "0"}}, {{142, "0"}, {735, "0"}, {785, "0"}, {805, "0"}}},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Caso);
+        TFabbricati m(IdResQuadroFabbricati);
+        Calcola(m, 2, caso.Valori);
+        for (const auto &[id, atteso] : caso.Attesi)
+            EXPECT_EQ(TDecimale::DaTesto(m.Testo(id)), Dec(atteso)) << "campo " << id;
+    }
+    // the pertinence of a declaration that has a luxury main home pays
+    Elemento(Fabbricati, 1, {{"idfabbrica", "FB0000001"}, {"categoriac", "A8"}, {"tipoutil", "1"}, {"soggici", "X"}});
+    TFabbricati m(IdResQuadroFabbricati);
+    Calcola(m, 2, {{116, "C6"}, {132, "100"}, {502, "2"}});
+    EXPECT_EQ(m.Importo(735), Dec("178,08"));
+    EXPECT_EQ(host.Testi(), QStringList());
+}
+
+// The deduction of 200 shared by two main homes of 50 %: what the other one used is taken off.
+TEST_F(DbMascheraFabbricati, DetrazioneDivisaTraDueAbitazioni)
+{
+    const struct {
+        double Usata;
+        const char *Detrazione, *Acconto, *Saldo;
+    } casi[] = {
+        {100, "100", "50", "50"},
+        {150, "50", "25", "25"},
+        {200, "0", "0", "0"},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Usata);
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + Fabbricati));
+        Elemento(Fabbricati, 1, {{"idfabbrica", "FB0000001"}, {"categoriac", "A1"}, {"tipoutil", "1"}, {"soggici", "X"},
+                                 {"detrbperc", 50.0}, {"detrbmesi", 12}, {"acc1detrb", caso.Usata / 2}, {"sdodetrb", caso.Usata / 2}});
+        TFabbricati m(IdResQuadroFabbricati);
+        Calcola(m, 2, {{116, "A1"}, {132, "1000"}, {133, "50"}, {502, "1"}, {1525, "1"}});
+        EXPECT_EQ(m.Modulo.Detrazione(), Dec("200"));
+        EXPECT_EQ(m.Importo(528), Dec(caso.Detrazione));
+        EXPECT_EQ(m.Importo(740), Dec(caso.Acconto));
+        EXPECT_EQ(m.Importo(750), Dec(caso.Saldo));
+        EXPECT_EQ(m.Importo(735), Dec("890,4"));
+        EXPECT_EQ(m.Importo(785), Dec("445,2") - Dec(caso.Acconto));
+    }
+}
+
+// The rent of a let building: the abatement by code, the expenses instead of it, and the minimum
+// rent of law 311/2004 (rendita rivalutata × 120 × days / 365 × 0.1 for an A2).
+TEST_F(DbMascheraFabbricati, CanoneEVerificaDelMinimo)
+{
+    const QString nonCongruo = QStringLiteral("Canone di locazione NON congruo rispetto al red.min. calcolato (legge 311/2004)");
+    const QString congruo = QStringLiteral("Canone di locazione congruo rispetto al redd.minimo calcolato (legge 311/2004)");
+    const struct {
+        const char *Caso;
+        TValori Valori;
+        const char *Codice, *Effettivo;
+        QString Verifica;
+    } casi[] = {
+        {"abbattimento 1 proposto", {{216, "10000"}}, "1", "9500", nonCongruo},
+        {"spese documentate al posto dell'abbattimento", {{216, "13000"}, {217, "1000"}}, "", "12000", nonCongruo},
+        {"canone congruo", {{216, "14000"}, {217, "1000"}}, "", "13000", congruo},
+        {"abbattimento 4", {{216, "20000"}, {218, "4"}}, "4", "13000", congruo},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Caso);
+        TFabbricati m(IdResQuadroFabbricati);
+        Calcola(m, 1, TValori{{116, "A2"}, {204, "X"}, {207, "1000"}, {209, "3"}, {210, "365"}, {212, "100"}, {502, "6"}} + caso.Valori);
+        EXPECT_EQ(m.Importo(208), Dec("1050"));
+        EXPECT_EQ(m.Testo(218), QString::fromLatin1(caso.Codice));
+        EXPECT_EQ(m.Importo(219), Dec(caso.Effettivo));
+        // the mask's text fields show capitals
+        EXPECT_EQ(m.Testo(220), caso.Verifica.toUpper());
+    }
+    // expenses typed after the code: the code goes, the expenses are abated
+    TFabbricati m(IdResQuadroFabbricati);
+    Calcola(m, 1, {{116, "A2"}, {204, "X"}, {207, "1000"}, {209, "3"}, {210, "365"}, {212, "100"}, {216, "10000"}});
+    EXPECT_EQ(m.Importo(219), Dec("9500"));
+    Scrivi(m, {{217, "1000"}});
+    m.Modulo.HandleEventFabbricati(MSG_ON_EXIT, 217, 0);
+    m.Evento(MSG_CALCOLO);
+    EXPECT_EQ(m.Testo(218), QString());
+    EXPECT_EQ(m.Importo(219), Dec("9000"));
+    EXPECT_EQ(host.Testi(), QStringList());
+}
+
+// IRPEF and business income exclude each other; the second mark is refused with its message.
+TEST_F(DbMascheraFabbricati, IrpefOImpresa)
+{
+    const struct {
+        int Cliccato;
+        const char *Altro;
+        QString Messaggio;
+    } casi[] = {
+        {205, "204", QStringLiteral("Il fabbricato è già assoggettato ad Irpef")},
+        {204, "205", QStringLiteral("Il fabbricato è già assoggettato al reddito d'impresa")},
+    };
+    for (const auto &caso : casi) {
+        host.Mostrati.clear();
+        TFabbricati m(IdResQuadroFabbricati);
+        m.Evento(MSG_INIT_MASK_FORM);
+        m.Campi.SetMaskObjAsString(caso.Altro == QLatin1String("204") ? 204 : 205, QStringLiteral("X"));
+        m.Campi.SetMaskObjAsString(caso.Cliccato, QStringLiteral("X"));
+        m.Modulo.HandleEventFabbricati(MSG_ON_CLICK, caso.Cliccato, 0);
+        EXPECT_EQ(m.Testo(caso.Cliccato), QString());
+        EXPECT_EQ(host.Testi(), QStringList{caso.Messaggio});
+    }
+}
+
+// "Verifica ufficio": without an address set the button is not there; an address that is no web
+// address is refused with a message instead of being opened.
+TEST_F(DbMascheraFabbricati, VerificaUfficio)
+{
+    // the installation's settings file of a throwaway folder
+    QTemporaryDir cartella;
+    const auto impostazioni = PrgConf.Impostazioni.NomeFileSuDisco;
+    const auto semaforo = PrgConf.FileSemaforo.NomeFile;
+    PrgConf.Impostazioni.NomeFileSuDisco = cartella.filePath(QStringLiteral("Impostazioni_2025.txt"));
+    PrgConf.FileSemaforo.NomeFile = cartella.filePath(QStringLiteral("semaforo.txt"));
+    const auto ripristina = qScopeGuard([&] {
+        PrgConf.Impostazioni.NomeFileSuDisco = impostazioni;
+        PrgConf.FileSemaforo.NomeFile = semaforo;
+    });
+    {
+        TFabbricati m(IdResQuadroFabbricati);
+        m.Evento(MSG_INIT_MASK_FORM);
+        EXPECT_LT(m.Campi.IndexEditButtonMaskObj(223, QStringLiteral("Verifica ufficio su Agenzia Entrate")), 0);
+    }
+    ScriviFileConfigurazione(acInstallazione, QStringLiteral("Immobili"), QStringLiteral("IndirizzoUfficiLocali"), QStringLiteral("/bin/sh"));
+    ASSERT_EQ(IndirizzoVerificaUfficio(), QStringLiteral("/bin/sh"));
+    TFabbricati m(IdResQuadroFabbricati);
+    m.Evento(MSG_INIT_MASK_FORM);
+    const int bottone = m.Campi.IndexEditButtonMaskObj(223, QStringLiteral("Verifica ufficio su Agenzia Entrate"));
+    EXPECT_GE(bottone, 0);
+    m.Modulo.HandleEventFabbricati(MSG_ON_CLICK_EDIT_BUTTON, 223, bottone);
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("L'indirizzo della pagina degli uffici locali non è un indirizzo web.")});
+}
+
+// The IMU marker recomputes every building of the declaration without window and goes; without the
+// marker nothing is touched.
+TEST_F(DbMascheraFabbricati, RicalcoloDalMarcatoreImu)
+{
+    InstallaImmobili();
+    for (int n : {1, 2})
+        Elemento(Fabbricati, n, {{"idfabbrica", n == 1 ? "FB0000001" : "FB0000002"}, {"codicecomu", "H501"}, {"categoriac", n == 1 ? "A2" : "D1"},
+                                 {"rendita", 1000.0}, {"possesso1_", 100.0}, {"soggici", "X"}, {"fa_145", "6"}, {"fa_146", "6"},
+                                 {"a_codaliq", "1"}, {"fa_735", 1.0}});
+    const QStringList prima = Colonne(Fabbricati, {QStringLiteral("fa_735")});
+    RicalcolaFabbricatiDaFileImu(CfSocieta);
+    EXPECT_EQ(Colonne(Fabbricati, {QStringLiteral("fa_735")}), prima);
+    ASSERT_TRUE(ImpostaRicalcoloImu(CfSocieta));
+    RicalcolaFabbricatiDaFileImu(CfSocieta);
+    const QStringList dopo = Colonne(Fabbricati, {QStringLiteral("fa_735"), QStringLiteral("fa_732")});
+    ASSERT_EQ(dopo.size(), 2);
+    EXPECT_EQ(TDecimale::DaTesto(dopo[0].section(u'|', 0, 0)), Dec("1780,8"));
+    EXPECT_EQ(TDecimale::DaTesto(dopo[1].section(u'|', 0, 0)), Dec("204,75"));
+    EXPECT_EQ(TDecimale::DaTesto(dopo[1].section(u'|', 1, 1)), Dec("518,7"));
+    EXPECT_FALSE(EsisteTraceLog(ChiaveMarcatoreImu(CfSocieta)));
+    EXPECT_EQ(host.Testi(), QStringList());
+}
