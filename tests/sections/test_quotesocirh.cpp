@@ -83,8 +83,8 @@ const QStringList PrimaDelPassaggio{
     QStringLiteral("VRDANN75C43L219Y|1|01234567897|40|||0|0"),
 };
 
-// The shares of the recalculated partners, each partner's rows numbered 1 to n; a second run
-// gives the same rows.
+// The shares of the recalculated partners, each partner's rows numbered 1 to n; a second run (the
+// edition's command) gives the same rows.
 TEST_F(DbQuoteSociRH, UnaRigaPerSocioRinumerataEIdempotente)
 {
     Installa();
@@ -97,7 +97,8 @@ TEST_F(DbQuoteSociRH, UnaRigaPerSocioRinumerataEIdempotente)
     };
     ASSERT_TRUE(PassaQuoteSociRH(CfSocieta));
     EXPECT_EQ(RigheRH(), attese);
-    ASSERT_TRUE(PassaQuoteSociRH(CfSocieta));
+    // the edition's command "RO/2 (soci)--> RH/KQV" on the current declaration
+    ASSERT_TRUE(EseguiComandoEdizione(CmdQuoteSociRH));
     EXPECT_EQ(RigheRH(), attese);
     EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Passaggio dati terminato"), QStringLiteral("Passaggio dati terminato")}));
 }
