@@ -172,6 +172,15 @@ int main(int argc, char **argv)
                 una << ms(t.nsecsElapsed());
         }
         eseguito = eseguito && verifica(chiave(1));
+        // the same steps one by one, for where the time goes
+        const int passiCatena[] = {QuadroRN, QuadroRO2Soci, QuadroRX, QuadroRateizzazione, QuadroFrontespizio};
+        QList<double> perPasso[5];
+        for (int i = 0; i < prove && eseguito; ++i)
+            for (int k = 0; k < 5 && eseguito; ++k) {
+                t.start();
+                eseguito = RicalcolaQuadroDescritto(passiCatena[k]);
+                perPasso[k] << ms(t.nsecsElapsed());
+            }
         QList<double> passi[2];
         const int quante[2] = {primo, secondo};
         for (int m = 0; m < 2 && eseguito; ++m)
@@ -186,6 +195,8 @@ int main(int argc, char **argv)
             std::sort(una.begin(), una.end());
             std::printf("\"Ricalcolo\" di una dichiarazione: mediana %7.1f ms, minimo %7.1f ms, massimo %7.1f ms\n", Mediana(una),
                         una.first(), una.last());
+            std::printf("  per passo: RN %.1f ms, RO parte 2 %.1f ms, RX %.1f ms, rateizzazione %.1f ms, frontespizio %.1f ms\n",
+                        Mediana(perPasso[0]), Mediana(perPasso[1]), Mediana(perPasso[2]), Mediana(perPasso[3]), Mediana(perPasso[4]));
             for (int m = 0; m < 2; ++m)
                 std::printf("catena su %5d dichiarazioni: mediana %9.1f ms (%6.1f ms per dichiarazione)\n", quante[m],
                             Mediana(passi[m]), Mediana(passi[m]) / quante[m]);

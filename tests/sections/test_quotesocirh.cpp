@@ -8,6 +8,8 @@
 #include "sections/core/calcoli/quotesocirh.h"
 
 #include "database/core/filestore/filestore.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
 
 #include <QFile>
 
@@ -138,6 +140,37 @@ TEST_F(DbQuoteSociRH, UnGuastoAMetaLasciaTuttoComePrima)
     EXPECT_EQ(RigheRH(), prima);
     ASSERT_EQ(host.Testi().size(), 2) << host.Testi().join(u'|').toStdString();
     EXPECT_EQ(host.Testi()[1], QStringLiteral("Passaggio dati non eseguito: i quadri RH delle persone fisiche sono rimasti come prima."));
+}
+
+// A second workstation holds the RH table: the user gives up waiting, nothing is deleted or
+// written and the outcome says so; once the table is free the same command passes the shares.
+TEST_F(DbQuoteSociRH, UnaSecondaPostazioneSullaTabellaRH)
+{
+    Installa();
+    Societa();
+    const TDBParams &p = archivio.archivio.Parametri();
+    TLocks altraPostazione(p, p.Database,
+                           {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQV"), QStringLiteral("Redditi KQV")});
+    ASSERT_TRUE(altraPostazione.ApriTabellaLocks());
+    ASSERT_EQ(altraPostazione.StartLockTabella(TabellaRH, QStringLiteral("Prova"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;
+    });
+    EXPECT_FALSE(PassaQuoteSociRH(CfSocieta));
+    EXPECT_EQ(attese, 1);
+    EXPECT_EQ(RigheRH(), PrimaDelPassaggio);
+    EXPECT_EQ(host.Testi().value(0),
+              QStringLiteral("Passaggio dati non eseguito: i quadri RH delle persone fisiche sono rimasti come prima."));
+    ImpostaFinestraAttesaLock(nullptr);
+
+    ASSERT_TRUE(altraPostazione.EndLockTabella(TabellaRH, 1000));
+    host.Mostrati.clear();
+    EXPECT_TRUE(PassaQuoteSociRH(CfSocieta));
+    EXPECT_EQ(RigheRH().size(), 4);
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Passaggio dati terminato")});
 }
 
 } // namespace
