@@ -470,10 +470,8 @@ TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
         // the writer finds it in the file store whatever its letter case
         EXPECT_TRUE(EsisteFileTabella(nome));
     }
-    // only the maps that come with sections still being built may be missing
-    const QStringList altrui = {QStringLiteral("KQW-2025-rD.DEF")};
-    for (const QString &m : mancanti)
-        EXPECT_TRUE(altrui.contains(m)) << m.toStdString();
+    // every section's map is delivered
+    EXPECT_EQ(mancanti, QStringList{});
 }
 
 // A declaration with a row in every section that has a map, each mapped column filled, is written
