@@ -201,6 +201,7 @@ TEST_F(DbRipresaAscii, FileRifiutato)
         {"numero errato", "[3]\nkey1=BBB\n[4]\nkey2=1\nimporto=12a\n", "non è un numero"},
         {"testo troppo lungo", "[3]\nkey1=BBB\ndenominazi=" + QByteArray(61, 'x') + "\n", "lungo al massimo 60"},
         {"altro dichiarante", "[3]\nkey1=BBB\n[4]\nkey1=AAA\nkey2=5\n", "riporta il codice AAA"},
+        {"[3] in fondo", Fixture + "[3]\n", "non ha il codice fiscale"},
     };
     for (const auto &k : casi) {
         host.Mostrati.clear();
