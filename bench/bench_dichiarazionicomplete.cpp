@@ -1,7 +1,9 @@
 // The supply file of N complete declarations (cover page with its flags, every section with a field
-// map filled in each mapped column, 10 partners, an administrator, RP, DI and a condominium with
-// suppliers) written by ScriviDichiarazioneKQW, against the reading of the same rows (every column
-// as text, the section rows and the registry cards) and the writing of the same number of bytes. Prints the median of both times over the
+// map filled in each mapped column, 10 partners with their own cards, an administrator, RP, DI and a
+// condominium with 3 suppliers with their own cards) written by ScriviDichiarazioneKQW, against the
+// reading of the same rows (every column as text; each section's rows in one query, each card the
+// writer reads once, the cards of a declaration in one query per table) and the writing of the same
+// number of bytes. Prints the median of both times over the
 // runs (default 5) and their ratio (the goal is at most 2). Land and buildings are left out: their
 // work tables come from the property subsystem, which is not linked here.
 //
@@ -58,7 +60,22 @@ QString codice(int i)
     return dieci + QString::number((10 - somma % 10) % 10);
 }
 
-const QString Socio = QStringLiteral("RSSMRA80A01H501U");
+// The registry code of partner s (1 to 10) and of supplier 10 + r (1 to 3) of declaration i: each
+// declaration has its own; the administrator is partner 1.
+QString persona(int i, int n)
+{
+    return QStringLiteral("P%1X%2").arg(i, 7, 10, QLatin1Char('0')).arg(n, 7, 10, QLatin1Char('0'));
+}
+
+// The codes of the cards the writer reads for declaration i: its own (record B, the condominium),
+// the partners, the suppliers and the names RV and RS take from cards (filled with "1" here).
+QStringList schede(int i)
+{
+    QStringList codici{codice(i), QStringLiteral("1")};
+    for (int n = 1; n <= 13; ++n)
+        codici << persona(i, n);
+    return codici;
+}
 
 // A row of a table: key1, key2 when the table has elements, and the columns given.
 void inserisci(const QString &Tabella, const QString &Chiave, int Elemento, const QStringList &Colonne, const QVariantList &Valori)
@@ -115,11 +132,12 @@ void preparaArchivio(int dichiarazioni, const std::vector<TTabellaMappata> &Mapp
     const QString registro = NomeTabellaDaIdRes(0), frontespizio = NomeTabellaDaIdRes(3);
     inserisci(NomeTabellaDaIdRes(201), QStringLiteral("VRDLGU70B02F205V"), 0, {QStringLiteral("tipo_utent"), QStringLiteral("cognome")},
               {QStringLiteral("10"), QStringLiteral("VERDI")});
-    inserisci(registro, Socio, 0, {QStringLiteral("cogn_rag_s"), QStringLiteral("nome"), QStringLiteral("sesso")},
-              {QStringLiteral("ROSSI"), QStringLiteral("MARIO"), QStringLiteral("M")});
     controlla(InizioTransazione(), "inizio");
     for (int i = 0; i < dichiarazioni; ++i) {
         const QString cf = codice(i);
+        for (int n = 1; n <= 13; ++n)
+            inserisci(registro, persona(i, n), 0, {QStringLiteral("cogn_rag_s"), QStringLiteral("nome"), QStringLiteral("sesso")},
+                      {QStringLiteral("ROSSI"), QStringLiteral("MARIO %1").arg(n), QStringLiteral("M")});
         inserisci(registro, cf, 0, {QStringLiteral("part_iva"), QStringLiteral("cogn_rag_s")}, {cf, QStringLiteral("SOCIETA %1 S.N.C.").arg(i)});
         inserisci(frontespizio, cf, 0,
                   {QStringLiteral("denominazi"), QStringLiteral("statosocie"), QStringLiteral("key11"), QStringLiteral("key12"),
@@ -130,8 +148,8 @@ void preparaArchivio(int dichiarazioni, const std::vector<TTabellaMappata> &Mapp
                 inserisci(NomeTabellaDaIdRes(t.IdRes), cf, t.PerElemento ? 1 : 0, t.Colonne, t.Valori);
         for (int s = 1; s <= 10; ++s)
             inserisci(NomeTabellaDaIdRes(24), cf, s, {QStringLiteral("cod_fiscal"), QStringLiteral("quota"), QStringLiteral("p1")},
-                      {Socio, 10, 5000});
-        inserisci(NomeTabellaDaIdRes(19), cf, 1, {QStringLiteral("ro001001"), QStringLiteral("ro001008")}, {Socio, QStringLiteral("01")});
+                      {persona(i, s), 10, 5000});
+        inserisci(NomeTabellaDaIdRes(19), cf, 1, {QStringLiteral("ro001001"), QStringLiteral("ro001008")}, {persona(i, 1), QStringLiteral("01")});
         for (int r = 1; r <= 3; ++r)
             inserisci(NomeTabellaDaIdRes(18), cf, r, {QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("x5")},
                       {QStringLiteral("SPESA"), 100, 200});
@@ -141,7 +159,7 @@ void preparaArchivio(int dichiarazioni, const std::vector<TTabellaMappata> &Mapp
         inserisci(NomeTabellaDaIdRes(95), cf, 1, {QStringLiteral("ac001001"), QStringLiteral("ac002001")}, {cf, QStringLiteral("H501")});
         for (int r = 1; r <= 3; ++r)
             inserisci(NomeTabellaDaIdRes(96), cf, r, {QStringLiteral("collegam"), QStringLiteral("ac004001"), QStringLiteral("ac002012")},
-                      {cf, Socio, 700});
+                      {cf, persona(i, 10 + r), 700});
     }
     controlla(ConsolidaTransazione(), "commit");
     FineTransazione();
@@ -175,22 +193,26 @@ void leggiEScrivi(int dichiarazioni, const QList<int> &Tabelle, qint64 byte, con
                     caratteri += VariantToStrDef(q->Valore(c), QString()).size();
             ChiudiQuery(q);
         }
-    // the registry cards the writer reads: the declarant's, ten partners, the administrator, the
-    // condominium and its three suppliers, each in the registry and in its other data
+    // the registry cards the writer reads, each once, in the registry and in its other data: one
+    // query per table and declaration
     for (int i = 0; i < dichiarazioni; ++i) {
-        QStringList schede{codice(i), codice(i)};
-        for (int s = 0; s < 14; ++s)
-            schede << Socio;
-        for (const QString &cf : schede)
-            for (const int id : {0, 500}) {
-                TUniQuery *q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(id)) +
-                                           SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, cf)));
-                controlla(q != nullptr, "lettura");
-                for (q->First(); !q->Eof(); q->Next())
-                    for (int c = 0; c < q->FieldCount(); ++c)
-                        caratteri += VariantToStrDef(q->Valore(c), QString()).size();
-                ChiudiQuery(q);
-            }
+        const QStringList codici = schede(i);
+        QVariantList valori;
+        QStringList segni;
+        for (const QString &cf : codici) {
+            valori << cf;
+            segni << QStringLiteral("?");
+        }
+        for (const int id : {0, 500}) {
+            TUniQuery *q = EseguiQueryValori(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(id)) + QStringLiteral("where key1 in (") +
+                                                 segni.join(u',') + QStringLiteral(") "),
+                                             valori);
+            controlla(q != nullptr, "lettura");
+            for (q->First(); !q->Eof(); q->Next())
+                for (int c = 0; c < q->FieldCount(); ++c)
+                    caratteri += VariantToStrDef(q->Valore(c), QString()).size();
+            ChiudiQuery(q);
+        }
     }
     QFile f(file);
     controlla(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "file");

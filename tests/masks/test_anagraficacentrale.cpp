@@ -115,3 +115,45 @@ TEST_F(DbAnagraficaCentrale, SenzaTabellaAltriDati)
     EXPECT_TRUE(scheda.Dati.Cod_natura_giuridica.isEmpty());
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
+
+// Several cards read together are the cards read one at a time, field by field; a code given twice
+// is read once, and a missing card is announced once.
+TEST_F(DbAnagraficaCentrale, SchedeLetteInsieme)
+{
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    const QStringList codici = {CfSocieta, CfPersona, QStringLiteral("#0001"), QStringLiteral("99999999999"), QString(),
+                                CfPersona, QStringLiteral("NONESISTE80A01H501U")};
+    QHash<QString, TSchedaAnagrafica> schede;
+    ASSERT_TRUE(LeggiAnagraficheUniche(codici, schede));
+    EXPECT_EQ(schede.size(), 5);
+    for (const QString &c : codici) {
+        if (c.isEmpty())
+            continue;
+        SCOPED_TRACE(c.toStdString());
+        ASSERT_TRUE(schede.contains(c));
+        const TSchedaAnagrafica una = GetAnagraficaUnica(c), insieme = schede.value(c);
+        EXPECT_EQ(insieme.Trovata, una.Trovata);
+#define CONFRONTA(nome) EXPECT_EQ(insieme.Dati.nome, una.Dati.nome) << #nome;
+        TAUDATI_CAMPI(CONFRONTA, CONFRONTA)
+#undef CONFRONTA
+    }
+    EXPECT_TRUE(schede.value(CfSocieta).Trovata);
+    EXPECT_EQ(schede.value(CfSocieta).Dati.Cod_natura_giuridica, QStringLiteral("5"));
+    EXPECT_EQ(schede.value(QStringLiteral("99999999999")).Dati.Cod_attivita, QStringLiteral("692000"));
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = false;
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    schede.clear();
+    ASSERT_TRUE(LeggiAnagraficheUniche({QStringLiteral("NONESISTE80A01H501U"), CfPersona, QStringLiteral("NONESISTE80A01H501U")}, schede));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("codice fiscale: NONESISTE80A01H501U")));
+    host.Mostrati.clear();
+
+    // without the other-data table, as for one card
+    ASSERT_TRUE(EliminaTabella(NomeTabellaDaIdRes(500)));
+    schede.clear();
+    ASSERT_TRUE(LeggiAnagraficheUniche({CfSocieta}, schede));
+    EXPECT_EQ(schede.value(CfSocieta).Dati.Comune_sede_Legale, QStringLiteral("MILANO"));
+    EXPECT_TRUE(schede.value(CfSocieta).Dati.Cod_natura_giuridica.isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

@@ -2,6 +2,7 @@
 // groups, the information panel, page groups and buttons, and nothing at all without a mask.
 #include "provamaskform.h"
 
+#include "masks/ui/stampamaschera.h"
 #include "masks/ui/vistamaschera.h"
 
 class ApiMaschera : public TProvaMaskForm {};
@@ -169,3 +170,28 @@ TEST_P(ApiMascheraFuoco, UnGruppoChiusoSiApreUnoNascostoNo)
 
 INSTANTIATE_TEST_SUITE_P(ApiMaschera, ApiMascheraFuoco, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Finestra" : "SenzaFinestra"; });
+
+// With an export of components installed, the print hands it the control holding every page and
+// the mask's texts; its failure (reported by the export itself) leaves no file and opens nothing.
+TEST_F(ApiMaschera, StampaConEsportazioneInstallata)
+{
+    QStringList titoli;
+    QString file;
+    bool controlloGiusto = false;
+    ImpostaEsportazioneComponentePdf([&](QWidget &Componente, const TStampaMaschera &Stampa) {
+        auto *w = dynamic_cast<TMaskFormQt *>(MaskFormCorrente()->Vista());
+        controlloGiusto = w && &Componente == w->VistaMaschera()->LayoutSezioni();
+        titoli << Stampa.Titolo;
+        file = Stampa.NomeFile;
+        return false;
+    });
+    const bool aperta = apri(IdResElementi, true, [](TMaskForm &f) { EXPECT_FALSE(f.PrintQuadro()); });
+    ImpostaEsportazioneComponentePdf({});
+    ASSERT_TRUE(aperta);
+    ASSERT_EQ(titoli.size(), 1);
+    EXPECT_TRUE(titoli.first().startsWith(QStringLiteral("Quadro: "))) << titoli.first().toStdString();
+    EXPECT_TRUE(controlloGiusto);
+    EXPECT_FALSE(file.isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

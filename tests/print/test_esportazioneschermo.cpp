@@ -156,3 +156,37 @@ TEST_F(EsportazioneSchermo, SenzaComponenteOCartellaMancante)
     EXPECT_TRUE(testo.contains(QStringLiteral("ExportComponentToPDF"))) << testo.toStdString();
     messaggi.Mostrati.clear();
 }
+
+// The mask window's print: its title as the document's and the report's title, its left header and
+// footer with the default right ones. Controls inside a hidden page group move no page break: the
+// first page ends where the visible labels allow.
+TEST_F(EsportazioneSchermo, StampaDellaMaschera)
+{
+    auto schermo = Schermo(500, 40);
+    auto *nascosto = new QWidget(schermo.get());
+    nascosto->setGeometry(0, 700, 500, 60);
+    auto *etichetta = new QLabel(QStringLiteral("Nascosta"), nascosto);
+    etichetta->setGeometry(0, 0, 500, 60);
+    nascosto->hide();
+    TStampaMaschera s;
+    s.NomeFile = Percorso(QStringLiteral("maschera.pdf"));
+    s.Titolo = QStringLiteral("Quadro: RF");
+    s.IntestazioneSinistra = QStringLiteral("Intestazione");
+    s.PiedeSinistra = QStringLiteral("Programma: Redditi");
+    ASSERT_TRUE(EsportaComponenteMaschera(*schermo, s));
+    ASSERT_EQ(PaginePdf(s.NomeFile), 2);
+    EXPECT_EQ(InfoPdf(s.NomeFile, "Title"), QStringLiteral("Quadro: RF"));
+    const QList<TParolaPdf> parole = ParolePdf(s.NomeFile);
+    QStringList testa;
+    for (const TParolaPdf &p : parole)
+        if (p.Pagina == 1 && p.Box.top() < 44)
+            testa << p.Testo;
+    EXPECT_EQ(testa, (QStringList{QStringLiteral("Intestazione"), QStringLiteral("1"), QStringLiteral("di"), QStringLiteral("2")}));
+    EXPECT_EQ(TrovaParola(parole, QStringLiteral("RF")).size(), 1);
+    EXPECT_EQ(TrovaParola(parole, QStringLiteral("Redditi")).size(), 2);
+    EXPECT_TRUE(TrovaParola(parole, QStringLiteral("Nascosta")).isEmpty());
+    const QList<TParolaPdf> voce = TrovaParola(parole, QStringLiteral("Voce23"));
+    ASSERT_EQ(voce.size(), 1);
+    EXPECT_EQ(voce.first().Pagina, 1);
+    EXPECT_TRUE(messaggi.Mostrati.isEmpty());
+}

@@ -4,6 +4,7 @@
 #include "invio.h"
 #include "ricevutediprova.h"
 #include "telematic/core/invio/ricevuteentratel.h"
+#include "print/core/riempimentopdf.h"
 #include "telematic/core/registro/registrotelematici.h"
 
 #include <QDir>
@@ -122,4 +123,25 @@ TEST_F(DbRicevuteEntratel, FirmaAutomatica)
                   .toStdString());
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Mostrati[0].Titolo, QStringLiteral("Firma automatica"));
+}
+
+// A commitment letter only for a declaration whose cover page names the committed intermediary.
+TEST_F(DbRicevuteEntratel, LetteraImpegnoSoloConIntermediario)
+{
+    DichiarazioneCompleta();
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome) values (\"%2\", \"VERDI\", \"LUIGI\")")
+                        .arg(NomeTabellaDaIdRes(0), CfIntermediario)));
+    InizioPdfTotale();
+    EXPECT_TRUE(LetteraImpegno(CfSocieta, false));
+    EXPECT_FALSE(LetteraImpegno(CfUno, false));
+    EXPECT_FALSE(LetteraImpegno(QStringLiteral("00000000000"), false));
+    ASSERT_TRUE(ListaPdfTotale());
+    const QStringList lettere = *ListaPdfTotale();
+    DonePdfTotale(false);
+    ASSERT_EQ(lettere.size(), 1) << lettere.join(u'\n').toStdString();
+    EXPECT_TRUE(lettere[0].startsWith(CfSocieta + u'|'));
+    const QString pdf = lettere[0].section(u'|', -1);
+    EXPECT_TRUE(QFileInfo(pdf).fileName().contains(QStringLiteral("Impegno"))) << pdf.toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Generates the form templates (PDF) and their field maps (.ini) of data/ from the layout sources
-of this folder (page sizes and printed texts) and the print boxes of the sections' columns
+of this folder (page sizes, printed texts and the template's own boxes, "campo") and the print boxes of the sections' columns
 (tools/definizioni/quadri: "stampa=" of a column of a section whose "modello" is the template):
 each box becomes a labelled box on the page and a text form field named after its column, and a
 key "name=Left;Top;Width;Height;" (points from the top-left corner, decimal comma) in the page's
@@ -48,13 +48,17 @@ def leggi(sorgente):
             pagine.append({"misura": (float(parti[1]), float(parti[2])), "testi": [], "campi": []})
         elif tipo == "testo":
             pagine[-1]["testi"].append((float(parti[1]), float(parti[2]), float(parti[3]), etichetta.strip()))
+        elif tipo == "campo":
+            # a box of the template's own, not of a column: name left top width height | label
+            pagine[-1].setdefault("propri", []).append(
+                (parti[1], float(parti[2]), float(parti[3]), float(parti[4]), float(parti[5]), etichetta.strip()))
         else:
             sys.exit(f"{sorgente.name}:{numero}: riga non riconosciuta")
     if not modello or not pagine:
         sys.exit(f"{sorgente.name}: modello o pagina mancante")
     per_pagina = caselle(modello)
     for numero, pagina in enumerate(pagine, 1):
-        pagina["campi"] = per_pagina.pop(numero, [])
+        pagina["campi"] = sorted(per_pagina.pop(numero, []) + pagina.pop("propri", []), key=lambda b: (b[2], b[1]))
     if per_pagina:
         sys.exit(f"{sorgente.name}: caselle su pagine che il modello non ha: {sorted(per_pagina)}")
     return modello, pagine

@@ -29,6 +29,7 @@
 #include "foundation/ui/dialoghi/taskdialogform.h"
 #include "print/ui/batchformqt.h"
 #include "print/ui/prnpdfformqt.h"
+#include "print/ui/stampepersform.h"
 #include "masks/core/finestra/maschera.h"
 #include "masks/ui/maskform.h"
 #include "masks/ui/vistamaschera.h"
@@ -39,6 +40,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPixmap>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTableView>
@@ -396,6 +398,32 @@ int main(int argc, char *argv[])
             batch.ImpostaSelezione(1, true);
             batch.Aggiorna();
             ok &= salva(finestraBatch, cartella, QStringLiteral("batchform"));
+        }
+        {
+            // The custom listings wizard: a declaration and the RF fields ticked, then its grid.
+            TStampePersForm stampe;
+            stampe.Apri = [](const QString &) { return true; };
+            TStampePersFormQt wizard(stampe);
+            wizard.resize(1100, 650);
+            wizard.show();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            const int chiave = wizard.GrigliaDichiaranti()->rowCount() - 1;
+            if (chiave >= 0)
+                wizard.GrigliaDichiaranti()->item(chiave, 0)->setCheckState(Qt::Checked);
+            for (int r = 0; r < wizard.ListaQuadri()->rowCount(); ++r)
+                if (stampe.Quadri.value(r).IdRes == 4) {
+                    wizard.ListaQuadri()->setCurrentCell(r, 1);
+                    for (int c = 1; c < std::min(6, wizard.ListaCampi()->rowCount()); ++c)
+                        wizard.ListaCampi()->item(c, 0)->setCheckState(Qt::Checked);
+                }
+            ok &= salva(wizard, cartella, QStringLiteral("stampepersform"));
+            wizard.show();
+            wizard.next();
+            wizard.next();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            ok &= salva(wizard, cartella, QStringLiteral("stampepersform-griglia"));
         }
         // The settings, connection and database switching windows on the sample archive.
         {

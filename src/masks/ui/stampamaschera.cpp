@@ -12,6 +12,12 @@ namespace {
 
 constexpr int Risoluzione = 300;
 
+TEsportaComponentePdf &esportaComponente()
+{
+    static TEsportaComponentePdf esporta;
+    return esporta;
+}
+
 QFont carattere(int Punti, bool Grassetto)
 {
     QFont f = FontMaschera();
@@ -22,12 +28,19 @@ QFont carattere(int Punti, bool Grassetto)
 
 } // namespace
 
+void ImpostaEsportazioneComponentePdf(TEsportaComponentePdf Esporta)
+{
+    esportaComponente() = std::move(Esporta);
+}
+
 bool EsportaMascheraPdf(TVistaMaschera &Vista, const TStampaMaschera &Stampa)
 {
     // Every page is drawn, also those never shown on the screen.
     Vista.CostruisciTutte();
     if (QLayout *l = Vista.LayoutSezioni()->layout())
         l->activate();
+    if (esportaComponente())
+        return esportaComponente()(*Vista.LayoutSezioni(), Stampa);
     QList<TGruppoPagina *> gruppi;
     int larghezzaGruppi = 1;
     for (int p = 1; p <= Vista.NumeroPagine(); ++p)

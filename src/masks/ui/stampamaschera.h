@@ -6,6 +6,15 @@
 
 #include "masks/core/finestra/vistamaskform.h"
 
+#include <functional>
+
+class QWidget;
 class TVistaMaschera;
 
 bool EsportaMascheraPdf(TVistaMaschera &Vista, const TStampaMaschera &Stampa);
+
+/// The export of a window's layout control to PDF that the print subsystem installs; when
+/// installed, the mask hands it the control holding its pages (all of them built) instead of
+/// drawing the pages itself.
+using TEsportaComponentePdf = std::function<bool(QWidget &Componente, const TStampaMaschera &Stampa)>;
+void ImpostaEsportazioneComponentePdf(TEsportaComponentePdf Esporta);

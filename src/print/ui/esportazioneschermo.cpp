@@ -1,5 +1,6 @@
 #include "print/ui/esportazioneschermo.h"
 
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "print/core/documentipdf.h"
 #include "print/core/esportazioneschermo.h"
@@ -34,7 +35,7 @@ QList<TBandaSchermo> BandeControlli(QWidget *Radice)
     QList<TBandaSchermo> bande;
     const QList<QWidget *> figli = Radice->findChildren<QWidget *>();
     for (QWidget *w : figli) {
-        if (w->isHidden() || w->isWindow())
+        if (!w->isVisibleTo(Radice) || w->isWindow())
             continue;
         const QPoint alto = w->mapTo(Radice, QPoint(0, 0));
         bande << TBandaSchermo{alto.y(), alto.y() + w->height()};
@@ -147,4 +148,18 @@ bool ExportComponentToPDF(const TExportPDFOptions &Opzioni, const TApriPdfEsport
         ViewEccezione(QStringLiteral("ExportComponentToPDF"), {QStringLiteral("Nome file: ") + Opzioni.NomeFilePDF});
         return false;
     }
+}
+
+bool EsportaComponenteMaschera(QWidget &Componente, const TStampaMaschera &Stampa)
+{
+    TExportPDFOptions o;
+    o.Component = &Componente;
+    o.NomeFilePDF = Stampa.NomeFile;
+    o.Title = Stampa.Titolo;
+    o.TextReportTitle = Stampa.Titolo;
+    o.Creator = PrgConf.AppInfo.Titolo;
+    o.Author = PrgConf.AppInfo.UserName;
+    o.TextHeaderLeft = Stampa.IntestazioneSinistra;
+    o.TextFooterLeft = Stampa.PiedeSinistra;
+    return ExportComponentToPDF(o);
 }

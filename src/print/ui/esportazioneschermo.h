@@ -6,6 +6,8 @@
 /// footer the print date and time when left empty). Failures are reported as
 /// "ExportComponentToPDF"; nothing is opened and no file is left half written.
 
+#include "masks/core/finestra/vistamaskform.h"
+
 #include <QString>
 
 #include <functional>
@@ -29,3 +31,7 @@ using TApriPdfEsportato = std::function<bool(const QString &)>;
 /// Writes the component to NomeFilePDF and opens it when asked. Without a component nothing
 /// happens (false, no message); false after a reported failure.
 bool ExportComponentToPDF(const TExportPDFOptions &Opzioni, const TApriPdfEsportato &Apri = {});
+
+/// The mask window's print: its layout control with the mask's title (document title and report
+/// title), left header and left footer, not opened (the mask opens it).
+bool EsportaComponenteMaschera(QWidget &Componente, const TStampaMaschera &Stampa);

@@ -1,7 +1,9 @@
 #include "print/ui/finestrestampa.h"
 
 #include "app/core/servizi/servizistampe.h"
+#include "masks/ui/stampamaschera.h"
 #include "print/ui/batchformqt.h"
+#include "print/ui/esportazioneschermo.h"
 #include "print/ui/prnpdfformqt.h"
 #include "print/ui/splashcreapdfqt.h"
 #include "print/ui/stampepersform.h"
@@ -18,4 +20,5 @@ void InstallaFinestreStampa()
         finestra.exec();
     });
     ServiziStampe().OpenStampePersForm = OpenStampePersForm;
+    ImpostaEsportazioneComponentePdf(EsportaComponenteMaschera);
 }

@@ -24,6 +24,7 @@ QTableWidget *nuovaLista(const QStringList &Colonne)
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->horizontalHeader()->setStretchLastSection(true);
+    t->setWordWrap(false);
     return t;
 }
 
@@ -207,6 +208,7 @@ QWizardPage *TStampePersFormQt::paginaEsporta()
     m_esporta = new QTableWidget;
     m_esporta->verticalHeader()->hide();
     m_esporta->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_esporta->setWordWrap(false);
     l->addWidget(m_esporta, 1);
     l->addWidget(nuovoStato());
     return p;

@@ -9,6 +9,8 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/testi.h"
 
+#include <QSet>
+
 #include <array>
 
 namespace {
@@ -205,6 +207,72 @@ TSchedaAnagrafica GetAnagraficaUnica(const QString &CodiceFiscale)
         ChiudiQuery(q);
     }
     return scheda;
+}
+
+bool LeggiAnagraficheUniche(const QStringList &Codici, QHash<QString, TSchedaAnagrafica> &Schede)
+{
+    // The codes as the database compares them (the key as stored may differ in case or blanks).
+    QHash<QString, QStringList> codici;
+    QVariantList valori;
+    for (const QString &c : Codici) {
+        if (c.isEmpty())
+            continue;
+        QStringList &uguali = codici[c.trimmed().toUpper()];
+        if (uguali.contains(c))
+            continue;
+        uguali << c;
+        valori << c;
+        Schede[c] = TSchedaAnagrafica();
+    }
+    if (valori.isEmpty())
+        return true;
+    QStringList segni;
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        segni << QStringLiteral("?");
+    const QString condizione = QStringLiteral("where key1 in (") + segni.join(u',') + QStringLiteral(") ");
+    // The first row of each code in a table, handed to Leggi with the cards of the code.
+    const auto leggi = [&](int IdRes, bool MostraErrore, void (*Leggi)(TSchedaAnagrafica &, TDataSet &)) {
+        TUniQuery *q = EseguiQueryValori(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(IdRes)) + condizione, valori, false, QString(),
+                                         MostraErrore);
+        if (!q)
+            return false;
+        try {
+            QSet<QString> letti;
+            for (q->First(); !q->Eof(); q->Next()) {
+                const QString codice = colonna(*q, "key1").trimmed().toUpper();
+                if (letti.contains(codice))
+                    continue;
+                letti.insert(codice);
+                for (const QString &c : codici.value(codice))
+                    Leggi(Schede[c], *q);
+            }
+        } catch (...) {
+            ChiudiQuery(q);
+            throw;
+        }
+        ChiudiQuery(q);
+        return true;
+    };
+    try {
+        if (!leggi(0, true, [](TSchedaAnagrafica &s, TDataSet &r) {
+                leggiRegistro(s.Dati, r);
+                s.Trovata = true;
+            }))
+            return false;
+        for (const QVariant &c : valori)
+            if (!Schede[c.toString()].Trovata)
+                avvisaSchedaMancante(c.toString());
+        // As for one card: a missing other-data table is no error, a failure on one that exists is.
+        const QString altriDati = NomeTabellaDaIdRes(500, false);
+        const auto altri = [](TSchedaAnagrafica &s, TDataSet &r) { leggiAltriDati(s.Dati, r); };
+        return altriDati.isEmpty() || leggi(500, false, altri) || !EsisteTabella(altriDati, false) || leggi(500, true, altri);
+    } catch (...) {
+        QStringList testi;
+        for (const QVariant &c : valori)
+            testi << c.toString();
+        ViewEccezione(QStringLiteral("GetAnagraficaUnica"), {QStringLiteral("Codici fiscali: ") + testi.join(QStringLiteral(", "))});
+        return false;
+    }
 }
 
 bool CaricaAUdati(const QString &CodiceFiscale)

@@ -5,7 +5,9 @@
 
 #include "foundation/core/configurazione/anagraficaunica.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 struct TSchedaAnagrafica {
     // The registry table holds a row for the code.
@@ -19,6 +21,11 @@ struct TSchedaAnagrafica {
 // DisabilitaSchedaAC or the export switch of the command line is set. A database failure is
 // reported as "GetAnagraficaUnica" and the card holds what was read before it.
 TSchedaAnagrafica GetAnagraficaUnica(const QString &CodiceFiscale);
+
+// The cards of several codes in one query per table, by code (empty codes skipped): what
+// GetAnagraficaUnica answers for each, with its warning for each code without a registry row. False
+// on a database failure, reported as "GetAnagraficaUnica"; the cards are then not all read.
+bool LeggiAnagraficheUniche(const QStringList &Codici, QHash<QString, TSchedaAnagrafica> &Schede);
 
 // The same card copied into AUdati; answers whether the registry row was found.
 bool CaricaAUdati(const QString &CodiceFiscale);

@@ -1,5 +1,6 @@
 #include "sections/core/moduli/cornicequadri.h"
 
+#include "sections/core/calcoli/quotesocirh.h"
 #include "sections/core/moduli/aiutiquadri.h"
 #include "sections/core/moduli/campimaskform.h"
 #include "sections/core/moduli/tabellaquadri.h"
@@ -7,6 +8,7 @@
 #include "masks/core/finestra/createmaskform.h"
 
 #include "app/core/servizi/serviziquadri.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/servizinondisponibili.h"
 
 namespace {
@@ -108,4 +110,5 @@ void InstallaQuadri()
     s.VerificaFlagFrontespizio = VerificaFlagFrontespizio;
     s.MostraRiepilogoQuadro = MostraRiepilogoQuadro;
     s.VisualizzaTabellaStudi = VisualizzaTabellaStudi;
+    s.PassaQuoteSociRH = [] { PassaQuoteSociRH(PrgConf.CurrDich.CodFiscEsteso); };
 }

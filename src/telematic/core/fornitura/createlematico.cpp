@@ -234,9 +234,39 @@ void TCreaTelematico::ScrivoRecordA_Fittizio(const QString &IdDich, const TPrgCo
     ScrivoRecordHd();
 }
 
-bool TCreaTelematico::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
+void TCreaTelematico::ImpostaDichiarazione(const TPrgConfCurrDich &Dichiarazione)
 {
     m_dichiarazione = Dichiarazione;
+    m_schede.clear();
+    RigaFrontespizio.clear();
+}
+
+TSchedaAnagrafica TCreaTelematico::Scheda(const QString &CodiceFiscale)
+{
+    if (const auto it = m_schede.constFind(CodiceFiscale); it != m_schede.cend())
+        return *it;
+    TSchedaAnagrafica s = GetAnagraficaUnica(CodiceFiscale);
+    if (!CodiceFiscale.isEmpty())
+        m_schede.insert(CodiceFiscale, s);
+    return s;
+}
+
+bool TCreaTelematico::CaricaSchede(const QStringList &Codici)
+{
+    QStringList mancanti;
+    for (const QString &c : Codici)
+        if (!c.isEmpty() && !m_schede.contains(c))
+            mancanti << c;
+    if (LeggiAnagraficheUniche(mancanti, m_schede))
+        return true;
+    for (const QString &c : mancanti)
+        m_schede.remove(c);
+    return false;
+}
+
+bool TCreaTelematico::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
+{
+    ImpostaDichiarazione(Dichiarazione);
     PulisciBuffer();
     ScrivoBufferA(1, 1, QStringLiteral("B"));
     return true;

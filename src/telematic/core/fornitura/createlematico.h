@@ -13,6 +13,7 @@
 #include "telematic/core/fornitura/recordtelematico.h"
 
 #include "foundation/core/configurazione/prgconf.h"
+#include "masks/core/anagrafica/anagraficacentrale.h"
 
 #include <QFile>
 #include <QHash>
@@ -102,8 +103,17 @@ public:
     // read its rows); here only "B" at 1. False when it could not be read.
     virtual bool ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione);
     // The declaration whose records are written: the one the last record B opened, or the one set.
+    // Either starts a declaration: its registry cards and cover-page row are forgotten.
     const TPrgConfCurrDich &Dichiarazione() const { return m_dichiarazione; }
-    void ImpostaDichiarazione(const TPrgConfCurrDich &Dichiarazione) { m_dichiarazione = Dichiarazione; }
+    void ImpostaDichiarazione(const TPrgConfCurrDich &Dichiarazione);
+    // The registry cards of the declaration, each read once: Scheda reads a card not yet read,
+    // CaricaSchede reads those of the codes given not yet read in one query per table (false on a
+    // database failure, reported).
+    TSchedaAnagrafica Scheda(const QString &CodiceFiscale);
+    bool CaricaSchede(const QStringList &Codici);
+    // The cover page's row as record B read it (column names in lower case), empty when record B
+    // did not read it; the section writers take the cover page's flags from it.
+    QHash<QString, QVariant> RigaFrontespizio;
     // Stores the buffer as one record and clears it.
     virtual void ScrivoRecordHd();
     // The header of a detail record of that module; here nothing.
@@ -134,6 +144,8 @@ public:
     // Every row of the declaration through the map, one module per element: module i for the i-th
     // element in key2 order, whatever numbers the elements carry. One query for all the elements.
     bool Crea_DettaglioPerElemento(const QString &NomeDelDrive, const QString &NomeFilediLavoro);
+    // The same on the rows of the declaration already read (any order); the table is named in messages.
+    bool Crea_DettaglioPerElemento(const QString &NomeDelDrive, const QString &NomeFilediLavoro, TDataSet *Righe);
     // Every row of the declaration through one map (full path) that describes a single line: Max_MODELLO
     // rows per module, lines numbered from Riga_Start. A missing map ends the program.
     bool Crea_Dett_Elem(const QString &NomeDelDrive, const QString &NomeFilediLavoro, int Max_MODELLO, int Riga_Start,
@@ -185,8 +197,9 @@ private:
     QList<TRigaMappa> mappa(const QString &Percorso);
     // Reads the map, selects the rows of the condition and hands both to Scrivi; failures are
     // reported as "createlematicodafile".
+    // Righe, when given, are the rows already read: no query.
     bool scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,
-                       const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi);
+                       const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi, TDataSet *Righe = nullptr);
     void scriviTesto(const QString &Modulo, const QString &Id, const QString &Valore, const QString &Formato);
     void scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, const QString &Modulo, const QString &Codice);
     void copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci);
@@ -197,6 +210,7 @@ private:
     std::vector<TRecordOrdinato> m_ordine;
     std::vector<TRigaDettaglio> m_righe;
     QHash<QString, QList<TRigaMappa>> m_mappe;
+    QHash<QString, TSchedaAnagrafica> m_schede;
 };
 
 // A key that may name a file of the temporary folder (letters, digits, "_" and "-"); raises

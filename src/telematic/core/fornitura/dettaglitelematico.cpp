@@ -215,11 +215,15 @@ void TCreaTelematico::scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, 
 }
 
 bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,
-                                    const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi)
+                                    const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi, TDataSet *Righe)
 {
     TUniQuery *q = nullptr;
     try {
         const QList<TRigaMappa> linee = mappa(Percorso);
+        if (Righe) {
+            Scrivi(Righe, linee);
+            return true;
+        }
         q = EseguiQuery(SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(Condizione));
         if (!q)
             return false;
@@ -242,7 +246,7 @@ bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString 
 {
     const QString percorso = PrgConf.Dirs.Temp + NomeDelDrive + QStringLiteral(".DEF");
     // A map the file store does not hold either is reported there, and then as a map not read.
-    if (!QFile::exists(percorso))
+    if (!m_mappe.contains(percorso) && !QFile::exists(percorso))
         FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
     QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
     if (Elemento != 0)
@@ -258,8 +262,13 @@ bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString 
 
 bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, const QString &NomeFilediLavoro)
 {
+    return Crea_DettaglioPerElemento(NomeDelDrive, NomeFilediLavoro, nullptr);
+}
+
+bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, const QString &NomeFilediLavoro, TDataSet *Letti)
+{
     const QString percorso = PrgConf.Dirs.Temp + NomeDelDrive + QStringLiteral(".DEF");
-    if (!QFile::exists(percorso))
+    if (!m_mappe.contains(percorso) && !QFile::exists(percorso))
         FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
     const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
     return scriviDaMappa(percorso, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
@@ -272,7 +281,7 @@ bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, con
             for (const TRigaMappa &linea : Linee)
                 scriviRigaMappa(Righe, linea, m, linea.Codice);
         }
-    });
+    }, Letti);
 }
 
 bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString &NomeFilediLavoro, int Max_MODELLO,

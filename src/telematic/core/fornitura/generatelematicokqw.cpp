@@ -23,6 +23,7 @@
 #include <QHash>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -94,6 +95,9 @@ class TQuadriKQW {
 public:
     TQuadriKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich &Dichiarazione) : t(Telematico), d(Dichiarazione) {}
 
+    // Reads the rows of the sections that name registry cards (those the run writes) and the cards
+    // of the declaration in one query per table; the writers take them from here.
+    void PreparaSchede(bool RO, bool RV, bool RS, bool AC);
     void Mappa(int IdRes, const QString &NomeMappa, bool PerElemento);
     void RA();
     void RB();
@@ -165,11 +169,61 @@ private:
     void rigaAC(TDataSet *r, TDataSet *Condominio, const TSchedaAnagrafica &SchedaCondominio);
     void nomeDaScheda(const QString &Modulo, const QString &CodiceFiscale, const QString &Codice);
 
+    // The rows PreparaSchede read, by IdRes; the writers rewind them.
+    TDataSet *lette(int IdRes) const
+    {
+        const auto it = m_lette.find(IdRes);
+        return it == m_lette.end() ? nullptr : it->second->get();
+    }
+    TDataSet *leggi(int IdRes, const QString &Condizione = {});
+
     TCreaTelematico &t;
     const TPrgConfCurrDich &d;
     int m_modulo = 1;
     int m_riga = 0;
+    std::map<int, std::unique_ptr<TQueryAperta>> m_lette;
 };
+
+TDataSet *TQuadriKQW::leggi(int IdRes, const QString &Condizione)
+{
+    if (TDataSet *r = lette(IdRes))
+        return r;
+    const QString tabella = tabellaQuadro(t, IdRes);
+    if (tabella.isEmpty())
+        return nullptr;
+    auto q = righe(tabella, condizioneDichiarazione(d) + Condizione);
+    TDataSet *r = q->get();
+    m_lette[IdRes] = std::move(q);
+    return r;
+}
+
+void TQuadriKQW::PreparaSchede(bool RO, bool RV, bool RS, bool AC)
+{
+    QStringList codici;
+    const auto colonne = [&](int IdRes, std::initializer_list<const char *> Colonne, const QString &Condizione = {}) {
+        TDataSet *r = leggi(IdRes, Condizione);
+        if (!r)
+            return;
+        for (r->First(); !r->Eof(); r->Next())
+            for (const char *c : Colonne)
+                codici << testo(r, QLatin1String(c)).trimmed();
+    };
+    if (RO) {
+        colonne(QuadroRO, {"ro001001"});
+        colonne(QuadroRO2Soci, {"cod_fiscal"});
+    }
+    if (RV)
+        colonne(QuadroRV, {"rv010002", "rv033001", "rv066001"});
+    if (RS)
+        colonne(QuadroRS, {"rs19_1", "rs20_1"});
+    if (AC && !tabellaQuadro(t, QuadroACCondominio).isEmpty()) {
+        colonne(QuadroACCondominio, {"ac001001"});
+        // the suppliers of something, of every condominium of the declaration
+        colonne(QuadroACFornitori, {"ac004001"}, SQLAnd(SQLCondizioneIntero(QStringLiteral("ac002012"), osMaggiore, 0)));
+    }
+    if (!t.CaricaSchede(codici))
+        throw EScritturaQuadro(QStringLiteral("Lettura delle schede anagrafiche della dichiarazione non riuscita"));
+}
 
 QList<int> TQuadriKQW::elementi(const QString &Tabella)
 {
@@ -185,11 +239,12 @@ void TQuadriKQW::Mappa(int IdRes, const QString &NomeMappa, bool PerElemento)
     const QString tabella = tabellaQuadro(t, IdRes);
     if (tabella.isEmpty())
         return;
+    TDataSet *gia = PerElemento ? lette(IdRes) : nullptr;
     // A missing map matters only to a declaration with rows in the section.
-    if (!mappaPresente(NomeMappa) && ContaElementi(IdRes, d) == 0)
+    if (!mappaPresente(NomeMappa) && (gia ? gia->IsEmpty() : (*righe(tabella, condizioneDichiarazione(d)))->IsEmpty()))
         return;
     verificaMappa(tabella, NomeMappa);
-    if (!(PerElemento ? t.Crea_DettaglioPerElemento(NomeMappa, tabella) : t.Crea_Dettaglio(NomeMappa, tabella, QStringLiteral("1"), 0)))
+    if (!(PerElemento ? t.Crea_DettaglioPerElemento(NomeMappa, tabella, gia) : t.Crea_Dettaglio(NomeMappa, tabella, QStringLiteral("1"), 0)))
         throw EScritturaQuadro(QStringLiteral("Scrittura con la mappa ") + NomeMappa + QStringLiteral(" non riuscita"));
 }
 
@@ -366,7 +421,7 @@ void TQuadriKQW::rigaRO1(TDataSet *r)
     avanza(RigheRO);
     const QString m = modulo();
     const auto c = [&](const char *Colonna) { return codice("RO", m_riga, Colonna); };
-    if (const TSchedaAnagrafica s = GetAnagraficaUnica(testo(r, QStringLiteral("ro001001")).trimmed()); s.Trovata) {
+    if (const TSchedaAnagrafica s = t.Scheda(testo(r, QStringLiteral("ro001001")).trimmed()); s.Trovata) {
         campo(m, c("001"), s.Dati.Codice_Fiscale, "CF");
         parola(m, c("002"), s.Dati.Cognome_denominazione + QLatin1Char('<') + s.Dati.Nome);
         campo(m, c("003"), s.Dati.Datanascita, "D");
@@ -388,7 +443,7 @@ void TQuadriKQW::rigaRO2(TDataSet *r)
     const QString m = modulo();
     const int rigo = m_riga + 9;
     const auto c = [&](const char *Colonna) { return codice("RO", rigo, Colonna); };
-    if (const TSchedaAnagrafica s = GetAnagraficaUnica(testo(r, QStringLiteral("cod_fiscal")).trimmed()); s.Trovata) {
+    if (const TSchedaAnagrafica s = t.Scheda(testo(r, QStringLiteral("cod_fiscal")).trimmed()); s.Trovata) {
         campo(m, c("001"), s.Dati.Codice_Fiscale, "CF");
         parola(m, c("002"), s.Dati.Cognome_denominazione + QLatin1Char('<') + s.Dati.Nome);
         parola(m, c("003"), s.Dati.Sesso);
@@ -410,57 +465,53 @@ void TQuadriKQW::rigaRO2(TDataSet *r)
 
 void TQuadriKQW::RO()
 {
-    if (const QString tabella = tabellaQuadro(t, QuadroRO); !tabella.isEmpty()) {
-        const auto q = righe(tabella, condizioneDichiarazione(d));
+    if (TDataSet *r = leggi(QuadroRO)) {
         azzeraContatori();
-        for ((*q)->First(); !(*q)->Eof(); (*q)->Next())
-            rigaRO1(q->get());
+        for (r->First(); !r->Eof(); r->Next())
+            rigaRO1(r);
     }
-    if (const QString tabella = tabellaQuadro(t, QuadroRO2Soci); !tabella.isEmpty()) {
-        const auto q = righe(tabella, condizioneDichiarazione(d));
+    if (TDataSet *r = leggi(QuadroRO2Soci)) {
         azzeraContatori();
-        for ((*q)->First(); !(*q)->Eof(); (*q)->Next())
-            rigaRO2(q->get());
+        for (r->First(); !r->Eof(); r->Next())
+            rigaRO2(r);
     }
 }
 
 void TQuadriKQW::nomeDaScheda(const QString &Modulo, const QString &CodiceFiscale, const QString &Codice)
 {
-    if (const TSchedaAnagrafica s = GetAnagraficaUnica(CodiceFiscale.trimmed()); s.Trovata)
+    if (const TSchedaAnagrafica s = t.Scheda(CodiceFiscale.trimmed()); s.Trovata)
         parola(Modulo, Codice, s.Dati.Cognome_denominazione);
 }
 
 void TQuadriKQW::AnagraficheRV()
 {
-    const QString tabella = tabellaQuadro(t, QuadroRV);
-    if (tabella.isEmpty())
+    TDataSet *r = leggi(QuadroRV);
+    if (!r)
         return;
-    const auto q = righe(tabella, condizioneDichiarazione(d));
     int i = 0;
-    for ((*q)->First(); !(*q)->Eof(); (*q)->Next()) {
+    for (r->First(); !r->Eof(); r->Next()) {
         const QString m = QString::number(++i);
-        nomeDaScheda(m, testo(q->get(), QStringLiteral("rv010002")), QStringLiteral("RV010003"));
-        nomeDaScheda(m, testo(q->get(), QStringLiteral("rv033001")), QStringLiteral("RV026002"));
-        nomeDaScheda(m, testo(q->get(), QStringLiteral("rv066001")), QStringLiteral("RV054002"));
+        nomeDaScheda(m, testo(r, QStringLiteral("rv010002")), QStringLiteral("RV010003"));
+        nomeDaScheda(m, testo(r, QStringLiteral("rv033001")), QStringLiteral("RV026002"));
+        nomeDaScheda(m, testo(r, QStringLiteral("rv066001")), QStringLiteral("RV054002"));
     }
 }
 
 void TQuadriKQW::AnagraficheRS()
 {
-    const QString tabella = tabellaQuadro(t, QuadroRS);
-    if (tabella.isEmpty())
+    TDataSet *r = leggi(QuadroRS);
+    if (!r)
         return;
-    const auto q = righe(tabella, condizioneDichiarazione(d));
     int i = 0;
-    for ((*q)->First(); !(*q)->Eof(); (*q)->Next()) {
+    for (r->First(); !r->Eof(); r->Next()) {
         const QString m = QString::number(++i);
-        nomeDaScheda(m, testo(q->get(), QStringLiteral("rs19_1")), QStringLiteral("RS021002"));
-        nomeDaScheda(m, testo(q->get(), QStringLiteral("rs20_1")), QStringLiteral("RS022002"));
-        const QString abc = testo(q->get(), QStringLiteral("rs042000")).trimmed();
+        nomeDaScheda(m, testo(r, QStringLiteral("rs19_1")), QStringLiteral("RS021002"));
+        nomeDaScheda(m, testo(r, QStringLiteral("rs20_1")), QStringLiteral("RS022002"));
+        const QString abc = testo(r, QStringLiteral("rs042000")).trimmed();
         for (const auto &[lettera, codiceCampo] : {std::pair{"A", "RS042001"}, std::pair{"B", "RS042002"}, std::pair{"C", "RS042003"}})
             if (abc == QLatin1String(lettera))
                 campo(m, QLatin1String(codiceCampo), QStringLiteral("1"), "CB");
-        const QString comune = testo(q->get(), QStringLiteral("rs047005")).trimmed();
+        const QString comune = testo(r, QStringLiteral("rs047005")).trimmed();
         if (comune.isEmpty())
             continue;
         QVariantList valori{QVariant(), QVariant(), QVariant()};
@@ -538,7 +589,7 @@ void TQuadriKQW::rigaAC(TDataSet *r, TDataSet *Condominio, const TSchedaAnagrafi
         parola(m, QStringLiteral("AC003002"), testo(Condominio, QStringLiteral("ac003002")));
         parola(m, QStringLiteral("AC003003"), testo(Condominio, QStringLiteral("ac003003")));
     }
-    const TSchedaAnagrafica s = GetAnagraficaUnica(testo(r, QStringLiteral("ac004001")).trimmed());
+    const TSchedaAnagrafica s = t.Scheda(testo(r, QStringLiteral("ac004001")).trimmed());
     if (!s.Trovata)
         return;
     const int rigo = m_riga + 3;
@@ -563,20 +614,24 @@ void TQuadriKQW::AC()
     const QString fornitori = tabellaQuadro(t, QuadroACFornitori);
     if (condomini.isEmpty() || fornitori.isEmpty())
         return;
-    const auto q = righe(condomini, condizioneDichiarazione(d));
-    for ((*q)->First(); !(*q)->Eof(); (*q)->Next()) {
-        TDataSet *cond = q->get();
-        // The suppliers of this condominium in this declaration only.
-        const auto f = righe(fornitori, condizioneDichiarazione(d) +
-                                            SQLAnd(SQLCondizioneStringa(QStringLiteral("collegam"), osUguale,
-                                                                        testo(cond, QStringLiteral("ac001001")))) +
-                                            SQLAnd(SQLCondizioneIntero(QStringLiteral("ac002012"), osMaggiore, 0)));
-        if ((*f)->IsEmpty())
+    TDataSet *cond = leggi(QuadroACCondominio);
+    TDataSet *f = leggi(QuadroACFornitori, SQLAnd(SQLCondizioneIntero(QStringLiteral("ac002012"), osMaggiore, 0)));
+    for (cond->First(); !cond->Eof(); cond->Next()) {
+        // The suppliers of this condominium in this declaration only, in their order.
+        const QString codice = testo(cond, QStringLiteral("ac001001"));
+        QList<int> suoi;
+        for (f->First(); !f->Eof(); f->Next())
+            if (testo(f, QStringLiteral("collegam")) == codice)
+                suoi << f->RecNo();
+        if (suoi.isEmpty())
             continue;
         m_riga = 0;
-        const TSchedaAnagrafica scheda = GetAnagraficaUnica(testo(cond, QStringLiteral("ac001001")).trimmed());
-        for ((*f)->First(); !(*f)->Eof(); (*f)->Next())
-            rigaAC(f->get(), cond, scheda);
+        const TSchedaAnagrafica scheda = t.Scheda(codice.trimmed());
+        for (const int n : suoi) {
+            f->First();
+            f->MoveBy(n - 1);
+            rigaAC(f, cond, scheda);
+        }
     }
     t.Tipo_Record = QStringLiteral("C");
     t.ScrivoGenerico();
@@ -697,9 +752,13 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
             return true;  // left out, with its message: the run goes on
         t.PuliscoFileTemporaneo();
         TQuadriKQW q(t, Dichiarazione);
-        // The cover page's flags of the sections, read once (none without a cover page).
+        // The cover page's flags of the sections, from record B's reading of it when there was one
+        // (none without a cover page).
         QStringList flag(4);
-        if (const QString fr = tabellaQuadro(t, QuadroFrontespizio); !fr.isEmpty()) {
+        if (!t.RigaFrontespizio.isEmpty()) {
+            for (int i = 0; i < 4; ++i)
+                flag[i] = VariantToStrDef(t.RigaFrontespizio.value(QStringLiteral("key%1").arg(11 + i)), QString());
+        } else if (const QString fr = tabellaQuadro(t, QuadroFrontespizio); !fr.isEmpty()) {
             const auto q = righe(fr, condizioneDichiarazione(Dichiarazione));
             if (!(*q)->IsEmpty()) {
                 (*q)->First();
@@ -709,6 +768,8 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
         }
         const auto acceso = [&flag](int Indice) { return !flag[Indice].trimmed().isEmpty(); };
         const bool flagRW = acceso(0), flagVO = acceso(1), flagAC = acceso(2), flagISA = acceso(3);
+        q.PreparaSchede(t.ElaboroQuadro(QStringLiteral("RO#")), t.ElaboroQuadro(QStringLiteral("RV#")),
+                        t.ElaboroQuadro(QStringLiteral("RS#")), flagAC && t.ElaboroQuadro(QStringLiteral("AC#")));
         const auto mappa = [&](int IdRes) {
             for (const TSezioneMappaKQW &s : SezioniMappaKQW())
                 if (s.IdRes == IdRes && t.ElaboroQuadro(QLatin1String(s.Etichetta)))

@@ -178,6 +178,8 @@ bool MakeKQW_2025::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
         return escludi(QStringLiteral("Il frontespizio della dichiarazione non è stato trovato."));
     }
     q->First();
+    for (int i = 0; i < q->FieldCount(); ++i)
+        RigaFrontespizio.insert(q->Campo(i).Nome.toLower(), GetValoreCampoNumero(q, -1, i + 1));
     const auto colonna = [q](int n) { return VariantToStrDef(GetValoreCampoNumero(q, -1, n), QString()); };
     const QString codice = GetCodFiscReale(colonna(1)).trimmed().toUpper();
     if (codice.isEmpty() || !EsitoVerificaCodiceFiscale(codice, QString(), QString()).Valido) {
@@ -191,9 +193,8 @@ bool MakeKQW_2025::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
                        QStringLiteral(": una dichiarazione e le sue dichiarazioni ulteriori vanno inviate in file "
                                       "telematici distinti."));
     }
-    const TSchedaAnagrafica dichiarante = GetAnagraficaUnica(codice);
-    const TSchedaAnagrafica firmatario =
-        GetAnagraficaUnica(VariantToStrDef(GetValoreCampo(q, QStringLiteral("codicefis2"), {}, false), QString()));
+    const TSchedaAnagrafica dichiarante = Scheda(codice);
+    const TSchedaAnagrafica firmatario = Scheda(VariantToStrDef(GetValoreCampo(q, QStringLiteral("codicefis2"), {}, false), QString()));
     AzzeraRecordB();
     ScrivoBufferA(2, 16, codice);
     ScrivoBufferN(18, 8, QStringLiteral("1"));

@@ -20,6 +20,7 @@
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/intermediario.h"
 #include "telematic/core/fornitura/makekqw2025.h"
+#include "telematic/core/invio/intermediari.h"
 #include "telematic/core/invio/ricevuteentratel.h"
 #include "telematic/core/invio/suiteinvio.h"
 #include "telematic/core/lettura/uniscitelematico.h"
@@ -401,6 +402,7 @@ void InstallaComandiTelematico()
     s.createlematicoQX = [] { ::createlematicoQX(); };
     s.verificatramitetelematicokqv = [] { ::verificatramitetelematicokqv(); };
     s.SelezionaIntermediario = [] { ::SelezionaIntermediario(); };
+    s.ApriTabellaIntermediari = [] { ::ApriTabellaIntermediari(); };
     s.ElaboraRicevuteEntratel = [] { ::ElaboraRicevuteEntratel(); };
     s.FirmaAutomatica = [] { ::FirmaAutomatica(); };
     s.StampaLettereImpegno = [] { ::StampaLettereImpegno(); };
