@@ -11,6 +11,7 @@
 //
 // PostgreSQL connects with the PG* environment variables (pg_virtualenv sets them).
 #include "archiviobench.h"
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelledefinizione.h"
@@ -259,15 +260,19 @@ int main(int argc, char **argv)
     preparaArchivio(dichiarazioni, mappate);
 
     std::vector<double> tempiScrittore, tempiBase;
-    qint64 byte = 0;
+    qint64 byte = 0, istruzioniScrittore = 0, istruzioniBase = 0;
     for (int n = 0; n < prove; ++n) {
         QElapsedTimer cronometro;
+        qint64 istruzioni = IstruzioniSQLInviate();
         cronometro.start();
         byte = scriviFornitura(dichiarazioni, cartella.filePath(QStringLiteral("fornitura.tel")));
         tempiScrittore.push_back(cronometro.nsecsElapsed() / 1e9);
+        istruzioniScrittore = IstruzioniSQLInviate() - istruzioni;
+        istruzioni = IstruzioniSQLInviate();
         cronometro.restart();
         leggiEScrivi(dichiarazioni, tabelle, byte, cartella.filePath(QStringLiteral("base.bin")));
         tempiBase.push_back(cronometro.nsecsElapsed() / 1e9);
+        istruzioniBase = IstruzioniSQLInviate() - istruzioni;
     }
     const auto mediana = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -279,6 +284,8 @@ int main(int argc, char **argv)
     std::printf("file telematico (mediana di %d):           %8.3f s\n", prove, scrittore);
     std::printf("lettura righe e scrittura (mediana di %d): %8.3f s\n", prove, base);
     std::printf("rapporto:                  %8.2f (obiettivo <= 2)\n", scrittore / base);
+    std::printf("istruzioni SQL per dichiarazione: file telematico %.1f, lettura %.1f\n",
+                static_cast<double>(istruzioniScrittore) / dichiarazioni, static_cast<double>(istruzioniBase) / dichiarazioni);
     if (postgres)
         EliminaDatabase(p.Database);
     FreeResInfoList();

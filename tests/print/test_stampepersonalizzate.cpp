@@ -179,6 +179,24 @@ TEST(StampePersonalizzate, Interruzione)
     }));
     EXPECT_EQ(visti, (QList<int>{1, 2, 3, 4}));
     EXPECT_EQ(g.Righe.size(), 3);
+
+    // through the window's rules: "Annulla" heard while the grid is built, the status says so
+    TStampePersForm form;
+    form.Quadri = q;
+    for (const QString &d : dichiaranti)
+        form.Dichiaranti.Righe << QVariantList{d};
+    form.DichiarantiSelezionati = QList<bool>(dichiaranti.size(), true);
+    QStringList stati;
+    form.MostraStato = [&](const QString &t) {
+        stati << t;
+        if (stati.size() == 2)
+            form.Annulla();
+    };
+    EXPECT_FALSE(form.CreaGriglia(Lettore));
+    EXPECT_EQ(stati, (QStringList{QStringLiteral("Attendere creazione griglia verticale in corso... 1 di 1000 (D0)"),
+                                  QStringLiteral("Attendere creazione griglia verticale in corso... 2 di 1000 (D1)"),
+                                  QStringLiteral("Elaborazione interrotta")}));
+    EXPECT_FALSE(form.ElaborazioneInCorso());
 }
 
 using StampePersonalizzateFile = TProvaStampa;

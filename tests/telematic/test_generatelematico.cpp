@@ -372,7 +372,8 @@ TEST_F(DbGeneraTelematico, FlagDelFrontespizioEFiltro)
 }
 
 // A further declaration ("_1") writes its own rows only, under its own key, and its print copies
-// are kept under that key too: the first declaration's copies stay as they were.
+// are kept under that key too: the first declaration's copies stay as they were, its own stale ones
+// are deleted, also when it is written twice in one run.
 TEST_F(DbGeneraTelematico, DichiarazioneUlterioreConLaSuaChiave)
 {
     DichiarazioneCompleta();
@@ -388,6 +389,12 @@ TEST_F(DbGeneraTelematico, DichiarazioneUlterioreConLaSuaChiave)
     ASSERT_TRUE(primaCopia.open(QIODevice::WriteOnly));
     primaCopia.write("prima\n");
     primaCopia.close();
+    // stale copies of the further declaration, from an earlier run
+    for (const char *estensione : {".C", ".q"}) {
+        QFile vecchia(ambiente.Percorso(ulteriore + QLatin1String(estensione)));
+        ASSERT_TRUE(vecchia.open(QIODevice::WriteOnly));
+        vecchia.write("vecchia\n");
+    }
 
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     MakeKQW_2025 t(ris, QString(), true, STAMPA);
@@ -395,12 +402,16 @@ TEST_F(DbGeneraTelematico, DichiarazioneUlterioreConLaSuaChiave)
     d.CodFiscEsteso = ulteriore;
     d.CodFiscReale = CfSocieta;
     ASSERT_TRUE(ScriviDichiarazioneKQW(t, d));
+    // written again in the same run: its copies start again from empty
+    ASSERT_TRUE(ScriviDichiarazioneKQW(t, d));
     EXPECT_TRUE(t.Dealloca(true));
-    EXPECT_EQ(Richieste, (QStringList{ulteriore, ulteriore}));
+    EXPECT_EQ(Richieste, (QStringList{ulteriore, ulteriore, ulteriore, ulteriore}));
+    EXPECT_FALSE(QFile::exists(ambiente.Percorso(ulteriore + QStringLiteral(".q"))));
 
     QFile copia(ambiente.Percorso(ulteriore + QStringLiteral(".C")));
     ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
     const QStringList righe = QString::fromUtf8(copia.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_FALSE(righe.contains(QStringLiteral("vecchia")));
     EXPECT_EQ(righe.filter(QStringLiteral("|DI")), (QStringList{QStringLiteral("1|DI001001") + CfFornitore + QStringLiteral("|"),
                                                                QStringLiteral("1|DI0010021001|"),
                                                                QStringLiteral("1|DI001003            2025|"),
@@ -470,10 +481,8 @@ TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
         // the writer finds it in the file store whatever its letter case
         EXPECT_TRUE(EsisteFileTabella(nome));
     }
-    // only the maps that come with sections still being built may be missing
-    const QStringList altrui = {QStringLiteral("KQW-2025-rD.DEF")};
-    for (const QString &m : mancanti)
-        EXPECT_TRUE(altrui.contains(m)) << m.toStdString();
+    // every section's map is delivered
+    EXPECT_EQ(mancanti, QStringList{});
 }
 
 // A declaration with a row in every section that has a map, each mapped column filled, is written

@@ -1,4 +1,5 @@
 #include "exchange/core/trascofiles.h"
+#include "exchange/core/ripresaascii.h"
 
 #include "app/core/servizi/serviziscambio.h"
 #include "database/core/sql/accessodati.h"
@@ -266,4 +267,6 @@ void InstallaServiziScambio()
 {
     ServiziScambio().TrascoFiles = TrascoFiles;
     ServiziScambio().Trascofileaggiungendouncampo = Trascofileaggiungendouncampo;
+    ServiziScambio().RipresaDaAscii = [](const QString &NomeFile, int Tipo) { return RipresaDaAscii(NomeFile, Tipo); };
+    ServiziScambio().RipresaDaAsciiPerAU = [](const QString &NomeFile, int IdRes) { return RipresaDaAsciiPerAU(NomeFile, IdRes); };
 }

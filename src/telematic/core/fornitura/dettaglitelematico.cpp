@@ -314,13 +314,17 @@ bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString 
 void TCreaTelematico::ScrivoGenerico()
 {
     PulisciBuffer();
-    QByteArray copia;
+    QString copia;
+    copia.reserve(static_cast<qsizetype>(m_righe.size()) * 32);
     int contatore = 1;
     try {
         QString corrente;
         bool primo = true;
         for (const TRigaDettaglio &r : m_righe) {
-            copia += (r.Modulo + QLatin1Char('|') + r.Campo + QStringLiteral("|\n")).toUtf8();
+            copia += r.Modulo;
+            copia += QLatin1Char('|');
+            copia += r.Campo;
+            copia += QLatin1String("|\n");
             if (Target != TELEMATICO)
                 continue;
             Num_Quadro = r.Modulo;
@@ -345,7 +349,7 @@ void TCreaTelematico::ScrivoGenerico()
             ScrivoGenerico_Posizionale(Num_Quadro);
             ScrivoRecordHd();
         }
-        copiaDiStampa(Tipo_Record, copia, false);
+        copiaDiStampa(Tipo_Record, copia.toUtf8(), false);
     } catch (...) {
         PulisciBuffer();
         throw;

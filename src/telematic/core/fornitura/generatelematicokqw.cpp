@@ -19,6 +19,8 @@
 #include "telematic/core/fornitura/createlematico.h"
 #include "telematic/core/lettura/controllofornitura.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 
@@ -638,14 +640,36 @@ void TQuadriKQW::AC()
 }
 
 // The print copies of the declaration start empty: the stale ones are deleted (the writer creates
-// a copy when it first writes to it).
-void azzeraCopieDiStampa(const QString &Chiave)
+// a copy when it first writes to it). The temporary folder is listed once per run; a declaration
+// written again in the same run has its copies looked for one by one.
+void azzeraCopieDiStampa(TCreaTelematico &Telematico, const QString &Chiave)
 {
+    auto &memoria = Telematico.MemoriaFornitura;
     const QString base = PrgConf.Dirs.Temp + ChiaveFileTelematico(Chiave) + QLatin1Char('.');
-    for (char lettera = 'A'; lettera <= 'Z'; ++lettera)
-        for (const QChar l : {QChar::fromLatin1(lettera), QChar::fromLatin1(lettera).toLower()})
-            if (QFile f(base + l); f.exists() && !f.remove())
-                throw EOSError(QStringLiteral("Impossibile eliminare il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
+    const auto elimina = [](const QString &Percorso) {
+        if (QFile f(Percorso); f.exists() && !f.remove())
+            throw EOSError(QStringLiteral("Impossibile eliminare il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
+    };
+    if (!memoria.contains(QStringLiteral("copie elencate"))) {
+        memoria.insert(QStringLiteral("copie elencate"), true);
+        for (QDirIterator it(PrgConf.Dirs.Temp, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
+            const QString nome = it.nextFileInfo().fileName();
+            const qsizetype n = nome.size();
+            if (n >= 3 && nome[n - 2] == u'.' && nome[n - 1].isLetter() && nome[n - 1].unicode() < 128) {
+                const QString chiave = QStringLiteral("copie ") + nome.left(n - 2);
+                memoria.insert(chiave, memoria.value(chiave).toStringList() << nome);
+            }
+        }
+    }
+    if (memoria.contains(QStringLiteral("copie scritte ") + Chiave)) {
+        for (char lettera = 'A'; lettera <= 'Z'; ++lettera)
+            for (const QChar l : {QChar::fromLatin1(lettera), QChar::fromLatin1(lettera).toLower()})
+                elimina(base + l);
+        return;
+    }
+    memoria.insert(QStringLiteral("copie scritte ") + Chiave, true);
+    for (const QString &nome : memoria.take(QStringLiteral("copie ") + Chiave).toStringList())
+        elimina(PrgConf.Dirs.Temp + nome);
 }
 
 class TFinestraAttenzione {
@@ -746,7 +770,7 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
     TFinestraAttenzione attenzione;
     try {
         TCreaTelematico &t = Telematico;
-        azzeraCopieDiStampa(Dichiarazione.CodFiscEsteso);
+        azzeraCopieDiStampa(Telematico, Dichiarazione.CodFiscEsteso);
         t.ImpostaDichiarazione(Dichiarazione);
         if (t.ElaboroQuadro(QStringLiteral("FR#")) && !t.ScrivoRecordB(Dichiarazione) && t.Target == TELEMATICO)
             return true;  // left out, with its message: the run goes on
