@@ -31,11 +31,11 @@ public:
             reg(QStringLiteral("RicalcolaQuadro(%1)").arg(n));
             return EsitoRicalcolo && !QuadriFalliti.contains(n);
         };
-        q.VerificaFlagFrontespizio = [this](int t, bool avvisa, const QString &) {
+        q.VerificaFlagFrontespizio = [this](const TPrgConfCurrDich &, int t, bool avvisa) {
             reg(QStringLiteral("Flag(%1,%2)").arg(t).arg(avvisa));
             return FlagImpostati.contains(t);
         };
-        q.MostraRiepilogoQuadro = [this](const QString &t, const QStringList &c, const QStringList &) {
+        q.MostraRiepilogoQuadro = [this](const TPrgConfCurrDich &, const QString &t, const QStringList &c, const QStringList &) {
             reg(QStringLiteral("Riepilogo(%1,%2)").arg(t).arg(c.size()));
         };
         q.PassaQuoteSociRH = [this] { reg(QStringLiteral("PassaQuoteSociRH")); };

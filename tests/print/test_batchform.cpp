@@ -54,8 +54,8 @@ protected:
 TEST_F(DbBatchForm, MenoUnoFermaIlLotto)
 {
     QStringList chiamate;
-    const bool ok = Esegui([&](const QString &key, bool, bool) {
-        chiamate << key;
+    const bool ok = Esegui([&](const TPrgConfCurrDich &d, bool, bool) {
+        chiamate << d.CodFiscEsteso;
         return chiamate.size() == 3 ? -1 : 0;
     });
     EXPECT_FALSE(ok);
@@ -69,15 +69,18 @@ TEST_F(DbBatchForm, LockRifiutatoSaltaLaRigaERipristinaIlDichiarante)
     TLocks altroPC(p, p.Database, {QStringLiteral("anna"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
     ASSERT_TRUE(altroPC.ApriTabellaLocks());
     ASSERT_EQ(altroPC.StartLockKey(Chiavi[2], QStringLiteral("Stampa"), 1000), 0);
-    QStringList chiavi, reali;
-    const bool ok = Esegui([&](const QString &key, bool, bool) {
-        chiavi << key;
-        reali << PrgConf.CurrDich.CodFiscReale;
+    QStringList chiavi, reali, aperti;
+    const bool ok = Esegui([&](const TPrgConfCurrDich &d, bool, bool) {
+        chiavi << d.CodFiscEsteso;
+        reali << d.CodFiscReale;
+        aperti << PrgConf.CurrDich.CodFiscEsteso;
         return 0;
     });
     EXPECT_TRUE(ok);
     EXPECT_EQ(chiavi, (QStringList{Chiavi[0], Chiavi[1], Chiavi[3]}));
     EXPECT_EQ(reali, (QStringList{CfSocieta, CfSocieta, Chiavi[3]}));
+    // the declarant open in the program stays as it is, during the run and after
+    EXPECT_EQ(aperti, QStringList(3, QStringLiteral("CORRENTE_2")));
     EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("CORRENTE_2"));
     EXPECT_EQ(PrgConf.CurrDich.CodFiscReale, QStringLiteral("CORRENTE"));
     // The batch's own locks are all released.
@@ -89,14 +92,14 @@ TEST_F(DbBatchForm, LockRifiutatoSaltaLaRigaERipristinaIlDichiarante)
 TEST_F(DbBatchForm, NessunIdentificativoElaborato)
 {
     int chiamate = 0;
-    EXPECT_FALSE(Esegui([&](const QString &, bool, bool) { return ++chiamate; }, false));
+    EXPECT_FALSE(Esegui([&](const TPrgConfCurrDich &, bool, bool) { return ++chiamate; }, false));
     EXPECT_EQ(chiamate, 0);
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Nessun identificativo elaborato")});
 }
 
 TEST_F(DbBatchForm, LimitiEOpzioni)
 {
-    TBatchForm form({[](const QString &, bool, bool) { return 0; }, nullptr, {}, true, {}, GetNomeTabellaRes(3),
+    TBatchForm form({[](const TPrgConfCurrDich &, bool, bool) { return 0; }, nullptr, {}, true, {}, GetNomeTabellaRes(3),
                      QStringLiteral("key1"), false, QStringLiteral("Selezione"), QStringLiteral("&Archivia"), false, true, true});
     EXPECT_TRUE(form.OpzioneVisibile && form.Opzione && form.ArchiviazioneVisibile);
     form.Apertura();
@@ -114,7 +117,7 @@ TEST_F(DbBatchForm, LimitiEOpzioni)
     form.A = QStringLiteral("2\" or \"1\"=\"1");
     form.LimiteCambiato();
     EXPECT_LE(form.Tabella.NumeroRighe(), 1);
-    TBatchForm senza({[](const QString &, bool, bool) { return 0; }, nullptr, {}, true, {}, GetNomeTabellaRes(3),
+    TBatchForm senza({[](const TPrgConfCurrDich &, bool, bool) { return 0; }, nullptr, {}, true, {}, GetNomeTabellaRes(3),
                       QStringLiteral("key1"), false, QStringLiteral("Selezione"), QStringLiteral("&Stampa"), false, false, true});
     EXPECT_TRUE(senza.OpzioneVisibile);
     EXPECT_FALSE(senza.Opzione || senza.ArchiviazioneVisibile || senza.DefinitivaVisibile);

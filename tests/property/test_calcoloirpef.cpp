@@ -235,7 +235,7 @@ TEST_F(DbRicalcoloImmobili, IlRicalcoloPortaTerreniEFabbricatiInRN)
 
     const QStringList colonne = {QStringLiteral("n4_4_13"), QStringLiteral("n4_5_18"), QStringLiteral("rn_4118"),
                                  QStringLiteral("rn_5118"), QStringLiteral("rn_2118"), QStringLiteral("n6_1"), QStringLiteral("n6_1_13")};
-    const TRigaDichiarazione rn = PrimaRigaDichiarazione(QuadroRN, colonne);
+    const TRigaDichiarazione rn = PrimaRigaDichiarazione(CfSocieta, QuadroRN, colonne);
     // the farmer's 18000 and 3400 split by the brackets; 2340 replaced by IMU; 1200 and 1400
     const TImponibileTerreniCDIAP cd = CalcolaImponibileTerreniCDIAP(18000, 3400);
     EXPECT_EQ(rn.Importo(QStringLiteral("n4_4_13")), ArrotondaImporto(0, cd.DominicaleImponibile));
@@ -254,7 +254,7 @@ TEST_F(DbRicalcoloImmobili, IlRicalcoloPortaTerreniEFabbricatiInRN)
     ConsumaMarcatoreImmobili();
     EXPECT_FALSE(EsisteTraceLog(ChiaveMarcatoreImmobili(CfSocieta)));
     EXPECT_EQ(Colonne(Terreni, {QStringLiteral("domnonsogg")}), (QStringList{QStringLiteral("0"), QStringLiteral("4680")}));
-    EXPECT_EQ(PrimaRigaDichiarazione(QuadroRN, colonne).Importo(QStringLiteral("rn_2118")), 4680);
+    EXPECT_EQ(PrimaRigaDichiarazione(CfSocieta, QuadroRN, colonne).Importo(QStringLiteral("rn_2118")), 4680);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

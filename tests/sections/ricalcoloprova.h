@@ -53,7 +53,7 @@ protected:
     static TDecimale Importo(int IdRes, const char *Colonna)
     {
         const QString c = QString::fromLatin1(Colonna);
-        const QList<TRigaDichiarazione> righe = RigheDichiarazione(IdRes, {c});
+        const QList<TRigaDichiarazione> righe = RigheDichiarazione(CfSocieta, IdRes, {c});
         return righe.isEmpty() ? TDecimale() : righe[0].Importo(c);
     }
     static TDecimale RN(const char *Colonna) { return Importo(QuadroRN, Colonna); }
@@ -61,7 +61,7 @@ protected:
     static QList<TDecimale> Quote()
     {
         QList<TDecimale> q;
-        for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")}))
+        for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
             q << r.Importo(QStringLiteral("p1"));
         return q;
     }

@@ -156,7 +156,7 @@ TEST_F(DbRicalcoloRE, IlRedditoREArrivaAiSoci)
 
     // 900 of board and lodging within 600 (1 per cent): 54400 of income
     ASSERT_TRUE(Salva<TQuadroRE>(QuadroRE));
-    EXPECT_EQ(RigheDichiarazione(QuadroRE, {QStringLiteral("e20")})[0].Importo(QStringLiteral("e20")), 54400);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRE, {QStringLiteral("e20")})[0].Importo(QStringLiteral("e20")), 54400);
     ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(RN("rn_112"), 54400);
     const QList<TDecimale> quote = Quote();

@@ -304,7 +304,7 @@ TEST_F(DbRicalcoloRF, IlRedditoRFArrivaAiSoci)
 
     // the losses capped at 80 per cent: 10000 of income
     ASSERT_TRUE(Salva<TQuadroRF>(QuadroRF));
-    EXPECT_EQ(RigheDichiarazione(QuadroRF, {QStringLiteral("f43_2")})[0].Importo(QStringLiteral("f43_2")), 10000);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRF, {QStringLiteral("f43_2")})[0].Importo(QStringLiteral("f43_2")), 10000);
     ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(RN("rn_102"), 10000);
     EXPECT_EQ(Quote(), (QList<TDecimale>{6000, 4000}));

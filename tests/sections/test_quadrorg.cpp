@@ -147,7 +147,7 @@ TEST_F(DbRicalcoloRG, IlRedditoRGArrivaAiSoci)
 
     // the losses capped at 80 per cent of 40000: 8000 of income
     ASSERT_TRUE(Salva<TQuadroRG>(QuadroRG));
-    EXPECT_EQ(RigheDichiarazione(QuadroRG, {QStringLiteral("g28_2")})[0].Importo(QStringLiteral("g28_2")), 8000);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRG, {QStringLiteral("g28_2")})[0].Importo(QStringLiteral("g28_2")), 8000);
     ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(RN("rn_107"), 8000);
     EXPECT_EQ(Quote(), (QList<TDecimale>{4800, 3200}));

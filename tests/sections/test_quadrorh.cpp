@@ -110,7 +110,7 @@ TEST_F(DbRicalcoloRH, LeQuoteRHArrivanoAiSoci)
     DueSoci();
 
     ASSERT_TRUE(Salva<TQuadroRH>(QuadroRH));
-    const TRigaDichiarazione rh = RigheDichiarazione(QuadroRH, {QStringLiteral("rh012002"), QStringLiteral("rh_155")})[0];
+    const TRigaDichiarazione rh = RigheDichiarazione(CfSocieta, QuadroRH, {QStringLiteral("rh012002"), QStringLiteral("rh_155")})[0];
     EXPECT_EQ(rh.Importo(QStringLiteral("rh012002")), 8000);
     EXPECT_EQ(rh.Importo(QStringLiteral("rh_155")), 2000);
     ASSERT_TRUE(Ricalcolo());

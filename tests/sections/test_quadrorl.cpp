@@ -120,7 +120,7 @@ TEST_F(DbRicalcoloRL, RNLeggeRLComeLaMascheraLoHaScritto)
     Semina(QuadroRN, {{"rn_144", 0}});
     ASSERT_TRUE(Salva<TQuadroRL>(QuadroRL));
     EXPECT_EQ(Importo(QuadroRL, "l3_2"), 1300);
-    const QList<TRigaDichiarazione> netti = RigheDichiarazione(QuadroRL, {QStringLiteral("l17_1")});
+    const QList<TRigaDichiarazione> netti = RigheDichiarazione(CfSocieta, QuadroRL, {QStringLiteral("l17_1")});
     ASSERT_EQ(netti.size(), 2);
     EXPECT_EQ(netti[0].Importo(QStringLiteral("l17_1")), 500);
     EXPECT_EQ(netti[1].Importo(QStringLiteral("l17_1")), 50);

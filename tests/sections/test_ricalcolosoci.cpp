@@ -97,15 +97,15 @@ TEST_F(DbRicalcoloRNSoci, IlRicalcoloPortaIRedditiDalRiepilogoAiSoci)
     ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
 
     // 147 = 50000 + 2500 + 1500; 1160 with its cents; 1179 = 5000 - the larger ACE (200)
-    EXPECT_EQ(Importi(PrimaRigaDichiarazione(QuadroRN, ColonneRN), ColonneRN),
+    EXPECT_EQ(Importi(PrimaRigaDichiarazione(CfSocieta, QuadroRN, ColonneRN), ColonneRN),
               (QList<TDecimale>{50000, 2500, 1500, 54000, 700, Dec("1000.5"), 4800, 50000, 50000}));
     // kind 185: RF (1) then RE (2), the last match wins
-    EXPECT_EQ(PrimaRigaDichiarazione(QuadroRN, {QStringLiteral("c_semplifi")}).Testo(QStringLiteral("c_semplifi")), QStringLiteral("2"));
+    EXPECT_EQ(PrimaRigaDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("c_semplifi")}).Testo(QStringLiteral("c_semplifi")), QStringLiteral("2"));
     // saving RN cleared its own mark
     ASSERT_TRUE(ReadRelazioniQuadri(CfSocieta, relazioni));
     EXPECT_NE(relazioni[QuadroRN - 1], u'R');
 
-    const QList<TRigaDichiarazione> soci = RigheDichiarazione(QuadroRO2Soci, ColonneSoci);
+    const QList<TRigaDichiarazione> soci = RigheDichiarazione(CfSocieta, QuadroRO2Soci, ColonneSoci);
     ASSERT_EQ(soci.size(), 4);
     // income and credits in whole euros, line 17 and its shares with their cents
     EXPECT_EQ(Importi(soci[0], ColonneSoci), (QList<TDecimale>{21600, 280, Dec("400.20"), 1920, 20000, 80}));
@@ -116,9 +116,9 @@ TEST_F(DbRicalcoloRNSoci, IlRicalcoloPortaIRedditiDalRiepilogoAiSoci)
     // RF above the minimum income: 102 is RF's own, and so are the shares
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set f43_2 = 70000").arg(GetNomeTabellaRes(QuadroRF))));
     ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
-    EXPECT_EQ(Importi(PrimaRigaDichiarazione(QuadroRN, ColonneRN), ColonneRN),
+    EXPECT_EQ(Importi(PrimaRigaDichiarazione(CfSocieta, QuadroRN, ColonneRN), ColonneRN),
               (QList<TDecimale>{70000, 2500, 1500, 74000, 700, Dec("1000.5"), 4800, 0, 50000}));
-    EXPECT_EQ(RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")})[0].Importo(QStringLiteral("p1")), 29600);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")})[0].Importo(QStringLiteral("p1")), 29600);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
@@ -143,7 +143,7 @@ TEST_F(DbRicalcoloRNSoci, DueRicalcoliComeUno)
     EXPECT_EQ(Righe(QuadroRO2Soci), soci);
     // 147 = -86000: the limited partner bears its capital, the general partners the rest by quota
     QList<TDecimale> perdite;
-    for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")}))
+    for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
         perdite << r.Importo(QStringLiteral("p1"));
     EXPECT_EQ(perdite, (QList<TDecimale>{-45600, -39900, -500, 123}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
@@ -168,7 +168,7 @@ TEST_F(DbRicalcoloRNSoci, LaPerditaDellaSasNelRicalcoloDeiSoci)
         EXPECT_TRUE(RicalcolaQuadroPerNumero(QuadroRN));
         // "Ricalcolo Quadro RO/2 (soci)": the partners alone
         ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcoloRO2Soci));
-        const QList<TRigaDichiarazione> soci = RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1"), QStringLiteral("capitalsas")});
+        const QList<TRigaDichiarazione> soci = RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1"), QStringLiteral("capitalsas")});
         ASSERT_EQ(soci.size(), 2);
         EXPECT_EQ(soci[0].Importo(QStringLiteral("p1")), caso.Amministratore) << caso.Capitale;
         EXPECT_EQ(soci[1].Importo(QStringLiteral("p1")), caso.Accomandante) << caso.Capitale;
@@ -191,10 +191,10 @@ TEST_F(DbRicalcoloRNSoci, LaSasConSociABeRDistribuisceEsattamenteLaPerdita)
     Socio(2, "30", "B", 1000);
     Socio(3, "20", "R");
     ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
-    EXPECT_EQ(PrimaRigaDichiarazione(QuadroRN, {QStringLiteral("n11_1")}).Importo(QStringLiteral("n11_1")), -10000);
+    EXPECT_EQ(PrimaRigaDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("n11_1")}).Importo(QStringLiteral("n11_1")), -10000);
     QList<TDecimale> perdite;
     TDecimale totale;
-    for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")})) {
+    for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")})) {
         perdite << r.Importo(QStringLiteral("p1"));
         totale += perdite.back();
     }
@@ -231,7 +231,7 @@ TEST_F(DbRicalcoloRNSoci, UnaSecondaPostazioneSuiSociNonLasciaQuoteAMeta)
     ASSERT_TRUE(altraPostazione.EndLockTabella(tabella, 1000));
     EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroRO2Soci));
     QList<TDecimale> redditi;
-    for (const TRigaDichiarazione &r : RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("p1")}))
+    for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
         redditi << r.Importo(QStringLiteral("p1"));
     EXPECT_EQ(redditi, (QList<TDecimale>{21600, 18900, 13500, 123}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
@@ -263,7 +263,7 @@ TEST_F(DbRicalcoloRNSoci, IlTotaleDelleQuoteAvvisaESalva)
     });
     ASSERT_TRUE(ApriQuadroDescritto(QuadroRO2Soci));
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il totale delle quote indicate è > del 100%")});
-    EXPECT_EQ(RigheDichiarazione(QuadroRO2Soci, {QStringLiteral("quota")})[0].Importo(QStringLiteral("quota")), 50);
+    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("quota")})[0].Importo(QStringLiteral("quota")), 50);
 }
 
 } // namespace

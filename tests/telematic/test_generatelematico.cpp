@@ -308,7 +308,9 @@ TEST_F(DbGeneraTelematico, SpeseFabbricatiENomiDalleSchede)
         MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
         ScriviTestaDiProva(t);
         TelematicoCorrente = &t;
-        EXPECT_EQ(GeneraTelematicoKQW(CfSocieta, false, false), 0);
+        TPrgConfCurrDich d;  // the row the batch hands over
+        d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
+        EXPECT_EQ(GeneraTelematicoKQW(d, false, false), 0);
         TelematicoCorrente = nullptr;
         EXPECT_TRUE(t.Dealloca(true));
     }

@@ -388,7 +388,7 @@ int main(int argc, char *argv[])
         QApplication::setPalette(PaletteSkin(QString()));
         {
             // The batch window over the declarants, as the models print opens it.
-            TBatchForm batch({[](const QString &, bool, bool) { return 0; }, nullptr, {}, true, {}, GetNomeTabellaRes(3),
+            TBatchForm batch({[](const TPrgConfCurrDich &, bool, bool) { return 0; }, nullptr, {}, true, {}, GetNomeTabellaRes(3),
                               QStringLiteral("key1"), false, QStringLiteral("Selezione"), QStringLiteral("&Archivia"),
                               false, true, true});
             TBatchFormQt finestraBatch(batch);

@@ -284,20 +284,20 @@ void TBatchForm::Elabora()
     esegui();
 }
 
-int TBatchForm::chiama(const QString &key)
+int TBatchForm::chiama(const TPrgConfCurrDich &dichiarazione)
 {
     if (m_parametri.BatchEventParams) {
-        m_params.Key = key;
+        m_params.Key = dichiarazione.CodFiscEsteso;
+        m_params.Dichiarazione = dichiarazione;
         m_params.Checked = Opzione;
         m_params.DocuWare = Archiviazione;
         return m_parametri.BatchEventParams(m_params);
     }
-    return m_parametri.BatchEvent ? m_parametri.BatchEvent(key, Opzione, Archiviazione) : 0;
+    return m_parametri.BatchEvent ? m_parametri.BatchEvent(dichiarazione, Opzione, Archiviazione) : 0;
 }
 
 void TBatchForm::esegui()
 {
-    const TPrgConfCurrDich dichiarazione = PrgConf.CurrDich;
     m_inEsecuzione = true;
     InterrompiElabora = false;
     ImpostaCursore(Qt::WaitCursor);
@@ -313,8 +313,9 @@ void TBatchForm::esegui()
             RigaFocus = r;
             Tabella.RigaCorrente = r;
             const QString key = testoChiave(Tabella.Valore(r, 0));
-            PrgConf.CurrDich.CodFiscEsteso = key;
-            PrgConf.CurrDich.CodFiscReale = m_parametri.Key1IsCodFisc ? GetCodFiscReale(key) : key;
+            TPrgConfCurrDich dichiarazione;
+            dichiarazione.CodFiscEsteso = key;
+            dichiarazione.CodFiscReale = m_parametri.Key1IsCodFisc ? GetCodFiscReale(key) : key;
             TestoCodice = QStringLiteral("Codice: ") + key;
             Progresso = r + 1;
             ++elaborati;
@@ -322,14 +323,14 @@ void TBatchForm::esegui()
             int risposta = 0;
             try {
                 if (!m_parametri.EnableLock) {
-                    risposta = chiama(key);
+                    risposta = chiama(dichiarazione);
                 } else if (StartLock(key, ltKey, m_parametri.Titolo)) {
                     // The lock goes back also when the callback fails.
                     struct TRilascio {
                         QString k;
                         ~TRilascio() { EndLock(k, ltKey); }
                     } rilascio{key};
-                    risposta = chiama(key);
+                    risposta = chiama(dichiarazione);
                 }
             } catch (const EAbort &) {
                 risposta = -1;
@@ -348,7 +349,6 @@ void TBatchForm::esegui()
         fermato = true;
         ViewEccezioneTesto(QStringLiteral("BtnElaboraClick"), QString());
     }
-    PrgConf.CurrDich = dichiarazione;
     m_inEsecuzione = false;
     RipristinaCursore();
     if (elaborati == 0) {

@@ -1,9 +1,11 @@
 #pragma once
 // The batch window's rules: the rows of a table between two key limits, ticks, and a run that
 // calls the caller's callback once per ticked key under that key's application lock, with
-// progress and interruption. The window (print/ui) shows this state and forwards the user's actions.
+// progress and interruption. The callback is given the row's declaration (its extended code and
+// real code); the program's open declarant is not touched. The window (print/ui) shows this state and forwards the user's actions.
 // The callback answers -1 to stop the run; any other value goes on.
 
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/finestre/tabelladati.h"
 
 #include <QList>
@@ -16,13 +18,14 @@ using TArrayOfPointer = QList<void *>;
 
 struct TParamsEventBatchForm {
     QString Key;
+    TPrgConfCurrDich Dichiarazione;  // the row's declaration: CodFiscEsteso the key
     bool Checked = false;   // the window's main option box
     bool DocuWare = false;  // "Archiviazione documentale"
     TTabellaDati *DataSet = nullptr;  // the window's rows, RigaCorrente on the current one
     TArrayOfPointer Data;             // handed over unchanged from the caller
 };
 
-using TBatchEventCallBack = std::function<int(const QString &Key, bool Checked, bool DocuWare)>;
+using TBatchEventCallBack = std::function<int(const TPrgConfCurrDich &Dichiarazione, bool Checked, bool DocuWare)>;
 using TBatchEventParamsCallBack = std::function<int(TParamsEventBatchForm &Params)>;
 
 struct TParametriBatch {
@@ -101,7 +104,7 @@ public:
 
 private:
     void esegui();
-    int chiama(const QString &key);
+    int chiama(const TPrgConfCurrDich &dichiarazione);
     void aggiorna();
     void colonne();
     QString condizioneLimiti(const QString &da, const QString &a) const;

@@ -5,6 +5,7 @@
 #include "app/core/servizi/serviziquadri.h"
 #include "app/core/servizi/servizistampe.h"
 #include "app/core/servizi/servizitelematico.h"
+#include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/finestre/dbgrid.h"
@@ -86,7 +87,7 @@ const TRiepilogoImmobili &riepilogo(int tipo)
 bool verificaFlag(int flag)
 {
     return ChiamaServizio(ServiziQuadri().VerificaFlagFrontespizio, QStringLiteral("Tipo dichiarazione del frontespizio"),
-                          false, flag, true, QString());
+                          false, DichiarazioneCorrente(), flag, true);
 }
 
 void apriDocumento(const QString &nomeFile)
@@ -182,7 +183,7 @@ bool EseguiRicalcolo()
 
 bool EseguiPassaggioF24()
 {
-    const QString chiave = PrgConf.CurrDich.CodFiscEsteso;
+    const QString chiave = DichiarazioneCorrente().CodFiscEsteso;
     const bool verificata = IsDichiarazioneVerificata(chiave);
     if (verificata && !SetDichiarazioneVerificata(chiave, false, false))
         return false;
@@ -213,10 +214,11 @@ QStringList TitoliRiepilogoImmobili(int Tipo)
 void MostraRiepilogoImmobili(int Tipo)
 {
     const QString tabella = QString::fromLatin1(riepilogo(Tipo).Tabella);
+    const TPrgConfCurrDich &dichiarazione = DichiarazioneCorrente();
     if (!ChiamaServizio(ServiziImmobili().GeneraTabellaImmobiliIrpef, QStringLiteral("Riepilogo terreni e fabbricati"),
-                        false, Tipo, tabella, PrgConf.CurrDich.CodFiscEsteso))
+                        false, Tipo, tabella, dichiarazione.CodFiscEsteso))
         return;
-    EseguiServizio(ServiziQuadri().MostraRiepilogoQuadro, QStringLiteral("Riepilogo"), tabella, CampiRiepilogoImmobili(Tipo),
+    EseguiServizio(ServiziQuadri().MostraRiepilogoQuadro, QStringLiteral("Riepilogo"), dichiarazione, tabella, CampiRiepilogoImmobili(Tipo),
                    TitoliRiepilogoImmobili(Tipo));
     EliminaTabella(tabella);
 }

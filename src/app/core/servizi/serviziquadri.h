@@ -6,7 +6,9 @@
 // flag, the order of the recalculation chain). Until the sections are installed the user is told
 // that the function is not available and nothing opens.
 //
-// Every section works on the current declarant, PrgConf.CurrDich.
+// Every entry works on the declaration it is given (the edition passes the main window's).
+
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,11 +57,13 @@ struct TServiziQuadri {
     // Recomputes and saves the section without showing it; true when the run succeeded (a
     // declarant without rows in the section counts as done).
     std::function<bool(int NumeroQuadro)> RicalcolaQuadro;
-    // True when the cover-page flag of the kind is set for Chiave (empty: the current
-    // declaration); when not set and Avvisa, the section's own warning.
-    std::function<bool(int Tipo, bool Avvisa, const QString &Chiave)> VerificaFlagFrontespizio;
-    // The current declarant's rows of a table, ordered by key2, in the "Riepilogo" grid.
-    std::function<void(const QString &NomeTabella, const QStringList &Campi, const QStringList &Titoli)> MostraRiepilogoQuadro;
+    // True when the cover-page flag of the kind is set for the declaration; when not set and
+    // Avvisa, the section's own warning.
+    std::function<bool(const TPrgConfCurrDich &Dichiarazione, int Tipo, bool Avvisa)> VerificaFlagFrontespizio;
+    // The declaration's rows of a table, ordered by key2, in the "Riepilogo" grid.
+    std::function<void(const TPrgConfCurrDich &Dichiarazione, const QString &NomeTabella, const QStringList &Campi,
+                       const QStringList &Titoli)>
+        MostraRiepilogoQuadro;
     // The partners' shares of RO part 2 into section RH of the individuals' returns.
     std::function<void()> PassaQuoteSociRH;
     // The table of the sector studies in a grid.

@@ -25,11 +25,6 @@ const QString TabellaStudi = QStringLiteral("tbgen_2012_ca2studi");
 
 const QString Key1 = QStringLiteral("key1");
 
-QString chiaveCorrente()
-{
-    return PrgConf.CurrDich.CodFiscEsteso;
-}
-
 QString condizioneChiave(const QString &Chiave)
 {
     return CondizioneChiavi({Key1}, {Chiave});
@@ -82,7 +77,7 @@ QStringList righeErrore(const QString &NomeTabella, const QString &NomeCampo)
 
 } // namespace
 
-bool VerificaFlagFrontespizio(int Tipo, bool Messaggio, const QString &Chiave)
+bool VerificaFlagFrontespizio(const TPrgConfCurrDich &Dichiarazione, int Tipo, bool Messaggio)
 {
     const TFlagFrontespizio *flag = nullptr;
     for (const TFlagFrontespizio &f : flagFrontespizio)
@@ -91,8 +86,7 @@ bool VerificaFlagFrontespizio(int Tipo, bool Messaggio, const QString &Chiave)
     if (!flag)
         return false;
     // The cover page of the declaration itself: a further declaration ("_n") has its own flags.
-    const QString chiave = Chiave.isEmpty() ? chiaveCorrente() : Chiave;
-    const QString valore = SQLGetValoreCampo(GetNomeTabellaRes(QuadroFrontespizio), Key1, chiave, QString::fromLatin1(flag->Colonna),
+    const QString valore = SQLGetValoreCampo(GetNomeTabellaRes(QuadroFrontespizio), Key1, Dichiarazione.CodFiscEsteso, QString::fromLatin1(flag->Colonna),
                                              QString(), false, tdStringa)
                                .toString()
                                .trimmed();
@@ -105,9 +99,8 @@ bool VerificaFlagFrontespizio(int Tipo, bool Messaggio, const QString &Chiave)
     return false;
 }
 
-void CosaHoBarratoParametriOStudiFRD(const QString &CodiceFiscale, bool &ISA, bool &Parametri, const QString &Archivio)
+void CosaHoBarratoParametriOStudiFRD(const TPrgConfCurrDich &Dichiarazione, bool &ISA, bool &Parametri, const QString &Archivio)
 {
-    Q_UNUSED(CodiceFiscale)
     ISA = false;
     Parametri = false;
     try {
@@ -116,7 +109,7 @@ void CosaHoBarratoParametriOStudiFRD(const QString &CodiceFiscale, bool &ISA, bo
         if (tabella.isEmpty())
             return;
         QVariantList valori{QVariant(), QVariant()};
-        if (!GetValoreCampi(tabella, Key1, chiaveCorrente(), {QStringLiteral("key14"), QStringLiteral("key15")}, valori, false))
+        if (!GetValoreCampi(tabella, Key1, Dichiarazione.CodFiscEsteso, {QStringLiteral("key14"), QStringLiteral("key15")}, valori, false))
             return;
         ISA = !valori[0].toString().trimmed().isEmpty();
         Parametri = !ISA && !valori[1].toString().trimmed().isEmpty();
@@ -125,23 +118,23 @@ void CosaHoBarratoParametriOStudiFRD(const QString &CodiceFiscale, bool &ISA, bo
     }
 }
 
-bool BarratoParametriOStudiFRD(const QString &CodiceFiscale)
+bool BarratoParametriOStudiFRD(const TPrgConfCurrDich &Dichiarazione)
 {
     try {
         bool isa = false, parametri = false;
-        CosaHoBarratoParametriOStudiFRD(CodiceFiscale, isa, parametri);
+        CosaHoBarratoParametriOStudiFRD(Dichiarazione, isa, parametri);
         return isa || parametri;
     } catch (...) {
-        ViewEccezione(QStringLiteral("BarratoParametriOStudiFRD"), {QStringLiteral("Codice fiscale: ") + CodiceFiscale});
+        ViewEccezione(QStringLiteral("BarratoParametriOStudiFRD"), {QStringLiteral("Codice fiscale: ") + Dichiarazione.CodFiscEsteso});
         return false;
     }
 }
 
-double RipresaAdeguamentoISA(int Tipo, const QString &CodiceFiscale, const QString &CodiceAttivita, double &SecondoImporto,
-                             double Ricavi)
+double RipresaAdeguamentoISA(int Tipo, const TPrgConfCurrDich &Dichiarazione, const QString &CodiceAttivita,
+                             double &SecondoImporto, double Ricavi)
 {
     Q_UNUSED(Tipo) Q_UNUSED(CodiceAttivita) Q_UNUSED(Ricavi)
-    if (!BarratoParametriOStudiFRD(CodiceFiscale))
+    if (!BarratoParametriOStudiFRD(Dichiarazione))
         ViewMessaggio({QStringLiteral("Non è stata barrata la casella \"ISA\" nel frontespizio")}, QString(), tmInformazione);
     SecondoImporto = 0;
     return 0;
@@ -152,11 +145,11 @@ void AggiornaAdeguamentoQuadroVA(bool ISA, double Importo1116, double Importo111
     Q_UNUSED(ISA) Q_UNUSED(Importo1116) Q_UNUSED(Importo1114)
 }
 
-TDecimale recuperors(const QString &SiglaQuadro, const QString &NomeCampo)
+TDecimale recuperors(const TPrgConfCurrDich &Dichiarazione, const QString &SiglaQuadro, const QString &NomeCampo)
 {
     try {
         VerificaColonneDefinite(QuadroRS, {NomeCampo});
-        return PrimaRigaDichiarazione(QuadroRS, {NomeCampo}, QStringLiteral("collegamen = ") + LetteraleSQL(SiglaQuadro))
+        return PrimaRigaDichiarazione(Dichiarazione.CodFiscEsteso, QuadroRS, {NomeCampo}, QStringLiteral("collegamen = ") + LetteraleSQL(SiglaQuadro))
             .Importo(NomeCampo);
     } catch (...) {
         ViewEccezione(QStringLiteral("recuperors"), {QStringLiteral("Quadro: ") + SiglaQuadro, QStringLiteral("Nome campo: ") + NomeCampo});
@@ -164,52 +157,53 @@ TDecimale recuperors(const QString &SiglaQuadro, const QString &NomeCampo)
     }
 }
 
-TDecimale SommaCampoDichiarazione(const QString &NomeTabella, const QString &NomeCampo)
+TDecimale SommaCampoDichiarazione(const TPrgConfCurrDich &Dichiarazione, const QString &NomeTabella, const QString &NomeCampo)
 {
     if (NomeTabella.isEmpty())
         return 0;
     try {
         const int idRes = idResDefinita(NomeTabella);
         VerificaColonneDefinite(idRes, {NomeCampo});
-        return SommaDichiarazione(idRes, NomeCampo);
+        return SommaDichiarazione(Dichiarazione.CodFiscEsteso, idRes, NomeCampo);
     } catch (...) {
         ViewEccezione(QStringLiteral("SommaCampoDichiarazione"), righeErrore(NomeTabella, NomeCampo));
         return 0;
     }
 }
 
-void GetValoreCampoDichiarazione(const QString &NomeTabella, const QString &NomeCampo, QString &Valore)
+void GetValoreCampoDichiarazione(const TPrgConfCurrDich &Dichiarazione, const QString &NomeTabella, const QString &NomeCampo,
+                                 QString &Valore)
 {
     Valore.clear();
     try {
         const int idRes = idResDefinita(NomeTabella);
         VerificaColonneDefinite(idRes, {NomeCampo});
-        Valore = PrimaRigaDichiarazione(idRes, {NomeCampo}).Testo(NomeCampo);
+        Valore = PrimaRigaDichiarazione(Dichiarazione.CodFiscEsteso, idRes, {NomeCampo}).Testo(NomeCampo);
     } catch (...) {
         ViewEccezione(QStringLiteral("GetValoreCampoDichiarazione"), righeErrore(NomeTabella, NomeCampo));
     }
 }
 
-int ContaRigheQuadroVA()
+int ContaRigheQuadroVA(const TPrgConfCurrDich &Dichiarazione)
 {
     const QString tabella = GetNomeTabellaRes(IdResQuadroVA, 0, ArchivioIVA);
     if (tabella.isEmpty())
         return 0;
-    return EseguiSQLCount(tabella, QStringLiteral("*"), condizioneChiave(chiaveCorrente())).toInt();
+    return EseguiSQLCount(tabella, QStringLiteral("*"), condizioneChiave(Dichiarazione.CodFiscEsteso)).toInt();
 }
 
-bool IsContribuenteNonResidente()
+bool IsContribuenteNonResidente(const TPrgConfCurrDich &Dichiarazione)
 {
     try {
         const QString tabella = GetNomeTabellaRes(QuadroFrontespizio, 0, ArchivioPersoneFisiche);
         if (tabella.isEmpty())
             return false;
-        const QString reale = PrgConf.CurrDich.CodFiscReale;
+        const QString reale = Dichiarazione.CodFiscReale;
         if (GetAnagraficaUnica(reale).Dati.St_estero.trimmed().isEmpty())
             return false;
         return SQLGetValoreCampo(tabella, Key1, reale, QStringLiteral("estera"), QString(), false, tdStringa).toString().trimmed().isEmpty();
     } catch (...) {
-        ViewEccezione(QStringLiteral("IsContribuenteNonResidente"), {QStringLiteral("Codice fiscale: ") + PrgConf.CurrDich.CodFiscReale});
+        ViewEccezione(QStringLiteral("IsContribuenteNonResidente"), {QStringLiteral("Codice fiscale: ") + Dichiarazione.CodFiscReale});
         return false;
     }
 }
@@ -227,7 +221,8 @@ void VisualizzaTabellaStudi()
                                 QStringLiteral("Tabella studi"), QString(), QString(), -1);
 }
 
-void MostraRiepilogoQuadro(const QString &NomeTabella, const QStringList &NomiCampi, const QStringList &Titoli)
+void MostraRiepilogoQuadro(const TPrgConfCurrDich &Dichiarazione, const QString &NomeTabella, const QStringList &NomiCampi,
+                           const QStringList &Titoli)
 {
     if (NomeTabella.isEmpty() || NomiCampi.isEmpty() || NomiCampi.size() != Titoli.size())
         return;
@@ -235,7 +230,7 @@ void MostraRiepilogoQuadro(const QString &NomeTabella, const QStringList &NomiCa
         verificaTabellaEColonne(NomeTabella, NomiCampi);
         TTabellaDati dati;
         if (!LeggiTabellaDati(QStringLiteral("select ") + NomiCampi.join(QStringLiteral(", ")) + QStringLiteral(" from ") + NomeTabella +
-                                  QStringLiteral(" where ") + condizioneChiave(chiaveCorrente()) + QStringLiteral("order by key2"),
+                                  QStringLiteral(" where ") + condizioneChiave(Dichiarazione.CodFiscEsteso) + QStringLiteral("order by key2"),
                               dati))
             return;
         ViewDBGridForm(dati, NomiCampi, Titoli, QList<int>(NomiCampi.size(), 13), QStringLiteral("Riepilogo"), QString(), QString(), -1);

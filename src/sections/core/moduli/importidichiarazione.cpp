@@ -5,7 +5,6 @@
 #include "database/core/sql/dataset.h"
 #include "database/core/definizioni/resinfo.h"
 #include "foundation/core/messaggi/eccezioni.h"
-#include "foundation/core/configurazione/prgconf.h"
 
 QVariant TRigaDichiarazione::valore(const QString &Colonna) const
 {
@@ -35,11 +34,6 @@ void VerificaColonneDefinite(int IdRes, const QStringList &Colonne)
     for (const QString &c : Colonne)
         if (res->IndexOfSection(c) < 1)
             GeneraEccezione(QStringLiteral("Campo non definito: ") + c + QStringLiteral(" (IdRes: ") + QString::number(IdRes) + u')');
-}
-
-QList<TRigaDichiarazione> RigheDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione)
-{
-    return RigheDichiarazione(PrgConf.CurrDich.CodFiscEsteso, IdRes, Colonne, Condizione);
 }
 
 QList<TRigaDichiarazione> RigheDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne, const QString &Condizione)
@@ -73,20 +67,10 @@ QList<TRigaDichiarazione> RigheDichiarazione(const QString &Chiave, int IdRes, c
     return righe;
 }
 
-TRigaDichiarazione PrimaRigaDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione)
-{
-    return PrimaRigaDichiarazione(PrgConf.CurrDich.CodFiscEsteso, IdRes, Colonne, Condizione);
-}
-
 TRigaDichiarazione PrimaRigaDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne, const QString &Condizione)
 {
     const QList<TRigaDichiarazione> righe = RigheDichiarazione(Chiave, IdRes, Colonne, Condizione);
     return righe.isEmpty() ? TRigaDichiarazione() : righe.first();
-}
-
-QList<TDecimale> SommeDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione)
-{
-    return SommeDichiarazione(PrgConf.CurrDich.CodFiscEsteso, IdRes, Colonne, Condizione);
 }
 
 QList<TDecimale> SommeDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne, const QString &Condizione)
@@ -113,7 +97,7 @@ QString LetteraleQuadro(const TDecimale &Valore)
     return Valore.TestoPunto();
 }
 
-TDecimale SommaDichiarazione(int IdRes, const QString &Colonna, const QString &Condizione)
+TDecimale SommaDichiarazione(const QString &Chiave, int IdRes, const QString &Colonna, const QString &Condizione)
 {
-    return SommeDichiarazione(IdRes, {Colonna}, Condizione).value(0);
+    return SommeDichiarazione(Chiave, IdRes, {Colonna}, Condizione).value(0);
 }

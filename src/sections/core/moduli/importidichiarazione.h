@@ -1,6 +1,6 @@
 #pragma once
 /// @file
-/// Figures of the current declaration (PrgConf.CurrDich.CodFiscEsteso) read from any section's
+/// Figures of a declaration (the key1 of its rows, its extended code) read from any section's
 /// table for the computations in exact decimals: the rows with the asked columns, the first row,
 /// the sums of columns. Sums are made here row by row in TDecimale, not by the server, so they are
 /// exact on every backend. A query that fails is reported by the data-access layer and reads as no
@@ -37,24 +37,19 @@ private:
 };
 
 /// The rows of the declaration Chiave (its extended code) in table IdRes (element tables ordered by
-/// key2), the further condition and the sums as below.
+/// key2). Condizione, when given, is a further condition of the portable SQL (values as literals,
+/// LetteraleSQL). A column the table's definition lacks is reported and reads no row.
 QList<TRigaDichiarazione> RigheDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne,
                                              const QString &Condizione = {});
+/// The first of those rows; not Trovata() when there is none.
 TRigaDichiarazione PrimaRigaDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne,
                                           const QString &Condizione = {});
+/// The sum of each column over those rows (0 without rows), in the order of Colonne.
 QList<TDecimale> SommeDichiarazione(const QString &Chiave, int IdRes, const QStringList &Colonne, const QString &Condizione = {});
+/// The sum of one column.
+TDecimale SommaDichiarazione(const QString &Chiave, int IdRes, const QString &Colonna, const QString &Condizione = {});
 /// A value as a literal of the portable SQL: a text quoted, a number plain.
 QString LetteraleQuadro(const QString &Valore);
 QString LetteraleQuadro(int Valore);
 QString LetteraleQuadro(const TDecimale &Valore);
 
-/// The rows of the current declaration in table IdRes (element tables ordered by key2). Condizione,
-/// when given, is a further condition of the portable SQL (values as literals, LetteraleSQL). A
-/// column the table's definition lacks is reported and reads no row.
-QList<TRigaDichiarazione> RigheDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione = {});
-/// The first of those rows; not Trovata() when there is none.
-TRigaDichiarazione PrimaRigaDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione = {});
-/// The sum of each column over those rows (0 without rows), in the order of Colonne.
-QList<TDecimale> SommeDichiarazione(int IdRes, const QStringList &Colonne, const QString &Condizione = {});
-/// The sum of one column.
-TDecimale SommaDichiarazione(int IdRes, const QString &Colonna, const QString &Condizione = {});

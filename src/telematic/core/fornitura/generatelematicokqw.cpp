@@ -843,13 +843,9 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
     }
 }
 
-int GeneraTelematicoKQW(const QString &Key, bool, bool)
+int GeneraTelematicoKQW(const TPrgConfCurrDich &Dichiarazione, bool, bool)
 {
     if (!TelematicoCorrente)
         return -1;
-    // The declaration is the key the batch hands over, never the one on screen.
-    TPrgConfCurrDich dichiarazione;
-    dichiarazione.CodFiscEsteso = Key;
-    dichiarazione.CodFiscReale = Key.section(u'_', 0, 0);
-    return ScriviDichiarazioneKQW(*TelematicoCorrente, dichiarazione) ? 0 : -1;
+    return ScriviDichiarazioneKQW(*TelematicoCorrente, Dichiarazione) ? 0 : -1;
 }

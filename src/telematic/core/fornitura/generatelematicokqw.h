@@ -42,8 +42,8 @@ int ContaElementi(int IdRes, const TPrgConfCurrDich &Dichiarazione);
 bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich &Dichiarazione);
 
 // The per-declaration callback of the batch window for the writer of the run (TelematicoCorrente):
-// Key is the declaration. 0 goes on; -1 stops the run after a declaration that failed.
-int GeneraTelematicoKQW(const QString &Key, bool Checked, bool DocuWare);
+// the row's declaration. 0 goes on; -1 stops the run after a declaration that failed.
+int GeneraTelematicoKQW(const TPrgConfCurrDich &Dichiarazione, bool Checked, bool DocuWare);
 
 // The declarants whose cover page has the ISA flag set, met by GeneraTelematicoKQW since the
 // list was last emptied (the ISA merge of the file reads it).

@@ -315,7 +315,7 @@ void verificatramitetelematicokqv()
         {
             TEsecuzioneFornitura run(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
             run.Scrittore().ScrivoRecordA_Fittizio(PrgConf.AppInfo.SiglaTel, PrgConf.CurrDich);
-            if (GeneraTelematicoKQW(PrgConf.CurrDich.CodFiscEsteso, false, false) == 0)
+            if (GeneraTelematicoKQW(PrgConf.CurrDich, false, false) == 0)
                 creato = run.Concludi(prova);
         }
         if (creato)

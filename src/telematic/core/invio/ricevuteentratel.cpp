@@ -273,8 +273,8 @@ void FirmaAutomatica()
                                    QStringLiteral("Firma automatica"), tmAttenzione, {tbSi, tbNo}, tbNo) != mrYes)
         return;
     ExecuteBatchForm(
-        [](const QString &Key, bool, bool) {
-            FirmaDichiarazione(Key);
+        [](const TPrgConfCurrDich &Dichiarazione, bool, bool) {
+            FirmaDichiarazione(Dichiarazione.CodFiscEsteso);
             return 0;
         },
         true, {},
@@ -337,8 +337,8 @@ bool LetteraImpegno(const QString &CodiceFiscale, bool Archivia)
 void StampaLettereImpegno()
 {
     InizioPdfTotale();
-    const bool ok = ExecuteBatchForm([](const QString &Key, bool Archivia, bool) {
-        LetteraImpegno(Key, Archivia);
+    const bool ok = ExecuteBatchForm([](const TPrgConfCurrDich &Dichiarazione, bool Archivia, bool) {
+        LetteraImpegno(Dichiarazione.CodFiscEsteso, Archivia);
         return 0;
     },
                                      true, {}, tabellaFrontespizio(), QStringLiteral("key1"), false, QStringLiteral("Selezione"),
