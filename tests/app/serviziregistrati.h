@@ -62,7 +62,7 @@ public:
         t.OpenRegTelForm = [this] { reg(QStringLiteral("RegistroTelematici")); };
         t.createlematicoKQW = [this] { reg(QStringLiteral("TelematicoKQW")); };
         t.createlematicoQX = [this] { reg(QStringLiteral("TelematicoQX")); };
-        t.verificatramitetelematicokqv = [this] { reg(QStringLiteral("ControlloEntratel")); };
+        t.verificatramitetelematicokqv = [this](const TPrgConfCurrDich &) { reg(QStringLiteral("ControlloEntratel")); };
         auto &x = ServiziScambio();
         x.RipresaDaAscii = [this](const QString &f, int m) {
             return reg(QStringLiteral("Ripresa(%1,%2)").arg(nomeFile(f)).arg(m)) && EsitoImport;

@@ -377,8 +377,7 @@ TEST_F(CambiaDatabaseNomi, DuplicaSenzaRigaEDichiarazioneAperta)
     form.Duplica();
     EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Nessun database selezionato")}));
     host.Mostrati.clear();
-    PrgConf.CurrDich.CodFiscEsteso = QStringLiteral("RSSMRA80A01H501U");
-    EXPECT_FALSE(CambiaDatabase());
+    EXPECT_FALSE(CambiaDatabase(QStringLiteral("RSSMRA80A01H501U")));
     EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Per effetture questa operazione, chiudere prima lo stato quadri")}));
 }
 

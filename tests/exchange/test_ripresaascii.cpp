@@ -3,6 +3,7 @@
 // registry companion and the files refused before any write.
 
 #include "exchange/core/ripresaascii.h"
+#include "exchange/ui/formascii.h"
 
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/sql/accessodati.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -198,6 +201,7 @@ TEST_F(DbRipresaAscii, FileRifiutato)
         {"numero errato", "[3]\nkey1=BBB\n[4]\nkey2=1\nimporto=12a\n", "non è un numero"},
         {"testo troppo lungo", "[3]\nkey1=BBB\ndenominazi=" + QByteArray(61, 'x') + "\n", "lungo al massimo 60"},
         {"altro dichiarante", "[3]\nkey1=BBB\n[4]\nkey1=AAA\nkey2=5\n", "riporta il codice AAA"},
+        {"[3] in fondo", Fixture + "[3]\n", "non ha il codice fiscale"},
     };
     for (const auto &k : casi) {
         host.Mostrati.clear();
@@ -252,6 +256,20 @@ TEST_F(DbRipresaAscii, FinestraImporta)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(3), QByteArray("[3]"));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("log"))).entryList(QDir::Files).size(), 1);
+}
+
+// The window: the chosen file imported with its companion by its button.
+TEST_F(DbRipresaAscii, Finestra)
+{
+    TFormAsciiQt finestra;
+    finestra.NomeFile()->setText(scrivi(QStringLiteral("dati.txt"), Fixture));
+    finestra.Importa()->click();
+    finestra.NomeFile()->setText(scrivi(QStringLiteral("dati.KQW"), Fixture));
+    finestra.Importa()->click();
+    EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("File non compatibile con l'applicazione"),
+                                         QStringLiteral("Elaborazione terminata")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key3 from frontespizio where key1 = 'BBB'")), QStringList{QStringLiteral("BBB|8")});
+    EXPECT_TRUE(finestra.Importa()->isEnabled());
 }
 
 } // namespace

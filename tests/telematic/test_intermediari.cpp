@@ -46,6 +46,11 @@ TEST_F(DbIntermediari, CapDelComuneEVociDelTipoDiFornitore)
                 EXPECT_EQ(tipo->GetDescrizioneComboBox(i + 1, {}), VociTipoFornitore()[i].second);
             }
         }
+        // leaving the selection box with a wrong tax code: the messages, and the box is left
+        host.Mostrati.clear();
+        SetMaskObjAsString(15, QStringLiteral("VRDLGU70B02F205A"), true);
+        EXPECT_EQ(f.DoHandleEvent(MSG_ON_EXIT_EDIT_EXTERNAL, 15), 0);
+        EXPECT_FALSE(host.Mostrati.isEmpty());
         EXPECT_EQ(VociTipoFornitore()[0].first, QStringLiteral("01"));
         EXPECT_TRUE(VociTipoFornitore()[4].second.endsWith(QStringLiteral("DPR 322/98 ")));
         f.Chiudi();

@@ -145,3 +145,35 @@ TEST_F(DbRicevuteEntratel, LetteraImpegnoSoloConIntermediario)
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
+
+// A receipt whose writes cannot all be made leaves nothing behind: the register row and the cover
+// page stay as they were, the receipt is not counted and is imported whole next time.
+TEST_F(DbRicevuteEntratel, RicevutaScrittaPerInteroONiente)
+{
+    CodiceIntermediarioAttivo = CfIntermediario;
+    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("0503_0001_KQW.tel")));
+    const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
+    Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', "RSP25", "20250312", {{'R', "01234567897", "Rossi"}}, "0503_0001_KQW.tel");
+    // the table of receipts already imported refuses the new row (its column is gone)
+    const QString cache = NomeTabellaDaIdRes(IdResRicevuteElaborate);
+    ASSERT_TRUE(Sql(QStringLiteral("drop table %1").arg(cache)));
+    ASSERT_TRUE(Sql(QStringLiteral("create table %1 (key1 varchar(100))").arg(cache)));
+    TImportazioneRicevute run;
+    EXPECT_FALSE(run.ImportaCartella(cartella));
+    EXPECT_EQ(run.Contatori.Importate, 0);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select stato, protocollo from %1").arg(registro)).join(u'|').toStdString(), "|");
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key99 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)).value(0),
+              QString());
+    ASSERT_FALSE(host.Mostrati.isEmpty());
+    EXPECT_TRUE(host.Dettagli().join(u'\n').contains(QStringLiteral("accolta.rel"))) << host.Dettagli().join(u'\n').toStdString();
+
+    // the table mended: the receipt is imported whole
+    ASSERT_TRUE(Sql(QStringLiteral("drop table %1").arg(cache)));
+    ASSERT_TRUE(Sql(QStringLiteral("create table %1 (key1 varchar(100), key2 varchar(60))").arg(cache)));
+    host.Mostrati.clear();
+    TImportazioneRicevute ancora;
+    EXPECT_TRUE(ancora.ImportaCartella(cartella));
+    EXPECT_EQ(ancora.Contatori.Importate, 1);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select stato from %1").arg(registro)), QStringList{QStringLiteral("FILE ACCOLTO")});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

@@ -1,4 +1,5 @@
 #include "exchange/core/ripresaascii.h"
+#include "exchange/core/ripresainterna.h"
 
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/definizioni/campidef.h"
@@ -20,6 +21,8 @@
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
+
+using namespace ripresa;
 
 namespace {
 
@@ -71,78 +74,6 @@ QString codiceDopoUguale(const QString &Riga)
     return uguale < 0 ? QString() : Riga.mid(uguale + 1).trimmed().toUpper();
 }
 
-struct TErroreFile {
-    QStringList Righe;
-    QStringList Tecnico;
-};
-
-// The declarant's key lock; without a lock store (one workstation) there is nobody to keep out.
-bool bloccaDichiarante(const QString &Codice)
-{
-    return !Locks || !Locks->Active() || StartLock(Codice, ltKey, InfoLock, true);
-}
-
-void sbloccaDichiarante(const QString &Codice)
-{
-    if (Locks && Locks->Active())
-        EndLock(Codice, ltKey);
-}
-
-bool eNumerico(TTipoCampo t) { return t == tcFloat || t == tcPercent || t == tcExtended; }
-
-// The value a column takes from the file's text; an error for a text it cannot take.
-QVariant converti(const TCampoDef &Campo, const QString &Testo, int Sezione)
-{
-    const auto errore = [&](const QString &atteso) {
-        throw TErroreFile{{QStringLiteral("Il valore \"") + Testo + QStringLiteral("\" della colonna ") + Campo.Nome +
-                               QStringLiteral(" del quadro [") + QString::number(Sezione) + QStringLiteral("] non è ") + atteso +
-                               QLatin1Char('.'),
-                           QStringLiteral("Nessun dato del file è stato importato.")},
-                          {}};
-    };
-    switch (Campo.Tipo) {
-    case tcDate: {
-        QDate d;
-        if (!LeggiData(Testo, d))
-            errore(QStringLiteral("una data valida (gg/mm/aaaa)"));
-        return d;
-    }
-    case tcInteger: {
-        const std::optional<TDecimale> v = TDecimale::LeggiTesto(QStringView(Testo), 0);
-        if (!v || TDecimale::LeggiTesto(QStringView(Testo)) != v)
-            errore(QStringLiteral("un numero intero"));
-        return VarianteDaDecimale(*v, true);
-    }
-    case tcFloat:
-    case tcPercent:
-    case tcExtended: {
-        const std::optional<TDecimale> v = TDecimale::LeggiTesto(QStringView(Testo));
-        if (!v)
-            errore(QStringLiteral("un numero (virgola decimale)"));
-        return VarianteDaDecimale(*v);
-    }
-    case tcText:
-        if (Campo.Size > 0 && Testo.size() > Campo.Size)
-            errore(QStringLiteral("lungo al massimo ") + QString::number(Campo.Size) + QStringLiteral(" caratteri"));
-        return Testo;
-    default:
-        return Testo;
-    }
-}
-
-// A section table as the import writes it.
-struct TTabellaScambio {
-    QString Nome;
-    TListaCampiDef Campi;
-    const TCampoDef *campo(const QString &nome) const
-    {
-        for (const TCampoDef &c : Campi)
-            if (c.Nome.compare(nome, Qt::CaseInsensitive) == 0)
-                return &c;
-        return nullptr;
-    }
-};
-
 // One row ready to write: the key and the converted values (empty texts left out).
 struct TRigaPronta {
     int Sezione = 0;
@@ -152,29 +83,6 @@ struct TRigaPronta {
 };
 
 bool eChiave(const QString &nome, const char *chiave) { return nome.compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0; }
-
-// Key3 of a new declarant: the largest number the cover page holds + 1.
-qint64 prossimoKey3(const TTabellaScambio &Tabella)
-{
-    qint64 massimo = 0;
-    TUniQuery *q = EseguiQuery(QStringLiteral("select key3 from ") + Tabella.Nome);
-    if (!q)
-        throw TErroreFile{{QStringLiteral("Impossibile leggere i numeri dei dichiaranti.")}, {Tabella.Nome}};
-    for (q->First(); !q->Eof(); q->Next()) {
-        bool ok = false;
-        const qint64 n = q->Valore(0).toString().trimmed().toLongLong(&ok);
-        if (ok && n > massimo)
-            massimo = n;
-    }
-    ChiudiQuery(q);
-    return massimo + 1;
-}
-
-void eseguiValori(const QString &Sql, const QVariantList &Valori)
-{
-    if (!EseguiSQLValori(Sql, Valori))
-        throw TErroreFile{{QStringLiteral("Scrittura nell'archivio non riuscita.")}, {Sql}};
-}
 
 // Writes one row of a declarant in the caller's transaction.
 void scriviRiga(const TTabellaScambio &Tabella, const QString &Codice, const TRigaPronta &Riga, bool ConKey3)
@@ -305,6 +213,87 @@ QList<TDichiarantePronto> prepara(const QList<TDichiaranteScambio> &Dichiaranti,
     return pronti;
 }
 
+} // namespace
+
+namespace ripresa {
+
+// The declarant's key lock; without a lock store (one workstation) there is nobody to keep out.
+bool bloccaDichiarante(const QString &Codice)
+{
+    return !Locks || !Locks->Active() || StartLock(Codice, ltKey, InfoLock, true);
+}
+
+void sbloccaDichiarante(const QString &Codice)
+{
+    if (Locks && Locks->Active())
+        EndLock(Codice, ltKey);
+}
+
+bool eNumerico(TTipoCampo t) { return t == tcFloat || t == tcPercent || t == tcExtended; }
+
+// The value a column takes from the file's text; an error for a text it cannot take.
+QVariant converti(const TCampoDef &Campo, const QString &Testo, int Sezione)
+{
+    const auto errore = [&](const QString &atteso) {
+        throw TErroreFile{{QStringLiteral("Il valore \"") + Testo + QStringLiteral("\" della colonna ") + Campo.Nome +
+                               QStringLiteral(" del quadro [") + QString::number(Sezione) + QStringLiteral("] non è ") + atteso +
+                               QLatin1Char('.'),
+                           QStringLiteral("Nessun dato del file è stato importato.")},
+                          {}};
+    };
+    switch (Campo.Tipo) {
+    case tcDate: {
+        QDate d;
+        if (!LeggiData(Testo, d))
+            errore(QStringLiteral("una data valida (gg/mm/aaaa)"));
+        return d;
+    }
+    case tcInteger: {
+        const std::optional<TDecimale> v = TDecimale::LeggiTesto(QStringView(Testo), 0);
+        if (!v || TDecimale::LeggiTesto(QStringView(Testo)) != v)
+            errore(QStringLiteral("un numero intero"));
+        return VarianteDaDecimale(*v, true);
+    }
+    case tcFloat:
+    case tcPercent:
+    case tcExtended: {
+        const std::optional<TDecimale> v = TDecimale::LeggiTesto(QStringView(Testo));
+        if (!v)
+            errore(QStringLiteral("un numero (virgola decimale)"));
+        return VarianteDaDecimale(*v);
+    }
+    case tcText:
+        if (Campo.Size > 0 && Testo.size() > Campo.Size)
+            errore(QStringLiteral("lungo al massimo ") + QString::number(Campo.Size) + QStringLiteral(" caratteri"));
+        return Testo;
+    default:
+        return Testo;
+    }
+}
+
+// Key3 of a new declarant: the largest number the cover page holds + 1.
+qint64 prossimoKey3(const TTabellaScambio &Tabella)
+{
+    qint64 massimo = 0;
+    TUniQuery *q = EseguiQuery(QStringLiteral("select key3 from ") + Tabella.Nome);
+    if (!q)
+        throw TErroreFile{{QStringLiteral("Impossibile leggere i numeri dei dichiaranti.")}, {Tabella.Nome}};
+    for (q->First(); !q->Eof(); q->Next()) {
+        bool ok = false;
+        const qint64 n = q->Valore(0).toString().trimmed().toLongLong(&ok);
+        if (ok && n > massimo)
+            massimo = n;
+    }
+    ChiudiQuery(q);
+    return massimo + 1;
+}
+
+void eseguiValori(const QString &Sql, const QVariantList &Valori)
+{
+    if (!EseguiSQLValori(Sql, Valori))
+        throw TErroreFile{{QStringLiteral("Scrittura nell'archivio non riuscita.")}, {Sql}};
+}
+
 void segnala(const TErroreFile &Errore, const QString &NomeFile)
 {
     ViewMessaggioDettaglioTecnico(Errore.Righe, QStringList{QStringLiteral("File: ") + NomeFile} + Errore.Tecnico, {}, tmErrore);
@@ -322,7 +311,7 @@ bool leggiFile(const QString &NomeFile, QByteArray &Dati)
     return true;
 }
 
-} // namespace
+} // namespace ripresa
 
 QString TElementoScambio::Valore(const QString &Nome) const
 {

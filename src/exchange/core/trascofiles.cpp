@@ -1,5 +1,6 @@
 #include "exchange/core/trascofiles.h"
 #include "exchange/core/ripresaascii.h"
+#include "exchange/core/ripresatelematico.h"
 
 #include "app/core/servizi/serviziscambio.h"
 #include "database/core/sql/accessodati.h"
@@ -268,5 +269,6 @@ void InstallaServiziScambio()
     ServiziScambio().TrascoFiles = TrascoFiles;
     ServiziScambio().Trascofileaggiungendouncampo = Trascofileaggiungendouncampo;
     ServiziScambio().RipresaDaAscii = [](const QString &NomeFile, int Tipo) { return RipresaDaAscii(NomeFile, Tipo); };
+    ServiziScambio().ImportazioneAutomaticaDaContabilita = [] { ImportazioneAutomaticaDaContabilita(); };
     ServiziScambio().RipresaDaAsciiPerAU = [](const QString &NomeFile, int IdRes) { return RipresaDaAsciiPerAU(NomeFile, IdRes); };
 }

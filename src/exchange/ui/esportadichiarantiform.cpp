@@ -1,6 +1,7 @@
 #include "exchange/ui/esportadichiarantiform.h"
 
 #include "app/core/servizi/serviziscambio.h"
+#include "exchange/ui/formascii.h"
 #include "exchange/ui/importadichiarantiform.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -48,6 +49,7 @@ void TEsportaDichFormQt::Azione()
 
 void InstallaFinestreScambioDichiaranti()
 {
+    InstallaFormAscii();
     ServiziScambio().ViewEsportaDichForm = [] {
         EseguiProtetto(QStringLiteral("Esportazione"), [] {
             TEsportaDichFormQt finestra(FinestraPrincipaleVisibile());

@@ -19,5 +19,6 @@ private:
     bool m_caricato = false;
 };
 
-// Installs both windows of declarants (export and import) behind the common commands.
+// Installs both windows of declarants (export and import) and the exchange-file import behind the
+// common commands.
 void InstallaFinestreScambioDichiaranti();

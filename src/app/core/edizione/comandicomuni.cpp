@@ -1,5 +1,6 @@
 #include "app/core/edizione/comandicomuni.h"
 
+#include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/edizione/infosocieta.h"
 #include "app/core/servizi/serviziscambio.h"
 #include "app/core/servizi/servizistampe.h"
@@ -95,7 +96,7 @@ bool apriDocumentoOCartella(int id)
 TServiziComandiComuni &ServiziComandiComuni()
 {
     // The archives window and the company information are built; the sending suite's are not.
-    static TServiziComandiComuni servizi{[] { ::CambiaDatabase(); }, [] { ApriFormInfoSocieta(); }, {}, {}};
+    static TServiziComandiComuni servizi{[] { ::CambiaDatabase(DichiarazioneCorrente().CodFiscEsteso); }, [] { ApriFormInfoSocieta(); }, {}, {}};
     return servizi;
 }
 

@@ -291,7 +291,8 @@ bool EseguiComandoEdizione(int Id)
     case CmdGeneraTelematico: EseguiServizio(ServiziTelematico().createlematicoKQW, QStringLiteral("Generazione telematico")); break;
     case CmdRiepilogoSaldi: MostraRiepilogoSaldi(false); break;
     case CmdControlloEntratel:
-        EseguiServizio(ServiziTelematico().verificatramitetelematicokqv, QStringLiteral("Controllo Entratel"));
+        EseguiServizio(ServiziTelematico().verificatramitetelematicokqv, QStringLiteral("Controllo Entratel"),
+                       DichiarazioneCorrente());
         break;
     default: return false;
     }

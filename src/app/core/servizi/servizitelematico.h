@@ -4,6 +4,8 @@
 // the user is told that the function is not available, and the sending suite counts as not
 // installed.
 
+#include "foundation/core/configurazione/prgconf.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,7 +20,7 @@ struct TServiziTelematico {
     // The export batch: one supply file of every verified declaration into the porting folder.
     std::function<void()> createlematicoQX;
     // A temporary supply file of the current declaration checked with the Agency's program.
-    std::function<void()> verificatramitetelematicokqv;
+    std::function<void(const TPrgConfCurrDich &Dichiarazione)> verificatramitetelematicokqv;
     // The sending suite's folder (empty when not installed) and version code.
     std::function<QString()> GetPathSuiteInvio, GetVersioneSuiteInvio;
 };

@@ -469,9 +469,9 @@ bool TCambiaDatabaseForm::CopiaAnagrafica(const QString &NomeTabella, const QStr
     return CopiaTabellaDatabase(DatabasePredefinito(), NomeDatabase, NomeTabella, QStringLiteral("key1"));
 }
 
-bool CambiaDatabase()
+bool CambiaDatabase(const QString &DichiarazioneAperta)
 {
-    if (!PrgConf.CurrDich.CodFiscEsteso.isEmpty()) {
+    if (!DichiarazioneAperta.isEmpty()) {
         ViewMessaggioTesto(QStringLiteral("Per effetture questa operazione, chiudere prima lo stato quadri"), QString(),
                            tmInformazione);
         return false;

@@ -78,9 +78,9 @@ private:
     QString m_label, m_status1, m_status2;
 };
 
-// Refused while a declaration is open; otherwise shows the window. Exceptions are reported as
-// "CambiaDatabase".
-bool CambiaDatabase();
+// Refused while a declaration is open (DichiarazioneAperta, its extended code, not empty); otherwise
+// shows the window. Exceptions are reported as "CambiaDatabase".
+bool CambiaDatabase(const QString &DichiarazioneAperta);
 // Installed by the window layer: shows the form modally.
 void ImpostaFinestraCambiaDatabase(std::function<void(TCambiaDatabaseForm &)> Mostra);
 // The main window's caption, read and written by the window layer.

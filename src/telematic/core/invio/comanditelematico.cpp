@@ -303,7 +303,7 @@ void createlematicoQX()
     }
 }
 
-void verificatramitetelematicokqv()
+void verificatramitetelematicokqv(const TPrgConfCurrDich &Dichiarazione)
 {
     const QString prova = PrgConf.Dirs.Temp + QStringLiteral("Test");
     try {
@@ -314,8 +314,8 @@ void verificatramitetelematicokqv()
         bool creato = false;
         {
             TEsecuzioneFornitura run(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
-            run.Scrittore().ScrivoRecordA_Fittizio(PrgConf.AppInfo.SiglaTel, PrgConf.CurrDich);
-            if (GeneraTelematicoKQW(PrgConf.CurrDich, false, false) == 0)
+            run.Scrittore().ScrivoRecordA_Fittizio(PrgConf.AppInfo.SiglaTel, Dichiarazione);
+            if (GeneraTelematicoKQW(Dichiarazione, false, false) == 0)
                 creato = run.Concludi(prova);
         }
         if (creato)
@@ -400,7 +400,9 @@ void InstallaComandiTelematico()
     auto &s = ServiziTelematico();
     s.createlematicoKQW = [] { ::createlematicoKQW(); };
     s.createlematicoQX = [] { ::createlematicoQX(); };
-    s.verificatramitetelematicokqv = [] { ::verificatramitetelematicokqv(); };
+    s.verificatramitetelematicokqv = [](const TPrgConfCurrDich &Dichiarazione) {
+        ::verificatramitetelematicokqv(Dichiarazione);
+    };
     s.SelezionaIntermediario = [] { ::SelezionaIntermediario(); };
     s.ApriTabellaIntermediari = [] { ::ApriTabellaIntermediari(); };
     s.ElaboraRicevuteEntratel = [] { ::ElaboraRicevuteEntratel(); };

@@ -4,6 +4,8 @@
 // the porting folder and the check of the current declaration. Questions go through the message
 // interface; the Agency's control program and desktop client are peers that tests replace.
 
+#include "foundation/core/configurazione/prgconf.h"
+
 #include <QDate>
 #include <QString>
 
@@ -42,8 +44,8 @@ void ChiediNomeFileTelematico(bool Crea, const QString &Codice, QString &Percors
 void createlematicoKQW();
 // The unattended export: every verified declaration into the porting folder, nothing registered.
 void createlematicoQX();
-// Command "Controllo Entratel": a test file of the current declaration through the control program.
-void verificatramitetelematicokqv();
+// Command "Controllo Entratel": a test file of the declaration through the control program.
+void verificatramitetelematicokqv(const TPrgConfCurrDich &Dichiarazione);
 
 // A file that passed the control: "CONTROLLATO", moved to the folder of controlled files, then
 // offered to the desktop client or the sending suite.

@@ -1,0 +1,51 @@
+#pragma once
+// Import of the declarations the accounting product leaves in telematic format (1900-byte
+// records): record B gives a new declarant's cover page and registry card, the C records'
+// field slots fill sections RS, RF, RE and RG through the edition's ".DEF" field maps read the
+// other way round (field code -> column number). A file is imported in one transaction under the
+// key locks of its declarants; a file of wrong length is moved aside to "scartati".
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+inline constexpr int LunghezzaRecordTelematico = 1900;
+
+// The fields of record B this import reads (dates as dd/mm/yyyy, all-zero fields empty).
+struct TRecordBTelematico {
+    QString Codice, Denominazione, PartitaIva, InizioPeriodo, FinePeriodo, NaturaGiuridica, CodiceFirmatario;
+};
+
+// A declarant's detail: per field code its value, continuation slots ("+") joined to the part
+// before them, also when the part before lies in an earlier C record.
+struct TDettaglioTelematico {
+    QString Codice;
+    QHash<QString, QString> Campi;
+};
+
+struct TFileTelematico {
+    bool ConRecordB = false;
+    TRecordBTelematico B;
+    QList<TDettaglioTelematico> Dettagli;  // in file order of the first C record of each code
+    QString CodiceAttivita;                // RE001001, else RG001001, else RF001001
+};
+
+// False when the size is not a multiple of the record length.
+bool LeggiFileTelematico(const QByteArray &Dati, TFileTelematico &File);
+
+// A ".DEF" map read the other way round: field code -> column number (1-based). Lines whose
+// column is not a number are listed in Errate as the message the user reads.
+QHash<QString, int> LeggiMappaTelematico(const QString &Testo, const QString &NomeMappa, QStringList &Errate);
+
+// Imports one file. False after a report when it could not be imported; LunghezzaErrata tells a
+// file of wrong length (reported with "Lunghezza record errata").
+bool RipresaDaNorvalis(const QString &NomeFile, bool *LunghezzaErrata = nullptr);
+
+// The start-up scan of the accounting product's folder: every "*.KQW" imported (unless its
+// declaration is verified) and deleted; one of wrong length moved to "scartati"; one that failed
+// kept, with the files after it, for the next start. Verificata: whether a tax code's declaration
+// is verified (the declarant table's flag unless given).
+void ImportazioneAutomaticaDaContabilita(const std::function<bool(const QString &)> &Verificata = {});

@@ -1,0 +1,231 @@
+// Declarations from the accounting product in telematic format: the records read (dates, zeros,
+// continuations across records, the activity code), the maps read backwards, and the start-up
+// scan (new and existing declarants, verified ones, empty and damaged files, a failing file).
+
+#include "exchange/core/ripresatelematico.h"
+
+#include "database/core/definizioni/nometabellares.h"
+#include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray record(char Tipo, const QList<QPair<int, QByteArray>> &Campi)
+{
+    QByteArray r(LunghezzaRecordTelematico, ' ');
+    r[0] = Tipo;
+    for (const auto &[posizione, testo] : Campi)
+        r.replace(posizione - 1, testo.size(), testo);
+    return r;
+}
+
+// A C record with its slots (code, value) from slot 0.
+QByteArray recordC(const QByteArray &Codice, const QList<QPair<QByteArray, QByteArray>> &Slot)
+{
+    QList<QPair<int, QByteArray>> campi{{2, Codice}};
+    for (qsizetype k = 0; k < Slot.size(); ++k) {
+        campi << qMakePair(int(90 + 24 * k), Slot[k].first.leftJustified(8, ' '));
+        campi << qMakePair(int(98 + 24 * k), Slot[k].second.leftJustified(16, ' ', true));
+    }
+    return record('C', campi);
+}
+
+QByteArray recordB(const QByteArray &Codice, const QByteArray &Inizio = "01012025", const QByteArray &Fine = "31122025")
+{
+    return record('B', {{2, Codice}, {151, "ALFA SNC DI ROSSI"}, {211, "01234567890"}, {709, Inizio}, {717, Fine},
+                        {726, "01"}, {1430, "RSSMRA80A01H501U"}});
+}
+
+TEST(RipresaTelematico, LetturaRecord)
+{
+    TFileTelematico f;
+    EXPECT_FALSE(LeggiFileTelematico(QByteArray(1901, ' '), f));
+    ASSERT_TRUE(LeggiFileTelematico(QByteArray(), f));
+    EXPECT_FALSE(f.ConRecordB);
+    EXPECT_TRUE(f.Dettagli.isEmpty());
+
+    const QByteArray dati = record('A', {}) + recordB("AAA  BBB", "00000000", "31122025") +
+                            recordC("AAA BBB", {{"RF002001", "PRIMA PARTE DEL "}, {"RF002001", "+TESTO"}, {"RF001001", "111111"},
+                                                {"RS001001", "ABCDEFGHIJKLMNOP"}, {"RF003001", "0000"}}) +
+                            recordC("AAABBB", {{"RS001001", "+QRSTU"}, {"RG001001", "222222"}}) + record('Z', {});
+    ASSERT_TRUE(LeggiFileTelematico(dati, f));
+    EXPECT_EQ(f.B.Codice, QStringLiteral("AAABBB"));
+    EXPECT_EQ(f.B.InizioPeriodo, QString());
+    EXPECT_EQ(f.B.FinePeriodo, QStringLiteral("31/12/2025"));
+    EXPECT_EQ(f.B.Denominazione, QStringLiteral("ALFA SNC DI ROSSI"));
+    EXPECT_EQ(f.B.NaturaGiuridica, QStringLiteral("01"));
+    ASSERT_EQ(f.Dettagli.size(), 1);
+    const QHash<QString, QString> &c = f.Dettagli[0].Campi;
+    EXPECT_EQ(c.value(QStringLiteral("RF002001")), QStringLiteral("PRIMA PARTE DEL TESTO"));
+    // the continuation in the next record joins the part before it
+    EXPECT_EQ(c.value(QStringLiteral("RS001001")), QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"));
+    EXPECT_EQ(c.value(QStringLiteral("RF003001")), QStringLiteral("0000"));
+    EXPECT_EQ(f.CodiceAttivita, QStringLiteral("222222"));
+}
+
+TEST(RipresaTelematico, CodiceAttivita)
+{
+    const struct {
+        QList<QByteArray> Codici;  // in file order, one record each
+        const char *Atteso;
+    } casi[] = {
+        {{"RF001001"}, "RF001001"}, {{"RG001001", "RF001001"}, "RG001001"}, {{"RE001001", "RF001001", "RG001001"}, "RE001001"}, {{}, ""},
+    };
+    for (const auto &k : casi) {
+        QByteArray dati = recordB("AAA");
+        for (const QByteArray &codice : k.Codici)
+            dati += recordC("AAA", {{codice, codice}});
+        TFileTelematico f;
+        ASSERT_TRUE(LeggiFileTelematico(dati, f));
+        EXPECT_EQ(f.CodiceAttivita, QString::fromLatin1(k.Atteso));
+    }
+}
+
+TEST(RipresaTelematico, Mappa)
+{
+    QStringList errate;
+    const QHash<QString, int> m = LeggiMappaTelematico(QStringLiteral("RF001001|3||\r\nbreve\nRF002001| 4 |NU|\nRF003001|x|\n"),
+                                                       QStringLiteral("KQW-2025-rf.DEF"), errate);
+    EXPECT_EQ(m, (QHash<QString, int>{{QStringLiteral("RF001001"), 3}, {QStringLiteral("RF002001"), 4}}));
+    EXPECT_EQ(errate, QStringList{QStringLiteral("Errore nella riga con id: RF003001 nfile: KQW-2025-rf.DEF riga: 4")});
+}
+
+class DbRipresaTelematico : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Apri());
+        PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+        PrgConf.Dirs.Temp = temp.path() + QLatin1Char('/');
+        PrgConf.Dirs.Norvalis = cartella.path() + QLatin1Char('/');
+        ImpostaRisolviNomeTabellaRes(risolvi);
+        ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_au"), {{"key1", tcText, 16}, {"cogn_rag_s", tcText, 60}, {"nome", tcText, 30},
+                                                           {"part_iva", tcText, 11}, {"cfrapprleg", tcText, 16}}));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("altri"), {{"key1", tcText, 16}, {"cod_att_", tcText, 6}, {"cod_nat_gi", tcText, 2},
+                                                          {"cod_region", tcText, 2}}));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("frontespizio"),
+                                {{"key1", tcText, 16}, {"key3", tcText, 10}, {"denominazi", tcText, 60}, {"daperiodoi", tcDate, 0},
+                                 {"aperiodoim", tcDate, 0}, {"codicefis2", tcText, 16}}));
+        for (const char *t : {"quadro_rs", "quadro_rf", "quadro_re", "quadro_rg"})
+            ASSERT_TRUE(CreaTabella(QString::fromLatin1(t), {{"key1", tcText, 16}, {"key2", tcInteger, 0}, {"testo", tcText, 40},
+                                                             {"importo", tcFloat, 0}}));
+        for (const char *q : {"rs", "re", "rg"})
+            mappa(q, QString::fromLatin1(q).toUpper() + QStringLiteral("001001|3||\n") + QString::fromLatin1(q).toUpper() +
+                         QStringLiteral("002001|4||\n"));
+        mappa("rf", QStringLiteral("RF001001|3||\nRF002001|4||\nRF003001|9||\n"));
+        sql(QStringLiteral("insert into frontespizio (key1, key3, denominazi) values ('AAA', '7', 'ESISTENTE')"));
+        sql(QStringLiteral("insert into frontespizio (key1, key3, denominazi) values ('ZZZ', '2', 'ALTRA')"));
+        sql(QStringLiteral("insert into tbl_au (key1, cogn_rag_s) values ('AAA', 'ESISTENTE')"));
+    }
+    void TearDown() override { ImpostaRisolviNomeTabellaRes({}); }
+
+    static QString risolvi(int id, bool)
+    {
+        switch (id) {
+        case 0: return QStringLiteral("tbl_au");
+        case 3: return QStringLiteral("frontespizio");
+        case 4: return QStringLiteral("quadro_rf");
+        case 5: return QStringLiteral("quadro_rg");
+        case 6: return QStringLiteral("quadro_re");
+        case 20: return QStringLiteral("quadro_rs");
+        case 98: return QStringLiteral("altri");
+        default: return QString();
+        }
+    }
+    static void sql(const QString &s) { ASSERT_TRUE(EseguiSQL(s)) << s.toStdString(); }
+    void mappa(const char *quadro, const QString &testo)
+    {
+        QFile f(temp.filePath(QStringLiteral("KQW-2025-") + QString::fromLatin1(quadro) + QStringLiteral(".DEF")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testo.toLatin1());
+    }
+    void file(const QString &nome, const QByteArray &dati)
+    {
+        QFile f(cartella.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dati);
+    }
+    static QStringList tutto()
+    {
+        QStringList r = RigheQuery(QStringLiteral("select key1, key3, denominazi, daperiodoi, aperiodoim, codicefis2 from frontespizio "
+                                                  "order by key1")) +
+                        RigheQuery(QStringLiteral("select key1, cogn_rag_s, part_iva, cfrapprleg from tbl_au order by key1")) +
+                        RigheQuery(QStringLiteral("select key1, cod_att_, cod_nat_gi from altri order by key1"));
+        for (const char *t : {"quadro_rs", "quadro_rf", "quadro_re", "quadro_rg"})
+            r += RigheQuery(QStringLiteral("select '%1', key1, key2, testo, importo from %1 order by key1").arg(QString::fromLatin1(t)));
+        return r;
+    }
+    QStringList cartellaDopo() const
+    {
+        return QDir(cartella.path()).entryList(QDir::Files, QDir::Name) +
+               QDir(cartella.filePath(QStringLiteral("scartati"))).entryList(QDir::Files, QDir::Name);
+    }
+
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    QTemporaryDir temp, cartella;
+};
+
+TEST_F(DbRipresaTelematico, Scansione)
+{
+    file(QStringLiteral("a_NUOVO.KQW"), record('A', {}) + recordB("NUOVO", "00000000") +
+                                            recordC("NUOVO", {{"RF001001", "471100"}, {"RF002001", "1.234,50"}, {"RS001001", "NOTA"}}) +
+                                            recordC("NUOVO", {{"RG001001", "561010"}}));
+    file(QStringLiteral("b_AAA.KQW"), recordB("AAA") + recordC("AAA", {{"RE001001", "691000"}, {"RE002001", "10"}}));
+    file(QStringLiteral("c_ROTTO.KQW"), QByteArray(1901, 'C'));
+    file(QStringLiteral("d_VUOTO.kqw"), QByteArray());
+    file(QStringLiteral("e_VER.KQW"), recordB("VER") + recordC("VER", {{"RF001001", "1"}}));
+    file(QStringLiteral("altro.txt"), "x");
+    ImportazioneAutomaticaDaContabilita([](const QString &c) { return c == QLatin1String("VER"); });
+    EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Lunghezza record errata"),
+                                         QStringLiteral("Il file c_ROTTO.KQW non è stato importato ed è stato spostato nella "
+                                                        "cartella \"scartati\".")}));
+    EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("altro.txt"), QStringLiteral("c_ROTTO.KQW")}));
+    EXPECT_EQ(tutto(), (QStringList{
+                           QStringLiteral("AAA|7|ESISTENTE|NULL|NULL|"),  // an existing cover page stays
+                           QStringLiteral("NUOVO|8|ALFA SNC DI ROSSI|NULL|2025-12-31|RSSMRA80A01H501U"),
+                           QStringLiteral("ZZZ|2|ALTRA|NULL|NULL|"),
+                           QStringLiteral("AAA|ESISTENTE||"),
+                           QStringLiteral("NUOVO|ALFA SNC DI ROSSI|01234567890|RSSMRA80A01H501U"),
+                           QStringLiteral("NUOVO|561010|01"),  // RG over RF
+                           QStringLiteral("quadro_rs|NUOVO|1|NOTA|0"),
+                           QStringLiteral("quadro_rf|NUOVO|1|471100|1234.5"),
+                           QStringLiteral("quadro_re|AAA|1|691000|10"),
+                           QStringLiteral("quadro_rg|NUOVO|1|561010|0"),
+                       }))
+        << tutto().join(QLatin1Char('\n')).toStdString();
+}
+
+// A file that fails is left whole in the archive and in the folder, with those after it.
+TEST_F(DbRipresaTelematico, FileCheFallisce)
+{
+    const QStringList prima = tutto();
+    file(QStringLiteral("a_NUOVO.KQW"), recordB("NUOVO") + recordC("NUOVO", {{"RF001001", "471100"}, {"RF002001", "non numero"}}));
+    file(QStringLiteral("b_AAA.KQW"), recordB("AAA") + recordC("AAA", {{"RE001001", "691000"}}));
+    ImportazioneAutomaticaDaContabilita();
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("non è un numero"))) << host.Testi()[0].toStdString();
+    EXPECT_EQ(tutto(), prima);
+    EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("a_NUOVO.KQW"), QStringLiteral("b_AAA.KQW")}));
+
+    // a failure after the registry card was written: the card goes back too
+    host.Mostrati.clear();
+    ASSERT_TRUE(QFile::remove(cartella.filePath(QStringLiteral("a_NUOVO.KQW"))));
+    file(QStringLiteral("a_NUOVO.KQW"), recordB("NUOVO") + recordC("NUOVO", {{"RF001001", "471100"}}));
+    sql(QStringLiteral("drop table altri"));
+    ImportazioneAutomaticaDaContabilita();
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("La tabella del quadro 98 non esiste"))) << host.Testi()[0].toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from tbl_au")), QStringList{QStringLiteral("AAA")});
+    EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("a_NUOVO.KQW"), QStringLiteral("b_AAA.KQW")}));
+}
+
+} // namespace
