@@ -203,6 +203,21 @@ TEST_F(DbMascheraFabbricati, IrpefOImpresa)
     }
 }
 
+// The income, its revalued amount and the use are marked as needed while the building is subject
+// to IRPEF, and the mark goes with the tick.
+TEST_F(DbMascheraFabbricati, CampiObbligatoriConIrpef)
+{
+    TFabbricati m(IdResQuadroFabbricati);
+    for (const char *irpef : {"X", "", "X"}) {
+        SCOPED_TRACE(irpef);
+        Calcola(m, 1, {{116, "A2"}, {204, irpef}});
+        for (int id : {207, 208, 209})
+            EXPECT_EQ(m.Maschera.GetMaskObj(id)->Obbligatorio(), *irpef != 0) << id;
+        EXPECT_FALSE(m.Maschera.GetMaskObj(210)->Obbligatorio());
+    }
+    EXPECT_EQ(host.Testi(), QStringList());
+}
+
 // "Verifica ufficio": without an address set the button is not there; an address that is no web
 // address is refused with a message instead of being opened.
 TEST_F(DbMascheraFabbricati, VerificaUfficio)

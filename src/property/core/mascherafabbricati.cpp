@@ -233,6 +233,7 @@ void TModuloFabbricati::CalcolaIrpef()
 {
     auto c = Campi();
     const bool irpef = !c.Vuoto(fb::SoggettoIrpef);
+    CampiModulo().SetObbligatorioMaskObjs({fb::Rendita.Id, fb::RenditaRivalutata.Id, fb::Utilizzo.Id}, irpef);
     if (irpef || !c.Vuoto(fb::SoggettoImpresa)) {
         const int uso = utilizzo();
         if (uso != 16 && uso != 17)

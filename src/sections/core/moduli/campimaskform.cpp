@@ -139,6 +139,11 @@ void TCampiMaskForm::SetCaptionLabelSezione(int Etichetta, const QString &Captio
         f->SetCaptionEtichettaSezione(Etichetta - 1, Caption);
 }
 
+void TCampiMaskForm::SetObbligatorioMaskObjs(const QList<int> &IdMasks, bool Obbligatorio)
+{
+    ::SetObbligatorioMaskObjs(IdMasks, Obbligatorio, Segnala);
+}
+
 bool TCampiMaskForm::EsisteMaskObj(int IdMask)
 {
     return ::EsisteMaskObj(IdMask);

@@ -35,6 +35,7 @@ public:
     /// The label's number is its place among the mask's labels (from 1).
     int AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize, qint32 FontColor) override;
     void SetCaptionLabelSezione(int Etichetta, const QString &Caption) override;
+    void SetObbligatorioMaskObjs(const QList<int> &IdMasks, bool Obbligatorio) override;
     bool EsisteMaskObj(int IdMask) override;
     bool IsMaskFormRicalcolo() override;
     int AddEditButtonChiaveMaskObj(int IdMask, int ImageIndex, const QString &Chiave, const QString &Caption, const QString &Hint) override;

@@ -72,6 +72,11 @@ public:
     /// grid picker titled Titolo: its first column goes into IdMask. False when nothing was chosen.
     virtual bool VediRigheDichiarazione(int IdRes, const QStringList &Colonne, const QString &Titolo, int IdMask);
 
+    /// Marks the fields as ones the save needs (the mask shows the mark).
+    virtual void SetObbligatorioMaskObjs(const QList<int> &IdMasks, bool Obbligatorio)
+    {
+        Q_UNUSED(IdMasks) Q_UNUSED(Obbligatorio)
+    }
     /// The mask has the field (asked without a report).
     virtual bool EsisteMaskObj(int IdMask)
     {
