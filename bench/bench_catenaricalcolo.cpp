@@ -178,7 +178,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < prove && eseguito; ++i)
             for (int k = 0; k < 5 && eseguito; ++k) {
                 t.start();
-                eseguito = RicalcolaQuadroDescritto(passiCatena[k]);
+                eseguito = RicalcolaQuadroDescritto(PrgConf.CurrDich, passiCatena[k]);
                 perPasso[k] << ms(t.nsecsElapsed());
             }
         QList<double> passi[2];

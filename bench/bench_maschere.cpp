@@ -275,7 +275,7 @@ int main(int argc, char **argv)
     for (int i = 0; i <= prove; ++i) {
         PrgConf.CurrDich.Elemento = 1;
         t.restart();
-        if (!CreateMaskForm(IdRes, {}, QStringLiteral("1.0.0"), calcolo(), {}, 0, true, false, QString(), false, 0))
+        if (!CreateMaskForm(PrgConf.CurrDich, IdRes, {}, QStringLiteral("1.0.0"), calcolo(), {}, 0, true, false, QString(), false, 0))
             return 1;
     }
     apertura.removeFirst();  // the first run warms the caches
@@ -291,7 +291,7 @@ int main(int argc, char **argv)
     QList<double> ricalcolo;
     for (int i = 0; i < prove; ++i) {
         t.restart();
-        if (!CreateMaskForm(IdRes, {}, QString(), calcolo(), {}, 0, false, true, QString(), false, 0))
+        if (!CreateMaskForm(PrgConf.CurrDich, IdRes, {}, QString(), calcolo(), {}, 0, false, true, QString(), false, 0))
             return 1;
         ricalcolo << ms(t);
     }

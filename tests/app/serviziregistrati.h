@@ -26,8 +26,8 @@ public:
     TServiziRegistrati()
     {
         auto &q = ServiziQuadri();
-        q.ApriQuadro = [this](int n) { return reg(QStringLiteral("ApriQuadro(%1)").arg(n)); };
-        q.RicalcolaQuadro = [this](int n) {
+        q.ApriQuadro = [this](const TPrgConfCurrDich &, int n) { return reg(QStringLiteral("ApriQuadro(%1)").arg(n)); };
+        q.RicalcolaQuadro = [this](const TPrgConfCurrDich &, int n) {
             reg(QStringLiteral("RicalcolaQuadro(%1)").arg(n));
             return EsitoRicalcolo && !QuadriFalliti.contains(n);
         };
@@ -38,21 +38,21 @@ public:
         q.MostraRiepilogoQuadro = [this](const TPrgConfCurrDich &, const QString &t, const QStringList &c, const QStringList &) {
             reg(QStringLiteral("Riepilogo(%1,%2)").arg(t).arg(c.size()));
         };
-        q.PassaQuoteSociRH = [this] { reg(QStringLiteral("PassaQuoteSociRH")); };
+        q.PassaQuoteSociRH = [this](const TPrgConfCurrDich &) { reg(QStringLiteral("PassaQuoteSociRH")); };
         q.VisualizzaTabellaStudi = [this] { reg(QStringLiteral("TabellaStudi")); };
         auto &i = ServiziImmobili();
-        i.ApriQuadroTerreni = [this] { return reg(QStringLiteral("Terreni")); };
-        i.ApriQuadroFabbricati = [this] { return reg(QStringLiteral("Fabbricati")); };
-        i.EseguiCalcoloIrpefTerreni = [this] { return reg(QStringLiteral("IrpefTerreni")) && EsitoCalcoliImmobili; };
-        i.EseguiCalcoloIrpefFabbricati = [this] { return reg(QStringLiteral("IrpefFabbricati")) && EsitoCalcoliImmobili; };
-        i.EseguiCalcoloIrpefFabbricatiImpresa = [this] {
+        i.ApriQuadroTerreni = [this](const TPrgConfCurrDich &) { return reg(QStringLiteral("Terreni")); };
+        i.ApriQuadroFabbricati = [this](const TPrgConfCurrDich &) { return reg(QStringLiteral("Fabbricati")); };
+        i.EseguiCalcoloIrpefTerreni = [this](const QString &) { return reg(QStringLiteral("IrpefTerreni")) && EsitoCalcoliImmobili; };
+        i.EseguiCalcoloIrpefFabbricati = [this](const QString &) { return reg(QStringLiteral("IrpefFabbricati")) && EsitoCalcoliImmobili; };
+        i.EseguiCalcoloIrpefFabbricatiImpresa = [this](const QString &) {
             return reg(QStringLiteral("IrpefFabbricatiImpresa")) && EsitoCalcoliImmobili;
         };
-        i.RicalcolaFabbricatiDaFileImu = [this](const QString &cf) { reg(QStringLiteral("FileImu(%1)").arg(cf)); };
+        i.RicalcolaFabbricatiDaFileImu = [this](const TPrgConfCurrDich &d) { reg(QStringLiteral("FileImu(%1)").arg(d.CodFiscReale)); };
         i.GeneraTabellaImmobiliIrpef = [this](int t, const QString &n, const QString &) {
             return reg(QStringLiteral("Genera(%1,%2)").arg(t).arg(n));
         };
-        ServiziF24().EseguiPassaggioDatiF24 = [this] { return reg(QStringLiteral("F24")) && EsitoF24; };
+        ServiziF24().EseguiPassaggioDatiF24 = [this](const TPrgConfCurrDich &) { return reg(QStringLiteral("F24")) && EsitoF24; };
         auto &s = ServiziStampe();
         s.OpenFormSelezioneModelli = [this](bool m) { reg(QStringLiteral("Modelli(%1)").arg(m)); };
         s.OpenStampePersForm = [this] { return reg(QStringLiteral("StampePers")); };
@@ -74,8 +74,8 @@ public:
         x.ViewFormAscii = [this] { reg(QStringLiteral("FormAscii")); };
         x.ControlloElementi = [this](int f) { reg(QStringLiteral("ControlloElementi(%1)").arg(f)); };
         TServiziMaschere m;
-        m.ApriMaskAnagraficaDichiarante = [this] { return reg(QStringLiteral("AnagraficaDichiarante")); };
-        m.ApriMaskAnagraficaSelezione = [this] { return reg(QStringLiteral("AnagraficaSelezione")); };
+        m.ApriMaskAnagraficaDichiarante = [this](const TPrgConfCurrDich &) { return reg(QStringLiteral("AnagraficaDichiarante")); };
+        m.ApriMaskAnagraficaSelezione = [this](const TPrgConfCurrDich &) { return reg(QStringLiteral("AnagraficaSelezione")); };
         m.TrascoAnagraficaAltro = [this](int n) { reg(QStringLiteral("TrascoAnagraficaAltro(%1)").arg(n)); };
         m.RicostuisciStatusCompletoByIdFile = [this](int n) { reg(QStringLiteral("StatoQuadro(%1)").arg(n)); };
         m.ImpostaStatoAnnoPrecedente = [this](int n, const QList<int> &l) {

@@ -147,11 +147,11 @@ TEST_F(DbListeDichiaranti, SenzaAnagraficheIlNuovoCodiceSubito)
             return caso.Annulla ? 0 : 1;
         };
         // the card: name, legal nature and seat saved for the code given
-        servizi.ApriMaskAnagraficaDichiarante = [&] {
-            passi << QStringLiteral("scheda ") + PrgConf.CurrDich.CodFiscReale;
+        servizi.ApriMaskAnagraficaDichiarante = [&](const TPrgConfCurrDich &d) {
+            passi << QStringLiteral("scheda ") + d.CodFiscReale;
             return TArchivioDichiaranti::Sql(
                 QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome) values (\"%2\", \"%2\", \"Nuova S.n.c.\", \"\")")
-                    .arg(registro, PrgConf.CurrDich.CodFiscReale));
+                    .arg(registro, d.CodFiscReale));
         };
         ImpostaServiziMaschere(servizi);
         HandleEventApp = [&](quint32 m, int, int, THandleEventParams &) {

@@ -117,17 +117,17 @@ TEST_F(DbSelezione, MaschereAnagraficheSulCodiceReale)
     };
     QList<Visto> dichiarante, altri, nuova;
     TEventiRegistrati eventi;
-    ImpostaServiziMaschere({[&] {
-                                nuova << Visto{PrgConf.CurrDich.CodFiscReale, PrgConf.CurrDich.CodFiscEsteso};
+    ImpostaServiziMaschere({[&](const TPrgConfCurrDich &d) {
+                                nuova << Visto{d.CodFiscReale, d.CodFiscEsteso};
                                 PrgConf.LastCodFiscMaskForm = CfSocieta2;
                                 return true;
                             },
-                            [&] {
-                                dichiarante << Visto{PrgConf.CurrDich.CodFiscReale, PrgConf.CurrDich.CodFiscEsteso};
+                            [&](const TPrgConfCurrDich &d) {
+                                dichiarante << Visto{d.CodFiscReale, d.CodFiscEsteso};
                                 return true;
                             },
-                            [&] {
-                                altri << Visto{PrgConf.CurrDich.CodFiscReale, PrgConf.CurrDich.CodFiscEsteso};
+                            [&](const TPrgConfCurrDich &d) {
+                                altri << Visto{d.CodFiscReale, d.CodFiscEsteso};
                                 // the mask window reports its end before returning
                                 sessione.AfterFreeMaskForm(98, false);
                                 return true;
@@ -174,11 +174,11 @@ TEST_F(DbSelezione, SoggettoSenzaAnagraficaCompilataDallaScheda)
     // declaration be created
     const QString nuovo = QStringLiteral("12345678903");
     ImpostaServiziMaschere({{},
-                            [&] {
-                                EXPECT_EQ(PrgConf.CurrDich.CodFiscReale, nuovo);
+                            [&](const TPrgConfCurrDich &d) {
+                                EXPECT_EQ(d.CodFiscReale, nuovo);
                                 return TArchivioDichiaranti::Sql(
                                     QStringLiteral("insert into %1 (key1, cogn_rag_s) values (\"%2\", \"Nuova S.s.\")")
-                                        .arg(GetNomeTabellaRes(0), PrgConf.CurrDich.CodFiscReale));
+                                        .arg(GetNomeTabellaRes(0), d.CodFiscReale));
                             },
                             {}});
     HandleEventApp = [](quint32 m, int, int, THandleEventParams &) {

@@ -325,8 +325,8 @@ TEST_F(DbDBGrid, NuovaAnagraficaRestituisceIlCodiceCreato)
     const QList<Caso> casi = {{0, "NVORSS80A01H501X", "NVORSS80A01H501X"}, {0, "", "01234567890"}, {-1, "", "01234567890"}};
     for (const Caso &c : casi) {
         QString dichiaranteNellaMaschera = QStringLiteral("non aperta");
-        ImpostaServiziMaschere({[&] {
-            dichiaranteNellaMaschera = PrgConf.CurrDich.CodFiscReale;
+        ImpostaServiziMaschere({[&](const TPrgConfCurrDich &d) {
+            dichiaranteNellaMaschera = d.CodFiscReale;
             PrgConf.LastCodFiscMaskForm = c.Salvato;
             return true;
         }});
@@ -422,7 +422,7 @@ TEST(DBGridForm, BarreSoloQuandoServono)
 
 TEST(DBGridForm, NuovaSoloSenzaAltroViewerEChiudeConOK)
 {
-    ImpostaServiziMaschere({[] {
+    ImpostaServiziMaschere({[](const TPrgConfCurrDich &) {
         PrgConf.LastCodFiscMaskForm = QStringLiteral("NVORSS80A01H501X");
         return true;
     }});

@@ -67,8 +67,8 @@ protected:
         ASSERT_TRUE(archivio.Apri());
         PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
         PrgConf.SelDich.IdRes = 1;
-        PrgConf.CurrDich.NomeCampoCognome = QStringLiteral("cognome");
-        PrgConf.CurrDich.NomeCampoNome = QStringLiteral("nome");
+        PrgConf.SelDich.NomeCampoCognome = QStringLiteral("cognome");
+        PrgConf.SelDich.NomeCampoNome = QStringLiteral("nome");
         ImpostaRisolviNomeTabellaRes(risolvi);
         ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_au"), {{"key1", tcText, 16}, {"cognome", tcText, 60}, {"nome", tcText, 30}}));
         ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_au2"), {{"key1", tcText, 16}, {"nota", tcText, 30}}));

@@ -57,7 +57,7 @@ protected:
         PrgConf.Dirs.PdfManuali = cartella.filePath(QStringLiteral("manuali")) + u'/';
         PrgConf.Dirs.Help = cartella.filePath(QStringLiteral("help")) + u'/';
         PrgConf.Dirs.ImportaDati = cartella.filePath(QStringLiteral("importa")) + u'/';
-        PrgConf.CurrDich.NomeCampoCognome = QStringLiteral("denominazi");
+        PrgConf.SelDich.NomeCampoCognome = QStringLiteral("denominazi");
         ASSERT_TRUE(dichiarante(Dichiarante, QStringLiteral("ROSSI MARIO")));
         ASSERT_TRUE(dichiarante(AltroDichiarante, QStringLiteral("BIANCHI GIOVANNI")));
     }

@@ -89,12 +89,12 @@ protected:
     bool apri(int IdRes, bool Finestra, const TCopione &Copione, bool SolaConsultazione = false, const QList<int> &Relazioni = {})
     {
         TModale modale(Finestra, Copione);
-        return CreateMaskForm(IdRes, {}, QStringLiteral("1.0.0"), eventi.Callback(), Relazioni, 0, CompattaElementi, false,
+        return CreateMaskForm(PrgConf.CurrDich, IdRes, {}, QStringLiteral("1.0.0"), eventi.Callback(), Relazioni, 0, CompattaElementi, false,
                               QString(), SolaConsultazione, 0);
     }
     bool ricalcola(int IdRes, const QList<int> &Elementi = {}, const QList<int> &Relazioni = {})
     {
-        return CreateMaskForm(IdRes, Elementi, QString(), eventi.Callback(), Relazioni, 0, false, true, QString(), false, 0);
+        return CreateMaskForm(PrgConf.CurrDich, IdRes, Elementi, QString(), eventi.Callback(), Relazioni, 0, false, true, QString(), false, 0);
     }
     // An element row of the fixture's element table.
     static bool elemento(int n, const QString &testo, int intero = 0, const QString &stato = {})

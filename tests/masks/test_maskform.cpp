@@ -121,10 +121,10 @@ TEST_F(DbMaskForm, LeRichiesteImpossibiliSonoRifiutatePrimaDellaFinestra)
     TMaskFormCorrente esterna(false);
     bool aperta = false;
     TModale modale(false, [&aperta](TMaskForm &) { aperta = true; });
-    EXPECT_FALSE(CreateMaskForm(IdResProva, {}, QString(), {}, {}, 0, true, false, QString(), false, 0));
-    EXPECT_FALSE(CreateMaskForm(497, {}, QString(), eventi.Callback(), {}, 0, true, false, QString(), false, 0));
-    EXPECT_FALSE(CreateMaskForm(0, {}, QString(), eventi.Callback(), {}, 0, true, true, QString(), false, 0));
-    EXPECT_FALSE(CreateMaskForm(77, {}, QString(), eventi.Callback(), {}, 0, true, false, QString(), false, 0));
+    EXPECT_FALSE(CreateMaskForm(PrgConf.CurrDich, IdResProva, {}, QString(), {}, {}, 0, true, false, QString(), false, 0));
+    EXPECT_FALSE(CreateMaskForm(PrgConf.CurrDich, 497, {}, QString(), eventi.Callback(), {}, 0, true, false, QString(), false, 0));
+    EXPECT_FALSE(CreateMaskForm(PrgConf.CurrDich, 0, {}, QString(), eventi.Callback(), {}, 0, true, true, QString(), false, 0));
+    EXPECT_FALSE(CreateMaskForm(PrgConf.CurrDich, 77, {}, QString(), eventi.Callback(), {}, 0, true, false, QString(), false, 0));
     EXPECT_FALSE(aperta);
     EXPECT_TRUE(eventi.Eventi.isEmpty());
     EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Errore nella funzione: CreateMaskForm\r\nHandleEvent = nil"),
@@ -145,7 +145,7 @@ TEST_F(DbMaskForm, UnaMascheraApertaDaUnEventoTornaAllaPrecedente)
         if (msg != MSG_AFTER_INIT_MASK_FORM)
             return;
         esterna = MaskFormCorrente();
-        EXPECT_TRUE(CreateMaskForm(IdResElementi, {}, QString(), interni.Callback(), {}, 0, true, false, QString(), false, 0));
+        EXPECT_TRUE(CreateMaskForm(PrgConf.CurrDich, IdResElementi, {}, QString(), interni.Callback(), {}, 0, true, false, QString(), false, 0));
         EXPECT_EQ(MaskFormCorrente(), esterna);
         EXPECT_EQ(ContaMaskFormAperte(), 1);
         QCoreApplication::processEvents();

@@ -181,7 +181,7 @@ TEST_F(DbElenco, LaSceltaDiUnCodiceSpostaIlLock)
         EXPECT_EQ(GetMaskObj(601, true)->AsString(), QStringLiteral("CODICE BBB"));
         EXPECT_EQ(altra->StartLockKey(QStringLiteral("BBB"), QString(), 1000), 1);
     });
-    ASSERT_TRUE(CreateMaskForm(IdResCodici, {}, QString(), eventi.Callback(), {}, 0, false, false, QString(), false, 0));
+    ASSERT_TRUE(CreateMaskForm(PrgConf.CurrDich, IdResCodici, {}, QString(), eventi.Callback(), {}, 0, false, false, QString(), false, 0));
     EXPECT_EQ(lista.Aperture, 3);
     EXPECT_TRUE(lista.Caption.contains(QStringLiteral("Elenco"))) << lista.Caption.toStdString();
     // The window closed: BBB is free again.
@@ -208,7 +208,7 @@ TEST_F(DbElenco, UnNuovoCodiceSiBloccaESiMostraVuoto)
         // The same code again: nothing.
         EXPECT_FALSE(f.Nuovo());
     });
-    ASSERT_TRUE(CreateMaskForm(IdResCodici, {}, QString(), eventi.Callback(), {}, 0, false, false, QString(), false, 0));
+    ASSERT_TRUE(CreateMaskForm(PrgConf.CurrDich, IdResCodici, {}, QString(), eventi.Callback(), {}, 0, false, false, QString(), false, 0));
 }
 
 class DbDuplica : public TProvaComandi {};

@@ -32,8 +32,8 @@ protected:
         PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
         InstallaMaschereAnagrafica();
         // the cover page opens as the sections frame opens it, with a module that adds nothing
-        ServiziQuadri().ApriQuadro = [](int Numero) {
-            return CreateMaskForm(Numero, {}, QStringLiteral("1.0"), [](quint32, int, int, THandleEventParams &) { return 0; }, {}, 0,
+        ServiziQuadri().ApriQuadro = [](const TPrgConfCurrDich &Dichiarazione, int Numero) {
+            return CreateMaskForm(Dichiarazione, Numero, {}, QStringLiteral("1.0"), [](quint32, int, int, THandleEventParams &) { return 0; }, {}, 0,
                                   true, false, QString(), false, 0);
         };
         m_precedente = HandleEventApp;

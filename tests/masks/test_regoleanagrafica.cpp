@@ -37,7 +37,7 @@ protected:
         PrgConf.CurrDich.CodFiscEsteso = PrgConf.CurrDich.CodFiscReale = Codice;
         TModale modale(false, Copione);
         const bool altri = IdRes == 500 || IdRes == 98;
-        return CreateMaskForm(IdRes, {}, QStringLiteral("13.11.5"), altri ? NuovoHandleEventAnagraficaAltro() : NuovoHandleEventAnagrafica(),
+        return CreateMaskForm(PrgConf.CurrDich, IdRes, {}, QStringLiteral("13.11.5"), altri ? NuovoHandleEventAnagraficaAltro() : NuovoHandleEventAnagrafica(),
                               {}, 0, true, false, IdRes == 500 ? Codice : QString(), false, 0);
     }
 };

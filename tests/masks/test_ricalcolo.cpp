@@ -164,7 +164,7 @@ TEST_F(DbRicalcolo, DaUnaMascheraApertaLaMascheraCorrenteTorna)
         EXPECT_EQ(liberate, (QList<std::pair<int, int>>{{IdResElementi, 1}}));
     };
     TModale modale(false, {});
-    ASSERT_TRUE(CreateMaskForm(IdResProva, {}, QString(), visibile.Callback(), {}, 0, true, false, QString(), false, 0));
+    ASSERT_TRUE(CreateMaskForm(PrgConf.CurrDich, IdResProva, {}, QString(), visibile.Callback(), {}, 0, true, false, QString(), false, 0));
     EXPECT_EQ(calcolati, QList<int>{1});
     QCoreApplication::processEvents();
     EXPECT_EQ(liberate.size(), 2);
@@ -178,7 +178,7 @@ TEST_F(DbRicalcolo, UnQuadroSingoloSiRicalcolaUnaVoltaESegnaLeDipendenze)
     stato[21] = u'C';
     ASSERT_TRUE(ScriviStatusSQ(Dichiarante, stato));
     eventi.Azione = {};
-    EXPECT_TRUE(CreateMaskForm(IdResProva, {}, QString(), eventi.Callback(), {22}, 0, false, true, QString(), false, 0));
+    EXPECT_TRUE(CreateMaskForm(PrgConf.CurrDich, IdResProva, {}, QString(), eventi.Callback(), {22}, 0, false, true, QString(), false, 0));
     EXPECT_EQ(eventi.Eventi, (QStringList{QStringLiteral("54"), QStringLiteral("90"), QStringLiteral("91"), QStringLiteral("98"),
                                           QStringLiteral("92"), QStringLiteral("75"), QStringLiteral("77"), QStringLiteral("55")}));
     QString relazioni;

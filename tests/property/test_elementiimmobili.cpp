@@ -40,7 +40,7 @@ TEST_F(DbElementiImmobili, LaTabellaDiLavoroSegueIPrincipali)
                           {"continuaz", x}, {"soggirpef", QString()}});
     Elemento(Terreni, 1, {{"idterreno", QStringLiteral("TE0000009")}, {"soggirpef", x}}, CfSocieta2);
 
-    ASSERT_TRUE(GeneraTabellaImmobiliIrpef(ImmobiliTerreni, Lavoro));
+    ASSERT_TRUE(GeneraTabellaImmobiliIrpef(ImmobiliTerreni, Lavoro, CfSocieta));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key2, key2orig, idterreno from #TerreniIrpef order by key2")),
               (QStringList{QStringLiteral("1|1|TE0000001"), QStringLiteral("2|6|TE0000006"), QStringLiteral("3|3|TE0000003"),
                            QStringLiteral("4|4|TE0000004")}));
@@ -50,9 +50,9 @@ TEST_F(DbElementiImmobili, LaTabellaDiLavoroSegueIPrincipali)
     // the buildings of the business by their own flag; a second generation replaces the table
     Elemento(Fabbricati, 1, {{"idfabbrica", QStringLiteral("FB0000001")}, {"soggirpef", x}});
     Elemento(Fabbricati, 2, {{"idfabbrica", QStringLiteral("FB0000002")}, {"soggimpr", x}});
-    ASSERT_TRUE(GeneraTabellaImmobiliIrpef(ImmobiliFabbricatiImpresa, QStringLiteral("#FabbricatiIrpef")));
+    ASSERT_TRUE(GeneraTabellaImmobiliIrpef(ImmobiliFabbricatiImpresa, QStringLiteral("#FabbricatiIrpef"), CfSocieta));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key2, key2orig from #FabbricatiIrpef")), QStringList{QStringLiteral("1|2")});
-    ASSERT_TRUE(GeneraTabellaImmobiliIrpef(ImmobiliFabbricati, QStringLiteral("#FabbricatiIrpef")));
+    ASSERT_TRUE(GeneraTabellaImmobiliIrpef(ImmobiliFabbricati, QStringLiteral("#FabbricatiIrpef"), CfSocieta));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key2, key2orig from #FabbricatiIrpef")), QStringList{QStringLiteral("1|1")});
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -257,10 +257,10 @@ TEST_F(DbMascheraFabbricati, RicalcoloDalMarcatoreImu)
                                  {"rendita", 1000.0}, {"possesso1_", 100.0}, {"soggici", "X"}, {"fa_145", "6"}, {"fa_146", "6"},
                                  {"a_codaliq", "1"}, {"fa_735", 1.0}});
     const QStringList prima = Colonne(Fabbricati, {QStringLiteral("fa_735")});
-    RicalcolaFabbricatiDaFileImu(CfSocieta);
+    RicalcolaFabbricatiDaFileImu(PrgConf.CurrDich);
     EXPECT_EQ(Colonne(Fabbricati, {QStringLiteral("fa_735")}), prima);
     ASSERT_TRUE(ImpostaRicalcoloImu(CfSocieta));
-    RicalcolaFabbricatiDaFileImu(CfSocieta);
+    RicalcolaFabbricatiDaFileImu(PrgConf.CurrDich);
     const QStringList dopo = Colonne(Fabbricati, {QStringLiteral("fa_735"), QStringLiteral("fa_732")});
     ASSERT_EQ(dopo.size(), 2);
     EXPECT_EQ(TDecimale::DaTesto(dopo[0].section(u'|', 0, 0)), Dec("1780,8"));

@@ -39,7 +39,7 @@ protected:
     static bool Salva(int IdRes)
     {
         TArgomentiMaschera a;
-        return ArgomentiQuadroConModulo(IdRes, true, std::make_unique<TModulo>(), a) && ServiziMascheraQuadri().CreateMaskForm(a);
+        return ArgomentiQuadroConModulo(PrgConf.CurrDich, IdRes, true, std::make_unique<TModulo>(), a) && ServiziMascheraQuadri().CreateMaskForm(a);
     }
     static bool Ricalcolo() { return EseguiComandoEdizione(CmdRicalcolo); }
     // The RN row and two partners with 60 and 40 per cent.

@@ -71,7 +71,7 @@ TEST(CorniceQuadri, IlQuadroSiApreConGliArgomentiDellaTabellaEIlSuoModulo)
 {
     TMessaggiScriptati host;
     TMascheraFinta maschera;
-    EXPECT_TRUE(ApriQuadroDescritto(21));
+    EXPECT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, 21));
     ASSERT_EQ(maschera.Aperture.size(), 1);
     const TArgomentiMaschera &a = maschera.Aperture[0];
     EXPECT_EQ(a.IdRes, 21);
@@ -92,7 +92,7 @@ TEST(CorniceQuadri, IlQuadroSiApreConGliArgomentiDellaTabellaEIlSuoModulo)
     EXPECT_EQ(maschera.Campi.GetMaskObjAsDecimale(107), TDecimale(1200));
     // the mask's answer is the opener's
     maschera.Esito = false;
-    EXPECT_FALSE(ApriQuadroDescritto(21));
+    EXPECT_FALSE(ApriQuadroDescritto(PrgConf.CurrDich, 21));
     // every opening has a module of its own
     ASSERT_EQ(maschera.Aperture.size(), 2);
     EXPECT_TRUE(host.Mostrati.isEmpty());
@@ -111,18 +111,18 @@ TEST(CorniceQuadri, QuadriSenzaModuloOSenzaMaschera)
     {
         TMascheraFinta maschera;
         // a section whose module is not built: the user is told, nothing opens
-        EXPECT_FALSE(ApriQuadroDescritto(senzaModulo->Numero));
+        EXPECT_FALSE(ApriQuadroDescritto(PrgConf.CurrDich, senzaModulo->Numero));
         EXPECT_TRUE(maschera.Aperture.isEmpty());
         ASSERT_EQ(host.Testi().size(), 1);
         EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro ") + senzaModulo->Sigla)) << host.Testi()[0].toStdString();
         // a hidden run of a section without a module or without a hidden opener: false, silently
-        EXPECT_FALSE(RicalcolaQuadroDescritto(senzaModulo->Numero));
-        EXPECT_FALSE(RicalcolaQuadroDescritto(QuadroCP));
+        EXPECT_FALSE(RicalcolaQuadroDescritto(PrgConf.CurrDich, senzaModulo->Numero));
+        EXPECT_FALSE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroCP));
         EXPECT_TRUE(maschera.Aperture.isEmpty());
         EXPECT_EQ(host.Mostrati.size(), 1);
     }
     // without the mask window nothing opens
-    EXPECT_FALSE(ApriQuadroDescritto(QuadroCP));
+    EXPECT_FALSE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroCP));
     ASSERT_EQ(host.Testi().size(), 2);
     EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("Quadro CP"))) << host.Testi()[1].toStdString();
 }
@@ -138,8 +138,8 @@ TEST(CorniceQuadri, InstallataNellEdizione)
     const TServiziQuadri &s = ServiziQuadri();
     EXPECT_TRUE(s.VerificaFlagFrontespizio && s.MostraRiepilogoQuadro && s.VisualizzaTabellaStudi);
     TMascheraFinta maschera;
-    EXPECT_TRUE(ServiziQuadri().ApriQuadro(QuadroCP));
-    EXPECT_FALSE(ServiziQuadri().RicalcolaQuadro(QuadroCP));
+    EXPECT_TRUE(ServiziQuadri().ApriQuadro(PrgConf.CurrDich, QuadroCP));
+    EXPECT_FALSE(ServiziQuadri().RicalcolaQuadro(PrgConf.CurrDich, QuadroCP));
     EXPECT_EQ(maschera.Aperture.size(), 1);
     ServiziQuadri() = prima;
 }
@@ -154,7 +154,7 @@ TEST_F(DbCorniceQuadri, RFRifiutatoQuandoLAnagraficaIndicaRG)
     PrgConf.CurrDich.CodFiscEsteso = CfSocieta;
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, cod_quadro) values (\"%2\", \"RG\")")
                               .arg(GetNomeTabellaRes(500), CfSocieta)));
-    EXPECT_FALSE(ApriQuadroDescritto(QuadroRF));
+    EXPECT_FALSE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroRF));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Mostrati[0].Contenuto,
               QStringLiteral("Per avere accesso al quadro compilare il campo \"codice quadro impresa\" in Anagrafica centrale\r\n"
@@ -165,14 +165,14 @@ TEST_F(DbCorniceQuadri, RFRifiutatoQuandoLAnagraficaIndicaRG)
 
     // RG passes the precondition and opens
     host.Mostrati.clear();
-    EXPECT_TRUE(ApriQuadroDescritto(QuadroRG));
+    EXPECT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroRG));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
     EXPECT_EQ(maschera.Aperture.size(), 1);
 
     // without a business section on the registry card neither opens
     PrgConf.CurrDich.CodFiscReale = CfSocieta2;
     host.Mostrati.clear();
-    EXPECT_FALSE(ApriQuadroDescritto(QuadroRG));
+    EXPECT_FALSE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroRG));
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("codice quadro impresa")));
 }
 
@@ -220,7 +220,7 @@ TEST_F(DbCorniceQuadri, SalvareRFSegnaIQuadriCheNeDipendono)
     ASSERT_TRUE(ScriviStatusSQ(CfSocieta, statoSQ) && ScriviRelazioniQuadri(CfSocieta, relazioni));
     InstallaQuadri();
     TArgomentiMaschera a;
-    ASSERT_TRUE(ArgomentiQuadroConModulo(QuadroRF, false, std::make_unique<TModuloVuoto>(QuadroRF), a));
+    ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, QuadroRF, false, std::make_unique<TModuloVuoto>(QuadroRF), a));
     EXPECT_EQ(a.RelazioniDipendenze, (QList<int>{22, 5, 15, 13}));
     TModale modale(false, [](TMaskForm &f) {
         SetMaskObjAsString(102, QStringLiteral("011100"), true);

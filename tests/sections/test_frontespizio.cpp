@@ -230,7 +230,7 @@ protected:
     bool apri(const TCopione &Copione)
     {
         TModale modale(GetParam(), Copione);
-        return ApriQuadroDescritto(QuadroFrontespizio);
+        return ApriQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio);
     }
 };
 
@@ -301,7 +301,7 @@ TEST_F(DbFrontespizio, IlNumeroProgressivoArrivaAlPrimoSalvataggio)
         EXPECT_EQ(GetMaskObj(1101, true)->AsString(), QStringLiteral("8"));
         EXPECT_TRUE(f.Salva(false));
     });
-    ASSERT_TRUE(ApriQuadroDescritto(QuadroFrontespizio));
+    ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
     EXPECT_EQ(colonna(CfSocieta2, "key3").toInt(), 8);
     EXPECT_EQ(colonna(CfSocieta2, "denominazi").toString(), QStringLiteral("STUDIO VERDI S.A.S."));
     EXPECT_EQ(colonna(CfSocieta, "key3").toInt(), 4);
@@ -328,7 +328,7 @@ TEST_F(DbFrontespizio, LAnagraficaDelDichiaranteArrivaAlCaricamento)
             EXPECT_TRUE(f.Salva(false));
         }
     });
-    ASSERT_TRUE(ApriQuadroDescritto(QuadroFrontespizio));
+    ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
     EXPECT_EQ(colonna(CfSocieta, "codicefis2").toString(), CfPersona);
     const QString scritto =
         SQLGetValoreCampo(registro, QStringLiteral("key1"), CfSocieta, QStringLiteral("cfrapprleg"), {}, false).toString();
@@ -336,7 +336,7 @@ TEST_F(DbFrontespizio, LAnagraficaDelDichiaranteArrivaAlCaricamento)
     // a signatory's code already in the row is kept
     ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), CfSocieta, {QStringLiteral("codicefis2")},
                                   {QStringLiteral("VRDLGU70A01F205X")}));
-    ASSERT_TRUE(ApriQuadroDescritto(QuadroFrontespizio));
+    ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
     EXPECT_EQ(aperture, 2);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
@@ -362,7 +362,7 @@ TEST_F(DbFrontespizio, UnaSecondaPostazioneNonPrendeLoStessoNumero)
     bool altraNumera = true;
     int bloccataDopo = -1;
     TArgomentiMaschera a;
-    ASSERT_TRUE(ArgomentiAperturaQuadro(QuadroFrontespizio, false, a));
+    ASSERT_TRUE(ArgomentiAperturaQuadro(PrgConf.CurrDich, QuadroFrontespizio, false, a));
     const THandleEventCallBack modulo = a.HandleEvent;
     a.HandleEvent = [&](quint32 Msg, int w, int l, THandleEventParams &pr) {
         if (Msg == MSG_ON_AFTER_SAVE_DB && altraNumera)
@@ -403,14 +403,14 @@ TEST_F(DbFrontespizio, IlRicalcoloAllineaLeSpunteSenzaFinestra)
 {
     ASSERT_TRUE(ScriviStatusSQ(CfSocieta, stato({{QuadroRF, 'C'}, {QuadroRO2Soci, 'R'}})));
     ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), CfSocieta, {QStringLiteral("fr_5112")}, {QStringLiteral("X")}));
-    EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroFrontespizio));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
     EXPECT_EQ(colonna(CfSocieta, "fr_5113").toString(), QStringLiteral("X"));
     EXPECT_EQ(colonna(CfSocieta, "fr_5122").toString(), QStringLiteral("X"));
     EXPECT_EQ(colonna(CfSocieta, "fr_5112").toString(), QString());
     EXPECT_EQ(colonna(CfSocieta, "key3").toInt(), 0);
     PrgConf.CurrDich.CodFiscReale = CfSocieta2;
     PrgConf.CurrDich.CodFiscEsteso = CfSocieta2;
-    EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroFrontespizio));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
     EXPECT_FALSE(colonna(CfSocieta2, "key1").isValid());
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

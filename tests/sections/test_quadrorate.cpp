@@ -138,7 +138,7 @@ TEST_F(DbQuadroRateizzazione, SenzaPianoNonSiSalva)
         SetMaskObjAsString(102, QStringLiteral("2"), true);
         EXPECT_TRUE(f.Salva(false));
     });
-    ASSERT_TRUE(ApriQuadroDescritto(QuadroRateizzazione));
+    ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroRateizzazione));
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Flag rateizzazione obbligatorio!!")});
     EXPECT_EQ(salvate(), QStringList{QStringLiteral("2|2")});
 }

@@ -97,7 +97,7 @@ TEST_F(DbQuoteSociRH, UnaRigaPerSocioRinumerataEIdempotente)
         QStringLiteral("BNCLGU70B02F205X|3|01234567897|60|A|1|6000|600.3"),
         QStringLiteral("VRDANN75C43L219Y|1|01234567897|40|A|1|4000|400.2"),
     };
-    ASSERT_TRUE(PassaQuoteSociRH(CfSocieta));
+    ASSERT_TRUE(PassaQuoteSociRH(PrgConf.CurrDich));
     EXPECT_EQ(RigheRH(), attese);
     // the edition's command "RO/2 (soci)--> RH/KQV" on the current declaration
     ASSERT_TRUE(EseguiComandoEdizione(CmdQuoteSociRH));
@@ -109,7 +109,7 @@ TEST_F(DbQuoteSociRH, UnaRigaPerSocioRinumerataEIdempotente)
 TEST_F(DbQuoteSociRH, SenzaSociSoloLaCancellazione)
 {
     Installa();
-    ASSERT_TRUE(PassaQuoteSociRH(CfSocieta));
+    ASSERT_TRUE(PassaQuoteSociRH(PrgConf.CurrDich));
     EXPECT_EQ(RigheRH(), (QStringList{QStringLiteral("BNCLGU70B02F205X|1|11111111111|10|||0|0"),
                                       QStringLiteral("BNCLGU70B02F205X|4|22222222222|25|||0|0")}));
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Passaggio dati terminato")});
@@ -120,7 +120,7 @@ TEST_F(DbQuoteSociRH, SenzaLEdizioneNienteCambia)
 {
     Societa();
     const QStringList rn = Righe(QuadroRN);
-    EXPECT_FALSE(PassaQuoteSociRH(CfSocieta));
+    EXPECT_FALSE(PassaQuoteSociRH(PrgConf.CurrDich));
     EXPECT_EQ(RigheRH(), PrimaDelPassaggio);
     EXPECT_EQ(Righe(QuadroRN), rn);
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Persone Fisiche - 2025 ... non trovato o non istallato correttamente")});
@@ -136,7 +136,7 @@ TEST_F(DbQuoteSociRH, UnGuastoAMetaLasciaTuttoComePrima)
     QStringList prima = PrimaDelPassaggio;
     prima << QStringLiteral("VRDANN75C43L219Y|2|33333333333|40|A||0|0");
     ASSERT_TRUE(EseguiSQL(QStringLiteral("create unique index rh_quota on %1 (key1, quota, tipo)").arg(TabellaRH)));
-    EXPECT_FALSE(PassaQuoteSociRH(CfSocieta));
+    EXPECT_FALSE(PassaQuoteSociRH(PrgConf.CurrDich));
     EXPECT_EQ(RigheRH(), prima);
     ASSERT_EQ(host.Testi().size(), 2) << host.Testi().join(u'|').toStdString();
     EXPECT_EQ(host.Testi()[1], QStringLiteral("Passaggio dati non eseguito: i quadri RH delle persone fisiche sono rimasti come prima."));
@@ -159,7 +159,7 @@ TEST_F(DbQuoteSociRH, UnaSecondaPostazioneSullaTabellaRH)
         ++attese;
         return false;
     });
-    EXPECT_FALSE(PassaQuoteSociRH(CfSocieta));
+    EXPECT_FALSE(PassaQuoteSociRH(PrgConf.CurrDich));
     EXPECT_EQ(attese, 1);
     EXPECT_EQ(RigheRH(), PrimaDelPassaggio);
     EXPECT_EQ(host.Testi().value(0),
@@ -168,7 +168,7 @@ TEST_F(DbQuoteSociRH, UnaSecondaPostazioneSullaTabellaRH)
 
     ASSERT_TRUE(altraPostazione.EndLockTabella(TabellaRH, 1000));
     host.Mostrati.clear();
-    EXPECT_TRUE(PassaQuoteSociRH(CfSocieta));
+    EXPECT_TRUE(PassaQuoteSociRH(PrgConf.CurrDich));
     EXPECT_EQ(RigheRH().size(), 4);
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Passaggio dati terminato")});
 }

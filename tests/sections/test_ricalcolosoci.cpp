@@ -209,7 +209,7 @@ TEST_F(DbRicalcoloRNSoci, LaSasConSociABeRDistribuisceEsattamenteLaPerdita)
 TEST_F(DbRicalcoloRNSoci, UnaSecondaPostazioneSuiSociNonLasciaQuoteAMeta)
 {
     Dichiarazione();
-    ASSERT_TRUE(RicalcolaQuadroDescritto(QuadroRN));
+    ASSERT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRN));
     const QString tabella = GetNomeTabellaRes(QuadroRO2Soci);
     const QStringList prima = Righe(QuadroRO2Soci);
     const TDBParams &p = archivio.archivio.Parametri();
@@ -224,12 +224,12 @@ TEST_F(DbRicalcoloRNSoci, UnaSecondaPostazioneSuiSociNonLasciaQuoteAMeta)
         return false;  // the user gives up waiting
     });
     // the chain does not check its steps: the user was shown the wait at each partner
-    RicalcolaQuadroDescritto(QuadroRO2Soci);
+    RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci);
     EXPECT_EQ(attese, 4);
     EXPECT_EQ(Righe(QuadroRO2Soci), prima);
 
     ASSERT_TRUE(altraPostazione.EndLockTabella(tabella, 1000));
-    EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroRO2Soci));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci));
     QList<TDecimale> redditi;
     for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
         redditi << r.Importo(QStringLiteral("p1"));
@@ -241,8 +241,8 @@ TEST_F(DbRicalcoloRNSoci, UnaSecondaPostazioneSuiSociNonLasciaQuoteAMeta)
 TEST_F(DbRicalcoloRNSoci, SenzaRigheNienteDaRicalcolare)
 {
     Semina(QuadroRF, {{"f43_2", 30000}}, 1);
-    EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroRN));
-    EXPECT_TRUE(RicalcolaQuadroDescritto(QuadroRO2Soci));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRN));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci));
     EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(QuadroRN)).isEmpty());
     EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(QuadroRO2Soci)).isEmpty());
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
@@ -261,7 +261,7 @@ TEST_F(DbRicalcoloRNSoci, IlTotaleDelleQuoteAvvisaESalva)
         SetMaskObjAsString(113, QStringLiteral("50"), true);
         EXPECT_TRUE(f.Salva(false));
     });
-    ASSERT_TRUE(ApriQuadroDescritto(QuadroRO2Soci));
+    ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci));
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il totale delle quote indicate è > del 100%")});
     EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("quota")})[0].Importo(QStringLiteral("quota")), 50);
 }

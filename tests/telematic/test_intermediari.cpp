@@ -57,7 +57,7 @@ TEST_F(DbIntermediari, CapDelComuneEVociDelTipoDiFornitore)
     };
     const TServiziFinestraMaskForm precedenti = ImpostaServiziFinestraMaskForm(servizi);
     host.Rispondi(101);  // closing without saving, if asked
-    EXPECT_TRUE(ApriTabellaIntermediari());
+    EXPECT_TRUE(ApriTabellaIntermediari(PrgConf.CurrDich));
     ImpostaServiziFinestraMaskForm(precedenti);
     EXPECT_TRUE(aperta);
 }

@@ -205,7 +205,7 @@ bool finestraFrontespizio(const QDir &cartella)
     PrgConf.CurrDich.CodFiscEsteso = cf;
     InstallaQuadri();
     TArgomentiMaschera a;
-    ok = ok && ArgomentiAperturaQuadro(3, false, a);
+    ok = ok && ArgomentiAperturaQuadro(PrgConf.CurrDich, 3, false, a);
     if (!ok)
         return false;
     TMaskForm form(tqSingolo);

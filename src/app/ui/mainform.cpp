@@ -1,5 +1,6 @@
 #include "app/ui/mainform.h"
 
+#include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/dichiarante/aperturaquadri.h"
 #include "app/core/principale/busfinestra.h"
 #include "app/core/principale/comandimain.h"
@@ -610,7 +611,7 @@ bool TMainForm::versoSelezione(QWidget *destinazione) const
 
 void TMainForm::convalidaDallaCasella()
 {
-    if (ConvalidaDichiarante(false, true) && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+    if (ConvalidaDichiarante(false, true) && !DichiarazioneCorrente().CodFiscEsteso.isEmpty())
         FocusAlbero();
     else
         FocusDichiarante();
@@ -670,7 +671,7 @@ bool TMainForm::apriLista(bool (*Lista)(TSessioneDichiarante &))
 {
     FocusDichiarante();
     const bool esito = eseguiSuiBox([&] { return Lista(m_sessione); });
-    if (esito && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+    if (esito && !DichiarazioneCorrente().CodFiscEsteso.isEmpty())
         FocusAlbero();
     else
         FocusDichiarante();
@@ -688,8 +689,8 @@ void TMainForm::ApriAnagraficaCentrale()
     if (!m_dich->isEnabled())
         return;
     // a new subject's code comes from the new-code window, not from the box: the box shows it
-    if (apriLista(&::ApriAnagraficaCentrale) && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
-        m_dich->setEditText(PrgConf.CurrDich.CodFiscEsteso);
+    if (apriLista(&::ApriAnagraficaCentrale) && !DichiarazioneCorrente().CodFiscEsteso.isEmpty())
+        m_dich->setEditText(DichiarazioneCorrente().CodFiscEsteso);
     // the list rebuilt the lookup: the drop-down shows it
     mostraLookup();
 }
@@ -723,7 +724,7 @@ void TMainForm::CreaCodiceFiscaleDichiarante()
         return;
     const bool esito = eseguiSuiBox([&] { return ::CreaCodiceFiscaleDichiarante(m_sessione, codice); });
     mostraLookup();
-    if (esito && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+    if (esito && !DichiarazioneCorrente().CodFiscEsteso.isEmpty())
         FocusAlbero();
 }
 
@@ -763,7 +764,7 @@ void TMainForm::ChiudiDichiarante()
 
 void TMainForm::AggiornaInfoSQ()
 {
-    m_albero.AggiornaInfoSQ(PrgConf.CurrDich.CodFiscEsteso);
+    m_albero.AggiornaInfoSQ(DichiarazioneCorrente().CodFiscEsteso);
     int t = 0;
     for (const TTitoloQuadri &titolo : m_albero.Titoli) {
         QTreeWidgetItem *item = m_albero_w->topLevelItem(t++);
@@ -911,10 +912,10 @@ void TMainForm::ComandoAggiornaStati()
         FocusDichiarante();
         return;
     }
-    if (PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+    if (DichiarazioneCorrente().CodFiscEsteso.isEmpty())
         return;
     m_stati->setEnabled(false);
-    UpdateStatusSQ(0, PrgConf.CurrDich.CodFiscEsteso);
+    UpdateStatusSQ(0, DichiarazioneCorrente().CodFiscEsteso);
     m_stati->setEnabled(true);
 }
 
@@ -924,10 +925,10 @@ void TMainForm::ComandoRimuoviFlagDaRivedere()
         FocusDichiarante();
         return;
     }
-    if (PrgConf.CurrDich.CodFiscEsteso.isEmpty())
+    if (DichiarazioneCorrente().CodFiscEsteso.isEmpty())
         return;
     m_rimuovi->setEnabled(false);
-    RimuoviFlagDaRivedere(PrgConf.CurrDich.CodFiscEsteso);
+    RimuoviFlagDaRivedere(DichiarazioneCorrente().CodFiscEsteso);
     AggiornaInfoSQ();
     m_rimuovi->setEnabled(true);
 }

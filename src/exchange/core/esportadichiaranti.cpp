@@ -114,8 +114,8 @@ QList<TDichiaranteElenco> TEsportaDichiaranti::CaricaDichiaranti()
     QStringList mancanti;
     try {
         const QString tabella = NomeTabellaDaIdRes(PrgConf.SelDich.IdRes, false);
-        const QString cognome = PrgConf.CurrDich.NomeCampoCognome;
-        const QString nome = PrgConf.CurrDich.NomeCampoNome;
+        const QString cognome = PrgConf.SelDich.NomeCampoCognome;
+        const QString nome = PrgConf.SelDich.NomeCampoNome;
         const QString au = NomeTabellaDaIdRes(0, false);
         if (!IsIdentificatoreValido(tabella) || !IsIdentificatoreValido(cognome) ||
             (!nome.isEmpty() && !IsIdentificatoreValido(nome)) || !IsIdentificatoreValido(au))

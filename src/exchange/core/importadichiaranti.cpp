@@ -107,8 +107,8 @@ QList<TDichiaranteElenco> TImportaDichiaranti::CaricaDichiaranti()
             return -1;
         };
         const int key1 = colonna(QStringLiteral("key1"));
-        const int cognome = colonna(PrgConf.CurrDich.NomeCampoCognome);
-        const int nome = colonna(PrgConf.CurrDich.NomeCampoNome);
+        const int cognome = colonna(PrgConf.SelDich.NomeCampoCognome);
+        const int nome = colonna(PrgConf.SelDich.NomeCampoNome);
         if (key1 < 0)
             GeneraEccezione(QStringLiteral("Colonna key1 mancante nel file: ") + file);
         QSet<QString> presenti;

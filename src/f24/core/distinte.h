@@ -13,8 +13,7 @@
 ///   the amount field;
 /// - when the amount is left (event 61): GetCountDistinte and GetTotaleDistinte, to warn when the
 ///   amount differs from its list.
-/// The tax code given is the taxpayer's own (`PrgConf.CurrDich.CodFiscReale` of the declaration
-/// being worked on).
+/// The tax code given is the taxpayer's own (the real code of the declaration being worked on).
 ///
 /// A save replaces the list as a whole in one transaction: stopped at any point, the list stored
 /// before stays whole.

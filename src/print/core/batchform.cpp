@@ -140,8 +140,8 @@ void TBatchForm::colonne()
         else
             c.Caption = nome.left(1).toUpper() + nome.mid(1);
         c.Caratteri = std::max<int>(int(c.Caption.size()), campo.Dimensione);
-        const QString cognome = PrgConf.CurrDich.NomeCampoCognome.toLower();
-        const QString nomeProprio = PrgConf.CurrDich.NomeCampoNome.toLower();
+        const QString cognome = PrgConf.SelDich.NomeCampoCognome.toLower();
+        const QString nomeProprio = PrgConf.SelDich.NomeCampoNome.toLower();
         if (nome == QLatin1String("key1"))
             c.Pixel = 180;
         else if (nome == QLatin1String("key3"))

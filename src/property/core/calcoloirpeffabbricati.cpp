@@ -276,14 +276,14 @@ bool TImpFab::runFabbricati(int Tipo, const QString &Dichiarazione)
     return true;
 }
 
-bool EseguiCalcoloIrpefFabbricati()
+bool EseguiCalcoloIrpefFabbricati(const QString &Dichiarazione)
 {
     TImpFab calcolo;
-    return calcolo.Run(PrgConf.CurrDich.CodFiscEsteso);
+    return calcolo.Run(Dichiarazione);
 }
 
-bool EseguiCalcoloIrpefFabbricatiImpresa()
+bool EseguiCalcoloIrpefFabbricatiImpresa(const QString &Dichiarazione)
 {
     TImpFab calcolo;
-    return calcolo.RunImpresa(PrgConf.CurrDich.CodFiscEsteso);
+    return calcolo.RunImpresa(Dichiarazione);
 }

@@ -62,7 +62,7 @@ private:
     TImponibiliFabbricati m_totali;
 };
 
-/// Refresh the stored results of the current declaration's buildings, of those subject to IRPEF
-/// and of those of the business; true when done.
-bool EseguiCalcoloIrpefFabbricati();
-bool EseguiCalcoloIrpefFabbricatiImpresa();
+/// Refresh the stored results of the declaration's buildings (its extended code), of those subject
+/// to IRPEF and of those of the business; true when done.
+bool EseguiCalcoloIrpefFabbricati(const QString &Dichiarazione);
+bool EseguiCalcoloIrpefFabbricatiImpresa(const QString &Dichiarazione);

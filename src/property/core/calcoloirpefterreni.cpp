@@ -184,8 +184,8 @@ bool TImpTer::Run(const QString &Dichiarazione)
     return true;
 }
 
-bool EseguiCalcoloIrpefTerreni()
+bool EseguiCalcoloIrpefTerreni(const QString &Dichiarazione)
 {
     TImpTer calcolo;
-    return calcolo.Run(PrgConf.CurrDich.CodFiscEsteso);
+    return calcolo.Run(Dichiarazione);
 }

@@ -71,5 +71,5 @@ private:
     TTotaliImpTer m_totali;
 };
 
-/// Refreshes the stored results of the current declaration's land; true when done.
-bool EseguiCalcoloIrpefTerreni();
+/// Refreshes the stored results of the declaration's land (its extended code); true when done.
+bool EseguiCalcoloIrpefTerreni(const QString &Dichiarazione);

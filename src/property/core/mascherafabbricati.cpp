@@ -1042,22 +1042,23 @@ THandleEventCallBack callbackFabbricati()
 
 } // namespace
 
-bool ApriQuadroFabbricati()
+bool ApriQuadroFabbricati(const TPrgConfCurrDich &Dichiarazione)
 {
-    return CreateMaskForm(IdResQuadroFabbricati, {}, QStringLiteral("13.2.18"), callbackFabbricati(), {}, 0, true, false, QString(), false, 0);
+    return CreateMaskForm(Dichiarazione, IdResQuadroFabbricati, {}, QStringLiteral("13.2.18"), callbackFabbricati(), {}, 0, true, false, QString(), false, 0);
 }
 
-bool RicalcolaQuadroFabbricati()
+bool RicalcolaQuadroFabbricati(const TPrgConfCurrDich &Dichiarazione)
 {
-    return CreateMaskForm(IdResQuadroFabbricati, {}, QString(), callbackFabbricati(), {}, 0, true, true, QString(), false, 0);
+    return CreateMaskForm(Dichiarazione, IdResQuadroFabbricati, {}, QString(), callbackFabbricati(), {}, 0, true, true, QString(), false, 0);
 }
 
-void RicalcolaFabbricatiDaFileImu(const QString &CodiceFiscale)
+void RicalcolaFabbricatiDaFileImu(const TPrgConfCurrDich &Dichiarazione)
 {
+    const QString &CodiceFiscale = Dichiarazione.CodFiscReale;
     const QString marcatore = ChiaveMarcatoreImu(CodiceFiscale);
     if (CodiceFiscale.isEmpty() || !EsisteTraceLog(marcatore))
         return;
     // a run that failed keeps the request for the next occasion
-    if (RicalcolaQuadroFabbricati())
+    if (RicalcolaQuadroFabbricati(Dichiarazione))
         CancellaTraceLog(marcatore);
 }

@@ -10,6 +10,7 @@
 #include "sections/core/campi/fb.h"
 #include "sections/core/moduli/moduloquadro.h"
 
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/decimale.h"
 
 #include <QString>
@@ -65,12 +66,13 @@ private:
     int m_etichetta = 0;
 };
 
-/// The buildings mask of the current declaration, modally.
-bool ApriQuadroFabbricati();
-/// Every building of the current declaration recomputed and saved, without window.
-bool RicalcolaQuadroFabbricati();
-/// When the IMU marker of the tax code exists: the silent recalculation, then the marker goes.
-void RicalcolaFabbricatiDaFileImu(const QString &CodiceFiscale);
+/// The buildings mask of the declaration, modally.
+bool ApriQuadroFabbricati(const TPrgConfCurrDich &Dichiarazione);
+/// Every building of the declaration recomputed and saved, without window.
+bool RicalcolaQuadroFabbricati(const TPrgConfCurrDich &Dichiarazione);
+/// When the IMU marker of the declaration's tax code exists: the silent recalculation, then the
+/// marker goes.
+void RicalcolaFabbricatiDaFileImu(const TPrgConfCurrDich &Dichiarazione);
 /// The address of the Revenue Agency's page of local offices (installation setting, section
 /// "Immobili", key "IndirizzoUfficiLocali"); empty when none is set.
 QString IndirizzoVerificaUfficio();

@@ -464,12 +464,12 @@ int TModuloTerreni::DopoSalvataggio()
     return 0;
 }
 
-bool ApriQuadroTerreni()
+bool ApriQuadroTerreni(const TPrgConfCurrDich &Dichiarazione)
 {
     auto modulo = std::make_shared<TModuloTerreni>();
     const THandleEventCallBack callback = [modulo](quint32 Msg, int wParam, int lParam, THandleEventParams &) {
         modulo->ImpostaCampi(CampiMaskFormCorrente());
         return modulo->HandleEventTerreni(Msg, wParam, lParam);
     };
-    return CreateMaskForm(IdResQuadroTerreni, {}, QStringLiteral("16.2.6"), callback, {}, 0, true, false, QString(), false, 0);
+    return CreateMaskForm(Dichiarazione, IdResQuadroTerreni, {}, QStringLiteral("16.2.6"), callback, {}, 0, true, false, QString(), false, 0);
 }

@@ -8,6 +8,8 @@
 #include "sections/core/campi/te.h"
 #include "sections/core/moduli/moduloquadro.h"
 
+#include "foundation/core/configurazione/prgconf.h"
+
 #include <QString>
 
 class TModuloTerreni : public TModuloSezione<campi::te::Tabella> {
@@ -46,5 +48,5 @@ private:
     int m_etichetta = 0;
 };
 
-/// The land mask of the current declaration, modally.
-bool ApriQuadroTerreni();
+/// The land mask of the declaration, modally.
+bool ApriQuadroTerreni(const TPrgConfCurrDich &Dichiarazione);

@@ -85,7 +85,3 @@ bool GeneraTabellaImmobiliIrpef(int Tipo, const QString &NomeTabellaTemp, const 
     return esito;
 }
 
-bool GeneraTabellaImmobiliIrpef(int Tipo, const QString &NomeTabellaTemp)
-{
-    return GeneraTabellaImmobiliIrpef(Tipo, NomeTabellaTemp, PrgConf.CurrDich.CodFiscEsteso);
-}

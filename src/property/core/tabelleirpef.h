@@ -15,5 +15,3 @@
 /// (reported as "Generazione terreni", "... fabbricati" or "... fabbricati società") when it could
 /// not be built.
 bool GeneraTabellaImmobiliIrpef(int Tipo, const QString &NomeTabellaTemp, const QString &Dichiarazione);
-/// The same for the current declaration.
-bool GeneraTabellaImmobiliIrpef(int Tipo, const QString &NomeTabellaTemp);

@@ -1,6 +1,7 @@
 #include "app/core/avvio/avvio.h"
 
 #include "app/core/principale/eventiapp.h"
+#include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/avvio/rigacomando.h"
 #include "app/core/avvio/serviziavvio.h"
 #include "app/core/avvio/shellavvio.h"
@@ -397,6 +398,8 @@ void StartFramework(THandleEventCallBack Callback)
         return;
     ImpostaCallbackEdizione(std::move(Callback));
     HandleEventApp = CallHandleEvent;
+    // the table locks taken while a declaration is open name it to the other workstations
+    ImpostaInfoLockPredefinita(InfoLockDichiarazioneCorrente);
     ApplicazioneAvviata = false;
     ApplicazioneInChiusura = false;
     if (InitApplication())
@@ -405,6 +408,7 @@ void StartFramework(THandleEventCallBack Callback)
     // The edition is done with: nothing reaches its callback any more.
     HandleEventApp = nullptr;
     ImpostaCallbackEdizione(nullptr);
+    ImpostaInfoLockPredefinita(nullptr);
     if (!PrgConf.LastCommandBeforeExit.isEmpty())
         AvviaComandoDopoUscita(PrgConf.LastCommandBeforeExit);
 }

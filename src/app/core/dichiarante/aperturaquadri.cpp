@@ -1,5 +1,6 @@
 #include "app/core/dichiarante/aperturaquadri.h"
 
+#include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/dichiarante/alberoquadri.h"
 #include "app/core/dichiarante/sessionedichiarante.h"
 #include "database/core/sql/campi.h"
@@ -59,7 +60,7 @@ bool ApriMaskFormByNodeElementi(TSessioneDichiarante &Sessione, const TNodoQuadr
                                                   ReadStringRes(idRes, Globale, QStringLiteral("ViewListaGroupField"))))
                 return false;
             // the section module reads the element to show when it opens
-            PrgConf.CurrDich.Elemento = scelto.toInt();
+            ImpostaElementoDaAprire(scelto.toInt());
         } else if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {}, QStringLiteral("Elenco"), Key1, QString(), idRes, Key1, scelto)) {
             return false;
         }

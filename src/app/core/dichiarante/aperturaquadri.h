@@ -8,7 +8,7 @@ struct TNodoQuadro;
 class QString;
 
 // The rows of the node's section for the declarant of the box, in a picker ("Lista elementi" for
-// tables of elements, which sets PrgConf.CurrDich.Elemento to the chosen key2; "Elenco"
+// tables of elements, which sets the element of the next opening to the chosen key2; "Elenco"
 // otherwise); OK opens the section. False when nothing opened.
 bool ApriMaskFormByNodeElementi(TSessioneDichiarante &Sessione, const TNodoQuadro &Nodo);
 // The list's query: the definition's list columns (all of them, key1 left out for elements),

@@ -7,3 +7,11 @@
 #include "foundation/core/configurazione/prgconf.h"
 
 const TPrgConfCurrDich &DichiarazioneCorrente();
+// What the table locks taken while it is open say to the other workstations ("Codice fiscale: "
+// and its extended code; empty when no declaration is open).
+QString InfoLockDichiarazioneCorrente();
+// The open declaration for one visible opening of a mask: with the element chosen in the tree of
+// sections, which is for that opening only (taken away here).
+TPrgConfCurrDich DichiarazioneDaAprire();
+// The element of the next visible opening (a row chosen in a section's list of elements).
+void ImpostaElementoDaAprire(int Elemento);

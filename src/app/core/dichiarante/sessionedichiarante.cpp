@@ -1,6 +1,7 @@
 #include "app/core/dichiarante/sessionedichiarante.h"
 
 #include "app/core/principale/eventiapp.h"
+#include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
@@ -155,9 +156,9 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
     QString gruppo = selGruppo.Visibile ? TestoGruppo.trimmed() : QString();
     QString cognome, nome;
     if (esisteDichiarazione(t)) {
-        QStringList campi{PrgConf.CurrDich.NomeCampoCognome};
-        if (!PrgConf.CurrDich.NomeCampoNome.isEmpty())
-            campi << PrgConf.CurrDich.NomeCampoNome;
+        QStringList campi{PrgConf.SelDich.NomeCampoCognome};
+        if (!PrgConf.SelDich.NomeCampoNome.isEmpty())
+            campi << PrgConf.SelDich.NomeCampoNome;
         if (selGruppo.Visibile && !selGruppo.NomeCampoLinkFRD.isEmpty())
             campi << selGruppo.NomeCampoLinkFRD;
         QVariantList v;
@@ -165,7 +166,7 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
             v << QVariant();
         GetValoreCampi(tabella, Key1, t, campi, v, false);
         cognome = v.value(0).toString().trimmed();
-        if (!PrgConf.CurrDich.NomeCampoNome.isEmpty())
+        if (!PrgConf.SelDich.NomeCampoNome.isEmpty())
             nome = v.value(1).toString().trimmed();
         if (selGruppo.Visibile && !selGruppo.NomeCampoLinkFRD.isEmpty())
             gruppo = v.last().toString().trimmed();
@@ -315,20 +316,6 @@ bool TSessioneDichiarante::ConvalidaGruppo(bool Silenzioso)
     return ConvalidaDichiarante(false, true);
 }
 
-void TSessioneDichiarante::salvaCurrDich()
-{
-    m_oldCurrDich = PrgConf.CurrDich;
-    m_oldCurrDichAttivo = true;
-}
-
-void TSessioneDichiarante::ripristinaCurrDich()
-{
-    if (!m_oldCurrDichAttivo)
-        return;
-    PrgConf.CurrDich = m_oldCurrDich;
-    m_oldCurrDichAttivo = false;
-}
-
 bool TSessioneDichiarante::ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool Convalida, const QString &CodFisc)
 {
     if (Convalida && !ConvalidaDichiarante(true, true))
@@ -337,27 +324,23 @@ bool TSessioneDichiarante::ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool 
         PrimaDellaMaschera();
     if (IdMenu == 0 && IdRes == 0) {
         // a new registry card belongs to no declarant
-        salvaCurrDich();
-        PrgConf.CurrDich = {};
-        ::ApriMaskAnagrafica();
-        ripristinaCurrDich();
+        ::ApriMaskAnagrafica(TPrgConfCurrDich());
     } else if (Nuovo) {
         evento(MSG_ON_NEW_DICH);
     } else if (IdRes == IdResAltriDati || IdRes == IdResAnagraficaDichiarante) {
         // the registry belongs to the taxpayer, not to one declaration
-        salvaCurrDich();
+        TPrgConfCurrDich registro = DichiarazioneCorrente();
         if (!CodFisc.isEmpty()) {
-            PrgConf.CurrDich.CodFiscReale = GetCodFiscReale(CodFisc);
-            PrgConf.CurrDich.CodFiscEsteso = CodFisc;
+            registro.CodFiscReale = GetCodFiscReale(CodFisc);
+            registro.CodFiscEsteso = CodFisc;
         } else {
-            PrgConf.CurrDich.CodFiscReale = GetCodFiscReale(PrgConf.CurrDich.CodFiscEsteso);
-            PrgConf.CurrDich.CodFiscEsteso = PrgConf.CurrDich.CodFiscReale;
+            registro.CodFiscReale = GetCodFiscReale(registro.CodFiscEsteso);
+            registro.CodFiscEsteso = registro.CodFiscReale;
         }
         if (IdRes == IdResAnagraficaDichiarante)
-            ::ApriMaskAnagraficaDichiarante();
+            ::ApriMaskAnagraficaDichiarante(registro);
         else
-            ::ApriMaskAnagraficaAltriDati();
-        ripristinaCurrDich();
+            ::ApriMaskAnagraficaAltriDati(registro);
     } else {
         evento(MSG_OPEN_MASKFORM, IdMenu, IdRes);
     }
@@ -368,7 +351,6 @@ bool TSessioneDichiarante::ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool 
 
 TSessioneDichiarante::TDopoMaschera TSessioneDichiarante::AfterFreeMaskForm(int IdRes, bool Ricalcolo)
 {
-    ripristinaCurrDich();
     evento(MSG_AFTER_FREE_MASKFORM, IdRes, Ricalcolo ? 1 : 0);
     TDopoMaschera dopo;
     if (Ricalcolo) {

@@ -89,12 +89,7 @@ private:
     void svuotaCorrente();
     void notifica();
     int evento(quint32 msg, int wParam = 0, int lParam = 0);
-    void salvaCurrDich();
-    void ripristinaCurrDich();
     bool m_inCorso = false;
-    // the declarant while a registry mask runs on another subject
-    TPrgConfCurrDich m_oldCurrDich;
-    bool m_oldCurrDichAttivo = false;
 };
 
 // The kind-of-subject test of the declarant box by TFiltroCF ("#" codes always pass).

@@ -102,8 +102,8 @@ TServiziComandiComuni &ServiziComandiComuni()
 
 void ElencoAnagraficheInserite(int Ordine)
 {
-    const QString cognome = PrgConf.CurrDich.NomeCampoCognome;
-    const QString nome = PrgConf.CurrDich.NomeCampoNome;
+    const QString cognome = PrgConf.SelDich.NomeCampoCognome;
+    const QString nome = PrgConf.SelDich.NomeCampoNome;
     QStringList campi{QStringLiteral("key1"), cognome};
     QStringList titoli{QStringLiteral("Cod.Fiscale"), QStringLiteral("Cognome/Denominazione")};
     if (!nome.isEmpty()) {
@@ -129,9 +129,10 @@ bool EseguiComandoComune(int Id)
     case CmdControlloElementi:
         EseguiServizio(ServiziScambio().ControlloElementi, QStringLiteral("Controllo elementi"), 1);
         return true;
-    case CmdAnagraficaUnica: ApriMaskAnagrafica(); return true;
+    case CmdAnagraficaUnica: ApriMaskAnagrafica(DichiarazioneDaAprire()); return true;
     case CmdAnagraficaAltro:
-        ChiamaServizio(ServiziMaschere().ApriMaskAnagraficaAltro, QStringLiteral("Anagrafica - altri dati"), false);
+        ChiamaServizio(ServiziMaschere().ApriMaskAnagraficaAltro, QStringLiteral("Anagrafica - altri dati"), false,
+                       DichiarazioneDaAprire());
         return true;
     case CmdRicostruisciStati:
         EseguiServizio(ServiziMaschere().RicostuisciStatusCompleto, QStringLiteral("Ricostruzione stato di compilazione"));

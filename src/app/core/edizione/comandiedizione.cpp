@@ -102,12 +102,14 @@ bool menuSpeciale(int idMenu)
     case 110: MostraRiepilogoImmobili(ImmobiliTerreni); return true;
     case 112: MostraRiepilogoImmobili(ImmobiliFabbricati); return true;
     case 118: MostraRiepilogoImmobili(ImmobiliFabbricatiImpresa); return true;
-    case 315: return ChiamaServizio(ServiziImmobili().ApriQuadroTerreni, QStringLiteral("Quadro terreni"), false);
-    case 316: return ChiamaServizio(ServiziImmobili().ApriQuadroFabbricati, QStringLiteral("Quadro fabbricati"), false);
+    case 315: return ChiamaServizio(ServiziImmobili().ApriQuadroTerreni, QStringLiteral("Quadro terreni"), false,
+                                     DichiarazioneDaAprire());
+    case 316: return ChiamaServizio(ServiziImmobili().ApriQuadroFabbricati, QStringLiteral("Quadro fabbricati"), false,
+                                     DichiarazioneDaAprire());
     case 518:
         ViewMessaggio({QStringLiteral("Quadro abilitato con il prossimo aggiornamento")}, QString(), tmInformazione);
         return true;
-    case 999: return ApriMaskAnagraficaDichiarante();
+    case 999: return ApriMaskAnagraficaDichiarante(DichiarazioneDaAprire());
     default: return false;
     }
 }
@@ -135,13 +137,14 @@ bool ApriQuadroDaMenu(int IdMenu)
 bool ApriQuadroPerNumero(int NumeroQuadro)
 {
     return ChiamaServizio(ServiziQuadri().ApriQuadro, QStringLiteral("Apertura del quadro n. ") + QString::number(NumeroQuadro),
-                          false, NumeroQuadro);
+                          false, DichiarazioneDaAprire(), NumeroQuadro);
 }
 
 bool RicalcolaQuadroPerNumero(int NumeroQuadro)
 {
     return ChiamaServizio(ServiziQuadri().RicalcolaQuadro,
-                          QStringLiteral("Ricalcolo del quadro n. ") + QString::number(NumeroQuadro), false, NumeroQuadro);
+                          QStringLiteral("Ricalcolo del quadro n. ") + QString::number(NumeroQuadro), false,
+                          DichiarazioneCorrente(), NumeroQuadro);
 }
 
 bool EseguiRicalcolo()
@@ -183,13 +186,14 @@ bool EseguiRicalcolo()
 
 bool EseguiPassaggioF24()
 {
-    const QString chiave = DichiarazioneCorrente().CodFiscEsteso;
+    const TPrgConfCurrDich &dichiarazione = DichiarazioneCorrente();
+    const QString chiave = dichiarazione.CodFiscEsteso;
     const bool verificata = IsDichiarazioneVerificata(chiave);
     if (verificata && !SetDichiarazioneVerificata(chiave, false, false))
         return false;
     // debts of a chain that did not complete would be stale: they are not passed
     const bool esito = EseguiRicalcolo() &&
-                       ChiamaServizio(ServiziF24().EseguiPassaggioDatiF24, QStringLiteral("Passaggio F24"), false);
+                       ChiamaServizio(ServiziF24().EseguiPassaggioDatiF24, QStringLiteral("Passaggio F24"), false, dichiarazione);
     if (esito && verificata)
         return SetDichiarazioneVerificata(chiave, true, false);
     return esito;
@@ -287,7 +291,7 @@ bool EseguiComandoEdizione(int Id)
     case CmdRicalcoloRO2Soci: RicalcolaQuadroPerNumero(QuadroRO2Soci); break;
     case CmdIstruzioniProfessioni: apriDocumento(GetNomeFileIstruzioni(21)); break;
     case CmdIstruzioniImpresa: apriDocumento(GetNomeFileIstruzioni(20)); break;
-    case CmdQuoteSociRH: EseguiServizio(ServiziQuadri().PassaQuoteSociRH, QStringLiteral("RO/2 (soci)--> RH/KQV")); break;
+    case CmdQuoteSociRH: EseguiServizio(ServiziQuadri().PassaQuoteSociRH, QStringLiteral("RO/2 (soci)--> RH/KQV"), DichiarazioneCorrente()); break;
     case CmdGeneraTelematico: EseguiServizio(ServiziTelematico().createlematicoKQW, QStringLiteral("Generazione telematico")); break;
     case CmdRiepilogoSaldi: MostraRiepilogoSaldi(false); break;
     case CmdControlloEntratel:

@@ -12,6 +12,7 @@
 #include "app/core/servizi/serviziquadri.h"
 #include "app/core/servizi/serviziscambio.h"
 #include "app/core/servizi/servizitelematico.h"
+#include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/copiarecord.h"
 #include "database/core/definizioni/resinfo.h"
@@ -43,7 +44,7 @@ void impostaIdentita()
 void impostaSelezioneDichiarante()
 {
     PrgConf.SelDich.LabelCaption = QStringLiteral("Dichiarante");
-    PrgConf.CurrDich.NomeCampoCognome = QStringLiteral("denominazi");
+    PrgConf.SelDich.NomeCampoCognome = QStringLiteral("denominazi");
     PrgConf.SelDich.IdRes = 3;
     PrgConf.SelDich.HintEditButton = QStringLiteral("Anagrafica");
     PrgConf.SelDich.View.ListaNomeCampi = QStringLiteral("denominazi,key3,key1,key20,key21,key22");
@@ -54,7 +55,7 @@ void impostaSelezioneDichiarante()
 // Sections recomputed by the edition on its own: nothing to say when the sections are not there.
 void ricalcolaInSilenzio(int quadro)
 {
-    EseguiSeInstallato(ServiziQuadri().RicalcolaQuadro, quadro);
+    EseguiSeInstallato(ServiziQuadri().RicalcolaQuadro, DichiarazioneCorrente(), quadro);
 }
 
 // Renumbers the elements of every declarant; a table of one row per declarant (RX in this set of
@@ -68,7 +69,7 @@ void compattaElementi(int idRes)
 
 void ricalcolaFabbricatiDaFileImu()
 {
-    EseguiSeInstallato(ServiziImmobili().RicalcolaFabbricatiDaFileImu, PrgConf.CurrDich.CodFiscReale);
+    EseguiSeInstallato(ServiziImmobili().RicalcolaFabbricatiDaFileImu, DichiarazioneCorrente());
 }
 
 } // namespace
@@ -85,7 +86,8 @@ QString ChiaveMarcatoreImmobili(const QString &CodiceFiscale)
 
 void ConsumaMarcatoreImmobili()
 {
-    const QString reale = PrgConf.CurrDich.CodFiscReale;
+    const TPrgConfCurrDich &dichiarazione = DichiarazioneCorrente();
+    const QString reale = dichiarazione.CodFiscReale;
     if (reale.isEmpty())
         return;
     const QString chiave = ChiaveMarcatoreImmobili(reale);
@@ -96,13 +98,13 @@ void ConsumaMarcatoreImmobili()
     if (!immobili.EseguiCalcoloIrpefTerreni || !immobili.EseguiCalcoloIrpefFabbricati ||
         !immobili.EseguiCalcoloIrpefFabbricatiImpresa)
         return;
-    bool esito = immobili.EseguiCalcoloIrpefTerreni();
-    esito = immobili.EseguiCalcoloIrpefFabbricati() && esito;
-    esito = immobili.EseguiCalcoloIrpefFabbricatiImpresa() && esito;
+    bool esito = immobili.EseguiCalcoloIrpefTerreni(dichiarazione.CodFiscEsteso);
+    esito = immobili.EseguiCalcoloIrpefFabbricati(dichiarazione.CodFiscEsteso) && esito;
+    esito = immobili.EseguiCalcoloIrpefFabbricatiImpresa(dichiarazione.CodFiscEsteso) && esito;
     // a request that could not be served stays for the next occasion
     if (!esito)
         return;
-    UpdateStatusSQ(0, PrgConf.CurrDich.CodFiscEsteso);
+    UpdateStatusSQ(0, dichiarazione.CodFiscEsteso);
     CancellaTraceLog(chiave);
     ricalcolaInSilenzio(QuadroRN);
     ricalcolaInSilenzio(QuadroRateizzazione);
@@ -156,7 +158,8 @@ int EdizioneHandleEvent(quint32 Msg, int wParam, int lParam, THandleEventParams 
         ApriQuadroDaMenu(wParam);
         break;
     case MSG_MODIFICA_AU:
-        ChiamaServizio(ServiziMaschere().ApriMaskAnagraficaSelezione, QStringLiteral("Anagrafica unica"), false);
+        ChiamaServizio(ServiziMaschere().ApriMaskAnagraficaSelezione, QStringLiteral("Anagrafica unica"), false,
+                       DichiarazioneDaAprire());
         break;
     case MSG_AFTER_CONVALIDA_DICHIARANTE:
         ConsumaMarcatoreImmobili();
@@ -169,7 +172,7 @@ int EdizioneHandleEvent(quint32 Msg, int wParam, int lParam, THandleEventParams 
             ricalcolaFabbricatiDaFileImu();
         break;
     case MSG_DICHIARAZIONE_VERIFICATA:
-        AbilitaPassaggioF24(IsDichiarazioneVerificata(PrgConf.CurrDich.CodFiscEsteso));
+        AbilitaPassaggioF24(IsDichiarazioneVerificata(DichiarazioneCorrente().CodFiscEsteso));
         break;
     case MSG_AFTER_CREATE_FILE_DBF:
     case MSG_IMPORTA_DA_TELEMATICO:

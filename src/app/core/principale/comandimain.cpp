@@ -1,5 +1,6 @@
 #include "app/core/principale/comandimain.h"
 
+#include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/avvio/canalefamiglia.h"
 #include "app/core/principale/eventiapp.h"
 #include "app/core/principale/galleriaprocedure.h"
@@ -25,7 +26,7 @@ constexpr int IdResAltriDatiAnagrafici = 98;
 
 bool dichiaranteCorrente()
 {
-    return !PrgConf.CurrDich.CodFiscEsteso.isEmpty();
+    return !DichiarazioneCorrente().CodFiscEsteso.isEmpty();
 }
 
 } // namespace
@@ -195,14 +196,14 @@ void TComandiMain::ClickSelezione()
 void TComandiMain::ClickNuovaRichiestaImmobili()
 {
     if (convalidaDichiarante())
-        AggiornaElencoImmobili(PrgConf.CurrDich.CodFiscReale);
+        AggiornaElencoImmobili(DichiarazioneCorrente().CodFiscReale);
 }
 
 void TComandiMain::ClickAggiungiImmobili(bool Terreni)
 {
     if (!convalidaDichiarante())
         return;
-    const QString codice = PrgConf.CurrDich.CodFiscEsteso;
+    const QString codice = DichiarazioneCorrente().CodFiscEsteso;
     bool aggiunti = false;
     const bool esito = Terreni
                            ? AggiungiTerreniDaElencoImmobili(codice, PrgConf.RintraccioImmobili.IdResTerreni, aggiunti)
@@ -218,7 +219,7 @@ void TComandiMain::ClickElencoImmobili(bool Terreni)
     try {
         if (!convalidaDichiarante())
             return;
-        const QString codice = PrgConf.CurrDich.CodFiscReale;
+        const QString codice = DichiarazioneCorrente().CodFiscReale;
         if (!EsisteElencoImmobili(codice)) {
             ViewMessaggio({QStringLiteral("Elenco immobili da visura non presente in tabella"),
                            QStringLiteral("Per popolare la tabella elenco terreni/fabbricati,"),

@@ -1,14 +1,16 @@
 #pragma once
-// The F24 payments as the edition reaches them. The F24 subsystem installs the passing of the
-// current declarant's debts and credits and the preparation of its archive here; until then the
+// The F24 payments as the edition reaches them. The F24 subsystem installs the passing of a
+// declaration's debts and credits and the preparation of its archive here; until then the
 // user is told that the passing is not available (it counts as failed) and start-up prepares nothing.
+
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <functional>
 
 struct TServiziF24 {
-    // Writes the current declarant's debts and credits into the F24 archive, then recomputes the
-    // debts section hidden; true when everything was passed.
-    std::function<bool()> EseguiPassaggioDatiF24;
+    // Writes the declaration's debts and credits into the F24 archive, then recomputes the debts
+    // section hidden; true when everything was passed.
+    std::function<bool(const TPrgConfCurrDich &Dichiarazione)> EseguiPassaggioDatiF24;
     // Start-up: creates the missing tables of the F24 archive and loads its per-year reference
     // tables; true when everything succeeded.
     std::function<bool()> PreparaArchivioF24;

@@ -5,7 +5,9 @@
 // change made in the property-tax edition) do nothing and answer false, so the markers that ask
 // for them stay until they can run.
 //
-// Everything works on the current declarant, PrgConf.CurrDich.
+// Everything works on the declaration it is given (its extended code, or the taxpayer's code).
+
+#include "foundation/core/configurazione/prgconf.h"
 
 #include <QString>
 
@@ -19,13 +21,14 @@ inline constexpr int IdResQuadroFabbricati = 51;
 enum : int { ImmobiliTerreni = 0, ImmobiliFabbricati = 1, ImmobiliFabbricatiImpresa = 2 };
 
 struct TServiziImmobili {
-    // The land (50) and buildings (51) masks, modally.
-    std::function<bool()> ApriQuadroTerreni, ApriQuadroFabbricati;
-    // The IRPEF of the land, of the buildings and of the business buildings; true when recomputed.
-    std::function<bool()> EseguiCalcoloIrpefTerreni, EseguiCalcoloIrpefFabbricati, EseguiCalcoloIrpefFabbricatiImpresa;
+    // The land (50) and buildings (51) masks of the declaration, modally.
+    std::function<bool(const TPrgConfCurrDich &Dichiarazione)> ApriQuadroTerreni, ApriQuadroFabbricati;
+    // The IRPEF of the declaration's land, buildings and business buildings; true when recomputed.
+    std::function<bool(const QString &Dichiarazione)> EseguiCalcoloIrpefTerreni, EseguiCalcoloIrpefFabbricati,
+        EseguiCalcoloIrpefFabbricatiImpresa;
     // The buildings recomputed from the property file when its marker (tax code +
     // "-IMMOBILI-2025.IMU") exists; the marker is then deleted.
-    std::function<void(const QString &CodiceFiscale)> RicalcolaFabbricatiDaFileImu;
+    std::function<void(const TPrgConfCurrDich &Dichiarazione)> RicalcolaFabbricatiDaFileImu;
     // Fills the temporary table with the rows of the kind of the declaration (its extended code) and
     // their IRPEF columns (property/core/tabelleirpef.h); false when it could not be built.
     std::function<bool(int Tipo, const QString &NomeTabellaTemp, const QString &Dichiarazione)> GeneraTabellaImmobiliIrpef;

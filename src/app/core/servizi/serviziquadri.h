@@ -52,11 +52,12 @@ enum : int {
 enum : int { FlagIVA = 0, FlagIndicatori = 1, FlagRW = 2, FlagVO = 4, FlagAC = 5, FlagISA = 6, FlagParametri = 7 };
 
 struct TServiziQuadri {
-    // Shows the section's mask modally; answers when the window closes (false: nothing opened).
-    std::function<bool(int NumeroQuadro)> ApriQuadro;
-    // Recomputes and saves the section without showing it; true when the run succeeded (a
-    // declarant without rows in the section counts as done).
-    std::function<bool(int NumeroQuadro)> RicalcolaQuadro;
+    // Shows the section's mask modally for the declaration (on its element when it names one);
+    // answers when the window closes (false: nothing opened).
+    std::function<bool(const TPrgConfCurrDich &Dichiarazione, int NumeroQuadro)> ApriQuadro;
+    // Recomputes and saves the declaration's section without showing it; true when the run
+    // succeeded (a declarant without rows in the section counts as done).
+    std::function<bool(const TPrgConfCurrDich &Dichiarazione, int NumeroQuadro)> RicalcolaQuadro;
     // True when the cover-page flag of the kind is set for the declaration; when not set and
     // Avvisa, the section's own warning.
     std::function<bool(const TPrgConfCurrDich &Dichiarazione, int Tipo, bool Avvisa)> VerificaFlagFrontespizio;
@@ -65,7 +66,7 @@ struct TServiziQuadri {
                        const QStringList &Titoli)>
         MostraRiepilogoQuadro;
     // The partners' shares of RO part 2 into section RH of the individuals' returns.
-    std::function<void()> PassaQuoteSociRH;
+    std::function<void(const TPrgConfCurrDich &Dichiarazione)> PassaQuoteSociRH;
     // The table of the sector studies in a grid.
     std::function<void()> VisualizzaTabellaStudi;
 };

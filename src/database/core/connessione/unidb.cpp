@@ -21,6 +21,12 @@ constexpr qsizetype MassimoIstruzioniInCache = 64;
 
 TServizioLockTabelle *servizioLock = nullptr;
 
+std::function<QString()> &infoLockPredefinita()
+{
+    static std::function<QString()> info;
+    return info;
+}
+
 bool isDDL(const QString &prima)
 {
     return prima == QLatin1String("create") || prima == QLatin1String("drop") || prima == QLatin1String("alter");
@@ -38,6 +44,11 @@ void ImpostaServizioLockTabelle(TServizioLockTabelle *servizio)
 TServizioLockTabelle *ServizioLockTabelle()
 {
     return servizioLock;
+}
+
+void ImpostaInfoLockPredefinita(std::function<QString()> Info)
+{
+    infoLockPredefinita() = std::move(Info);
 }
 
 TUniDB::TUniDB(const TDBParams &params)
@@ -780,8 +791,8 @@ TUniTable *TUniDB::ApriTabella(const QString &NomeTabella, const QString &InfoLo
         AbilitaLock = false;
     if (AbilitaLock) {
         QString info = InfoLock;
-        if (info.isEmpty() && !PrgConf.CurrDich.CodFiscEsteso.isEmpty())
-            info = QStringLiteral("Codice fiscale: ") + PrgConf.CurrDich.CodFiscEsteso;
+        if (info.isEmpty() && infoLockPredefinita())
+            info = infoLockPredefinita()();
         if (servizioLock && !servizioLock->StartLockNomeTabella(NomeTabella, info, AbortLockOp))
             return nullptr;
     }

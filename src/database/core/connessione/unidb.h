@@ -55,6 +55,9 @@ public:
 };
 void ImpostaServizioLockTabelle(TServizioLockTabelle *servizio);  // not owned; nullptr: no locks
 TServizioLockTabelle *ServizioLockTabelle();
+// What a table lock taken without information of its own says to the other workstations (the
+// program installs the declaration being worked on); empty or not installed: nothing.
+void ImpostaInfoLockPredefinita(std::function<QString()> Info);
 
 // Lets the definitions layer index a table that has a definition: answers the index result, or
 // nullopt when no definition names that table.

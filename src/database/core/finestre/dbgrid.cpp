@@ -252,14 +252,8 @@ void TDBGridForm::EsportaInXML(const QList<int> &Righe)
 bool TDBGridForm::NuovaAnagrafica()
 {
     try {
-        // The mask opens on PrgConf.CurrDich: empty, it makes a new card; the declarant in use
-        // comes back however the mask ends.
-        struct TRipristino {
-            TPrgConfCurrDich salvato = PrgConf.CurrDich;
-            ~TRipristino() { PrgConf.CurrDich = salvato; }
-        } ripristino;
-        PrgConf.CurrDich = TPrgConfCurrDich();
-        ApriMaskAnagrafica();
+        // on an empty declaration the mask makes a new card
+        ApriMaskAnagrafica(TPrgConfCurrDich());
         if (PrgConf.LastCodFiscMaskForm.isEmpty())
             return false;
         NuovoCodiceFiscale = PrgConf.LastCodFiscMaskForm;

@@ -71,10 +71,12 @@ struct TPrgConfSelDich {
     TFiltroCF FiltroCF = tlNone;
     TPrgConfSelDichView View;
     bool DisabilitaListaCampi = false;
+    // the columns of the declarant list holding the surname (or company name) and the first name
+    QString NomeCampoCognome, NomeCampoNome;
 };
 
 struct TPrgConfCurrDich {
-    QString CodFiscReale, CodFiscEsteso, Cognome, Nome, NomeCampoCognome, NomeCampoNome;
+    QString CodFiscReale, CodFiscEsteso, Cognome, Nome;
     int Elemento = 0;
     QString CodFiscConiuge;
 };

@@ -8,10 +8,10 @@ namespace {
 TServiziMaschere servizi;
 std::unique_ptr<TWaitForm> formAttenzione;
 
-bool apri(const std::function<bool()> &maschera)
+bool apri(const std::function<bool(const TPrgConfCurrDich &)> &maschera, const TPrgConfCurrDich &Dichiarazione)
 {
     PrgConf.LastCodFiscMaskForm.clear();
-    return maschera ? maschera() : false;
+    return maschera ? maschera(Dichiarazione) : false;
 }
 } // namespace
 
@@ -25,19 +25,19 @@ const TServiziMaschere &ServiziMaschere()
     return servizi;
 }
 
-bool ApriMaskAnagrafica()
+bool ApriMaskAnagrafica(const TPrgConfCurrDich &Dichiarazione)
 {
-    return apri(servizi.ApriMaskAnagrafica);
+    return apri(servizi.ApriMaskAnagrafica, Dichiarazione);
 }
 
-bool ApriMaskAnagraficaDichiarante()
+bool ApriMaskAnagraficaDichiarante(const TPrgConfCurrDich &Dichiarazione)
 {
-    return apri(servizi.ApriMaskAnagraficaDichiarante);
+    return apri(servizi.ApriMaskAnagraficaDichiarante, Dichiarazione);
 }
 
-bool ApriMaskAnagraficaAltriDati()
+bool ApriMaskAnagraficaAltriDati(const TPrgConfCurrDich &Dichiarazione)
 {
-    return apri(servizi.ApriMaskAnagraficaAltriDati);
+    return apri(servizi.ApriMaskAnagraficaAltriDati, Dichiarazione);
 }
 
 int InputNuovoCodiceAnagrafica(TInfoCodiceFiscale &Info)

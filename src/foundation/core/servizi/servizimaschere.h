@@ -8,6 +8,7 @@
 // A mask that ends with a saved registry card leaves its tax code in PrgConf.LastCodFiscMaskForm
 // (cleared when a mask opens).
 
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/codicefiscale.h"
 
 #include <QList>
@@ -16,14 +17,15 @@
 #include <functional>
 
 struct TServiziMaschere {
-    // The central registry card of PrgConf.CurrDich (a new card when that part is empty).
-    std::function<bool()> ApriMaskAnagrafica;
-    // The registry card (99) and the other registry data (98) of PrgConf.CurrDich.CodFiscReale.
-    std::function<bool()> ApriMaskAnagraficaDichiarante;
-    std::function<bool()> ApriMaskAnagraficaAltriDati;
+    // Every registry mask opens for the declaration it is given.
+    // The central registry card of the declaration (a new card when it is empty).
+    std::function<bool(const TPrgConfCurrDich &)> ApriMaskAnagrafica;
+    // The registry card (99) and the other registry data (98) of the declaration's real code.
+    std::function<bool(const TPrgConfCurrDich &)> ApriMaskAnagraficaDichiarante;
+    std::function<bool(const TPrgConfCurrDich &)> ApriMaskAnagraficaAltriDati;
     // The central registry card of PrgConf.Temp.CFModificaAU; the registry's other data (500).
-    std::function<bool()> ApriMaskAnagraficaSelezione;
-    std::function<bool()> ApriMaskAnagraficaAltro;
+    std::function<bool(const TPrgConfCurrDich &)> ApriMaskAnagraficaSelezione;
+    std::function<bool(const TPrgConfCurrDich &)> ApriMaskAnagraficaAltro;
     // The registry's window for a new tax code ("Inserimento nuovo codice fiscale", with the code
     // computed from the personal data): 1 on OK with the code checked and what it gives, 0 when
     // cancelled, -1 when there is no such window.
@@ -43,9 +45,9 @@ struct TServiziMaschere {
 
 void ImpostaServiziMaschere(TServiziMaschere Servizi);
 const TServiziMaschere &ServiziMaschere();
-bool ApriMaskAnagrafica();
-bool ApriMaskAnagraficaDichiarante();
-bool ApriMaskAnagraficaAltriDati();
+bool ApriMaskAnagrafica(const TPrgConfCurrDich &Dichiarazione);
+bool ApriMaskAnagraficaDichiarante(const TPrgConfCurrDich &Dichiarazione);
+bool ApriMaskAnagraficaAltriDati(const TPrgConfCurrDich &Dichiarazione);
 // The registry's new-code window: 1 on OK, 0 cancelled, -1 when the window is not there.
 int InputNuovoCodiceAnagrafica(TInfoCodiceFiscale &Info);
 // The "Attenzione" wait window: the masks' one when installed, else the foundation's wait window.

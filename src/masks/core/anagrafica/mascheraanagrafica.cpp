@@ -397,9 +397,9 @@ THandleEventCallBack handler(bool AltriDati)
     return [modulo](quint32 Msg, int wParam, int lParam, THandleEventParams &) { return modulo->Evento(Msg, wParam, lParam); };
 }
 
-bool apri(int IdRes, bool AltriDati, const QString &Selezione)
+bool apri(const TPrgConfCurrDich &Dichiarazione, int IdRes, bool AltriDati, const QString &Selezione)
 {
-    return CreateMaskForm(IdRes, {}, AltriDati ? VersioneAltriDati : VersioneAnagrafica, handler(AltriDati), {}, 0, true, false,
+    return CreateMaskForm(Dichiarazione, IdRes, {}, AltriDati ? VersioneAltriDati : VersioneAnagrafica, handler(AltriDati), {}, 0, true, false,
                           Selezione, false, 0);
 }
 
@@ -415,29 +415,29 @@ THandleEventCallBack NuovoHandleEventAnagraficaAltro()
     return handler(true);
 }
 
-bool ApriMascheraAnagrafica()
+bool ApriMascheraAnagrafica(const TPrgConfCurrDich &Dichiarazione)
 {
-    return apri(0, false, QString());
+    return apri(Dichiarazione, 0, false, QString());
 }
 
-bool ApriMascheraAnagraficaDichiarante()
+bool ApriMascheraAnagraficaDichiarante(const TPrgConfCurrDich &Dichiarazione)
 {
-    return apri(99, false, QString());
+    return apri(Dichiarazione, 99, false, QString());
 }
 
-bool ApriMascheraAnagraficaAltriDati()
+bool ApriMascheraAnagraficaAltriDati(const TPrgConfCurrDich &Dichiarazione)
 {
-    return apri(98, true, QString());
+    return apri(Dichiarazione, 98, true, QString());
 }
 
-bool ApriMaskAnagraficaSelezione()
+bool ApriMaskAnagraficaSelezione(const TPrgConfCurrDich &Dichiarazione)
 {
-    return apri(0, false, PrgConf.Temp.CFModificaAU);
+    return apri(Dichiarazione, 0, false, PrgConf.Temp.CFModificaAU);
 }
 
-bool ApriMaskAnagraficaAltro()
+bool ApriMaskAnagraficaAltro(const TPrgConfCurrDich &Dichiarazione)
 {
-    return apri(500, true, QString());
+    return apri(Dichiarazione, 500, true, QString());
 }
 
 void InstallaMaschereAnagrafica()

@@ -8,19 +8,20 @@
 /// The openers of the main window are installed in ServiziMaschere() by InstallaMaschereAnagrafica
 /// (their wrappers there carry the routines' names, so these carry their own).
 
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/eventi.h"
 
 #include <QString>
 
-/// The central registry card of PrgConf.CurrDich (a new card when it is empty).
-bool ApriMascheraAnagrafica();
-/// The declarant's own card (99) and other data (98), for PrgConf.CurrDich.
-bool ApriMascheraAnagraficaDichiarante();
-bool ApriMascheraAnagraficaAltriDati();
+/// The central registry card of the declaration given (a new card when it is empty).
+bool ApriMascheraAnagrafica(const TPrgConfCurrDich &Dichiarazione);
+/// The declarant's own card (99) and other data (98), for the declaration given.
+bool ApriMascheraAnagraficaDichiarante(const TPrgConfCurrDich &Dichiarazione);
+bool ApriMascheraAnagraficaAltriDati(const TPrgConfCurrDich &Dichiarazione);
 /// The registry card of PrgConf.Temp.CFModificaAU (the main window's MSG_MODIFICA_AU).
-bool ApriMaskAnagraficaSelezione();
+bool ApriMaskAnagraficaSelezione(const TPrgConfCurrDich &Dichiarazione);
 /// The registry's other data (500), with its own list of subjects.
-bool ApriMaskAnagraficaAltro();
+bool ApriMaskAnagraficaAltro(const TPrgConfCurrDich &Dichiarazione);
 
 /// The handlers of the two masks, each with a module of its own (for tests and other openers).
 THandleEventCallBack NuovoHandleEventAnagrafica();

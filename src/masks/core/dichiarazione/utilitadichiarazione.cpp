@@ -3,6 +3,8 @@
 #include "masks/core/anagrafica/anagraficacentrale.h"
 #include "masks/core/dichiarazione/apimaschera.h"
 #include "masks/core/anagrafica/serviziolookup.h"
+#include "masks/core/finestra/maskform.h"
+#include "masks/core/finestra/maskformcorrente.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
@@ -44,12 +46,14 @@ int scegliRiga(const QString &NomeTabella, const QString &Titolo, TTabellaDati &
 void CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia, int IdMaskComune,
                                  int IdMaskSesso, int IdMaskData)
 {
-    CompilaDatiNascitaDaCodFisc(testoCampo, scriviCampo, IdMaskCF, IdMaskCognome, IdMaskNome, IdMaskProvincia, IdMaskComune,
+    const TMaskForm *form = MaskFormCorrente();
+    CompilaDatiNascitaDaCodFisc(testoCampo, scriviCampo, form ? form->Dichiarazione().CodFiscReale : QString(), IdMaskCF, IdMaskCognome, IdMaskNome, IdMaskProvincia, IdMaskComune,
                                 IdMaskSesso, IdMaskData);
 }
 
-void CompilaDatiNascitaDaCodFisc(const TLeggiCampo &Leggi, const TScriviCampo &Scrivi, int IdMaskCF, int IdMaskCognome,
-                                 int IdMaskNome, int IdMaskProvincia, int IdMaskComune, int IdMaskSesso, int IdMaskData)
+void CompilaDatiNascitaDaCodFisc(const TLeggiCampo &Leggi, const TScriviCampo &Scrivi, const QString &CodiceDichiarante,
+                                 int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia, int IdMaskComune,
+                                 int IdMaskSesso, int IdMaskData)
 {
     const auto leggi = [&Leggi](int IdMask) { return IdMask > 0 ? Leggi(IdMask) : QString(); };
     const auto scrivi = [&Scrivi](int IdMask, const QString &Testo) {
@@ -59,7 +63,7 @@ void CompilaDatiNascitaDaCodFisc(const TLeggiCampo &Leggi, const TScriviCampo &S
     try {
         QString sesso = leggi(IdMaskSesso);
         QString data = leggi(IdMaskData);
-        const QString codice = IdMaskCF > 0 ? leggi(IdMaskCF) : PrgConf.CurrDich.CodFiscReale;
+        const QString codice = IdMaskCF > 0 ? leggi(IdMaskCF) : CodiceDichiarante;
         QString comune;
         if (!ControllaCodiceFiscale(codice, leggi(IdMaskCognome), leggi(IdMaskNome), data, sesso, comune))
             return;

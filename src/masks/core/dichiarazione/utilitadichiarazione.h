@@ -31,13 +31,14 @@ inline const QString TabellaAtecoNuovi = QStringLiteral("tbgen_ateco2025");
 
 /// Decodes a tax code into mask fields: the full check with its messages against the surname and
 /// name, then sex and birth date, then municipality and province of birth from the municipalities.
-/// IdMaskCF 0 or less: the current declarant's code; a name id of 0 or less: no name; an output id
-/// of 0 or less is skipped. Nothing is written when the check fails.
+/// IdMaskCF 0 or less: the real code of the current mask's declaration; a name id of 0 or less: no
+/// name; an output id of 0 or less is skipped. Nothing is written when the check fails.
 void CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia, int IdMaskComune,
                                  int IdMaskSesso, int IdMaskData);
-/// The same on the fields that Leggi and Scrivi reach.
-void CompilaDatiNascitaDaCodFisc(const TLeggiCampo &Leggi, const TScriviCampo &Scrivi, int IdMaskCF, int IdMaskCognome,
-                                 int IdMaskNome, int IdMaskProvincia, int IdMaskComune, int IdMaskSesso, int IdMaskData);
+/// The same on the fields that Leggi and Scrivi reach; CodiceDichiarante stands for IdMaskCF 0 or less.
+void CompilaDatiNascitaDaCodFisc(const TLeggiCampo &Leggi, const TScriviCampo &Scrivi, const QString &CodiceDichiarante,
+                                 int IdMaskCF, int IdMaskCognome, int IdMaskNome, int IdMaskProvincia, int IdMaskComune,
+                                 int IdMaskSesso, int IdMaskData);
 
 /// Picks a row of a table ("select * from" the table) titled Titolo: field NumeroCampo (1-based) of
 /// the chosen row goes into IdMask and, when IdMask2 > 0, the next field into IdMask2. False when

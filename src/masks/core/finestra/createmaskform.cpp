@@ -34,6 +34,7 @@ TTipoQuadro tipoQuadro(int IdRes)
 }
 
 struct TArgomenti {
+    TPrgConfCurrDich Dichiarazione;
     int IdRes;
     QString VersioneQuadro;
     THandleEventCallBack HandleEvent;
@@ -49,6 +50,7 @@ struct TArgomenti {
 std::unique_ptr<TMaskForm> creaMaskForm(TTipoQuadro Tipo, const QString &NomeTabella, const TArgomenti &a)
 {
     auto form = std::make_unique<TMaskForm>(Tipo);
+    form->ImpostaDichiarazione(a.Dichiarazione);
     if (PrgConf.ShowProgressMaskForm)
         form->ProgressForm = CreateProgressForm(QString());
     form->VersioneQuadro = a.VersioneQuadro;
@@ -77,7 +79,7 @@ void libera(std::unique_ptr<TMaskForm> &Form)
     Form.reset();
 }
 
-// The silent run: one hidden mask for the current declaration, started once (Elementi null: a
+// The silent run: one hidden mask for the declaration, started once (Elementi null: a
 // single-row section) or once per element. Without rows nothing is made and nothing raised.
 bool ricalcola(const QString &Funzione, TTipoQuadro Tipo, const QList<int> *Elementi, const TArgomenti &a,
                const QString &ValoreSelezione, bool SolaConsultazione)
@@ -87,7 +89,7 @@ bool ricalcola(const QString &Funzione, TTipoQuadro Tipo, const QList<int> *Elem
         errore(Funzione, nonTrovato(a.IdRes));
         return false;
     }
-    const QString chiave = PrgConf.CurrDich.CodFiscEsteso;
+    const QString chiave = a.Dichiarazione.CodFiscEsteso;
     const QString condizione = CondizioneChiavi({QStringLiteral("key1")}, {ChiaveTabellaRes(a.IdRes, chiave)});
     TMaskFormCorrente precedente;
     // each element's save takes its tables' locks (waiting when held elsewhere); a lock once
@@ -134,7 +136,7 @@ bool ricalcola(const QString &Funzione, TTipoQuadro Tipo, const QList<int> *Elem
 
 } // namespace
 
-bool CreateMaskForm(int IdRes, const QList<int> &Elementi, const QString &VersioneQuadro, const THandleEventCallBack &HandleEvent,
+bool CreateMaskForm(const TPrgConfCurrDich &Dichiarazione, int IdRes, const QList<int> &Elementi, const QString &VersioneQuadro, const THandleEventCallBack &HandleEvent,
                     const QList<int> &RelazioniDipendenze, quint8 IndiceFileIstruzioni, bool CompattaElementi, bool Ricalcolo,
                     const QString &ValoreSelezione, bool SolaConsultazione, quint8 IndiceFileModello)
 {
@@ -151,10 +153,10 @@ bool CreateMaskForm(int IdRes, const QList<int> &Elementi, const QString &Versio
     if (Ricalcolo) {
         switch (tipo) {
         case tqSingolo:
-            return RicalcoloMaskForm(tipo, IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni,
+            return RicalcoloMaskForm(Dichiarazione, tipo, IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni,
                                      CompattaElementi, ValoreSelezione, SolaConsultazione, IndiceFileModello);
         case tqElementi:
-            return RicalcoloQuadroAdElementi(tipo, IdRes, Elementi, VersioneQuadro, HandleEvent, RelazioniDipendenze,
+            return RicalcoloQuadroAdElementi(Dichiarazione, tipo, IdRes, Elementi, VersioneQuadro, HandleEvent, RelazioniDipendenze,
                                              IndiceFileIstruzioni, CompattaElementi, ValoreSelezione, SolaConsultazione,
                                              IndiceFileModello);
         case tqFuoriSQ:
@@ -172,10 +174,10 @@ bool CreateMaskForm(int IdRes, const QList<int> &Elementi, const QString &Versio
     bool esito = false;
     try {
         PrgConf.LastCodFiscMaskForm.clear();
-        const QString chiave = PrgConf.CurrDich.CodFiscEsteso;
-        const int elemento = std::exchange(PrgConf.CurrDich.Elemento, 0);
+        const QString chiave = Dichiarazione.CodFiscEsteso;
+        const int elemento = Dichiarazione.Elemento;
         visualizzaStatusBarMain(false);
-        form = creaMaskForm(tipo, tabella, {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni,
+        form = creaMaskForm(tipo, tabella, {Dichiarazione, IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni,
                                             CompattaElementi, false, IndiceFileModello});
         if (form->ProgressForm)
             form->ProgressForm->ImpostaDescrizione(QStringLiteral("Caricamento quadro in corso per: ") + chiave, 0);
@@ -190,30 +192,30 @@ bool CreateMaskForm(int IdRes, const QList<int> &Elementi, const QString &Versio
             PrgConf.LastCodFiscMaskForm = form->CurrKey1;
         esito = true;
     } catch (...) {
-        ViewEccezione(funzione, {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("Key1: ") + PrgConf.CurrDich.CodFiscEsteso});
+        ViewEccezione(funzione, {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("Key1: ") + Dichiarazione.CodFiscEsteso});
     }
     visualizzaStatusBarMain(true);
     libera(form);
     return esito;
 }
 
-bool RicalcoloMaskForm(TTipoQuadro TipoQuadro, int IdRes, const QString &VersioneQuadro, const THandleEventCallBack &HandleEvent,
+bool RicalcoloMaskForm(const TPrgConfCurrDich &Dichiarazione, TTipoQuadro TipoQuadro, int IdRes, const QString &VersioneQuadro, const THandleEventCallBack &HandleEvent,
                        const QList<int> &RelazioniDipendenze, quint8 IndiceFileIstruzioni, bool CompattaElementi,
                        const QString &ValoreSelezione, bool SolaConsultazione, quint8 IndiceFileModello)
 {
     return ricalcola(QStringLiteral("RicalcoloMaskForm"), TipoQuadro, nullptr,
-                     {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni, CompattaElementi, true,
+                     {Dichiarazione, IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni, CompattaElementi, true,
                       IndiceFileModello},
                      ValoreSelezione, SolaConsultazione);
 }
 
-bool RicalcoloQuadroAdElementi(TTipoQuadro TipoQuadro, int IdRes, const QList<int> &Elementi, const QString &VersioneQuadro,
+bool RicalcoloQuadroAdElementi(const TPrgConfCurrDich &Dichiarazione, TTipoQuadro TipoQuadro, int IdRes, const QList<int> &Elementi, const QString &VersioneQuadro,
                                const THandleEventCallBack &HandleEvent, const QList<int> &RelazioniDipendenze,
                                quint8 IndiceFileIstruzioni, bool CompattaElementi, const QString &ValoreSelezione,
                                bool SolaConsultazione, quint8 IndiceFileModello)
 {
     return ricalcola(QStringLiteral("RicalcoloQuadroAdElementi"), TipoQuadro, &Elementi,
-                     {IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni, CompattaElementi, true,
+                     {Dichiarazione, IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni, CompattaElementi, true,
                       IndiceFileModello},
                      ValoreSelezione, SolaConsultazione);
 }

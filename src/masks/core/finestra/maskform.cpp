@@ -271,7 +271,7 @@ void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultaz
     m_stato.LabelStatoCompilazioneVisibile = m_stato.CheckDaRivedere.Visibile || m_stato.CheckDisabilitaControlli.Visibile;
     if (primo)
         DoHandleEvent(MSG_AFTER_INIT_MASK_FORM);
-    if (!CurrKey1.isEmpty() && PrgConf.CurrDich.CodFiscEsteso.compare(CurrKey1, Qt::CaseInsensitive) == 0 &&
+    if (!CurrKey1.isEmpty() && m_dichiarazione.CodFiscEsteso.compare(CurrKey1, Qt::CaseInsensitive) == 0 &&
         ServiziFinestraMaskForm().TestoIntestazione)
         m_stato.LabelHeader = ServiziFinestraMaskForm().TestoIntestazione();
     if (sola)

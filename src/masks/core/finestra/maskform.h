@@ -13,6 +13,7 @@
 
 #include "masks/core/finestra/maschera.h"
 #include "masks/core/finestra/vistamaskform.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/eventi.h"
 
 #include <QList>
@@ -141,6 +142,11 @@ public:
     /// Attaches the window (owned from now on); nullptr runs without one.
     void ImpostaVista(std::unique_ptr<TVistaMaskForm> Vista);
     TVistaMaskForm *Vista() const { return m_vista.get(); }
+
+    /// The declaration the opener opened the mask for (CurrKey1 starts on its extended code); the
+    /// mask's modules and commands read it here, not from the main window.
+    const TPrgConfCurrDich &Dichiarazione() const { return m_dichiarazione; }
+    void ImpostaDichiarazione(const TPrgConfCurrDich &Dichiarazione) { m_dichiarazione = Dichiarazione; }
 
     // --- state
     QString CurrKey1;
@@ -388,6 +394,7 @@ private:
     bool puoPrendereFuoco(const TMaskObj *Campo) const;
 
     TTipoQuadro m_tipoQuadro;
+    TPrgConfCurrDich m_dichiarazione;
     TMaschera m_maschera;
     std::unique_ptr<TVistaMaskForm> m_vista;
     TStatoMaskForm m_stato;

@@ -317,11 +317,11 @@ void TMaskForm::Duplica()
             destinazione = CurrKey1;
         } else {
             const int idDichiaranti = PrgConf.SelDich.IdRes;
-            QStringList colonne{Key1, PrgConf.CurrDich.NomeCampoCognome};
-            if (!PrgConf.CurrDich.NomeCampoNome.isEmpty())
-                colonne << PrgConf.CurrDich.NomeCampoNome;
+            QStringList colonne{Key1, PrgConf.SelDich.NomeCampoCognome};
+            if (!PrgConf.SelDich.NomeCampoNome.isEmpty())
+                colonne << PrgConf.SelDich.NomeCampoNome;
             const QString sql = QStringLiteral("select ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
-                                GetNomeTabellaRes(idDichiaranti) + QStringLiteral(" order by ") + PrgConf.CurrDich.NomeCampoCognome;
+                                GetNomeTabellaRes(idDichiaranti) + QStringLiteral(" order by ") + PrgConf.SelDich.NomeCampoCognome;
             QVariant scelto;
             if (!ViewDBGridFormBySQLLarghezzeAuto(sql, colonne, {}, QStringLiteral("Elenco"), Key1, CurrKey1, idDichiaranti, Key1, scelto))
                 return;

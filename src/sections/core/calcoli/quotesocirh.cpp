@@ -96,8 +96,9 @@ bool scriviRighe(const QString &Tabella, const QString &Societa, const QString &
 
 } // namespace
 
-bool PassaQuoteSociRH(const QString &Chiave)
+bool PassaQuoteSociRH(const TPrgConfCurrDich &Dichiarazione)
 {
+    const QString &Chiave = Dichiarazione.CodFiscEsteso;
     // without the individuals' edition nothing is recalculated, deleted or written
     const QString tabella = GetNomeTabellaRes(QuadroRHPersoneFisiche, 0, DefinizioniPersoneFisiche);
     if (tabella.isEmpty()) {
@@ -106,7 +107,7 @@ bool PassaQuoteSociRH(const QString &Chiave)
         return false;
     }
     // shares of a chain that did not complete would be stale: they are not passed
-    if (!RicalcolaQuadroDescritto(QuadroRN) || !RicalcolaQuadroDescritto(QuadroRO2Soci)) {
+    if (!RicalcolaQuadroDescritto(Dichiarazione, QuadroRN) || !RicalcolaQuadroDescritto(Dichiarazione, QuadroRO2Soci)) {
         ViewMessaggio({QStringLiteral("Il ricalcolo dei quadri RN e RO parte 2 non è riuscito: le quote dei soci non sono "
                                       "state passate.")},
                       QString(), tmErrore);

@@ -7,6 +7,8 @@
 /// partnership wrote earlier are deleted, one row per partner is written and each partner's rows
 /// are numbered 1 to n again. A failure anywhere leaves every partner's rows as they were.
 
+#include "foundation/core/configurazione/prgconf.h"
+
 #include <QString>
 
 /// The definitions file of the individuals' edition.
@@ -14,6 +16,6 @@ inline const QString DefinizioniPersoneFisiche = QStringLiteral("KQV-2025.INF");
 /// Its section RH.
 inline constexpr int QuadroRHPersoneFisiche = 25;
 
-/// Passes the shares of the declaration Chiave (its extended code); true when passed. Tells the
+/// Passes the shares of the declaration; true when passed. Tells the
 /// user the outcome.
-bool PassaQuoteSociRH(const QString &Chiave);
+bool PassaQuoteSociRH(const TPrgConfCurrDich &Dichiarazione);

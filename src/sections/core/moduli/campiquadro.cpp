@@ -4,6 +4,7 @@
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/dataset.h"
+#include "database/core/sql/dichiaranti.h"
 #include "database/core/finestre/dbgrid.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/tabelladatiquery.h"
@@ -15,7 +16,7 @@ void TCampiQuadro::CompilaDatiNascitaDaCodFisc(int IdMaskCF, int IdMaskCognome, 
 {
     const auto leggi = [this](int Id) { return GetMaskObjAsString(Id); };
     const auto scrivi = [this](int Id, const QString &Testo) { SetMaskObjAsString(Id, Testo); };
-    ::CompilaDatiNascitaDaCodFisc(leggi, scrivi, IdMaskCF, IdMaskCognome, IdMaskNome, IdMaskProvincia, IdMaskComune, IdMaskSesso,
+    ::CompilaDatiNascitaDaCodFisc(leggi, scrivi, GetCodFiscReale(ChiaveDichiarazione()), IdMaskCF, IdMaskCognome, IdMaskNome, IdMaskProvincia, IdMaskComune, IdMaskSesso,
                                   IdMaskData);
 }
 

@@ -47,20 +47,22 @@ const TServiziMascheraQuadri &ServiziMascheraQuadri()
     return servizi();
 }
 
-bool ArgomentiAperturaQuadro(int Numero, bool Ricalcolo, TArgomentiMaschera &Argomenti)
+bool ArgomentiAperturaQuadro(const TPrgConfCurrDich &Dichiarazione, int Numero, bool Ricalcolo, TArgomentiMaschera &Argomenti)
 {
     const TDescrittoreQuadro *d = DescrittoreQuadro(Numero);
     if (!d || !d->Modulo || (Ricalcolo && !d->Ricalcolabile))
         return false;
-    return ArgomentiQuadroConModulo(Numero, Ricalcolo, d->Modulo(), Argomenti);
+    return ArgomentiQuadroConModulo(Dichiarazione, Numero, Ricalcolo, d->Modulo(), Argomenti);
 }
 
-bool ArgomentiQuadroConModulo(int Numero, bool Ricalcolo, std::unique_ptr<TModuloQuadro> Modulo, TArgomentiMaschera &Argomenti)
+bool ArgomentiQuadroConModulo(const TPrgConfCurrDich &Dichiarazione, int Numero, bool Ricalcolo, std::unique_ptr<TModuloQuadro> Modulo,
+                              TArgomentiMaschera &Argomenti)
 {
     const TDescrittoreQuadro *d = DescrittoreQuadro(Numero);
     if (!d || !Modulo)
         return false;
     Argomenti = {};
+    Argomenti.Dichiarazione = Dichiarazione;
     Argomenti.IdRes = d->Numero;
     Argomenti.VersioneQuadro = Ricalcolo ? QString() : d->Versione;
     Argomenti.HandleEvent = callbackModulo(std::move(Modulo));
@@ -71,27 +73,27 @@ bool ArgomentiQuadroConModulo(int Numero, bool Ricalcolo, std::unique_ptr<TModul
     return true;
 }
 
-bool ApriQuadroDescritto(int Numero)
+bool ApriQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, int Numero)
 {
     const TDescrittoreQuadro *d = DescrittoreQuadro(Numero);
     if (!d) {
         MostraServizioNonDisponibile(QStringLiteral("Quadro n. ") + QString::number(Numero));
         return false;
     }
-    if (d->Precondizione && !d->Precondizione())
+    if (d->Precondizione && !d->Precondizione(Dichiarazione))
         return false;
     TArgomentiMaschera argomenti;
-    if (!ArgomentiAperturaQuadro(Numero, false, argomenti)) {
+    if (!ArgomentiAperturaQuadro(Dichiarazione, Numero, false, argomenti)) {
         MostraServizioNonDisponibile(nomeQuadro(*d));
         return false;
     }
     return ChiamaServizio(servizi().CreateMaskForm, nomeQuadro(*d), false, argomenti);
 }
 
-bool RicalcolaQuadroDescritto(int Numero)
+bool RicalcolaQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, int Numero)
 {
     TArgomentiMaschera argomenti;
-    if (!ArgomentiAperturaQuadro(Numero, true, argomenti))
+    if (!ArgomentiAperturaQuadro(Dichiarazione, Numero, true, argomenti))
         return false;
     return ChiamaSeInstallato(servizi().CreateMaskForm, false, argomenti);
 }
@@ -99,7 +101,7 @@ bool RicalcolaQuadroDescritto(int Numero)
 void InstallaQuadri()
 {
     ImpostaServiziMascheraQuadri({[](const TArgomentiMaschera &a) {
-                                      return CreateMaskForm(a.IdRes, a.Elementi, a.VersioneQuadro, a.HandleEvent, a.RelazioniDipendenze,
+                                      return CreateMaskForm(a.Dichiarazione, a.IdRes, a.Elementi, a.VersioneQuadro, a.HandleEvent, a.RelazioniDipendenze,
                                                             quint8(a.IndiceFileIstruzioni), a.CompattaElementi, a.Ricalcolo,
                                                             a.ValoreSelezione, a.SolaConsultazione, quint8(a.IndiceFileModello));
                                   },
@@ -110,5 +112,5 @@ void InstallaQuadri()
     s.VerificaFlagFrontespizio = VerificaFlagFrontespizio;
     s.MostraRiepilogoQuadro = MostraRiepilogoQuadro;
     s.VisualizzaTabellaStudi = VisualizzaTabellaStudi;
-    s.PassaQuoteSociRH = [] { PassaQuoteSociRH(PrgConf.CurrDich.CodFiscEsteso); };
+    s.PassaQuoteSociRH = [](const TPrgConfCurrDich &Dichiarazione) { PassaQuoteSociRH(Dichiarazione); };
 }

@@ -10,6 +10,7 @@
 
 #include "sections/core/moduli/campiquadro.h"
 
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/eventi.h"
 
 #include <functional>
@@ -19,6 +20,7 @@ class TModuloQuadro;
 
 /// The arguments of CreateMaskForm, in its order.
 struct TArgomentiMaschera {
+    TPrgConfCurrDich Dichiarazione;  ///< the declaration the mask opens for
     int IdRes = 0;
     QList<int> Elementi;
     QString VersioneQuadro;
@@ -44,15 +46,16 @@ const TServiziMascheraQuadri &ServiziMascheraQuadri();
 
 /// The arguments of the section's visible (Ricalcolo false) or hidden opener, with its module's
 /// callback; false (nothing to open) when the section has no module yet or no hidden opener.
-bool ArgomentiAperturaQuadro(int Numero, bool Ricalcolo, TArgomentiMaschera &Argomenti);
+bool ArgomentiAperturaQuadro(const TPrgConfCurrDich &Dichiarazione, int Numero, bool Ricalcolo, TArgomentiMaschera &Argomenti);
 /// The same arguments with the callback of the given module (tests run a module of their own on a
 /// section of the table); false when the table has no such section.
-bool ArgomentiQuadroConModulo(int Numero, bool Ricalcolo, std::unique_ptr<TModuloQuadro> Modulo, TArgomentiMaschera &Argomenti);
-/// The visible opener: the precondition, then the mask. False when nothing opened.
-bool ApriQuadroDescritto(int Numero);
+bool ArgomentiQuadroConModulo(const TPrgConfCurrDich &Dichiarazione, int Numero, bool Ricalcolo, std::unique_ptr<TModuloQuadro> Modulo,
+                              TArgomentiMaschera &Argomenti);
+/// The visible opener for the declaration: the precondition, then the mask. False when nothing opened.
+bool ApriQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, int Numero);
 /// The hidden opener (recalculation). A section without a hidden opener answers false; a section
 /// whose module is not built yet answers false without a word.
-bool RicalcolaQuadroDescritto(int Numero);
+bool RicalcolaQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, int Numero);
 
 /// The sections into the program: the mask window and its field API behind the frame
 /// (ImpostaServiziMascheraQuadri), the openers of the table and the shared helpers into the

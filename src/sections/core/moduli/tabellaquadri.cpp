@@ -13,7 +13,9 @@ QList<TDescrittoreQuadro> costruisci()
     for (TDescrittoreQuadro &d : quadri) {
         d.Modulo = ModuloQuadroRegistrato(d.Numero);
         if (d.QuadroImpresa)
-            d.Precondizione = [s = d.Sigla] { return VerificaCodiceQuadroImpresa(s); };
+            d.Precondizione = [s = d.Sigla](const TPrgConfCurrDich &Dichiarazione) {
+                return VerificaCodiceQuadroImpresa(Dichiarazione, s);
+            };
     }
     return quadri;
 }
@@ -34,10 +36,10 @@ const TDescrittoreQuadro *DescrittoreQuadro(int Numero)
     return nullptr;
 }
 
-bool VerificaCodiceQuadroImpresa(const QString &Sigla)
+bool VerificaCodiceQuadroImpresa(const TPrgConfCurrDich &Dichiarazione, const QString &Sigla)
 {
     // the business section of the declarant's registry card
-    const QString codice = GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale).Dati.Cod_quadro.trimmed();
+    const QString codice = GetAnagraficaUnica(Dichiarazione.CodFiscReale).Dati.Cod_quadro.trimmed();
     if (codice.compare(Sigla, Qt::CaseInsensitive) == 0)
         return true;
     // the field is on the registry's other data, not on the card the words suggest: say where

@@ -9,6 +9,8 @@
 
 #include "sections/core/moduli/moduloquadro.h"
 
+#include "foundation/core/configurazione/prgconf.h"
+
 #include <functional>
 #include <memory>
 
@@ -27,8 +29,9 @@ struct TDescrittoreQuadro {
     bool QuadroImpresa = false;
     /// The module of the section; empty while it is not built.
     std::function<std::unique_ptr<TModuloQuadro>()> Modulo;
-    /// Checked by the visible opener before the mask opens; false shows its own message.
-    std::function<bool()> Precondizione;
+    /// Checked by the visible opener before the mask opens for the declaration; false shows its
+    /// own message.
+    std::function<bool(const TPrgConfCurrDich &Dichiarazione)> Precondizione;
 };
 
 /// The rows as the sources give them (generated), without modules and preconditions.
@@ -38,6 +41,6 @@ const QList<TDescrittoreQuadro> &DescrittoriQuadri();
 /// The section of that number; nullptr when there is none.
 const TDescrittoreQuadro *DescrittoreQuadro(int Numero);
 
-/// The precondition of RF and RG: the current declarant's registry card names that business
-/// section ("codice quadro impresa"); otherwise the message, and false.
-bool VerificaCodiceQuadroImpresa(const QString &Sigla);
+/// The precondition of RF and RG: the registry card of the declaration's taxpayer names that
+/// business section ("codice quadro impresa"); otherwise the message, and false.
+bool VerificaCodiceQuadroImpresa(const TPrgConfCurrDich &Dichiarazione, const QString &Sigla);

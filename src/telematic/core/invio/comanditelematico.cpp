@@ -404,7 +404,7 @@ void InstallaComandiTelematico()
         ::verificatramitetelematicokqv(Dichiarazione);
     };
     s.SelezionaIntermediario = [] { ::SelezionaIntermediario(); };
-    s.ApriTabellaIntermediari = [] { ::ApriTabellaIntermediari(); };
+    s.ApriTabellaIntermediari = [] { ::ApriTabellaIntermediari(PrgConf.CurrDich); };
     s.ElaboraRicevuteEntratel = [] { ::ElaboraRicevuteEntratel(); };
     s.FirmaAutomatica = [] { ::FirmaAutomatica(); };
     s.StampaLettereImpegno = [] { ::StampaLettereImpegno(); };

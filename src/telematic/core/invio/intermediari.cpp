@@ -84,8 +84,8 @@ THandleEventCallBack NuovoHandleEventIntermediari()
     return [](quint32 Msg, int wParam, int lParam, THandleEventParams &) { return evento(Msg, wParam, lParam); };
 }
 
-bool ApriTabellaIntermediari()
+bool ApriTabellaIntermediari(const TPrgConfCurrDich &Dichiarazione)
 {
-    return CreateMaskForm(IdResIntermediari, {}, QStringLiteral("5.2.1"), NuovoHandleEventIntermediari(), {}, 0, true, false,
+    return CreateMaskForm(Dichiarazione, IdResIntermediari, {}, QStringLiteral("5.2.1"), NuovoHandleEventIntermediari(), {}, 0, true, false,
                           QString(), false, 0);
 }

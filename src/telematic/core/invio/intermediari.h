@@ -3,6 +3,7 @@
 // the selection box; three addresses whose CAP is checked against the municipality; the type of
 // supplier chosen from its list.
 
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/eventi.h"
 
 #include <QList>
@@ -17,4 +18,4 @@ const QList<QPair<QString, QString>> &VociTipoFornitore();
 // of the tax code when leaving the selection box.
 THandleEventCallBack NuovoHandleEventIntermediari();
 // Opens the mask (command "Informazioni"); true when it was shown.
-bool ApriTabellaIntermediari();
+bool ApriTabellaIntermediari(const TPrgConfCurrDich &Dichiarazione);

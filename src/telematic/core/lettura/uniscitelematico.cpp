@@ -241,7 +241,7 @@ bool UnisciTelematicoISA(const QString &NomeFile, const QString &NomeFinale, con
 {
     const QString temp = PrgConf.Dirs.Temp;
     const QString isaTmp = temp + QStringLiteral("ISATMP");
-    QString codice = PrgConf.CurrDich.CodFiscReale;
+    QString codice;  // the code being merged, for the error detail
     bool scritto = false;
     try {
         if (QFile::exists(isaTmp))
