@@ -67,7 +67,7 @@ TEST_F(DbAiutiQuadri, IsaEParametriBarratiNelFrontespizio)
     CosaHoBarratoParametriOStudiFRD(Dichiarazione(), isa, parametri);
     EXPECT_TRUE(isa);
     EXPECT_FALSE(parametri);
-    double secondo = 5;
+    TDecimale secondo = 5;
     EXPECT_EQ(RipresaAdeguamentoISA(1, Dichiarazione(), QString(), secondo, 1000), 0);
     EXPECT_EQ(secondo, 0);
     EXPECT_TRUE(host.Mostrati.isEmpty());

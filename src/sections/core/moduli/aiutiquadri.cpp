@@ -130,8 +130,8 @@ bool BarratoParametriOStudiFRD(const TPrgConfCurrDich &Dichiarazione)
     }
 }
 
-double RipresaAdeguamentoISA(int Tipo, const TPrgConfCurrDich &Dichiarazione, const QString &CodiceAttivita,
-                             double &SecondoImporto, double Ricavi)
+TDecimale RipresaAdeguamentoISA(int Tipo, const TPrgConfCurrDich &Dichiarazione, const QString &CodiceAttivita,
+                             TDecimale &SecondoImporto, const TDecimale &Ricavi)
 {
     Q_UNUSED(Tipo) Q_UNUSED(CodiceAttivita) Q_UNUSED(Ricavi)
     if (!BarratoParametriOStudiFRD(Dichiarazione))
@@ -140,7 +140,7 @@ double RipresaAdeguamentoISA(int Tipo, const TPrgConfCurrDich &Dichiarazione, co
     return 0;
 }
 
-void AggiornaAdeguamentoQuadroVA(bool ISA, double Importo1116, double Importo1114)
+void AggiornaAdeguamentoQuadroVA(bool ISA, const TDecimale &Importo1116, const TDecimale &Importo1114)
 {
     Q_UNUSED(ISA) Q_UNUSED(Importo1116) Q_UNUSED(Importo1114)
 }

@@ -29,10 +29,10 @@ void CosaHoBarratoParametriOStudiFRD(const TPrgConfCurrDich &Dichiarazione, bool
 bool BarratoParametriOStudiFRD(const TPrgConfCurrDich &Dichiarazione);
 /// The ISA adjustment taken over by RF and RG: always 0 (and SecondoImporto 0); without the ISA or
 /// "parametri" tick the user is told first.
-double RipresaAdeguamentoISA(int Tipo, const TPrgConfCurrDich &Dichiarazione, const QString &CodiceAttivita,
-                             double &SecondoImporto, double Ricavi);
+TDecimale RipresaAdeguamentoISA(int Tipo, const TPrgConfCurrDich &Dichiarazione, const QString &CodiceAttivita,
+                             TDecimale &SecondoImporto, const TDecimale &Ricavi);
 /// The ISA adjustment of the VAT return: nothing to update in this edition.
-void AggiornaAdeguamentoQuadroVA(bool ISA, double Importo1116, double Importo1114);
+void AggiornaAdeguamentoQuadroVA(bool ISA, const TDecimale &Importo1116, const TDecimale &Importo1114);
 
 /// The column of the first RS row linked to the section (collegamen = SiglaQuadro, "RF", "RG", ...)
 /// of the declaration; 0 without one.
