@@ -36,15 +36,18 @@ public:
 
 inline const QString NsAliquote = QStringLiteral("http://aliquote.prova/ws/");
 
-// The stand-in, the settings pointing at it, a temporary folder as the workstation's Temp.
-class TProvaServizi : public ::testing::Test {
-protected:
-    void SetUp() override
+// The stand-in, the settings pointing at it, a temporary folder as the workstation's Temp (and its
+// property documents folder), for the life of the object.
+class TAmbienteServizi {
+public:
+    TAmbienteServizi()
     {
-        ASSERT_TRUE(temp.isValid());
+        QDir().mkpath(temp.filePath(QStringLiteral("lavoro")));
+        QDir().mkpath(temp.filePath(QStringLiteral("documenti")));
         tempPrecedente = PrgConf.Dirs.Temp;
-        ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("lavoro"))));
+        documentiPrecedente = PrgConf.Dirs.DocumentiImmobili;
         PrgConf.Dirs.Temp = temp.filePath(QStringLiteral("lavoro")) + QLatin1Char('/');
+        PrgConf.Dirs.DocumentiImmobili = temp.filePath(QStringLiteral("documenti")) + QLatin1Char('/');
         impostazioni = std::make_shared<TImpostazioniInMemoria>();
         impostazioni->Valori = {{impostazioni::AliquoteIndirizzo, server.Url(QStringLiteral("/WS.asmx"))},
                                 {impostazioni::AliquoteNamespace, NsAliquote},
@@ -52,18 +55,23 @@ protected:
                                 {impostazioni::AliquotePassword, QStringLiteral("segreta123")}};
         ImpostaArchivioImpostazioniServizi(impostazioni);
     }
-    void TearDown() override
+    ~TAmbienteServizi()
     {
         ImpostaArchivioImpostazioniServizi(nullptr);
         PrgConf.Dirs.Temp = tempPrecedente;
+        PrgConf.Dirs.DocumentiImmobili = documentiPrecedente;
     }
     QString Temp(const QString &nome) const { return PrgConf.Dirs.Temp + nome; }
 
-    TMessaggiScriptati messaggi;
     TServerSoapProva server;
     QTemporaryDir temp;
-    QString tempPrecedente;
+    QString tempPrecedente, documentiPrecedente;
     std::shared_ptr<TImpostazioniInMemoria> impostazioni;
+};
+
+class TProvaServizi : public ::testing::Test, public TAmbienteServizi {
+protected:
+    TMessaggiScriptati messaggi;
 };
 
 // A ZIP archive in memory with the entries given (name, content).

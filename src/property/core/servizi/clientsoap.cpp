@@ -163,7 +163,7 @@ QString TClientSoap::Chiama(const QString &Operazione, const TParametriSoap &Par
         ciclo.exec(QEventLoop::ExcludeUserInputEvents);
     controllo.stop();
 
-    const QByteArray corpo = risposta->readAll();
+    const QByteArray corpo = risposta->isOpen() ? risposta->readAll() : QByteArray();
     const auto errore = risposta->error();
     const int stato = risposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString testoErrore = risposta->errorString();
