@@ -2,6 +2,7 @@
 // marks, the tables it refuses, and a failure that leaves nothing behind.
 
 #include "exchange/core/trascofiles.h"
+#include "processoripresa.h"
 #include "exchange/core/splashtrasco.h"
 #include "exchange/ui/splashtrascoqt.h"
 
@@ -124,6 +125,19 @@ TEST_F(DbTrascoFiles, UnErroreNonLasciaRighe)
         EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("TrascoFiles"))) << c.nome;
         EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QString::fromLatin1(c.campo))) << c.nome << host.Mostrati[0].Dettagli.toStdString();
     }
+}
+
+// A workstation killed inside the copy, its first row written: the table stays empty and the
+// next carry-over fills it.
+TEST_F(DbTrascoFiles, ProcessoUccisoAMeta)
+{
+    for (int i = 1; i <= 3; ++i)
+        riga(QStringLiteral("vecchia"), QStringLiteral("\"01234567897\", %1, 1, \"\", \"\", \"M\", \"\", \"\"").arg(i));
+    ASSERT_TRUE(UccisoAMeta(archivio, QStringLiteral("riporto"), QString(), QString(), QStringLiteral("insert into nuova"), 2));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 0);
+    EXPECT_TRUE(TrascoFiles(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("prova.trc"), true, false));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key2, newstatus from nuova order by key2")), (QStringList{"1|RM", "2|RM", "3|RM"}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // A window whose user stops the copy at row 50 (while Ferma), recording what it shows.
