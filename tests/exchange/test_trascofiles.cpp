@@ -2,11 +2,18 @@
 // marks, the tables it refuses, and a failure that leaves nothing behind.
 
 #include "exchange/core/trascofiles.h"
+#include "processoripresa.h"
+#include "exchange/core/splashtrasco.h"
+#include "exchange/ui/splashtrascoqt.h"
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/filestore/filestore.h"
 #include "foundation/aiutitest.h"
 #include "support/testsupport.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +125,71 @@ TEST_F(DbTrascoFiles, UnErroreNonLasciaRighe)
         EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("TrascoFiles"))) << c.nome;
         EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QString::fromLatin1(c.campo))) << c.nome << host.Mostrati[0].Dettagli.toStdString();
     }
+}
+
+// A workstation killed inside the copy, its first row written: the table stays empty and the
+// next carry-over fills it.
+TEST_F(DbTrascoFiles, ProcessoUccisoAMeta)
+{
+    for (int i = 1; i <= 3; ++i)
+        riga(QStringLiteral("vecchia"), QStringLiteral("\"01234567897\", %1, 1, \"\", \"\", \"M\", \"\", \"\"").arg(i));
+    ASSERT_TRUE(UccisoAMeta(archivio, QStringLiteral("riporto"), QString(), QString(), QStringLiteral("insert into nuova"), 2));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 0);
+    EXPECT_TRUE(TrascoFiles(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("prova.trc"), true, false));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key2, newstatus from nuova order by key2")), (QStringList{"1|RM", "2|RM", "3|RM"}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A window whose user stops the copy at row 50 (while Ferma), recording what it shows.
+struct TFinestra : TSplashTrasco {
+    bool Interrotto() const override { return Ferma && Posizione >= 50; }
+    void Mostra() override { Viste << LMDLabel1 + QLatin1Char('<') + LMDLabel2; }
+    void Aggiorna() override { Viste << QString::number(Posizione) + QLatin1Char('/') + QString::number(Massimo); }
+    static inline bool Ferma = true;
+    static inline QStringList Viste;
+};
+
+// The user stops the copy in its window at row 50: every row copied goes, the table stays empty
+// and the next carry-over fills it.
+TEST_F(DbTrascoFiles, InterruzioneLasciaLaTabellaVuota)
+{
+    const TCreaSplashTrasco prima = ImpostaCreaSplashTrasco([] { return std::make_unique<TFinestra>(); });
+    for (int i = 1; i <= 120; ++i)
+        riga(QStringLiteral("vecchia"), QStringLiteral("\"01234567897\", %1, 1, \"\", \"\", \"\", \"\", \"\"").arg(i));
+    EXPECT_FALSE(TrascoFiles(QStringLiteral("Vecchia"), QStringLiteral("NUOVA"), QStringLiteral("prova.trc"), true, false));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 0);
+    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "50/120"}));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Elaborazione interrotta.\r\nNessuna riga di Vecchia è stata riportata in NUOVA.")});
+    TFinestra::Ferma = false;
+    TFinestra::Viste.clear();
+    EXPECT_TRUE(TrascoFiles(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("prova.trc"), true, false));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 120);
+    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "50/120", "100/120"}));
+    ImpostaCreaSplashTrasco(prima);
+}
+
+TEST(SplashTrasco, Finestra)
+{
+    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - 2025");
+    TSplashTrascoQt f;
+    EXPECT_EQ(f.windowTitle(), PrgConf.AppInfo.Titolo);
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(f.Intestazione()->text(), QStringLiteral("Elaborazione dei file"));
+    EXPECT_EQ(f.Versione()->text(), QStringLiteral("Ver. 12.10.24"));
+    EXPECT_FALSE(f.Barra()->isTextVisible());
+    f.Avvia(QStringLiteral("KQW_2025_RF"), QStringLiteral("kqw_2024_rf"), 200);
+    EXPECT_TRUE(f.isVisible());
+    QStringList etichette;
+    for (int n = 1; n <= 4; ++n)
+        etichette << f.Etichetta(n)->text();
+    EXPECT_EQ(etichette, (QStringList{"kqw_2025_rf", "kqw_2024_rf", "", ""}));
+    f.Avanza(150);
+    EXPECT_EQ(f.Barra()->maximum(), 200);
+    EXPECT_EQ(f.Barra()->value(), 150);
+    EXPECT_FALSE(f.Interrotto());
+    f.Interrompi()->click();
+    EXPECT_TRUE(f.Interrotto());
 }
 
 } // namespace
