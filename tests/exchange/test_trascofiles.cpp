@@ -127,6 +127,29 @@ TEST_F(DbTrascoFiles, UnErroreNonLasciaRighe)
     }
 }
 
+// By column name: a column only the new table has keeps its default, a row whose value a column
+// cannot take is reported with its keys and left out, the others are copied.
+TEST_F(DbTrascoFiles, AggiungendoUnCampo)
+{
+    ASSERT_TRUE(CreaTabella(QStringLiteral("altri_vecchi"), {{"key1", tcText, 20}, {"key2", tcInteger, 0}, {"importo", tcText, 10},
+                                                            {"solovecchia", tcText, 5}}));
+    for (const char *valori : {R"("A", 1, "1,5", "x")", R"("B", 2, "non numero", "y")", R"("C", 3, "", "z")"})
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into altri_vecchi (key1, key2, importo, solovecchia) values (%1)")
+                                  .arg(QString::fromLatin1(valori))));
+    EXPECT_TRUE(Trascofileaggiungendouncampo(QStringLiteral("altri_vecchi"), QStringLiteral("nuova")));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key2, importo, datatesto from nuova order by key1")),
+              (QStringList{"A|1|1.5|", "C|3|0|"}));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    for (const char *riga : {"Trascofileaggiungendouncampo", "Questo record non verrà importato", "Nome tabella old: altri_vecchi",
+                             "Nome tabella new: nuova", "Nome campo key1: B", "Nome campo elemento: 2"})
+        EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QString::fromUtf8(riga))) << riga << host.Mostrati[0].Dettagli.toStdString();
+    // a table that has rows is left alone
+    host.Mostrati.clear();
+    EXPECT_FALSE(Trascofileaggiungendouncampo(QStringLiteral("altri_vecchi"), QStringLiteral("nuova")));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 2);
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
 // A workstation killed inside the copy, its first row written: the table stays empty and the
 // next carry-over fills it.
 TEST_F(DbTrascoFiles, ProcessoUccisoAMeta)
