@@ -32,6 +32,7 @@
 #include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
 #include "property/core/installaimmobili.h"
+#include "property/core/rintraccio/installarintraccio.h"
 #include "property/ui/calcologiorniform.h"
 #include "property/ui/elencovariazioniform.h"
 #include "sections/core/moduli/cornicequadri.h"
@@ -128,6 +129,7 @@ int main(int argc, char *argv[])
     InstallaImmobili();
     InstallaFinestreImmobili();
     InstallaElencoVariazioniImmobili();
+    InstallaRintraccioImmobili();
     InstallaServiziF24();
     InstallaFinestreF24();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
