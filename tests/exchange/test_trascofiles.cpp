@@ -213,13 +213,13 @@ TEST_F(DbTrascoFiles, InterruzioneLasciaLaTabellaVuota)
         riga(QStringLiteral("vecchia"), QStringLiteral("\"01234567897\", %1, 1, \"\", \"\", \"\", \"\", \"\"").arg(i));
     EXPECT_FALSE(TrascoFiles(QStringLiteral("Vecchia"), QStringLiteral("NUOVA"), QStringLiteral("prova.trc"), true, false));
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 0);
-    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "50/120"}));
+    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "0/120", "50/120"}));
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Elaborazione interrotta.\r\nNessuna riga di Vecchia è stata riportata in NUOVA.")});
     TFinestra::Ferma = false;
     TFinestra::Viste.clear();
     EXPECT_TRUE(TrascoFiles(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("prova.trc"), true, false));
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 120);
-    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "50/120", "100/120"}));
+    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "0/120", "50/120", "100/120"}));
     ImpostaCreaSplashTrasco(prima);
 }
 
