@@ -33,6 +33,7 @@
 #include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
 #include "property/core/installaimmobili.h"
+#include "property/core/rintraccio/installarintraccio.h"
 #include "property/ui/calcologiorniform.h"
 #include "property/ui/elencovariazioniform.h"
 #include "sections/core/moduli/cornicequadri.h"
@@ -130,6 +131,7 @@ int main(int argc, char *argv[])
     InstallaImmobili();
     InstallaFinestreImmobili();
     InstallaElencoVariazioniImmobili();
+    InstallaRintraccioImmobili();
     InstallaServiziF24();
     InstallaFinestreF24();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });

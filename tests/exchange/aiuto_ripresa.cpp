@@ -1,8 +1,8 @@
 // A second program that runs one import on the test archive and stops for good, inside the
 // import's transaction, at the n-th statement holding a text, until it is killed:
-//   aiuto_ripresa sqlite|postgres <cartella sqlite> <database> ascii|telematico|riporto <percorso>
+//   aiuto_ripresa sqlite|postgres <cartella sqlite> <database> ascii|anagrafica|telematico|riporto <percorso>
 //                 <cartella temporanea> <testo> <n>
-// ascii: the exchange file <percorso> unattended; telematico: the folder <percorso> with the maps
+// ascii: the exchange file <percorso> unattended; anagrafica: <percorso> as a ".aun"; telematico: the folder <percorso> with the maps
 // in <cartella temporanea>; riporto: table "vecchia" into "nuova" through "prova.trc". It prints
 // "A META" when it stops. PostgreSQL connects with the PG* environment variables.
 #include "database/core/connessione/monitorsql.h"
@@ -66,6 +66,8 @@ int main(int argc, char **argv)
     AbilitaDBMonitor(true);
     if (a[4] == QLatin1String("ascii"))
         RipresaDaAscii(a[5], 2);
+    else if (a[4] == QLatin1String("anagrafica"))
+        RipresaDaAsciiPerAU(a[5], 0);
     else if (a[4] == QLatin1String("telematico"))
         ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
     else if (a[4] == QLatin1String("riporto"))

@@ -291,6 +291,17 @@ TEST_F(DbRipresaAscii, Anagrafica)
               (QStringList{QStringLiteral("AAA|ROSSI E C.||trv-imp-ascii-KQW"), QStringLiteral("CCC|NUOVA||trv-imp-ascii-KQW")}));
 }
 
+// The registry companion is one transaction too: killed after its first card, nothing is left.
+TEST_F(DbRipresaAscii, AnagraficaProcessoUccisoAMeta)
+{
+    const QString file = scrivi(QStringLiteral("dati.aun"), "[0]\nkey1=aaa\ncogn_rag_s=Alfa\n[0]\nkey1=bbb\ncogn_rag_s=Beta\n");
+    ASSERT_TRUE(UccisoAMeta(archivio, QStringLiteral("anagrafica"), file, dir.path(), QStringLiteral("insert into tbl_au"), 2));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("tbl_au")), 0);
+    ASSERT_TRUE(RipresaDaAsciiPerAU(file, 0));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, cogn_rag_s from tbl_au order by key1")),
+              (QStringList{QStringLiteral("AAA|ALFA"), QStringLiteral("BBB|BETA")}));
+}
+
 TEST_F(DbRipresaAscii, FinestraImporta)
 {
     const QStringList prima = tutto();

@@ -178,6 +178,7 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
         if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Transazione non avviata"));
         finestra->Massimo = vecchia->RecordCount();
+        finestra->Avanza(0);
         int n = 0;
         for (vecchia->First(); !vecchia->Eof(); vecchia->Next()) {
             avanza(*finestra, ++n);
@@ -217,6 +218,9 @@ bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &Tabe
     TUniTable *nuova = nullptr;
     std::unique_ptr<TSplashTrasco> finestra;
     std::optional<TLivelloTransazione> livello;
+    // the row being copied, for the reports
+    const QString nonAssegnato = QStringLiteral("Non assegnato");
+    QString chiave1 = nonAssegnato, chiave2 = nonAssegnato;
     auto chiudi = [&] {
         if (nuova && (nuova->Stato() == dsInsert || nuova->Stato() == dsEdit))
             nuova->Cancel();
@@ -246,9 +250,12 @@ bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &Tabe
         livello.emplace();
         if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Transazione non avviata"));
+        const int colonnaKey2 = vecchia->FindField(QStringLiteral("key2"));
         int n = 0;
         for (vecchia->First(); !vecchia->Eof(); vecchia->Next()) {
             avanza(*finestra, ++n);
+            chiave1 = vecchia->Valore(0).isNull() ? nonAssegnato : vecchia->Valore(0).toString();
+            chiave2 = colonnaKey2 < 0 || vecchia->Valore(colonnaKey2).isNull() ? nonAssegnato : vecchia->Valore(colonnaKey2).toString();
             // a row whose values the new columns cannot take is left out, and said so
             QVariantList valori;
             try {
@@ -256,8 +263,9 @@ bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &Tabe
                     valori << valorePerColonna(nuova->Campo(a), vecchia->Valore(da));
             } catch (...) {
                 ViewEccezione(QStringLiteral("Trascofileaggiungendouncampo"),
-                              {QStringLiteral("Questo record non verrà importato"),
-                               QStringLiteral("Nome tabella: ") + TabellaOld, QStringLiteral("Record: ") + QString::number(n)});
+                              {QStringLiteral("Questo record non verrà importato"), QStringLiteral("Nome tabella old: ") + TabellaOld,
+                               QStringLiteral("Nome tabella new: ") + TabellaNew, QStringLiteral("Nome campo key1: ") + chiave1,
+                               QStringLiteral("Nome campo elemento: ") + chiave2});
                 continue;
             }
             nuova->Append();
@@ -276,7 +284,8 @@ bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &Tabe
     } catch (...) {
         chiudi();
         ViewEccezione(QStringLiteral("Trascofileaggiungendouncampo"),
-                      {QStringLiteral("Tabella old: ") + TabellaOld, QStringLiteral("Tabella new: ") + TabellaNew});
+                      {QStringLiteral("Nome tabella old: ") + TabellaOld, QStringLiteral("Nome tabella new: ") + TabellaNew,
+                       QStringLiteral("Nome campo key1: ") + chiave1, QStringLiteral("Nome campo key2: ") + chiave2});
         return false;
     }
 }
