@@ -19,6 +19,7 @@
 #include "database/ui/lockform.h"
 #include "exchange/core/trascofiles.h"
 #include "exchange/ui/esportadichiarantiform.h"
+#include "exchange/ui/trascoform.h"
 #include "f24/core/preparazionef24.h"
 #include "f24/ui/distinteform.h"
 #include "foundation/core/finestre/barrastato.h"
@@ -120,6 +121,7 @@ int main(int argc, char *argv[])
     InstallaRibbonEdizione();
     InstallaServiziScambio();
     InstallaFinestreScambioDichiaranti();
+    InstallaFinestraTrasco();
     InstallaFinestreTelematico();
     InstallaFinestraMaskForm();
     InstallaFinestreAnagrafica();

@@ -173,9 +173,10 @@ TEST_F(DbGestionale, SoggettiDellAziendaNelFoglioEScartatiNelReport)
     EXPECT_TRUE(QFile::exists(esito.FileReport));
     EXPECT_TRUE(esito.FileReport.startsWith(PrgConf.Dirs.Porting + QStringLiteral("ReportGestionale_")));
 
-    ASSERT_EQ(esito.Report.size(), 10);
-    EXPECT_TRUE(esito.Report[0].startsWith(QStringLiteral("Le seguenti anagrafiche non verranno riportate: ")));
-    EXPECT_EQ(esito.Report.mid(1), (QStringList{"", "", "Azienda: DITTA001.GDB", "   ABC-1234567; ABC-1234567; SCARTATA; ; ; ; ROMA", "",
+    ASSERT_EQ(esito.Report.size(), 12);
+    EXPECT_EQ(esito.Report.mid(0, 2), (QStringList{"Anagrafiche riportate: 4", ""}));
+    EXPECT_TRUE(esito.Report[2].startsWith(QStringLiteral("Le seguenti anagrafiche non verranno riportate: ")));
+    EXPECT_EQ(esito.Report.mid(3), (QStringList{"", "", "Azienda: DITTA001.GDB", "   ABC-1234567; ABC-1234567; SCARTATA; ; ; ; ROMA", "",
                                                 "", "Azienda: DITTA001.GDB", "   VRDLGU70B02F205; ; C3; CORTO; VIA A; 10100; TORINO",
                                                 ""}));
     TFileXLS xls;

@@ -6,12 +6,15 @@
 #include "exchange/core/splashtrasco.h"
 #include "exchange/ui/splashtrascoqt.h"
 
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/filestore/filestore.h"
 #include "foundation/aiutitest.h"
 #include "support/testsupport.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -150,6 +153,35 @@ TEST_F(DbTrascoFiles, AggiungendoUnCampo)
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 
+// Another workstation holds this year's table: the carry-over waits, given up copies nothing, and
+// runs once the table is free.
+TEST_F(DbTrascoFiles, TabellaInUsoSuUnAltraPostazione)
+{
+    const TDBParams &p = archivio.Parametri();
+    ASSERT_TRUE(InitLocks(p.Database));
+    const auto fine = qScopeGuard([] {
+        ImpostaFinestraAttesaLock(nullptr);
+        FreeLocks();
+    });
+    TLocks altra(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altra.ApriTabellaLocks());
+    ASSERT_EQ(altra.StartLockTabella(QStringLiteral("nuova"), QStringLiteral("Prova"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up waiting
+    });
+    riga(QStringLiteral("vecchia"), QStringLiteral("\"01234567897\", 1, 1, \"\", \"\", \"M\", \"\", \"\""));
+    EXPECT_FALSE(TrascoFiles(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("prova.trc"), true, false));
+    EXPECT_EQ(attese, 1);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 0);
+    ASSERT_TRUE(altra.EndLockTabella(QStringLiteral("nuova"), 1000));
+    EXPECT_TRUE(TrascoFiles(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("prova.trc"), true, false));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key2, newstatus from nuova")), QStringList{"1|RM"});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 // A workstation killed inside the copy, its first row written: the table stays empty and the
 // next carry-over fills it.
 TEST_F(DbTrascoFiles, ProcessoUccisoAMeta)
@@ -181,13 +213,13 @@ TEST_F(DbTrascoFiles, InterruzioneLasciaLaTabellaVuota)
         riga(QStringLiteral("vecchia"), QStringLiteral("\"01234567897\", %1, 1, \"\", \"\", \"\", \"\", \"\"").arg(i));
     EXPECT_FALSE(TrascoFiles(QStringLiteral("Vecchia"), QStringLiteral("NUOVA"), QStringLiteral("prova.trc"), true, false));
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 0);
-    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "50/120"}));
+    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "0/120", "50/120"}));
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Elaborazione interrotta.\r\nNessuna riga di Vecchia è stata riportata in NUOVA.")});
     TFinestra::Ferma = false;
     TFinestra::Viste.clear();
     EXPECT_TRUE(TrascoFiles(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("prova.trc"), true, false));
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 120);
-    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "50/120", "100/120"}));
+    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "0/120", "50/120", "100/120"}));
     ImpostaCreaSplashTrasco(prima);
 }
 

@@ -178,6 +178,7 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
         if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Transazione non avviata"));
         finestra->Massimo = vecchia->RecordCount();
+        finestra->Avanza(0);
         int n = 0;
         for (vecchia->First(); !vecchia->Eof(); vecchia->Next()) {
             avanza(*finestra, ++n);

@@ -294,10 +294,15 @@ TEsitoEsportazioneGestionale EsportaAnagraficaGestionale(const QString &Server, 
         }
         esito.Interrotta = esito.Interrotta || A.Interrotto();
         esito.Anagrafiche = record.NumeroRighe();
+        // The report says what came in and lists what did not.
         if (!report.isEmpty()) {
             report.prepend(QString());
             report.prepend(QStringLiteral("Le seguenti anagrafiche non verranno riportate: ") +
                            QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+            report.prepend(QString());
+        }
+        if (!report.isEmpty() || record.NumeroRighe() > 0) {
+            report.prepend(QStringLiteral("Anagrafiche riportate: ") + QString::number(record.NumeroRighe()));
             QString stamp;
             DataOraCompatta(false, stamp);
             esito.FileReport = PrgConf.Dirs.Porting + QStringLiteral("ReportGestionale_") + stamp + QStringLiteral(".pdf");

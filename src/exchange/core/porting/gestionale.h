@@ -35,7 +35,7 @@ bool ElaboraAzienda(TFirebird &Firebird, const QString &Server, const QString &P
 struct TEsitoEsportazioneGestionale {
     bool Completata = false;   // every chosen firm read and the workbook written
     bool Interrotta = false;   // stopped by the user
-    QString FileReport;        // the report PDF of the subjects left out, when there are any
+    QString FileReport;        // the report PDF: the subjects that came in, those left out
     int Anagrafiche = 0;
     QStringList Report;        // the lines of the report
 };
