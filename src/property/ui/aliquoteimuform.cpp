@@ -1,5 +1,6 @@
 #include "property/ui/aliquoteimuform.h"
 
+#include "database/core/finestre/dbgrid.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -80,6 +81,16 @@ TAliquoteImuForm::TAliquoteImuForm(const QString &NomeTabella, const QString &Co
     bottone(QStringLiteral("Elimina"), [this] { elimina(); });
     bottone(QStringLiteral("Aggiorna tutti"), [this] { aggiorna(true); });
     bottone(QStringLiteral("Aggiorna selezionato"), [this] { aggiorna(false); });
+    const auto trova = [this](bool Terreni) {
+        TTabellaDati dati;
+        QStringList intestazione;
+        if (!m_modello.TrovaImmobili(Pagine->currentIndex(), Terreni, dati, intestazione))
+            return;
+        ViewDBGridFormLarghezzeAuto(dati, {}, {}, Terreni ? QStringLiteral("Terreni") : QStringLiteral("Fabbricati"), QString(),
+                                    QString(), 0, QString(), QString(), false, intestazione.value(0), intestazione.value(1));
+    };
+    bottone(QStringLiteral("Terreni"), [trova] { trova(true); });
+    bottone(QStringLiteral("Fabbricati"), [trova] { trova(false); });
     bottone(QStringLiteral("Sito Web MEF"), [this] {
         const QString codice = m_modello.ComuneFocalizzato();
         if (codice.isEmpty())
