@@ -8,6 +8,7 @@
 #include "app/core/servizi/servizivicini.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/dichiaranti.h"
+#include "database/core/sistema/tabellesistema.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/sistema/internet.h"
 #include "foundation/core/messaggi/messaggi.h"

@@ -47,11 +47,6 @@ bool AggiungiFabbricatiDaElencoImmobili(const QString &CodiceFiscale, int IdRes,
     return aggiungi(CodiceFiscale, false, IdRes, Aggiunti);
 }
 
-bool EsisteElencoImmobili(const QString &CodiceFiscale)
-{
-    return servizi.EsisteElencoImmobili ? servizi.EsisteElencoImmobili(CodiceFiscale) : false;
-}
-
 void MostraElencoImmobili(const QString &CodiceFiscale, bool Terreni)
 {
     if (servizi.MostraElencoImmobili)

@@ -16,8 +16,6 @@ struct TServiziVicini {
     // Adds the stored land (Terreni) or buildings of the code to the section IdRes; Aggiunti tells
     // whether rows were added.
     std::function<bool(const QString &CodiceFiscale, bool Terreni, int IdRes, bool &Aggiunti)> AggiungiDaElencoImmobili;
-    // The stored list of properties has rows for the real code.
-    std::function<bool(const QString &CodiceFiscale)> EsisteElencoImmobili;
     // Shows the stored land (Terreni) or buildings of the code in the picker.
     std::function<void(const QString &CodiceFiscale, bool Terreni)> MostraElencoImmobili;
     // The land (Terreni) or building element Key2 of the section IdRes filled from a row the user
@@ -37,5 +35,4 @@ void ViewModificaTabelle();
 bool AggiornaElencoImmobili(const QString &CodiceFiscale);
 bool AggiungiTerreniDaElencoImmobili(const QString &CodiceFiscale, int IdRes, bool &Aggiunti);
 bool AggiungiFabbricatiDaElencoImmobili(const QString &CodiceFiscale, int IdRes, bool &Aggiunti);
-bool EsisteElencoImmobili(const QString &CodiceFiscale);
 void MostraElencoImmobili(const QString &CodiceFiscale, bool Terreni);

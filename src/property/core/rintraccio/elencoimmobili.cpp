@@ -506,10 +506,7 @@ bool AggiornaDaRintraccioImmobili(const QString &Key1, int Key2, int IdRes, bool
 
 bool rintraccio::EsisteElenco(const QString &CodiceFiscale)
 {
-    TUniQuery *q = EseguiQueryValori(QStringLiteral("select key1 from tbl_elencoimm where key1 = ?"), {GetCodFiscReale(CodiceFiscale)});
-    const bool esiste = q && !q->IsEmpty();
-    ChiudiQuery(q);
-    return esiste;
+    return ::EsisteElencoImmobili(GetCodFiscReale(CodiceFiscale));
 }
 
 void rintraccio::MostraElencoImmobili(const QString &CodiceFiscale, bool Terreni)

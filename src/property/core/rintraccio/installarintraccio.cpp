@@ -15,7 +15,6 @@ void InstallaRintraccioImmobili()
         Aggiunti = AggiungiDaElencoImmobili(CodiceFiscale, 0, IdRes, Terreni, cambiato);
         return Aggiunti;
     };
-    s.EsisteElencoImmobili = [](const QString &CodiceFiscale) { return rintraccio::EsisteElenco(CodiceFiscale); };
     s.MostraElencoImmobili = [](const QString &CodiceFiscale, bool Terreni) { rintraccio::MostraElencoImmobili(CodiceFiscale, Terreni); };
     s.AggiornaDaRintraccioImmobili = [](const QString &Key1, int Key2, int IdRes, bool Terreni) {
         return AggiornaDaRintraccioImmobili(Key1, Key2, IdRes, Terreni);
