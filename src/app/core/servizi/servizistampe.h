@@ -2,6 +2,9 @@
 // The PDF prints of the forms as the edition reaches them. The print subsystem installs its
 // windows here; until then the user is told that the function is not available.
 
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 
 struct TServiziStampe {
@@ -12,6 +15,9 @@ struct TServiziStampe {
     std::function<bool()> OpenStampePersForm;
     // The partners' shares statement of the selected declarations.
     std::function<void()> StampaProspettoQuote;
+    // A text report written as a PDF (fixed font, page after page) and opened for the user; false
+    // when the file was not written.
+    std::function<bool(const QStringList &Righe, const QString &NomeFilePDF)> ReportPdf;
 };
 
 // The installed entries; the print subsystem assigns its own, tests their fakes.
