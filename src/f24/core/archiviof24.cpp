@@ -89,6 +89,18 @@ bool Check_F24byID_Bloccato(const QString &Chiave, const QString &Identif, const
     }
 }
 
+bool Check_F24byID_Inviato(const QString &Chiave, const QString &Identif)
+{
+    if (Identif.isEmpty())
+        return false;
+    try {
+        return esisteModello(Chiave, Identif, QStringLiteral("coalesce(key99, \"\") <> \"\""), {});
+    } catch (...) {
+        ViewEccezione(QStringLiteral("Check_F24byID_Inviato"), righeContesto(Chiave, QStringLiteral("Identificativo F24"), Identif));
+        return false;
+    }
+}
+
 bool EsisteF24_byID(const QString &Chiave, const QString &Identif)
 {
     if (Identif.isEmpty())

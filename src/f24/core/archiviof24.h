@@ -37,6 +37,8 @@ QString NomeTabellaArchivioF24(int IdRes);
 bool Check_F24byID_Pagato(const QString &Chiave, const QString &Identif);
 /// The form is blocked: moved to history ("X" in `storico`) or dated before Oggi. False for an empty id.
 bool Check_F24byID_Bloccato(const QString &Chiave, const QString &Identif, const QDate &Oggi = QDate::currentDate());
+/// The form was sent telematically (a protocol in `key99`). False for an empty id.
+bool Check_F24byID_Inviato(const QString &Chiave, const QString &Identif);
 /// The form exists for the declaration; an empty id counts as existing.
 bool EsisteF24_byID(const QString &Chiave, const QString &Identif);
 

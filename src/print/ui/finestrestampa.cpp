@@ -7,6 +7,10 @@
 #include "print/ui/prnpdfformqt.h"
 #include "print/ui/splashcreapdfqt.h"
 #include "print/ui/stampepersform.h"
+#include "print/core/documentipdf.h"
+#include "foundation/core/sistema/processi.h"
+
+#include <QFile>
 
 void InstallaFinestreStampa()
 {
@@ -20,5 +24,12 @@ void InstallaFinestreStampa()
         finestra.exec();
     });
     ServiziStampe().OpenStampePersForm = OpenStampePersForm;
+    ServiziStampe().ReportPdf = [](const QStringList &Righe, const QString &NomeFilePDF) {
+        CreaFileDiReport(Righe, NomeFilePDF);
+        if (!QFile::exists(NomeFilePDF))
+            return false;
+        ApriDocumento(NomeFilePDF);
+        return true;
+    };
     ImpostaEsportazioneComponentePdf(EsportaComponenteMaschera);
 }

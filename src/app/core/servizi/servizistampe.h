@@ -4,6 +4,9 @@
 
 #include "foundation/core/configurazione/prgconf.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 
 struct TServiziStampe {
@@ -14,6 +17,9 @@ struct TServiziStampe {
     std::function<bool()> OpenStampePersForm;
     // The partners' shares statement of the selected declarations.
     std::function<void()> StampaProspettoQuote;
+    // A text report written as a PDF (fixed font, page after page) and opened for the user; false
+    // when the file was not written.
+    std::function<bool(const QStringList &Righe, const QString &NomeFilePDF)> ReportPdf;
 };
 
 // The installed entries; the print subsystem assigns its own, tests their fakes.

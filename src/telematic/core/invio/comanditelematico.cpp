@@ -1,5 +1,6 @@
 #include "telematic/core/invio/comanditelematico.h"
 
+#include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/servizi/servizitelematico.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/finestre/dbgrid.h"
@@ -404,7 +405,7 @@ void InstallaComandiTelematico()
         ::verificatramitetelematicokqv(Dichiarazione);
     };
     s.SelezionaIntermediario = [] { ::SelezionaIntermediario(); };
-    s.ApriTabellaIntermediari = [] { ::ApriTabellaIntermediari(PrgConf.CurrDich); };
+    s.ApriTabellaIntermediari = [] { ::ApriTabellaIntermediari(DichiarazioneCorrente()); };
     s.ElaboraRicevuteEntratel = [] { ::ElaboraRicevuteEntratel(); };
     s.FirmaAutomatica = [] { ::FirmaAutomatica(); };
     s.StampaLettereImpegno = [] { ::StampaLettereImpegno(); };

@@ -1,0 +1,168 @@
+// The porting of a folder of workbooks into the current year: rows staged in the previous-year
+// tables, carried over by the edition's events, the current year's other declarants kept, the
+// previous-year tables given back; a bad workbook leaves the archive as it was.
+
+#include "exchange/core/porting/portingxls.h"
+
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "database/core/lock/locks.h"
+#include "database/core/sql/accessodati.h"
+#include "database/definizionidiprova.h"
+#include "foundation/core/formati/filexls.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList TabelleOsservate{"prova_ra_2025", "prova_rb_2025", "prova_ra_2024", "prova_au_altro_2024", "prova_au_altro"};
+
+class DbPortingXls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Apri());
+        const QString d = QStringLiteral("definizioni/porting/");
+        ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("definizioni/base"),
+                                             {{"porting-2025.inf", d + "porting-2025.inf"},
+                                              {"porting-2024.inf", d + "porting-2024.inf"},
+                                              {"ra-2025.res", d + "ra-2025.res"},
+                                              {"ra-2024.res", d + "ra-2024.res"},
+                                              {"rb-2025.res", d + "rb-2025.res"},
+                                              {"rb-2024.res", d + "rb-2024.res"},
+                                              {"au-2024-altro.res", d + "au-2024-altro.res"}}));
+        PrgConf.NomeFileRes = QStringLiteral("porting-2025.inf");
+        ASSERT_TRUE(CreaResInfoList(PrgConf.NomeFileRes)) << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
+        for (int id = 0; id < NumeroResInfo(); ++id)
+            if (EsisteResInfo(id))
+                CreaTabellaDaIdRes(id, {}, {}, false, true);
+        ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("ra-2024.res")));
+        // The registry with the columns its lookup table reads after the porting.
+        ASSERT_TRUE(EliminaTabella(QStringLiteral("prova_au")));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("prova_au"),
+                                {{"key1", tcText, 16}, {"part_iva", tcText, 11}, {"cogn_rag_s", tcText, 60}, {"nome", tcText, 20}}));
+        ASSERT_TRUE(InitLocks(GetNomeDatabase()));
+        ASSERT_TRUE(cartella.isValid());
+        // The edition's carry-over of one table, as the yearly transfer would do it.
+        precedente = HandleEventApp;
+        HandleEventApp = [this](quint32 msg, int id, int, THandleEventParams &) {
+            Eventi << QStringLiteral("%1:%2").arg(msg).arg(id);
+            if (msg == MSG_IMPORTA_DA_TELEMATICO && id == 4)
+                EseguiSQL(QStringLiteral("insert into prova_ra_2025 (key1, key2, importo, data, nota) "
+                                         "select key1, key2, importo, data, nota from prova_ra_2024"));
+            if (msg == MSG_IMPORTA_DA_TELEMATICO && id == 5)
+                EseguiSQL(QStringLiteral("insert into prova_rb_2025 (key1, descriz) select key1, descriz from prova_rb_2024"));
+            return 0;
+        };
+        riga("prova_ra_2025 (key1, key2, importo, nota)", "\"AAAAAA80A01H501U\", 1, 10, \"vecchia A\"");
+        riga("prova_ra_2025 (key1, key2, importo, nota)", "\"BBBBBB80A01H501U\", 1, 20, \"solo B\"");
+        riga("prova_rb_2025 (key1, descriz)", "\"AAAAAA80A01H501U\", \"vecchia A\"");
+        riga("prova_ra_2024 (key1, key2, importo, nota)", "\"CCCCCC80A01H501U\", 1, 30, \"anno scorso C\"");
+    }
+    void TearDown() override
+    {
+        HandleEventApp = precedente;
+        FreeLocks();
+        FreeResInfoList();
+    }
+    static void riga(const char *tabella, const char *valori)
+    {
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 values (%2)").arg(QLatin1String(tabella), QLatin1String(valori))));
+    }
+    void cartellaDiLavoro(const QString &nome, const QList<QStringList> &righe)
+    {
+        TFileXLS xls;
+        ASSERT_TRUE(xls.Create(cartella.filePath(nome)));
+        for (int r = 0; r < righe.size(); ++r)
+            for (int c = 0; c < righe[r].size(); ++c)
+                xls.WriteText(r + 1, c + 1, righe[r][c]);
+        ASSERT_TRUE(xls.Save(cartella.filePath(nome)));
+    }
+    static QStringList Stato()
+    {
+        QStringList s;
+        for (const QString &t : TabelleOsservate) {
+            s << t + QStringLiteral(": ") + (EsisteTabella(t, false) ? QStringLiteral("si") : QStringLiteral("no"));
+            if (EsisteTabella(t, false))
+                s << RigheQuery(QStringLiteral("select * from ") + t + QStringLiteral(" order by key1"));
+            for (const char *anno : {"_2025_", "_2024_"})
+                if (EsisteTabella(QLatin1String(anno) + t, false))
+                    s << QStringLiteral("backup rimasto: ") + QLatin1String(anno) + t;
+        }
+        s << QStringLiteral("prova_rb_2024: ") + (EsisteTabella(QStringLiteral("prova_rb_2024"), false) ? "si" : "no");
+        return s;
+    }
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    QTemporaryDir cartella;
+    THandleEventCallBack precedente;
+    QStringList Eventi;
+};
+
+TEST_F(DbPortingXls, IDichiarantiPortatiSostituisconoIVecchiEGliAltriRestano)
+{
+    cartellaDiLavoro(QStringLiteral("prova_ra_2024.xls"), {{"KEY1", "key2", "importo", "data", "nota"},
+                                                            {"AAAAAA80A01H501U", "3", "1.234,5", "31/01/2025", "portata 1"},
+                                                            {"AAAAAA80A01H501U", "7", "2", "", "portata 2"},
+                                                            {"DDDDDD80A01H501U"}});
+    cartellaDiLavoro(QStringLiteral("PROVA_RB_2024.xls"), {{"key1", "descriz"},
+                                                            {"AAAAAA80A01H501U", "prima"},
+                                                            {"aaaaaa80a01h501u", "seconda"}});
+    cartellaDiLavoro(QStringLiteral("sconosciuta.xls"), {{"key1", "xyz"}, {"AAAAAA80A01H501U", "1"}});
+    ASSERT_TRUE(ImportazioneDaTelematico(cartella.path()));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key2, importo, data, nota from prova_ra_2025 order by key1, key2")),
+              (QStringList{"AAAAAA80A01H501U|1|1234.5|2025-01-31|portata 1", "AAAAAA80A01H501U|2|2|NULL|portata 2",
+                           "BBBBBB80A01H501U|1|20|NULL|solo B"}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descriz from prova_rb_2025")), (QStringList{"AAAAAA80A01H501U|prima"}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, nota from prova_ra_2024")), (QStringList{"CCCCCC80A01H501U|anno scorso C"}));
+    const QStringList stato = Stato();
+    EXPECT_TRUE(stato.filter(QStringLiteral("backup rimasto")).isEmpty()) << stato.join(u'\n').toStdString();
+    EXPECT_TRUE(stato.contains(QStringLiteral("prova_rb_2024: no"))) << stato.join(u'\n').toStdString();
+    ASSERT_GE(Eventi.size(), 4);
+    EXPECT_EQ(Eventi.first(), QStringLiteral("179:-1"));
+    EXPECT_EQ(Eventi.mid(1, 3), (QStringList{"180:3", "180:4", "180:5"}));
+    EXPECT_EQ(Eventi.last(), QStringLiteral("181:-1"));
+    EXPECT_EQ(host.Testi(), (QStringList{"Operazione di porting completata"})) << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
+}
+
+TEST_F(DbPortingXls, UnErroreLasciaLArchivioComEra)
+{
+    struct Caso {
+        const char *nome;
+        QList<QStringList> righe;
+        const char *messaggio;
+    } casi[] = {
+        {"colonna sconosciuta", {{"key1", "key2", "nota", "colore"}, {"AAAAAA80A01H501U", "1", "x", "rosso"}},
+         "Campo non trovato in tabella."},
+        {"senza key1", {{"key2", "nota"}, {"1", "x"}}, "Nome campo Key1 non presente."},
+        {"key1 vuota", {{"key1", "key2", "nota"}, {"AAAAAA80A01H501U", "1", "x"}, {"", "2", "y"}},
+         "Valore campo Key1 non presente."},
+    };
+    for (const auto &c : casi) {
+        const QStringList prima = Stato();
+        host.Mostrati.clear();
+        QFile::remove(cartella.filePath(QStringLiteral("prova_ra_2024.xls")));
+        cartellaDiLavoro(QStringLiteral("prova_rb_2024.xls"), {{"key1", "descriz"}, {"AAAAAA80A01H501U", "nuova"}});
+        cartellaDiLavoro(QStringLiteral("prova_ra_2024.xls"), c.righe);
+        EXPECT_FALSE(ImportazioneDaTelematico(cartella.path())) << c.nome;
+        EXPECT_EQ(Stato(), prima) << c.nome;
+        EXPECT_EQ(host.Testi().join(u'|').split(u'\n').first().trimmed(), QString::fromUtf8(c.messaggio)) << c.nome;
+    }
+}
+
+TEST_F(DbPortingXls, NessunFileValido)
+{
+    const QStringList prima = Stato();
+    cartellaDiLavoro(QStringLiteral("altro.xls"), {{"key1"}, {"AAAAAA80A01H501U"}});
+    EXPECT_FALSE(ImportazioneDaTelematico(cartella.path()));
+    EXPECT_EQ(host.Testi(), (QStringList{"Nessun file xls valido per il porting"}));
+    EXPECT_EQ(Stato(), prima);
+    EXPECT_FALSE(ImportazioneDaTelematico(cartella.filePath(QStringLiteral("manca"))));
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Percorso non trovato: ") + cartella.filePath(QStringLiteral("manca/")));
+}
+
+} // namespace

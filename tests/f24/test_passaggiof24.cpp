@@ -1,0 +1,342 @@
+// The pass of the return's debts and credits into the F24 archive, both backends: the lines of RX
+// and what each becomes, a second run that changes nothing, the minimums, amounts that drop to 0,
+// blocked forms and blocked credit uses, the missing instalment flag, distinct credit ids in one
+// pass, and a second workstation holding the archive.
+
+#include "f24/archiviof24prova.h"
+
+#include "f24/core/passaggiof24.h"
+#include "f24/core/quadrodebiti.h"
+
+#include "database/core/lock/attesalock.h"
+#include "database/core/sistema/tracelog.h"
+#include "database/core/sql/campi.h"
+#include "support/testsupport.h"
+
+#include <QDate>
+
+namespace {
+
+const QString Cf = CfSocieta;
+const QString CRLF = QStringLiteral("\r\n");
+
+class DbPassaggioF24 : public TProvaArchivioF24 {
+protected:
+    void SetUp() override
+    {
+        TProvaArchivioF24::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        PrgConf.CurrDich.CodFiscReale = Cf;
+        PrgConf.CurrDich.CodFiscEsteso = Cf;
+        for (int id : {0, 500, 3, 38, 25})
+            ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, true)) << id;
+        ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(0), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")},
+                                      {Cf, QStringLiteral("ALFA SNC")}));
+        ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_region")}, {Cf, QStringLiteral("08")}));
+        for (const char *c : {"1100", "1242", "1121", "1126", "1821", "1823", "1822", "4005", "1843", "1837"})
+            Tributo(c, "1", "0000", "0", "E");
+    }
+    static void Opzioni(int Flag, int Rate, const char *IvaStudi = "0")
+    {
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1").arg(GetNomeTabellaRes(38)), {}));
+        ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(38), {QStringLiteral("key1"), QStringLiteral("flag"), QStringLiteral("nrate"),
+                                                              QStringLiteral("ivastudi")},
+                                      {Cf, Flag, Rate, TDecimale::DaTesto(QString::fromLatin1(IvaStudi)).ToDouble()}));
+    }
+    // The row of RX with the amounts given (column name, amount).
+    void RX(const QList<std::pair<const char *, const char *>> &Importi)
+    {
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1").arg(GetNomeTabellaRes(25)), {}));
+        QStringList colonne = {QStringLiteral("key1")};
+        QVariantList valori = {Cf};
+        for (const auto &[c, v] : Importi) {
+            colonne << QString::fromLatin1(c);
+            valori << VarianteDaDecimale(TDecimale::DaTesto(QString::fromLatin1(v)));
+        }
+        ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(25), colonne, valori)) << host.Dettagli().join(u'|').toStdString();
+    }
+    bool Passa()
+    {
+        TPassaggioF24 p(PrgConf.CurrDich, [this](const QString &r) { Log << r; }, Oggi, [] { return Istante; });
+        return p.Esegui();
+    }
+    static QStringList Debiti()
+    {
+        return RigheQuery(QStringLiteral("select key2, provenienz, annoprove, tipoimpost, flagrate, coalesce(codiceregi, ''), reg_rip_, "
+                                         "impostadeb, rate, periodo from %1 where key1 = '%2' order by key2")
+                              .arg(T(IdResDebitiF24), Cf));
+    }
+    static QStringList Crediti()
+    {
+        return RigheQuery(QStringLiteral("select key2, c_t_, anno, importo, maxdata, coalesce(blocca, '') from %1 where key1 = '%2' order by key2")
+                              .arg(T(IdResCreditiF24), Cf));
+    }
+    static QString IdCredito(const char *Tributo)
+    {
+        const QStringList r = RigheQuery(QStringLiteral("select id_unico from %1 where key1 = '%2' and c_t_ = '%3'")
+                                             .arg(T(IdResCreditiF24), Cf, QString::fromLatin1(Tributo)));
+        return r.value(0);
+    }
+    static void Uso(int Key2, const QString &IdUnico, const char *Importo, const QDate &Data, const char *Storico = "")
+    {
+        Riga(IdResUtilizziCreditiF24,
+             {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("id_unico"), QStringLiteral("id_f24"), QStringLiteral("importo"),
+              QStringLiteral("data_rif"), QStringLiteral("storico")},
+             {Cf, Key2, IdUnico, QStringLiteral("F-U") + QString::number(Key2), TDecimale::DaTesto(QString::fromLatin1(Importo)).ToDouble(), Data,
+              QString::fromLatin1(Storico)});
+    }
+    QStringList Log;
+    QDate Oggi = QDate::currentDate();
+    static inline const QDateTime Istante = QDateTime(QDate(2026, 6, 1), QTime(10, 0, 0, 0));
+};
+
+} // namespace
+
+// Every line of RX passed, credit first, as the table of lines gives it: debt type, instalments
+// (those chosen or 1), the region code on RX4 only, the credit's tax code; RX2 and RX14 not at all.
+TEST_F(DbPassaggioF24, RighiRX)
+{
+    const struct {
+        int Rigo, Tipo, Rate;
+        const char *Credito;
+    } attesi[] = {
+        {1, 14, 3, "1100"}, {3, 20, 3, "1242"}, {4, 21, 1, ""},    {5, 17, 3, ""},     {6, 60, 1, "1121"},
+        {7, 62, 1, ""},     {8, 64, 1, "1126"}, {9, 63, 1, "1821"}, {10, 65, 1, "1823"}, {11, 66, 1, "1822"},
+        {12, 68, 3, "4005"}, {13, 69, 1, "1843"}, {15, 70, 1, ""},  {16, 71, 1, "1837"},
+    };
+    ASSERT_EQ(RighiRXPassaggioF24().size(), std::size(attesi));
+    Opzioni(1, 3);
+    QList<std::pair<const char *, const char *>> importi;
+    static QList<QByteArray> nomi;
+    for (int rigo = 1; rigo <= 16; ++rigo) {
+        const QString rigo3 = QStringLiteral("rx%1").arg(rigo, 3, 10, QLatin1Char('0'));
+        nomi << (rigo3 + QStringLiteral("001")).toLatin1() << (rigo3 + QStringLiteral("005")).toLatin1();
+    }
+    for (int i = 0; i < nomi.size(); i += 2) {
+        importi.append(std::make_pair(nomi[i].constData(), "100"));
+        importi.append(std::make_pair(nomi[i + 1].constData(), "50"));
+    }
+    RX(importi);
+    ASSERT_TRUE(Passa()) << host.Testi().join(u'|').toStdString();
+    QStringList debiti, crediti;
+    int k = 0, kc = 0;
+    for (const auto &a : attesi) {
+        debiti << QStringLiteral("%1|2|2025|%2|1|%3|100|100|%4|2024").arg(++k).arg(a.Tipo).arg(a.Rigo == 4 ? QStringLiteral("08") : QString()).arg(a.Rate);
+        if (*a.Credito)
+            crediti << QStringLiteral("%1|%2|2024|50|31/12/2025|").arg(++kc).arg(QString::fromLatin1(a.Credito));
+    }
+    EXPECT_EQ(Debiti(), debiti);
+    EXPECT_EQ(Crediti(), crediti);
+    EXPECT_TRUE(EsisteTraceLog(Cf + QStringLiteral(".SFF")));
+    EXPECT_EQ(Log.first(), QStringLiteral("• rx01 imposta sostitutiva di cui al quadro rt - sez. i, ii e vi - 1100 - € 50,00"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A second pass with the same return, after the silent recalculation of the debts, leaves the
+// archive as it was: debts found again by their key, credits skipped.
+TEST_F(DbPassaggioF24, DueVolteArchivioIdentico)
+{
+    Opzioni(1, 2, "300");
+    RX({{"rx001001", "1000"}, {"rx001005", "200"}, {"rx006001", "80"}, {"rx012005", "30"}});
+    const auto archivio = [] {
+        return RigheQuery(QStringLiteral("select key2, tipoimpost, impostadeb, rate, periodo, coalesce(cod_trib_, ''), rata1, rata2, scad1, "
+                                         "int_2n from %1 order by key1, key2")
+                              .arg(T(IdResDebitiF24))) +
+               RigheQuery(QStringLiteral("select key2, c_t_, importo, id_unico, datariferi from %1 order by key1, key2").arg(T(IdResCreditiF24))) +
+               RigheQuery(QStringLiteral("select key1, cognome from %1").arg(T(IdResContribuentiF24)));
+    };
+    ASSERT_TRUE(StartLock(Cf, ltKey, QString()));
+    ASSERT_TRUE(Passa());
+    ASSERT_TRUE(RicalcolaQuadroDebiti(PrgConf.CurrDich));
+    const QStringList prima = archivio();
+    ASSERT_EQ(prima.size(), 3 + 2 + 1) << prima.join(u'\n').toStdString();
+    ASSERT_TRUE(Passa());
+    ASSERT_TRUE(RicalcolaQuadroDebiti(PrgConf.CurrDich));
+    EndLock(Cf, ltKey);
+    EXPECT_EQ(archivio(), prima);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The minimum is exclusive: an RX debt of 12.00 is not stored (and a stored one goes), 12.01 is;
+// the VAT integration from ISA is stored from 0.01.
+TEST_F(DbPassaggioF24, Minimi)
+{
+    const struct {
+        const char *Caso, *RX1, *IvaStudi;
+        QStringList Attesi;
+    } casi[] = {
+        {"12,01 e 0,01", "12.01", "0.01", {"1|39|0.01", "2|14|12.01"}},
+        {"12,00: il debito RX1 non resta", "12", "0.01", {"1|39|0.01"}},
+        {"tutto a 0: nessun debito", "0", "0", {}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Caso);
+        Opzioni(1, 1, c.IvaStudi);
+        RX({{"rx001001", c.RX1}});
+        ASSERT_TRUE(Passa());
+        EXPECT_EQ(RigheQuery(QStringLiteral("select key2, tipoimpost, impostadeb from %1 order by key2").arg(T(IdResDebitiF24))), c.Attesi);
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// An amount that drops to 0 deletes the debt, and the credit with its uses (neither blocked nor
+// earlier); a debt held by a blocked form takes the new amount with a warning.
+TEST_F(DbPassaggioF24, ImportiCheCambiano)
+{
+    Opzioni(1, 1);
+    RX({{"rx001001", "500"}, {"rx001005", "300"}});
+    ASSERT_TRUE(Passa());
+    Uso(1, IdCredito("1100"), "100", Oggi.addDays(5));
+    // to 0: both go, with the use
+    RX({});
+    ASSERT_TRUE(Passa());
+    EXPECT_EQ(Debiti(), QStringList());
+    EXPECT_EQ(Crediti(), QStringList());
+    EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from %1").arg(T(IdResUtilizziCreditiF24))), QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    // a blocked form holds the debt: the new amount is stored, the user warned
+    RX({{"rx001001", "500"}});
+    ASSERT_TRUE(Passa());
+    Modello(Cf, 1, QStringLiteral("F-IERI"), "", "", "", Oggi.addDays(-1));
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update %1 set id_f24_1 = ?").arg(T(IdResDebitiF24)), {QStringLiteral("F-IERI")}));
+    RX({{"rx001001", "450"}});
+    ASSERT_TRUE(Passa());
+    EXPECT_EQ(Debiti(), QStringList{QStringLiteral("1|2|2025|14|1||100|450|1|2024")});
+    EXPECT_EQ(host.Testi(),
+              QStringList{QStringList({QStringLiteral("Le deleghe F24 contenenti il "),
+                                       QStringLiteral("debito: RX01 Imposta sostitutiva di cui al quadro RT - sez. I, II e VI - 1100"),
+                                       QStringLiteral("risultano BLOCCATE o con data antecedente!!"), QStringLiteral("il nuovo valore è pari a: 450"),
+                                       QStringLiteral("mentre nell'archivio è presente: 500"), QStringLiteral(" "),
+                                       QStringLiteral("Si consiglia di sbloccare le deleghe non versate."), QStringLiteral(" "),
+                                       QStringLiteral("Nel caso di rate versate in misura superiore compilare l'apposito quadro RX o VX (se IVA "
+                                                      "presentata autonoma), presente nella dichiarazione !!!")})
+                              .join(CRLF)});
+    // down to 0 while blocked: the row stays with 0, never removed for its minimum
+    host.Mostrati.clear();
+    RX({});
+    ASSERT_TRUE(Passa());
+    EXPECT_EQ(Debiti(), QStringList{QStringLiteral("1|2|2025|14|1||100|0|1|2024")});
+    EXPECT_EQ(host.Testi().size(), 1);
+}
+
+// A credit cut below what blocked or earlier forms already used warns and stays as stored; cut
+// within it, it is rewritten.
+TEST_F(DbPassaggioF24, CreditoConUtilizziBloccati)
+{
+    Opzioni(1, 1);
+    RX({{"rx006005", "1000"}});
+    ASSERT_TRUE(Passa());
+    Uso(1, IdCredito("1121"), "800", Oggi.addDays(-1));
+    const QStringList testa = {QStringLiteral("Gli utilizzi dei crediti con CT: 1121 risultano BLOCCATI o utilizzati con data antecedente!!")};
+    const struct {
+        const char *Caso, *Nuovo;
+        QStringList Avviso;
+        const char *Stored;
+    } casi[] = {
+        {"sotto l'utilizzo", "500",
+         testa + QStringList{QStringLiteral(" il nuovo valore è pari a: 500"), QStringLiteral(" mentre nell'archivio è presente: 1000"),
+                             QStringLiteral(" risulta un utilizzo pari a: 800"), QStringLiteral(" "),
+                             QStringLiteral("Si consiglia di sbloccare l'utilizzo dei crediti per tutte "),
+                             QStringLiteral("le deleghe non ancora versate."), QStringLiteral(" "),
+                             QStringLiteral("Nel caso di reale utilizzo verificare attentamente la situazione !!!")},
+         "1000"},
+        {"a zero", "0",
+         testa + QStringList{QStringLiteral(" il nuovo valore è pari a: 0"), QStringLiteral(" mentre nell'archivio è presente: 1000"),
+                             QStringLiteral(" risulta un utilizzo pari a: 800"), QStringLiteral(" "),
+                             QStringLiteral("Si consiglia di sbloccare le deleghe non versate dove è presente il credito "), QStringLiteral(" "),
+                             QStringLiteral("Nel caso di reale utilizzo verificare attentamente la situazione !!!")},
+         "1000"},
+        {"sopra l'utilizzo", "900", {}, "900"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Caso);
+        host.Mostrati.clear();
+        RX({{"rx006005", c.Nuovo}});
+        ASSERT_TRUE(Passa());
+        EXPECT_EQ(host.Testi(), c.Avviso.isEmpty() ? QStringList() : QStringList{c.Avviso.join(CRLF)});
+        EXPECT_EQ(RigheQuery(QStringLiteral("select importo from %1").arg(T(IdResCreditiF24))), QStringList{QString::fromLatin1(c.Stored)});
+    }
+}
+
+// Without an instalment flag the debts stop at the message and nothing is written for them; the
+// credits pass all the same. Without the instalment options at all, the user is told first.
+TEST_F(DbPassaggioF24, SenzaFlagRateazione)
+{
+    const QString flag = QStringLiteral("Non è stato inserito il campo FLAG RATEAZIONE!!");
+    const struct {
+        const char *Caso;
+        bool Opzioni;
+        QStringList Messaggi;
+    } casi[] = {
+        {"flag 0", true, {flag}},
+        {"opzioni non registrate", false, {QStringLiteral("Attenzione il quadro \"Debiti\" non è stato registrato"), flag}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Caso);
+        host.Mostrati.clear();
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1").arg(T(IdResCreditiF24)), {}));
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1").arg(GetNomeTabellaRes(38)), {}));
+        if (c.Opzioni)
+            Opzioni(0, 0);
+        RX({{"rx001001", "500"}, {"rx001005", "70"}});
+        ASSERT_TRUE(Passa());
+        EXPECT_EQ(host.Testi(), c.Messaggi);
+        EXPECT_EQ(Debiti(), QStringList());
+        EXPECT_EQ(Crediti(), QStringList{QStringLiteral("1|1100|2024|70|31/12/2025|")});
+    }
+}
+
+// Two credits written in the same millisecond get distinct ids, so the uses of one never reach
+// the other: cutting the first to 0 removes only its uses.
+TEST_F(DbPassaggioF24, IdUnicoDistintiNelloStessoIstante)
+{
+    Opzioni(1, 1);
+    RX({{"rx001005", "100"}, {"rx003005", "200"}});
+    ASSERT_TRUE(Passa());
+    const QString primo = IdCredito("1100"), secondo = IdCredito("1242");
+    EXPECT_EQ(primo, QStringLiteral("20260601100000000"));
+    EXPECT_EQ(secondo, QStringLiteral("20260601100000001"));
+    Uso(1, primo, "10", Oggi.addDays(5));
+    Uso(2, secondo, "20", Oggi.addDays(5));
+    RX({{"rx003005", "200"}});
+    ASSERT_TRUE(Passa());
+    EXPECT_EQ(RigheQuery(QStringLiteral("select id_unico from %1").arg(T(IdResUtilizziCreditiF24))), QStringList{secondo});
+    EXPECT_EQ(Crediti(), QStringList{QStringLiteral("1|1242|2024|200|31/12/2025|")});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A second workstation holds the debts table: the pass waits; given up, nothing is written and
+// the user is told; once the table is free the same pass writes everything.
+TEST_F(DbPassaggioF24, UnaSecondaPostazioneSulleTabelle)
+{
+    Opzioni(1, 1);
+    RX({{"rx001001", "500"}, {"rx001005", "70"}});
+    const TDBParams &p = archivio.archivio.Parametri();
+    TLocks altraPostazione(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altraPostazione.ApriTabellaLocks());
+    ASSERT_EQ(altraPostazione.StartLockTabella(T(IdResDebitiF24), QStringLiteral("Debiti"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;
+    });
+    EXPECT_FALSE(Passa());
+    ImpostaFinestraAttesaLock(nullptr);
+    EXPECT_EQ(attese, 1);
+    EXPECT_EQ(Debiti(), QStringList());
+    EXPECT_EQ(Crediti(), QStringList());
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Passaggio dati F24 non eseguito: l'archivio F24 è rimasto come prima.")});
+
+    ASSERT_TRUE(altraPostazione.EndLockTabella(T(IdResDebitiF24), 1000));
+    host.Mostrati.clear();
+    EXPECT_TRUE(Passa());
+    EXPECT_EQ(Debiti().size(), 1);
+    EXPECT_EQ(Crediti().size(), 1);
+    // the tables are free again for the other workstation
+    EXPECT_EQ(altraPostazione.StartLockTabella(T(IdResDebitiF24), QStringLiteral("Debiti"), 1000), 0);
+    ASSERT_TRUE(altraPostazione.EndLockTabella(T(IdResDebitiF24), 1000));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

@@ -1,0 +1,234 @@
+// The SOAP layer and the rates service client against the stand-in server.
+
+#include "property/core/aliquote/webservicealiquote.h"
+#include "property/core/servizi/clientsoap.h"
+#include "provaservizi.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+
+class SoapClient : public TProvaServizi {
+protected:
+    TClientSoap client(TVersioneSoap v) const
+    {
+        TClientSoap c;
+        c.Indirizzo = server.Url(QStringLiteral("/WebService/Prova.asmx"));
+        c.Namespace = QStringLiteral("http://prova.local/WSPrepagato");
+        c.Versione = v;
+        c.SeparatoreAzione = QStringLiteral("/");
+        return c;
+    }
+};
+
+TEST_F(SoapClient, RequestEnvelopeAndHeadersFollowTheVersion)
+{
+    struct Caso {
+        TVersioneSoap versione;
+        const char *busta, *tipo, *soapAction;
+    } casi[] = {
+        {TVersioneSoap::Soap12, "http://www.w3.org/2003/05/soap-envelope",
+         "application/soap+xml; charset=utf-8; action=\"http://prova.local/WSPrepagato/getServerName\"", ""},
+        {TVersioneSoap::Soap11, "http://schemas.xmlsoap.org/soap/envelope/", "text/xml; charset=utf-8",
+         "\"http://prova.local/WSPrepagato/getServerName\""},
+    };
+    for (const auto &c : casi) {
+        server.Richieste.clear();
+        server.Rispondi(QStringLiteral("getServerName"), QStringLiteral("nome <server> & \"altro\""));
+        const QString valore = QStringLiteral("a<b>&c\"d'</auth><x>");
+        EXPECT_EQ(client(c.versione).Chiama(QStringLiteral("getServerName"),
+                                            {{QStringLiteral("auth"), valore}, {QStringLiteral("timeStamp"), QStringLiteral("2")}}),
+                  QStringLiteral("nome <server> & \"altro\""));
+        ASSERT_EQ(server.Richieste.size(), 1);
+        const auto &r = server.Richieste.first();
+        EXPECT_EQ(r.Metodo, "POST");
+        EXPECT_EQ(r.Percorso, "/WebService/Prova.asmx");
+        EXPECT_EQ(r.Busta, QLatin1String(c.busta));
+        EXPECT_EQ(r.Intestazioni.value("content-type"), QByteArray(c.tipo));
+        EXPECT_EQ(r.Intestazioni.value("soapaction"), QByteArray(c.soapAction));
+        EXPECT_EQ(r.Operazione, QStringLiteral("getServerName"));
+        EXPECT_EQ(r.Namespace, QStringLiteral("http://prova.local/WSPrepagato"));
+        // The value arrives whole: written by the XML writer, it cannot add elements.
+        const QList<std::pair<QString, QString>> attesi = {{QStringLiteral("auth"), valore},
+                                                           {QStringLiteral("timeStamp"), QStringLiteral("2")}};
+        EXPECT_EQ(r.Parametri, attesi);
+    }
+}
+
+TEST_F(SoapClient, FaultsTimeOutsAndInterruptionRaiseWithoutSecrets)
+{
+    struct Caso {
+        TVersioneSoap versione;
+        TRispostaSoapScriptata risposta;
+        int attesaMs;
+        bool interrompi;
+        ESoapErrore::TTipo tipo;
+        const char *dettaglio;
+    } casi[] = {
+        {TVersioneSoap::Soap12, {QString(), QStringLiteral("Credenziali non valide")}, 5000, false, ESoapErrore::TTipo::Fault,
+         "Credenziali non valide"},
+        {TVersioneSoap::Soap11, {QString(), QStringLiteral("Server non disponibile")}, 5000, false, ESoapErrore::TTipo::Fault,
+         "Server non disponibile"},
+        {TVersioneSoap::Soap12, {QStringLiteral("tardi"), QString(), 200, 5000}, 300, false, ESoapErrore::TTipo::Scaduto,
+         "300 ms"},
+        {TVersioneSoap::Soap12, {QStringLiteral("tardi"), QString(), 200, 5000}, 20000, true, ESoapErrore::TTipo::Interrotto,
+         "annullata"},
+        {TVersioneSoap::Soap12, {QString(), QString(), 404, 0, "<html>non trovato</html>"}, 5000, false,
+         ESoapErrore::TTipo::Risposta, "getTimeStampResult"},
+    };
+    for (const auto &c : casi) {
+        server.Rispondi(QStringLiteral("getTimeStamp"), c.risposta);
+        TClientSoap cl = client(c.versione);
+        cl.AttesaMs = c.attesaMs;
+        QElapsedTimer t;
+        t.start();
+        if (c.interrompi)
+            cl.Interrompi = [&t] { return t.elapsed() > 200; };
+        try {
+            cl.Chiama(QStringLiteral("getTimeStamp"), {{QStringLiteral("auth"), QStringLiteral("chiave-segreta")}});
+            ADD_FAILURE() << "nessun errore per " << c.dettaglio;
+        } catch (const ESoapErrore &e) {
+            EXPECT_EQ(e.Tipo(), c.tipo) << c.dettaglio;
+            EXPECT_TRUE(e.DettaglioTecnico().contains(QLatin1String(c.dettaglio))) << e.DettaglioTecnico().toStdString();
+            EXPECT_FALSE(e.DettaglioTecnico().contains(QLatin1String("chiave-segreta")));
+            EXPECT_FALSE(e.Messaggio().contains(QLatin1String("chiave-segreta")));
+        }
+        EXPECT_LT(t.elapsed(), 4000) << c.dettaglio;
+    }
+}
+
+TEST_F(SoapClient, ProgressReportsTheBytesReceived)
+{
+    const QString grande(100000, QLatin1Char('x'));
+    server.Rispondi(QStringLiteral("getTimeStamp"), grande);
+    TClientSoap cl = client(TVersioneSoap::Soap12);
+    qint64 ultimo = 0, totale = 0;
+    cl.Ricevuti = [&](qint64 f, qint64 t) {
+        ultimo = f;
+        totale = t;
+    };
+    EXPECT_EQ(cl.Chiama(QStringLiteral("getTimeStamp"), {}), grande);
+    EXPECT_GT(ultimo, 100000);
+    EXPECT_EQ(ultimo, totale);
+}
+
+// --- the rates service
+
+class ServizioAliquote : public TProvaServizi {
+protected:
+    bool scarica(const QString &comuni, qint64 limite = LimiteEstrattoCompleto)
+    {
+        return ScaricaFileXML(Temp(QStringLiteral("Estratto.xml")), QStringLiteral("utente.prova"),
+                              QStringLiteral("segreta123"), QStringLiteral("2025"), QString(), comuni, nullptr, limite);
+    }
+    QByteArray estratto() const
+    {
+        QFile f(Temp(QStringLiteral("Estratto.xml")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<assente>");
+    }
+};
+
+TEST_F(ServizioAliquote, OneCodeAsksItsExtractInOneCallWithoutArchive)
+{
+    server.Rispondi(QStringLiteral("EstrattoXmlAliquoteImu"), QStringLiteral("<comuni><c codicecatasto=\"H501\"/></comuni>"));
+    ASSERT_TRUE(scarica(QStringLiteral("H501")));
+    EXPECT_EQ(estratto(), "<comuni><c codicecatasto=\"H501\"/></comuni>");
+    ASSERT_EQ(server.Operazioni(), QStringList{QStringLiteral("EstrattoXmlAliquoteImu")});
+    const auto &r = server.Richieste.first();
+    EXPECT_EQ(r.Percorso, "/WS.asmx");
+    EXPECT_EQ(r.Namespace, NsAliquote);
+    EXPECT_EQ(r.Busta, QStringLiteral("http://www.w3.org/2003/05/soap-envelope"));
+    EXPECT_TRUE(r.Intestazioni.value("content-type").endsWith("action=\"http://aliquote.prova/ws/EstrattoXmlAliquoteImu\""));
+    const QList<std::pair<QString, QString>> attesi = {{QStringLiteral("Username"), QStringLiteral("utente.prova")},
+                                                       {QStringLiteral("Password"), QStringLiteral("segreta123")},
+                                                       {QStringLiteral("Anno"), QStringLiteral("2025")},
+                                                       {QStringLiteral("Province"), QString()},
+                                                       {QStringLiteral("Comuni"), QStringLiteral("H501")}};
+    EXPECT_EQ(r.Parametri, attesi);
+    EXPECT_TRUE(QDir(PrgConf.Dirs.Temp).entryList({QStringLiteral("*.zip")}).isEmpty());
+    EXPECT_TRUE(messaggi.Mostrati.isEmpty());
+}
+
+TEST_F(ServizioAliquote, CompleteExtractTakesOnlyTheExpectedEntries)
+{
+    const QByteArray completo = "<comuni>completo</comuni>", parziale = "<comuni>parziale</comuni>";
+    const QString nc = QStringLiteral("EstrattoImuCompleto.2025.xml"), np = QStringLiteral("EstrattoImuParziale.2025.xml");
+    struct Caso {
+        const char *nome;
+        QList<std::pair<QString, QByteArray>> voci;
+        qint64 limite;
+        bool esito;
+        QByteArray atteso;
+    } casi[] = {
+        {"completo", {{nc, completo}}, LimiteEstrattoCompleto, true, completo},
+        {"parziale", {{np, parziale}}, LimiteEstrattoCompleto, true, parziale},
+        {"entrambi", {{nc, completo}, {np, parziale}}, LimiteEstrattoCompleto, false, "<assente>"},
+        {"nessuno", {{QStringLiteral("altro.xml"), completo}}, LimiteEstrattoCompleto, false, "<assente>"},
+        {"fuori cartella", {{QStringLiteral("../x"), "fuori"}, {QStringLiteral("sub/../../y"), "fuori"}, {nc, completo}},
+         LimiteEstrattoCompleto, true, completo},
+        {"troppo grande", {{nc, QByteArray(5000, 'a')}}, 4096, false, "<assente>"},
+    };
+    for (const auto &c : casi) {
+        QFile::remove(Temp(QStringLiteral("Estratto.xml")));
+        messaggi.Mostrati.clear();
+        server.Richieste.clear();
+        server.Rispondi(QStringLiteral("EstrattoCompletoAliquoteImu"), QString::fromLatin1(ArchivioZip(c.voci).toBase64()));
+        EXPECT_EQ(scarica(QStringLiteral("H501,F205"), c.limite), c.esito) << c.nome;
+        EXPECT_EQ(estratto(), c.atteso) << c.nome;
+        EXPECT_EQ(server.Operazioni(), QStringList{QStringLiteral("EstrattoCompletoAliquoteImu")}) << c.nome;
+        EXPECT_EQ(server.Richieste.first().Parametri.value(3), std::pair(QStringLiteral("Formato"), QStringLiteral("XML")));
+        // Nothing beside the folder, nothing but the extract and its archive in it.
+        EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("x"))));
+        EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("y"))));
+        QStringList resto = QDir(PrgConf.Dirs.Temp).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        resto.removeAll(QStringLiteral("Estratto.xml"));
+        EXPECT_EQ(resto, QStringList{QStringLiteral("Estratto.zip")}) << c.nome;
+        // A failure is never silent.
+        EXPECT_EQ(messaggi.Mostrati.size(), c.esito ? 0 : 1) << c.nome;
+    }
+}
+
+TEST_F(ServizioAliquote, ServiceErrorsAreShownAndWriteNothing)
+{
+    struct Caso {
+        const char *comuni, *operazione, *risposta, *testo;
+    } casi[] = {
+        {"H501", "EstrattoXmlAliquoteImu", "ERRORE: utente non abilitato", "ERRORE: utente non abilitato"},
+        {"H501", "EstrattoXmlAliquoteImu", "errore: anno non gestito", "errore: anno non gestito"},
+        {"H501,F205", "EstrattoCompletoAliquoteImu", "Errore: limite superato", "Errore: limite superato"},
+        {"", "EstrattoCompletoAliquoteImu", "ERRORE: FILE NON DISPONIBILE", "Funzione non ancora disponibile."},
+    };
+    for (const auto &c : casi) {
+        messaggi.Mostrati.clear();
+        server.Rispondi(QString::fromLatin1(c.operazione), QString::fromLatin1(c.risposta));
+        EXPECT_FALSE(scarica(QString::fromLatin1(c.comuni))) << c.risposta;
+        EXPECT_EQ(estratto(), "<assente>") << c.risposta;
+        ASSERT_EQ(messaggi.Mostrati.size(), 1) << c.risposta;
+        EXPECT_TRUE(messaggi.Mostrati.first().Contenuto.startsWith(QLatin1String(c.testo))) << c.risposta;
+    }
+    EXPECT_TRUE(QDir(PrgConf.Dirs.Temp).entryList({QStringLiteral("*.zip")}).isEmpty());
+}
+
+TEST_F(ServizioAliquote, WithoutSettingsNothingIsCalledAndTheMissingOnesAreNamed)
+{
+    impostazioni->Valori.remove(impostazioni::AliquoteIndirizzo);
+    EXPECT_FALSE(scarica(QStringLiteral("H501")));
+    EXPECT_TRUE(server.Richieste.isEmpty());
+    ASSERT_EQ(messaggi.Mostrati.size(), 1);
+    EXPECT_TRUE(messaggi.Mostrati.first().Contenuto.contains(impostazioni::AliquoteIndirizzo));
+    EXPECT_FALSE(messaggi.Mostrati.first().Contenuto.contains(QLatin1String("segreta123")));
+}
+
+TEST_F(ServizioAliquote, AFaultIsReportedAsAFailure)
+{
+    server.Rispondi(QStringLiteral("EstrattoXmlAliquoteImu"), TRispostaSoapScriptata{QString(), QStringLiteral("Errore interno")});
+    EXPECT_FALSE(scarica(QStringLiteral("H501")));
+    EXPECT_EQ(estratto(), "<assente>");
+    ASSERT_EQ(messaggi.Mostrati.size(), 1);
+    EXPECT_TRUE(messaggi.Mostrati.first().Dettagli.contains(QLatin1String("Errore interno")));
+    EXPECT_FALSE(messaggi.Mostrati.first().Dettagli.contains(QLatin1String("segreta123")));
+}
+
+} // namespace
