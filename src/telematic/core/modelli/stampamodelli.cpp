@@ -7,6 +7,7 @@
 #include "print/core/documentipdf.h"
 #include "print/core/pdfdatelematico.h"
 #include "print/core/riempimentopdf.h"
+#include "print/core/riepilogorate.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/makekqw2025.h"
 
@@ -133,6 +134,24 @@ void TFormSelezioneModelli::Stampa()
     StampaModelliKQW(SelezioneModelli(), E_stata_richiamata_da_menu, m_corrente);
 }
 
+int StampaPagineDichiarazione(const TPrgConfCurrDich &Dichiarazione, const QString &Selezione, const QString &NomeFile)
+{
+    const QString chiave = Dichiarazione.CodFiscEsteso;
+    int pagina = 0;
+    if (ModelloSelezionato(Selezione, QStringLiteral("**")) && !StampaRiepilogoRate(Dichiarazione, ++pagina))
+        --pagina;
+    const int moduli = MaxModello(chiave, QStringLiteral("C"));
+    for (const TVoceStampaModelli &v : TabellaStampaModelli()) {
+        if (!ModelloSelezionato(Selezione, QLatin1String(v.Codice)))
+            continue;
+        const bool iva = qstrcmp(v.Codice, "IV") == 0;
+        for (int modulo = 1; modulo <= (v.PerModulo ? moduli : 1); ++modulo)
+            GeneraPdfDaTelematico(chiave, QLatin1String(v.Layout), QLatin1String(v.Template), modulo, FooterModelli(iva), NomeFile,
+                                  pagina);
+    }
+    return pagina;
+}
+
 int GeneraStampaKQW2021(TCreaTelematico &Telematico, const QString &Selezione, const TPrgConfCurrDich &Dichiarazione,
                         bool Archivia, bool DocuWare, QString *NomeFile)
 {
@@ -149,16 +168,7 @@ int GeneraStampaKQW2021(TCreaTelematico &Telematico, const QString &Selezione, c
         FastInizializzaPdf(chiave, PrgConf.AppInfo.Sigla, chiave, QStringLiteral("2025"), Archivia, DocuWare ? 1 : 0, nome);
         if (NomeFile)
             *NomeFile = nome;
-        int pagina = 0;
-        for (const TVoceStampaModelli &v : TabellaStampaModelli()) {
-            if (!ModelloSelezionato(Selezione, QLatin1String(v.Codice)))
-                continue;
-            const bool iva = qstrcmp(v.Codice, "IV") == 0;
-            const int moduli = v.PerModulo ? MaxModello(chiave, QStringLiteral("C")) : 1;
-            for (int modulo = 1; modulo <= moduli; ++modulo)
-                GeneraPdfDaTelematico(chiave, QLatin1String(v.Layout), QLatin1String(v.Template), modulo, FooterModelli(iva), nome,
-                                      pagina);
-        }
+        StampaPagineDichiarazione(Dichiarazione, Selezione, nome);
         MemorizzaTarga(chiave, false, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         FastGeneraMostraPdf(nome, GetRigaDocuWare(Dichiarazione.CodFiscReale));
     } catch (...) {

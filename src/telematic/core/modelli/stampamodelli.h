@@ -73,6 +73,11 @@ void StampaModelliKQW(const QString &Selezione, bool DaMenu, const TPrgConfCurrD
 int GeneraStampaKQW2021(TCreaTelematico &Telematico, const QString &Selezione, const TPrgConfCurrDich &Dichiarazione,
                         bool Archivia, bool DocuWare, QString *NomeFile = nullptr);
 
+// The pages of one declaration whose work files are written, into the document in progress:
+// the summary when selected, the cover page, then each selected section, once or per module. The
+// number of pages kept.
+int StampaPagineDichiarazione(const TPrgConfCurrDich &Dichiarazione, const QString &Selezione, const QString &NomeFile);
+
 // The footer of every page but the VAT section's.
 QString FooterModelli(bool Iva);
 
