@@ -19,6 +19,7 @@
 #include "database/ui/lockform.h"
 #include "exchange/core/trascofiles.h"
 #include "exchange/ui/esportadichiarantiform.h"
+#include "exchange/ui/manutenzione/consoletabelleform.h"
 #include "exchange/ui/trascoform.h"
 #include "f24/core/preparazionef24.h"
 #include "f24/ui/distinteform.h"
@@ -121,6 +122,7 @@ int main(int argc, char *argv[])
     InstallaRibbonEdizione();
     InstallaServiziScambio();
     InstallaFinestreScambioDichiaranti();
+    InstallaConsoleManutenzione();
     InstallaFinestraTrasco();
     InstallaFinestreTelematico();
     InstallaFinestraMaskForm();

@@ -113,6 +113,24 @@ TEST(Firebird, NessunaPasswordPredefinitaPerUnServer)
     EXPECT_EQ(QFile(segreti.deposito.NomeFile()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
+TEST(Firebird, UnServerDaNomeHostConLaPasswordDellUtente)
+{
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    TSegretiProva segreti;
+    ASSERT_TRUE(SalvaPasswordArchiviGestionale(QStringLiteral("s3greta")));
+    // No Firebird server listens here: the failure is reported, without the password.
+    TFirebird fb;
+    EXPECT_FALSE(fb.Connetti(QStringLiteral("127.0.0.1/1"), QStringLiteral("/dati/DatiComuni.gdb")));
+    EXPECT_FALSE(fb.Connesso());
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi().first().startsWith(QStringLiteral("Impossibile aprire l'archivio del gestionale.")));
+    const QString tutto = host.Testi().join(u'|') + host.Dettagli().join(u'|');
+    EXPECT_TRUE(tutto.contains(QStringLiteral("127.0.0.1/1"))) << tutto.toStdString();
+    EXPECT_FALSE(tutto.contains(QStringLiteral("s3greta"))) << tutto.toStdString();
+    EXPECT_FALSE(fb.EseguiQuery(QStringLiteral("select 1 from rdb$database"), true));
+}
+
 TEST(Firebird, ElencoAziendeDaUnaCartellaSenzaDatiComuni)
 {
     RICHIEDI_ARCHIVI();
@@ -209,6 +227,28 @@ TEST_F(DbGestionale, SoggettiDellAziendaNelFoglioEScartatiNelReport)
         EXPECT_EQ(xls.ReadText(r + 2, colonna("SL_Comune")), QLatin1String(a.slComune)) << a.cf;
         EXPECT_EQ(xls.ReadText(r + 2, colonna("DF_Comune")), QLatin1String(a.slComune)) << a.cf;
     }
+}
+
+} // namespace
+
+namespace {
+
+class TFermaSubito : public TAvanzamentoPorting {
+public:
+    void Pannello(int, const QString &) override {}
+    bool Interrotto() override { return true; }
+};
+
+TEST_F(DbGestionale, UnoStopNonLasciaLaTabellaDiLavoro)
+{
+    QList<TAziendaGestionale> aziende{{true, "001", "Studio Rossi snc", "", "DITTA001.GDB", ""}};
+    TFermaSubito ferma;
+    const auto esito = EsportaAnagraficaGestionale({}, Archivi::Cartella() + QStringLiteral("comuni/"), aziende, ferma);
+    EXPECT_TRUE(esito.Interrotta);
+    EXPECT_FALSE(esito.Completata);
+    EXPECT_EQ(host.Testi(), (QStringList{"Operazione di esportazione interrotta dall'utente"}));
+    EXPECT_FALSE(EsisteTabella(TabellaAnagraficaPorting, false));
+    EXPECT_FALSE(QFile::exists(NomeFileLavoroPorting(TabellaAnagraficaPorting, true)));
 }
 
 } // namespace

@@ -141,3 +141,50 @@ TEST_F(DbAliquoteImuModello, ARateOfAnotherMunicipalityIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The elements that use a municipality, a rate or a deduction, found with bound values; the pages
+// where the search does not apply say so.
+TEST_F(DbAliquoteImuModello, ElementsUsingTheFocusedItem)
+{
+    ASSERT_TRUE(CreaTabellaDaIdRes(0, QString(), QString(), false, true));
+    ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(0), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")},
+                                  {CfSocieta, QStringLiteral("ROSSI SNC")}));
+    Elemento(Terreni, 1, {{"codicecomu", QStringLiteral("A001")}, {"a_codaliq", QStringLiteral("3")}, {"a_subaliq", QStringLiteral("001")}});
+    Elemento(Terreni, 2, {{"codicecomu", QStringLiteral("A001")}, {"a_codaliq", QStringLiteral("1")}});
+    Elemento(Terreni, 3, {{"codicecomu", QStringLiteral("A0'1")}});
+    Elemento(Fabbricati, 1, {{"codicecomu", QStringLiteral("A001")}, {"d_coddetraz", QStringLiteral("007")}});
+    ASSERT_TRUE(m.LoadInfo());
+    ASSERT_TRUE(m.SalvaComune({QStringLiteral("A001"), QStringLiteral("ALFA"), QStringLiteral("AA")}));
+    ASSERT_TRUE(m.SalvaAliquota({QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1")}));
+    ASSERT_TRUE(m.SalvaDetrazione({QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("100")}));
+    const auto elementi = [](const TTabellaDati &d) {
+        QStringList r;
+        for (int i = 0; i < d.NumeroRighe(); ++i)
+            r << d.Testo(i, d.IndiceCampo(QStringLiteral("key2"))) + QLatin1Char('|') + d.Testo(i, d.IndiceCampo(QStringLiteral("cogn_rag_s")));
+        return r;
+    };
+    TTabellaDati d;
+    QStringList titolo;
+    ASSERT_TRUE(m.TrovaImmobili(0, true, d, titolo));
+    EXPECT_EQ(elementi(d), (QStringList{QStringLiteral("1|ROSSI SNC"), QStringLiteral("2|ROSSI SNC")}));
+    for (int i = 0; i < m.Aliquote.size(); ++i)
+        if (m.Aliquote[i].value(QStringLiteral("a_subaliq")).toString() == QLatin1String("001"))
+            m.FocusAliquota(i);
+    d = {};
+    ASSERT_TRUE(m.TrovaImmobili(1, true, d, titolo));
+    EXPECT_EQ(elementi(d), QStringList{QStringLiteral("1|ROSSI SNC")});
+    EXPECT_EQ(titolo.value(1), QStringLiteral("Codice aliquota: 3 - Sub codice aliquota: 001"));
+    m.FocusDetrazione(0);
+    d = {};
+    ASSERT_TRUE(m.TrovaImmobili(2, false, d, titolo));
+    EXPECT_EQ(elementi(d), QStringList{QStringLiteral("1|ROSSI SNC")});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    EXPECT_FALSE(m.TrovaImmobili(2, true, d, titolo));
+    EXPECT_FALSE(m.TrovaImmobili(3, false, d, titolo));
+    EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Operazione non applicabile sulla tabella dei terreni"),
+                                         QStringLiteral("Operazione non applicabile sulla tabella immobili")}));
+}
+
+} // namespace

@@ -314,3 +314,28 @@ TEST_F(DbRintraccio, AddRunCreatesAndUpdatesElements)
 }
 
 } // namespace
+
+namespace {
+
+// The search speaks SOAP 1.1 when the installation says so.
+TEST_F(DbRintraccio, SoapVersionFromTheSettings)
+{
+    for (const char *versione : {"1.1", "1.2"}) {
+        impostazioni->Valori.insert(impostazioni::RintraccioVersioneSoap, QString::fromLatin1(versione));
+        server.Richieste.clear();
+        TWebServiceElencoImmobili ws(nullptr);
+        EXPECT_TRUE(ws.CheckConnection());
+        ASSERT_EQ(server.Richieste.size(), 1);
+        const auto &r = server.Richieste.first();
+        if (QLatin1String(versione) == QLatin1String("1.1")) {
+            EXPECT_EQ(r.Busta, QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/"));
+            EXPECT_EQ(r.Intestazioni.value("soapaction"), "\"http://rintraccio.prova/WSPrepagato/checkConnection\"");
+        } else {
+            EXPECT_EQ(r.Busta, QStringLiteral("http://www.w3.org/2003/05/soap-envelope"));
+            EXPECT_TRUE(r.Intestazioni.value("content-type").contains("action=\"http://rintraccio.prova/WSPrepagato/checkConnection\""));
+        }
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+} // namespace

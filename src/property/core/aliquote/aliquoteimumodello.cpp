@@ -3,6 +3,10 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "database/core/sql/dataset.h"
+#include "database/core/sql/tabelladatiquery.h"
+#include "database/core/definizioni/resinfo.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "property/core/elementiimmobili.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/datetesto.h"
@@ -510,4 +514,48 @@ bool TAliquoteImuModello::EliminaDocumento()
     if (!TScrittura(m_tabella).Elimina(dove, v))
         return false;
     return LoadInfo(testo(p, "key1"));
+}
+
+bool TAliquoteImuModello::TrovaImmobili(int Pagina, bool Terreni, TTabellaDati &Dati, QStringList &Intestazione)
+{
+    try {
+        if ((Terreni && Pagina >= 2) || Pagina >= 3) {
+            info(Terreni ? QStringLiteral("Operazione non applicabile sulla tabella dei terreni")
+                         : QStringLiteral("Operazione non applicabile sulla tabella immobili"));
+            return false;
+        }
+        const QString comune = ComuneFocalizzato();
+        if (comune.isEmpty() || (Pagina == 1 && m_aliquota < 0) || (Pagina == 2 && m_detrazione < 0))
+            return false;
+        const QString tabella = NomeTabellaImmobili(Terreni ? IdResQuadroTerreni : IdResQuadroFabbricati);
+        if (tabella.isEmpty())
+            return false;
+        QString sql = QStringLiteral("select ti.key1, ti.key2, tau.nome, tau.cogn_rag_s, ") +
+                      (Terreni ? QStringLiteral("ti.comuneloc_, ti.qualita") : QStringLiteral("ti.categoriac, ti.indirizzo")) +
+                      QStringLiteral(" from ") + tabella + QStringLiteral(" ti left join ") + GetNomeTabellaRes(0) +
+                      QStringLiteral(" tau on ti.key1 = tau.key1 where ti.codicecomu = ?");
+        QVariantList valori = {comune};
+        Intestazione = {QStringLiteral("Comune: ") + comune + QStringLiteral(" - ") + GetInfoComune(comune)};
+        if (Pagina == 1) {
+            const TRigaAliquote &a = Aliquote[m_aliquota];
+            sql += QStringLiteral(" and ti.a_codaliq = ? and ti.a_subaliq = ?");
+            valori << testo(a, "a_codaliq") << testo(a, "a_subaliq");
+            Intestazione << QStringLiteral("Codice aliquota: ") + testo(a, "a_codaliq") + QStringLiteral(" - Sub codice aliquota: ") +
+                                testo(a, "a_subaliq");
+        } else if (Pagina == 2) {
+            const TRigaAliquote &d = Detrazioni[m_detrazione];
+            sql += QStringLiteral(" and ti.d_coddetraz = ?");
+            valori << testo(d, "d_coddetraz");
+            Intestazione << QStringLiteral("Codice detrazione: ") + testo(d, "d_coddetraz");
+        }
+        TUniQuery *q = EseguiQueryValori(sql + QStringLiteral(" order by ti.key1, ti.key2"), valori);
+        if (!q)
+            return false;
+        CopiaDataSetInTabellaDati(q, Dati);
+        ChiudiQuery(q);
+        return true;
+    } catch (...) {
+        ViewEccezioneTesto(Terreni ? QStringLiteral("TrovaImmobiliTerreni") : QStringLiteral("TrovaImmobiliFabbricati"), ComuneFocalizzato());
+        return false;
+    }
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantHash>
 
+#include "foundation/core/finestre/tabelladati.h"
+
 #include <optional>
 
 using TRigaAliquote = QVariantHash;
@@ -66,6 +68,11 @@ public:
     bool EliminaAliquota();
     bool EliminaDetrazione();
     bool EliminaDocumento();
+
+    /// The land (Terreni) or building elements that use the focused item of Pagina (0 municipality,
+    /// 1 rate, 2 deduction, 3 document) with their declarants' names, and the heading lines; false
+    /// when nothing is focused or the search does not apply to that page (told).
+    bool TrovaImmobili(int Pagina, bool Terreni, TTabellaDati &Dati, QStringList &Intestazione);
 
     /// "Comune - prov" of the municipalities' reference table, empty when unknown.
     static QString GetInfoComune(const QString &Codice);
