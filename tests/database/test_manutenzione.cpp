@@ -6,6 +6,9 @@
 #include "database/core/manutenzione/console.h"
 #include "database/core/manutenzione/elaborazioni.h"
 #include "database/core/manutenzione/ricercatesto.h"
+#include "database/core/manutenzione/trasferimenti.h"
+#include "database/core/formati/tabellexml.h"
+#include "foundation/core/formati/filexls.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "support/testsupport.h"
@@ -363,4 +366,44 @@ TEST_F(DbManutenzione, ConsoleElencoComandiEQueryRegistrata)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("select key1 from anagrafica where cogn_rag_s = 'ROSSI SNC'")));
     PrgConf.NomeFileLogEccezioni.clear();
+}
+
+TEST_F(DbManutenzione, StrutturaA254ColonneETabellaDaXMLConNomeValido)
+{
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    for (int i = 1; i < 300; ++i)
+        AggiungiCampoListaCampi(campi, QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0')), tcText, 4);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("larga"), campi));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("larga"), {QStringLiteral("key1"), QStringLiteral("c253"), QStringLiteral("c254")},
+                                  {CF, QStringLiteral("x"), QStringLiteral("y")}));
+    QTemporaryDir cartella;
+    QStringList scelte;
+    for (int i = 1; i < 300; ++i)
+        scelte << QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0'));
+    const QString file = cartella.filePath(QStringLiteral("larga.xls"));
+    ASSERT_TRUE(EsportaStrutturaTabella(QStringLiteral("larga"), file, true, scelte));
+    TFileXLS xls;
+    ASSERT_TRUE(xls.Create(file));
+    EXPECT_EQ(xls.GetColCount(), MassimoColonneStruttura);
+    EXPECT_EQ(xls.ReadText(1, 1), QStringLiteral("key1"));
+    EXPECT_EQ(xls.ReadText(2, 1), QStringLiteral("varchar(16)"));
+    EXPECT_EQ(xls.ReadText(1, 254), QStringLiteral("c253"));
+    EXPECT_EQ(xls.ReadText(3, 254), QStringLiteral("x"));
+    EXPECT_TRUE(xls.ReadText(1, 255).isEmpty());
+
+    // the table name comes from the file name: only a plain identifier reaches the DDL
+    const QString buono = cartella.filePath(QStringLiteral("Nuova_Tabella.xml"));
+    const QString ostile = cartella.filePath(QStringLiteral("x; drop table anagrafica.xml"));
+    ASSERT_TRUE(TabellaToXML(QStringLiteral("quadro_b"), buono, true));
+    ASSERT_TRUE(QFile::copy(buono, ostile));
+    QString nome;
+    EXPECT_FALSE(CreaTabellaDaXML(ostile, nome));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("anagrafica"), false));
+    EXPECT_TRUE(CreaTabellaDaXML(buono, nome));
+    EXPECT_EQ(nome, QStringLiteral("nuova_tabella"));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, note from nuova_tabella")), QStringList{CF + QStringLiteral("|nota")});
+    EXPECT_FALSE(CreaTabellaDaXML(buono, nome));
+    EXPECT_EQ(host.Testi().size(), 2);
+    EXPECT_TRUE(host.Testi().last().contains(QStringLiteral("Tabella già esistente")));
 }

@@ -1,4 +1,6 @@
 #include "exchange/core/trascofiles.h"
+
+#include "exchange/core/porting/portingxls.h"
 #include "exchange/core/ripresaascii.h"
 #include "exchange/core/ripresatelematico.h"
 #include "exchange/core/splashtrasco.h"
@@ -297,4 +299,5 @@ void InstallaServiziScambio()
     ServiziScambio().RipresaDaAscii = [](const QString &NomeFile, int Tipo) { return RipresaDaAscii(NomeFile, Tipo); };
     ServiziScambio().ImportazioneAutomaticaDaContabilita = [] { ImportazioneAutomaticaDaContabilita(); };
     ServiziScambio().RipresaDaAsciiPerAU = [](const QString &NomeFile, int IdRes) { return RipresaDaAsciiPerAU(NomeFile, IdRes); };
+    ServiziScambio().ImportazioneDaTelematico = [](const QString &Cartella) { return ImportazioneDaTelematico(Cartella); };
 }

@@ -7,6 +7,8 @@
 #include "database/core/manutenzione/codicidichiarante.h"
 #include "database/core/manutenzione/elaborazioni.h"
 #include "database/core/manutenzione/ricercatesto.h"
+#include "database/core/manutenzione/trasferimenti.h"
+#include "foundation/core/finestre/finestre.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/tabelladatiquery.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -17,6 +19,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +32,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,6 +109,15 @@ TListEditDBGridForm::TListEditDBGridForm(QWidget *parent) : QDialog(parent)
     connect(bottone(lTabella, QStringLiteral("Visualizza")), &QPushButton::clicked, this, [this] { visualizza(); });
     connect(bottone(lTabella, QStringLiteral("Svuota")), &QPushButton::clicked, this, [this] { svuota(); });
     connect(bottone(lTabella, QStringLiteral("Elimina")), &QPushButton::clicked, this, [this] { elimina(); });
+    auto *altro = new QToolButton;
+    altro->setText(QStringLiteral("Altro"));
+    altro->setPopupMode(QToolButton::InstantPopup);
+    auto *menuAltro = new QMenu(altro);
+    menuAltro->addAction(QStringLiteral("Crea nuova tabella da XML"), this, [this] { creaTabellaDaXML(); });
+    menuAltro->addAction(QStringLiteral("Esporta struttura tabella in excel"), this, [this] { esportaStruttura(false); });
+    menuAltro->addAction(QStringLiteral("Esporta struttura tabella in excel con dati"), this, [this] { esportaStruttura(true); });
+    altro->setMenu(menuAltro);
+    lTabella->addWidget(altro);
     comandi->addWidget(gTabella);
 
     auto *gVarie = new QGroupBox(QStringLiteral("Varie"));
@@ -247,6 +261,43 @@ void TListEditDBGridForm::elimina()
     const QString t = tabellaCorrente();
     if (!t.isEmpty() && m_console.Elimina(t))
         BuildModificaTabelle();
+}
+
+void TListEditDBGridForm::creaTabellaDaXML()
+{
+    const QString file = InterfacciaFinestre().ScegliFile(QStringLiteral("Selezione file XML"), QStringLiteral("XML files (*.XML *.xml)"),
+                                                          PrgConf.OldDirs.Dati);
+    if (file.isEmpty())
+        return;
+    EseguiProtetto(QStringLiteral("CreaTabellaDaXML"), [&] {
+        QString nome;
+        if (CreaTabellaDaXML(file, nome))
+            ReportCompletamento(QStringLiteral("Importazione nuova tabella in formato xml."),
+                                {QStringLiteral("Nome tabella: ") + nome, QStringLiteral("Nome file xml: ") + file});
+    });
+    BuildModificaTabelle();
+}
+
+void TListEditDBGridForm::esportaStruttura(bool ConDati)
+{
+    const QString t = tabellaCorrente();
+    if (t.isEmpty())
+        return;
+    QString cartella = InterfacciaFinestre().ScegliCartella(PrgConf.OldDirs.Dati, QStringLiteral("Selezione percorso di esportazione"));
+    if (cartella.isEmpty())
+        return;
+    if (!QDir(cartella).exists()) {
+        ViewMessaggio({QStringLiteral("Percorso non trovato"), cartella}, QString(), tmErrore);
+        return;
+    }
+    const QString file = QDir(cartella).filePath(t + QStringLiteral(".xls"));
+    const std::optional<QStringList> colonne = GetListaNomeCampi(t);
+    if (!colonne || colonne->isEmpty())
+        return;
+    if (!EsportaStrutturaTabella(t, file, ConDati, *colonne))
+        return;
+    if (ViewQueryMessaggioStd(QStringLiteral("Aprire il file: ") + file + u'?', QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrYes)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 void TListEditDBGridForm::strumentoCodice(int Tipo)

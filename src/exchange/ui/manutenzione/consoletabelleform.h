@@ -27,6 +27,8 @@ private:
     void visualizza();
     void svuota();
     void elimina();
+    void creaTabellaDaXML();
+    void esportaStruttura(bool ConDati);
     void strumentoCodice(int Tipo);
     void controlloElementi();
     void cercaTesto();
