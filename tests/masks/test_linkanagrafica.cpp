@@ -182,13 +182,14 @@ TEST_F(DbLinkAnagrafica, StessoCodiceInDueCampiVinceIlSuccessivo)
         AssignIdMaskToAnagrUnica(402, {QStringLiteral("cogn_rag_s")}, {407});
         AssignIdMaskToAnagrUnica(401, {QStringLiteral("cogn_rag_s")}, {403});
     };
+    const QString societa = QStringLiteral("01234567897");
     ASSERT_TRUE(apri(IdResLink, false, [&](TMaskForm &f) {
-        ScriviCampo(401, Socio);
-        ScriviCampo(402, Socio);
+        ScriviCampo(401, societa);
+        ScriviCampo(402, societa);
         ScriviCampo(403, QStringLiteral("DAL PRIMO"));
         ScriviCampo(407, QStringLiteral("DAL SECONDO"));
         EXPECT_TRUE(f.Salva(false));
     }));
-    EXPECT_EQ(registro(Socio, QStringLiteral("cogn_rag_s")), QStringLiteral("DAL SECONDO"));
+    EXPECT_EQ(registro(societa, QStringLiteral("cogn_rag_s")), QStringLiteral("DAL SECONDO"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
