@@ -19,6 +19,8 @@
 #include "database/ui/lockform.h"
 #include "exchange/core/trascofiles.h"
 #include "exchange/ui/esportadichiarantiform.h"
+#include "exchange/ui/manutenzione/consoletabelleform.h"
+#include "exchange/ui/trascoform.h"
 #include "f24/core/preparazionef24.h"
 #include "f24/ui/distinteform.h"
 #include "foundation/core/finestre/barrastato.h"
@@ -32,6 +34,7 @@
 #include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
 #include "property/core/installaimmobili.h"
+#include "property/core/rintraccio/installarintraccio.h"
 #include "property/ui/calcologiorniform.h"
 #include "property/ui/elencovariazioniform.h"
 #include "sections/core/moduli/cornicequadri.h"
@@ -119,6 +122,8 @@ int main(int argc, char *argv[])
     InstallaRibbonEdizione();
     InstallaServiziScambio();
     InstallaFinestreScambioDichiaranti();
+    InstallaConsoleManutenzione();
+    InstallaFinestraTrasco();
     InstallaFinestreTelematico();
     InstallaFinestraMaskForm();
     InstallaFinestreAnagrafica();
@@ -128,6 +133,7 @@ int main(int argc, char *argv[])
     InstallaImmobili();
     InstallaFinestreImmobili();
     InstallaElencoVariazioniImmobili();
+    InstallaRintraccioImmobili();
     InstallaServiziF24();
     InstallaFinestreF24();
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });

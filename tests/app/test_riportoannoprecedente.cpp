@@ -9,6 +9,7 @@
 #include "database/core/filestore/filestore.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "exchange/core/trascofiles.h"
+#include "foundation/core/formati/inifile.h"
 
 #include <QFile>
 
@@ -75,10 +76,48 @@ protected:
 
 TEST_F(DbRiportoAnnoPrecedente, SenzaDefinizioniDellAnnoPrecedenteNulla)
 {
+    // last year's definitions are shipped, but this office has no table of last year: nothing shown
+    evento(MSG_AFTER_CREATE_FILE_DBF, 3);
+    EXPECT_EQ(servizi.Prendi(), (QStringList{"TrascoAnagraficaAltro(3)", "StatoQuadro(3)", "StatoAnnoPrecedente(3,0)"}));
+    // without the definitions in the file store, last year's table is not even looked for
+    ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("kqw-2024-fr.res")));
+    sql(QStringLiteral("insert into kqw_2024_fr (key1) values (\"%1\")").arg(CfSocieta));
+    sql(QStringLiteral("delete from tbl_file_inf where key1 = 'kqw-2024.inf'"));
     evento(MSG_AFTER_CREATE_FILE_DBF, 3);
     EXPECT_EQ(servizi.Prendi(), (QStringList{"TrascoAnagraficaAltro(3)", "StatoQuadro(3)", "StatoAnnoPrecedente(3,0)"}));
     EXPECT_EQ(GetNumeroRecord(GetNomeTabellaRes(3)), 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Last year's archive as last year's edition left it (the shipped definitions "kqw-2024.inf"):
+// every section with a map arrives in this year's table, marked for review.
+TEST_F(DbRiportoAnnoPrecedente, OgniQuadroDallArchivioDellAnnoPrecedente)
+{
+    const int quadri[] = {3, 4, 5, 6, 17, 19, 20, 24, 92, 95, 96};
+    const std::unique_ptr<TMemIniFile> inf = FileTabellaToMemIni(QStringLiteral("kqw-2024.inf"));
+    ASSERT_TRUE(inf);
+    for (int idRes : quadri)
+        ASSERT_TRUE(CreaTabellaDaFileRes(inf->ReadString(QString::number(idRes), QStringLiteral("FileRes")))) << idRes;
+    for (int idRes : quadri) {
+        const QString vecchia = GetNomeTabellaRes(idRes, 1, QStringLiteral("kqw-2024.inf"));
+        ASSERT_EQ(vecchia, GetNomeTabellaRes(idRes).replace(QStringLiteral("2025"), QStringLiteral("2024"))) << idRes;
+        const bool elementi = GetListaCampiTabella(vecchia).size() > 1 && GetListaCampiTabella(vecchia)[1].Nome == QLatin1String("key2");
+        sql(QStringLiteral("insert into %1 (key1, %2newstatus, username) values (\"%3\", %4\"M\", \"lucia\")")
+                .arg(vecchia, elementi ? QStringLiteral("key2, ") : QString(), CfSocieta2, elementi ? QStringLiteral("3, ") : QString()));
+    }
+    // RV already has this year's rows: it keeps them
+    sql(QStringLiteral("insert into %1 (key1, newstatus) values (\"%2\", \"C\")").arg(GetNomeTabellaRes(17), CfSocieta));
+    host.Rispondi(100);  // the AC detail too
+    for (int idRes : quadri)
+        evento(MSG_AFTER_CREATE_FILE_DBF, idRes);
+    for (int idRes : quadri) {
+        const QString nuova = GetNomeTabellaRes(idRes);
+        EXPECT_EQ(righe(QStringLiteral("key1, newstatus, username"), nuova),
+                  idRes == 17 ? QStringList{CfSocieta + "|C|"} : QStringList{CfSocieta2 + "|RM|lucia TRV-KQW"})
+            << idRes;
+    }
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Si vogliono riportare in questa versione anche\r\nl'eventuale dettaglio "
+                                                       "del quadro AC?")});
 }
 
 TEST_F(DbRiportoAnnoPrecedente, FrontespizioConLeDateDelNuovoPeriodo)

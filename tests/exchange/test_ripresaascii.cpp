@@ -5,7 +5,11 @@
 #include "exchange/core/ripresaascii.h"
 #include "exchange/ui/formascii.h"
 
+#include "processoripresa.h"
+
 #include "database/core/definizioni/nometabellares.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
@@ -160,14 +164,11 @@ const QByteArray Fixture = "[3]\n"
                            "key2=2\n"
                            "colonna_ignota=1\n";
 
-TEST_F(DbRipresaAscii, ImportaRighe)
+// The archive of the fixture once the file above is imported.
+QStringList DopoFixture()
 {
-    const QString file = scrivi(QStringLiteral("dati.KQW"), Fixture);
-    ASSERT_TRUE(RipresaDaAscii(file, 2)) << host.Testi().join(QLatin1Char('\n')).toStdString()
-                                         << host.Dettagli().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(host.Testi().isEmpty()) << host.Testi().join(QLatin1Char('\n')).toStdString();
     const QString u = QStringLiteral("trv-imp-ascii-KQW");
-    const QStringList attese{
+    return {
         QStringLiteral("AAA|7|NUOVA  SRL|") + u,  // key3 never overwritten
         QStringLiteral("BBB|8|BETA SAS|") + u,    // the largest key3 + 1
         QStringLiteral("ZZZ|2|ALTRA|u"),
@@ -177,6 +178,15 @@ TEST_F(DbRipresaAscii, ImportaRighe)
         QStringLiteral("BBB|2|0|NULL||") + u,
         QStringLiteral("AAA|X1"),
     };
+}
+
+TEST_F(DbRipresaAscii, ImportaRighe)
+{
+    const QString file = scrivi(QStringLiteral("dati.KQW"), Fixture);
+    ASSERT_TRUE(RipresaDaAscii(file, 2)) << host.Testi().join(QLatin1Char('\n')).toStdString()
+                                         << host.Dettagli().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(host.Testi().isEmpty()) << host.Testi().join(QLatin1Char('\n')).toStdString();
+    const QStringList attese = DopoFixture();
     EXPECT_EQ(tutto(), attese) << tutto().join(QLatin1Char('\n')).toStdString();
     // marked after success: a second run finds no declarant and changes nothing
     QFile f(file);
@@ -185,6 +195,58 @@ TEST_F(DbRipresaAscii, ImportaRighe)
     f.close();
     ASSERT_TRUE(RipresaDaAscii(file, 2));
     EXPECT_EQ(tutto(), attese);
+}
+
+// A workstation killed inside the first declarant's transaction, its cover page and first row
+// already written: the archive is as before and the file unmarked; the next run imports it all.
+TEST_F(DbRipresaAscii, ProcessoUccisoAMeta)
+{
+    const QString file = scrivi(QStringLiteral("dati.KQW"), Fixture);
+    const QStringList prima = tutto();
+    ASSERT_TRUE(UccisoAMeta(archivio, QStringLiteral("ascii"), file, dir.path(), QStringLiteral("insert into quadro_rf")));
+    EXPECT_EQ(tutto(), prima);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), Fixture);
+    f.close();
+    ASSERT_TRUE(RipresaDaAscii(file, 2)) << host.Testi().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tutto(), DopoFixture());
+}
+
+// Another workstation works on the second declarant: the first is imported, the second refused
+// with a message and the file left unmarked; once free, a new run imports the rest.
+TEST_F(DbRipresaAscii, DichiaranteInUsoSuUnAltraPostazione)
+{
+    const TDBParams &p = archivio.Parametri();
+    ASSERT_TRUE(InitLocks(p.Database));
+    TLocks altra(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altra.ApriTabellaLocks());
+    ASSERT_EQ(altra.StartLockKey(QStringLiteral("BBB"), QStringLiteral("Dichiarazione"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up waiting
+    });
+    const QString file = scrivi(QStringLiteral("dati.KQW"), Fixture);
+    EXPECT_FALSE(RipresaDaAscii(file, 2));
+    EXPECT_EQ(attese, 1);
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il dichiarante BBB è in uso su un'altra postazione: importazione interrotta.")))
+        << host.Testi()[0].toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, denominazi from frontespizio order by key1")),
+              (QStringList{QStringLiteral("AAA|NUOVA  SRL"), QStringLiteral("ZZZ|ALTRA")}));
+    EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from quadro_rf where key1 = 'BBB'")).isEmpty());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(3), QByteArray("[3]"));
+    f.close();
+    ASSERT_TRUE(altra.EndLockKey(QStringLiteral("BBB"), 1000));
+    host.Mostrati.clear();
+    EXPECT_TRUE(RipresaDaAscii(file, 2)) << host.Testi().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tutto(), DopoFixture());
+    ImpostaFinestraAttesaLock({});
+    FreeLocks();
 }
 
 // A file that cannot be imported whole writes nothing and is not marked.
@@ -227,6 +289,17 @@ TEST_F(DbRipresaAscii, Anagrafica)
     EXPECT_TRUE(host.Testi().isEmpty());
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, cogn_rag_s, nome, username from tbl_au order by key1")),
               (QStringList{QStringLiteral("AAA|ROSSI E C.||trv-imp-ascii-KQW"), QStringLiteral("CCC|NUOVA||trv-imp-ascii-KQW")}));
+}
+
+// The registry companion is one transaction too: killed after its first card, nothing is left.
+TEST_F(DbRipresaAscii, AnagraficaProcessoUccisoAMeta)
+{
+    const QString file = scrivi(QStringLiteral("dati.aun"), "[0]\nkey1=aaa\ncogn_rag_s=Alfa\n[0]\nkey1=bbb\ncogn_rag_s=Beta\n");
+    ASSERT_TRUE(UccisoAMeta(archivio, QStringLiteral("anagrafica"), file, dir.path(), QStringLiteral("insert into tbl_au"), 2));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("tbl_au")), 0);
+    ASSERT_TRUE(RipresaDaAsciiPerAU(file, 0));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, cogn_rag_s from tbl_au order by key1")),
+              (QStringList{QStringLiteral("AAA|ALFA"), QStringLiteral("BBB|BETA")}));
 }
 
 TEST_F(DbRipresaAscii, FinestraImporta)

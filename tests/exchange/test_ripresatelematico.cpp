@@ -4,7 +4,14 @@
 
 #include "exchange/core/ripresatelematico.h"
 
+#include "processoripresa.h"
+
 #include "database/core/definizioni/nometabellares.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
+#include "database/definizionidiprova.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
@@ -226,6 +233,86 @@ TEST_F(DbRipresaTelematico, FileCheFallisce)
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("La tabella del quadro 98 non esiste"))) << host.Testi()[0].toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from tbl_au")), QStringList{QStringLiteral("AAA")});
     EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("a_NUOVO.KQW"), QStringLiteral("b_AAA.KQW")}));
+}
+
+// A workstation killed inside a file's transaction, the new declarant's registry card, other data
+// and cover page already written: the archive is as before and the file stays for the next start.
+TEST_F(DbRipresaTelematico, ProcessoUccisoAMeta)
+{
+    const QStringList prima = tutto();
+    file(QStringLiteral("a_NUOVO.KQW"), recordB("NUOVO") + recordC("NUOVO", {{"RF001001", "471100"}, {"RS001001", "NOTA"}}));
+    ASSERT_TRUE(UccisoAMeta(archivio, QStringLiteral("telematico"), cartella.path(), temp.path(), QStringLiteral("insert into quadro_rf")));
+    EXPECT_EQ(tutto(), prima);
+    EXPECT_EQ(cartellaDopo(), QStringList{QStringLiteral("a_NUOVO.KQW")});
+    ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
+    EXPECT_TRUE(host.Testi().isEmpty()) << host.Testi().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key3 from frontespizio where key1 = 'NUOVO'")), QStringList{QStringLiteral("NUOVO|8")});
+    EXPECT_EQ(cartellaDopo(), QStringList());
+}
+
+// Another workstation works on the file's declarant: the file is refused with a message and kept,
+// with those after it, and nothing is written; once free, the next start imports both.
+TEST_F(DbRipresaTelematico, DichiaranteInUsoSuUnAltraPostazione)
+{
+    const TDBParams &p = archivio.Parametri();
+    ASSERT_TRUE(InitLocks(p.Database));
+    TLocks altra(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altra.ApriTabellaLocks());
+    ASSERT_EQ(altra.StartLockKey(QStringLiteral("AAA"), QStringLiteral("Dichiarazione"), 1000), 0);
+    ImpostaFinestraAttesaLock([](TAttesaLock &a) {
+        a.Prova();
+        return false;  // the user gives up waiting
+    });
+    const QStringList prima = tutto();
+    file(QStringLiteral("a_AAA.KQW"), recordB("AAA") + recordC("AAA", {{"RE001001", "691000"}}));
+    file(QStringLiteral("b_NUOVO.KQW"), recordB("NUOVO"));
+    ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il dichiarante AAA è in uso su un'altra postazione: il file non è stato importato.")});
+    EXPECT_EQ(tutto(), prima);
+    EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("a_AAA.KQW"), QStringLiteral("b_NUOVO.KQW")}));
+    ASSERT_TRUE(altra.EndLockKey(QStringLiteral("AAA"), 1000));
+    host.Mostrati.clear();
+    ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
+    EXPECT_TRUE(host.Testi().isEmpty()) << host.Testi().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cartellaDopo(), QStringList());
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, testo from quadro_re")), QStringList{QStringLiteral("AAA|691000")});
+    ImpostaFinestraAttesaLock({});
+    FreeLocks();
+}
+
+// With the edition's own definitions and maps: a declaration marked verified on its cover page is
+// not touched, its file is deleted; the other file is imported.
+TEST(DbRipresaTelematicoEdizione, DichiarazioneVerificataSaltata)
+{
+    RICHIEDI_BACKEND();
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    QTemporaryDir cartella;
+    ASSERT_TRUE(archivio.Apri());
+    ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("../../data")));
+    ASSERT_TRUE(CreaResInfoList(QStringLiteral("KQW-2025.INF")));
+    for (int idRes : {0, 3, 4, 5, 6, 20, 98})
+        ASSERT_TRUE(CreaTabellaDaFileRes(GetNomeFileRes(idRes))) << idRes;
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.SelDich.IdRes = 3;
+    PrgConf.Dirs.Norvalis = cartella.path() + QLatin1Char('/');
+    const QString fr = GetNomeTabellaRes(3);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, key3, denominazi, key20) values ('01234567897', 1, 'VERIFICATA', 'X')").arg(fr)));
+    for (const auto &[nome, dati] : {std::pair{"a_01234567897.KQW", recordB("01234567897") + recordC("01234567897", {{"RF001001", "1"}})},
+                                     std::pair{"b_09876543217.KQW", recordB("09876543217")}}) {
+        QFile f(cartella.filePath(QString::fromLatin1(nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dati);
+    }
+    ImportazioneAutomaticaDaContabilita();
+    EXPECT_TRUE(host.Testi().isEmpty()) << host.Testi().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key3, denominazi from %1 order by key1").arg(fr)),
+              (QStringList{QStringLiteral("01234567897|1|VERIFICATA"), QStringLiteral("09876543217|2|ALFA SNC DI ROSSI")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(0)), QStringList{QStringLiteral("09876543217")});
+    EXPECT_EQ(GetNumeroRecord(GetNomeTabellaRes(4)), 0);
+    EXPECT_TRUE(QDir(cartella.path()).entryList(QDir::Files).isEmpty());
+    FreeResInfoList();
 }
 
 } // namespace

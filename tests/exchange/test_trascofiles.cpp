@@ -2,11 +2,21 @@
 // marks, the tables it refuses, and a failure that leaves nothing behind.
 
 #include "exchange/core/trascofiles.h"
+#include "processoripresa.h"
+#include "exchange/core/splashtrasco.h"
+#include "exchange/ui/splashtrascoqt.h"
 
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/filestore/filestore.h"
 #include "foundation/aiutitest.h"
 #include "support/testsupport.h"
+
+#include <QLabel>
+#include <QScopeGuard>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +128,123 @@ TEST_F(DbTrascoFiles, UnErroreNonLasciaRighe)
         EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("TrascoFiles"))) << c.nome;
         EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QString::fromLatin1(c.campo))) << c.nome << host.Mostrati[0].Dettagli.toStdString();
     }
+}
+
+// By column name: a column only the new table has keeps its default, a row whose value a column
+// cannot take is reported with its keys and left out, the others are copied.
+TEST_F(DbTrascoFiles, AggiungendoUnCampo)
+{
+    ASSERT_TRUE(CreaTabella(QStringLiteral("altri_vecchi"), {{"key1", tcText, 20}, {"key2", tcInteger, 0}, {"importo", tcText, 10},
+                                                            {"solovecchia", tcText, 5}}));
+    for (const char *valori : {R"("A", 1, "1,5", "x")", R"("B", 2, "non numero", "y")", R"("C", 3, "", "z")"})
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into altri_vecchi (key1, key2, importo, solovecchia) values (%1)")
+                                  .arg(QString::fromLatin1(valori))));
+    EXPECT_TRUE(Trascofileaggiungendouncampo(QStringLiteral("altri_vecchi"), QStringLiteral("nuova")));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key2, importo, datatesto from nuova order by key1")),
+              (QStringList{"A|1|1.5|", "C|3|0|"}));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    for (const char *riga : {"Trascofileaggiungendouncampo", "Questo record non verrà importato", "Nome tabella old: altri_vecchi",
+                             "Nome tabella new: nuova", "Nome campo key1: B", "Nome campo elemento: 2"})
+        EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QString::fromUtf8(riga))) << riga << host.Mostrati[0].Dettagli.toStdString();
+    // a table that has rows is left alone
+    host.Mostrati.clear();
+    EXPECT_FALSE(Trascofileaggiungendouncampo(QStringLiteral("altri_vecchi"), QStringLiteral("nuova")));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 2);
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+// Another workstation holds this year's table: the carry-over waits, given up copies nothing, and
+// runs once the table is free.
+TEST_F(DbTrascoFiles, TabellaInUsoSuUnAltraPostazione)
+{
+    const TDBParams &p = archivio.Parametri();
+    ASSERT_TRUE(InitLocks(p.Database));
+    const auto fine = qScopeGuard([] {
+        ImpostaFinestraAttesaLock(nullptr);
+        FreeLocks();
+    });
+    TLocks altra(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altra.ApriTabellaLocks());
+    ASSERT_EQ(altra.StartLockTabella(QStringLiteral("nuova"), QStringLiteral("Prova"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;  // the user gives up waiting
+    });
+    riga(QStringLiteral("vecchia"), QStringLiteral("\"01234567897\", 1, 1, \"\", \"\", \"M\", \"\", \"\""));
+    EXPECT_FALSE(TrascoFiles(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("prova.trc"), true, false));
+    EXPECT_EQ(attese, 1);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 0);
+    ASSERT_TRUE(altra.EndLockTabella(QStringLiteral("nuova"), 1000));
+    EXPECT_TRUE(TrascoFiles(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("prova.trc"), true, false));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key2, newstatus from nuova")), QStringList{"1|RM"});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A workstation killed inside the copy, its first row written: the table stays empty and the
+// next carry-over fills it.
+TEST_F(DbTrascoFiles, ProcessoUccisoAMeta)
+{
+    for (int i = 1; i <= 3; ++i)
+        riga(QStringLiteral("vecchia"), QStringLiteral("\"01234567897\", %1, 1, \"\", \"\", \"M\", \"\", \"\"").arg(i));
+    ASSERT_TRUE(UccisoAMeta(archivio, QStringLiteral("riporto"), QString(), QString(), QStringLiteral("insert into nuova"), 2));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 0);
+    EXPECT_TRUE(TrascoFiles(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("prova.trc"), true, false));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key2, newstatus from nuova order by key2")), (QStringList{"1|RM", "2|RM", "3|RM"}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A window whose user stops the copy at row 50 (while Ferma), recording what it shows.
+struct TFinestra : TSplashTrasco {
+    bool Interrotto() const override { return Ferma && Posizione >= 50; }
+    void Mostra() override { Viste << LMDLabel1 + QLatin1Char('<') + LMDLabel2; }
+    void Aggiorna() override { Viste << QString::number(Posizione) + QLatin1Char('/') + QString::number(Massimo); }
+    static inline bool Ferma = true;
+    static inline QStringList Viste;
+};
+
+// The user stops the copy in its window at row 50: every row copied goes, the table stays empty
+// and the next carry-over fills it.
+TEST_F(DbTrascoFiles, InterruzioneLasciaLaTabellaVuota)
+{
+    const TCreaSplashTrasco prima = ImpostaCreaSplashTrasco([] { return std::make_unique<TFinestra>(); });
+    for (int i = 1; i <= 120; ++i)
+        riga(QStringLiteral("vecchia"), QStringLiteral("\"01234567897\", %1, 1, \"\", \"\", \"\", \"\", \"\"").arg(i));
+    EXPECT_FALSE(TrascoFiles(QStringLiteral("Vecchia"), QStringLiteral("NUOVA"), QStringLiteral("prova.trc"), true, false));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 0);
+    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "0/120", "50/120"}));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Elaborazione interrotta.\r\nNessuna riga di Vecchia è stata riportata in NUOVA.")});
+    TFinestra::Ferma = false;
+    TFinestra::Viste.clear();
+    EXPECT_TRUE(TrascoFiles(QStringLiteral("vecchia"), QStringLiteral("nuova"), QStringLiteral("prova.trc"), true, false));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("nuova")), 120);
+    EXPECT_EQ(TFinestra::Viste, (QStringList{"nuova<vecchia", "0/120", "50/120", "100/120"}));
+    ImpostaCreaSplashTrasco(prima);
+}
+
+TEST(SplashTrasco, Finestra)
+{
+    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - 2025");
+    TSplashTrascoQt f;
+    EXPECT_EQ(f.windowTitle(), PrgConf.AppInfo.Titolo);
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(f.Intestazione()->text(), QStringLiteral("Elaborazione dei file"));
+    EXPECT_EQ(f.Versione()->text(), QStringLiteral("Ver. 12.10.24"));
+    EXPECT_FALSE(f.Barra()->isTextVisible());
+    f.Avvia(QStringLiteral("KQW_2025_RF"), QStringLiteral("kqw_2024_rf"), 200);
+    EXPECT_TRUE(f.isVisible());
+    QStringList etichette;
+    for (int n = 1; n <= 4; ++n)
+        etichette << f.Etichetta(n)->text();
+    EXPECT_EQ(etichette, (QStringList{"kqw_2025_rf", "kqw_2024_rf", "", ""}));
+    f.Avanza(150);
+    EXPECT_EQ(f.Barra()->maximum(), 200);
+    EXPECT_EQ(f.Barra()->value(), 150);
+    EXPECT_FALSE(f.Interrotto());
+    f.Interrompi()->click();
+    EXPECT_TRUE(f.Interrotto());
 }
 
 } // namespace

@@ -8,7 +8,12 @@
 #include "f24/core/passaggiof24.h"
 #include "f24/core/quadrodebiti.h"
 
+#include "app/core/servizi/servizif24.h"
 #include "database/core/lock/attesalock.h"
+#include "f24/core/preparazionef24.h"
+#include "foundation/core/finestre/finestre.h"
+#include "foundation/core/messaggi/logform.h"
+#include "sections/core/moduli/distintequadri.h"
 #include "database/core/sistema/tracelog.h"
 #include "database/core/sql/campi.h"
 #include "support/testsupport.h"
@@ -338,5 +343,46 @@ TEST_F(DbPassaggioF24, UnaSecondaPostazioneSulleTabelle)
     // the tables are free again for the other workstation
     EXPECT_EQ(altraPostazione.StartLockTabella(T(IdResDebitiF24), QStringLiteral("Debiti"), 1000), 0);
     ASSERT_TRUE(altraPostazione.EndLockTabella(T(IdResDebitiF24), 1000));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+namespace {
+
+// The log window without a screen: runs its callback and keeps the lines.
+class TFinestreLog : public TInterfacciaFinestre {
+public:
+    void MostraLogForm(TLogForm &Form) override
+    {
+        Form.Esegui();
+        Log = Form.Log;
+    }
+    QStringList Log;
+};
+
+} // namespace
+
+// The command's service: nothing without a declarant; otherwise the pass in the log window with
+// its lines, then the debts' plans computed by the silent recalculation.
+TEST_F(DbPassaggioF24, ServizioNellaFinestraDiLog)
+{
+    TFinestreLog finestre;
+    ImpostaInterfacciaFinestre(&finestre);
+    InstallaServiziF24();
+    Opzioni(1, 1);
+    RX({{"rx001001", "500"}});
+    EXPECT_FALSE(ServiziF24().EseguiPassaggioDatiF24(TPrgConfCurrDich{}));
+    EXPECT_TRUE(finestre.Log.isEmpty());
+    EXPECT_EQ(Debiti(), QStringList());
+    ASSERT_TRUE(StartLock(Cf, ltKey, QString()));
+    EXPECT_TRUE(ServiziF24().EseguiPassaggioDatiF24(PrgConf.CurrDich));
+    EndLock(Cf, ltKey);
+    ImpostaInterfacciaFinestre(nullptr);
+    ServiziF24() = {};
+    ServiziDistinte() = {};
+    EXPECT_EQ(finestre.Log, (QStringList{QStringLiteral("Passaggio dati ver. 13.4.9 (13.3.12)"), QString(), QString(),
+                                         QStringLiteral("• rx01 imposta sostitutiva di cui al quadro rt - sez. i, ii e vi - 1100 - € 500,00"),
+                                         QStringLiteral("Passaggio dati terminato... per continuare chiudere la finestra")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select cod_trib_, rata1, scad1 from %1").arg(T(IdResDebitiF24))),
+              QStringList{QStringLiteral("1100|500|2025-06-30")});
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

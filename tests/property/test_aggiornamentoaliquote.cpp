@@ -44,7 +44,8 @@ protected:
                                           {QString::fromLatin1(c), QString::fromLatin1(n), QString::fromLatin1(p)}));
         ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(0), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s"), QStringLiteral("nome")},
                                       {CfSocieta, QStringLiteral("ROSSI SNC"), QString()}));
-        Elemento(Terreni, 1, {{"codicecomu", QStringLiteral("A001")}});
+        Elemento(Terreni, 1, {{"codicecomu", QStringLiteral("A001")}, {"a_codaliq", QStringLiteral("1")}});
+        Elemento(Terreni, 2, {{"codicecomu", QStringLiteral("A001")}, {"a_codaliq", QStringLiteral("4")}});
         riga({"A001", "C", "10", "", "X", "X"}, {"c_minimo", "c_bloccato", "c_checkmin", "c_detrmax"});
         riga({"A001", "A", "1", "0,96", "", "", ""}, {"a_codaliq", "a_aliquota"});
         riga({"A001", "A", "12", "2", "", "", ""}, {"a_codaliq", "a_aliquota"});
@@ -114,6 +115,9 @@ TEST_F(DbAggiornamentoAliquote, ChangedAddedLockedAndMissingMunicipalities)
     EXPECT_EQ(tabella("A001"), (QStringList{QStringLiteral("A|1|0|||||Aliquota ordinaria|"), QStringLiteral("A|12|0||||||"),
                                             QStringLiteral("C|0|12||X|X|X||")}));
     EXPECT_TRUE(r.filter(QStringLiteral("Aliquota variata: A001")).size() == 1);
+    // the rate's change lists the land of that rate only (element 1), the municipality's change both
+    EXPECT_EQ(r.filter(QStringLiteral("Elemento: 1 ")).size(), 2);
+    EXPECT_EQ(r.filter(QStringLiteral("Elemento: 2 ")).size(), 1);
     EXPECT_EQ(tabella("C003"), (QStringList{QStringLiteral("A|1|0|||||Aliquota ordinaria|"), QStringLiteral("C|0|7||||||"),
                                             QStringLiteral("P|0|0||||||3")}));
     ASSERT_FALSE(host.Testi().isEmpty());

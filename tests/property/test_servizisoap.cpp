@@ -1,5 +1,6 @@
 // The SOAP layer and the rates service client against the stand-in server.
 
+#include "foundation/core/finestre/avanzamento.h"
 #include "property/core/aliquote/webservicealiquote.h"
 #include "property/core/servizi/clientsoap.h"
 #include "provaservizi.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -229,6 +231,36 @@ TEST_F(ServizioAliquote, AFaultIsReportedAsAFailure)
     ASSERT_EQ(messaggi.Mostrati.size(), 1);
     EXPECT_TRUE(messaggi.Mostrati.first().Dettagli.contains(QLatin1String("Errore interno")));
     EXPECT_FALSE(messaggi.Mostrati.first().Dettagli.contains(QLatin1String("segreta123")));
+}
+
+} // namespace
+
+namespace {
+
+// A wait window that keeps every text of line 7.
+class TAttesaRiga7 : public TWaitForm {
+public:
+    QStringList Righe7;
+
+protected:
+    void RigaCambiata(int Riga) override
+    {
+        if (Riga == 7)
+            Righe7 << TWaitForm::Riga(7);
+    }
+};
+
+// The transfer's bytes are shown on line 7 while the extract arrives, and the line is cleared.
+TEST_F(ServizioAliquote, ProgressOnTheWaitWindow)
+{
+    server.Rispondi(QStringLiteral("EstrattoXmlAliquoteImu"), QString(50000, QLatin1Char('x')));
+    TAttesaRiga7 attesa;
+    ASSERT_TRUE(ScaricaFileXML(Temp(QStringLiteral("Estratto.xml")), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("2025"),
+                               QString(), QStringLiteral("H501"), &attesa));
+    ASSERT_GE(attesa.Righe7.size(), 2);
+    EXPECT_TRUE(attesa.Righe7.filter(QRegularExpression(QStringLiteral("^Ricevuti: (\\d+) di \\1 byte$"))).size() >= 1)
+        << attesa.Righe7.join(u'|').toStdString();
+    EXPECT_EQ(attesa.Righe7.last(), QString());
 }
 
 } // namespace

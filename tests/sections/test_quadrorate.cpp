@@ -6,6 +6,8 @@
 
 #include "sections/core/moduli/cornicequadri.h"
 #include "sections/core/quadri/quadrorate.h"
+#include "sections/core/moduli/aiutiquadri.h"
+#include "support/finestradbgridprova.h"
 
 #include "masks/modalemaskform.h"
 #include "masks/core/dichiarazione/apimaschera.h"
@@ -115,6 +117,31 @@ TEST_F(DbQuadroRateizzazione, PianoCercatoPerCodice)
     rate.Evento(MSG_ON_ENTER, 105);
     EXPECT_EQ(rate.Codici(105), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The plan picker offers only the plans not reserved to the programs; the one chosen fills code,
+// description and maximum; a table name that is not a plain table name is refused with a report.
+TEST_F(DbQuadroRateizzazione, SelezionaRate)
+{
+    Piani();
+    QStringList offerti;
+    TFinestraDBGridProva griglia([&](TDBGridForm &f) {
+        for (int r : f.RigheVisibili())
+            offerti << f.DataSet.Testo(r, 0).trimmed();
+    });
+    TModuloSuMaschera<TQuadroRateizzazione> rate(QuadroRateizzazione);
+    rate.Evento(MSG_INIT_MASK_FORM);
+    rate.Modulo.GestioneCampo(102, 0, TModoCampo::Bottone);
+    EXPECT_TRUE(griglia.Caption.contains(QStringLiteral("Seleziona rate"))) << griglia.Caption.toStdString();
+    EXPECT_EQ(offerti, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(rate.Testo(102), QStringLiteral("1"));
+    EXPECT_EQ(rate.Testo(103), QStringLiteral("VERSAMENTO DAL 30/06"));
+    EXPECT_EQ(rate.Campi.GetMaskObjAsInteger(104), 7);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    EXPECT_FALSE(SelezionaRate(rate.Campi, TabellaPianiRate() + QStringLiteral(" where 1=1 --"), 102, 103, 104));
+    EXPECT_EQ(griglia.Aperture, 1);
+    EXPECT_EQ(host.Mostrati.size(), 1);
 }
 
 // Saving without a plan is refused with its message and the focus on the plan code, and nothing is

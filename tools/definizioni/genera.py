@@ -25,6 +25,7 @@ import maschere
 QUI = os.path.dirname(os.path.abspath(__file__))
 RADICE = os.path.dirname(os.path.dirname(QUI))
 CARTELLA_CAMPI = os.path.join(RADICE, "src", "sections", "core", "campi")
+ANNO = "2025"  # l'anno dell'edizione nei nomi di file e tabelle
 
 TIPI = "ANS$DME"
 INPUT_AMMESSI = set(range(0, 17)) | {19, 20, 23, 24, 25, 26, 50, 60, 65, 66} | set(range(100, 123))
@@ -245,7 +246,17 @@ class Tabella:
             self.aggiungi(n, *parti[:5], descr, parti[5:])
 
     def variante(self, nome):
-        """La stessa tabella con "{v}" di file e tabella sostituito da nome (tabelle annuali dell'archivio F24)."""
+        """La stessa tabella con "{v}" di file e tabella sostituito da nome (tabelle annuali dell'archivio F24).
+        Un anno (quattro cifre) da' la tabella come l'ha lasciata l'edizione di quell'anno: l'anno
+        dell'edizione sostituito in file e tabella, senza maschera, mappe e modello di stampa."""
+        if re.fullmatch(r"\d{4}", nome) and "{v}" not in self.meta["file"]:
+            if ANNO not in self.meta["file"] or ANNO not in self.meta["tabella"]:
+                raise ErroreSorgente("%s: variante %s senza %s in file e tabella" % (self.percorso, nome, ANNO))
+            copia = copy.copy(self)
+            copia.meta = {k: v.replace(ANNO, nome) if k in ("file", "tabella") else v
+                          for k, v in self.meta.items() if k not in ("maschera", "trc", "trc_escludi", "mappa", "modello")}
+            copia.righe_maschera = []
+            return copia
         if "{v}" not in self.meta["file"] or "{v}" not in self.meta["tabella"]:
             raise ErroreSorgente("%s: variante %s senza {v} in file e tabella" % (self.percorso, nome))
         copia = copy.copy(self)

@@ -90,6 +90,17 @@ class ProvaQuadri(unittest.TestCase):
                       '.RelazioniDipendenze = {22, -40}, .IndiceIstruzioni = IndiceIstruzioniEdizione, .Ricalcolabile = true},',
                       campi.testo_tabella({"040-xx": q}))
 
+    def test_anno_precedente(self):
+        q = self.sorgente(QUADRO.replace("file = prova.res", "file = kqw-2025-xx.res")
+                          .replace("tabella = prova\n", "tabella = kqw_2025_xx\ntrc = KQW-2025-XX.TRC\n"))
+        v = q.variante("2024")
+        self.assertEqual((v.meta["file"], v.meta["tabella"]), ("kqw-2024-xx.res", "kqw_2024_xx"))
+        self.assertNotIn("trc", v.meta)
+        # the same columns in the same positions, as the carry-over maps read them
+        self.assertEqual(v.testo_res(), q.testo_res().replace("kqw_2025_xx", "kqw_2024_xx"))
+        with self.assertRaisesRegex(genera.ErroreSorgente, "senza 2025"):
+            self.sorgente(QUADRO).variante("2024")
+
     def test_errori(self):
         casi = [
             (QUADRO.replace("mappa = PROVA.DEF\n", ""), "mappa"),

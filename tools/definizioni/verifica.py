@@ -145,6 +145,24 @@ def controlla_riferimenti(definizioni):
                     problema("%s (IdRes %d): la colonna %d deve essere %s" % (res.nome, idres, pos, nome))
 
 
+def controlla_riporto(kqw, precedente):
+    """Ogni mappa .TRC di un quadro riportato legge colonne che la tabella dell'anno precedente ha
+    e scrive colonne che quella dell'edizione ha."""
+    _, quadri = genera.leggi_sorgenti()
+    for q in quadri.values():
+        idres = int(q.meta["numero"])
+        if "trc" not in q.meta:
+            continue
+        if idres not in precedente:
+            problema("kqw-2024.inf: manca l'IdRes %d, che ha la mappa %s" % (idres, q.meta["trc"]))
+            continue
+        with open(os.path.join(DATA, q.meta["trc"]), encoding="utf-8") as f:
+            for riga in f:
+                vecchia, nuova = (int(x) for x in riga.strip().split(">"))
+                if vecchia > len(precedente[idres].colonne) or nuova > len(kqw[idres].colonne):
+                    problema("%s: %d>%d fuori dalle tabelle" % (q.meta["trc"], vecchia, nuova))
+
+
 def controlla_albero(kqw, ici):
     ini = leggi_ini("KQW-2025-SQ.MSK")
     nomi = set()
@@ -168,7 +186,7 @@ def main():
     controlla_generati()
     definizioni = {}
     for inf, interne in (("KQW-2025.INF", True), ("ICI-2025.INF", False), ("ICI-2024.INF", False),
-                        ("F24-v12.INF", False)):
+                        ("F24-v12.INF", False), ("kqw-2024.inf", False)):
         definizioni[inf] = {i: Res(f, i) for i, f in leggi_inf(inf, interne).items()}
     kqw = definizioni["KQW-2025.INF"]
     if 3 not in kqw or "statosq" not in kqw[3].colonne or "relazsq" not in kqw[3].colonne:
@@ -181,6 +199,7 @@ def main():
         if kqw[idres].tabella != definizioni["F24-v12.INF"][idres].tabella:
             problema("IdRes %d: l'edizione e l'archivio F24 devono nominare la stessa tabella" % idres)
     controlla_riferimenti(definizioni)
+    controlla_riporto(kqw, definizioni["kqw-2024.inf"])
     controlla_albero(kqw, definizioni["ICI-2025.INF"])
     for p in problemi[:60]:
         print(p)

@@ -1,4 +1,5 @@
 // Renders the program's main windows offscreen into PNG files, so anyone can look at them.
+#include "exchange/ui/manutenzione/consoletabelleform.h"
 #include "app/core/edizione/edizione.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/accessodati.h"
@@ -440,6 +441,9 @@ int main(int argc, char *argv[])
             TCambiaDatabaseForm archivi;
             TCambiaDatabaseFormQt cambia(archivi);
             ok &= salva(cambia, cartella, QStringLiteral("cambiadatabaseform"));
+            TListEditDBGridForm console;
+            console.BuildModificaTabelle();
+            ok &= salva(console, cartella, QStringLiteral("listeditdbgridform"));
         }
         main.Sessione().RilasciaDichiarante();
         FreeLocks();

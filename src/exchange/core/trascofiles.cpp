@@ -1,13 +1,15 @@
 #include "exchange/core/trascofiles.h"
+
+#include "exchange/core/porting/portingxls.h"
 #include "exchange/core/ripresaascii.h"
 #include "exchange/core/ripresatelematico.h"
+#include "exchange/core/splashtrasco.h"
 
 #include "app/core/servizi/serviziscambio.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/conversioni.h"
 #include "database/core/sql/dataset.h"
 #include "database/core/filestore/filestore.h"
-#include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -66,6 +68,25 @@ QVariant valorePerColonna(const TColonnaDb &colonna, const QVariant &valore)
     }
 }
 
+// The user stopped the copy in the progress window.
+struct TInterruzione {};
+
+// Moves the bar every 50 rows; a stop asked for ends the copy.
+void avanza(TSplashTrasco &finestra, int riga)
+{
+    if (riga % 50 == 0)
+        finestra.Avanza(riga);
+    if (finestra.Interrotto())
+        throw TInterruzione{};
+}
+
+void segnalaInterruzione(const QString &vecchia, const QString &nuova)
+{
+    ViewMessaggio({QStringLiteral("Elaborazione interrotta."),
+                   QStringLiteral("Nessuna riga di ") + vecchia + QStringLiteral(" è stata riportata in ") + nuova + QLatin1Char('.')},
+                  QString(), tmInformazione);
+}
+
 void copiaStato(TDataSet &vecchia, TDataSet &nuova)
 {
     const QString stato = QStringLiteral("newstatus"), data = QStringLiteral("ultmoddate"), utente = QStringLiteral("username");
@@ -116,7 +137,7 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
         return false;
     TUniTable *vecchia = nullptr;
     TUniTable *nuova = nullptr;
-    std::unique_ptr<TProgressForm> avanzamento;
+    std::unique_ptr<TSplashTrasco> finestra;
     std::optional<TLivelloTransazione> livello;
     TRigaTrasferimento corrente;
     auto chiudi = [&] {
@@ -124,7 +145,7 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
             nuova->Cancel();
         UnlockTabella(nuova);
         UnlockTabella(vecchia);
-        FreeProgressForm(avanzamento);
+        finestra.reset();
     };
     try {
         // the new table stays open, and locked, from the check to the end of the copy
@@ -142,12 +163,8 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
         const auto mappa = LeggiMappaTrasferimento(GetTestoFileTabella(FileTrasferimento), rigaErrata);
         if (!mappa)
             throw EEccezione(QStringLiteral("Riga ") + QString::number(rigaErrata) + QStringLiteral(" della mappa non valida"));
-        avanzamento = CreateProgressForm(QStringLiteral("Elaborazione dei file"));
-        if (avanzamento) {
-            avanzamento->ImpostaCaption(PrgConf.AppInfo.Titolo);
-            avanzamento->ImpostaTitolo(TabellaNew.toLower());
-            avanzamento->ImpostaDescrizione(TabellaOld.toLower(), -1);
-        }
+        finestra = CreaSplashTrasco();
+        finestra->Avvia(TabellaNew, TabellaOld, 0);
         vecchia = LockTabella(TabellaOld, QString());
         if (!vecchia || vecchia->IsEmpty()) {
             chiudi();
@@ -162,12 +179,11 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
         livello.emplace();
         if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Transazione non avviata"));
-        const int totale = vecchia->RecordCount();
+        finestra->Massimo = vecchia->RecordCount();
+        finestra->Avanza(0);
         int n = 0;
         for (vecchia->First(); !vecchia->Eof(); vecchia->Next()) {
-            if (++n % 50 == 0 && avanzamento)
-                avanzamento->ImpostaFooter(QString::number(n) + QStringLiteral(" di ") + QString::number(totale),
-                                           n * 100 / totale);
+            avanza(*finestra, ++n);
             nuova->Append();
             for (const TRigaTrasferimento &r : *mappa) {
                 corrente = r;
@@ -181,6 +197,11 @@ bool TrascoFiles(const QString &TabellaOld, const QString &TabellaNew, const QSt
         livello.reset();
         chiudi();
         return esito;
+    } catch (const TInterruzione &) {
+        livello.reset();
+        chiudi();
+        segnalaInterruzione(TabellaOld, TabellaNew);
+        return false;
     } catch (...) {
         livello.reset();
         chiudi();
@@ -197,15 +218,18 @@ bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &Tabe
         return false;
     TUniTable *vecchia = nullptr;
     TUniTable *nuova = nullptr;
-    std::unique_ptr<TProgressForm> avanzamento;
+    std::unique_ptr<TSplashTrasco> finestra;
     std::optional<TLivelloTransazione> livello;
+    // the row being copied, for the reports
+    const QString nonAssegnato = QStringLiteral("Non assegnato");
+    QString chiave1 = nonAssegnato, chiave2 = nonAssegnato;
     auto chiudi = [&] {
         if (nuova && (nuova->Stato() == dsInsert || nuova->Stato() == dsEdit))
             nuova->Cancel();
         livello.reset();
         UnlockTabella(nuova);
         UnlockTabella(vecchia);
-        FreeProgressForm(avanzamento);
+        finestra.reset();
     };
     try {
         nuova = LockTabella(TabellaNew, QString());
@@ -223,19 +247,17 @@ bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &Tabe
         for (int i = 0; i < nuova->FieldCount(); ++i)
             if (const int j = vecchia->FindField(nuova->Campo(i).Nome); j >= 0)
                 colonne.append({j, i});
-        avanzamento = CreateProgressForm(QStringLiteral("Elaborazione dei file"));
-        if (avanzamento) {
-            avanzamento->ImpostaTitolo(TabellaNew.toLower());
-            avanzamento->ImpostaDescrizione(TabellaOld.toLower(), -1);
-        }
+        finestra = CreaSplashTrasco();
+        finestra->Avvia(TabellaNew, TabellaOld, vecchia->RecordCount());
         livello.emplace();
         if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Transazione non avviata"));
-        const int totale = vecchia->RecordCount();
+        const int colonnaKey2 = vecchia->FindField(QStringLiteral("key2"));
         int n = 0;
         for (vecchia->First(); !vecchia->Eof(); vecchia->Next()) {
-            if (++n % 50 == 0 && avanzamento)
-                avanzamento->ImpostaFooter(QString::number(n) + QStringLiteral(" di ") + QString::number(totale), n * 100 / totale);
+            avanza(*finestra, ++n);
+            chiave1 = vecchia->Valore(0).isNull() ? nonAssegnato : vecchia->Valore(0).toString();
+            chiave2 = colonnaKey2 < 0 || vecchia->Valore(colonnaKey2).isNull() ? nonAssegnato : vecchia->Valore(colonnaKey2).toString();
             // a row whose values the new columns cannot take is left out, and said so
             QVariantList valori;
             try {
@@ -243,8 +265,9 @@ bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &Tabe
                     valori << valorePerColonna(nuova->Campo(a), vecchia->Valore(da));
             } catch (...) {
                 ViewEccezione(QStringLiteral("Trascofileaggiungendouncampo"),
-                              {QStringLiteral("Questo record non verrà importato"),
-                               QStringLiteral("Nome tabella: ") + TabellaOld, QStringLiteral("Record: ") + QString::number(n)});
+                              {QStringLiteral("Questo record non verrà importato"), QStringLiteral("Nome tabella old: ") + TabellaOld,
+                               QStringLiteral("Nome tabella new: ") + TabellaNew, QStringLiteral("Nome campo key1: ") + chiave1,
+                               QStringLiteral("Nome campo elemento: ") + chiave2});
                 continue;
             }
             nuova->Append();
@@ -256,10 +279,15 @@ bool Trascofileaggiungendouncampo(const QString &TabellaOld, const QString &Tabe
         livello.reset();
         chiudi();
         return esito;
+    } catch (const TInterruzione &) {
+        chiudi();
+        segnalaInterruzione(TabellaOld, TabellaNew);
+        return false;
     } catch (...) {
         chiudi();
         ViewEccezione(QStringLiteral("Trascofileaggiungendouncampo"),
-                      {QStringLiteral("Tabella old: ") + TabellaOld, QStringLiteral("Tabella new: ") + TabellaNew});
+                      {QStringLiteral("Nome tabella old: ") + TabellaOld, QStringLiteral("Nome tabella new: ") + TabellaNew,
+                       QStringLiteral("Nome campo key1: ") + chiave1, QStringLiteral("Nome campo key2: ") + chiave2});
         return false;
     }
 }
@@ -271,4 +299,5 @@ void InstallaServiziScambio()
     ServiziScambio().RipresaDaAscii = [](const QString &NomeFile, int Tipo) { return RipresaDaAscii(NomeFile, Tipo); };
     ServiziScambio().ImportazioneAutomaticaDaContabilita = [] { ImportazioneAutomaticaDaContabilita(); };
     ServiziScambio().RipresaDaAsciiPerAU = [](const QString &NomeFile, int IdRes) { return RipresaDaAsciiPerAU(NomeFile, IdRes); };
+    ServiziScambio().ImportazioneDaTelematico = [](const QString &Cartella) { return ImportazioneDaTelematico(Cartella); };
 }

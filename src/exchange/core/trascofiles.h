@@ -3,7 +3,8 @@
 // kept in the file store): one instruction per line, "old>new" with 1-based column positions of
 // the old and the new table ("7>" copies column 7 into column 7; 0 on either side, or an empty
 // line, copies nothing). The copy is all or nothing: a map line that cannot be read stops it before
-// anything is written, and a value that a column cannot take undoes every row copied.
+// anything is written, and a value that a column cannot take undoes every row copied. The copy
+// shows its progress window; a stop asked there undoes every row copied too.
 
 #include <QList>
 #include <QString>

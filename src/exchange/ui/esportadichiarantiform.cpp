@@ -2,6 +2,7 @@
 
 #include "app/core/servizi/serviziscambio.h"
 #include "exchange/ui/formascii.h"
+#include "exchange/ui/splashtrascoqt.h"
 #include "exchange/ui/importadichiarantiform.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -50,6 +51,7 @@ void TEsportaDichFormQt::Azione()
 void InstallaFinestreScambioDichiaranti()
 {
     InstallaFormAscii();
+    InstallaSplashTrasco();
     ServiziScambio().ViewEsportaDichForm = [] {
         EseguiProtetto(QStringLiteral("Esportazione"), [] {
             TEsportaDichFormQt finestra(FinestraPrincipaleVisibile());

@@ -20,5 +20,5 @@ private:
 };
 
 // Installs both windows of declarants (export and import) and the exchange-file import behind the
-// common commands.
+// common commands, and the carry-over's progress window.
 void InstallaFinestreScambioDichiaranti();

@@ -528,20 +528,24 @@ void TPassaggioF24::segnalaRicalcoloRate()
         throw EEccezione(QStringLiteral("Scrittura del segnale di ricalcolo delle rate non riuscita"));
 }
 
-void PassaggioDatiF24(TLogForm &Form, const TPrgConfCurrDich &Dichiarazione)
+bool PassaggioDatiF24(TLogForm &Form, const TPrgConfCurrDich &Dichiarazione)
 {
     Form.AddText(QStringLiteral("Passaggio dati ") + VersionePassaggio + QStringLiteral(" (13.3.12)"));
     Form.AddText(QString());
     Form.AddText(QString());
     TPassaggioF24 passaggio(Dichiarazione, [&Form](const QString &Riga) { Form.AddText(Riga); });
-    if (passaggio.Esegui())
-        Form.AddText(QStringLiteral("Passaggio dati terminato... per continuare chiudere la finestra"));
+    if (!passaggio.Esegui())
+        return false;
+    Form.AddText(QStringLiteral("Passaggio dati terminato... per continuare chiudere la finestra"));
+    return true;
 }
 
-void EseguiPassaggioDatiF24(const TPrgConfCurrDich &Dichiarazione)
+bool EseguiPassaggioDatiF24(const TPrgConfCurrDich &Dichiarazione)
 {
     if (Dichiarazione.CodFiscReale.isEmpty())
-        return;
-    CreateLogForm([Dichiarazione](TLogForm &Form) { PassaggioDatiF24(Form, Dichiarazione); }, false);
-    RicalcolaQuadroDebiti(Dichiarazione);
+        return false;
+    bool passato = false;
+    CreateLogForm([Dichiarazione, &passato](TLogForm &Form) { passato = PassaggioDatiF24(Form, Dichiarazione); }, false);
+    // The plans of the debts as the pass left them; after a failed pass the archive is as before.
+    return RicalcolaQuadroDebiti(Dichiarazione) && passato;
 }

@@ -119,8 +119,8 @@ private:
     QString m_regione;
 };
 
-/// The pass of the declaration in the log window (nothing without a declarant), then the debts
-/// section recalculated silently.
-void EseguiPassaggioDatiF24(const TPrgConfCurrDich &Dichiarazione);
-/// The callback of the log window: the pass, with its progress in the log.
-void PassaggioDatiF24(TLogForm &Form, const TPrgConfCurrDich &Dichiarazione);
+/// The pass of the declaration in the log window, then the debts section recalculated silently;
+/// true when both succeeded. Nothing (false) without a declarant.
+bool EseguiPassaggioDatiF24(const TPrgConfCurrDich &Dichiarazione);
+/// The callback of the log window: the pass, with its progress in the log; true when it succeeded.
+bool PassaggioDatiF24(TLogForm &Form, const TPrgConfCurrDich &Dichiarazione);

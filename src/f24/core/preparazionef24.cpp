@@ -1,5 +1,7 @@
 #include "f24/core/preparazionef24.h"
 
+#include "f24/core/passaggiof24.h"
+
 #include "f24/core/archiviof24.h"
 #include "f24/core/distinte.h"
 
@@ -143,6 +145,7 @@ bool CaricaTabelleAnnualiF24()
 void InstallaServiziF24()
 {
     ServiziF24().PreparaArchivioF24 = PreparaArchivioF24;
+    ServiziF24().EseguiPassaggioDatiF24 = EseguiPassaggioDatiF24;
     TServiziDistinte &distinte = ServiziDistinte();
     distinte.AggiornaBottone = AggiornaBottoneDistinta;
     distinte.Apri = ApriDistinta;

@@ -73,12 +73,15 @@ void RiallineaDatiAnnoPrecedente(int NumeroQuadro)
     const QString mappa = MappaRiportoAnnoPrecedente(NumeroQuadro);
     if (mappa.isEmpty() || NomeFileResAnnoPrecedente.isEmpty() || !EsisteFileTabella(NomeFileResAnnoPrecedente))
         return;
-    MostraAttesaAttenzione(QStringLiteral("Riporto dei dati dell'anno precedente in corso..."));
+    bool attesa = false;
     try {
-        // last year's table of the section, when it exists in this archive
+        // last year's table of the section, when it exists in this archive (an office that did not
+        // use last year's edition has none: nothing to carry, nothing shown)
         const QString vecchia = GetNomeTabellaRes(NumeroQuadro, 0, NomeFileResAnnoPrecedente);
         const QString nuova = GetNomeTabellaRes(NumeroQuadro, 0);
         if (!vecchia.isEmpty() && !nuova.isEmpty()) {
+            MostraAttesaAttenzione(QStringLiteral("Riporto dei dati dell'anno precedente in corso..."));
+            attesa = true;
             if (NumeroQuadro == QuadroFrontespizio) {
                 if (riportaFrontespizio(vecchia, nuova, mappa))
                     for (int idRes : statiDopoFrontespizio)
@@ -90,7 +93,8 @@ void RiallineaDatiAnnoPrecedente(int NumeroQuadro)
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("riallineodati"), QStringLiteral("IdRes: ") + QString::number(NumeroQuadro));
     }
-    ChiudiAttesaAttenzione();
+    if (attesa)
+        ChiudiAttesaAttenzione();
 }
 
 QDate DataPeriodoRiportata(const QDate &Data)

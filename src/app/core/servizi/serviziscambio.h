@@ -25,6 +25,9 @@ struct TServiziScambio {
     // of an exchange file from Offset (0 ".aun", 500 ".au2"). True when imported.
     std::function<bool(const QString &NomeFile, int Modo)> RipresaDaAscii;
     std::function<bool(const QString &NomeFile, int Offset)> RipresaDaAsciiPerAU;
+    // Ports a folder of workbooks named after previous-year tables into the current year (the
+    // maintenance console's "Porting da XLS"); true when committed.
+    std::function<bool(const QString &Cartella)> ImportazioneDaTelematico;
     // The generic table editor on a table with its key column caption.
     std::function<void(const QString &NomeTabella, const QString &CaptionChiave)> ViewEditDBGridForm;
     std::function<void(int Flag)> ControlloElementi;

@@ -62,6 +62,9 @@ public:
     // Tables of an archive in creation order (empty name: the current archive).
     virtual QStringList ListaTabelle(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const = 0;
     virtual QList<TColonnaDb> ColonneTabella(QSqlDatabase &db, const QString &nome) const = 0;
+    // Base tables of the current archive only (no views, no catalogue of the backend), in
+    // creation order: what the maintenance walks may read and change.
+    virtual QStringList ListaTabelleBase(QSqlDatabase &db) const = 0;
     // Every table of the current archive (lower-case name) with its columns in order, in one query.
     virtual QHash<QString, QList<TColonnaDb>> ColonneArchivio(QSqlDatabase &db) const = 0;
     virtual QStringList IndiciTabella(QSqlDatabase &db, const QString &nome) const = 0;
@@ -108,6 +111,11 @@ public:
     // LIKE without regard to case: the operator, and what follows its pattern.
     virtual QString OperatoreLike() const = 0;
     virtual QString SuffissoLike() const = 0;
+    // The same match of an expression with one bound pattern ("?") in which "!" escapes "%", "_"
+    // and itself, so a searched text is found literally.
+    virtual QString LikeLetterale(const QString &espressione) const = 0;
+    // An expression of any column type as text, for a search of a text in every column.
+    virtual QString ColonnaComeTesto(const QString &colonna) const = 0;
 
     // A lock or busy refusal that clears by waiting.
     virtual bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const = 0;
@@ -132,6 +140,12 @@ public:
     virtual QString NomeProdottoServer() const = 0;
     virtual QString NomeIstanza(const TDBParams &params) const = 0;
     virtual QStringList ProprietaServer(QSqlDatabase &db) const = 0;
+    // The views of the server the maintenance console offers: a caption and a read-only query
+    // each (statements of the backend, run as they are).
+    struct TVistaServer {
+        QString Titolo, SQL;
+    };
+    virtual QList<TVistaServer> VisteServer() const = 0;
     virtual int IdProcesso(QSqlDatabase &db) const = 0;
     // Free megabytes where the archives are; -1 when the backend cannot say.
     virtual int SpazioLibero(QSqlDatabase &db, const TDBParams &params) const = 0;

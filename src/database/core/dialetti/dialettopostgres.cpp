@@ -152,6 +152,13 @@ QStringList TDialettoPostgres::ListaTabelle(QSqlDatabase &db, const TDBParams &,
     return primaColonna(LeggiRighe(db, sql.arg(QStringLiteral("?")), {NomeSchema(archivio)}));
 }
 
+QStringList TDialettoPostgres::ListaTabelleBase(QSqlDatabase &db) const
+{
+    return primaColonna(LeggiRighe(db, QStringLiteral("select c.relname from pg_class c join pg_namespace n on n.oid = "
+                                                      "c.relnamespace where n.nspname = current_schema() and c.relkind "
+                                                      "in ('r', 'p') and not c.relispartition order by c.oid")));
+}
+
 QList<TColonnaDb> TDialettoPostgres::ColonneTabella(QSqlDatabase &db, const QString &nome) const
 {
     QList<TColonnaDb> colonne;
@@ -304,6 +311,30 @@ QStringList TDialettoPostgres::ProprietaServer(QSqlDatabase &db) const
                                        "'server_encoding', 'lc_collate', 'max_connections', 'TimeZone') order by name")))
         r << riga[0].toString() + QLatin1Char('=') + riga[1].toString();
     return r;
+}
+
+QList<TDialetto::TVistaServer> TDialettoPostgres::VisteServer() const
+{
+    return {
+        {QStringLiteral("Versione"), QStringLiteral("select version() as versione")},
+        {QStringLiteral("Sessioni"), QStringLiteral("select pid, usename, application_name, client_addr, backend_start, "
+                                                    "state, query_start from pg_stat_activity order by pid")},
+        {QStringLiteral("Connessioni"), QStringLiteral("select datname, numbackends, xact_commit, xact_rollback, "
+                                                       "blks_read, blks_hit from pg_stat_database where datname is not null")},
+        {QStringLiteral("Impostazioni"), QStringLiteral("select name, setting, unit, short_desc from pg_settings order by name")},
+        {QStringLiteral("Databases"), QStringLiteral("select datname, pg_encoding_to_char(encoding) as encoding, datcollate, "
+                                                     "pg_database_size(datname) as dimensione from pg_database order by datname")},
+        {QStringLiteral("Archivi"), QStringLiteral("select nspname from pg_namespace where nspname not like 'pg!_%' escape '!' "
+                                                   "and nspname <> 'information_schema' order by nspname")},
+        {QStringLiteral("Tabelle"), QStringLiteral("select relname, n_live_tup, n_dead_tup, last_vacuum, last_autovacuum, "
+                                                   "last_analyze from pg_stat_user_tables where schemaname = current_schema() "
+                                                   "order by relname")},
+        {QStringLiteral("Utenti"), QStringLiteral("select rolname, rolsuper, rolcreatedb, rolcanlogin from pg_roles "
+                                                  "where rolname not like 'pg!_%' escape '!' order by rolname")},
+        {QStringLiteral("Data ora"), QStringLiteral("select now() as dataoraserver")},
+        {QStringLiteral("Tipi di dati"), QStringLiteral("select typname, typlen, typcategory from pg_type where typtype = 'b' "
+                                                        "and typnamespace = 'pg_catalog'::regnamespace order by typname")},
+    };
 }
 
 int TDialettoPostgres::IdProcesso(QSqlDatabase &db) const

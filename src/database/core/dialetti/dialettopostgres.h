@@ -17,6 +17,7 @@ public:
 
     bool EsisteTabella(QSqlDatabase &db, const QString &nome) const override;
     QStringList ListaTabelle(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const override;
+    QStringList ListaTabelleBase(QSqlDatabase &db) const override;
     QList<TColonnaDb> ColonneTabella(QSqlDatabase &db, const QString &nome) const override;
     QHash<QString, QList<TColonnaDb>> ColonneArchivio(QSqlDatabase &db) const override;
     QStringList IndiciTabella(QSqlDatabase &db, const QString &nome) const override;
@@ -42,6 +43,14 @@ public:
     QString OperatoreLike() const override { return QStringLiteral("ilike"); }
     // No escape character, as on the other backend: a backslash in a pattern is itself.
     QString SuffissoLike() const override { return QStringLiteral(" collate \"und-x-icu\" escape ''"); }
+    QString LikeLetterale(const QString &espressione) const override
+    {
+        return espressione + QStringLiteral(" ilike cast(? as text) collate \"und-x-icu\" escape '!'");
+    }
+    QString ColonnaComeTesto(const QString &colonna) const override
+    {
+        return QStringLiteral("cast(") + colonna + QStringLiteral(" as text)");
+    }
 
     bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const override;
     bool IsConnessionePersa(const QString &codiceNativo, const QString &testo) const override;
@@ -60,6 +69,7 @@ public:
     QString NomeProdottoServer() const override { return QStringLiteral("PostgreSQL"); }
     QString NomeIstanza(const TDBParams &) const override { return QString(); }
     QStringList ProprietaServer(QSqlDatabase &db) const override;
+    QList<TVistaServer> VisteServer() const override;
     int IdProcesso(QSqlDatabase &db) const override;
     TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const override;
     bool CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const override;

@@ -435,6 +435,15 @@ QList<TColonnaDb> TDialettoSQLite::ColonneTabella(QSqlDatabase &db, const QStrin
     return colonne;
 }
 
+QStringList TDialettoSQLite::ListaTabelleBase(QSqlDatabase &db) const
+{
+    QStringList nomi;
+    for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select name from sqlite_master where type = 'table' "
+                                                               "and name not like 'sqlite!_%' escape '!' order by rowid")))
+        nomi << r[0].toString();
+    return nomi;
+}
+
 QHash<QString, QList<TColonnaDb>> TDialettoSQLite::ColonneArchivio(QSqlDatabase &db) const
 {
     QHash<QString, QList<TColonnaDb>> tabelle;
@@ -658,6 +667,27 @@ QStringList TDialettoSQLite::ProprietaServer(QSqlDatabase &) const
     return {QStringLiteral("ProductName=SQLite"), QStringLiteral("ProductVersion=") + QString::fromLatin1(sqlite3_libversion()),
             QStringLiteral("Platform=") + QSysInfo::prettyProductName(),
             QStringLiteral("Language=Italiano")};
+}
+
+QList<TDialetto::TVistaServer> TDialettoSQLite::VisteServer() const
+{
+    // An embedded archive: the library and the settings of this connection stand for the server.
+    return {
+        {QStringLiteral("Versione"), QStringLiteral("select sqlite_version() as versione, sqlite_source_id() as sorgente")},
+        {QStringLiteral("File databases"), QStringLiteral("select * from pragma_database_list")},
+        {QStringLiteral("Opzioni di compilazione"), QStringLiteral("select * from pragma_compile_options")},
+        {QStringLiteral("Impostazioni"),
+         QStringLiteral("select (select journal_mode from pragma_journal_mode) as journal_mode, "
+                        "(select synchronous from pragma_synchronous) as synchronous, "
+                        "(select foreign_keys from pragma_foreign_keys) as foreign_keys, "
+                        "(select encoding from pragma_encoding) as encoding, "
+                        "(select page_size from pragma_page_size) as page_size, "
+                        "(select page_count from pragma_page_count) as page_count, "
+                        "(select freelist_count from pragma_freelist_count) as freelist_count, "
+                        "(select cache_size from pragma_cache_size) as cache_size")},
+        {QStringLiteral("Collazioni"), QStringLiteral("select * from pragma_collation_list")},
+        {QStringLiteral("Data ora"), QStringLiteral("select datetime('now', 'localtime') as dataoraserver")},
+    };
 }
 
 int TDialettoSQLite::IdProcesso(QSqlDatabase &) const

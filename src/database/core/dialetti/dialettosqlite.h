@@ -24,6 +24,7 @@ public:
 
     bool EsisteTabella(QSqlDatabase &db, const QString &nome) const override;
     QStringList ListaTabelle(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const override;
+    QStringList ListaTabelleBase(QSqlDatabase &db) const override;
     QList<TColonnaDb> ColonneTabella(QSqlDatabase &db, const QString &nome) const override;
     QHash<QString, QList<TColonnaDb>> ColonneArchivio(QSqlDatabase &db) const override;
     QStringList IndiciTabella(QSqlDatabase &db, const QString &nome) const override;
@@ -51,6 +52,14 @@ public:
 
     QString OperatoreLike() const override { return QStringLiteral("like"); }
     QString SuffissoLike() const override { return QString(); }
+    QString LikeLetterale(const QString &espressione) const override
+    {
+        return espressione + QStringLiteral(" like ? escape '!'");
+    }
+    QString ColonnaComeTesto(const QString &colonna) const override
+    {
+        return QStringLiteral("cast(") + colonna + QStringLiteral(" as text)");
+    }
 
     bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const override;
     bool IsConnessionePersa(const QString &, const QString &) const override { return false; }
@@ -68,6 +77,7 @@ public:
     QString NomeProdottoServer() const override { return QStringLiteral("SQLite"); }
     QString NomeIstanza(const TDBParams &) const override { return QString(); }
     QStringList ProprietaServer(QSqlDatabase &db) const override;
+    QList<TVistaServer> VisteServer() const override;
     int IdProcesso(QSqlDatabase &db) const override;
     TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const override;
     bool CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const override;

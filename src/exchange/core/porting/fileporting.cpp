@@ -31,6 +31,13 @@ bool TAvanzamentoPorting::Interrotto()
     return false;
 }
 
+int TAvanzamentoPorting::AggiungiPasso(const QString &)
+{
+    return 0;
+}
+
+void TAvanzamentoPorting::NotaPasso(int, const QString &) {}
+
 TAvanzamentoPorting &AvanzamentoPortingNullo()
 {
     class TNullo : public TAvanzamentoPorting {

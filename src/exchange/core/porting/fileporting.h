@@ -14,6 +14,9 @@ public:
     virtual ~TAvanzamentoPorting();
     virtual void Pannello(int Indice, const QString &Testo);
     virtual bool Interrotto();
+    /// A step of the porting list ("Descrizione"); its id for the note beside it.
+    virtual int AggiungiPasso(const QString &Descrizione);
+    virtual void NotaPasso(int Passo, const QString &Nota);
 };
 
 /// A progress that shows nothing and never stops.

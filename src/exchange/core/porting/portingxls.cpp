@@ -1,5 +1,7 @@
 #include "exchange/core/porting/portingxls.h"
 
+#include "exchange/core/porting/sidrelui.h"
+
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/filestore/filestore.h"
@@ -30,8 +32,6 @@ const QString AnnoPrecedente = QStringLiteral("2024");
 const QString Key1 = QStringLiteral("key1");
 const QString Key2 = QStringLiteral("key2");
 constexpr int IdResAnagrafica2 = 500;
-
-TSceltaCartellaPorting sceltaCartella;
 
 QString BackupPrecedente(const QString &t)
 {
@@ -87,11 +87,6 @@ void MessaggioRiga(const QString &Titolo, const QStringList &Altre, const QStrin
 }
 
 } // namespace
-
-void ImpostaSceltaCartellaPorting(TSceltaCartellaPorting Scelta)
-{
-    sceltaCartella = std::move(Scelta);
-}
 
 TImportaDaTelematico::TImportaDaTelematico(const QString &APathXLS)
     : WaitForm(CreateWaitForm(QStringLiteral("Importazione da telematico"))), PathXLS(APathXLS)
@@ -399,8 +394,10 @@ bool TImportaDaTelematico::RestoreTabelleAnnoPrecedente()
 bool ImportazioneDaTelematico(const QString &Cartella)
 {
     QString cartella = Cartella.trimmed();
-    if (cartella.isEmpty() && sceltaCartella)
-        cartella = sceltaCartella().trimmed();
+    if (cartella.isEmpty()) {
+        GetPathImportazioneDaTelematico(cartella);
+        cartella = cartella.trimmed();
+    }
     if (cartella.isEmpty())
         return false;
     if (!cartella.endsWith(QLatin1Char('/')))

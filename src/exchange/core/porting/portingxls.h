@@ -42,9 +42,6 @@ private:
     QString PathXLS;
 };
 
-/// The folder the companion program's import screen gives when none is passed (empty: none).
-using TSceltaCartellaPorting = std::function<QString()>;
-void ImpostaSceltaCartellaPorting(TSceltaCartellaPorting Scelta);
-
-/// Ports the workbooks of the folder; true when the porting was committed.
+/// Ports the workbooks of the folder (none: the one chosen in the companion program's import
+/// screen); true when the porting was committed.
 bool ImportazioneDaTelematico(const QString &Cartella);

@@ -423,10 +423,10 @@ bool TEstrattoAliquoteImu::reportElementi(bool Terreni, const QString &Codice, c
         if (!uguali(testo(r, QStringLiteral("codicecomu")), Codice))
             continue;
         if (ConAliquota) {
-            if (!uguali(testo(r, QStringLiteral("codaliq")), CodiceAliquota) ||
-                !uguali(testo(r, QStringLiteral("subaliq")), SubAliquota))
+            if (!uguali(testo(r, QStringLiteral("a_codaliq")), CodiceAliquota) ||
+                !uguali(testo(r, QStringLiteral("a_subaliq")), SubAliquota))
                 continue;
-        } else if (!Terreni && !CodiceDetrazione.isEmpty() && !uguali(testo(r, QStringLiteral("coddetraz")), CodiceDetrazione)) {
+        } else if (!Terreni && !CodiceDetrazione.isEmpty() && !uguali(testo(r, QStringLiteral("d_coddetraz")), CodiceDetrazione)) {
             continue;
         }
         elenco << QStringLiteral("Elemento: ") + testo(r, QStringLiteral("key2")).leftJustified(5) + QStringLiteral(" - ") +

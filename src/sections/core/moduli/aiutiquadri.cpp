@@ -1,5 +1,6 @@
 #include "sections/core/moduli/aiutiquadri.h"
 
+#include "sections/core/moduli/campiquadro.h"
 #include "sections/core/moduli/importidichiarazione.h"
 
 #include "app/core/servizi/serviziquadri.h"
@@ -237,5 +238,32 @@ void MostraRiepilogoQuadro(const TPrgConfCurrDich &Dichiarazione, const QString 
     } catch (...) {
         ViewEccezione(QStringLiteral("MostraRiepilogoQuadro"), {QStringLiteral("Nome tabella: ") + NomeTabella,
                                                                 QStringLiteral("Campi: ") + NomiCampi.join(u',')});
+    }
+}
+
+bool SelezionaRate(TCampiQuadro &Campi, const QString &NomeTabella, int IdMaskCodice, int IdMaskDescrizione, int IdMaskNumeroRate)
+{
+    try {
+        // The name goes into the statement: only a plain name of a table that exists.
+        static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!nome.match(NomeTabella).hasMatch() || !EsisteTabella(NomeTabella, false))
+            GeneraEccezione(QStringLiteral("Tabella dei piani non trovata: ") + NomeTabella);
+        TTabellaDati dati;
+        if (!LeggiTabellaDati(QStringLiteral("select key1, descrizion, numerorate from ") + NomeTabella +
+                                  QStringLiteral(" where usointerno is null or usointerno = \"\" order by key1"),
+                              dati))
+            return false;
+        if (!ViewDBGridFormLarghezzeAuto(dati, {QStringLiteral("key1"), QStringLiteral("descrizion"), QStringLiteral("numerorate")},
+                                         {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Rate")},
+                                         QStringLiteral("Seleziona rate"), QString(), QString(), -1) ||
+            dati.RigaCorrente < 0)
+            return false;
+        Campi.SetMaskObjAsString(IdMaskCodice, dati.Testo(dati.RigaCorrente, 0).trimmed());
+        Campi.SetMaskObjAsString(IdMaskDescrizione, dati.Testo(dati.RigaCorrente, 1).trimmed());
+        Campi.SetMaskObjAsString(IdMaskNumeroRate, dati.Testo(dati.RigaCorrente, 2).trimmed());
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("SelezionaRate"), {QStringLiteral("Nome tabella: ") + NomeTabella});
+        return false;
     }
 }

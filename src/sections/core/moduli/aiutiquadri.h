@@ -55,3 +55,10 @@ void VisualizzaTabellaStudi();
 /// grid viewer "Riepilogo"; nothing for an empty name, no column or lists of other lengths.
 void MostraRiepilogoQuadro(const TPrgConfCurrDich &Dichiarazione, const QString &NomeTabella, const QStringList &NomiCampi,
                            const QStringList &Titoli);
+
+class TCampiQuadro;
+/// The instalment-plan picker of a section mask: the plans of NomeTabella (a table of the
+/// definitions) not reserved to internal use, in the grid titled "Seleziona rate"; on OK the chosen
+/// plan's code, description and number of instalments are written as text into the three fields.
+/// False when nothing was chosen (or the table is not one of the definitions: reported).
+bool SelezionaRate(TCampiQuadro &Campi, const QString &NomeTabella, int IdMaskCodice, int IdMaskDescrizione, int IdMaskNumeroRate);

@@ -6,6 +6,7 @@
 #include "sections/core/campi/rg.h"
 #include "sections/core/campi/rq.h"
 
+#include "sections/core/moduli/aiutiquadri.h"
 #include "database/core/finestre/dbgrid.h"
 #include "database/core/sql/campi.h"
 #include "database/core/sql/tabelladatiquery.h"
@@ -21,31 +22,6 @@ const TRegistrazioneModulo<TQuadroRateizzazione> registrazione;
 
 const QString ColonnaDescrizione = QStringLiteral("descrizion");
 const QString ColonnaNumeroRate = QStringLiteral("numerorate");
-
-// The plans offered to the user (those not reserved to the programs) in the picker; on OK the
-// chosen plan's code, description and number of instalments go into the three fields.
-void selezionaRate(TCampiSezione<Quadro> &c)
-{
-    const QString tabella = TabellaPianiRate();
-    try {
-        TTabellaDati dati;
-        if (!LeggiTabellaDati(QStringLiteral("select key1, descrizion, numerorate from %1 where usointerno is null or "
-                                             "usointerno = \"\" order by key1")
-                                  .arg(tabella),
-                              dati))
-            return;
-        const QStringList colonne{QStringLiteral("key1"), ColonnaDescrizione, ColonnaNumeroRate};
-        if (!ViewDBGridFormLarghezzeAuto(dati, colonne, {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Rate")},
-                                         QStringLiteral("Seleziona rate"), QString(), QString(), -1) ||
-            dati.RigaCorrente < 0)
-            return;
-        c.ScriviTesto(CodicePiano, dati.Testo(dati.RigaCorrente, 0).trimmed());
-        c.ScriviTesto(DescrizionePiano, dati.Testo(dati.RigaCorrente, 1).trimmed());
-        c.ScriviTesto(RateMassime, dati.Testo(dati.RigaCorrente, 2).trimmed());
-    } catch (...) {
-        ViewEccezione(QStringLiteral("SelezionaRate"), {QStringLiteral("Nome tabella: ") + tabella});
-    }
-}
 
 } // namespace
 
@@ -123,7 +99,7 @@ bool TQuadroRateizzazione::GestioneCampo(int IdMask, int Valore, TModoCampo Modo
             c.ScriviTesto(RateMassime, valori[1].toString().trimmed());
         }
     } else if (IdMask == CodicePiano.Id && Modo == TModoCampo::Bottone) {
-        selezionaRate(c);
+        SelezionaRate(CampiModulo(), TabellaPianiRate(), CodicePiano.Id, DescrizionePiano.Id, RateMassime.Id);
     } else if (IdMask == RateScelte.Id && Modo == TModoCampo::Entrata) {
         c.SvuotaLista(RateScelte);
         for (int i = 1; i <= c[RateMassime]; ++i)

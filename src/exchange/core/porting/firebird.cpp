@@ -1,0 +1,173 @@
+#include "exchange/core/porting/firebird.h"
+
+#include "foundation/core/file/registro.h"
+#include "foundation/core/file/segreti.h"
+#include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
+#include "foundation/core/valori/datetesto.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString ChiavePassword = QStringLiteral("gestionale/firebird/SYSDBA");
+const QString ChiaveGestionale = QStringLiteral("\\Software\\Db Soft Informatica Srl\\NewEra\\1.0\\");
+QAtomicInt numeroConnessioni;
+
+} // namespace
+
+bool LeggiPasswordArchiviGestionale(QString &Password)
+{
+    return DepositoSegreti().Leggi(ChiavePassword, Password) && !Password.isEmpty();
+}
+
+bool SalvaPasswordArchiviGestionale(const QString &Password)
+{
+    return DepositoSegreti().Scrivi(ChiavePassword, Password);
+}
+
+QString ServerGestionalePreimpostato()
+{
+    const QString s = ReadRegString(rrUtente, ChiaveGestionale + QStringLiteral("Configurazione"), QStringLiteral("NomeServer"), {});
+    return s.compare(QLatin1String("LocalServer"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Localhost") : s;
+}
+
+QString PercorsoDatiGestionalePreimpostato()
+{
+    QString p = ReadRegString(rrUtente, ChiaveGestionale + QStringLiteral("Percorsi"), QStringLiteral("Dati"), {});
+    if (!p.isEmpty() && !p.endsWith(u'/'))
+        p += u'/';
+    return p;
+}
+
+TFirebird::TFirebird()
+    : m_nomeConnessione(QStringLiteral("gestionale-firebird-") + QString::number(numeroConnessioni.fetchAndAddRelaxed(1)))
+{
+}
+
+TFirebird::~TFirebird()
+{
+    Disconnetti();
+}
+
+bool ChiediPasswordArchiviGestionale()
+{
+    QString password;
+    if (ViewInputMessaggio(QStringLiteral("Inserire la password dell'utente SYSDBA degli archivi del gestionale"), QString(),
+                           password, TInputType::itPassword, {}, tmConferma, {tbOk, tbAnnulla}, tbOk) != mrOk ||
+        password.isEmpty())
+        return false;
+    return SalvaPasswordArchiviGestionale(password);
+}
+
+bool TFirebird::Connetti(const QString &Server, const QString &Database, bool Silenzioso)
+{
+    Disconnetti();
+    QString errore;
+    // A server checks the password; a file opened directly does not need one.
+    QString password;
+    if (!Server.trimmed().isEmpty() && !LeggiPasswordArchiviGestionale(password) &&
+        (Silenzioso || !ChiediPasswordArchiviGestionale())) {
+        if (!Silenzioso)
+            ViewMessaggio({QStringLiteral("Password dell'utente SYSDBA degli archivi del gestionale non impostata."),
+                           QStringLiteral("Impossibile aprire l'archivio: ") + Database},
+                          {}, tmAttenzione);
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_nomeConnessione);
+        if (!db.isValid())
+            errore = QStringLiteral("Driver Firebird (QIBASE) non disponibile");
+        else {
+            LeggiPasswordArchiviGestionale(password);
+            db.setHostName(Server.trimmed());
+            db.setDatabaseName(Database);
+            db.setUserName(QStringLiteral("SYSDBA"));
+            db.setPassword(password);
+            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+            if (db.open())
+                m_connesso = true;
+            else
+                errore = db.lastError().text();
+        }
+    }
+    if (m_connesso)
+        return true;
+    QSqlDatabase::removeDatabase(m_nomeConnessione);
+    if (!Silenzioso)
+        ViewMessaggioDettaglioTecnico({QStringLiteral("Impossibile aprire l'archivio del gestionale."),
+                                       QStringLiteral("Database: ") + Database},
+                                      {QStringLiteral("Funzione: TFirebird.Connetti"), QStringLiteral("Server: ") + Server,
+                                       QStringLiteral("Errore: ") + errore});
+    return false;
+}
+
+void TFirebird::Disconnetti()
+{
+    if (!QSqlDatabase::contains(m_nomeConnessione))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_nomeConnessione, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_nomeConnessione);
+    m_connesso = false;
+}
+
+std::unique_ptr<QSqlQuery> TFirebird::EseguiQuery(const QString &SQL, bool Silenzioso)
+{
+    if (!m_connesso)
+        return nullptr;
+    auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_nomeConnessione, false));
+    q->setForwardOnly(false);
+    if (q->exec(SQL))
+        return q;
+    if (!Silenzioso)
+        ViewMessaggioDettaglioTecnico({QStringLiteral("Lettura dell'archivio del gestionale non riuscita.")},
+                                      {QStringLiteral("Funzione: TFirebird.EseguiQuery"), QStringLiteral("SQL: ") + SQL,
+                                       QStringLiteral("Errore: ") + q->lastError().text()});
+    return nullptr;
+}
+
+bool TFirebird::EsisteTabella(const QString &Tabella, bool Silenzioso)
+{
+    // Only plain names reach the text of the query.
+    for (QChar c : Tabella)
+        if (!(c.isLetterOrNumber() || c == u'_') || c.unicode() > 127)
+            return false;
+    auto q = EseguiQuery(QStringLiteral("select count(*) from ") + Tabella, Silenzioso);
+    return q && q->next();
+}
+
+QString TFirebird::GetValoreCampo(const QSqlQuery &Query, const QString &Colonna, const QString &Default)
+{
+    const QSqlRecord r = Query.record();
+    const int i = r.indexOf(Colonna);
+    if (i < 0 || Query.value(i).isNull())
+        return Default;
+    return Query.value(i).toString();
+}
+
+QString TFirebird::GetValoreCampoData(const QSqlQuery &Query, const QString &Colonna, const QString &Default)
+{
+    const QSqlRecord r = Query.record();
+    const int i = r.indexOf(Colonna);
+    if (i < 0 || Query.value(i).isNull())
+        return Default;
+    const QVariant v = Query.value(i);
+    QString testo;
+    if (v.typeId() == QMetaType::QDate)
+        testo = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    else if (v.typeId() == QMetaType::QDateTime)
+        testo = v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    else
+        testo = NormalizzaData(v.toString().trimmed());
+    if (testo.isEmpty())
+        return Default;
+    return IsDataValida(testo) ? DataToAAAAMMGG(testo) : QString();
+}

@@ -1,0 +1,409 @@
+#include "database/core/connessione/unidb.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
+#include "database/core/manutenzione/codicidichiarante.h"
+#include "database/core/manutenzione/console.h"
+#include "database/core/manutenzione/elaborazioni.h"
+#include "database/core/manutenzione/ricercatesto.h"
+#include "database/core/manutenzione/trasferimenti.h"
+#include "database/core/formati/tabellexml.h"
+#include "foundation/core/formati/filexls.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString CF = QStringLiteral("RSSMRA80A01H501U");
+const QString ALTRO = QStringLiteral("VRDGPP70B02F205X");
+const QString NUOVO = QStringLiteral("BNCLRA85C41F205Z");
+
+struct TColonnaProva {
+    QString Nome;
+    TTipoCampo Tipo;
+    int Size;
+};
+
+class DbManutenzione : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Apri());
+        ImpostaRisolviNomeTabellaRes([this](int IdRes, bool) { return tabelle.value(IdRes); });
+        PrgConf.SelDich.IdRes = 3;
+        crea(QStringLiteral("anagrafica"), {{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("cogn_rag_s"), tcText, 60}});
+        crea(QStringLiteral("quadro_a"), {{QStringLiteral("key1"), tcText, 20}, {QStringLiteral("key2"), tcInteger, 0},
+                                          {QStringLiteral("socio"), tcText, 16}, {QStringLiteral("descr"), tcText, 60}});
+        crea(QStringLiteral("quadro_b"), {{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("note"), tcText, 60}});
+        crea(QStringLiteral("numeri"), {{QStringLiteral("key1"), tcInteger, 0}, {QStringLiteral("descr"), tcText, 60}});
+        // a view over the registry: the walks must leave it alone (an update through it fails)
+        QSqlDatabase db = UniDB->Connessione();
+        EseguiDiretto(db, QStringLiteral("create view vista_anagrafica as select key1, cogn_rag_s from anagrafica"));
+        riga(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")}, {CF, QStringLiteral("ROSSI SNC")});
+        riga(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")}, {ALTRO, QStringLiteral("VERDI SAS")});
+        const QStringList a{QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("socio"), QStringLiteral("descr")};
+        riga(QStringLiteral("quadro_a"), a, {CF, 1, ALTRO, QStringLiteral("primo")});
+        riga(QStringLiteral("quadro_a"), a, {ALTRO, 1, CF.toLower(), QStringLiteral("socio minuscolo")});
+        riga(QStringLiteral("quadro_a"), a, {CF + QStringLiteral("_1"), 1, QString(), QStringLiteral("esteso")});
+        riga(QStringLiteral("quadro_b"), {QStringLiteral("key1"), QStringLiteral("note")}, {CF, QStringLiteral("nota")});
+        riga(QStringLiteral("numeri"), {QStringLiteral("key1"), QStringLiteral("descr")}, {7, CF});
+    }
+    void TearDown() override
+    {
+        ImpostaFinestraAttesaLock(nullptr);
+        FreeLocks();
+        ImpostaRisolviNomeTabellaRes(nullptr);
+        PrgConf.SelDich.IdRes = 0;
+    }
+    void crea(const QString &nome, const QList<TColonnaProva> &colonne)
+    {
+        TListaCampiDef campi;
+        for (const TColonnaProva &c : colonne)
+            AggiungiCampoListaCampi(campi, c.Nome, c.Tipo, c.Size);
+        ASSERT_TRUE(CreaTabella(nome, campi));
+    }
+    void riga(const QString &tabella, const QStringList &campi, const QVariantList &valori)
+    {
+        ASSERT_TRUE(InsertValoreCampo(tabella, campi, valori)) << tabella.toStdString() << ' ' << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
+    }
+    // Every table's rows, for comparing before and after.
+    QStringList istantanea()
+    {
+        return RigheQuery(QStringLiteral("select key1, cogn_rag_s from anagrafica order by key1")) +
+               RigheQuery(QStringLiteral("select key1, key2, socio, descr from quadro_a order by descr")) +
+               RigheQuery(QStringLiteral("select key1, note from quadro_b order by key1")) +
+               RigheQuery(QStringLiteral("select key1, descr from numeri order by key1"));
+    }
+    // Another workstation that holds the table lock of a table; this one gives up waiting.
+    std::unique_ptr<TLocks> altraPostazioneTiene(TLockType Tipo, const QString &Id)
+    {
+        EXPECT_TRUE(InitLocks(archivio.Parametri().Database));
+        const TDBParams &p = archivio.Parametri();
+        auto altra = std::make_unique<TLocks>(p, p.Database, TIdentitaLock{QStringLiteral("luigi"), QStringLiteral("PC2"),
+                                                                         QStringLiteral("KQW"), QStringLiteral("Redditi")});
+        EXPECT_TRUE(altra->ApriTabellaLocks());
+        EXPECT_EQ(altra->StartLockTipo(Tipo, NormalizzaIdLock(Id, Tipo), QStringLiteral("Prova"), 1000), 0);
+        ImpostaFinestraAttesaLock([](TAttesaLock &a) {
+            a.Prova();
+            return false;
+        });
+        return altra;
+    }
+
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    QHash<int, QString> tabelle = {{0, QStringLiteral("anagrafica")}, {3, QStringLiteral("anagrafica")}};
+};
+
+} // namespace
+
+TEST(Manutenzione, FiltriDellaConsoleEPatternLetterali)
+{
+    const QStringList tutte{QStringLiteral("anagrafica"), QStringLiteral("tbgen_2025_isa"), QStringLiteral("quadro_rn2025"),
+                            QStringLiteral("log_vario")};
+    const QStringList definite{QStringLiteral("ANAGRAFICA"), QStringLiteral("Quadro_RN2025")};
+    struct Caso {
+        TFiltroTabelle Filtro;
+        QString Testo;
+        QStringList Attese;
+    };
+    const QList<Caso> casi = {
+        {TFiltroTabelle::Tutte, {}, tutte},
+        {TFiltroTabelle::ProgrammaCorrente, {}, {QStringLiteral("anagrafica"), QStringLiteral("quadro_rn2025")}},
+        {TFiltroTabelle::AnnoApplicazione, {}, {QStringLiteral("tbgen_2025_isa"), QStringLiteral("quadro_rn2025")}},
+        {TFiltroTabelle::Tutte, QStringLiteral("TBGEN"), {QStringLiteral("tbgen_2025_isa")}},
+        {TFiltroTabelle::ProgrammaCorrente, QStringLiteral("Rn"), {QStringLiteral("quadro_rn2025")}},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(FiltraTabelle(tutte, c.Filtro, definite, QStringLiteral("2025"), c.Testo), c.Attese) << c.Testo.toStdString();
+    // the options follow their captions; wildcards typed are themselves
+    EXPECT_EQ(PatternRicerca(QStringLiteral("10%_a!"), TModoRicerca::IniziaPer), QStringLiteral("10!%!_a!!%"));
+    EXPECT_EQ(PatternRicerca(QStringLiteral("x"), TModoRicerca::FiniscePer), QStringLiteral("%x"));
+    EXPECT_EQ(PatternRicerca(QStringLiteral("x"), TModoRicerca::Contiene), QStringLiteral("%x%"));
+}
+
+TEST_F(DbManutenzione, SoloTabelleBaseNelleScansioni)
+{
+    const std::optional<QStringList> t = ListaTabelleBase();
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->contains(QStringLiteral("quadro_a")));
+    EXPECT_FALSE(t->contains(QStringLiteral("vista_anagrafica")));
+    for (const TDialetto::TVistaServer &v : VisteServer()) {
+        QStringList colonne;
+        QList<QStringList> righe;
+        EXPECT_TRUE(LeggiVistaServer(v.SQL, colonne, righe)) << v.Titolo.toStdString();
+        EXPECT_FALSE(colonne.isEmpty()) << v.Titolo.toStdString();
+    }
+    EXPECT_GE(VisteServer().size(), 5);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
+}
+
+TEST_F(DbManutenzione, RinominaRiscriveChiaveECodiciSociMaiLaChiaveEstesa)
+{
+    TStrumentiCodice s;
+    EXPECT_EQ(s.Rinomina(CF, NUOVO), TEsitoStrumento::Completata);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, cogn_rag_s from anagrafica order by cogn_rag_s")),
+              (QStringList{NUOVO + QStringLiteral("|ROSSI SNC"), ALTRO + QStringLiteral("|VERDI SAS")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, socio from quadro_a order by descr")),
+              (QStringList{CF + QStringLiteral("_1|"), NUOVO + u'|' + ALTRO, ALTRO + u'|' + NUOVO}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from quadro_b")), QStringList{NUOVO});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select descr from numeri")), QStringList{CF});  // 60 characters: not a code column
+    EXPECT_TRUE(s.Memo().contains(QStringLiteral("Tabella: quadro_a; Campo: socio; Record: 1")));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Operazione completata con successo")});
+}
+
+TEST_F(DbManutenzione, RinominaODuplicaVersoUnCodiceEsistenteRifiutata)
+{
+    const QStringList prima = istantanea();
+    for (bool duplica : {false, true}) {
+        TStrumentiCodice s;
+        EXPECT_EQ(duplica ? s.Duplica(CF, ALTRO.toLower()) : s.Rinomina(CF, ALTRO), TEsitoStrumento::Rifiutata);
+        EXPECT_TRUE(s.Memo().contains(QStringLiteral("Codice fiscale già presente nella tabella: anagrafica")));
+        EXPECT_TRUE(s.Memo().contains(QStringLiteral("Codice fiscale già presente nella tabella: quadro_a")));
+        EXPECT_EQ(istantanea(), prima);
+    }
+    EXPECT_EQ(host.Testi().size(), 2);
+    EXPECT_TRUE(host.Testi().first().startsWith(QStringLiteral("Impossibile completare l'operazione")));
+}
+
+TEST_F(DbManutenzione, GuastoAMetaPercorsoLasciaOgniTabellaComEra)
+{
+    const QStringList prima = istantanea();
+    const auto altra = altraPostazioneTiene(ltTabella, QStringLiteral("quadro_b"));
+    struct Caso {
+        const char *Nome;
+        std::function<TEsitoStrumento(TStrumentiCodice &)> Esegui;
+    };
+    const QList<Caso> casi = {
+        {"rinomina", [](TStrumentiCodice &s) { return s.Rinomina(CF, NUOVO); }},
+        {"duplica", [](TStrumentiCodice &s) { return s.Duplica(CF, NUOVO); }},
+        {"elimina", [](TStrumentiCodice &s) { return s.Elimina(CF); }},
+    };
+    for (const Caso &c : casi) {
+        TStrumentiCodice s;
+        EXPECT_EQ(c.Esegui(s), TEsitoStrumento::Fallita) << c.Nome;
+        EXPECT_TRUE(s.Memo().contains(QStringLiteral("Tabella: quadro_b errore"))) << c.Nome;
+        EXPECT_EQ(istantanea(), prima) << c.Nome;
+    }
+    // and a stop asked half-way changes nothing either
+    int passi = 0;
+    TStrumentiCodice fermato({[&](const QString &, int p, int) { passi = p; }, [&] { return passi >= 2; }});
+    altra->EndLockTabella(NormalizzaIdLock(QStringLiteral("quadro_b"), ltTabella), 1000);
+    EXPECT_EQ(fermato.Rinomina(CF, NUOVO), TEsitoStrumento::Interrotta);
+    EXPECT_EQ(istantanea(), prima);
+    EXPECT_TRUE(Locks->LeggiLocks(1000)->size() == 0);
+    EXPECT_EQ(host.Testi().count(QStringLiteral("Operazione non completata: nessuna tabella è stata modificata.\r\n"
+                                                 "Le tabelle con errore sono indicate nell'elenco.")),
+              3);
+}
+
+TEST_F(DbManutenzione, DuplicaEdEliminaSoloLeRigheConLaChiaveEsatta)
+{
+    TStrumentiCodice s;
+    EXPECT_EQ(s.Duplica(CF, NUOVO), TEsitoStrumento::Completata);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select cogn_rag_s from anagrafica where key1 = '") + NUOVO + u'\''),
+              QStringList{QStringLiteral("ROSSI SNC")});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key2, socio, descr from quadro_a where key1 = '") + NUOVO + u'\''),
+              QStringList{QStringLiteral("1|") + ALTRO + QStringLiteral("|primo")});
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("quadro_a")), 4);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("numeri")), 1);
+
+    EXPECT_EQ(s.Elimina(CF), TEsitoStrumento::Completata);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from anagrafica order by key1")), (QStringList{NUOVO, ALTRO}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from quadro_a order by key1")),
+              (QStringList{NUOVO, CF + QStringLiteral("_1"), ALTRO}));
+    EXPECT_TRUE(s.Memo().contains(QStringLiteral("Tabella: quadro_a elaborata (1)")));
+    EXPECT_EQ(s.Elimina(QString()), TEsitoStrumento::Rifiutata);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("quadro_a")), 3);
+}
+
+TEST_F(DbManutenzione, RinumerazioneElementiEFallimentiContati)
+{
+    struct Caso {
+        QString Codice;
+        QVariantList Key2;
+        QStringList Attesi;
+    };
+    const QList<Caso> casi = {
+        {QStringLiteral("AAA"), {1, 2, 3}, {QStringLiteral("1|a"), QStringLiteral("2|b"), QStringLiteral("3|c")}},
+        {QStringLiteral("BBB"), {2, 3, 5}, {QStringLiteral("1|a"), QStringLiteral("2|b"), QStringLiteral("3|c")}},
+        {QStringLiteral("CCC"), {0, 1}, {QStringLiteral("1|a"), QStringLiteral("2|b")}},
+    };
+    QStringList codici;
+    for (const Caso &c : casi) {
+        codici << c.Codice;
+        for (int i = 0; i < c.Key2.size(); ++i)
+            riga(QStringLiteral("quadro_a"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("descr")},
+                 {c.Codice, c.Key2[i], QString(QChar(u'a' + i))});
+    }
+    TEsitoElaborazione esito = ControllaElementi(codici, {QStringLiteral("quadro_a")}, {});
+    EXPECT_EQ(esito.Falliti, 0);
+    EXPECT_EQ(esito.Righe(), QStringList{QStringLiteral("Operazione completata")});
+    for (const Caso &c : casi)
+        EXPECT_EQ(RigheQuery(QStringLiteral("select key2, descr from quadro_a where key1 = '") + c.Codice +
+                             QStringLiteral("' order by key2")),
+                  c.Attesi)
+            << c.Codice.toStdString();
+
+    riga(QStringLiteral("quadro_a"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("descr")},
+         {QStringLiteral("BBB"), 9, QStringLiteral("d")});
+    const auto altra = altraPostazioneTiene(ltTabella, QStringLiteral("quadro_a"));
+    esito = ControllaElementi(codici, {QStringLiteral("quadro_a")}, {});
+    // the others are numbered already and need no write: only BBB meets the lock
+    EXPECT_EQ(esito.Falliti, 1);
+    EXPECT_EQ(esito.Righe().first(), QStringLiteral("Operazione terminata con errori"));
+    EXPECT_TRUE(esito.Righe().contains(QStringLiteral("Codice fiscale: BBB - Tabella: quadro_a")));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key2 from quadro_a where key1 = 'BBB' order by key2")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("9")}));
+}
+
+TEST_F(DbManutenzione, CancellazioneDichiarantiFineELockAltrove)
+{
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    EXPECT_TRUE(EseguiSQL(QStringLiteral("delete from anagrafica")));
+    QStringList codici;
+    for (int i = 1; i <= 10; ++i) {
+        codici << QStringLiteral("COD%1").arg(i, 2, 10, QLatin1Char('0'));
+        riga(QStringLiteral("anagrafica"), {QStringLiteral("key1")}, {codici.last()});
+    }
+    // "Fine" chosen while the fourth code is under way: it is deleted, no further one
+    bool fine = false;
+    QStringList eliminati;
+    TEsitoElaborazione esito = CancellaCodici(
+        TTipoCancellazione::Dichiaranti, codici,
+        {[&](const QString &, int p, int) { fine = fine || p == 4; }, [&] { return fine; }}, &eliminati);
+    EXPECT_TRUE(esito.Interrotta);
+    EXPECT_EQ(eliminati, codici.mid(0, 4));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("anagrafica")), 6);
+    EXPECT_EQ(esito.Righe(), QStringList{QStringLiteral("Operazione interrotta")});
+
+    // a declarant held by another workstation stays; the run goes on
+    const auto altra = altraPostazioneTiene(ltKey, QStringLiteral("COD06"));
+    eliminati.clear();
+    esito = CancellaCodici(TTipoCancellazione::Dichiaranti, codici.mid(4), {}, &eliminati);
+    EXPECT_FALSE(esito.Interrotta);
+    EXPECT_EQ(esito.Falliti, 1);
+    EXPECT_EQ(eliminati, (QStringList{QStringLiteral("COD05"), QStringLiteral("COD07"), QStringLiteral("COD08"),
+                                      QStringLiteral("COD09"), QStringLiteral("COD10")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from anagrafica")), QStringList{QStringLiteral("COD06")});
+    EXPECT_EQ(esito.Righe().mid(0, 3), (QStringList{QStringLiteral("Operazione terminata con errori"),
+                                                    QStringLiteral("Elaborazioni riuscite: 5 di 6"),
+                                                    QStringLiteral("Elaborazioni non riuscite: 1")}));
+}
+
+TEST_F(DbManutenzione, RicercaTestoLetterale)
+{
+    crea(QStringLiteral("testi"), {{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("descr"), tcText, 60}});
+    const QStringList valori{QStringLiteral("l'albero"), QStringLiteral("dice \"ciao\""), QStringLiteral("100% sicuro"),
+                             QStringLiteral("100 sicuro"), QStringLiteral("a_b"), QStringLiteral("axb")};
+    for (const QString &v : valori)
+        riga(QStringLiteral("testi"), {QStringLiteral("key1"), QStringLiteral("descr")}, {QStringLiteral("T"), v});
+    struct Caso {
+        QString Testo;
+        TModoRicerca Modo;
+        int Righe;
+    };
+    const QList<Caso> casi = {
+        {QStringLiteral("'"), TModoRicerca::Contiene, 1},      {QStringLiteral("\""), TModoRicerca::Contiene, 1},
+        {QStringLiteral("%"), TModoRicerca::Contiene, 1},      {QStringLiteral("_"), TModoRicerca::Contiene, 1},
+        {QStringLiteral("L'ALBERO"), TModoRicerca::Contiene, 1}, {QStringLiteral("100"), TModoRicerca::IniziaPer, 2},
+        {QStringLiteral("sicuro"), TModoRicerca::FiniscePer, 2}, {QStringLiteral("sicuro"), TModoRicerca::IniziaPer, 0},
+        {QStringLiteral("100"), TModoRicerca::FiniscePer, 0},  {QString(), TModoRicerca::Contiene, 6},
+    };
+    TRicercaTesto r;
+    for (const Caso &c : casi)
+        EXPECT_EQ(r.EsisteTesto(QStringLiteral("testi"), c.Testo, c.Modo), c.Righe) << c.Testo.toStdString();
+    EXPECT_TRUE(r.Cerca(QStringLiteral("100%"), TModoRicerca::IniziaPer));
+    EXPECT_TRUE(r.Memo().contains(QStringLiteral("Tabella: testi (1)")));
+    EXPECT_FALSE(r.Memo().contains(QStringLiteral("Tabella: vista_anagrafica (1)")));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Testo: <100%> presente in una o più tabella")});
+}
+
+TEST_F(DbManutenzione, ConsoleElencoComandiEQueryRegistrata)
+{
+    crea(QStringLiteral("tbgen_2025_isa"), {{QStringLiteral("key1"), tcText, 16}});
+    TConsoleTabelle console;
+    console.Filtro = TFiltroTabelle::AnnoApplicazione;
+    ASSERT_TRUE(console.Carica());
+    ASSERT_EQ(console.Righe().size(), 1);
+    EXPECT_EQ(console.Righe()[0].Tabella, QStringLiteral("tbgen_2025_isa"));
+    console.Filtro = TFiltroTabelle::Tutte;
+    console.Testo = QStringLiteral("QUADRO");
+    console.NumeroRecord = true;
+    ASSERT_TRUE(console.Carica());
+    ASSERT_EQ(console.Righe().size(), 2);
+    EXPECT_EQ(console.Righe()[0].NumeroRecord, 3);
+    EXPECT_EQ(console.Totale(), QStringLiteral("Totale tabelle: 2"));
+
+    host.Rispondi(101);  // "No": nothing emptied
+    EXPECT_FALSE(console.Svuota(QStringLiteral("quadro_a")));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("quadro_a")), 3);
+    host.Rispondi(100);
+    EXPECT_TRUE(console.Svuota(QStringLiteral("quadro_a")));
+    EXPECT_EQ(console.Righe()[0].NumeroRecord, 0);
+    host.Rispondi(100);
+    EXPECT_TRUE(console.Elimina(QStringLiteral("quadro_b")));
+    EXPECT_EQ(console.Righe().size(), 1);
+    EXPECT_FALSE(EsisteTabella(QStringLiteral("quadro_b"), false));
+    EXPECT_TRUE(host.Testi().contains(QStringLiteral("Operazione completata\r\n\r\nComando: Elimina tabella\r\nNome tabella: quadro_b")))
+        << host.Testi().join(u'|').toStdString();
+
+    QTemporaryDir cartella;
+    PrgConf.NomeFileLogEccezioni = cartella.filePath(QStringLiteral("ErrorLog.txt"));
+    TUniQuery *q = EseguiQueryConsole(QStringLiteral("  select key1 from anagrafica where cogn_rag_s = 'ROSSI SNC'\n"));
+    ASSERT_TRUE(q);
+    q->First();
+    EXPECT_EQ(q->Valore(0).toString(), CF);
+    ChiudiQuery(q);
+    QFile log(FileLogQueryConsole());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("select key1 from anagrafica where cogn_rag_s = 'ROSSI SNC'")));
+    PrgConf.NomeFileLogEccezioni.clear();
+}
+
+TEST_F(DbManutenzione, StrutturaA254ColonneETabellaDaXMLConNomeValido)
+{
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    for (int i = 1; i < 300; ++i)
+        AggiungiCampoListaCampi(campi, QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0')), tcText, 4);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("larga"), campi));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("larga"), {QStringLiteral("key1"), QStringLiteral("c253"), QStringLiteral("c254")},
+                                  {CF, QStringLiteral("x"), QStringLiteral("y")}));
+    QTemporaryDir cartella;
+    QStringList scelte;
+    for (int i = 1; i < 300; ++i)
+        scelte << QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0'));
+    const QString file = cartella.filePath(QStringLiteral("larga.xls"));
+    ASSERT_TRUE(EsportaStrutturaTabella(QStringLiteral("larga"), file, true, scelte));
+    TFileXLS xls;
+    ASSERT_TRUE(xls.Create(file));
+    EXPECT_EQ(xls.GetColCount(), MassimoColonneStruttura);
+    EXPECT_EQ(xls.ReadText(1, 1), QStringLiteral("key1"));
+    EXPECT_EQ(xls.ReadText(2, 1), QStringLiteral("varchar(16)"));
+    EXPECT_EQ(xls.ReadText(1, 254), QStringLiteral("c253"));
+    EXPECT_EQ(xls.ReadText(3, 254), QStringLiteral("x"));
+    EXPECT_TRUE(xls.ReadText(1, 255).isEmpty());
+
+    // the table name comes from the file name: only a plain identifier reaches the DDL
+    const QString buono = cartella.filePath(QStringLiteral("Nuova_Tabella.xml"));
+    const QString ostile = cartella.filePath(QStringLiteral("x; drop table anagrafica.xml"));
+    ASSERT_TRUE(TabellaToXML(QStringLiteral("quadro_b"), buono, true));
+    ASSERT_TRUE(QFile::copy(buono, ostile));
+    QString nome;
+    EXPECT_FALSE(CreaTabellaDaXML(ostile, nome));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("anagrafica"), false));
+    EXPECT_TRUE(CreaTabellaDaXML(buono, nome));
+    EXPECT_EQ(nome, QStringLiteral("nuova_tabella"));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, note from nuova_tabella")), QStringList{CF + QStringLiteral("|nota")});
+    EXPECT_FALSE(CreaTabellaDaXML(buono, nome));
+    EXPECT_EQ(host.Testi().size(), 2);
+    EXPECT_TRUE(host.Testi().last().contains(QStringLiteral("Tabella già esistente")));
+}

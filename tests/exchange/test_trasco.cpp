@@ -1,0 +1,146 @@
+// The porting window's commands: the frame that stops at the first step that fails, the
+// operations that exclude each other, and a whole tax porting against a stub import program.
+
+#include "exchange/core/porting/programmiporting.h"
+#include "exchange/core/porting/recordporting.h"
+#include "exchange/core/porting/trasco.h"
+
+#include "database/core/lock/locks.h"
+#include "database/core/sql/accessodati.h"
+#include "foundation/aiutitest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DbTrasco : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Apri());
+        ASSERT_TRUE(InitLocks(GetNomeDatabase()));
+        ASSERT_TRUE(dir.isValid());
+        PrgConf.Dirs.App = dir.filePath(QStringLiteral("app/"));
+        PrgConf.Dirs.Porting = dir.filePath(QStringLiteral("porting/"));
+        ASSERT_TRUE(QDir().mkpath(PrgConf.Dirs.App));
+        ASSERT_TRUE(QDir().mkpath(PrgConf.Dirs.Porting));
+        ImpostaApriFilePorting([](const QString &) {});
+    }
+    void TearDown() override
+    {
+        ImpostaApriFilePorting({});
+        FreeLocks();
+    }
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    QTemporaryDir dir;
+    TTrasco trasco;
+};
+
+TEST_F(DbTrasco, IlComandoSiFermaAlPrimoPassoFallito)
+{
+    QStringList eseguiti;
+    const auto passo = [&](const char *nome, bool esito) {
+        return std::function<bool()>([&, nome, esito] {
+            eseguiti << QLatin1String(nome);
+            EXPECT_TRUE(trasco.OperazioneInCorso());
+            EXPECT_FALSE(trasco.PuoChiudere());
+            return esito;
+        });
+    };
+    EXPECT_FALSE(trasco.EseguiComandoPorting(QStringLiteral("Prova"), {passo("uno", true), passo("due", false), passo("tre", true)}));
+    EXPECT_EQ(eseguiti, (QStringList{"uno", "due"}));
+    EXPECT_FALSE(trasco.OperazioneInCorso());
+    EXPECT_EQ(host.Testi(), (QStringList{"Attendere completamento operazioni", "Attendere completamento operazioni",
+                                         "Porting \"Prova\" interrotta"}));
+    // The lock was released: the next command runs.
+    host.Mostrati.clear();
+    EXPECT_TRUE(trasco.PortingCreditiF24(TModoPorting::Importa));
+    EXPECT_EQ(host.Testi(), (QStringList{"Porting \"Crediti F24\" completata"}));
+}
+
+TEST_F(DbTrasco, UnComandoNonNeAvviaUnAltro)
+{
+    bool interno = true;
+    EXPECT_TRUE(trasco.EseguiComandoPorting(QStringLiteral("Esterno"), {[&] {
+                                                interno = trasco.PortingCreditiF24(TModoPorting::Importa);
+                                                return true;
+                                            }}));
+    EXPECT_FALSE(interno);
+    EXPECT_EQ(host.Testi(), (QStringList{"Attendere completamento operazioni", "Porting \"Esterno\" completata"}));
+}
+
+TEST_F(DbTrasco, PortingAnagraficaVersoLaPiattaforma)
+{
+    const QString piattaforma = dir.filePath(QStringLiteral("piattaforma"));
+    ASSERT_TRUE(QDir().mkpath(piattaforma + QStringLiteral("/Zelm-Std")));
+    QFile stub(PrgConf.Dirs.App + ProgrammaImportazione);
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in /NomeFileOut=*) out=\"${a#/NomeFileOut=}\";; esac; done\n"
+                              "printf '1\\r\\n%1\\r\\n' > \"$out\"\n")
+                   .arg(piattaforma)
+                   .toLocal8Bit());
+    stub.close();
+    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile lib(PrgConf.Dirs.App + LibreriaImportazione);
+    ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
+    lib.close();
+    // Without the platform's server configuration the command ends at the drive.
+    EXPECT_FALSE(trasco.PortingAnagrafica(TModoPorting::EsportaEImporta));
+    EXPECT_TRUE(QFile::exists(NomeFileLavoroPorting(TabellaAnagraficaPorting)));
+    QStringList prime;
+    for (const QString &t : host.Testi())
+        prime << t.section(u'\n', 0, 0).trimmed();
+    EXPECT_EQ(prime, (QStringList{"File non trovato.", "Porting \"Anagrafica\" interrotta"}));
+    QFile config(piattaforma + QStringLiteral("/Zelm-Std/ServerConfig.ini"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.close();
+    host.Mostrati.clear();
+    EXPECT_TRUE(trasco.PortingAnagrafica(TModoPorting::Importa));
+    EXPECT_EQ(host.Testi(), (QStringList{"Porting \"Anagrafica\" completata"}));
+}
+
+} // namespace
+
+#include "exchange/ui/trascoform.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+TEST(TrascoForm, SchedeEInstallazioneDisabilitata)
+{
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    TTrascoFormQt finestra;
+    auto *schede = finestra.findChild<QTabWidget *>();
+    ASSERT_TRUE(schede);
+    QStringList titoli;
+    for (int i = 0; i < schede->count(); ++i)
+        titoli << schede->tabText(i);
+    EXPECT_EQ(titoli, (QStringList{"Installazione", "Porting fiscali", "Porting gestionale", "Altro"}));
+    for (auto *b : schede->widget(0)->findChildren<QPushButton *>())
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    bool importaF24 = false;
+    for (auto *a : finestra.findChildren<QAction *>())
+        if (a->text() == QLatin1String("Importa F24")) {
+            importaF24 = true;
+            EXPECT_FALSE(a->isEnabled());
+        }
+    EXPECT_TRUE(importaF24);
+    for (auto *b : finestra.findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Interrompi"))
+            EXPECT_FALSE(b->isEnabled());
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+} // namespace
