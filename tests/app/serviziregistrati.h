@@ -54,7 +54,7 @@ public:
         };
         ServiziF24().EseguiPassaggioDatiF24 = [this](const TPrgConfCurrDich &) { return reg(QStringLiteral("F24")) && EsitoF24; };
         auto &s = ServiziStampe();
-        s.OpenFormSelezioneModelli = [this](bool m) { reg(QStringLiteral("Modelli(%1)").arg(m)); };
+        s.OpenFormSelezioneModelli = [this](bool m, const TPrgConfCurrDich &) { reg(QStringLiteral("Modelli(%1)").arg(m)); };
         s.OpenStampePersForm = [this] { return reg(QStringLiteral("StampePers")); };
         s.StampaProspettoQuote = [this] { reg(QStringLiteral("ProspettoQuote")); };
         auto &t = ServiziTelematico();

@@ -74,3 +74,27 @@ inline QStringList NomiCampiPdf(const QString &file)
         nomi << QString::fromStdString(campo.getFullyQualifiedName());
     return nomi;
 }
+
+#include <qpdf/QPDFJob.hh>
+#include <qpdf/QPDFLogger.hh>
+
+#include <sstream>
+
+// What "qpdf --check" says of the file: empty when the file is sound, else its report.
+inline QString ControlloQpdf(const QString &file)
+{
+    std::ostringstream uscita, errori;
+    const std::string nome = QFile::encodeName(file).toStdString();
+    const char *argomenti[] = {"qpdf", "--check", nome.c_str(), nullptr};
+    QPDFJob job;
+    job.getLogger()->setOutputStreams(&uscita, &errori);
+    try {
+        job.initializeFromArgv(argomenti);
+        job.run();
+    } catch (const std::exception &e) {
+        return QString::fromStdString(std::string(e.what()) + "\n" + errori.str());
+    }
+    if (job.getExitCode() != 0)
+        return QString::fromStdString(uscita.str() + errori.str());
+    return {};
+}

@@ -82,7 +82,8 @@ def stringa(testo):
     return bytes(out + b")")
 
 
-def pdf(pagine):
+def pdf(pagine, numerati=False):
+    """numerati: the form fields of pages after the first take "_p<n>" (a box repeated on every page)."""
     oggetti = []  # bodies, object number = index + 1
 
     def nuovo(corpo=b""):
@@ -92,7 +93,7 @@ def pdf(pagine):
     catalogo, albero, font, acroform = nuovo(), nuovo(), nuovo(), nuovo()
     oggetti[font - 1] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
     figli, campi = [], []
-    for pagina in pagine:
+    for indice, pagina in enumerate(pagine, 1):
         larghezza, altezza = pagina["misura"]
         comandi = []
         for x, y, dim, testo in pagina["testi"]:
@@ -107,7 +108,7 @@ def pdf(pagine):
         for nome, l, t, w, h, _ in pagina["campi"]:
             rett = " ".join(n(v) for v in (l, altezza - t - h, l + w, altezza - t))
             campo = nuovo(b"<< /Type /Annot /Subtype /Widget /FT /Tx /T %s /Rect [%s] /F 4 /P %d 0 R /DA (/Helv 0 Tf 0 g) >>"
-                          % (stringa(nome), rett.encode(), numeroPagina))
+                          % (stringa(nome + (f"_p{indice}" if numerati and indice > 1 else "")), rett.encode(), numeroPagina))
             annotazioni.append(campo)
             campi.append(campo)
         oggetti[numeroPagina - 1] = (
@@ -141,18 +142,134 @@ def mappa(pagine):
     return "\r\n".join(righe).encode("utf-8")
 
 
+NUMERI = {"NU", "NP", "N", "$", "PC", "Q", "QU", "VP", "VN", "NV", "O", "FZ"} | {"N%d" % i for i in range(1, 12)}
+
+
+def tipo_campo(formato):
+    """The print format of a telematic format: 0 number, 4 check box, 5 date, 1 text."""
+    if formato in NUMERI:
+        return 0
+    if formato == "CB":
+        return 4
+    if formato in ("D", "DT"):
+        return 5
+    return 1
+
+
+def leggi_quadri():
+    """The sections of quadri/quadri.txt: code, layout, template, title, codes and record-B boxes."""
+    sorgente = QUI / "quadri" / "quadri.txt"
+    quadri = []
+    for numero, riga in enumerate(sorgente.read_text(encoding="utf-8").splitlines(), 1):
+        riga = riga.strip()
+        if not riga or riga.startswith("#"):
+            continue
+        testa, _, titolo = riga.partition("|")
+        parti = testa.split()
+        tipo = parti[0]
+        if tipo == "quadro":
+            quadri.append({"codice": parti[1], "layout": parti[2], "template": parti[3], "titolo": titolo.strip(),
+                           "codici": [], "posizioni": [], "calcoli": []})
+            continue
+        if not quadri:
+            sys.exit(f"quadri.txt:{numero}: riga prima del primo quadro")
+        q = quadri[-1]
+        if tipo == "mappa":
+            for linea in (DATI / parti[1]).read_text(encoding="ascii").splitlines():
+                campi = linea.split("|")
+                if len(campi) >= 3 and campi[0].strip():
+                    q["codici"].append((campi[0], campi[2].strip()))
+        elif tipo == "righe":
+            for rigo in range(int(parti[2]), int(parti[3]) + 1):
+                for colonna in parti[4:]:
+                    c, _, formato = colonna.partition(":")
+                    q["codici"].append((f"{parti[1]}{rigo:03d}{c}", formato))
+        elif tipo == "codice":
+            q["codici"].append((parti[1], parti[2] if len(parti) > 2 else ""))
+        elif tipo == "posizione":
+            q["posizioni"].append((parti[1], int(parti[2]), int(parti[3]), int(parti[4])))
+        elif tipo == "calcolo":
+            q["calcoli"].append((parti[1], parti[2]))
+        else:
+            sys.exit(f"quadri.txt:{numero}: riga non riconosciuta")
+    for q in quadri:
+        visti = set()
+        for codice, _ in q["codici"]:
+            if len(codice) != 8 or codice in visti:
+                sys.exit(f"quadri.txt: codice {codice!r} del quadro {q['codice']} non valido o ripetuto")
+            visti.add(codice)
+        q["codici"].sort()
+    return quadri
+
+
+def pagine_quadro(q):
+    """The stand-in pages of a section: its title, the tax code and module boxes, one labelled box per code."""
+    colonne, larghezza, altezza, passo, primo, ultimo = (40, 170, 300, 430), 125, 16, 27, 100, 800
+    per_pagina = len(colonne) * ((ultimo - primo) // passo + 1)
+    codici = q["codici"]
+    pagine = []
+    for inizio in range(0, max(len(codici), 1), per_pagina):
+        gruppo = codici[inizio:inizio + per_pagina]
+        numero = len(pagine) + 1
+        testi = [(40, 34, 12, q["titolo"]),
+                 (40, 52, 7, "Modello sostitutivo: un riquadro per ogni campo trasmesso, con il suo codice"
+                  + (f" - pagina {numero}" if len(codici) > per_pagina else ""))]
+        campi = [("CF", 330, 34, 150, altezza, "Codice fiscale"), ("NMOD", 495, 34, 60, altezza, "Mod. N.")]
+        for i, (codice, _) in enumerate(gruppo):
+            riga, colonna = divmod(i, len(colonne))
+            campi.append((codice, colonne[colonna], primo + riga * passo, larghezza, altezza, codice))
+        pagine.append({"misura": (595.0, 842.0), "testi": testi, "campi": campi})
+    return pagine
+
+
+def layout_dpd(q):
+    """The layout of a section: the computed boxes, then record B's boxes, then one entry per code."""
+    righe = []
+
+    def voce(nome, **chiavi):
+        righe.append(f"[{nome}]")
+        righe.extend(f"{k}={v}" for k, v in chiavi.items())
+        righe.append("")
+
+    if q["template"] == "=":
+        for nome, casella in q["calcoli"]:
+            voce(nome, **{"Tipo Record": 2, "Nome Campo PDF": casella, "Tipo Campo": 1, "Test": "N"})
+    else:
+        voce("CF", **{"Tipo Record": 2, "Nome Campo PDF": "CF", "Tipo Campo": 1, "Test": "N"})
+        voce("NMOD", **{"Tipo Record": 2, "Nome Campo PDF": "NMOD", "Tipo Campo": 1, "Test": "N"})
+    for casella, inizio, lunghezza, tipo in q["posizioni"]:
+        voce(casella, **{"Tipo Record": 1, "Pos Tipo": "B", "Pos Start": inizio, "Pos Len": lunghezza,
+                         "Tipo Campo": tipo, "Nome Campo PDF": casella})
+    for codice, formato in q["codici"]:
+        voce(codice, **{"Tipo Record": 0, "Pos Tipo": "C", "Tipo Campo": tipo_campo(formato), "Nome Campo PDF": codice})
+    return "\r\n".join(righe).encode("utf-8")
+
+
+def file_quadri():
+    """Every file the sections' print needs: (name in data/, bytes)."""
+    for q in leggi_quadri():
+        yield q["layout"].lower() + ".dpd", layout_dpd(q)
+        if q["template"] != "=":
+            pagine = pagine_quadro(q)
+            yield q["template"].lower() + ".pdf", pdf(pagine, numerati=True)
+            yield q["template"].lower() + ".ini", mappa(pagine)
+
+
 def main():
     verifica = "--verifica" in sys.argv
     diversi = []
+    generati = []
     for sorgente in sorted(QUI.glob("*.txt")):
         modello, pagine = leggi(sorgente)
-        for estensione, dati in ((".pdf", pdf(pagine)), (".ini", mappa(pagine))):
-            file = DATI / (modello + estensione)
-            if verifica:
-                if not file.exists() or file.read_bytes() != dati:
-                    diversi.append(file.name)
-            else:
-                file.write_bytes(dati)
+        generati += [(modello + ".pdf", pdf(pagine)), (modello + ".ini", mappa(pagine))]
+    generati += list(file_quadri())
+    for nome, dati in generati:
+        file = DATI / nome
+        if verifica:
+            if not file.exists() or file.read_bytes() != dati:
+                diversi.append(file.name)
+        else:
+            file.write_bytes(dati)
     if diversi:
         sys.exit("Da rigenerare con tools/modelli/genera.py: " + ", ".join(diversi))
 

@@ -2,6 +2,7 @@
 
 #include "app/core/servizi/servizistampe.h"
 #include "masks/ui/stampamaschera.h"
+#include "print/core/prospettoquote.h"
 #include "print/ui/batchformqt.h"
 #include "print/ui/esportazioneschermo.h"
 #include "print/ui/prnpdfformqt.h"
@@ -24,6 +25,7 @@ void InstallaFinestreStampa()
         finestra.exec();
     });
     ServiziStampe().OpenStampePersForm = OpenStampePersForm;
+    ServiziStampe().StampaProspettoQuote = StampaProspettoQuote;
     ServiziStampe().ReportPdf = [](const QStringList &Righe, const QString &NomeFilePDF) {
         CreaFileDiReport(Righe, NomeFilePDF);
         if (!QFile::exists(NomeFilePDF))

@@ -17,7 +17,10 @@
 #include "telematic/ui/forminvii.h"
 #include "telematic/ui/loginform.h"
 #include "telematic/ui/regtelform.h"
+#include "telematic/ui/selezionemodelliform.h"
 #include "telematic/ui/uniscitelematicoform.h"
+#include "telematic/core/modelli/stampamodelli.h"
+#include "app/core/servizi/servizistampe.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -94,6 +97,11 @@ void InstallaFinestreTelematico()
         return std::make_unique<TAttesaInterrompibileQt>(testo);
     };
     ImpostaFinestreTelematico(std::move(f));
+    ImpostaFinestraSelezioneModelli([](TFormSelezioneModelli &form) {
+        TFormSelezioneModelliQt finestra(form, QApplication::activeWindow());
+        finestra.exec();
+    });
+    ServiziStampe().OpenFormSelezioneModelli = OpenFormSelezioneModelli;
     ImpostaFinestraRegTel([](TRegTel &registro) {
         TRegTelForm finestra(registro);
         finestra.exec();

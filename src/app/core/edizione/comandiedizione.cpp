@@ -282,12 +282,14 @@ bool EseguiComandoEdizione(int Id)
     case CmdRicalcolo: EseguiRicalcolo(); break;
     case CmdPassaggioF24: EseguiPassaggioF24(); break;
     case CmdNovita: apriDocumento(PrgConf.Dirs.PdfManuali + QStringLiteral("NRV-KQW-2025.pdf")); break;
-    case CmdModelliFiscali: EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Modelli fiscali"), true); break;
+    case CmdModelliFiscali: EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Modelli fiscali"), true,
+                                           DichiarazioneCorrente()); break;
     case CmdRiepilogoConservazione: MostraRiepilogoConservazione(); break;
     case CmdRiepilogoAcconti: MostraRiepilogoSaldi(true); break;
     case CmdProspettoQuote: EseguiServizio(ServiziStampe().StampaProspettoQuote, QStringLiteral("Prospetto quote")); break;
     case CmdTabellaStudi: EseguiServizio(ServiziQuadri().VisualizzaTabellaStudi, QStringLiteral("Tabella studi")); break;
-    case CmdStampaModelli: EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Stampa modelli"), false); break;
+    case CmdStampaModelli: EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Stampa modelli"), false,
+                                         DichiarazioneCorrente()); break;
     case CmdRicalcoloRO2Soci: RicalcolaQuadroPerNumero(QuadroRO2Soci); break;
     case CmdIstruzioniProfessioni: apriDocumento(GetNomeFileIstruzioni(21)); break;
     case CmdIstruzioniImpresa: apriDocumento(GetNomeFileIstruzioni(20)); break;

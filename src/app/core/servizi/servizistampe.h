@@ -2,15 +2,17 @@
 // The PDF prints of the forms as the edition reaches them. The print subsystem installs its
 // windows here; until then the user is told that the function is not available.
 
+#include "foundation/core/configurazione/prgconf.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 struct TServiziStampe {
-    // The model selection and printing window: true for the ribbon's "Modelli Fiscali", false
-    // for the bar's "Stampa modelli".
-    std::function<void(bool Modo)> OpenFormSelezioneModelli;
+    // The model selection and printing window: true for the ribbon's "Modelli Fiscali" (a batch),
+    // false for the bar's "Stampa modelli" of the declaration given.
+    std::function<void(bool Modo, const TPrgConfCurrDich &Dichiarazione)> OpenFormSelezioneModelli;
     // The custom prints window.
     std::function<bool()> OpenStampePersForm;
     // The partners' shares statement of the selected declarations.

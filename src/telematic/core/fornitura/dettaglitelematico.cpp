@@ -3,6 +3,7 @@
 // records of 75 slots.
 
 #include "telematic/core/fornitura/createlematico.h"
+#include "print/core/pdfdatelematico.h"
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
@@ -88,10 +89,8 @@ QList<int> RigheInOrdineDiElemento(TDataSet *Righe)
 
 QString ChiaveFileTelematico(const QString &Chiave)
 {
-    static const QRegularExpression valida(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    if (!valida.match(Chiave).hasMatch())
-        throw EEccezione(QStringLiteral("Codice non valido per il nome di un file: ") + Chiave);
-    return Chiave;
+    // One rule with the readers of the print copies.
+    return ChiaveFileDiLavoro(Chiave);
 }
 
 void TCreaTelematico::copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci)

@@ -187,7 +187,8 @@ bool MakeKQW_2025::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
         return escludi(QStringLiteral("Il frontespizio della dichiarazione ") + dichiarazione +
                        QStringLiteral(" non riporta un codice fiscale valido del dichiarante."));
     }
-    if (m_codiciConRecordB.contains(codice)) {
+    // One declaration per taxpayer in a supply file; a print run prints each declaration on its own.
+    if (Target == TELEMATICO && m_codiciConRecordB.contains(codice)) {
         ChiudiQuery(q);
         return escludi(QStringLiteral("Il file contiene già una dichiarazione del codice fiscale ") + codice +
                        QStringLiteral(": una dichiarazione e le sue dichiarazioni ulteriori vanno inviate in file "

@@ -60,7 +60,7 @@ public:
     // and the declaration left out of the file (its detail records are not written either) when
     // the cover page cannot be read, is missing or names no declarant, and when a declaration of
     // the same taxpayer is already in the file: a declaration and its further declarations ("_1")
-    // go in separate files. Each case but the unreadable page (reported where it is read) says so.
+    // go in separate files (a print run prints every declaration). Each case but the unreadable page (reported where it is read) says so.
     bool ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione) override;
     void ScrivoRecordZ() override;
     void ScrivoGenerico_Posizionale(const QString &N_Quadro) override;

@@ -1,0 +1,228 @@
+#include "print/core/riepilogorate.h"
+
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/sql/queryaperta.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/valori/decimale.h"
+#include "foundation/core/valori/testi.h"
+#include "masks/core/anagrafica/anagraficacentrale.h"
+#include "masks/core/dichiarazione/utilitadichiarazione.h"
+#include "print/core/riempimentopdf.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+
+constexpr const char *TemplateRiepilogo = "kqw-2025-riepilogo.pdf";
+constexpr const char *TabellaPiani = "tbgen_f24_2025_rtkqw";
+constexpr int TabellaDebiti = 86;
+constexpr int RigheScadenze = 7;
+
+// A table of the declaration that cannot be read: the page is dropped.
+class EQuadroNonLetto : public EEccezione {
+public:
+    using EEccezione::EEccezione;
+};
+
+QString testo(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    return VariantToStrDef(v, QString()).trimmed();
+}
+
+QString seNonZero(const QVariant &v)
+{
+    QString r;
+    ValoreSeNonZero(testo(v), r);
+    return r;
+}
+
+QString dueDecimali(const TDecimale &d)
+{
+    QString r;
+    FormattaDecimaliTesto(d.Testo(), r);
+    return r;
+}
+
+// The first row of a table of the declaration ("select *"), empty when it has none.
+QHash<QString, QVariant> primaRiga(const QString &Tabella, const QString &Chiave, const QString &Campo = QStringLiteral("key1"))
+{
+    TQueryAperta q(EseguiQueryValori(QStringLiteral("select * from ") + Tabella + QStringLiteral(" where ") + Campo +
+                                         QStringLiteral(" = ?"),
+                                     {Chiave}));
+    if (!q)
+        throw EQuadroNonLetto(QStringLiteral("Tabella non leggibile: ") + Tabella);
+    QHash<QString, QVariant> riga;
+    if (q->IsEmpty())
+        return riga;
+    q->First();
+    for (int i = 0; i < q->FieldCount(); ++i)
+        riga.insert(q->Campo(i).Nome.toLower(), q->Valore(i));
+    return riga;
+}
+
+} // namespace
+
+QList<std::pair<QString, QString>> CampiRiepilogoRX(const std::function<QVariant(int Posizione)> &ValorePosizione,
+                                                    const std::function<QVariant(const QString &Nome)> &ValoreNome)
+{
+    static const int posizioni[] = {3,  6,  7,  8,  11, 12, 13, 15, 16, 19, 20, 21, 23, 24, 26, 27, 29, 30, 31,
+                                    33, 34, 35, 37, 38, 39, 41, 42, 43, 45, 46, 47, 50, 51, 52, 54, 55, 57, 58,
+                                    59, 61, 62, 63, 65, 66, 67, 69, 70, 73, 74, 75, 77, 78, 81, 82, 83, 86, 87};
+    static const char *const nomi[] = {"rx19_1", "rx19_5", "rx19_6", "rx20_1", "rx20_5", "rx20_6",
+                                       "rx21_1", "rx21_5", "rx21_6", "rx22_1", "rx22_5", "rx22_6"};
+    QList<std::pair<QString, QString>> campi;
+    int campo = 22;
+    for (const int p : posizioni)
+        campi.append({QString::number(campo++), seNonZero(ValorePosizione(p))});
+    for (const char *nome : nomi)
+        campi.append({QString::number(campo++), seNonZero(ValoreNome(QLatin1String(nome)))});
+    campi.append({QStringLiteral("91"), seNonZero(ValorePosizione(127))});
+    campi.append({QStringLiteral("92"), seNonZero(ValorePosizione(128))});
+    return campi;
+}
+
+bool ScadenzeRiepilogo(const QString &Chiave, const QString &Provenienza, const QString &CodicePiano,
+                       QList<TScadenzaRiepilogo> &Scadenze)
+{
+    Scadenze.clear();
+    try {
+        const QHash<QString, QVariant> piano = primaRiga(QLatin1String(TabellaPiani), CodicePiano);
+        if (piano.isEmpty())
+            return true;
+        QStringList date;
+        for (int p = 1; p <= 9; ++p) {
+            TScadenzaRiepilogo s;
+            s.Data = testo(piano.value(QStringLiteral("scadenza%1").arg(p)));
+            // Due date p carries the plan's interest "interessi<p>"; the first instalment bears none.
+            const QVariant percentuale = piano.value(QStringLiteral("interessi%1").arg(p));
+            if (p >= 2 && !s.Data.isEmpty() && !percentuale.isNull())
+                s.Percentuale = testo(percentuale);
+            Scadenze << s;
+            date << s.Data;
+        }
+        QList<TDecimale> rate(9), interessi(9);
+        TQueryAperta q(EseguiQueryValori(QStringLiteral("select * from ") + GetNomeTabellaRes(TabellaDebiti) +
+                                             QStringLiteral(" where key1 = ? and provenienz = ?"),
+                                         {Chiave, Provenienza}));
+        if (!q)
+            return false;
+        for (q->First(); !q->Eof(); q->Next()) {
+            for (int i = 1; i <= 9; ++i) {
+                const QString scadenza = testo(q->Valore(QStringLiteral("scad%1").arg(i)));
+                const qsizetype p = scadenza.isEmpty() ? -1 : date.indexOf(scadenza);
+                if (p < 0)
+                    continue;
+                rate[p] += TDecimale::DaVariant(q->Valore(QStringLiteral("rata%1").arg(i)));
+                if (i >= 2)
+                    interessi[p] += TDecimale::DaVariant(q->Valore(QStringLiteral("int_%1n").arg(i)));
+            }
+        }
+        for (int p = 0; p < 9; ++p) {
+            Scadenze[p].Rate = dueDecimali(rate[p]);
+            Scadenze[p].Interessi = dueDecimali(interessi[p]);
+            Scadenze[p].Totale = dueDecimali(rate[p] + interessi[p]);
+        }
+        return true;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ScriviScadenzeRate"), {QStringLiteral("Chiave: ") + Chiave, QStringLiteral("Piano: ") + CodicePiano});
+        Scadenze.clear();
+        return false;
+    }
+}
+
+int StampaRiepilogoRate(const TPrgConfCurrDich &Dichiarazione, int NumeroPagina)
+{
+    const QString chiave = Dichiarazione.CodFiscEsteso;
+    bool aperta = false;
+    try {
+        QString footer;
+        GetElaboratoDa(true, footer);
+        fastInitpagepdf(QLatin1String(TemplateRiepilogo), footer, NumeroPagina, true);
+        aperta = true;
+        const auto scrivi = [](const QString &Campo, const QString &Valore, quint8 Allineamento, int Dimensione = 10) {
+            FastScrivodatopdf(Campo, Valore, false, Allineamento, Dimensione, false, 0);
+        };
+        const TSchedaAnagrafica scheda = GetAnagraficaUnica(Dichiarazione.CodFiscReale);
+        if (scheda.Trovata) {
+            const TAUdati &a = scheda.Dati;
+            scrivi(QStringLiteral("1"), a.Codice_Fiscale, 0);
+            scrivi(QStringLiteral("2"), a.Cognome_denominazione, 0);
+            scrivi(QStringLiteral("3"), a.Comune_sede_Legale, 0);
+            scrivi(QStringLiteral("4"), a.Prov_sede_Legale, 1);
+            scrivi(QStringLiteral("5"), a.Ind_sede_Legale, 0);
+            scrivi(QStringLiteral("6"), a.Cap_sede_Legale, 1);
+            if (a.Ind_domicilio_fiscale.trimmed().compare(a.Ind_sede_Legale.trimmed(), Qt::CaseInsensitive) != 0) {
+                scrivi(QStringLiteral("7"), a.Comune_domicilio_fiscale, 0);
+                scrivi(QStringLiteral("8"), a.Prov_domicilio_fiscale, 1);
+                scrivi(QStringLiteral("9"), a.Ind_domicilio_fiscale, 0);
+                scrivi(QStringLiteral("10"), a.Cap_domicilio_fiscale, 1);
+            }
+            scrivi(QStringLiteral("11"), a.Telefono, 0);
+        }
+        const QHash<QString, QVariant> fr = primaRiga(GetNomeTabellaRes(3), chiave);
+        const auto colonna = [](const QHash<QString, QVariant> &Riga, const char *Nome) { return testo(Riga.value(QLatin1String(Nome))); };
+        scrivi(QStringLiteral("12"), colonna(fr, "key4"), 0);
+        scrivi(QStringLiteral("13"), colonna(fr, "key99"), 0, 8);
+        scrivi(QStringLiteral("14"), colonna(fr, "key12"), 0);
+        scrivi(QStringLiteral("15"), colonna(fr, "key13"), 0);
+        scrivi(QStringLiteral("16"), colonna(fr, "key11"), 0);
+        scrivi(QStringLiteral("17"), colonna(fr, "key14"), 0);
+
+        const QHash<QString, QVariant> opzioni = primaRiga(GetNomeTabellaRes(38), chiave);
+        QString piano = opzioni.isEmpty() ? QStringLiteral("1") : colonna(opzioni, "flag");
+        scrivi(QStringLiteral("18"), colonna(opzioni, "flag"), 2);
+        scrivi(QStringLiteral("19"), colonna(opzioni, "descflag"), 0);
+        scrivi(QStringLiteral("20"), colonna(opzioni, "nratemax"), 2);
+        scrivi(QStringLiteral("21"), colonna(opzioni, "nrate"), 2);
+
+        {
+            TQueryAperta rx(EseguiQueryValori(QStringLiteral("select * from ") + GetNomeTabellaRes(25) + QStringLiteral(" where key1 = ?"),
+                                              {chiave}));
+            if (!rx)
+                throw EQuadroNonLetto(QStringLiteral("Tabella non leggibile: ") + GetNomeTabellaRes(25));
+            if (!rx->IsEmpty()) {
+                rx->First();
+                const auto perPosizione = [&](int p) { return p <= rx->FieldCount() ? rx->Valore(p - 1) : QVariant(); };
+                const auto perNome = [&](const QString &n) { return rx->FindField(n) >= 0 ? rx->Valore(n) : QVariant(); };
+                for (const auto &[campo, valore] : CampiRiepilogoRX(perPosizione, perNome))
+                    scrivi(campo, valore, 2);
+            }
+        }
+        for (const int idRes : {6, 4, 5}) {
+            const QHash<QString, QVariant> r = primaRiga(GetNomeTabellaRes(idRes), chiave);
+            if (r.isEmpty())
+                continue;
+            scrivi(QStringLiteral("93"), seNonZero(r.value(QStringLiteral("key81"))), 2);
+            scrivi(QStringLiteral("94"), seNonZero(r.value(QStringLiteral("key84"))), 2);
+            scrivi(QStringLiteral("95"), colonna(r, "key85"), 1);
+            scrivi(QStringLiteral("96"), seNonZero(r.value(QStringLiteral("key86"))), 2);
+        }
+
+        QList<TScadenzaRiepilogo> scadenze;
+        if (ScadenzeRiepilogo(chiave, QStringLiteral("2"), piano, scadenze)) {
+            static const char *const totali[] = {"125", "136", "127", "128", "129", "130", "131"};
+            for (int p = 0; p < RigheScadenze && p < scadenze.size(); ++p) {
+                const TScadenzaRiepilogo &s = scadenze[p];
+                scrivi(QString::number(97 + p), s.Data, 1, 8);
+                scrivi(QString::number(104 + p), s.Rate, 2, 8);
+                if (!s.Percentuale.isEmpty())
+                    scrivi(QString::number(111 + p), s.Percentuale + QLatin1Char('%'), 1, 8);
+                scrivi(QString::number(118 + p), s.Interessi, 2, 8);
+                scrivi(QLatin1String(totali[p]), s.Totale, 2, 8);
+            }
+        }
+        FastDonePagePdf(QString(), NumeroPagina, false);
+        return 1;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("StampaRiepilogoRate"), {QStringLiteral("Chiave: ") + chiave});
+        // A page left open would be merged into the next one: it is dropped.
+        if (aperta)
+            FastDonePagePdf(QString(), NumeroPagina, true);
+        return 0;
+    }
+}

@@ -1,0 +1,219 @@
+#include "telematic/core/modelli/stampamodelli.h"
+
+#include "database/core/definizioni/resinfo.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "masks/core/dichiarazione/utilitadichiarazione.h"
+#include "print/core/batchform.h"
+#include "print/core/documentipdf.h"
+#include "print/core/pdfdatelematico.h"
+#include "print/core/riempimentopdf.h"
+#include "print/core/riepilogorate.h"
+#include "telematic/core/fornitura/generatelematicokqw.h"
+#include "telematic/core/fornitura/makekqw2025.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+namespace {
+
+// The order of the codes in the selection string.
+const char *const OrdineSelezione[] = {"FR", "RA", "RB", "RP", "RN", "RX", "RV", "RO", "RE", "RH", "RJ", "RL", "RM", "RT",
+                                       "RW", "RF", "CP", "RG", "RD", "RS", "RQ", "TR", "DI", "RU", "IV", "FC", "AC", "**"};
+
+std::function<void(TFormSelezioneModelli &)> &finestra()
+{
+    static std::function<void(TFormSelezioneModelli &)> f;
+    return f;
+}
+
+} // namespace
+
+const QList<TVoceStampaModelli> &TabellaStampaModelli()
+{
+    static const QList<TVoceStampaModelli> tabella = {
+        {"FR", "kqw-2025-copertina", "kqw-2025-copertina", false},
+        {"RA", "KQW-2025-ra", "KQW-2025-ra", true},   {"RB", "KQW-2025-rB", "KQW-2025-rB", true},
+        {"RP", "KQW-2025-RP", "kqw-2025-rP", true},   {"RN", "KQW-2025-RN", "kqw-2025-rN", false},
+        {"RO", "KQW-2025-RO", "kqw-2025-rO", true},   {"RV", "KQW-2025-RV", "kqw-2025-rV", true},
+        {"RX", "KQW-2025-RX", "kqw-2025-rX", false},  {"RE", "KQW-2025-RE", "kqw-2025-re", false},
+        {"RH", "KQW-2025-RH", "kqw-2025-rH", true},   {"RL", "KQW-2025-RL", "kqw-2025-rL", true},
+        {"RM", "KQW-2025-RM", "kqw-2025-rM", true},   {"RT", "KQW-2025-RT", "kqw-2025-rt", true},
+        {"RF", "KQW-2025-RF", "kqw-2025-rF", false},  {"CP", "KQW-2025-CP", "kqw-2025-CP", false},
+        {"RG", "KQW-2025-RG", "kqw-2025-rG", false},  {"RD", "KQW-2025-RD", "kqw-2025-rD", false},
+        {"RS", "KQW-2025-RS", "kqw-2025-rS", true},   {"RQ", "KQW-2025-RQ", "kqw-2025-rQ", true},
+        {"TR", "KQW-2025-TR", "kqw-2025-tr", true},   {"DI", "KQW-2025-DI", "kqw-2025-di", true},
+        {"RU", "KQW-2025-RU", "KQW-2025-rU", true},   {"AC", "KQW-2025-ac", "KQW-2025-ac", true},
+        {"RW", "KQW-2025-RW", "kqw-2025-RW", true},   {"IV", "IVA-2025-C-vo", "IVA-2025-vo", false},
+    };
+    return tabella;
+}
+
+QString &SelezioneModelli()
+{
+    static QString selezione;
+    return selezione;
+}
+
+bool ModelloSelezionato(const QString &Selezione, const QString &Codice)
+{
+    return Selezione.contains(Codice + QLatin1Char('#'));
+}
+
+QString FooterModelli(bool Iva)
+{
+    const QString casa = PrgConf.Copyright.Azienda + QLatin1Char(' ') + PrgConf.Copyright.Indirizzo;
+    return casa + (Iva ? QStringLiteral(" - Conforme al provvedimento del 15/01/2025")
+                       : QStringLiteral(" - Conforme al provvedimento del 17/03/2025 e successive modificazioni"));
+}
+
+TFormSelezioneModelli::TFormSelezioneModelli(bool DaMenu, const TPrgConfCurrDich &Corrente)
+    : E_stata_richiamata_da_menu(DaMenu), m_corrente(Corrente)
+{
+    const auto c = [this](const char *Caption, const char *Codice, bool Spuntata, bool Abilitata = true, bool Visibile = true,
+                          const char *Gruppo = "") {
+        Caselle.append({QString::fromUtf8(Caption), QLatin1String(Codice), QLatin1String(Gruppo), Spuntata, Abilitata, Visibile});
+    };
+    c("Frontespizio", "FR", true);
+    for (const char *q : {"RA", "RB", "RO", "RX", "RE", "RH", "RL", "RM"})
+        c(q, q, true);
+    c("RT", "RT", false, false);
+    for (const char *q : {"RF", "RG", "RD", "RS", "RQ", "RU"})
+        c(q, q, true);
+    c("RJ", "RJ", false, false, false);
+    for (const char *q : {"RP", "RN", "RV"})
+        c(q, q, true);
+    c("TR", "TR", false, false);
+    c("Riepilogo", "**", true);
+    c("DI", "DI", true);
+    c("CP", "CP", true);
+    c("IVA VO", "IV", false, true, true, "IVA");
+    c("FC", "FC", false, false, true, "Altri");
+    c("AC", "AC", false, true, true, "Altri");
+    c("RW", "RW", false, true, true, "Altri");
+}
+
+void TFormSelezioneModelli::Spunta(const QString &Codice, bool Valore)
+{
+    for (TCasella &c : Caselle)
+        if (c.Codice == Codice && c.Abilitata && c.Visibile)
+            c.Spuntata = Valore;
+}
+
+bool TFormSelezioneModelli::Spuntata(const QString &Codice) const
+{
+    for (const TCasella &c : Caselle)
+        if (c.Codice == Codice)
+            return c.Spuntata;
+    return false;
+}
+
+void TFormSelezioneModelli::SelezionaTutti()
+{
+    for (TCasella &c : Caselle)
+        c.Spuntata = c.Codice != QLatin1String("FC") && c.Codice != QLatin1String("RJ");
+}
+
+void TFormSelezioneModelli::DeselezionaTutti()
+{
+    for (TCasella &c : Caselle)
+        c.Spuntata = false;
+}
+
+QString TFormSelezioneModelli::StringaSelezione() const
+{
+    QString s;
+    for (const char *codice : OrdineSelezione)
+        if (Spuntata(QLatin1String(codice)))
+            s += QLatin1String(codice) + QLatin1Char('#');
+    return s;
+}
+
+void TFormSelezioneModelli::Stampa()
+{
+    SelezioneModelli() = StringaSelezione();
+    StampaModelliKQW(SelezioneModelli(), E_stata_richiamata_da_menu, m_corrente);
+}
+
+int StampaPagineDichiarazione(const TPrgConfCurrDich &Dichiarazione, const QString &Selezione, const QString &NomeFile)
+{
+    const QString chiave = Dichiarazione.CodFiscEsteso;
+    int pagina = 0;
+    if (ModelloSelezionato(Selezione, QStringLiteral("**")) && !StampaRiepilogoRate(Dichiarazione, ++pagina))
+        --pagina;
+    const int moduli = MaxModello(chiave, QStringLiteral("C"));
+    for (const TVoceStampaModelli &v : TabellaStampaModelli()) {
+        if (!ModelloSelezionato(Selezione, QLatin1String(v.Codice)))
+            continue;
+        const bool iva = qstrcmp(v.Codice, "IV") == 0;
+        for (int modulo = 1; modulo <= (v.PerModulo ? moduli : 1); ++modulo)
+            GeneraPdfDaTelematico(chiave, QLatin1String(v.Layout), QLatin1String(v.Template), modulo, FooterModelli(iva), NomeFile,
+                                  pagina);
+    }
+    return pagina;
+}
+
+int GeneraStampaKQW2021(TCreaTelematico &Telematico, const QString &Selezione, const TPrgConfCurrDich &Dichiarazione,
+                        bool Archivia, bool DocuWare, QString *NomeFile)
+{
+    // One key for the work files, the pages and the verified flag: the declaration's own, so a
+    // further declaration ("CF_1") prints its own records.
+    const QString chiave = Dichiarazione.CodFiscEsteso;
+    try {
+        if (Selezione.isEmpty())
+            return 0;  // nothing to print: no document (an empty filter would write every section)
+        if (!ScriviDichiarazioneKQW(Telematico, Dichiarazione))
+            return 0;  // reported by the writer; nothing half-written is printed
+        QString nome;
+        // Named after the declaration's own key, so a further declaration never replaces the first one's PDF.
+        FastInizializzaPdf(chiave, PrgConf.AppInfo.Sigla, chiave, QStringLiteral("2025"), Archivia, DocuWare ? 1 : 0, nome);
+        if (NomeFile)
+            *NomeFile = nome;
+        StampaPagineDichiarazione(Dichiarazione, Selezione, nome);
+        MemorizzaTarga(chiave, false, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        FastGeneraMostraPdf(nome, GetRigaDocuWare(Dichiarazione.CodFiscReale));
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("GeneraStampaKQW2021"), QStringLiteral("Chiave: ") + chiave);
+    }
+    return 0;
+}
+
+void StampaModelliKQW(const QString &Selezione, bool DaMenu, const TPrgConfCurrDich &Corrente)
+{
+    InizioPdfTotale();
+    bool ok = false;
+    QString nome;
+    try {
+        MakeKQW_2025 telematico(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
+        telematico.ScrivoRecordA(PrgConf.AppInfo.SiglaTel, LIGHT);
+        telematico.StringaElaborazione = Selezione;
+        if (DaMenu) {
+            ok = ExecuteBatchForm(
+                [&](const TPrgConfCurrDich &Dichiarazione, bool Archivia, bool DocuWare) {
+                    return GeneraStampaKQW2021(telematico, Selezione, Dichiarazione, Archivia, DocuWare);
+                },
+                true, {}, GetNomeTabellaRes(3), QStringLiteral("key1"), false, QStringLiteral("Selezione"),
+                QStringLiteral("&Archivia"), PrgConf.AppInfo.ResRicevute > 0, true, true);
+        } else {
+            GeneraStampaKQW2021(telematico, Selezione, Corrente, false, false, &nome);
+        }
+        telematico.Dealloca(false);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("StampaModelliKQW"), QStringLiteral("Selezione: ") + Selezione);
+    }
+    DonePdfTotale(DaMenu && ok);
+    if (!DaMenu && !nome.isEmpty() && QFileInfo(nome).size() > 0)
+        ApriPdf(nome);
+}
+
+void OpenFormSelezioneModelli(bool DaMenu, const TPrgConfCurrDich &Corrente)
+{
+    if (!finestra())
+        return;
+    TFormSelezioneModelli form(DaMenu, Corrente);
+    finestra()(form);
+}
+
+void ImpostaFinestraSelezioneModelli(std::function<void(TFormSelezioneModelli &)> Finestra)
+{
+    finestra() = std::move(Finestra);
+}

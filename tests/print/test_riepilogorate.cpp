@@ -1,0 +1,163 @@
+#include "aiutopdf.h"
+#include "app/archiviodichiaranti.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "database/core/filestore/filestore.h"
+#include "foundation/core/formati/inifile.h"
+#include "foundation/core/valori/decimale.h"
+#include "print/core/mappacampi.h"
+#include "print/core/riempimentopdf.h"
+#include "print/core/riepilogorate.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+// Every column of the RX row holds a value of its own: each field shows the column the page
+// places there, a zero stays blank.
+TEST(RiepilogoRate, PosizioniDiRX)
+{
+    const auto perPosizione = [](int p) { return QVariant(p == 8 ? 0 : 1000 + p); };
+    const auto perNome = [](const QString &n) { return QVariant(n == QLatin1String("rx21_5") ? QStringLiteral("0,00") : n.mid(2).remove(u'_')); };
+    const QList<std::pair<QString, QString>> campi = CampiRiepilogoRX(perPosizione, perNome);
+    QHash<QString, QString> perCampo;
+    for (const auto &[campo, valore] : campi)
+        perCampo.insert(campo, valore);
+    ASSERT_EQ(campi.size(), 71);
+    ASSERT_EQ(perCampo.size(), 71);
+    struct TCaso {
+        const char *Campo, *Valore;
+    };
+    const TCaso casi[] = {
+        {"22", "1003"}, {"23", "1006"}, {"24", "1007"}, {"25", ""},  // position 8 holds 0
+        {"29", "1015"}, {"53", "1050"}, {"56", "1054"}, {"69", "1073"}, {"74", "1081"}, {"77", "1086"}, {"78", "1087"},
+        {"79", "191"},  {"80", "195"},  {"85", "211"},  {"86", ""},     {"90", "226"}, {"91", "1127"}, {"92", "1128"},
+    };
+    for (const TCaso &c : casi)
+        EXPECT_EQ(perCampo.value(QLatin1String(c.Campo)), QLatin1String(c.Valore)) << c.Campo;
+    // No position is printed twice.
+    QStringList pieni;
+    for (const auto &[campo, valore] : campi)
+        if (!valore.isEmpty())
+            pieni << valore;
+    EXPECT_EQ(QSet<QString>(pieni.cbegin(), pieni.cend()).size(), pieni.size());
+    EXPECT_EQ(pieni.size(), 69);
+}
+
+class DbRiepilogoRate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+        precedente = PrgConf.Dirs;
+        PrgConf.Dirs.Temp = temp.path() + QStringLiteral("/");
+        PrgConf.Dirs.Documenti = PrgConf.Dirs.Temp;
+        const QString piani = QStringLiteral("tbgen_f24_2025_rtkqw");
+        if (!EsisteTabella(piani, false))
+            ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("f24-2025-rtkqw.res")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + piani));
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + piani +
+                                        QStringLiteral(" (key1, scadenza1, scadenza2, scadenza3, interessi1, interessi2, interessi3) "
+                                                       "values (?, ?, ?, ?, ?, ?, ?)"),
+                                    {QStringLiteral("1"), QDate(2025, 6, 30), QDate(2025, 7, 16), QDate(2025, 8, 20),
+                                     VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("9"))),
+                                     VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("0,18"))),
+                                     VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("0,51")))}));
+    }
+    void TearDown() override { PrgConf.Dirs = precedente; }
+
+    QString Stampa(const TPrgConfCurrDich &d, int &Mantenute)
+    {
+        InizioPdfTotale();
+        QString nome;
+        FastInizializzaPdf(d.CodFiscEsteso, QStringLiteral("KQW"), d.CodFiscEsteso, QStringLiteral("2025"), false, 0, nome);
+        Mantenute = StampaRiepilogoRate(d, 1);
+        FastGeneraMostraPdf(nome, QString());
+        DonePdfTotale(false);
+        return nome;
+    }
+    static QRectF Riquadro(const QString &Campo)
+    {
+        const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-2025-riepilogo.ini"));
+        const TBoxCampo b = NormalizzaBoxCampo(LeggiBoxCampo(mappa->ReadString(QStringLiteral("Pagina1"), Campo)));
+        return QRectF(b.Left, b.Top, b.Width, b.Height).adjusted(-1, -1, 1, 1);
+    }
+    static QStringList Nel(const QList<TParolaPdf> &parole, const QString &Campo)
+    {
+        QStringList t;
+        for (const TParolaPdf &p : parole)
+            if (Riquadro(Campo).contains(p.Box))
+                t << p.Testo;
+        return t;
+    }
+
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+    QTemporaryDir temp;
+    TPrgConfDirs precedente;
+};
+
+// The due dates of plan 1 (no instalment options row): a third instalment on the plan's second due
+// date counts on the second row; due date 1 has no interest percentage; totals with two decimals.
+TEST_F(DbRiepilogoRate, ScadenzeDelPiano)
+{
+    const TPrgConfCurrDich d{CfSocieta, CfSocieta + QStringLiteral("_1"), {}, {}, 0, {}};
+    const auto importo = [](const char *t) { return VarianteDaDecimale(TDecimale::DaTesto(QLatin1String(t))); };
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(86) +
+                                    QStringLiteral(" (key1, key2, provenienz, scad1, rata1, scad3, rata3, int_3n) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                {d.CodFiscEsteso, 1, 2, QDate(2025, 6, 30), importo("100"), QDate(2025, 7, 16), importo("50"), importo("1,25")}));
+    // Another declaration's debt and a debt of another origin are not counted.
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(86) +
+                                    QStringLiteral(" (key1, key2, provenienz, scad1, rata1) values (?, ?, ?, ?, ?)"),
+                                {CfSocieta, 1, 2, QDate(2025, 6, 30), importo("7")}));
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(86) +
+                                    QStringLiteral(" (key1, key2, provenienz, scad1, rata1) values (?, ?, ?, ?, ?)"),
+                                {d.CodFiscEsteso, 2, 1, QDate(2025, 6, 30), importo("9")}));
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(25) + QStringLiteral(" (key1, rx001002, rx_224) values (?, ?, ?)"),
+                                {d.CodFiscEsteso, importo("1234"), importo("77")}));
+
+    QList<TScadenzaRiepilogo> s;
+    ASSERT_TRUE(ScadenzeRiepilogo(d.CodFiscEsteso, QStringLiteral("2"), QStringLiteral("1"), s));
+    ASSERT_EQ(s.size(), 9);
+    struct TAtteso {
+        const char *Data, *Percentuale, *Rate, *Interessi, *Totale;
+    };
+    const TAtteso attesi[] = {{"30/06/2025", "", "100,00", "", "100,00"},
+                              {"16/07/2025", "0,18", "50,00", "1,25", "51,25"},
+                              {"20/08/2025", "0,51", "", "", ""},
+                              {"", "", "", "", ""}};
+    for (int p = 0; p < 4; ++p) {
+        SCOPED_TRACE(p + 1);
+        EXPECT_EQ(s[p].Data, QLatin1String(attesi[p].Data));
+        EXPECT_EQ(s[p].Percentuale, QLatin1String(attesi[p].Percentuale));
+        EXPECT_EQ(s[p].Rate, QLatin1String(attesi[p].Rate));
+        EXPECT_EQ(s[p].Interessi, QLatin1String(attesi[p].Interessi));
+        EXPECT_EQ(s[p].Totale, QLatin1String(attesi[p].Totale));
+    }
+
+    int mantenute = 0;
+    const QString nome = Stampa(d, mantenute);
+    EXPECT_EQ(mantenute, 1);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(ControlloQpdf(nome), QString());
+    const QList<TParolaPdf> parole = ParolePdf(nome);
+    EXPECT_EQ(Nel(parole, QStringLiteral("2")).join(u' '), QStringLiteral("Rossi & Bianchi S.n.c."));
+    EXPECT_EQ(Nel(parole, QStringLiteral("104")), QStringList{QStringLiteral("100,00")});
+    EXPECT_EQ(Nel(parole, QStringLiteral("111")), QStringList());
+    EXPECT_EQ(Nel(parole, QStringLiteral("112")), QStringList{QStringLiteral("0,18%")});
+    EXPECT_EQ(Nel(parole, QStringLiteral("136")), QStringList{QStringLiteral("51,25")});
+    EXPECT_EQ(Nel(parole, QStringLiteral("22")), QStringList{QStringLiteral("1234")});
+    EXPECT_EQ(Nel(parole, QStringLiteral("91")), QStringList{QStringLiteral("77")});
+    EXPECT_EQ(Nel(parole, QStringLiteral("18")), QStringList());  // no options row: plan 1, nothing printed for it
+}
+
+// A table that cannot be read drops the page instead of leaving it open for the next one.
+TEST_F(DbRiepilogoRate, TabellaIlleggibileScartaLaPagina)
+{
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("drop table ") + GetNomeTabellaRes(25)));
+    int mantenute = -1;
+    const QString nome = Stampa({CfSocieta, CfSocieta, {}, {}, 0, {}}, mantenute);
+    EXPECT_EQ(mantenute, 0);
+    EXPECT_FALSE(QFileInfo::exists(nome) && QFileInfo(nome).size() > 0);
+    ASSERT_FALSE(host.Mostrati.isEmpty());
+    EXPECT_TRUE(host.Dettagli().join(u'|').contains(QStringLiteral("StampaRiepilogoRate"))) << host.Dettagli().join(u'|').toStdString();
+}

@@ -1,0 +1,266 @@
+#include "../print/aiutopdf.h"
+#include "archiviotelematico.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "database/core/filestore/filestore.h"
+#include "foundation/core/formati/inifile.h"
+#include "print/core/batchform.h"
+#include "print/core/mappacampi.h"
+#include "print/core/pdfdatelematico.h"
+#include "print/core/prnpdfform.h"
+#include "print/core/riempimentopdf.h"
+#include "telematic/core/modelli/stampamodelli.h"
+
+#include <QDir>
+
+namespace {
+
+void Scrivi(const QString &percorso, const QByteArray &dati)
+{
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(dati);
+}
+
+// The box of a field on the template, wherever its map places it.
+QList<QRectF> Riquadri(const QString &Template, const QString &Campo)
+{
+    QList<QRectF> r;
+    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(Template.toLower() + QStringLiteral(".ini"));
+    if (!mappa)
+        return r;
+    for (const QString &sezione : mappa->ReadSections()) {
+        const QString valore = mappa->ReadString(sezione, Campo);
+        if (valore.isEmpty())
+            continue;
+        const TBoxCampo b = NormalizzaBoxCampo(LeggiBoxCampo(valore));
+        r << QRectF(b.Left, b.Top, b.Width, b.Height).adjusted(-1, -1, 1, 1);
+    }
+    return r;
+}
+
+bool InUnRiquadro(const QList<TParolaPdf> &parole, const QString &testo, const QList<QRectF> &riquadri, int pagina = 0)
+{
+    for (const TParolaPdf &p : TrovaParola(parole, testo))
+        if (pagina == 0 || p.Pagina == pagina)
+            for (const QRectF &r : riquadri)
+                if (r.contains(p.Box))
+                    return true;
+    return false;
+}
+
+} // namespace
+
+// The selection string follows the print's fixed order, whatever the window's order of boxes.
+TEST(SelezioneModelli, StringaNellOrdineDellaStampa)
+{
+    TFormSelezioneModelli form(true, {});
+    EXPECT_EQ(form.Caption(), QStringLiteral("Selezione modelli CERVA società di persone"));
+    struct TCaso {
+        const char *Nome;
+        std::function<void()> Azione;
+        const char *Atteso;
+    };
+    const TCaso casi[] = {
+        {"aperta", [] {}, "FR#RA#RB#RP#RN#RX#RV#RO#RE#RH#RL#RM#RF#CP#RG#RD#RS#RQ#DI#RU#**#"},
+        {"seleziona tutti", [&] { form.SelezionaTutti(); },
+         "FR#RA#RB#RP#RN#RX#RV#RO#RE#RH#RL#RM#RT#RW#RF#CP#RG#RD#RS#RQ#TR#DI#RU#IV#AC#**#"},
+        {"deseleziona tutti", [&] { form.DeselezionaTutti(); }, ""},
+        {"riepilogo e AC", [&] { form.Spunta(QStringLiteral("**"), true); form.Spunta(QStringLiteral("AC"), true); }, "AC#**#"},
+        // a disabled or hidden box cannot be ticked by the user
+        {"RT, FC e RJ", [&] { form.Spunta(QStringLiteral("RT"), true); form.Spunta(QStringLiteral("FC"), true);
+                              form.Spunta(QStringLiteral("RJ"), true); }, "AC#**#"},
+        {"RW prima di RF", [&] { form.Spunta(QStringLiteral("RF"), true); form.Spunta(QStringLiteral("RW"), true);
+                                 form.Spunta(QStringLiteral("FR"), true); }, "FR#RW#RF#AC#**#"},
+    };
+    for (const TCaso &c : casi) {
+        c.Azione();
+        EXPECT_EQ(form.StringaSelezione(), QLatin1String(c.Atteso)) << c.Nome;
+    }
+    EXPECT_TRUE(ModelloSelezionato(QStringLiteral("FR#RA#"), QStringLiteral("RA")));
+    EXPECT_FALSE(ModelloSelezionato(QStringLiteral("FR#RAX"), QStringLiteral("RA")));
+}
+
+class DbStampaModelli : public TProvaTelematico {
+protected:
+    void SetUp() override
+    {
+        TProvaTelematico::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(documenti.isValid());
+        PrgConf.Dirs.Documenti = documenti.path() + QLatin1Char('/');
+        schedaAC = std::exchange(PrgConf.Impostazioni.Globale.DisabilitaSchedaAC, true);
+        ImpostaFinestraPrnPDF([this](TPrnPDFForm &) { ++finestreStampa; });
+    }
+    void TearDown() override
+    {
+        ImpostaFinestraPrnPDF(nullptr);
+        ImpostaFinestraBatch(nullptr);
+        PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = schedaAC;
+        TProvaTelematico::TearDown();
+    }
+    TAmbienteTelematico ambiente;
+    QTemporaryDir documenti;
+    bool schedaAC = false;
+    int finestreStampa = 0;
+};
+
+// Three modules of the detail records give three RA pages in module order, the fourth (without
+// RA values) is dropped; nothing selected makes no document.
+TEST_F(DbStampaModelli, UnaPaginaPerModulo)
+{
+    const TPrgConfCurrDich d{CfSocieta, CfSocieta + QStringLiteral("_1"), {}, {}, 0, {}};
+    Scrivi(ambiente.Percorso(d.CodFiscEsteso + QStringLiteral(".C")),
+           "1|RA001001             100|\n2|RA001001             200|\n3|RA001001             300|\n4|RB001001             400|\n");
+    struct TCaso {
+        const char *Selezione;
+        int Pagine;
+    };
+    for (const TCaso c : {TCaso{"RA#", 3}, TCaso{"", 0}, TCaso{"RJ#FC#", 0}}) {
+        SCOPED_TRACE(c.Selezione);
+        InizioPdfTotale();
+        QString nome;
+        FastInizializzaPdf(d.CodFiscEsteso, QStringLiteral("KQW"), d.CodFiscEsteso, QStringLiteral("2025"), false, 0, nome);
+        QFile::remove(nome);
+        EXPECT_EQ(StampaPagineDichiarazione(d, QLatin1String(c.Selezione), nome), c.Pagine);
+        FastGeneraMostraPdf(nome, QString());
+        DonePdfTotale(false);
+        if (c.Pagine == 0) {
+            EXPECT_FALSE(QFile::exists(nome));
+            continue;
+        }
+        EXPECT_EQ(ControlloQpdf(nome), QString());
+        // Each module is one copy of the template (the stand-in of RA runs over several pages).
+        const int perModulo = PaginePdf(PrgConf.Dirs.Temp + QStringLiteral("kqw-2025-ra.pdf"));
+        ASSERT_GE(perModulo, 1);
+        ASSERT_EQ(PaginePdf(nome), c.Pagine * perModulo);
+        const QList<TParolaPdf> parole = ParolePdf(nome);
+        const QList<QRectF> importo = Riquadri(QStringLiteral("KQW-2025-ra"), QStringLiteral("RA001001"));
+        const QList<QRectF> modulo = Riquadri(QStringLiteral("KQW-2025-ra"), QStringLiteral("NMOD"));
+        for (int m = 1; m <= 3; ++m) {
+            const int prima = 1 + (m - 1) * perModulo;
+            EXPECT_TRUE(InUnRiquadro(parole, QString::number(100 * m), importo, prima)) << m;
+            for (int p = prima; p < prima + perModulo; ++p)
+                EXPECT_TRUE(InUnRiquadro(parole, QStringLiteral("0%1").arg(m), modulo, p)) << p;
+        }
+        EXPECT_TRUE(TrovaParola(parole, QStringLiteral("400")).isEmpty());
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Every code of every layout is a code the writer files, and the stand-ins have a box for it.
+TEST_F(DbStampaModelli, LayoutSuiCodiciDelTelematico)
+{
+    for (const TVoceStampaModelli &v : TabellaStampaModelli()) {
+        SCOPED_TRACE(v.Codice);
+        const QList<TFilpdf> voci = LeggiLayoutDPD(GetTestoFileTabella(QLatin1String(v.Layout) + QStringLiteral(".dpd")));
+        ASSERT_FALSE(voci.isEmpty());
+        const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QString(QLatin1String(v.Template)).toLower() + QStringLiteral(".ini"));
+        ASSERT_TRUE(mappa);
+        QStringList caselle;
+        for (const QString &s : mappa->ReadSections())
+            caselle += mappa->ReadSection(s);
+        for (const TFilpdf &voce : voci) {
+            EXPECT_TRUE(caselle.contains(voce.NomeCampoPdf)) << voce.Nome.toStdString();
+            if (voce.TipoRecord == 0)
+                EXPECT_TRUE(CodiciDiProva().Conosce(voce.Nome)) << voce.Nome.toStdString();
+        }
+    }
+    // The cover page's positions are those record B is written with.
+    for (const TFilpdf &voce : LeggiLayoutDPD(GetTestoFileTabella(QStringLiteral("kqw-2025-copertina.dpd")))) {
+        if (voce.TipoRecord != 1)
+            continue;
+        SCOPED_TRACE(voce.Nome.toStdString());
+        const auto &t = TracciatoRecordB();
+        const bool trovato = std::any_of(t.cbegin(), t.cend(), [&](const TCampoRecordB &c) {
+            return c.Posizione == voce.PosStart && c.Lunghezza == voce.PosLen &&
+                   (!c.NomeColonna || voce.Nome == QLatin1String(c.NomeColonna));
+        });
+        EXPECT_TRUE(trovato);
+    }
+}
+
+// A complete declaration printed with every section: each value the writer filed lands in the
+// box of its code; the further declaration gets its own document.
+TEST_F(DbStampaModelli, DichiarazioneCompletaStampata)
+{
+    DichiarazioneCompleta();
+    ASSERT_FALSE(HasFatalFailure());
+    // The plans of the instalment summary (made by the F24 archive's preparation).
+    if (!EsisteTabella(QStringLiteral("tbgen_f24_2025_rtkqw"), false))
+        ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("f24-2025-rtkqw.res")));
+    TFormSelezioneModelli form(false, {});
+    form.SelezionaTutti();
+    const TPrgConfCurrDich d{CfSocieta, CfSocieta, {}, {}, 0, {}};
+    InizioPdfTotale();
+    QString nome;
+    {
+        MakeKQW_2025 telematico(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
+        telematico.StringaElaborazione = form.StringaSelezione();
+        EXPECT_EQ(GeneraStampaKQW2021(telematico, form.StringaSelezione(), d, false, false, &nome), 0);
+        EXPECT_TRUE(telematico.Dealloca(false));
+    }
+    DonePdfTotale(false);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(ControlloQpdf(nome), QString());
+    const QList<TParolaPdf> parole = ParolePdf(nome);
+
+    // Every detail line the writer left, formatted as its layout says, inside the box of its code.
+    QFile c(ambiente.Percorso(CfSocieta + QStringLiteral(".C")));
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    QHash<QString, TFilpdf> voci;
+    QHash<QString, QString> template_;
+    for (const TVoceStampaModelli &v : TabellaStampaModelli())
+        for (const TFilpdf &voce : LeggiLayoutDPD(GetTestoFileTabella(QLatin1String(v.Layout) + QStringLiteral(".dpd"))))
+            if (voce.TipoRecord == 0) {
+                voci.insert(voce.Nome, voce);
+                template_.insert(voce.Nome, QLatin1String(v.Template));
+            }
+    int verificati = 0;
+    for (const QString &riga : QString::fromUtf8(c.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString modulo = riga.section(u'|', 0, 0), campo = riga.section(u'|', 1, 1), codice = campo.left(8);
+        if (campo.mid(8).startsWith(u'+'))
+            continue;
+        SCOPED_TRACE(riga.toStdString());
+        ASSERT_TRUE(voci.contains(codice));
+        const QString valore = LeggiID(CfSocieta, QStringLiteral("C"), codice, modulo.toInt());
+        const QList<TScritturaCampo> scritture = FormattaCampoDPD(voci.value(codice), valore);
+        if (scritture.isEmpty())
+            continue;  // zeros and empty dates print nothing
+        const QString parola = scritture[0].Valore.section(u' ', 0, 0, QString::SectionSkipEmpty);
+        EXPECT_TRUE(InUnRiquadro(parole, parola, Riquadri(template_.value(codice), codice))) << parola.toStdString();
+        ++verificati;
+    }
+    EXPECT_GE(verificati, 10);
+    // The cover page from record B: the company's name and its tax code in their boxes.
+    EXPECT_TRUE(InUnRiquadro(parole, QStringLiteral("01234567897"), Riquadri(QStringLiteral("kqw-2025-copertina"), QStringLiteral("fr_135"))));
+    EXPECT_TRUE(InUnRiquadro(parole, QStringLiteral("15"), Riquadri(QStringLiteral("kqw-2025-copertina"), QStringLiteral("key5"))));
+}
+
+// From the ribbon the batch window chooses the declarations; the print window opens only after OK.
+// A further declaration is printed from its own records into a document of its own.
+TEST_F(DbStampaModelli, BatchFinestraStampaSoloConOk)
+{
+    for (const TEsitoBatch esito : {TEsitoBatch::Annullata, TEsitoBatch::Ok}) {
+        ImpostaFinestraBatch([esito](TBatchForm &f) {
+            f.Apertura();
+            f.SelDeselTutti(true);
+            f.Elabora();
+            if (esito == TEsitoBatch::Annullata)
+                f.Esito = TEsitoBatch::Annullata;
+        });
+        for (const QString &f : QDir(PrgConf.Dirs.Documenti).entryList({QStringLiteral("*.PDF")}))
+            QFile::remove(PrgConf.Dirs.Documenti + f);
+        StampaModelliKQW(QStringLiteral("FR#RN#"), true, {});
+        EXPECT_EQ(finestreStampa, esito == TEsitoBatch::Ok ? 1 : 0);
+        const QStringList pdf = QDir(PrgConf.Dirs.Documenti).entryList({QStringLiteral("*.PDF")}, QDir::Files, QDir::Name);
+        ASSERT_EQ(pdf.size(), 2) << pdf.join(u' ').toStdString();
+        EXPECT_TRUE(pdf[0].startsWith(CfSocieta + QLatin1Char('-')));
+        EXPECT_TRUE(pdf[1].startsWith(CfSocieta + QStringLiteral("_1-")));
+        // The further declaration's cover page carries the taxpayer's code, not its key.
+        const QList<TParolaPdf> parole = ParolePdf(PrgConf.Dirs.Documenti + pdf[1]);
+        EXPECT_FALSE(TrovaParola(parole, CfSocieta).isEmpty());
+        EXPECT_TRUE(TrovaParola(parole, CfSocieta + QStringLiteral("_1")).isEmpty());
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
