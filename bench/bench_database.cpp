@@ -1,8 +1,10 @@
 // Inserts and reads back N rows through the data-access routines and through bare prepared Qt SQL
 // statements on the same connection and table shape, and prints the times and their ratio.
 //
-//   bench_database [sqlite|postgres] [rows] [transazione|autocommit]
+//   bench_database [sqlite|postgres] [rows] [transazione|autocommit] [runs]
 //
+// The two sides run one after the other in each run (same rows, same reads); the figures are the
+// medians of the runs (at least 5), the ratio that of the medians.
 // PostgreSQL is reached through the PG* variables (pg_virtualenv sets them).
 
 #include "archiviobench.h"
@@ -25,7 +27,7 @@ const TListaCampiDef Campi = {{QStringLiteral("key1"), tcText, 20},
                               {QStringLiteral("descrizione"), tcText, 60}};
 
 struct TTempi {
-    double scrittura = 1e300, lettura = 1e300;
+    double scrittura = 0, lettura = 0;
 };
 
 void controlla(bool ok, const char *cosa)
@@ -130,25 +132,30 @@ int main(int argc, char **argv)
     TDBParams p;
     controlla(ApriArchivioBench(postgres, cartella.path(), p), "connessione");
 
-    TTempi migliorRoutine, migliorNudo;
-    for (int giro = 0; giro < 2; ++giro) {
+    const int prove = qMax(5, args.value(4, QStringLiteral("5")).toInt());
+    QList<double> nudoScrittura, nudoLettura, routineScrittura, routineLettura, nudoTotale, routineTotale;
+    for (int giro = 0; giro < prove; ++giro) {
         const TTempi n = nudo(righe, transazione);
         const TTempi r = conRoutine(righe, transazione);
-        migliorNudo = {qMin(migliorNudo.scrittura, n.scrittura), qMin(migliorNudo.lettura, n.lettura)};
-        migliorRoutine = {qMin(migliorRoutine.scrittura, r.scrittura), qMin(migliorRoutine.lettura, r.lettura)};
+        nudoScrittura << n.scrittura;
+        nudoLettura << n.lettura;
+        nudoTotale << n.scrittura + n.lettura;
+        routineScrittura << r.scrittura;
+        routineLettura << r.lettura;
+        routineTotale << r.scrittura + r.lettura;
     }
-    std::printf("%s, %d righe, %s\n", postgres ? "PostgreSQL" : "SQLite", righe, transazione ? "in una transazione" : "autocommit");
+    std::printf("%s, %d righe, %s, mediana di %d prove\n", postgres ? "PostgreSQL" : "SQLite", righe,
+                transazione ? "in una transazione" : "autocommit", prove);
     std::printf("%-12s %12s %12s %12s\n", "", "Qt SQL (s)", "routine (s)", "rapporto");
-    std::printf("%-12s %12.3f %12.3f %12.2f\n", "scrittura", migliorNudo.scrittura, migliorRoutine.scrittura,
-                migliorRoutine.scrittura / migliorNudo.scrittura);
-    std::printf("%-12s %12.3f %12.3f %12.2f\n", "lettura", migliorNudo.lettura, migliorRoutine.lettura,
-                migliorRoutine.lettura / migliorNudo.lettura);
-    const double totaleNudo = migliorNudo.scrittura + migliorNudo.lettura;
-    const double totaleRoutine = migliorRoutine.scrittura + migliorRoutine.lettura;
-    std::printf("%-12s %12.3f %12.3f %12.2f\n", "totale", totaleNudo, totaleRoutine, totaleRoutine / totaleNudo);
+    const auto riga = [](const char *nome, const QList<double> &nudi, const QList<double> &routine) {
+        std::printf("%-12s %12.3f %12.3f %12.2f\n", nome, Mediana(nudi), Mediana(routine), Mediana(routine) / Mediana(nudi));
+    };
+    riga("scrittura", nudoScrittura, routineScrittura);
+    riga("lettura", nudoLettura, routineLettura);
+    riga("totale", nudoTotale, routineTotale);
 
-    if (postgres)
-        EseguiSQL(QStringLiteral("drop schema ") + p.Database.toLower() + QStringLiteral(" cascade"));
+    DisconnettiDatabase();
+    controlla(EliminaDatabase(p.Database), "eliminazione dell'archivio");
     FreeConnessioneSQLServer();
     return 0;
 }

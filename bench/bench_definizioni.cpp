@@ -99,7 +99,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList a = QCoreApplication::arguments();
     const bool postgres = a.value(1) == QLatin1String("postgres");
-    const int prove = qMax(1, a.value(2, QStringLiteral("5")).toInt());
+    const int prove = qMax(5, a.value(2, QStringLiteral("5")).toInt());
     QTemporaryDir definizioni, archivi;
     const QString cartella = definizioni.path() + u'/';
     if (!creaDefinizioni(cartella))

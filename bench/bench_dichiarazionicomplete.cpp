@@ -1,9 +1,9 @@
 // The supply file of N complete declarations (cover page with its flags, every section with a field
 // map filled in each mapped column, 10 partners with their own cards, an administrator, RP, DI and a
 // condominium with 3 suppliers with their own cards) written by ScriviDichiarazioneKQW, against the
-// reading of the same rows (every column as text; each section's rows in one query, each card the
-// writer reads once, the cards of a declaration in one query per table) and the writing of the same
-// number of bytes. Prints the median of both times over the
+// bare reading of the same rows by prepared Qt SQL statements (every column as text; each section's
+// rows in one query, each card the writer reads once, the cards of a declaration in one query per
+// table) and the writing of the same number of bytes. Prints the median of both times over the
 // runs (default 5) and their ratio (the goal is at most 2). Land and buildings are left out: their
 // work tables come from the property subsystem, which is not linked here.
 //
@@ -17,6 +17,7 @@
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/filestore/filestore.h"
 #include "database/core/sql/accessodati.h"
+#include "database/core/connessione/unidb.h"
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/configurazione/anagraficaunica.h"
 #include "foundation/core/configurazione/globali.h"
@@ -28,10 +29,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -180,39 +184,50 @@ qint64 scriviFornitura(int dichiarazioni, const QString &file)
     return QFile(file).size();
 }
 
-// The same rows read (every column as text) and the same number of bytes written.
+// The same rows read bare, by prepared Qt SQL statements on the archive's connection (every column
+// as text), and the same number of bytes written.
 void leggiEScrivi(int dichiarazioni, const QList<int> &Tabelle, qint64 byte, const QString &file)
 {
     qint64 caratteri = 0;
+    QSqlDatabase db = UniDB->Connessione();
+    const auto leggi = [&](QSqlQuery &q) {
+        controlla(q.exec(), "lettura");
+        const int colonne = q.record().count();
+        while (q.next())
+            for (int c = 0; c < colonne; ++c)
+                caratteri += q.value(c).toString().size();
+    };
+    std::vector<std::unique_ptr<QSqlQuery>> sezioni;
+    for (const int id : Tabelle) {
+        sezioni.push_back(std::make_unique<QSqlQuery>(db));
+        sezioni.back()->setForwardOnly(true);
+        controlla(sezioni.back()->prepare(QStringLiteral("select * from ") + NomeTabellaDaIdRes(id) + QStringLiteral(" where key1 = ?")),
+                  "prepare");
+    }
     for (int i = 0; i < dichiarazioni; ++i)
-        for (const int id : Tabelle) {
-            TUniQuery *q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(id)) +
-                                       SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, codice(i))));
-            controlla(q != nullptr, "lettura");
-            for (q->First(); !q->Eof(); q->Next())
-                for (int c = 0; c < q->FieldCount(); ++c)
-                    caratteri += VariantToStrDef(q->Valore(c), QString()).size();
-            ChiudiQuery(q);
+        for (auto &q : sezioni) {
+            q->bindValue(0, codice(i));
+            leggi(*q);
         }
     // the registry cards the writer reads, each once, in the registry and in its other data: one
     // query per table and declaration
+    std::vector<std::unique_ptr<QSqlQuery>> schedeLette;
+    for (const int id : {0, 500}) {
+        schedeLette.push_back(std::make_unique<QSqlQuery>(db));
+        schedeLette.back()->setForwardOnly(true);
+        QStringList segni;
+        for (int n = 0; n < schede(0).size(); ++n)
+            segni << QStringLiteral("?");
+        controlla(schedeLette.back()->prepare(QStringLiteral("select * from ") + NomeTabellaDaIdRes(id) + QStringLiteral(" where key1 in (") +
+                                              segni.join(u',') + QLatin1Char(')')),
+                  "prepare");
+    }
     for (int i = 0; i < dichiarazioni; ++i) {
         const QStringList codici = schede(i);
-        QVariantList valori;
-        QStringList segni;
-        for (const QString &cf : codici) {
-            valori << cf;
-            segni << QStringLiteral("?");
-        }
-        for (const int id : {0, 500}) {
-            TUniQuery *q = EseguiQueryValori(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(id)) + QStringLiteral("where key1 in (") +
-                                                 segni.join(u',') + QStringLiteral(") "),
-                                             valori);
-            controlla(q != nullptr, "lettura");
-            for (q->First(); !q->Eof(); q->Next())
-                for (int c = 0; c < q->FieldCount(); ++c)
-                    caratteri += VariantToStrDef(q->Valore(c), QString()).size();
-            ChiudiQuery(q);
+        for (auto &q : schedeLette) {
+            for (int n = 0; n < codici.size(); ++n)
+                q->bindValue(n, codici[n]);
+            leggi(*q);
         }
     }
     QFile f(file);
@@ -231,7 +246,7 @@ int main(int argc, char **argv)
     const QStringList a = QCoreApplication::arguments();
     const bool postgres = a.value(1) == QLatin1String("postgres");
     const int dichiarazioni = a.size() > 2 ? a[2].toInt() : 1000;
-    const int prove = qMax(1, a.size() > 3 ? a[3].toInt() : 5);
+    const int prove = qMax(5, a.size() > 3 ? a[3].toInt() : 5);
     QTemporaryDir cartella;
     PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
@@ -272,7 +287,8 @@ int main(int argc, char **argv)
         cronometro.restart();
         leggiEScrivi(dichiarazioni, tabelle, byte, cartella.filePath(QStringLiteral("base.bin")));
         tempiBase.push_back(cronometro.nsecsElapsed() / 1e9);
-        istruzioniBase = IstruzioniSQLInviate() - istruzioni;
+        // bare statements do not pass through the program's counter
+        istruzioniBase = static_cast<qint64>(dichiarazioni) * (tabelle.size() + 2);
     }
     const auto mediana = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -286,9 +302,10 @@ int main(int argc, char **argv)
     std::printf("rapporto:                  %8.2f (obiettivo <= 2)\n", scrittore / base);
     std::printf("istruzioni SQL per dichiarazione: file telematico %.1f, lettura %.1f\n",
                 static_cast<double>(istruzioniScrittore) / dichiarazioni, static_cast<double>(istruzioniBase) / dichiarazioni);
-    if (postgres)
-        EliminaDatabase(p.Database);
     FreeResInfoList();
+    // no archive left behind: on the server a schema, which cannot go while connected to it
+    DisconnettiDatabase();
+    controlla(EliminaDatabase(p.Database), "eliminazione dell'archivio");
     FreeConnessioneSQLServer();
     return 0;
 }

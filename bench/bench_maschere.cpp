@@ -223,7 +223,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList a = QCoreApplication::arguments();
     const bool postgres = a.value(1) == QLatin1String("postgres");
-    const int prove = qMax(1, a.value(2, QStringLiteral("5")).toInt());
+    const int prove = qMax(5, a.value(2, QStringLiteral("5")).toInt());
     qputenv("REDDITI_DATA_DIR", REDDITI_SORGENTE_DATI);
     ApplicazioneAvviata = true;
     QTemporaryDir archivi;

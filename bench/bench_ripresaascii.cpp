@@ -86,5 +86,10 @@ int main(int argc, char **argv)
     const double m = Mediana(tempi);
     std::printf("%s, %d dichiaranti: mediana di 5 esecuzioni %.1f ms, %.3f ms per dichiarante\n", postgres ? "postgres" : "sqlite", n,
                 m, m / n);
+    // no archive left behind: on the server a schema, which cannot go while connected to it
+    ImpostaRisolviNomeTabellaRes(nullptr);
+    DisconnettiDatabase();
+    controlla(EliminaDatabase(p.Database), "eliminazione dell'archivio");
+    FreeConnessioneSQLServer();
     return 0;
 }

@@ -471,3 +471,37 @@ TEST_F(DbMainForm, PrimoAvvioEAspetto)
     QApplication::setPalette(PaletteSkin(QString()));
     main->Sessione().RilasciaDichiarante();
 }
+
+// A declarant created from the box goes into the drop-down as one row inserted in place: the rows,
+// their codes and which are hidden are those of the list read whole.
+TEST_F(DbMainForm, DichiaranteCreatoEntraNelMenuATendina)
+{
+    form->AggiornaLookupAnagraficaDichiarante();
+    auto *vista = qobject_cast<QListView *>(box()->view());
+    ASSERT_NE(vista, nullptr);
+    ASSERT_EQ(box()->count(), 2);
+    const auto righe = [&] {
+        QStringList r;
+        for (int i = 0; i < box()->count(); ++i)
+            r << box()->itemText(i) + u'|' + box()->itemData(i).toString() + (vista->isRowHidden(i) ? QStringLiteral("|nascosta") : QString());
+        return r;
+    };
+    TEdizioneFinta edizione([](quint32 m, int, int, THandleEventParams &) {
+        if (m == MSG_ON_NEW_DICH)
+            TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Studio Verdi S.a.s.\")")
+                                          .arg(GetNomeTabellaRes(3), PrgConf.CurrDich.CodFiscEsteso));
+        return 0;
+    });
+    host.Rispondi(100);  // "Dichiarante non trovato, lo vuoi creare?": Si
+    form->ImpostaDichiarante(CfSocieta2);
+    box()->setFocus();
+    QTest::keyClick(box(), Qt::Key_Return);
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta2);
+    ASSERT_EQ(box()->count(), 3);
+    EXPECT_GE(box()->findData(CfSocieta2), 0);
+    EXPECT_GE(box()->findData(CfSocieta), 0);
+    const QStringList incrementale = righe();
+    form->AggiornaLookupAnagraficaDichiarante();
+    EXPECT_EQ(incrementale, righe());
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Dichiarante non trovato, lo vuoi creare?")});
+}

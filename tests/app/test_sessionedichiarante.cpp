@@ -244,3 +244,47 @@ TEST_F(DbSessioneDichiarante, RecentiEAppuntiSopravvivonoAlRiavvio)
     EXPECT_EQ(riavvio.Appunti, QStringLiteral("Chiedere il bilancio"));
     riavvio.RilasciaDichiarante();
 }
+
+// A declarant created goes into the drop-down by itself, in the order of the whole reading: the
+// view gets one row to insert, and every other declarant is still found. A registry name changed
+// rewrites the rows of that code alone.
+TEST_F(DbSessioneDichiarante, NuovoDichiaranteEntraNelLookupSenzaRileggerlo)
+{
+    HandleEventApp = [&](quint32 m, int, int, THandleEventParams &) {
+        if (m == MSG_ON_NEW_DICH)
+            TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Studio Verdi S.a.s.\")")
+                                          .arg(GetNomeTabellaRes(3), PrgConf.CurrDich.CodFiscEsteso));
+        return 0;
+    };
+    // as the view leaves it once shown
+    sessione.ModificheLookup.clear();
+    sessione.LookupRicaricato = false;
+    const int prima = sessione.Lookup.NumeroRighe();
+    ASSERT_GT(prima, 0);
+    host.Rispondi(100);  // Si
+    EXPECT_TRUE(convalida(CfSocieta2));
+    HandleEventApp = nullptr;
+    EXPECT_FALSE(sessione.LookupRicaricato);
+    ASSERT_EQ(sessione.ModificheLookup.size(), 1);
+    EXPECT_TRUE(sessione.ModificheLookup[0].Inserita);
+    EXPECT_EQ(sessione.Lookup.NumeroRighe(), prima + 1);
+    EXPECT_EQ(sessione.ConvCodFiscToDenom(CfSocieta2), QStringLiteral("Studio Verdi S.a.s."));
+    EXPECT_EQ(sessione.ConvCodFiscToDenom(CfSocieta), QStringLiteral("Rossi & Bianchi S.n.c."));
+    EXPECT_EQ(sessione.RigheLookup(QStringLiteral("verdi")).size(), 1);
+    EXPECT_EQ(sessione.RigheLookup(QStringLiteral("rossi")).size(), 2);
+    TSessioneDichiarante intera;
+    intera.AggiornaLookupAnagraficaDichiarante();
+    EXPECT_EQ(sessione.Lookup.Righe, intera.Lookup.Righe);
+
+    sessione.ModificheLookup.clear();
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(
+        QStringLiteral("update %1 set cogn_rag_s = \"Rossi Bianchi & C. S.n.c.\" where key1 = \"%2\"").arg(GetNomeTabellaRes(0), CfSocieta)));
+    sessione.AggiornaLookupNome(CfSocieta);
+    EXPECT_EQ(sessione.ModificheLookup.size(), 2);  // the declaration and the further one
+    for (const auto &m : std::as_const(sessione.ModificheLookup))
+        EXPECT_FALSE(m.Inserita);
+    intera.AggiornaLookupAnagraficaDichiarante();
+    EXPECT_EQ(sessione.Lookup.Righe, intera.Lookup.Righe);
+    EXPECT_EQ(sessione.ConvCodFiscToDenom(CfSocieta2), QStringLiteral("Studio Verdi S.a.s."));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Dichiarante non trovato, lo vuoi creare?")});
+}

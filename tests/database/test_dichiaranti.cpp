@@ -2,6 +2,7 @@
 #include "database/core/sql/campi.h"
 #include "database/core/sql/dichiaranti.h"
 #include "database/core/lock/locks.h"
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/sistema/tracelog.h"
 #include "support/testsupport.h"
@@ -73,7 +74,11 @@ TEST_F(DbDichiaranti, TraceLogUnaRigaPerChiave)
 TEST_F(DbDichiaranti, LookupAnagraficaMostraLaNuovaRigaDopoLaRicostruzione)
 {
     int aggiornamenti = 0;
-    ImpostaAggiornaLookupMainForm([&] { ++aggiornamenti; });
+    QStringList codici;
+    ImpostaAggiornaLookupMainForm([&](const QString &Key1) {
+        ++aggiornamenti;
+        codici << Key1;
+    });
     ASSERT_TRUE(SetValoreCampoKey1(CF, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ROSSI")}));
     AggiornaTabellaLookupAnagraficaUnica();
     const QString lookup = (QStringLiteral("#anagrafica_") + archivio.Parametri().Database).toLower();
@@ -87,6 +92,24 @@ TEST_F(DbDichiaranti, LookupAnagraficaMostraLaNuovaRigaDopoLaRicostruzione)
     EXPECT_EQ(SQLGetValoreCampo(lookup, QStringLiteral("key1"), QStringLiteral("01234567890"), QStringLiteral("cogn_rag_s")),
               QVariant(QStringLiteral("ALFA SNC")));
     EXPECT_EQ(aggiornamenti, 2);
+    // one card written: its row alone, the others stay, the window told which
+    ASSERT_TRUE(SetValoreCampoKey1(QStringLiteral("09876543217"), {QStringLiteral("cogn_rag_s")}, {QStringLiteral("BETA SAS")}));
+    ASSERT_TRUE(SetValoreCampoKey1(CF, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ROSSI BIANCHI")}));
+    // a card changed without telling stays as it was: the table is not read again
+    ASSERT_TRUE(SetValoreCampoKey1(QStringLiteral("01234567890"), {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ALFA & C. SNC")}));
+    const qint64 prima = IstruzioniSQLInviate();
+    AggiornaTabellaLookupAnagraficaUnica(QStringLiteral("09876543217"));
+    const qint64 una = IstruzioniSQLInviate() - prima;
+    AggiornaTabellaLookupAnagraficaUnica(CF);
+    AggiornaTabellaLookupAnagraficaUnica(QStringLiteral("09876543217"));
+    EXPECT_EQ(IstruzioniSQLInviate() - prima, 3 * una);
+    EXPECT_EQ(GetNumeroRecord(lookup), 3);
+    EXPECT_EQ(SQLGetValoreCampo(lookup, QStringLiteral("key1"), QStringLiteral("09876543217"), QStringLiteral("cogn_rag_s")),
+              QVariant(QStringLiteral("BETA SAS")));
+    EXPECT_EQ(SQLGetValoreCampo(lookup, QStringLiteral("key1"), CF, QStringLiteral("cogn_rag_s")), QVariant(QStringLiteral("ROSSI BIANCHI")));
+    EXPECT_EQ(SQLGetValoreCampo(lookup, QStringLiteral("key1"), QStringLiteral("01234567890"), QStringLiteral("cogn_rag_s")),
+              QVariant(QStringLiteral("ALFA SNC")));
+    EXPECT_EQ(codici, (QStringList{QString(), QString(), QStringLiteral("09876543217"), CF, QStringLiteral("09876543217")}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

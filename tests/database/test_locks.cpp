@@ -2,6 +2,7 @@
 #include "database/core/lock/attesalock.h"
 #include "database/core/lock/locks.h"
 #include "database/core/connessione/unidb.h"
+#include "database/core/connessione/monitorsql.h"
 #include "support/testsupport.h"
 
 #include <QDeadlineTimer>
@@ -245,6 +246,61 @@ TEST_F(DbLocks, TabelleTrattenuteFinoAllaFineDelPasso)
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("altra")), 0);
     EXPECT_EQ(sezioni(*io), QStringList{QStringLiteral("TBL_ALTRA/PC2/KQW")});
+}
+
+// A list of tables is locked and released in one visit of the lock store when every table is
+// free; the store-level call takes all or none.
+TEST_F(DbLocks, ListaDiTabelleInUnaVisitaTuttaONiente)
+{
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    const QStringList tabelle{QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3"), QStringLiteral("t4")};
+    const auto istruzioni = [](const std::function<bool()> &f) {
+        const qint64 prima = IstruzioniSQLInviate();
+        EXPECT_TRUE(f());
+        return IstruzioniSQLInviate() - prima;
+    };
+    const qint64 una = istruzioni([] { return StartLockListaTabelle({QStringLiteral("t0")}, QString(), false); });
+    const qint64 unaVia = istruzioni([] { return EndLockListaTabelle({QStringLiteral("t0")}); });
+    const qint64 quattro = istruzioni([&] { return StartLockListaTabelle(tabelle + QStringList{QStringLiteral("T1")}, QString(), false); });
+    QStringList tenute;
+    for (const TVoceLock &v : Locks->LeggiLocks(1000).value_or(QList<TVoceLock>()))
+        tenute << v.Sezione;
+    EXPECT_EQ(tenute, (QStringList{QStringLiteral("TBL_T1"), QStringLiteral("TBL_T2"), QStringLiteral("TBL_T3"), QStringLiteral("TBL_T4")}));
+    for (const QString &t : tabelle)
+        EXPECT_TRUE(Locks->Tenuto(SezioneLock(ltTabella, t)));
+    const qint64 quattroVia = istruzioni([&] { return EndLockListaTabelle(tabelle); });
+    EXPECT_TRUE(io->LeggiLocks(1000)->isEmpty());
+    // one visit: only the rows written grow with the list (table by table: four visits)
+    EXPECT_LT(quattro, 3 * una) << una << " " << quattro;
+    EXPECT_LT(quattroVia, 2 * unaVia) << unaVia << " " << quattroVia;
+
+    struct TCaso {
+        const char *nome;
+        QStringList altrui;  // held by the other workstation
+        int esito;
+    } casi[] = {
+        {"una tabella altrui", {QStringLiteral("T3")}, 1},
+        {"l'ultima altrui", {QStringLiteral("T4")}, 1},
+    };
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (const QString &t : c.altrui)
+            ASSERT_EQ(altroPC->StartLockTabella(t, QString(), 1000), 0);
+        EXPECT_EQ(io->StartLockInsieme(ltTabella, tabelle, QString(), 1000), c.esito);
+        for (const QString &t : tabelle)
+            EXPECT_FALSE(io->Tenuto(SezioneLock(ltTabella, t)));
+        QStringList attese;
+        for (const QString &t : c.altrui)
+            attese << QStringLiteral("TBL_") + t + QStringLiteral("/PC2/KQW");
+        EXPECT_EQ(sezioni(*io), attese);
+        EXPECT_TRUE(altroPC->EndLockInsieme(ltTabella, c.altrui, 1000));
+    }
+    // a full lock elsewhere refuses the whole list
+    ASSERT_EQ(altroPC->StartLockFull(QString(), 1000), 0);
+    EXPECT_EQ(io->StartLockInsieme(ltTabella, tabelle, QString(), 1000), 2);
+    EXPECT_TRUE(altroPC->EndLockFull(1000));
+    EXPECT_TRUE(io->LeggiLocks(1000)->isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 
 namespace {

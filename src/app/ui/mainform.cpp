@@ -443,6 +443,9 @@ void TMainForm::mostraBox()
 {
     if (m_dich->currentText() != m_sessione.TestoDichiarante)
         m_dich->setEditText(m_sessione.TestoDichiarante);
+    // what the operation changed in the drop-down (a declarant created, say)
+    if (m_sessione.LookupRicaricato || !m_sessione.ModificheLookup.isEmpty())
+        mostraLookup();
     m_editGruppo->setText(m_sessione.TestoGruppo);
     m_editGruppo->setToolTip(m_sessione.HintGruppo);
     aggiornaVista();
@@ -497,18 +500,49 @@ void TMainForm::AggiornaLookupAnagraficaDichiarante()
     mostraLookup();
 }
 
+void TMainForm::AggiornaLookupNome(const QString &CodiceReale)
+{
+    if (m_dich->lineEdit()->isReadOnly())
+        return;
+    copiaBox();
+    m_sessione.AggiornaLookupNome(CodiceReale);
+    mostraLookup();
+}
+
 void TMainForm::mostraLookup()
 {
     const QString testo = m_dich->currentText();
-    m_dich->blockSignals(true);
-    m_dich->clear();
     const int iKey = m_sessione.Lookup.IndiceCampo(QStringLiteral("key1"));
-    for (int r = 0; r < m_sessione.Lookup.NumeroRighe() && iKey >= 0; ++r)
-        m_dich->addItem(m_sessione.Lookup.Testo(r, iKey).trimmed() + QStringLiteral("  ") + m_sessione.Lookup.Testo(r, 0),
-                        m_sessione.Lookup.Testo(r, iKey).trimmed());
-    m_dich->setEditText(testo);
-    m_dich->blockSignals(false);
-    filtraLookup(testo);
+    const auto voce = [&](int r) {
+        return m_sessione.Lookup.Testo(r, iKey).trimmed() + QStringLiteral("  ") + m_sessione.Lookup.Testo(r, 0);
+    };
+    int inserite = 0;
+    for (const auto &m : std::as_const(m_sessione.ModificheLookup))
+        inserite += m.Inserita ? 1 : 0;
+    m_dich->blockSignals(true);
+    if (!m_sessione.LookupRicaricato && iKey >= 0 && m_dich->count() + inserite == m_sessione.Lookup.NumeroRighe()) {
+        // only the rows that changed: a declarant added costs one row, not the whole list
+        auto *vista = qobject_cast<QListView *>(m_dich->view());
+        for (const auto &m : std::as_const(m_sessione.ModificheLookup)) {
+            if (m.Inserita)
+                m_dich->insertItem(m.Riga, voce(m.Riga), m_sessione.Lookup.Testo(m.Riga, iKey).trimmed());
+            else
+                m_dich->setItemText(m.Riga, voce(m.Riga));
+            if (vista)
+                vista->setRowHidden(m.Riga, !m_sessione.RigaNelLookup(m.Riga, testo));
+        }
+        m_dich->setEditText(testo);
+        m_dich->blockSignals(false);
+    } else {
+        m_dich->clear();
+        for (int r = 0; r < m_sessione.Lookup.NumeroRighe() && iKey >= 0; ++r)
+            m_dich->addItem(voce(r), m_sessione.Lookup.Testo(r, iKey).trimmed());
+        m_dich->setEditText(testo);
+        m_dich->blockSignals(false);
+        filtraLookup(testo);
+    }
+    m_sessione.ModificheLookup.clear();
+    m_sessione.LookupRicaricato = false;
     m_sessione.AggiornaLabelDichiarante();
     m_labelDich->setText(m_sessione.LabelDichiarante);
 }
@@ -525,9 +559,8 @@ void TMainForm::filtraLookup(const QString &testo)
     auto *vista = qobject_cast<QListView *>(m_dich->view());
     if (!vista)
         return;
-    const QList<int> righe = m_sessione.RigheLookup(testo);
     for (int r = 0; r < m_dich->count(); ++r)
-        vista->setRowHidden(r, !righe.contains(r));
+        vista->setRowHidden(r, !m_sessione.RigaNelLookup(r, testo));
 }
 
 bool TMainForm::tastoDichiarante(QKeyEvent *e)

@@ -36,6 +36,8 @@ public:
     bool ConvalidaGruppo(bool Silenzioso);
     void ChiudiDichiarante();
     void AggiornaLookupAnagraficaDichiarante();
+    // The registry card of a real code changed: the names of its declarations follow.
+    void AggiornaLookupNome(const QString &CodiceReale);
     void ApriDichiarante();
     void ApriAnagraficaCentrale();
     void ApriGruppo();

@@ -138,9 +138,11 @@ TCorniceMain::TCorniceMain(TMainForm *Form) : QObject(Form), m_form(Form)
     parti.BarraAvanzate = m_barAvanzate;
     ImpostaFinestraPrincipale(parti);
     // After the registry's lookup table is rebuilt, the declarant box's list follows.
-    ImpostaAggiornaLookupMainForm([finestra = QPointer<TMainForm>(Form)] {
-        if (finestra)
+    ImpostaAggiornaLookupMainForm([finestra = QPointer<TMainForm>(Form)](const QString &Key1) {
+        if (finestra && Key1.isEmpty())
             finestra->AggiornaLookupAnagraficaDichiarante();
+        else if (finestra)
+            finestra->AggiornaLookupNome(Key1);
     });
     Form->installEventFilter(this);
     qApp->installEventFilter(this);

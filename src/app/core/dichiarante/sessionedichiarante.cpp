@@ -18,6 +18,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 const QString Key1 = QStringLiteral("key1");
@@ -184,7 +187,7 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
         AggiornaIntestazione();
         ApriMaskForm(0, PrgConf.SelDich.IdRes, true, false, QString());
         EndLock(reale, ltShareKey);
-        AggiornaLookupAnagraficaDichiarante();
+        AggiornaLookupDichiarazione(t);
         AggiornaLabelDichiarante();
         if (!esisteDichiarazione(t)) {
             svuotaCorrente();
@@ -365,55 +368,162 @@ TSessioneDichiarante::TDopoMaschera TSessioneDichiarante::AfterFreeMaskForm(int 
     return dopo;
 }
 
+namespace {
+
+// What the drop-down of declarants reads: the columns of the declarant list (key1 among them), the
+// group's link column after them when the list is by group.
+struct TLetturaLookup {
+    QString Tabella, Registro;
+    QStringList Colonne, Lette;
+    bool PerGruppo = false;
+    QString Gruppo;
+};
+
+bool letturaLookup(TLetturaLookup &l, const QString &testoGruppo)
+{
+    l.Tabella = GetNomeTabellaRes(PrgConf.SelDich.IdRes);
+    l.Registro = GetNomeTabellaRes(IdResRegistro);
+    if (PrgConf.SelDich.DisabilitaListaCampi || l.Tabella.isEmpty() || l.Registro.isEmpty())
+        return false;
+    l.Colonne = PrgConf.SelDich.View.ListaNomeCampi.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &c : l.Colonne)
+        c = c.trimmed();
+    if (!l.Colonne.contains(Key1, Qt::CaseInsensitive))
+        l.Colonne << Key1;
+    l.Gruppo = testoGruppo.trimmed();
+    l.PerGruppo = PrgConf.SelGruppo.Visibile && !l.Gruppo.isEmpty() && !PrgConf.SelGruppo.NomeCampoLinkFRD.isEmpty();
+    l.Lette = l.Colonne;
+    if (l.PerGruppo)
+        l.Lette << PrgConf.SelGruppo.NomeCampoLinkFRD;
+    return true;
+}
+
+// The name the drop-down shows for a registry row (code, surname or company, name).
+QString denominazione(const TTabellaDati &anagrafiche, int r)
+{
+    return (anagrafiche.Testo(r, 1).trimmed() + QLatin1Char(' ') + anagrafiche.Testo(r, 2).trimmed()).trimmed();
+}
+
+// The lookup row of a declaration row, or none when it belongs to another group.
+std::optional<QVariantList> rigaLookup(const TLetturaLookup &l, const TTabellaDati &dich, int r, const QString &nome)
+{
+    if (l.PerGruppo) {
+        const QString link = dich.Testo(r, l.Colonne.size()).trimmed();
+        if (!link.isEmpty() && link != l.Gruppo)
+            return std::nullopt;
+    }
+    QVariantList riga{nome};
+    for (int c = 0; c < l.Colonne.size(); ++c)
+        riga << dich.Valore(r, c);
+    return riga;
+}
+
+} // namespace
+
 void TSessioneDichiarante::AggiornaLookupAnagraficaDichiarante()
 {
     Lookup = TTabellaDati();
-    const QString tabella = GetNomeTabellaRes(PrgConf.SelDich.IdRes);
-    const QString registro = GetNomeTabellaRes(IdResRegistro);
-    if (PrgConf.SelDich.DisabilitaListaCampi || tabella.isEmpty() || registro.isEmpty())
+    ModificheLookup.clear();
+    LookupRicaricato = true;
+    TLetturaLookup l;
+    if (!letturaLookup(l, TestoGruppo))
         return;
-    QStringList colonne = PrgConf.SelDich.View.ListaNomeCampi.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (QString &c : colonne)
-        c = c.trimmed();
-    if (!colonne.contains(Key1, Qt::CaseInsensitive))
-        colonne << Key1;
-    const bool perGruppo = PrgConf.SelGruppo.Visibile && !TestoGruppo.trimmed().isEmpty() &&
-                           !PrgConf.SelGruppo.NomeCampoLinkFRD.isEmpty();
-    QStringList lette = colonne;
-    if (perGruppo)
-        lette << PrgConf.SelGruppo.NomeCampoLinkFRD;
-    QString sql = QStringLiteral("select ") + lette.join(QLatin1Char(',')) + QStringLiteral(" from ") + tabella;
-    if (colonne.size() > 1)
-        sql += QStringLiteral(" order by ") + colonne.first() + QStringLiteral(" asc");
+    QString sql = QStringLiteral("select ") + l.Lette.join(QLatin1Char(',')) + QStringLiteral(" from ") + l.Tabella;
+    if (l.Colonne.size() > 1)
+        sql += QStringLiteral(" order by ") + l.Colonne.first() + QStringLiteral(" asc");
     TTabellaDati dich, anagrafiche;
     if (!LeggiTabellaDati(sql, dich) ||
-        !LeggiTabellaDati(QStringLiteral("select key1,cogn_rag_s,nome from ") + registro, anagrafiche))
+        !LeggiTabellaDati(QStringLiteral("select key1,cogn_rag_s,nome from ") + l.Registro, anagrafiche))
         return;
     // the registry row of a declaration is the one of its real code
     QHash<QString, QString> nomi;
     for (int r = 0; r < anagrafiche.NumeroRighe(); ++r)
-        nomi.insert(anagrafiche.Testo(r, 0).trimmed().toUpper(),
-                    (anagrafiche.Testo(r, 1).trimmed() + QLatin1Char(' ') + anagrafiche.Testo(r, 2).trimmed()).trimmed());
+        nomi.insert(anagrafiche.Testo(r, 0).trimmed().toUpper(), denominazione(anagrafiche, r));
     Lookup.Campi << TCampoDati{QStringLiteral("denominazione"), QMetaType::QString, 0, QStringLiteral("Cognome / Denominazione")};
-    for (int c = 0; c < colonne.size(); ++c) {
+    for (int c = 0; c < l.Colonne.size(); ++c) {
         TCampoDati campo = dich.Campi.value(c);
-        campo.Etichetta = colonne.at(c).compare(Key1, Qt::CaseInsensitive) == 0
+        campo.Etichetta = l.Colonne.at(c).compare(Key1, Qt::CaseInsensitive) == 0
                               ? QStringLiteral("Codice")
-                              : ReadStringRes(PrgConf.SelDich.IdRes, colonne.at(c), QStringLiteral("Descrizione"), colonne.at(c));
+                              : ReadStringRes(PrgConf.SelDich.IdRes, l.Colonne.at(c), QStringLiteral("Descrizione"), l.Colonne.at(c));
         Lookup.Campi << campo;
     }
     const int iKey = dich.IndiceCampo(Key1);
-    const QString gruppo = TestoGruppo.trimmed();
-    for (int r = 0; r < dich.NumeroRighe(); ++r) {
-        if (perGruppo) {
-            const QString link = dich.Testo(r, colonne.size()).trimmed();
-            if (!link.isEmpty() && link != gruppo)
-                continue;
-        }
-        QVariantList riga{nomi.value(GetCodFiscReale(dich.Testo(r, iKey).trimmed()).toUpper())};
-        for (int c = 0; c < colonne.size(); ++c)
-            riga << dich.Valore(r, c);
-        Lookup.Righe << riga;
+    for (int r = 0; r < dich.NumeroRighe(); ++r)
+        if (const auto riga = rigaLookup(l, dich, r, nomi.value(GetCodFiscReale(dich.Testo(r, iKey).trimmed()).toUpper())))
+            Lookup.Righe << *riga;
+}
+
+void TSessioneDichiarante::AggiornaLookupDichiarazione(const QString &CodiceEsteso)
+{
+    const QString codice = CodiceEsteso.trimmed();
+    TLetturaLookup l;
+    if (Lookup.Campi.isEmpty() || codice.isEmpty() || !letturaLookup(l, TestoGruppo) || Lookup.Campi.size() != l.Colonne.size() + 1) {
+        AggiornaLookupAnagraficaDichiarante();
+        return;
+    }
+    TTabellaDati dich, anagrafica;
+    if (!LeggiTabellaDati(QStringLiteral("select ") + l.Lette.join(QLatin1Char(',')) + QStringLiteral(" from ") + l.Tabella +
+                              QStringLiteral(" where key1 = ") + LetteraleSQL(codice),
+                          dich) ||
+        !LeggiTabellaDati(QStringLiteral("select key1,cogn_rag_s,nome from ") + l.Registro + QStringLiteral(" where key1 = ") +
+                              LetteraleSQL(GetCodFiscReale(codice)),
+                          anagrafica))
+        return;
+    const int iKey = Lookup.IndiceCampo(Key1);
+    const auto presente = [&] {
+        for (int r = 0; r < Lookup.NumeroRighe(); ++r)
+            if (Lookup.Testo(r, iKey).trimmed().compare(codice, Qt::CaseInsensitive) == 0)
+                return r;
+        return -1;
+    };
+    const int esistente = presente();
+    std::optional<QVariantList> riga;
+    if (dich.NumeroRighe() > 0)
+        riga = rigaLookup(l, dich, 0, anagrafica.NumeroRighe() > 0 ? denominazione(anagrafica, 0) : QString());
+    if (esistente >= 0 && !riga) {
+        // gone, or moved to another group: read again
+        AggiornaLookupAnagraficaDichiarante();
+        return;
+    }
+    if (!riga)
+        return;
+    if (esistente >= 0) {
+        Lookup.Righe[esistente] = *riga;
+        ModificheLookup << TModificaLookup{esistente, false};
+        return;
+    }
+    // in the order of the list's first column, as the whole reading sorts it
+    int posizione = Lookup.NumeroRighe();
+    if (l.Colonne.size() > 1) {
+        const QString chiave = riga->value(1).toString();
+        const auto dopo = std::upper_bound(Lookup.Righe.cbegin(), Lookup.Righe.cend(), chiave, [](const QString &k, const QVariantList &r) {
+            return k.compare(r.value(1).toString(), Qt::CaseInsensitive) < 0;
+        });
+        posizione = static_cast<int>(dopo - Lookup.Righe.cbegin());
+    }
+    Lookup.Righe.insert(posizione, *riga);
+    ModificheLookup << TModificaLookup{posizione, true};
+}
+
+void TSessioneDichiarante::AggiornaLookupNome(const QString &CodiceReale)
+{
+    const QString reale = GetCodFiscReale(CodiceReale.trimmed());
+    const QString registro = GetNomeTabellaRes(IdResRegistro);
+    const int iKey = Lookup.IndiceCampo(Key1);
+    if (reale.isEmpty() || registro.isEmpty() || iKey < 0)
+        return;
+    TTabellaDati anagrafica;
+    if (!LeggiTabellaDati(QStringLiteral("select key1,cogn_rag_s,nome from ") + registro + QStringLiteral(" where key1 = ") +
+                              LetteraleSQL(reale),
+                          anagrafica))
+        return;
+    const QString nome = anagrafica.NumeroRighe() > 0 ? denominazione(anagrafica, 0) : QString();
+    for (int r = 0; r < Lookup.NumeroRighe(); ++r) {
+        if (GetCodFiscReale(Lookup.Testo(r, iKey).trimmed()).compare(reale, Qt::CaseInsensitive) != 0 ||
+            Lookup.Righe[r].value(0).toString() == nome)
+            continue;
+        Lookup.Righe[r][0] = nome;
+        ModificheLookup << TModificaLookup{r, false};
     }
 }
 
@@ -421,9 +531,14 @@ QList<int> TSessioneDichiarante::RigheLookup(const QString &Filtro) const
 {
     QList<int> righe;
     for (int r = 0; r < Lookup.NumeroRighe(); ++r)
-        if (Lookup.Testo(r, 0).contains(Filtro.trimmed(), Qt::CaseInsensitive))
+        if (RigaNelLookup(r, Filtro))
             righe << r;
     return righe;
+}
+
+bool TSessioneDichiarante::RigaNelLookup(int Riga, const QString &Filtro) const
+{
+    return Riga >= 0 && Riga < Lookup.NumeroRighe() && Lookup.Testo(Riga, 0).contains(Filtro.trimmed(), Qt::CaseInsensitive);
 }
 
 QString TSessioneDichiarante::ConvDenomToCodFisc(const QString &Denom) const

@@ -61,9 +61,24 @@ public:
     };
     TDopoMaschera AfterFreeMaskForm(int IdRes, bool Ricalcolo);
 
+    // The whole drop-down read again.
     void AggiornaLookupAnagraficaDichiarante();
+    // One declaration (extended code) read alone: its row inserted in the list's order when new,
+    // rewritten when there; read whole when the drop-down was never read or the row went.
+    void AggiornaLookupDichiarazione(const QString &CodiceEsteso);
+    // The registry name of a real code read again into the rows of its declarations.
+    void AggiornaLookupNome(const QString &CodiceReale);
+    // What changed in Lookup since the view last showed it, in order: a row inserted at Riga or
+    // rewritten in place. LookupRicaricato: read whole since (the view shows it all again).
+    struct TModificaLookup {
+        int Riga = 0;
+        bool Inserita = false;
+    };
+    QList<TModificaLookup> ModificheLookup;
+    bool LookupRicaricato = true;
     // Lookup rows whose denominazione contains the text, ignoring case.
     QList<int> RigheLookup(const QString &Filtro) const;
+    bool RigaNelLookup(int Riga, const QString &Filtro) const;
     QString ConvDenomToCodFisc(const QString &Denom) const;
     QString ConvCodFiscToDenom(const QString &CodFisc) const;
     void AggiornaLabelDichiarante();

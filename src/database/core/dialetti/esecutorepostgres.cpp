@@ -17,6 +17,7 @@
 #include <libpq-fe.h>
 
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -70,15 +71,27 @@ TColonnaDb descrivi(const PGresult *r, int i)
     }
 }
 
+// The columns of a statement's rows, described once: kept with the prepared statement (its rows
+// have the same columns at every run) or with the one result.
+struct TDescrizionePg {
+    QList<TColonnaDb> Colonne;
+    bool Descritte = false;
+};
+
 class TRisultatoPostgres : public TRisultato {
 public:
-    explicit TRisultatoPostgres(PGresult *r) : m_r(r), m_righe(PQntuples(r)) {}
+    explicit TRisultatoPostgres(PGresult *r, TDescrizionePg *descrizione = nullptr)
+        : m_r(r), m_righe(PQntuples(r)), m_descrizione(descrizione ? descrizione : &m_propria)
+    {
+    }
     const QList<TColonnaDb> &Colonne() override
     {
-        if (m_colonne.isEmpty())
+        if (!m_descrizione->Descritte) {
             for (int i = 0; i < PQnfields(m_r); ++i)
-                m_colonne << descrivi(m_r, i);
-        return m_colonne;
+                m_descrizione->Colonne << descrivi(m_r, i);
+            m_descrizione->Descritte = true;
+        }
+        return m_descrizione->Colonne;
     }
     bool Prossima() override { return ++m_riga < m_righe; }
     QVariant Valore(int i) const override
@@ -136,7 +149,8 @@ private:
     PGresult *m_r;
     int m_righe;
     int m_riga = -1;
-    QList<TColonnaDb> m_colonne;
+    TDescrizionePg *m_descrizione;
+    TDescrizionePg m_propria;
 };
 
 // A value as a text parameter; null stays null. Bytes go hexadecimal, which the server reads as
@@ -225,8 +239,12 @@ private:
     // One statement without values as a simple query (DDL and the like).
     void semplice(PGconn *c, const QByteArray &sql, const TLettoreRisultato &lettore, int *righe);
 
+    struct TPreparata {
+        QByteArray Nome;
+        TDescrizionePg Descrizione;
+    };
     QString m_nomeConnessione;
-    QHash<QString, QByteArray> m_preparate;
+    std::unordered_map<QString, TPreparata> m_preparate;  // nodes stay put while a reader runs
     int m_contatore = 0;
 };
 
@@ -272,12 +290,15 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
         puntatori[i] = nullo ? nullptr : testi[i].constData();
         lunghezze[i] = static_cast<int>(testi[i].size());
     }
-    QByteArray nome = m_preparate.value(testo);
-    const bool nuova = nome.isEmpty();
+    const auto nota = m_preparate.find(testo);
+    const bool nuova = nota == m_preparate.end();
+    QByteArray nome;
     if (nuova) {
         if (m_preparate.size() >= MassimoIstruzioniPreparate)
             SvuotaCache();
         nome = "redditi_" + QByteArray::number(++m_contatore);
+    } else {
+        nome = nota->second.Nome;
     }
 
     if (PQenterPipelineMode(c) != 1)
@@ -341,8 +362,9 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
         TRisultatoPg sync(PQgetResult(c));
         PQexitPipelineMode(c);
     }
+    TDescrizionePg *descrizione = nuova ? nullptr : &nota->second.Descrizione;
     if (preparataOk && nuova)
-        m_preparate.insert(testo, nome);
+        descrizione = &m_preparate.emplace(testo, TPreparata{nome, {}}).first->second.Descrizione;
     if (fallito)
         throw *fallito;
     if (!risultato)
@@ -350,7 +372,7 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
     if (righe)
         *righe = QByteArray(PQcmdTuples(risultato.get())).toInt();
     if (lettore) {
-        TRisultatoPostgres r(risultato.get());
+        TRisultatoPostgres r(risultato.get(), descrizione);
         lettore(r);
     }
 }
@@ -367,7 +389,7 @@ void TEsecutorePostgres::TornaAlSavepoint()
 
 void TEsecutorePostgres::SvuotaCache()
 {
-    if (m_preparate.isEmpty())
+    if (m_preparate.empty())
         return;
     m_preparate.clear();
     try {

@@ -1,5 +1,6 @@
 // Statements of the embedded archives straight through SQLite's own interface, on the connection
-// Qt opened: prepared once and kept, values bound as they are, rows read without a copy per row.
+// Qt opened: prepared once and kept with its columns' description, values bound as they are, rows read
+// without a copy per row.
 // Statements are reset after each run and finalized before the connection changes (SvuotaCache),
 // so the connection never holds one still running when it commits or closes.
 
@@ -14,24 +15,34 @@
 
 #include <sqlite3.h>
 
+#include <unordered_map>
+
 namespace {
 
 constexpr qsizetype MassimoIstruzioniInCache = 64;
 
+// A statement kept prepared, with its columns described at its first read (they do not change
+// while it is kept: DDL empties the cache).
+struct TIstruzioneSQLite {
+    sqlite3_stmt *S = nullptr;
+    QList<TColonnaDb> Colonne;
+    bool Descritte = false;
+};
+
 class TRisultatoSQLite : public TRisultato {
 public:
-    explicit TRisultatoSQLite(sqlite3_stmt *s) : m_s(s) {}
+    explicit TRisultatoSQLite(TIstruzioneSQLite &i) : m_i(i), m_s(i.S) {}
     const QList<TColonnaDb> &Colonne() override
     {
-        if (!m_descritte) {
+        if (!m_i.Descritte) {
             for (int i = 0; i < sqlite3_column_count(m_s); ++i) {
                 const char *dichiarato = sqlite3_column_decltype(m_s, i);
-                m_colonne << DescriviTipoDichiarato(QString::fromUtf8(sqlite3_column_name(m_s, i)),
-                                                    dichiarato ? QString::fromUtf8(dichiarato) : QString());
+                m_i.Colonne << DescriviTipoDichiarato(QString::fromUtf8(sqlite3_column_name(m_s, i)),
+                                                      dichiarato ? QString::fromUtf8(dichiarato) : QString());
             }
-            m_descritte = true;
+            m_i.Descritte = true;
         }
-        return m_colonne;
+        return m_i.Colonne;
     }
     bool Prossima() override
     {
@@ -63,9 +74,8 @@ public:
         }
     }
 private:
+    TIstruzioneSQLite &m_i;
     sqlite3_stmt *m_s;
-    QList<TColonnaDb> m_colonne;
-    bool m_descritte = false;
     bool m_finito = false;
 };
 
@@ -85,8 +95,8 @@ public:
     }
     void SvuotaCache() override
     {
-        for (sqlite3_stmt *s : std::as_const(m_cache))
-            sqlite3_finalize(s);
+        for (const auto &[testo, i] : m_cache)
+            sqlite3_finalize(i.S);
         m_cache.clear();
         m_ordine.clear();
         m_h = nullptr;  // the connection may change: asked again
@@ -118,12 +128,12 @@ private:
         return s;
     }
     void lega(sqlite3_stmt *s, const QVariantList &valori);
-    void passo(sqlite3_stmt *s, const TLettoreRisultato &lettore, int *righe);
+    void passo(TIstruzioneSQLite &i, const TLettoreRisultato &lettore, int *righe);
 
     const TDialetto &m_dialetto;
     QString m_nomeConnessione;
     sqlite3 *m_h = nullptr;
-    QHash<QString, sqlite3_stmt *> m_cache;
+    std::unordered_map<QString, TIstruzioneSQLite> m_cache;  // nodes stay put while a reader runs
     QStringList m_ordine;
 };
 
@@ -166,14 +176,14 @@ void TEsecutoreSQLite::lega(sqlite3_stmt *s, const QVariantList &valori)
     }
 }
 
-void TEsecutoreSQLite::passo(sqlite3_stmt *s, const TLettoreRisultato &lettore, int *righe)
+void TEsecutoreSQLite::passo(TIstruzioneSQLite &i, const TLettoreRisultato &lettore, int *righe)
 {
     if (lettore) {
         // Rows not read are left: a change is made whole by the first step.
-        TRisultatoSQLite r(s);
+        TRisultatoSQLite r(i);
         lettore(r);
     } else {
-        const int rc = sqlite3_step(s);
+        const int rc = sqlite3_step(i.S);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             throw errore();
     }
@@ -193,33 +203,37 @@ void TEsecutoreSQLite::Esegui(const QString &testo, bool preparata, const QVaria
                      nullptr, nullptr, nullptr) != SQLITE_OK)
         throw errore();
     if (!preparata) {
-        sqlite3_stmt *s = prepara(testo);
+        TIstruzioneSQLite i{prepara(testo)};
         try {
-            passo(s, lettore, righe);
+            passo(i, lettore, righe);
         } catch (...) {
-            sqlite3_finalize(s);
+            sqlite3_finalize(i.S);
             throw;
         }
-        sqlite3_finalize(s);
+        sqlite3_finalize(i.S);
         return;
     }
-    sqlite3_stmt *s = m_cache.value(testo);
-    if (!s) {
-        s = prepara(testo);
-        if (m_ordine.size() >= MassimoIstruzioniInCache)
-            sqlite3_finalize(m_cache.take(m_ordine.takeFirst()));
+    auto trovata = m_cache.find(testo);
+    if (trovata == m_cache.end()) {
+        sqlite3_stmt *nuova = prepara(testo);
+        if (m_ordine.size() >= MassimoIstruzioniInCache) {
+            const auto vecchia = m_cache.find(m_ordine.takeFirst());
+            sqlite3_finalize(vecchia->second.S);
+            m_cache.erase(vecchia);
+        }
         m_ordine << testo;
-        m_cache.insert(testo, s);
+        trovata = m_cache.emplace(testo, TIstruzioneSQLite{nuova}).first;
     }
+    TIstruzioneSQLite &i = trovata->second;
     try {
-        lega(s, valori);
-        passo(s, lettore, righe);
+        lega(i.S, valori);
+        passo(i, lettore, righe);
     } catch (...) {
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
+        sqlite3_reset(i.S);
+        sqlite3_clear_bindings(i.S);
         throw;
     }
-    sqlite3_reset(s);
+    sqlite3_reset(i.S);
 }
 
 } // namespace

@@ -429,6 +429,68 @@ bool TLocks::EndLockFull(int TimeOut)
     return rilascia(ltFull, QString(), TimeOut);
 }
 
+int TLocks::StartLockInsieme(TLockType Tipo, const QStringList &Ids, const QString &Info, int TimeOut)
+{
+    if (Ids.size() == 1)
+        return prendi(Tipo, Ids.first(), Info, TimeOut);
+    QList<TVoceLock> nuove;
+    for (const QString &id : Ids)
+        nuove << TVoceLock{SezioneLock(Tipo, id), m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla,
+                           m_identita.Applicazione, Anno, Info, Tipo == ltShareKey, 0};
+    try {
+        const int esito = transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+            for (const TVoceLock &n : std::as_const(nuove))
+                if (const int d = decisione(Tipo, n.Sezione, voci); d != 0)
+                    return d;
+            for (TVoceLock &n : nuove)
+                n.Id = m_archivio->Scrivi(n);
+            return 0;
+        });
+        if (esito == 0)
+            for (const TVoceLock &n : std::as_const(nuove)) {
+                m_tenuti.insert(n.Sezione.toUpper(), n);
+                m_interrotte.remove(n.Sezione.toUpper());
+            }
+        return esito;
+    } catch (...) {
+        ViewEccezione(nomeMetodo(true, Tipo), {parametroMetodo(Tipo, Ids.join(QStringLiteral(", ")))});
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return -1;
+    }
+}
+
+bool TLocks::EndLockInsieme(TLockType Tipo, const QStringList &Ids, int TimeOut)
+{
+    if (Ids.size() == 1)
+        return rilascia(Tipo, Ids.first(), TimeOut);
+    QStringList sezioni;
+    for (const QString &id : Ids)
+        sezioni << SezioneLock(Tipo, id);
+    try {
+        const bool esito = transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+                               for (const QString &sezione : std::as_const(sezioni)) {
+                                   const TVoceLock *v = trova(voci, sezione);
+                                   if (!v)
+                                       continue;
+                                   const bool mio = Tipo == ltKey ? mioUtente(*v) : mioTutto(*v);
+                                   if (mio && (Tipo != ltShareKey || v->Shared))
+                                       m_archivio->Elimina(v->Sezione);
+                               }
+                               return 0;
+                           }) == 0;
+        if (esito)
+            for (const QString &sezione : std::as_const(sezioni)) {
+                m_tenuti.remove(sezione.toUpper());
+                m_interrotte.remove(sezione.toUpper());
+            }
+        return esito;
+    } catch (...) {
+        ViewEccezione(nomeMetodo(false, Tipo), {parametroMetodo(Tipo, Ids.join(QStringLiteral(", ")))});
+        TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+        return false;
+    }
+}
+
 bool TLocks::RimuoviUser(int TimeOut)
 {
     try {
@@ -638,8 +700,7 @@ TTrattieniLockTabelle::~TTrattieniLockTabelle()
         return;
     const QStringList tabelle = std::exchange(tabelleTrattenute, {});
     try {
-        for (const QString &t : tabelle)
-            EndLock(t, ltTabella);
+        EndLockListaTabelle(tabelle);
     } catch (...) {
         // a release given up in its window: the locks stay until the program ends
     }
@@ -660,12 +721,36 @@ bool EndLockNomeTabella(const QString &NomeTabella)
     return EndLock(NomeTabella, ltTabella);
 }
 
+namespace {
+
+// The tables of a list that need the store: named once, temporary and kept ones left out.
+QStringList tabelleDaBloccare(const QStringList &NomiTabelle)
+{
+    QStringList ids;
+    for (const QString &t : NomiTabelle) {
+        if (IsTabellaTemporanea(t))
+            continue;
+        const QString id = NormalizzaIdLock(t, ltTabella);
+        if (!ids.contains(id) && !trattenuta(id))
+            ids << id;
+    }
+    return ids;
+}
+
+} // namespace
+
+// The whole list in one visit of the lock store when every table is free; when one is held
+// elsewhere, table by table with the waiting window of each.
 bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &Info, bool AbortLockOp)
 {
     if (!Locks || !Locks->Active() || NomiTabelle.isEmpty())
         return true;
-    for (const QString &t : NomiTabelle)
-        if (!StartLockNomeTabella(t, Info, AbortLockOp))
+    const QStringList ids = tabelleDaBloccare(NomiTabelle);
+    // (a table without a name is refused by StartLock, with its message)
+    if (ids.size() > 1 && !ids.contains(QString()) && Locks->StartLockInsieme(ltTabella, ids, Info, 1000) == 0)
+        return true;
+    for (const QString &t : ids)
+        if (!StartLock(t, ltTabella, Info, AbortLockOp))
             return false;
     return true;
 }
@@ -674,8 +759,25 @@ bool EndLockListaTabelle(const QStringList &NomiTabelle)
 {
     if (!Locks || !Locks->Active())
         return true;
-    for (const QString &t : NomiTabelle)
-        if (!EndLockNomeTabella(t))
+    QStringList ids;
+    for (const QString &t : NomiTabelle) {
+        if (IsTabellaTemporanea(t))
+            continue;
+        const QString id = NormalizzaIdLock(t, ltTabella);
+        if (id.isEmpty() || ids.contains(id))
+            continue;
+        // kept while a TTrattieniLockTabelle lives
+        if (trattenimenti > 0 && Locks->Tenuto(SezioneLock(ltTabella, id))) {
+            if (!tabelleTrattenute.contains(id))
+                tabelleTrattenute << id;
+            continue;
+        }
+        ids << id;
+    }
+    if (ids.size() > 1 && Locks->EndLockInsieme(ltTabella, ids, 1000))
+        return true;
+    for (const QString &t : ids)
+        if (!EndLock(t, ltTabella))
             return false;
     return true;
 }

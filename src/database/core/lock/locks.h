@@ -64,6 +64,11 @@ public:
     // The start or end method of a kind (the id is ignored for the full lock).
     int StartLockTipo(TLockType Tipo, const QString &Id, const QString &Info, int TimeOut) { return prendi(Tipo, Id, Info, TimeOut); }
     bool EndLockTipo(TLockType Tipo, const QString &Id, int TimeOut) { return rilascia(Tipo, Id, TimeOut); }
+    // The locks of the kind on every id in one visit of the store, all or none: 0 when all were
+    // granted, else the first refusal as StartLockTipo answers it (nothing is taken then).
+    int StartLockInsieme(TLockType Tipo, const QStringList &Ids, const QString &Info, int TimeOut);
+    // Releases one's own locks of the kind on every id in one visit of the store.
+    bool EndLockInsieme(TLockType Tipo, const QStringList &Ids, int TimeOut);
     // Removes every lock of this identity.
     bool RimuoviUser(int TimeOut);
     // RimuoviUser, waiting in the unlock window when the store is busy.

@@ -10,25 +10,48 @@
 
 namespace {
 
-std::function<void()> &aggiornaMainForm()
+std::function<void(const QString &)> &aggiornaMainForm()
 {
-    static std::function<void()> f;
+    static std::function<void(const QString &)> f;
     return f;
+}
+
+// The lookup row of one registry card written again from the registry, in one transaction.
+bool aggiornaRigaLookup(const QString &anagrafica, const QString &lookup, const QString &key1)
+{
+    TLivelloTransazione livello;
+    return livello.Iniziato() &&
+           EseguiSQL(QStringLiteral("delete from ") + lookup + QStringLiteral(" where key1 = ") + LetteraleSQL(key1)) &&
+           EseguiSQL(QStringLiteral("insert into ") + lookup + QStringLiteral(" (key1,part_iva,cogn_rag_s,nome) select key1,part_iva,cogn_rag_s,nome from ") +
+                     anagrafica + QStringLiteral(" where key1 = ") + LetteraleSQL(key1)) &&
+           livello.Consolida();
 }
 
 } // namespace
 
-void ImpostaAggiornaLookupMainForm(std::function<void()> aggiorna)
+void ImpostaAggiornaLookupMainForm(std::function<void(const QString &Key1)> aggiorna)
 {
     aggiornaMainForm() = std::move(aggiorna);
 }
 
-void AggiornaTabellaLookupAnagraficaUnica()
+void AggiornaTabellaLookupAnagraficaUnica(const QString &Key1)
 {
     const QString anagrafica = NomeTabellaDaIdRes(0, true);
     if (anagrafica.isEmpty())
         return;
     const QString lookup = (QStringLiteral("#") + anagrafica + QLatin1Char('_') + GetNomeDatabase()).toLower();
+    if (!Key1.trimmed().isEmpty() && PrgConf.LookupAU.NomeTabella == lookup) {
+        // one card changed: its row alone, where the whole table was read before
+        try {
+            if (aggiornaRigaLookup(anagrafica, lookup, Key1.trimmed())) {
+                if (aggiornaMainForm())
+                    aggiornaMainForm()(Key1.trimmed());
+                return;
+            }
+        } catch (...) {
+            ViewEccezioneTesto(QStringLiteral("AggiornaTabellaLookupAnagraficaUnica"), QStringLiteral("LookupAU: ") + lookup);
+        }
+    }
     TUniQuery *q = nullptr;
     try {
         if (EsisteTabella(lookup, false))
@@ -40,7 +63,7 @@ void AggiornaTabellaLookupAnagraficaUnica()
             if (!CreaTabellaTemp(q, lookup, batCopy, false))
                 PrgConf.LookupAU.NomeTabella.clear();
             if (aggiornaMainForm())
-                aggiornaMainForm()();
+                aggiornaMainForm()(QString());
         }
         ChiudiQuery(q);
     } catch (...) {

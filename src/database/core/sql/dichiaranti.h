@@ -10,9 +10,10 @@
 
 // Rebuilds the lookup table "#" + registry table + "_" + database (lower case) with key1,
 // part_iva, cogn_rag_s and nome of the registry; its name goes to PrgConf.LookupAU.NomeTabella
-// (empty when there is none). The main window installs its refresh, called after a rebuild.
-void AggiornaTabellaLookupAnagraficaUnica();
-void ImpostaAggiornaLookupMainForm(std::function<void()> aggiorna);
+// (empty when there is none). With Key1, once the table exists, only that card's row is written
+// again. The main window installs its refresh, called after with Key1 (empty: everything).
+void AggiornaTabellaLookupAnagraficaUnica(const QString &Key1 = {});
+void ImpostaAggiornaLookupMainForm(std::function<void(const QString &Key1)> aggiorna);
 
 // Deletes the declarant's rows from the declarant-selection table under its key lock.
 bool CancellaDichiaranteDaTabella(const QString &CodiceFiscale);

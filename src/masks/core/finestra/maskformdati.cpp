@@ -313,7 +313,7 @@ bool TMaskForm::salvaRiga(bool &Scritta)
     if (!ControllaCampiObbligatori() || !SalvaQuadro())
         return false;
     if (MascheraRegistro(CurrIdRes))
-        AggiornaTabellaLookupAnagraficaUnica();
+        AggiornaTabellaLookupAnagraficaUnica(CurrKey1);
     Scritta = true;
     return true;
 }
