@@ -160,8 +160,7 @@ TEST_F(DbCaricaSalva, RigaAnagraficaEDipendenzeSiScrivonoConLaRiga)
         bool esito = false;
         EXPECT_TRUE(apri(IdResElementi, false, [&](TMaskForm &f) {
             // A partner's code linked to the registry: its name column from field 512.
-            f.NomeCampiAUExt = {ColonnaAnagrafica};
-            f.IdMaskDestAUExt = {512};
+            f.Anagrafica().CollegaSelezione({ColonnaAnagrafica}, {512});
             SetMaskObjAsString(501, QStringLiteral("SOCIO"), true);
             SetMaskObjAsString(512, QStringLiteral("LUIGI"), true);
             esito = f.Salva(false);

@@ -173,3 +173,23 @@ TEST_F(DbLinkAnagrafica, SalvataggioScriveLAnagrafica)
     EXPECT_EQ(registro(Dichiarante, QStringLiteral("cogn_rag_s")), QStringLiteral("ROSSI E FIGLI"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
+
+// Two linked fields holding the same code write that card in the order of the fields, whatever the
+// order the module linked them in: the later field's surname is the one kept.
+TEST_F(DbLinkAnagrafica, StessoCodiceInDueCampiVinceIlSuccessivo)
+{
+    Collega = [] {
+        AssignIdMaskToAnagrUnica(402, {QStringLiteral("cogn_rag_s")}, {407});
+        AssignIdMaskToAnagrUnica(401, {QStringLiteral("cogn_rag_s")}, {403});
+    };
+    const QString societa = QStringLiteral("01234567897");
+    ASSERT_TRUE(apri(IdResLink, false, [&](TMaskForm &f) {
+        ScriviCampo(401, societa);
+        ScriviCampo(402, societa);
+        ScriviCampo(403, QStringLiteral("DAL PRIMO"));
+        ScriviCampo(407, QStringLiteral("DAL SECONDO"));
+        EXPECT_TRUE(f.Salva(false));
+    }));
+    EXPECT_EQ(registro(societa, QStringLiteral("cogn_rag_s")), QStringLiteral("DAL SECONDO"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

@@ -6,8 +6,8 @@
 /// destination fields (column i into field IdMaskDest[i]; surname "cogn_rag_s" and name "nome"
 /// always, the other columns only into empty fields except by the button), and the save writes the
 /// destination fields back into that row, created when missing. The selection box (id 15) links
-/// the declarant's own registry row the same way. The mask window does the reading and writing
-/// (TMaskForm::HandleIdMaskToAnagrUnica, LeggiAnagrUnica and the save).
+/// the declarant's own registry row the same way. The mask's TCollegamentiAnagrafica does the
+/// reading and writing.
 
 #include <QList>
 #include <QString>

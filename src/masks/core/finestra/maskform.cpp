@@ -35,7 +35,10 @@ bool isListaInfo(int tipo)
 
 } // namespace
 
-TMaskForm::TMaskForm(TTipoQuadro Tipo) : m_tipoQuadro(Tipo)
+TMaskForm::TMaskForm(TTipoQuadro Tipo)
+    : m_tipoQuadro(Tipo),
+      m_anagrafica({[this](int IdMask) { return GetMaskObj(IdMask, true); }, [this] { return CurrKey1; },
+                    [this] { return m_solaConsultazione; }})
 {
     RegistraMaskForm(this);
     ImpostaMaskFormCorrente(this);
@@ -69,6 +72,7 @@ void TMaskForm::CreaRelazioniDipendenze(const QList<int> &RD, int AIdRes)
 void TMaskForm::CostruisciMaschera()
 {
     m_maschera.Costruisci(CurrIdRes, Ricalcolo, ProgressForm.get());
+    m_anagrafica.DimenticaCampi();
     m_stato.Caption = m_maschera.Caption();
     m_stato.Pagine.clear();
     for (int i = 0; i < m_maschera.Piano().Pagine.size(); ++i)
@@ -427,7 +431,7 @@ void TMaskForm::campoExit(TMaskObj &Campo)
     if (Campo.TipoInput() == 0)
         return;
     if (Campo.TipoInput() == TIPO_INPUT_STRINGA && Campo.LinkAnagrUnica)
-        HandleIdMaskToAnagrUnica(Campo, 0);
+        m_anagrafica.CampoLasciato(Campo, 0);
     if (m_calcoloManuale)
         return;
     if (Campo.IdMask() != 0)
@@ -452,7 +456,7 @@ void TMaskForm::campoKeyDown(TMaskObj &Campo, quint16 &Key, Qt::KeyboardModifier
 
 void TMaskForm::campoEditButtonClick(TMaskObj &Campo, int Indice)
 {
-    bottoneAnagrafica(Campo, Indice);
+    m_anagrafica.Bottone(Campo, Indice);
     if (Campo.IdMask() != 0)
         DoHandleEvent(MSG_ON_CLICK_EDIT_BUTTON, Campo.IdMask(), Indice);
 }

@@ -11,6 +11,7 @@
 /// event protocol runs without a screen: leaving a field raises its exit events as the window
 /// would. Every message goes through the message interface.
 
+#include "masks/core/finestra/collegamentianagrafica.h"
 #include "masks/core/finestra/maschera.h"
 #include "masks/core/finestra/vistamaskform.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -160,8 +161,6 @@ public:
     bool ExitInProgress = false;
     int ExitResult = 0;
     bool ShowButtonCreaCodFisc = false;
-    QStringList NomeCampiAUExt;
-    QList<int> IdMaskDestAUExt;
 
     bool QuadroDaRivedere() const { return m_quadroDaRivedere; }
     void SetQuadroDaRivedere(bool Valore);
@@ -327,16 +326,10 @@ public:
     /// (not a table outside the sections, nor the declarant's registry cards 98 and 99).
     bool SezioneDellaDichiarazione() const;
 
-    // --- registry links (maskformanagrafica.cpp): fields and the selection box linked to the
-    // central registry fill from it and are written back to it when saved.
-    /// Mode 0 (a linked field left): surname and name always, the other columns only into empty
-    /// fields; mode 1 (the take-over button): every column. An empty field empties its destinations
-    /// (mode 1 says so first). Nothing in a read-only mask.
-    void HandleIdMaskToAnagrUnica(TMaskObj &Campo, int Modo);
-    /// The registry picker of a linked field: the chosen code becomes its text.
-    void HandleIdMaskTabellaAnagrUnica(TMaskObj &Campo);
-    /// After a load: the declarant's registry row into the selection box's destinations.
-    void LeggiAnagrUnica();
+    /// The links to the central registry: fields and the selection box linked to it fill from it
+    /// and are written back to it when saved (assigned through linkanagrafica.h).
+    TCollegamentiAnagrafica &Anagrafica() { return m_anagrafica; }
+    const TCollegamentiAnagrafica &Anagrafica() const { return m_anagrafica; }
 
 signals:
     /// The state shown besides the fields changed.
@@ -379,8 +372,6 @@ private:
     bool salvaRecord();
     bool scriviRecord(TDataSet &DataSet);
     void maskToDataSet(TDataSet &DataSet);
-    bool scriviAnagrUnica();
-    bool bottoneAnagrafica(TMaskObj &Campo, int Indice);
     void aggiornaAltreMaskForm();
     bool confermaCancellazione();
     bool cancellaRecord();
@@ -396,6 +387,7 @@ private:
     TTipoQuadro m_tipoQuadro;
     TPrgConfCurrDich m_dichiarazione;
     TMaschera m_maschera;
+    TCollegamentiAnagrafica m_anagrafica;
     std::unique_ptr<TVistaMaskForm> m_vista;
     TStatoMaskForm m_stato;
     std::deque<TEtichettaSezione> m_etichette;

@@ -147,7 +147,7 @@ bool TMaskForm::CaricaQuadro(bool Ripresa)
             m_stato.CheckDisabilitaControlli.Visibile = true;
         }
         if (!Ricalcolo)
-            LeggiAnagrUnica();
+            m_anagrafica.DopoCaricamento();
         SetQuadroModificato(false);
         if (m_tipoQuadro == tqElementi) {
             aggiornaNavigazione();
@@ -397,7 +397,7 @@ bool TMaskForm::SalvaQuadro()
             TLivelloTransazione scrittura;
             const bool scritto = scrittura.Iniziato() &&
                                  VerificaLockScrittura(GetCodFiscReale(CurrKey1), QStringLiteral("Il quadro non è stato salvato.")) &&
-                                 salvaRecord() && (m_tipoQuadro == tqFuoriSQ || scriviAnagrUnica()) &&
+                                 salvaRecord() && (m_tipoQuadro == tqFuoriSQ || m_anagrafica.Salva()) &&
                                  (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(CurrKey1, RelazioniDipendenze)) &&
                                  scrittura.Consolida();
             if (!scritto) {
@@ -532,37 +532,6 @@ void TMaskForm::maskToDataSet(TDataSet &DataSet)
         default:
             campoNonValido(c);
         }
-    }
-}
-
-bool TMaskForm::scriviAnagrUnica()
-{
-    if (CurrKey1.isEmpty())
-        return true;
-    const auto testi = [this](const QList<int> &ids) {
-        QVariantList valori;
-        for (int id : ids) {
-            const TMaskObj *c = GetMaskObj(id, true);
-            valori << (c ? c->AsString() : QString());
-        }
-        return valori;
-    };
-    try {
-        for (int i = 0; i < m_maschera.NumeroCampi(); ++i) {
-            const TMaskObj *c = m_maschera.Campo(i);
-            const QString codice = c->LeggiTestoControllo().trimmed();
-            if (!c->LinkAnagrUnica || codice.isEmpty() || c->NomeCampiAU.isEmpty())
-                continue;
-            if (!SetValoreCampoKey1(codice, c->NomeCampiAU, testi(c->IdMaskDestAU)))
-                GeneraEccezione(QStringLiteral("Anagrafica non aggiornata: ") + codice);
-        }
-        if (!NomeCampiAUExt.isEmpty() &&
-            !SetValoreCampoKey1(GetCodFiscReale(CurrKey1), NomeCampiAUExt, testi(IdMaskDestAUExt)))
-            GeneraEccezione(QStringLiteral("Anagrafica non aggiornata: ") + GetCodFiscReale(CurrKey1));
-        return true;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("ScriviAnagrUnica"), {QStringLiteral("Key1: ") + CurrKey1});
-        return false;
     }
 }
 
