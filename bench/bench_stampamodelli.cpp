@@ -220,6 +220,8 @@ int main(int argc, char **argv)
             tabelle << s.IdRes;
     for (const int id : QList<int>{0, 500, 201} + tabelle)
         controlla(CreaTabellaDaIdRes(id, QString(), QString(), false, true), "crea tabella");
+    // The instalment summary reads the F24 plans' table, which no section creates.
+    controlla(CreaTabellaDaFileRes(QStringLiteral("f24-2025-rtkqw.res")), "tabella dei piani F24");
     preparaArchivio(dichiarazioni, tabelleMappate());
 
     TFormSelezioneModelli form(true, {});
