@@ -192,7 +192,7 @@ int main(int argc, char **argv)
     const QStringList a = QCoreApplication::arguments();
     const bool postgres = a.value(1) == QLatin1String("postgres");
     const int dichiarazioni = qMax(10, a.size() > 2 ? a[2].toInt() : 100);
-    const int prove = qMax(1, a.size() > 3 ? a[3].toInt() : 5);
+    const int prove = qMax(5, a.size() > 3 ? a[3].toInt() : 5);
     QTemporaryDir cartella;
     PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
