@@ -1,0 +1,159 @@
+#pragma once
+// The archive of complete declarations the supply-file and forms-print benchmarks share: every
+// mapped section filled, 10 partners with their cards, an administrator and a condominium.
+
+#include "archiviobench.h"
+#include "database/core/connessione/monitorsql.h"
+#include "database/core/connessione/unidb.h"
+#include "database/core/definizioni/nometabellares.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/tabelledefinizione.h"
+#include "database/core/filestore/filestore.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/sqlbuilder.h"
+#include "foundation/core/configurazione/anagraficaunica.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/valori/testi.h"
+#include "telematic/core/fornitura/generatelematicokqw.h"
+#include "telematic/core/fornitura/makekqw2025.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void controlla(bool ok, const char *cosa)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fallito: %s\n", cosa);
+        std::exit(1);
+    }
+}
+
+// A valid partita IVA: a serial from 1000001, office 001, the check digit.
+QString codice(int i)
+{
+    const QString dieci = QStringLiteral("%1").arg(1000001 + i * 7, 7, 10, QLatin1Char('0')) + QStringLiteral("001");
+    int somma = 0;
+    for (int k = 0; k < 10; ++k) {
+        int cifra = dieci.at(k).digitValue();
+        if (k % 2 == 1) {
+            cifra *= 2;
+            if (cifra > 9)
+                cifra -= 9;
+        }
+        somma += cifra;
+    }
+    return dieci + QString::number((10 - somma % 10) % 10);
+}
+
+// The registry code of partner s (1 to 10) and of supplier 10 + r (1 to 3) of declaration i: each
+// declaration has its own; the administrator is partner 1.
+QString persona(int i, int n)
+{
+    return QStringLiteral("P%1X%2").arg(i, 7, 10, QLatin1Char('0')).arg(n, 7, 10, QLatin1Char('0'));
+}
+
+// The codes of the cards the writer reads for declaration i: its own (record B, the condominium),
+// the partners, the suppliers and the names RV and RS take from cards (filled with "1" here).
+QStringList schede(int i)
+{
+    QStringList codici{codice(i), QStringLiteral("1")};
+    for (int n = 1; n <= 13; ++n)
+        codici << persona(i, n);
+    return codici;
+}
+
+// A row of a table: key1, key2 when the table has elements, and the columns given.
+void inserisci(const QString &Tabella, const QString &Chiave, int Elemento, const QStringList &Colonne, const QVariantList &Valori)
+{
+    QStringList nomi{QStringLiteral("key1")};
+    QVariantList valori{Chiave};
+    if (Elemento > 0) {
+        nomi << QStringLiteral("key2");
+        valori << Elemento;
+    }
+    nomi << Colonne;
+    valori << Valori;
+    QStringList segni;
+    for (qsizetype i = 0; i < nomi.size(); ++i)
+        segni << QStringLiteral("?");
+    controlla(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(Tabella, nomi.join(u','), segni.join(u',')), valori),
+              "insert");
+}
+
+struct TTabellaMappata {
+    int IdRes;
+    bool PerElemento;
+    QStringList Colonne;
+    QVariantList Valori;
+};
+
+// The columns each section's map reads, with a value of their type.
+std::vector<TTabellaMappata> tabelleMappate()
+{
+    std::vector<TTabellaMappata> tabelle;
+    for (const TSezioneMappaKQW &s : SezioniMappaKQW()) {
+        const QString nomeMappa = QLatin1String(s.Mappa) + QStringLiteral(".DEF");
+        if (NomeTabellaDaIdRes(s.IdRes, false).isEmpty() || !EsisteFileTabella(nomeMappa))
+            continue;
+        const TListaCampiDef campi = GetListaCampiTabella(s.IdRes);
+        TTabellaMappata t{s.IdRes, s.PerElemento, {}, {}};
+        for (const QString &linea : GetTestoFileTabella(nomeMappa).split(u'\n')) {
+            const int colonna = linea.section(u'|', 1, 1).toInt();
+            if (colonna < 3 || colonna > campi.size() || t.Colonne.contains(campi[colonna - 1].Nome))
+                continue;
+            const TCampoDef &c = campi[colonna - 1];
+            if (c.Tipo == tcDate || c.Nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+                continue;
+            t.Colonne << c.Nome;
+            t.Valori << (c.Tipo == tcText || c.Tipo == tcMemo ? QVariant(QStringLiteral("1")) : QVariant(1));
+        }
+        tabelle.push_back(t);
+    }
+    return tabelle;
+}
+
+void preparaArchivio(int dichiarazioni, const std::vector<TTabellaMappata> &Mappate)
+{
+    const QString registro = NomeTabellaDaIdRes(0), frontespizio = NomeTabellaDaIdRes(3);
+    inserisci(NomeTabellaDaIdRes(201), QStringLiteral("VRDLGU70B02F205V"), 0, {QStringLiteral("tipo_utent"), QStringLiteral("cognome")},
+              {QStringLiteral("10"), QStringLiteral("VERDI")});
+    controlla(InizioTransazione(), "inizio");
+    for (int i = 0; i < dichiarazioni; ++i) {
+        const QString cf = codice(i);
+        for (int n = 1; n <= 13; ++n)
+            inserisci(registro, persona(i, n), 0, {QStringLiteral("cogn_rag_s"), QStringLiteral("nome"), QStringLiteral("sesso")},
+                      {QStringLiteral("ROSSI"), QStringLiteral("MARIO %1").arg(n), QStringLiteral("M")});
+        inserisci(registro, cf, 0, {QStringLiteral("part_iva"), QStringLiteral("cogn_rag_s")}, {cf, QStringLiteral("SOCIETA %1 S.N.C.").arg(i)});
+        inserisci(frontespizio, cf, 0,
+                  {QStringLiteral("denominazi"), QStringLiteral("statosocie"), QStringLiteral("key11"), QStringLiteral("key12"),
+                   QStringLiteral("key13")},
+                  {QStringLiteral("SOCIETA"), QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X")});
+        for (const TTabellaMappata &t : Mappate)
+            if (t.IdRes != 24)
+                inserisci(NomeTabellaDaIdRes(t.IdRes), cf, t.PerElemento ? 1 : 0, t.Colonne, t.Valori);
+        for (int s = 1; s <= 10; ++s)
+            inserisci(NomeTabellaDaIdRes(24), cf, s, {QStringLiteral("cod_fiscal"), QStringLiteral("quota"), QStringLiteral("p1")},
+                      {persona(i, s), 10, 5000});
+        inserisci(NomeTabellaDaIdRes(19), cf, 1, {QStringLiteral("ro001001"), QStringLiteral("ro001008")}, {persona(i, 1), QStringLiteral("01")});
+        for (int r = 1; r <= 3; ++r)
+            inserisci(NomeTabellaDaIdRes(18), cf, r, {QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("x5")},
+                      {QStringLiteral("SPESA"), 100, 200});
+        for (int r = 1; r <= 5; ++r)
+            inserisci(NomeTabellaDaIdRes(84), cf, r, {QStringLiteral("codfiscale"), QStringLiteral("di001001"), QStringLiteral("di001003")},
+                      {cf, QStringLiteral("1001"), 50});
+        inserisci(NomeTabellaDaIdRes(95), cf, 1, {QStringLiteral("ac001001"), QStringLiteral("ac002001")}, {cf, QStringLiteral("H501")});
+        for (int r = 1; r <= 3; ++r)
+            inserisci(NomeTabellaDaIdRes(96), cf, r, {QStringLiteral("collegam"), QStringLiteral("ac004001"), QStringLiteral("ac002012")},
+                      {cf, persona(i, 10 + r), 700});
+    }
+    controlla(ConsolidaTransazione(), "commit");
+    FineTransazione();
+}
+
+} // namespace
