@@ -594,3 +594,27 @@ TEST_F(DbManutenzione, TabellaDaFileResConNomeValido)
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("non è valido")));
     EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("Tabella già esistente")));
 }
+
+TEST_F(DbManutenzione, ImportaDBFAccodaSoloINuovi)
+{
+    crea(QStringLiteral("soci_dbf"), {{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("nome"), tcText, 30},
+                                      {QStringLiteral("reddito"), tcFloat, 0}});
+    riga(QStringLiteral("soci_dbf"), {QStringLiteral("key1"), QStringLiteral("nome")}, {CF, QStringLiteral("già qui")});
+    TTabellaDati dati;
+    ASSERT_TRUE(LeggiFileDBFInTabellaDati(PercorsoDatiTest(QStringLiteral("dbf/prova.dbf")), dati));
+    ASSERT_EQ(dati.NumeroRighe(), 3);
+    const TEsitoImportazione esito =
+        ImportaRigheInTabella(QStringLiteral("soci_dbf"), dati, TModoImportazione::Mantieni, QStringLiteral("ImportaDBF"), QStringLiteral("prova.dbf"));
+    EXPECT_TRUE(esito.Riuscita);
+    EXPECT_EQ(esito.Importati, 2);
+    EXPECT_EQ(esito.Presenti, 1);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, nome, reddito from soci_dbf order by key1")).join(u'\n').toStdString(),
+              (QStringList{QStringLiteral("BNCNNA75C43L219K|Bianchi Anna|99999999.99"), CF + QStringLiteral("|già qui|0"),
+                           QStringLiteral("VRDLGU70B02F205X|Verdi Luigi|-0.5")})
+                  .join(u'\n')
+                  .toStdString());
+    TTabellaDati manca;
+    EXPECT_FALSE(LeggiFileDBFInTabellaDati(QStringLiteral("/non/esiste.dbf"), manca));
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("File DBF non trovato")));
+}
