@@ -501,9 +501,15 @@ TEST_F(DbManutenzione, ImportaSostituisceSullaChiaveCompletaEAccodaOMantiene)
                                   QStringLiteral("quadro_a.xml"), fermo);
     EXPECT_FALSE(esito.Riuscita);
     EXPECT_EQ(quadro(), prima);
-    ASSERT_EQ(host.Testi().size(), 1);
-    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Importazione non eseguita: la tabella è rimasta com'era.")))
-        << host.Testi()[0].toStdString();
+    // a table held by another workstation is not written either
+    const auto altra = altraPostazioneTiene(ltTabella, QStringLiteral("quadro_a"));
+    esito = ImportaRigheInTabella(QStringLiteral("quadro_a"), conDoppione, TModoImportazione::Accoda, QStringLiteral("ImportaXML"),
+                                  QStringLiteral("quadro_a.xml"));
+    EXPECT_FALSE(esito.Riuscita);
+    EXPECT_EQ(quadro(), prima);
+    ASSERT_EQ(host.Testi().size(), 2);
+    for (const QString &t : host.Testi())
+        EXPECT_TRUE(t.startsWith(QStringLiteral("Importazione non eseguita: la tabella è rimasta com'era."))) << t.toStdString();
 }
 
 TEST_F(DbManutenzione, DumpAndataERitornoEFileGuastoNonCambiaNulla)

@@ -268,9 +268,16 @@ TEsitoImportazione ImportaRigheInTabella(const QString &NomeTabella, const TTabe
         return testo;
     };
 
+    auto nonEseguita = [&] {
+        ViewMessaggio({QStringLiteral("Importazione non eseguita: la tabella è rimasta com'era."),
+                       QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome file: ") + NomeFile},
+                      QString(), tmInformazione);
+    };
     TUniTable *blocco = LockTabella(NomeTabella, QStringLiteral("Importazione tabella: ") + NomeTabella, false, false, true, true);
-    if (!blocco)
+    if (!blocco) {
+        nonEseguita();  // held by another workstation, or gone
         return esito;
+    }
     TUniQuery *q = nullptr;
     std::optional<TLivelloTransazione> livello;
     bool annullata = false;
@@ -344,9 +351,7 @@ TEsitoImportazione ImportaRigheInTabella(const QString &NomeTabella, const TTabe
     UnlockTabella(blocco);
     if (!esito.Riuscita) {
         esito = {};
-        ViewMessaggio({QStringLiteral("Importazione non eseguita: la tabella è rimasta com'era."),
-                       QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome file: ") + NomeFile},
-                      QString(), tmInformazione);
+        nonEseguita();
     }
     return esito;
 }
