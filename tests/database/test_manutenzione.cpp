@@ -394,6 +394,22 @@ TEST_F(DbManutenzione, StrutturaA254ColonneETabellaDaXMLConNomeValido)
     EXPECT_EQ(xls.ReadText(3, 254), QStringLiteral("x"));
     EXPECT_TRUE(xls.ReadText(1, 255).isEmpty());
 
+    // no column ticked in the chooser: key1 and key2 still go first
+    TTabellaDati scelta = ColonneDaScegliere(QStringLiteral("quadro_a"));
+    ASSERT_EQ(scelta.NumeroRighe(), 4);
+    EXPECT_EQ(scelta.Valore(0, 1).toString(), QStringLiteral("varchar(20)"));
+    scelta.AggiungiCampo({CampoSelezione, QMetaType::Bool, 0, {}}, false);
+    scelta.ImpostaValore(3, 2, true);
+    EXPECT_EQ(ColonneScelte(scelta), QStringList{QStringLiteral("descr")});
+    scelta.ImpostaValore(3, 2, false);
+    const QString chiavi = cartella.filePath(QStringLiteral("quadro_a.xls"));
+    ASSERT_TRUE(EsportaStrutturaTabella(QStringLiteral("quadro_a"), chiavi, false, ColonneScelte(scelta)));
+    TFileXLS soloChiavi;
+    ASSERT_TRUE(soloChiavi.Create(chiavi));
+    EXPECT_EQ(soloChiavi.GetColCount(), 2);
+    EXPECT_EQ(soloChiavi.ReadText(1, 1), QStringLiteral("key1"));
+    EXPECT_EQ(soloChiavi.ReadText(1, 2), QStringLiteral("key2"));
+
     // the table name comes from the file name: only a plain identifier reaches the DDL
     const QString buono = cartella.filePath(QStringLiteral("Nuova_Tabella.xml"));
     const QString ostile = cartella.filePath(QStringLiteral("x; drop table anagrafica.xml"));

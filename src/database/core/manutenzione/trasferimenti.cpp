@@ -77,6 +77,27 @@ bool EsportaStrutturaTabella(const QString &NomeTabella, const QString &NomeFile
     }
 }
 
+TTabellaDati ColonneDaScegliere(const QString &NomeTabella)
+{
+    TTabellaDati dati;
+    dati.Campi = {{QStringLiteral("nome_campo"), QMetaType::QString, 30, {}}, {QStringLiteral("tipo_campo"), QMetaType::QString, 30, {}}};
+    if (IsIdentificatoreValido(NomeTabella))
+        for (const TCampoDef &c : GetListaCampiTabella(NomeTabella))
+            dati.Righe << QVariantList{c.Nome, TestoTipoStruttura(c.Tipo, c.Size)};
+    return dati;
+}
+
+QStringList ColonneScelte(const TTabellaDati &Scelta)
+{
+    QStringList nomi;
+    const int nome = Scelta.IndiceCampo(QStringLiteral("nome_campo"));
+    const int spunta = Scelta.IndiceCampo(CampoSelezione);
+    for (int r = 0; nome >= 0 && spunta >= 0 && r < Scelta.NumeroRighe(); ++r)
+        if (Scelta.Valore(r, spunta).toBool())
+            nomi << Scelta.Valore(r, nome).toString();
+    return nomi;
+}
+
 QString NomeTabellaDaFileXML(const QString &NomeFileXML)
 {
     const QString nome = QFileInfo(NomeFileXML).completeBaseName().toLower();

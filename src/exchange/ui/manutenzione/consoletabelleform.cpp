@@ -8,7 +8,9 @@
 #include "database/core/manutenzione/elaborazioni.h"
 #include "database/core/manutenzione/ricercatesto.h"
 #include "database/core/manutenzione/trasferimenti.h"
+#include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/finestre/finestre.h"
+#include "foundation/core/finestre/selezione.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/tabelladatiquery.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -302,15 +304,27 @@ void TListEditDBGridForm::esportaStruttura(bool ConDati)
     const QString t = tabellaCorrente();
     if (t.isEmpty())
         return;
+    const TTabellaDati colonne = ColonneDaScegliere(t);
+    if (colonne.NumeroRighe() == 0)
+        return;
+    const std::unique_ptr<TTabellaDati> scelte = ViewSelectForm(QStringLiteral("Nome tabella: ") + t, QString(), QString(), {}, colonne, {}, true);
+    if (!scelte)
+        return;
     const QString cartella = cartellaEsportazione();
     if (cartella.isEmpty())
         return;
     const QString file = cartella + t + QStringLiteral(".xls");
-    const std::optional<QStringList> colonne = GetListaNomeCampi(t);
-    if (!colonne || colonne->isEmpty())
-        return;
-    if (!EsportaStrutturaTabella(t, file, ConDati, *colonne))
-        return;
+    {
+        std::unique_ptr<TWaitForm> attesa = CreateWaitForm(QStringLiteral("Esportazione dati in formato Microsoft Excel in corso..."));
+        if (attesa) {
+            attesa->ImpostaRiga(2, QStringLiteral("Nome tabella: ") + t);
+            attesa->ImpostaRiga(3, QStringLiteral("Nome file XLS: ") + file);
+        }
+        const bool esito = EsportaStrutturaTabella(t, file, ConDati, ColonneScelte(*scelte));
+        FreeWaitForm(attesa);
+        if (!esito)
+            return;
+    }
     if (ViewQueryMessaggioStd(QStringLiteral("Aprire il file: ") + file + u'?', QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrYes)
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
