@@ -394,6 +394,22 @@ TEST_F(DbManutenzione, StrutturaA254ColonneETabellaDaXMLConNomeValido)
     EXPECT_EQ(xls.ReadText(3, 254), QStringLiteral("x"));
     EXPECT_TRUE(xls.ReadText(1, 255).isEmpty());
 
+    // no column ticked in the chooser: key1 and key2 still go first
+    TTabellaDati scelta = ColonneDaScegliere(QStringLiteral("quadro_a"));
+    ASSERT_EQ(scelta.NumeroRighe(), 4);
+    EXPECT_EQ(scelta.Valore(0, 1).toString(), QStringLiteral("varchar(20)"));
+    scelta.AggiungiCampo({CampoSelezione, QMetaType::Bool, 0, {}}, false);
+    scelta.ImpostaValore(3, 2, true);
+    EXPECT_EQ(ColonneScelte(scelta), QStringList{QStringLiteral("descr")});
+    scelta.ImpostaValore(3, 2, false);
+    const QString chiavi = cartella.filePath(QStringLiteral("quadro_a.xls"));
+    ASSERT_TRUE(EsportaStrutturaTabella(QStringLiteral("quadro_a"), chiavi, false, ColonneScelte(scelta)));
+    TFileXLS soloChiavi;
+    ASSERT_TRUE(soloChiavi.Create(chiavi));
+    EXPECT_EQ(soloChiavi.GetColCount(), 2);
+    EXPECT_EQ(soloChiavi.ReadText(1, 1), QStringLiteral("key1"));
+    EXPECT_EQ(soloChiavi.ReadText(1, 2), QStringLiteral("key2"));
+
     // the table name comes from the file name: only a plain identifier reaches the DDL
     const QString buono = cartella.filePath(QStringLiteral("Nuova_Tabella.xml"));
     const QString ostile = cartella.filePath(QStringLiteral("x; drop table anagrafica.xml"));
@@ -501,9 +517,15 @@ TEST_F(DbManutenzione, ImportaSostituisceSullaChiaveCompletaEAccodaOMantiene)
                                   QStringLiteral("quadro_a.xml"), fermo);
     EXPECT_FALSE(esito.Riuscita);
     EXPECT_EQ(quadro(), prima);
-    ASSERT_EQ(host.Testi().size(), 1);
-    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Importazione non eseguita: la tabella è rimasta com'era.")))
-        << host.Testi()[0].toStdString();
+    // a table held by another workstation is not written either
+    const auto altra = altraPostazioneTiene(ltTabella, QStringLiteral("quadro_a"));
+    esito = ImportaRigheInTabella(QStringLiteral("quadro_a"), conDoppione, TModoImportazione::Accoda, QStringLiteral("ImportaXML"),
+                                  QStringLiteral("quadro_a.xml"));
+    EXPECT_FALSE(esito.Riuscita);
+    EXPECT_EQ(quadro(), prima);
+    ASSERT_EQ(host.Testi().size(), 2);
+    for (const QString &t : host.Testi())
+        EXPECT_TRUE(t.startsWith(QStringLiteral("Importazione non eseguita: la tabella è rimasta com'era."))) << t.toStdString();
 }
 
 TEST_F(DbManutenzione, DumpAndataERitornoEFileGuastoNonCambiaNulla)

@@ -77,6 +77,27 @@ bool EsportaStrutturaTabella(const QString &NomeTabella, const QString &NomeFile
     }
 }
 
+TTabellaDati ColonneDaScegliere(const QString &NomeTabella)
+{
+    TTabellaDati dati;
+    dati.Campi = {{QStringLiteral("nome_campo"), QMetaType::QString, 30, {}}, {QStringLiteral("tipo_campo"), QMetaType::QString, 30, {}}};
+    if (IsIdentificatoreValido(NomeTabella))
+        for (const TCampoDef &c : GetListaCampiTabella(NomeTabella))
+            dati.Righe << QVariantList{c.Nome, TestoTipoStruttura(c.Tipo, c.Size)};
+    return dati;
+}
+
+QStringList ColonneScelte(const TTabellaDati &Scelta)
+{
+    QStringList nomi;
+    const int nome = Scelta.IndiceCampo(QStringLiteral("nome_campo"));
+    const int spunta = Scelta.IndiceCampo(CampoSelezione);
+    for (int r = 0; nome >= 0 && spunta >= 0 && r < Scelta.NumeroRighe(); ++r)
+        if (Scelta.Valore(r, spunta).toBool())
+            nomi << Scelta.Valore(r, nome).toString();
+    return nomi;
+}
+
 QString NomeTabellaDaFileXML(const QString &NomeFileXML)
 {
     const QString nome = QFileInfo(NomeFileXML).completeBaseName().toLower();
@@ -268,9 +289,16 @@ TEsitoImportazione ImportaRigheInTabella(const QString &NomeTabella, const TTabe
         return testo;
     };
 
+    auto nonEseguita = [&] {
+        ViewMessaggio({QStringLiteral("Importazione non eseguita: la tabella è rimasta com'era."),
+                       QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome file: ") + NomeFile},
+                      QString(), tmInformazione);
+    };
     TUniTable *blocco = LockTabella(NomeTabella, QStringLiteral("Importazione tabella: ") + NomeTabella, false, false, true, true);
-    if (!blocco)
+    if (!blocco) {
+        nonEseguita();  // held by another workstation, or gone
         return esito;
+    }
     TUniQuery *q = nullptr;
     std::optional<TLivelloTransazione> livello;
     bool annullata = false;
@@ -344,9 +372,7 @@ TEsitoImportazione ImportaRigheInTabella(const QString &NomeTabella, const TTabe
     UnlockTabella(blocco);
     if (!esito.Riuscita) {
         esito = {};
-        ViewMessaggio({QStringLiteral("Importazione non eseguita: la tabella è rimasta com'era."),
-                       QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome file: ") + NomeFile},
-                      QString(), tmInformazione);
+        nonEseguita();
     }
     return esito;
 }

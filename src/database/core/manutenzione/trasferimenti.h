@@ -21,6 +21,10 @@ QString TestoTipoStruttura(int Tipo, int Lunghezza);
 // the workbook: row 1 the names, row 2 the types, rows 3.. the data when ConDati. False after a
 // report.
 bool EsportaStrutturaTabella(const QString &NomeTabella, const QString &NomeFile, bool ConDati, const QStringList &Colonne);
+// The column chooser's rows: "nome_campo" and "tipo_campo" of each column in the table's order.
+TTabellaDati ColonneDaScegliere(const QString &NomeTabella);
+// The names ticked in the chooser's result.
+QStringList ColonneScelte(const TTabellaDati &Scelta);
 // The table name a dump file gives (its name without folder and extension, lower case); empty
 // when that is not a plain identifier.
 QString NomeTabellaDaFileXML(const QString &NomeFileXML);
