@@ -4,6 +4,7 @@
 #include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
+#include "exchange/ui/manutenzione/consoletabelleform.h"
 #include "exchange/ui/manutenzione/editortabellaform.h"
 #include "support/testsupport.h"
 
@@ -12,7 +13,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -162,5 +165,36 @@ TEST_F(DbEditorTabellaForm, FiltroSenzaSchedaEColonneLarghe)
         EXPECT_GE(f.width(), 786);
         f.reject();
     }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbEditorTabellaForm, ModificaDallaConsoleSullaTabellaSelezionata)
+{
+    TListEditDBGridForm console;
+    QApplication::processEvents();
+    for (QRadioButton *r : console.findChildren<QRadioButton *>())
+        if (r->text() == QLatin1String("Tutte"))
+            r->click();
+    auto *lista = console.findChild<QTableWidget *>();
+    ASSERT_TRUE(lista);
+    for (int r = 0; r < lista->rowCount(); ++r)
+        if (lista->item(r, 0)->text() == QLatin1String("larga"))
+            lista->setCurrentCell(r, 0);
+    ASSERT_EQ(lista->item(lista->currentRow(), 0)->text(), QStringLiteral("larga"));
+    QString titolo;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == QLatin1String("EditDbGridForm") && d->isVisible()) {
+                titolo = d->windowTitle();
+                premi(*d, QStringLiteral("Ultimo"));
+                premi(*d, QStringLiteral("Modifica"));
+                scrivi(d->findChild<QTableView *>(QStringLiteral("Griglia")), 6, QStringLiteral("ultima colonna"));
+                premi(*d, QStringLiteral("Conferma"));
+                d->reject();
+            }
+    });
+    premi(console, QStringLiteral("Modifica"));
+    EXPECT_EQ(titolo, QStringLiteral("larga"));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select c6 from larga where key1 = \"B\"")), QStringList{QStringLiteral("ULTIMA COLONNA")});
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
