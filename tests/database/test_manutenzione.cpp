@@ -7,7 +7,9 @@
 #include "database/core/manutenzione/elaborazioni.h"
 #include "database/core/manutenzione/ricercatesto.h"
 #include "database/core/manutenzione/trasferimenti.h"
+#include "database/core/filestore/filestore.h"
 #include "database/core/formati/tabellexml.h"
+#include "foundation/core/finestre/selezione.h"
 #include "foundation/core/formati/filexls.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
@@ -392,6 +394,22 @@ TEST_F(DbManutenzione, StrutturaA254ColonneETabellaDaXMLConNomeValido)
     EXPECT_EQ(xls.ReadText(3, 254), QStringLiteral("x"));
     EXPECT_TRUE(xls.ReadText(1, 255).isEmpty());
 
+    // no column ticked in the chooser: key1 and key2 still go first
+    TTabellaDati scelta = ColonneDaScegliere(QStringLiteral("quadro_a"));
+    ASSERT_EQ(scelta.NumeroRighe(), 4);
+    EXPECT_EQ(scelta.Valore(0, 1).toString(), QStringLiteral("varchar(20)"));
+    scelta.AggiungiCampo({CampoSelezione, QMetaType::Bool, 0, {}}, false);
+    scelta.ImpostaValore(3, 2, true);
+    EXPECT_EQ(ColonneScelte(scelta), QStringList{QStringLiteral("descr")});
+    scelta.ImpostaValore(3, 2, false);
+    const QString chiavi = cartella.filePath(QStringLiteral("quadro_a.xls"));
+    ASSERT_TRUE(EsportaStrutturaTabella(QStringLiteral("quadro_a"), chiavi, false, ColonneScelte(scelta)));
+    TFileXLS soloChiavi;
+    ASSERT_TRUE(soloChiavi.Create(chiavi));
+    EXPECT_EQ(soloChiavi.GetColCount(), 2);
+    EXPECT_EQ(soloChiavi.ReadText(1, 1), QStringLiteral("key1"));
+    EXPECT_EQ(soloChiavi.ReadText(1, 2), QStringLiteral("key2"));
+
     // the table name comes from the file name: only a plain identifier reaches the DDL
     const QString buono = cartella.filePath(QStringLiteral("Nuova_Tabella.xml"));
     const QString ostile = cartella.filePath(QStringLiteral("x; drop table anagrafica.xml"));
@@ -406,4 +424,219 @@ TEST_F(DbManutenzione, StrutturaA254ColonneETabellaDaXMLConNomeValido)
     EXPECT_FALSE(CreaTabellaDaXML(buono, nome));
     EXPECT_EQ(host.Testi().size(), 2);
     EXPECT_TRUE(host.Testi().last().contains(QStringLiteral("Tabella già esistente")));
+}
+
+namespace {
+
+// A chooser's copy of rows of quadro_a: key1, key2, socio, descr and the tick column last.
+TTabellaDati righeQuadroA(const QList<QVariantList> &righe)
+{
+    TTabellaDati dati;
+    dati.Campi = {{QStringLiteral("key1"), QMetaType::QString, 20, {}}, {QStringLiteral("key2"), QMetaType::LongLong, 0, {}},
+                  {QStringLiteral("socio"), QMetaType::QString, 16, {}}, {QStringLiteral("descr"), QMetaType::QString, 60, {}},
+                  {CampoSelezione, QMetaType::Bool, 0, {}}};
+    dati.Righe = righe;
+    return dati;
+}
+
+} // namespace
+
+TEST_F(DbManutenzione, ImportaSostituisceSullaChiaveCompletaEAccodaOMantiene)
+{
+    riga(QStringLiteral("quadro_a"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("descr")}, {CF, 2, QStringLiteral("secondo")});
+    const auto quadro = [] { return RigheQuery(QStringLiteral("select key1, key2, socio, descr from quadro_a order by descr")); };
+    // replace matches (key1, key2), key1 ignoring case; an empty first column or an unticked row is left out
+    TEsitoImportazione esito = ImportaRigheInTabella(
+        QStringLiteral("quadro_a"),
+        righeQuadroA({{CF, 2, QString(), QStringLiteral("secondo nuovo"), true},
+                      {CF, 3, QString(), QStringLiteral("terzo"), true},
+                      {ALTRO.toLower(), 1, CF, QStringLiteral("socio sostituito"), true},
+                      {QString(), 1, QString(), QStringLiteral("vuota"), true},
+                      {CF + QStringLiteral("_1"), 1, QString(), QStringLiteral("non spuntata"), false}}),
+        TModoImportazione::Sostituisci, QStringLiteral("ImportaXML"), QStringLiteral("quadro_a.xml"));
+    EXPECT_TRUE(esito.Riuscita);
+    EXPECT_EQ(esito.Importati, 3);
+    EXPECT_EQ(quadro(), (QStringList{CF + QStringLiteral("_1|1||esteso"), CF + QStringLiteral("|1|") + ALTRO + QStringLiteral("|primo"),
+                                     CF + QStringLiteral("|2||secondo nuovo"),
+                                     ALTRO.toLower() + QStringLiteral("|1|") + CF + QStringLiteral("|socio sostituito"),
+                                     CF + QStringLiteral("|3||terzo")}))
+        << quadro().join(u' ').toStdString();
+    EXPECT_TRUE(host.Testi().isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    // on a unique key a duplicate fails to post: "No" passes over it, "Si" gives the whole file up
+    QSqlDatabase db = UniDB->Connessione();
+    EseguiDiretto(db, QStringLiteral("create unique index quadro_a_univoco on quadro_a (key1, key2)"));
+    const QStringList prima = quadro();
+    const TTabellaDati conDoppione = righeQuadroA({{CF, 20, QString(), QStringLiteral("nuovo"), true},
+                                                   {CF, 1, QString(), QStringLiteral("doppione"), true},
+                                                   {CF, 21, QString(), QStringLiteral("dopo"), true}});
+    struct Caso {
+        int Risposta;
+        bool Riuscita;
+        int Importati, Scartati;
+        QStringList Aggiunte;
+    };
+    const Caso casi[] = {{101, true, 2, 1, {CF + QStringLiteral("|21||dopo"), CF + QStringLiteral("|20||nuovo")}},
+                         {100, false, 0, 0, {}}};
+    for (const Caso &c : casi) {
+        EseguiDiretto(db, QStringLiteral("delete from quadro_a where key2 >= 20"));
+        host.Mostrati.clear();
+        host.Rispondi(100);  // the report of the failed write
+        host.Rispondi(c.Risposta);
+        esito = ImportaRigheInTabella(QStringLiteral("quadro_a"), conDoppione, TModoImportazione::Accoda, QStringLiteral("ImportaXML"),
+                                      QStringLiteral("quadro_a.xml"));
+        EXPECT_EQ(esito.Riuscita, c.Riuscita);
+        EXPECT_EQ(esito.Importati, c.Importati);
+        EXPECT_EQ(esito.Scartati, c.Scartati);
+        QStringList attese = prima + c.Aggiunte;
+        attese.sort();
+        QStringList dopo = quadro();
+        dopo.sort();
+        EXPECT_EQ(dopo, attese) << c.Risposta;
+        ASSERT_GE(host.Mostrati.size(), 2);
+        EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("ImportaXML"))) << host.Dettagli()[0].toStdString();
+        EXPECT_EQ(host.Testi()[1], QStringLiteral("Annullare l'operazione di importazione?"));
+        EXPECT_EQ(host.Mostrati.size(), c.Riuscita ? 2 : 3);  // given up: the table stayed as it was, and it says so
+    }
+
+    // keeping what is there (the dBase import): a present key is left out without a word; a stop changes nothing
+    EseguiDiretto(db, QStringLiteral("delete from quadro_a where key2 >= 20"));
+    host.Mostrati.clear();
+    esito = ImportaRigheInTabella(QStringLiteral("quadro_a"),
+                                  righeQuadroA({{CF, 1, QString(), QStringLiteral("doppione"), true},
+                                                {CF, 22, QString(), QStringLiteral("nuova"), true}}),
+                                  TModoImportazione::Mantieni, QStringLiteral("ImportaDBF"), QStringLiteral("quadro_a.dbf"));
+    EXPECT_TRUE(esito.Riuscita);
+    EXPECT_EQ(esito.Importati, 1);
+    EXPECT_EQ(esito.Presenti, 1);
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+    EseguiDiretto(db, QStringLiteral("delete from quadro_a where key2 >= 20"));
+    int passi = 0;
+    TAvanzamento fermo{{}, [&] { return ++passi > 1; }};  // "Fine" after the first row
+    esito = ImportaRigheInTabella(QStringLiteral("quadro_a"), conDoppione, TModoImportazione::Accoda, QStringLiteral("ImportaXML"),
+                                  QStringLiteral("quadro_a.xml"), fermo);
+    EXPECT_FALSE(esito.Riuscita);
+    EXPECT_EQ(quadro(), prima);
+    // a table held by another workstation is not written either
+    const auto altra = altraPostazioneTiene(ltTabella, QStringLiteral("quadro_a"));
+    esito = ImportaRigheInTabella(QStringLiteral("quadro_a"), conDoppione, TModoImportazione::Accoda, QStringLiteral("ImportaXML"),
+                                  QStringLiteral("quadro_a.xml"));
+    EXPECT_FALSE(esito.Riuscita);
+    EXPECT_EQ(quadro(), prima);
+    ASSERT_EQ(host.Testi().size(), 2);
+    for (const QString &t : host.Testi())
+        EXPECT_TRUE(t.startsWith(QStringLiteral("Importazione non eseguita: la tabella è rimasta com'era."))) << t.toStdString();
+}
+
+TEST_F(DbManutenzione, DumpAndataERitornoEFileGuastoNonCambiaNulla)
+{
+    const auto quadro = [] { return RigheQuery(QStringLiteral("select key1, key2, socio, descr from quadro_a order by descr")); };
+    const QStringList prima = quadro();
+    QTemporaryDir cartella;
+    const QString tutte = cartella.filePath(QStringLiteral("quadro_a.xml"));
+    ASSERT_TRUE(TabellaToXML(QStringLiteral("quadro_a"), tutte, true));
+    TTabellaDati letta;
+    ASSERT_TRUE(LeggiFileXMLInTabellaDati(tutte, letta));
+    ASSERT_EQ(letta.NumeroRighe(), 3);
+
+    // the chosen rows only, with the table's types; then both dumps back into the emptied table
+    TTabellaDati scelte = letta;
+    const int spunta = scelte.AggiungiCampo({CampoSelezione, QMetaType::Bool, 0, {}}, false);
+    scelte.ImpostaValore(1, spunta, true);
+    const QString scelta = cartella.filePath(QStringLiteral("scelta.xml"));
+    ASSERT_TRUE(EsportaRigheInXML(QStringLiteral("quadro_a"), scelte, scelta));
+    TTabellaDati una;
+    ASSERT_TRUE(LeggiFileXMLInTabellaDati(scelta, una));
+    ASSERT_EQ(una.NumeroRighe(), 1);
+    EXPECT_EQ(una.Valore(0, 3), letta.Valore(1, 3));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from quadro_a")));
+    EXPECT_TRUE(ImportaRigheInTabella(QStringLiteral("quadro_a"), letta, TModoImportazione::Accoda, QStringLiteral("ImportaXML"), tutte).Riuscita);
+    EXPECT_EQ(quadro(), prima);
+    EXPECT_EQ(ImportaRigheInTabella(QStringLiteral("quadro_a"), una, TModoImportazione::Sostituisci, QStringLiteral("ImportaXML"), scelta).Importati, 1);
+    EXPECT_EQ(quadro(), prima);
+
+    // the structure dump: the columns and types, no rows
+    const QString struttura = cartella.filePath(QStringLiteral("struttura.xml"));
+    ASSERT_TRUE(EsportaStrutturaTabellaXML(QStringLiteral("quadro_a"), struttura));
+    TTabellaDati vuota;
+    ASSERT_TRUE(LeggiFileXMLInTabellaDati(struttura, vuota));
+    EXPECT_EQ(vuota.NumeroRighe(), 0);
+    ASSERT_EQ(vuota.Campi.size(), 4);
+    EXPECT_EQ(vuota.Campi[0].Nome, QStringLiteral("key1"));
+    EXPECT_EQ(vuota.Campi[0].Dimensione, 20);
+    EXPECT_EQ(ListaStrutturaTabella(QStringLiteral("quadro_a")).mid(0, 3),
+              (QStringList{QStringLiteral("Indice  Nome                          Tipo                Size    "), QString(),
+                           QStringLiteral("1       key1                          varchar                   20")}));
+
+    // a file cut short or with a value that is not its type is refused whole, saying where
+    QFile f(tutte);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray testo = f.readAll();
+    f.close();
+    const struct {
+        QByteArray Testo;
+    } guasti[] = {{testo.left(testo.lastIndexOf("<z:row"))}, {QByteArray(testo).replace("key2='1'", "key2='uno'")}};
+    for (const auto &g : guasti) {
+        host.Mostrati.clear();
+        const QString guasto = cartella.filePath(QStringLiteral("guasto.xml"));
+        QFile::remove(guasto);
+        QFile s(guasto);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write(g.Testo);
+        s.close();
+        TTabellaDati dati;
+        EXPECT_FALSE(LeggiFileXMLInTabellaDati(guasto, dati));
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("(riga "))) << host.Dettagli()[0].toStdString();
+        EXPECT_EQ(quadro(), prima);
+    }
+}
+
+TEST_F(DbManutenzione, TabellaDaFileResConNomeValido)
+{
+    ASSERT_TRUE(CreaFileTabella(QStringLiteral("tbl_file_res")));
+    const auto res = [](const QString &tabella) {
+        return (QStringLiteral("[globale]\nFileDBF=") + tabella +
+                QStringLiteral("\n\n[key1]\nPosizione=1\nTipoCampo=A\nLenCampo=16\n\n[importo]\nPosizione=2\nTipoCampo=N\n"))
+            .toUtf8();
+    };
+    ASSERT_TRUE(AggiornaFileTabella(QStringLiteral("tbl_file_res"), QStringLiteral("nuova.res"), res(QStringLiteral("Tab_Nuova")),
+                                    QStringLiteral("20250101000000")));
+    ASSERT_TRUE(AggiornaFileTabella(QStringLiteral("tbl_file_res"), QStringLiteral("ostile.res"),
+                                    res(QStringLiteral("x; drop table anagrafica")), QStringLiteral("20250101000000")));
+    QString nome;
+    EXPECT_FALSE(CreaTabellaDaRes(QStringLiteral("ostile.res"), nome));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("anagrafica"), false));
+    EXPECT_TRUE(CreaTabellaDaRes(QStringLiteral("nuova.res"), nome));
+    EXPECT_EQ(nome, QStringLiteral("tab_nuova"));
+    EXPECT_EQ(GetListaNomeCampi(nome), (QStringList{QStringLiteral("key1"), QStringLiteral("importo")}));
+    EXPECT_TRUE(EsisteIndice(nome));
+    EXPECT_FALSE(CreaTabellaDaRes(QStringLiteral("nuova.res"), nome));
+    ASSERT_EQ(host.Testi().size(), 2);
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("non è valido")));
+    EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("Tabella già esistente")));
+}
+
+TEST_F(DbManutenzione, ImportaDBFAccodaSoloINuovi)
+{
+    crea(QStringLiteral("soci_dbf"), {{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("nome"), tcText, 30},
+                                      {QStringLiteral("reddito"), tcFloat, 0}});
+    riga(QStringLiteral("soci_dbf"), {QStringLiteral("key1"), QStringLiteral("nome")}, {CF, QStringLiteral("già qui")});
+    TTabellaDati dati;
+    ASSERT_TRUE(LeggiFileDBFInTabellaDati(PercorsoDatiTest(QStringLiteral("dbf/prova.dbf")), dati));
+    ASSERT_EQ(dati.NumeroRighe(), 3);
+    const TEsitoImportazione esito =
+        ImportaRigheInTabella(QStringLiteral("soci_dbf"), dati, TModoImportazione::Mantieni, QStringLiteral("ImportaDBF"), QStringLiteral("prova.dbf"));
+    EXPECT_TRUE(esito.Riuscita);
+    EXPECT_EQ(esito.Importati, 2);
+    EXPECT_EQ(esito.Presenti, 1);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, nome, reddito from soci_dbf order by key1")).join(u'\n').toStdString(),
+              (QStringList{QStringLiteral("BNCNNA75C43L219K|Bianchi Anna|99999999.99"), CF + QStringLiteral("|già qui|0"),
+                           QStringLiteral("VRDLGU70B02F205X|Verdi Luigi|-0.5")})
+                  .join(u'\n')
+                  .toStdString());
+    TTabellaDati manca;
+    EXPECT_FALSE(LeggiFileDBFInTabellaDati(QStringLiteral("/non/esiste.dbf"), manca));
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("File DBF non trovato")));
 }

@@ -3,10 +3,21 @@
 #include "app/core/accounts/accounts.h"
 #include "app/core/accounts/gestioneaccounts.h"
 #include "app/core/servizi/servizivicini.h"
+#include "database/core/formati/tabellexml.h"
+#include "database/core/manutenzione/trasferimenti.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
 #include "exchange/ui/manutenzione/consoletabelleform.h"
+#include "foundation/core/finestre/finestre.h"
+#include "foundation/core/finestre/selezione.h"
 #include "support/testsupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sodium.h>
@@ -66,4 +77,128 @@ TEST_F(DbConsoleManutenzione, SoloConIlCodiceDiServizio)
     EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Codice non valido"), QStringLiteral("Codice non valido")}));
     risposta = codice.toLower();
     EXPECT_TRUE(apre());
+}
+
+namespace {
+
+// The choosers of the console: the file named, and every row of the row chooser ticked.
+class TFinestreConsole : public TInterfacciaFinestre {
+public:
+    TFinestreConsole() { ImpostaInterfacciaFinestre(this); }
+    ~TFinestreConsole() override { ImpostaInterfacciaFinestre(nullptr); }
+    bool MostraSelectForm(TSelectForm &form) override
+    {
+        form.SelDeselTutti(true);
+        return true;
+    }
+    QString ScegliFile(const QString &, const QString &, const QString &) override { return File; }
+    QString ScegliCartella(const QString &, const QString &) override { return Cartella; }
+    QString File, Cartella;
+};
+
+// The console's list on every table, with Tabella focused.
+bool sullaTabella(TListEditDBGridForm &form, const QString &Tabella)
+{
+    QApplication::processEvents();
+    for (QRadioButton *r : form.findChildren<QRadioButton *>())
+        if (r->text() == QLatin1String("Tutte"))
+            r->click();
+    auto *lista = form.findChild<QTableWidget *>();
+    for (int r = 0; lista && r < lista->rowCount(); ++r)
+        if (lista->item(r, 0)->text() == Tabella)
+            lista->setCurrentCell(r, 0);
+    return lista && lista->currentRow() >= 0 && lista->item(lista->currentRow(), 0)->text() == Tabella;
+}
+
+bool esegui(TListEditDBGridForm &form, const QString &Comando)
+{
+    for (QAction *a : form.findChildren<QAction *>())
+        if (a->text() == Comando) {
+            a->trigger();
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TEST_F(DbConsoleManutenzione, ImportaDaXMLDallaConsoleSenzaErrori)
+{
+    const QString cf = QStringLiteral("RSSMRA80A01H501U");
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("key2"), tcInteger, 0);
+    AggiungiCampoListaCampi(campi, QStringLiteral("descr"), tcText, 30);
+    const QStringList nomi{QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("descr")};
+    ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_x"), campi));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("sorgente"), campi));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("quadro_x"), nomi, {cf, 1, QStringLiteral("vecchio")}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("quadro_x"), nomi, {cf, 2, QStringLiteral("resta")}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("sorgente"), nomi, {cf, 1, QStringLiteral("nuovo")}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("sorgente"), nomi, {cf, 3, QStringLiteral("aggiunto")}));
+    QTemporaryDir cartella;
+    TFinestreConsole finestre;
+    finestre.File = cartella.filePath(QStringLiteral("sorgente.xml"));
+    ASSERT_TRUE(TabellaToXML(QStringLiteral("sorgente"), finestre.File, true));
+    PrgConf.NomeFileLogEccezioni = cartella.filePath(QStringLiteral("ErrorLog.txt"));
+
+    TListEditDBGridForm form;
+    ASSERT_TRUE(sullaTabella(form, QStringLiteral("quadro_x")));
+    host.Rispondi(100);  // "Si": the records present are replaced
+    ASSERT_TRUE(esegui(form, QStringLiteral("Importa da XML")));
+
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key2, descr from quadro_x order by key2")),
+              (QStringList{cf + QStringLiteral("|1|nuovo"), cf + QStringLiteral("|2|resta"), cf + QStringLiteral("|3|aggiunto")}));
+    for (const TRichiestaDialogo &d : host.Mostrati)
+        EXPECT_NE(d.Icona, TIconaDialogo::Errore) << d.Contenuto.toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 2);
+    EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("Record importati: 2"))) << host.Testi()[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(PrgConf.NomeFileLogEccezioni));
+    PrgConf.NomeFileLogEccezioni.clear();
+}
+
+TEST_F(DbConsoleManutenzione, EsportazioniEStrutturaDallaConsole)
+{
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("descr"), tcText, 30);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_y"), campi));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("quadro_y"), {QStringLiteral("key1"), QStringLiteral("descr")},
+                                  {QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("uno")}));
+    QTemporaryDir cartella;
+    TFinestreConsole finestre;
+    PrgConf.NomeFileLogEccezioni = cartella.filePath(QStringLiteral("ErrorLog.txt"));
+    TListEditDBGridForm form;
+    ASSERT_TRUE(sullaTabella(form, QStringLiteral("quadro_y")));
+    const QString file = cartella.filePath(QStringLiteral("quadro_y.xml"));
+    struct Caso {
+        QString Comando;
+        int Righe;  // rows of the dump written, -1 when none is
+    };
+    const Caso casi[] = {{QStringLiteral("Esporta in XML"), 1}, {QStringLiteral("Esporta struttura tabella in xml"), 0},
+                         {QStringLiteral("Visualizza struttura tabella"), -1}};
+    for (const Caso &c : casi) {
+        QFile::remove(file);
+        finestre.Cartella = cartella.path();
+        host.Mostrati.clear();
+        host.Memo.clear();
+        host.Rispondi(100);  // "Tutti i records" where asked
+        ASSERT_TRUE(esegui(form, c.Comando)) << c.Comando.toStdString();
+        for (const TRichiestaDialogo &d : host.Mostrati)
+            EXPECT_NE(d.Icona, TIconaDialogo::Errore) << d.Contenuto.toStdString();
+        if (c.Righe < 0) {
+            EXPECT_FALSE(QFileInfo::exists(file));
+            // the listing in the text window (a message box where dialogs are not allowed)
+            const QString testo = host.Memo.isEmpty() ? host.Testi().join(u'\n') : host.Memo[0].join(u'\n');
+            EXPECT_TRUE(testo.contains(QStringLiteral("2       descr                         varchar                   30")))
+                << testo.toStdString();
+            continue;
+        }
+        TTabellaDati dati;
+        ASSERT_TRUE(LeggiFileXMLInTabellaDati(file, dati)) << c.Comando.toStdString();
+        EXPECT_EQ(dati.NumeroRighe(), c.Righe) << c.Comando.toStdString();
+        EXPECT_TRUE(host.Testi().last().contains(QStringLiteral("Destinazione: ") + file)) << host.Testi().last().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(PrgConf.NomeFileLogEccezioni));
+    PrgConf.NomeFileLogEccezioni.clear();
 }

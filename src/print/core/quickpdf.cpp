@@ -17,13 +17,19 @@
 
 #include <cmath>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 struct TQuickPDFApp::TDocumento {
+    QByteArray dati;  // the file read, which the document is parsed from: it lives as long as the document
     std::shared_ptr<QPDF> pdf = std::make_shared<QPDF>();
     std::map<int, QByteArray> inSospeso;   // page -> content drawn and not yet added to it
     std::set<int> avvolte;                 // pages whose own content was closed in q ... Q
     std::map<int, QPDFObjectHandle> font;  // standard number -> font object of the document
+    // Terminal form fields, listed once: listing walks the whole form, and a page's fields are
+    // renamed one by one. Renaming changes no field's place in the list.
+    std::vector<QPDFFormFieldObjectHelper> campi;
+    bool campiLetti = false;
 };
 
 namespace {
@@ -60,6 +66,19 @@ QByteArray stringaPdf(const QByteArray &ansi)
 std::string locale(const QString &nome)
 {
     return QFile::encodeName(nome).toStdString();
+}
+
+// Parses a file read whole into memory: qpdf reads objects one by one, and on a file each read is
+// a seek and a system call. Dati must outlive the document.
+void leggiPdf(QPDF &pdf, QByteArray &dati, const QString &nome, const char *password = nullptr)
+{
+    QFile file(nome);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(locale(nome) + ": " + file.errorString().toStdString());
+    dati = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error(locale(nome) + ": " + file.errorString().toStdString());
+    pdf.processMemoryFile(locale(nome).c_str(), dati.constData(), size_t(dati.size()), password);
 }
 
 // The pages of a document as the page helper sees them.
@@ -131,7 +150,7 @@ int TQuickPDFApp::LoadFromFile(const QString &NomeFile, const QString &Password)
     try {
         d->pdf->setSuppressWarnings(true);
         const std::string password = Password.toStdString();
-        d->pdf->processFile(locale(NomeFile).c_str(), password.empty() ? nullptr : password.c_str());
+        leggiPdf(*d->pdf, d->dati, NomeFile, password.empty() ? nullptr : password.c_str());
         if (pagine(*d->pdf).empty())
             return fallito(QStringLiteral("Documento senza pagine: ") + NomeFile);
     } catch (const std::exception &e) {
@@ -543,9 +562,13 @@ int TQuickPDFApp::DrawBox(double Left, double Top, double Larghezza, double Alte
 }
 
 namespace {
-std::vector<QPDFFormFieldObjectHelper> campi(QPDF &pdf)
+const std::vector<QPDFFormFieldObjectHelper> &campi(TQuickPDFApp::TDocumento &d)
 {
-    return QPDFAcroFormDocumentHelper(pdf).getFormFields();
+    if (!d.campiLetti) {
+        d.campi = QPDFAcroFormDocumentHelper(*d.pdf).getFormFields();
+        d.campiLetti = true;
+    }
+    return d.campi;
 }
 } // namespace
 
@@ -553,7 +576,7 @@ int TQuickPDFApp::FormFieldCount() const
 {
     TDocumento *d = documento();
     try {
-        return d ? int(campi(*d->pdf).size()) : 0;
+        return d ? int(campi(*d).size()) : 0;
     } catch (const std::exception &) {
         return 0;
     }
@@ -565,7 +588,7 @@ QString TQuickPDFApp::GetFormFieldTitle(int Indice) const
     try {
         if (!d)
             return {};
-        const auto tutti = campi(*d->pdf);
+        const auto &tutti = campi(*d);
         if (Indice < 1 || Indice > int(tutti.size()))
             return {};
         QPDFFormFieldObjectHelper campo = tutti[size_t(Indice - 1)];
@@ -581,7 +604,7 @@ int TQuickPDFApp::SetFormFieldChildTitle(int Indice, const QString &Titolo)
     try {
         if (!d)
             return 0;
-        const auto tutti = campi(*d->pdf);
+        const auto &tutti = campi(*d);
         if (Indice < 1 || Indice > int(tutti.size()))
             return 0;
         QPDFFormFieldObjectHelper campo = tutti[size_t(Indice - 1)];
@@ -626,18 +649,19 @@ int TQuickPDFApp::MergeFileListFast(const QString &Lista, const QString &NomeFil
         QPDFPageDocumentHelper pagineDestinazione(destinazione);
         QPDFAcroFormDocumentHelper moduloDestinazione(destinazione);
         // The sources stay open until the merged file is written: its pages are copied from them.
+        std::vector<QByteArray> dati(size_t(files.size()));  // before the sources: it outlives them
         std::vector<std::shared_ptr<QPDF>> sorgenti;
         for (const QString &file : files) {
             auto sorgente = std::make_shared<QPDF>();
             sorgente->setSuppressWarnings(true);
-            sorgente->processFile(locale(file).c_str());
+            leggiPdf(*sorgente, dati[sorgenti.size()], file);
             sorgenti.push_back(sorgente);
             QPDFAcroFormDocumentHelper moduloSorgente(*sorgente);
             for (QPDFPageObjectHelper pagina : pagine(*sorgente)) {
                 pagineDestinazione.addPage(pagina, false);
                 if (moduloSorgente.hasAcroForm())
-                    moduloDestinazione.fixCopiedAnnotations(pagineDestinazione.getAllPages().back().getObjectHandle(),
-                                                            pagina.getObjectHandle(), moduloSorgente);
+                    moduloDestinazione.fixCopiedAnnotations(destinazione.getAllPages().back(), pagina.getObjectHandle(),
+                                                            moduloSorgente);
             }
         }
         QString errore;

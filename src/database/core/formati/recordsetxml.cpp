@@ -357,7 +357,11 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
                 const auto it = colonne.constFind(a.name().toString());
                 if (it == colonne.cend())
                     errore(QStringLiteral("Colonna sconosciuta ") + a.name().toString());
-                riga[it.value()] = valoreLetto(Recordset.Campi[it.value()], a.value().toString());
+                try {
+                    riga[it.value()] = valoreLetto(Recordset.Campi[it.value()], a.value().toString());
+                } catch (const EFormatoXML &e) {
+                    errore(e.Messaggio());  // with the line where the value sits
+                }
             }
             Recordset.Righe.push_back(std::move(riga));
         }

@@ -8,7 +8,9 @@
 #include "database/core/manutenzione/elaborazioni.h"
 #include "database/core/manutenzione/ricercatesto.h"
 #include "database/core/manutenzione/trasferimenti.h"
+#include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/finestre/finestre.h"
+#include "foundation/core/finestre/selezione.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/tabelladatiquery.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -113,8 +115,12 @@ TListEditDBGridForm::TListEditDBGridForm(QWidget *parent) : QDialog(parent)
     altro->setText(QStringLiteral("Altro"));
     altro->setPopupMode(QToolButton::InstantPopup);
     auto *menuAltro = new QMenu(altro);
+    menuAltro->addAction(QStringLiteral("Esporta in XML"), this, [this] { esportaXML(); });
+    menuAltro->addAction(QStringLiteral("Importa da XML"), this, [this] { importaXML(); });
     menuAltro->addAction(QStringLiteral("Crea nuova tabella da XML"), this, [this] { creaTabellaDaXML(); });
+    menuAltro->addAction(QStringLiteral("Visualizza struttura tabella"), this, [this] { visualizzaStruttura(); });
     menuAltro->addAction(QStringLiteral("Esporta struttura tabella in excel"), this, [this] { esportaStruttura(false); });
+    menuAltro->addAction(QStringLiteral("Esporta struttura tabella in xml"), this, [this] { esportaStrutturaXML(); });
     menuAltro->addAction(QStringLiteral("Esporta struttura tabella in excel con dati"), this, [this] { esportaStruttura(true); });
     altro->setMenu(menuAltro);
     lTabella->addWidget(altro);
@@ -138,6 +144,21 @@ TListEditDBGridForm::TListEditDBGridForm(QWidget *parent) : QDialog(parent)
     menuElementi->addAction(QStringLiteral("Controllo"), this, [this] { controlloElementi(); });
     elementi->setMenu(menuElementi);
     lVarie->addWidget(elementi);
+    auto *dbf = new QToolButton;
+    dbf->setText(QStringLiteral("Tabella DBF"));
+    dbf->setPopupMode(QToolButton::InstantPopup);
+    auto *menuDBF = new QMenu(dbf);
+    menuDBF->addAction(QStringLiteral("Visualizza"), this, [this] { visualizzaDBF(); });
+    menuDBF->addAction(QStringLiteral("Importa"), this, [this] { importaDBF(); })->setToolTip(QStringLiteral("Importa DBF"));
+    dbf->setMenu(menuDBF);
+    lVarie->addWidget(dbf);
+    auto *altroVarie = new QToolButton;
+    altroVarie->setText(QStringLiteral("Altro"));
+    altroVarie->setPopupMode(QToolButton::InstantPopup);
+    auto *menuAltroVarie = new QMenu(altroVarie);
+    menuAltroVarie->addAction(QStringLiteral("Crea tabella da file res"), this, [this] { creaTabellaDaFileRes(); });
+    altroVarie->setMenu(menuAltroVarie);
+    lVarie->addWidget(altroVarie);
     connect(bottone(lVarie, QStringLiteral("Cerca testo")), &QPushButton::clicked, this, [this] { cercaTesto(); });
     connect(bottone(lVarie, QStringLiteral("Informazioni server")), &QPushButton::clicked, this, [this] { informazioniServer(); });
     connect(bottone(lVarie, QStringLiteral("Esegui query")), &QPushButton::clicked, this, [this] { eseguiQuery(); });
@@ -283,19 +304,27 @@ void TListEditDBGridForm::esportaStruttura(bool ConDati)
     const QString t = tabellaCorrente();
     if (t.isEmpty())
         return;
-    QString cartella = InterfacciaFinestre().ScegliCartella(PrgConf.OldDirs.Dati, QStringLiteral("Selezione percorso di esportazione"));
+    const TTabellaDati colonne = ColonneDaScegliere(t);
+    if (colonne.NumeroRighe() == 0)
+        return;
+    const std::unique_ptr<TTabellaDati> scelte = ViewSelectForm(QStringLiteral("Nome tabella: ") + t, QString(), QString(), {}, colonne, {}, true);
+    if (!scelte)
+        return;
+    const QString cartella = cartellaEsportazione();
     if (cartella.isEmpty())
         return;
-    if (!QDir(cartella).exists()) {
-        ViewMessaggio({QStringLiteral("Percorso non trovato"), cartella}, QString(), tmErrore);
-        return;
+    const QString file = cartella + t + QStringLiteral(".xls");
+    {
+        std::unique_ptr<TWaitForm> attesa = CreateWaitForm(QStringLiteral("Esportazione dati in formato Microsoft Excel in corso..."));
+        if (attesa) {
+            attesa->ImpostaRiga(2, QStringLiteral("Nome tabella: ") + t);
+            attesa->ImpostaRiga(3, QStringLiteral("Nome file XLS: ") + file);
+        }
+        const bool esito = EsportaStrutturaTabella(t, file, ConDati, ColonneScelte(*scelte));
+        FreeWaitForm(attesa);
+        if (!esito)
+            return;
     }
-    const QString file = QDir(cartella).filePath(t + QStringLiteral(".xls"));
-    const std::optional<QStringList> colonne = GetListaNomeCampi(t);
-    if (!colonne || colonne->isEmpty())
-        return;
-    if (!EsportaStrutturaTabella(t, file, ConDati, *colonne))
-        return;
     if (ViewQueryMessaggioStd(QStringLiteral("Aprire il file: ") + file + u'?', QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrYes)
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }

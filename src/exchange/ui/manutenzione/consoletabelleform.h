@@ -29,6 +29,17 @@ private:
     void elimina();
     void creaTabellaDaXML();
     void esportaStruttura(bool ConDati);
+    // the table transfers (consoletrasferimenti.cpp)
+    QString tabellaDestinazione();
+    QString cartellaEsportazione();
+    void aggiornaRigaTabella(const QString &Tabella);
+    void esportaXML();
+    void importaXML();
+    void visualizzaStruttura();
+    void esportaStrutturaXML();
+    void creaTabellaDaFileRes();
+    void visualizzaDBF();
+    void importaDBF();
     void strumentoCodice(int Tipo);
     void controlloElementi();
     void cercaTesto();

@@ -1,10 +1,7 @@
 #include "property/core/servizi/impostazioniservizi.h"
 
+#include "foundation/core/file/portachiavi.h"
 #include "foundation/core/messaggi/messaggi.h"
-
-#include <QEventLoop>
-
-#include <qt6keychain/keychain.h>
 
 namespace {
 
@@ -14,34 +11,11 @@ class TArchivioPortachiavi : public TArchivioImpostazioniServizi {
 public:
     bool Leggi(const QString &Chiave, QString &Valore) override
     {
-        QKeychain::ReadPasswordJob job(ServizioPortachiavi);
-        job.setAutoDelete(false);
-        job.setInsecureFallback(false);
-        job.setKey(Chiave);
-        attendi(job);
-        if (job.error() != QKeychain::NoError)
-            return false;
-        Valore = job.textData();
-        return true;
+        return LeggiPortachiavi(ServizioPortachiavi, Chiave, Valore);
     }
     bool Scrivi(const QString &Chiave, const QString &Valore) override
     {
-        QKeychain::WritePasswordJob job(ServizioPortachiavi);
-        job.setAutoDelete(false);
-        job.setInsecureFallback(false);
-        job.setKey(Chiave);
-        job.setTextData(Valore);
-        attendi(job);
-        return job.error() == QKeychain::NoError;
-    }
-
-private:
-    static void attendi(QKeychain::Job &job)
-    {
-        QEventLoop ciclo;
-        QObject::connect(&job, &QKeychain::Job::finished, &ciclo, &QEventLoop::quit);
-        job.start();
-        ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+        return ScriviPortachiavi(ServizioPortachiavi, Chiave, Valore);
     }
 };
 

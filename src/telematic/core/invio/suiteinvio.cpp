@@ -7,6 +7,7 @@
 #include "database/core/sql/dataset.h"
 #include "foundation/core/configurazione/anagraficaunica.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/portachiavi.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/datetesto.h"
@@ -16,12 +17,9 @@
 #include "telematic/core/registro/regtel.h"
 
 #include <QDate>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <qt6keychain/keychain.h>
 
 #include <optional>
 
@@ -35,43 +33,25 @@ std::shared_ptr<TSuiteInvio> &suite()
     return s;
 }
 
-// The system keyring through QtKeychain; never the plain-text fallback.
 class TArchivioPortachiavi : public TArchivioCredenziali {
 public:
     bool Leggi(const QString &Chiave, QString &Utente, QString &Password) override
     {
-        QKeychain::ReadPasswordJob job(ServizioPortachiavi);
-        job.setAutoDelete(false);
-        job.setInsecureFallback(false);
-        job.setKey(Chiave);
-        attendi(job);
-        if (job.error() != QKeychain::NoError)
+        QString testo;
+        if (!LeggiPortachiavi(ServizioPortachiavi, Chiave, testo))
             return false;
-        const QJsonObject o = QJsonDocument::fromJson(job.textData().toUtf8()).object();
+        const QJsonObject o = QJsonDocument::fromJson(testo.toUtf8()).object();
         Utente = o.value(QLatin1String("utente")).toString();
         Password = o.value(QLatin1String("password")).toString();
         return true;
     }
     bool Scrivi(const QString &Chiave, const QString &Utente, const QString &Password) override
     {
-        QKeychain::WritePasswordJob job(ServizioPortachiavi);
-        job.setAutoDelete(false);
-        job.setInsecureFallback(false);
-        job.setKey(Chiave);
-        job.setTextData(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("utente"), Utente}, {QStringLiteral("password"), Password}})
-                .toJson(QJsonDocument::Compact)));
-        attendi(job);
-        return job.error() == QKeychain::NoError;
-    }
-
-private:
-    static void attendi(QKeychain::Job &job)
-    {
-        QEventLoop ciclo;
-        QObject::connect(&job, &QKeychain::Job::finished, &ciclo, &QEventLoop::quit);
-        job.start();
-        ciclo.exec();
+        return ScriviPortachiavi(
+            ServizioPortachiavi, Chiave,
+            QString::fromUtf8(
+                QJsonDocument(QJsonObject{{QStringLiteral("utente"), Utente}, {QStringLiteral("password"), Password}})
+                    .toJson(QJsonDocument::Compact)));
     }
 };
 

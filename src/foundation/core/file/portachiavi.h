@@ -1,0 +1,12 @@
+#pragma once
+// The system keyring through QtKeychain, never its plain-text fallback. Each call waits for the
+// keyring's answer in a local event loop that lets no user input through, so no command can start
+// while a setting or a credential is being read or saved.
+
+#include <QString>
+
+// The text saved under Chiave in the keyring's entry of Servizio; false when there is none or the
+// keyring cannot be read.
+bool LeggiPortachiavi(const QString &Servizio, const QString &Chiave, QString &Testo);
+// False when the keyring refuses it or cannot be reached.
+bool ScriviPortachiavi(const QString &Servizio, const QString &Chiave, const QString &Testo);
