@@ -13,6 +13,8 @@
 #include "exchange/ui/manutenzione/elementiform.h"
 #include "exchange/ui/manutenzione/strumenticodiceform.h"
 #include "foundation/core/finestre/avanzamento.h"
+#include "database/core/definizioni/resinfo.h"
+#include "exchange/ui/manutenzione/editortabellaform.h"
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/finestre/selezione.h"
 #include "database/core/sql/accessodati.h"
@@ -113,6 +115,13 @@ TListEditDBGridForm::TListEditDBGridForm(QWidget *parent) : QDialog(parent)
     auto *lTabella = new QHBoxLayout(gTabella);
     connect(bottone(lTabella, QStringLiteral("Aggiorna")), &QPushButton::clicked, this, [this] { BuildModificaTabelle(); });
     connect(bottone(lTabella, QStringLiteral("Visualizza")), &QPushButton::clicked, this, [this] { visualizza(); });
+    connect(bottone(lTabella, QStringLiteral("Modifica")), &QPushButton::clicked, this, [this] {
+        const QString t = tabellaCorrente();
+        if (t.isEmpty())
+            return;
+        ViewEditDBGridForm(t, {}, GetIdResDaNomeTabella(t), t);
+        BuildModificaTabelle();
+    });
     connect(bottone(lTabella, QStringLiteral("Svuota")), &QPushButton::clicked, this, [this] { svuota(); });
     connect(bottone(lTabella, QStringLiteral("Elimina")), &QPushButton::clicked, this, [this] { elimina(); });
     auto *altro = new QToolButton;
