@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -261,5 +263,46 @@ TEST_F(DbStrumentiManutenzione, ComandiDegliArchiviApronoGliStrumenti)
         // only the warning of the element control, nothing else
         EXPECT_EQ(host.Mostrati.size(), c.Risposte.size())
             << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
+    }
+}
+
+// The console's commands on the archive, from its menu: the index of the focused table is made
+// again and rebuilt with their reports, a command of SQL Server says so.
+TEST_F(DbStrumentiManutenzione, ComandiDellArchivioDallaConsole)
+{
+    TListEditDBGridForm console;
+    for (QRadioButton *r : console.findChildren<QRadioButton *>())
+        if (r->text() == QLatin1String("Tutte"))
+            r->click();
+    auto *lista = console.findChild<QTableWidget *>();
+    ASSERT_TRUE(lista);
+    const auto esegui = [&](const QString &comando) {
+        for (QAction *a : console.findChildren<QAction *>())
+            if (a->text() == comando) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    host.Mostrati.clear();
+    lista->setCurrentCell(-1, -1);
+    ASSERT_TRUE(esegui(QStringLiteral("Ricrea indice")));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Nessuna tabella selezionata")});
+    for (int r = 0; r < lista->rowCount(); ++r)
+        if (lista->item(r, 0)->text() == QLatin1String("quadro_a"))
+            lista->setCurrentCell(r, 0);
+    struct Caso {
+        QString Comando, Atteso;
+    };
+    const QList<Caso> casi = {
+        {QStringLiteral("Ricrea indice"), QStringLiteral("Operazione completata\r\n\r\nComando: Ricrea indice\r\nNome tabella: quadro_a")},
+        {QStringLiteral("Rebuild indice"), QStringLiteral("Operazione completata\r\n\r\nComando: Rebuild indice\r\nNome tabella: quadro_a")},
+        {QStringLiteral("History Restore"), QStringLiteral("History Restore: comando disponibile solo con SQL Server.")},
+    };
+    for (const Caso &c : casi) {
+        host.Mostrati.clear();
+        ASSERT_TRUE(esegui(c.Comando)) << c.Comando.toStdString();
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
+        EXPECT_TRUE(host.Testi().first().startsWith(c.Atteso)) << host.Testi().first().toStdString();
     }
 }

@@ -10,6 +10,7 @@
 #include "database/core/manutenzione/ricercatesto.h"
 #include "database/core/manutenzione/trasferimenti.h"
 #include "exchange/ui/manutenzione/cancellazionecodiciform.h"
+#include "exchange/ui/manutenzione/consolecomandi.h"
 #include "exchange/ui/manutenzione/elementiform.h"
 #include "exchange/ui/manutenzione/strumenticodiceform.h"
 #include "foundation/core/finestre/avanzamento.h"
@@ -177,6 +178,8 @@ TListEditDBGridForm::TListEditDBGridForm(QWidget *parent) : QDialog(parent)
     connect(bottone(lVarie, QStringLiteral("Informazioni server")), &QPushButton::clicked, this, [this] { informazioniServer(); });
     connect(bottone(lVarie, QStringLiteral("Esegui query")), &QPushButton::clicked, this, [this] { eseguiQuery(); });
     comandi->addWidget(gVarie);
+    AggiungiComandiArchivio(this, comandi, lVarie, menuAltroVarie,
+                            {[this] { return tabellaCorrente(); }, [this] { BuildModificaTabelle(); }});
 
     auto *gFiltro = new QGroupBox(QStringLiteral("Filtro tabelle"));
     auto *lFiltro = new QHBoxLayout(gFiltro);
