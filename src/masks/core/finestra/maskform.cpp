@@ -38,7 +38,18 @@ bool isListaInfo(int tipo)
 TMaskForm::TMaskForm(TTipoQuadro Tipo)
     : m_tipoQuadro(Tipo),
       m_anagrafica({[this](int IdMask) { return GetMaskObj(IdMask, true); }, [this] { return m_currKey1; },
-                    [this] { return m_solaConsultazione; }})
+                    [this] { return m_solaConsultazione; }}),
+      m_riga(m_maschera, Tipo,
+             {[this] { return CurrNomeTabella; }, [this] { return m_currIdRes; }, [this] { return ChiaveTabella(); },
+              [this] { return m_currKey1; }, [this] { return m_currKey2; },
+              [this] {
+                  QString stato;
+                  if (m_quadroDaRivedere)
+                      stato += u'R';
+                  if (m_calcoloManuale)
+                      stato += u'M';
+                  return stato;
+              }})
 {
     RegistraMaskForm(this);
     ImpostaMaskFormCorrente(this);

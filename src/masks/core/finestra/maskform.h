@@ -13,6 +13,7 @@
 
 #include "masks/core/finestra/collegamentianagrafica.h"
 #include "masks/core/finestra/maschera.h"
+#include "masks/core/finestra/rigamaschera.h"
 #include "masks/core/finestra/vistamaskform.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/eventi.h"
@@ -30,13 +31,6 @@
 class TDataSet;
 class TProgressForm;
 class TUniQuery;
-
-/// Kind of table.
-enum TTipoQuadro : quint8 {
-    tqSingolo = 0,   ///< one row, key1 = the declaration's key
-    tqElementi = 1,  ///< numbered rows, key1 = declaration, key2 = 1, 2, ...
-    tqFuoriSQ = 2    ///< one row per code typed in the selection box
-};
 
 /// Edit mode: the shown row is not yet in the table, or it exists.
 enum TEditMode : quint8 { emInserimento = 0, emModifica = 1 };
@@ -370,16 +364,11 @@ private:
 
     // rows (maskformdati.cpp)
     bool leggiRecord();
-    void dataSetToMask(TDataSet &DataSet);
-    void leggiStatoRecord(TDataSet &DataSet);
     bool salvaRecord();
-    bool scriviRecord(TDataSet &DataSet);
-    void maskToDataSet(TDataSet &DataSet);
+    bool assegnaCodice();
     void aggiornaAltreMaskForm();
     bool confermaCancellazione();
     bool cancellaRecord();
-    QString condizioneChiave(bool ConElemento) const;
-    int massimoElemento() const;
     void aggiornaLabelElementi();
     void aggiornaNavigazione();
 
@@ -405,6 +394,7 @@ private:
     TPrgConfCurrDich m_dichiarazione;
     TMaschera m_maschera;
     TCollegamentiAnagrafica m_anagrafica;
+    TRigaMaschera m_riga;
     std::unique_ptr<TVistaMaskForm> m_vista;
     TStatoMaskForm m_stato;
     std::deque<TEtichettaSezione> m_etichette;

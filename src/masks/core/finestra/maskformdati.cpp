@@ -1,69 +1,23 @@
-// The rows of a mask: the load with its events, the mapping between fields and columns, the status
-// columns, the save with its mandatory-field check and transaction, the delete with the renumbering
-// of elements, and what a save tells the other masks and the registry.
+// The rows of a mask: the load with its events, the save with its mandatory-field check and
+// transaction, the delete, and what a save tells the other masks and the registry. The row itself
+// (its columns, status columns, the delete's renumbering) is TRigaMaschera's.
 #include "masks/core/finestra/maskform.h"
 
 #include "masks/core/finestra/maskformcorrente.h"
-#include "masks/core/definizione/tipiinput.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/accessodati.h"
-#include "database/core/sql/queryaperta.h"
-#include "database/core/sql/campi.h"
-#include "database/core/sql/copiarecord.h"
 #include "database/core/sql/dichiaranti.h"
 #include "database/core/lock/locks.h"
-#include "database/core/definizioni/resinfo.h"
-#include "foundation/core/valori/datetesto.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/testi.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QScopeGuard>
 
 #include <optional>
 
 namespace {
-
-const QString Key1 = QStringLiteral("key1");
-const QString Key2 = QStringLiteral("key2");
-
-// Fields that are written and read: a column and an input kind.
-bool partecipa(const TMaskObj *c)
-{
-    return !c->NomeCampo().isEmpty() && c->TipoInput() != 0;
-}
-
-QChar lettera(const TMaskObj *c)
-{
-    return c->ResInfoData().TipoCampo.toUpper();
-}
-
-[[noreturn]] void campoNonValido(const TMaskObj *c)
-{
-    GeneraEccezione(QStringLiteral("Campo non valido: ") + c->ResInfoData().TipoCampo);
-}
-
-[[noreturn]] void disallineato(const QString &Colonna, int Posizione)
-{
-    GeneraEccezioneRighe({QStringLiteral("Nome campo disallineato: ") + Colonna, QStringLiteral("Posizione Res: ") + QString::number(Posizione)});
-}
-
-// "yyyymmddhhmm" as "dd/mm/yyyy hh:mm"; nothing for an empty value or one already holding "/".
-QString dataModifica(const QString &v)
-{
-    if (v.isEmpty() || v.contains(u'/'))
-        return QString();
-    return v.mid(6, 2) + u'/' + v.mid(4, 2) + u'/' + v.left(4) + u' ' + v.mid(8, 2) + u':' + v.mid(10, 2);
-}
-
-// Texts are written as texts: an empty one is '', never NULL.
-QString testo(const QString &s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
 
 // Mandatory kinds that count as filled when their text is not empty, and those that also need a
 // value other than 0.
@@ -100,18 +54,6 @@ QString ChiaveTabellaRes(int IdRes, const QString &Key1)
 QString TMaskForm::ChiaveTabella() const
 {
     return ChiaveTabellaRes(m_currIdRes, m_currKey1);
-}
-
-QString TMaskForm::condizioneChiave(bool ConElemento) const
-{
-    if (ConElemento && m_tipoQuadro == tqElementi)
-        return CondizioneChiavi({Key1, Key2}, {ChiaveTabella(), m_currKey2});
-    return CondizioneChiavi({Key1}, {ChiaveTabella()});
-}
-
-int TMaskForm::massimoElemento() const
-{
-    return EseguiSQLMax(CurrNomeTabella, Key2, condizioneChiave(false), 0).toInt();
 }
 
 void TMaskForm::aggiornaLabelElementi()
@@ -169,7 +111,7 @@ bool TMaskForm::CaricaQuadro(bool Ripresa)
 bool TMaskForm::leggiRecord()
 {
     if (m_tipoQuadro == tqElementi) {
-        m_maxInputElemento = massimoElemento() + 1;
+        m_maxInputElemento = m_riga.MassimoElemento() + 1;
         aggiornaLabelElementi();
         if (m_currKey2 == 0 && m_maxInputElemento > 1) {
             m_currKey2 = 1;
@@ -186,85 +128,23 @@ bool TMaskForm::leggiRecord()
         SetEditMode(emInserimento);
         return true;
     }
-    // The columns named in definition order, so a column's position is its field's.
-    const QString sql = QStringLiteral("select ") + GetNomiCampiRes(m_currIdRes).split(u',').join(QStringLiteral(", ")) +
-                        QStringLiteral(" from ") + CurrNomeTabella + QStringLiteral(" where ") + condizioneChiave(true);
-    TQueryAperta q(EseguiQuery(sql));
-    if (!q)
+    TRigaMaschera::TStatoRiga stato;
+    switch (m_riga.Leggi([this] { SetEditMode(emModifica); }, stato)) {
+    case TRigaMaschera::TLettura::Errore:
         return false;
-    if (q->RecordCount() > 1) {
-        avviso({QStringLiteral("Numero elementi > 1"),
-                QStringLiteral("Per risolvere il problema effettuare il controllo elementi dal menu Archivi.")});
-        return false;
-    }
-    if (q->RecordCount() == 0) {
-        if (m_tipoQuadro == tqElementi) {
-            avviso({QStringLiteral("Numero elementi = 0"), QStringLiteral("SQL: ") + sql});
-            return false;
-        }
+    case TRigaMaschera::TLettura::Assente:
         SetEditMode(emInserimento);
         return true;
+    case TRigaMaschera::TLettura::Letta:
+        break;
     }
-    SetEditMode(emModifica);
-    dataSetToMask(*q);
-    leggiStatoRecord(*q);
+    if (m_tipoQuadro != tqFuoriSQ) {
+        SetCalcoloManuale(stato.CalcoloManuale);
+        SetQuadroDaRivedere(stato.DaRivedere);
+        m_stato.Pannelli[4] = stato.UltimaModifica;
+        aggiorna();
+    }
     return true;
-}
-
-void TMaskForm::dataSetToMask(TDataSet &DataSet)
-{
-    if (m_maschera.NumeroCampi() < DataSet.FieldCount())
-        GeneraEccezione(QStringLiteral("MaskObjList.Count < DataSet.Fields.Count"));
-    for (int i = 0; i < DataSet.FieldCount(); ++i) {
-        TMaskObj *c = m_maschera.Campo(i);
-        if (!partecipa(c))
-            continue;
-        const QString colonna = DataSet.Campo(i).Nome;
-        if (c->ResInfoData().Posizione != i + 1 || colonna.compare(c->NomeCampo(), Qt::CaseInsensitive) != 0)
-            disallineato(colonna, i);
-        const QVariant v = DataSet.Valore(i);
-        switch (lettera(c).unicode()) {
-        case u'$':
-        case u'E':
-        case u'N':
-            // an amount goes from the column to the field as an exact decimal
-            if (IsTipoImporto(c->TipoInput()))
-                c->SetAsDecimale(TDecimale::DaVariant(v).Arrotonda(6));
-            else
-                c->SetAsFloat(v.toDouble());
-            break;
-        case u'A':
-            c->SetAsString(c->TipoInput() == TIPO_INPUT_DATA_AAAA_MM_GG ? AAAAMMGGToData(v.toString().trimmed()) : v.toString());
-            break;
-        case u'D':
-            c->SetAsString(v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy")) : v.toString());
-            break;
-        case u'M':
-            c->SetAsString(v.toString());
-            break;
-        case u'S':
-            c->SetAsInteger(v.toInt());
-            break;
-        default:
-            campoNonValido(c);
-        }
-    }
-}
-
-void TMaskForm::leggiStatoRecord(TDataSet &DataSet)
-{
-    if (m_tipoQuadro == tqFuoriSQ)
-        return;
-    const auto valore = [&DataSet](const QString &nome) {
-        const int i = DataSet.FindField(nome);
-        return i < 0 ? QString() : DataSet.Valore(i).toString().trimmed();
-    };
-    const QString stato = valore(QStringLiteral("newstatus"));
-    SetCalcoloManuale(stato.contains(u'M'));
-    SetQuadroDaRivedere(stato.contains(u'R'));
-    m_stato.Pannelli[4] =
-        valore(QStringLiteral("username")).toLower() + QStringLiteral(" il: ") + dataModifica(valore(QStringLiteral("ultmoddate")));
-    aggiorna();
 }
 
 // --- save
@@ -433,33 +313,17 @@ bool TMaskForm::SalvaQuadro()
 
 bool TMaskForm::salvaRecord()
 {
-    const QString sql = QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where ") + condizioneChiave(true);
-    TQueryAperta q(EseguiQuery(sql, true, QStringLiteral("Aggiornamento record: ") + ChiaveTabella()));
-    if (!q)
+    // A silent run never creates a row (the row it loaded is gone).
+    bool scritta = false;
+    if (!m_riga.Scrivi(Ricalcolo, [this] { return assegnaCodice(); }, scritta))
         return false;
-    if (q->RecordCount() > 1) {
-        avviso({QStringLiteral("Impossibile salvare il quadro: RecordCount > 1!"), QStringLiteral("Key1: ") + m_currKey1,
-                QStringLiteral("Key2: ") + QString::number(m_currKey2)});
-        return false;
-    }
-    if (q->RecordCount() == 0) {
-        // A silent run never creates a row (the row it loaded is gone).
-        if (Ricalcolo)
-            return true;
-        q->Append();
-    } else {
-        q->Edit();
-    }
-    if (!scriviRecord(*q)) {
-        q->Cancel();
-        return false;
-    }
-    q->Post();
-    SetQuadroModificato(false);
+    if (scritta)
+        SetQuadroModificato(false);
     return true;
 }
 
-bool TMaskForm::scriviRecord(TDataSet &DataSet)
+// The code of a row written without one is asked for.
+bool TMaskForm::assegnaCodice()
 {
     if (m_currKey1.isEmpty()) {
         QString codice;
@@ -473,66 +337,12 @@ bool TMaskForm::scriviRecord(TDataSet &DataSet)
         ViewMessaggio({QStringLiteral("Codice non assegnato")}, QString(), tmAttenzione);
         return false;
     }
-    maskToDataSet(DataSet);
-    DataSet.SetValore(Key1, ChiaveTabella());
-    if (m_tipoQuadro == tqElementi)
-        DataSet.SetValore(Key2, m_currKey2);
-    ScriviColonneStato(DataSet);
     return true;
 }
 
 void TMaskForm::ScriviColonneStato(TDataSet &DataSet) const
 {
-    if (m_tipoQuadro == tqFuoriSQ)
-        return;
-    DataSet.SetValore(QStringLiteral("ultmoddate"), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm")));
-    QString stato;
-    if (m_quadroDaRivedere)
-        stato += u'R';
-    if (m_calcoloManuale)
-        stato += u'M';
-    DataSet.SetValore(QStringLiteral("newstatus"), testo(stato));
-    DataSet.SetValore(QStringLiteral("username"), testo(PrgConf.AppInfo.UserName));
-}
-
-void TMaskForm::maskToDataSet(TDataSet &DataSet)
-{
-    for (int i = 0; i < m_maschera.NumeroCampi(); ++i) {
-        const TMaskObj *c = m_maschera.Campo(i);
-        if (!partecipa(c))
-            continue;
-        // The row is read whole in column order: the field's column is at its own place.
-        const bool alPosto = i < DataSet.FieldCount() && DataSet.Campo(i).Nome.compare(c->NomeCampo(), Qt::CaseInsensitive) == 0;
-        const int colonna = alPosto ? i : DataSet.FindField(c->NomeCampo());
-        if (c->ResInfoData().Posizione != i + 1 || colonna < 0)
-            disallineato(c->NomeCampo(), i);
-        switch (lettera(c).unicode()) {
-        case u'$':
-        case u'E':
-        case u'N':
-            if (IsTipoImporto(c->TipoInput()))
-                DataSet.SetValore(colonna, VarianteDaDecimale(c->AsDecimale()));
-            else
-                DataSet.SetValore(colonna, c->AsFloat());
-            break;
-        case u'A':
-            DataSet.SetValore(colonna, testo(c->TipoInput() == TIPO_INPUT_DATA_AAAA_MM_GG ? DataToAAAAMMGG(c->AsString()) : c->AsString()));
-            break;
-        case u'D': {
-            const QString data = c->AsString();
-            DataSet.SetValore(colonna, IsDataValida(data) ? QVariant(QDate::fromString(data, QStringLiteral("dd/MM/yyyy"))) : QVariant());
-            break;
-        }
-        case u'M':
-            DataSet.SetValore(colonna, testo(c->AsString()));
-            break;
-        case u'S':
-            DataSet.SetValore(colonna, c->AsInteger());
-            break;
-        default:
-            campoNonValido(c);
-        }
-    }
+    m_riga.ColonneStato(DataSet);
 }
 
 void TMaskForm::aggiornaAltreMaskForm()
@@ -599,29 +409,7 @@ bool TMaskForm::confermaCancellazione()
 
 bool TMaskForm::cancellaRecord()
 {
-    const QStringList blocco{CurrNomeTabella};
-    bool ok = false;
-    {
-        // The delete and the renumbering of the elements: all or nothing, and only under the
-        // code's lock as granted (as a save).
-        TLivelloTransazione cancellazione;
-        ok = cancellazione.Iniziato() &&
-             VerificaLockScrittura(GetCodFiscReale(m_currKey1), QStringLiteral("Il quadro non è stato cancellato.")) &&
-             EseguiSQL(QStringLiteral("delete from ") + CurrNomeTabella + QStringLiteral(" where ") + condizioneChiave(true), blocco);
-        if (ok && m_tipoQuadro == tqElementi) {
-            if (CompattaElementi) {
-                ok = RicompattaElementi(CurrNomeTabella, ChiaveTabella());
-            } else {
-                const int massimo = massimoElemento();
-                if (massimo > m_currKey2)
-                    ok = EseguiSQL(QStringLiteral("update ") + CurrNomeTabella + QStringLiteral(" set key2 = ") +
-                                       QString::number(m_currKey2) + QStringLiteral(" where ") +
-                                       CondizioneChiavi({Key1, Key2}, {ChiaveTabella(), massimo}),
-                                   blocco);
-            }
-        }
-        ok = ok && cancellazione.Consolida();
-    }
+    const bool ok = m_riga.Cancella(CompattaElementi);
     if (ok || m_tipoQuadro != tqElementi)
         DoHandleEvent(MSG_ON_AFTER_DELETE_DB);
     return ok;

@@ -392,7 +392,7 @@ bool TMaskForm::scriviDuplicato(const QString &Destinazione, int &Nuovo)
         q->Delete();
     }
     q->Append();
-    maskToDataSet(*q);
+    m_riga.CampiInRiga(*q);
     q->SetValore(Key1, chiave);
     if (m_tipoQuadro == tqElementi)
         q->SetValore(Key2, Nuovo);
