@@ -180,6 +180,7 @@ TEST_F(RiempimentoPdf, TrePagineDaUnModelloConCampiUnici)
         FastDonePagePdf(nome, pagina, false);
     }
     FastGeneraMostraPdf(nome, QString());
+    EXPECT_EQ(ControlloQpdf(nome), QString());
     EXPECT_EQ(PaginePdf(nome), 3);
     const QStringList campi = NomiCampiPdf(nome);
     EXPECT_EQ(campi.size(), 3 * 15);

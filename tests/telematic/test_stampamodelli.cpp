@@ -257,6 +257,8 @@ TEST_F(DbStampaModelli, BatchFinestraStampaSoloConOk)
         ASSERT_EQ(pdf.size(), 2) << pdf.join(u' ').toStdString();
         EXPECT_TRUE(pdf[0].startsWith(CfSocieta + QLatin1Char('-')));
         EXPECT_TRUE(pdf[1].startsWith(CfSocieta + QStringLiteral("_1-")));
+        for (const QString &f : pdf)
+            EXPECT_EQ(ControlloQpdf(PrgConf.Dirs.Documenti + f), QString()) << f.toStdString();
         // The further declaration's cover page carries the taxpayer's code, not its key.
         const QList<TParolaPdf> parole = ParolePdf(PrgConf.Dirs.Documenti + pdf[1]);
         EXPECT_FALSE(TrovaParola(parole, CfSocieta).isEmpty());
