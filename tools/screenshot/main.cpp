@@ -1,5 +1,8 @@
 // Renders the program's main windows offscreen into PNG files, so anyone can look at them.
+#include "exchange/ui/manutenzione/cancellazionecodiciform.h"
 #include "exchange/ui/manutenzione/consoletabelleform.h"
+#include "exchange/ui/manutenzione/elementiform.h"
+#include "exchange/ui/manutenzione/strumenticodiceform.h"
 #include "app/core/edizione/edizione.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/accessodati.h"
@@ -444,6 +447,16 @@ int main(int argc, char *argv[])
             TListEditDBGridForm console;
             console.BuildModificaTabelle();
             ok &= salva(console, cartella, QStringLiteral("listeditdbgridform"));
+            // The declarant tools on the sample archive.
+            TCtrlElemForm controllo;
+            controllo.BuildListView();
+            ok &= salva(controllo, cartella, QStringLiteral("ctrlelemform"));
+            TDeleteDichForm cancellazione;
+            cancellazione.BuildForm();
+            cancellazione.SelezionaTutti(true);
+            ok &= salva(cancellazione, cartella, QStringLiteral("deletedichform"));
+            TRenameDichForm rinomina;
+            ok &= salva(rinomina, cartella, QStringLiteral("renamedichform"));
         }
         main.Sessione().RilasciaDichiarante();
         FreeLocks();

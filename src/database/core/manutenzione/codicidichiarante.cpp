@@ -188,7 +188,10 @@ TEsitoStrumento TStrumentiCodice::esegui(TTipo Tipo, const QString &Da, const QS
                                 i + 1, n);
             try {
                 const QList<TColonnaDb> colonne = ColonneTabellaBase(t);
-                const QList<TColonnaDb> codici = colonneCodice(colonne);
+                QList<TColonnaDb> codici = colonneCodice(colonne);
+                // a column shorter than the old code cannot hold it: left out, so that the new
+                // code is never bound to it (the server would refuse the value even for no row)
+                codici.removeIf([&](const TColonnaDb &c) { return c.Size < Da.size(); });
                 int righe = 0;
                 if (Tipo == TTipo::Rinomina) {
                     QStringList condizioni;

@@ -1,6 +1,7 @@
 #include "exchange/ui/manutenzione/consoletabelleform.h"
 
 #include "app/core/accounts/gestioneaccounts.h"
+#include "app/core/servizi/serviziscambio.h"
 #include "app/core/servizi/servizivicini.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/finestre/dbgrid.h"
@@ -8,6 +9,9 @@
 #include "database/core/manutenzione/elaborazioni.h"
 #include "database/core/manutenzione/ricercatesto.h"
 #include "database/core/manutenzione/trasferimenti.h"
+#include "exchange/ui/manutenzione/cancellazionecodiciform.h"
+#include "exchange/ui/manutenzione/elementiform.h"
+#include "exchange/ui/manutenzione/strumenticodiceform.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/finestre/selezione.h"
@@ -142,6 +146,7 @@ TListEditDBGridForm::TListEditDBGridForm(QWidget *parent) : QDialog(parent)
     elementi->setPopupMode(QToolButton::InstantPopup);
     auto *menuElementi = new QMenu(elementi);
     menuElementi->addAction(QStringLiteral("Controllo"), this, [this] { controlloElementi(); });
+    menuElementi->addAction(QStringLiteral("Elimina"), this, [] { CancellaElementi(); });
     elementi->setMenu(menuElementi);
     lVarie->addWidget(elementi);
     auto *dbf = new QToolButton;
@@ -331,55 +336,19 @@ void TListEditDBGridForm::esportaStruttura(bool ConDati)
 
 void TListEditDBGridForm::strumentoCodice(int Tipo)
 {
-    static const QString titoli[] = {QStringLiteral("Sostituzione dichiarante"), QStringLiteral("Duplica dichiarante"),
-                                     QStringLiteral("Elimina codice fiscale")};
-    static const QString prime[] = {QStringLiteral("Vecchio codice fiscale:"), QStringLiteral("Codice fiscale origine:"),
-                                    QStringLiteral("Codice fiscale:")};
-    static const QString seconde[] = {QStringLiteral("Nuovo codice fiscale:"), QStringLiteral("Codice fiscale destinazione:")};
-    QString da, a;
-    if (ViewInputMessaggio(prime[Tipo], titoli[Tipo], da, TInputType::itEdit, {}, tmConferma, {tbOk, tbAnnulla}, tbOk) != mrOk)
-        return;
-    da = da.toUpper();
-    if (Tipo != 2) {
-        if (ViewInputMessaggio(seconde[Tipo], titoli[Tipo], a, TInputType::itEdit, {}, tmConferma, {tbOk, tbAnnulla}, tbOk) != mrOk)
-            return;
-        a = a.toUpper();
-        if (!TStrumentiCodice::VerificaCodici(da, a, Tipo == 1))
-            return;
-    }
-    static const QString domande[] = {QStringLiteral("Procedere con la sostituzione del codice fiscale?"),
-                                      QStringLiteral("Procedere con la duplica del codice fiscale?"),
-                                      QStringLiteral("Il codice fiscale selezionato verrà eliminato\r\nProcedere con l'operazione?")};
-    if (ViewQueryMessaggioStd(domande[Tipo], titoli[Tipo], tmConferma, {tbSi, tbNo}, tbSi) != mrYes)
-        return;
-    TStrumentiCodice strumenti(avanzamento());
-    EseguiProtetto(titoli[Tipo], [&] {
-        if (Tipo == 0)
-            strumenti.Rinomina(da, a);
-        else if (Tipo == 1)
-            strumenti.Duplica(da, a);
-        else
-            strumenti.Elimina(da);
-    });
-    ViewMsgMemoForm(strumenti.Memo(), titoli[Tipo]);
+    if (Tipo == 0)
+        ViewRenameDichForm();
+    else if (Tipo == 1)
+        ViewCloneDichForm();
+    else
+        ViewDeleteCodFiscForm();
     BuildModificaTabelle();
 }
 
 void TListEditDBGridForm::controlloElementi()
 {
-    const QString tabella = NomeTabellaDaIdRes(PrgConf.SelDich.IdRes, false);
-    if (tabella.isEmpty() || !IsIdentificatoreValido(tabella))
-        return;
-    QStringList codici;
-    TUniQuery *q = EseguiQuery(QStringLiteral("select key1 from ") + tabella, false, {}, true);
-    if (q)
-        for (q->First(); !q->Eof(); q->Next())
-            codici << q->Valore(0).toString();
-    ChiudiQuery(q);
-    QStringList tabelle;
-    for (const TTabellaElementi &t : TabelleElementi())
-        tabelle << t.NomeTabella;
-    EseguiProtetto(QStringLiteral("Elabora"), [&] { ControllaElementi(codici, tabelle, avanzamento()).Mostra(); });
+    // from the console without the warning
+    ControlloElementi(false);
 }
 
 void TListEditDBGridForm::cercaTesto()
@@ -441,4 +410,9 @@ void InstallaConsoleManutenzione()
         });
     };
     ImpostaServiziVicini(std::move(s));
+    // the declarant tools of the archives' commands
+    ServiziScambio().ViewRenameDichForm = [] { ViewRenameDichForm(); };
+    ServiziScambio().CreateDeleteDichForm = [] { CreateDeleteDichForm(); };
+    ServiziScambio().CreateDeleteAnagUnicaForm = [] { CreateDeleteAnagUnicaForm(); };
+    ServiziScambio().ControlloElementi = [](int Avviso) { ControlloElementi(Avviso != 0); };
 }
