@@ -120,6 +120,8 @@ public:
     // A lock or busy refusal that clears by waiting.
     virtual bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const = 0;
     virtual bool IsConnessionePersa(const QString &codiceNativo, const QString &testo) const = 0;
+    // A row refused because its key is already in a unique index of the table.
+    virtual bool IsErroreChiaveDuplicata(const QString &codiceNativo) const = 0;
     // Starts the server transaction: SQLite takes the write lock at once ("begin immediate"), so a
     // transaction that reads and then writes is never stranded on an old snapshot.
     virtual void IniziaTransazione(QSqlDatabase &db) const = 0;

@@ -54,6 +54,7 @@ public:
 
     bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const override;
     bool IsConnessionePersa(const QString &codiceNativo, const QString &testo) const override;
+    bool IsErroreChiaveDuplicata(const QString &codiceNativo) const override { return codiceNativo == QLatin1String("23505"); }
     void IniziaTransazione(QSqlDatabase &db) const override;
     bool SavepointPerIstruzione() const override { return true; }
     void ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const override;

@@ -635,6 +635,12 @@ bool TDialettoSQLite::IsErroreBlocco(const QString &codiceNativo, const QString 
     return codice == SQLITE_BUSY || codice == SQLITE_LOCKED;
 }
 
+bool TDialettoSQLite::IsErroreChiaveDuplicata(const QString &codiceNativo) const
+{
+    const int esteso = codiceNativo.toInt();
+    return esteso == SQLITE_CONSTRAINT_UNIQUE || esteso == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
 void TDialettoSQLite::IniziaTransazione(QSqlDatabase &db) const
 {
     EseguiDiretto(db, QStringLiteral("begin immediate"));

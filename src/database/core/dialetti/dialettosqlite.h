@@ -63,6 +63,7 @@ public:
 
     bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const override;
     bool IsConnessionePersa(const QString &, const QString &) const override { return false; }
+    bool IsErroreChiaveDuplicata(const QString &codiceNativo) const override;
     void IniziaTransazione(QSqlDatabase &db) const override;
     bool SavepointPerIstruzione() const override { return false; }
     void ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const override;
