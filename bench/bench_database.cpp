@@ -4,7 +4,10 @@
 //   bench_database [sqlite|postgres] [rows] [transazione|autocommit] [runs]
 //
 // The two sides run one after the other in each run (same rows, same reads); the figures are the
-// medians of the runs (at least 5), the ratio that of the medians.
+// medians of the runs (at least 5), the ratio that of the medians. Each run reads the table
+// Letture times: the first reading apart (the routines keep every row, so theirs also pays for
+// fresh memory from the system; bare Qt walks a forward-only query and keeps nothing), then the
+// others together.
 // PostgreSQL is reached through the PG* variables (pg_virtualenv sets them).
 
 #include "archiviobench.h"
@@ -26,9 +29,22 @@ const TListaCampiDef Campi = {{QStringLiteral("key1"), tcText, 20},
                               {QStringLiteral("data"), tcDate, 0},
                               {QStringLiteral("descrizione"), tcText, 60}};
 
+constexpr int Letture = 5;
+
 struct TTempi {
-    double scrittura = 0, lettura = 0;
+    double scrittura = 0, primaLettura = 0, altreLetture = 0;
 };
+
+// Times Letture readings by Leggi: the first apart, the others together.
+template <typename F> void letture(TTempi &t, F Leggi)
+{
+    for (int i = 0; i < Letture; ++i) {
+        QElapsedTimer cronometro;
+        cronometro.start();
+        Leggi();
+        (i == 0 ? t.primaLettura : t.altreLetture) += cronometro.nsecsElapsed() / 1e9;
+    }
+}
 
 void controlla(bool ok, const char *cosa)
 {
@@ -62,16 +78,16 @@ TTempi conRoutine(int righe, bool transazione)
         FineTransazione();
     }
     t.scrittura = cronometro.nsecsElapsed() / 1e9;
-    cronometro.restart();
-    TUniQuery *q = EseguiQuery(QStringLiteral("select * from bench_api"));
-    controlla(q && q->RecordCount() == righe, "select");
-    double somma = 0;
-    for (q->First(); !q->Eof(); q->Next())
-        for (int c = 0; c < q->FieldCount(); ++c)
-            somma += q->Valore(c).isNull() ? 0 : 1;
-    ChiudiQuery(q);
-    t.lettura = cronometro.nsecsElapsed() / 1e9;
-    controlla(somma == 5.0 * righe, "valori letti");
+    letture(t, [&] {
+        TUniQuery *q = EseguiQuery(QStringLiteral("select * from bench_api"));
+        controlla(q && q->RecordCount() == righe, "select");
+        double somma = 0;
+        for (q->First(); !q->Eof(); q->Next())
+            for (int c = 0; c < q->FieldCount(); ++c)
+                somma += q->Valore(c).isNull() ? 0 : 1;
+        ChiudiQuery(q);
+        controlla(somma == 5.0 * righe, "valori letti");
+    });
     return t;
 }
 
@@ -103,18 +119,16 @@ TTempi nudo(int righe, bool transazione)
     if (transazione)
         controlla(db.commit(), "commit");
     t.scrittura = cronometro.nsecsElapsed() / 1e9;
-    cronometro.restart();
-    double somma = 0;
-    {
+    letture(t, [&] {
+        double somma = 0;
         QSqlQuery q(db);
         q.setForwardOnly(true);
         controlla(q.exec(QStringLiteral("select * from bench_bare")), "select");
         while (q.next())
             for (int c = 0; c < 5; ++c)
                 somma += q.value(c).isNull() ? 0 : 1;
-    }
-    t.lettura = cronometro.nsecsElapsed() / 1e9;
-    controlla(somma == 5.0 * righe, "valori letti");
+        controlla(somma == 5.0 * righe, "valori letti");
+    });
     return t;
 }
 
@@ -133,16 +147,18 @@ int main(int argc, char **argv)
     controlla(ApriArchivioBench(postgres, cartella.path(), p), "connessione");
 
     const int prove = qMax(5, args.value(4, QStringLiteral("5")).toInt());
-    QList<double> nudoScrittura, nudoLettura, routineScrittura, routineLettura, nudoTotale, routineTotale;
+    QList<double> nudoScrittura, nudoPrima, nudoAltre, routineScrittura, routinePrima, routineAltre, nudoTotale, routineTotale;
     for (int giro = 0; giro < prove; ++giro) {
         const TTempi n = nudo(righe, transazione);
         const TTempi r = conRoutine(righe, transazione);
         nudoScrittura << n.scrittura;
-        nudoLettura << n.lettura;
-        nudoTotale << n.scrittura + n.lettura;
+        nudoPrima << n.primaLettura;
+        nudoAltre << n.altreLetture;
+        nudoTotale << n.scrittura + n.primaLettura;
         routineScrittura << r.scrittura;
-        routineLettura << r.lettura;
-        routineTotale << r.scrittura + r.lettura;
+        routinePrima << r.primaLettura;
+        routineAltre << r.altreLetture;
+        routineTotale << r.scrittura + r.primaLettura;
     }
     std::printf("%s, %d righe, %s, mediana di %d prove\n", postgres ? "PostgreSQL" : "SQLite", righe,
                 transazione ? "in una transazione" : "autocommit", prove);
@@ -151,8 +167,9 @@ int main(int argc, char **argv)
         std::printf("%-12s %12.3f %12.3f %12.2f\n", nome, Mediana(nudi), Mediana(routine), Mediana(routine) / Mediana(nudi));
     };
     riga("scrittura", nudoScrittura, routineScrittura);
-    riga("lettura", nudoLettura, routineLettura);
-    riga("totale", nudoTotale, routineTotale);
+    riga("1a lettura", nudoPrima, routinePrima);
+    riga(qPrintable(QStringLiteral("altre %1").arg(Letture - 1)), nudoAltre, routineAltre);
+    riga("scr.+1a let.", nudoTotale, routineTotale);
 
     DisconnettiDatabase();
     controlla(EliminaDatabase(p.Database), "eliminazione dell'archivio");

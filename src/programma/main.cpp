@@ -20,6 +20,7 @@
 #include "exchange/core/trascofiles.h"
 #include "exchange/ui/esportadichiarantiform.h"
 #include "exchange/ui/manutenzione/consoletabelleform.h"
+#include "exchange/ui/manutenzione/editortabellaform.h"
 #include "exchange/ui/trascoform.h"
 #include "f24/core/preparazionef24.h"
 #include "f24/ui/distinteform.h"
@@ -123,6 +124,7 @@ int main(int argc, char *argv[])
     InstallaServiziScambio();
     InstallaFinestreScambioDichiaranti();
     InstallaConsoleManutenzione();
+    InstallaEditorTabella();
     InstallaFinestraTrasco();
     InstallaFinestreTelematico();
     InstallaFinestraMaskForm();

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -262,4 +264,76 @@ TEST_F(DbStrumentiManutenzione, ComandiDegliArchiviApronoGliStrumenti)
         EXPECT_EQ(host.Mostrati.size(), c.Risposte.size())
             << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
     }
+}
+
+// The console's commands on the archive, from its menu: the index of the focused table is made
+// again and rebuilt with their reports, a command of SQL Server says so.
+TEST_F(DbStrumentiManutenzione, ComandiDellArchivioDallaConsole)
+{
+    TListEditDBGridForm console;
+    for (QRadioButton *r : console.findChildren<QRadioButton *>())
+        if (r->text() == QLatin1String("Tutte"))
+            r->click();
+    auto *lista = console.findChild<QTableWidget *>();
+    ASSERT_TRUE(lista);
+    const auto esegui = [&](const QString &comando) {
+        for (QAction *a : console.findChildren<QAction *>())
+            if (a->text() == comando) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    host.Mostrati.clear();
+    lista->setCurrentCell(-1, -1);
+    ASSERT_TRUE(esegui(QStringLiteral("Ricrea indice")));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Nessuna tabella selezionata")});
+    for (int r = 0; r < lista->rowCount(); ++r)
+        if (lista->item(r, 0)->text() == QLatin1String("quadro_a"))
+            lista->setCurrentCell(r, 0);
+    struct Caso {
+        QString Comando, Atteso;
+    };
+    const QList<Caso> casi = {
+        {QStringLiteral("Ricrea indice"), QStringLiteral("Operazione completata\r\n\r\nComando: Ricrea indice\r\nNome tabella: quadro_a")},
+        {QStringLiteral("Rebuild indice"), QStringLiteral("Operazione completata\r\n\r\nComando: Rebuild indice\r\nNome tabella: quadro_a")},
+        {QStringLiteral("History Restore"), QStringLiteral("History Restore: comando disponibile solo con SQL Server.")},
+    };
+    for (const Caso &c : casi) {
+        host.Mostrati.clear();
+        ASSERT_TRUE(esegui(c.Comando)) << c.Comando.toStdString();
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
+        EXPECT_TRUE(host.Testi().first().startsWith(c.Atteso)) << host.Testi().first().toStdString();
+    }
+}
+
+// The element control: nothing ticked ends at once with "Operazione completata"; the ticked
+// declarant's elements 2, 3, 5 of the ticked table become 1, 2, 3, the other declarant's stay.
+TEST_F(DbStrumentiManutenzione, ControlloElementiDaFinestra)
+{
+    for (const QString &c : {CF, ALTRO})
+        riga(QStringLiteral("frontespizio"), {QStringLiteral("key1"), QStringLiteral("denominazi")}, {c, QStringLiteral("SOCIETA")});
+    for (int k : {2, 3, 5})
+        for (const QString &c : {CF, ALTRO})
+            riga(QStringLiteral("quadro_a"), {QStringLiteral("key1"), QStringLiteral("key2")}, {c, k});
+    TCtrlElemForm finestra;
+    finestra.BuildListView();
+    ASSERT_EQ(finestra.TreeListDich->topLevelItemCount(), 2);
+    EXPECT_EQ(finestra.LabelDich->text(), QStringLiteral(" Elenco dichiaranti (2)"));
+    // the element table as listed by the definitions (not loaded here)
+    auto *tabella = new QTreeWidgetItem(QStringList{QString(), QStringLiteral("Quadro A"), QStringLiteral("quadro_a")});
+    tabella->setFlags(tabella->flags() | Qt::ItemIsUserCheckable);
+    tabella->setCheckState(0, Qt::Unchecked);
+    finestra.TreeListElem->addTopLevelItem(tabella);
+    finestra.Bottone(TCtrlElemForm::cmdElabora)->trigger();
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Operazione completata")});
+    voce(finestra.TreeListDich, CF)->setCheckState(0, Qt::Checked);
+    finestra.Bottone(TCtrlElemForm::cmdSelElem)->trigger();
+    finestra.Bottone(TCtrlElemForm::cmdElabora)->trigger();
+    EXPECT_EQ(host.Testi().size(), 2) << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
+    EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione completata"));
+    EXPECT_EQ(finestra.Bottone(TCtrlElemForm::cmdElabora)->text(), QStringLiteral("Elabora"));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key2 from quadro_a order by key1, key2")),
+              (QStringList{CF + QStringLiteral("|1"), CF + QStringLiteral("|2"), CF + QStringLiteral("|3"),
+                           ALTRO + QStringLiteral("|2"), ALTRO + QStringLiteral("|3"), ALTRO + QStringLiteral("|5")}));
 }

@@ -1,6 +1,7 @@
 // Renders the program's main windows offscreen into PNG files, so anyone can look at them.
 #include "exchange/ui/manutenzione/cancellazionecodiciform.h"
 #include "exchange/ui/manutenzione/consoletabelleform.h"
+#include "exchange/ui/manutenzione/editortabellaform.h"
 #include "exchange/ui/manutenzione/elementiform.h"
 #include "exchange/ui/manutenzione/strumenticodiceform.h"
 #include "app/core/edizione/edizione.h"
@@ -447,6 +448,11 @@ int main(int argc, char *argv[])
             TListEditDBGridForm console;
             console.BuildModificaTabelle();
             ok &= salva(console, cartella, QStringLiteral("listeditdbgridform"));
+            // The table editor on the registry of the sample archive.
+            TEditDbGridForm editor;
+            const int idAnagrafica = PrgConf.SelDich.IdRes;
+            ok &= editor.Prepara(GetNomeTabellaRes(idAnagrafica), {}, idAnagrafica, QString(), true, QString(), QString());
+            ok &= salva(editor, cartella, QStringLiteral("editdbgridform"));
             // The declarant tools on the sample archive.
             TCtrlElemForm controllo;
             controllo.BuildListView();

@@ -668,6 +668,7 @@ void TUniDB::apriDataSet(TDataSet &ds)
     if (!ds.m_filtro.isEmpty())
         sql = QStringLiteral("select * from (") + sql + QStringLiteral(") redditi_f where ") + ds.m_filtro;
     ds.Close();
+    int righe = -1;
     esegui(sql, &ds.m_parametri, [&](TRisultato &q) {
         const QList<TColonnaDb> &tutte = q.Colonne();
         const TPosizioni p = posizioni(tutte, modificabile);
@@ -676,14 +677,26 @@ void TUniDB::apriDataSet(TDataSet &ds)
             colonne << tutte[i];
         const qsizetype n = colonne.size();
         ds.m_colonne = colonne;
+        // Room for every row made once when the backend has told how many there are (PostgreSQL,
+        // before the rows are walked): growing row by row moves all values at each growth.
+        if (righe > 0) {
+            ds.m_valori.reserve(qsizetype(righe) * n);
+            if (modificabile) {
+                ds.m_localizzatori.reserve(righe);
+                ds.m_versioni.reserve(righe);
+            }
+        }
         while (q.Prossima()) {
             for (qsizetype i = 0; i < n; ++i)
-                ds.m_valori.push_back(ValoreLetto(colonne[i], q.Valore(p.Visibili[i])));
-            ds.m_localizzatori.push_back(p.Id >= 0 ? q.Valore(p.Id) : QVariant());
-            ds.m_versioni.push_back(p.Versione >= 0 ? q.Valore(p.Versione) : QVariant());
+                ds.m_valori.emplace_back(ValoreLetto(colonne[i], q.Valore(p.Visibili[i])));
+            // Key and version only where a row can be written back.
+            if (modificabile) {
+                ds.m_localizzatori.emplace_back(p.Id >= 0 ? q.Valore(p.Id) : QVariant());
+                ds.m_versioni.emplace_back(p.Versione >= 0 ? q.Valore(p.Versione) : QVariant());
+            }
             ++ds.m_numeroRighe;
         }
-    }, nullptr, {ds.NomeClasse(), QStringLiteral("Open")});
+    }, &righe, {ds.NomeClasse(), QStringLiteral("Open")});
     ds.m_stato = dsBrowse;
     ds.m_corrente = ds.IsEmpty() ? -1 : 0;
     ds.m_bof = true;

@@ -369,6 +369,7 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
         throw *fallito;
     if (!risultato)
         throw errore(c, nullptr);
+    // Told before the rows are walked: a reader makes room for them all at once.
     if (righe)
         *righe = QByteArray(PQcmdTuples(risultato.get())).toInt();
     if (lettore) {

@@ -88,8 +88,10 @@ void TDataSet::eliminaRiga(int r)
 {
     const auto inizio = m_valori.begin() + static_cast<qsizetype>(r) * m_colonne.size();
     m_valori.erase(inizio, inizio + m_colonne.size());
-    m_localizzatori.erase(m_localizzatori.begin() + r);
-    m_versioni.erase(m_versioni.begin() + r);
+    if (r < m_localizzatori.size()) {
+        m_localizzatori.erase(m_localizzatori.begin() + r);
+        m_versioni.erase(m_versioni.begin() + r);
+    }
     --m_numeroRighe;
 }
 

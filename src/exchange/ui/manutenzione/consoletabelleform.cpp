@@ -10,9 +10,12 @@
 #include "database/core/manutenzione/ricercatesto.h"
 #include "database/core/manutenzione/trasferimenti.h"
 #include "exchange/ui/manutenzione/cancellazionecodiciform.h"
+#include "exchange/ui/manutenzione/consolecomandi.h"
 #include "exchange/ui/manutenzione/elementiform.h"
 #include "exchange/ui/manutenzione/strumenticodiceform.h"
 #include "foundation/core/finestre/avanzamento.h"
+#include "database/core/definizioni/resinfo.h"
+#include "exchange/ui/manutenzione/editortabellaform.h"
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/finestre/selezione.h"
 #include "database/core/sql/accessodati.h"
@@ -113,6 +116,13 @@ TListEditDBGridForm::TListEditDBGridForm(QWidget *parent) : QDialog(parent)
     auto *lTabella = new QHBoxLayout(gTabella);
     connect(bottone(lTabella, QStringLiteral("Aggiorna")), &QPushButton::clicked, this, [this] { BuildModificaTabelle(); });
     connect(bottone(lTabella, QStringLiteral("Visualizza")), &QPushButton::clicked, this, [this] { visualizza(); });
+    connect(bottone(lTabella, QStringLiteral("Modifica")), &QPushButton::clicked, this, [this] {
+        const QString t = tabellaCorrente();
+        if (t.isEmpty())
+            return;
+        ViewEditDBGridForm(t, {}, GetIdResDaNomeTabella(t), t);
+        BuildModificaTabelle();
+    });
     connect(bottone(lTabella, QStringLiteral("Svuota")), &QPushButton::clicked, this, [this] { svuota(); });
     connect(bottone(lTabella, QStringLiteral("Elimina")), &QPushButton::clicked, this, [this] { elimina(); });
     auto *altro = new QToolButton;
@@ -168,6 +178,8 @@ TListEditDBGridForm::TListEditDBGridForm(QWidget *parent) : QDialog(parent)
     connect(bottone(lVarie, QStringLiteral("Informazioni server")), &QPushButton::clicked, this, [this] { informazioniServer(); });
     connect(bottone(lVarie, QStringLiteral("Esegui query")), &QPushButton::clicked, this, [this] { eseguiQuery(); });
     comandi->addWidget(gVarie);
+    AggiungiComandiArchivio(this, comandi, lVarie, menuAltroVarie,
+                            {[this] { return tabellaCorrente(); }, [this] { BuildModificaTabelle(); }});
 
     auto *gFiltro = new QGroupBox(QStringLiteral("Filtro tabelle"));
     auto *lFiltro = new QHBoxLayout(gFiltro);
