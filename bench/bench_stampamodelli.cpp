@@ -121,9 +121,11 @@ int main(int argc, char **argv)
                 Mediana(tutte) / dichiarazioni);
     std::printf("rapporto per dichiarazione %d/10:        %8.2f (lineare: circa 1)\n", dichiarazioni,
                 (Mediana(tutte) / dichiarazioni) / (Mediana(dieci) / 10));
-    if (postgres)
-        EliminaDatabase(p.Database);
+    // The archive in use cannot be removed (on the server a schema): disconnected first.
     FreeResInfoList();
+    DisconnettiDatabase();
+    if (postgres && !EliminaDatabase(p.Database))
+        std::printf("archivio %s non eliminato\n", qPrintable(p.Database));
     FreeConnessioneSQLServer();
     return 0;
 }

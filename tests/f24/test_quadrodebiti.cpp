@@ -27,18 +27,18 @@ const QString Cf = CfSocieta;
 struct TDebitiSuMaschera {
     TDebitiSuMaschera() : Form(tqElementi), Maschera(Form.Maschera())
     {
-        Form.CurrIdRes = IdResQuadroDebiti;
+        Form.SetCurrIdRes(IdResQuadroDebiti);
         Form.CurrNomeTabella = GetNomeTabellaRes(IdResQuadroDebiti);
         Form.Ricalcolo = true;
         Form.CostruisciMaschera();
-        Form.CurrKey1 = Cf;
+        Form.SetCurrKey1(Cf);
         Modulo.ImpostaCampi(&Campi);
         Modulo.HandleEventDebiti(MSG_INIT_MASK_FORM, 0, 0);
     }
     int Evento(quint32 Msg, int Param = 0) { return Modulo.HandleEventDebiti(Msg, Param, 0); }
     void Elemento(int Numero)
     {
-        Form.CurrKey2 = Numero;
+        Form.SetCurrKey2(Numero);
         Form.SetTestoSelezione(QString::number(Numero));
     }
     void Scrivi(const QList<std::pair<int, QString>> &Valori)

@@ -50,7 +50,7 @@ TEST_F(DbCaricaSalva, OgniTipoDiColonnaTornaComeScritto)
     };
     ASSERT_TRUE(apri(IdResElementi, false, [&valori](TMaskForm &f) {
         EXPECT_EQ(f.EditMode(), emInserimento);
-        EXPECT_EQ(f.CurrKey2, 1);
+        EXPECT_EQ(f.CurrKey2(), 1);
         EXPECT_EQ(f.Stato().LabelElementi, QStringLiteral("Totale elementi: 0"));
         for (const TValore &v : valori)
             SetMaskObjAsString(v.IdMask, v.Scritto, true);
@@ -225,10 +225,10 @@ TEST_F(DbCaricaSalva, CancellareUnElementoRinumeraGliAltri)
         host.Rispondi(BottoneDomanda(0));
         eventi.Eventi.clear();
         ASSERT_TRUE(apri(IdResElementi, false, [&c](TMaskForm &f) {
-            EXPECT_EQ(f.CurrKey2, c.Cancellato);
+            EXPECT_EQ(f.CurrKey2(), c.Cancellato);
             EXPECT_TRUE(f.Cancella());
             // The mask shows element 1 again.
-            EXPECT_EQ(f.CurrKey2, 1);
+            EXPECT_EQ(f.CurrKey2(), 1);
             EXPECT_EQ(f.Stato().LabelElementi, QStringLiteral("Totale elementi: 3"));
         }));
         EXPECT_EQ(elementi(t), c.Restano) << c.Compatta << " " << c.Cancellato;
@@ -248,7 +248,7 @@ TEST_F(DbCaricaSalva, CancellazioniRifiutate)
         EXPECT_FALSE(f.Cancella());
         EXPECT_FALSE(f.Cancella());
         // A new element is not in the table yet.
-        f.CurrKey2 = 0;
+        f.SetCurrKey2(0);
         f.SetTestoSelezione(QStringLiteral("2"));
         EXPECT_TRUE(f.VaiAElementoSelezionato());
         EXPECT_EQ(f.EditMode(), emInserimento);

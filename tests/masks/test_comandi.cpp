@@ -51,14 +51,14 @@ protected:
     {
         m_form = std::make_unique<TMaskForm>(Tipo);
         TMaskForm &f = *m_form;
-        f.CurrIdRes = IdResMaschera;
+        f.SetCurrIdRes(IdResMaschera);
         f.CurrNomeTabella = tabella(IdResMaschera);
-        f.HandleEvent = eventi.Callback();
+        f.SetHandleEvent(eventi.Callback());
         f.CostruisciMaschera();
-        f.CurrIdRes = IdRes;
+        f.SetCurrIdRes(IdRes);
         if (Istruzioni)
             f.NomeFileIstruzioni = PrgConf.Dirs.PdfManuali + QStringLiteral("istruzioni.pdf");
-        f.CurrKey1 = Dichiarante;
+        f.SetCurrKey1(Dichiarante);
         f.Start(QString(), SolaConsultazione);
         return &f;
     }
@@ -124,14 +124,14 @@ TEST_P(DbTasti, ITastiFunzionePremonoSoloIBottoniAttivi)
         SetFocusMaskObj(501, true);
         // On element 1 "Precedente" is off; on the last one "Successivo".
         Tasto(f, Qt::Key_F5);
-        EXPECT_EQ(f.CurrKey2, 1);
+        EXPECT_EQ(f.CurrKey2(), 1);
         Tasto(f, Qt::Key_F6);
-        EXPECT_EQ(f.CurrKey2, 2);
+        EXPECT_EQ(f.CurrKey2(), 2);
         EXPECT_EQ(f.CampoConFuoco(), GetMaskObj(501, true));
         Tasto(f, Qt::Key_F6);
-        EXPECT_EQ(f.CurrKey2, 2);
+        EXPECT_EQ(f.CurrKey2(), 2);
         Tasto(f, Qt::Key_F5);
-        EXPECT_EQ(f.CurrKey2, 1);
+        EXPECT_EQ(f.CurrKey2(), 1);
         // F8 in a field is the field's own key; in the selection box it lists.
         eventi.Eventi.clear();
         Tasto(f, Qt::Key_F8);
@@ -140,14 +140,14 @@ TEST_P(DbTasti, ITastiFunzionePremonoSoloIBottoniAttivi)
         SetFocusMaskObj(15, true);
         Tasto(f, Qt::Key_F8);
         EXPECT_EQ(lista.Aperture, 1);
-        EXPECT_EQ(f.CurrKey2, 2);
+        EXPECT_EQ(f.CurrKey2(), 2);
         // A button the module turned off is not pressed by its key.
         AbilitaBottoniMaskForm({BottoneNuovo}, false);
         Tasto(f, Qt::Key_F2);
-        EXPECT_EQ(f.CurrKey2, 2);
+        EXPECT_EQ(f.CurrKey2(), 2);
         AbilitaBottoniMaskForm({BottoneNuovo}, true);
         Tasto(f, Qt::Key_F2);
-        EXPECT_EQ(f.CurrKey2, 3);
+        EXPECT_EQ(f.CurrKey2(), 3);
         EXPECT_EQ(f.EditMode(), emInserimento);
         // Enter moves on from the box, Up comes back to it from the first field.
         SetFocusMaskObj(15, true);
@@ -305,7 +305,7 @@ TEST_F(DbComandi, ITastiDelTecnico)
         EXPECT_FALSE(f.QuadroModificato());
         // The definition of the focused field, its column on the clipboard.
         Tasto(f, Qt::Key_F2, Qt::ControlModifier);
-        EXPECT_TRUE(f.FlagCtrlF2);
+        EXPECT_TRUE(f.FlagCtrlF2());
         const QStringList righe = f.Stato().InfoRighe;
         EXPECT_EQ(righe.mid(0, 5), (QStringList{QStringLiteral("Posizione = 3"), QStringLiteral("IdMask = 501"),
                                                 QStringLiteral("Tipo campo DB = A"), QStringLiteral("Len campo DB = 20"),

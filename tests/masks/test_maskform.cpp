@@ -155,7 +155,7 @@ TEST_F(DbMaskForm, UnaMascheraApertaDaUnEventoTornaAllaPrecedente)
     interni.Azione = [&](quint32 msg, int, int) {
         if (msg == MSG_INIT_MASK_FORM) {
             EXPECT_NE(MaskFormCorrente(), esterna);
-            EXPECT_EQ(MaskFormCorrente()->CurrIdRes, IdResElementi);
+            EXPECT_EQ(MaskFormCorrente()->CurrIdRes(), IdResElementi);
             EXPECT_EQ(ContaMaskFormAperte(), 2);
         }
     };

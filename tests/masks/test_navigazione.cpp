@@ -15,7 +15,7 @@ const QString DomandaUscita = QStringLiteral("Salvare il quadro prima di uscire?
 // The number in the box and the element shown.
 std::pair<QString, int> posizione(const TMaskForm &f)
 {
-    return {f.Stato().EditSelezione.Testo, f.CurrKey2};
+    return {f.Stato().EditSelezione.Testo, f.CurrKey2()};
 }
 
 } // namespace
@@ -168,7 +168,7 @@ TEST_F(DbElenco, LaSceltaDiUnCodiceSpostaIlLock)
         for (const char *c : {"AAA", "BBB"}) {
             voluto = QString::fromLatin1(c);
             f.PremiBottoneMaskForm(BottoneElenco);
-            EXPECT_EQ(f.CurrKey1, voluto);
+            EXPECT_EQ(f.CurrKey1(), voluto);
             EXPECT_EQ(GetMaskObj(601, true)->AsString(), QStringLiteral("CODICE ") + voluto);
         }
         // AAA was let go, BBB is held here.
@@ -176,7 +176,7 @@ TEST_F(DbElenco, LaSceltaDiUnCodiceSpostaIlLock)
         EXPECT_EQ(altra->StartLockKey(QStringLiteral("BBB"), QString(), 1000), 1);
         voluto = QStringLiteral("CCC");
         f.PremiBottoneMaskForm(BottoneElenco);
-        EXPECT_EQ(f.CurrKey1, QStringLiteral("BBB"));
+        EXPECT_EQ(f.CurrKey1(), QStringLiteral("BBB"));
         EXPECT_EQ(f.Stato().EditSelezione.Testo, QStringLiteral("BBB"));
         EXPECT_EQ(GetMaskObj(601, true)->AsString(), QStringLiteral("CODICE BBB"));
         EXPECT_EQ(altra->StartLockKey(QStringLiteral("BBB"), QString(), 1000), 1);
@@ -202,7 +202,7 @@ TEST_F(DbElenco, UnNuovoCodiceSiBloccaESiMostraVuoto)
     const auto ripristina = qScopeGuard([&prima] { ImpostaServiziFinestraMaskForm(prima); });
     TModale modale(false, [&](TMaskForm &f) {
         EXPECT_TRUE(f.Nuovo());
-        EXPECT_EQ(f.CurrKey1, QStringLiteral("ZZZ"));
+        EXPECT_EQ(f.CurrKey1(), QStringLiteral("ZZZ"));
         EXPECT_EQ(f.EditMode(), emInserimento);
         EXPECT_EQ(altra->StartLockKey(QStringLiteral("ZZZ"), QString(), 1000), 1);
         // The same code again: nothing.
@@ -234,11 +234,11 @@ TEST_F(DbDuplica, UnElementoSulloStessoDichiaranteESuUnAltro)
         eventi.Eventi.clear();
         f.Duplica();
         EXPECT_EQ(posizione(f), std::make_pair(QStringLiteral("2"), 2));
-        EXPECT_EQ(f.MaxInputElemento, 5);
+        EXPECT_EQ(f.MaxInputElemento(), 5);
         EXPECT_EQ(f.Stato().LabelElementi, QStringLiteral("Totale elementi: 4"));
         EXPECT_TRUE(f.Stato().Bottoni[BottoneSuccessivo].Abilitato);
         f.Duplica();
-        EXPECT_EQ(f.MaxInputElemento, 5);
+        EXPECT_EQ(f.MaxInputElemento(), 5);
         EXPECT_TRUE(PrgConf.Key1Duplica.isEmpty());
     }));
     EXPECT_EQ(elementiDi(Dichiarante), (QStringList{QStringLiteral("1|MIO1"), QStringLiteral("2|MIO2"), QStringLiteral("3|MIO3"),

@@ -77,12 +77,12 @@ TEST_F(DbNuovoDichiarante, DallaPartitaIvaAllAlberoDeiQuadri)
     QList<int> aperte;
     QStringList caption;
     TModale modale(true, [&](TMaskForm &f) {
-        aperte << f.CurrIdRes;
+        aperte << f.CurrIdRes();
         caption << f.Stato().Caption;
-        if (f.CurrIdRes == 99) {
+        if (f.CurrIdRes() == 99) {
             SetMaskObjAsString(IdAUCognome, QStringLiteral("NUOVA SOCIETA' S.N.C."), true);
             f.PremiBottoneMaskForm(BottoneSalvaEdEsci);
-        } else if (f.CurrIdRes == IdResFrontespizio) {
+        } else if (f.CurrIdRes() == IdResFrontespizio) {
             SetMaskObjAsString(103, QStringLiteral("NUOVA SOCIETA' S.N.C."), true);
             f.PremiBottoneMaskForm(BottoneSalvaEdEsci);
         }
@@ -136,8 +136,8 @@ TEST_F(DbNuovoDichiarante, NuovoDichiaranteSenzaAnagraficheFinoAlFrontespizio)
     QString natura;
     TAUdati sedeFrontespizio;
     TModale modale(true, [&](TMaskForm &f) {
-        aperte << f.CurrIdRes;
-        if (f.CurrIdRes == 99) {
+        aperte << f.CurrIdRes();
+        if (f.CurrIdRes() == 99) {
             SetMaskObjAsString(IdAUCognome, QStringLiteral("NUOVA SOCIETA' S.N.C."), true);
             // the seat typed first, then the municipality code: both kept
             SetMaskObjAsString(IdAUIndSede, QStringLiteral("VIA DANTE 1"), true);
@@ -145,12 +145,12 @@ TEST_F(DbNuovoDichiarante, NuovoDichiaranteSenzaAnagraficheFinoAlFrontespizio)
             f.DoHandleEvent(MSG_ON_EXIT, IdAUCodComune);
             f.DoHandleEvent(MSG_CALCOLO);
             f.PremiBottoneMaskForm(BottoneSalvaEdEsci);
-        } else if (f.CurrIdRes == IdResFrontespizio) {
+        } else if (f.CurrIdRes() == IdResFrontespizio) {
             sedeFrontespizio = GetAnagraficaUnica(PrgConf.CurrDich.CodFiscReale).Dati;
-            ViewAUFormByCF(f.CurrKey1, false);
+            ViewAUFormByCF(f.CurrKey1(), false);
             SetMaskObjAsString(103, QStringLiteral("NUOVA SOCIETA' S.N.C."), true);
             f.PremiBottoneMaskForm(BottoneSalvaEdEsci);
-        } else if (f.CurrIdRes == 98) {
+        } else if (f.CurrIdRes() == 98) {
             SetMaskObjAsString(135, QStringLiteral("24"), true);
             QString d;
             GetDescrInput(109, QStringLiteral("24"), QStringLiteral("???"), d);

@@ -333,7 +333,7 @@ TEST_F(DbRegoleAnagrafica, NuovoCodiceEInformazioniCampi)
     });
     ASSERT_TRUE(apriRegistro(0, Dichiarante, [&](TMaskForm &f) {
         EXPECT_TRUE(f.Nuovo());
-        EXPECT_EQ(f.CurrKey1, nuovo);
+        EXPECT_EQ(f.CurrKey1(), nuovo);
         EXPECT_EQ(f.EditMode(), emInserimento);
         EXPECT_EQ(TestoCampo(IdAUCognome), QStringLiteral("VERDI"));
         EXPECT_EQ(TestoCampo(IdAUNome), QStringLiteral("LUCA"));

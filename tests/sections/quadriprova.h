@@ -43,11 +43,11 @@ template <class TModulo>
 struct TModuloSuMaschera {
     explicit TModuloSuMaschera(int IdRes) : Form(IsTabellaElementi(IdRes) ? tqElementi : tqSingolo), Maschera(Form.Maschera())
     {
-        Form.CurrIdRes = IdRes;
+        Form.SetCurrIdRes(IdRes);
         Form.CurrNomeTabella = GetNomeTabellaRes(IdRes);
         Form.Ricalcolo = true;
         Form.CostruisciMaschera();
-        Form.CurrKey1 = PrgConf.CurrDich.CodFiscEsteso;
+        Form.SetCurrKey1(PrgConf.CurrDich.CodFiscEsteso);
         Modulo.ImpostaCampi(&Campi);
     }
     int Evento(quint32 Msg, int Param = 0) { return Modulo.GestisciEvento(Msg, Param, 0); }
@@ -60,7 +60,7 @@ struct TModuloSuMaschera {
     // The element shown (the selection box, id 15).
     void Elemento(int Numero)
     {
-        Form.CurrKey2 = Numero;
+        Form.SetCurrKey2(Numero);
         Form.SetTestoSelezione(QString::number(Numero));
     }
     TDecimale Importo(int IdMask) { return Campi.GetMaskObjAsDecimale(IdMask); }

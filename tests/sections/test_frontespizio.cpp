@@ -425,7 +425,7 @@ TEST_F(DbFrontespizio, UnaNuovaSocietaDallAnagraficaSiCompilaIlFrontespizio)
     int aperture = 0;
     TModale modale(false, [&](TMaskForm &f) {
         ++aperture;
-        EXPECT_EQ(f.CurrIdRes, QuadroFrontespizio);
+        EXPECT_EQ(f.CurrIdRes(), QuadroFrontespizio);
         EXPECT_EQ(GetMaskObj(103, true)->AsString(), QStringLiteral("STUDIO VERDI S.A.S."));
         EXPECT_EQ(GetMaskObj(5156, true)->AsString(), QStringLiteral("X"));
         SetMaskObjAsString(130, QStringLiteral("1"), true);

@@ -145,7 +145,7 @@ TEST_F(DbQuadroAC, ElencoDeiSoliCondominiDelDichiarante)
     // the declaration's code is a bound value: a quote in it selects nothing and breaks nothing;
     // with no condominium the list says so and the field is left alone
     codici.clear();
-    m.Form.CurrKey1 = QStringLiteral("X' OR '1'='1");
+    m.Form.SetCurrKey1(QStringLiteral("X' OR '1'='1"));
     m.Evento(MSG_ON_CLICK_EDIT_BUTTON, acf::CodiceFiscaleCondominio.Id);
     EXPECT_TRUE(codici.isEmpty());
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Tabella vuota")});

@@ -203,7 +203,7 @@ TEST_F(DbQuadroRF, CodiceAttivitaDallAnagrafica)
     EXPECT_EQ(rf.Testo(102), QStringLiteral("461100"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 
-    rf.Form.CurrKey1 = QStringLiteral("RSSMRA80A01H501U");
+    rf.Form.SetCurrKey1(QStringLiteral("RSSMRA80A01H501U"));
     rf.Campi.SetMaskObjAsString(102, QStringLiteral("012345"));
     rf.Evento(MSG_SETUP_CAMPI);
     EXPECT_EQ(rf.Testo(102), QStringLiteral("012345"));

@@ -61,7 +61,7 @@ TEST_F(DbCicloTelematico, DalNuovoDichiaranteAlProtocollo)
     int maschere = 0;
     servizi.ModaleSenzaFinestra = [&maschere](TMaskForm &f) {
         ++maschere;
-        EXPECT_EQ(f.CurrIdRes, 3);
+        EXPECT_EQ(f.CurrIdRes(), 3);
         SetMaskObjAsString(130, QStringLiteral("1"), true);
         EXPECT_TRUE(f.Salva(true));
     };

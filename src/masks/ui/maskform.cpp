@@ -167,7 +167,7 @@ void TMaskFormQt::creaRibbon()
     barra(QStringLiteral("Operazioni"), VociOperazioni);
     m_barre << AggiungiGruppoRibbon(tab, QStringLiteral("Avanzate"), true);
     // The property search names land or buildings by the section it serves.
-    const bool terreni = m_form.CurrIdRes == PrgConf.RintraccioImmobili.IdResTerreni;
+    const bool terreni = m_form.CurrIdRes() == PrgConf.RintraccioImmobili.IdResTerreni;
     TRibbonGruppo *rintraccio = AggiungiGruppoRibbon(
         tab, terreni ? QStringLiteral("Elenco terreni da visura") : QStringLiteral("Elenco immobili da visura"), true);
     const QString cosa = terreni ? QStringLiteral("terreni") : QStringLiteral("fabbricati");

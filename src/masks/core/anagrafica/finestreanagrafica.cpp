@@ -138,8 +138,8 @@ QString TipoCampoSQLInfo(const QString &TipoCampo)
 
 TInfoMaschera::TInfoMaschera(TMaskForm &AForm) : Form(AForm)
 {
-    Intestazione << QStringLiteral("IdRes: ") + QString::number(Form.CurrIdRes)
-                 << QStringLiteral("Nome file res: ") + GetNomeFileRes(Form.CurrIdRes)
+    Intestazione << QStringLiteral("IdRes: ") + QString::number(Form.CurrIdRes())
+                 << QStringLiteral("Nome file res: ") + GetNomeFileRes(Form.CurrIdRes())
                  << QStringLiteral("Nome tabella: ") + Form.CurrNomeTabella;
     const TMaschera &m = Form.Maschera();
     for (int i = 0; i < m.NumeroCampi(); ++i) {

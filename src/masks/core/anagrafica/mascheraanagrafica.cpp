@@ -56,7 +56,7 @@ QString codiceScheda()
     if (!t.trimmed().isEmpty())
         return t.trimmed();
     const TMaskForm *f = MaskFormCorrente();
-    return f ? GetCodFiscReale(f->CurrKey1) : QString();
+    return f ? GetCodFiscReale(f->CurrKey1()) : QString();
 }
 
 void lista(int IdMask, std::initializer_list<std::pair<const char *, const char *>> Voci)

@@ -54,11 +54,11 @@ std::unique_ptr<TMaskForm> creaMaskForm(TTipoQuadro Tipo, const QString &NomeTab
     if (PrgConf.ShowProgressMaskForm)
         form->ProgressForm = CreateProgressForm(QString());
     form->VersioneQuadro = a.VersioneQuadro;
-    form->HandleEvent = a.HandleEvent;
+    form->SetHandleEvent(a.HandleEvent);
     form->CurrNomeTabella = NomeTabella;
     form->NomeFileIstruzioni = GetNomeFileIstruzioni(a.IndiceFileIstruzioni);
     form->NomeFileModello = GetNomeFileModello(a.IndiceFileModello);
-    form->CurrIdRes = a.IdRes;
+    form->SetCurrIdRes(a.IdRes);
     form->CreaRelazioniDipendenze(a.RelazioniDipendenze, a.IdRes);
     form->Ricalcolo = a.Ricalcolo;
     form->CompattaElementi = a.CompattaElementi;
@@ -107,8 +107,8 @@ bool ricalcola(const QString &Funzione, TTipoQuadro Tipo, const QList<int> *Elem
             form->ProgressForm->ImpostaDescrizione(QStringLiteral("Ricalcolo in corso per: ") + chiave, 0);
         form->CostruisciMaschera();
         const auto avvia = [&](int Elemento, int Percentuale, const QString &Footer) {
-            form->CurrKey1 = chiave;
-            form->CurrKey2 = Elemento;
+            form->SetCurrKey1(chiave);
+            form->SetCurrKey2(Elemento);
             if (form->ProgressForm && Elementi) {
                 form->ProgressForm->ImpostaDescrizione(QStringLiteral("Ricalcolo in corso per: ") + chiave, Percentuale);
                 form->ProgressForm->ImpostaFooter(Footer, -1);
@@ -184,12 +184,12 @@ bool CreateMaskForm(const TPrgConfCurrDich &Dichiarazione, int IdRes, const QLis
         form->CostruisciMaschera();
         if (ServiziFinestraMaskForm().CreaFinestra)
             form->ImpostaVista(ServiziFinestraMaskForm().CreaFinestra(*form));
-        form->CurrKey1 = chiave;
-        form->CurrKey2 = elemento;
+        form->SetCurrKey1(chiave);
+        form->SetCurrKey2(elemento);
         form->Start(ValoreSelezione, SolaConsultazione);
         FreeProgressForm(form->ProgressForm);
         if (form->MostraModale() == RisultatoSalvaEdEsci)
-            PrgConf.LastCodFiscMaskForm = form->CurrKey1;
+            PrgConf.LastCodFiscMaskForm = form->CurrKey1();
         esito = true;
     } catch (...) {
         ViewEccezione(funzione, {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("Key1: ") + Dichiarazione.CodFiscEsteso});

@@ -37,7 +37,7 @@ bool isListaInfo(int tipo)
 
 TMaskForm::TMaskForm(TTipoQuadro Tipo)
     : m_tipoQuadro(Tipo),
-      m_anagrafica({[this](int IdMask) { return GetMaskObj(IdMask, true); }, [this] { return CurrKey1; },
+      m_anagrafica({[this](int IdMask) { return GetMaskObj(IdMask, true); }, [this] { return m_currKey1; },
                     [this] { return m_solaConsultazione; }})
 {
     RegistraMaskForm(this);
@@ -55,23 +55,23 @@ TMaskForm::~TMaskForm()
         // The window goes first: its controls show the fields.
         m_vista.reset();
     } catch (...) {
-        ViewEccezioneTesto(QStringLiteral("FormDestroy"), QStringLiteral("IdRes: ") + QString::number(CurrIdRes));
+        ViewEccezioneTesto(QStringLiteral("FormDestroy"), QStringLiteral("IdRes: ") + QString::number(m_currIdRes));
     }
     RimuoviMaskForm(this);
     // A silent run always tells the main window; a shown mask only when it was the last one.
     if (EsisteMainForm() && m_tipoQuadro != tqFuoriSQ && (Ricalcolo || ElencoMaskForm().isEmpty()))
-        BusMainForm().Posta(WM_AFTER_FREE_MASKFORM, CurrIdRes, Ricalcolo ? 1 : 0);
+        BusMainForm().Posta(WM_AFTER_FREE_MASKFORM, m_currIdRes, Ricalcolo ? 1 : 0);
 }
 
 void TMaskForm::CreaRelazioniDipendenze(const QList<int> &RD, int AIdRes)
 {
-    RelazioniDipendenze = RD;
-    RelazioniDipendenze << -AIdRes;
+    m_relazioniDipendenze = RD;
+    m_relazioniDipendenze << -AIdRes;
 }
 
 void TMaskForm::CostruisciMaschera()
 {
-    m_maschera.Costruisci(CurrIdRes, Ricalcolo, ProgressForm.get());
+    m_maschera.Costruisci(m_currIdRes, Ricalcolo, ProgressForm.get());
     m_anagrafica.DimenticaCampi();
     m_stato.Caption = m_maschera.Caption();
     m_stato.Pagine.clear();
@@ -172,24 +172,24 @@ void TMaskForm::collegaCampi()
         c->OnClick = [this](TMaskObj &f) { campoClick(f); };
         c->OnCloseUp = [this](TMaskObj &f) { campoCloseUp(f); };
         if (c->TipoInput() == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || c->TipoInput() == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA)
-            ShowButtonCreaCodFisc = true;
+            m_showButtonCreaCodFisc = true;
     }
 }
 
 bool TMaskForm::dichiarazioneVerificata()
 {
     if (!Ricalcolo)
-        return IsDichiarazioneVerificata(CurrKey1);
-    if (m_chiaveVerificata.isEmpty() || m_chiaveVerificata != CurrKey1) {
-        m_verificata = IsDichiarazioneVerificata(CurrKey1);
-        m_chiaveVerificata = CurrKey1;
+        return IsDichiarazioneVerificata(m_currKey1);
+    if (m_chiaveVerificata.isEmpty() || m_chiaveVerificata != m_currKey1) {
+        m_verificata = IsDichiarazioneVerificata(m_currKey1);
+        m_chiaveVerificata = m_currKey1;
     }
     return m_verificata;
 }
 
 void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultazione)
 {
-    const bool primo = !StartInizializzata;
+    const bool primo = !m_startInizializzata;
     if (primo)
         collegaCampi();
     bool sola = QuadroDiSolaConsultazione;
@@ -206,7 +206,7 @@ void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultaz
     if (Ricalcolo) {
         if (CaricaQuadro(true))
             SalvaQuadro();
-        StartInizializzata = true;
+        m_startInizializzata = true;
         return;
     }
     TCasellaMaskForm &selezione = m_stato.EditSelezione;
@@ -215,7 +215,7 @@ void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultaz
     case tqSingolo:
     case tqElementi:
         m_stato.EditInfoKey1.Caption = PrgConf.SelDich.LabelCaption;
-        m_stato.EditInfoKey1.Testo = CurrKey1;
+        m_stato.EditInfoKey1.Testo = m_currKey1;
         if (m_tipoQuadro == tqSingolo) {
             selezione.Visibile = false;
             m_stato.LabelElementiVisibile = false;
@@ -226,18 +226,18 @@ void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultaz
         }
         break;
     case tqFuoriSQ: {
-        TResInfo *res = GetResInfo(CurrIdRes, 0);
+        TResInfo *res = GetResInfo(m_currIdRes, 0);
         if (!res || res->SectionCount() < 2) {
-            StartInizializzata = true;
+            m_startInizializzata = true;
             aggiorna();
             return;
         }
         m_stato.EditInfoKey1.Visibile = false;
         m_stato.LabelElementiVisibile = false;
         const QString primo = res->GetSection(1);
-        const QString descrizione = ReadStringRes(CurrIdRes, primo, QStringLiteral("Descrizione"));
+        const QString descrizione = ReadStringRes(m_currIdRes, primo, QStringLiteral("Descrizione"));
         selezione.Caption = descrizione.isEmpty() ? primo : descrizione;
-        if (ReadStringRes(CurrIdRes, primo, QStringLiteral("TipoCampo")).trimmed().toUpper() != QLatin1String("A")) {
+        if (ReadStringRes(m_currIdRes, primo, QStringLiteral("TipoCampo")).trimmed().toUpper() != QLatin1String("A")) {
             selezione.SoloCifre = true;
             selezione.MaxLength = 5;
             if (selezione.Testo.isEmpty()) {
@@ -246,18 +246,18 @@ void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultaz
                 selezione.Testo = QString::number(ok ? n : 0);
             }
         } else {
-            selezione.MaxLength = ReadIntegerRes(CurrIdRes, primo, QStringLiteral("LenCampo"));
+            selezione.MaxLength = ReadIntegerRes(m_currIdRes, primo, QStringLiteral("LenCampo"));
             selezione.Maiuscole = true;
             if (selezione.Testo.isEmpty())
                 selezione.Testo = ValoreSelezione;
         }
-        if (CurrIdRes > 99)
-            CurrKey1.clear();
+        if (m_currIdRes > 99)
+            m_currKey1.clear();
         if (!selezione.Testo.isEmpty())
-            CurrKey1 = selezione.Testo;
+            m_currKey1 = selezione.Testo;
         else
-            selezione.Testo = CurrKey1;
-        CurrKey2 = 0;
+            selezione.Testo = m_currKey1;
+        m_currKey2 = 0;
         break;
     }
     }
@@ -267,20 +267,20 @@ void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultaz
     } else {
         CaricaQuadro(true);
     }
-    if (CurrKey2 > 0)
-        selezione.Testo = QString::number(CurrKey2);
+    if (m_currKey2 > 0)
+        selezione.Testo = QString::number(m_currKey2);
     AggiornaBarre();
     if (m_vista && EsisteMainForm())
         BusMainForm().Posta(WM_SET_SKIN_FORM, 0, 0, m_vista->Finestra());
     m_stato.LabelStatoCompilazioneVisibile = m_stato.CheckDaRivedere.Visibile || m_stato.CheckDisabilitaControlli.Visibile;
     if (primo)
         DoHandleEvent(MSG_AFTER_INIT_MASK_FORM);
-    if (!CurrKey1.isEmpty() && m_dichiarazione.CodFiscEsteso.compare(CurrKey1, Qt::CaseInsensitive) == 0 &&
+    if (!m_currKey1.isEmpty() && m_dichiarazione.CodFiscEsteso.compare(m_currKey1, Qt::CaseInsensitive) == 0 &&
         ServiziFinestraMaskForm().TestoIntestazione)
         m_stato.LabelHeader = ServiziFinestraMaskForm().TestoIntestazione();
     if (sola)
         SetQuadroSolaConsultazione(true);
-    StartInizializzata = true;
+    m_startInizializzata = true;
     aggiorna();
 }
 
@@ -306,7 +306,7 @@ void TMaskForm::impostaBottoni()
         for (int i : indici)
             b[size_t(i)].Visibile = false;
     };
-    b[BottoneCreaCF].Visibile = ShowButtonCreaCodFisc;
+    b[BottoneCreaCF].Visibile = m_showButtonCreaCodFisc;
     b[BottoneCreaCF].Abilitato = false;
     if (m_solaConsultazione) {
         nascondi({BottoneNuovo, BottoneSalva, BottoneSalvaEdEsci, BottoneCancella, BottoneDuplica, BottoneCalcolatrice,
@@ -317,9 +317,9 @@ void TMaskForm::impostaBottoni()
     }
     if (m_tipoQuadro == tqSingolo) {
         nascondi({BottoneNuovo, BottoneElenco, BottonePrecedente, BottoneSuccessivo, BottoneDuplica});
-        if (CurrIdRes == 99)
+        if (m_currIdRes == 99)
             nascondi({BottoneCancella});
-        if (CurrIdRes == 98 || CurrIdRes == 99)
+        if (m_currIdRes == 98 || m_currIdRes == 99)
             m_stato.CheckDaRivedere.Visibile = false;
     } else if (m_tipoQuadro == tqFuoriSQ) {
         nascondi({BottonePrecedente, BottoneSuccessivo, BottoneDuplica});
@@ -328,12 +328,12 @@ void TMaskForm::impostaBottoni()
     if (NomeFileIstruzioni.isEmpty())
         nascondi({BottoneIstruzioni});
     const auto &variazioni = PrgConf.ElencoVariazioniImmobili;
-    if (!(m_tipoQuadro == tqElementi && CurrIdRes != 0 &&
-          (CurrIdRes == variazioni.IdResTerreni || CurrIdRes == variazioni.IdResFabbricati)))
+    if (!(m_tipoQuadro == tqElementi && m_currIdRes != 0 &&
+          (m_currIdRes == variazioni.IdResTerreni || m_currIdRes == variazioni.IdResFabbricati)))
         nascondi({BottoneElencoContinuazioni});
     const auto &rintraccio = PrgConf.RintraccioImmobili;
     m_stato.Barre[BarraRintraccio] =
-        !m_solaConsultazione && CurrIdRes != 0 && (CurrIdRes == rintraccio.IdResTerreni || CurrIdRes == rintraccio.IdResFabbricati);
+        !m_solaConsultazione && m_currIdRes != 0 && (m_currIdRes == rintraccio.IdResTerreni || m_currIdRes == rintraccio.IdResFabbricati);
     aggiorna();
 }
 
@@ -343,11 +343,11 @@ int TMaskForm::DoHandleEvent(quint32 Msg, int wParam, int lParam)
 {
     if (Msg == MSG_CALCOLO && Ricalcolo && DoHandleEvent(MSG_IF_ESEGUI_RICALCOLO, wParam, lParam) == 1)
         return 0;
-    if (!HandleEvent)
+    if (!m_handleEvent)
         return 0;
     THandleEventParams params{};
     try {
-        return HandleEvent(Msg, wParam, lParam, params);
+        return m_handleEvent(Msg, wParam, lParam, params);
     } catch (...) {
         QStringList stato;
         try {
@@ -377,12 +377,12 @@ QStringList TMaskForm::getStatusInfo(quint32 Msg, int wParam, int lParam) const
           << QStringLiteral("IdMask: ") + QString::number(CurrMaskObj->IdMask())
           << QStringLiteral("Tipo campo: ") + CurrMaskObj->ResInfoData().TipoCampo;
     }
-    r << QString() << QStringLiteral("IdRes: ") + QString::number(CurrIdRes)
+    r << QString() << QStringLiteral("IdRes: ") + QString::number(m_currIdRes)
       << QStringLiteral("Quadro da rivere: ") + BoolToSiNo(m_quadroDaRivedere)
       << QStringLiteral("Quadro modificato: ") + BoolToSiNo(m_quadroModificato)
       << QStringLiteral("Calcolo manuale: ") + BoolToSiNo(m_calcoloManuale) << QStringLiteral("Ricalcolo: ") + BoolToSiNo(Ricalcolo)
       << QStringLiteral("Quadro di sola consultazione: ") + BoolToSiNo(m_solaConsultazione)
-      << QStringLiteral("Key1: ") + CurrKey1 << QStringLiteral("Key2: ") + QString::number(CurrKey2)
+      << QStringLiteral("Key1: ") + m_currKey1 << QStringLiteral("Key2: ") + QString::number(m_currKey2)
       << QStringLiteral("Nome tabella: ") + CurrNomeTabella << QStringLiteral("Versione quadro: ") + VersioneQuadro
       << (m_editMode == emModifica ? QStringLiteral("Edit mode: Modifica") : QStringLiteral("Edit mode: Inserimento"));
     return r;
@@ -394,9 +394,9 @@ void TMaskForm::campoEnter(TMaskObj &Campo)
     if (Campo.IdMask() == 0)
         return;
     const int tipo = Campo.TipoInput();
-    if (ShowButtonCreaCodFisc)
+    if (m_showButtonCreaCodFisc)
         AbilitaBottone(BottoneCreaCF, tipo == TIPO_INPUT_CODICI_ANAGRAFICA_UNICA || tipo == TIPO_INPUT_CODICEFISCALE_ANAGRAFICA_UNICA);
-    if (FlagCtrlF2)
+    if (m_flagCtrlF2)
         VisualizzaInfoCampo(&Campo);
     else
         DisplayInfoMask(true, Campo.ResInfoData().TextInfo);
@@ -412,7 +412,7 @@ void TMaskForm::campoEnter(TMaskObj &Campo)
         stato << QStringLiteral("Campo di sola lettura");
     m_stato.Pannelli[2] = stato.join(QStringLiteral(" - "));
     m_stato.InfoCaption = QStringLiteral("Info");
-    if (!FlagCtrlF2 && isListaInfo(tipo))
+    if (!m_flagCtrlF2 && isListaInfo(tipo))
         mostraListaInfo(Campo);
     aggiorna();
 }
@@ -427,7 +427,7 @@ void TMaskForm::mostraListaInfo(TMaskObj &Campo)
 
 void TMaskForm::campoExit(TMaskObj &Campo)
 {
-    PrevMaskObj = &Campo;
+    m_prevMaskObj = &Campo;
     if (Campo.TipoInput() == 0)
         return;
     if (Campo.TipoInput() == TIPO_INPUT_STRINGA && Campo.LinkAnagrUnica)
@@ -568,7 +568,7 @@ void TMaskForm::SelezionaValoreInfo(int Riga)
 {
     try {
         TMaskObj *c = CurrMaskObj;
-        if (FlagCtrlF2 || !c || !c->Visible() || !c->Enabled() || c->ReadOnly() || !isListaInfo(c->TipoInput()))
+        if (m_flagCtrlF2 || !c || !c->Visible() || !c->Enabled() || c->ReadOnly() || !isListaInfo(c->TipoInput()))
             return;
         // The list follows the field's information line, when there is one.
         const int prima = m_stato.InfoRighe.size() - c->GetCountComboBox();
@@ -709,7 +709,7 @@ TMaskObj *TMaskForm::GetMaskObj(int IdMask, bool Segnala) const
         return c;
     if (Segnala)
         avviso({QStringLiteral("Errore interno"), QStringLiteral("GetMaskObj"), QStringLiteral("Identificativo campo non trovato nella res"),
-                QStringLiteral("IdMask: ") + QString::number(IdMask), QStringLiteral("IdRes: ") + QString::number(CurrIdRes),
+                QStringLiteral("IdMask: ") + QString::number(IdMask), QStringLiteral("IdRes: ") + QString::number(m_currIdRes),
                 QStringLiteral("NomeTabella: ") + CurrNomeTabella});
     return nullptr;
 }
@@ -738,7 +738,7 @@ void TMaskForm::FormShow()
     aggiorna();
     if (m_tipoQuadro == tqElementi || m_tipoQuadro == tqFuoriSQ)
         SetFocusEditSelezione();
-    if (CurrIdRes == 0 && CurrKey1.isEmpty() && m_stato.EditSelezione.Testo.isEmpty() && !m_solaConsultazione)
+    if (m_currIdRes == 0 && m_currKey1.isEmpty() && m_stato.EditSelezione.Testo.isEmpty() && !m_solaConsultazione)
         QMetaObject::invokeMethod(this, [this] { PremiBottoneMaskForm(BottoneNuovo); }, Qt::QueuedConnection);
 }
 
@@ -772,10 +772,10 @@ void TMaskForm::Chiudi()
 
 void TMaskForm::ChiudiMaskForm(int Risultato)
 {
-    if (ExitInProgress || Chiusa())
+    if (m_exitInProgress || Chiusa())
         return;
-    ExitInProgress = true;
-    ExitResult = Risultato;
+    m_exitInProgress = true;
+    m_exitResult = Risultato;
     if (m_vista)
         QMetaObject::invokeMethod(this, [this] {
             if (m_vista)
@@ -787,7 +787,7 @@ void TMaskForm::ChiudiMaskForm(int Risultato)
 
 bool TMaskForm::CloseQuery()
 {
-    if (ExitInProgress || !PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm || !m_quadroModificato)
+    if (m_exitInProgress || !PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm || !m_quadroModificato)
         return true;
     switch (ViewQueryMessaggioStd(QStringLiteral("Salvare il quadro prima di uscire?"), QString(), tmConferma,
                                   {tbSi, tbNo, tbAnnulla}, tbNo)) {
@@ -801,18 +801,18 @@ void TMaskForm::FormClose()
 {
     if (Chiusa())
         return;
-    m_risultatoModale = ExitInProgress ? ExitResult : mrCancel;
+    m_risultatoModale = m_exitInProgress ? m_exitResult : mrCancel;
     try {
-        if (m_tipoQuadro == tqFuoriSQ && !CurrKey1.isEmpty())
-            EndLock(GetCodFiscReale(CurrKey1), ltKey);
+        if (m_tipoQuadro == tqFuoriSQ && !m_currKey1.isEmpty())
+            EndLock(GetCodFiscReale(m_currKey1), ltKey);
         if (!Ricalcolo && !m_solaConsultazione && SezioneDellaDichiarazione())
-            UpdateStatusSQ(CurrIdRes, CurrKey1);
+            UpdateStatusSQ(m_currIdRes, m_currKey1);
         else if (!Ricalcolo && !m_solaConsultazione && m_tipoQuadro != tqFuoriSQ &&
-                 std::find(std::begin(IdResSchedeAnagrafiche), std::end(IdResSchedeAnagrafiche), CurrIdRes) !=
+                 std::find(std::begin(IdResSchedeAnagrafiche), std::end(IdResSchedeAnagrafiche), m_currIdRes) !=
                      std::end(IdResSchedeAnagrafiche))
-            AggiornaStatoSchedaAnagrafica(CurrIdRes, CurrKey1);
+            AggiornaStatoSchedaAnagrafica(m_currIdRes, m_currKey1);
     } catch (...) {
-        ViewEccezioneTesto(QStringLiteral("FormClose"), QStringLiteral("Key1: ") + CurrKey1);
+        ViewEccezioneTesto(QStringLiteral("FormClose"), QStringLiteral("Key1: ") + m_currKey1);
     }
 }
 

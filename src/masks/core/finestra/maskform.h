@@ -124,11 +124,15 @@ public:
     // --- set by the opener before the build
     TTipoQuadro TipoQuadro() const { return m_tipoQuadro; }
     QString VersioneQuadro;
-    THandleEventCallBack HandleEvent;
+    /// The section module's answer to the mask's events.
+    const THandleEventCallBack &HandleEvent() const { return m_handleEvent; }
+    void SetHandleEvent(THandleEventCallBack Callback) { m_handleEvent = std::move(Callback); }
     QString CurrNomeTabella;
     QString NomeFileIstruzioni, NomeFileModello;
-    int CurrIdRes = 0;
-    QList<int> RelazioniDipendenze;
+    int CurrIdRes() const { return m_currIdRes; }
+    void SetCurrIdRes(int IdRes) { m_currIdRes = IdRes; }
+    /// The sections a save or a delete marks "R" (negative: cleared).
+    const QList<int> &RelazioniDipendenze() const { return m_relazioniDipendenze; }
     /// RelazioniDipendenze := RD followed by -AIdRes.
     void CreaRelazioniDipendenze(const QList<int> &RD, int AIdRes);
     bool Ricalcolo = false;
@@ -150,17 +154,16 @@ public:
     void ImpostaDichiarazione(const TPrgConfCurrDich &Dichiarazione) { m_dichiarazione = Dichiarazione; }
 
     // --- state
-    QString CurrKey1;
-    int CurrKey2 = 0;
-    int MaxInputElemento = 1;
+    /// The declaration's key (a code for a table outside the sections) and the element shown.
+    QString CurrKey1() const { return m_currKey1; }
+    void SetCurrKey1(const QString &Key1) { m_currKey1 = Key1; }
+    int CurrKey2() const { return m_currKey2; }
+    void SetCurrKey2(int Key2) { m_currKey2 = Key2; }
+    /// The number a new element would take (the last element's + 1).
+    int MaxInputElemento() const { return m_maxInputElemento; }
     TMaskObj *CurrMaskObj = nullptr;
-    TMaskObj *PrevMaskObj = nullptr;
-    bool StartInizializzata = false;
-    bool FlagCtrlF2 = false;
-    bool FInSalva = false;
-    bool ExitInProgress = false;
-    int ExitResult = 0;
-    bool ShowButtonCreaCodFisc = false;
+    /// Technician mode (Ctrl+F2).
+    bool FlagCtrlF2() const { return m_flagCtrlF2; }
 
     bool QuadroDaRivedere() const { return m_quadroDaRivedere; }
     void SetQuadroDaRivedere(bool Valore);
@@ -385,6 +388,20 @@ private:
     bool puoPrendereFuoco(const TMaskObj *Campo) const;
 
     TTipoQuadro m_tipoQuadro;
+    THandleEventCallBack m_handleEvent;
+    int m_currIdRes = 0;
+    QList<int> m_relazioniDipendenze;
+    QString m_currKey1;
+    int m_currKey2 = 0;
+    int m_maxInputElemento = 1;
+    // the field left last, where a move to another element brings the focus back
+    TMaskObj *m_prevMaskObj = nullptr;
+    bool m_startInizializzata = false;
+    bool m_flagCtrlF2 = false;
+    bool m_inSalva = false;
+    bool m_exitInProgress = false;
+    int m_exitResult = 0;
+    bool m_showButtonCreaCodFisc = false;
     TPrgConfCurrDich m_dichiarazione;
     TMaschera m_maschera;
     TCollegamentiAnagrafica m_anagrafica;

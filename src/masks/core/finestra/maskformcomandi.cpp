@@ -299,7 +299,7 @@ void TMaskForm::CreaCodiceFiscaleCampo(TMaskObj *Campo)
 
 void TMaskForm::ElencoContinuazioni()
 {
-    const bool terreni = CurrIdRes == PrgConf.ElencoVariazioniImmobili.IdResTerreni;
+    const bool terreni = m_currIdRes == PrgConf.ElencoVariazioniImmobili.IdResTerreni;
     const auto testo = [this](const QString &Colonna) {
         const int id = m_maschera.GetIdMaskByNomeCampo(Colonna);
         const TMaskObj *c = id >= 0 ? m_maschera.GetMaskObj(id) : nullptr;
@@ -310,10 +310,10 @@ void TMaskForm::ElencoContinuazioni()
         identificativo = continua;
     int elemento = 0;
     if (!ChiamaServizio(ServiziVicini().OpenElencoVariazioniImmobiliForm, QStringLiteral("OpenElencoVariazioniImmobiliForm"), false,
-                        CurrKey1, identificativo, CurrNomeTabella, elemento, CurrIdRes) ||
-        elemento == 0 || elemento == CurrKey2 || !selezioneDisponibile())
+                        m_currKey1, identificativo, CurrNomeTabella, elemento, m_currIdRes) ||
+        elemento == 0 || elemento == m_currKey2 || !selezioneDisponibile())
         return;
-    const QString corrente = QString::number(CurrKey2);
+    const QString corrente = QString::number(m_currKey2);
     SetTestoSelezione(QString::number(elemento));
     if (confermaCambioRiga(corrente))
         mostraRigaScelta(QString::number(elemento));
@@ -323,25 +323,25 @@ void TMaskForm::ElencoContinuazioni()
 
 void TMaskForm::ComandoRintraccio(int Voce)
 {
-    const bool terreni = CurrIdRes == PrgConf.RintraccioImmobili.IdResTerreni;
+    const bool terreni = m_currIdRes == PrgConf.RintraccioImmobili.IdResTerreni;
     const TServiziVicini &s = ServiziVicini();
     bool ricarica = false;
     switch (Voce) {
     case RintraccioNuovaRichiesta:
-        ChiamaServizio(s.AggiornaElencoImmobili, QStringLiteral("AggiornaElencoImmobili"), false, CurrKey1);
+        ChiamaServizio(s.AggiornaElencoImmobili, QStringLiteral("AggiornaElencoImmobili"), false, m_currKey1);
         break;
     case RintraccioAggiorna:
         ricarica = ChiamaServizio(s.AggiornaDaRintraccioImmobili,
                                   terreni ? QStringLiteral("AggiornaTerrenoDaRintraccioImmobili")
                                           : QStringLiteral("AggiornaFabbricatoDaRintraccioImmobili"),
-                                  false, CurrKey1, CurrKey2, CurrIdRes, terreni);
+                                  false, m_currKey1, m_currKey2, m_currIdRes, terreni);
         break;
     case RintraccioAggiungi: {
         bool aggiunti = false;
         ricarica = ChiamaServizio(s.AggiungiDaElencoImmobili,
                                   terreni ? QStringLiteral("AggiungiTerreniDaElencoImmobili")
                                           : QStringLiteral("AggiungiFabbricatiDaElencoImmobili"),
-                                  false, CurrKey1, terreni, CurrIdRes, aggiunti) &&
+                                  false, m_currKey1, terreni, m_currIdRes, aggiunti) &&
                    aggiunti;
         break;
     }
@@ -368,8 +368,8 @@ QList<std::pair<int, QString>> TMaskForm::VociSezioni() const
 
 void TMaskForm::CambiaModoTecnico()
 {
-    FlagCtrlF2 = !FlagCtrlF2;
-    if (FlagCtrlF2)
+    m_flagCtrlF2 = !m_flagCtrlF2;
+    if (m_flagCtrlF2)
         VisualizzaInfoCampo(CampoConFuoco());
     else
         DisplayInfoMask(true, QString());
@@ -377,7 +377,7 @@ void TMaskForm::CambiaModoTecnico()
 
 void TMaskForm::VisualizzaInfoCampo(TMaskObj *Campo)
 {
-    if (!FlagCtrlF2 || !Campo)
+    if (!m_flagCtrlF2 || !Campo)
         return;
     EseguiSeInstallato(ServiziFinestraMaskForm().CopiaInAppunti, Campo->NomeCampo());
     const TResInfoData &d = Campo->ResInfoData();
@@ -404,7 +404,7 @@ void TMaskForm::VisualizzaInfoCampo(TMaskObj *Campo)
     if (Campo->LinkAnagrUnica)
         righe << QStringLiteral("Nome campi anagr. unica:") + Campo->NomeCampiAU.join(QStringLiteral(", "))
               << QStringLiteral("IdMaskDest: ") + interi(Campo->IdMaskDestAU);
-    righe << QStringLiteral("IdRes = ") + QString::number(CurrIdRes)
+    righe << QStringLiteral("IdRes = ") + QString::number(m_currIdRes)
           << QStringLiteral("Tipo campo SQL: ") + TipoCampoSQLInfo(QString(d.TipoCampo))
           << QStringLiteral("Nome file: ") + CurrNomeTabella << QStringLiteral("Descrizione: ") + d.Descrizione
           << QStringLiteral("MaxViewChar: ") + QString::number(d.MaxViewChar);
@@ -429,7 +429,7 @@ void TMaskForm::CreaFileDiHelp()
     QString caption = campo->HelpCaption, testo = campo->HelpText;
     if (!ApriCreaHelpForm(caption, testo) || (caption.isEmpty() && testo.isEmpty()))
         return;
-    const QString nome = NomeFileHelpCampi(GetNomeFileRes(CurrIdRes));
+    const QString nome = NomeFileHelpCampi(GetNomeFileRes(m_currIdRes));
     const QString file = PrgConf.Dirs.Help + nome;
     try {
         // The stored copy is the one every workstation reads: the section is rewritten in it (the

@@ -84,7 +84,7 @@ bool TMaskForm::SezioneDellaDichiarazione() const
 {
     // the declarant's registry cards (98, 99) are no section: their state and marks would write,
     // and so create, the declaration's cover page
-    return m_tipoQuadro != tqFuoriSQ && CurrIdRes != 98 && CurrIdRes != 99;
+    return m_tipoQuadro != tqFuoriSQ && m_currIdRes != 98 && m_currIdRes != 99;
 }
 
 bool MascheraRegistro(int IdRes)
@@ -99,13 +99,13 @@ QString ChiaveTabellaRes(int IdRes, const QString &Key1)
 
 QString TMaskForm::ChiaveTabella() const
 {
-    return ChiaveTabellaRes(CurrIdRes, CurrKey1);
+    return ChiaveTabellaRes(m_currIdRes, m_currKey1);
 }
 
 QString TMaskForm::condizioneChiave(bool ConElemento) const
 {
     if (ConElemento && m_tipoQuadro == tqElementi)
-        return CondizioneChiavi({Key1, Key2}, {ChiaveTabella(), CurrKey2});
+        return CondizioneChiavi({Key1, Key2}, {ChiaveTabella(), m_currKey2});
     return CondizioneChiavi({Key1}, {ChiaveTabella()});
 }
 
@@ -116,14 +116,14 @@ int TMaskForm::massimoElemento() const
 
 void TMaskForm::aggiornaLabelElementi()
 {
-    m_stato.LabelElementi = QStringLiteral("Totale elementi: ") + QString::number(MaxInputElemento - 1);
+    m_stato.LabelElementi = QStringLiteral("Totale elementi: ") + QString::number(m_maxInputElemento - 1);
     aggiorna();
 }
 
 void TMaskForm::aggiornaNavigazione()
 {
-    AbilitaBottone(BottonePrecedente, CurrKey2 > 1);
-    AbilitaBottone(BottoneSuccessivo, CurrKey2 < MaxInputElemento - 1);
+    AbilitaBottone(BottonePrecedente, m_currKey2 > 1);
+    AbilitaBottone(BottoneSuccessivo, m_currKey2 < m_maxInputElemento - 1);
 }
 
 // --- load
@@ -154,14 +154,14 @@ bool TMaskForm::CaricaQuadro(bool Ripresa)
             if (!m_solaConsultazione)
                 for (int i = 0; i < m_maschera.NumeroCampi(); ++i)
                     if (TMaskObj *c = m_maschera.Campo(i); c->DisabilitaDopoIlPrimo)
-                        c->SetEnabled(CurrKey2 == 1);
+                        c->SetEnabled(m_currKey2 == 1);
         }
         if (m_tipoQuadro != tqFuoriSQ)
             AbilitaBottone(BottoneNuovo, m_editMode == emModifica);
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("CaricaQuadro"), {QStringLiteral("Nome tabella: ") + CurrNomeTabella,
-                                                       QStringLiteral("Key1: ") + CurrKey1, QStringLiteral("Key2: ") + QString::number(CurrKey2)});
+                                                       QStringLiteral("Key1: ") + m_currKey1, QStringLiteral("Key2: ") + QString::number(m_currKey2)});
         return false;
     }
 }
@@ -169,25 +169,25 @@ bool TMaskForm::CaricaQuadro(bool Ripresa)
 bool TMaskForm::leggiRecord()
 {
     if (m_tipoQuadro == tqElementi) {
-        MaxInputElemento = massimoElemento() + 1;
+        m_maxInputElemento = massimoElemento() + 1;
         aggiornaLabelElementi();
-        if (CurrKey2 == 0 && MaxInputElemento > 1) {
-            CurrKey2 = 1;
+        if (m_currKey2 == 0 && m_maxInputElemento > 1) {
+            m_currKey2 = 1;
             SetTestoSelezione(QStringLiteral("1"));
         }
-        if (CurrKey2 == 0 || CurrKey2 == MaxInputElemento) {
-            CurrKey2 = MaxInputElemento;
-            SetTestoSelezione(QString::number(CurrKey2));
+        if (m_currKey2 == 0 || m_currKey2 == m_maxInputElemento) {
+            m_currKey2 = m_maxInputElemento;
+            SetTestoSelezione(QString::number(m_currKey2));
             SetEditMode(emInserimento);
             return true;
         }
     }
-    if (m_tipoQuadro == tqFuoriSQ && CurrKey1.trimmed().isEmpty()) {
+    if (m_tipoQuadro == tqFuoriSQ && m_currKey1.trimmed().isEmpty()) {
         SetEditMode(emInserimento);
         return true;
     }
     // The columns named in definition order, so a column's position is its field's.
-    const QString sql = QStringLiteral("select ") + GetNomiCampiRes(CurrIdRes).split(u',').join(QStringLiteral(", ")) +
+    const QString sql = QStringLiteral("select ") + GetNomiCampiRes(m_currIdRes).split(u',').join(QStringLiteral(", ")) +
                         QStringLiteral(" from ") + CurrNomeTabella + QStringLiteral(" where ") + condizioneChiave(true);
     TQueryAperta q(EseguiQuery(sql));
     if (!q)
@@ -271,10 +271,10 @@ void TMaskForm::leggiStatoRecord(TDataSet &DataSet)
 
 bool TMaskForm::Salva(bool EsciDopo)
 {
-    if (FInSalva)
+    if (m_inSalva)
         return true;
-    FInSalva = true;
-    const auto fine = qScopeGuard([this] { FInSalva = false; });
+    m_inSalva = true;
+    const auto fine = qScopeGuard([this] { m_inSalva = false; });
     bool scritta = false;
     if (!salvaRiga(scritta))
         return false;
@@ -292,11 +292,11 @@ bool TMaskForm::Salva(bool EsciDopo)
         }
         break;
     case tqFuoriSQ:
-        EndLock(GetCodFiscReale(CurrKey1), ltKey);
+        EndLock(GetCodFiscReale(m_currKey1), ltKey);
         if (EsciDopo) {
             ChiudiMaskForm(RisultatoSalvaEdEsci);
         } else {
-            SetTestoSelezione(CurrKey1);
+            SetTestoSelezione(m_currKey1);
             CaricaQuadro(true);
         }
         break;
@@ -312,8 +312,8 @@ bool TMaskForm::salvaRiga(bool &Scritta)
         return true;
     if (!ControllaCampiObbligatori() || !SalvaQuadro())
         return false;
-    if (MascheraRegistro(CurrIdRes))
-        AggiornaTabellaLookupAnagraficaUnica(CurrKey1);
+    if (MascheraRegistro(m_currIdRes))
+        AggiornaTabellaLookupAnagraficaUnica(m_currKey1);
     Scritta = true;
     return true;
 }
@@ -338,7 +338,7 @@ bool TMaskForm::ControllaCampiObbligatori()
         }
         return true;
     } catch (...) {
-        ViewEccezione(QStringLiteral("ControllaCampiObbligatori"), {QStringLiteral("Key1: ") + CurrKey1});
+        ViewEccezione(QStringLiteral("ControllaCampiObbligatori"), {QStringLiteral("Key1: ") + m_currKey1});
         return false;
     }
 }
@@ -396,9 +396,9 @@ bool TMaskForm::SalvaQuadro()
             // lost it to another workstation, whose work is not to be written over).
             TLivelloTransazione scrittura;
             const bool scritto = scrittura.Iniziato() &&
-                                 VerificaLockScrittura(GetCodFiscReale(CurrKey1), QStringLiteral("Il quadro non è stato salvato.")) &&
+                                 VerificaLockScrittura(GetCodFiscReale(m_currKey1), QStringLiteral("Il quadro non è stato salvato.")) &&
                                  salvaRecord() && (m_tipoQuadro == tqFuoriSQ || m_anagrafica.Salva()) &&
-                                 (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(CurrKey1, RelazioniDipendenze)) &&
+                                 (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(m_currKey1, m_relazioniDipendenze)) &&
                                  scrittura.Consolida();
             if (!scritto) {
                 SetQuadroModificato(eraModificato);
@@ -426,7 +426,7 @@ bool TMaskForm::SalvaQuadro()
     } catch (...) {
         SetQuadroModificato(true);
         ViewEccezione(QStringLiteral("SalvaQuadro"), {QStringLiteral("Nome tabella: ") + CurrNomeTabella,
-                                                      QStringLiteral("Key1: ") + CurrKey1, QStringLiteral("Key2: ") + QString::number(CurrKey2)});
+                                                      QStringLiteral("Key1: ") + m_currKey1, QStringLiteral("Key2: ") + QString::number(m_currKey2)});
         return false;
     }
 }
@@ -438,8 +438,8 @@ bool TMaskForm::salvaRecord()
     if (!q)
         return false;
     if (q->RecordCount() > 1) {
-        avviso({QStringLiteral("Impossibile salvare il quadro: RecordCount > 1!"), QStringLiteral("Key1: ") + CurrKey1,
-                QStringLiteral("Key2: ") + QString::number(CurrKey2)});
+        avviso({QStringLiteral("Impossibile salvare il quadro: RecordCount > 1!"), QStringLiteral("Key1: ") + m_currKey1,
+                QStringLiteral("Key2: ") + QString::number(m_currKey2)});
         return false;
     }
     if (q->RecordCount() == 0) {
@@ -461,22 +461,22 @@ bool TMaskForm::salvaRecord()
 
 bool TMaskForm::scriviRecord(TDataSet &DataSet)
 {
-    if (CurrKey1.isEmpty()) {
+    if (m_currKey1.isEmpty()) {
         QString codice;
         if (ViewInputMessaggio(QStringLiteral("Nuovo codice"), QString(), codice, TInputType::itEdit, {}, tmInformazione,
                                {tbOk, tbAnnulla}, tbOk) != mrOk)
             return false;
-        CurrKey1 = codice;
+        m_currKey1 = codice;
     }
-    CurrKey1 = CurrKey1.trimmed();
-    if (CurrKey1.isEmpty()) {
+    m_currKey1 = m_currKey1.trimmed();
+    if (m_currKey1.isEmpty()) {
         ViewMessaggio({QStringLiteral("Codice non assegnato")}, QString(), tmAttenzione);
         return false;
     }
     maskToDataSet(DataSet);
     DataSet.SetValore(Key1, ChiaveTabella());
     if (m_tipoQuadro == tqElementi)
-        DataSet.SetValore(Key2, CurrKey2);
+        DataSet.SetValore(Key2, m_currKey2);
     ScriviColonneStato(DataSet);
     return true;
 }
@@ -564,12 +564,12 @@ bool TMaskForm::Cancella()
         ChiudiMaskForm(RisultatoCancellato);
         break;
     case tqElementi:
-        CurrKey2 = 0;
+        m_currKey2 = 0;
         CaricaQuadro(true);
         break;
     case tqFuoriSQ:
-        EndLock(GetCodFiscReale(CurrKey1), ltKey);
-        CurrKey1.clear();
+        EndLock(GetCodFiscReale(m_currKey1), ltKey);
+        m_currKey1.clear();
         SetTestoSelezione(QString());
         CaricaQuadro(true);
         break;
@@ -579,13 +579,13 @@ bool TMaskForm::Cancella()
 
 bool TMaskForm::confermaCancellazione()
 {
-    if (CurrIdRes == PrgConf.SelDich.IdRes) {
+    if (m_currIdRes == PrgConf.SelDich.IdRes) {
         avviso({QStringLiteral("Per effettuare la cancellazione definitiva,"),
                 QStringLiteral("andare nel menu Archivi alla voce: Elimina ") + PrgConf.SelDich.LabelCaption});
         return false;
     }
     const QString domanda = m_tipoQuadro == tqElementi
-                                ? QStringLiteral("Si conferma la cancellazione dell'elemento n. ") + QString::number(CurrKey2) + u'?'
+                                ? QStringLiteral("Si conferma la cancellazione dell'elemento n. ") + QString::number(m_currKey2) + u'?'
                                 : QStringLiteral("Si conferma la cancellazione?");
     if (ViewQueryMessaggioStd(domanda, QString(), tmAttenzione, {tbSi, tbNo}, tbNo) != mrYes)
         return false;
@@ -593,7 +593,7 @@ bool TMaskForm::confermaCancellazione()
         return false;
     const bool cancellato = cancellaRecord();
     if (SezioneDellaDichiarazione())
-        AggiornaRelazioniQuadri(CurrKey1, RelazioniDipendenze);
+        AggiornaRelazioniQuadri(m_currKey1, m_relazioniDipendenze);
     return cancellato;
 }
 
@@ -606,16 +606,16 @@ bool TMaskForm::cancellaRecord()
         // code's lock as granted (as a save).
         TLivelloTransazione cancellazione;
         ok = cancellazione.Iniziato() &&
-             VerificaLockScrittura(GetCodFiscReale(CurrKey1), QStringLiteral("Il quadro non è stato cancellato.")) &&
+             VerificaLockScrittura(GetCodFiscReale(m_currKey1), QStringLiteral("Il quadro non è stato cancellato.")) &&
              EseguiSQL(QStringLiteral("delete from ") + CurrNomeTabella + QStringLiteral(" where ") + condizioneChiave(true), blocco);
         if (ok && m_tipoQuadro == tqElementi) {
             if (CompattaElementi) {
                 ok = RicompattaElementi(CurrNomeTabella, ChiaveTabella());
             } else {
                 const int massimo = massimoElemento();
-                if (massimo > CurrKey2)
+                if (massimo > m_currKey2)
                     ok = EseguiSQL(QStringLiteral("update ") + CurrNomeTabella + QStringLiteral(" set key2 = ") +
-                                       QString::number(CurrKey2) + QStringLiteral(" where ") +
+                                       QString::number(m_currKey2) + QStringLiteral(" where ") +
                                        CondizioneChiavi({Key1, Key2}, {ChiaveTabella(), massimo}),
                                    blocco);
             }

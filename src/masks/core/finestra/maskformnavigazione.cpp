@@ -49,10 +49,10 @@ bool TMaskForm::salvaPrimaDiLasciare(const QString &Domanda, int Predefinito, bo
     case mrYes: {
         if (ConRicarica)
             return Salva(false);
-        if (FInSalva)
+        if (m_inSalva)
             return true;
-        FInSalva = true;
-        const auto fine = qScopeGuard([this] { FInSalva = false; });
+        m_inSalva = true;
+        const auto fine = qScopeGuard([this] { m_inSalva = false; });
         bool scritta = false;
         return salvaRiga(scritta);
     }
@@ -90,11 +90,11 @@ bool TMaskForm::ControllaNumeroElemento()
 {
     const int n = numero(m_stato.EditSelezione.Testo, -1);
     const int minimo = m_solaConsultazione ? 1 : 0;
-    const int massimo = m_solaConsultazione ? MaxInputElemento - 1 : MaxInputElemento;
+    const int massimo = m_solaConsultazione ? m_maxInputElemento - 1 : m_maxInputElemento;
     if (n >= minimo && n <= massimo)
         return true;
     avviso({QStringLiteral("Valore fuori dai limiti."), QStringLiteral("Min: 1"), QStringLiteral("Max: ") + QString::number(massimo)});
-    SetTestoSelezione(QString::number(CurrKey2));
+    SetTestoSelezione(QString::number(m_currKey2));
     SetFocusEditSelezione();
     return false;
 }
@@ -106,33 +106,33 @@ bool TMaskForm::VaiAElementoSelezionato()
         SetTestoSelezione(QString::number(n));
         if (!ControllaNumeroElemento())
             return false;
-        if (n == CurrKey2) {
+        if (n == m_currKey2) {
             if (SelezioneHaFuoco())
                 FuocoAlControlloSuccessivo();
             return true;
         }
-        if (!confermaCambioRiga(QString::number(CurrKey2)))
+        if (!confermaCambioRiga(QString::number(m_currKey2)))
             return false;
-        CurrKey2 = n;
+        m_currKey2 = n;
         return CaricaQuadro(true);
     }
     const QString codice = m_stato.EditSelezione.Testo;
     // The same code, or still no code: the row on the screen stays (an empty box left while a new
     // row is typed would otherwise wipe it).
-    if (codice == CurrKey1)
+    if (codice == m_currKey1)
         return true;
-    if (!confermaCambioRiga(CurrKey1))
+    if (!confermaCambioRiga(m_currKey1))
         return false;
     // The new code is locked before the old one is let go: a code held elsewhere keeps the one shown.
     if (!codice.isEmpty() && !StartLock(GetCodFiscReale(codice), ltKey, LetturaElemento + codice, true)) {
-        SetTestoSelezione(CurrKey1);
+        SetTestoSelezione(m_currKey1);
         return false;
     }
-    if (!CurrKey1.isEmpty())
-        EndLock(GetCodFiscReale(CurrKey1), ltKey);
-    CurrKey1 = codice;
+    if (!m_currKey1.isEmpty())
+        EndLock(GetCodFiscReale(m_currKey1), ltKey);
+    m_currKey1 = codice;
     const bool caricato = CaricaQuadro(true);
-    if (!CurrKey1.isEmpty() && SelezioneHaFuoco())
+    if (!m_currKey1.isEmpty() && SelezioneHaFuoco())
         FuocoAlControlloSuccessivo();
     return caricato;
 }
@@ -144,7 +144,7 @@ void TMaskForm::Naviga(bool Successivo)
     // The field to come back to on the other element: the one the user is in, else the last left.
     TMaskObj *ritorno = CampoConFuoco();
     if (!ritorno)
-        ritorno = PrevMaskObj;
+        ritorno = m_prevMaskObj;
     if (!m_solaConsultazione && PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm && m_quadroModificato &&
         !salvaPrimaDiLasciare(DomandaUscita, tbNo, true))
         return;
@@ -153,7 +153,7 @@ void TMaskForm::Naviga(bool Successivo)
         return;
     if (m_tipoQuadro == tqElementi) {
         const int n = numero(m_stato.EditSelezione.Testo, 0);
-        if (n != 0 && Successivo && n + 1 < MaxInputElemento)
+        if (n != 0 && Successivo && n + 1 < m_maxInputElemento)
             SetTestoSelezione(QString::number(n + 1));
         else if (n != 0 && !Successivo && n - 1 > 0)
             SetTestoSelezione(QString::number(n - 1));
@@ -178,13 +178,13 @@ bool TMaskForm::Nuovo()
     SetCalcoloManuale(false);
     const QScopedValueRollback<bool> confermato(m_cambioConfermato, true);
     if (m_tipoQuadro == tqElementi) {
-        SetTestoSelezione(QString::number(MaxInputElemento));
+        SetTestoSelezione(QString::number(m_maxInputElemento));
         return VaiAElementoSelezionato();
     }
     QString codice;
     TInfoCodiceFiscale dati;
-    if (MascheraRegistro(CurrIdRes)) {
-        if (!InputNuovoCodice(dati, CurrIdRes == 0))
+    if (MascheraRegistro(m_currIdRes)) {
+        if (!InputNuovoCodice(dati, m_currIdRes == 0))
             return false;
         codice = dati.CodiceFiscale;
     } else if (!ChiamaServizio(ServiziFinestraMaskForm().InputCodice, QStringLiteral("InputCodiceForm"), false, codice,
@@ -194,13 +194,13 @@ bool TMaskForm::Nuovo()
     codice = codice.trimmed();
     if (m_stato.EditSelezione.Maiuscole)
         codice = codice.toUpper();
-    if (codice.isEmpty() || codice.compare(CurrKey1, Qt::CaseInsensitive) == 0)
+    if (codice.isEmpty() || codice.compare(m_currKey1, Qt::CaseInsensitive) == 0)
         return false;
     // VaiAElementoSelezionato locks the new code before it lets the old one go.
     SetTestoSelezione(codice);
     if (!VaiAElementoSelezionato())
         return false;
-    if (CurrIdRes == 0) {
+    if (m_currIdRes == 0) {
         const std::pair<int, QString> daCodice[] = {{IdAUCognome, dati.Cognome},
                                                     {IdAUNome, dati.Nome},
                                                     {IdAUDataNascita, dati.DataDiNascita},
@@ -222,9 +222,9 @@ void TMaskForm::mostraRigaScelta(const QString &Valore)
 {
     SetTestoSelezione(Valore);
     if (m_tipoQuadro == tqFuoriSQ)
-        CurrKey1 = Valore;
+        m_currKey1 = Valore;
     else
-        CurrKey2 = numero(Valore, 0);
+        m_currKey2 = numero(Valore, 0);
     CaricaQuadro(true);
     const QScopedValueRollback<bool> confermato(m_cambioConfermato, true);
     SetFocusEditSelezione();
@@ -239,12 +239,12 @@ void TMaskForm::Elenco()
     try {
         const QString globale = QStringLiteral("globale");
         QStringList colonne;
-        for (const QString &c : ReadStringRes(CurrIdRes, globale, QStringLiteral("ViewListaNomeCampi")).split(u',', Qt::SkipEmptyParts))
+        for (const QString &c : ReadStringRes(m_currIdRes, globale, QStringLiteral("ViewListaNomeCampi")).split(u',', Qt::SkipEmptyParts))
             colonne << c.trimmed();
-        const int ordine = ReadIntegerRes(CurrIdRes, globale, QStringLiteral("ViewListaSortOrder"), 0);
-        const QString gruppo = ReadStringRes(CurrIdRes, globale, QStringLiteral("ViewListaGroupField")).trimmed();
+        const int ordine = ReadIntegerRes(m_currIdRes, globale, QStringLiteral("ViewListaSortOrder"), 0);
+        const QString gruppo = ReadStringRes(m_currIdRes, globale, QStringLiteral("ViewListaGroupField")).trimmed();
         if (colonne.isEmpty()) {
-            colonne = GetNomiCampiRes(CurrIdRes).split(u',', Qt::SkipEmptyParts);
+            colonne = GetNomiCampiRes(m_currIdRes).split(u',', Qt::SkipEmptyParts);
             if (!record && !colonne.isEmpty())
                 colonne.removeFirst();
         }
@@ -268,7 +268,7 @@ void TMaskForm::Elenco()
                 sql += QStringLiteral(" order by ") + chiave;
             QVariant scelto;
             if (!ViewDBGridFormBySQLLarghezzeAuto(sql, colonne, {}, record ? QStringLiteral("Elenco") : QStringLiteral("Lista elementi"),
-                                                  chiave, m_stato.EditSelezione.Testo, CurrIdRes, chiave, scelto, {}, gruppo))
+                                                  chiave, m_stato.EditSelezione.Testo, m_currIdRes, chiave, scelto, {}, gruppo))
                 valore.clear();
             else
                 valore = scelto.toString().trimmed();
@@ -277,14 +277,14 @@ void TMaskForm::Elenco()
             valore = QString::number(numero(valore, 0));
         if (!valore.isEmpty()) {
             // The row is loaded again even when it is the one shown: the question comes first.
-            const QString corrente = record ? CurrKey1 : QString::number(CurrKey2);
+            const QString corrente = record ? m_currKey1 : QString::number(m_currKey2);
             SetTestoSelezione(valore);
             bool ok = confermaCambioRiga(corrente);
-            if (ok && record && valore != CurrKey1) {
+            if (ok && record && valore != m_currKey1) {
                 // The key lock moves: the new code is taken first, so a code held elsewhere keeps the one shown.
                 ok = StartLock(GetCodFiscReale(valore), ltKey, LetturaElemento + valore, true);
-                if (ok && !CurrKey1.isEmpty())
-                    EndLock(GetCodFiscReale(CurrKey1), ltKey);
+                if (ok && !m_currKey1.isEmpty())
+                    EndLock(GetCodFiscReale(m_currKey1), ltKey);
             }
             if (ok)
                 mostraRigaScelta(valore);
@@ -292,7 +292,7 @@ void TMaskForm::Elenco()
                 SetTestoSelezione(corrente);
         }
     } catch (...) {
-        ViewEccezione(QStringLiteral("Elenco"), {QStringLiteral("Nome tabella: ") + CurrNomeTabella, QStringLiteral("Key1: ") + CurrKey1});
+        ViewEccezione(QStringLiteral("Elenco"), {QStringLiteral("Nome tabella: ") + CurrNomeTabella, QStringLiteral("Key1: ") + m_currKey1});
     }
     if (daModulo)
         PrgConf.CustomKey.Value.clear();
@@ -314,7 +314,7 @@ void TMaskForm::Duplica()
         const bool elementi = m_tipoQuadro == tqElementi;
         if (elementi && ViewQueryMessaggioStd(QStringLiteral("Effettuare la duplica sul dichiarante selezionato?"), QString(),
                                               tmAttenzione, {tbSi, tbNo}, tbNo) == mrYes) {
-            destinazione = CurrKey1;
+            destinazione = m_currKey1;
         } else {
             const int idDichiaranti = PrgConf.SelDich.IdRes;
             QStringList colonne{Key1, PrgConf.SelDich.NomeCampoCognome};
@@ -323,28 +323,28 @@ void TMaskForm::Duplica()
             const QString sql = QStringLiteral("select ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
                                 GetNomeTabellaRes(idDichiaranti) + QStringLiteral(" order by ") + PrgConf.SelDich.NomeCampoCognome;
             QVariant scelto;
-            if (!ViewDBGridFormBySQLLarghezzeAuto(sql, colonne, {}, QStringLiteral("Elenco"), Key1, CurrKey1, idDichiaranti, Key1, scelto))
+            if (!ViewDBGridFormBySQLLarghezzeAuto(sql, colonne, {}, QStringLiteral("Elenco"), Key1, m_currKey1, idDichiaranti, Key1, scelto))
                 return;
             destinazione = scelto.toString().trimmed();
             if (destinazione.isEmpty())
                 return;
         }
-        const bool suSeStesso = ChiaveTabellaRes(CurrIdRes, destinazione).compare(ChiaveTabella(), Qt::CaseInsensitive) == 0;
+        const bool suSeStesso = ChiaveTabellaRes(m_currIdRes, destinazione).compare(ChiaveTabella(), Qt::CaseInsensitive) == 0;
         if (!elementi && suSeStesso) {
             avviso({QStringLiteral("Impossibile effettuare la duplica del record su se stesso")});
             return;
         }
-        if (DoHandleEvent(MSG_BEFORE_DUPLICA_ELEMENTO, CurrKey2) == 4)
+        if (DoHandleEvent(MSG_BEFORE_DUPLICA_ELEMENTO, m_currKey2) == 4)
             return;
         int nuovo = 0;
         if (!scriviDuplicato(destinazione, nuovo))
             return;
         if (elementi && suSeStesso) {
-            const int vecchioMassimo = MaxInputElemento;
-            MaxInputElemento = nuovo + 1;
-            if (CurrKey2 == vecchioMassimo) {
-                CurrKey2 = MaxInputElemento;
-                SetTestoSelezione(QString::number(CurrKey2));
+            const int vecchioMassimo = m_maxInputElemento;
+            m_maxInputElemento = nuovo + 1;
+            if (m_currKey2 == vecchioMassimo) {
+                m_currKey2 = m_maxInputElemento;
+                SetTestoSelezione(QString::number(m_currKey2));
             }
             aggiornaLabelElementi();
         }
@@ -366,9 +366,9 @@ void TMaskForm::Duplica()
 // the user agrees, in one transaction. The shown row is not saved.
 bool TMaskForm::scriviDuplicato(const QString &Destinazione, int &Nuovo)
 {
-    const QString chiave = ChiaveTabellaRes(CurrIdRes, Destinazione);
+    const QString chiave = ChiaveTabellaRes(m_currIdRes, Destinazione);
     const QString sql = QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where ") + CondizioneChiavi({Key1}, {chiave});
-    TQueryAperta q(EseguiQuery(sql, true, QStringLiteral("Duplica elemento in corso...: ") + CurrKey1));
+    TQueryAperta q(EseguiQuery(sql, true, QStringLiteral("Duplica elemento in corso...: ") + m_currKey1));
     if (!q)
         return false;
     if (m_tipoQuadro == tqElementi) {

@@ -122,7 +122,7 @@ bool TCampiMaskForm::IsMaskFormInserimento()
 QString TCampiMaskForm::ChiaveDichiarazione()
 {
     const TMaskForm *f = MaskFormCorrente();
-    return f ? f->CurrKey1 : QString();
+    return f ? f->CurrKey1() : QString();
 }
 
 int TCampiMaskForm::AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize, qint32 FontColor)
