@@ -4,8 +4,8 @@
 // PostgreSQL connects with the PG* environment variables. Prints
 // - the opening of the mask window (definitions read and built, window made, element loaded, shown)
 //   against the bare cost of creating the same widgets (the same classes, places and texts, plainly:
-//   those of every page, also the pages the window makes only when they come into view), and
-//   their ratio;
+//   those the window has made when it is shown; the pages it makes only when they come into view
+//   are left out on both sides), and their ratio;
 // - the silent recalculation of 100 elements, per element.
 #include "archiviobench.h"
 #include "masks/core/dichiarazione/apimaschera.h"
@@ -13,7 +13,6 @@
 #include "masks/core/finestra/maskformcorrente.h"
 #include "masks/core/finestra/vistamaskform.h"
 #include "masks/ui/maskform.h"
-#include "masks/ui/vistamaschera.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/filestore/filestore.h"
@@ -261,27 +260,25 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, w, [&, w] {
             QCoreApplication::processEvents();
             apertura << ms(t);
-            if (nodi.isEmpty()) {
-                // The bare widgets are those of the whole mask, every page made.
-                w->VistaMaschera()->CostruisciTutte();
-                QCoreApplication::processEvents();
-                rileva(w, -1, false, nodi);
-            }
+            if (nodi.isEmpty())
+                rileva(w, -1, false, nodi);  // the widgets as the window made them, no more
             f.ChiudiMaskForm(2);
         });
         return vista;
     };
     ImpostaServiziFinestraMaskForm(s);
+    // The first opening warms the caches and finds the widgets; then each run opens the window and
+    // makes the same widgets bare, one after the other.
+    QList<double> nudi;
     for (int i = 0; i <= prove; ++i) {
         PrgConf.CurrDich.Elemento = 1;
         t.restart();
         if (!CreateMaskForm(PrgConf.CurrDich, IdRes, {}, QStringLiteral("1.0.0"), calcolo(), {}, 0, true, false, QString(), false, 0))
             return 1;
+        if (i > 0)
+            nudi << creaNudi(nodi);
     }
-    apertura.removeFirst();  // the first run warms the caches
-    QList<double> nudi;
-    for (int i = 0; i < prove; ++i)
-        nudi << creaNudi(nodi);
+    apertura.removeFirst();
     const double aperta = Mediana(apertura), nuda = Mediana(nudi);
     std::printf("apertura della maschera (mediana di %d): %7.1f ms\n", prove, aperta);
     std::printf("stessi %lld widget creati nudi:        %7.1f ms\n", qlonglong(nodi.size()), nuda);

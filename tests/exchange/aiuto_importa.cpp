@@ -3,30 +3,11 @@
 // replaced), until it is killed:
 //   aiuto_importa sqlite|postgres <cartella sqlite> <database> <cartella dump> <codice>...
 // It prints "A META" when it stops. PostgreSQL connects with the PG* environment variables.
-#include "database/core/connessione/monitorsql.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "exchange/core/importadichiaranti.h"
 #include "support/postazioneprova.h"
 
 #include <QCoreApplication>
-#include <QThread>
-
-#include <cstdio>
-
-namespace {
-
-void fermaAlPrimoInserimento(QtMsgType, const QMessageLogContext &Contesto, const QString &Testo)
-{
-    if (qstrcmp(Contesto.category, "redditi.sql") != 0 ||
-        !Testo.contains(QLatin1String("insert into quadro_rf_2025"), Qt::CaseInsensitive))
-        return;
-    std::puts("A META");
-    std::fflush(stdout);
-    for (;;)
-        QThread::sleep(1);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -48,8 +29,7 @@ int main(int argc, char **argv)
     TImportaDichiaranti importa(a[4]);
     importa.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
                                 QStringLiteral("quadro_rf_2025")});
-    qInstallMessageHandler(fermaAlPrimoInserimento);
-    AbilitaDBMonitor(true);
+    FermaAllIstruzione(QStringLiteral("insert into quadro_rf_2025"));
     importa.Importa(a.mid(5), {});
     // not stopped: the statements were not seen
     return 3;

@@ -5,49 +5,14 @@
 // ascii: the exchange file <percorso> unattended; anagrafica: <percorso> as a ".aun"; telematico: the folder <percorso> with the maps
 // in <cartella temporanea>; riporto: table "vecchia" into "nuova" through "prova.trc". It prints
 // "A META" when it stops. PostgreSQL connects with the PG* environment variables.
-#include "database/core/connessione/monitorsql.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "exchange/core/ripresaascii.h"
 #include "exchange/core/ripresatelematico.h"
 #include "exchange/core/trascofiles.h"
 #include "support/postazioneprova.h"
+#include "tabelleripresa.h"
 
 #include <QCoreApplication>
-#include <QThread>
-
-#include <cstdio>
-
-namespace {
-
-QString testo;
-int volte = 1;
-
-void fermaAllIstruzione(QtMsgType, const QMessageLogContext &Contesto, const QString &Messaggio)
-{
-    if (qstrcmp(Contesto.category, "redditi.sql") != 0 || !Messaggio.contains(testo, Qt::CaseInsensitive) || --volte > 0)
-        return;
-    std::puts("A META");
-    std::fflush(stdout);
-    for (;;)
-        QThread::sleep(1);
-}
-
-// The tables of the import tests, by IdRes.
-QString risolvi(int id, bool)
-{
-    switch (id) {
-    case 0: return QStringLiteral("tbl_au");
-    case 3: return QStringLiteral("frontespizio");
-    case 4: return QStringLiteral("quadro_rf");
-    case 5: return QStringLiteral("quadro_rg");
-    case 6: return QStringLiteral("quadro_re");
-    case 20: return QStringLiteral("quadro_rs");
-    case 98: return QStringLiteral("altri");
-    default: return QString();
-    }
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -57,13 +22,10 @@ int main(int argc, char **argv)
         return 2;
     if (!ConnettiPostazioneProva(ParametriArchivioProva(a[1], a[2], a[3]), QStringLiteral("PC-DUE")) || !InitDBMonitor())
         return 1;
-    ImpostaRisolviNomeTabellaRes(risolvi);
+    ImpostaRisolviNomeTabellaRes(TabellaRipresaProva);
     PrgConf.Dirs.Norvalis = a[5] + QLatin1Char('/');
     PrgConf.Dirs.Temp = a[6] + QLatin1Char('/');
-    testo = a[7];
-    volte = a[8].toInt();
-    qInstallMessageHandler(fermaAllIstruzione);
-    AbilitaDBMonitor(true);
+    FermaAllIstruzione(a[7], a[8].toInt());
     if (a[4] == QLatin1String("ascii"))
         RipresaDaAscii(a[5], 2);
     else if (a[4] == QLatin1String("anagrafica"))

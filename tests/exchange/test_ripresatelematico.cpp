@@ -5,6 +5,7 @@
 #include "exchange/core/ripresatelematico.h"
 
 #include "processoripresa.h"
+#include "tabelleripresa.h"
 
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/definizioni/resinfo.h"
@@ -113,7 +114,7 @@ protected:
         PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
         PrgConf.Dirs.Temp = temp.path() + QLatin1Char('/');
         PrgConf.Dirs.Norvalis = cartella.path() + QLatin1Char('/');
-        ImpostaRisolviNomeTabellaRes(risolvi);
+        ImpostaRisolviNomeTabellaRes(TabellaRipresaProva);
         ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_au"), {{"key1", tcText, 16}, {"cogn_rag_s", tcText, 60}, {"nome", tcText, 30},
                                                            {"part_iva", tcText, 11}, {"cfrapprleg", tcText, 16}}));
         ASSERT_TRUE(CreaTabella(QStringLiteral("altri"), {{"key1", tcText, 16}, {"cod_att_", tcText, 6}, {"cod_nat_gi", tcText, 2},
@@ -134,19 +135,6 @@ protected:
     }
     void TearDown() override { ImpostaRisolviNomeTabellaRes({}); }
 
-    static QString risolvi(int id, bool)
-    {
-        switch (id) {
-        case 0: return QStringLiteral("tbl_au");
-        case 3: return QStringLiteral("frontespizio");
-        case 4: return QStringLiteral("quadro_rf");
-        case 5: return QStringLiteral("quadro_rg");
-        case 6: return QStringLiteral("quadro_re");
-        case 20: return QStringLiteral("quadro_rs");
-        case 98: return QStringLiteral("altri");
-        default: return QString();
-        }
-    }
     static void sql(const QString &s) { ASSERT_TRUE(EseguiSQL(s)) << s.toStdString(); }
     void mappa(const char *quadro, const QString &testo)
     {

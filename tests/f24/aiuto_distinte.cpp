@@ -2,29 +2,11 @@
 // items are deleted and before the new ones are written, until it is killed:
 //   aiuto_distinte sqlite|postgres <cartella sqlite> <database> <codice fiscale> <chiave lista>
 // It prints "A META" when it stops. PostgreSQL connects with the PG* environment variables.
-#include "database/core/connessione/monitorsql.h"
 #include "database/core/definizioni/resinfo.h"
 #include "f24/core/distinte.h"
 #include "support/postazioneprova.h"
 
 #include <QCoreApplication>
-#include <QThread>
-
-#include <cstdio>
-
-namespace {
-
-void fermaAlPrimoInserimento(QtMsgType, const QMessageLogContext &Contesto, const QString &Testo)
-{
-    if (qstrcmp(Contesto.category, "redditi.sql") != 0 || !Testo.contains(QLatin1String("insert into"), Qt::CaseInsensitive))
-        return;
-    std::puts("A META");
-    std::fflush(stdout);
-    for (;;)
-        QThread::sleep(1);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -35,8 +17,7 @@ int main(int argc, char **argv)
     if (!ConnettiPostazioneProva(ParametriArchivioProva(a[1], a[2], a[3]), QStringLiteral("PC-DUE")) ||
         !CreaResInfoList(QStringLiteral("KQW-2025.INF")) || !InitDBMonitor())
         return 1;
-    qInstallMessageHandler(fermaAlPrimoInserimento);
-    AbilitaDBMonitor(true);
+    FermaAllIstruzione(QStringLiteral("insert into"));
     SalvaDistinta({a[4], QStringLiteral("rata"), a[5]}, {{QStringLiteral("Nuova"), TDecimale(1)}, {QStringLiteral("Altra"), TDecimale(2)}});
     // not stopped: the statements were not seen
     return 3;

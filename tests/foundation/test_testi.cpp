@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(Testi, ControlliDiCaratteri)
 {
     EXPECT_TRUE(IsLettera(QLatin1Char('_')));
@@ -105,6 +107,18 @@ TEST(Testi, Variant)
     EXPECT_EQ(VariantToStrDef(QVariant(2.5), QString()), QStringLiteral("2,5"));
     EXPECT_EQ(VariantToStrDef(QVariant(42), QString()), QStringLiteral("42"));
     EXPECT_EQ(VariantToStrDef(QVariant(QDate(2025, 1, 2)), QString()), QStringLiteral("02/01/2025"));
+    // Numbers: whole and in cents, signs, zero, those not in cents, beyond 15 digits, not finite.
+    const double numeri[] = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 0.05, -0.05, 0.07, 0.1 + 0.2, 1234.5, -1234.56, 100.1,
+                             999999.99, 123456789012.34, 99999999999.99, 1e13, -1e13, 1e13 - 0.01, 1e15, 1e16 + 2,
+                             123456789012345.6, 1e-7, 2.675, 1.005, std::nan(""), INFINITY, -INFINITY};
+    for (const double d : numeri)
+        EXPECT_EQ(VariantToStrDef(QVariant(d), QString()), QString::number(d, 'g', 15).replace(u'.', u',')) << d;
+    // Every amount in cents up to 1000 either way, and some near the limit, as the general conversion.
+    for (qint64 c = -100000; c <= 100000; ++c)
+        for (const double d : {double(c) / 100, double(c + 999999999999000) / 100})
+            ASSERT_EQ(VariantToStrDef(QVariant(d), QString()), QString::number(d, 'g', 15).replace(u'.', u',')) << c;
+    EXPECT_EQ(VariantToStrDef(QVariant(-0.05), QString()), QStringLiteral("-0,05"));
+    EXPECT_EQ(VariantToStrDef(QVariant(-1234.5), QString()), QStringLiteral("-1234,5"));
     EXPECT_EQ(VariantToIntDef(QVariant(QStringLiteral("abc")), 7), 7);
     EXPECT_EQ(VariantToIntDef(QVariant(QStringLiteral(" 12 ")), 7), 12);
     EXPECT_EQ(VariantToIntDef(QVariant(2.5), 0), 2);

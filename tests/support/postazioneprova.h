@@ -2,10 +2,15 @@
 // The other workstation of the tests that run a second program on the same archive: its archive
 // from the program's arguments and its connection as the computer named.
 
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/lock/locks.h"
 #include "database/core/connessione/unidb.h"
 #include "support/ambientepg.h"
+
+#include <QThread>
+
+#include <cstdio>
 
 /// The archive Database on the backend named ("postgres": the server of the PG* variables;
 /// otherwise a SQLite file in CartellaSQLite).
@@ -33,4 +38,36 @@ inline bool ConnettiPostazioneProva(const TDBParams &P, const QString &Computer)
         return false;
     UniDB->ImpostaTempiBlocco(5000, 20);
     return true;
+}
+
+namespace postazioneprova {
+inline QString &testoFermata()
+{
+    static QString testo;
+    return testo;
+}
+inline int &volteFermata()
+{
+    static int volte = 1;
+    return volte;
+}
+} // namespace postazioneprova
+
+/// From now on the program stops for good, after printing "A META", at the Volte-th statement the
+/// SQL monitor logs holding Testo (any case), until it is killed: the other workstation dies half
+/// way through. Turns the monitor on (InitDBMonitor first).
+inline void FermaAllIstruzione(const QString &Testo, int Volte = 1)
+{
+    postazioneprova::testoFermata() = Testo;
+    postazioneprova::volteFermata() = Volte;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &Contesto, const QString &Messaggio) {
+        if (qstrcmp(Contesto.category, "redditi.sql") != 0 ||
+            !Messaggio.contains(postazioneprova::testoFermata(), Qt::CaseInsensitive) || --postazioneprova::volteFermata() > 0)
+            return;
+        std::puts("A META");
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    });
+    AbilitaDBMonitor(true);
 }

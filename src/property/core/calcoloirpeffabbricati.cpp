@@ -239,41 +239,36 @@ bool TImpFab::RunImpresa(const QString &Dichiarazione)
 bool TImpFab::runFabbricati(int Tipo, const QString &Dichiarazione)
 {
     m_totali = {};
-    QList<TRigaFabbricato> gruppo;
-    TElaborazioneGruppi e;
-    e.Tipo = Tipo;
-    e.ColonneRisultato = {QStringLiteral("quotairpef"), QStringLiteral("quotacan"),   QStringLiteral("impirpef"),
-                          QStringLiteral("cedsecca21"), QStringLiteral("cedsecca19"), QStringLiteral("cedsecca26"),
-                          QStringLiteral("impabpr"),    QStringLiteral("impabprns"),  QStringLiteral("impnonsogg")};
-    e.CaricaRiga = [&gruppo](const TDataSet &r) { gruppo << leggiRiga(r); };
-    e.CalcolaGruppo = [this, &gruppo] {
-        const TImponibiliFabbricati g = CalcoloGruppo(gruppo);
-        m_totali.Imponibile = euro(m_totali.Imponibile + g.Imponibile);
-        m_totali.AbitPrinc = euro(m_totali.AbitPrinc + g.AbitPrinc);
-        m_totali.AbitPrincNonSogg = euro(m_totali.AbitPrincNonSogg + g.AbitPrincNonSogg);
-        m_totali.NonSoggetto = euro(m_totali.NonSoggetto + g.NonSoggetto);
-        m_totali.Cedolare21 = euro(m_totali.Cedolare21 + g.Cedolare21);
-        m_totali.Cedolare10 = euro(m_totali.Cedolare10 + g.Cedolare10);
-        m_totali.Cedolare26 = euro(m_totali.Cedolare26 + g.Cedolare26);
-        // each row its own shares; the principal the group's results, the continuations zeros
-        QList<TScritturaElemento> scritture;
-        for (const TRigaFabbricato &r : std::as_const(gruppo))
-            scritture << TScritturaElemento{r.Elemento, {r.QuotaRendita, r.QuotaAffitto, 0, 0, 0, 0, 0, 0, 0}};
-        if (!scritture.isEmpty()) {
-            const QList<TDecimale> risultati = {euro(g.Imponibile), euro(g.Cedolare21),       euro(g.Cedolare10), euro(g.Cedolare26),
-                                                euro(g.AbitPrinc),  euro(g.AbitPrincNonSogg), euro(g.NonSoggetto)};
-            QList<TDecimale> &valori = scritture.first().Valori;
-            for (int i = 0; i < risultati.size(); ++i)
-                valori[2 + i] = risultati[i];
-        }
-        gruppo.clear();
-        return scritture;
-    };
-    if (!ElaboraGruppiImmobili(e, Dichiarazione)) {
+    const bool fatto = ElaboraGruppiRighe<TRigaFabbricato>(
+        Tipo,
+        {QStringLiteral("quotairpef"), QStringLiteral("quotacan"), QStringLiteral("impirpef"), QStringLiteral("cedsecca21"),
+         QStringLiteral("cedsecca19"), QStringLiteral("cedsecca26"), QStringLiteral("impabpr"), QStringLiteral("impabprns"),
+         QStringLiteral("impnonsogg")},
+        Dichiarazione, leggiRiga, [this](QList<TRigaFabbricato> &gruppo) {
+            const TImponibiliFabbricati g = CalcoloGruppo(gruppo);
+            m_totali.Imponibile = euro(m_totali.Imponibile + g.Imponibile);
+            m_totali.AbitPrinc = euro(m_totali.AbitPrinc + g.AbitPrinc);
+            m_totali.AbitPrincNonSogg = euro(m_totali.AbitPrincNonSogg + g.AbitPrincNonSogg);
+            m_totali.NonSoggetto = euro(m_totali.NonSoggetto + g.NonSoggetto);
+            m_totali.Cedolare21 = euro(m_totali.Cedolare21 + g.Cedolare21);
+            m_totali.Cedolare10 = euro(m_totali.Cedolare10 + g.Cedolare10);
+            m_totali.Cedolare26 = euro(m_totali.Cedolare26 + g.Cedolare26);
+            // each row its own shares; the principal the group's results, the continuations zeros
+            QList<TScritturaElemento> scritture;
+            for (const TRigaFabbricato &r : std::as_const(gruppo))
+                scritture << TScritturaElemento{r.Elemento, {r.QuotaRendita, r.QuotaAffitto, 0, 0, 0, 0, 0, 0, 0}};
+            if (!scritture.isEmpty()) {
+                const QList<TDecimale> risultati = {euro(g.Imponibile), euro(g.Cedolare21),       euro(g.Cedolare10), euro(g.Cedolare26),
+                                                    euro(g.AbitPrinc),  euro(g.AbitPrincNonSogg), euro(g.NonSoggetto)};
+                QList<TDecimale> &valori = scritture.first().Valori;
+                for (int i = 0; i < risultati.size(); ++i)
+                    valori[2 + i] = risultati[i];
+            }
+            return scritture;
+        });
+    if (!fatto)
         m_totali = {};
-        return false;
-    }
-    return true;
+    return fatto;
 }
 
 bool EseguiCalcoloIrpefFabbricati(const QString &Dichiarazione)

@@ -156,32 +156,27 @@ void TImpTer::aggiungiTotali(const TQuoteTerreni &q)
 bool TImpTer::Run(const QString &Dichiarazione)
 {
     m_totali = {};
-    QList<TRigaTerreno> gruppo;
-    TElaborazioneGruppi e;
-    e.Tipo = ImmobiliTerreni;
-    e.ColonneRisultato = {QStringLiteral("quotadom"),  QStringLiteral("quotacan"), QStringLiteral("quotadomiap"),
-                          QStringLiteral("domnonsogg"), QStringLiteral("domxacc"), QStringLiteral("quotaagr"),
-                          QStringLiteral("quotaagriap"), QStringLiteral("agrnonsogg"), QStringLiteral("agrxacc")};
-    e.CaricaRiga = [&gruppo](const TDataSet &r) { gruppo << leggiRiga(r); };
-    e.CalcolaGruppo = [this, &gruppo] {
-        const TQuoteTerreni q = CalcoloGruppo(gruppo);
-        aggiungiTotali(q);
-        // the principal carries the whole group, the continuations zeros
-        QList<TScritturaElemento> scritture;
-        for (const TRigaTerreno &r : std::as_const(gruppo))
-            scritture << TScritturaElemento{r.Elemento, QList<TDecimale>(ColonneRisultato)};
-        if (!scritture.isEmpty())
-            scritture.first().Valori = {euro(q.QuotaDominicale), euro(q.QuotaAffitto), euro(q.QuotaDominicaleIAP),
-                                        euro(q.DominicaleNonSoggetto), euro(q.DominicaleAcconti), euro(q.QuotaAgrario),
-                                        euro(q.QuotaAgrarioIAP), euro(q.AgrarioNonSoggetto), euro(q.AgrarioAcconti)};
-        gruppo.clear();
-        return scritture;
-    };
-    if (!ElaboraGruppiImmobili(e, Dichiarazione)) {
+    const bool fatto = ElaboraGruppiRighe<TRigaTerreno>(
+        ImmobiliTerreni,
+        {QStringLiteral("quotadom"), QStringLiteral("quotacan"), QStringLiteral("quotadomiap"), QStringLiteral("domnonsogg"),
+         QStringLiteral("domxacc"), QStringLiteral("quotaagr"), QStringLiteral("quotaagriap"), QStringLiteral("agrnonsogg"),
+         QStringLiteral("agrxacc")},
+        Dichiarazione, leggiRiga, [this](QList<TRigaTerreno> &gruppo) {
+            const TQuoteTerreni q = CalcoloGruppo(gruppo);
+            aggiungiTotali(q);
+            // the principal carries the whole group, the continuations zeros
+            QList<TScritturaElemento> scritture;
+            for (const TRigaTerreno &r : std::as_const(gruppo))
+                scritture << TScritturaElemento{r.Elemento, QList<TDecimale>(ColonneRisultato)};
+            if (!scritture.isEmpty())
+                scritture.first().Valori = {euro(q.QuotaDominicale), euro(q.QuotaAffitto), euro(q.QuotaDominicaleIAP),
+                                            euro(q.DominicaleNonSoggetto), euro(q.DominicaleAcconti), euro(q.QuotaAgrario),
+                                            euro(q.QuotaAgrarioIAP), euro(q.AgrarioNonSoggetto), euro(q.AgrarioAcconti)};
+            return scritture;
+        });
+    if (!fatto)
         m_totali = {};
-        return false;
-    }
-    return true;
+    return fatto;
 }
 
 bool EseguiCalcoloIrpefTerreni(const QString &Dichiarazione)

@@ -38,6 +38,25 @@ struct TElaborazioneGruppi {
 /// "TImpTer.Run" or "TImpFab.Run").
 bool ElaboraGruppiImmobili(const TElaborazioneGruppi &Elaborazione, const QString &Dichiarazione);
 
+/// The same walk for a calculator that reads each row of a group with Leggi and computes the group
+/// from those rows with Calcola (which may fill in the rows' own results).
+template <class TRiga>
+bool ElaboraGruppiRighe(int Tipo, const QStringList &ColonneRisultato, const QString &Dichiarazione,
+                        TRiga (*Leggi)(const TDataSet &), const std::function<QList<TScritturaElemento>(QList<TRiga> &)> &Calcola)
+{
+    QList<TRiga> gruppo;
+    TElaborazioneGruppi e;
+    e.Tipo = Tipo;
+    e.ColonneRisultato = ColonneRisultato;
+    e.CaricaRiga = [&gruppo, Leggi](const TDataSet &r) { gruppo << Leggi(r); };
+    e.CalcolaGruppo = [&gruppo, &Calcola] {
+        const QList<TScritturaElemento> scritture = Calcola(gruppo);
+        gruppo.clear();
+        return scritture;
+    };
+    return ElaboraGruppiImmobili(e, Dichiarazione);
+}
+
 /// Readers of a work-table row: an amount (0 when empty), a whole number of a code or count
 /// column (0 when empty or not a number), a trimmed text.
 TDecimale ImportoRiga(const TDataSet &Riga, const QString &Colonna);

@@ -84,16 +84,6 @@ bool usoSenzaCanone(int Uso)
     return tra(Uso, {1, 2, 5, 6, 9, 10, 15, 16, 17});
 }
 
-bool leggiRighe(const QString &SQL, const QVariantList &Valori, TTabellaDati &Dati)
-{
-    TUniQuery *q = EseguiQueryValori(SQL, Valori);
-    if (!q)
-        return false;
-    CopiaDataSetInTabellaDati(q, Dati);
-    ChiudiQuery(q);
-    return true;
-}
-
 const QString IndirizzoUfficiNonValido = QStringLiteral("L'indirizzo della pagina degli uffici locali non è un indirizzo web.");
 
 } // namespace
@@ -316,7 +306,7 @@ void TModuloFabbricati::DeterminoAliquotaIMU()
         m_detrazione = TDecimale();
         if (!comune.isEmpty() && !tabella.isEmpty()) {
             TTabellaDati righe;
-            if (leggiRighe(QStringLiteral("select tiporec, c_detrmax, d_coddetraz, d_detrazione from %1 where key1 = ? and tiporec in (?, ?) "
+            if (LeggiRigheImmobili(QStringLiteral("select tiporec, c_detrmax, d_coddetraz, d_detrazione from %1 where key1 = ? and tiporec in (?, ?) "
                                           "order by key2")
                                .arg(tabella),
                            {comune, QStringLiteral("C"), QStringLiteral("D")}, righe)) {
@@ -345,7 +335,7 @@ void TModuloFabbricati::DetrazioniAltriFabbricati()
     const QString tabella = NomeTabellaImmobili(IdResQuadroFabbricati);
     TTabellaDati righe;
     if (tabella.isEmpty() ||
-        !leggiRighe(QStringLiteral("select tipoutil, acc1detrb, sdodetrb, detrbperc, detrbmesi from %1 where key1 = ? and key2 <> ? and soggici = ?")
+        !LeggiRigheImmobili(QStringLiteral("select tipoutil, acc1detrb, sdodetrb, detrbperc, detrbmesi from %1 where key1 = ? and key2 <> ? and soggici = ?")
                         .arg(tabella),
                     {c.Dichiarazione(), c.Elemento(), Spuntato}, righe))
         return;
@@ -419,7 +409,7 @@ bool TModuloFabbricati::esenteAbitazionePrincipale()
     if (tabella.isEmpty())
         return true;
     TTabellaDati righe;
-    if (!leggiRighe(QStringLiteral("select categoriac from %1 where key1 = ? and tipoutil = ?").arg(tabella), {c.Dichiarazione(), QStringLiteral("1")},
+    if (!LeggiRigheImmobili(QStringLiteral("select categoriac from %1 where key1 = ? and tipoutil = ?").arg(tabella), {c.Dichiarazione(), QStringLiteral("1")},
                     righe))
         return true;
     for (int r = 0; r < righe.NumeroRighe(); ++r)
@@ -548,7 +538,7 @@ void TModuloFabbricati::controlloDetrazione()
     const QString tabella = GetNomeTabellaRes(IdResAliquoteImu, 0, NomeFileInfImmobili);
     TTabellaDati righe;
     const bool esiste = !tabella.isEmpty() &&
-                        leggiRighe(QStringLiteral("select key2 from %1 where key1 = ? and tiporec = ? and d_coddetraz = ?").arg(tabella),
+                        LeggiRigheImmobili(QStringLiteral("select key2 from %1 where key1 = ? and tiporec = ? and d_coddetraz = ?").arg(tabella),
                                    {c[fb::CodiceComune].trimmed(), QStringLiteral("D"), codice}, righe) &&
                         righe.NumeroRighe() > 0;
     if (esiste)
@@ -601,18 +591,8 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
         if (entrata) {
             m_idContinuaEntrato = c[fb::IdContinua].trimmed();
         } else if (uscita) {
-            const QString valore = c[fb::IdContinua].trimmed();
-            if (!valore.isEmpty()) {
-                if (!EsisteIdUnivoco(IdResQuadroFabbricati, c.Dichiarazione(), QStringLiteral("idfabbrica"), valore)) {
-                    ViewMessaggio({QStringLiteral("Identificativo inesistente")}, QString(), tmErrore);
-                    c.Svuota(fb::IdContinua);
-                }
-                if (c[fb::IdContinua].trimmed() != m_idContinuaEntrato) {
-                    ViewMessaggio({QStringLiteral("Non è possibile inserire l'identificativo manualmente, selezionare il fabbricato dall'elenco")},
-                                  QString(), tmErrore);
-                    c.Scrivi(fb::IdContinua, m_idContinuaEntrato);
-                }
-            }
+            ControlloIdContinuazione(campi, IdResQuadroFabbricati, fb::IdContinua.Id, QStringLiteral("idfabbrica"), m_idContinuaEntrato,
+                                     QStringLiteral("fabbricato"));
             c.ScriviTesto(fb::Continuazione, continuazione() ? Spuntato : QString());
             mostraPrincipale();
         } else if (bottone) {
@@ -679,7 +659,7 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
                 const QString tabella = GetNomeTabellaRes(6, 0, NomeFileInfImmobili);
                 TTabellaDati righe;
                 if (!tabella.isEmpty() &&
-                    leggiRighe(QStringLiteral("select descrizion, totale from %1 where key1 = ? order by key2").arg(tabella), {c.Dichiarazione()},
+                    LeggiRigheImmobili(QStringLiteral("select descrizion, totale from %1 where key1 = ? order by key2").arg(tabella), {c.Dichiarazione()},
                                righe) &&
                     ViewDBGridFormLarghezzeAuto(righe, {QStringLiteral("descrizion"), QStringLiteral("totale")},
                                                 {QStringLiteral("Descrizione"), QStringLiteral("Totale")}, QStringLiteral("Elenco"), QString(),
@@ -702,22 +682,12 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
                                         "campi : Soggetto ad Irpef ( o Soggetto a reddito d'impresa ), Soggetto ad IMU, Giorni di possesso "
                                         "Irpef, Mesi primo e secondo semestre IMU"));
         } else if (uscita) {
-            if (DataOltreDichiarazione(campi.GetMaskObjAsString(IdMask))) {
-                ViewMessaggio({QStringLiteral("Attenzione : data maggiore dell'anno della dichiarazione")}, QString(), tmInformazione);
-                campi.SetFocusMaskObj(IdMask);
-                return false;
-            }
-            TDatiPossesso dati;
-            if (CalcolaDatiPossesso(c.Testo(fb::DataAcquisto), c.Testo(fb::DataCessione), 2025, dati)) {
-                c.ScriviTesto(c[fb::SoggettoImpresa].trimmed() == Spuntato ? TIdCampo<fb::Tabella>(fb::SoggettoImpresa)
-                                                                           : TIdCampo<fb::Tabella>(fb::SoggettoIrpef),
-                              dati.SoggettoIrpef);
-                c.ScriviTesto(fb::GiorniPossesso, dati.GiorniIrpef);
-                c.ScriviTesto(fb::SoggettoImu, dati.SoggettoImu);
-                c.ScriviTesto(fb::MesiPrimoSemestre, dati.MesiPrimoSemestre.isEmpty() ? QStringLiteral("0") : dati.MesiPrimoSemestre);
-                c.ScriviTesto(fb::MesiSecondoSemestre, dati.MesiSecondoSemestre.isEmpty() ? QStringLiteral("0") : dati.MesiSecondoSemestre);
+            // the business mark, when set, takes the IRPEF one's place
+            const int soggetto = c[fb::SoggettoImpresa].trimmed() == Spuntato ? fb::SoggettoImpresa.Id : fb::SoggettoIrpef.Id;
+            if (CompilaDatiPossesso(campi, IdMask,
+                                    {fb::DataAcquisto.Id, fb::DataCessione.Id, soggetto, fb::GiorniPossesso.Id, fb::SoggettoImu.Id,
+                                     fb::MesiPrimoSemestre.Id, fb::MesiSecondoSemestre.Id}))
                 AbilitaCampiImuFabbricato();
-            }
         }
         return false;
     case 207:
@@ -910,7 +880,7 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
             const QString tabella = GetNomeTabellaRes(IdResAliquoteImu, 0, NomeFileInfImmobili);
             TTabellaDati righe;
             if (!tabella.isEmpty() &&
-                leggiRighe(QStringLiteral("select d_coddetraz, d_descrdetr, d_detrazione from %1 where key1 = ? and tiporec = ? and "
+                LeggiRigheImmobili(QStringLiteral("select d_coddetraz, d_descrdetr, d_detrazione from %1 where key1 = ? and tiporec = ? and "
                                           "coalesce(d_codaliq, ?) = ? order by key2")
                                .arg(tabella),
                            {c[fb::CodiceComune].trimmed(), QStringLiteral("D"), QString(), c[fb::CodiceAliquota].trimmed()}, righe))

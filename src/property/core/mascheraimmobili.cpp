@@ -2,6 +2,7 @@
 
 #include "property/core/aliquoteimu.h"
 #include "property/core/elementiimmobili.h"
+#include "property/core/possesso.h"
 
 #include "app/core/edizione/proceduraimmobili.h"
 #include "database/core/definizioni/resinfo.h"
@@ -19,17 +20,6 @@
 #include <QDate>
 
 namespace {
-
-// The rows of a statement with bound values; false when it could not run (reported by the query).
-bool leggiRighe(const QString &SQL, const QVariantList &Valori, TTabellaDati &Dati)
-{
-    TUniQuery *q = EseguiQueryValori(SQL, Valori);
-    if (!q)
-        return false;
-    CopiaDataSetInTabellaDati(q, Dati);
-    ChiudiQuery(q);
-    return true;
-}
 
 QString testo(const TTabellaDati &Dati, int Riga, const QString &Colonna)
 {
@@ -64,7 +54,7 @@ QList<TAliquotaImu> AliquoteImuComune(const QString &Comune)
         if (tabella.isEmpty())
             return aliquote;
         TTabellaDati dati;
-        if (!leggiRighe(QStringLiteral("select a_codaliq, a_subaliq, a_aliquota, a_descraliq from %1 where key1 = ? and tiporec = ? "
+        if (!LeggiRigheImmobili(QStringLiteral("select a_codaliq, a_subaliq, a_aliquota, a_descraliq from %1 where key1 = ? and tiporec = ? "
                                        "order by a_codaliq, a_subaliq, key2")
                             .arg(tabella),
                         {Comune.trimmed(), QStringLiteral("A")}, dati))
@@ -140,7 +130,7 @@ int GiorniAltriElementiGruppo(int IdRes, const QString &Dichiarazione, const QSt
     if (tabella.isEmpty())
         return 0;
     TTabellaDati dati;
-    if (!leggiRighe(QStringLiteral("select %1 from %2 where key1 = ? and %3 = ? and %1 is not null and %4 <> ? "
+    if (!LeggiRigheImmobili(QStringLiteral("select %1 from %2 where key1 = ? and %3 = ? and %1 is not null and %4 <> ? "
                                    "and (%4 = ? or idcontinua = ?)")
                         .arg(ColonnaGiorni, tabella, ColonnaSoggetto, id),
                     {Dichiarazione, QStringLiteral("X"), Identificativo.trimmed(), IdGruppo.trimmed(), IdGruppo.trimmed()}, dati))
@@ -161,7 +151,7 @@ bool CollegaContinuazione(TCampiQuadro &Campi, const TLinkContinuazione &Link, Q
         const QString dichiarazione = Campi.ChiaveDichiarazione();
         const QString proprio = Campi.GetMaskObjAsString(Link.IdMaskId).trimmed();
         TTabellaDati principali;
-        if (!leggiRighe(QStringLiteral("select %1 from %2 where key1 = ? and %3 <> ? and coalesce(idcontinua, ?) = ? order by key2")
+        if (!LeggiRigheImmobili(QStringLiteral("select %1 from %2 where key1 = ? and %3 <> ? and coalesce(idcontinua, ?) = ? order by key2")
                             .arg(Link.Colonne.join(QStringLiteral(", ")), tabella, colonnaId),
                         {dichiarazione, proprio, QString(), QString()}, principali))
             return false;
@@ -187,7 +177,7 @@ bool CollegaContinuazione(TCampiQuadro &Campi, const TLinkContinuazione &Link, Q
         }
         TTabellaDati riga;
         if (colonne.isEmpty() ||
-            !leggiRighe(QStringLiteral("select %1 from %2 where key1 = ? and %3 = ? order by key2").arg(colonne.join(QStringLiteral(", ")), tabella, colonnaId),
+            !LeggiRigheImmobili(QStringLiteral("select %1 from %2 where key1 = ? and %3 = ? order by key2").arg(colonne.join(QStringLiteral(", ")), tabella, colonnaId),
                         {dichiarazione, scelto}, riga) ||
             riga.NumeroRighe() == 0)
             return false;
@@ -206,10 +196,57 @@ bool CollegaContinuazione(TCampiQuadro &Campi, const TLinkContinuazione &Link, Q
     }
 }
 
+void ControlloIdContinuazione(TCampiQuadro &Campi, int IdRes, int IdMaskContinua, const QString &ColonnaId,
+                              const QString &IdEntrato, const QString &Elemento)
+{
+    const QString valore = Campi.GetMaskObjAsString(IdMaskContinua).trimmed();
+    if (valore.isEmpty())
+        return;
+    if (!EsisteIdUnivoco(IdRes, Campi.ChiaveDichiarazione(), ColonnaId, valore)) {
+        ViewMessaggio({QStringLiteral("Identificativo inesistente")}, QString(), tmErrore);
+        Campi.SetMaskObjAsString(IdMaskContinua, QString());
+    }
+    if (Campi.GetMaskObjAsString(IdMaskContinua).trimmed() != IdEntrato) {
+        ViewMessaggio({QStringLiteral("Non è possibile inserire l'identificativo manualmente, selezionare il ") + Elemento +
+                       QStringLiteral(" dall'elenco")},
+                      QString(), tmErrore);
+        Campi.SetMaskObjAsString(IdMaskContinua, IdEntrato);
+    }
+}
+
+bool LeggiRigheImmobili(const QString &SQL, const QVariantList &Valori, TTabellaDati &Dati)
+{
+    TUniQuery *q = EseguiQueryValori(SQL, Valori);
+    if (!q)
+        return false;
+    CopiaDataSetInTabellaDati(q, Dati);
+    ChiudiQuery(q);
+    return true;
+}
+
 bool DataOltreDichiarazione(const QString &Data)
 {
     QDate data;
     return LeggiData(Data.trimmed(), data) && data > QDate(2026, 4, 30);
+}
+
+bool CompilaDatiPossesso(TCampiQuadro &Campi, int IdMask, const TCampiPossesso &Ids)
+{
+    if (DataOltreDichiarazione(Campi.GetMaskObjAsString(IdMask))) {
+        ViewMessaggio({QStringLiteral("Attenzione : data maggiore dell'anno della dichiarazione")}, QString(), tmInformazione);
+        Campi.SetFocusMaskObj(IdMask);
+        return false;
+    }
+    TDatiPossesso dati;
+    if (!CalcolaDatiPossesso(Campi.GetMaskObjAsString(Ids.DataAcquisto), Campi.GetMaskObjAsString(Ids.DataCessione), 2025, dati))
+        return false;
+    const auto mesi = [](const QString &Mesi) { return Mesi.isEmpty() ? QStringLiteral("0") : Mesi; };
+    Campi.SetMaskObjAsString(Ids.SoggettoIrpef, dati.SoggettoIrpef);
+    Campi.SetMaskObjAsString(Ids.GiorniPossesso, dati.GiorniIrpef);
+    Campi.SetMaskObjAsString(Ids.SoggettoImu, dati.SoggettoImu);
+    Campi.SetMaskObjAsString(Ids.MesiPrimoSemestre, mesi(dati.MesiPrimoSemestre));
+    Campi.SetMaskObjAsString(Ids.MesiSecondoSemestre, mesi(dati.MesiSecondoSemestre));
+    return true;
 }
 
 void AllineaPercentualiPossesso(TCampiQuadro &Campi, int IdLasciato, int IdAltro, int IdSoggettoIrpef, int IdSoggettoImu)
@@ -236,7 +273,7 @@ bool NuovoIdDopoDuplicazione(int IdRes, const QString &Dichiarazione)
         if (tabella.isEmpty() || Dichiarazione.isEmpty())
             return false;
         TTabellaDati copia;
-        if (!leggiRighe(QStringLiteral("select key2, %1 from %2 where key1 = ? order by key2 desc").arg(colonna, tabella), {Dichiarazione},
+        if (!LeggiRigheImmobili(QStringLiteral("select key2, %1 from %2 where key1 = ? order by key2 desc").arg(colonna, tabella), {Dichiarazione},
                         copia) ||
             copia.NumeroRighe() == 0)
             return false;

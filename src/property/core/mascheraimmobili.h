@@ -11,10 +11,16 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
 class TCampiQuadro;
+class TTabellaDati;
+
+/// The rows of a statement with bound values into Dati; false when it could not run (reported by
+/// the query).
+bool LeggiRigheImmobili(const QString &SQL, const QVariantList &Valori, TTabellaDati &Dati);
 
 /// A rate row ("A") of the IMU rates table.
 struct TAliquotaImu {
@@ -60,8 +66,24 @@ struct TLinkContinuazione {
 /// after a cancel, a refusal, the principal already linked (editing) or a reported failure.
 bool CollegaContinuazione(TCampiQuadro &Campi, const TLinkContinuazione &Link, QString &IdEntrato);
 
+/// The continuation field (IdMaskContinua) left: an identifier the declaration's rows lack in
+/// column ColonnaId ("Identificativo inesistente") empties it; one typed rather than picked from the
+/// list of the Elemento ("terreno", "fabbricato") goes back to IdEntrato.
+void ControlloIdContinuazione(TCampiQuadro &Campi, int IdRes, int IdMaskContinua, const QString &ColonnaId,
+                              const QString &IdEntrato, const QString &Elemento);
+
 /// The purchase or sale date follows 30 April of the year after the income year.
 bool DataOltreDichiarazione(const QString &Data);
+/// The mask fields the dates of possession fill.
+struct TCampiPossesso {
+    int DataAcquisto = 0, DataCessione = 0;
+    int SoggettoIrpef = 0, GiorniPossesso = 0, SoggettoImu = 0, MesiPrimoSemestre = 0, MesiSecondoSemestre = 0;
+};
+/// The purchase or sale date (IdMask) left: a date past the declaration's limit is refused with
+/// "Attenzione : data maggiore dell'anno della dichiarazione" and the focus goes back to it;
+/// otherwise the possession the two dates give fills the marks, the days and the months (empty
+/// months as "0"). True when the fields were filled.
+bool CompilaDatiPossesso(TCampiQuadro &Campi, int IdMask, const TCampiPossesso &Ids);
 /// The pairing of the IRPEF and the IMU percentage when both marks are set: in insert mode an
 /// empty counterpart takes the value left; when the two then differ, the question copies it on Si.
 void AllineaPercentualiPossesso(TCampiQuadro &Campi, int IdLasciato, int IdAltro, int IdSoggettoIrpef, int IdSoggettoImu);

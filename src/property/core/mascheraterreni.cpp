@@ -241,18 +241,8 @@ bool TModuloTerreni::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
         if (entrata) {
             m_idContinuaEntrato = c[IdContinua].trimmed();
         } else if (uscita) {
-            const QString valore = c[IdContinua].trimmed();
-            if (!valore.isEmpty()) {
-                if (!EsisteIdUnivoco(IdResQuadroTerreni, c.Dichiarazione(), QStringLiteral("idterreno"), valore)) {
-                    ViewMessaggio({QStringLiteral("Identificativo inesistente")}, QString(), tmErrore);
-                    c.Svuota(IdContinua);
-                }
-                if (c[IdContinua].trimmed() != m_idContinuaEntrato) {
-                    ViewMessaggio({QStringLiteral("Non è possibile inserire l'identificativo manualmente, selezionare il terreno dall'elenco")},
-                                  QString(), tmErrore);
-                    c.Scrivi(IdContinua, m_idContinuaEntrato);
-                }
-            }
+            ControlloIdContinuazione(campi, IdResQuadroTerreni, IdContinua.Id, QStringLiteral("idterreno"), m_idContinuaEntrato,
+                                     QStringLiteral("terreno"));
             if (continuazione()) {
                 c.ScriviTesto(Continuazione, Spuntato);
                 c.Svuota(Campo127);
@@ -286,20 +276,10 @@ bool TModuloTerreni::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
                                         "campi : Soggetto ad Irpef, Soggetto ad ICI, Giorni di possesso Irpef, Mesi primo e secondo "
                                         "semestre ICI"));
         } else if (uscita) {
-            if (DataOltreDichiarazione(campi.GetMaskObjAsString(IdMask))) {
-                ViewMessaggio({QStringLiteral("Attenzione : data maggiore dell'anno della dichiarazione")}, QString(), tmInformazione);
-                campi.SetFocusMaskObj(IdMask);
-                return false;
-            }
-            TDatiPossesso dati;
-            if (CalcolaDatiPossesso(c.Testo(DataAcquisto), c.Testo(DataCessione), 2025, dati)) {
-                c.ScriviTesto(SoggettoIrpef, dati.SoggettoIrpef);
-                c.ScriviTesto(GiorniPossesso, dati.GiorniIrpef);
-                c.ScriviTesto(SoggettoImu, dati.SoggettoImu);
-                c.ScriviTesto(te::MesiPrimoSemestre, dati.MesiPrimoSemestre.isEmpty() ? QStringLiteral("0") : dati.MesiPrimoSemestre);
-                c.ScriviTesto(te::MesiSecondoSemestre, dati.MesiSecondoSemestre.isEmpty() ? QStringLiteral("0") : dati.MesiSecondoSemestre);
+            if (CompilaDatiPossesso(campi, IdMask,
+                                    {DataAcquisto.Id, DataCessione.Id, SoggettoIrpef.Id, GiorniPossesso.Id, SoggettoImu.Id,
+                                     te::MesiPrimoSemestre.Id, te::MesiSecondoSemestre.Id}))
                 AbilitaCampiImuTerreno();
-            }
         }
         return false;
     case 109:

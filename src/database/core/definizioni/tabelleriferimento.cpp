@@ -52,8 +52,12 @@ TCampoDef testo(const char *nome, int lunghezza)
     return {QString::fromLatin1(nome), tcText, lunghezza};
 }
 
-// The credit codes of section RU: {"crediti": [{"codice": ..., "descrizione": ...}, ...]}.
-bool leggiCreditiRU(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+// A code list of our own, {Lista: [{"codice": ..., "descrizione": ...}, ...]}: each code once and as
+// Accetta takes it (Accetta may normalise the code); the first one refused stops the reading with
+// TestoErrore and the code.
+bool leggiCodiciJson(const QString &File, const QString &Lista, const QString &TestoErrore,
+                     const std::function<bool(QString &Codice, const QString &Descrizione)> &Accetta, TDatiTabellaRiferimento &Dati,
+                     QString &Errore)
 {
     QFile f(File);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -62,54 +66,49 @@ bool leggiCreditiRU(const QString &File, TDatiTabellaRiferimento &Dati, QString 
     }
     QJsonParseError e;
     const QJsonDocument documento = QJsonDocument::fromJson(f.readAll(), &e);
-    if (e.error != QJsonParseError::NoError || !documento.object().value(QStringLiteral("crediti")).isArray()) {
+    if (e.error != QJsonParseError::NoError || !documento.object().value(Lista).isArray()) {
         Errore = QStringLiteral("File non valido: ") + File + (e.error != QJsonParseError::NoError ? QStringLiteral(" (") + e.errorString() + u')' : QString());
         return false;
     }
     Dati = {{QStringLiteral("key1"), QStringLiteral("descriz")}, {}};
     QSet<QString> visti;
-    for (const QJsonValue &v : documento.object().value(QStringLiteral("crediti")).toArray()) {
-        const QString codice = v.toObject().value(QStringLiteral("codice")).toString().trimmed().toUpper();
-        if (codice.isEmpty() || codice.size() > 2 || visti.contains(codice)) {
-            Errore = QStringLiteral("Codice del credito non valido o ripetuto: ") + codice;
-            return false;
-        }
-        visti.insert(codice);
-        Dati.Righe << QStringList{codice, v.toObject().value(QStringLiteral("descrizione")).toString().trimmed()};
-    }
-    return true;
-}
-
-// The texts of the state-aid codes of section RS part 3: {"aiuti": [{"codice": ..., "descrizione": ...}]};
-// a code is one to three digits, once, with its text.
-bool leggiAiutiDiStato(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
-{
-    QFile f(File);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Errore = QStringLiteral("File non leggibile: ") + File;
-        return false;
-    }
-    QJsonParseError e;
-    const QJsonDocument documento = QJsonDocument::fromJson(f.readAll(), &e);
-    if (e.error != QJsonParseError::NoError || !documento.object().value(QStringLiteral("aiuti")).isArray()) {
-        Errore = QStringLiteral("File non valido: ") + File + (e.error != QJsonParseError::NoError ? QStringLiteral(" (") + e.errorString() + u')' : QString());
-        return false;
-    }
-    Dati = {{QStringLiteral("key1"), QStringLiteral("descriz")}, {}};
-    QSet<QString> visti;
-    for (const QJsonValue &v : documento.object().value(QStringLiteral("aiuti")).toArray()) {
-        const QString codice = v.toObject().value(QStringLiteral("codice")).toString().trimmed();
+    for (const QJsonValue &v : documento.object().value(Lista).toArray()) {
+        QString codice = v.toObject().value(QStringLiteral("codice")).toString().trimmed();
         const QString descrizione = v.toObject().value(QStringLiteral("descrizione")).toString().trimmed();
-        bool numero = false;
-        codice.toInt(&numero);
-        if (!numero || codice.size() > 3 || descrizione.isEmpty() || visti.contains(codice)) {
-            Errore = QStringLiteral("Codice dell'aiuto non valido, ripetuto o senza descrizione: ") + codice;
+        if (!Accetta(codice, descrizione) || visti.contains(codice)) {
+            Errore = TestoErrore + codice;
             return false;
         }
         visti.insert(codice);
         Dati.Righe << QStringList{codice, descrizione};
     }
     return true;
+}
+
+// The credit codes of section RU: {"crediti": [...]}, a code of one or two characters (upper case).
+bool leggiCreditiRU(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+{
+    return leggiCodiciJson(
+        File, QStringLiteral("crediti"), QStringLiteral("Codice del credito non valido o ripetuto: "),
+        [](QString &Codice, const QString &) {
+            Codice = Codice.toUpper();
+            return !Codice.isEmpty() && Codice.size() <= 2;
+        },
+        Dati, Errore);
+}
+
+// The texts of the state-aid codes of section RS part 3: {"aiuti": [...]}; a code is one to three
+// digits, with its text.
+bool leggiAiutiDiStato(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+{
+    return leggiCodiciJson(
+        File, QStringLiteral("aiuti"), QStringLiteral("Codice dell'aiuto non valido, ripetuto o senza descrizione: "),
+        [](QString &Codice, const QString &Descrizione) {
+            bool numero = false;
+            Codice.toInt(&numero);
+            return numero && Codice.size() <= 3 && !Descrizione.isEmpty();
+        },
+        Dati, Errore);
 }
 
 const QList<TCaricatore> &caricatori()

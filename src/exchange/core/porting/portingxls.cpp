@@ -297,77 +297,64 @@ void TImportaDaTelematico::RicompattaElementiTabelleAnnoPrecedente()
     }
 }
 
-bool TImportaDaTelematico::BackupTabelleAnnoCorrente()
+bool TImportaDaTelematico::PerOgniTabellaRes(int N, const QString &Fase, const QString &Funzione,
+                                             const std::function<bool(int, const QString &)> &Azione,
+                                             const std::function<void()> &Apertura, const std::function<void()> &Chiusura)
 {
     try {
-        Riga(5, QStringLiteral("Backup tabelle anno corrente in corso..."));
+        Riga(N, Fase + QStringLiteral(" in corso..."));
+        if (Apertura)
+            Apertura();
         for (int id = 3; id < NumeroResInfo(); ++id) {
             if (!EsisteResInfo(id))
                 continue;
             const QString t = GetNomeTabellaRes(id);
             if (t.isEmpty())
                 return false;
-            Riga(5, QStringLiteral("Backup tabelle anno corrente: ") + t);
-            if (!SostituisciTabella(t, BackupCorrente(t)))
+            Riga(N, Fase + QStringLiteral(": ") + t);
+            if (!Azione(id, t))
                 return false;
         }
-        Riga(5, QStringLiteral("Backup tabelle anno corrente completato"));
+        if (Chiusura)
+            Chiusura();
+        Riga(N, Fase + QStringLiteral(" completato"));
         return true;
     } catch (...) {
-        ViewEccezioneTesto(QStringLiteral("BackupTabelleAnnoCorrente"), {});
+        ViewEccezioneTesto(Funzione, {});
         return false;
     }
+}
+
+bool TImportaDaTelematico::BackupTabelleAnnoCorrente()
+{
+    return PerOgniTabellaRes(5, QStringLiteral("Backup tabelle anno corrente"), QStringLiteral("BackupTabelleAnnoCorrente"),
+                             [](int, const QString &t) { return SostituisciTabella(t, BackupCorrente(t)); });
 }
 
 bool TImportaDaTelematico::Importa()
 {
-    try {
-        Riga(6, QStringLiteral("Porting in corso..."));
-        RaiseHandleEventApp(MSG_INIZIO_IMPORTA_DA_TELEMATICO, -1, 0);
-        for (int id = 3; id < NumeroResInfo(); ++id) {
-            if (!EsisteResInfo(id))
-                continue;
-            const QString t = GetNomeTabellaRes(id);
-            if (t.isEmpty())
-                return false;
-            Riga(6, QStringLiteral("Porting: ") + t);
+    return PerOgniTabellaRes(
+        6, QStringLiteral("Porting"), QStringLiteral("Importa"),
+        [](int id, const QString &) {
             RaiseHandleEventApp(MSG_IMPORTA_DA_TELEMATICO, id, 0);
-        }
-        RaiseHandleEventApp(MSG_FINE_IMPORTA_DA_TELEMATICO, -1, 0);
-        Riga(6, QStringLiteral("Porting completato"));
-        return true;
-    } catch (...) {
-        ViewEccezioneTesto(QStringLiteral("Importa"), {});
-        return false;
-    }
+            return true;
+        },
+        [] { RaiseHandleEventApp(MSG_INIZIO_IMPORTA_DA_TELEMATICO, -1, 0); },
+        [] { RaiseHandleEventApp(MSG_FINE_IMPORTA_DA_TELEMATICO, -1, 0); });
 }
 
 bool TImportaDaTelematico::RestoreTabelleAnnoCorrente()
 {
-    try {
-        Riga(7, QStringLiteral("Restore tabelle anno corrente in corso..."));
-        for (int id = 3; id < NumeroResInfo(); ++id) {
-            if (!EsisteResInfo(id))
-                continue;
-            const QString t = GetNomeTabellaRes(id);
-            if (t.isEmpty())
-                return false;
-            Riga(7, QStringLiteral("Restore tabelle anno corrente: ") + t);
-            const QString backup = BackupCorrente(t);
-            if (!EsisteTabella(backup, false))
-                continue;
-            // The ported declarants replace their old rows; every other one keeps its own.
-            if (!EseguiSQL(QStringLiteral("delete from ") + backup + QStringLiteral(" where key1 in (select key1 from ") + t +
-                           QLatin1Char(')')) ||
-                !CopiaTabella(backup, t) || !EliminaTabella(backup))
-                return false;
-        }
-        Riga(7, QStringLiteral("Restore tabelle anno corrente completato"));
-        return true;
-    } catch (...) {
-        ViewEccezioneTesto(QStringLiteral("RestoreTabelleAnnoCorrente"), {});
-        return false;
-    }
+    return PerOgniTabellaRes(7, QStringLiteral("Restore tabelle anno corrente"), QStringLiteral("RestoreTabelleAnnoCorrente"),
+                             [](int, const QString &t) {
+                                 const QString backup = BackupCorrente(t);
+                                 if (!EsisteTabella(backup, false))
+                                     return true;
+                                 // The ported declarants replace their old rows; every other one keeps its own.
+                                 return EseguiSQL(QStringLiteral("delete from ") + backup +
+                                                  QStringLiteral(" where key1 in (select key1 from ") + t + QLatin1Char(')')) &&
+                                        CopiaTabella(backup, t) && EliminaTabella(backup);
+                             });
 }
 
 bool TImportaDaTelematico::RestoreTabelleAnnoPrecedente()

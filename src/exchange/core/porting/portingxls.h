@@ -36,6 +36,10 @@ public:
 
 private:
     void Riga(int N, const QString &Testo);
+    // One pass over the current year's tables with its progress lines; stops at the first false.
+    bool PerOgniTabellaRes(int N, const QString &Fase, const QString &Funzione,
+                           const std::function<bool(int, const QString &)> &Azione,
+                           const std::function<void()> &Apertura = {}, const std::function<void()> &Chiusura = {});
     std::unique_ptr<TWaitForm> WaitForm;
     QStringList ListaTabelleAnnoPrecedente;
     QStringList ListaTabelleAnnoCorrente;

@@ -176,13 +176,7 @@ bool TTrasco::PortingAnagrafica(TModoPorting Modo)
     if (Modo != TModoPorting::Importa)
         passi << [this] { return EsportaTrascoAnagraficaQXToFile(*this); };
     if (Modo != TModoPorting::Esporta)
-        passi << [this] {
-            QString d;
-            if (!Drive(d))
-                return false;
-            m_etichetta = QStringLiteral("Porting fiscali su drive: ") + d;
-            return ImportaAnagraficaDaDLL(d, *this);
-        };
+        passi << PassoDrive([this](const QString &d) { return ImportaAnagraficaDaDLL(d, *this); });
     return EseguiComandoPorting(QStringLiteral("Anagrafica"), passi);
 }
 
@@ -193,16 +187,25 @@ bool TTrasco::PortingTelematici(TModoPorting Modo)
         passi << PassiTelematici(QStringLiteral(" "));
     if (Modo != TModoPorting::Esporta) {
         auto drive = std::make_shared<QString>();
-        passi << [this, drive] {
-            if (!Drive(*drive))
-                return false;
-            m_etichetta = QStringLiteral("Porting fiscali su drive: ") + *drive;
+        passi << PassoDrive([drive](const QString &d) {
+            *drive = d;
             return true;
-        };
+        });
         for (int i = 0; i < ProgrammiFiscali().size(); ++i)
             passi << [this, drive, i] { return ImportaTelematicoDaDLL(*drive, i, ProgrammiFiscali()[i].TipoImportazione, *this); };
     }
     return EseguiComandoPorting(QStringLiteral("Telematici"), passi);
+}
+
+std::function<bool()> TTrasco::PassoDrive(const std::function<bool(const QString &Drive)> &Importa)
+{
+    return [this, Importa] {
+        QString d;
+        if (!Drive(d))
+            return false;
+        m_etichetta = QStringLiteral("Porting fiscali su drive: ") + d;
+        return Importa(d);
+    };
 }
 
 bool TTrasco::PortingCreditiF24(TModoPorting Modo)
@@ -219,13 +222,7 @@ bool TTrasco::PortingImmobili(TModoPorting Modo)
     if (Modo != TModoPorting::Importa)
         passi << [this] { return EsportaTrascoImmobiliQXToFile(*this); };
     if (Modo != TModoPorting::Esporta)
-        passi << [this] {
-            QString d;
-            if (!Drive(d))
-                return false;
-            m_etichetta = QStringLiteral("Porting fiscali su drive: ") + d;
-            return ImportaImmobiliDaDLL(d, *this);
-        };
+        passi << PassoDrive([this](const QString &d) { return ImportaImmobiliDaDLL(d, *this); });
     return EseguiComandoPorting(QStringLiteral("Immobili"), passi);
 }
 

@@ -68,6 +68,8 @@ private:
     void Finisci();
     bool Drive(QString &Drive);
     QList<std::function<bool()>> PassiTelematici(const QString &Parametri);
+    // The step that asks for the fiscal programs' drive, names it in the progress and imports from it.
+    std::function<bool()> PassoDrive(const std::function<bool(const QString &Drive)> &Importa);
     void Notifica();
 
     bool m_inCorso = false;

@@ -198,6 +198,35 @@ QString BoolToSiNo(bool Valore)
     return Valore ? QStringLiteral("Sì") : QStringLiteral("No");
 }
 
+namespace {
+
+// A number as its 15 significant digits, comma for the point. Whole amounts and amounts in cents
+// (the usual ones) are written from their integer digits: the general conversion takes its slow
+// exact path on most of them. Below 1e13 they have at most 15 digits in cents, so the text is the same.
+QString testoNumero(double d)
+{
+    if (std::isfinite(d) && std::fabs(d) < 1e13 && !(d == 0 && std::signbit(d))) {
+        const double centesimi = d * 100;
+        if (centesimi == std::trunc(centesimi)) {
+            const qint64 c = qint64(centesimi);
+            QString t = QString::number(c / 100);
+            if (c < 0 && c > -100)
+                t.prepend(QLatin1Char('-'));
+            const int resto = int(std::abs(c % 100));
+            if (resto != 0) {
+                t += QLatin1Char(',');
+                t += QLatin1Char(char('0' + resto / 10));
+                if (resto % 10 != 0)
+                    t += QLatin1Char(char('0' + resto % 10));
+            }
+            return t;
+        }
+    }
+    return QString::number(d, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
 QString VariantToStrDef(const QVariant &Valore, const QString &Predefinito)
 {
     if (!Valore.isValid() || Valore.isNull())
@@ -205,7 +234,7 @@ QString VariantToStrDef(const QVariant &Valore, const QString &Predefinito)
     switch (Valore.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(Valore.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+        return testoNumero(Valore.toDouble());
     case QMetaType::QDate:
         return Valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     default:

@@ -76,17 +76,6 @@ const TColonna Colonne[] = {
     {"PF_PG", 1, TFonte::AttrSoggetto, "", "PFPG", -1},
 };
 
-QDomElement percorso(const QDomElement &Radice, const QString &Percorso)
-{
-    QDomElement e = Radice;
-    for (const QString &p : Percorso.split(QLatin1Char('/'))) {
-        if (e.isNull())
-            break;
-        e = e.firstChildElement(p);
-    }
-    return e;
-}
-
 // The document's element when it has children and the four header elements.
 QDomElement radiceValida(const QString &Documento, QDomDocument &Doc)
 {
@@ -97,7 +86,7 @@ QDomElement radiceValida(const QString &Documento, QDomDocument &Doc)
         return {};
     for (const char *p : {"WSRBS/TRANSAZIONE", "WSRBS/TRANSAZIONE/RECACCOUNT", "WSRBS/TRANSAZIONE/RISPOSTA/Paginazione",
                           "WSRBS/TRANSAZIONE/RISPOSTA/Prodotto"})
-        if (percorso(r, QLatin1String(p)).isNull())
+        if (ElementoDaPercorso(r, QLatin1String(p)).isNull())
             return {};
     return r;
 }
@@ -105,7 +94,7 @@ QDomElement radiceValida(const QString &Documento, QDomDocument &Doc)
 template <typename F>
 void perOgniImmobile(const QDomElement &Radice, F Funzione)
 {
-    const QDomElement prodotto = percorso(Radice, QStringLiteral("WSRBS/TRANSAZIONE/RISPOSTA/Prodotto"));
+    const QDomElement prodotto = ElementoDaPercorso(Radice, QStringLiteral("WSRBS/TRANSAZIONE/RISPOSTA/Prodotto"));
     for (QDomElement s = prodotto.firstChildElement(QStringLiteral("Soggetti")).firstChildElement(); !s.isNull(); s = s.nextSiblingElement())
         for (QDomElement c = s.firstChildElement(QStringLiteral("elenco-comuni")).firstChildElement(); !c.isNull();
              c = c.nextSiblingElement())
@@ -125,6 +114,17 @@ void informa(const QStringList &Righe)
 }
 
 } // namespace
+
+QDomElement ElementoDaPercorso(const QDomElement &Radice, const QString &Percorso)
+{
+    QDomElement e = Radice;
+    for (const QString &p : Percorso.split(QLatin1Char('/'))) {
+        if (e.isNull())
+            break;
+        e = e.firstChildElement(p);
+    }
+    return e;
+}
 
 QString TElencoImmobili::Valore(int Riga, const QString &Colonna) const
 {
@@ -147,17 +147,17 @@ std::unique_ptr<TElencoImmobili> LeggiElencoImmobili(const QString &Documento, i
     if (radice.isNull())
         return nullptr;
     auto elenco = std::make_unique<TElencoImmobili>();
-    const QDomElement t = percorso(radice, QStringLiteral("WSRBS/TRANSAZIONE"));
+    const QDomElement t = ElementoDaPercorso(radice, QStringLiteral("WSRBS/TRANSAZIONE"));
     elenco->Info.Transazione.Data = t.attribute(QStringLiteral("data")).left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
     elenco->Info.TickedId = t.firstChildElement(QStringLiteral("TICKETID")).text();
     const QDomElement conto = t.firstChildElement(QStringLiteral("RECACCOUNT")).firstChildElement(QStringLiteral("CODICE"));
     elenco->Info.RecAccount.Codice = conto.text();
     elenco->Info.RecAccount.Qta = conto.attribute(QStringLiteral("qta"));
-    const QDomElement pag = percorso(t, QStringLiteral("RISPOSTA/Paginazione"));
+    const QDomElement pag = ElementoDaPercorso(t, QStringLiteral("RISPOSTA/Paginazione"));
     elenco->Info.Paginazione = {pag.firstChildElement(QStringLiteral("NroPag")).text(),
                                 pag.firstChildElement(QStringLiteral("PagCorrente")).text(),
                                 pag.firstChildElement(QStringLiteral("NroRigheTot")).text()};
-    const QDomElement prod = percorso(t, QStringLiteral("RISPOSTA/Prodotto"));
+    const QDomElement prod = ElementoDaPercorso(t, QStringLiteral("RISPOSTA/Prodotto"));
     elenco->Info.Prodotto = {prod.attribute(QStringLiteral("cd")), prod.attribute(QStringLiteral("fmt"))};
 
     // The categories' descriptions, when the reference table is there.
@@ -239,7 +239,7 @@ bool GetCountElencoImmobili(const QString &CodiceFiscale, int &Terreni, int &Fab
             else
                 ++Fabbricati;
         });
-        return !percorso(radice, QStringLiteral("WSRBS/TRANSAZIONE/RISPOSTA/Prodotto/Soggetti")).firstChildElement().isNull();
+        return !ElementoDaPercorso(radice, QStringLiteral("WSRBS/TRANSAZIONE/RISPOSTA/Prodotto/Soggetti")).firstChildElement().isNull();
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("GetCountElencoImmobili"), QStringLiteral("Codice fiscale: ") + CodiceFiscale);
         return false;

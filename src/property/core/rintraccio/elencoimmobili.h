@@ -9,11 +9,16 @@
 
 #include "foundation/core/finestre/tabelladati.h"
 
+#include <QDomElement>
 #include <QString>
 
 #include <memory>
 
 enum : int { ElencoFabbricati = 0, ElencoTerreni = 1 };
+
+/// The element at Percorso ("A/B/C", each step the first child of that name) below Radice; null
+/// when a step is missing.
+QDomElement ElementoDaPercorso(const QDomElement &Radice, const QString &Percorso);
 
 class TElencoImmobili {
 public:

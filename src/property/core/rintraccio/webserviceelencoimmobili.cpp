@@ -24,17 +24,6 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-QDomElement percorso(const QDomElement &Radice, const QString &Percorso)
-{
-    QDomElement e = Radice;
-    for (const QString &p : Percorso.split(QLatin1Char('/'))) {
-        if (e.isNull())
-            break;
-        e = e.firstChildElement(p);
-    }
-    return e;
-}
-
 int intero(const QString &Testo)
 {
     bool ok = false;
@@ -242,14 +231,14 @@ bool TWebServiceElencoImmobili::RintraccioImmobiliTrevano(const QString &CodClie
         QDomElement radice = caricaRisposta(NomeFileXml, risposta, doc);
         if (radice.isNull())
             return false;
-        const QString codice = percorso(radice, QStringLiteral("Result/Code")).text();
+        const QString codice = ElementoDaPercorso(radice, QStringLiteral("Result/Code")).text();
         if (intero(codice) != 0) {
             errore({QStringLiteral("Funzione: RintraccioImmobili"), QString(),
                     QStringLiteral("Codice errore: ") + GetMsgCodiceErrore(codice), QString(),
-                    QStringLiteral("Messaggio: ") + percorso(radice, QStringLiteral("Result/Message")).text()});
+                    QStringLiteral("Messaggio: ") + ElementoDaPercorso(radice, QStringLiteral("Result/Message")).text()});
             return false;
         }
-        const QDomElement ribes = percorso(radice, QStringLiteral("Dati/XmlRibes"));
+        const QDomElement ribes = ElementoDaPercorso(radice, QStringLiteral("Dati/XmlRibes"));
         if (ribes.isNull()) {
             errore({QStringLiteral("Funzione: RintraccioImmobili"), QStringLiteral("Percorso non trovato: Dati/XmlRibes")});
             return false;
@@ -266,7 +255,7 @@ bool TWebServiceElencoImmobili::RintraccioImmobiliTrevano(const QString &CodClie
         radice = caricaRisposta(NomeFileXml, documento, catasto);
         if (radice.isNull())
             return false;
-        const QDomElement esito = percorso(radice, QStringLiteral("WSRBS/TRANSAZIONE/ESITO"));
+        const QDomElement esito = ElementoDaPercorso(radice, QStringLiteral("WSRBS/TRANSAZIONE/ESITO"));
         if (esito.isNull()) {
             errore({QStringLiteral("Funzione: RintraccioImmobili"), QStringLiteral("Percorso non trovato: WSRBS/TRANSAZIONE/ESITO")});
             return false;
@@ -309,13 +298,13 @@ bool TWebServiceElencoImmobili::ConteggioRintraccioImmobiliTrevano(const QString
         const QDomElement radice = caricaRisposta(file, risposta, doc);
         if (radice.isNull())
             return false;
-        const QString codice = percorso(radice, QStringLiteral("Result/Code")).text();
+        const QString codice = ElementoDaPercorso(radice, QStringLiteral("Result/Code")).text();
         if (intero(codice) != 0) {
             errore({QStringLiteral("Funzione: ConteggioRintraccioImmobili"), QString(), QStringLiteral("Codice errore: ") + codice,
-                    QString(), QStringLiteral("Messaggio: ") + percorso(radice, QStringLiteral("Result/Message")).text()});
+                    QString(), QStringLiteral("Messaggio: ") + ElementoDaPercorso(radice, QStringLiteral("Result/Message")).text()});
             return false;
         }
-        const QString conteggio = percorso(radice, QStringLiteral("Dati/Conteggio")).text();
+        const QString conteggio = ElementoDaPercorso(radice, QStringLiteral("Dati/Conteggio")).text();
         CountRintraccio = intero(conteggio);
         if (CountRintraccio == -1) {
             errore({QStringLiteral("Funzione: ConteggioRintraccioImmobili"), QString(), QStringLiteral("Count: ") + conteggio});

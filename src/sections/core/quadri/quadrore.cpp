@@ -4,8 +4,6 @@
 #include "sections/core/calcoli/campione.h"
 #include "sections/core/moduli/distintequadri.h"
 
-#include "foundation/core/messaggi/eccezioni.h"
-
 using namespace campi::re;
 
 namespace {
@@ -19,16 +17,6 @@ const TCampo<Quadro, TDecimale> ImportiConDistinta[] = {Rigo15Colonna2, Rigo16Co
 
 TQuadroRE::TQuadroRE() = default;
 
-void TQuadroRE::Imposta()
-{
-    m_impresa.Imposta(CampiModulo());
-}
-
-void TQuadroRE::ValoriPredefiniti()
-{
-    m_impresa.Predefiniti(CampiModulo());
-}
-
 int TQuadroRE::ControlloSalvataggio()
 {
     // RE never refuses a save
@@ -36,18 +24,7 @@ int TQuadroRE::ControlloSalvataggio()
     return 0;
 }
 
-void TQuadroRE::Ripresa()
-{
-    try {
-        ripresa();
-    } catch (const EAbort &) {
-        throw;
-    } catch (...) {
-        ViewEccezione(m_impresa.Regole().NomeRipresa, {QStringLiteral("Dichiarazione: ") + Dichiarazione().Chiave()});
-    }
-}
-
-void TQuadroRE::ripresa()
+void TQuadroRE::RipresaSezione()
 {
     const TLetturaQuadri d = Dichiarazione();
     m_campione = AbbattimentoReddito(d, QStringLiteral("9"));
@@ -81,12 +58,8 @@ void TQuadroRE::Calcolo()
     c.Scrivi(Reddito, v(TotaleCompensi) - v(TotaleSpese) - m_campione);
 }
 
-bool TQuadroRE::GestioneCampo(int IdMask, int, TModoCampo Modo)
+bool TQuadroRE::CampoSezione(int IdMask, int, TModoCampo Modo)
 {
-    bool gestito = false;
-    const bool risposta = m_impresa.Campo(CampiModulo(), IdMask, Modo, gestito);
-    if (gestito)
-        return risposta;
     auto c = Campi();
 
     if (IdMask == Rigo15Colonna1.Id) {

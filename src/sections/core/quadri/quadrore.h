@@ -7,30 +7,24 @@
 /// and RG are TRedditoImpresa's. Amounts are exact decimals.
 
 #include "sections/core/campi/re.h"
-#include "sections/core/moduli/moduloquadro.h"
-#include "sections/core/calcoli/redditoimpresa.h"
+#include "sections/core/quadri/moduloimpresa.h"
 
-class TQuadroRE : public TModuloSezione<campi::re::Quadro> {
+class TQuadroRE : public TModuloImpresa<campi::re::Quadro> {
 public:
     TQuadroRE();
-    void Imposta() override;
-    void ValoriPredefiniti() override;
-    void Ripresa() override;
     void Calcolo() override;
     int ControlloSalvataggio() override;
-    bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override;
 
     /// The module's variables as the take-over left them.
-    const TDecimale &AbbattimentoCampione() const { return m_campione; }
     int Soci() const { return m_soci; }
     const TDecimale &PrimoTettoSoci() const { return m_primoTetto; }
     const TDecimale &SecondoTettoSoci() const { return m_secondoTetto; }
 
-private:
-    void ripresa();
+protected:
+    void RipresaSezione() override;
+    bool CampoSezione(int IdMask, int Valore, TModoCampo Modo) override;
 
-    TRedditoImpresa m_impresa{campi::re::Quadro::Numero};
-    TDecimale m_campione;
+private:
     int m_soci = 0;
     TDecimale m_primoTetto;
     TDecimale m_secondoTetto;

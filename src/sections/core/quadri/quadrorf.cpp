@@ -8,7 +8,6 @@
 #include "app/core/servizi/serviziimmobili.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
-#include "foundation/core/messaggi/eccezioni.h"
 #include "masks/core/definizione/regoleinput.h"
 
 #include <algorithm>
@@ -43,27 +42,11 @@ TQuadroRF::TQuadroRF() = default;
 
 void TQuadroRF::Imposta()
 {
-    m_impresa.Imposta(TModuloQuadro::Campi());
+    TModuloImpresa::Imposta();
     Campi().Bottone(Rigo11, VK_F5, QStringLiteral("Ripresa da quadro fabbricati"));
 }
 
-void TQuadroRF::ValoriPredefiniti()
-{
-    m_impresa.Predefiniti(TModuloQuadro::Campi());
-}
-
-void TQuadroRF::Ripresa()
-{
-    try {
-        ripresa();
-    } catch (const EAbort &) {
-        throw;
-    } catch (...) {
-        ViewEccezione(m_impresa.Regole().NomeRipresa, {QStringLiteral("Dichiarazione: ") + Dichiarazione().Chiave()});
-    }
-}
-
-void TQuadroRF::ripresa()
+void TQuadroRF::RipresaSezione()
 {
     const TLetturaQuadri d = Dichiarazione();
     m_campione = AbbattimentoReddito(d, QStringLiteral("10"));
@@ -204,11 +187,6 @@ void TQuadroRF::Calcolo()
     c.Scrivi(Rigo67Colonna10, perditaCFC - v(Rigo67Colonna9));
 }
 
-int TQuadroRF::ControlloSalvataggio()
-{
-    return m_impresa.Controllo(TModuloQuadro::Campi());
-}
-
 TDecimale TQuadroRF::fabbricatiImpresa()
 {
     // the declarant's buildings used in the business, in a work table of the connection
@@ -222,12 +200,8 @@ TDecimale TQuadroRF::fabbricatiImpresa()
     return totale;
 }
 
-bool TQuadroRF::GestioneCampo(int IdMask, int, TModoCampo Modo)
+bool TQuadroRF::CampoSezione(int IdMask, int, TModoCampo Modo)
 {
-    bool gestito = false;
-    const bool risposta = m_impresa.Campo(TModuloQuadro::Campi(), IdMask, Modo, gestito);
-    if (gestito)
-        return risposta;
     auto c = Campi();
     const TIdCampo<Quadro> campo{IdMask};
 

@@ -8,30 +8,25 @@
 /// partners). The rules shared with RG and RE are TRedditoImpresa's. Amounts are exact decimals.
 
 #include "sections/core/campi/rf.h"
-#include "sections/core/moduli/moduloquadro.h"
-#include "sections/core/calcoli/redditoimpresa.h"
+#include "sections/core/quadri/moduloimpresa.h"
 
-class TQuadroRF : public TModuloSezione<campi::rf::Quadro> {
+class TQuadroRF : public TModuloImpresa<campi::rf::Quadro> {
 public:
     TQuadroRF();
     void Imposta() override;
-    void ValoriPredefiniti() override;
-    void Ripresa() override;
     void Calcolo() override;
-    int ControlloSalvataggio() override;
-    bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override;
 
     /// The module's variables as the take-over left them.
-    const TDecimale &AbbattimentoCampione() const { return m_campione; }
     const QString &StatoSocieta() const { return m_stato; }
     const TDecimale &EccedenzaAce() const { return m_eccedenzaAce; }
 
+protected:
+    void RipresaSezione() override;
+    bool CampoSezione(int IdMask, int Valore, TModoCampo Modo) override;
+
 private:
-    void ripresa();
     TDecimale fabbricatiImpresa();
 
-    TRedditoImpresa m_impresa{campi::rf::Quadro::Numero};
-    TDecimale m_campione;
     QString m_stato;
     TDecimale m_eccedenzaAce;
 };

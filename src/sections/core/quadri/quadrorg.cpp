@@ -6,8 +6,6 @@
 #include "sections/core/campi/rs.h"
 #include "sections/core/calcoli/campione.h"
 
-#include "foundation/core/messaggi/eccezioni.h"
-
 #include <algorithm>
 
 using namespace campi::rg;
@@ -51,34 +49,13 @@ const int CodiciRigo22[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 
 
 TQuadroRG::TQuadroRG() = default;
 
-void TQuadroRG::Imposta()
-{
-    m_impresa.Imposta(CampiModulo());
-}
-
 void TQuadroRG::ValoriPredefiniti()
 {
-    m_impresa.Predefiniti(CampiModulo());
+    TModuloImpresa::ValoriPredefiniti();
     Campi().Visibili({Rigo8, Rigo9}, false);
 }
 
-int TQuadroRG::ControlloSalvataggio()
-{
-    return m_impresa.Controllo(CampiModulo());
-}
-
-void TQuadroRG::Ripresa()
-{
-    try {
-        ripresa();
-    } catch (const EAbort &) {
-        throw;
-    } catch (...) {
-        ViewEccezione(m_impresa.Regole().NomeRipresa, {QStringLiteral("Dichiarazione: ") + Dichiarazione().Chiave()});
-    }
-}
-
-void TQuadroRG::ripresa()
+void TQuadroRG::RipresaSezione()
 {
     const TLetturaQuadri d = Dichiarazione();
     m_campione = AbbattimentoReddito(d, QStringLiteral("11"));
@@ -181,12 +158,8 @@ void TQuadroRG::Calcolo()
     c.Scrivi(PerditaResidua, perdita - v(PerditaUtilizzata));
 }
 
-bool TQuadroRG::GestioneCampo(int IdMask, int, TModoCampo Modo)
+bool TQuadroRG::CampoSezione(int IdMask, int, TModoCampo Modo)
 {
-    bool gestito = false;
-    const bool risposta = m_impresa.Campo(CampiModulo(), IdMask, Modo, gestito);
-    if (gestito)
-        return risposta;
     auto c = Campi();
     const TIdCampo<Quadro> campo{IdMask};
 

@@ -8,29 +8,23 @@
 /// the partners). The rules shared with RF and RE are TRedditoImpresa's. Amounts are exact decimals.
 
 #include "sections/core/campi/rg.h"
-#include "sections/core/moduli/moduloquadro.h"
-#include "sections/core/calcoli/redditoimpresa.h"
+#include "sections/core/quadri/moduloimpresa.h"
 
-class TQuadroRG : public TModuloSezione<campi::rg::Quadro> {
+class TQuadroRG : public TModuloImpresa<campi::rg::Quadro> {
 public:
     TQuadroRG();
-    void Imposta() override;
     void ValoriPredefiniti() override;
-    void Ripresa() override;
     void Calcolo() override;
-    int ControlloSalvataggio() override;
-    bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override;
 
     /// The module's variables as the take-over left them.
-    const TDecimale &AbbattimentoCampione() const { return m_campione; }
     const TDecimale &EccedenzaAce() const { return m_eccedenzaAce; }
     const QString &StatoSocieta() const { return m_stato; }
 
-private:
-    void ripresa();
+protected:
+    void RipresaSezione() override;
+    bool CampoSezione(int IdMask, int Valore, TModoCampo Modo) override;
 
-    TRedditoImpresa m_impresa{campi::rg::Quadro::Numero};
-    TDecimale m_campione;
+private:
     TDecimale m_eccedenzaAce;
     QString m_stato;
 };

@@ -304,23 +304,44 @@ private:
             dettaglio(tipo);
     }
 
-    // Only blanks at the positions of the record that no field of the layout covers.
-    void soloSpazi(const QList<bool> &Coperte, int Da, int A)
+    // The first position of the record that no field of the layout covers and is not blank.
+    std::optional<QString> erroreSpazi(const QList<bool> &Coperte, int Da, int A) const
     {
         for (int p = Da; p <= A; ++p)
-            if (!Coperte[p] && m_r[p - 1] != u' ') {
-                errore(QStringLiteral("posizione %1 non prevista dal tracciato: deve restare vuota").arg(p));
+            if (!Coperte[p] && m_r[p - 1] != u' ')
+                return QStringLiteral("posizione %1 non prevista dal tracciato: deve restare vuota").arg(p);
+        return std::nullopt;
+    }
+
+    void soloSpazi(const QList<bool> &Coperte, int Da, int A)
+    {
+        if (const auto e = erroreSpazi(Coperte, Da, A))
+            errore(*e);
+    }
+
+    // The record follows the variant it breaks least: nothing when one fits, else the errors of the
+    // first with the fewest.
+    template <class TVariante, std::size_t N, class TErrori>
+    void variantePiuVicina(const TVariante (&Varianti)[N], TErrori Errori)
+    {
+        QStringList migliori;
+        for (const TVariante &v : Varianti) {
+            const QStringList errori = Errori(v);
+            if (errori.isEmpty())
                 return;
-            }
+            if (migliori.isEmpty() || errori.size() < migliori.size())
+                migliori = errori;
+        }
+        for (const QString &e : std::as_const(migliori))
+            errore(e);
     }
 
     void recordA()
     {
         if (!m_opzioni.CodiceFornitura.isEmpty() && campo(PosizioneCodiceFornitura, 5) != m_opzioni.CodiceFornitura)
             errore(QStringLiteral("codice fornitura diverso da ") + m_opzioni.CodiceFornitura);
-        // The variant the record follows is the one it breaks least.
-        QStringList migliori;
-        for (const quint8 variante : {RecordAPersona, RecordASocieta, RecordALight, RecordAL730}) {
+        const quint8 varianti[] = {RecordAPersona, RecordASocieta, RecordALight, RecordAL730};
+        variantePiuVicina(varianti, [this](quint8 variante) {
             QStringList errori;
             QList<bool> coperte(Lunghezza + 1, false);
             coperte[1] = true;
@@ -338,25 +359,17 @@ private:
                 else if (const auto e = erroreCampo(controlloCampo(c.Genere), campo(c.Posizione, c.Lunghezza)))
                     errori << dove + *e;
             }
-            for (int p = 2; p <= UltimaPosizioneDati; ++p)
-                if (!coperte[p] && m_r[p - 1] != u' ') {
-                    errori << QStringLiteral("posizione %1 non prevista dal tracciato: deve restare vuota").arg(p);
-                    break;
-                }
-            if (errori.isEmpty())
-                return;
-            if (migliori.isEmpty() || errori.size() < migliori.size())
-                migliori = errori;
-        }
-        for (const QString &e : migliori)
-            errore(e);
+            if (const auto e = erroreSpazi(coperte, 2, UltimaPosizioneDati))
+                errori << *e;
+            return errori;
+        });
     }
 
     // Z of a written file (TipiContatiRecordZ) or of a merged one (TipiContatiRecordZUnione).
     void recordZ()
     {
-        QStringList migliori;
-        for (const QByteArrayView tipi : {QByteArrayView(TipiContatiRecordZ), QByteArrayView(TipiContatiRecordZUnione)}) {
+        const QByteArrayView tipiFile[] = {QByteArrayView(TipiContatiRecordZ), QByteArrayView(TipiContatiRecordZUnione)};
+        variantePiuVicina(tipiFile, [this](QByteArrayView tipi) {
             QStringList errori;
             if (campo(2, 14) != QString(14, u'0'))
                 errori << QStringLiteral("posizioni 2-15 non a zero");
@@ -372,13 +385,8 @@ private:
             }
             if (!vuoto(campo(posizione, UltimaPosizioneDati - posizione + 1)))
                 errori << QStringLiteral("posizioni %1-1897 non vuote").arg(posizione);
-            if (errori.isEmpty())
-                return;
-            if (migliori.isEmpty() || errori.size() < migliori.size())
-                migliori = errori;
-        }
-        for (const QString &e : migliori)
-            errore(e);
+            return errori;
+        });
     }
 
     // The header of records B and detail records; the order of declarants, types and modules.

@@ -1,0 +1,47 @@
+#pragma once
+/// @file
+/// The module of a business-income section (RF, RG, RE): the shared rules of TRedditoImpresa at
+/// set-up, defaults, the check before saving and in the field routine, before the section's own. A take-over
+/// that fails is reported under the section's take-over name with the declaration's key; an
+/// interruption passes through.
+
+#include "sections/core/calcoli/redditoimpresa.h"
+#include "sections/core/moduli/moduloquadro.h"
+
+#include "foundation/core/messaggi/eccezioni.h"
+
+template <class Q>
+class TModuloImpresa : public TModuloSezione<Q> {
+public:
+    void Imposta() override { m_impresa.Imposta(this->CampiModulo()); }
+    void ValoriPredefiniti() override { m_impresa.Predefiniti(this->CampiModulo()); }
+    void Ripresa() override
+    {
+        try {
+            RipresaSezione();
+        } catch (const EAbort &) {
+            throw;
+        } catch (...) {
+            ViewEccezione(m_impresa.Regole().NomeRipresa, {QStringLiteral("Dichiarazione: ") + this->Dichiarazione().Chiave()});
+        }
+    }
+    int ControlloSalvataggio() override { return m_impresa.Controllo(this->CampiModulo()); }
+    bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override
+    {
+        bool gestito = false;
+        const bool risposta = m_impresa.Campo(this->CampiModulo(), IdMask, Modo, gestito);
+        return gestito ? risposta : CampoSezione(IdMask, Valore, Modo);
+    }
+
+    /// The Campione d'Italia reduction as the take-over left it.
+    const TDecimale &AbbattimentoCampione() const { return m_campione; }
+
+protected:
+    /// The section's own take-over; it calls the shared one (m_impresa.Ripresa) where its order needs it.
+    virtual void RipresaSezione() = 0;
+    /// The section's own fields (those the shared rules leave).
+    virtual bool CampoSezione(int IdMask, int Valore, TModoCampo Modo) = 0;
+
+    TRedditoImpresa m_impresa{Q::Numero};
+    TDecimale m_campione;
+};
