@@ -8,6 +8,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 /// Creates a new archive and connects to it: on the PostgreSQL server of the PG* variables, or as
 /// a SQLite file in CartellaSQLite. P receives the parameters; false when a step failed.
@@ -26,4 +28,30 @@ inline double Mediana(QList<double> Valori)
 {
     std::sort(Valori.begin(), Valori.end());
     return Valori[Valori.size() / 2];
+}
+
+/// Ends the benchmark with the step that failed.
+inline void controlla(bool ok, const char *cosa)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fallito: %s\n", cosa);
+        std::exit(1);
+    }
+}
+
+/// A valid partita IVA: a serial from 1000001, office 001, the check digit.
+inline QString codice(int i)
+{
+    const QString dieci = QStringLiteral("%1").arg(1000001 + i * 7, 7, 10, QLatin1Char('0')) + QStringLiteral("001");
+    int somma = 0;
+    for (int k = 0; k < 10; ++k) {
+        int cifra = dieci.at(k).digitValue();
+        if (k % 2 == 1) {
+            cifra *= 2;
+            if (cifra > 9)
+                cifra -= 9;
+        }
+        somma += cifra;
+    }
+    return dieci + QString::number((10 - somma % 10) % 10);
 }

@@ -46,14 +46,6 @@ template <typename F> void letture(TTempi &t, F Leggi)
     }
 }
 
-void controlla(bool ok, const char *cosa)
-{
-    if (!ok) {
-        std::fprintf(stderr, "fallito: %s\n", cosa);
-        std::exit(1);
-    }
-}
-
 TTempi conRoutine(int righe, bool transazione)
 {
     TTempi t;

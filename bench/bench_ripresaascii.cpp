@@ -19,14 +19,6 @@
 
 namespace {
 
-void controlla(bool ok, const char *cosa)
-{
-    if (!ok) {
-        std::fprintf(stderr, "fallito: %s\n", cosa);
-        std::exit(1);
-    }
-}
-
 QString risolvi(int id, bool)
 {
     switch (id) {

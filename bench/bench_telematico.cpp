@@ -30,31 +30,6 @@
 
 namespace {
 
-void controlla(bool ok, const char *cosa)
-{
-    if (!ok) {
-        std::fprintf(stderr, "fallito: %s\n", cosa);
-        std::exit(1);
-    }
-}
-
-// A valid partita IVA: a serial from 1000001, office 001, the check digit.
-QString codice(int i)
-{
-    const QString dieci = QStringLiteral("%1").arg(1000001 + i * 7, 7, 10, QLatin1Char('0')) + QStringLiteral("001");
-    int somma = 0;
-    for (int k = 0; k < 10; ++k) {
-        int cifra = dieci.at(k).digitValue();
-        if (k % 2 == 1) {
-            cifra *= 2;
-            if (cifra > 9)
-                cifra -= 9;
-        }
-        somma += cifra;
-    }
-    return dieci + QString::number((10 - somma % 10) % 10);
-}
-
 QString socio(int i, int s)
 {
     return QStringLiteral("SOCIO%1A01H501").arg(i * 3 + s, 6, 10, QLatin1Char('0')).left(16);

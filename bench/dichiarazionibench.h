@@ -26,31 +26,6 @@
 
 namespace {
 
-void controlla(bool ok, const char *cosa)
-{
-    if (!ok) {
-        std::fprintf(stderr, "fallito: %s\n", cosa);
-        std::exit(1);
-    }
-}
-
-// A valid partita IVA: a serial from 1000001, office 001, the check digit.
-QString codice(int i)
-{
-    const QString dieci = QStringLiteral("%1").arg(1000001 + i * 7, 7, 10, QLatin1Char('0')) + QStringLiteral("001");
-    int somma = 0;
-    for (int k = 0; k < 10; ++k) {
-        int cifra = dieci.at(k).digitValue();
-        if (k % 2 == 1) {
-            cifra *= 2;
-            if (cifra > 9)
-                cifra -= 9;
-        }
-        somma += cifra;
-    }
-    return dieci + QString::number((10 - somma % 10) % 10);
-}
-
 // The registry code of partner s (1 to 10) and of supplier 10 + r (1 to 3) of declaration i: each
 // declaration has its own; the administrator is partner 1.
 QString persona(int i, int n)
