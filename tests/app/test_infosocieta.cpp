@@ -130,6 +130,28 @@ TEST_F(InfoSocieta, TotaliDelleAzioni)
     EXPECT_EQ(i.Azioni[9][3], QStringLiteral("    520.00"));
 }
 
+// Products and totals are worked out on the decimals typed: a binary double puts these halves of a
+// cent just below them (3 x 0.075 = 0.22499..., 0.035 + 0.3 = 0.33499...).
+TEST_F(InfoSocieta, AzioniSuiDecimaliDigitati)
+{
+    struct Caso {
+        const char *quantita, *nominale, *valore;
+    };
+    const Caso casi[] = {{"3", "0,075", "      0.23"}, {"3", "0.145", "      0.44"}, {"3", "0,415", "      1.25"}};
+    for (const Caso &c : casi) {
+        TInfoSocieta i;
+        i.Azioni[1][1] = QString::fromLatin1(c.quantita);
+        i.Azioni[1][2] = QString::fromLatin1(c.nominale);
+        i.CalcolaAzioni();
+        EXPECT_EQ(i.Azioni[1][3], QLatin1String(c.valore)) << c.quantita << " x " << c.nominale;
+    }
+    TInfoSocieta i;
+    i.Azioni[1][2] = QStringLiteral("0,035");
+    i.Azioni[2][2] = QStringLiteral("0,3");
+    i.CalcolaAzioni();
+    EXPECT_EQ(i.Azioni[9][2], QStringLiteral("      0.34"));
+}
+
 TEST_F(InfoSocieta, NomiDiFileSicuri)
 {
     const QString extra = PrgConf.Dirs.Extra;

@@ -5,6 +5,8 @@
 
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/campi.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
 
 namespace {
 
@@ -105,6 +107,43 @@ TEST_F(DbStatoQuadri, RicalcoloRevisioneEAnnoPrecedente)
               QStringLiteral("M"));
     ReadStatusSQ(cf, {}, stato);
     EXPECT_EQ(posizioni(stato, {4}), QStringLiteral("C"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The marks go away from every section or from none: a section held by another workstation leaves
+// the sections before it marked too, and the user is told.
+TEST_F(DbStatoQuadri, RimozioneFlagTuttiONessuno)
+{
+    const QString cf = CfSocieta + QStringLiteral("_1");
+    const QString rf = GetNomeTabellaRes(4), rg = GetNomeTabellaRes(5);
+    for (const QString &t : {rf, rg})
+        ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, key2, newstatus) values (\"%2\", 1, \"RM\")").arg(t, cf)));
+    const auto stato = [&](const QString &t) {
+        return SQLGetValoreCampoChiavi(t, {QStringLiteral("key1"), QStringLiteral("key2")}, {cf, 1}, QStringLiteral("newstatus")).toString().trimmed();
+    };
+    const TDBParams &p = archivio.archivio.Parametri();
+    TLocks altraPostazione(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQV"), QStringLiteral("Redditi KQV")});
+    ASSERT_TRUE(altraPostazione.ApriTabellaLocks());
+    ASSERT_EQ(altraPostazione.StartLockTabella(rg, QStringLiteral("Prova"), 1000), 0);
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        a.Prova();
+        ++attese;
+        return false;
+    });
+    EXPECT_FALSE(RimuoviFlagDaRivedere(cf));
+    ImpostaFinestraAttesaLock(nullptr);
+    EXPECT_EQ(attese, 1);
+    EXPECT_EQ(stato(rf), QStringLiteral("RM"));
+    EXPECT_EQ(stato(rg), QStringLiteral("RM"));
+    EXPECT_EQ(host.Testi().value(0),
+              QStringLiteral("Rimozione dei flag \"da rivedere\" non eseguita: i quadri sono rimasti come prima."));
+
+    ASSERT_TRUE(altraPostazione.EndLockTabella(rg, 1000));
+    host.Mostrati.clear();
+    ASSERT_TRUE(RimuoviFlagDaRivedere(cf));
+    EXPECT_EQ(stato(rf), QStringLiteral("M"));
+    EXPECT_EQ(stato(rg), QStringLiteral("M"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

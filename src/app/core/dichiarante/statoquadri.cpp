@@ -6,6 +6,7 @@
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/sistema/utilita.h"
 
@@ -304,11 +305,20 @@ bool RimuoviFlagDaRivedere(const QString &CodFisc)
     if (CodFisc.isEmpty())
         return true;
     auto progress = CreateProgressForm(QStringLiteral("Rimozione flag \"da rivedere\" in corso"));
-    bool ok = true;
-    for (int id = 3; id <= 99; ++id)
-        if (EsisteResInfo(id))
-            ok = RimuoviFlagDaRivedereQuadro(CodFisc, id, progress.get()) && ok;
+    // every section or none: a section that cannot be written leaves the others as they were
+    bool ok = false;
+    {
+        TLivelloTransazione livello;
+        ok = livello.Iniziato();
+        for (int id = 3; id <= 99 && ok; ++id)
+            if (EsisteResInfo(id))
+                ok = RimuoviFlagDaRivedereQuadro(CodFisc, id, progress.get());
+        ok = ok && livello.Consolida();
+    }
     FreeProgressForm(progress);
+    if (!ok)
+        ViewMessaggio({QStringLiteral("Rimozione dei flag \"da rivedere\" non eseguita: i quadri sono rimasti come prima.")},
+                      QString(), tmAttenzione);
     return ok;
 }
 

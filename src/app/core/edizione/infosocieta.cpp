@@ -152,7 +152,7 @@ void TInfoSocieta::Layout()
     DataGovernanceAbilitata = TipoSocieta == tsSpa;
 }
 
-double TInfoSocieta::ValoreCella(const QString &Testo)
+TDecimale TInfoSocieta::ValoreCella(const QString &Testo)
 {
     QString t = Testo;
     t.remove(QLatin1Char(' '));
@@ -160,13 +160,16 @@ double TInfoSocieta::ValoreCella(const QString &Testo)
     if (punto >= 0)
         t[punto] = QLatin1Char(',');
     bool ok = false;
-    const double valore = TestoANumero(t, &ok);
-    return ok ? valore : 0;
+    TestoANumero(t, &ok);  // the cell's syntax
+    return ok ? TDecimale::DaTesto(t) : TDecimale();
 }
 
-QString TInfoSocieta::TestoCella(double Valore)
+QString TInfoSocieta::TestoCella(const TDecimale &Valore)
 {
-    return QStringLiteral("%1").arg(ArrotondaImporto(1, Valore), 10, 'f', 2);
+    QString t = ArrotondaImporto(1, Valore).TestoPunto();
+    const qsizetype punto = t.indexOf(QLatin1Char('.'));
+    t = punto < 0 ? t + QStringLiteral(".00") : t.leftJustified(punto + 3, QLatin1Char('0'));
+    return t.rightJustified(10, QLatin1Char(' '));
 }
 
 void TInfoSocieta::CalcolaAzioni()
@@ -175,7 +178,7 @@ void TInfoSocieta::CalcolaAzioni()
     for (int r = 1; r <= ultima; ++r)
         Azioni[r][3] = TestoCella(ValoreCella(Azioni[r][1]) * ValoreCella(Azioni[r][2]));
     for (int c = 1; c < ColonneAzioni; ++c) {
-        double somma = 0;
+        TDecimale somma;
         for (int r = 1; r <= ultima; ++r)
             somma += ValoreCella(Azioni[r][c]);
         Azioni[RigaTotali][c] = TestoCella(somma);

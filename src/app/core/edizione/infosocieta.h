@@ -5,6 +5,8 @@
 // This is the window's state and rules; the window (app/ui/forminfosocieta) shows it. The page of
 // the Word documents belongs to another edition and is not part of this one.
 
+#include "foundation/core/valori/decimale.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -70,10 +72,10 @@ public:
     void Layout();
     // Column 3 := column 1 x column 2 on every data row, then row 9 := the sum of each column.
     void CalcolaAzioni();
-    // A cell's number: blanks removed, the first "." read as the decimal comma; 0 otherwise.
-    static double ValoreCella(const QString &Testo);
-    // Two decimals, a point, right-aligned in 10 characters.
-    static QString TestoCella(double Valore);
+    // A cell's number, exact: blanks removed, the first "." read as the decimal comma; 0 otherwise.
+    static TDecimale ValoreCella(const QString &Testo);
+    // Rounded to the cent, two decimals, a point, right-aligned in 10 characters.
+    static QString TestoCella(const TDecimale &Valore);
 
     // The partita IVA typed: true when it is valid and names a company of the central registry;
     // then "Salva" is enabled and the company's file is loaded. Uscita: the field is being left

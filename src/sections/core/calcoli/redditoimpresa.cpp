@@ -102,6 +102,17 @@ TFlagImpresa LeggiFlagImpresa(const TLetturaQuadri &Dichiarazione)
     return f;
 }
 
+TDecimale TettoPerditeLimitate(const TDecimale &Rettificato, const TDecimale &RedditoMinimo, const QString &Stato)
+{
+    const TDecimale quota = Stato == QLatin1String("3") ? Rettificato : TDecimale::MoltiplicaDividi(Rettificato, 4, 5);
+    return Minimo(Massimo(Rettificato - RedditoMinimo, 0), Massimo(quota, 0));
+}
+
+TDecimale PerditePieneAmmesse(const TDecimale &Indicate, const TDecimale &Disponibile)
+{
+    return Massimo(Minimo(Indicate, Disponibile), 0);
+}
+
 QString TestoAvvisoImpresa(const TRegoleRedditoImpresa &Regole, const TFlagImpresa &Flag)
 {
     if (Flag.ISA)

@@ -65,6 +65,14 @@ TFlagImpresa LeggiFlagImpresa(const TLetturaQuadri &Dichiarazione);
 /// The text of the notice label for the flags.
 QString TestoAvvisoImpresa(const TRegoleRedditoImpresa &Regole, const TFlagImpresa &Flag);
 
+/// Previous losses brought forward (RF and RG alike). The ceiling of those usable within 80 per cent
+/// of the income: the income above the floor, and at most 80 per cent of the income (all of it for
+/// a company in state "3"); never below zero.
+TDecimale TettoPerditeLimitate(const TDecimale &Rettificato, const TDecimale &RedditoMinimo, const QString &Stato);
+/// The losses usable in full that the income left (Disponibile: after the amounts limited to the
+/// income, the floor and the losses within the ceiling) admits; never below zero.
+TDecimale PerditePieneAmmesse(const TDecimale &Indicate, const TDecimale &Disponibile);
+
 /// The shared rules of one opening of a business-income mask. Each module keeps its own.
 class TRedditoImpresa {
 public:

@@ -41,6 +41,18 @@ protected:
     virtual void RipresaSezione() = 0;
     /// The section's own fields (those the shared rules leave).
     virtual bool CampoSezione(int IdMask, int Valore, TModoCampo Modo) = 0;
+    /// Previous losses: those usable within 80 per cent of the income (Limitate) down to their
+    /// ceiling, then those usable in full (Piene) within what is left of Reddito (the income less
+    /// the amounts limited to it) after the floor and the limited losses as the field holds them.
+    void LimitaPerditePregresse(TCampoMaschera<Q, TDecimale> Limitate, TCampoMaschera<Q, TDecimale> Piene, const TDecimale &Rettificato,
+                                const TDecimale &Reddito, const TDecimale &RedditoMinimo, const QString &Stato)
+    {
+        auto c = this->Campi();
+        const TDecimale tetto = TettoPerditeLimitate(Rettificato, RedditoMinimo, Stato);
+        if (c[Limitate] > tetto)
+            c.Scrivi(Limitate, tetto);
+        c.Scrivi(Piene, PerditePieneAmmesse(c[Piene], Reddito - RedditoMinimo - c[Limitate]));
+    }
 
     TRedditoImpresa m_impresa{Q::Numero};
     TDecimale m_campione;

@@ -157,15 +157,9 @@ void TQuadroRF::Calcolo()
         c.Scrivi(RedditoRettificato, reddito + v(Rigo62) - m_campione);
     const TDecimale rettificato = v(RedditoRettificato);
 
-    // Previous losses: the ceiling (all of the income above the floor for a company in state "3",
-    // else also 80 per cent of the income), then the rest, and only then their total, so that the
-    // total and the income below see the capped amounts.
-    const TDecimale quota = m_stato == QLatin1String("3") ? rettificato : TDecimale::MoltiplicaDividi(rettificato, 4, 5);
-    const TDecimale tetto = Minimo(Massimo(rettificato - minimo, 0), Massimo(quota, 0));
-    if (v(Rigo64Colonna2) > tetto)
-        c.Scrivi(Rigo64Colonna2, tetto);
-    const TDecimale residuo = reddito - v(Rigo61) - minimo - v(Rigo64Colonna2);
-    c.Scrivi(Rigo64Colonna3, Massimo(Minimo(v(Rigo64Colonna3), residuo), 0));
+    // Previous losses within their ceiling, and only then their total, so that the total and the
+    // income below see the capped amounts.
+    LimitaPerditePregresse(Rigo64Colonna2, Rigo64Colonna3, rettificato, reddito - v(Rigo61), minimo, m_stato);
     c.Scrivi(TotalePerdite, v(Rigo64Colonna1) + v(Rigo64Colonna2) + v(Rigo64Colonna3));
     const TDecimale perdite = v(TotalePerdite);
 

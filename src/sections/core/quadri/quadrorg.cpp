@@ -124,14 +124,8 @@ void TQuadroRG::Calcolo()
     }
     const TDecimale rettificato = v(RedditoRettificato);
 
-    // Previous losses: all of the income above the floor for a company in state "3", else also
-    // within 80 per cent of the income.
-    const TDecimale quota = m_stato == QLatin1String("3") ? rettificato : TDecimale::MoltiplicaDividi(rettificato, 4, 5);
-    const TDecimale tetto = Minimo(Massimo(rettificato - minimo, 0), Massimo(quota, 0));
-    if (v(Perdite1) > tetto)
-        c.Scrivi(Perdite1, tetto);
-    const TDecimale residuo = reddito - v(LimitatoReddito) - minimo - v(Perdite1);
-    c.Scrivi(Perdite2, Massimo(Minimo(v(Perdite2), residuo), 0));
+    // Previous losses within their ceiling.
+    LimitaPerditePregresse(Perdite1, Perdite2, rettificato, reddito - v(LimitatoReddito), minimo, m_stato);
 
     // the tick excludes the three amounts, and any of them empties the tick
     if (c.Testo(CasellaEsclusiva) == QLatin1String("X")) {
