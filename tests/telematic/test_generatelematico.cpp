@@ -157,6 +157,59 @@ protected:
         return RecordDelFile(ris);
     }
 
+    // A row in every section that has a map, each mapped column filled; the sections' prefixes as
+    // the file shows them go to Attesi. Vari gives every column a value of its own (amounts with
+    // decimals to round, codes of several digits) instead of the same small one.
+    void CompilaOgniQuadro(QStringList &Attesi, bool Vari)
+    {
+        for (const TSezioneMappaKQW &s : SezioniMappaKQW()) {
+            const QString mappa = QLatin1String(s.Mappa) + QStringLiteral(".DEF");
+            if (!EsisteFileTabella(mappa))
+                continue;
+            SCOPED_TRACE(mappa.toStdString());
+            const QString tabella = NomeTabellaDaIdRes(s.IdRes);
+            const TListaCampiDef campi = GetListaCampiTabella(s.IdRes);
+            QStringList colonne{QStringLiteral("key1")};
+            QVariantList valori{CfSocieta};
+            if (s.PerElemento) {
+                colonne << QStringLiteral("key2");
+                valori << 1;
+            }
+            int numero = 0;
+            for (const QString &linea : GetTestoFileTabella(mappa).split(u'\n', Qt::SkipEmptyParts)) {
+                const int n = linea.section(u'|', 1, 1).toInt();
+                ASSERT_TRUE(n >= 1 && n <= campi.size()) << linea.toStdString();
+                const TCampoDef &c = campi[n - 1];
+                if (colonne.contains(c.Nome, Qt::CaseInsensitive))
+                    continue;
+                ++numero;
+                const QString formato = linea.section(u'|', 2, 2);
+                colonne << c.Nome;
+                if (c.Tipo == tcDate)
+                    valori << QDate(2025, 3, 10);
+                else if (c.Tipo != tcText && c.Tipo != tcMemo)
+                    valori << (!Vari                  ? QVariant(1)
+                               : c.Tipo == tcInteger  ? QVariant(numero)
+                               : c.Tipo == tcPercent  ? QVariant(numero % 100 + 0.25)
+                                                      : QVariant(numero * 100 + 0.5));
+                else if (formato == QLatin1String("CF") || formato == QLatin1String("CN"))
+                    valori << CfSocieta.left(c.Size > 0 ? c.Size : CfSocieta.size());
+                else if (formato.startsWith(u'D'))  // a date, or a year where the column is short
+                    valori << (c.Size > 0 && c.Size < 10 ? QStringLiteral("2025") : QStringLiteral("10/03/2025"));
+                else
+                    valori << (Vari ? QString::number(numero % 9 + 1) : QStringLiteral("1"));
+            }
+            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(tabella, CfSocieta)));
+            QStringList segni;
+            for (qsizetype i = 0; i < colonne.size(); ++i)
+                segni << QStringLiteral("?");
+            ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, colonne.join(u','), segni.join(u',')),
+                                        valori));
+            const QString prefisso = QString::fromLatin1(s.Etichetta).left(2);
+            Attesi << (prefisso == QLatin1String("IV") ? QStringLiteral("VO") : prefisso);
+        }
+    }
+
     int Terreni = 27;
     int Fabbricati = 0;
     QStringList Richieste;
@@ -498,53 +551,119 @@ TEST_F(DbGeneraTelematico, OgniQuadroCompilatoSenzaErrori)
     Flag(CfSocieta, QStringLiteral("key11"), true);
     Flag(CfSocieta, QStringLiteral("key12"), true);
     QStringList attesi;
-    for (const TSezioneMappaKQW &s : SezioniMappaKQW()) {
-        const QString mappa = QLatin1String(s.Mappa) + QStringLiteral(".DEF");
-        if (!EsisteFileTabella(mappa))
-            continue;
-        SCOPED_TRACE(mappa.toStdString());
-        const QString tabella = NomeTabellaDaIdRes(s.IdRes);
-        const TListaCampiDef campi = GetListaCampiTabella(s.IdRes);
-        QStringList colonne{QStringLiteral("key1")};
-        QVariantList valori{CfSocieta};
-        if (s.PerElemento) {
-            colonne << QStringLiteral("key2");
-            valori << 1;
-        }
-        for (const QString &linea : GetTestoFileTabella(mappa).split(u'\n', Qt::SkipEmptyParts)) {
-            const int n = linea.section(u'|', 1, 1).toInt();
-            ASSERT_TRUE(n >= 1 && n <= campi.size()) << linea.toStdString();
-            const TCampoDef &c = campi[n - 1];
-            if (colonne.contains(c.Nome, Qt::CaseInsensitive))
-                continue;
-            const QString formato = linea.section(u'|', 2, 2);
-            colonne << c.Nome;
-            if (c.Tipo == tcDate)
-                valori << QDate(2025, 3, 10);
-            else if (c.Tipo != tcText && c.Tipo != tcMemo)
-                valori << 1;
-            else if (formato == QLatin1String("CF") || formato == QLatin1String("CN"))
-                valori << CfSocieta.left(c.Size > 0 ? c.Size : CfSocieta.size());
-            else if (formato.startsWith(u'D'))  // a date, or a year where the column is short
-                valori << (c.Size > 0 && c.Size < 10 ? QStringLiteral("2025") : QStringLiteral("10/03/2025"));
-            else
-                valori << QStringLiteral("1");
-        }
-        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(tabella, CfSocieta)));
-        QStringList segni;
-        for (qsizetype i = 0; i < colonne.size(); ++i)
-            segni << QStringLiteral("?");
-        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, colonne.join(u','), segni.join(u',')),
-                                    valori));
-        const QString prefisso = QString::fromLatin1(s.Etichetta).left(2);
-        attesi << (prefisso == QLatin1String("IV") ? QStringLiteral("VO") : prefisso);
-    }
+    ASSERT_NO_FATAL_FAILURE(CompilaOgniQuadro(attesi, false));
     attesi.removeDuplicates();
     ASSERT_GE(attesi.size(), 15);
     TAmbienteTelematico ambiente(CfSocieta);
     const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
     for (const QString &prefisso : attesi)
         EXPECT_FALSE(codici(campi, 1, prefisso).isEmpty()) << prefisso.toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A complete declaration (cover page, land, partners, declarations of intent, a condominium and a
+// row in every mapped section, each column with a value of its own) gives the reference file byte
+// for byte.
+TEST_F(DbGeneraTelematico, DichiarazioneCompletaComeIlRiferimento)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    Righe(CfSocieta, 10, 41, 7);
+    for (const char *flag : {"key11", "key12", "key13"})
+        Flag(CfSocieta, QLatin1String(flag), true);
+    QStringList attesi;
+    ASSERT_NO_FATAL_FAILURE(CompilaOgniQuadro(attesi, true));
+    TAmbienteTelematico ambiente(CfSocieta);
+    Scrivi(ambiente, CfSocieta);
+    ConfrontaConGolden(ambiente.Percorso(QStringLiteral("ris.tel")), QStringLiteral("ognisezione.tel"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A map line converts its column's value by its format exactly as the field-by-field writer does
+// with the same value (and the same parameters for C and UG): every format code, blanks around the
+// code, an unknown code, empty values and a text longer than one field. Amounts and dates stored as
+// such are turned into the maps' text first.
+TEST_F(DbGeneraTelematico, LaMappaConverteComeIlCampoPerCampo)
+{
+    struct Caso {
+        QString Formato, Valore, Parametri;
+    };
+    const QString lungo = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789|;,.");
+    const QList<Caso> casi = {
+        {QStringLiteral("NU"), QStringLiteral("1234,50")},  {QStringLiteral(" NU "), QStringLiteral("-0,5")},
+        {QStringLiteral("NU"), QStringLiteral("0,000")},    {QStringLiteral("NU"), QString()},
+        {QStringLiteral("O"), QString()},                   {QStringLiteral("O"), QStringLiteral("12")},
+        {QStringLiteral("FZ"), QString()},                  {QStringLiteral("FZ"), QStringLiteral("0,5")},
+        {QStringLiteral("NP"), QStringLiteral("99,5")},     {QStringLiteral("N"), QStringLiteral("12")},
+        {QStringLiteral("N1"), QStringLiteral("123")},      {QStringLiteral("N2"), QStringLiteral("7")},
+        {QStringLiteral("N3"), QStringLiteral("12345")},    {QStringLiteral("N4"), QStringLiteral("12")},
+        {QStringLiteral("N5"), QStringLiteral("7")},        {QStringLiteral("N6"), QStringLiteral("7")},
+        {QStringLiteral("N10"), QStringLiteral("7")},       {QStringLiteral("N11"), QStringLiteral("123")},
+        {QStringLiteral("VP"), QStringLiteral("33.333")},   {QStringLiteral("VN"), QStringLiteral("50")},
+        {QStringLiteral("NV"), QStringLiteral("50")},       {QStringLiteral("QU"), QStringLiteral("50")},
+        {QStringLiteral("Q"), QStringLiteral("50")},        {QStringLiteral("$"), QStringLiteral("7.000")},
+        {QStringLiteral("PC"), QStringLiteral("12,50")},    {QStringLiteral("D"), QStringLiteral("05/03/2025")},
+        {QStringLiteral("DT"), QStringLiteral("05/03/2025")}, {QStringLiteral("D4"), QStringLiteral("05/03/2025")},
+        {QStringLiteral("D6"), QStringLiteral("05/03/2025")}, {QStringLiteral("DA"), QStringLiteral("2025")},
+        {QStringLiteral("CB"), QStringLiteral("S")},        {QStringLiteral("P"), QStringLiteral("06-1234567")},
+        {QStringLiteral("L"), QStringLiteral("06-1234567")}, {QStringLiteral("CF"), QStringLiteral("rssmra80a01h501u")},
+        {QStringLiteral("CN"), QStringLiteral("01234567897")}, {QStringLiteral("AN"), QStringLiteral("0")},
+        {QStringLiteral("AN"), lungo},                      {QString(), lungo},
+        {QStringLiteral("XX"), QStringLiteral("Abc")},      {QStringLiteral("C"), QStringLiteral("qualcosa"), QStringLiteral("X|SX|")},
+        {QStringLiteral("C"), QStringLiteral("qualcosa"), QStringLiteral("X|DX|")}, {QStringLiteral("C"), QString(), QStringLiteral("X|SX|")},
+        {QStringLiteral("UG"), QStringLiteral("S"), QStringLiteral("S|1|DX|")}, {QStringLiteral("UG"), QStringLiteral("S"), QStringLiteral("S|1|SX|")},
+        {QStringLiteral("UG"), QStringLiteral("N"), QStringLiteral("S|1|DX|")},
+    };
+    const auto codice = [](qsizetype i) { return QStringLiteral("RF") + QString::number(i + 1).rightJustified(3, u'0') + QStringLiteral("001"); };
+    const QString tabella = QStringLiteral("prova_formati");
+    QStringList colonne{QStringLiteral("key1 varchar(20)"), QStringLiteral("importo numeric(15,2)"), QStringLiteral("giorno date")};
+    QStringList nomi{QStringLiteral("key1"), QStringLiteral("importo"), QStringLiteral("giorno")};
+    QVariantList valori{CfSocieta, 1234.5, QDate(2025, 3, 5)};
+    QString mappa = QStringLiteral("RF000001|2|NU|\nRF000002|2|$|\nRF000003|3|D|\n");
+    for (qsizetype i = 0; i < casi.size(); ++i) {
+        const QString nome = QStringLiteral("c%1").arg(i);
+        colonne << nome + QStringLiteral(" varchar(60)");
+        nomi << nome;
+        valori << (casi[i].Valore.isEmpty() ? QVariant() : QVariant(casi[i].Valore));
+        mappa += codice(i) + QStringLiteral("|%1|%2|%3\n").arg(i + 4).arg(casi[i].Formato, casi[i].Parametri);
+    }
+    ASSERT_TRUE(Sql(QStringLiteral("create table %1 (%2)").arg(tabella, colonne.join(u','))));
+    QStringList segni;
+    for (qsizetype i = 0; i < nomi.size(); ++i)
+        segni << QStringLiteral("?");
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, nomi.join(u','), segni.join(u',')), valori));
+    TAmbienteTelematico ambiente(CfSocieta);
+    QFile f(ambiente.Percorso(QStringLiteral("PROVA-FORMATI.DEF")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(mappa.toUtf8()) > 0);
+    f.close();
+    MakeKQW_2025 t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
+    TPrgConfCurrDich d;
+    d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
+    t.ImpostaDichiarazione(d);
+    // twice: the second run takes the map as the first read it
+    for (int giro = 0; giro < 2; ++giro) {
+        SCOPED_TRACE(giro);
+        t.PuliscoFileTemporaneo();
+        ASSERT_TRUE(t.Crea_Dettaglio(QStringLiteral("PROVA-FORMATI"), tabella, QStringLiteral("3"), 0));
+        const std::vector<TRigaDettaglio> daMappa = t.RighePendenti();
+        std::vector<TRigaDettaglio> attesi = {{QStringLiteral("3"), QStringLiteral("RF000001            1235")},
+                                              {QStringLiteral("3"), QStringLiteral("RF000002          1234,5")},
+                                              {QStringLiteral("3"), QStringLiteral("RF000003        05032025")}};
+        for (qsizetype i = 0; i < casi.size(); ++i) {
+            t.PuliscoFileTemporaneo();
+            t.Riga = casi[i].Parametri;
+            if (casi[i].Valore.size() > 16)
+                t.ScrividettaglioSTR(QStringLiteral("3"), codice(i), casi[i].Valore);
+            else
+                t.Scrividettaglio(QStringLiteral("3"), codice(i), casi[i].Valore, casi[i].Formato, false);
+            attesi.insert(attesi.end(), t.RighePendenti().begin(), t.RighePendenti().end());
+        }
+        ASSERT_EQ(daMappa.size(), attesi.size());
+        for (size_t i = 0; i < attesi.size(); ++i) {
+            EXPECT_EQ(daMappa[i].Modulo, attesi[i].Modulo) << i;
+            EXPECT_EQ(daMappa[i].Campo.toStdString(), attesi[i].Campo.toStdString()) << i;
+        }
+    }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

@@ -188,9 +188,21 @@ private:
         int Modulo;
         qint64 Posizione;
     };
+    // What a format code does to a value, found once per code (dettaglitelematico.cpp).
+    enum class TConversione : quint8;
+    struct TTrattamento {
+        TConversione Conversione{};
+        quint8 Cifre = 0;  // width of the codes that fill with zeros
+        bool Destra = false;
+    };
+    static TTrattamento trattamento(QStringView Formato);
     struct TRigaMappa {
         QString Codice, Formato, Parametri;
         int Colonna = 0;
+        TTrattamento Trattamento;
+        // The parameters of C (value, alignment) and UG (value expected, value written, alignment).
+        QString Primo, Secondo;
+        bool DestraParametro = true;
     };
     [[noreturn]] void erroreScrittura(const QString &Messaggio);
     // The lines of a map, read once per run.
@@ -200,7 +212,11 @@ private:
     // Righe, when given, are the rows already read: no query.
     bool scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,
                        const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi, TDataSet *Righe = nullptr);
-    void scriviTesto(const QString &Modulo, const QString &Id, const QString &Valore, const QString &Formato);
+    void scriviTesto(const QString &Modulo, const QString &Id, const QString &Valore, const TTrattamento &Trattamento,
+                     const TRigaMappa *Linea);
+    // One field: the parameters of C and UG come from the map line, or without one from Riga.
+    void scriviCampo(const QString &Modulo, const QString &Id, const QString &Valore, const TTrattamento &Trattamento,
+                     const TRigaMappa *Linea);
     void scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, const QString &Modulo, const QString &Codice);
     void copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci);
 

@@ -17,6 +17,7 @@
 #include "telematic/core/fornitura/conversionitelematico.h"
 #include "telematic/core/fornitura/formatidettaglio.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -42,15 +43,6 @@ bool numeroIniziale(const QString &Testo, int &Valore)
     return !t.isEmpty() && i == t.size();
 }
 
-// The width of the codes that fill with zeros in front (N2 ... N11), 0 for any other code.
-int cifreConZeri(const QString &Formato)
-{
-    for (const int n : {2, 3, 5, 6, 10, 11})
-        if (Formato == QLatin1Char('N') + QString::number(n))
-            return n;
-    return 0;
-}
-
 // A whole-euro field: an amount with decimals is rounded to the euro, halves away from zero
 // (1234,50 gives 1235, -0,5 gives -1). A value without a comma is written as it is ("0000" of the
 // O code included); a text that is not a number keeps what stands before its comma.
@@ -63,10 +55,16 @@ QString euroInteri(const QString &Valore)
     return Valore.section(u',', 0, 0);
 }
 
-// The value of a column of the current row as the maps read it: decimal comma, dd/mm/yyyy.
+// The value of a column (from 1) of the current row as the maps read it: decimal comma, dd/mm/yyyy.
+// A column the row lacks goes through the general reader, which reports it.
 QString valoreColonna(TDataSet *DataSet, int Colonna)
 {
-    return VariantToStrDef(GetValoreCampoNumero(DataSet, -1, Colonna), QString());
+    if (Colonna < 1 || Colonna > DataSet->FieldCount())
+        return VariantToStrDef(GetValoreCampoNumero(DataSet, -1, Colonna), QString());
+    const QVariant v = DataSet->Valore(Colonna - 1);
+    if (DataSet->Campo(Colonna - 1).Genere == TGenereCampo::gcData && !v.isNull())
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return VariantToStrDef(v, QString());
 }
 
 // The record numbers of the rows in the order of their element number (key2), whatever order the
@@ -101,6 +99,73 @@ void TCreaTelematico::copiaDiStampa(const QString &Estensione, const QByteArray 
         throw EOSError(QStringLiteral("Impossibile scrivere il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
 }
 
+enum class TCreaTelematico::TConversione : quint8 {
+    Testo,           // as it is
+    Euro,            // NU, NP: rounded to the euro
+    Obbligatorio,    // O: NU, "0000" when empty or zero
+    ZeroForzato,     // FZ: NU, "0" when empty
+    Quota,           // VP, VN, NV, QU, Q
+    Data,            // D, DT
+    GiornoMese,      // D4
+    MeseAnno,        // D6
+    Casella,         // CB
+    Decimale,        // $, PC
+    TelefonoPrefisso,  // P
+    TelefonoNumero,    // L
+    Costante,        // C
+    Sostituzione,    // UG
+    Zeri,            // N2, N3, N5, N6, N10, N11: zeros in front
+    UltimaCifra,     // N1
+    CodiceFiscale,   // CF, CN: in capitals
+};
+
+TCreaTelematico::TTrattamento TCreaTelematico::trattamento(QStringView Formato)
+{
+    using C = TConversione;
+    const QStringView f = Formato.trimmed();
+    // O and FZ are written as NU.
+    if (f == u"O")
+        return {C::Obbligatorio, 0, FormatoDettaglio(u"NU").Destra};
+    if (f == u"FZ")
+        return {C::ZeroForzato, 0, FormatoDettaglio(u"NU").Destra};
+    const TFormatoDettaglio &d = FormatoDettaglio(f);
+    TTrattamento t{C::Testo, 0, d.Destra};
+    if (f == u"NU" || f == u"NP")
+        t.Conversione = C::Euro;
+    else if (f == u"VP" || f == u"VN" || f == u"NV" || f == u"QU" || f == u"Q")
+        t.Conversione = C::Quota;
+    else if (f == u"D4")
+        t.Conversione = C::GiornoMese;
+    else if (f == u"D6")
+        t.Conversione = C::MeseAnno;
+    else if (f == u"D" || f == u"DT")
+        t.Conversione = C::Data;
+    else if (f == u"CB")
+        t.Conversione = C::Casella;
+    else if (f == u"$" || f == u"PC")
+        t.Conversione = C::Decimale;
+    else if (f == u"P")
+        t.Conversione = C::TelefonoPrefisso;
+    else if (f == u"L")
+        t.Conversione = C::TelefonoNumero;
+    else if (f == u"C")
+        t.Conversione = C::Costante;
+    else if (f == u"UG")
+        t.Conversione = C::Sostituzione;
+    else if (f == u"N1")
+        t.Conversione = C::UltimaCifra;
+    else if (d.Genere == TGenereDettaglio::CodiceFiscale)
+        t.Conversione = C::CodiceFiscale;
+    else
+        for (const auto &[codice, cifre] : {std::pair{u"N2", 2}, std::pair{u"N3", 3}, std::pair{u"N5", 5}, std::pair{u"N6", 6},
+                                            std::pair{u"N10", 10}, std::pair{u"N11", 11}})
+            if (f == codice) {
+                t.Conversione = C::Zeri;
+                t.Cifre = static_cast<quint8>(cifre);
+            }
+    return t;
+}
+
 void TCreaTelematico::Scrividettaglio(const QString &Num_Mod, const QString &Id, const QString &Dettaglio,
                                       const QString &Tipo, bool ACapo)
 {
@@ -108,73 +173,114 @@ void TCreaTelematico::Scrividettaglio(const QString &Num_Mod, const QString &Id,
         m_righe.push_back({Num_Mod, Id + QLatin1Char('+') + Dettaglio});
         return;
     }
-    QString formato = Tipo.trimmed();
+    scriviCampo(Num_Mod, Id, Dettaglio, trattamento(Tipo), nullptr);
+}
+
+void TCreaTelematico::scriviCampo(const QString &Modulo, const QString &Id, const QString &Dettaglio,
+                                  const TTrattamento &Trattamento, const TRigaMappa *Linea)
+{
+    using C = TConversione;
     QString valore = Dettaglio;
     // O and FZ fields are written even when empty or zero; an empty one as its zero, since blanks
     // are no number.
-    if (formato == QLatin1String("O")) {
-        formato = QStringLiteral("NU");
+    if (Trattamento.Conversione == C::Obbligatorio) {
         if (valore.isEmpty() || valore == QLatin1String("0"))
             valore = QStringLiteral("0000");
-    } else if (formato == QLatin1String("FZ")) {
-        formato = QStringLiteral("NU");
+    } else if (Trattamento.Conversione == C::ZeroForzato) {
         if (valore.isEmpty())
             valore = QStringLiteral("0");
     } else if (valore.isEmpty() || valore == QLatin1String("0") || valore == QLatin1String("0,000")) {
         return;
     }
-    bool destra = FormatoDettaglio(formato).Destra;
-    if (formato == QLatin1String("NU") || formato == QLatin1String("NP")) {
+    bool destra = Trattamento.Destra;
+    switch (Trattamento.Conversione) {
+    case C::Euro:
+    case C::Obbligatorio:
+    case C::ZeroForzato:
         valore = euroInteri(valore);
-    } else if (formato == QLatin1String("VP") || formato == QLatin1String("VN") || formato == QLatin1String("NV") ||
-               formato == QLatin1String("QU") || formato == QLatin1String("Q")) {
+        break;
+    case C::Quota:
         valore = CheckQuota(valore);
-    } else if (formato == QLatin1String("D4")) {
+        break;
+    case C::GiornoMese:
         valore = TrasformoData(valore).left(4);
-    } else if (formato == QLatin1String("D6")) {
+        break;
+    case C::MeseAnno:
         valore = TrasformoData(valore).mid(2, 6);
-    } else if (formato == QLatin1String("D") || formato == QLatin1String("DT")) {
+        break;
+    case C::Data:
         valore = TrasformoData(valore);
-    } else if (formato == QLatin1String("CB")) {
+        break;
+    case C::Casella:
         valore = QStringLiteral("1");
-    } else if (formato == QLatin1String("$") || formato == QLatin1String("PC")) {
+        break;
+    case C::Decimale:
         valore = CheckDec(valore);
-    } else if (formato == QLatin1String("P") || formato == QLatin1String("L")) {
-        valore = TrattaNumeroTelefono(valore, formato);
-    } else if (formato == QLatin1String("C")) {
-        valore = TrattaLinea();
-        destra = ParametroADestra(TrattaLinea());
-    } else if (formato == QLatin1String("UG")) {
-        const QString atteso = TrattaLinea();
-        const QString sostituto = TrattaLinea();
-        destra = ParametroADestra(TrattaLinea());
+        break;
+    case C::TelefonoPrefisso:
+        valore = TrattaNumeroTelefono(valore, QStringLiteral("P"));
+        break;
+    case C::TelefonoNumero:
+        valore = TrattaNumeroTelefono(valore, QStringLiteral("L"));
+        break;
+    case C::Costante:
+        if (Linea) {
+            valore = Linea->Primo;
+            destra = Linea->DestraParametro;
+        } else {
+            valore = TrattaLinea();
+            destra = ParametroADestra(TrattaLinea());
+        }
+        break;
+    case C::Sostituzione: {
+        const QString atteso = Linea ? Linea->Primo : TrattaLinea();
+        const QString sostituto = Linea ? Linea->Secondo : TrattaLinea();
+        destra = Linea ? Linea->DestraParametro : ParametroADestra(TrattaLinea());
         if (valore != atteso)
             return;
         valore = sostituto;
-    } else if (const int cifre = cifreConZeri(formato); cifre > 0) {
-        valore = PadSinistro(valore, cifre, u'0');
-    } else if (formato == QLatin1String("N1")) {
+        break;
+    }
+    case C::Zeri:
+        valore = PadSinistro(valore, Trattamento.Cifre, u'0');
+        break;
+    case C::UltimaCifra:
         if (valore.size() > 1)
             valore = valore.right(1);
-    } else if (FormatoDettaglio(formato).Genere == TGenereDettaglio::CodiceFiscale) {
+        break;
+    case C::CodiceFiscale:
         // Tax codes in capitals, whatever was typed.
         valore = valore.trimmed().toUpper();
+        break;
+    case C::Testo:
+        break;
     }
-    if (destra && Id.size() + valore.size() < LunghezzaCampo)
-        valore = QString(LunghezzaCampo - Id.size() - valore.size(), u' ') + valore;
-    m_righe.push_back({Num_Mod, Id + valore});
+    // The slot in one piece: code, the blanks of a right-aligned value, value.
+    const qsizetype spazi = destra && Id.size() + valore.size() < LunghezzaCampo ? LunghezzaCampo - Id.size() - valore.size() : 0;
+    QString campo;
+    campo.reserve(Id.size() + spazi + valore.size());
+    campo += Id;
+    campo.resize(Id.size() + spazi, u' ');
+    campo += valore;
+    m_righe.push_back({Modulo, std::move(campo)});
 }
 
 void TCreaTelematico::ScrividettaglioSTR(const QString &Num_mod, const QString &Id, const QString &Dettaglio)
 {
-    scriviTesto(Num_mod, Id, Dettaglio, QString());
+    static const TTrattamento testo = trattamento(u"");
+    scriviTesto(Num_mod, Id, Dettaglio, testo, nullptr);
 }
 
-void TCreaTelematico::scriviTesto(const QString &Modulo, const QString &Id, const QString &Valore, const QString &Formato)
+void TCreaTelematico::scriviTesto(const QString &Modulo, const QString &Id, const QString &Valore,
+                                  const TTrattamento &Trattamento, const TRigaMappa *Linea)
 {
-    Scrividettaglio(Modulo, Id, Valore.left(LunghezzaValore), Formato, false);
+    if (Valore.size() <= LunghezzaValore) {
+        scriviCampo(Modulo, Id, Valore, Trattamento, Linea);
+        return;
+    }
+    scriviCampo(Modulo, Id, Valore.left(LunghezzaValore), Trattamento, Linea);
     for (qsizetype i = LunghezzaValore; i < Valore.size(); i += LunghezzaValore - 1)
-        Scrividettaglio(Modulo, Id, Valore.mid(i, LunghezzaValore - 1), Formato, true);
+        Scrividettaglio(Modulo, Id, Valore.mid(i, LunghezzaValore - 1), QString(), true);
 }
 
 QList<TCreaTelematico::TRigaMappa> TCreaTelematico::mappa(const QString &Percorso)
@@ -201,6 +307,16 @@ QList<TCreaTelematico::TRigaMappa> TCreaTelematico::mappa(const QString &Percors
                           QString(), tmErrore);
         r.Formato = TrattaLinea().trimmed();
         r.Parametri = Riga;
+        r.Trattamento = trattamento(r.Formato);
+        // the parameters read once, as the field would read them from the rest of the line
+        if (r.Trattamento.Conversione == TConversione::Costante) {
+            r.Primo = TrattaLinea();
+            r.DestraParametro = ParametroADestra(TrattaLinea());
+        } else if (r.Trattamento.Conversione == TConversione::Sostituzione) {
+            r.Primo = TrattaLinea();
+            r.Secondo = TrattaLinea();
+            r.DestraParametro = ParametroADestra(TrattaLinea());
+        }
         righe << r;
     }
     m_mappe.insert(Percorso, righe);
@@ -209,8 +325,7 @@ QList<TCreaTelematico::TRigaMappa> TCreaTelematico::mappa(const QString &Percors
 
 void TCreaTelematico::scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, const QString &Modulo, const QString &Codice)
 {
-    Riga = Linea.Parametri;
-    scriviTesto(Modulo, Codice, valoreColonna(Righe, Linea.Colonna), Linea.Formato);
+    scriviTesto(Modulo, Codice, valoreColonna(Righe, Linea.Colonna), Linea.Trattamento, &Linea);
 }
 
 bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,
