@@ -80,6 +80,27 @@ void confronta(const TMaskObj &a, const TMaskObj &b)
 
 } // namespace
 
+TEST(FontMaschera, MisureTenuteComeQuelleDelCarattere)
+{
+    // Each font keeps its own measures: the same text in another size, weight or slant measures anew.
+    TStileTesto grassetto, corsivo, grande;
+    grassetto.Grassetto = true;
+    corsivo.Corsivo = true;
+    grande.Dimensione = 12;
+    const QFont caratteri[] = {FontMaschera(), FontDaStile(grassetto), FontDaStile(corsivo), FontDaStile(grande)};
+    const QString testi[] = {QStringLiteral("Importo del rigo 1:"), QStringLiteral("W"), QStringLiteral("   "),
+                             QStringLiteral("Città e perché €"), QString()};
+    for (int giro = 0; giro < 2; ++giro)
+        for (const QFont &f : caratteri)
+            for (const QString &t : testi) {
+                SCOPED_TRACE((f.toString() + u'|' + t).toStdString());
+                EXPECT_EQ(LarghezzaTesto(f, t), QFontMetrics(f).horizontalAdvance(t));
+                EXPECT_EQ(ScostamentoMarcatore(f, t), ScostamentoMarcatore(QFontMetrics(f), t));
+            }
+    EXPECT_EQ(LarghezzaSpazio(FontDaStile(grande)), QFontMetrics(FontDaStile(grande)).horizontalAdvance(u' '));
+    EXPECT_NE(LarghezzaTesto(FontMaschera(), testi[0]), LarghezzaTesto(FontDaStile(grande), testi[0]));
+}
+
 class DbVistaMaschera : public TProvaMaschere {};
 
 TEST_F(DbVistaMaschera, FinestraEMascheraNascostaHannoGliStessiCampi)
