@@ -37,11 +37,11 @@ bool isListaInfo(int tipo)
 
 TMaskForm::TMaskForm(TTipoQuadro Tipo)
     : m_tipoQuadro(Tipo),
-      m_anagrafica({[this](int IdMask) { return GetMaskObj(IdMask, true); }, [this] { return m_currKey1; },
+      m_anagrafica({[this](int IdMask) { return GetMaskObj(IdMask, true); }, [this] { return m_navigazione.Chiave(); },
                     [this] { return m_solaConsultazione; }}),
       m_riga(m_maschera, Tipo,
              {[this] { return CurrNomeTabella; }, [this] { return m_currIdRes; }, [this] { return ChiaveTabella(); },
-              [this] { return m_currKey1; }, [this] { return m_currKey2; },
+              [this] { return m_navigazione.Chiave(); }, [this] { return m_navigazione.Elemento(); },
               [this] {
                   QString stato;
                   if (m_quadroDaRivedere)
@@ -49,7 +49,39 @@ TMaskForm::TMaskForm(TTipoQuadro Tipo)
                   if (m_calcoloManuale)
                       stato += u'M';
                   return stato;
-              }})
+              }}),
+      m_navigazione(Tipo, {[this] { return CurrNomeTabella; },
+                           [this] { return m_currIdRes; },
+                           [this]() -> const TStatoMaskForm & { return m_stato; },
+                           [this] { return m_solaConsultazione; },
+                           [this] { return m_quadroModificato; },
+                           [this] { return selezioneDisponibile(); },
+                           [this](const QString &Testo) { SetTestoSelezione(Testo); },
+                           [this](int Bottone, bool Abilitato) { AbilitaBottone(Bottone, Abilitato); },
+                           [this](const QString &Testo) {
+                               m_stato.LabelElementi = Testo;
+                               aggiorna();
+                           },
+                           [this] { return SetFocusEditSelezione(); },
+                           [this] { return SelezioneHaFuoco(); },
+                           [this] { FuocoAlControlloSuccessivo(); },
+                           [this] {
+                               TMaskObj *campo = CampoConFuoco();
+                               return campo ? campo : m_prevMaskObj;
+                           },
+                           [this](TMaskObj *Campo) {
+                               if (!puoPrendereFuoco(Campo))
+                                   return false;
+                               SetFocusCampo(Campo);
+                               return true;
+                           },
+                           [this] { return CaricaQuadro(true); },
+                           [this](const QString &Domanda, int Predefinito, bool ConRicarica) {
+                               return salvaPrimaDiLasciare(Domanda, Predefinito, ConRicarica);
+                           },
+                           [this] { SetCalcoloManuale(false); },
+                           [this](quint32 Msg) { return DoHandleEvent(Msg); },
+                           [this](int IdMask) { return GetMaskObj(IdMask, false); }})
 {
     RegistraMaskForm(this);
     ImpostaMaskFormCorrente(this);
@@ -190,10 +222,10 @@ void TMaskForm::collegaCampi()
 bool TMaskForm::dichiarazioneVerificata()
 {
     if (!Ricalcolo)
-        return IsDichiarazioneVerificata(m_currKey1);
-    if (m_chiaveVerificata.isEmpty() || m_chiaveVerificata != m_currKey1) {
-        m_verificata = IsDichiarazioneVerificata(m_currKey1);
-        m_chiaveVerificata = m_currKey1;
+        return IsDichiarazioneVerificata(m_navigazione.Chiave());
+    if (m_chiaveVerificata.isEmpty() || m_chiaveVerificata != m_navigazione.Chiave()) {
+        m_verificata = IsDichiarazioneVerificata(m_navigazione.Chiave());
+        m_chiaveVerificata = m_navigazione.Chiave();
     }
     return m_verificata;
 }
@@ -226,7 +258,7 @@ void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultaz
     case tqSingolo:
     case tqElementi:
         m_stato.EditInfoKey1.Caption = PrgConf.SelDich.LabelCaption;
-        m_stato.EditInfoKey1.Testo = m_currKey1;
+        m_stato.EditInfoKey1.Testo = m_navigazione.Chiave();
         if (m_tipoQuadro == tqSingolo) {
             selezione.Visibile = false;
             m_stato.LabelElementiVisibile = false;
@@ -263,12 +295,12 @@ void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultaz
                 selezione.Testo = ValoreSelezione;
         }
         if (m_currIdRes > 99)
-            m_currKey1.clear();
+            m_navigazione.ImpostaChiave(QString());
         if (!selezione.Testo.isEmpty())
-            m_currKey1 = selezione.Testo;
+            m_navigazione.ImpostaChiave(selezione.Testo);
         else
-            selezione.Testo = m_currKey1;
-        m_currKey2 = 0;
+            selezione.Testo = m_navigazione.Chiave();
+        m_navigazione.ImpostaElemento(0);
         break;
     }
     }
@@ -278,15 +310,15 @@ void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultaz
     } else {
         CaricaQuadro(true);
     }
-    if (m_currKey2 > 0)
-        selezione.Testo = QString::number(m_currKey2);
+    if (m_navigazione.Elemento() > 0)
+        selezione.Testo = QString::number(m_navigazione.Elemento());
     AggiornaBarre();
     if (m_vista && EsisteMainForm())
         BusMainForm().Posta(WM_SET_SKIN_FORM, 0, 0, m_vista->Finestra());
     m_stato.LabelStatoCompilazioneVisibile = m_stato.CheckDaRivedere.Visibile || m_stato.CheckDisabilitaControlli.Visibile;
     if (primo)
         DoHandleEvent(MSG_AFTER_INIT_MASK_FORM);
-    if (!m_currKey1.isEmpty() && m_dichiarazione.CodFiscEsteso.compare(m_currKey1, Qt::CaseInsensitive) == 0 &&
+    if (!m_navigazione.Chiave().isEmpty() && m_dichiarazione.CodFiscEsteso.compare(m_navigazione.Chiave(), Qt::CaseInsensitive) == 0 &&
         ServiziFinestraMaskForm().TestoIntestazione)
         m_stato.LabelHeader = ServiziFinestraMaskForm().TestoIntestazione();
     if (sola)
@@ -393,7 +425,7 @@ QStringList TMaskForm::getStatusInfo(quint32 Msg, int wParam, int lParam) const
       << QStringLiteral("Quadro modificato: ") + BoolToSiNo(m_quadroModificato)
       << QStringLiteral("Calcolo manuale: ") + BoolToSiNo(m_calcoloManuale) << QStringLiteral("Ricalcolo: ") + BoolToSiNo(Ricalcolo)
       << QStringLiteral("Quadro di sola consultazione: ") + BoolToSiNo(m_solaConsultazione)
-      << QStringLiteral("Key1: ") + m_currKey1 << QStringLiteral("Key2: ") + QString::number(m_currKey2)
+      << QStringLiteral("Key1: ") + m_navigazione.Chiave() << QStringLiteral("Key2: ") + QString::number(m_navigazione.Elemento())
       << QStringLiteral("Nome tabella: ") + CurrNomeTabella << QStringLiteral("Versione quadro: ") + VersioneQuadro
       << (m_editMode == emModifica ? QStringLiteral("Edit mode: Modifica") : QStringLiteral("Edit mode: Inserimento"));
     return r;
@@ -497,6 +529,11 @@ void TMaskForm::SetTestoSelezione(const QString &Testo)
         return;
     m_stato.EditSelezione.Testo = Testo;
     aggiorna();
+}
+
+bool TMaskForm::selezioneDisponibile() const
+{
+    return Visibile() && m_stato.EditSelezione.Visibile;
 }
 
 void TMaskForm::EntraSelezione()
@@ -749,7 +786,7 @@ void TMaskForm::FormShow()
     aggiorna();
     if (m_tipoQuadro == tqElementi || m_tipoQuadro == tqFuoriSQ)
         SetFocusEditSelezione();
-    if (m_currIdRes == 0 && m_currKey1.isEmpty() && m_stato.EditSelezione.Testo.isEmpty() && !m_solaConsultazione)
+    if (m_currIdRes == 0 && m_navigazione.Chiave().isEmpty() && m_stato.EditSelezione.Testo.isEmpty() && !m_solaConsultazione)
         QMetaObject::invokeMethod(this, [this] { PremiBottoneMaskForm(BottoneNuovo); }, Qt::QueuedConnection);
 }
 
@@ -814,16 +851,16 @@ void TMaskForm::FormClose()
         return;
     m_risultatoModale = m_exitInProgress ? m_exitResult : mrCancel;
     try {
-        if (m_tipoQuadro == tqFuoriSQ && !m_currKey1.isEmpty())
-            EndLock(GetCodFiscReale(m_currKey1), ltKey);
+        if (m_tipoQuadro == tqFuoriSQ && !m_navigazione.Chiave().isEmpty())
+            EndLock(GetCodFiscReale(m_navigazione.Chiave()), ltKey);
         if (!Ricalcolo && !m_solaConsultazione && SezioneDellaDichiarazione())
-            UpdateStatusSQ(m_currIdRes, m_currKey1);
+            UpdateStatusSQ(m_currIdRes, m_navigazione.Chiave());
         else if (!Ricalcolo && !m_solaConsultazione && m_tipoQuadro != tqFuoriSQ &&
                  std::find(std::begin(IdResSchedeAnagrafiche), std::end(IdResSchedeAnagrafiche), m_currIdRes) !=
                      std::end(IdResSchedeAnagrafiche))
-            AggiornaStatoSchedaAnagrafica(m_currIdRes, m_currKey1);
+            AggiornaStatoSchedaAnagrafica(m_currIdRes, m_navigazione.Chiave());
     } catch (...) {
-        ViewEccezioneTesto(QStringLiteral("FormClose"), QStringLiteral("Key1: ") + m_currKey1);
+        ViewEccezioneTesto(QStringLiteral("FormClose"), QStringLiteral("Key1: ") + m_navigazione.Chiave());
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "masks/core/finestra/collegamentianagrafica.h"
 #include "masks/core/finestra/maschera.h"
+#include "masks/core/finestra/navigazioneelementi.h"
 #include "masks/core/finestra/rigamaschera.h"
 #include "masks/core/finestra/vistamaskform.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -149,12 +150,12 @@ public:
 
     // --- state
     /// The declaration's key (a code for a table outside the sections) and the element shown.
-    QString CurrKey1() const { return m_currKey1; }
-    void SetCurrKey1(const QString &Key1) { m_currKey1 = Key1; }
-    int CurrKey2() const { return m_currKey2; }
-    void SetCurrKey2(int Key2) { m_currKey2 = Key2; }
+    QString CurrKey1() const { return m_navigazione.Chiave(); }
+    void SetCurrKey1(const QString &Key1) { m_navigazione.ImpostaChiave(Key1); }
+    int CurrKey2() const { return m_navigazione.Elemento(); }
+    void SetCurrKey2(int Key2) { m_navigazione.ImpostaElemento(Key2); }
     /// The number a new element would take (the last element's + 1).
-    int MaxInputElemento() const { return m_maxInputElemento; }
+    int MaxInputElemento() const { return m_navigazione.MaxInputElemento(); }
     TMaskObj *CurrMaskObj = nullptr;
     /// Technician mode (Ctrl+F2).
     bool FlagCtrlF2() const { return m_flagCtrlF2; }
@@ -227,14 +228,14 @@ public:
     /// A..Z pass; a null character for any other.
     static QChar FiltraTastoSelezione(QChar Tasto);
 
-    // --- element navigation, lists and duplication (maskformnavigazione.cpp)
+    // --- element navigation (TNavigazioneElementi) and duplication (maskformduplica.cpp)
     /// VaiAElementoSelezionato: loads the element or code the box holds; moving off a changed row
     /// asks the same question as Naviga first.
-    bool VaiAElementoSelezionato();
-    bool ControllaNumeroElemento();
-    void Naviga(bool Successivo);
-    bool Nuovo();
-    void Elenco();
+    bool VaiAElementoSelezionato() { return m_navigazione.VaiAElementoSelezionato(); }
+    bool ControllaNumeroElemento() { return m_navigazione.ControllaNumeroElemento(); }
+    void Naviga(bool Successivo) { m_navigazione.Naviga(Successivo); }
+    bool Nuovo() { return m_navigazione.Nuovo(); }
+    void Elenco() { m_navigazione.Elenco(); }
     void Duplica();
 
     // --- commands and keys (maskformcomandi.cpp)
@@ -355,8 +356,6 @@ private:
     // navigation and commands
     bool salvaRiga(bool &Scritta);
     bool salvaPrimaDiLasciare(const QString &Domanda, int Predefinito, bool ConRicarica);
-    bool confermaCambioRiga(const QString &Corrente);
-    void mostraRigaScelta(const QString &Valore);
     bool selezioneDisponibile() const;
     void eseguiBottone(int Indice);
     bool scriviDuplicato(const QString &Destinazione, int &Nuovo);
@@ -369,8 +368,6 @@ private:
     void aggiornaAltreMaskForm();
     bool confermaCancellazione();
     bool cancellaRecord();
-    void aggiornaLabelElementi();
-    void aggiornaNavigazione();
 
     // focus without a window
     bool fuocoSimulato(int Dove, TMaskObj *Campo);
@@ -380,9 +377,6 @@ private:
     THandleEventCallBack m_handleEvent;
     int m_currIdRes = 0;
     QList<int> m_relazioniDipendenze;
-    QString m_currKey1;
-    int m_currKey2 = 0;
-    int m_maxInputElemento = 1;
     // the field left last, where a move to another element brings the focus back
     TMaskObj *m_prevMaskObj = nullptr;
     bool m_startInizializzata = false;
@@ -395,6 +389,7 @@ private:
     TMaschera m_maschera;
     TCollegamentiAnagrafica m_anagrafica;
     TRigaMaschera m_riga;
+    TNavigazioneElementi m_navigazione;
     std::unique_ptr<TVistaMaskForm> m_vista;
     TStatoMaskForm m_stato;
     std::deque<TEtichettaSezione> m_etichette;
@@ -411,8 +406,6 @@ private:
     int m_fuoco = 0;
     TMaskObj *m_campoFuoco = nullptr;
     bool m_inSpostamento = false;
-    // the user already answered for the row being left (the moves of Naviga, Nuovo, Elenco)
-    bool m_cambioConfermato = false;
     bool m_inStampa = false;
 };
 

@@ -310,15 +310,10 @@ void TMaskForm::ElencoContinuazioni()
         identificativo = continua;
     int elemento = 0;
     if (!ChiamaServizio(ServiziVicini().OpenElencoVariazioniImmobiliForm, QStringLiteral("OpenElencoVariazioniImmobiliForm"), false,
-                        m_currKey1, identificativo, CurrNomeTabella, elemento, m_currIdRes) ||
-        elemento == 0 || elemento == m_currKey2 || !selezioneDisponibile())
+                        m_navigazione.Chiave(), identificativo, CurrNomeTabella, elemento, m_currIdRes) ||
+        elemento == 0 || elemento == m_navigazione.Elemento() || !selezioneDisponibile())
         return;
-    const QString corrente = QString::number(m_currKey2);
-    SetTestoSelezione(QString::number(elemento));
-    if (confermaCambioRiga(corrente))
-        mostraRigaScelta(QString::number(elemento));
-    else
-        SetTestoSelezione(corrente);
+    m_navigazione.VaiAElementoScelto(elemento);
 }
 
 void TMaskForm::ComandoRintraccio(int Voce)
@@ -328,20 +323,20 @@ void TMaskForm::ComandoRintraccio(int Voce)
     bool ricarica = false;
     switch (Voce) {
     case RintraccioNuovaRichiesta:
-        ChiamaServizio(s.AggiornaElencoImmobili, QStringLiteral("AggiornaElencoImmobili"), false, m_currKey1);
+        ChiamaServizio(s.AggiornaElencoImmobili, QStringLiteral("AggiornaElencoImmobili"), false, m_navigazione.Chiave());
         break;
     case RintraccioAggiorna:
         ricarica = ChiamaServizio(s.AggiornaDaRintraccioImmobili,
                                   terreni ? QStringLiteral("AggiornaTerrenoDaRintraccioImmobili")
                                           : QStringLiteral("AggiornaFabbricatoDaRintraccioImmobili"),
-                                  false, m_currKey1, m_currKey2, m_currIdRes, terreni);
+                                  false, m_navigazione.Chiave(), m_navigazione.Elemento(), m_currIdRes, terreni);
         break;
     case RintraccioAggiungi: {
         bool aggiunti = false;
         ricarica = ChiamaServizio(s.AggiungiDaElencoImmobili,
                                   terreni ? QStringLiteral("AggiungiTerreniDaElencoImmobili")
                                           : QStringLiteral("AggiungiFabbricatiDaElencoImmobili"),
-                                  false, m_currKey1, terreni, m_currIdRes, aggiunti) &&
+                                  false, m_navigazione.Chiave(), terreni, m_currIdRes, aggiunti) &&
                    aggiunti;
         break;
     }

@@ -53,19 +53,7 @@ QString ChiaveTabellaRes(int IdRes, const QString &Key1)
 
 QString TMaskForm::ChiaveTabella() const
 {
-    return ChiaveTabellaRes(m_currIdRes, m_currKey1);
-}
-
-void TMaskForm::aggiornaLabelElementi()
-{
-    m_stato.LabelElementi = QStringLiteral("Totale elementi: ") + QString::number(m_maxInputElemento - 1);
-    aggiorna();
-}
-
-void TMaskForm::aggiornaNavigazione()
-{
-    AbilitaBottone(BottonePrecedente, m_currKey2 > 1);
-    AbilitaBottone(BottoneSuccessivo, m_currKey2 < m_maxInputElemento - 1);
+    return ChiaveTabellaRes(m_currIdRes, m_navigazione.Chiave());
 }
 
 // --- load
@@ -92,39 +80,31 @@ bool TMaskForm::CaricaQuadro(bool Ripresa)
             m_anagrafica.DopoCaricamento();
         SetQuadroModificato(false);
         if (m_tipoQuadro == tqElementi) {
-            aggiornaNavigazione();
+            m_navigazione.AggiornaBottoni();
             if (!m_solaConsultazione)
                 for (int i = 0; i < m_maschera.NumeroCampi(); ++i)
                     if (TMaskObj *c = m_maschera.Campo(i); c->DisabilitaDopoIlPrimo)
-                        c->SetEnabled(m_currKey2 == 1);
+                        c->SetEnabled(m_navigazione.Elemento() == 1);
         }
         if (m_tipoQuadro != tqFuoriSQ)
             AbilitaBottone(BottoneNuovo, m_editMode == emModifica);
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("CaricaQuadro"), {QStringLiteral("Nome tabella: ") + CurrNomeTabella,
-                                                       QStringLiteral("Key1: ") + m_currKey1, QStringLiteral("Key2: ") + QString::number(m_currKey2)});
+                                                       QStringLiteral("Key1: ") + m_navigazione.Chiave(),
+                                                       QStringLiteral("Key2: ") + QString::number(m_navigazione.Elemento())});
         return false;
     }
 }
 
 bool TMaskForm::leggiRecord()
 {
-    if (m_tipoQuadro == tqElementi) {
-        m_maxInputElemento = m_riga.MassimoElemento() + 1;
-        aggiornaLabelElementi();
-        if (m_currKey2 == 0 && m_maxInputElemento > 1) {
-            m_currKey2 = 1;
-            SetTestoSelezione(QStringLiteral("1"));
-        }
-        if (m_currKey2 == 0 || m_currKey2 == m_maxInputElemento) {
-            m_currKey2 = m_maxInputElemento;
-            SetTestoSelezione(QString::number(m_currKey2));
-            SetEditMode(emInserimento);
-            return true;
-        }
+    // the new element has no row
+    if (m_tipoQuadro == tqElementi && m_navigazione.ElementiContati(m_riga.MassimoElemento())) {
+        SetEditMode(emInserimento);
+        return true;
     }
-    if (m_tipoQuadro == tqFuoriSQ && m_currKey1.trimmed().isEmpty()) {
+    if (m_tipoQuadro == tqFuoriSQ && m_navigazione.Chiave().trimmed().isEmpty()) {
         SetEditMode(emInserimento);
         return true;
     }
@@ -172,11 +152,11 @@ bool TMaskForm::Salva(bool EsciDopo)
         }
         break;
     case tqFuoriSQ:
-        EndLock(GetCodFiscReale(m_currKey1), ltKey);
+        EndLock(GetCodFiscReale(m_navigazione.Chiave()), ltKey);
         if (EsciDopo) {
             ChiudiMaskForm(RisultatoSalvaEdEsci);
         } else {
-            SetTestoSelezione(m_currKey1);
+            SetTestoSelezione(m_navigazione.Chiave());
             CaricaQuadro(true);
         }
         break;
@@ -193,9 +173,32 @@ bool TMaskForm::salvaRiga(bool &Scritta)
     if (!ControllaCampiObbligatori() || !SalvaQuadro())
         return false;
     if (MascheraRegistro(m_currIdRes))
-        AggiornaTabellaLookupAnagraficaUnica(m_currKey1);
+        AggiornaTabellaLookupAnagraficaUnica(m_navigazione.Chiave());
     Scritta = true;
     return true;
+}
+
+// Sì saves the row (false when the save fails), No drops the changes, Annulla stays. With
+// ConRicarica the save is the command's (the row reloaded afterwards); without, the row is only
+// written, as another row is loaded next.
+bool TMaskForm::salvaPrimaDiLasciare(const QString &Domanda, int Predefinito, bool ConRicarica)
+{
+    switch (ViewQueryMessaggioStd(Domanda, QString(), tmConferma, {tbSi, tbNo, tbAnnulla}, TTipoBottone(Predefinito))) {
+    case mrYes: {
+        if (ConRicarica)
+            return Salva(false);
+        if (m_inSalva)
+            return true;
+        m_inSalva = true;
+        const auto fine = qScopeGuard([this] { m_inSalva = false; });
+        bool scritta = false;
+        return salvaRiga(scritta);
+    }
+    case mrNo:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TMaskForm::ControllaCampiObbligatori()
@@ -218,7 +221,7 @@ bool TMaskForm::ControllaCampiObbligatori()
         }
         return true;
     } catch (...) {
-        ViewEccezione(QStringLiteral("ControllaCampiObbligatori"), {QStringLiteral("Key1: ") + m_currKey1});
+        ViewEccezione(QStringLiteral("ControllaCampiObbligatori"), {QStringLiteral("Key1: ") + m_navigazione.Chiave()});
         return false;
     }
 }
@@ -276,9 +279,9 @@ bool TMaskForm::SalvaQuadro()
             // lost it to another workstation, whose work is not to be written over).
             TLivelloTransazione scrittura;
             const bool scritto = scrittura.Iniziato() &&
-                                 VerificaLockScrittura(GetCodFiscReale(m_currKey1), QStringLiteral("Il quadro non è stato salvato.")) &&
+                                 VerificaLockScrittura(GetCodFiscReale(m_navigazione.Chiave()), QStringLiteral("Il quadro non è stato salvato.")) &&
                                  salvaRecord() && (m_tipoQuadro == tqFuoriSQ || m_anagrafica.Salva()) &&
-                                 (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(m_currKey1, m_relazioniDipendenze)) &&
+                                 (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(m_navigazione.Chiave(), m_relazioniDipendenze)) &&
                                  scrittura.Consolida();
             if (!scritto) {
                 SetQuadroModificato(eraModificato);
@@ -306,7 +309,8 @@ bool TMaskForm::SalvaQuadro()
     } catch (...) {
         SetQuadroModificato(true);
         ViewEccezione(QStringLiteral("SalvaQuadro"), {QStringLiteral("Nome tabella: ") + CurrNomeTabella,
-                                                      QStringLiteral("Key1: ") + m_currKey1, QStringLiteral("Key2: ") + QString::number(m_currKey2)});
+                                                      QStringLiteral("Key1: ") + m_navigazione.Chiave(),
+                                                      QStringLiteral("Key2: ") + QString::number(m_navigazione.Elemento())});
         return false;
     }
 }
@@ -325,15 +329,15 @@ bool TMaskForm::salvaRecord()
 // The code of a row written without one is asked for.
 bool TMaskForm::assegnaCodice()
 {
-    if (m_currKey1.isEmpty()) {
+    if (m_navigazione.Chiave().isEmpty()) {
         QString codice;
         if (ViewInputMessaggio(QStringLiteral("Nuovo codice"), QString(), codice, TInputType::itEdit, {}, tmInformazione,
                                {tbOk, tbAnnulla}, tbOk) != mrOk)
             return false;
-        m_currKey1 = codice;
+        m_navigazione.ImpostaChiave(codice);
     }
-    m_currKey1 = m_currKey1.trimmed();
-    if (m_currKey1.isEmpty()) {
+    m_navigazione.ImpostaChiave(m_navigazione.Chiave().trimmed());
+    if (m_navigazione.Chiave().isEmpty()) {
         ViewMessaggio({QStringLiteral("Codice non assegnato")}, QString(), tmAttenzione);
         return false;
     }
@@ -374,12 +378,12 @@ bool TMaskForm::Cancella()
         ChiudiMaskForm(RisultatoCancellato);
         break;
     case tqElementi:
-        m_currKey2 = 0;
+        m_navigazione.ImpostaElemento(0);
         CaricaQuadro(true);
         break;
     case tqFuoriSQ:
-        EndLock(GetCodFiscReale(m_currKey1), ltKey);
-        m_currKey1.clear();
+        EndLock(GetCodFiscReale(m_navigazione.Chiave()), ltKey);
+        m_navigazione.ImpostaChiave(QString());
         SetTestoSelezione(QString());
         CaricaQuadro(true);
         break;
@@ -395,7 +399,7 @@ bool TMaskForm::confermaCancellazione()
         return false;
     }
     const QString domanda = m_tipoQuadro == tqElementi
-                                ? QStringLiteral("Si conferma la cancellazione dell'elemento n. ") + QString::number(m_currKey2) + u'?'
+                                ? QStringLiteral("Si conferma la cancellazione dell'elemento n. ") + QString::number(m_navigazione.Elemento()) + u'?'
                                 : QStringLiteral("Si conferma la cancellazione?");
     if (ViewQueryMessaggioStd(domanda, QString(), tmAttenzione, {tbSi, tbNo}, tbNo) != mrYes)
         return false;
@@ -403,7 +407,7 @@ bool TMaskForm::confermaCancellazione()
         return false;
     const bool cancellato = cancellaRecord();
     if (SezioneDellaDichiarazione())
-        AggiornaRelazioniQuadri(m_currKey1, m_relazioniDipendenze);
+        AggiornaRelazioniQuadri(m_navigazione.Chiave(), m_relazioniDipendenze);
     return cancellato;
 }
 
