@@ -38,7 +38,10 @@ std::function<QString()> &infoLockPredefinita()
 void tieniMemoriaLiberata()
 {
 #ifdef __GLIBC__
-    static const bool fatto = mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) == 1;
+    // Fixing one threshold stops glibc from raising the other by itself: both are set (the
+    // mapping one where glibc's own rise would end).
+    static const bool fatto =
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024) == 1 && mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) == 1;
     Q_UNUSED(fatto)
 #endif
 }
