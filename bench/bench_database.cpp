@@ -5,14 +5,15 @@
 //
 // The two sides run one after the other in each run (same rows, same reads); the figures are the
 // medians of the runs (at least 5), the ratio that of the medians. Each run reads the table
-// Letture times: the first reading apart (the routines keep every row, so theirs also pays for
-// fresh memory from the system; bare Qt walks a forward-only query and keeps nothing), then the
-// others together.
+// Letture times walking it once forward (ScorriQuery against a forward-only QSqlQuery, neither
+// keeps the rows): the first reading apart, then the others together; then once more into a
+// dataset, which keeps every row to move back (against the same bare walk, for reference).
 // PostgreSQL is reached through the PG* variables (pg_virtualenv sets them).
 
 #include "archiviobench.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/connessione/unidb.h"
+#include "database/core/sql/scorriquery.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,18 +33,22 @@ const TListaCampiDef Campi = {{QStringLiteral("key1"), tcText, 20},
 constexpr int Letture = 5;
 
 struct TTempi {
-    double scrittura = 0, primaLettura = 0, altreLetture = 0;
+    double scrittura = 0, primaLettura = 0, altreLetture = 0, dataset = 0;
 };
+
+template <typename F> double cronometra(F Fai)
+{
+    QElapsedTimer cronometro;
+    cronometro.start();
+    Fai();
+    return cronometro.nsecsElapsed() / 1e9;
+}
 
 // Times Letture readings by Leggi: the first apart, the others together.
 template <typename F> void letture(TTempi &t, F Leggi)
 {
-    for (int i = 0; i < Letture; ++i) {
-        QElapsedTimer cronometro;
-        cronometro.start();
-        Leggi();
-        (i == 0 ? t.primaLettura : t.altreLetture) += cronometro.nsecsElapsed() / 1e9;
-    }
+    for (int i = 0; i < Letture; ++i)
+        (i == 0 ? t.primaLettura : t.altreLetture) += cronometra(Leggi);
 }
 
 TTempi conRoutine(int righe, bool transazione)
@@ -71,6 +76,17 @@ TTempi conRoutine(int righe, bool transazione)
     }
     t.scrittura = cronometro.nsecsElapsed() / 1e9;
     letture(t, [&] {
+        double somma = 0;
+        controlla(ScorriQuery(QStringLiteral("select * from bench_api"),
+                              [&](const TRigaQuery &r) {
+                                  for (int c = 0; c < r.FieldCount(); ++c)
+                                      somma += r.Valore(c).isNull() ? 0 : 1;
+                                  return true;
+                              }),
+                  "select");
+        controlla(somma == 5.0 * righe, "valori letti");
+    });
+    t.dataset = cronometra([&] {
         TUniQuery *q = EseguiQuery(QStringLiteral("select * from bench_api"));
         controlla(q && q->RecordCount() == righe, "select");
         double somma = 0;
@@ -111,7 +127,7 @@ TTempi nudo(int righe, bool transazione)
     if (transazione)
         controlla(db.commit(), "commit");
     t.scrittura = cronometro.nsecsElapsed() / 1e9;
-    letture(t, [&] {
+    const auto leggi = [&] {
         double somma = 0;
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -120,7 +136,9 @@ TTempi nudo(int righe, bool transazione)
             for (int c = 0; c < 5; ++c)
                 somma += q.value(c).isNull() ? 0 : 1;
         controlla(somma == 5.0 * righe, "valori letti");
-    });
+    };
+    letture(t, leggi);
+    t.dataset = cronometra(leggi);
     return t;
 }
 
@@ -139,7 +157,8 @@ int main(int argc, char **argv)
     controlla(ApriArchivioBench(postgres, cartella.path(), p), "connessione");
 
     const int prove = qMax(5, args.value(4, QStringLiteral("5")).toInt());
-    QList<double> nudoScrittura, nudoPrima, nudoAltre, routineScrittura, routinePrima, routineAltre, nudoTotale, routineTotale;
+    QList<double> nudoScrittura, nudoPrima, nudoAltre, routineScrittura, routinePrima, routineAltre, nudoTotale, routineTotale,
+        nudoDataset, routineDataset;
     for (int giro = 0; giro < prove; ++giro) {
         const TTempi n = nudo(righe, transazione);
         const TTempi r = conRoutine(righe, transazione);
@@ -151,6 +170,8 @@ int main(int argc, char **argv)
         routinePrima << r.primaLettura;
         routineAltre << r.altreLetture;
         routineTotale << r.scrittura + r.primaLettura;
+        nudoDataset << n.dataset;
+        routineDataset << r.dataset;
     }
     std::printf("%s, %d righe, %s, mediana di %d prove\n", postgres ? "PostgreSQL" : "SQLite", righe,
                 transazione ? "in una transazione" : "autocommit", prove);
@@ -162,6 +183,7 @@ int main(int argc, char **argv)
     riga("1a lettura", nudoPrima, routinePrima);
     riga(qPrintable(QStringLiteral("altre %1").arg(Letture - 1)), nudoAltre, routineAltre);
     riga("scr.+1a let.", nudoTotale, routineTotale);
+    riga("in dataset", nudoDataset, routineDataset);
 
     DisconnettiDatabase();
     controlla(EliminaDatabase(p.Database), "eliminazione dell'archivio");

@@ -2,6 +2,7 @@
 
 #include "database/core/lock/attesalock.h"
 #include "database/core/sql/conversioni.h"
+#include "database/core/sql/scorriquery.h"
 #include "database/core/connessione/erroredb.h"
 #include "database/core/connessione/monitorsql.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -398,22 +399,23 @@ void TUniDB::eseguiUnaVolta(const QString &testo, bool preparata, const QVariant
     else if (savepoint && m_modificheDopoSavepoint)
         azione = TAzioneSavepoint::spSposta;
     const bool modifica = !testo.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+    // The savepoint stands before this statement from now on: a statement the reader of its rows
+    // runs meanwhile (a write among them) comes after it and must move it again.
+    if (savepoint && azione != TAzioneSavepoint::spNessuna) {
+        m_savepoint = true;
+        m_modificheDopoSavepoint = false;
+    }
     try {
         esecutore().Esegui(testo, preparata, valori, azione, lettore, righe);
     } catch (...) {
         if (savepoint && m_savepoint) {
             m_modificheDopoSavepoint = false;
             esecutore().TornaAlSavepoint();
-        } else if (savepoint && azione == TAzioneSavepoint::spPrendi) {
-            m_savepoint = true;
-            esecutore().TornaAlSavepoint();
         }
         throw;
     }
-    if (savepoint) {
-        m_savepoint = true;
-        m_modificheDopoSavepoint = modifica;
-    }
+    if (savepoint && modifica)
+        m_modificheDopoSavepoint = true;
 }
 
 bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
@@ -701,6 +703,33 @@ void TUniDB::apriDataSet(TDataSet &ds)
     ds.m_corrente = ds.IsEmpty() ? -1 : 0;
     ds.m_bof = true;
     ds.m_eof = ds.IsEmpty();
+}
+
+void TUniDB::ScorriQuery(const QString &SQL, const QVariantList &Valori, const std::function<bool(const TRigaQuery &)> &Riga)
+{
+    // Once a row was handed out the statement is not run again (a lock or a lost connection is
+    // retried only before): the failure comes out after the reading.
+    std::exception_ptr dopoLaPrima;
+    esegui(SQL, &Valori, [&](TRisultato &q) {
+        TRigaQuery riga(q);
+        const QList<TColonnaDb> &tutte = q.Colonne();
+        const TPosizioni p = posizioni(tutte, false);
+        riga.m_posizioni = p.Visibili;
+        riga.m_colonne.reserve(p.Visibili.size());
+        for (int i : p.Visibili)
+            riga.m_colonne << tutte[i];
+        if (!q.Prossima())
+            return;
+        try {
+            do {
+                ++riga.m_numero;
+            } while (Riga(riga) && q.Prossima());
+        } catch (...) {
+            dopoLaPrima = std::current_exception();
+        }
+    }, nullptr, {QStringLiteral("TUniQuery"), QStringLiteral("Open")});
+    if (dopoLaPrima)
+        std::rethrow_exception(dopoLaPrima);
 }
 
 void TUniDB::salvaRigaDataSet(TDataSet &ds)

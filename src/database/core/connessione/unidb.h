@@ -39,6 +39,8 @@
 #include <vector>
 
 
+class TRigaQuery;
+
 enum TStatoTransazione : quint8 { stNessunaTransazione, stInizioTransazione, stTransazioneCompletata };
 enum TTipoItem : quint8 { tiQuery, tiTabella, tiTabellaVirtuale };
 enum TGrowthType : quint8 { gtInMB, gtInPerc };
@@ -114,6 +116,9 @@ public:
     // Valori: typed values of the "?" of the text, in order, converted by the column each meets.
     TUniQuery *EseguiQueryValori(const QString &SQL, const QVariantList &Valori, bool AbilitaLock, const QString &InfoLock,
                            bool ViewError);
+    // The rows of a query walked once forward, each handed to Riga as the backend gives it (none
+    // kept); Riga answers false to stop (scorriquery.h). Throws EErroreDatabase, and what Riga throws.
+    void ScorriQuery(const QString &SQL, const QVariantList &Valori, const std::function<bool(const TRigaQuery &)> &Riga);
     bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, int &RowsAffected, const QString &InfoLock,
                    const QString &NomeFunzione, bool ViewError);
     bool EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStringList &NomeTabelleLock, int &RowsAffected,

@@ -15,18 +15,27 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
 constexpr qsizetype MassimoIstruzioniInCache = 64;
 
 // A statement kept prepared, with its columns described at its first read (they do not change
-// while it is kept: DDL empties the cache).
+// while it is kept: DDL empties the cache). A reader of its rows may run other statements, the
+// same text too (it then gets a statement of its own) and DDL (the cache lets it go; it is
+// finalized when its run ends).
 struct TIstruzioneSQLite {
+    explicit TIstruzioneSQLite(sqlite3_stmt *s) : S(s) {}
+    ~TIstruzioneSQLite() { sqlite3_finalize(S); }
+    TIstruzioneSQLite(const TIstruzioneSQLite &) = delete;
+    TIstruzioneSQLite &operator=(const TIstruzioneSQLite &) = delete;
     sqlite3_stmt *S = nullptr;
     QList<TColonnaDb> Colonne;
     bool Descritte = false;
+    bool InUso = false;
 };
 
 class TRisultatoSQLite : public TRisultato {
@@ -95,8 +104,6 @@ public:
     }
     void SvuotaCache() override
     {
-        for (const auto &[testo, i] : m_cache)
-            sqlite3_finalize(i.S);
         m_cache.clear();
         m_ordine.clear();
         m_h = nullptr;  // the connection may change: asked again
@@ -127,20 +134,26 @@ private:
         }
         return s;
     }
-    void lega(sqlite3_stmt *s, const QVariantList &valori);
+    // Binds every parameter of s; the texts and bytes stay in Vivi (not copied) until the run ends.
+    void lega(sqlite3_stmt *s, const QVariantList &valori, std::vector<QVariant> &Vivi);
     void passo(TIstruzioneSQLite &i, const TLettoreRisultato &lettore, int *righe);
 
     const TDialetto &m_dialetto;
     QString m_nomeConnessione;
     sqlite3 *m_h = nullptr;
-    std::unordered_map<QString, TIstruzioneSQLite> m_cache;  // nodes stay put while a reader runs
+    std::unordered_map<QString, std::shared_ptr<TIstruzioneSQLite>> m_cache;
     QStringList m_ordine;
 };
 
-void TEsecutoreSQLite::lega(sqlite3_stmt *s, const QVariantList &valori)
+void TEsecutoreSQLite::lega(sqlite3_stmt *s, const QVariantList &valori, std::vector<QVariant> &Vivi)
 {
+    // Every parameter is bound at each run: none keeps a value of the run before.
+    if (valori.size() != sqlite3_bind_parameter_count(s))
+        throw EErroreDatabase(QStringLiteral("Numero di valori diverso dai segnaposto: ") +
+                              QString::fromUtf8(sqlite3_sql(s)));
+    Vivi.reserve(static_cast<size_t>(valori.size()));
     for (int i = 0; i < valori.size(); ++i) {
-        const QVariant v = m_dialetto.ValorePerDriver(valori[i]);
+        const QVariant &v = Vivi.emplace_back(m_dialetto.ValorePerDriver(valori[i]));
         const int p = i + 1;
         int rc = SQLITE_OK;
         if (!v.isValid() || v.isNull()) {
@@ -161,8 +174,13 @@ void TEsecutoreSQLite::lega(sqlite3_stmt *s, const QVariantList &valori)
                 rc = sqlite3_bind_double(s, p, v.toDouble());
                 break;
             case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(s, p, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+                const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
+                rc = sqlite3_bind_blob(s, p, b.constData(), static_cast<int>(b.size()), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::QString: {
+                const QString &t = *static_cast<const QString *>(v.constData());
+                rc = sqlite3_bind_text16(s, p, t.utf16(), static_cast<int>(t.size() * 2), SQLITE_STATIC);
                 break;
             }
             default: {
@@ -188,7 +206,7 @@ void TEsecutoreSQLite::passo(TIstruzioneSQLite &i, const TLettoreRisultato &lett
             throw errore();
     }
     if (righe)
-        *righe = sqlite3_changes(m_h);
+        *righe = sqlite3_changes(sqlite3_db_handle(i.S));
 }
 
 void TEsecutoreSQLite::Esegui(const QString &testo, bool preparata, const QVariantList &valori, TAzioneSavepoint savepoint,
@@ -203,37 +221,35 @@ void TEsecutoreSQLite::Esegui(const QString &testo, bool preparata, const QVaria
                      nullptr, nullptr, nullptr) != SQLITE_OK)
         throw errore();
     if (!preparata) {
-        TIstruzioneSQLite i{prepara(testo)};
-        try {
-            passo(i, lettore, righe);
-        } catch (...) {
-            sqlite3_finalize(i.S);
-            throw;
-        }
-        sqlite3_finalize(i.S);
+        TIstruzioneSQLite i(prepara(testo));
+        passo(i, lettore, righe);
         return;
     }
-    auto trovata = m_cache.find(testo);
-    if (trovata == m_cache.end()) {
-        sqlite3_stmt *nuova = prepara(testo);
-        if (m_ordine.size() >= MassimoIstruzioniInCache) {
-            const auto vecchia = m_cache.find(m_ordine.takeFirst());
-            sqlite3_finalize(vecchia->second.S);
-            m_cache.erase(vecchia);
-        }
+    std::shared_ptr<TIstruzioneSQLite> i;
+    if (const auto trovata = m_cache.find(testo); trovata != m_cache.end()) {
+        i = trovata->second;
+    } else {
+        i = std::make_shared<TIstruzioneSQLite>(prepara(testo));
+        if (m_ordine.size() >= MassimoIstruzioniInCache)
+            m_cache.erase(m_ordine.takeFirst());
         m_ordine << testo;
-        trovata = m_cache.emplace(testo, TIstruzioneSQLite{nuova}).first;
+        m_cache.emplace(testo, i);
     }
-    TIstruzioneSQLite &i = trovata->second;
+    if (i->InUso)  // run again by the reader of its own rows
+        i = std::make_shared<TIstruzioneSQLite>(prepara(testo));
+    i->InUso = true;
+    std::vector<QVariant> vivi;
     try {
-        lega(i.S, valori);
-        passo(i, lettore, righe);
+        lega(i->S, valori, vivi);
+        passo(*i, lettore, righe);
     } catch (...) {
-        sqlite3_reset(i.S);
-        sqlite3_clear_bindings(i.S);
+        sqlite3_reset(i->S);
+        sqlite3_clear_bindings(i->S);
+        i->InUso = false;
         throw;
     }
-    sqlite3_reset(i.S);
+    sqlite3_reset(i->S);
+    i->InUso = false;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "database/core/formati/tabellexml.h"
 
 #include "database/core/sql/accessodati.h"
+#include "database/core/sql/scorriquery.h"
 #include "database/core/connessione/unidb.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/file/fileinuso.h"
@@ -69,16 +70,38 @@ bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool E
 {
     if (!connesso())
         return false;
-    TUniQuery *query = nullptr;
     try {
         if (!IsIdentificatoreValido(NomeTabella))
             throw EEccezione(QStringLiteral("Nome tabella non valido: ") + NomeTabella);
-        query = EseguiQuery(QStringLiteral("select * from ") + NomeTabella);
-        const bool esito = query && TabellaToXML(query, NomeFileXML, EliminaSeEsiste);
-        ChiudiQuery(query);
-        return esito;
+        // The rows go to the file as they are read: a large table is not held in memory.
+        const QString sql = QStringLiteral("select * from ") + NomeTabella;
+        const TListaCampiDef campi = GetListaCampiTabella(NomeTabella);
+        if (campi.isEmpty()) {
+            ScorriQuery(sql, [](const TRigaQuery &) { return false; });  // the query's own report
+            return false;
+        }
+        for (const TCampoDef &c : campi)
+            if (c.Tipo == tcUnknown)
+                return false;
+        if (QFileInfo::exists(NomeFileXML) && !EliminaSeEsiste)
+            return false;
+        TScrittoreRecordsetXML scrittore(NomeFileXML, campi);
+        scrittore.Apri();
+        QVariantList riga;
+        if (!ScorriQuery(sql, [&](const TRigaQuery &r) {
+                riga.clear();
+                for (int i = 0; i < r.FieldCount(); ++i)
+                    riga << r.Valore(i);
+                scrittore.ScriviRiga(riga);
+                return true;
+            }))
+            return false;
+        // The file there until the whole table has been read.
+        if (QFileInfo::exists(NomeFileXML) && !QFile::remove(NomeFileXML))
+            throw EEccezione(QStringLiteral("Impossibile eliminare il file: ") + NomeFileXML);
+        scrittore.Chiudi();
+        return true;
     } catch (...) {
-        ChiudiQuery(query);
         ViewEccezione(QStringLiteral("TabellaToXML"), {QStringLiteral("Nome tabella: ") + NomeTabella,
                                                        QStringLiteral("Nome file XML: ") + NomeFileXML});
         return false;

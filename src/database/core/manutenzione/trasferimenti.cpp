@@ -8,6 +8,7 @@
 #include "database/core/formati/recordsetxml.h"
 #include "database/core/formati/tabellexml.h"
 #include "database/core/sql/accessodati.h"
+#include "database/core/sql/scorriquery.h"
 #include "database/core/sql/tabelladatiquery.h"
 #include "foundation/core/finestre/selezione.h"
 #include "foundation/core/formati/filexls.h"
@@ -59,15 +60,15 @@ bool EsportaStrutturaTabella(const QString &NomeTabella, const QString &NomeFile
             xls.WriteText(2, static_cast<int>(scritte.size()), TestoTipoStruttura(c.Tipo, c.Size));
         }
         if (ConDati && !scritte.isEmpty()) {
-            TUniQuery *q = EseguiQuery(QStringLiteral("select ") + scritte.join(u',') + QStringLiteral(" from ") + NomeTabella,
-                                       false, {}, true);
-            if (!q)
-                return false;
             int riga = 3;
-            for (q->First(); !q->Eof(); q->Next(), ++riga)
-                for (int c = 0; c < scritte.size(); ++c)
-                    xls.WriteText(riga, c + 1, q->Valore(c).toString());
-            ChiudiQuery(q);
+            if (!ScorriQuery(QStringLiteral("select ") + scritte.join(u',') + QStringLiteral(" from ") + NomeTabella,
+                             [&](const TRigaQuery &r) {
+                                 for (int c = 0; c < scritte.size(); ++c)
+                                     xls.WriteText(riga, c + 1, r.Valore(c).toString());
+                                 ++riga;
+                                 return true;
+                             }))
+                return false;
         }
         return xls.Save(NomeFile);
     } catch (...) {
