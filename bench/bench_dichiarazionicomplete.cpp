@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -145,19 +146,29 @@ int main(int argc, char **argv)
     const std::vector<TTabellaMappata> mappate = tabelleMappate();
     preparaArchivio(dichiarazioni, mappate);
 
-    std::vector<double> tempiScrittore, tempiBase;
+    // CPU time of this process (not of the server): steadier than the clock on a shared machine.
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec + t.tv_nsec / 1e9;
+    };
+    std::vector<double> tempiScrittore, tempiBase, cpuScrittore, cpuBase;
     qint64 byte = 0, istruzioniScrittore = 0, istruzioniBase = 0;
     for (int n = 0; n < prove; ++n) {
         QElapsedTimer cronometro;
         qint64 istruzioni = IstruzioniSQLInviate();
+        double inizioCpu = cpu();
         cronometro.start();
         byte = scriviFornitura(dichiarazioni, cartella.filePath(QStringLiteral("fornitura.tel")));
         tempiScrittore.push_back(cronometro.nsecsElapsed() / 1e9);
+        cpuScrittore.push_back(cpu() - inizioCpu);
         istruzioniScrittore = IstruzioniSQLInviate() - istruzioni;
         istruzioni = IstruzioniSQLInviate();
+        inizioCpu = cpu();
         cronometro.restart();
         leggiEScrivi(dichiarazioni, tabelle, byte, cartella.filePath(QStringLiteral("base.bin")));
         tempiBase.push_back(cronometro.nsecsElapsed() / 1e9);
+        cpuBase.push_back(cpu() - inizioCpu);
         // bare statements do not pass through the program's counter
         istruzioniBase = static_cast<qint64>(dichiarazioni) * (tabelle.size() + 2);
     }
@@ -171,6 +182,7 @@ int main(int argc, char **argv)
     std::printf("file telematico (mediana di %d):           %8.3f s\n", prove, scrittore);
     std::printf("lettura righe e scrittura (mediana di %d): %8.3f s\n", prove, base);
     std::printf("rapporto:                  %8.2f (obiettivo <= 2)\n", scrittore / base);
+    std::printf("CPU di questo processo (mediane): file telematico %.3f s, lettura %.3f s\n", mediana(cpuScrittore), mediana(cpuBase));
     std::printf("istruzioni SQL per dichiarazione: file telematico %.1f, lettura %.1f\n",
                 static_cast<double>(istruzioniScrittore) / dichiarazioni, static_cast<double>(istruzioniBase) / dichiarazioni);
     FreeResInfoList();

@@ -3,11 +3,15 @@
 #include "database/core/sistema/impostazioni.h"
 #include "database/core/sistema/tabellesistema.h"
 #include "database/core/connessione/unidb.h"
+#include "database/core/lock/locks.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -231,6 +235,69 @@ TEST_F(DbImpostazioni, PassaggioDallAnnoPrecedenteUnaVolta)
     EXPECT_EQ(GetNumeroRecord(Tabella), 3);
     EXPECT_EQ(PrgConf.Impostazioni.Globale.GiorniBackup, 30);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Last year's settings as another workstation finds them at its first start.
+class DbImpostazioniAltraPostazione : public DbImpostazioni {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        DbImpostazioni::SetUp();
+        ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_impostazioni_2024"), GetListaCampiTabella(Tabella)));
+        for (const char *chiave : {"GiorniBackup", "BackupUscita", "EMail"})
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_2024 (key1, key2, identificativo, valore) values "
+                                                 "(\"globale\", 2024, \"%1\", \"\")")
+                                      .arg(QLatin1String(chiave))));
+    }
+    void Avvia(QProcess &aiuto, const char *modo)
+    {
+        const TDBParams &p = m_archivio.Parametri();
+        aiuto.start(QStringLiteral(AIUTO_IMPOSTAZIONI), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                                        p.CartellaSQLite, p.Database, QLatin1String(modo)});
+    }
+};
+
+// A start killed half-way through the copy leaves nothing behind: the next start copies every row.
+TEST_F(DbImpostazioniAltraPostazione, CopiaInterrottaRifattaPerIntero)
+{
+    TMessaggiScriptati host;
+    QProcess aiuto;
+    Avvia(aiuto, "ferma");
+    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
+    aiuto.kill();
+    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    const QDeadlineTimer limite(10000);
+    bool caricate = false;
+    while (!(caricate = CaricaImpostazioniAnnoPrecedente()) && !limite.hasExpired()) {
+        host.Mostrati.clear();
+        QThread::msleep(100);
+    }
+    ASSERT_TRUE(caricate);
+    EXPECT_EQ(GetNumeroRecord(Tabella), 3);
+}
+
+// Two workstations starting together copy the year once: the second finds the rows the first
+// wrote while it waited for the table.
+TEST_F(DbImpostazioniAltraPostazione, CopiaUnaSolaVoltaTraDuePostazioni)
+{
+    TMessaggiScriptati host;
+    const TDBParams &p = m_archivio.Parametri();
+    TLocks altraPostazione(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC1"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altraPostazione.ApriTabellaLocks());
+    ASSERT_EQ(altraPostazione.StartLockTabella(Tabella, QStringLiteral("Prova"), 1000), 0);
+    QProcess aiuto;
+    Avvia(aiuto, "attendi");
+    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_EQ(aiuto.readLine().trimmed(), QByteArray("IN ATTESA"));
+    // the first workstation's copy
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, key2, identificativo, valore) select key1, 2025, identificativo, valore "
+                                         "from tbl_impostazioni_2024").arg(Tabella)));
+    ASSERT_TRUE(altraPostazione.EndLockTabella(Tabella, 1000));
+    ASSERT_TRUE(aiuto.waitForFinished(30000));
+    EXPECT_EQ(aiuto.exitCode(), 0) << aiuto.readAllStandardError().toStdString();
+    EXPECT_EQ(GetNumeroRecord(Tabella), 3);
 }
 
 TEST_F(DbImpostazioni, ValoreIlleggibileFermaIlCaricamento)

@@ -10,6 +10,8 @@
 #include "database/core/sistema/tracelog.h"
 #include "database/core/connessione/unidb.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,28 @@ TEST(DbStruttura, RistrutturazioneFallitaLasciaTabellaERighe)
     EXPECT_EQ(q->Valore(0).toString(), QStringLiteral("troppo lungo"));
     ChiudiQuery(q);
     EXPECT_EQ(d.host.Mostrati.size(), 1);
+}
+
+// The rows of a table given its defaults go and come back together: a workstation killed half-way
+// through leaves every row in place.
+TEST(DbStruttura, RigheRiscritteTutteONessuna)
+{
+    RICHIEDI_BACKEND();
+    TArchivioConDefinizioni d;
+    ASSERT_TRUE(d.Pronto);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table senza (key1 varchar(10), importo decimal(15,5))")));
+    for (const char *riga : {"(\"A\", 1.5)", "(\"B\", 2)", "(\"C\", 0.25)"})
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into senza (key1, importo) values ") + QLatin1String(riga)));
+    const TDBParams &p = d.archivio.Parametri();
+    QProcess aiuto;
+    aiuto.start(QStringLiteral(AIUTO_VINCOLI), {d.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                                p.CartellaSQLite, p.Database, QStringLiteral("senza")});
+    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
+    aiuto.kill();
+    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from senza order by key1")),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 }
 
 TEST(DbStruttura, VincoliEIndiciRipristinati)

@@ -5,9 +5,12 @@
 #include "support/testsupport.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -202,4 +205,44 @@ TEST(IniFile, SoloFileOrdinariDiDimensioneSensata)
     f.write(QByteArray(LunghezzaMassimaRigaTesto - 2, 'x'));
     f.close();
     EXPECT_EQ(TMemIniFile(lunga).ReadString(QStringLiteral("S"), QStringLiteral("K")).size(), LunghezzaMassimaRigaTesto - 2);
+}
+
+TEST(IniFile, NumeroDelContenutoCambiaAdOgniModifica)
+{
+    TMemIniFile ini;
+    ini.SetStrings({QStringLiteral("[a]"), QStringLiteral("x=1"), QStringLiteral("y=2"), QStringLiteral("[b]"), QStringLiteral("z=3")});
+    QSet<quint64> visti{ini.Versione()};
+    const struct {
+        const char *Cosa;
+        std::function<void(TMemIniFile &)> Fai;
+        bool Cambia;
+    } casi[] = {
+        {"lettura", [](TMemIniFile &i) { (void)i.ReadString(QStringLiteral("a"), QStringLiteral("x")); (void)i.ReadSectionValues(QStringLiteral("a")); }, false},
+        {"chiave tolta che non c'è", [](TMemIniFile &i) { i.DeleteKey(QStringLiteral("a"), QStringLiteral("w")); }, false},
+        {"valore scritto", [](TMemIniFile &i) { i.WriteString(QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("9")); }, true},
+        {"chiave nuova", [](TMemIniFile &i) { i.WriteInteger(QStringLiteral("c"), QStringLiteral("n"), 1); }, true},
+        {"chiave tolta", [](TMemIniFile &i) { i.DeleteKey(QStringLiteral("a"), QStringLiteral("y")); }, true},
+        {"sezione tolta", [](TMemIniFile &i) { i.EraseSection(QStringLiteral("b")); }, true},
+        {"testo sostituito", [](TMemIniFile &i) { i.SetStrings({QStringLiteral("[a]")}); }, true},
+        {"svuotato", [](TMemIniFile &i) { i.Clear(); }, true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Cosa);
+        const quint64 prima = ini.Versione();
+        c.Fai(ini);
+        EXPECT_EQ(ini.Versione() != prima, c.Cambia);
+        // a number never comes back, not even for another object
+        if (c.Cambia)
+            EXPECT_FALSE(visti.contains(ini.Versione()));
+        visti << ini.Versione();
+    }
+    TMemIniFile copia = ini;
+    EXPECT_EQ(copia.Versione(), ini.Versione());
+    TMemIniFile spostata = std::move(copia);
+    EXPECT_EQ(spostata.Versione(), ini.Versione());
+    EXPECT_EQ(copia.Versione(), ini.Versione());  // a copy: what was moved from keeps its content
+    EXPECT_EQ(copia.GetStrings(), ini.GetStrings());
+    copia.WriteString(QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("1"));
+    EXPECT_NE(copia.Versione(), ini.Versione());
+    EXPECT_FALSE(visti.contains(TMemIniFile().Versione()));
 }

@@ -116,3 +116,41 @@ TEST(Ribbon, MainWindowAvanzateEPopup)
     EXPECT_TRUE(menu.actions().isEmpty());
     EXPECT_TRUE(a.isNull());
 }
+
+TEST(Ribbon, IBottoniNonSonoMaiFinestreProprie)
+{
+    // Every widget shown as a window while a ribbon is made and then shown.
+    struct TFinestreMostrate : QObject {
+        QList<QWidget *> Finestre;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+                Finestre << static_cast<QWidget *>(o);
+            return false;
+        }
+    } mostrate;
+    qApp->installEventFilter(&mostrate);
+    TRibbon ribbon;
+    TRibbonGruppo *g = AggiungiGruppoRibbon(AggiungiRibbonTab(QStringLiteral("T"), true, &ribbon), QStringLiteral("G"), true);
+    TBarItem *visibile = AggiungiBottoneBar(g, QStringLiteral("Visibile"), 1, 2, true, false, false);
+    TBarItem *piccolo = AggiungiBottoneBar(g, QStringLiteral("Piccolo"), 2, -1, true, true, false);
+    TBarItem *nascosto = new TBarItem(QStringLiteral("Nascosto"), 3, nullptr);
+    nascosto->setVisible(false);
+    nascosto->setParent(g);
+    g->AggiungiItem(nascosto, false);
+    TBarSubItem *menu = AggiungiSubItemBar(g, QStringLiteral("Menu"), 4, QString(), false, true, -1);
+    ribbon.show();
+    // a button added to a ribbon already shown, and one put in another's place
+    TBarItem *dopo = AggiungiBottoneBar(g, QStringLiteral("Dopo"), 5, -1, true, true, false);
+    TBarItem *alPosto = AggiungiBottoneBar(piccolo, QStringLiteral("Al posto"), 6, -1, true, true, true);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&mostrate);
+    EXPECT_EQ(mostrate.Finestre, QList<QWidget *>{&ribbon});
+    for (TBarItem *b : {visibile, static_cast<TBarItem *>(menu), dopo, alPosto}) {
+        ASSERT_TRUE(b && b->Bottone) << b->text().toStdString();
+        EXPECT_TRUE(b->Bottone->isVisible()) << b->text().toStdString();
+        EXPECT_EQ(b->Bottone->window(), &ribbon) << b->text().toStdString();
+    }
+    EXPECT_FALSE(nascosto->Bottone->isVisible());
+    EXPECT_FALSE(nascosto->Bottone->isVisibleTo(&ribbon));
+}

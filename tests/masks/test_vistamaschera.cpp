@@ -8,6 +8,8 @@
 #include "masks/ui/maskctrls.h"
 #include "masks/ui/popupmaschera.h"
 #include "masks/ui/vistamaschera.h"
+#include "database/core/filestore/filestore.h"
+#include "foundation/core/formati/inifile.h"
 #include "foundation/core/messaggi/eccezioni.h"
 
 #include "support/finestradbgridprova.h"
@@ -23,6 +25,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -75,6 +79,27 @@ void confronta(const TMaskObj &a, const TMaskObj &b)
 }
 
 } // namespace
+
+TEST(FontMaschera, MisureTenuteComeQuelleDelCarattere)
+{
+    // Each font keeps its own measures: the same text in another size, weight or slant measures anew.
+    TStileTesto grassetto, corsivo, grande;
+    grassetto.Grassetto = true;
+    corsivo.Corsivo = true;
+    grande.Dimensione = 12;
+    const QFont caratteri[] = {FontMaschera(), FontDaStile(grassetto), FontDaStile(corsivo), FontDaStile(grande)};
+    const QString testi[] = {QStringLiteral("Importo del rigo 1:"), QStringLiteral("W"), QStringLiteral("   "),
+                             QStringLiteral("Città e perché €"), QString()};
+    for (int giro = 0; giro < 2; ++giro)
+        for (const QFont &f : caratteri)
+            for (const QString &t : testi) {
+                SCOPED_TRACE((f.toString() + u'|' + t).toStdString());
+                EXPECT_EQ(LarghezzaTesto(f, t), QFontMetrics(f).horizontalAdvance(t));
+                EXPECT_EQ(ScostamentoMarcatore(f, t), ScostamentoMarcatore(QFontMetrics(f), t));
+            }
+    EXPECT_EQ(LarghezzaSpazio(FontDaStile(grande)), QFontMetrics(FontDaStile(grande)).horizontalAdvance(u' '));
+    EXPECT_NE(LarghezzaTesto(FontMaschera(), testi[0]), LarghezzaTesto(FontDaStile(grande), testi[0]));
+}
 
 class DbVistaMaschera : public TProvaMaschere {};
 
@@ -339,6 +364,58 @@ TEST_F(DbVistaMaschera, TastiPopupESuggerimenti)
     EXPECT_FALSE(codice->isVisible());
     EXPECT_FALSE(codice->Bottoni()[1]->isVisible());
     EXPECT_TRUE(codice->Descrizione()->isVisible());
+}
+
+TEST_F(DbVistaMaschera, PianoRifattoQuandoCambianoLeDefinizioni)
+{
+    TMaschera prima, seconda;
+    prima.Costruisci(IdResProva, false);
+    seconda.Costruisci(IdResProva, true);
+    // The same definitions: the plan worked out once serves both.
+    EXPECT_EQ(prima.Piano().Pagine.constData(), seconda.Piano().Pagine.constData());
+    ASSERT_EQ(prima.Piano().Pagine.value(0).Caption, QStringLiteral("Testi e numeri"));
+
+    const QString mskOriginale = GetTestoFileTabella(QStringLiteral("prova-campi.msk"));
+    const struct {
+        const char *Cambio;
+        std::function<bool()> Cambia;
+        std::function<void(const TMaschera &)> Verifica;
+    } casi[] = {
+        {"colonna descritta di nuovo in memoria",
+         [] {
+             GetResInfo(IdResProva, 0)->MemIniFile().WriteString(QStringLiteral("testo"), QStringLiteral("Descrizione"),
+                                                                 QStringLiteral("Testo rinnovato"));
+             return true;
+         },
+         [](const TMaschera &m) { EXPECT_EQ(m.GetMaskObj(201)->ResInfoData().Descrizione, QStringLiteral("Testo rinnovato")); }},
+        {"maschera memorizzata di nuovo",
+         [&] {
+             QString t = mskOriginale;
+             t.replace(QStringLiteral("Titolo=Testi e numeri"), QStringLiteral("Titolo=Testi rinnovati"));
+             return AggiornaFileTabella(QStringLiteral("tbl_file_msk"), QStringLiteral("prova-campi.msk"), t.toUtf8(),
+                                        QStringLiteral("29991231000000"));
+         },
+         [](const TMaschera &m) { EXPECT_EQ(m.Piano().Pagine.value(0).Caption, QStringLiteral("Testi rinnovati")); }},
+        {"altro file di maschera nominato",
+         [] {
+             SetFileMSKRes(IdResProva, QStringLiteral("prova-codici.msk"));
+             return true;
+         },
+         [](const TMaschera &m) { EXPECT_EQ(m.Piano().Pagine.value(0).Caption, QStringLiteral("Codice")); }},
+        {"maschera tolta dall'archivio fuori dal programma",
+         [] {
+             SetFileMSKRes(IdResProva, QStringLiteral("prova-campi.msk"));
+             return TArchivioMaschere::sql(QStringLiteral("delete from tbl_file_msk where key1 = \"prova-campi.msk\""));
+         },
+         [](const TMaschera &m) { EXPECT_TRUE(m.Piano().Pagine.isEmpty()); }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Cambio);
+        ASSERT_TRUE(c.Cambia());
+        TMaschera m;
+        m.Costruisci(IdResProva, false);
+        c.Verifica(m);
+    }
 }
 
 TEST_F(DbVistaMaschera, DefinizioniRotte)

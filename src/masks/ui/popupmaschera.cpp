@@ -26,8 +26,12 @@ QFrame *cornice(QWidget *contenuto)
 
 } // namespace
 
-TPopupMaschera::TPopupMaschera(QWidget *Finestra) : QObject(Finestra)
+TPopupMaschera::TPopupMaschera(QWidget *Finestra) : QObject(Finestra) {}
+
+QTreeWidget *TPopupMaschera::MaskTreeList()
 {
+    if (m_lista)
+        return m_lista;
     m_lista = new QTreeWidget;
     m_lista->setObjectName(QStringLiteral("MaskTreeList"));
     m_lista->setFont(FontMaschera());
@@ -39,6 +43,7 @@ TPopupMaschera::TPopupMaschera(QWidget *Finestra) : QObject(Finestra)
         o->installEventFilter(this);
     connect(m_lista, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *riga) { scegliRiga(riga); });
     connect(m_lista, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *riga) { scegliRiga(riga); });
+    return m_lista;
 }
 
 QCalendarWidget *TPopupMaschera::MaskDateNavigator()
@@ -82,7 +87,7 @@ void TPopupMaschera::Apri(TMaskObj *Campo, QWidget *Controllo)
         return;
     }
     // PreparaElencoValori: two columns; headers and a wider popup when any value has a description.
-    m_lista->clear();
+    MaskTreeList()->clear();
     m_lista->setHeaderLabels({Campo->ComboBoxColonna[0], Campo->ComboBoxColonna[1]});
     const bool descrizioni = Campo->ListaConDescrizioni();
     m_lista->setHeaderHidden(!descrizioni);
@@ -114,7 +119,8 @@ bool TPopupMaschera::Aperto(const TMaskObj *Campo) const
 
 void TPopupMaschera::Chiudi()
 {
-    m_frameLista->hide();
+    if (m_frameLista)
+        m_frameLista->hide();
     if (m_frameCalendario)
         m_frameCalendario->hide();
 }

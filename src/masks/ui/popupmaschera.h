@@ -1,7 +1,7 @@
 #pragma once
 // The two drop-downs a mask window shares among its fields: the value list (MaskTreeList) and the
-// calendar (MaskDateNavigator). Each serves the field that opened it last. The calendar is made when
-// first asked for: it is the costliest widget of a mask window and most openings never show it.
+// calendar (MaskDateNavigator). Each serves the field that opened it last. Each is made when first
+// asked for: most openings of a mask window show neither.
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +24,7 @@ public:
     bool Aperto(const TMaskObj *Campo) const;
     void Chiudi();
 
-    QTreeWidget *MaskTreeList() const { return m_lista; }
+    QTreeWidget *MaskTreeList();
     QCalendarWidget *MaskDateNavigator();
 
 protected:

@@ -31,6 +31,13 @@ int ScostamentoMarcatore(const QFontMetrics &Metriche, const QString &Testo)
     return (larghezza + 6) / 5 * 5;
 }
 
+int ScostamentoMarcatore(const QFont &Font, const QString &Testo)
+{
+    const bool soloSpazi = std::all_of(Testo.cbegin(), Testo.cend(), [](QChar c) { return c == u' '; });
+    const int larghezza = soloSpazi ? int(Testo.size()) * LarghezzaSpazio(Font) : LarghezzaTesto(Font, Testo);
+    return (larghezza + 6) / 5 * 5;
+}
+
 // --- page group
 
 TGruppoPagina::TGruppoPagina(const TPaginaPiano &Pagina, int Larghezza, QWidget *Parent)
@@ -206,13 +213,12 @@ void TVistaMaschera::creaEtichette(int Pagina)
                 if (p != l->palette())
                     l->setPalette(p);
                 l->setText(e.Testo);
-                const QFontMetrics fm(l->font());
-                int larghezza = fm.horizontalAdvance(e.Testo) + 1;
+                int larghezza = LarghezzaTesto(l->font(), e.Testo) + 1;
                 if (left + larghezza > larghezzaUtile)
                     larghezza = qMax(0, larghezzaUtile - left - 8);
                 l->setGeometry(left, top, larghezza, 19);
                 l->show();
-                left += fm.horizontalAdvance(e.Segmento.Testo);
+                left += LarghezzaTesto(l->font(), e.Segmento.Testo);
                 etichette << l;
             }
         }
@@ -322,9 +328,9 @@ void TVistaMaschera::posizionaCampo(TMaskObj *Campo)
         return;
     m_controlli.insert(Campo, controllo);
     controllo->Etichetta = etichetta;
-    const QFontMetrics fm(etichetta->font());
-    const int scostamento = ScostamentoMarcatore(fm, pos.Prefisso);
-    Campo->MaxWidth = pos.FinoAFineRiga ? box->width() - 5 - scostamento : ScostamentoMarcatore(fm, pos.Spazi);
+    const QFont font = etichetta->font();
+    const int scostamento = ScostamentoMarcatore(font, pos.Prefisso);
+    Campo->MaxWidth = pos.FinoAFineRiga ? box->width() - 5 - scostamento : ScostamentoMarcatore(font, pos.Spazi);
     QWidget *w = controllo->Widget();
     const int tipo = Campo->TipoInput();
     const bool piccolo = tipo == 12 || tipo == 60 || tipo == 65;

@@ -114,3 +114,5 @@ private:
 // The offset of a control from its label's left: the width of the label text up to and including
 // the marker, + 6, rounded down to a multiple of 5 (also the measure of the room after it).
 int ScostamentoMarcatore(const QFontMetrics &Metriche, const QString &Testo);
+// The same on the measures kept for the process (LarghezzaTesto).
+int ScostamentoMarcatore(const QFont &Font, const QString &Testo);

@@ -67,10 +67,11 @@ void VerificaVincoliTabelle()
             int vincoli = 0;
             if (!GetNumeroVincoliTabella(tabella, vincoli) || vincoli >= 1)
                 continue;
-            ristrutturate << tabella;
             mostra(progresso + QStringLiteral(" (Ristrutturazione tabella: ") + tabella + QLatin1Char(')'));
+            // listed only when done: a table that failed has its own message
             if (CreaVincoliTabella(tabella)) {
-                RistrutturaVincoliTabella(tabella);
+                if (RistrutturaVincoliTabella(tabella))
+                    ristrutturate << tabella;
                 mostra(progresso);
                 SetSplashFooter(QString());
             }
@@ -109,20 +110,21 @@ bool RistrutturaVincoliTabella(const QString &NomeTabella)
                 const TProgressCallBack piede = [](const QString &d, int p, int m) {
                     SetSplashFooter(d + QLatin1Char(' ') + QString::number(GetPercentuale(m, p)) + QLatin1Char('%'));
                 };
-                if (svuota(NomeTabella) && CopiaRigheInTabella(*q, NomeTabella, piede)) {
+                // the rows go and come back in one transaction: a failure or a killed process
+                // leaves the table as it was
+                bool riscritta = false;
+                {
+                    TLivelloTransazione livello;
+                    riscritta = livello.Iniziato() && svuota(NomeTabella) && CopiaRigheInTabella(*q, NomeTabella, piede) &&
+                                livello.Consolida();
+                }
+                if (riscritta) {
                     EliminaTabella(copia);
                     esito = true;
                 } else {
-                    ViewMessaggioTesto(QStringLiteral("Impossibile ristrutturare vincoli tabella: ") + NomeTabella, QString(),
-                                       tmInformazione);
-                    // Recovery: the rows held in memory, else the copy (which then stays).
-                    esito = (svuota(NomeTabella) && CopiaRigheInTabella(*q, NomeTabella)) ||
-                            (EsisteTabella(copia, false) && svuota(NomeTabella) && CopiaTabella(copia, NomeTabella));
-                    if (!esito)
-                        ViewMessaggio({QStringLiteral("Funzione: RistrutturaVincoliTabella"),
-                                       QStringLiteral("Impossibile recuperare la tabella: ") + NomeTabella,
-                                       QStringLiteral("Contattare il servizio assistenza")},
-                                      QString(), tmInformazione);
+                    ViewMessaggio({QStringLiteral("Impossibile ristrutturare vincoli tabella: ") + NomeTabella,
+                                   QStringLiteral("La tabella è rimasta com'era.")},
+                                  QString(), tmInformazione);
                 }
             }
         }

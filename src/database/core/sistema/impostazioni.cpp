@@ -438,7 +438,20 @@ bool CaricaImpostazioniAnnoPrecedente()
             UnlockTabella(tabella);
             return false;
         }
+        // another workstation may have copied them while this one waited for the table
+        if (GetNumeroRecord(Tabella) > 0) {
+            ChiudiQuery(query);
+            UnlockTabella(tabella);
+            return true;
+        }
         const QStringList colonne = tabella->NomiCampi();
+        // The whole year or nothing: a copy cut short would stop every later start from copying the rest.
+        TLivelloTransazione livello;
+        if (!livello.Iniziato()) {
+            ChiudiQuery(query);
+            UnlockTabella(tabella);
+            return false;
+        }
         for (query->First(); !query->Eof(); query->Next()) {
             identificativo = query->Valore(QStringLiteral("identificativo")).toString();
             tabella->Append();
@@ -456,9 +469,11 @@ bool CaricaImpostazioniAnnoPrecedente()
                 tabella->Cancel();
             }
         }
+        const bool copiate = livello.Consolida();
+        livello.Fine();
         ChiudiQuery(query);
         UnlockTabella(tabella);
-        return true;
+        return copiate;
     } catch (...) {
         ChiudiQuery(query);
         UnlockTabella(tabella);

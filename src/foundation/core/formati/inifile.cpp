@@ -7,7 +7,15 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <atomic>
+
 namespace {
+
+quint64 nuovaVersione()
+{
+    static std::atomic<quint64> ultima{0};
+    return ++ultima;
+}
 
 bool intestazione(const QString &riga, QString &nome)
 {
@@ -92,6 +100,7 @@ void TMemIniFile::UpdateFile() const
 
 void TMemIniFile::Clear()
 {
+    m_versione = nuovaVersione();
     m_sezioni = {TSezione{}};
     m_indice.clear();
 }
@@ -212,6 +221,7 @@ void TMemIniFile::WriteString(const QString &sezione, const QString &chiave, con
 {
     const QString nomeChiave = chiave.trimmed();
     verificaNomi(sezione, nomeChiave);
+    m_versione = nuovaVersione();
     TSezione *s = trova(sezione);
     if (!s) {
         // A new section goes at the end, after a blank line.
@@ -255,6 +265,7 @@ void TMemIniFile::DeleteKey(const QString &sezione, const QString &chiave)
     const auto it = s->chiavi.constFind(piega(chiave.trimmed()));
     if (it == s->chiavi.cend())
         return;
+    m_versione = nuovaVersione();
     s->righe.removeAt(*it);
     indicizza(*s);
 }
@@ -262,6 +273,7 @@ void TMemIniFile::DeleteKey(const QString &sezione, const QString &chiave)
 void TMemIniFile::EraseSection(const QString &sezione)
 {
     const QString nome = piega(sezione.trimmed());
+    m_versione = nuovaVersione();
     for (int i = m_sezioni.size() - 1; i >= 1; --i)
         if (piega(m_sezioni[i].nome) == nome)
             m_sezioni.removeAt(i);

@@ -17,6 +17,13 @@ class TMemIniFile {
 public:
     // Reads the whole file when it exists; raises when it exists and cannot be read.
     explicit TMemIniFile(const QString &nomeFile = {});
+    // A copy is a copy (no move leaves an emptied object behind with the number of its content).
+    TMemIniFile(const TMemIniFile &) = default;
+    TMemIniFile &operator=(const TMemIniFile &) = default;
+
+    // A number that changes with every change of the content and that no other content of any
+    // object of the process had: what is worked out from the content can be kept under it.
+    quint64 Versione() const { return m_versione; }
 
     const QString &FileName() const { return m_nomeFile; }
     // Changes the file name; with ricarica the content is read again from the new file.
@@ -72,4 +79,5 @@ private:
     QString m_fineRiga = QStringLiteral("\n");
     QByteArray m_codifica;         // encoding read (UTF-8 for new files), kept on writing
     bool m_bom = false;
+    quint64 m_versione = 0;
 };

@@ -102,7 +102,10 @@ QToolButton *TRibbonGruppo::creaBottone(TBarItem *item)
     }
     if (item->menu())
         b->setPopupMode(QToolButton::InstantPopup);
-    b->setVisible(item->isVisible());
+    // Only hidden: a button without parent yet, shown, would be a window of its own until the
+    // group takes it (it is shown with the group anyway).
+    if (!item->isVisible())
+        b->setVisible(false);
     connect(item, &QAction::changed, b, [b, item] { b->setVisible(item->isVisible()); });
     item->Bottone = b;
     return b;

@@ -9,6 +9,8 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/testi.h"
 
+#include <QDate>
+#include <QHash>
 #include <QSet>
 
 #include <array>
@@ -92,10 +94,24 @@ TUniQuery *righeDelCodice(int IdRes, const QString &CodiceFiscale, bool MostraEr
                        false, QString(), MostraErrore);
 }
 
-// A column of the current row as text; a missing column or a NULL gives the empty text.
+// A column of the current row as text; a missing column or a NULL gives the empty text. The
+// position found for a name is kept and checked against the row's column there, so reading many
+// cards does not search every name again.
 QString colonna(TDataSet &Riga, const char *Nome)
 {
-    return VariantToStrDef(GetValoreCampo(&Riga, QLatin1String(Nome), {}, false), QString());
+    thread_local QHash<const char *, int> posizioni;
+    const QLatin1StringView nome(Nome);
+    int i = posizioni.value(Nome, -1);
+    if (i < 0 || i >= Riga.FieldCount() || Riga.Campo(i).Nome.compare(nome, Qt::CaseInsensitive) != 0) {
+        i = Riga.FindField(nome);
+        if (i < 0)
+            return QString();
+        posizioni.insert(Nome, i);
+    }
+    const QVariant v = Riga.Valore(i);
+    if (Riga.Campo(i).Genere == TGenereCampo::gcData && !v.isNull())
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return VariantToStrDef(v, QString());
 }
 
 void leggiGruppo(TAUdati &Scheda, const TGruppo &Gruppo, TDataSet &Riga, const TColonne &Colonne)

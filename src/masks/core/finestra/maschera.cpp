@@ -15,6 +15,26 @@
 #include <algorithm>
 #include <tuple>
 
+namespace {
+
+// The plans worked out in this process, by section: a mask opened again, or recalculated for
+// every declaration, finds its plan here while the table definition (by the number of its
+// content) and the mask definition's text are those it was worked out from. Only the GUI thread
+// builds masks.
+struct TPianoNoto {
+    quint64 VersioneRes = 0;
+    QString Caption, FileMsk, TestoMsk, Cartella;
+    TPianoMaschera Piano;
+};
+
+QHash<int, TPianoNoto> &pianiNoti()
+{
+    static QHash<int, TPianoNoto> piani;
+    return piani;
+}
+
+} // namespace
+
 QList<TResInfoData> CampiTabellaDaRes(int IdRes, const TMemIniFile &Res)
 {
     QList<TResInfoData> campi;
@@ -105,11 +125,12 @@ void TMaschera::Costruisci(int IdRes, bool Ricalcolo, TProgressForm *Progresso)
         GeneraEccezione(QStringLiteral("IdRes: ") + QString::number(IdRes) + QStringLiteral(" non trovato"));
     const QString caption = res->MemIniFile().ReadString(QStringLiteral("globale"), QStringLiteral("Titolo")).trimmed();
     const QString fileMsk = res->GetFileMSK();
-    TDefinizioneMaschera msk;
-    msk.NomeFile = fileMsk;
+    QString testoMsk;
+    bool mskLetto = true;
     try {
-        msk.CaricaTesto(GetTestoFileTabella(fileMsk));
+        testoMsk = GetTestoFileTabella(fileMsk);
     } catch (...) {
+        mskLetto = false;
         ViewEccezioneTesto(QStringLiteral("SetMaskMemIniFile"), QStringLiteral("Nome file: ") + fileMsk);
     }
     if (Progresso) {
@@ -130,7 +151,25 @@ void TMaschera::Costruisci(int IdRes, bool Ricalcolo, TProgressForm *Progresso)
         }
     }
     m_idRes = IdRes;
-    m_piano = CostruisciPiano(IdRes, caption, CampiTabellaDaRes(IdRes, res->MemIniFile()), msk, PrgConf.Dirs.Base);
+    const quint64 versioneRes = res->MemIniFile().Versione();
+    const auto noto = pianiNoti().constFind(IdRes);
+    if (mskLetto && noto != pianiNoti().cend() && noto->VersioneRes == versioneRes && noto->Caption == caption &&
+        noto->FileMsk == fileMsk && noto->TestoMsk == testoMsk && noto->Cartella == PrgConf.Dirs.Base) {
+        m_piano = noto->Piano;
+    } else {
+        TDefinizioneMaschera msk;
+        msk.NomeFile = fileMsk;
+        try {
+            msk.CaricaTesto(testoMsk);
+        } catch (...) {
+            mskLetto = false;
+            ViewEccezioneTesto(QStringLiteral("SetMaskMemIniFile"), QStringLiteral("Nome file: ") + fileMsk);
+        }
+        m_piano = CostruisciPiano(IdRes, caption, CampiTabellaDaRes(IdRes, res->MemIniFile()), msk, PrgConf.Dirs.Base);
+        // a mask definition read only in part is worked out again next time, with its message
+        if (mskLetto)
+            pianiNoti().insert(IdRes, {versioneRes, caption, fileMsk, testoMsk, PrgConf.Dirs.Base, m_piano});
+    }
     if (Progresso)
         Progresso->ImpostaFooter(QStringLiteral("Elabora campi"), 80);
     creaCampi(help.get());

@@ -372,7 +372,9 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
         for (const TRecordOrdinato &r : m_ordine) {
             if (const int i = indiceContatore(r.Tipo); i >= 0)
                 ++TotRecordRis[i];
-            if (!m_tof.seek(r.Posizione) || m_tof.read(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+            // records already in order are read on without a seek, from the file's buffer
+            if ((m_tof.pos() != r.Posizione && !m_tof.seek(r.Posizione)) ||
+                m_tof.read(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
                 throw EOSError(QStringLiteral("Lettura del file temporaneo non riuscita: ") + m_tof.fileName());
             if (SettoElementi)
                 ScrivoBufferN(26, 3, QString::number(r.Modulo));

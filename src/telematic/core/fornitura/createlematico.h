@@ -229,6 +229,10 @@ private:
     QHash<QString, TSchedaAnagrafica> m_schede;
 };
 
+// The text of a column (from 0) of the current row as the writers read it: decimal comma,
+// dd/mm/yyyy, empty for NULL (what the general field reader gives, without its checks).
+QString TestoColonna(TDataSet *Righe, int Indice);
+
 // A key that may name a file of the temporary folder (letters, digits, "_" and "-"); raises
 // EEccezione for any other, so a stored key with path characters never writes outside the folder.
 QString ChiaveFileTelematico(const QString &Chiave);

@@ -61,10 +61,7 @@ QString valoreColonna(TDataSet *DataSet, int Colonna)
 {
     if (Colonna < 1 || Colonna > DataSet->FieldCount())
         return VariantToStrDef(GetValoreCampoNumero(DataSet, -1, Colonna), QString());
-    const QVariant v = DataSet->Valore(Colonna - 1);
-    if (DataSet->Campo(Colonna - 1).Genere == TGenereCampo::gcData && !v.isNull())
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return VariantToStrDef(v, QString());
+    return TestoColonna(DataSet, Colonna - 1);
 }
 
 // The record numbers of the rows in the order of their element number (key2), whatever order the
@@ -84,6 +81,14 @@ QList<int> RigheInOrdineDiElemento(TDataSet *Righe)
 }
 
 } // namespace
+
+QString TestoColonna(TDataSet *Righe, int Indice)
+{
+    const QVariant v = Righe->Valore(Indice);
+    if (Righe->Campo(Indice).Genere == TGenereCampo::gcData && !v.isNull())
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return VariantToStrDef(v, QString());
+}
 
 QString ChiaveFileTelematico(const QString &Chiave)
 {

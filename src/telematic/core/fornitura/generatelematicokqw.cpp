@@ -42,9 +42,11 @@ const QString TabellaFabbricati = QStringLiteral("#FabbricatiIrpef");
 // Rows per module of the sections written field by field.
 constexpr int RigheRA = 26, RigheRB = 12, RigheContrattiRB = 3, RigheRP = 30, RigheRO = 9, RigheDI = 20, RigheAC = 5;
 
+// A column of the current row as text; a column the table lacks gives the empty text.
 QString testo(TDataSet *Righe, const QString &Colonna)
 {
-    return VariantToStrDef(GetValoreCampo(Righe, Colonna, {}, false), QString());
+    const int i = Righe->FindField(Colonna);
+    return i < 0 ? QString() : TestoColonna(Righe, i);
 }
 
 TDecimale decimale(TDataSet *Righe, const QString &Colonna)

@@ -194,8 +194,11 @@ bool MakeKQW_2025::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
                        QStringLiteral(": una dichiarazione e le sue dichiarazioni ulteriori vanno inviate in file "
                                       "telematici distinti."));
     }
+    const QString codiceFirmatario = VariantToStrDef(GetValoreCampo(q, QStringLiteral("codicefis2"), {}, false), QString());
+    // Both cards in one read; when it fails (reported) each is read on its own as before.
+    CaricaSchede({codice, codiceFirmatario});
     const TSchedaAnagrafica dichiarante = Scheda(codice);
-    const TSchedaAnagrafica firmatario = Scheda(VariantToStrDef(GetValoreCampo(q, QStringLiteral("codicefis2"), {}, false), QString()));
+    const TSchedaAnagrafica firmatario = Scheda(codiceFirmatario);
     AzzeraRecordB();
     ScrivoBufferA(2, 16, codice);
     ScrivoBufferN(18, 8, QStringLiteral("1"));
