@@ -53,6 +53,20 @@ protected:
             c.Scrivi(Limitate, tetto);
         c.Scrivi(Piene, PerditePieneAmmesse(c[Piene], Reddito - RedditoMinimo - c[Limitate]));
     }
+    /// Loss of controlled foreign companies (Perdita, and Ulteriore only while its tick Abilita is
+    /// set): the part the section's income (Reddito) absorbs goes to Utilizzata, the rest to Residua.
+    void UsaPerditaCFC(TCampoMaschera<Q, TDecimale> Perdita, TCampoMaschera<Q, TDecimale> Ulteriore, TIdCampo<Q> Abilita,
+                       TCampoMaschera<Q, TDecimale> Reddito, TCampoMaschera<Q, TDecimale> Utilizzata,
+                       TCampoMaschera<Q, TDecimale> Residua)
+    {
+        auto c = this->Campi();
+        if (c.Vuoto(Abilita))
+            c.Scrivi(Ulteriore, TDecimale());
+        const TDecimale perdita = c[Perdita] + c[Ulteriore];
+        const TDecimale reddito = c[Reddito];
+        c.Scrivi(Utilizzata, perdita < reddito ? perdita : Massimo(reddito, 0));
+        c.Scrivi(Residua, perdita - c[Utilizzata]);
+    }
 
     TRedditoImpresa m_impresa{Q::Numero};
     TDecimale m_campione;

@@ -173,12 +173,7 @@ void TQuadroRF::Calcolo()
 
     c.Scrivi(Reddito, rettificato >= 0 ? rettificato - perdite - v(DeduzioneAce) : rettificato);
 
-    if (c.Vuoto(AbilitaUlteriorePerdita))
-        c.Scrivi(Rigo67Colonna8, TDecimale());
-    const TDecimale perditaCFC = v(Rigo67Colonna7) + v(Rigo67Colonna8);
-    const TDecimale redditoQuadro = v(Reddito);
-    c.Scrivi(Rigo67Colonna9, perditaCFC < redditoQuadro ? perditaCFC : Massimo(redditoQuadro, 0));
-    c.Scrivi(Rigo67Colonna10, perditaCFC - v(Rigo67Colonna9));
+    UsaPerditaCFC(Rigo67Colonna7, Rigo67Colonna8, AbilitaUlteriorePerdita, Reddito, Rigo67Colonna9, Rigo67Colonna10);
 }
 
 TDecimale TQuadroRF::fabbricatiImpresa()

@@ -144,12 +144,7 @@ void TQuadroRG::Calcolo()
     const TDecimale cfc = v(CFC1) + v(CFC2) + v(CFC3) + v(CFC4) + v(CFC5);
     if (cfc < 0)
         c.Scrivi(PerditaCFC, -cfc);
-    if (c.Vuoto(AbilitaUlteriorePerdita))
-        c.Scrivi(UlteriorePerdita, TDecimale());
-    const TDecimale perdita = v(PerditaCFC) + v(UlteriorePerdita);
-    const TDecimale redditoQuadro = v(Reddito);
-    c.Scrivi(PerditaUtilizzata, perdita < redditoQuadro ? perdita : Massimo(redditoQuadro, 0));
-    c.Scrivi(PerditaResidua, perdita - v(PerditaUtilizzata));
+    UsaPerditaCFC(PerditaCFC, UlteriorePerdita, AbilitaUlteriorePerdita, Reddito, PerditaUtilizzata, PerditaResidua);
 }
 
 bool TQuadroRG::CampoSezione(int IdMask, int, TModoCampo Modo)
