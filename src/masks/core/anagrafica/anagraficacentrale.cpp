@@ -2,6 +2,7 @@
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
+#include "database/core/sql/scorriquery.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -97,7 +98,8 @@ TUniQuery *righeDelCodice(int IdRes, const QString &CodiceFiscale, bool MostraEr
 // A column of the current row as text; a missing column or a NULL gives the empty text. The
 // position found for a name is kept and checked against the row's column there, so reading many
 // cards does not search every name again.
-QString colonna(TDataSet &Riga, const char *Nome)
+template <class R>
+QString colonna(const R &Riga, const char *Nome)
 {
     thread_local QHash<const char *, int> posizioni;
     const QLatin1StringView nome(Nome);
@@ -114,7 +116,8 @@ QString colonna(TDataSet &Riga, const char *Nome)
     return VariantToStrDef(v, QString());
 }
 
-void leggiGruppo(TAUdati &Scheda, const TGruppo &Gruppo, TDataSet &Riga, const TColonne &Colonne)
+template <class R>
+void leggiGruppo(TAUdati &Scheda, const TGruppo &Gruppo, const R &Riga, const TColonne &Colonne)
 {
     for (size_t i = 0; i < Gruppo.size(); ++i)
         Scheda.*Gruppo[i] = colonna(Riga, Colonne[i]);
@@ -134,14 +137,15 @@ void copiaGruppo(TAUdati &Scheda, const TGruppo &Destinazione, const TGruppo &Or
         Scheda.*Destinazione[i] = Scheda.*Origine[i];
 }
 
-template <size_t N>
-void leggiColonne(TAUdati &Scheda, const std::array<TColonnaCampo, N> &Colonne, TDataSet &Riga)
+template <size_t N, class R>
+void leggiColonne(TAUdati &Scheda, const std::array<TColonnaCampo, N> &Colonne, const R &Riga)
 {
     for (const TColonnaCampo &c : Colonne)
         Scheda.*c.Campo = colonna(Riga, c.Colonna);
 }
 
-void leggiRegistro(TAUdati &Scheda, TDataSet &Riga)
+template <class R>
+void leggiRegistro(TAUdati &Scheda, const R &Riga)
 {
     const QString chiave = colonna(Riga, "key1");
     Scheda.Codice_Fiscale = chiave.startsWith(QLatin1Char('#')) ? QString() : chiave;
@@ -166,7 +170,8 @@ void leggiRegistro(TAUdati &Scheda, TDataSet &Riga)
     Scheda.Cf_rappresentante_legale = colonna(Riga, "cfrapprleg");
 }
 
-void leggiAltriDati(TAUdati &Scheda, TDataSet &Riga)
+template <class R>
+void leggiAltriDati(TAUdati &Scheda, const R &Riga)
 {
     leggiColonne(Scheda, ColonneAltriDati, Riga);
     if (Scheda.Cod_com0101_acconto.isEmpty())
@@ -246,31 +251,24 @@ bool LeggiAnagraficheUniche(const QStringList &Codici, QHash<QString, TSchedaAna
     for (qsizetype i = 0; i < valori.size(); ++i)
         segni << QStringLiteral("?");
     const QString condizione = QStringLiteral("where key1 in (") + segni.join(u',') + QStringLiteral(") ");
-    // The first row of each code in a table, handed to Leggi with the cards of the code.
-    const auto leggi = [&](int IdRes, bool MostraErrore, void (*Leggi)(TSchedaAnagrafica &, TDataSet &)) {
-        TUniQuery *q = EseguiQueryValori(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(IdRes)) + condizione, valori, false, QString(),
-                                         MostraErrore);
-        if (!q)
-            return false;
-        try {
-            QSet<QString> letti;
-            for (q->First(); !q->Eof(); q->Next()) {
-                const QString codice = colonna(*q, "key1").trimmed().toUpper();
-                if (letti.contains(codice))
-                    continue;
-                letti.insert(codice);
-                for (const QString &c : codici.value(codice))
-                    Leggi(Schede[c], *q);
-            }
-        } catch (...) {
-            ChiudiQuery(q);
-            throw;
-        }
-        ChiudiQuery(q);
-        return true;
+    // The first row of each code in a table, handed to Leggi with the cards of the code; the rows
+    // are walked once and none is kept.
+    const auto leggi = [&](int IdRes, bool MostraErrore, void (*Leggi)(TSchedaAnagrafica &, const TRigaQuery &)) {
+        QSet<QString> letti;
+        return ScorriQueryValori(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(IdRes)) + condizione, valori,
+                                 [&](const TRigaQuery &Riga) {
+                                     const QString codice = colonna(Riga, "key1").trimmed().toUpper();
+                                     if (letti.contains(codice))
+                                         return true;
+                                     letti.insert(codice);
+                                     for (const QString &c : codici.value(codice))
+                                         Leggi(Schede[c], Riga);
+                                     return true;
+                                 },
+                                 MostraErrore);
     };
     try {
-        if (!leggi(0, true, [](TSchedaAnagrafica &s, TDataSet &r) {
+        if (!leggi(0, true, [](TSchedaAnagrafica &s, const TRigaQuery &r) {
                 leggiRegistro(s.Dati, r);
                 s.Trovata = true;
             }))
@@ -280,7 +278,7 @@ bool LeggiAnagraficheUniche(const QStringList &Codici, QHash<QString, TSchedaAna
                 avvisaSchedaMancante(c.toString());
         // As for one card: a missing other-data table is no error, a failure on one that exists is.
         const QString altriDati = NomeTabellaDaIdRes(500, false);
-        const auto altri = [](TSchedaAnagrafica &s, TDataSet &r) { leggiAltriDati(s.Dati, r); };
+        const auto altri = [](TSchedaAnagrafica &s, const TRigaQuery &r) { leggiAltriDati(s.Dati, r); };
         return altriDati.isEmpty() || leggi(500, false, altri) || !EsisteTabella(altriDati, false) || leggi(500, true, altri);
     } catch (...) {
         QStringList testi;

@@ -28,6 +28,7 @@
 
 class QSaveFile;
 class TDataSet;
+class TRigaQuery;
 
 enum TargetTelematico : quint8 { STAMPA, TELEMATICO };
 enum TipoRecordA : quint8 { FULL, LIGHT, L730 };
@@ -207,17 +208,21 @@ private:
     [[noreturn]] void erroreScrittura(const QString &Messaggio);
     // The lines of a map, read once per run.
     QList<TRigaMappa> mappa(const QString &Percorso);
-    // Reads the map, selects the rows of the condition and hands both to Scrivi; failures are
-    // reported as "createlematicodafile".
-    // Righe, when given, are the rows already read: no query.
-    bool scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,
-                       const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi, TDataSet *Righe = nullptr);
+    // Reads the map and walks the rows of the condition once (in element order, key2, when
+    // PerElemento), handing each to Scrivi until it answers false. Failures are reported as
+    // "createlematicodafile".
+    bool scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione, bool PerElemento,
+                       const std::function<bool(const TRigaQuery &, const QList<TRigaMappa> &)> &Scrivi);
+    // The same on rows already read.
+    bool scriviDaMappa(const QString &Percorso, const QString &Tabella, TDataSet *Righe,
+                       const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi);
+    // Whether a table numbers its elements (key2), asked once per run.
+    bool conElementi(const QString &Tabella);
     void scriviTesto(const QString &Modulo, const QString &Id, const QString &Valore, const TTrattamento &Trattamento,
                      const TRigaMappa *Linea);
     // One field: the parameters of C and UG come from the map line, or without one from Riga.
     void scriviCampo(const QString &Modulo, const QString &Id, const QString &Valore, const TTrattamento &Trattamento,
                      const TRigaMappa *Linea);
-    void scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, const QString &Modulo, const QString &Codice);
     void copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci);
 
     TPrgConfCurrDich m_dichiarazione;
@@ -226,12 +231,14 @@ private:
     std::vector<TRecordOrdinato> m_ordine;
     std::vector<TRigaDettaglio> m_righe;
     QHash<QString, QList<TRigaMappa>> m_mappe;
+    QHash<QString, bool> m_conElementi;
     QHash<QString, TSchedaAnagrafica> m_schede;
 };
 
 // The text of a column (from 0) of the current row as the writers read it: decimal comma,
 // dd/mm/yyyy, empty for NULL (what the general field reader gives, without its checks).
-QString TestoColonna(TDataSet *Righe, int Indice);
+QString TestoColonna(const TDataSet &Righe, int Indice);
+QString TestoColonna(const TRigaQuery &Riga, int Indice);
 
 // A key that may name a file of the temporary folder (letters, digits, "_" and "-"); raises
 // EEccezione for any other, so a stored key with path characters never writes outside the folder.

@@ -7,6 +7,7 @@
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
+#include "database/core/sql/scorriquery.h"
 #include "database/core/filestore/filestore.h"
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -55,13 +56,27 @@ QString euroInteri(const QString &Valore)
     return Valore.section(u',', 0, 0);
 }
 
-// The value of a column (from 1) of the current row as the maps read it: decimal comma, dd/mm/yyyy.
-// A column the row lacks goes through the general reader, which reports it.
-QString valoreColonna(TDataSet *DataSet, int Colonna)
+// The value of a column (from 1) of a row as the maps read it: decimal comma, dd/mm/yyyy. A column
+// the row lacks is reported and gives the empty text.
+template <class R>
+QString valoreColonna(const R &Riga, int Colonna, const QString &Tabella)
 {
-    if (Colonna < 1 || Colonna > DataSet->FieldCount())
-        return VariantToStrDef(GetValoreCampoNumero(DataSet, -1, Colonna), QString());
-    return TestoColonna(DataSet, Colonna - 1);
+    if (Colonna < 1 || Colonna > Riga.FieldCount()) {
+        ViewMessaggio({QStringLiteral("Numero campo non trovato"), QStringLiteral("Numero campo: ") + QString::number(Colonna),
+                       QStringLiteral("Nome tabella: ") + Tabella},
+                      QString(), tmInformazione);
+        return QString();
+    }
+    return TestoColonna(Riga, Colonna - 1);
+}
+
+template <class R>
+QString testoColonna(const R &Riga, int Indice)
+{
+    const QVariant v = Riga.Valore(Indice);
+    if (Riga.Campo(Indice).Genere == TGenereCampo::gcData && !v.isNull())
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return VariantToStrDef(v, QString());
 }
 
 // The record numbers of the rows in the order of their element number (key2), whatever order the
@@ -82,12 +97,14 @@ QList<int> RigheInOrdineDiElemento(TDataSet *Righe)
 
 } // namespace
 
-QString TestoColonna(TDataSet *Righe, int Indice)
+QString TestoColonna(const TDataSet &Righe, int Indice)
 {
-    const QVariant v = Righe->Valore(Indice);
-    if (Righe->Campo(Indice).Genere == TGenereCampo::gcData && !v.isNull())
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return VariantToStrDef(v, QString());
+    return testoColonna(Righe, Indice);
+}
+
+QString TestoColonna(const TRigaQuery &Riga, int Indice)
+{
+    return testoColonna(Riga, Indice);
 }
 
 QString ChiaveFileTelematico(const QString &Chiave)
@@ -328,34 +345,43 @@ QList<TCreaTelematico::TRigaMappa> TCreaTelematico::mappa(const QString &Percors
     return righe;
 }
 
-void TCreaTelematico::scriviRigaMappa(TDataSet *Righe, const TRigaMappa &Linea, const QString &Modulo, const QString &Codice)
+bool TCreaTelematico::conElementi(const QString &Tabella)
 {
-    scriviTesto(Modulo, Codice, valoreColonna(Righe, Linea.Colonna), Linea.Trattamento, &Linea);
+    if (const auto it = m_conElementi.constFind(Tabella); it != m_conElementi.cend())
+        return *it;
+    const bool elementi = EsisteCampo(Tabella, {QStringLiteral("key2")});
+    m_conElementi.insert(Tabella, elementi);
+    return elementi;
 }
 
-bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione,
-                                    const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi, TDataSet *Righe)
+bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione, bool PerElemento,
+                                    const std::function<bool(const TRigaQuery &, const QList<TRigaMappa> &)> &Scrivi)
 {
-    TUniQuery *q = nullptr;
     try {
         const QList<TRigaMappa> linee = mappa(Percorso);
-        if (Righe) {
-            Scrivi(Righe, linee);
-            return true;
-        }
-        q = EseguiQuery(SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(Condizione));
-        if (!q)
-            return false;
-        Scrivi(q, linee);
-        ChiudiQuery(q);
-        return true;
+        const QString ordine = PerElemento && conElementi(Tabella) ? SQLOrderBy({QStringLiteral("key2")}, true) : QString();
+        return ScorriQuery(SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(Condizione) + ordine,
+                           [&](const TRigaQuery &Riga) { return Scrivi(Riga, linee); });
     } catch (const EAbort &) {
-        ChiudiQuery(q);
         throw;
     } catch (...) {
         ViewEccezione(QStringLiteral("createlematicodafile"),
                       {QStringLiteral("Nome file: ") + Percorso, QStringLiteral("Nome tabella: ") + Tabella});
-        ChiudiQuery(q);
+        return false;
+    }
+}
+
+bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabella, TDataSet *Righe,
+                                    const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi)
+{
+    try {
+        Scrivi(Righe, mappa(Percorso));
+        return true;
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("createlematicodafile"),
+                      {QStringLiteral("Nome file: ") + Percorso, QStringLiteral("Nome tabella: ") + Tabella});
         return false;
     }
 }
@@ -370,12 +396,11 @@ bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString 
     QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
     if (Elemento != 0)
         condizione += SQLAnd(SQLCondizioneIntero(QStringLiteral("key2"), osUguale, Elemento));
-    return scriviDaMappa(percorso, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
-        if (Righe->IsEmpty())
-            return;
-        Righe->First();
+    // the first row only
+    return scriviDaMappa(percorso, NomeFilediLavoro, condizione, false, [&](const TRigaQuery &Riga, const QList<TRigaMappa> &Linee) {
         for (const TRigaMappa &linea : Linee)
-            scriviRigaMappa(Righe, linea, Num_MODELLO, linea.Codice);
+            scriviTesto(Num_MODELLO, linea.Codice, valoreColonna(Riga, linea.Colonna, NomeFilediLavoro), linea.Trattamento, &linea);
+        return false;
     });
 }
 
@@ -389,18 +414,26 @@ bool TCreaTelematico::Crea_DettaglioPerElemento(const QString &NomeDelDrive, con
     const QString percorso = PrgConf.Dirs.Temp + NomeDelDrive + QStringLiteral(".DEF");
     if (!m_mappe.contains(percorso) && !QFile::exists(percorso))
         FileTabellaToFile(NomeDelDrive + QStringLiteral(".DEF"), percorso);
+    if (Letti)
+        return scriviDaMappa(percorso, NomeFilediLavoro, Letti, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
+            const QList<int> ordine = RigheInOrdineDiElemento(Righe);
+            int modulo = 0;
+            for (const auto &elemento : ordine) {
+                Righe->First();
+                Righe->MoveBy(elemento - 1);
+                const QString m = QString::number(++modulo);
+                for (const TRigaMappa &linea : Linee)
+                    scriviTesto(m, linea.Codice, valoreColonna(*Righe, linea.Colonna, NomeFilediLavoro), linea.Trattamento, &linea);
+            }
+        });
     const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
-    return scriviDaMappa(percorso, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
-        const QList<int> ordine = RigheInOrdineDiElemento(Righe);
-        int modulo = 0;
-        for (const auto &elemento : ordine) {
-            Righe->First();
-            Righe->MoveBy(elemento - 1);
-            const QString m = QString::number(++modulo);
-            for (const TRigaMappa &linea : Linee)
-                scriviRigaMappa(Righe, linea, m, linea.Codice);
-        }
-    }, Letti);
+    int modulo = 0;
+    return scriviDaMappa(percorso, NomeFilediLavoro, condizione, true, [&](const TRigaQuery &Riga, const QList<TRigaMappa> &Linee) {
+        const QString m = QString::number(++modulo);
+        for (const TRigaMappa &linea : Linee)
+            scriviTesto(m, linea.Codice, valoreColonna(Riga, linea.Colonna, NomeFilediLavoro), linea.Trattamento, &linea);
+        return true;
+    });
 }
 
 bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString &NomeFilediLavoro, int Max_MODELLO,
@@ -412,21 +445,18 @@ bool TCreaTelematico::Crea_Dett_Elem(const QString &NomeDelDrive, const QString 
         throw EAbort();
     }
     const QString condizione = SQLCondizioneStringa(QStringLiteral("key1"), osUguale, m_dichiarazione.CodFiscEsteso);
-    return scriviDaMappa(NomeDelDrive, NomeFilediLavoro, condizione, [&](TDataSet *Righe, const QList<TRigaMappa> &Linee) {
-        const QList<int> ordine = RigheInOrdineDiElemento(Righe);
-        int modulo = 1, contatore = 0;
-        for (const auto &elemento : ordine) {
-            if (contatore == Max_MODELLO) {
-                ++modulo;
-                contatore = 0;
-            }
-            ++contatore;
-            Righe->First();
-            Righe->MoveBy(elemento - 1);
-            const QString rigo = AddZeri(Riga_Start + contatore - 1, 3);
-            for (const TRigaMappa &linea : Linee)
-                scriviRigaMappa(Righe, linea, AddZeri(modulo, 3), linea.Codice.left(2) + rigo + linea.Codice.mid(5));
+    int modulo = 1, contatore = 0;
+    return scriviDaMappa(NomeDelDrive, NomeFilediLavoro, condizione, true, [&](const TRigaQuery &Riga, const QList<TRigaMappa> &Linee) {
+        if (contatore == Max_MODELLO) {
+            ++modulo;
+            contatore = 0;
         }
+        ++contatore;
+        const QString rigo = AddZeri(Riga_Start + contatore - 1, 3);
+        for (const TRigaMappa &linea : Linee)
+            scriviTesto(AddZeri(modulo, 3), linea.Codice.left(2) + rigo + linea.Codice.mid(5),
+                        valoreColonna(Riga, linea.Colonna, NomeFilediLavoro), linea.Trattamento, &linea);
+        return true;
     });
 }
 

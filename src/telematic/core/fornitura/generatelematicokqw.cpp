@@ -7,6 +7,7 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "database/core/sql/queryaperta.h"
+#include "database/core/sql/scorriquery.h"
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -46,7 +47,13 @@ constexpr int RigheRA = 26, RigheRB = 12, RigheContrattiRB = 3, RigheRP = 30, Ri
 QString testo(TDataSet *Righe, const QString &Colonna)
 {
     const int i = Righe->FindField(Colonna);
-    return i < 0 ? QString() : TestoColonna(Righe, i);
+    return i < 0 ? QString() : TestoColonna(*Righe, i);
+}
+
+QString testo(const TRigaQuery &Riga, const QString &Colonna)
+{
+    const int i = Riga.FindField(Colonna);
+    return i < 0 ? QString() : TestoColonna(Riga, i);
 }
 
 TDecimale decimale(TDataSet *Righe, const QString &Colonna)
@@ -81,6 +88,19 @@ bool haElementi(const QString &Tabella)
     const bool elementi = EsisteCampo(Tabella, {QStringLiteral("key2")});
     risposte.insert(Tabella, elementi);
     return elementi;
+}
+
+// Hands each row of a table that matches to Riga, in key2 order where the table has elements,
+// keeping none; a failed query stops the declaration.
+void scorri(const QString &Tabella, const QString &Condizione, const std::function<void(const TRigaQuery &)> &Riga)
+{
+    if (!ScorriQuery(SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(Condizione) +
+                         (haElementi(Tabella) ? SQLOrderBy({QStringLiteral("key2")}, true) : QString()),
+                     [&](const TRigaQuery &r) {
+                         Riga(r);
+                         return true;
+                     }))
+        throw EScritturaQuadro(QStringLiteral("Lettura della tabella ") + Tabella + QStringLiteral(" non riuscita"));
 }
 
 // The rows of a table that match, in key2 order where the table has elements; a failed query
@@ -405,19 +425,25 @@ void TQuadriKQW::RP()
     const QString tabella = tabellaQuadro(t, QuadroRP);
     if (tabella.isEmpty())
         return;
-    const auto q = righe(tabella, condizioneDichiarazione(d));
     azzeraContatori();
-    for ((*q)->First(); !(*q)->Eof(); (*q)->Next()) {
+    scorri(tabella, condizioneDichiarazione(d), [&](const TRigaQuery &r) {
         avanza(RigheRP);
         const QString m = modulo();
-        const auto col = [&](int n) { return VariantToStrDef(GetValoreCampoNumero(q->get(), -1, n), QString()); };
+        const auto col = [&](int n) {
+            if (n <= r.FieldCount())
+                return TestoColonna(r, n - 1);
+            ViewMessaggio({QStringLiteral("Numero campo non trovato"), QStringLiteral("Numero campo: ") + QString::number(n),
+                           QStringLiteral("Nome tabella: ") + tabella},
+                          QString(), tmInformazione);
+            return QString();
+        };
         parola(m, codice("RP", m_riga, "001"), col(3));
         campo(m, codice("RP", m_riga, "002"), col(4), "NU");
         campo(m, codice("RP", m_riga, "003"), col(5), "NU");
         campo(m, codice("RP", m_riga, "004"), col(6), "N2");
         for (int n = 7; n <= 12; ++n)
             campo(m, codice("RP", m_riga, qPrintable(AddZeri(n - 2, 3))), col(n), "NU");
-    }
+    });
 }
 
 void TQuadriKQW::rigaRO1(TDataSet *r)
@@ -560,17 +586,16 @@ void TQuadriKQW::DI()
     const QString tabella = tabellaQuadro(t, QuadroDI);
     if (tabella.isEmpty())
         return;
-    const auto q = righe(tabella, condizioneDichiarazione(d));
     int n = 0;
-    for ((*q)->First(); !(*q)->Eof(); (*q)->Next(), ++n) {
+    scorri(tabella, condizioneDichiarazione(d), [&](const TRigaQuery &r) {
         const QString m = QString::number(n / RigheDI + 1);
-        const int rigo = n % RigheDI + 1;
-        campo(m, codice("DI", rigo, "001"), testo(q->get(), QStringLiteral("codfiscale")), "CN");
-        parola(m, codice("DI", rigo, "002"), testo(q->get(), QStringLiteral("di001001")));
-        campo(m, codice("DI", rigo, "003"), testo(q->get(), QStringLiteral("di001002")), "DA");
-        campo(m, codice("DI", rigo, "004"), testo(q->get(), QStringLiteral("di001003")), "NP");
-        campo(m, codice("DI", rigo, "005"), testo(q->get(), QStringLiteral("di001004")), "NP");
-    }
+        const int rigo = n++ % RigheDI + 1;
+        campo(m, codice("DI", rigo, "001"), testo(r, QStringLiteral("codfiscale")), "CN");
+        parola(m, codice("DI", rigo, "002"), testo(r, QStringLiteral("di001001")));
+        campo(m, codice("DI", rigo, "003"), testo(r, QStringLiteral("di001002")), "DA");
+        campo(m, codice("DI", rigo, "004"), testo(r, QStringLiteral("di001003")), "NP");
+        campo(m, codice("DI", rigo, "005"), testo(r, QStringLiteral("di001004")), "NP");
+    });
 }
 
 void TQuadriKQW::rigaAC(TDataSet *r, TDataSet *Condominio, const TSchedaAnagrafica &SchedaCondominio)

@@ -4,6 +4,8 @@
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/traslitterazione.h"
 
+#include <algorithm>
+
 namespace {
 
 void scriviRiempito(TTelemBuffer &Buffer, int Start, int Lung, const QString &Dettaglio, QChar Riempimento)
@@ -41,6 +43,14 @@ void PulisciBuffer(TTelemBuffer &Buffer)
 
 void ScrivoBufferA(TTelemBuffer &Buffer, int Start, int Lung, const QString &Dettaglio)
 {
+    // Plain printable text, the usual case, goes in as it is, without a copy in the file's set.
+    if (Start >= 1 && Start + qMin<qsizetype>(Dettaglio.size(), Lung) - 1 <= LunghezzaRecordTelematico &&
+        std::all_of(Dettaglio.begin(), Dettaglio.end(), [](QChar c) { return c.unicode() >= 32 && c.unicode() < 127; })) {
+        const qsizetype n = qMin<qsizetype>(Dettaglio.size(), Lung);
+        for (qsizetype i = 0; i < n; ++i)
+            Buffer[Start - 1 + i] = static_cast<char>(Dettaglio[i].unicode());
+        return;
+    }
     const QByteArray testo = TestoTelematico(Dettaglio);
     const qsizetype n = qMin<qsizetype>(testo.size(), Lung);
     for (qsizetype i = 0; i < n; ++i) {
