@@ -3,7 +3,7 @@
 //
 //   bench_database [sqlite|postgres] [rows] [transazione|autocommit] [runs]
 //
-// The two sides run one after the other in each run (same rows, same reads); the figures are the
+// The two sides run one after the other in each run, in turn first (same rows, same reads); the figures are the
 // medians of the runs (at least 5), the ratio that of the medians. Each run reads the table
 // Letture times walking it once forward (ScorriQuery against a forward-only QSqlQuery, neither
 // keeps the rows): the first reading apart, then the others together; then once more into a
@@ -160,8 +160,16 @@ int main(int argc, char **argv)
     QList<double> nudoScrittura, nudoPrima, nudoAltre, routineScrittura, routinePrima, routineAltre, nudoTotale, routineTotale,
         nudoDataset, routineDataset;
     for (int giro = 0; giro < prove; ++giro) {
-        const TTempi n = nudo(righe, transazione);
-        const TTempi r = conRoutine(righe, transazione);
+        // Each side goes first in every other run: what the server does after a run (its
+        // background work, a table read for the first time) weighs on both alike.
+        TTempi n, r;
+        if (giro % 2 == 0) {
+            n = nudo(righe, transazione);
+            r = conRoutine(righe, transazione);
+        } else {
+            r = conRoutine(righe, transazione);
+            n = nudo(righe, transazione);
+        }
         nudoScrittura << n.scrittura;
         nudoPrima << n.primaLettura;
         nudoAltre << n.altreLetture;

@@ -11,6 +11,10 @@
 #include <QDateTime>
 #include <QUuid>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 TUniDB *UniDB = nullptr;
 
 namespace {
@@ -26,6 +30,17 @@ std::function<QString()> &infoLockPredefinita()
 {
     static std::function<QString()> info;
     return info;
+}
+
+// Rows read are freed and read again all day long. Freed memory stays with the heap up to this
+// much instead of going back to the system at each free, so the next reading reuses it rather
+// than faulting fresh pages in (that cost a dataset reading three to four times the rows' own work).
+void tieniMemoriaLiberata()
+{
+#ifdef __GLIBC__
+    static const bool fatto = mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) == 1;
+    Q_UNUSED(fatto)
+#endif
 }
 
 bool isDDL(const QString &prima)
@@ -56,6 +71,7 @@ TUniDB::TUniDB(const TDBParams &params)
     : m_params(params), m_dialetto(TDialetto::Crea(params.Backend)),
       m_nomeConnessione(QStringLiteral("UniDB-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
+    tieniMemoriaLiberata();
 }
 
 TUniDB::~TUniDB()
