@@ -28,8 +28,8 @@ struct TDebitiSuMaschera {
     TDebitiSuMaschera() : Form(tqElementi), Maschera(Form.Maschera())
     {
         Form.SetCurrIdRes(IdResQuadroDebiti);
-        Form.CurrNomeTabella = GetNomeTabellaRes(IdResQuadroDebiti);
-        Form.Ricalcolo = true;
+        Form.SetCurrNomeTabella(GetNomeTabellaRes(IdResQuadroDebiti));
+        Form.SetRicalcolo(true);
         Form.CostruisciMaschera();
         Form.SetCurrKey1(Cf);
         Modulo.ImpostaCampi(&Campi);

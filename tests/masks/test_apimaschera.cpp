@@ -152,7 +152,7 @@ TEST_P(ApiMascheraFuoco, UnGruppoChiusoSiApreUnoNascostoNo)
         SetStatoSezioni({2}, true, true, true);
         EXPECT_TRUE(SezioniVisibili({1, 2}));
         SetFocusMaskObj(511, true);
-        EXPECT_EQ(f.CurrMaskObj, GetMaskObj(511, true));
+        EXPECT_EQ(f.CurrMaskObj(), GetMaskObj(511, true));
         EXPECT_FALSE(f.GetStatoPagina(2)->Collassata);
         if (auto *w = dynamic_cast<TMaskFormQt *>(f.Vista()))
             EXPECT_TRUE(w->VistaMaschera()->WidgetCampo(511)->hasFocus());
@@ -160,7 +160,7 @@ TEST_P(ApiMascheraFuoco, UnGruppoChiusoSiApreUnoNascostoNo)
         SetStatoSezioni({2}, false, false, true);
         EXPECT_FALSE(SezioniVisibili({1, 2}));
         SetFocusMaskObj(512, true);
-        EXPECT_EQ(f.CurrMaskObj, GetMaskObj(501, true));
+        EXPECT_EQ(f.CurrMaskObj(), GetMaskObj(501, true));
         EXPECT_FALSE(f.GetStatoPagina(2)->Visibile);
         // 15 focuses the selection box.
         SetFocusMaskObj(15, true);

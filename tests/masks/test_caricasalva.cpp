@@ -95,7 +95,7 @@ TEST_F(DbCaricaSalva, UnCampoObbligatorioVuotoFermaIlSalvataggio)
         SetMaskObjAsDecimale(510, 0, true);
         // The check box never counts; the amount at 0 does, and takes the focus.
         EXPECT_FALSE(f.Salva(false));
-        EXPECT_EQ(f.CurrMaskObj, GetMaskObj(510, true));
+        EXPECT_EQ(f.CurrMaskObj(), GetMaskObj(510, true));
         SetMaskObjAsDecimale(510, 3, true);
         EXPECT_TRUE(f.Salva(false));
     }));

@@ -52,12 +52,12 @@ protected:
         m_form = std::make_unique<TMaskForm>(Tipo);
         TMaskForm &f = *m_form;
         f.SetCurrIdRes(IdResMaschera);
-        f.CurrNomeTabella = tabella(IdResMaschera);
+        f.SetCurrNomeTabella(tabella(IdResMaschera));
         f.SetHandleEvent(eventi.Callback());
         f.CostruisciMaschera();
         f.SetCurrIdRes(IdRes);
         if (Istruzioni)
-            f.NomeFileIstruzioni = PrgConf.Dirs.PdfManuali + QStringLiteral("istruzioni.pdf");
+            f.SetNomeFileIstruzioni(PrgConf.Dirs.PdfManuali + QStringLiteral("istruzioni.pdf"));
         f.SetCurrKey1(Dichiarante);
         f.Start(QString(), SolaConsultazione);
         return &f;
@@ -223,7 +223,7 @@ TEST_F(DbComandi, IstruzioniEModelloSiApronoAllaLoroPagina)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     const auto conIstruzioni = [&sezione](TMaskForm &f) {
-        f.NomeFileIstruzioni = sezione;
+        f.SetNomeFileIstruzioni(sezione);
         f.VisualizzaBottone(BottoneIstruzioni, true);
     };
     ASSERT_TRUE(elemento(1, QStringLiteral("UNO")));

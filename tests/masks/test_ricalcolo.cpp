@@ -74,7 +74,7 @@ TEST_F(DbRicalcolo, UnaListaRicalcolaSoloGliElementiEsistenti)
     eventi.Azione = [&](quint32 msg, int w, int l) {
         azione(msg, w, l);
         if (msg == MSG_CALCOLO)
-            footer << MaskFormCorrente()->ProgressForm->Footer();
+            footer << MaskFormCorrente()->ProgressForm()->Footer();
     };
     EXPECT_TRUE(ricalcola(IdResElementi, {5, 0, 2}));
     EXPECT_EQ(calcolati, QList<int>{2});

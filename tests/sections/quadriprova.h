@@ -44,8 +44,8 @@ struct TModuloSuMaschera {
     explicit TModuloSuMaschera(int IdRes) : Form(IsTabellaElementi(IdRes) ? tqElementi : tqSingolo), Maschera(Form.Maschera())
     {
         Form.SetCurrIdRes(IdRes);
-        Form.CurrNomeTabella = GetNomeTabellaRes(IdRes);
-        Form.Ricalcolo = true;
+        Form.SetCurrNomeTabella(GetNomeTabellaRes(IdRes));
+        Form.SetRicalcolo(true);
         Form.CostruisciMaschera();
         Form.SetCurrKey1(PrgConf.CurrDich.CodFiscEsteso);
         Modulo.ImpostaCampi(&Campi);

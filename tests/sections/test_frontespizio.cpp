@@ -262,12 +262,12 @@ TEST_P(DbFrontespizioMaschera, LaFirmaDellIntermediarioVuoleCodiceEData)
         // the signatures are filled, yet without the intermediary's code nothing is saved
         EXPECT_FALSE(f.Salva(false));
         EXPECT_EQ(GetMaskObj(5156, true)->AsString(), QStringLiteral("X"));
-        ASSERT_TRUE(f.CurrMaskObj);
-        EXPECT_EQ(f.CurrMaskObj->IdMask(), 152);
+        ASSERT_TRUE(f.CurrMaskObj());
+        EXPECT_EQ(f.CurrMaskObj()->IdMask(), 152);
         SetMaskObjAsString(152, CfPersona, true);
         EXPECT_FALSE(f.Salva(false));
-        ASSERT_TRUE(f.CurrMaskObj);
-        EXPECT_EQ(f.CurrMaskObj->IdMask(), 154);
+        ASSERT_TRUE(f.CurrMaskObj());
+        EXPECT_EQ(f.CurrMaskObj()->IdMask(), 154);
         SetMaskObjAsString(154, QStringLiteral("10/04/2026"), true);
         EXPECT_TRUE(f.Salva(false));
     }));

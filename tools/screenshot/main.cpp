@@ -125,8 +125,8 @@ bool finestraMaschera(const QDir &cartella)
     PrgConf.SelDich.LabelCaption = QStringLiteral("Codice fiscale");
     TMaskForm form(tqElementi);
     form.SetCurrIdRes(41);
-    form.CurrNomeTabella = GetNomeTabellaRes(41);
-    form.VersioneQuadro = QStringLiteral("1.0.0");
+    form.SetCurrNomeTabella(GetNomeTabellaRes(41));
+    form.SetVersioneQuadro(QStringLiteral("1.0.0"));
     form.SetHandleEvent([](quint32, int, int, THandleEventParams &) { return 0; });
     form.CostruisciMaschera();
     auto finestra = std::make_unique<TMaskFormQt>(form);
@@ -215,8 +215,8 @@ bool finestraFrontespizio(const QDir &cartella)
         return false;
     TMaskForm form(tqSingolo);
     form.SetCurrIdRes(a.IdRes);
-    form.CurrNomeTabella = GetNomeTabellaRes(a.IdRes);
-    form.VersioneQuadro = a.VersioneQuadro;
+    form.SetCurrNomeTabella(GetNomeTabellaRes(a.IdRes));
+    form.SetVersioneQuadro(a.VersioneQuadro);
     form.SetHandleEvent(a.HandleEvent);
     form.CostruisciMaschera();
     auto finestra = std::make_unique<TMaskFormQt>(form);

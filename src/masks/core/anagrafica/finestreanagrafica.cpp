@@ -140,7 +140,7 @@ TInfoMaschera::TInfoMaschera(TMaskForm &AForm) : Form(AForm)
 {
     Intestazione << QStringLiteral("IdRes: ") + QString::number(Form.CurrIdRes())
                  << QStringLiteral("Nome file res: ") + GetNomeFileRes(Form.CurrIdRes())
-                 << QStringLiteral("Nome tabella: ") + Form.CurrNomeTabella;
+                 << QStringLiteral("Nome tabella: ") + Form.CurrNomeTabella();
     const TMaschera &m = Form.Maschera();
     for (int i = 0; i < m.NumeroCampi(); ++i) {
         const TMaskObj *c = m.Campo(i);
@@ -154,7 +154,7 @@ TInfoMaschera::TInfoMaschera(TMaskForm &AForm) : Form(AForm)
             stato += QStringLiteral("-Obbligatorio");
         Righe << TRigaInfoMaschera{i + 1, c->IdMask(), QString(d.TipoCampo), d.LenCampo, d.Section,
                                    NomeTipoInputInfo(c->TipoInput()), TipoCampoSQLInfo(QString(d.TipoCampo)), stato};
-        if (c == Form.CurrMaskObj)
+        if (c == Form.CurrMaskObj())
             RigaIniziale = i;
     }
 }

@@ -55,7 +55,7 @@ bool IsMaskFormInserimento()
 bool IsMaskFormRicalcolo()
 {
     TMaskForm *f = corrente();
-    return f && f->Ricalcolo;
+    return f && f->Ricalcolo();
 }
 
 int ContaMaskFormAperte()
@@ -74,7 +74,7 @@ int GetMaskObjAsInteger(int IdMask, bool Segnala)
         bool ok = false;
         const int n = f->Stato().EditSelezione.Testo.trimmed().toInt(&ok);
         const int valore = ok ? n : 0;
-        return valore == 0 && f->Ricalcolo ? f->CurrKey2() : valore;
+        return valore == 0 && f->Ricalcolo() ? f->CurrKey2() : valore;
     }
     const TMaskObj *c = f->GetMaskObj(IdMask, Segnala);
     return c ? c->AsInteger() : 0;

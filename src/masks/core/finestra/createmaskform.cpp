@@ -52,16 +52,16 @@ std::unique_ptr<TMaskForm> creaMaskForm(TTipoQuadro Tipo, const QString &NomeTab
     auto form = std::make_unique<TMaskForm>(Tipo);
     form->ImpostaDichiarazione(a.Dichiarazione);
     if (PrgConf.ShowProgressMaskForm)
-        form->ProgressForm = CreateProgressForm(QString());
-    form->VersioneQuadro = a.VersioneQuadro;
+        form->SetProgressForm(CreateProgressForm(QString()));
+    form->SetVersioneQuadro(a.VersioneQuadro);
     form->SetHandleEvent(a.HandleEvent);
-    form->CurrNomeTabella = NomeTabella;
-    form->NomeFileIstruzioni = GetNomeFileIstruzioni(a.IndiceFileIstruzioni);
-    form->NomeFileModello = GetNomeFileModello(a.IndiceFileModello);
+    form->SetCurrNomeTabella(NomeTabella);
+    form->SetNomeFileIstruzioni(GetNomeFileIstruzioni(a.IndiceFileIstruzioni));
+    form->SetNomeFileModello(GetNomeFileModello(a.IndiceFileModello));
     form->SetCurrIdRes(a.IdRes);
     form->CreaRelazioniDipendenze(a.RelazioniDipendenze, a.IdRes);
-    form->Ricalcolo = a.Ricalcolo;
-    form->CompattaElementi = a.CompattaElementi;
+    form->SetRicalcolo(a.Ricalcolo);
+    form->SetCompattaElementi(a.CompattaElementi);
     return form;
 }
 
@@ -103,15 +103,15 @@ bool ricalcola(const QString &Funzione, TTipoQuadro Tipo, const QList<int> *Elem
         if (massimo <= 0)
             return true;
         form = creaMaskForm(Tipo, tabella, a);
-        if (form->ProgressForm)
-            form->ProgressForm->ImpostaDescrizione(QStringLiteral("Ricalcolo in corso per: ") + chiave, 0);
+        if (form->ProgressForm())
+            form->ProgressForm()->ImpostaDescrizione(QStringLiteral("Ricalcolo in corso per: ") + chiave, 0);
         form->CostruisciMaschera();
         const auto avvia = [&](int Elemento, int Percentuale, const QString &Footer) {
             form->SetCurrKey1(chiave);
             form->SetCurrKey2(Elemento);
-            if (form->ProgressForm && Elementi) {
-                form->ProgressForm->ImpostaDescrizione(QStringLiteral("Ricalcolo in corso per: ") + chiave, Percentuale);
-                form->ProgressForm->ImpostaFooter(Footer, -1);
+            if (form->ProgressForm() && Elementi) {
+                form->ProgressForm()->ImpostaDescrizione(QStringLiteral("Ricalcolo in corso per: ") + chiave, Percentuale);
+                form->ProgressForm()->ImpostaFooter(Footer, -1);
             }
             form->Start(ValoreSelezione, SolaConsultazione);
         };
@@ -179,15 +179,15 @@ bool CreateMaskForm(const TPrgConfCurrDich &Dichiarazione, int IdRes, const QLis
         visualizzaStatusBarMain(false);
         form = creaMaskForm(tipo, tabella, {Dichiarazione, IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni,
                                             CompattaElementi, false, IndiceFileModello});
-        if (form->ProgressForm)
-            form->ProgressForm->ImpostaDescrizione(QStringLiteral("Caricamento quadro in corso per: ") + chiave, 0);
+        if (form->ProgressForm())
+            form->ProgressForm()->ImpostaDescrizione(QStringLiteral("Caricamento quadro in corso per: ") + chiave, 0);
         form->CostruisciMaschera();
         if (ServiziFinestraMaskForm().CreaFinestra)
             form->ImpostaVista(ServiziFinestraMaskForm().CreaFinestra(*form));
         form->SetCurrKey1(chiave);
         form->SetCurrKey2(elemento);
         form->Start(ValoreSelezione, SolaConsultazione);
-        FreeProgressForm(form->ProgressForm);
+        form->ChiudiProgressForm();
         if (form->MostraModale() == RisultatoSalvaEdEsci)
             PrgConf.LastCodFiscMaskForm = form->CurrKey1();
         esito = true;

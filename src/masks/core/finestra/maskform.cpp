@@ -40,7 +40,7 @@ TMaskForm::TMaskForm(TTipoQuadro Tipo)
       m_anagrafica({[this](int IdMask) { return GetMaskObj(IdMask, true); }, [this] { return m_navigazione.Chiave(); },
                     [this] { return m_solaConsultazione; }}),
       m_riga(m_maschera, Tipo,
-             {[this] { return CurrNomeTabella; }, [this] { return m_currIdRes; }, [this] { return ChiaveTabella(); },
+             {[this] { return m_currNomeTabella; }, [this] { return m_currIdRes; }, [this] { return ChiaveTabella(); },
               [this] { return m_navigazione.Chiave(); }, [this] { return m_navigazione.Elemento(); },
               [this] {
                   QString stato;
@@ -50,7 +50,7 @@ TMaskForm::TMaskForm(TTipoQuadro Tipo)
                       stato += u'M';
                   return stato;
               }}),
-      m_navigazione(Tipo, {[this] { return CurrNomeTabella; },
+      m_navigazione(Tipo, {[this] { return m_currNomeTabella; },
                            [this] { return m_currIdRes; },
                            [this]() -> const TStatoMaskForm & { return m_stato; },
                            [this] { return m_solaConsultazione; },
@@ -91,7 +91,7 @@ TMaskForm::TMaskForm(TTipoQuadro Tipo)
 TMaskForm::~TMaskForm()
 {
     try {
-        FreeProgressForm(ProgressForm);
+        FreeProgressForm(m_progressForm);
         DoHandleEvent(MSG_FREE_MASK_FORM);
         if (MaskFormCorrente() == this)
             ImpostaMaskFormCorrente(nullptr);
@@ -102,8 +102,18 @@ TMaskForm::~TMaskForm()
     }
     RimuoviMaskForm(this);
     // A silent run always tells the main window; a shown mask only when it was the last one.
-    if (EsisteMainForm() && m_tipoQuadro != tqFuoriSQ && (Ricalcolo || ElencoMaskForm().isEmpty()))
-        BusMainForm().Posta(WM_AFTER_FREE_MASKFORM, m_currIdRes, Ricalcolo ? 1 : 0);
+    if (EsisteMainForm() && m_tipoQuadro != tqFuoriSQ && (m_ricalcolo || ElencoMaskForm().isEmpty()))
+        BusMainForm().Posta(WM_AFTER_FREE_MASKFORM, m_currIdRes, m_ricalcolo ? 1 : 0);
+}
+
+void TMaskForm::SetProgressForm(std::unique_ptr<TProgressForm> Progresso)
+{
+    m_progressForm = std::move(Progresso);
+}
+
+void TMaskForm::ChiudiProgressForm()
+{
+    FreeProgressForm(m_progressForm);
 }
 
 void TMaskForm::CreaRelazioniDipendenze(const QList<int> &RD, int AIdRes)
@@ -114,7 +124,7 @@ void TMaskForm::CreaRelazioniDipendenze(const QList<int> &RD, int AIdRes)
 
 void TMaskForm::CostruisciMaschera()
 {
-    m_maschera.Costruisci(m_currIdRes, Ricalcolo, ProgressForm.get());
+    m_maschera.Costruisci(m_currIdRes, m_ricalcolo, m_progressForm.get());
     m_anagrafica.DimenticaCampi();
     m_stato.Caption = m_maschera.Caption();
     m_stato.Pagine.clear();
@@ -221,7 +231,7 @@ void TMaskForm::collegaCampi()
 
 bool TMaskForm::dichiarazioneVerificata()
 {
-    if (!Ricalcolo)
+    if (!m_ricalcolo)
         return IsDichiarazioneVerificata(m_navigazione.Chiave());
     if (m_chiaveVerificata.isEmpty() || m_chiaveVerificata != m_navigazione.Chiave()) {
         m_verificata = IsDichiarazioneVerificata(m_navigazione.Chiave());
@@ -238,15 +248,15 @@ void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultaz
     bool sola = QuadroDiSolaConsultazione;
     if (!sola && m_tipoQuadro != tqFuoriSQ && dichiarazioneVerificata()) {
         sola = true;
-        if (!Ricalcolo)
+        if (!m_ricalcolo)
             avviso({SolaConsultazione, QString(), QStringLiteral("Per riattivare il quadro agire sul flag di Verificata")});
     }
     SetQuadroSolaConsultazione(sola);
-    if (!Ricalcolo)
+    if (!m_ricalcolo)
         impostaBottoni();
     if (primo)
         DoHandleEvent(MSG_INIT_MASK_FORM);
-    if (Ricalcolo) {
+    if (m_ricalcolo) {
         if (CaricaQuadro(true))
             SalvaQuadro();
         m_startInizializzata = true;
@@ -368,7 +378,7 @@ void TMaskForm::impostaBottoni()
         nascondi({BottonePrecedente, BottoneSuccessivo, BottoneDuplica});
         m_stato.CheckDaRivedere.Visibile = false;
     }
-    if (NomeFileIstruzioni.isEmpty())
+    if (m_nomeFileIstruzioni.isEmpty())
         nascondi({BottoneIstruzioni});
     const auto &variazioni = PrgConf.ElencoVariazioniImmobili;
     if (!(m_tipoQuadro == tqElementi && m_currIdRes != 0 &&
@@ -384,7 +394,7 @@ void TMaskForm::impostaBottoni()
 
 int TMaskForm::DoHandleEvent(quint32 Msg, int wParam, int lParam)
 {
-    if (Msg == MSG_CALCOLO && Ricalcolo && DoHandleEvent(MSG_IF_ESEGUI_RICALCOLO, wParam, lParam) == 1)
+    if (Msg == MSG_CALCOLO && m_ricalcolo && DoHandleEvent(MSG_IF_ESEGUI_RICALCOLO, wParam, lParam) == 1)
         return 0;
     if (!m_handleEvent)
         return 0;
@@ -413,27 +423,27 @@ QStringList TMaskForm::getStatusInfo(quint32 Msg, int wParam, int lParam) const
     GetNomeMsgEvento(Msg, nome);
     QStringList r{QStringLiteral("Quadro: ") + m_stato.Caption, QStringLiteral("Messaggio: ") + nome,
                   QStringLiteral("WParam: ") + QString::number(wParam), QStringLiteral("LParam: ") + QString::number(lParam)};
-    if (CurrMaskObj) {
+    if (m_currMaskObj) {
         QString tipo;
-        GetNomeTipoInput(CurrMaskObj->TipoInput(), tipo);
-        r << QString() << QStringLiteral("Nome campo: ") + CurrMaskObj->NomeCampo() << QStringLiteral("Tipo input: ") + tipo
-          << QStringLiteral("IdMask: ") + QString::number(CurrMaskObj->IdMask())
-          << QStringLiteral("Tipo campo: ") + CurrMaskObj->ResInfoData().TipoCampo;
+        GetNomeTipoInput(m_currMaskObj->TipoInput(), tipo);
+        r << QString() << QStringLiteral("Nome campo: ") + m_currMaskObj->NomeCampo() << QStringLiteral("Tipo input: ") + tipo
+          << QStringLiteral("IdMask: ") + QString::number(m_currMaskObj->IdMask())
+          << QStringLiteral("Tipo campo: ") + m_currMaskObj->ResInfoData().TipoCampo;
     }
     r << QString() << QStringLiteral("IdRes: ") + QString::number(m_currIdRes)
       << QStringLiteral("Quadro da rivere: ") + BoolToSiNo(m_quadroDaRivedere)
       << QStringLiteral("Quadro modificato: ") + BoolToSiNo(m_quadroModificato)
-      << QStringLiteral("Calcolo manuale: ") + BoolToSiNo(m_calcoloManuale) << QStringLiteral("Ricalcolo: ") + BoolToSiNo(Ricalcolo)
+      << QStringLiteral("Calcolo manuale: ") + BoolToSiNo(m_calcoloManuale) << QStringLiteral("Ricalcolo: ") + BoolToSiNo(m_ricalcolo)
       << QStringLiteral("Quadro di sola consultazione: ") + BoolToSiNo(m_solaConsultazione)
       << QStringLiteral("Key1: ") + m_navigazione.Chiave() << QStringLiteral("Key2: ") + QString::number(m_navigazione.Elemento())
-      << QStringLiteral("Nome tabella: ") + CurrNomeTabella << QStringLiteral("Versione quadro: ") + VersioneQuadro
+      << QStringLiteral("Nome tabella: ") + m_currNomeTabella << QStringLiteral("Versione quadro: ") + m_versioneQuadro
       << (m_editMode == emModifica ? QStringLiteral("Edit mode: Modifica") : QStringLiteral("Edit mode: Inserimento"));
     return r;
 }
 
 void TMaskForm::campoEnter(TMaskObj &Campo)
 {
-    CurrMaskObj = &Campo;
+    m_currMaskObj = &Campo;
     if (Campo.IdMask() == 0)
         return;
     const int tipo = Campo.TipoInput();
@@ -615,7 +625,7 @@ void TMaskForm::FocusDisplayInfoMask(const QString &Chiave)
 void TMaskForm::SelezionaValoreInfo(int Riga)
 {
     try {
-        TMaskObj *c = CurrMaskObj;
+        TMaskObj *c = m_currMaskObj;
         if (m_flagCtrlF2 || !c || !c->Visible() || !c->Enabled() || c->ReadOnly() || !isListaInfo(c->TipoInput()))
             return;
         // The list follows the field's information line, when there is one.
@@ -632,7 +642,7 @@ void TMaskForm::SelezionaValoreInfo(int Riga)
 
 void TMaskForm::EntraInfo()
 {
-    m_campoPrimaDiInfo = CurrMaskObj;
+    m_campoPrimaDiInfo = m_currMaskObj;
 }
 
 void TMaskForm::EsciInfo()
@@ -751,14 +761,14 @@ void TMaskForm::SetStatoBottoneMenu(int IdMenu, bool Visibile, bool Abilitato)
 
 TMaskObj *TMaskForm::GetMaskObj(int IdMask, bool Segnala) const
 {
-    if (CurrMaskObj && CurrMaskObj->IdMask() == IdMask)
-        return CurrMaskObj;
+    if (m_currMaskObj && m_currMaskObj->IdMask() == IdMask)
+        return m_currMaskObj;
     if (TMaskObj *c = m_maschera.GetMaskObj(IdMask))
         return c;
     if (Segnala)
         avviso({QStringLiteral("Errore interno"), QStringLiteral("GetMaskObj"), QStringLiteral("Identificativo campo non trovato nella res"),
                 QStringLiteral("IdMask: ") + QString::number(IdMask), QStringLiteral("IdRes: ") + QString::number(m_currIdRes),
-                QStringLiteral("NomeTabella: ") + CurrNomeTabella});
+                QStringLiteral("NomeTabella: ") + m_currNomeTabella});
     return nullptr;
 }
 
@@ -782,7 +792,7 @@ void TMaskForm::SetFocusMaskObj(int IdMask, bool Segnala)
 
 void TMaskForm::FormShow()
 {
-    m_stato.Pannelli[5] = QStringLiteral("Ver. ") + VersioneQuadro;
+    m_stato.Pannelli[5] = QStringLiteral("Ver. ") + m_versioneQuadro;
     aggiorna();
     if (m_tipoQuadro == tqElementi || m_tipoQuadro == tqFuoriSQ)
         SetFocusEditSelezione();
@@ -853,9 +863,9 @@ void TMaskForm::FormClose()
     try {
         if (m_tipoQuadro == tqFuoriSQ && !m_navigazione.Chiave().isEmpty())
             EndLock(GetCodFiscReale(m_navigazione.Chiave()), ltKey);
-        if (!Ricalcolo && !m_solaConsultazione && SezioneDellaDichiarazione())
+        if (!m_ricalcolo && !m_solaConsultazione && SezioneDellaDichiarazione())
             UpdateStatusSQ(m_currIdRes, m_navigazione.Chiave());
-        else if (!Ricalcolo && !m_solaConsultazione && m_tipoQuadro != tqFuoriSQ &&
+        else if (!m_ricalcolo && !m_solaConsultazione && m_tipoQuadro != tqFuoriSQ &&
                  std::find(std::begin(IdResSchedeAnagrafiche), std::end(IdResSchedeAnagrafiche), m_currIdRes) !=
                      std::end(IdResSchedeAnagrafiche))
             AggiornaStatoSchedaAnagrafica(m_currIdRes, m_navigazione.Chiave());

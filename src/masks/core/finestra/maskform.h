@@ -118,22 +118,35 @@ public:
 
     // --- set by the opener before the build
     TTipoQuadro TipoQuadro() const { return m_tipoQuadro; }
-    QString VersioneQuadro;
+    /// The section's version, shown in status panel 5.
+    const QString &VersioneQuadro() const { return m_versioneQuadro; }
+    void SetVersioneQuadro(const QString &Versione) { m_versioneQuadro = Versione; }
     /// The section module's answer to the mask's events.
     const THandleEventCallBack &HandleEvent() const { return m_handleEvent; }
     void SetHandleEvent(THandleEventCallBack Callback) { m_handleEvent = std::move(Callback); }
-    QString CurrNomeTabella;
-    QString NomeFileIstruzioni, NomeFileModello;
+    const QString &CurrNomeTabella() const { return m_currNomeTabella; }
+    void SetCurrNomeTabella(const QString &Tabella) { m_currNomeTabella = Tabella; }
+    /// The section's instructions and model (PDF files).
+    const QString &NomeFileIstruzioni() const { return m_nomeFileIstruzioni; }
+    void SetNomeFileIstruzioni(const QString &NomeFile) { m_nomeFileIstruzioni = NomeFile; }
+    const QString &NomeFileModello() const { return m_nomeFileModello; }
+    void SetNomeFileModello(const QString &NomeFile) { m_nomeFileModello = NomeFile; }
     int CurrIdRes() const { return m_currIdRes; }
     void SetCurrIdRes(int IdRes) { m_currIdRes = IdRes; }
     /// The sections a save or a delete marks "R" (negative: cleared).
     const QList<int> &RelazioniDipendenze() const { return m_relazioniDipendenze; }
     /// RelazioniDipendenze := RD followed by -AIdRes.
     void CreaRelazioniDipendenze(const QList<int> &RD, int AIdRes);
-    bool Ricalcolo = false;
-    bool CompattaElementi = false;
-    /// Shown while the mask is built (the setting ShowProgressMaskForm).
-    std::unique_ptr<TProgressForm> ProgressForm;
+    /// The silent recalculation: no window, no questions, a missing row never created.
+    bool Ricalcolo() const { return m_ricalcolo; }
+    void SetRicalcolo(bool Valore) { m_ricalcolo = Valore; }
+    /// A deleted element's gap is closed by renumbering every element (otherwise the last takes its number).
+    bool CompattaElementi() const { return m_compattaElementi; }
+    void SetCompattaElementi(bool Valore) { m_compattaElementi = Valore; }
+    /// Shown while the mask is built (the setting ShowProgressMaskForm); nullptr without.
+    TProgressForm *ProgressForm() const { return m_progressForm.get(); }
+    void SetProgressForm(std::unique_ptr<TProgressForm> Progresso);
+    void ChiudiProgressForm();
 
     /// CostruisciMaschera: the mask's plan and fields from the definitions of CurrIdRes.
     void CostruisciMaschera();
@@ -156,7 +169,8 @@ public:
     void SetCurrKey2(int Key2) { m_navigazione.ImpostaElemento(Key2); }
     /// The number a new element would take (the last element's + 1).
     int MaxInputElemento() const { return m_navigazione.MaxInputElemento(); }
-    TMaskObj *CurrMaskObj = nullptr;
+    /// The field entered last.
+    TMaskObj *CurrMaskObj() const { return m_currMaskObj; }
     /// Technician mode (Ctrl+F2).
     bool FlagCtrlF2() const { return m_flagCtrlF2; }
 
@@ -374,6 +388,13 @@ private:
     bool puoPrendereFuoco(const TMaskObj *Campo) const;
 
     TTipoQuadro m_tipoQuadro;
+    QString m_versioneQuadro;
+    QString m_currNomeTabella;
+    QString m_nomeFileIstruzioni, m_nomeFileModello;
+    bool m_ricalcolo = false;
+    bool m_compattaElementi = false;
+    std::unique_ptr<TProgressForm> m_progressForm;
+    TMaskObj *m_currMaskObj = nullptr;
     THandleEventCallBack m_handleEvent;
     int m_currIdRes = 0;
     QList<int> m_relazioniDipendenze;

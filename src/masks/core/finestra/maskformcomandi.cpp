@@ -255,14 +255,14 @@ void TMaskForm::ApriIstruzioni()
         return;
     const TMaskObj *campo = CampoConFuoco();
     if (!campo) {
-        apriPdf(NomeFileIstruzioni, 0);
+        apriPdf(m_nomeFileIstruzioni, 0);
         return;
     }
     const int pagina = campo->Sezione;
     if (pagina < 1 || pagina > m_maschera.Piano().Pagine.size())
         return;
     const TInfoSezione &info = m_maschera.Piano().Pagine[pagina - 1].Info;
-    apriPdf(info.NomeFilePDF.isEmpty() ? NomeFileIstruzioni : info.NomeFilePDF, info.PaginaPDF);
+    apriPdf(info.NomeFilePDF.isEmpty() ? m_nomeFileIstruzioni : info.NomeFilePDF, info.PaginaPDF);
 }
 
 void TMaskForm::ApriModello(int Pagina)
@@ -270,7 +270,7 @@ void TMaskForm::ApriModello(int Pagina)
     if (m_solaConsultazione || Pagina < 1 || Pagina > m_maschera.Piano().Pagine.size())
         return;
     const TInfoSezione &info = m_maschera.Piano().Pagine[Pagina - 1].Info;
-    apriPdf(info.NomeFilePDFModello.isEmpty() ? NomeFileModello : PrgConf.Dirs.PdfManuali + info.NomeFilePDFModello,
+    apriPdf(info.NomeFilePDFModello.isEmpty() ? m_nomeFileModello : PrgConf.Dirs.PdfManuali + info.NomeFilePDFModello,
             info.PaginaPDFModello);
 }
 
@@ -310,7 +310,7 @@ void TMaskForm::ElencoContinuazioni()
         identificativo = continua;
     int elemento = 0;
     if (!ChiamaServizio(ServiziVicini().OpenElencoVariazioniImmobiliForm, QStringLiteral("OpenElencoVariazioniImmobiliForm"), false,
-                        m_navigazione.Chiave(), identificativo, CurrNomeTabella, elemento, m_currIdRes) ||
+                        m_navigazione.Chiave(), identificativo, m_currNomeTabella, elemento, m_currIdRes) ||
         elemento == 0 || elemento == m_navigazione.Elemento() || !selezioneDisponibile())
         return;
     m_navigazione.VaiAElementoScelto(elemento);
@@ -401,7 +401,7 @@ void TMaskForm::VisualizzaInfoCampo(TMaskObj *Campo)
               << QStringLiteral("IdMaskDest: ") + interi(Campo->IdMaskDestAU);
     righe << QStringLiteral("IdRes = ") + QString::number(m_currIdRes)
           << QStringLiteral("Tipo campo SQL: ") + TipoCampoSQLInfo(QString(d.TipoCampo))
-          << QStringLiteral("Nome file: ") + CurrNomeTabella << QStringLiteral("Descrizione: ") + d.Descrizione
+          << QStringLiteral("Nome file: ") + m_currNomeTabella << QStringLiteral("Descrizione: ") + d.Descrizione
           << QStringLiteral("MaxViewChar: ") + QString::number(d.MaxViewChar);
     DisplayInfoMask(true, QString());
     for (const QString &r : std::as_const(righe))

@@ -76,7 +76,7 @@ bool TMaskForm::CaricaQuadro(bool Ripresa)
         } else {
             m_stato.CheckDisabilitaControlli.Visibile = true;
         }
-        if (!Ricalcolo)
+        if (!m_ricalcolo)
             m_anagrafica.DopoCaricamento();
         SetQuadroModificato(false);
         if (m_tipoQuadro == tqElementi) {
@@ -90,7 +90,7 @@ bool TMaskForm::CaricaQuadro(bool Ripresa)
             AbilitaBottone(BottoneNuovo, m_editMode == emModifica);
         return true;
     } catch (...) {
-        ViewEccezione(QStringLiteral("CaricaQuadro"), {QStringLiteral("Nome tabella: ") + CurrNomeTabella,
+        ViewEccezione(QStringLiteral("CaricaQuadro"), {QStringLiteral("Nome tabella: ") + m_currNomeTabella,
                                                        QStringLiteral("Key1: ") + m_navigazione.Chiave(),
                                                        QStringLiteral("Key2: ") + QString::number(m_navigazione.Elemento())});
         return false;
@@ -203,7 +203,7 @@ bool TMaskForm::salvaPrimaDiLasciare(const QString &Domanda, int Predefinito, bo
 
 bool TMaskForm::ControllaCampiObbligatori()
 {
-    if (Ricalcolo)
+    if (m_ricalcolo)
         return false;
     try {
         for (int i = 0; i < m_maschera.NumeroCampi(); ++i) {
@@ -243,7 +243,7 @@ bool TMaskForm::SalvaQuadro()
     if (m_solaConsultazione)
         return false;
     try {
-        if (Ricalcolo) {
+        if (m_ricalcolo) {
             if (DoHandleEvent(MSG_ON_SAVE_DB_RICALCOLO) == 2)
                 return false;
         } else {
@@ -267,7 +267,7 @@ bool TMaskForm::SalvaQuadro()
         // The module may ask that its own writes after the save share the transaction (answer 1):
         // then its answer 2 afterwards undoes the whole save.
         std::optional<TLivelloTransazione> delModulo;
-        if (!Ricalcolo && DoHandleEvent(MSG_ON_SAVE_DB_INIT_TRANSACTION) == 1) {
+        if (!m_ricalcolo && DoHandleEvent(MSG_ON_SAVE_DB_INIT_TRANSACTION) == 1) {
             delModulo.emplace();
             if (!delModulo->Iniziato())
                 return false;
@@ -288,7 +288,7 @@ bool TMaskForm::SalvaQuadro()
                 return false;
             }
         }
-        if (Ricalcolo) {
+        if (m_ricalcolo) {
             DoHandleEvent(MSG_ON_AFTER_SAVE_DB_RICALCOLO);
         } else if (DoHandleEvent(MSG_ON_AFTER_SAVE_DB) == 2 && delModulo) {
             SetQuadroModificato(true);
@@ -308,7 +308,7 @@ bool TMaskForm::SalvaQuadro()
         return true;
     } catch (...) {
         SetQuadroModificato(true);
-        ViewEccezione(QStringLiteral("SalvaQuadro"), {QStringLiteral("Nome tabella: ") + CurrNomeTabella,
+        ViewEccezione(QStringLiteral("SalvaQuadro"), {QStringLiteral("Nome tabella: ") + m_currNomeTabella,
                                                       QStringLiteral("Key1: ") + m_navigazione.Chiave(),
                                                       QStringLiteral("Key2: ") + QString::number(m_navigazione.Elemento())});
         return false;
@@ -319,7 +319,7 @@ bool TMaskForm::salvaRecord()
 {
     // A silent run never creates a row (the row it loaded is gone).
     bool scritta = false;
-    if (!m_riga.Scrivi(Ricalcolo, [this] { return assegnaCodice(); }, scritta))
+    if (!m_riga.Scrivi(m_ricalcolo, [this] { return assegnaCodice(); }, scritta))
         return false;
     if (scritta)
         SetQuadroModificato(false);
@@ -351,10 +351,10 @@ void TMaskForm::ScriviColonneStato(TDataSet &DataSet) const
 
 void TMaskForm::aggiornaAltreMaskForm()
 {
-    if (Ricalcolo || m_tipoQuadro == tqFuoriSQ || !EsisteMainForm())
+    if (m_ricalcolo || m_tipoQuadro == tqFuoriSQ || !EsisteMainForm())
         return;
     for (TMaskForm *f : QList<TMaskForm *>(ElencoMaskForm()))
-        if (f != this && !f->Ricalcolo && f->Visibile() && ElencoMaskForm().contains(f)) {
+        if (f != this && !f->m_ricalcolo && f->Visibile() && ElencoMaskForm().contains(f)) {
             // The other mask answers with its own fields.
             TMaskFormCorrente corrente(f);
             f->RiprendiDati();
@@ -413,7 +413,7 @@ bool TMaskForm::confermaCancellazione()
 
 bool TMaskForm::cancellaRecord()
 {
-    const bool ok = m_riga.Cancella(CompattaElementi);
+    const bool ok = m_riga.Cancella(m_compattaElementi);
     if (ok || m_tipoQuadro != tqElementi)
         DoHandleEvent(MSG_ON_AFTER_DELETE_DB);
     return ok;

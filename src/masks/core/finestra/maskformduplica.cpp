@@ -82,7 +82,7 @@ void TMaskForm::Duplica()
 bool TMaskForm::scriviDuplicato(const QString &Destinazione, int &Nuovo)
 {
     const QString chiave = ChiaveTabellaRes(m_currIdRes, Destinazione);
-    const QString sql = QStringLiteral("select * from ") + CurrNomeTabella + QStringLiteral(" where ") + CondizioneChiavi({Key1}, {chiave});
+    const QString sql = QStringLiteral("select * from ") + m_currNomeTabella + QStringLiteral(" where ") + CondizioneChiavi({Key1}, {chiave});
     TQueryAperta q(EseguiQuery(sql, true, QStringLiteral("Duplica elemento in corso...: ") + m_navigazione.Chiave()));
     if (!q)
         return false;
