@@ -7,7 +7,8 @@
 // medians of the runs (at least 5), the ratio that of the medians. Each run reads the table
 // Letture times walking it once forward (ScorriQuery against a forward-only QSqlQuery, neither
 // keeps the rows): the first reading apart, then the others together; then once more into a
-// dataset, which keeps every row to move back (against the same bare walk, for reference).
+// dataset, which keeps every row to move back, against a bare query that keeps them too (not
+// forward-only: Qt holds the whole result and converts each value when asked).
 // PostgreSQL is reached through the PG* variables (pg_virtualenv sets them).
 
 #include "archiviobench.h"
@@ -138,7 +139,16 @@ TTempi nudo(int righe, bool transazione)
         controlla(somma == 5.0 * righe, "valori letti");
     };
     letture(t, leggi);
-    t.dataset = cronometra(leggi);
+    t.dataset = cronometra([&] {
+        double somma = 0;
+        QSqlQuery q(db);
+        controlla(q.exec(QStringLiteral("select * from bench_bare")), "select");
+        controlla(q.size() == righe || sqlite, "righe");
+        while (q.next())
+            for (int c = 0; c < 5; ++c)
+                somma += q.value(c).isNull() ? 0 : 1;
+        controlla(somma == 5.0 * righe, "valori letti");
+    });
     return t;
 }
 

@@ -127,11 +127,20 @@ QVariant valoreTesto(Oid tipo, const char *v, int n)
     }
 }
 
-QVariant valorePg(const PGresult *r, int riga, int i)
+// The type of each column, read once per result.
+std::vector<Oid> tipiPg(const PGresult *r)
 {
-    if (i < 0 || i >= PQnfields(r) || PQgetisnull(r, riga, i))
+    std::vector<Oid> tipi(static_cast<size_t>(PQnfields(r)));
+    for (size_t i = 0; i < tipi.size(); ++i)
+        tipi[i] = PQftype(r, int(i));
+    return tipi;
+}
+
+QVariant valorePg(const PGresult *r, const std::vector<Oid> &tipi, int riga, int i)
+{
+    if (i < 0 || size_t(i) >= tipi.size() || PQgetisnull(r, riga, i))
         return QVariant();
-    return valoreTesto(PQftype(r, i), PQgetvalue(r, riga, i), PQgetlength(r, riga, i));
+    return valoreTesto(tipi[size_t(i)], PQgetvalue(r, riga, i), PQgetlength(r, riga, i));
 }
 
 const QList<TColonnaDb> &descrizione(const PGresult *r, TDescrizionePg &d)
@@ -147,7 +156,7 @@ const QList<TColonnaDb> &descrizione(const PGresult *r, TDescrizionePg &d)
 class TRisultatoPostgres : public TRisultato {
 public:
     explicit TRisultatoPostgres(PGresult *r, TDescrizionePg *descrizione = nullptr)
-        : m_r(r), m_righe(PQntuples(r)), m_descrizione(descrizione ? descrizione : &m_propria)
+        : m_r(r), m_righe(PQntuples(r)), m_tipi(tipiPg(r)), m_descrizione(descrizione ? descrizione : &m_propria)
     {
     }
     const QList<TColonnaDb> &Colonne() override { return descrizione(m_r, *m_descrizione); }
@@ -156,12 +165,13 @@ public:
     {
         if (m_riga < 0 || m_riga >= m_righe)
             return QVariant();
-        return valorePg(m_r, m_riga, i);
+        return valorePg(m_r, m_tipi, m_riga, i);
     }
 
 private:
     PGresult *m_r;
     int m_righe;
+    std::vector<Oid> m_tipi;
     int m_riga = -1;
     TDescrizionePg *m_descrizione;
     TDescrizionePg m_propria;
@@ -186,6 +196,7 @@ public:
         flussiInCorso[m_c] = this;
         // The first result now: a statement that fails before its first row fails as any other.
         leggi();
+        m_tipi = tipiPg(m_forma.get());
     }
     ~TFlussoPostgres() override
     {
@@ -203,8 +214,6 @@ public:
         if (!m_descritte) {
             m_descritte = true;
             m_colonne = descrizione(m_forma.get(), *m_descrizione);
-            for (int i = 0; i < PQnfields(m_forma.get()); ++i)
-                m_tipi.push_back(PQftype(m_forma.get(), i));
         }
         return m_colonne;
     }
@@ -239,7 +248,7 @@ public:
     QVariant Valore(int i) const override
     {
         if (m_corrente)
-            return m_riga >= 0 && m_riga < m_righe ? valorePg(m_corrente, m_riga, i) : QVariant();
+            return m_riga >= 0 && m_riga < m_righe ? valorePg(m_corrente, m_tipi, m_riga, i) : QVariant();
         const size_t colonne = m_tipi.size();
         if (m_trattenuta < 0 || m_trattenuta >= m_numeroTrattenute || i < 0 || size_t(i) >= colonne)
             return QVariant();

@@ -141,28 +141,33 @@ QVariant ValorePerColonna(const TColonnaDb &colonna, const QVariant &valore)
     }
 }
 
-QVariant ValoreLetto(const TColonnaDb &colonna, const QVariant &valore)
+QVariant ValoreLetto(const TColonnaDb &colonna, QVariant &&valore)
 {
     if (valore.isNull())
         return QVariant();
     switch (colonna.Genere) {
     case TGenereCampo::gcDecimale: {
         if (colonna.Size == 0 && valore.typeId() == QMetaType::LongLong)
-            return valore;
+            return std::move(valore);
         if (colonna.Precisione > 0 && colonna.Precisione <= 15 && colonna.Size > 0 && valore.typeId() == QMetaType::Double)
             return QVariant(ArrotondaScala(valore.toDouble(), colonna.Size));
         const std::optional<TDecimale> d = TDecimale::LeggiVariante(valore, decimaliColonna(colonna));
-        return d ? VarianteDaDecimale(*d, colonna.Size == 0) : valore;
+        return d ? VarianteDaDecimale(*d, colonna.Size == 0) : std::move(valore);
     }
     case TGenereCampo::gcData: {
         if (valore.typeId() == QMetaType::QDate)
-            return valore;
+            return std::move(valore);
         const QString testo = valore.toString();
         return QVariant(testo.size() >= 10 ? DataDaTesto(QStringView(testo).left(10)) : QDate());
     }
     default:
-        return valore;
+        return std::move(valore);
     }
+}
+
+QVariant ValoreLetto(const TColonnaDb &colonna, const QVariant &valore)
+{
+    return ValoreLetto(colonna, QVariant(valore));
 }
 
 QVariant ValoreSenzaColonna(const QString &testo)

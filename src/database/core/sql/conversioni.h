@@ -22,5 +22,7 @@ double ArrotondaScala(double valore, int scala);
 QVariant ValorePerColonna(const TColonnaDb &colonna, const QVariant &valore);
 // A value read from a column in its program form (see VarianteDaDecimale); null for NULL.
 QVariant ValoreLetto(const TColonnaDb &colonna, const QVariant &valore);
+// The same, taking the value over (no copy of a text kept as read).
+QVariant ValoreLetto(const TColonnaDb &colonna, QVariant &&valore);
 // A value bound where no column is known: a text shaped "yyyy/mm/dd" is a date.
 QVariant ValoreSenzaColonna(const QString &testo);
