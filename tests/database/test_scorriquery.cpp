@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
+#include <functional>
+
 namespace {
 
 void creaRighe()
@@ -163,4 +167,139 @@ TEST(DbScorriQuery, ScritturaDuranteLaLetturaRestaDopoUnErrore)
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from righe where key2 >= 4 order by key2")),
               (QStringList{QStringLiteral("D"), QStringLiteral("E")}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Other statements on the same connection while rows are still coming (Qt's own query, another
+// reading, a dataset, writes and a transaction): every row is handed out once, in order, and what
+// ran meanwhile saw the database as it is.
+TEST(DbScorriQuery, AltreIstruzioniMentreLeRigheArrivano)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key2"), tcInteger, 0);
+    AggiungiCampoListaCampi(campi, QStringLiteral("testo"), tcText, 40);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("molte"), campi));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("scritte"), campi));
+    constexpr int Righe = 600;
+    ASSERT_TRUE(InizioTransazione());
+    for (int i = 1; i <= Righe; ++i)
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into molte (key2, testo) values (%1, \"riga %1\")").arg(i)));
+    ASSERT_TRUE(ConsolidaTransazione());
+    ASSERT_TRUE(FineTransazione());
+
+    struct TCaso {
+        const char *nome;
+        std::function<void(int)> intanto;  // runs at the row given
+    };
+    const TCaso casi[] = {
+        {"query di Qt sulla stessa connessione", [](int) {
+             QSqlQuery q(UniDB->Connessione());
+             EXPECT_TRUE(q.exec(QStringLiteral("select count(*) from molte")));
+             EXPECT_TRUE(q.next() && q.value(0).toInt() == Righe);
+         }},
+         {"altra lettura intera", [](int k) {
+              int n = 0;
+              EXPECT_TRUE(ScorriQueryValori(QStringLiteral("select key2 from molte where key2 >= ? order by key2"), {k},
+                                            [&](const TRigaQuery &) { return ++n > 0; }));
+              EXPECT_EQ(n, Righe - k + 1);
+          }},
+         {"dataset", [](int) {
+              TUniQuery *q = EseguiQuery(QStringLiteral("select * from molte"));
+              EXPECT_TRUE(q && q->RecordCount() == Righe);
+              ChiudiQuery(q);
+          }},
+         {"scrittura in una transazione", [](int k) {
+              EXPECT_TRUE(InizioTransazione());
+              EXPECT_TRUE(EseguiSQL(QStringLiteral("insert into scritte (key2) values (%1)").arg(k)));
+              EXPECT_TRUE(ConsolidaTransazione());
+              EXPECT_TRUE(FineTransazione());
+          }},
+    };
+    for (const TCaso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        for (const bool transazione : {false, true}) {
+            SCOPED_TRACE(transazione ? "lettura in una transazione" : "lettura fuori transazione");
+            if (transazione)
+                ASSERT_TRUE(InizioTransazione());
+            QList<int> lette;
+            EXPECT_TRUE(ScorriQuery(QStringLiteral("select key2, testo from molte order by key2"), [&](const TRigaQuery &r) {
+                const int k = r.Valore(0).toInt();
+                if (r.Numero() == 3 || r.Numero() == Righe - 1)
+                    caso.intanto(k);
+                // the row handed out is still whole after what ran meanwhile
+                EXPECT_EQ(r.Valore(1).toString(), QStringLiteral("riga %1").arg(k));
+                lette << k;
+                return true;
+            }));
+            if (transazione) {
+                EXPECT_TRUE(ConsolidaTransazione());
+                EXPECT_TRUE(FineTransazione());
+            }
+            QList<int> attese;
+            for (int i = 1; i <= Righe; ++i)
+                attese << i;
+            EXPECT_EQ(lette, attese);
+        }
+    }
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("scritte")), 4);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The server stops a reading after some rows were handed out (a time limit, the connection
+// dropped): the reading fails with the message, it is never taken for all the rows; a
+// transaction it ran in keeps its writes before and after.
+TEST(DbScorriQuery, LetturaInterrottaDalServerÈUnFallimento)
+{
+    RICHIEDI_BACKEND();
+    TArchivioTest archivio;
+    if (!archivio.IsPostgres())
+        GTEST_SKIP() << "un archivio SQLite non ha un server che interrompa la lettura";
+    TMessaggiScriptati host;
+    ASSERT_TRUE(archivio.Apri());
+    creaRighe();
+    // rows large enough to reach the client one by one, slow enough for the limit to fall among them
+    const QString lente = QStringLiteral("select g, repeat(\"x\", 9000) t, pg_sleep(0.02) s from generate_series(1, 200) g");
+    for (const bool transazione : {false, true}) {
+        SCOPED_TRACE(transazione ? "in una transazione" : "fuori transazione");
+        host.Mostrati.clear();
+        if (transazione) {
+            ASSERT_TRUE(InizioTransazione());
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into righe (key1, key2) values (\"prima\", 10)")));
+        }
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("select set_config(\"statement_timeout\", \"400\", false)")));
+        int viste = 0;
+        EXPECT_FALSE(ScorriQuery(lente, [&](const TRigaQuery &) { return ++viste > 0; }));
+        EXPECT_GT(viste, 0);
+        EXPECT_LT(viste, 200);
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+        EXPECT_EQ(host.Mostrati[0].Contenuto.left(44), QStringLiteral("Il database non ha eseguito l'istruzione SQL"));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("select set_config(\"statement_timeout\", \"0\", false)")));
+        if (transazione) {
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into righe (key1, key2) values (\"dopo\", 11)")));
+            EXPECT_TRUE(ConsolidaTransazione());
+            EXPECT_TRUE(FineTransazione());
+            EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from righe where key2 >= 10 order by key2")),
+                      (QStringList{QStringLiteral("prima"), QStringLiteral("dopo")}));
+        }
+    }
+
+    // the connection drops while the rows come
+    host.Mostrati.clear();
+    TAltraPostazione altra(archivio.Parametri());
+    int viste = 0;
+    EXPECT_FALSE(ScorriQuery(QStringLiteral("select g, repeat(\"x\", 9000) t from generate_series(1, 5000) g"),
+                             [&](const TRigaQuery &) {
+                                 if (++viste == 2)
+                                     EXPECT_TRUE(altra.Esegui(QStringLiteral("select pg_terminate_backend(%1)").arg(UniDB->SPID())));
+                                 return true;
+                             }));
+    EXPECT_GE(viste, 2);
+    EXPECT_LT(viste, 5000);
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Impossibile connettersi al server."))) << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
+    host.Rispondi(100);  // "Riprova"
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("righe")), 5);
 }

@@ -85,6 +85,10 @@ TUniDB::~TUniDB()
 
 QSqlDatabase TUniDB::Connessione() const
 {
+    // Whoever asks for the connection may run a statement on it: rows still coming for a reader
+    // are taken in first.
+    if (m_esecutore)
+        m_esecutore->Libera();
     return QSqlDatabase::database(m_nomeConnessione, false);
 }
 
@@ -724,31 +728,53 @@ void TUniDB::apriDataSet(TDataSet &ds)
     ds.m_eof = ds.IsEmpty();
 }
 
+namespace {
+
+// A failure of the backend after rows were handed out: the statement is not run again.
+struct TLetturaInterrotta {
+    std::exception_ptr Errore;
+};
+
+} // namespace
+
 void TUniDB::ScorriQuery(const QString &SQL, const QVariantList &Valori, const std::function<bool(const TRigaQuery &)> &Riga)
 {
     // Once a row was handed out the statement is not run again (a lock or a lost connection is
     // retried only before): the failure comes out after the reading.
-    std::exception_ptr dopoLaPrima;
-    esegui(SQL, &Valori, [&](TRisultato &q) {
-        TRigaQuery riga(q);
-        const QList<TColonnaDb> &tutte = q.Colonne();
-        const TPosizioni p = posizioni(tutte, false);
-        riga.m_posizioni = p.Visibili;
-        riga.m_colonne.reserve(p.Visibili.size());
-        for (int i : p.Visibili)
-            riga.m_colonne << tutte[i];
-        if (!q.Prossima())
-            return;
-        try {
-            do {
-                ++riga.m_numero;
-            } while (Riga(riga) && q.Prossima());
-        } catch (...) {
-            dopoLaPrima = std::current_exception();
-        }
-    }, nullptr, {QStringLiteral("TUniQuery"), QStringLiteral("Open")});
-    if (dopoLaPrima)
-        std::rethrow_exception(dopoLaPrima);
+    std::exception_ptr delChiamante;
+    try {
+        esegui(SQL, &Valori, [&](TRisultato &q) {
+            TRigaQuery riga(q);
+            const QList<TColonnaDb> &tutte = q.Colonne();
+            const TPosizioni p = posizioni(tutte, false);
+            riga.m_posizioni = p.Visibili;
+            riga.m_colonne.reserve(p.Visibili.size());
+            for (int i : p.Visibili)
+                riga.m_colonne << tutte[i];
+            try {
+                while (q.Prossima()) {
+                    ++riga.m_numero;
+                    bool avanti = false;
+                    try {
+                        avanti = Riga(riga);
+                    } catch (...) {
+                        delChiamante = std::current_exception();
+                        return;
+                    }
+                    if (!avanti)
+                        return;
+                }
+            } catch (const EErroreDatabase &) {
+                if (riga.m_numero == 0)
+                    throw;
+                throw TLetturaInterrotta{std::current_exception()};
+            }
+        }, nullptr, {QStringLiteral("TUniQuery"), QStringLiteral("Open")});
+    } catch (const TLetturaInterrotta &e) {
+        std::rethrow_exception(e.Errore);
+    }
+    if (delChiamante)
+        std::rethrow_exception(delChiamante);
 }
 
 void TUniDB::salvaRigaDataSet(TDataSet &ds)

@@ -33,13 +33,18 @@ class TEsecutore {
 public:
     virtual ~TEsecutore();
     // Runs one statement. Preparata texts hold "?" for their values and stay prepared for the
-    // next run; the others (DDL) run as written. Throws EErroreDatabase.
+    // next run; the others (DDL) run as written. Throws EErroreDatabase. Without righe the reader
+    // may get the rows as the server sends them (a failure after some rows then comes out of
+    // Prossima); rows the reader leaves are read and dropped before Esegui returns.
     virtual void Esegui(const QString &testo, bool preparata, const QVariantList &valori, TAzioneSavepoint savepoint,
                         const TLettoreRisultato &lettore, int *righe) = 0;
     // After a failed statement: back to the savepoint, so the transaction stays usable.
     virtual void TornaAlSavepoint() = 0;
     // Forgets the prepared statements (after DDL or a rollback, which may change tables).
     virtual void SvuotaCache() = 0;
+    // Before the connection is used outside the executor (Qt's own statements on it, say): rows
+    // still coming for a reader are taken into memory, so the connection is free.
+    virtual void Libera() {}
 };
 
 inline const char *NomeSavepoint = "redditi_sp";

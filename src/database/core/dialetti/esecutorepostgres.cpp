@@ -78,71 +78,85 @@ struct TDescrizionePg {
     bool Descritte = false;
 };
 
+// One value as the server wrote it (text), in the program's form by its column type. v ends with
+// a zero byte, as libpq gives it.
+QVariant valoreTesto(Oid tipo, const char *v, int n)
+{
+    switch (tipo) {
+    case oidBool:
+        return QVariant(v[0] == 't');
+    case oidInt2:
+    case oidInt4:
+    case oidInt8:
+    case oidOid:
+        return QVariant(QByteArray::fromRawData(v, n).toLongLong());
+    case oidFloat4:
+    case oidFloat8:
+        return QVariant(QByteArray::fromRawData(v, n).toDouble());
+    case oidDate: {
+        // "yyyy-mm-dd" (the connection's date style is ISO)
+        const auto cifre = [&](int da, int quante) {
+            int r = 0;
+            for (int k = da; k < da + quante; ++k)
+                r = r * 10 + (v[k] - '0');
+            return r;
+        };
+        if (n == 10 && v[4] == '-' && v[7] == '-')
+            return QVariant(QDate(cifre(0, 4), cifre(5, 2), cifre(8, 2)));
+        return QVariant(QDate::fromString(QString::fromLatin1(v, n), Qt::ISODate));
+    }
+    case oidNumeric: {
+        // Exact: a double when it holds the number, the decimal otherwise.
+        const std::optional<TDecimale> d = TDecimale::LeggiTesto(QLatin1StringView(v, n));
+        return d ? VarianteDaDecimale(*d, d->IsIntero()) : QVariant(QString::fromLatin1(v, n));
+    }
+    case oidTimestamp:
+    case oidTimestamptz:
+        return QVariant(QDateTime::fromString(QString::fromLatin1(v, n).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case oidBytea: {
+        size_t lunghezza = 0;
+        unsigned char *byte = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &lunghezza);
+        if (!byte)
+            return QVariant(QByteArray());
+        QByteArray dati(reinterpret_cast<const char *>(byte), static_cast<qsizetype>(lunghezza));
+        PQfreemem(byte);
+        return QVariant(dati);
+    }
+    default:
+        return QVariant(QString::fromUtf8(v, n));
+    }
+}
+
+QVariant valorePg(const PGresult *r, int riga, int i)
+{
+    if (i < 0 || i >= PQnfields(r) || PQgetisnull(r, riga, i))
+        return QVariant();
+    return valoreTesto(PQftype(r, i), PQgetvalue(r, riga, i), PQgetlength(r, riga, i));
+}
+
+const QList<TColonnaDb> &descrizione(const PGresult *r, TDescrizionePg &d)
+{
+    if (!d.Descritte) {
+        for (int i = 0; i < PQnfields(r); ++i)
+            d.Colonne << descrivi(r, i);
+        d.Descritte = true;
+    }
+    return d.Colonne;
+}
+
 class TRisultatoPostgres : public TRisultato {
 public:
     explicit TRisultatoPostgres(PGresult *r, TDescrizionePg *descrizione = nullptr)
         : m_r(r), m_righe(PQntuples(r)), m_descrizione(descrizione ? descrizione : &m_propria)
     {
     }
-    const QList<TColonnaDb> &Colonne() override
-    {
-        if (!m_descrizione->Descritte) {
-            for (int i = 0; i < PQnfields(m_r); ++i)
-                m_descrizione->Colonne << descrivi(m_r, i);
-            m_descrizione->Descritte = true;
-        }
-        return m_descrizione->Colonne;
-    }
+    const QList<TColonnaDb> &Colonne() override { return descrizione(m_r, *m_descrizione); }
     bool Prossima() override { return ++m_riga < m_righe; }
     QVariant Valore(int i) const override
     {
-        if (m_riga < 0 || m_riga >= m_righe || i < 0 || i >= PQnfields(m_r) || PQgetisnull(m_r, m_riga, i))
+        if (m_riga < 0 || m_riga >= m_righe)
             return QVariant();
-        const char *v = PQgetvalue(m_r, m_riga, i);
-        const int n = PQgetlength(m_r, m_riga, i);
-        switch (PQftype(m_r, i)) {
-        case oidBool:
-            return QVariant(v[0] == 't');
-        case oidInt2:
-        case oidInt4:
-        case oidInt8:
-        case oidOid:
-            return QVariant(QByteArray::fromRawData(v, n).toLongLong());
-        case oidFloat4:
-        case oidFloat8:
-            return QVariant(QByteArray::fromRawData(v, n).toDouble());
-        case oidDate: {
-            // "yyyy-mm-dd" (the connection's date style is ISO)
-            const auto cifre = [&](int da, int quante) {
-                int r = 0;
-                for (int k = da; k < da + quante; ++k)
-                    r = r * 10 + (v[k] - '0');
-                return r;
-            };
-            if (n == 10 && v[4] == '-' && v[7] == '-')
-                return QVariant(QDate(cifre(0, 4), cifre(5, 2), cifre(8, 2)));
-            return QVariant(QDate::fromString(QString::fromLatin1(v, n), Qt::ISODate));
-        }
-        case oidNumeric: {
-            // Exact: a double when it holds the number, the decimal otherwise.
-            const std::optional<TDecimale> d = TDecimale::LeggiTesto(QLatin1StringView(v, n));
-            return d ? VarianteDaDecimale(*d, d->IsIntero()) : QVariant(QString::fromLatin1(v, n));
-        }
-        case oidTimestamp:
-        case oidTimestamptz:
-            return QVariant(QDateTime::fromString(QString::fromLatin1(v, n).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        case oidBytea: {
-            size_t lunghezza = 0;
-            unsigned char *byte = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &lunghezza);
-            if (!byte)
-                return QVariant(QByteArray());
-            QByteArray dati(reinterpret_cast<const char *>(byte), static_cast<qsizetype>(lunghezza));
-            PQfreemem(byte);
-            return QVariant(dati);
-        }
-        default:
-            return QVariant(QString::fromUtf8(v, n));
-        }
+        return valorePg(m_r, m_riga, i);
     }
 
 private:
@@ -152,6 +166,220 @@ private:
     TDescrizionePg *m_descrizione;
     TDescrizionePg m_propria;
 };
+
+EErroreDatabase errorePg(PGconn *c, const PGresult *r);
+
+class TFlussoPostgres;
+// The statement of each connection whose rows are still coming (one at most: the connection takes
+// no other statement meanwhile). Connections belong to the thread that opened them.
+thread_local std::unordered_map<PGconn *, TFlussoPostgres *> flussiInCorso;
+
+// Rows of a statement read one at a time as the server sends them, so the first row is handed
+// out while the server still reads the next (libpq's single-row mode), and no result holds them
+// all. The statement travelled in a pipeline, which ends with its last row. While rows are still
+// coming the connection takes no other statement: whatever is to run on it first calls Trattieni,
+// which reads the rest into memory (the reader then goes on from there).
+class TFlussoPostgres : public TRisultato {
+public:
+    TFlussoPostgres(PGconn *c, TDescrizionePg *descrizione) : m_c(c), m_descrizione(descrizione ? descrizione : &m_propria)
+    {
+        flussiInCorso[m_c] = this;
+        // The first result now: a statement that fails before its first row fails as any other.
+        leggi();
+    }
+    ~TFlussoPostgres() override
+    {
+        try {
+            Chiudi();
+        } catch (...) {
+            // leaving because of another failure: that one is told
+        }
+    }
+    TFlussoPostgres(const TFlussoPostgres &) = delete;
+    TFlussoPostgres &operator=(const TFlussoPostgres &) = delete;
+
+    const QList<TColonnaDb> &Colonne() override
+    {
+        if (!m_descritte) {
+            m_descritte = true;
+            m_colonne = descrizione(m_forma.get(), *m_descrizione);
+            for (int i = 0; i < PQnfields(m_forma.get()); ++i)
+                m_tipi.push_back(PQftype(m_forma.get(), i));
+        }
+        return m_colonne;
+    }
+
+    bool Prossima() override
+    {
+        for (;;) {
+            if (m_corrente && m_riga + 1 < m_righe) {
+                ++m_riga;
+                return true;
+            }
+            if (m_trattenuti) {
+                m_corrente = nullptr;
+                if (m_trattenuta + 1 < m_numeroTrattenute) {
+                    ++m_trattenuta;
+                    return true;
+                }
+                m_trattenuta = m_numeroTrattenute;
+                if (m_errore) {
+                    const EErroreDatabase e = *m_errore;
+                    m_errore.reset();
+                    throw e;
+                }
+                return false;
+            }
+            if (!m_inAttesa)
+                return false;
+            leggi();
+        }
+    }
+
+    QVariant Valore(int i) const override
+    {
+        if (m_corrente)
+            return m_riga >= 0 && m_riga < m_righe ? valorePg(m_corrente, m_riga, i) : QVariant();
+        const size_t colonne = m_tipi.size();
+        if (m_trattenuta < 0 || m_trattenuta >= m_numeroTrattenute || i < 0 || size_t(i) >= colonne)
+            return QVariant();
+        const size_t k = size_t(m_trattenuta) * colonne + size_t(i);
+        if (m_lunghezze[k] < 0)
+            return QVariant();
+        return valoreTesto(m_tipi[size_t(i)], m_dati.data() + m_inizi[k], m_lunghezze[k]);
+    }
+
+    // The rows not yet read from the connection go into memory; a failure met there comes out
+    // where the reader reaches it.
+    void Trattieni()
+    {
+        if (!m_inAttesa)
+            return;
+        Colonne();
+        const int colonne = int(m_tipi.size());
+        m_trattenuti = true;
+        while (m_inAttesa) {
+            TRisultatoPg r(PQgetResult(m_c));
+            const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+            if (stato == PGRES_SINGLE_TUPLE || stato == PGRES_TUPLES_OK) {
+                for (int riga = 0; riga < PQntuples(r.get()); ++riga, ++m_numeroTrattenute)
+                    for (int i = 0; i < colonne; ++i) {
+                        const bool nullo = PQgetisnull(r.get(), riga, i);
+                        const int n = nullo ? -1 : PQgetlength(r.get(), riga, i);
+                        m_inizi.push_back(qsizetype(m_dati.size()));
+                        m_lunghezze.push_back(n);
+                        if (!nullo) {
+                            const char *v = PQgetvalue(r.get(), riga, i);
+                            m_dati.insert(m_dati.end(), v, v + n);
+                            m_dati.push_back('\0');
+                        }
+                    }
+                if (stato == PGRES_TUPLES_OK)
+                    fine();
+            } else if (stato == PGRES_COMMAND_OK) {
+                fine();
+            } else {
+                m_errore = errorePg(m_c, r.get());
+                fine();
+            }
+        }
+    }
+
+    // Ends the statement on the connection: rows the reader left are read and dropped. A failure
+    // of the statement met there comes out (the statement did not complete).
+    void Chiudi()
+    {
+        std::optional<EErroreDatabase> errore;
+        while (m_inAttesa) {
+            TRisultatoPg r(PQgetResult(m_c));
+            const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+            if (stato == PGRES_SINGLE_TUPLE)
+                continue;
+            if (stato != PGRES_TUPLES_OK && stato != PGRES_COMMAND_OK)
+                errore = errorePg(m_c, r.get());
+            fine();
+        }
+        if (m_errore) {
+            errore = m_errore;
+            m_errore.reset();
+        }
+        if (errore)
+            throw *errore;
+    }
+
+private:
+    // The next result of the statement: a row, the end, or its failure (thrown).
+    void leggi()
+    {
+        TRisultatoPg r(PQgetResult(m_c));
+        const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        switch (stato) {
+        case PGRES_SINGLE_TUPLE:
+        case PGRES_TUPLES_OK:
+        case PGRES_COMMAND_OK:
+            if (stato != PGRES_SINGLE_TUPLE)
+                fine();
+            m_righe = PQntuples(r.get());
+            m_riga = -1;
+            // the first result also describes the columns, so it stays
+            if (!m_forma) {
+                m_forma = std::move(r);
+                m_corrente = m_forma.get();
+            } else {
+                m_blocco = std::move(r);
+                m_corrente = m_blocco.get();
+            }
+            return;
+        default: {
+            const EErroreDatabase e = errorePg(m_c, r.get());
+            fine();
+            throw e;
+        }
+        }
+    }
+
+    // The statement's results are over: the end of the pipeline is read and the connection is free.
+    void fine()
+    {
+        if (!m_inAttesa)
+            return;
+        m_inAttesa = false;
+        flussiInCorso.erase(m_c);
+        if (PQstatus(m_c) == CONNECTION_BAD)
+            return;
+        while (TRisultatoPg resto{PQgetResult(m_c)}) {
+        }
+        TRisultatoPg sync(PQgetResult(m_c));
+        PQexitPipelineMode(m_c);
+    }
+
+    PGconn *m_c;
+    TDescrizionePg *m_descrizione;
+    TDescrizionePg m_propria;
+    QList<TColonnaDb> m_colonne;
+    std::vector<Oid> m_tipi;
+    bool m_descritte = false;
+    TRisultatoPg m_forma;   // the first result: describes the columns
+    TRisultatoPg m_blocco;
+    const PGresult *m_corrente = nullptr;  // the result holding the row handed out
+    int m_riga = -1, m_righe = 0;
+    bool m_inAttesa = true;  // results still to come from the connection
+    // rows taken into memory: each value's start in m_dati and its length, -1 for null
+    bool m_trattenuti = false;
+    std::vector<char> m_dati;
+    std::vector<qsizetype> m_inizi;
+    std::vector<int> m_lunghezze;
+    qsizetype m_trattenuta = -1, m_numeroTrattenute = 0;
+    std::optional<EErroreDatabase> m_errore;
+};
+
+// Frees the connection for another statement: a reader's rows still coming are taken in.
+void liberaConnessione(PGconn *c)
+{
+    const auto f = flussiInCorso.find(c);
+    if (f != flussiInCorso.end())
+        f->second->Trattieni();
+}
 
 // A value as a text parameter; null stays null. Bytes go hexadecimal, which the server reads as
 // bytea where the statement needs one.
@@ -219,9 +447,11 @@ EErroreDatabase errorePg(PGconn *c, const PGresult *r)
     if (testo.isEmpty())
         testo = QString::fromUtf8(PQerrorMessage(c)).trimmed();
     QString codice = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
-    const bool persa = PQstatus(c) == CONNECTION_BAD;
-    if (persa)
+    // The server ending the session (shutdown, terminated) says so before the connection closes.
+    const bool chiusa = PQstatus(c) == CONNECTION_BAD;
+    if (chiusa)
         codice = QStringLiteral("08006");
+    const bool persa = chiusa || codice.startsWith(QLatin1String("57P"));
     return EErroreDatabase::DalDriver(testo, codice, persa ? QSqlError::ConnectionError : QSqlError::StatementError);
 }
 
@@ -232,6 +462,12 @@ public:
                 const TLettoreRisultato &lettore, int *righe) override;
     void TornaAlSavepoint() override;
     void SvuotaCache() override;
+    void Libera() override
+    {
+        // the rows still coming, whichever connection of this thread they come on
+        while (!flussiInCorso.empty())
+            flussiInCorso.begin()->second->Trattieni();
+    }
 
 private:
     PGconn *connessione() const { return connessionePg(QSqlDatabase::database(m_nomeConnessione, false)); }
@@ -250,6 +486,7 @@ private:
 
 void TEsecutorePostgres::semplice(PGconn *c, const QByteArray &sql, const TLettoreRisultato &lettore, int *righe)
 {
+    liberaConnessione(c);
     ContaIstruzioniSQL();
     TRisultatoPg r(PQexec(c, sql.constData()));  // several statements allowed
     const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
@@ -267,6 +504,7 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
                                 const TLettoreRisultato &lettore, int *righe)
 {
     PGconn *c = connessione();
+    liberaConnessione(c);
     const QByteArray nomeSp(NomeSavepoint);
     if (!preparata) {
         // DDL may not run inside a pipeline; its savepoint goes first.
@@ -329,12 +567,23 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
         throw e;
     }
 
-    // The results in the order sent, each followed by a null; then the sync.
+    // The results in the order sent, each followed by a null; then the sync. Rows a reader takes
+    // one at a time are read as they come, once the statements before them have answered.
+    const bool aFlusso = lettore && !righe;
     std::optional<EErroreDatabase> fallito;
     bool preparataOk = !nuova;
     TRisultatoPg risultato;
     const int attese = inviate + 1;
     for (int i = 0; i < attese; ++i) {
+        if (aFlusso && i == attese - 1 && !fallito) {
+            TDescrizionePg *descrizione =
+                nuova ? &m_preparate.emplace(testo, TPreparata{nome, {}}).first->second.Descrizione : &nota->second.Descrizione;
+            PQsetSingleRowMode(c);  // refused: the rows come in one result, read the same way
+            TFlussoPostgres flusso(c, descrizione);
+            lettore(flusso);
+            flusso.Chiudi();
+            return;
+        }
         TRisultatoPg r(PQgetResult(c));
         if (!r) {
             if (!fallito)
@@ -382,6 +631,7 @@ void TEsecutorePostgres::TornaAlSavepoint()
 {
     try {
         PGconn *c = connessione();
+        liberaConnessione(c);
         ContaIstruzioniSQL();
         TRisultatoPg r(PQexec(c, QByteArray(QByteArray("rollback to savepoint ") + NomeSavepoint).constData()));
     } catch (const EErroreDatabase &) {
@@ -395,6 +645,7 @@ void TEsecutorePostgres::SvuotaCache()
     m_preparate.clear();
     try {
         PGconn *c = connessione();
+        liberaConnessione(c);
         if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_INERROR) {
             ContaIstruzioniSQL();
             TRisultatoPg r(PQexec(c, "deallocate all"));
@@ -431,6 +682,7 @@ QList<QVariantList> EseguiPostgresDiretto(QSqlDatabase &db, const QString &sql, 
                                           int *Righe)
 {
     PGconn *c = connessionePg(db);
+    liberaConnessione(c);
     TRisultatoPg r;
     ContaIstruzioniSQL();
     if (!Leggi && valori.isEmpty()) {
