@@ -2,6 +2,7 @@
 #include "database/core/lock/attesalock.h"
 #include "database/core/connessione/monitorsql.h"
 #include "database/core/connessione/unidb.h"
+#include "database/core/dialetti/dialetto.h"
 #include "foundation/aiutitest.h"
 #include "foundation/core/file/operazionifile.h"
 #include "support/testsupport.h"
@@ -307,6 +308,67 @@ TEST(DbUniDB, ConnessionePersaChiedeRiprovaOAnnulla)
     host.Rispondi(101);  // "Annulla"
     EXPECT_FALSE(EseguiSQL(QStringLiteral("delete from prova"), {}, {}, false));
     EXPECT_EQ(host.Mostrati.size(), 2);
+}
+
+// On the server a read by key, prepared once and run for every declaration, keeps one generic
+// plan: never planned again for each value, not after the table was filled, vacuumed and analysed
+// under it, nor on the connection opened again after a loss.
+TEST(DbUniDB, LettureRipetutePerChiaveNonSonoPianificateAOgniEsecuzione)
+{
+    RICHIEDI_BACKEND();
+    TArchivioTest archivio;
+    if (!archivio.IsPostgres())
+        GTEST_SKIP() << "SQLite non tiene piani delle istruzioni sul server";
+    TMessaggiScriptati host;
+    ASSERT_TRUE(archivio.Apri());
+    creaProva();
+    TAltraPostazione altra(archivio.Parametri());
+    const auto diretta = [](const QString &sql) {
+        QSqlDatabase db = UniDB->Connessione();
+        return LeggiRighe(db, sql);
+    };
+    struct TCaso {
+        const char *Nome;
+        std::function<void()> Prima;
+        int Avvisi;  // the reconnection question
+    };
+    const TCaso casi[] = {
+        {"tabella vuota", [] {}, 0},
+        {"tabella riempita, vacuum e analyze fra le letture",
+         [&] {
+             QSqlDatabase db = UniDB->Connessione();
+             EseguiDiretto(db, QStringLiteral("insert into prova (key1, key2) select 'K' || (g % 500), g from "
+                                              "generate_series(1, 20000) g"));
+             EseguiDiretto(db, QStringLiteral("vacuum prova"));
+         },
+         0},
+        {"dopo una riconnessione",
+         [&] {
+             ASSERT_TRUE(altra.Esegui(QStringLiteral("select pg_terminate_backend(%1)").arg(UniDB->SPID())));
+             host.Rispondi(100);  // "Riprova"
+         },
+         1},
+    };
+    for (const TCaso &c : casi) {
+        c.Prima();
+        for (int n = 0; n < 12; ++n) {
+            if (n == 6)
+                diretta(QStringLiteral("analyze prova"));
+            TUniQuery *q = EseguiQueryValori(QStringLiteral("select * from prova where key1 = ? order by key2"),
+                                             {QStringLiteral("K%1").arg(n)});
+            ASSERT_NE(q, nullptr) << c.Nome;
+            ChiudiQuery(q);
+        }
+        const auto piani = diretta(QStringLiteral("select coalesce(sum(generic_plans), 0), coalesce(sum(custom_plans), 0) "
+                                                  "from pg_prepared_statements where statement like '%from prova where%'"));
+        ASSERT_EQ(piani.size(), 1) << c.Nome;
+        EXPECT_GE(piani[0][0].toInt(), 12) << c.Nome;
+        EXPECT_EQ(piani[0][1].toInt(), 0) << c.Nome;
+        EXPECT_EQ(host.Mostrati.size(), c.Avvisi) << c.Nome << ' ' << testi(host).toStdString();
+        host.Mostrati.clear();
+    }
+    // The other settings of the session travel with it.
+    EXPECT_EQ(diretta(QStringLiteral("select current_setting('DateStyle')"))[0][0].toString(), QStringLiteral("ISO, DMY"));
 }
 
 TEST(DbUniDB, TabelleMancantiENomiNonValidi)

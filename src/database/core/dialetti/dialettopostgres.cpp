@@ -85,8 +85,12 @@ void TDialettoPostgres::ApriServer(QSqlDatabase &db, const TDBParams &params) co
         throw EErroreDatabase(db.lastError());
     // Qt's driver sets its session up with five statements of its own.
     ContaIstruzioniSQL(5);
-    EseguiDiretto(db, QStringLiteral("set datestyle to 'ISO, DMY'"));
-    EseguiDiretto(db, QStringLiteral("set lock_timeout = %1").arg(m_attesaBlocco));
+    // The session's settings in one statement. Prepared statements keep their generic plan: with
+    // the server's own choice a statement prepared before a table was filled can switch for good
+    // to planning every run anew (its generic plan is costed once, on the size the vacuum left
+    // and no statistics yet), and the planning then costs more than the read by key itself.
+    EseguiDiretto(db, QStringLiteral("set datestyle to 'ISO, DMY'; set lock_timeout = %1; set plan_cache_mode = force_generic_plan")
+                          .arg(m_attesaBlocco));
 }
 
 bool TDialettoPostgres::EsisteArchivio(QSqlDatabase &db, const TDBParams &, const QString &nome) const
