@@ -62,3 +62,14 @@ function(redditi_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ambiente}")
   endif()
 endfunction()
+
+# A second process of a suite's tests (another workstation, a process killed half-way): built with
+# the suite, which finds it through AIUTO_<NAME>.
+function(redditi_aiuto nome sorgente suite libreria)
+  add_executable(${nome} ${sorgente})
+  target_link_libraries(${nome} PRIVATE ${libreria})
+  target_include_directories(${nome} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  add_dependencies(test_${suite} ${nome})
+  string(TOUPPER ${nome} macro)
+  target_compile_definitions(test_${suite} PRIVATE ${macro}="$<TARGET_FILE:${nome}>")
+endfunction()

@@ -354,14 +354,14 @@ bool TCreaTelematico::conElementi(const QString &Tabella)
     return elementi;
 }
 
-bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione, bool PerElemento,
-                                    const std::function<bool(const TRigaQuery &, const QList<TRigaMappa> &)> &Scrivi)
+namespace {
+
+// Writes the records of one field map; a failure other than the user's stop is told with the map
+// and the table.
+bool scriviConMappa(const QString &Percorso, const QString &Tabella, const std::function<bool()> &Scrivi)
 {
     try {
-        const QList<TRigaMappa> linee = mappa(Percorso);
-        const QString ordine = PerElemento && conElementi(Tabella) ? SQLOrderBy({QStringLiteral("key2")}, true) : QString();
-        return ScorriQuery(SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(Condizione) + ordine,
-                           [&](const TRigaQuery &Riga) { return Scrivi(Riga, linee); });
+        return Scrivi();
     } catch (const EAbort &) {
         throw;
     } catch (...) {
@@ -371,19 +371,26 @@ bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabe
     }
 }
 
+} // namespace
+
+bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabella, const QString &Condizione, bool PerElemento,
+                                    const std::function<bool(const TRigaQuery &, const QList<TRigaMappa> &)> &Scrivi)
+{
+    return scriviConMappa(Percorso, Tabella, [&] {
+        const QList<TRigaMappa> linee = mappa(Percorso);
+        const QString ordine = PerElemento && conElementi(Tabella) ? SQLOrderBy({QStringLiteral("key2")}, true) : QString();
+        return ScorriQuery(SQLSelect({}) + SQLFrom(Tabella) + SQLWhere(Condizione) + ordine,
+                           [&](const TRigaQuery &Riga) { return Scrivi(Riga, linee); });
+    });
+}
+
 bool TCreaTelematico::scriviDaMappa(const QString &Percorso, const QString &Tabella, TDataSet *Righe,
                                     const std::function<void(TDataSet *, const QList<TRigaMappa> &)> &Scrivi)
 {
-    try {
+    return scriviConMappa(Percorso, Tabella, [&] {
         Scrivi(Righe, mappa(Percorso));
         return true;
-    } catch (const EAbort &) {
-        throw;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("createlematicodafile"),
-                      {QStringLiteral("Nome file: ") + Percorso, QStringLiteral("Nome tabella: ") + Tabella});
-        return false;
-    }
+    });
 }
 
 bool TCreaTelematico::Crea_Dettaglio(const QString &NomeDelDrive, const QString &NomeFilediLavoro,
