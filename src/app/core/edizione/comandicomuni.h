@@ -4,6 +4,7 @@
 // prints. Windows of other subsystems are reached through their entries; the few commands whose
 // parts belong to the shell but are not built yet go through TServiziComandiComuni.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -59,6 +60,8 @@ TServiziComandiComuni &ServiziComandiComuni();
 
 // Runs a common command; ids not listed do nothing. True when the id was one of them.
 bool EseguiComandoComune(int Id);
+// The ids EseguiComandoComune answers.
+QList<int> ComandiComuni();
 
 // The registry cards of the declarant table in the table viewer, by name (Ordine 1) or code (3).
 void ElencoAnagraficheInserite(int Ordine);
