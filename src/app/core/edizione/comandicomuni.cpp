@@ -52,7 +52,7 @@ const TVoceFinestra<TServiziScambio> finestreScambio[] = {
 const TVoceFinestra<TServiziComandiComuni> finestreShell[] = {
     {CmdCambiaDatabase, &TServiziComandiComuni::CambiaDatabase, "Cambia database"},
     {CmdInfoSocieta, &TServiziComandiComuni::ApriInfoSocieta, "Informazioni società"},
-    {CmdPrelevaRicevuteSuite, &TServiziComandiComuni::PrelevaRicevuteSuiteInvio, "Preleva ricevute"},
+    {CmdPrelevaRicevuteSuite, &TServiziComandiComuni::PrelevaRicevute, "Preleva ricevute"},
     {CmdAccessoSuiteInvio, &TServiziComandiComuni::AccessoSuiteInvio, "Accesso a Velmora Suite"},
 };
 

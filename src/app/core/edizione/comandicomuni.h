@@ -54,7 +54,7 @@ enum : int {
 // Parts of the shell that are not built yet: database switching, the company information form,
 // the receipts of the sending suite. Until installed the user is told they are not available.
 struct TServiziComandiComuni {
-    std::function<void()> CambiaDatabase, ApriInfoSocieta, PrelevaRicevuteSuiteInvio, AccessoSuiteInvio;
+    std::function<void()> CambiaDatabase, ApriInfoSocieta, PrelevaRicevute, AccessoSuiteInvio;
 };
 TServiziComandiComuni &ServiziComandiComuni();
 
