@@ -47,11 +47,13 @@ class Definizioni:
             if "numero" in t.meta:
                 self.per_numero[int(t.meta["numero"])] = t
         self.per_codice = {}  # tel code -> column
+        self.per_tabella = {}  # table number -> tel code -> column
         for q in self.quadri.values():
             for c in q.colonne_complete():
                 if c.tel:
                     self.per_codice.setdefault(c.tel[0], c)
-        self.modelli = {}     # (section, line or None, column) -> wording, from "RP col. 1 – Wording" of the masks
+                    self.per_tabella.setdefault(int(q.meta["numero"]), {})[c.tel[0]] = c
+        self.modelli = {}     # (table, section, line or None, column) -> wording, from "RP col. 1 – Wording" of the masks
         self.etichette = {}   # table number -> column name -> caption of its mask field
         self.campi_maschera = {}  # table number -> [column name] of the fields the mask labels
         for q in self.quadri.values():
@@ -80,7 +82,7 @@ class Definizioni:
                         if m.group(1) != sigla:
                             m = None
                     if m:
-                        self.modelli.setdefault((sigla, rigo, m.group(3).lstrip("0")), m.group(4).strip())
+                        self.modelli.setdefault((numero, sigla, rigo, m.group(3).lstrip("0")), m.group(4).strip())
                 if col is None:
                     continue  # a field of the mask only
                 # a field right after another one shares its caption
@@ -232,7 +234,7 @@ def leggi_quadri():
         tipo = parti[0]
         if tipo == "quadro":
             quadri.append({"codice": parti[1], "layout": parti[2], "template": parti[3], "titolo": titolo.strip(),
-                           "codici": [], "posizioni": [], "calcoli": [], "colonne": []})
+                           "codici": [], "posizioni": [], "calcoli": [], "colonne": [], "etichette": {}})
             continue
         if not quadri:
             sys.exit(f"quadri.txt:{numero}: riga prima del primo quadro")
@@ -243,12 +245,17 @@ def leggi_quadri():
                 if len(campi) >= 3 and campi[0].strip():
                     q["codici"].append((campi[0], campi[2].strip()))
         elif tipo == "righe":
+            # "| N": the wordings are those of table N (its codes by column, its mask's "col. n – ...")
             for rigo in range(int(parti[2]), int(parti[3]) + 1):
                 for colonna in parti[4:]:
                     c, _, formato = colonna.partition(":")
                     q["codici"].append((f"{parti[1]}{rigo:03d}{c}", formato))
+                    if titolo.strip():
+                        q["etichette"][f"{parti[1]}{rigo:03d}{c}"] = int(titolo)
         elif tipo == "codice":
             q["codici"].append((parti[1], parti[2] if len(parti) > 2 else ""))
+            if titolo.strip():
+                q["etichette"][parti[1]] = int(titolo)
         elif tipo == "posizione":
             q["posizioni"].append((parti[1], int(parti[2]), int(parti[3]), int(parti[4])))
         elif tipo == "calcolo":
@@ -279,12 +286,18 @@ def righi_quadro(q, defs):
         rigo = int(numero_rigo) if numero_rigo.isdigit() else None
         caselle, testi = [], []
         for codice, formato in codici:
-            colonna = defs.per_codice.get(codice) or defs.per_codice.get(codice[:2] + "000" + codice[5:])
             numero_colonna = codice[5:].lstrip("0") or "0"
+            tabella = q["etichette"].get(codice)
+            codici_tabella = defs.per_tabella.get(tabella, {}) if tabella is not None else defs.per_codice
+            # a line the field map numbers when it writes its rows has its codes with line "000"
+            colonna = codici_tabella.get(codice) or codici_tabella.get(codice[:2] + "000" + codice[5:])
             if colonna is not None:
                 testo = testo_del_rigo(colonna.etichetta or colonna.descr)
+            elif tabella is not None:
+                testo = defs.modelli.get((tabella, sigla, rigo, numero_colonna)) or defs.modelli.get(
+                    (tabella, sigla, None, numero_colonna), "")
             else:
-                testo = defs.modelli.get((sigla, rigo, numero_colonna)) or defs.modelli.get((sigla, None, numero_colonna), "")
+                testo = ""
             testi.append(testo)
             tipo = impagina_tipo(tipo_campo(formato))
             caselle.append(Casella(codice, numero_colonna + (" " + testo if testo else ""), tipo, caratteri(formato, colonna)))
