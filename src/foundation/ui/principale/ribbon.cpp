@@ -188,6 +188,7 @@ TRibbonTab::TRibbonTab(const QString &caption, TRibbon *ribbon) : m_ribbon(ribbo
     cornice->setContentsMargins(0, 0, 0, 0);
     auto *scorrimento = new QScrollArea(this);
     scorrimento->setFrameShape(QFrame::NoFrame);
+    scorrimento->setFocusPolicy(Qt::NoFocus);  // the focus stays where the user works
     scorrimento->setWidgetResizable(true);
     scorrimento->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
