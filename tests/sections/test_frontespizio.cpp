@@ -403,14 +403,14 @@ TEST_F(DbFrontespizio, IlRicalcoloAllineaLeSpunteSenzaFinestra)
 {
     ASSERT_TRUE(ScriviStatusSQ(CfSocieta, stato({{QuadroRF, 'C'}, {QuadroRO2Soci, 'R'}})));
     ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), CfSocieta, {QStringLiteral("fr_5112")}, {QStringLiteral("X")}));
-    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio).Eseguito);
     EXPECT_EQ(colonna(CfSocieta, "fr_5113").toString(), QStringLiteral("X"));
     EXPECT_EQ(colonna(CfSocieta, "fr_5122").toString(), QStringLiteral("X"));
     EXPECT_EQ(colonna(CfSocieta, "fr_5112").toString(), QString());
     EXPECT_EQ(colonna(CfSocieta, "key3").toInt(), 0);
     PrgConf.CurrDich.CodFiscReale = CfSocieta2;
     PrgConf.CurrDich.CodFiscEsteso = CfSocieta2;
-    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio).Eseguito);
     EXPECT_FALSE(colonna(CfSocieta2, "key1").isValid());
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
