@@ -73,28 +73,34 @@ void editaTabella(const QString &tabella)
                    QStringLiteral("Codice"));
 }
 
-// Help documents and folders open with the desktop's program: the folder, and the file in it.
+// Help documents and folders open with the desktop's program: the folder and the file in it, or
+// the folder with the caption of its button.
 struct TVoceDocumento {
     int Id;
     QString TPrgConfDirs::*Cartella;
     const char *File;
+    const char *NomeCartella;
 };
 
 const TVoceDocumento documenti[] = {
-    {CmdNoteRete, &TPrgConfDirs::Help, "Note sul funzionamento in rete.pdf"},
-    {CmdSupportoClienti, &TPrgConfDirs::Help, "Supporto Clienti.pdf"},
-    {CmdNoteSistemaOperativo, &TPrgConfDirs::Help, "Note sul Sistema Operativo.pdf"},
-    {CmdCartellaTelematici, &TPrgConfDirs::Telematici, ""},
-    {CmdCartellaTelematiciTemp, &TPrgConfDirs::TelematiciTemp, ""},
-    {CmdApriCartellaDocumenti, &TPrgConfDirs::Documenti, ""},
+    {CmdNoteRete, &TPrgConfDirs::Help, "Note sul funzionamento in rete.pdf", nullptr},
+    {CmdSupportoClienti, &TPrgConfDirs::Help, "Supporto Clienti.pdf", nullptr},
+    {CmdNoteSistemaOperativo, &TPrgConfDirs::Help, "Note sul Sistema Operativo.pdf", nullptr},
+    {CmdCartellaTelematici, &TPrgConfDirs::Telematici, nullptr, "FILE controllati"},
+    {CmdCartellaTelematiciTemp, &TPrgConfDirs::TelematiciTemp, nullptr, "file NON controllati"},
+    {CmdApriCartellaDocumenti, &TPrgConfDirs::Documenti, nullptr, "Stampe"},
 };
 
 bool apriDocumentoOCartella(int id)
 {
     for (const TVoceDocumento &v : documenti)
         if (v.Id == id) {
-            RunShellExecute(PrgConf.Dirs.*v.Cartella + QString::fromUtf8(v.File), true, QStringLiteral("open"), QString(),
-                            QString(), SW_SHOWNORMAL);
+            const QString &cartella = PrgConf.Dirs.*v.Cartella;
+            if (v.NomeCartella)
+                ApriCartella(cartella, QString::fromUtf8(v.NomeCartella));
+            else
+                RunShellExecute(cartella + QString::fromUtf8(v.File), true, QStringLiteral("open"), QString(), QString(),
+                                SW_SHOWNORMAL);
             return true;
         }
     return false;
