@@ -359,8 +359,8 @@ class Tabella:
                 self.errore(0, "mappa_righe vuole i righi che il telematico numera: DA-A")
             if self.meta.get("non_trasmesse", "calcolo") not in MOTIVI_NON_TRASMESSA:
                 self.errore(0, "motivo sconosciuto in non_trasmesse: " + self.meta["non_trasmesse"])
-            if any(c.stampa for c in self.colonne_complete()) != ("modello" in self.meta):
-                self.errore(0, "le caselle di stampa vogliono modello = <nome>, e viceversa")
+            if any(c.stampa for c in self.colonne_complete()) and "modello" not in self.meta:
+                self.errore(0, "le caselle di stampa vogliono modello = <nome>")
 
     def testo_res(self):
         righe = ["[globale]", "FileDBF=" + self.meta["tabella"]]
