@@ -83,7 +83,7 @@ TEST_F(DbCicloTelematico, DalNuovoDichiaranteAlProtocollo)
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, f43_2) values (\"%2\", 30000)").arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
-    ASSERT_TRUE(EseguiRicalcolo()) << host.Testi().join(u'\n').toStdString();
+    ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'\n').toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select rn_102 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(QuadroRN), CfSocieta)).value(0).toDouble(),
               30000.0);
     ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, true, true));
@@ -126,7 +126,7 @@ TEST_F(DbCicloTelematico, DalNuovoDichiaranteAlProtocollo)
         f.seek(523);
         f.write(nome.toLatin1().leftJustified(50, ' '));
     };
-    PrelevaRicevuteSuiteInvio();
+    PrelevaRicevute();
     EXPECT_TRUE(Errori().isEmpty()) << Errori().join(u'\n').toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key99 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)),
               QStringList{QStringLiteral("25031212345678101 - 000001  DEL: 02/04/2025-09:30")});

@@ -35,7 +35,7 @@ NOME_VALIDO = re.compile(r"^[0-9_a-z]+$")
 NOME_CPP = re.compile(r"^[A-Z][A-Za-z0-9]*$")
 CODICE_TELEMATICO = re.compile(r"^[A-Z]{2}\d{3}[0-9A-Z]{3}$")
 # Chiavi della sezione [quadro] oltre a quelle della tabella.
-CHIAVI_QUADRO = {"numero", "nome", "sigla", "versione", "dipendenze", "istruzioni", "ricalcolo", "precondizione",
+CHIAVI_QUADRO = {"numero", "nome", "sigla", "versione", "dipendenze", "istruzioni", "ricalcolo", "calcolato", "precondizione",
                  "maschera", "mappa", "mappa_righe", "modello", "non_trasmesse"}
 # Perche' una colonna di un quadro non va nel telematico (notel=MOTIVO, o non_trasmesse = MOTIVO per
 # ogni colonna del quadro che non dice altro).

@@ -4,6 +4,7 @@
 // are reached through their subsystems' entries; here are the rules: which id does what, in which
 // order, under which cover-page flag.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,10 +31,14 @@ enum : int {
 
 // Runs an edition command; ids it does not know do nothing. True when the id was one of its own.
 bool EseguiComandoEdizione(int Id);
+// The ids EseguiComandoEdizione answers.
+QList<int> ComandiEdizione();
 
 // Opens the section of a menu id of the tree for the current declarant; ids without a section do
 // nothing. True when something was opened or shown.
 bool ApriQuadroDaMenu(int IdMenu);
+// The menu ids ApriQuadroDaMenu answers.
+QList<int> MenuQuadri();
 
 // A section opened visibly, or recomputed hidden, by its number through the sections' entries;
 // "not available" while they are not installed.
@@ -41,8 +46,13 @@ bool ApriQuadroPerNumero(int NumeroQuadro);
 bool RicalcolaQuadroPerNumero(int NumeroQuadro);
 
 // "Ricalcolo": RN, RO part 2, RX, the instalment options and the cover page recomputed without
-// showing them, always all five in this order; true when every step succeeded.
-bool EseguiRicalcolo();
+// showing them, always all five in this order; true when every step succeeded. RN and RX get their
+// row when the declaration had none. A verified declaration is not recalculated (told, false). A
+// step that failed is shown with what each step did; with MostraEsito so is a success, with what
+// was computed (RN's total, the partners' shares).
+bool EseguiRicalcolo(bool MostraEsito = true);
+// "Ricalcolo Quadro RO/2 (soci)": the partners' step alone, its outcome shown.
+bool EseguiRicalcoloRO2Soci();
 
 // "Passaggio F24" of the current declaration: the verified flag cleared, the chain, the passing
 // of debts and credits; a declaration that was verified is verified again (keeping its date and
