@@ -260,7 +260,7 @@ QVariant converti(const TCampoDef &Campo, const QString &Testo, int Sezione)
         const std::optional<TDecimale> v = TDecimale::LeggiTesto(QStringView(Testo));
         if (!v)
             errore(QStringLiteral("un numero (virgola decimale)"));
-        return VarianteDaDecimale(*v);
+        return QVariant::fromValue(*v);
     }
     case tcText:
         if (Campo.Size > 0 && Testo.size() > Campo.Size)

@@ -336,7 +336,7 @@ bool TPassaggioF24::PassaDebito(const TDebitoPassato &Debito)
             {QStringLiteral("flagrate"), Debito.FlagRate},
             {QStringLiteral("codiceregi"), Debito.CodiceRegione},
             {QStringLiteral("reg_rip_"), 100},
-            {QStringLiteral("impostadeb"), VarianteDaDecimale(Debito.Importo)},
+            {QStringLiteral("impostadeb"), QVariant::fromValue(Debito.Importo)},
             {QStringLiteral("rate"), Debito.Rate},
             {QStringLiteral("periodo"), periodo},
             {QStringLiteral("matricolai"), Debito.Matricola},
@@ -430,8 +430,8 @@ bool TPassaggioF24::scriviCredito(const TCreditoPassato &Credito, bool Rimuovi)
                               QString(), tmAttenzione, {tbSi, tbNo}, tbNo) != mrYes)
         blocca = QStringLiteral("X");
     const QList<std::pair<QString, QVariant>> importi = {{QStringLiteral("provenienz"), ProvenienzaDichiarazione},
-                                                         {QStringLiteral("importo"), VarianteDaDecimale(Credito.Importo)},
-                                                         {QStringLiteral("maximporto"), VarianteDaDecimale(Credito.Importo)},
+                                                         {QStringLiteral("importo"), QVariant::fromValue(Credito.Importo)},
+                                                         {QStringLiteral("maximporto"), QVariant::fromValue(Credito.Importo)},
                                                          {QStringLiteral("blocca"), blocca}};
     if (!trovati.isEmpty()) {
         aggiorna(tabella, importi, m_chiave, trovati[0][0].toInt(), "ScriviCreditoF24");

@@ -56,7 +56,7 @@ QVariant valoreColonna(const TColonnaDb &Colonna, const QString &Testo)
         TDecimale valore;
         if (!TDecimale::Leggi(Testo, valore))
             throw EEccezione(QStringLiteral("Numero non valido per ") + Colonna.Nome + QStringLiteral(": ") + Testo);
-        return VarianteDaDecimale(valore, Colonna.Tipo == tcInteger);
+        return Colonna.Tipo == tcInteger ? VarianteDaDecimale(valore, true) : QVariant::fromValue(valore);
     }
     default:
         return Testo;

@@ -555,6 +555,9 @@ void TUniDB::esegui(const QString &sql, const QVariantList *valori, const TLetto
             legati[i] = ValorePerColonna(*f.Colonne[i], legati[i]);
         else if (legati[i].typeId() == QMetaType::QString)
             legati[i] = ValoreSenzaColonna(legati[i].toString());
+        else if (legati[i].metaType() == QMetaType::fromType<TDecimale>())
+            // outside a column (an expression) a decimal is bound as a number wherever one holds it
+            legati[i] = VarianteDaDecimale(legati[i].value<TDecimale>());
     }
     const QString tradotto = f.Tradotto;
     const bool ddl = f.DDL;

@@ -62,6 +62,8 @@ QVariant converti(const QVariant &v, TTipoDato tipo)
 {
     switch (tipo) {
     case tdIntero: {
+        if (v.metaType() == QMetaType::fromType<TDecimale>())
+            return QVariant(static_cast<int>(v.value<TDecimale>().Arrotonda(0).Intero().value_or(0)));
         if (IsVarianteNumerica(v))
             return QVariant(static_cast<int>(qRound64(v.toDouble())));
         bool ok = false;
@@ -71,6 +73,9 @@ QVariant converti(const QVariant &v, TTipoDato tipo)
         return n;
     }
     case tdFloat: {
+        // the caller asked for a double: an exact decimal gives it explicitly
+        if (v.metaType() == QMetaType::fromType<TDecimale>())
+            return v.value<TDecimale>().ToDouble();
         if (IsVarianteNumerica(v))
             return v.toDouble();
         bool ok = false;
@@ -110,8 +115,8 @@ QVariant valoreDaScrivere(const TColonnaDb &c, const QVariant &v)
     if (c.Genere == TGenereCampo::gcDecimale || c.Genere == TGenereCampo::gcIntero || c.Genere == TGenereCampo::gcReale) {
         if (testo(v).isEmpty())
             return c.Genere == TGenereCampo::gcDecimale ? QVariant(0) : QVariant();
-        double n = 0;
-        if (!IsVarianteNumerica(v) && !NumeroDaTesto(v.toString(), n))
+        TDecimale n;
+        if (!IsVarianteNumerica(v) && !TDecimale::Leggi(v.toString(), n))
             throw EEccezione(QStringLiteral("Valore non numerico per il campo ") + c.Nome + QStringLiteral(": ") + v.toString());
         return v;
     }

@@ -64,7 +64,7 @@ QVariant ValoreColonna(TTipoCampo Tipo, const QString &Testo)
         const auto n = LeggiNumeroDigitato(Testo);
         if (!n)
             GeneraEccezione(QStringLiteral("Valore numerico non valido: ") + Testo);
-        return VarianteDaDecimale(*n, Tipo == tcInteger);
+        return Tipo == tcInteger ? VarianteDaDecimale(*n, true) : QVariant::fromValue(*n);
     }
     case tcDate: {
         if (Testo.isEmpty())

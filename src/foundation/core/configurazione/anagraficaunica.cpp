@@ -1,5 +1,6 @@
 #include "foundation/core/configurazione/anagraficaunica.h"
 
+#include "foundation/core/valori/decimale.h"
 #include "foundation/core/valori/testi.h"
 
 #include <QVariant>
@@ -14,6 +15,8 @@ namespace {
 
 double numeroDa(const QVariant &valore)
 {
+    if (valore.metaType() == QMetaType::fromType<TDecimale>())
+        return valore.value<TDecimale>().ToDouble();
     bool ok = false;
     const double d = valore.toDouble(&ok);
     return ok ? d : TestoANumero(valore.toString());

@@ -9,6 +9,7 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "database/core/finestre/dbgrid.h"
+#include "foundation/core/valori/decimale.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/sql/tabelladatiquery.h"
 #include "foundation/core/configurazione/anagraficaunica.h"
@@ -136,7 +137,7 @@ bool CompilaCampiDaTabella(const QString &NomeTabella, const QString &NomeCampoC
 {
     if (Valore.isNull() || Valore.toString().trimmed().isEmpty())
         return false;
-    if (Valore.typeId() != QMetaType::QString && Valore.toDouble() == 0)
+    if (Valore.typeId() != QMetaType::QString && TDecimale::DaVariant(Valore).IsZero())
         return false;
     try {
         QVariantList valori;
