@@ -1,12 +1,15 @@
 #include "database/core/formati/recordsetxml.h"
 
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/valori/decimale.h"
 
 #include <QDate>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -316,14 +319,23 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
     QFile f(NomeFile);
     if (!f.open(QIODevice::ReadOnly))
         throw EFormatoXML(QStringLiteral("Impossibile aprire il file: ") + NomeFile);
+    if (f.size() > DimensioneMassimaRecordsetXML)
+        throw EFormatoXML(QStringLiteral("File troppo grande (massimo ") + QString::number(DimensioneMassimaRecordsetXML) +
+                          QStringLiteral(" byte): ") + NomeFile);
     QXmlStreamReader x(&f);
+    // rows are attributes of one element each: the count of nodes grows with the file, not the depth
+    TControlloXml controllo({.Profondita = 16, .Nodi = std::numeric_limits<qint64>::max()});
     QHash<QString, int> colonne;  // XML attribute name -> column
+    QSet<QString> nomi;           // the columns' names, lower case
     bool schema = false, dati = false;
     auto errore = [&](const QString &testo) {
         throw EFormatoXML(testo + QStringLiteral(" (riga ") + QString::number(x.lineNumber()) + QStringLiteral("): ") + NomeFile);
     };
     while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
+        x.readNext();
+        if (!controllo.Controlla(x))
+            break;
+        if (!x.isStartElement())
             continue;
         const QStringView ns = x.namespaceUri();
         const QStringView nome = x.name();
@@ -345,6 +357,9 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
             }
             if (!tipoLetto(tipo, c, Rifiutato))
                 return false;
+            if (colonne.contains(nomeXML) || nomi.contains(c.Nome.toLower()))
+                errore(QStringLiteral("Colonna indicata due volte: ") + TestoEsternoPerMessaggio(c.Nome));
+            nomi.insert(c.Nome.toLower());
             colonne.insert(nomeXML, static_cast<int>(Recordset.Campi.size()));
             Recordset.Campi << c;
         } else if (ns == NsRs && nome == QLatin1String("data")) {
@@ -356,7 +371,7 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
                     continue;
                 const auto it = colonne.constFind(a.name().toString());
                 if (it == colonne.cend())
-                    errore(QStringLiteral("Colonna sconosciuta ") + a.name().toString());
+                    errore(QStringLiteral("Colonna sconosciuta ") + TestoEsternoPerMessaggio(a.name()));
                 try {
                     riga[it.value()] = valoreLetto(Recordset.Campi[it.value()], a.value().toString());
                 } catch (const EFormatoXML &e) {
