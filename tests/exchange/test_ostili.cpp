@@ -332,7 +332,7 @@ QList<TCaso> casiServizi()
     };
     return {
         // the size cap stops it, whatever the time given
-        {"risposta di 100 MB", "soap", attesa("60000"), false, "troppo grande", {}, "grande"},
+        {"risposta di 100 MB", "soap", attesa("60000"), false, "troppo grande", {}, "grande", 100 * MegaByte},
         {"un byte ogni mezzo secondo", "soap", attesa("2000"), false, "Tempo massimo: 2000 ms", {}, "goccia"},
         {"documento catastale annidato 100000 livelli", "rintraccio",
          [](const QString &, QStringList &a) {

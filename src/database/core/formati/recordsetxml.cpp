@@ -205,7 +205,7 @@ QVariant valoreLetto(const TCampoDef &c, const QString &t)
         return t;
     }
     if (!ok)
-        throw EFormatoXML(QStringLiteral("Valore non valido per il campo ") + c.Nome + QStringLiteral(": ") + t);
+        throw EFormatoXML(QStringLiteral("Valore non valido per il campo ") + c.Nome + QStringLiteral(": ") + TestoEsternoPerMessaggio(t));
     return v;
 }
 
@@ -324,7 +324,7 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
                           QStringLiteral(" byte): ") + NomeFile);
     QXmlStreamReader x(&f);
     // rows are attributes of one element each: the count of nodes grows with the file, not the depth
-    TControlloXml controllo({.Profondita = 16, .Nodi = std::numeric_limits<qint64>::max()});
+    TControlloXml controllo({.Nodi = std::numeric_limits<qint64>::max()});
     QHash<QString, int> colonne;  // XML attribute name -> column
     QSet<QString> nomi;           // the columns' names, lower case
     bool schema = false, dati = false;
@@ -350,11 +350,21 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
                 errore(QStringLiteral("Colonna senza nome"));
             // The type sits in the "s:datatype" child (or, in some writers, on the column itself).
             QXmlStreamAttributes tipo = a;
-            while (x.readNextStartElement()) {
-                if (x.namespaceUri() == NsS && x.name() == QLatin1String("datatype"))
-                    tipo = x.attributes();
-                x.skipCurrentElement();
+            // walked token by token, so that the limits see every element
+            for (int livello = 1; livello > 0 && !x.atEnd();) {
+                x.readNext();
+                if (!controllo.Controlla(x))
+                    break;
+                if (x.isStartElement()) {
+                    ++livello;
+                    if (x.namespaceUri() == NsS && x.name() == QLatin1String("datatype"))
+                        tipo = x.attributes();
+                } else if (x.isEndElement()) {
+                    --livello;
+                }
             }
+            if (x.hasError())
+                break;
             if (!tipoLetto(tipo, c, Rifiutato))
                 return false;
             if (colonne.contains(nomeXML) || nomi.contains(c.Nome.toLower()))
