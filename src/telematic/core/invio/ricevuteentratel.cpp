@@ -165,10 +165,10 @@ bool TImportazioneRicevute::ScansioneRicevuta(const QString &Percorso)
         return false;
     if (EsisteNellaCacheRicevute(Percorso))
         return false;
-    return elaboraRicevuta(Percorso);
+    return ImportaFileRicevuta(Percorso);
 }
 
-bool TImportazioneRicevute::elaboraRicevuta(const QString &Percorso)
+bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso)
 {
     const TTestataRicevuta testata = LeggiTestataRicevuta(Percorso);
     const QList<TDichiarazioneRicevuta> dichiarazioni = LeggiDichiarazioniRicevuta(Percorso);

@@ -41,7 +41,7 @@ public:
     QString RigaRicevuta, RigaCodiceFiscale;
 
 private:
-    bool elaboraRicevuta(const QString &Percorso);
+    bool ImportaFileRicevuta(const QString &Percorso);
 };
 
 // The receipts folder of the sending suite of this year ("archivi/dlvarc-1/2025/" of its folder).

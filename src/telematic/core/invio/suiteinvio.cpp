@@ -393,7 +393,7 @@ bool InviaFileASuiteInvio(const QString &NomeFile)
     });
 }
 
-void PrelevaRicevuteSuiteInvio()
+void PrelevaRicevute()
 {
     TSuiteInvio *s = SuiteInvio();
     if (!s) {
@@ -476,7 +476,7 @@ void InstallaServiziSuiteInvio()
             s->Avvia();
     };
     auto &c = ServiziComandiComuni();
-    c.PrelevaRicevuteSuiteInvio = [] { ::PrelevaRicevuteSuiteInvio(); };
+    c.PrelevaRicevute = [] { ::PrelevaRicevute(); };
     c.AccessoSuiteInvio = [] { ::LoginSuiteInvio(); };
     ImpostaServizioSuiteInvio({[](const QString &File) { return EsportaFileInSuiteInvio(File); }});
 }
