@@ -5,6 +5,14 @@
 #include "app/core/edizione/edizione.h"
 #include "app/core/avvio/rigacomando.h"
 #include "app/core/avvio/serviziavvio.h"
+#include "app/core/edizione/comandicomuni.h"
+#include "app/core/servizi/servizif24.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "app/core/servizi/serviziscambio.h"
+#include "app/core/servizi/servizistampe.h"
+#include "app/core/servizi/servizitelematico.h"
+#include "app/core/servizi/servizivicini.h"
 #include "app/ui/accounts/accountsmanagerform.h"
 #include "app/ui/aggiornform.h"
 #include "app/ui/calcform.h"
@@ -24,7 +32,10 @@
 #include "exchange/ui/trascoform.h"
 #include "f24/core/preparazionef24.h"
 #include "f24/ui/distinteform.h"
+#include "foundation/core/file/portachiavi.h"
 #include "foundation/core/finestre/barrastato.h"
+#include "foundation/core/servizi/servizimaschere.h"
+#include "foundation/core/servizi/serviziinstallati.h"
 #include "foundation/ui/principale/aiutifinestre.h"
 #include "foundation/ui/host/applicazioneqt.h"
 #include "foundation/ui/host/dialoghiqt.h"
@@ -32,6 +43,7 @@
 #include "foundation/ui/dialoghi/seminuseform.h"
 #include "masks/core/anagrafica/mascheraanagrafica.h"
 #include "masks/ui/finestreanagraficaqt.h"
+#include "masks/core/finestra/vistamaskform.h"
 #include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
 #include "property/core/installaimmobili.h"
@@ -40,6 +52,7 @@
 #include "property/ui/elencovariazioniform.h"
 #include "property/ui/impostazioniserviziform.h"
 #include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/moduli/distintequadri.h"
 #include "sections/ui/aliquotamediaform.h"
 #include "telematic/core/controlli/aggiornamentocontrolli.h"
 #include "telematic/ui/finestretelematico.h"
@@ -76,6 +89,15 @@ public:
     void CheckAggiornamentoControlliTelematici() override { ::CheckAggiornamentoControlliTelematici(); }
 };
 
+// Every entry of the service structures still empty after the installations.
+QStringList ServiziVuoti()
+{
+    return VociVuote(ServiziMaschere()) + VociVuote(ServiziComandiComuni()) + VociVuote(ServiziF24()) +
+           VociVuote(ServiziImmobili()) + VociVuote(ServiziQuadri()) + VociVuote(ServiziScambio()) +
+           VociVuote(ServiziStampe()) + VociVuote(ServiziTelematico()) + VociVuote(ServiziVicini()) +
+           VociVuote(ServiziFinestraMaskForm()) + VociVuote(ServiziMascheraQuadri()) + VociVuote(ServiziDistinte());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -110,6 +132,10 @@ int main(int argc, char *argv[])
     ImpostaInterfacciaMessaggi(nonPresidiata ? static_cast<TInterfacciaMessaggi *>(&riportati) : &dialoghi);
     TFinestreQt finestre;
     ImpostaInterfacciaFinestre(&finestre);
+    // Saved passwords go to the system keyring; the private file only where no keyring runs.
+    TDepositoSegretiSistema segreti(PortachiaviDiSistema(QStringLiteral("Redditi SP - Password")),
+                                    std::make_unique<TDepositoSegretiFile>());
+    ImpostaDepositoSegreti(&segreti);
     InstallaFinestraSemaforo();
     InstallaFinestreLock();
     ImpostaFinestraDownload(ViewAggiornForm);
@@ -140,6 +166,11 @@ int main(int argc, char *argv[])
     InstallaRintraccioImmobili();
     InstallaServiziF24();
     InstallaFinestreF24();
+    if (!ServiziCompleti(ServiziVuoti())) {
+        ImpostaInterfacciaFinestre(nullptr);
+        ImpostaInterfacciaMessaggi(nullptr);
+        return 1;
+    }
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioProgramma servizi;
@@ -151,6 +182,7 @@ int main(int argc, char *argv[])
     // The start test on the office server bounds the statements of one start and close.
     if (nonPresidiata)
         QTextStream(stderr) << "Istruzioni SQL inviate: " << IstruzioniSQLInviate() << Qt::endl;
+    ImpostaDepositoSegreti(nullptr);
     ImpostaInterfacciaFinestre(nullptr);
     ImpostaInterfacciaMessaggi(nullptr);
     return 0;
