@@ -198,9 +198,8 @@ void FormattaDecimaliTesto(const QString &Testo, QString &Risultato)
     Risultato.clear();
     QString t = Testo.trimmed();
     t.replace(QLatin1Char('.'), QLatin1Char(','));
-    bool ok = false;
-    const double valore = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok || valore == 0 || t.count(QLatin1Char(',')) > 1)
+    const std::optional<TDecimale> valore = TDecimale::LeggiTesto(t);
+    if (!valore || valore->IsZero() || t.count(QLatin1Char(',')) > 1)
         return;
     const qsizetype virgola = t.indexOf(QLatin1Char(','));
     if (virgola < 0)
