@@ -10,6 +10,9 @@
 
 #include "app/core/edizione/edizione.h"
 #include "app/ui/mainform.h"
+#include "app/ui/mainformcornice.h"
+#include "foundation/ui/principale/ribbon.h"
+#include "foundation/ui/principale/ribbonhelpers.h"
 #include "app/ui/ribbonedizioneqt.h"
 #include "database/core/definizioni/tabelleavvio.h"
 #include "database/ui/dbgridform.h"
@@ -154,6 +157,7 @@ protected:
         HandleEventApp = EdizioneHandleEvent;
         main = std::make_unique<TMainForm>();
         EdizioneHandleEvent(MSG_INIT_PRG, 0, 0, p);
+        EdizioneHandleEvent(MSG_INIT_SQ_FORM, 0, 0, p);
         main->CaricaAlberoQuadri();
         main->resize(1280, 800);
         main->show();
@@ -192,6 +196,14 @@ protected:
                 return b;
         ADD_FAILURE() << "bottone non trovato: " << Testo.toStdString();
         return nullptr;
+    }
+    // What the user clicks in the ribbon: the item of a command.
+    void Clic(int Comando) const
+    {
+        TBarItem *item = TrovaBarItem(main->Cornice()->Ribbon(), Comando);
+        ASSERT_TRUE(item) << "comando non trovato nel ribbon: " << Comando;
+        ASSERT_TRUE(item->isVisible() && item->isEnabled()) << Comando;
+        item->trigger();
     }
     // The messages shown since the last call, taken off the host.
     QStringList Messaggi()

@@ -134,6 +134,9 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         EXPECT_EQ(messaggi[1], QStringLiteral("Non sono state indicate le firme\r\nVuoi la compilazione automatica delle firme"));
         EXPECT_EQ(dialoghi.Mostrati, QStringList{QStringLiteral("NuovoCodiceForm")});
         EXPECT_EQ(DichiarazioneCorrente().CodFiscEsteso, CfSocieta);
+        // the declarant's sections and the tab of its commands, not the welcome page
+        EXPECT_TRUE(main->PannelloQuadriVisibile());
+        EXPECT_EQ(main->Cornice()->Ribbon()->TabCorrente(), main->Cornice()->TabCompilazione());
         Immagine(*main, QStringLiteral("06-dichiarante-aperto"));
     }
     ASSERT_FALSE(HasFatalFailure());
@@ -209,7 +212,7 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
 
     // 6. One "Ricalcolo": RN from RF and the building, each partner's share of it
     {
-        main->Comandi().ClickItem(CmdRicalcolo, 0);
+        Clic(CmdRicalcolo);
         const QStringList messaggi = Messaggi();
         ASSERT_EQ(messaggi.size(), 1) << messaggi.join(u'|').toStdString();
         EXPECT_TRUE(messaggi[0].startsWith(QStringLiteral("Ricalcolo completato."))) << messaggi[0].toStdString();
@@ -266,7 +269,7 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         host.Rispondi(0);                 // the rules of the choice
         host.Rispondi(100, false, nome);  // the proposed name
         host.Rispondi(101);               // "No": the desktop client is not started now
-        main->Comandi().ClickItem(CmdGeneraTelematico, 0);
+        Clic(CmdGeneraTelematico);
         ImpostaPeerFornitura({});
         EXPECT_EQ(dialoghi.Mostrati, (QStringList{QStringLiteral("DBGridForm"), QStringLiteral("BatchForm")}));
         const QStringList messaggi = Messaggi();
@@ -294,7 +297,7 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
                     if (b->text() == QLatin1String(testo))
                         QTest::mouseClick(b, Qt::LeftButton);
         });
-        main->Comandi().ClickItem(CmdStampaModelli, 0);
+        Clic(CmdStampaModelli);
         EXPECT_EQ(dialoghi.Mostrati, QStringList{QStringLiteral("FormSelezioneModelli")});
         EXPECT_EQ(Messaggi(), QStringList());
         // the return's PDF, opened on the desktop, prints RN's total and the shares
