@@ -50,6 +50,7 @@ MOTIVI_NON_TRASMESSA = {
     "prospetto": "dato di un prospetto (un calcolo delle istruzioni, le quote dei soci) che il modello non riporta",
     "legame": "colonna che lega la riga a quella di un'altra tabella",
     "edizione": "campo di un'altra edizione del programma, che questa non usa",
+    "campo": "il telematico ne scrive i campi uno per uno (tools/modelli/quadri/quadri.txt), non con la mappa",
 }
 CHIAVI_TABELLA = {"file", "tabella", "titolo", "lenkey1", "descrkey1", "elementi", "stato", "index", "trc", "nome",
                   "numero", "vista", "vista_dettaglio",
