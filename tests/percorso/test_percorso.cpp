@@ -12,6 +12,9 @@
 
 #include "foundation/ui/principale/ribbonhelpers.h"
 #include "print/ui/batchformqt.h"
+#include "f24/core/quadrodebiti.h"
+
+#include <QTextEdit>
 
 #include "app/core/edizione/comandicomuni.h"
 #include "app/core/edizione/comandiedizione.h"
@@ -236,6 +239,36 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         EXPECT_EQ(Messaggi(), QStringList());
     }
 
+    // 7b. The debts and credits into the F24 archive, then looked at
+    {
+        {
+            // the log of the passing, closed by the user once it says it is over
+            TDialoghiDelPercorso dialoghi;
+            dialoghi.Atteso(QStringLiteral("TLogFormQt"), [](QDialog &d) {
+                auto *log = d.findChild<QTextEdit *>();
+                ASSERT_TRUE(log);
+                EXPECT_TRUE(QTest::qWaitFor([log] { return log->toPlainText().contains(QStringLiteral("Passaggio dati terminato")); }))
+                    << log->toPlainText().toStdString();
+                Immagine(d, QStringLiteral("11a-passaggio-f24"));
+                d.reject();
+            });
+            Clic(CmdPassaggioF24);
+        }
+        // no instalment options were given: the debts pass without them, and the user is told
+        EXPECT_EQ(Messaggi(), QStringList{QStringLiteral("Attenzione il quadro \"RAT - Rateizzazione delle imposte\" non è stato "
+                                                         "registrato")});
+        EXPECT_TRUE(IsDichiarazioneVerificata(CfSocieta));
+        TMaschereDelPasso maschere({{IdResQuadroDebiti, [](TMaskForm &f) {
+                                         Immagine(finestra(f), QStringLiteral("11b-debiti-f24"));
+                                         f.Chiudi();
+                                     }}});
+        Clic(CmdDebitiF24);
+        EXPECT_EQ(maschere.Aperte, QList<int>{IdResQuadroDebiti});
+        // a verified declaration's debts are looked at, not changed
+        EXPECT_EQ(Messaggi(), QStringList{QStringLiteral("Quadro di sola consultazione\r\n\r\nPer riattivare il quadro agire sul "
+                                                         "flag di Verificata")});
+    }
+
     // 8. The supply file
     {
         TDialoghiDelPercorso dialoghi;
@@ -278,11 +311,12 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         EXPECT_EQ(messaggi[1], QStringLiteral("Nome del file telematico"));
         EXPECT_TRUE(messaggi[2].startsWith(QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!")));
         EXPECT_EQ(controllati, QStringList{nome});
-        // the file holds RN's total and each partner's share as computed
+        // the file holds RN's incomes (RF, buildings) and each partner's share as computed
         const QStringList record = RecordDelFile(PrgConf.Dirs.Telematici + nome);
         const QString dati = record.join(QString());
         // a numeric field of the record: its code and 16 characters aligned to the right
-        for (const auto &[codice, valore] : {std::pair{"RN011001", "61400"}, {"RO010012", "36840"}, {"RO011012", "24560"}})
+        for (const auto &[codice, valore] :
+             {std::pair{"RN001001", "50000"}, {"RN006001", "11400"}, {"RO010012", "36840"}, {"RO011012", "24560"}})
             EXPECT_TRUE(dati.contains(QLatin1String(codice) + QString::fromLatin1(valore).rightJustified(16)))
                 << codice << ' ' << dati.toStdString();
     }
@@ -300,11 +334,11 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         Clic(CmdStampaModelli);
         EXPECT_EQ(dialoghi.Mostrati, QStringList{QStringLiteral("FormSelezioneModelli")});
         EXPECT_EQ(Messaggi(), QStringList());
-        // the return's PDF, opened on the desktop, prints RN's total and the shares
+        // the return's PDF, opened on the desktop, prints RN's income from RF and the shares
         const QStringList aperti = Aperti();
         ASSERT_EQ(aperti.size(), 1) << aperti.join(u'|').toStdString();
         const QList<TParolaPdf> parole = ParolePdf(aperti[0]);
-        for (const char *importo : {"61.400", "36.840", "24.560"})
+        for (const char *importo : {"50.000", "36.840", "24.560"})
             EXPECT_FALSE(TrovaParola(parole, QLatin1String(importo)).isEmpty()) << importo;
     }
 }
