@@ -776,8 +776,23 @@ void AggiungiCodiciKQW(TCodiciMappe &Codici)
           std::pair{"RS047004", "AN"}, std::pair{"RS047007", "NU"}, std::pair{"AC001001", "CF"}, std::pair{"AC001002", "AN"},
           std::pair{"AC002001", "AN"}, std::pair{"AC002002", "AN"}, std::pair{"AC002004", "AN"}, std::pair{"AC002005", "AN"},
           std::pair{"AC002A06", "AN"}, std::pair{"AC002B06", "AN"}, std::pair{"AC002007", "AN"}, std::pair{"AC003001", "DT"},
-          std::pair{"AC003002", "AN"}, std::pair{"AC003003", "AN"}, std::pair{"RU001000", "AN"}})
+          std::pair{"AC003002", "AN"}, std::pair{"AC003003", "AN"}})
         Codici.AggiungiCodice(QLatin1String(codice), QLatin1String(formato));
+    // The credit's description is printed on the form only.
+    Codici.AggiungiCodice(QStringLiteral("RU001000"), QStringLiteral("AN"), QuadroRU, true);
+}
+
+TCodiciMappe CodiciFornituraKQW()
+{
+    TCodiciMappe codici;
+    for (const TSezioneMappaKQW &s : SezioniMappaKQW()) {
+        const QString nome = QLatin1String(s.Mappa) + QStringLiteral(".DEF");
+        // A section without its map is never written (the writer stops there).
+        if (EsisteFileTabella(nome))
+            codici.AggiungiMappa(GetTestoFileTabella(nome), s.IdRes);
+    }
+    AggiungiCodiciKQW(codici);
+    return codici;
 }
 
 int ContaElementi(int IdRes, const TPrgConfCurrDich &Dichiarazione)

@@ -21,6 +21,7 @@
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/intermediario.h"
 #include "telematic/core/fornitura/makekqw2025.h"
+#include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/invio/intermediari.h"
 #include "telematic/core/invio/ricevuteentratel.h"
 #include "telematic/core/invio/suiteinvio.h"
@@ -82,6 +83,7 @@ public:
     // records into Finale. False, with a message, when no final file came out.
     bool Concludi(const QString &Finale)
     {
+        m_dichiarazioni = m_scrittore->DichiarazioniScritte();
         const bool scritto = m_scrittore->Dealloca(true);
         TelematicoCorrente = nullptr;
         m_scrittore.reset();
@@ -95,9 +97,12 @@ public:
                           QString(), tmErrore);
         return unito;
     }
+    // The keys of the declarations the run wrote (known once concluded).
+    const QStringList &Dichiarazioni() const { return m_dichiarazioni; }
 
 private:
     std::unique_ptr<MakeKQW_2025> m_scrittore;
+    QStringList m_dichiarazioni;
 };
 
 bool domandaSi(const QStringList &Righe, TTipoBottone Predefinito)
@@ -255,12 +260,14 @@ void createlematicoKQW()
         if (percorso.isEmpty())
             return;
         bool creato = false;
+        QStringList dichiarazioni;
         {
             TEsecuzioneFornitura run(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
             if (run.Scrittore().ScrivoRecordA(PrgConf.AppInfo.SiglaTel, LIGHT)) {
                 ExecuteBatchForm(GeneraTelematicoKQW, true, {}, TabellaSelezione, QStringLiteral("key1"), false,
                                  QStringLiteral("Selezione"), QString(), false, false, true);
                 creato = run.Concludi(percorso);
+                dichiarazioni = run.Dichiarazioni();
             }
         }
         if (!creato) {
@@ -268,7 +275,10 @@ void createlematicoKQW()
             QFile::remove(percorso);
             return;
         }
-        if (!MemorizzaRegistroTelematici(percorso))
+        // Our own check first, whether the Agency's control program is there or not.
+        if (!ControllaFileScritto(percorso, {dichiarazioni}))
+            return;
+        if (!MemorizzaRegistroTelematici(percorso, dichiarazioni))
             return;
         switch (controllo(percorso)) {
         case EsitoControlloErrori: MemorizzaDataControlloNelRegistroTelematici(percorso, StatoPresenzaErrori); break;
@@ -297,7 +307,8 @@ void createlematicoQX()
             return;
         ExecuteBatchForm(GeneraTelematicoKQW, true, {}, TabellaVerificate, QStringLiteral("key1"), false,
                          QStringLiteral("Selezione"), QString(), false, false, true);
-        run.Concludi(percorso);
+        if (run.Concludi(percorso))
+            ControllaFileScritto(percorso, {run.Dichiarazioni(), true, false});
     } catch (const EAbort &) {
     } catch (...) {
         ViewEccezione(QStringLiteral("createlematicoQX"), {QStringLiteral("File: ") + percorso});
@@ -313,13 +324,16 @@ void verificatramitetelematicokqv(const TPrgConfCurrDich &Dichiarazione)
             throw EFCreateError(QStringLiteral("Impossibile creare il file ") + prova + QStringLiteral(": ") + f.errorString());
         f.close();
         bool creato = false;
+        QStringList dichiarazioni;
         {
             TEsecuzioneFornitura run(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
             run.Scrittore().ScrivoRecordA_Fittizio(PrgConf.AppInfo.SiglaTel, Dichiarazione);
-            if (GeneraTelematicoKQW(Dichiarazione, false, false) == 0)
+            if (GeneraTelematicoKQW(Dichiarazione, false, false) == 0) {
                 creato = run.Concludi(prova);
+                dichiarazioni = run.Dichiarazioni();
+            }
         }
-        if (creato)
+        if (creato && ControllaFileScritto(prova, {dichiarazioni}))
             controllo(prova);
     } catch (const EAbort &) {
     } catch (...) {
