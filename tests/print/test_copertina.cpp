@@ -1,5 +1,6 @@
 #include "aiutopdf.h"
 #include "app/archiviodichiaranti.h"
+#include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "database/core/filestore/filestore.h"
 #include "foundation/core/formati/fileini.h"
@@ -31,8 +32,18 @@ TEST(DbCopertina, ValoriNeiRiquadri)
 
     const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-2025-copertina.ini"));
     ASSERT_TRUE(mappa);
-    const QString sezione = mappa->ReadSections().value(0);
-    const QStringList campi = mappa->ReadSection(sezione);
+    // the boxes of the cover page's own columns (the others come from the registry), on every page
+    const std::optional<QStringList> colonne = GetListaNomeCampi(GetNomeTabellaRes(3));
+    ASSERT_TRUE(colonne);
+    QStringList campi;
+    QHash<QString, int> pagina;
+    const QStringList sezioni = mappa->ReadSections();
+    for (int p = 0; p < sezioni.size(); ++p)
+        for (const QString &c : mappa->ReadSection(sezioni[p]))
+            if (colonne->contains(c, Qt::CaseInsensitive) && !pagina.contains(c)) {
+                campi << c;
+                pagina.insert(c, p);
+            }
     ASSERT_FALSE(campi.isEmpty());
     QVariantList valori;
     for (int i = 0; i < campi.size(); ++i)
@@ -60,17 +71,19 @@ TEST(DbCopertina, ValoriNeiRiquadri)
         if (valore.isEmpty())
             continue;
         SCOPED_TRACE(campi[i].toStdString());
-        const TBoxCampo box = NormalizzaBoxCampo(LeggiBoxCampo(mappa->ReadString(sezione, campi[i])));
+        const int p = pagina.value(campi[i]);
+        const TBoxCampo box = NormalizzaBoxCampo(LeggiBoxCampo(mappa->ReadString(sezioni[p], campi[i])));
         const QList<TParolaPdf> trovate = TrovaParola(parole, valore.split(QLatin1Char(' ')).first());
         ASSERT_FALSE(trovate.isEmpty());
         const QRectF riquadro(box.Left, box.Top, box.Width, box.Height);
-        EXPECT_TRUE(std::any_of(trovate.cbegin(), trovate.cend(),
-                                [&](const TParolaPdf &p) { return riquadro.adjusted(-1, -1, 1, 1).contains(p.Box); }));
+        EXPECT_TRUE(std::any_of(trovate.cbegin(), trovate.cend(), [&](const TParolaPdf &w) {
+            return w.Pagina == p + 1 && riquadro.adjusted(-1, -1, 1, 1).contains(w.Box);
+        }));
         ++verificati;
     }
     EXPECT_GE(verificati, 11);
-    // The protocol line of the declaration, and no watermark on a verified declaration.
-    EXPECT_EQ(TrovaParola(parole, QStringLiteral("25091512345678901")).size(), 1);
+    // The protocol line of the declaration on each page, and no watermark on a verified declaration.
+    EXPECT_EQ(TrovaParola(parole, QStringLiteral("25091512345678901")).size(), PaginePdf(nome));
     EXPECT_TRUE(TrovaParola(parole, QStringLiteral("NOTA:")).isEmpty());
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -133,6 +133,26 @@ TEST_F(EsportazioneSchermo, PdfDelloSchermo)
     EXPECT_TRUE(messaggi.Mostrati.isEmpty());
 }
 
+// A title longer than the page is wide is printed whole inside the page.
+TEST_F(EsportazioneSchermo, TitoloLungoIntero)
+{
+    auto schermo = Schermo(500, 3);
+    TExportPDFOptions o;
+    o.Component = schermo.get();
+    o.NomeFilePDF = Percorso(QStringLiteral("titolo.pdf"));
+    o.TextReportTitle = QStringLiteral("Quadro: Quadro RF - Reddito d'impresa in regime di contabilità ordinaria - "
+                                       "Modulo 1 - Prospetto dei componenti");
+    ASSERT_TRUE(ExportComponentToPDF(o, [](const QString &) { return true; }));
+    const QList<TParolaPdf> parole = ParolePdf(o.NomeFilePDF);
+    const double larghezza = MisuraPagina(o.NomeFilePDF, 1).width();
+    for (const QString &parola : o.TextReportTitle.split(u' ', Qt::SkipEmptyParts)) {
+        const QList<TParolaPdf> trovate = TrovaParola(parole, parola);
+        ASSERT_FALSE(trovate.isEmpty()) << parola.toStdString();
+        EXPECT_LE(trovate.first().Box.right(), larghezza) << parola.toStdString();
+    }
+    EXPECT_TRUE(messaggi.Mostrati.isEmpty());
+}
+
 TEST_F(EsportazioneSchermo, SenzaComponenteOCartellaMancante)
 {
     int aperture = 0;

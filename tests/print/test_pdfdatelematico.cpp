@@ -65,8 +65,11 @@ TEST(PdfDaTelematico, FormatiDeiCampi)
         {5, "3112025", nullptr, 0, 0},             // not a whole date
         {7, "31122025", "31/12/2025", 1, 10},
         {7, "00000000", nullptr, 0, 0},
-        {4, "1", "X", 2, 10},
-        {4, " 3 ", "X", 2, 10},
+        {4, "1", "X", 1, 10},
+        {4, " 3 ", "X", 1, 10},
+        {8, "         1234567", "1.234.567", 2, 10},  // whole euros, thousands separators
+        {8, "-0001234", "-1.234", 2, 10},
+        {8, "            0", nullptr, 0, 0},
         {4, "0", nullptr, 0, 0},
         {4, "4", nullptr, 0, 0},
     };

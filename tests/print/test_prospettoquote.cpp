@@ -9,8 +9,9 @@
 
 #include <QTemporaryDir>
 
-// Three partners give three pages in the order of their rows, each with its own shares and the
-// print date; the partner without a registry card gets no identity (fields 7 to 12).
+// Three partners give three pages in the order of their rows, each with its own shares (amounts with
+// thousands separators) and the print date; the partner without a registry card gets no identity
+// (fields 7 to 12).
 TEST(DbProspettoQuote, UnaPaginaPerSocio)
 {
     RICHIEDI_BACKEND();
@@ -30,7 +31,7 @@ TEST(DbProspettoQuote, UnaPaginaPerSocio)
         int Elemento;
         QString Codice;
         const char *Quota;
-    } soci[] = {{2, CfSocieta2, "200"}, {1, CfPersona, "100"}, {3, QStringLiteral("SCNGNN80A01F205M"), "300"}};
+    } soci[] = {{2, CfSocieta2, "200"}, {1, CfPersona, "100"}, {3, QStringLiteral("SCNGNN80A01F205M"), "1234567,8"}};
     for (const auto &s : soci)
         ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(24) +
                                         QStringLiteral(" (key1, key2, cod_fiscal, p1, cp2) values (?, ?, ?, ?, ?)"),
@@ -66,7 +67,7 @@ TEST(DbProspettoQuote, UnaPaginaPerSocio)
         const char *Campo, *Atteso;
     };
     const TCaso casi[] = {
-        {1, "20", "100,00"}, {2, "20", "200,00"}, {3, "20", "300,00"},   // row order
+        {1, "20", "100,00"}, {2, "20", "200,00"}, {3, "20", "1.234.567,80"},   // row order, amounts as printed
         {1, "7", "ROSSI MARIO"}, {1, "8", "RSSMRA80A01H501U"},
         {2, "7", "Studio Verdi S.a.s."}, {2, "8", "09876543217"},
         {3, "7", ""}, {3, "8", ""}, {3, "9", ""}, {3, "12", ""},         // no card

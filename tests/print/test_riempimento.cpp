@@ -24,6 +24,7 @@ protected:
         PrgConf.GestioneVerificata = true;
         radice = PrgConf.AppInfo.RootBase;
         PrgConf.AppInfo.RootBase = QStringLiteral("Marendil/");
+        azienda = std::exchange(PrgConf.Copyright.Azienda, QStringLiteral("Studio Alfa"));
         ScriviPdf(QStringLiteral("prova.pdf"), {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")});
         QFile mappa(Percorso(QStringLiteral("prova.ini")));
         ASSERT_TRUE(mappa.open(QIODevice::WriteOnly));
@@ -36,6 +37,8 @@ protected:
     {
         PrgConf.GestioneVerificata = verificata;
         PrgConf.AppInfo.RootBase = radice;
+        PrgConf.Copyright.Azienda = azienda;
+        PrgConf.Impostazioni.Globale.StampaDataSuPdf = false;
         DonePdfTotale(false);
         TProvaStampa::TearDown();
     }
@@ -54,7 +57,7 @@ protected:
         return nome;
     }
     bool verificata = false;
-    QString radice;
+    QString radice, azienda;
 };
 
 TEST(MappaCampi, LetturaDelleMisure)
@@ -132,11 +135,48 @@ TEST_F(RiempimentoPdf, GeometriaEDecorazioni)
         EXPECT_EQ(TrovaParola(parole, parola).size(), 1) << parola.toStdString();
     // Unverified: the watermark and its note on every page.
     EXPECT_EQ(TrovaParola(parole, QStringLiteral("NOTA:")).size(), 3);
-    EXPECT_EQ(TrovaParola(parole, QStringLiteral("Conforme")).size(), 3);
+    // The default footer names who made the print and claims no conformity.
+    EXPECT_EQ(TrovaParola(parole, QStringLiteral("Studio")).size(), 3);
+    EXPECT_TRUE(TrovaParola(parole, QStringLiteral("Conforme")).isEmpty());
     EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(QLatin1Char('\n')).toStdString();
 
     const QString verificato = Riempi({{QStringLiteral("centro"), QStringLiteral("Centro"), 1}}, true);
     EXPECT_TRUE(TrovaParola(ParolePdf(verificato), QStringLiteral("NOTA:")).isEmpty());
+}
+
+// The print-date line and the watermark's note are drawn from the left margin on every page,
+// whatever alignment the last value of the previous page left.
+TEST_F(RiempimentoPdf, DataEFiligranaInteriSuOgniPagina)
+{
+    PrgConf.Impostazioni.Globale.StampaDataSuPdf = true;
+    InizioPdfTotale();
+    QString nome;
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral("2025"),
+                       false, 0, nome);
+    for (int pagina = 1; pagina <= 3; ++pagina) {
+        fastInitpagepdf(QStringLiteral("prova"), QString(), pagina, false);
+        FastScrivodatopdf(QStringLiteral("centro"), QStringLiteral("Centro"), false, 1);
+        FastScrivodatopdf(QStringLiteral("destra"), QStringLiteral("Destra"), false, 2);
+        FastDonePagePdf(nome, pagina, false);
+    }
+    FastGeneraMostraPdf(nome, QString());
+    const QList<TParolaPdf> parole = ParolePdf(nome);
+    // 3 pages of 3 template pages each
+    ASSERT_EQ(PaginePdf(nome), 9);
+    const double larghezza = MisuraPagina(nome, 1).width();
+    for (const char *parola : {"data/ora", "NOTA:"}) {
+        SCOPED_TRACE(parola);
+        const QList<TParolaPdf> trovate = TrovaParola(parole, QLatin1String(parola));
+        ASSERT_EQ(trovate.size(), 9);
+        for (const TParolaPdf &p : trovate) {
+            EXPECT_NEAR(p.Box.left(), std::string(parola) == "NOTA:" ? 5 : 13, 1) << p.Pagina;
+            EXPECT_LE(p.Box.right(), larghezza);
+        }
+    }
+    // the last word of each line is there too, inside the page
+    for (const TParolaPdf &p : TrovaParola(parole, QStringLiteral("verificata\"")))
+        EXPECT_LE(p.Box.right(), larghezza);
+    EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(RiempimentoPdf, NomiDiFileEListaDelLotto)
@@ -168,7 +208,8 @@ TEST_F(RiempimentoPdf, NomiDiFileEListaDelLotto)
     EXPECT_EQ(ListaPdfTotale()->size(), 1);
 }
 
-TEST_F(RiempimentoPdf, TrePagineDaUnModelloConCampiUnici)
+// Three pages of one template make one sound document with no form field left.
+TEST_F(RiempimentoPdf, TrePagineDaUnModelloSenzaCampi)
 {
     ASSERT_TRUE(QFile::copy(PercorsoDatiTest(QStringLiteral("../../data/kqw-2025-copertina.pdf")),
                             Percorso(QStringLiteral("kqw-2025-copertina.pdf"))));
@@ -181,10 +222,8 @@ TEST_F(RiempimentoPdf, TrePagineDaUnModelloConCampiUnici)
     }
     FastGeneraMostraPdf(nome, QString());
     EXPECT_EQ(ControlloQpdf(nome), QString());
-    EXPECT_EQ(PaginePdf(nome), 3);
-    const QStringList campi = NomiCampiPdf(nome);
-    EXPECT_EQ(campi.size(), 3 * 15);
-    EXPECT_EQ(QSet<QString>(campi.cbegin(), campi.cend()).size(), campi.size());
-    for (int pagina = 1; pagina <= 3; ++pagina)
-        EXPECT_TRUE(campi.contains(QStringLiteral("key1__%1").arg(pagina)));
+    EXPECT_EQ(PaginePdf(nome), 3 * PaginePdf(Percorso(QStringLiteral("kqw-2025-copertina.pdf"))));
+    // The template has form fields; the filled document has none to type over.
+    EXPECT_FALSE(NomiCampiPdf(Percorso(QStringLiteral("kqw-2025-copertina.pdf"))).isEmpty());
+    EXPECT_EQ(NomiCampiPdf(nome), QStringList());
 }

@@ -27,9 +27,10 @@ TEST(RiepilogoRate, PosizioniDiRX)
         const char *Campo, *Valore;
     };
     const TCaso casi[] = {
-        {"22", "1003"}, {"23", "1006"}, {"24", "1007"}, {"25", ""},  // position 8 holds 0
-        {"29", "1015"}, {"53", "1050"}, {"56", "1054"}, {"69", "1073"}, {"74", "1081"}, {"77", "1086"}, {"78", "1087"},
-        {"79", "191"},  {"80", "195"},  {"85", "211"},  {"86", ""},     {"90", "226"}, {"91", "1127"}, {"92", "1128"},
+        {"22", "1.003,00"}, {"23", "1.006,00"}, {"24", "1.007,00"}, {"25", ""},  // position 8 holds 0
+        {"29", "1.015,00"}, {"53", "1.050,00"}, {"56", "1.054,00"}, {"69", "1.073,00"}, {"74", "1.081,00"},
+        {"77", "1.086,00"}, {"78", "1.087,00"}, {"79", "191,00"},   {"80", "195,00"},   {"85", "211,00"},
+        {"86", ""},         {"90", "226,00"},   {"91", "1.127,00"}, {"92", "1.128,00"},
     };
     for (const TCaso &c : casi)
         EXPECT_EQ(perCampo.value(QLatin1String(c.Campo)), QLatin1String(c.Valore)) << c.Campo;
@@ -61,7 +62,7 @@ protected:
                                     {QStringLiteral("1"), QDate(2025, 6, 30), QDate(2025, 7, 16), QDate(2025, 8, 20),
                                      VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("9"))),
                                      VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("0,18"))),
-                                     VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("0,51")))}));
+                                     VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("1,5")))}));
     }
     void TearDown() override { PrgConf.Dirs = precedente; }
 
@@ -97,7 +98,8 @@ protected:
 };
 
 // The due dates of plan 1 (no instalment options row): a third instalment on the plan's second due
-// date counts on the second row; due date 1 has no interest percentage; totals with two decimals.
+// date counts on the second row; due date 1 has no interest percentage; percentages and amounts with
+// two decimals, amounts with thousands separators; the commitment boxes from the commitment's columns.
 TEST_F(DbRiepilogoRate, ScadenzeDelPiano)
 {
     const TPrgConfCurrDich d{CfSocieta, CfSocieta + QStringLiteral("_1"), {}, {}, 0, {}};
@@ -114,6 +116,10 @@ TEST_F(DbRiepilogoRate, ScadenzeDelPiano)
                                 {d.CodFiscEsteso, 2, 1, QDate(2025, 6, 30), importo("9")}));
     ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(25) + QStringLiteral(" (key1, rx001002, rx_224) values (?, ?, ?)"),
                                 {d.CodFiscEsteso, importo("1234"), importo("77")}));
+    // The type-of-return boxes of VO and AC are no part of the commitment.
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update ") + GetNomeTabellaRes(3) +
+                                    QStringLiteral(" set key5 = ?, key6 = ?, key12 = ?, key13 = ? where key1 = ?"),
+                                {QDate(2025, 9, 15), QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("X"), d.CodFiscEsteso}));
 
     QList<TScadenzaRiepilogo> s;
     ASSERT_TRUE(ScadenzeRiepilogo(d.CodFiscEsteso, QStringLiteral("2"), QStringLiteral("1"), s));
@@ -123,7 +129,7 @@ TEST_F(DbRiepilogoRate, ScadenzeDelPiano)
     };
     const TAtteso attesi[] = {{"30/06/2025", "", "100,00", "", "100,00"},
                               {"16/07/2025", "0,18", "50,00", "1,25", "51,25"},
-                              {"20/08/2025", "0,51", "", "", ""},
+                              {"20/08/2025", "1,50", "", "", ""},
                               {"", "", "", "", ""}};
     for (int p = 0; p < 4; ++p) {
         SCOPED_TRACE(p + 1);
@@ -145,8 +151,11 @@ TEST_F(DbRiepilogoRate, ScadenzeDelPiano)
     EXPECT_EQ(Nel(parole, QStringLiteral("111")), QStringList());
     EXPECT_EQ(Nel(parole, QStringLiteral("112")), QStringList{QStringLiteral("0,18%")});
     EXPECT_EQ(Nel(parole, QStringLiteral("136")), QStringList{QStringLiteral("51,25")});
-    EXPECT_EQ(Nel(parole, QStringLiteral("22")), QStringList{QStringLiteral("1234")});
-    EXPECT_EQ(Nel(parole, QStringLiteral("91")), QStringList{QStringLiteral("77")});
+    EXPECT_EQ(Nel(parole, QStringLiteral("113")), QStringList{QStringLiteral("1,50%")});
+    EXPECT_EQ(Nel(parole, QStringLiteral("22")), QStringList{QStringLiteral("1.234,00")});
+    EXPECT_EQ(Nel(parole, QStringLiteral("91")), QStringList{QStringLiteral("77,00")});
+    EXPECT_EQ(Nel(parole, QStringLiteral("14")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(Nel(parole, QStringLiteral("15")), QStringList{QStringLiteral("15/09/2025")});
     EXPECT_EQ(Nel(parole, QStringLiteral("18")), QStringList());  // no options row: plan 1, nothing printed for it
 }
 

@@ -245,6 +245,61 @@ TEST_F(StampePersonalizzateFile, Esportazioni)
     EXPECT_TRUE(errore.startsWith(QStringLiteral("Impossibile scrivere il file: ")));
 }
 
+// Dates read from a table print day/month/year and go into worksheets as dates; a text a
+// spreadsheet would take for a formula is kept as text in CSV and worksheets, amounts stay numbers.
+TEST_F(StampePersonalizzateFile, DateETestiComeFormule)
+{
+    struct TCaso {
+        const char *testo, *atteso;
+    };
+    const TCaso casi[] = {
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"}, {"+39 02 1234", "'+39 02 1234"},
+        {"-2+3", "'-2+3"}, {"@SOMMA(A1)", "'@SOMMA(A1)"}, {"\tX", "'\tX"}, {"-1.234,50", "-1.234,50"},
+        {"+5%", "+5%"}, {"Rossi = Bianchi", "Rossi = Bianchi"}, {"", ""},
+    };
+    for (const TCaso &c : casi)
+        EXPECT_EQ(TestoSenzaFormula(QString::fromUtf8(c.testo)).toStdString(), c.atteso);
+
+    TQuadro fr{3, QStringLiteral("Frontespizio"), false, false,
+               {{QStringLiteral("data"), QStringLiteral("Data dell'impegno"), 7},
+                {QStringLiteral("ora"), QStringLiteral("Data e ora"), 1},
+                {QStringLiteral("nota"), QStringLiteral("=Nota"), 1},
+                {QStringLiteral("imp"), QStringLiteral("Importo"), 4}}};
+    SpuntaQuadro(fr, true);
+    const TLettoreRighe lettore = [](int, const QString &) {
+        return std::optional<QList<QVariantMap>>(QList<QVariantMap>{
+            {{QStringLiteral("data"), QDate(2024, 1, 1)},
+             {QStringLiteral("ora"), QDateTime(QDate(2025, 3, 4), QTime(10, 5, 6))},
+             {QStringLiteral("nota"), QStringLiteral("=1+2")},
+             {QStringLiteral("imp"), QVariant::fromValue(TDecimale::DaTesto(QStringLiteral("-7,5")))}}});
+    };
+    TGrigliaStampa g;
+    ASSERT_TRUE(CostruisciGriglia(g, {QStringLiteral("A")}, {fr}, true, lettore));
+    ASSERT_EQ(g.Righe.size(), 3);
+    EXPECT_EQ(Testi(g.Righe[2]), (QStringList{QString(), QString(), QStringLiteral("01/01/2024"),
+                                              QStringLiteral("04/03/2025 10:05:06"), QStringLiteral("=1+2"),
+                                              QStringLiteral("-8,00")}));
+    QString errore;
+    const QString csv = Percorso(QStringLiteral("Export.csv"));
+    ASSERT_TRUE(EsportaGrigliaCsv(g, csv, errore)) << errore.toStdString();
+    const QStringList righe = Leggi(csv).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(righe.value(2), QStringLiteral(";Frontespizio;Data dell'impegno;Data e ora;'=Nota;Importo"));
+    EXPECT_EQ(righe.value(3), QStringLiteral(";;01/01/2024;04/03/2025 10:05:06;'=1+2;-8,00"));
+
+    const QString xlsx = Percorso(QStringLiteral("Export.xlsx"));
+    ASSERT_TRUE(EsportaGrigliaXlsx(g, xlsx, errore)) << errore.toStdString();
+    TCartellaLavoro cartella;
+    ASSERT_TRUE(cartella.Apri(xlsx, errore)) << errore.toStdString();
+    const TFoglioLavoro &f = cartella.Foglio(1);
+    EXPECT_EQ(f.Cella(4, 3).Tipo, TTipoCella::Data);
+    EXPECT_EQ(f.Data(4, 3), QDate(2024, 1, 1));
+    EXPECT_EQ(f.Cella(4, 5).Tipo, TTipoCella::Testo);
+    EXPECT_EQ(f.Testo(4, 5), QStringLiteral("'=1+2"));
+    EXPECT_EQ(f.Testo(3, 5), QStringLiteral("'=Nota"));
+    EXPECT_EQ(f.Cella(4, 6).Tipo, TTipoCella::Numero);
+    EXPECT_DOUBLE_EQ(f.Cella(4, 6).Numero, -8);
+}
+
 namespace {
 // A grid of 120 rows: a number in column 2 of every row.
 TGrigliaStampa GrigliaLunga()

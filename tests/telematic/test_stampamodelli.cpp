@@ -1,5 +1,6 @@
 #include "../print/aiutopdf.h"
 #include "archiviotelematico.h"
+#include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/filestore/filestore.h"
 #include "foundation/core/formati/inifile.h"
@@ -8,6 +9,7 @@
 #include "print/core/pdfdatelematico.h"
 #include "print/core/prnpdfform.h"
 #include "print/core/riempimentopdf.h"
+#include "sections/core/campi/fr.h"
 #include "telematic/core/modelli/stampamodelli.h"
 
 #include <QDir>
@@ -186,6 +188,10 @@ TEST_F(DbStampaModelli, DichiarazioneCompletaStampata)
 {
     DichiarazioneCompleta();
     ASSERT_FALSE(HasFatalFailure());
+    // What the supply file does not carry: a type-of-return box and the registered office.
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key9 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set comune_sl = \"ROMA\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(0), CfSocieta)));
+    const bool data = std::exchange(PrgConf.Impostazioni.Globale.StampaDataSuPdf, true);
     // The plans of the instalment summary (made by the F24 archive's preparation).
     if (!EsisteTabella(QStringLiteral("tbgen_f24_2025_rtkqw"), false))
         ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("f24-2025-rtkqw.res")));
@@ -201,9 +207,26 @@ TEST_F(DbStampaModelli, DichiarazioneCompletaStampata)
         EXPECT_TRUE(telematico.Dealloca(false));
     }
     DonePdfTotale(false);
+    PrgConf.Impostazioni.Globale.StampaDataSuPdf = data;
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
     EXPECT_EQ(ControlloQpdf(nome), QString());
     const QList<TParolaPdf> parole = ParolePdf(nome);
+
+    // Every text inside its page; the print-date line whole on every page; no page claims a
+    // conformity it does not have; no field is left to type over the values.
+    const int pagine = PaginePdf(nome);
+    ASSERT_GT(pagine, 5);
+    for (const TParolaPdf &p : parole) {
+        const QSizeF misura = MisuraPagina(nome, p.Pagina);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), misura).contains(p.Box)) << p.Testo.toStdString() << " p. " << p.Pagina;
+    }
+    const QList<TParolaPdf> date = TrovaParola(parole, QStringLiteral("data/ora"));
+    ASSERT_EQ(date.size(), pagine);
+    for (const TParolaPdf &p : date)
+        EXPECT_NEAR(p.Box.left(), 13, 1) << p.Pagina;
+    EXPECT_TRUE(TrovaParola(parole, QStringLiteral("Conforme")).isEmpty());
+    EXPECT_TRUE(TrovaParola(parole, QStringLiteral("conforme")).isEmpty());
+    EXPECT_EQ(NomiCampiPdf(nome), QStringList());
 
     // Every detail line the writer left, formatted as its layout says, inside the box of its code.
     QFile c(ambiente.Percorso(CfSocieta + QStringLiteral(".C")));
@@ -232,9 +255,43 @@ TEST_F(DbStampaModelli, DichiarazioneCompletaStampata)
         ++verificati;
     }
     EXPECT_GE(verificati, 10);
-    // The cover page from record B: the company's name and its tax code in their boxes.
-    EXPECT_TRUE(InUnRiquadro(parole, QStringLiteral("01234567897"), Riquadri(QStringLiteral("kqw-2025-copertina"), QStringLiteral("fr_135"))));
-    EXPECT_TRUE(InUnRiquadro(parole, QStringLiteral("15"), Riquadri(QStringLiteral("kqw-2025-copertina"), QStringLiteral("key5"))));
+    // The cover page from record B, the cover page's own columns and the registry card.
+    const QList<std::pair<QString, QString>> copertina = {
+        {QStringLiteral("fr_135"), QStringLiteral("01234567897")},   {QStringLiteral("key5"), QStringLiteral("15/09/2025")},
+        {QStringLiteral("fr_b1448"), QStringLiteral("01/02/2020")},  {QStringLiteral("fr_109"), QStringLiteral("X")},
+        {QStringLiteral("fr_5121"), QStringLiteral("X")},            {QStringLiteral("au_email"), QStringLiteral("studio@esempio.it")},
+        {QStringLiteral("fi_cogn_rag_s"), QStringLiteral("BIANCHI")}, {QStringLiteral("aa_cod_nat_gi"), QStringLiteral("5")},
+        {QStringLiteral("key9"), QStringLiteral("X")},               {QStringLiteral("au_comune_sl"), QStringLiteral("ROMA")},
+        {QStringLiteral("key4"), CfIntermediario},
+    };
+    for (const auto &[casella, parola] : copertina)
+        EXPECT_TRUE(InUnRiquadro(parole, parola, Riquadri(QStringLiteral("kqw-2025-copertina"), casella))) << casella.toStdString();
+}
+
+// Every field the cover page's mask shows has its box on the printed cover page.
+TEST_F(DbStampaModelli, CopertinaConOgniCampoDellaMaschera)
+{
+    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-2025-copertina.ini"));
+    ASSERT_TRUE(mappa);
+    QStringList caselle;
+    for (const QString &s : mappa->ReadSections())
+        caselle += mappa->ReadSection(s);
+    // hidden by the section's module
+    const QStringList nascosti = {QLatin1String(campi::fr::CampoNascosto.Nome), QLatin1String(campi::fr::SpuntaNascosta5110.Nome),
+                                  QLatin1String(campi::fr::SpuntaNascosta5125.Nome), QLatin1String(campi::fr::IntegrativaArt2.Nome),
+                                  QLatin1String(campi::fr::StatoQuadri.Nome)};
+    TResInfo *res = GetResInfo(3, 0);
+    ASSERT_TRUE(res);
+    int campi = 0;
+    for (int i = 1; i < res->SectionCount(); ++i) {
+        const QString colonna = res->GetSection(i).toLower();
+        if (colonna == QLatin1String("key1") || nascosti.contains(colonna) || ReadIntegerRes(3, colonna, QStringLiteral("TipoInput")) == 0
+            || ReadIntegerRes(3, colonna, QStringLiteral("IdMask")) == 0)
+            continue;
+        ++campi;
+        EXPECT_TRUE(caselle.contains(colonna, Qt::CaseInsensitive)) << colonna.toStdString();
+    }
+    EXPECT_GE(campi, 78);
 }
 
 // From the ribbon the batch window chooses the declarations; the print window opens only after OK.

@@ -335,8 +335,8 @@ class Tabella:
                 self.errore(0, "la maschera vuole maschera = <nome>.MSK nella sezione [quadro]")
             if any(c.tel for c in self.colonne_complete()) != ("mappa" in self.meta):
                 self.errore(0, "i codici telematici vogliono mappa = <nome>.DEF, e viceversa")
-            if any(c.stampa for c in self.colonne_complete()) != ("modello" in self.meta):
-                self.errore(0, "le caselle di stampa vogliono modello = <nome>, e viceversa")
+            if any(c.stampa for c in self.colonne_complete()) and "modello" not in self.meta:
+                self.errore(0, "le caselle di stampa vogliono modello = <nome>")
 
     def testo_res(self):
         righe = ["[globale]", "FileDBF=" + self.meta["tabella"]]

@@ -1,68 +1,442 @@
 #!/usr/bin/env python3
-"""Generates the form templates (PDF) and their field maps (.ini) of data/ from the layout sources
-of this folder (page sizes, printed texts and the template's own boxes, "campo") and the print boxes of the sections' columns
-(tools/definizioni/quadri: "stampa=" of a column of a section whose "modello" is the template):
-each box becomes a labelled box on the page and a text form field named after its column, and a
-key "name=Left;Top;Width;Height;" (points from the top-left corner, decimal comma) in the page's
-section of the map, boxes in reading order. An official template can replace a generated one
-later, with its own map, without changes to the program.
+"""Generates the form templates (PDF) and their field maps (.ini) of data/, and the layouts (.DPD)
+of the pages printed from the telematic records, from the sources of this folder and the section
+definitions of tools/definizioni:
 
-    python3 tools/modelli/genera.py            # rewrites data/<modello>.pdf and .ini
+- the pages of the return's sections (quadri/quadri.txt): laid out as the model is, a line per form
+  line with its number and wording at the left and its columns, numbered, at the right; the codes
+  are those of the section's field map, wordings and lengths those of the definitions;
+- the cover page (kqw-2025-copertina.txt): its parts and lines as the source lists them, every
+  field of the cover page's mask among them, captions from the mask;
+- our own one-page layouts (statement, instalment summary, commitment letter): pages with printed
+  texts and boxes where the source places them; a caption "@N#P" or "@N:column" is the description
+  of that column of table N in the definitions.
+
+Each box is a text form field named as its key in the map, "name=Left;Top;Width;Height;" (points
+from the top-left corner, decimal comma) in the page's section, boxes in reading order. An official
+template can replace a generated one later, with its own map, without changes to the program.
+
+    python3 tools/modelli/genera.py            # rewrites data/<modello>.pdf, .ini and .dpd
     python3 tools/modelli/genera.py --verifica # fails when data/ differs from the sources
 """
 import pathlib
+import re
 import sys
 
 QUI = pathlib.Path(__file__).resolve().parent
 DATI = QUI.parent.parent / "data"
 sys.path.insert(0, str(QUI.parent / "definizioni"))
+sys.path.append(str(QUI))
 import genera as definizioni  # noqa: E402
+import impagina  # noqa: E402
+from impagina import Casella, Impaginazione, Pagina, Rigo, Titolo  # noqa: E402
+
+NOTA_PRIMA_PAGINA = ("Modello sostitutivo: i dati della dichiarazione nei righi e nelle colonne del modello approvato, "
+                     "su pagine non ufficiali.")
 
 
-def caselle(modello):
-    """The print boxes of the columns of the sections printed on the template, by page in reading order."""
-    per_pagina = {}
-    _, quadri = definizioni.leggi_sorgenti()
-    for q in quadri.values():
-        if q.meta.get("modello") != modello:
-            continue
-        for c in q.colonne_complete():
-            if c.stampa:
-                pagina, l, t, w, h = c.stampa
-                per_pagina.setdefault(pagina, []).append((c.nome, l, t, w, h, c.etichetta or c.descr))
-    return {p: sorted(b, key=lambda b: (b[2], b[1])) for p, b in per_pagina.items()}
+# --- the definitions
+
+class Definizioni:
+    """What the pages take from the section definitions: wordings, lengths, mask captions."""
+
+    def __init__(self):
+        self.tabelle, self.quadri = definizioni.leggi_sorgenti()
+        self.per_numero = {}
+        for t in list(self.quadri.values()) + list(self.tabelle.values()):
+            if "numero" in t.meta:
+                self.per_numero[int(t.meta["numero"])] = t
+        self.per_codice = {}  # tel code -> column
+        self.per_tabella = {}  # table number -> tel code -> column
+        for q in self.quadri.values():
+            for c in q.colonne_complete():
+                if c.tel:
+                    self.per_codice.setdefault(c.tel[0], c)
+                    self.per_tabella.setdefault(int(q.meta["numero"]), {})[c.tel[0]] = c
+        self.modelli = {}     # (table, section, line or None, column) -> wording, from "RP col. 1 – Wording" of the masks
+        self.etichette = {}   # table number -> column name -> caption of its mask field
+        self.campi_maschera = {}  # table number -> [column name] of the fields the mask labels
+        for q in self.quadri.values():
+            self._leggi_maschera(q)
+
+    def _leggi_maschera(self, q):
+        numero = int(q.meta["numero"])
+        per_idmask = {c.idmask: c for c in q.colonne_complete() if c.idmask}
+        per_nome = {c.nome: c for c in q.colonne_complete()}
+        etichette, campi = {}, []
+        sigla = q.meta.get("sigla", "")[:2]
+        for _, riga in q.righe_maschera:
+            testo = riga.strip()
+            if not testo or testo.startswith("[") or "=" in testo or testo == "###" or testo.startswith("~"):
+                continue
+            pezzi = re.split(r"\{([^{}]*)\}", testo)
+            rigo, precedente = None, ""
+            for i in range(1, len(pezzi), 2):
+                prima = pezzi[i - 1].strip()
+                rif = pezzi[i].strip()
+                col = per_nome.get(rif) or (per_idmask.get(int(rif)) if rif.isdigit() else None)
+                m = re.match(r"^(?:([A-Z]{2})(\d*)\s+)?col\.\s*([0-9A-Z]+)\s*[–-]\s*(.+)$", prima)
+                if m:
+                    if m.group(1):
+                        rigo = int(m.group(2)) if m.group(2) else None
+                        if m.group(1) != sigla:
+                            m = None
+                    if m:
+                        self.modelli.setdefault((numero, sigla, rigo, m.group(3).lstrip("0")), m.group(4).strip())
+                if col is None:
+                    continue  # a field of the mask only
+                # a field right after another one shares its caption
+                precedente = prima or precedente
+                etichette.setdefault(col.nome, precedente)
+                campi.append(col.nome)
+        self.etichette[numero] = etichette
+        self.campi_maschera[numero] = campi
+
+    def tabella(self, numero):
+        """A table by number, or by the name of its source ("au-altro")."""
+        if isinstance(numero, str):
+            if numero not in self.tabelle:
+                sys.exit(f"tabella {numero} non definita in tools/definizioni")
+            return self.tabelle[numero]
+        if numero not in self.per_numero:
+            sys.exit(f"tabella {numero} non definita in tools/definizioni")
+        return self.per_numero[numero]
+
+    def colonna(self, numero, riferimento):
+        """A column of table numero by name or by position ("#4", from 1)."""
+        colonne = self.tabella(numero).colonne_complete()
+        if riferimento.startswith("#"):
+            p = int(riferimento[1:])
+            if not 1 <= p <= len(colonne):
+                sys.exit(f"la tabella {numero} non ha la colonna {p}")
+            return colonne[p - 1]
+        for c in colonne:
+            if c.nome == riferimento:
+                return c
+        sys.exit(f"la tabella {numero} non ha la colonna {riferimento}")
+
+    def didascalia(self, numero, riferimento, maschera=True):
+        """The caption of a column: the text beside its mask field (when maschera), else its description."""
+        c = self.colonna(numero, riferimento)
+        return (self.etichette.get(numero, {}).get(c.nome) if maschera else None) or c.etichetta or c.descr
+
+    def titolo_quadro(self, codice, predefinito):
+        for q in sorted(self.quadri.values(), key=lambda q: int(q.meta["numero"])):
+            if q.meta.get("sigla", "").split()[0] == codice and q.meta.get("titolo"):
+                return q.meta["titolo"]
+        return predefinito
 
 
-def leggi(sorgente):
+def testo_del_rigo(descrizione):
+    """The wording of a column's description without the line and column it starts with."""
+    t = re.sub(r"^\s*(?:Rigo\s+)?[A-Z]{2}\s?\d+[A-Z]?\b\s*(?:col(?:\.|onna)\s*[0-9A-Z]+\b)?\s*[:–-]?\s*", "", descrizione)
+    if re.fullmatch(r"(?:col(?:\.|onna)\s*[0-9A-Z]+)?", t.strip()):
+        return ""
+    return t.strip()
+
+
+# --- the sources of this folder
+
+def leggi(sorgente, defs):
+    """A layout of boxes and texts placed where the source says (statement, summary, letter)."""
     modello, pagine = None, []
     for numero, riga in enumerate(sorgente.read_text(encoding="utf-8").splitlines(), 1):
         riga = riga.strip()
         if not riga or riga.startswith("#"):
             continue
         testa, _, etichetta = riga.partition("|")
+        etichetta = etichetta.strip()
         parti = testa.split()
         tipo = parti[0]
         if tipo == "modello":
             modello = parti[1]
         elif tipo == "pagina":
-            pagine.append({"misura": (float(parti[1]), float(parti[2])), "testi": [], "campi": []})
+            p = Pagina()
+            p.misura = (float(parti[1]), float(parti[2]))
+            pagine.append(p)
         elif tipo == "testo":
-            pagine[-1]["testi"].append((float(parti[1]), float(parti[2]), float(parti[3]), etichetta.strip()))
-        elif tipo == "campo":
-            # a box of the template's own, not of a column: name left top width height | label
-            pagine[-1].setdefault("propri", []).append(
-                (parti[1], float(parti[2]), float(parti[3]), float(parti[4]), float(parti[5]), etichetta.strip()))
+            x, y, dim = (float(v) for v in parti[1:4])
+            pagine[-1].testo(x, y, dim, etichetta)
+        elif tipo in ("campo", "voce"):
+            # a box: name left top width height | caption ("@N#P", "@N:column": from the definitions),
+            # the caption above it; "voce": name left top width height captionwidth | caption, the
+            # caption at its left on up to two lines
+            nome, (l, t, w, h) = parti[1], (float(v) for v in parti[2:6])
+            m = re.fullmatch(r"@(\d+)([#:])(\S+)", etichetta)
+            if m:
+                etichetta = defs.didascalia(int(m.group(1)), ("#" if m.group(2) == "#" else "") + m.group(3), False)
+            p = pagine[-1]
+            if not etichetta:
+                pass  # the box's own text is beside it
+            elif tipo == "campo":
+                didascalia = impagina.al_piu(impagina.a_capo(etichetta, w, 6), 1, w, 6)[0]
+                p.testo(l, t - 7.5, 6, didascalia, grigio=0.3)
+            else:
+                cw = float(parti[6])
+                linee = impagina.al_piu(impagina.a_capo(etichetta, cw, 6), 2, cw, 6)
+                alto = t + (h - len(linee) * 7) / 2
+                for i, linea in enumerate(linee):
+                    p.testo(l - cw - 2, alto + i * 7, 6, linea, grigio=0.3)
+            p.riquadri.append((l, t, w, h))
+            p.campi.append((nome, l, t, w, h, etichetta))
         else:
             sys.exit(f"{sorgente.name}:{numero}: riga non riconosciuta")
     if not modello or not pagine:
         sys.exit(f"{sorgente.name}: modello o pagina mancante")
-    per_pagina = caselle(modello)
-    for numero, pagina in enumerate(pagine, 1):
-        pagina["campi"] = sorted(per_pagina.pop(numero, []) + pagina.pop("propri", []), key=lambda b: (b[2], b[1]))
-    if per_pagina:
-        sys.exit(f"{sorgente.name}: caselle su pagine che il modello non ha: {sorted(per_pagina)}")
+    for p in pagine:
+        p.campi.sort(key=lambda b: (b[2], b[1]))
     return modello, pagine
 
+
+# --- the pages of the return
+
+NUMERI = {"NU", "NP", "N", "$", "PC", "Q", "QU", "VP", "VN", "NV", "O", "FZ"} | {"N%d" % i for i in range(1, 12)}
+IMPORTI = {"NU", "NP", "O", "FZ"}  # amounts in whole euros
+TIPI_CAMPO = {0: "numero", 1: "testo", 4: "casella", 5: "data", 7: "data", 8: "importo"}
+
+
+def tipo_campo(formato):
+    """The print format of a telematic format: 8 amount, 0 number, 4 check box, 5 date, 1 text."""
+    if formato in IMPORTI:
+        return 8
+    if formato in NUMERI:
+        return 0
+    if formato == "CB":
+        return 4
+    if formato in ("D", "DT"):
+        return 5
+    return 1
+
+
+def caratteri(formato, colonna):
+    """The length of a field's value by its format, or by its column for a text."""
+    m = re.fullmatch(r"N(\d+)", formato)
+    if m:
+        return int(m.group(1))
+    fissi = {"CF": 16, "CN": 11, "PN": 2, "PR": 2, "DA": 4, "PC": 7, "$": 7, "QU": 10, "N": 10}
+    if formato in fissi:
+        return fissi[formato]
+    if colonna is not None and colonna.tipo in ("A", "M") and colonna.lung:
+        return colonna.lung
+    return 30
+
+
+def leggi_quadri():
+    """The sections of quadri/quadri.txt: code, layout, template, title, codes and other sources."""
+    sorgente = QUI / "quadri" / "quadri.txt"
+    quadri = []
+    for numero, riga in enumerate(sorgente.read_text(encoding="utf-8").splitlines(), 1):
+        riga = riga.strip()
+        if not riga or riga.startswith("#"):
+            continue
+        testa, _, titolo = riga.partition("|")
+        parti = testa.split()
+        tipo = parti[0]
+        if tipo == "quadro":
+            quadri.append({"codice": parti[1], "layout": parti[2], "template": parti[3], "titolo": titolo.strip(),
+                           "codici": [], "posizioni": [], "calcoli": [], "colonne": [], "etichette": {}})
+            continue
+        if not quadri:
+            sys.exit(f"quadri.txt:{numero}: riga prima del primo quadro")
+        q = quadri[-1]
+        if tipo == "mappa":
+            for linea in (DATI / parti[1]).read_text(encoding="ascii").splitlines():
+                campi = linea.split("|")
+                if len(campi) >= 3 and campi[0].strip():
+                    q["codici"].append((campi[0], campi[2].strip()))
+        elif tipo == "righe":
+            # "| N": the wordings are those of table N (its codes by column, its mask's "col. n – ...")
+            for rigo in range(int(parti[2]), int(parti[3]) + 1):
+                for colonna in parti[4:]:
+                    c, _, formato = colonna.partition(":")
+                    q["codici"].append((f"{parti[1]}{rigo:03d}{c}", formato))
+                    if titolo.strip():
+                        q["etichette"][f"{parti[1]}{rigo:03d}{c}"] = int(titolo)
+        elif tipo == "codice":
+            q["codici"].append((parti[1], parti[2] if len(parti) > 2 else ""))
+            if titolo.strip():
+                q["etichette"][parti[1]] = int(titolo)
+        elif tipo == "posizione":
+            q["posizioni"].append((parti[1], int(parti[2]), int(parti[3]), int(parti[4])))
+        elif tipo == "calcolo":
+            q["calcoli"].append((parti[1], parti[2]))
+        elif tipo == "colonna":
+            # a box filled with a column of a table: name source column type
+            q["colonne"].append((parti[1], parti[2], parti[3], int(parti[4])))
+        else:
+            sys.exit(f"quadri.txt:{numero}: riga non riconosciuta")
+    for q in quadri:
+        visti = set()
+        for codice, _ in q["codici"]:
+            if len(codice) != 8 or codice in visti:
+                sys.exit(f"quadri.txt: codice {codice!r} del quadro {q['codice']} non valido o ripetuto")
+            visti.add(codice)
+        q["codici"].sort()
+    return quadri
+
+
+def righi_quadro(q, defs):
+    """The form lines of a section: its codes by line, each column a box."""
+    per_rigo = {}
+    for codice, formato in q["codici"]:
+        per_rigo.setdefault(codice[:5], []).append((codice, formato))
+    righi = []
+    for prefisso, codici in per_rigo.items():
+        sigla, numero_rigo = prefisso[:2], prefisso[2:]
+        rigo = int(numero_rigo) if numero_rigo.isdigit() else None
+        caselle, testi = [], []
+        for codice, formato in codici:
+            numero_colonna = codice[5:].lstrip("0") or "0"
+            tabella = q["etichette"].get(codice)
+            codici_tabella = defs.per_tabella.get(tabella, {}) if tabella is not None else defs.per_codice
+            # a line the field map numbers when it writes its rows has its codes with line "000"
+            colonna = codici_tabella.get(codice) or codici_tabella.get(codice[:2] + "000" + codice[5:])
+            if colonna is not None:
+                testo = testo_del_rigo(colonna.etichetta or colonna.descr)
+            elif tabella is not None:
+                testo = defs.modelli.get((tabella, sigla, rigo, numero_colonna)) or defs.modelli.get(
+                    (tabella, sigla, None, numero_colonna), "")
+            else:
+                testo = ""
+            testi.append(testo)
+            tipo = impagina_tipo(tipo_campo(formato))
+            caselle.append(Casella(codice, numero_colonna + (" " + testo if testo else ""), tipo, caratteri(formato, colonna)))
+        if len(caselle) == 1 and codici[0][0].endswith("001"):
+            # one column: its wording is the line's
+            testo_rigo = testi[0] or None
+            caselle[0].didascalia = ""
+        else:
+            testo_rigo = None
+        righi.append(Rigo(sigla + (str(rigo) if rigo is not None else numero_rigo), testo_rigo, caselle))
+    return righi
+
+
+def impagina_tipo(tipo):
+    return TIPI_CAMPO.get(tipo, "testo")
+
+
+TESTA_QUADRO = [("CF", "Codice fiscale", 380.0, 110.0), ("NMOD", "Mod. N.", 500.0, 60.0)]
+
+
+def pagine_quadro(q, defs):
+    """The pages of a section's template: its lines in code order under the title."""
+    titolo = defs.titolo_quadro(q["codice"], q["titolo"])
+    impaginazione = Impaginazione(titolo, TESTA_QUADRO)
+    impaginazione.aggiungi(righi_quadro(q, defs))
+    return impaginazione.fine()
+
+
+def leggi_copertina(sorgente, defs, fonti):
+    """The cover page: its parts ("sezione") and lines ("riga" and box names) as the source lists
+    them; the caption of a box is the text beside its field on the cover page's mask (au_ and fi_
+    boxes: the description of the registry's column); every labelled field of the mask must be on
+    the page. fonti: box name -> (print format, length) from the section's sources."""
+    modello, titolo, nota, testa, maschera, elementi, nascosti = None, "", None, [], None, [], set()
+    for numero, riga in enumerate(sorgente.read_text(encoding="utf-8").splitlines(), 1):
+        riga = riga.strip()
+        if not riga or riga.startswith("#"):
+            continue
+        tipo, _, resto = riga.partition(" ")
+        resto = resto.strip()
+        if tipo == "modello":
+            modello = resto
+        elif tipo == "titolo":
+            titolo = resto
+        elif tipo == "nota":
+            nota = resto
+        elif tipo == "testa":
+            nome, _, didascalia = resto.partition("|")
+            testa.append((nome.strip(), didascalia.strip(), 380.0, 110.0))
+        elif tipo == "maschera":
+            maschera = int(resto)
+        elif tipo == "nascosti":
+            nascosti |= set(resto.split())
+        elif tipo == "sezione":
+            elementi.append(Titolo(resto))
+        elif tipo == "riga":
+            caselle = []
+            for nome in resto.split():
+                if nome not in fonti:
+                    sys.exit(f"{sorgente.name}:{numero}: la casella {nome} non ha un valore in quadri.txt")
+                formato, lunghezza = fonti[nome]
+                caselle.append(Casella(nome, didascalia_copertina(nome, maschera, defs), impagina_tipo(formato), lunghezza))
+            elementi.append(Rigo(None, None, caselle))
+        else:
+            sys.exit(f"{sorgente.name}:{numero}: riga non riconosciuta")
+    posti = {c.nome for e in elementi if isinstance(e, Rigo) for c in e.caselle}
+    mancanti = [c for c in defs.campi_maschera.get(maschera, []) if c not in posti and c not in nascosti]
+    if mancanti:
+        sys.exit(f"{sorgente.name}: campi della maschera senza casella: {' '.join(mancanti)}")
+    impaginazione = Impaginazione(titolo, testa, nota, numera=True)
+    impaginazione.aggiungi(elementi)
+    return modello, impaginazione.fine()
+
+
+# The prefixes of the boxes of the registry: the table whose column names the box.
+REGISTRO = {"au_": 0, "fi_": 0, "aa_": "au-altro"}
+
+
+def didascalia_copertina(nome, maschera, defs):
+    if nome[:3] in REGISTRO:
+        return defs.didascalia(REGISTRO[nome[:3]], nome[3:])
+    return defs.didascalia(maschera, nome)
+
+
+def layout_dpd(q):
+    """The layout of a section: the computed boxes, then record B's boxes, the columns read from
+    tables, then one entry per code."""
+    righe = []
+
+    def voce(nome, **chiavi):
+        righe.append(f"[{nome}]")
+        righe.extend(f"{k}={v}" for k, v in chiavi.items())
+        righe.append("")
+
+    if q["template"] == "=" or q["calcoli"]:
+        for nome, casella in q["calcoli"]:
+            voce(nome, **{"Tipo Record": 2, "Nome Campo PDF": casella, "Tipo Campo": 1, "Test": "N"})
+    else:
+        voce("CF", **{"Tipo Record": 2, "Nome Campo PDF": "CF", "Tipo Campo": 1, "Test": "N"})
+        voce("NMOD", **{"Tipo Record": 2, "Nome Campo PDF": "NMOD", "Tipo Campo": 1, "Test": "N"})
+    for casella, inizio, lunghezza, tipo in q["posizioni"]:
+        voce(casella, **{"Tipo Record": 1, "Pos Tipo": "B", "Pos Start": inizio, "Pos Len": lunghezza,
+                         "Tipo Campo": tipo, "Nome Campo PDF": casella})
+    for casella, fonte, colonna, tipo in q["colonne"]:
+        voce(casella, **{"Tipo Record": 3, "Pos Tipo": fonte, "Colonna": colonna, "Tipo Campo": tipo,
+                         "Nome Campo PDF": casella})
+    for codice, formato in q["codici"]:
+        voce(codice, **{"Tipo Record": 0, "Pos Tipo": "C", "Tipo Campo": tipo_campo(formato), "Nome Campo PDF": codice})
+    return "\r\n".join(righe).encode("utf-8")
+
+
+def fonti_copertina(q, defs):
+    """Box name -> (print format, length) of the cover page's sources."""
+    fonti = {}
+    for _, casella in q["calcoli"]:
+        fonti[casella] = (1, 16)
+    for casella, _, lunghezza, tipo in q["posizioni"]:
+        fonti[casella] = (tipo, lunghezza)
+    for casella, fonte, colonna, tipo in q["colonne"]:
+        c = defs.colonna(0 if fonte == "AU" else 3, colonna)
+        fonti[casella] = (tipo, c.lung or 6)
+    return fonti
+
+
+def file_quadri(defs):
+    """Every file the sections' print needs: (name in data/, bytes)."""
+    for q in leggi_quadri():
+        yield q["layout"].lower() + ".dpd", layout_dpd(q)
+        if q["template"] == "=":
+            modello, pagine = leggi_copertina(QUI / (q["layout"] + ".txt"), defs, fonti_copertina(q, defs))
+            yield modello + ".pdf", pdf(pagine, numerati=True)
+            yield modello + ".ini", mappa(pagine)
+        else:
+            pagine = pagine_quadro(q, defs)
+            yield q["template"].lower() + ".pdf", pdf(pagine, numerati=True)
+            yield q["template"].lower() + ".ini", mappa(pagine)
+
+
+# --- PDF and map
 
 def n(v):
     t = f"{v:.2f}".rstrip("0").rstrip(".")
@@ -90,30 +464,37 @@ def pdf(pagine, numerati=False):
         oggetti.append(corpo)
         return len(oggetti)
 
-    catalogo, albero, font, acroform = nuovo(), nuovo(), nuovo(), nuovo()
+    catalogo, albero, font, grassetto, acroform = nuovo(), nuovo(), nuovo(), nuovo(), nuovo()
     oggetti[font - 1] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
+    oggetti[grassetto - 1] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>"
     figli, campi = [], []
     for indice, pagina in enumerate(pagine, 1):
-        larghezza, altezza = pagina["misura"]
-        comandi = []
-        for x, y, dim, testo in pagina["testi"]:
-            comandi.append(b"BT /Helv %s Tf %s %s Td %s Tj ET" % (n(dim).encode(), n(x).encode(), n(altezza - y - dim).encode(), stringa(testo)))
-        for nome, l, t, w, h, etichetta in pagina["campi"]:
-            comandi.append(b"0.55 G 0.5 w %s %s %s %s re S" % tuple(n(v).encode() for v in (l, altezza - t - h, w, h)))
-            comandi.append(b"BT /Helv 6 Tf 0.3 g %s %s Td %s Tj ET" % (n(l).encode(), n(altezza - t + 2).encode(), stringa(etichetta)))
+        larghezza, altezza = pagina.misura
+        comandi = [b"0.55 G 0.5 w"]
+        for l, t, w, h in pagina.riquadri:
+            comandi.append(b"%s %s %s %s re S" % tuple(n(v).encode() for v in (l, altezza - t - h, w, h)))
+        for x1, y1, x2, y2 in pagina.linee:
+            comandi.append(b"%s %s m %s %s l S" % tuple(n(v).encode() for v in (x1, altezza - y1, x2, altezza - y2)))
+        for x, y, dim, testo, bold, grigio in pagina.testi:
+            # the top of the line at y: the baseline four fifths of the size below it
+            comandi.append(b"BT /%s %s Tf %s g %s %s Td %s Tj ET" % (
+                b"HeBo" if bold else b"Helv", n(dim).encode(), n(grigio).encode(), n(x).encode(),
+                n(altezza - y - dim * 0.8).encode(), stringa(testo)))
         flusso = b"\n".join(comandi)
         contenuto = nuovo(b"<< /Length %d >>\nstream\n%s\nendstream" % (len(flusso), flusso))
         numeroPagina = nuovo()
         annotazioni = []
-        for nome, l, t, w, h, _ in pagina["campi"]:
+        for nome, l, t, w, h, _ in pagina.campi:
             rett = " ".join(n(v) for v in (l, altezza - t - h, l + w, altezza - t))
             campo = nuovo(b"<< /Type /Annot /Subtype /Widget /FT /Tx /T %s /Rect [%s] /F 4 /P %d 0 R /DA (/Helv 0 Tf 0 g) >>"
                           % (stringa(nome + (f"_p{indice}" if numerati and indice > 1 else "")), rett.encode(), numeroPagina))
             annotazioni.append(campo)
             campi.append(campo)
         oggetti[numeroPagina - 1] = (
-            b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 %s %s] /Resources << /Font << /Helv %d 0 R >> >> /Contents %d 0 R /Annots [%s] >>"
-            % (albero, n(larghezza).encode(), n(altezza).encode(), font, contenuto, b" ".join(b"%d 0 R" % a for a in annotazioni)))
+            b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 %s %s] /Resources << /Font << /Helv %d 0 R /HeBo %d 0 R >> >> "
+            b"/Contents %d 0 R /Annots [%s] >>"
+            % (albero, n(larghezza).encode(), n(altezza).encode(), font, grassetto, contenuto,
+               b" ".join(b"%d 0 R" % a for a in annotazioni)))
         figli.append(numeroPagina)
     oggetti[albero - 1] = b"<< /Type /Pages /Kids [%s] /Count %d >>" % (b" ".join(b"%d 0 R" % f for f in figli), len(figli))
     oggetti[acroform - 1] = b"<< /Fields [%s] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv %d 0 R >> >> >>" % (
@@ -136,133 +517,24 @@ def mappa(pagine):
     righe = []
     for i, pagina in enumerate(pagine, 1):
         righe.append(f"[Pagina{i}]")
-        for nome, l, t, w, h, _ in pagina["campi"]:
+        for nome, l, t, w, h, _ in pagina.campi:
             righe.append(f"{nome}=" + "".join(n(v).replace(".", ",") + ";" for v in (l, t, w, h)))
         righe.append("")
     return "\r\n".join(righe).encode("utf-8")
 
 
-NUMERI = {"NU", "NP", "N", "$", "PC", "Q", "QU", "VP", "VN", "NV", "O", "FZ"} | {"N%d" % i for i in range(1, 12)}
-
-
-def tipo_campo(formato):
-    """The print format of a telematic format: 0 number, 4 check box, 5 date, 1 text."""
-    if formato in NUMERI:
-        return 0
-    if formato == "CB":
-        return 4
-    if formato in ("D", "DT"):
-        return 5
-    return 1
-
-
-def leggi_quadri():
-    """The sections of quadri/quadri.txt: code, layout, template, title, codes and record-B boxes."""
-    sorgente = QUI / "quadri" / "quadri.txt"
-    quadri = []
-    for numero, riga in enumerate(sorgente.read_text(encoding="utf-8").splitlines(), 1):
-        riga = riga.strip()
-        if not riga or riga.startswith("#"):
-            continue
-        testa, _, titolo = riga.partition("|")
-        parti = testa.split()
-        tipo = parti[0]
-        if tipo == "quadro":
-            quadri.append({"codice": parti[1], "layout": parti[2], "template": parti[3], "titolo": titolo.strip(),
-                           "codici": [], "posizioni": [], "calcoli": []})
-            continue
-        if not quadri:
-            sys.exit(f"quadri.txt:{numero}: riga prima del primo quadro")
-        q = quadri[-1]
-        if tipo == "mappa":
-            for linea in (DATI / parti[1]).read_text(encoding="ascii").splitlines():
-                campi = linea.split("|")
-                if len(campi) >= 3 and campi[0].strip():
-                    q["codici"].append((campi[0], campi[2].strip()))
-        elif tipo == "righe":
-            for rigo in range(int(parti[2]), int(parti[3]) + 1):
-                for colonna in parti[4:]:
-                    c, _, formato = colonna.partition(":")
-                    q["codici"].append((f"{parti[1]}{rigo:03d}{c}", formato))
-        elif tipo == "codice":
-            q["codici"].append((parti[1], parti[2] if len(parti) > 2 else ""))
-        elif tipo == "posizione":
-            q["posizioni"].append((parti[1], int(parti[2]), int(parti[3]), int(parti[4])))
-        elif tipo == "calcolo":
-            q["calcoli"].append((parti[1], parti[2]))
-        else:
-            sys.exit(f"quadri.txt:{numero}: riga non riconosciuta")
-    for q in quadri:
-        visti = set()
-        for codice, _ in q["codici"]:
-            if len(codice) != 8 or codice in visti:
-                sys.exit(f"quadri.txt: codice {codice!r} del quadro {q['codice']} non valido o ripetuto")
-            visti.add(codice)
-        q["codici"].sort()
-    return quadri
-
-
-def pagine_quadro(q):
-    """The stand-in pages of a section: its title, the tax code and module boxes, one labelled box per code."""
-    colonne, larghezza, altezza, passo, primo, ultimo = (40, 170, 300, 430), 125, 16, 27, 100, 800
-    per_pagina = len(colonne) * ((ultimo - primo) // passo + 1)
-    codici = q["codici"]
-    pagine = []
-    for inizio in range(0, max(len(codici), 1), per_pagina):
-        gruppo = codici[inizio:inizio + per_pagina]
-        numero = len(pagine) + 1
-        testi = [(40, 34, 12, q["titolo"]),
-                 (40, 52, 7, "Modello sostitutivo: un riquadro per ogni campo trasmesso, con il suo codice"
-                  + (f" - pagina {numero}" if len(codici) > per_pagina else ""))]
-        campi = [("CF", 330, 34, 150, altezza, "Codice fiscale"), ("NMOD", 495, 34, 60, altezza, "Mod. N.")]
-        for i, (codice, _) in enumerate(gruppo):
-            riga, colonna = divmod(i, len(colonne))
-            campi.append((codice, colonne[colonna], primo + riga * passo, larghezza, altezza, codice))
-        pagine.append({"misura": (595.0, 842.0), "testi": testi, "campi": campi})
-    return pagine
-
-
-def layout_dpd(q):
-    """The layout of a section: the computed boxes, then record B's boxes, then one entry per code."""
-    righe = []
-
-    def voce(nome, **chiavi):
-        righe.append(f"[{nome}]")
-        righe.extend(f"{k}={v}" for k, v in chiavi.items())
-        righe.append("")
-
-    if q["template"] == "=":
-        for nome, casella in q["calcoli"]:
-            voce(nome, **{"Tipo Record": 2, "Nome Campo PDF": casella, "Tipo Campo": 1, "Test": "N"})
-    else:
-        voce("CF", **{"Tipo Record": 2, "Nome Campo PDF": "CF", "Tipo Campo": 1, "Test": "N"})
-        voce("NMOD", **{"Tipo Record": 2, "Nome Campo PDF": "NMOD", "Tipo Campo": 1, "Test": "N"})
-    for casella, inizio, lunghezza, tipo in q["posizioni"]:
-        voce(casella, **{"Tipo Record": 1, "Pos Tipo": "B", "Pos Start": inizio, "Pos Len": lunghezza,
-                         "Tipo Campo": tipo, "Nome Campo PDF": casella})
-    for codice, formato in q["codici"]:
-        voce(codice, **{"Tipo Record": 0, "Pos Tipo": "C", "Tipo Campo": tipo_campo(formato), "Nome Campo PDF": codice})
-    return "\r\n".join(righe).encode("utf-8")
-
-
-def file_quadri():
-    """Every file the sections' print needs: (name in data/, bytes)."""
-    for q in leggi_quadri():
-        yield q["layout"].lower() + ".dpd", layout_dpd(q)
-        if q["template"] != "=":
-            pagine = pagine_quadro(q)
-            yield q["template"].lower() + ".pdf", pdf(pagine, numerati=True)
-            yield q["template"].lower() + ".ini", mappa(pagine)
-
-
 def main():
     verifica = "--verifica" in sys.argv
+    defs = Definizioni()
+    copertine = {q["layout"] + ".txt" for q in leggi_quadri() if q["template"] == "="}
     diversi = []
     generati = []
     for sorgente in sorted(QUI.glob("*.txt")):
-        modello, pagine = leggi(sorgente)
+        if sorgente.name in copertine:
+            continue
+        modello, pagine = leggi(sorgente, defs)
         generati += [(modello + ".pdf", pdf(pagine)), (modello + ".ini", mappa(pagine))]
-    generati += list(file_quadri())
+    generati += list(file_quadri(defs))
     for nome, dati in generati:
         file = DATI / nome
         if verifica:

@@ -1,11 +1,15 @@
 #include "print/core/pdfdatelematico.h"
 
 #include "app/core/dichiarante/statoquadri.h"
+#include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/accessodati.h"
+#include "database/core/sql/queryaperta.h"
 #include "database/core/filestore/filestore.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/valori/testi.h"
+#include "print/core/importistampa.h"
 #include "print/core/riempimentopdf.h"
 
 #include <QDateTime>
@@ -115,6 +119,19 @@ QString costruisci(const QString &Chiave, const QString &Nome, int Modulo, const
     return {};
 }
 
+// A value of a table as the layout's formats take it: dates as eight digits, numbers with the
+// decimal comma.
+QString testoColonna(const QVariant &Valore)
+{
+    if (Valore.isNull())
+        return {};
+    if (Valore.typeId() == QMetaType::QDate || Valore.typeId() == QMetaType::QDateTime)
+        return Valore.toDate().toString(QStringLiteral("ddMMyyyy"));
+    if (IsVarianteNumerica(Valore))
+        return TDecimale::DaVariant(Valore).Testo();
+    return Valore.toString().trimmed();
+}
+
 // A definition file of the store in the temporary folder, fetched when missing; empty when the
 // store does not hold it either.
 QString fileDalloStore(const QString &Nome)
@@ -197,6 +214,7 @@ QList<TScritturaCampo> FormattaCampoDPD(const TFilpdf &Voce, const QString &Valo
         s.Valore = v;
         s.Allineamento = v.size() < 3 ? 1 : 0;
         s.Dimensione = Voce.TipoCampo == 6 ? 8 : 10;
+        s.Adatta = true;  // a long name is shrunk into its box, never across its border
         return {s};
     }
     case 2:
@@ -236,14 +254,23 @@ QList<TScritturaCampo> FormattaCampoDPD(const TFilpdf &Voce, const QString &Valo
         return scritture;
     }
     case 4: {
-        const QString v = Valore.trimmed();
-        if (v != QLatin1String("1") && v != QLatin1String("2") && v != QLatin1String("3"))
+        // ticked: "1" to "3" in the records, "X" in the tables
+        const QString v = Valore.trimmed().toUpper();
+        if (v != QLatin1String("1") && v != QLatin1String("2") && v != QLatin1String("3") && v != QLatin1String("X"))
             return {};
         s.Valore = QStringLiteral("X");
         s.Spaziato = false;
-        s.Allineamento = 2;
+        s.Allineamento = 1;
         return {s};
     }
+    case 8:
+        // an amount in whole euros, the form printing ",00" after its box
+        s.Valore = ImportoStampato(Valore, 0);
+        if (s.Valore.isEmpty())
+            return {};
+        s.Allineamento = 2;
+        s.Adatta = true;
+        return {s};
     default:
         return {};
     }
@@ -353,6 +380,7 @@ QList<TFilpdf> LeggiLayoutDPD(const QString &Testo)
         v.PosLen = ini.ReadInteger(sezione, QStringLiteral("Pos Len"), 0);
         v.Spazi = ini.ReadInteger(sezione, QStringLiteral("Spazi"), 0);
         v.NomeCampoPdf = ini.ReadString(sezione, QStringLiteral("Nome Campo PDF")).trimmed();
+        v.Colonna = ini.ReadString(sezione, QStringLiteral("Colonna")).trimmed().toLower();
         v.Filtro = ini.ReadString(sezione, QStringLiteral("Filtro")).trimmed();
         v.NonTestareSeCompilato = ini.ReadString(sezione, QStringLiteral("Test")).trimmed();
         v.Confronto.Tipo = ini.ReadInteger(sezione, QStringLiteral("Tipo"), 0);
@@ -400,6 +428,30 @@ bool GeneraPdfDaTelematico(const QString &Chiave, const QString &Layout, const Q
             return *it;
         };
 
+        // The rows of the tables a type 3 entry reads, once for the page.
+        QHash<QString, QHash<QString, QString>> righe;
+        const auto rigaTabella = [&](const QString &Fonte) -> const QHash<QString, QString> & {
+            const QString fonte = Fonte.toUpper();
+            auto it = righe.find(fonte);
+            if (it != righe.end())
+                return *it;
+            if (fonte != QLatin1String("FR") && fonte != QLatin1String("AU"))
+                throw EEccezione(QStringLiteral("Tabella sconosciuta nel layout: ") + Fonte);
+            const bool registro = fonte == QLatin1String("AU");
+            const QString tabella = GetNomeTabellaRes(registro ? 0 : 3);
+            TQueryAperta q(EseguiQueryValori(QStringLiteral("select * from ") + tabella + QStringLiteral(" where key1 = ?"),
+                                             {registro ? Chiave.section(QLatin1Char('_'), 0, 0) : Chiave}));
+            if (!q)
+                throw EEccezione(QStringLiteral("Tabella non leggibile: ") + tabella);
+            QHash<QString, QString> valori;
+            if (!q->IsEmpty()) {
+                q->First();
+                for (int i = 0; i < q->FieldCount(); ++i)
+                    valori.insert(q->Campo(i).Nome.toLower(), testoColonna(q->Valore(i)));
+            }
+            return *righe.insert(fonte, valori);
+        };
+
         ++NumeroPagina;
         aperta = true;
         fastInitpagepdf(Template, Footer, NumeroPagina, verificata);
@@ -409,6 +461,7 @@ bool GeneraPdfDaTelematico(const QString &Chiave, const QString &Layout, const Q
             case 0: valore = dettaglio(v.PosTipo).Valore(Modulo, v.Nome); break;
             case 1: valore = campoPosizionale(posizionale(v.PosTipo), v.PosStart, v.PosLen); break;
             case 2: valore = costruisci(Chiave, v.Nome, Modulo, posizionale(QStringLiteral("B"))); break;
+            case 3: valore = rigaTabella(v.PosTipo).value(v.Colonna); break;
             default: break;
             }
             if (valore.isEmpty())
@@ -417,8 +470,9 @@ bool GeneraPdfDaTelematico(const QString &Chiave, const QString &Layout, const Q
                 tenuta = true;
             if (!v.Filtro.isEmpty())
                 valore = FiltroOutput(v.Filtro, valore);
+            // centred in the height of the box
             for (const TScritturaCampo &s : FormattaCampoDPD(v, valore))
-                FastScrivodatopdf(s.Campo, s.Valore, s.Spaziato, s.Allineamento, s.Dimensione, s.Adatta, 0);
+                FastScrivodatopdf(s.Campo, s.Valore, s.Spaziato, s.Allineamento, s.Dimensione, s.Adatta, 1);
         }
         FastDonePagePdf(NomeFile, NumeroPagina, !tenuta);
         aperta = false;

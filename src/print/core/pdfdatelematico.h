@@ -26,7 +26,8 @@ struct TConfronto {
 };
 struct TFilpdf {
     QString Nome;
-    int TipoRecord = 0;   // 0 detail line, 1 positional record, 2 computed value
+    int TipoRecord = 0;   // 0 detail line, 1 positional record, 2 computed value, 3 column of a table
+    QString Colonna;      // type 3: the column, of the cover page (PosTipo "FR") or of the registry ("AU")
     int TipoCampo = 0;    // format (FormattaCampoDPD)
     QString PosTipo;
     int PosStart = 0, PosLen = 0;
@@ -45,8 +46,10 @@ struct TScritturaCampo {
     int Dimensione = 10;
     bool Adatta = false;
 };
-// What a non-empty value of the entry draws, by its format: nothing when the format leaves
-// nothing to draw (a text or date of zeros only, a date that is not eight digits).
+// What a non-empty value of the entry draws, by its format (0 number, 1 and 6 text, 2, 5 and 7
+// dates, 3 choice, 4 check box, 8 amount in whole euros with thousands separators): nothing when the
+// format leaves nothing to draw (a text or date of zeros only, a date that is not eight digits, an
+// amount of 0).
 QList<TScritturaCampo> FormattaCampoDPD(const TFilpdf &Voce, const QString &Valore);
 
 // The value of field Codice of module Modulo in the detail work file of the key: the matching
@@ -59,6 +62,9 @@ QString LeggiPosizionale(const QString &Chiave, const QString &Tipo, int Inizio,
 // A computed value: "CF".."CF10" the taxpayer's tax code (the key before "_"), "NMOD".."NMOD10"
 // the module on two digits, "COGNOMEIVA" and the foreign state codes from record B; any other
 // name gives empty.
+// A type 3 entry reads what the supply file does not carry: a column of the declaration's cover
+// page ("FR", by its extended code) or of the taxpayer's registry card ("AU", by the code before
+// "_"), dates as eight digits; a table that cannot be read drops the page.
 QString FiltroCostruzione(const QString &Chiave, const QString &Nome, int Modulo);
 // The output filter: the value unchanged.
 QString FiltroOutput(const QString &Filtro, const QString &Valore);

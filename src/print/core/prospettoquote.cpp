@@ -8,6 +8,7 @@
 #include "masks/core/anagrafica/anagraficacentrale.h"
 #include "masks/core/dichiarazione/utilitadichiarazione.h"
 #include "print/core/batchform.h"
+#include "print/core/importistampa.h"
 #include "print/core/riempimentopdf.h"
 
 #include <QDate>
@@ -15,23 +16,23 @@
 namespace {
 
 constexpr const char *TemplateQuote = "Kqw-2025-Quote.PDF";
-constexpr int QuadroRN = 22, QuadroSoci = 24;
+constexpr int QuadroSoci = 24;
 
 QString testo(const QVariant &v)
 {
     return VariantToStrDef(v, QString()).trimmed();
 }
 
+// An amount as every printed output shows it: two decimals and thousands separators, blank when 0.
 QString importo(const QVariant &v)
 {
-    QString r;
-    FormattaDecimaliTesto(testo(v), r);
-    return r;
+    return ImportoStampato(v, 2);
 }
 
+// Centred in the height of its box; a value wider than its box is shrunk into it.
 void scrivi(const QString &Campo, const QString &Valore, quint8 Allineamento)
 {
-    FastScrivodatopdf(Campo, Valore, false, Allineamento, 10, false, 0);
+    FastScrivodatopdf(Campo, Valore, false, Allineamento, 10, true, 1);
 }
 
 // The columns of a row by position (1-based) and by name.
@@ -74,7 +75,6 @@ int StampaModelloQuote(const TPrgConfCurrDich &Dichiarazione, bool Archivia, boo
         if (NomeFile)
             *NomeFile = nome;
         const QList<TRiga> soci = righe(GetNomeTabellaRes(QuadroSoci), chiave, QStringLiteral(" order by key2"));
-        const QList<TRiga> rn = righe(GetNomeTabellaRes(QuadroRN), chiave, QString());
         const TSchedaAnagrafica societa = soci.isEmpty() ? TSchedaAnagrafica() : GetAnagraficaUnica(Dichiarazione.CodFiscReale);
         QString elaboratoDa;
         GetElaboratoDa(false, elaboratoDa);
@@ -103,12 +103,6 @@ int StampaModelloQuote(const TPrgConfCurrDich &Dichiarazione, bool Archivia, boo
                 scrivi(QStringLiteral("10"), p.Prov_gruppo_2, 0);
                 scrivi(QStringLiteral("11"), p.Ind_gruppo_2, 0);
                 scrivi(QStringLiteral("12"), p.Cap_gruppo_2, 0);
-            }
-            if (!rn.isEmpty()) {
-                for (int i = 0; i < 7; ++i)
-                    scrivi(QString::number(30 + i), testo(rn[0].Posizione(159 + i)), 1);
-                for (int i = 0; i < 4; ++i)
-                    scrivi(QString::number(37 + i), importo(rn[0].Posizione(154 + i)), 2);
             }
             for (int i = 0; i < 7; ++i)
                 scrivi(QString::number(13 + i), testo(socio.Posizione(4 + i)), 2);

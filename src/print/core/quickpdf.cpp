@@ -615,6 +615,37 @@ int TQuickPDFApp::SetFormFieldChildTitle(int Indice, const QString &Titolo)
     }
 }
 
+int TQuickPDFApp::FlattenFormFields()
+{
+    TDocumento *d = documento();
+    if (!d)
+        return fallito(QStringLiteral("Nessun documento selezionato"));
+    try {
+        scriviContenutiInSospeso(*d);
+        QPDFPageDocumentHelper(*d->pdf).flattenAnnotations();
+        // Hidden or invisible widgets are left by the flattening: no field of the form stays.
+        for (QPDFPageObjectHelper pagina : pagine(*d->pdf)) {
+            QPDFObjectHandle annotazioni = pagina.getObjectHandle().getKey("/Annots");
+            if (!annotazioni.isArray())
+                continue;
+            QPDFObjectHandle rimaste = QPDFObjectHandle::newArray();
+            for (QPDFObjectHandle a : annotazioni.aitems())
+                if (!(a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Widget")))
+                    rimaste.appendItem(a);
+            if (rimaste.getArrayNItems() == 0)
+                pagina.getObjectHandle().removeKey("/Annots");
+            else
+                pagina.getObjectHandle().replaceKey("/Annots", rimaste);
+        }
+        d->pdf->getRoot().removeKey("/AcroForm");
+        d->campi.clear();
+        d->campiLetti = false;
+    } catch (const std::exception &e) {
+        return fallito(QString::fromLocal8Bit(e.what()));
+    }
+    return 1;
+}
+
 int TQuickPDFApp::ClearFileList(const QString &Lista)
 {
     m_liste[Lista.toLower()].clear();

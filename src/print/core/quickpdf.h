@@ -79,6 +79,9 @@ public:
     int FormFieldCount() const;
     QString GetFormFieldTitle(int Indice) const;
     int SetFormFieldChildTitle(int Indice, const QString &Titolo);
+    // Draws each annotation's appearance into its page and removes the annotations and the form
+    // of the selected document: a filled page handed out has no field left to type into.
+    int FlattenFormFields();
 
     int ClearFileList(const QString &Lista);
     int AddToFileList(const QString &Lista, const QString &NomeFile);

@@ -78,6 +78,17 @@ QString fileDiLavoro(const QString &nome)
     return percorso;
 }
 
+// Every drawing sets font, size, alignment, mode and colour of its own: the PDF object keeps what
+// the last value of the previous page left.
+void impostaTesto(TQuickPDFApp &pdf, int font, double dimensione)
+{
+    pdf.SelectFont(font);
+    pdf.SetTextSize(dimensione);
+    pdf.SetTextAlign(0);
+    pdf.SetTextMode(0);
+    pdf.SetTextColor(0, 0, 0);
+}
+
 void disegnaPiePagina(TQuickPDFApp &pdf, const QString &footer)
 {
     QString testo = footer;
@@ -88,8 +99,7 @@ void disegnaPiePagina(TQuickPDFApp &pdf, const QString &footer)
     const int font = pdf.AddStandardFont(4);
     for (int p = 1; p <= pdf.PageCount(); ++p) {
         pdf.SelectPage(p);
-        pdf.SelectFont(font);
-        pdf.SetTextSize(6);
+        impostaTesto(pdf, font, 6);
         pdf.DrawRotatedText(13, 450, 90, testo);
     }
 }
@@ -101,9 +111,8 @@ void disegnaDataProtocollo(TQuickPDFApp &pdf, const QString &Dichiarazione)
         riga = QStringLiteral("data/ora di stampa: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     if (PrgConf.ProtocolloEntratel.StampaProtocollo && IsDBAssegnato()) {
         // The cover page's rows are keyed by the declaration (the extended code).
-        const QString sql = QStringLiteral("select key99 from ") + GetNomeTabellaRes(3) +
-                            QStringLiteral(" where key1 = ") + LetteraleSQL(Dichiarazione);
-        if (TUniQuery *q = EseguiQuery(sql, false, QString(), false)) {
+        const QString sql = QStringLiteral("select key99 from ") + GetNomeTabellaRes(3) + QStringLiteral(" where key1 = ?");
+        if (TUniQuery *q = EseguiQueryValori(sql, {Dichiarazione}, false, QString(), false)) {
             const QString protocollo = q->IsEmpty() ? QString() : q->Valore(QStringLiteral("key99")).toString().trimmed();
             riga = protocollo.isEmpty() ? QString() : QStringLiteral("Protocollo Entratel: ") + protocollo;
             ChiudiQuery(q);
@@ -114,8 +123,7 @@ void disegnaDataProtocollo(TQuickPDFApp &pdf, const QString &Dichiarazione)
     const int font = pdf.AddStandardFont(4);
     for (int p = 1; p <= pdf.PageCount(); ++p) {
         pdf.SelectPage(p);
-        pdf.SelectFont(font);
-        pdf.SetTextSize(6);
+        impostaTesto(pdf, font, 6);
         pdf.DrawText(13, 830, riga);
     }
 }
@@ -127,8 +135,7 @@ void disegnaFiligrana(TQuickPDFApp &pdf)
     const int font = pdf.AddStandardFont(1);
     for (int p = 1; p <= pdf.PageCount(); ++p) {
         pdf.SelectPage(p);
-        pdf.SelectFont(font);
-        pdf.SetTextSize(45);
+        impostaTesto(pdf, font, 45);
         pdf.SetTextMode(1);
         pdf.SetTextColor(1, 0, 0);
         pdf.DrawRotatedText(40, pdf.PageHeight() - 175, 45, QStringLiteral("Dichiarazione non verificata"));
@@ -197,9 +204,9 @@ void fastInitpagepdf(const QString &Template, const QString &Footer, int NumeroP
         d.mappa = QFile::exists(fileMappa) ? OpenMemIniFile(fileMappa) : nullptr;
         if (!d.mappa)
             d.mappa = std::make_unique<TMemIniFile>();
-        const QString footer = Footer.isEmpty() ? QStringLiteral("Conforme al provvedimento - ") + PrgConf.Copyright.Azienda +
-                                                      QLatin1Char(' ') + PrgConf.Copyright.Indirizzo
-                                                : Footer;
+        // Our own pages are not the approved model: the footer names who made them and claims nothing.
+        const QString footer =
+            Footer.isEmpty() ? (PrgConf.Copyright.Azienda + QLatin1Char(' ') + PrgConf.Copyright.Indirizzo).trimmed() : Footer;
         d.pdf->SetOrigin(1);
         d.pdf->SetMeasurementUnits(0);
         disegnaPiePagina(*d.pdf, footer);
@@ -298,7 +305,12 @@ void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, bool Scarta)
             return;
         }
         const QString filePagina = PrgConf.Dirs.Temp + QString::number(NumeroPagina) + QStringLiteral(".PDF");
-        if (!d.pdf->SaveToFile(filePagina))
+        if (!d.pdf->FlattenFormFields())
+            ViewMessaggio({QStringLiteral("La pagina %1 non è stata aggiunta al PDF: non è stato possibile togliere i "
+                                          "suoi campi modificabili.").arg(NumeroPagina),
+                           QStringLiteral("Dettaglio tecnico: ") + filePagina + QStringLiteral(" - ") + d.pdf->UltimoErrore()},
+                          QString(), tmErrore);
+        else if (!d.pdf->SaveToFile(filePagina))
             ViewMessaggioTesto(QStringLiteral("Errore nel salvataggio del PDF-base ") + filePagina, QString(), tmErrore);
         else if (!Scarta)
             d.pdf->AddToFileList(ListaPagine, filePagina);

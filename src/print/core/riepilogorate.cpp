@@ -7,6 +7,7 @@
 #include "foundation/core/valori/testi.h"
 #include "masks/core/anagrafica/anagraficacentrale.h"
 #include "masks/core/dichiarazione/utilitadichiarazione.h"
+#include "print/core/importistampa.h"
 #include "print/core/riempimentopdf.h"
 
 #include <QDate>
@@ -34,18 +35,10 @@ QString testo(const QVariant &v)
     return VariantToStrDef(v, QString()).trimmed();
 }
 
-QString seNonZero(const QVariant &v)
+// An amount as every printed output shows it, blank when 0.
+QString importo(const QVariant &v)
 {
-    QString r;
-    ValoreSeNonZero(testo(v), r);
-    return r;
-}
-
-QString dueDecimali(const TDecimale &d)
-{
-    QString r;
-    FormattaDecimaliTesto(d.Testo(), r);
-    return r;
+    return ImportoStampato(v, 2);
 }
 
 // The first row of a table of the declaration ("select *"), empty when it has none.
@@ -78,11 +71,11 @@ QList<std::pair<QString, QString>> CampiRiepilogoRX(const std::function<QVariant
     QList<std::pair<QString, QString>> campi;
     int campo = 22;
     for (const int p : posizioni)
-        campi.append({QString::number(campo++), seNonZero(ValorePosizione(p))});
+        campi.append({QString::number(campo++), importo(ValorePosizione(p))});
     for (const char *nome : nomi)
-        campi.append({QString::number(campo++), seNonZero(ValoreNome(QLatin1String(nome)))});
-    campi.append({QStringLiteral("91"), seNonZero(ValorePosizione(127))});
-    campi.append({QStringLiteral("92"), seNonZero(ValorePosizione(128))});
+        campi.append({QString::number(campo++), importo(ValoreNome(QLatin1String(nome)))});
+    campi.append({QStringLiteral("91"), importo(ValorePosizione(127))});
+    campi.append({QStringLiteral("92"), importo(ValorePosizione(128))});
     return campi;
 }
 
@@ -101,7 +94,7 @@ bool ScadenzeRiepilogo(const QString &Chiave, const QString &Provenienza, const 
             // Due date p carries the plan's interest "interessi<p>"; the first instalment bears none.
             const QVariant percentuale = piano.value(QStringLiteral("interessi%1").arg(p));
             if (p >= 2 && !s.Data.isEmpty() && !percentuale.isNull())
-                s.Percentuale = testo(percentuale);
+                s.Percentuale = ImportoStampato(percentuale, 2);
             Scadenze << s;
             date << s.Data;
         }
@@ -123,9 +116,9 @@ bool ScadenzeRiepilogo(const QString &Chiave, const QString &Provenienza, const 
             }
         }
         for (int p = 0; p < 9; ++p) {
-            Scadenze[p].Rate = dueDecimali(rate[p]);
-            Scadenze[p].Interessi = dueDecimali(interessi[p]);
-            Scadenze[p].Totale = dueDecimali(rate[p] + interessi[p]);
+            Scadenze[p].Rate = ImportoStampato(rate[p], 2);
+            Scadenze[p].Interessi = ImportoStampato(interessi[p], 2);
+            Scadenze[p].Totale = ImportoStampato(rate[p] + interessi[p], 2);
         }
         return true;
     } catch (...) {
@@ -144,8 +137,9 @@ int StampaRiepilogoRate(const TPrgConfCurrDich &Dichiarazione, int NumeroPagina)
         GetElaboratoDa(true, footer);
         fastInitpagepdf(QLatin1String(TemplateRiepilogo), footer, NumeroPagina, true);
         aperta = true;
+        // Centred in the height of its box; a value wider than its box is shrunk into it.
         const auto scrivi = [](const QString &Campo, const QString &Valore, quint8 Allineamento, int Dimensione = 10) {
-            FastScrivodatopdf(Campo, Valore, false, Allineamento, Dimensione, false, 0);
+            FastScrivodatopdf(Campo, Valore, false, Allineamento, Dimensione, true, 1);
         };
         const TSchedaAnagrafica scheda = GetAnagraficaUnica(Dichiarazione.CodFiscReale);
         if (scheda.Trovata) {
@@ -168,8 +162,9 @@ int StampaRiepilogoRate(const TPrgConfCurrDich &Dichiarazione, int NumeroPagina)
         const auto colonna = [](const QHash<QString, QVariant> &Riga, const char *Nome) { return testo(Riga.value(QLatin1String(Nome))); };
         scrivi(QStringLiteral("12"), colonna(fr, "key4"), 0);
         scrivi(QStringLiteral("13"), colonna(fr, "key99"), 0, 8);
-        scrivi(QStringLiteral("14"), colonna(fr, "key12"), 0);
-        scrivi(QStringLiteral("15"), colonna(fr, "key13"), 0);
+        // The commitment to file: who prepared the return and the date of the commitment.
+        scrivi(QStringLiteral("14"), colonna(fr, "key6"), 1);
+        scrivi(QStringLiteral("15"), colonna(fr, "key5"), 1);
         scrivi(QStringLiteral("16"), colonna(fr, "key11"), 0);
         scrivi(QStringLiteral("17"), colonna(fr, "key14"), 0);
 
@@ -197,10 +192,10 @@ int StampaRiepilogoRate(const TPrgConfCurrDich &Dichiarazione, int NumeroPagina)
             const QHash<QString, QVariant> r = primaRiga(GetNomeTabellaRes(idRes), chiave);
             if (r.isEmpty())
                 continue;
-            scrivi(QStringLiteral("93"), seNonZero(r.value(QStringLiteral("key81"))), 2);
-            scrivi(QStringLiteral("94"), seNonZero(r.value(QStringLiteral("key84"))), 2);
+            scrivi(QStringLiteral("93"), importo(r.value(QStringLiteral("key81"))), 2);
+            scrivi(QStringLiteral("94"), importo(r.value(QStringLiteral("key84"))), 2);
             scrivi(QStringLiteral("95"), colonna(r, "key85"), 1);
-            scrivi(QStringLiteral("96"), seNonZero(r.value(QStringLiteral("key86"))), 2);
+            scrivi(QStringLiteral("96"), importo(r.value(QStringLiteral("key86"))), 2);
         }
 
         QList<TScadenzaRiepilogo> scadenze;

@@ -14,14 +14,15 @@
 #include <utility>
 
 // The fields of quadro RX on the page: its columns by position (1-based) and, for rows 19 to 22, by
-// name; each value as read, blank when 0. ValorePosizione and ValoreNome read the RX row.
+// name; each an amount as every print shows it (ImportoStampato, two decimals), blank when 0.
+// ValorePosizione and ValoreNome read the RX row.
 QList<std::pair<QString, QString>> CampiRiepilogoRX(const std::function<QVariant(int Posizione)> &ValorePosizione,
                                                     const std::function<QVariant(const QString &Nome)> &ValoreNome);
 
 // One row of the due dates: date, instalments, interest percentage, interest and total.
 struct TScadenzaRiepilogo {
-    QString Data, Percentuale;
-    QString Rate, Interessi, Totale;  // two decimals, empty when 0
+    QString Data, Percentuale;        // the percentage with two decimals, without "%"
+    QString Rate, Interessi, Totale;  // amounts as printed (ImportoStampato, two decimals), empty when 0
 };
 // The seven due dates of the plan CodicePiano summed over the debts of Chiave from Provenienza. The
 // interest percentage of due date p is the plan's "interessi<p>": due date 1 has none. False when a

@@ -47,6 +47,14 @@ void FormattaStringa(int TipoInput, const QString &Valore, QString &Testo, int &
     }
 }
 
+QString TestoSenzaFormula(const QString &Testo)
+{
+    static const QRegularExpression numero(QStringLiteral("^[+-]?[0-9][0-9.,]*%?$"));
+    if (Testo.isEmpty() || !QStringLiteral("=+-@\t\r").contains(Testo.front()) || numero.match(Testo).hasMatch())
+        return Testo;
+    return QLatin1Char('\'') + Testo;
+}
+
 bool CheckedQuadroExists(const TQuadro &Quadro)
 {
     return std::any_of(Quadro.ListaCampi.begin(), Quadro.ListaCampi.end(), [](const TCampo &c) { return c.Checked; });
@@ -68,14 +76,26 @@ void SpuntaCampo(TQuadro &Quadro, int Campo, bool Checked)
 }
 
 namespace {
-// A value of the table as the stored text: numbers with the decimal comma.
+// A value of the table as the stored text: numbers with the decimal comma, dates day/month/year.
 QString TestoDaValore(const QVariant &Valore)
 {
     if (Valore.isNull())
         return {};
     if (IsVarianteNumerica(Valore))
         return TDecimale::DaVariant(Valore).Testo();
+    if (Valore.typeId() == QMetaType::QDate)
+        return Valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (Valore.typeId() == QMetaType::QDateTime) {
+        const QDateTime t = Valore.toDateTime();
+        return t.time() == QTime(0, 0) ? t.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                        : t.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
     return Valore.toString();
+}
+
+bool IsTipoData(int TipoInput)
+{
+    return TipoInput == 7 || TipoInput == 11 || TipoInput == 50;
 }
 
 TCellaGriglia Cella(const TCampo &Campo, const QVariant &Valore)
@@ -87,6 +107,8 @@ TCellaGriglia Cella(const TCampo &Campo, const QVariant &Valore)
     static const QRegularExpression intero(QStringLiteral("^[+-]?\\d+$"));
     if (c.Allineamento == alSinistra && intero.match(c.Testo).hasMatch())
         c.Allineamento = alDestra;
+    if ((IsTipoData(Campo.TipoInput) || Valore.typeId() == QMetaType::QDate) && !c.Testo.isEmpty())
+        c.Data = QDate::fromString(c.Testo, QStringLiteral("dd/MM/yyyy"));
     if (IsTipoImporto(Campo.TipoInput) && !c.Testo.isEmpty()) {
         const TTestoCampo t = ScritturaDaStringa(Campo.TipoInput, QString(stored).remove(QLatin1Char('%')), 0, 0);
         if (t.Valore)
@@ -241,7 +263,7 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
     static const lxw_color_t fondi[2] = {0xEAF1FB, 0xF7F7F7};
 
     for (int c = 0; c < Griglia.Colonne(); ++c) {
-        worksheet_write_string(foglio, 0, lxw_col_t(c), Griglia.Intestazioni[c].toUtf8().constData(),
+        worksheet_write_string(foglio, 0, lxw_col_t(c), TestoSenzaFormula(Griglia.Intestazioni[c]).toUtf8().constData(),
                                formato(true, -1, 0, nullptr));
         worksheet_set_column(foglio, lxw_col_t(c), lxw_col_t(c), LarghezzaColonna(Griglia, c), nullptr);
     }
@@ -263,8 +285,12 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
             if (cella.Numero.isValid()) {
                 worksheet_write_number(foglio, x, y, TDecimale::DaVariant(cella.Numero).ToDouble(),
                                        formato(cella.Grassetto, allineamento, int(fondo), FormatoNumero(cella.Testo)));
+            } else if (cella.Data.isValid()) {
+                lxw_datetime data{cella.Data.year(), cella.Data.month(), cella.Data.day(), 0, 0, 0};
+                worksheet_write_datetime(foglio, x, y, &data,
+                                         formato(cella.Grassetto, allineamento, int(fondo), "dd/mm/yyyy"));
             } else if (!cella.Testo.isEmpty()) {
-                worksheet_write_string(foglio, x, y, cella.Testo.toUtf8().constData(),
+                worksheet_write_string(foglio, x, y, TestoSenzaFormula(cella.Testo).toUtf8().constData(),
                                        formato(cella.Grassetto, allineamento, int(fondo), nullptr));
             } else {
                 worksheet_write_blank(foglio, x, y, formato(false, -1, int(fondo), nullptr));
@@ -298,8 +324,9 @@ bool Scrivi(const QString &NomeFile, const QByteArray &Dati, QString &Errore)
     return true;
 }
 
-QString CampoCsv(const QString &t)
+QString CampoCsv(const QString &Testo)
 {
+    const QString t = TestoSenzaFormula(Testo);
     if (!t.contains(QLatin1Char(';')) && !t.contains(QLatin1Char('"')) && !t.contains(QLatin1Char('\n'))
         && !t.contains(QLatin1Char('\r')))
         return t;

@@ -9,6 +9,7 @@
 
 #include "foundation/core/valori/decimale.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,7 +49,13 @@ struct TCellaGriglia {
     int Allineamento = alSinistra;
     bool Grassetto = false;
     QVariant Numero;  // an amount's exact value, written as a number into worksheets
+    QDate Data;       // a date's value, written as a date into worksheets
 };
+
+/// A text as a file read by a spreadsheet may hold it: one that a spreadsheet would take for a
+/// formula ("=", "+", "-", "@", a tab or a carriage return first, and not a plain number) gets a
+/// "'" in front, so it stays text.
+QString TestoSenzaFormula(const QString &Testo);
 using TRigaGriglia = QList<TCellaGriglia>;
 
 struct TGrigliaStampa {
@@ -72,9 +79,10 @@ bool CostruisciGriglia(TGrigliaStampa &Griglia, const QStringList &Dichiaranti, 
 /// Called before every 50th row of a worksheet being written (from 1 of Totale); false stops it.
 using TAvanzamentoEsportazione = std::function<bool(int Riga, int Totale)>;
 
-/// The grid as a worksheet (.xlsx, amounts as numbers, captions bold, rows shaded in turn), CSV
-/// (";" separated, UTF-8) or HTML table; false with the reason in Errore. A worksheet stopped by
-/// Avanzamento or that fails leaves no file.
+/// The grid as a worksheet (.xlsx, amounts as numbers, dates as dates, captions bold, rows shaded in
+/// turn), CSV (";" separated, UTF-8) or HTML table; false with the reason in Errore. A worksheet
+/// stopped by Avanzamento or that fails leaves no file. Worksheet and CSV texts go through
+/// TestoSenzaFormula.
 bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore,
                         const TAvanzamentoEsportazione &Avanzamento = {});
 bool EsportaGrigliaCsv(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore);

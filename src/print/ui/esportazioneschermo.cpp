@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QWidget>
@@ -41,6 +42,21 @@ QList<TBandaSchermo> BandeControlli(QWidget *Radice)
         bande << TBandaSchermo{alto.y(), alto.y() + w->height()};
     }
     return bande;
+}
+
+// The report title whole inside its band: wrapped on words and made smaller until it fits.
+void ScriviTitolo(QPainter &p, const QRect &r, const QString &Titolo, QFont Carattere)
+{
+    constexpr int Modo = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    Carattere.setBold(true);
+    for (int punti = 14; punti >= 6; --punti) {
+        Carattere.setPointSize(punti);
+        const QRect serve = QFontMetrics(Carattere, p.device()).boundingRect(r, Modo, Titolo);
+        if (serve.width() <= r.width() && serve.height() <= r.height())
+            break;
+    }
+    p.setFont(Carattere);
+    p.drawText(r, Modo, Titolo);
 }
 
 void ScriviFascia(QPainter &p, const QRect &r, const TTestiPagina &t)
@@ -105,12 +121,7 @@ bool ExportComponentToPDF(const TExportPDFOptions &Opzioni, const TApriPdfEsport
             ScriviFascia(p, QRect(Margine, contenuto.bottom() + 1, contenuto.width(), Fascia), piePagina);
             int y = contenuto.top();
             if (n == 0 && titolo > 0) {
-                QFont grande = carattere;
-                grande.setPointSize(14);
-                grande.setBold(true);
-                p.setFont(grande);
-                p.drawText(QRect(contenuto.left(), y, contenuto.width(), titolo), Qt::AlignLeft | Qt::AlignVCenter,
-                           Opzioni.TextReportTitle);
+                ScriviTitolo(p, QRect(contenuto.left(), y, contenuto.width(), titolo), Opzioni.TextReportTitle, carattere);
                 p.setFont(carattere);
                 y += titolo;
             }

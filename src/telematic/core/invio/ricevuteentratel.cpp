@@ -421,8 +421,9 @@ bool LetteraImpegno(const QString &CodiceFiscale, bool Archivia)
         FastInizializzaPdf(CodiceFiscale, PrgConf.AppInfo.Sigla, reale, QStringLiteral("Impegno"), false, Archivia ? 1 : 0,
                            nomeFile);
         fastInitpagepdf(QStringLiteral("2025-letteraimpegno-red.pdf"), QString(), 1, true);
-        const auto scrivi = [](const QString &campo, const QString &valore, bool opzione) {
-            FastScrivodatopdf(campo, valore, false, 0, 10, false, opzione ? 1 : 0);
+        // Centred in the height of its box; a name wider than its box is shrunk into it.
+        const auto scrivi = [](const QString &campo, const QString &valore, bool) {
+            FastScrivodatopdf(campo, valore, false, 0, 10, true, 1);
         };
         scrivi(QStringLiteral("1"), PrgConf.AppInfo.Titolo, true);
         scrivi(QStringLiteral("2"), QStringLiteral("2025"), true);

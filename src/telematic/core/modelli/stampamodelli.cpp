@@ -59,11 +59,9 @@ bool ModelloSelezionato(const QString &Selezione, const QString &Codice)
     return Selezione.contains(Codice + QLatin1Char('#'));
 }
 
-QString FooterModelli(bool Iva)
+QString FooterModelli()
 {
-    const QString casa = PrgConf.Copyright.Azienda + QLatin1Char(' ') + PrgConf.Copyright.Indirizzo;
-    return casa + (Iva ? QStringLiteral(" - Conforme al provvedimento del 15/01/2025")
-                       : QStringLiteral(" - Conforme al provvedimento del 17/03/2025 e successive modificazioni"));
+    return (PrgConf.Copyright.Azienda + QLatin1Char(' ') + PrgConf.Copyright.Indirizzo).trimmed();
 }
 
 TFormSelezioneModelli::TFormSelezioneModelli(bool DaMenu, const TPrgConfCurrDich &Corrente)
@@ -144,9 +142,8 @@ int StampaPagineDichiarazione(const TPrgConfCurrDich &Dichiarazione, const QStri
     for (const TVoceStampaModelli &v : TabellaStampaModelli()) {
         if (!ModelloSelezionato(Selezione, QLatin1String(v.Codice)))
             continue;
-        const bool iva = qstrcmp(v.Codice, "IV") == 0;
         for (int modulo = 1; modulo <= (v.PerModulo ? moduli : 1); ++modulo)
-            GeneraPdfDaTelematico(chiave, QLatin1String(v.Layout), QLatin1String(v.Template), modulo, FooterModelli(iva), NomeFile,
+            GeneraPdfDaTelematico(chiave, QLatin1String(v.Layout), QLatin1String(v.Template), modulo, FooterModelli(), NomeFile,
                                   pagina);
     }
     return pagina;

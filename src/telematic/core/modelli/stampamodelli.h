@@ -78,8 +78,9 @@ int GeneraStampaKQW2021(TCreaTelematico &Telematico, const QString &Selezione, c
 // number of pages kept.
 int StampaPagineDichiarazione(const TPrgConfCurrDich &Dichiarazione, const QString &Selezione, const QString &NomeFile);
 
-// The footer of every page but the VAT section's.
-QString FooterModelli(bool Iva);
+// The footer of every page: who made the print. The pages are our own stand-ins of the approved
+// model, so the footer claims no conformity to it.
+QString FooterModelli();
 
 // Opens the window modally (installed by the telematic windows; without one nothing is printed).
 void OpenFormSelezioneModelli(bool DaMenu, const TPrgConfCurrDich &Corrente);

@@ -1,0 +1,259 @@
+"""The layout of the generated form pages, line by line as the model is: a heading per part, a line
+per form line with its number and wording at the left and its columns at the right, each column a
+box with its number and wording above it, an amount box with ",00" printed at its right end, every
+box as wide as the field's value needs. Pages are A4, laid out from the top down; a page that is
+full continues on the next one, which repeats the title and the tax-code and module boxes.
+
+Text is measured with Helvetica's metrics (read from the program's own table in
+src/print/core/fontstandard.cpp), so no text of the page runs over another or out of the page.
+Values are drawn by the program in Courier Bold: 6 points a character at size 10.
+"""
+import pathlib
+import re
+
+QUI = pathlib.Path(__file__).resolve().parent
+RADICE = QUI.parent.parent
+
+LARGHEZZA, ALTEZZA = 595.0, 842.0
+SINISTRA, DESTRA = 30.0, 565.0
+FONDO = 808.0                    # below: the print-date or protocol line
+NUMERO_W = 34.0                  # the line number ("RF120")
+TESTO_X, TESTO_W = 66.0, 140.0   # the line's wording
+CASELLE_X = 212.0                # the columns
+ALTEZZA_CASELLA = 15.0
+SPAZIO_CASELLE = 8.0
+DIM_DIDASCALIA, PASSO_DIDASCALIA = 6.0, 7.0
+DIM_TESTO, PASSO_TESTO = 7.0, 8.0
+VIRGOLA_ZERO = 16.0              # the ",00" part of an amount box
+CARATTERE_VALORE = 6.0           # Courier Bold at size 10
+
+
+def _larghezze_helvetica():
+    sorgente = (RADICE / "src" / "print" / "core" / "fontstandard.cpp").read_text(encoding="utf-8")
+    trovato = re.search(r"LarghezzeHelvetica = \{(.*?)\};", sorgente, re.S)
+    numeri = [int(x) for x in re.findall(r"\d+", trovato.group(1))] if trovato else []
+    if len(numeri) != 224:
+        raise SystemExit("fontstandard.cpp: larghezze di Helvetica non trovate")
+    return numeri
+
+
+HELVETICA = _larghezze_helvetica()
+
+
+def larghezza(testo, dimensione, grassetto=False):
+    """Width in points; bold is measured a sixth wider than Helvetica, which it never exceeds."""
+    millesimi = sum(HELVETICA[c - 32] if c >= 32 else 0 for c in testo.encode("cp1252", "replace"))
+    return millesimi * dimensione / 1000.0 * (7 / 6 if grassetto else 1)
+
+
+def a_capo(testo, misura, dimensione, grassetto=False):
+    """The text's lines within misura points; a word longer than the line is cut on characters."""
+    righe = []
+    for paragrafo in testo.split("\n"):
+        riga = ""
+        for parola in paragrafo.split():
+            prova = parola if not riga else riga + " " + parola
+            if larghezza(prova, dimensione, grassetto) <= misura:
+                riga = prova
+                continue
+            if riga:
+                righe.append(riga)
+            riga = ""
+            while larghezza(parola, dimensione, grassetto) > misura:
+                n = len(parola)
+                while n > 1 and larghezza(parola[:n], dimensione, grassetto) > misura:
+                    n -= 1
+                righe.append(parola[:n])
+                parola = parola[n:]
+            riga = parola
+        righe.append(riga)
+    return [r for r in righe if r] or [""]
+
+
+def al_piu(righe, quante, misura, dimensione, grassetto=False):
+    """At most quante lines, the last one closed by "..." when text was left out."""
+    if len(righe) <= quante:
+        return righe
+    ultima = righe[quante - 1]
+    while ultima and larghezza(ultima + "...", dimensione, grassetto) > misura:
+        ultima = ultima[:-1].rstrip()
+    return righe[:quante - 1] + [ultima + "..."]
+
+
+class Casella:
+    """A box of the page. tipo: importo, testo, data, casella, numero; caratteri: the value's length."""
+
+    def __init__(self, nome, didascalia, tipo, caratteri=0):
+        self.nome, self.didascalia, self.tipo, self.caratteri = nome, didascalia or "", tipo, caratteri
+
+    def larghezza(self, massimo):
+        if self.tipo == "importo":
+            # 11 digits, their separators and a sign, then ",00"
+            return 15 * CARATTERE_VALORE + 4 + VIRGOLA_ZERO
+        if self.tipo == "casella":
+            return ALTEZZA_CASELLA
+        if self.tipo == "data":
+            return 80.0  # "31 12 2025" at size 12
+        minimo = 24.0 if self.tipo == "numero" else 40.0
+        return min(massimo, max(minimo, self.caratteri * CARATTERE_VALORE + 8))
+
+
+class Rigo:
+    """A form line: its number ("RF4", or none), its wording (or none) and its boxes."""
+
+    def __init__(self, numero, testo, caselle):
+        self.numero, self.testo, self.caselle = numero, testo, caselle
+
+
+class Titolo:
+    """The heading of a part of the form."""
+
+    def __init__(self, testo):
+        self.testo = testo
+
+
+class Pagina:
+    def __init__(self):
+        self.misura = (LARGHEZZA, ALTEZZA)
+        self.testi = []     # (x, top, size, text, bold, grey)
+        self.riquadri = []  # (left, top, width, height): drawn boxes
+        self.linee = []     # (x1, y1, x2, y2)
+        self.campi = []     # (name, left, top, width, height, label): the map's boxes
+
+    def testo(self, x, top, dimensione, testo, grassetto=False, grigio=0.0):
+        self.testi.append((x, top, dimensione, testo, grassetto, grigio))
+
+
+class Impaginazione:
+    """Lays the elements out on pages. caselle_testa: the header's boxes, (name, caption, left,
+    width), drawn at the top right of every page; prima_nota: a line under the title of the first
+    page only."""
+
+    def __init__(self, titolo, caselle_testa, prima_nota=None, numera=True):
+        self.titolo, self.caselle_testa, self.prima_nota, self.numera = titolo, caselle_testa, prima_nota, numera
+        self.pagine = []
+        self.y = 0.0
+
+    def _nuova_pagina(self):
+        p = Pagina()
+        destra_titolo = min(x for _, _, x, _ in self.caselle_testa) - 10 if self.caselle_testa else DESTRA
+        misura = destra_titolo - SINISTRA
+        dimensione = 11.0
+        righe = a_capo(self.titolo, misura, dimensione, True)
+        while len(righe) > 2 and dimensione > 7:
+            dimensione -= 0.5
+            righe = a_capo(self.titolo, misura, dimensione, True)
+        righe = al_piu(righe, 2, misura, dimensione, True)
+        for i, r in enumerate(righe):
+            p.testo(SINISTRA, 26 + i * (dimensione + 2), dimensione, r, True)
+        for nome, didascalia, x, w in self.caselle_testa:
+            p.testo(x, 26, DIM_DIDASCALIA, didascalia, grigio=0.3)
+            p.riquadri.append((x, 34, w, 16))
+            p.campi.append((nome, x, 34, w, 16, didascalia))
+        if self.prima_nota and not self.pagine:
+            nota = al_piu(a_capo(self.prima_nota, DESTRA - SINISTRA, DIM_TESTO), 1, DESTRA - SINISTRA, DIM_TESTO)
+            p.testo(SINISTRA, 56, DIM_TESTO, nota[0])
+        p.linee.append((SINISTRA, 67, DESTRA, 67))
+        self.pagine.append(p)
+        self.y = 74.0
+        return p
+
+    def _didascalia(self, casella, misura):
+        """The caption's lines and the cell's width: a caption too long for a narrow box widens the cell."""
+        if not casella.didascalia:
+            return [], misura
+        # no word is cut
+        misura = max([misura] + [larghezza(p, DIM_DIDASCALIA) + 1 for p in casella.didascalia.split()])
+        righe = a_capo(casella.didascalia, misura, DIM_DIDASCALIA)
+        if len(righe) > 2:
+            misura = min(max(misura, larghezza(casella.didascalia, DIM_DIDASCALIA) / 2 + 6), 170.0)
+            righe = a_capo(casella.didascalia, misura, DIM_DIDASCALIA)
+        return al_piu(righe, 3, misura, DIM_DIDASCALIA), misura
+
+    def _righe_di_caselle(self, caselle, x0):
+        """The boxes in rows within the columns' area: [(height of captions, [(box, lines, x, cell width)])]."""
+        area = DESTRA - x0
+        righe, corrente, x = [], [], x0
+        for c in caselle:
+            w = c.larghezza(area)
+            linee, cella = self._didascalia(c, max(w, 40.0) if c.didascalia else w)
+            cella = min(max(cella, w), area)
+            if corrente and x + cella > DESTRA:
+                righe.append(corrente)
+                corrente, x = [], x0
+            corrente.append((c, linee, x, cella, w))
+            x += cella + SPAZIO_CASELLE
+        if corrente:
+            righe.append(corrente)
+        return [(max(len(l) for _, l, _, _, _ in r) * PASSO_DIDASCALIA, r) for r in righe]
+
+    def _misura_rigo(self, rigo):
+        x0 = SINISTRA if rigo.numero is None and rigo.testo is None else CASELLE_X
+        righe = self._righe_di_caselle(rigo.caselle, x0)
+        altezza_caselle = sum(h + ALTEZZA_CASELLA for h, _ in righe) + 4 * (len(righe) - 1)
+        testo_x = TESTO_X if rigo.numero is not None else SINISTRA
+        misura_testo = CASELLE_X - 6 - testo_x
+        linee = a_capo(rigo.testo, misura_testo, DIM_TESTO) if rigo.testo else []
+        prima = righe[0][0] if righe else 0.0
+        altezza_testo = prima + 4 + len(linee) * PASSO_TESTO if linee else 0.0
+        return righe, x0, testo_x, linee, max(altezza_caselle, altezza_testo, ALTEZZA_CASELLA)
+
+    def aggiungi(self, elementi):
+        """Lays out the elements (Titolo, Rigo) in order."""
+        if not self.pagine:
+            self._nuova_pagina()
+        i = 0
+        while i < len(elementi):
+            e = elementi[i]
+            if isinstance(e, Titolo):
+                # kept with the first line after it
+                seguito = elementi[i + 1] if i + 1 < len(elementi) and isinstance(elementi[i + 1], Rigo) else None
+                serve = 16.0 + (self._misura_rigo(seguito)[4] + 6 if seguito else 0)
+                if self.y + serve > FONDO and self.y > 74.0:
+                    self._nuova_pagina()
+                p = self.pagine[-1]
+                linee = al_piu(a_capo(e.testo, DESTRA - SINISTRA, 8, True), 1, DESTRA - SINISTRA, 8, True)
+                p.testo(SINISTRA, self.y + 2, 8, linee[0], True)
+                p.linee.append((SINISTRA, self.y + 12, DESTRA, self.y + 12))
+                self.y += 16.0
+            else:
+                self._rigo(e)
+            i += 1
+        return self.pagine
+
+    def _rigo(self, rigo):
+        righe, x0, testo_x, linee, altezza = self._misura_rigo(rigo)
+        if self.y + altezza > FONDO and self.y > 74.0:
+            self._nuova_pagina()
+        p = self.pagine[-1]
+        y = self.y
+        prima_casella = y + (righe[0][0] if righe else 0.0)
+        if rigo.numero is not None:
+            p.testo(SINISTRA, prima_casella + 4, 8, rigo.numero, True)
+        for n, linea in enumerate(linee):
+            p.testo(testo_x, prima_casella + 4 + n * PASSO_TESTO, DIM_TESTO, linea)
+        for altezza_didascalie, celle in righe:
+            top = y + altezza_didascalie
+            for c, didascalia, x, cella, w in celle:
+                for n, linea in enumerate(didascalia):
+                    p.testo(x, y + n * PASSO_DIDASCALIA, DIM_DIDASCALIA, linea, grigio=0.3)
+                p.riquadri.append((x, top, w, ALTEZZA_CASELLA))
+                if c.tipo == "importo":
+                    valore = w - VIRGOLA_ZERO
+                    p.linee.append((x + valore, top + 3, x + valore, top + ALTEZZA_CASELLA - 3))
+                    p.testo(x + valore + 2, top + 4, 8, ",00", grigio=0.3)
+                    p.campi.append((c.nome, x, top, valore, ALTEZZA_CASELLA, c.didascalia))
+                else:
+                    p.campi.append((c.nome, x, top, w, ALTEZZA_CASELLA, c.didascalia))
+            y = top + ALTEZZA_CASELLA + 4
+        self.y += altezza + 7
+
+    def fine(self):
+        """The pages, numbered "pagina n di m" at the top right when there are more than one."""
+        if self.numera and len(self.pagine) > 1:
+            for n, p in enumerate(self.pagine, 1):
+                t = "pagina %d di %d" % (n, len(self.pagine))
+                p.testo(DESTRA - larghezza(t, DIM_TESTO), 56, DIM_TESTO, t, grigio=0.3)
+        for p in self.pagine:
+            p.campi.sort(key=lambda b: (b[2], b[1]))
+        return self.pagine
