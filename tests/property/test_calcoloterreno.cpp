@@ -46,37 +46,41 @@ TEST(CalcoloTerreno, RedditiRivalutati)
     }
 }
 
-// Value 100 of agricultural land, 100 %, rate 1.06, months left empty (6 + 6): base 16875, tax
-// 178.875 to the municipality, advance and balance half each; no IMU in the municipalities whose
-// farmland pays none, for direct farmers' land and for exempt land; a single payment puts it all
-// in the balance; fixed advances stay; no months, no base.
+// Agricultural land, 100 %, rate 1.06, months left empty (6 + 6): value 100 gives base 16875 and
+// tax 178.875, kept as 178.88 to the municipality, advance and balance half each in cents; value
+// 1000 gives 1788.75, whose advance 894.375 is paid as 894.38 and the balance is the rest, 894.37;
+// no IMU in the municipalities whose farmland pays none, for direct farmers' land and for exempt
+// land; a single payment puts it all in the balance; fixed advances stay; no months clears the tax
+// of an earlier calculation (77).
 TEST(CalcoloTerreno, ImuDelTerreno)
 {
     const struct {
-        const char *Caso, *Comune, *Tipo, *Opzione, *Esente, *Mesi, *AccontiFissi;
+        const char *Caso, *Comune, *Valore, *Tipo, *Opzione, *Esente, *Mesi, *AccontiFissi;
         const char *Imponibile, *Imu, *Acconto, *Saldo;
     } casi[] = {
-        {"agricolo", "H501", "0", "0", "", "", "", "16875", "178,875", "89,4375", "89,4375"},
-        {"comune esente", "G925", "0", "0", "", "", "", "16875", "0", "0", "0"},
-        {"area fabbricabile in G925", "G925", "2", "0", "", "", "", "100", "1,06", "0,53", "0,53"},
-        {"coltivatore diretto", "H501", "1", "0", "", "", "", "9375", "0", "0", "0"},
-        {"esente", "H501", "0", "0", "1", "", "", "16875", "0", "0", "0"},
-        {"rata unica", "H501", "0", "4", "", "", "", "16875", "178,875", "0", "178,875"},
-        {"acconti fissi", "H501", "0", "0", "", "", "X", "16875", "178,875", "10", "168,875"},
-        {"nessun mese", "H501", "0", "0", "", "0", "", "0", "0", "0", "0"},
+        {"agricolo", "H501", "100", "0", "0", "", "", "", "16875", "178,88", "89,44", "89,44"},
+        {"acconto arrotondato, saldo per differenza", "H501", "1000", "0", "0", "", "", "", "168750", "1788,75", "894,38", "894,37"},
+        {"comune esente", "G925", "100", "0", "0", "", "", "", "16875", "0", "0", "0"},
+        {"area fabbricabile in G925", "G925", "100", "2", "0", "", "", "", "100", "1,06", "0,53", "0,53"},
+        {"coltivatore diretto", "H501", "100", "1", "0", "", "", "", "9375", "0", "0", "0"},
+        {"esente", "H501", "100", "0", "0", "1", "", "", "16875", "0", "0", "0"},
+        {"rata unica", "H501", "100", "0", "4", "", "", "", "16875", "178,88", "0", "178,88"},
+        {"acconti fissi", "H501", "100", "0", "0", "", "", "X", "16875", "178,88", "10", "168,88"},
+        {"nessun mese", "H501", "100", "0", "0", "", "0", "", "0", "0", "0", "0"},
     };
     for (const auto &k : casi) {
         SCOPED_TRACE(k.Caso);
         TTerreno t;
         t.CodiceComune = QString::fromLatin1(k.Comune);
         t.SoggettoImu = QStringLiteral("X");
-        t.ValoreImu = d("100");
+        t.ValoreImu = d(k.Valore);
         t.PercPossessoImu = d("100");
         t.Mesi1 = t.Mesi2 = QString::fromLatin1(k.Mesi);
         t.TipoTerreno = QString::fromLatin1(k.Tipo);
         t.OpzioneVersamento = QString::fromLatin1(k.Opzione);
         t.EsenteImu = QString::fromLatin1(k.Esente);
         t.AccontiFissi = QString::fromLatin1(k.AccontiFissi);
+        t.ImuComune = d("77");
         t.AccontoComune = d("10");
         t.AliquotaBase = d("0,86");
         t.Aliquota = d("1,06");
@@ -85,6 +89,7 @@ TEST(CalcoloTerreno, ImuDelTerreno)
         EXPECT_EQ(t.ImuComune, d(k.Imu));
         EXPECT_EQ(t.AccontoComune, d(k.Acconto));
         EXPECT_EQ(t.SaldoComune, d(k.Saldo));
+        EXPECT_EQ(t.AccontoComune + t.SaldoComune, t.ImuComune);
         EXPECT_TRUE(t.ImuStato.IsZero());
         EXPECT_TRUE(t.SaldoStato.IsZero());
     }

@@ -277,15 +277,28 @@ TEST_F(DbQuadroRN, DichiarazioneCompleta)
     rn.Campi.SetMaskObjAsString(103, QStringLiteral("40"));
     rn.Campi.SetMaskObjAsString(118, QStringLiteral("60"));
     rn.Ricalcola();
-    // D = 1000 + 12000 + 5000 = 18000 < 25000: RG raised by 20000 - 18000
+    // D = 1000 + 12000 + 5000 = 18000 < 25000: RG raised by 20000 - 18000; RL3 and TR5 are the
+    // totals of the first element (a second element's own figures are already in them)
     const QList<std::pair<int, TDecimale>> attesi = {
-        {102, 12000}, {107, 7000}, {112, 2500}, {119, 800}, {125, 700}, {130, 300}, {135, 200}, {139, 160}, {140, 25},
-        {156, 1750}, {157, 300}, {1200, 75}, {1201, 30}, {3179, 321}, {175, 20000}, {300, 20000},
-        {147, 12000 + 7000 + 2500 + 800 + 700 + 300 + 200 + 160}, {151, 40 + 11 + 13 + 15 + 25}, {153, 60 + 12 + 14 + 16}};
+        {102, 12000}, {107, 7000}, {112, 2500}, {119, 800}, {125, 700}, {130, 300}, {135, 200}, {139, 150}, {140, 25},
+        {156, 1750}, {157, 300}, {1200, 70}, {1201, 30}, {3179, 321}, {175, 20000}, {300, 20000},
+        {147, 12000 + 7000 + 2500 + 800 + 700 + 300 + 200 + 150}, {151, 40 + 11 + 13 + 15 + 25}, {153, 60 + 12 + 14 + 16}};
     for (const auto &[id, atteso] : attesi)
         EXPECT_EQ(rn.Importo(id), atteso) << "campo " << id;
     EXPECT_EQ(rn.Testo(1061), QStringLiteral("X"));
     EXPECT_EQ(rn.Testo(185), QStringLiteral("2"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Without an RF row the figures RN took from it before go: the income and the losses' tick.
+TEST_F(DbQuadroRN, SenzaQuadroRFNienteDiUnRicalcoloPrecedente)
+{
+    TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
+    rn.Campi.SetMaskObjAsString(102, QStringLiteral("12000"));
+    rn.Campi.SetMaskObjAsString(1061, QStringLiteral("X"));
+    rn.Ricalcola();
+    EXPECT_EQ(rn.Importo(102), 0);
+    EXPECT_EQ(rn.Testo(1061), QString());
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

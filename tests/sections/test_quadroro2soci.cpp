@@ -7,6 +7,7 @@
 #include "sections/core/quadri/quadroro2soci.h"
 
 #include "app/core/servizi/serviziquadri.h"
+#include "database/core/sql/accessodati.h"
 
 namespace {
 
@@ -159,6 +160,12 @@ TEST_F(DbQuadroRO2Soci, QuoteDelQuadroRNEDelQuadroCP)
     Carica(ro, 1, "40", "A");
     EXPECT_EQ(ro.Importo(624), 400 + 80 + 120);
     EXPECT_EQ(ro.Importo(2118), 0);
+
+    // the CP row deleted: its shares go
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(QuadroCP)));
+    Carica(ro, 1, "40", "A");
+    EXPECT_EQ(ro.Importo(5001), 0);
+    EXPECT_EQ(ro.Importo(5003), 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

@@ -1,6 +1,6 @@
 // Section RX on its real mask: each used part capped at what its line makes available, the
-// remainders, the clearing at 10 and 10.33 euros after the remainders, and the debts taken over
-// from RM, RQ and CP. Both backends.
+// clearing at 10 and 10.33 euros before the remainders (so a second calculation changes nothing),
+// and the debts taken over from RM, RQ and CP. Both backends.
 
 #include "quadriprova.h"
 
@@ -24,13 +24,13 @@ TEST_F(DbQuadroRX, TettiResiduiESoglie)
          {{106, "500"}, {107, "0"}}},
         {"RX1: sotto il disponibile il resto va a compensare", {{104, "300"}, {105, "200"}, {106, "120.50"}},
          {{106, "120.50"}, {107, "379.50"}}},
-        {"RX2: 8 euro lasciano il residuo 992 e poi si azzerano", {{110, "1000"}, {111, "8"}}, {{111, "0"}, {112, "992"}}},
-        {"rimborso di 10 esatti azzerato", {{128, "500"}, {129, "10"}}, {{129, "0"}, {130, "490"}}},
+        {"RX2: 8 euro non si rimborsano e restano da compensare", {{110, "1000"}, {111, "8"}}, {{111, "0"}, {112, "1000"}}},
+        {"rimborso di 10 esatti azzerato", {{128, "500"}, {129, "10"}}, {{129, "0"}, {130, "500"}}},
         {"rimborso di 10,01 resta", {{128, "500"}, {129, "10.01"}}, {{129, "10.01"}, {130, "489.99"}}},
         {"rigo senza residuo: la parte utilizzata non oltre il credito", {{114, "50"}, {115, "80"}}, {{115, "50"}}},
         {"seconda specie: prima parte al credito, seconda a 0", {{189, "100"}, {190, "150"}, {191, "20"}},
          {{190, "100"}, {191, "0"}, {192, "0"}}},
-        {"seconda specie: 10,33 azzerato", {{194, "200"}, {195, "0"}, {196, "10.33"}}, {{196, "0"}, {197, "189.67"}}},
+        {"seconda specie: 10,33 azzerato", {{194, "200"}, {195, "0"}, {196, "10.33"}}, {{196, "0"}, {197, "200"}}},
         {"seconda specie: 10,34 resta", {{199, "200"}, {200, "0"}, {201, "10.34"}}, {{201, "10.34"}, {202, "189.66"}}},
         {"seconda specie: residuo di 10,33 azzerato", {{204, "30.33"}, {205, "20"}, {206, "0"}}, {{205, "20"}, {207, "0"}}},
         {"224 limita 225", {{224, "40"}, {225, "70"}}, {{225, "40"}}},
@@ -40,9 +40,12 @@ TEST_F(DbQuadroRX, TettiResiduiESoglie)
         TModuloSuMaschera<TQuadroRX> rx(QuadroRX);
         for (const auto &[id, valore] : caso.Dati)
             rx.Campi.SetMaskObjAsDecimale(id, Dec(valore));
-        rx.Evento(MSG_CALCOLO);
-        for (const auto &[id, atteso] : caso.Attesi)
-            EXPECT_EQ(rx.Importo(id), Dec(atteso)) << caso.Nome << " campo " << id;
+        // a second calculation finds what the first left and changes nothing
+        for (int volta = 1; volta <= 2; ++volta) {
+            rx.Evento(MSG_CALCOLO);
+            for (const auto &[id, atteso] : caso.Attesi)
+                EXPECT_EQ(rx.Importo(id), Dec(atteso)) << caso.Nome << " campo " << id << " calcolo " << volta;
+        }
     }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -10,6 +10,11 @@ TDecimale nonNegativo(const TDecimale &v)
     return v.IsNegativo() ? TDecimale() : v;
 }
 
+TDecimale centesimi(const TDecimale &v)
+{
+    return ArrotondaImporto(1, v);
+}
+
 } // namespace
 
 void CalcolaRedditiTerreno(TTerreno &T)
@@ -42,7 +47,8 @@ void CalcolaImuTerreno(TTerreno &T)
     }
     const int m1 = T.Mesi1.trimmed().toInt(), m2 = T.Mesi2.trimmed().toInt();
     if (m1 == 0 && m2 == 0) {
-        T.Imponibile = T.AccontoStato = T.AccontoComune = T.SaldoStato = T.SaldoComune = TDecimale();
+        // no possession for IMU: nothing of an earlier calculation stays
+        T.Imponibile = T.ImuStato = T.ImuComune = T.AccontoStato = T.AccontoComune = T.SaldoStato = T.SaldoComune = TDecimale();
         return;
     }
     const TDecimale rivalutato = T.ValoreImu + T.ValoreImu * 25 / 100;
@@ -50,11 +56,13 @@ void CalcolaImuTerreno(TTerreno &T)
                    : T.TipoTerreno == QLatin1String("1") ? rivalutato * 75
                    : T.TipoTerreno == QLatin1String("2") ? T.ValoreImu
                                                          : TDecimale();
+    // The tax and the advances in cents, as they are kept and paid: the balance is the tax less
+    // the advance paid, so the two never add up to more than the tax.
     T.ImuStato = TDecimale();
-    T.ImuComune = nonNegativo(T.Aliquota / 100 * (T.Imponibile * T.PercPossessoImu / 100) * (m1 + m2) / 12);
+    T.ImuComune = centesimi(nonNegativo(T.Aliquota / 100 * (T.Imponibile * T.PercPossessoImu / 100) * (m1 + m2) / 12));
     const bool unaRata = T.OpzioneVersamento == QLatin1String("4");
-    const TDecimale accontoStato = unaRata ? TDecimale() : T.ImuStato * 50 / 100;
-    const TDecimale accontoComune = unaRata ? TDecimale() : T.ImuComune * 50 / 100;
+    const TDecimale accontoStato = unaRata ? TDecimale() : centesimi(T.ImuStato * 50 / 100);
+    const TDecimale accontoComune = unaRata ? TDecimale() : centesimi(T.ImuComune * 50 / 100);
     if (T.AccontiFissi.trimmed().isEmpty() && T.AccontiAnnoPrecedente.trimmed().isEmpty()) {
         T.AccontoStato = m1 != 0 ? accontoStato : TDecimale();
         T.AccontoComune = m1 != 0 ? accontoComune : TDecimale();

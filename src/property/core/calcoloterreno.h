@@ -44,6 +44,7 @@ struct TTerreno {
 /// 3 and 10 have no agrarian value; the rent belongs to title 2 only.
 void CalcolaRedditiTerreno(TTerreno &T);
 /// 147 to 155 from the value, the kind of land, the months, the percentage and the rate; the
-/// whole tax goes to the municipality; agricultural land in the municipalities that pay no IMU,
-/// land of direct farmers and IAP and exempt land pay nothing.
+/// whole tax goes to the municipality, in cents; the advance is half of it in cents and the balance
+/// the rest; agricultural land in the municipalities that pay no IMU, land of direct farmers and
+/// IAP and exempt land pay nothing; without months of possession everything is 0.
 void CalcolaImuTerreno(TTerreno &T);

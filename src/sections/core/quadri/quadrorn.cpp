@@ -109,6 +109,7 @@ void TQuadroRN::Ripresa()
         m_collegamento = m_collegamentoTest;
 
     azzera(c, {rn::RedditoRF});
+    c.Svuota(rn::PerditeSocietaComodo);
     TDecimale aceRF, aceRG, deduzioneRD;
     const auto rigaRF = dich.PrimaRiga(rf::Reddito, rf::PerditeSocietaComodo, rf::RedditoMinimo, rf::DeduzioneAce);
     if (rigaRF.Trovata()) {
@@ -164,9 +165,12 @@ void TQuadroRN::Ripresa()
         c.Scrivi(rn::Rigo7Colonna9, rigaRH[rh::ImportiZSocietaSemplici]);
     }
 
-    const auto sommeRL = dich.Somme(rl::TotaleImporti, rl::RedditoNetto, rl::TotaleRitenute, rl::RitenuteSezione2);
-    c.Scrivi(rn::Rigo8Colonna1, sommeRL[0] + sommeRL[1]);
-    c.Scrivi(rn::Rigo8Colonna2, sommeRL[2] + sommeRL[3]);
+    // RL3 is the section's total on its first element, which already holds the further elements';
+    // lines 17 and 18 are each element's own
+    const auto rigaRL = dich.PrimaRiga(rl::TotaleImporti, rl::TotaleRitenute);
+    const auto sommeRL = dich.Somme(rl::RedditoNetto, rl::RitenuteSezione2);
+    c.Scrivi(rn::Rigo8Colonna1, rigaRL[rl::TotaleImporti] + sommeRL[0]);
+    c.Scrivi(rn::Rigo8Colonna2, rigaRL[rl::TotaleRitenute] + sommeRL[1]);
 
     // RP: the totals of its columns and, by expense code, the totals of the expenses
     azzera(c, {rn::Rigo17Colonna1});
@@ -208,9 +212,10 @@ void TQuadroRN::Ripresa()
     c.Scrivi(rn::Rigo14Colonna1, redditiRM);
     c.Scrivi(rn::Rigo14Colonna2, ritenuteRM);
 
-    const auto sommeTR = dich.Somme(tr::TotaleColonna1, tr::TotaleColonna2);
-    c.Scrivi(rn::Rigo21Colonna2, sommeTR[0]);
-    c.Scrivi(rn::Rigo21Colonna3, sommeTR[1]);
+    // TR5 of the first element is the section's total: a further element's TR5 is already in it
+    const auto rigaTR = dich.PrimaRiga(tr::TotaleColonna1, tr::TotaleColonna2);
+    c.Scrivi(rn::Rigo21Colonna2, rigaTR[tr::TotaleColonna1]);
+    c.Scrivi(rn::Rigo21Colonna3, rigaTR[tr::TotaleColonna2]);
 
     // ACE: the larger of the section's own figure and the one RS keeps for it, then column 25 net
     // of both and of RD's deduction

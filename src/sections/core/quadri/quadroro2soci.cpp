@@ -167,11 +167,10 @@ void TQuadroRO2Soci::ripartisciRedditi()
             c.Scrivi(ro2::CodiciRigo28[n], r[rn::CodiciRigo28[n]]);
     }
 
+    // without a CP row the shares are 0, whatever an earlier take-over left
     const TRigaQuadro<cp::Quadro> rigaCP = dich.PrimaRiga(cp::RedditoConcordato, cp::Eccedenza);
-    if (rigaCP.Trovata()) {
-        c.Scrivi(ro2::QuotaRedditoConcordato, quota(rigaCP[cp::RedditoConcordato]));
-        c.Scrivi(ro2::QuotaEccedenzaConcordato, quota(rigaCP[cp::Eccedenza]));
-    }
+    c.Scrivi(ro2::QuotaRedditoConcordato, quota(rigaCP[cp::RedditoConcordato]));
+    c.Scrivi(ro2::QuotaEccedenzaConcordato, quota(rigaCP[cp::Eccedenza]));
     if (!m_sas)
         c.Scrivi(ro2::CapitaleAccomandante, 0);
     recuperoDatiSas();

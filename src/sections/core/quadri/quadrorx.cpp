@@ -48,17 +48,9 @@ const TRigoDueParti righiDueParti[] = {
     {CreditoRX22, PrimaParteRX22, SecondaParteRX22, ResiduoRX22},
 };
 
-// The used parts that are cleared up to 10 euros, and those up to 10.33.
-const TQuadroRX::TImporto sogliaDieci[] = {
-    RimborsoRX1,    RimborsoRX2,    CompensareRX3,  CompensareRX4, CompensareRX5,  RimborsoRX6,
-    RimborsoRX7,    RimborsoRX8,    RimborsoRX9,    RimborsoRX10,  RimborsoRX11,   CompensareRX12,
-    RimborsoRX13,   RimborsoRX14,   Utilizzato169,  RimborsoRX15,  CompensareRX16,
-};
-
-const TQuadroRX::TImporto sogliaDieciTrentatre[] = {
-    SecondaParteRX19, ResiduoRX19, SecondaParteRX20, ResiduoRX20,
-    SecondaParteRX21, ResiduoRX21, SecondaParteRX22, ResiduoRX22,
-};
+// A used part of 10 euros or less is cleared (10.33 on RX19-RX22, where the remainder is too).
+const TDecimale SogliaDieci(10);
+const TDecimale SogliaDieciTrentatre = TDecimale::DaTesto(QStringLiteral("10.33"));
 
 } // namespace
 
@@ -92,6 +84,7 @@ void TQuadroRX::LimitaResiduoRX(std::optional<TImporto> Primo, TImporto Secondo,
         disponibile += c[*Primo];
     if (c[Utilizzato] > disponibile)
         c.Scrivi(Utilizzato, disponibile);
+    AzzeraSottoSoglia(Utilizzato, SogliaDieci);
     if (Residuo)
         c.Scrivi(*Residuo, disponibile - c[Utilizzato]);
 }
@@ -105,6 +98,8 @@ void TQuadroRX::AzzeraSottoSoglia(TImporto Campo, const TDecimale &Soglia)
 
 void TQuadroRX::Calcolo()
 {
+    // A used part too small to be refunded or offset is cleared before the remainder is worked
+    // out: the remainder keeps it, and a second calculation finds what the first left.
     auto c = Campi();
     for (const TRigoRX &r : righi)
         LimitaResiduoRX(r.Primo, r.Secondo, r.Utilizzato, r.Residuo);
@@ -116,15 +111,14 @@ void TQuadroRX::Calcolo()
         const TDecimale disponibile = credito - c[r.Prima];
         if (c[r.Seconda] > disponibile)
             c.Scrivi(r.Seconda, disponibile);
+        AzzeraSottoSoglia(r.Seconda, SogliaDieciTrentatre);
         c.Scrivi(r.Residuo, disponibile - c[r.Seconda]);
+        AzzeraSottoSoglia(r.Residuo, SogliaDieciTrentatre);
     }
 
     if (c[Limite224] < c[Importo225])
         c.Scrivi(Importo225, c[Limite224]);
 
-    // after the remainders: a remainder keeps what the uncleared used part left
-    for (const TImporto &campo : sogliaDieci)
-        AzzeraSottoSoglia(campo, 10);
-    for (const TImporto &campo : sogliaDieciTrentatre)
-        AzzeraSottoSoglia(campo, TDecimale::DaTesto(QStringLiteral("10.33")));
+    // the used part that belongs to no line above
+    AzzeraSottoSoglia(Utilizzato169, SogliaDieci);
 }

@@ -2,9 +2,10 @@
 /// @file
 /// Section RX (25): credits and excess payments of the return and how each is used. The debts of
 /// RX1 and RX2 are cleared, those of RX3, RX6 and RX16 taken over from RM, RQ and CP; each used
-/// part is capped at what its line makes available and the rest is the remainder; used parts of
-/// 10 euros or less (10.33 on RX19-RX22) are cleared after the remainders were worked out, so a
-/// remainder keeps what the uncleared used part left. Amounts keep their cents and are not rounded.
+/// part is capped at what its line makes available; a used part of 10 euros or less (10.33 on
+/// RX19-RX22) is cleared and the rest of the line is the remainder, so what is too small to be
+/// refunded stays to offset and a second calculation changes nothing. Amounts keep their cents and
+/// are not rounded.
 
 #include "sections/core/campi/rx.h"
 #include "sections/core/moduli/moduloquadro.h"
@@ -18,7 +19,8 @@ public:
     void Ripresa() override;
     void Calcolo() override;
 
-    /// Available = Secondo (+ Primo); the used part not above it; the remainder = available - used.
+    /// Available = Secondo (+ Primo); the used part not above it and cleared up to 10 euros; the
+    /// remainder = available - used.
     void LimitaResiduoRX(std::optional<TImporto> Primo, TImporto Secondo, TImporto Utilizzato, std::optional<TImporto> Residuo);
     /// The field becomes 0 unless it is greater than Soglia.
     void AzzeraSottoSoglia(TImporto Campo, const TDecimale &Soglia);

@@ -52,19 +52,24 @@ void TQuadroTR::Ripresa()
                importiDelCodice<rg::Quadro, CoppieRG>(d, rg::CodiciPositivi, rg::ImportiPositivi, 11);
     m_limite = d.Somma(rf::Reddito) + d.Somma(rg::Reddito) + d.Somma(rh::RedditoRisultante);
 
-    // the further elements count whatever element is on screen
-    const auto altri = d.Somme(Maggiore(NumeroModulo, 1), ImportoUscita, Rigo2Colonna1, Rigo3Colonna1, Rigo4Colonna1,
-                                       Rigo1Colonna2, Rigo2Colonna2, Rigo3Colonna2, Rigo4Colonna2);
-    m_altriColonna1 = altri[0] + altri[1] + altri[2] + altri[3];
-    m_altriColonna2 = altri[4] + altri[5] + altri[6] + altri[7];
+    // the lines of the further elements, which the first element's totals hold; their TR1 col. 1
+    // is not among them, as the exit amount is taken over once, on the first element
+    const auto altri = d.Somme(Maggiore(NumeroModulo, 1), Rigo2Colonna1, Rigo3Colonna1, Rigo4Colonna1, Rigo1Colonna2, Rigo2Colonna2,
+                               Rigo3Colonna2, Rigo4Colonna2);
+    m_altriColonna1 = altri[0] + altri[1] + altri[2];
+    m_altriColonna2 = altri[3] + altri[4] + altri[5] + altri[6];
 }
 
 void TQuadroTR::Calcolo()
 {
     auto c = Campi();
-    c.Scrivi(ImportoUscita, m_uscita);
+    // The first element carries the section: the exit amount and the totals of every element. A
+    // further element totals its own lines only, so no amount is counted twice.
+    const bool primo = c.Elemento() == 1;
+    c.Scrivi(ImportoUscita, primo ? m_uscita : TDecimale());
+    const TDecimale altri1 = primo ? m_altriColonna1 : TDecimale();
+    const TDecimale altri2 = primo ? m_altriColonna2 : TDecimale();
     c.Scrivi(TotaleColonna1,
-             limitato(c[ImportoUscita] + c[Rigo2Colonna1] + c[Rigo3Colonna1] + c[Rigo4Colonna1] + m_altriColonna1, m_limite));
-    c.Scrivi(TotaleColonna2,
-             limitato(c[Rigo1Colonna2] + c[Rigo2Colonna2] + c[Rigo3Colonna2] + c[Rigo4Colonna2] + m_altriColonna2, m_limite));
+             limitato(c[ImportoUscita] + c[Rigo2Colonna1] + c[Rigo3Colonna1] + c[Rigo4Colonna1] + altri1, m_limite));
+    c.Scrivi(TotaleColonna2, limitato(c[Rigo1Colonna2] + c[Rigo2Colonna2] + c[Rigo3Colonna2] + c[Rigo4Colonna2] + altri2, m_limite));
 }
