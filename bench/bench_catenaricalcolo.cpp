@@ -105,7 +105,7 @@ bool ricalcola(const QString &Chiave)
 {
     PrgConf.CurrDich.CodFiscReale = Chiave;
     PrgConf.CurrDich.CodFiscEsteso = Chiave;
-    return EseguiRicalcolo();
+    return EseguiRicalcolo(false);
 }
 
 QVariant valore(int IdRes, const QString &Chiave, const char *Colonna, int Elemento = 0)
@@ -178,7 +178,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < prove && eseguito; ++i)
             for (int k = 0; k < 5 && eseguito; ++k) {
                 t.start();
-                eseguito = RicalcolaQuadroDescritto(PrgConf.CurrDich, passiCatena[k]);
+                eseguito = RicalcolaQuadroDescritto(PrgConf.CurrDich, passiCatena[k]).Eseguito;
                 perPasso[k] << ms(t.nsecsElapsed());
             }
         QList<double> passi[2];

@@ -127,9 +127,9 @@ int main(int argc, char **argv)
         bool eseguito = true;
         for (int i = 0; i <= prove && eseguito; ++i) {
             t.start();
-            eseguito = RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRN);
+            eseguito = RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRN).Eseguito;
             const qint64 rn = t.nsecsElapsed();
-            eseguito = RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci) && eseguito;
+            eseguito = RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci).Eseguito && eseguito;
             const qint64 tutto = t.nsecsElapsed();
             if (i == 0)
                 continue;  // the first run warms the caches

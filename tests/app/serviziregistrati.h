@@ -29,7 +29,7 @@ public:
         q.ApriQuadro = [this](const TPrgConfCurrDich &, int n) { return reg(QStringLiteral("ApriQuadro(%1)").arg(n)); };
         q.RicalcolaQuadro = [this](const TPrgConfCurrDich &, int n) {
             reg(QStringLiteral("RicalcolaQuadro(%1)").arg(n));
-            return EsitoRicalcolo && !QuadriFalliti.contains(n);
+            return TEsitoRicalcolo{EsitoRicalcolo && !QuadriFalliti.contains(n), 1, 0};
         };
         q.VerificaFlagFrontespizio = [this](const TPrgConfCurrDich &, int t, bool avvisa) {
             reg(QStringLiteral("Flag(%1,%2)").arg(t).arg(avvisa));

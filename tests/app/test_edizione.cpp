@@ -93,20 +93,31 @@ TEST(EdizioneMenu, RicalcoloSempreCompletoNellOrdine)
     ImpostaScriviStatusBar([&](int indice, const QString &testo) { stato << QStringLiteral("%1:%2").arg(indice).arg(testo); });
     EXPECT_TRUE(EseguiRicalcolo());
     EXPECT_EQ(servizi.Prendi(), catena);
-    // the outcome line says what was done
+    // the outcome line says what was done, and so does the message
     EXPECT_EQ(stato, QStringList{QStringLiteral("2:Ricalcolo: operazione completata (RN, RO parte 2 (soci), RX, opzioni di "
                                                 "rateizzazione, frontespizio)")});
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Informazione);
+    EXPECT_EQ(host.Testi()[0], QStringLiteral("Ricalcolo completato.\r\n\r\nRN: ricalcolato\r\n"
+                                              "RO parte 2 (soci): ricalcolate le quote di 1 socio\r\nRX: ricalcolato\r\n"
+                                              "opzioni di rateizzazione: ricalcolato\r\nfrontespizio: ricalcolato"));
     stato.clear();
-    // a failed step does not stop the following ones, but the chain reports it, and so does the line
+    // a failed step does not stop the following ones, but the chain reports it, and so do the line
+    // and the message, which the user sees also when not asked for the outcome
     servizi.QuadriFalliti = {24};
-    EXPECT_FALSE(EseguiRicalcolo());
+    EXPECT_FALSE(EseguiRicalcolo(false));
     EXPECT_EQ(servizi.Prendi(), catena);
     EXPECT_EQ(stato, QStringList{QStringLiteral("2:Ricalcolo: operazione non completata, non ricalcolati: RO parte 2 (soci)")});
+    ASSERT_EQ(host.Mostrati.size(), 2);
+    EXPECT_EQ(host.Mostrati[1].Icona, TIconaDialogo::Attenzione);
+    EXPECT_TRUE(host.Testi()[1].startsWith(QStringLiteral("Ricalcolo non completato: non ricalcolati RO parte 2 (soci).\r\n\r\n"
+                                                          "RN: ricalcolato\r\nRO parte 2 (soci): non ricalcolato\r\n")))
+        << host.Testi()[1].toStdString();
     ImpostaScriviStatusBar({});
     // through event 80, followed by the common dispatcher which does not know the id
     EXPECT_EQ(evento(MSG_ON_MENU, CmdRicalcolo), 0);
     EXPECT_EQ(servizi.Prendi(), catena);
-    EXPECT_TRUE(host.Mostrati.isEmpty());
+    EXPECT_EQ(host.Mostrati.size(), 3);
 }
 
 TEST(EdizioneMenu, ComandiDellEdizioneEComuni)
@@ -136,7 +147,12 @@ TEST(EdizioneMenu, ComandiDellEdizioneEComuni)
         TServiziRegistrati servizi;
         evento(MSG_ON_MENU, c.id);
         EXPECT_EQ(servizi.Chiamate, c.attese) << c.id;
-        EXPECT_TRUE(host.Mostrati.isEmpty()) << c.id;
+        // the partners' recalculation alone tells its outcome
+        if (c.id == CmdRicalcoloRO2Soci)
+            EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Ricalcolo completato.\r\n\r\n"
+                                                               "RO parte 2 (soci): ricalcolate le quote di 1 socio")});
+        else
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << c.id;
     }
     // a window whose subsystem is not installed says so
     TMessaggiScriptati host;
@@ -255,7 +271,9 @@ TEST_F(DbEdizione, PassaggioF24RiverificaSoloDopoOgniPasso)
         // the declaration of the real code is another one
         EXPECT_TRUE(IsDichiarazioneVerificata(CfSocieta)) << c.nome;
     }
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    // only the chain that failed said so: no debts were passed after it
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Ricalcolo non completato"))) << host.Testi()[0].toStdString();
 }
 
 TEST_F(DbEdizione, MarcatoreTerreniEFabbricati)

@@ -84,6 +84,8 @@ TEST_F(DbImpostazioni, TabellaVuotaDaiPredefinitiEIlSalvataggioScriveOgniChiave)
     EXPECT_EQ(i.Applicazione.F24.GiorniDaConsiderare, 365);
     EXPECT_EQ(i.Applicazione.F24.DataDaConsiderare, QDate::currentDate().addDays(365).toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_TRUE(i.ApplicazioneUtente.RicordaInfoBackup);
+    // a changed section is not thrown away on closing without a question
+    EXPECT_TRUE(i.ApplicazioneUtente.ChiediConfermaExitMaskForm);
     EXPECT_TRUE(i.ApplicazioneUtente.DocumentiRecenti.isEmpty());
 
     PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = {QStringLiteral("A*B*C*D"), QStringLiteral("E*F*G*H")};

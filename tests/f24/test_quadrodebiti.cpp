@@ -129,7 +129,7 @@ TEST_F(DbQuadroDebiti, DuplicatoSoloConOttoChiaviUguali)
             m.Scrivi({{c.Id, QString::fromUtf8(c.Valore)}});
         EXPECT_EQ(m.Evento(MSG_ON_SAVE_DB), c.Atteso);
         if (c.Atteso == 2)
-            EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("E' già stato inserito un debito \r\ncon codice tributo: 1040\r\ne scadenza: "
+            EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("È già stato inserito un debito \r\ncon codice tributo: 1040\r\ne scadenza: "
                                                                 "30/06/2026\r\nsalvataggio non possibile !!!")}));
         else
             EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
@@ -151,7 +151,7 @@ TEST_F(DbQuadroDebiti, CancellazioneProtettaDaModelliBloccatiOInviati)
     Modello(Cf, 3, QStringLiteral("F-INVIATO"), "", "PROT-1", "", oggi.addDays(10));
     Modello(Cf, 4, QStringLiteral("F-LIBERO"), "", "", "", oggi.addDays(10));
     Modello(Cf, 5, QStringLiteral("F-PAGATO"), "X", "", "", oggi.addDays(10));
-    const QString rifiuto = QStringLiteral("Elemento non cancellabile in quanto gia' inserito in una delega \"BLOCCATA\" o con data inferiore a: ") +
+    const QString rifiuto = QStringLiteral("Elemento non cancellabile in quanto già inserito in una delega \"BLOCCATA\" o con data inferiore a: ") +
                             oggi.toString(QStringLiteral("dd/MM/yyyy"));
     const struct {
         const char *Caso;
@@ -229,7 +229,7 @@ TEST_F(DbQuadroDebiti, DuplicaSoloDeiDebitiDellUtente)
         m.Elemento(1);
         m.Scrivi({{100, QStringLiteral("2")}});
         EXPECT_EQ(m.Evento(MSG_BEFORE_DUPLICA_ELEMENTO, 1), 4);
-        EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("E' consentita la duplica di elementi inseriti e gestiti dall'utente, e non quelli "
+        EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("È consentita la duplica di elementi inseriti e gestiti dall'utente, e non quelli "
                                                             "passati dai programmi")}));
     }
     host.Mostrati.clear();

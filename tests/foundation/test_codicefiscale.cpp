@@ -212,13 +212,17 @@ TEST(CodiceFiscale, FinestraSalvaSoloConCodiceCompletoEValido)
     EXPECT_EQ(codice.size(), 16);
 
     TMessaggiScriptati host;
-    EXPECT_FALSE(ConfermaCodiceFiscaleCreato(QString()));
-    EXPECT_FALSE(ConfermaCodiceFiscaleCreato(QStringLiteral("RSSMRA80A01")));
-    EXPECT_FALSE(ConfermaCodiceFiscaleCreato(QStringLiteral("RSSMRA80A01H501A")));
-    EXPECT_TRUE(ConfermaCodiceFiscaleCreato(QStringLiteral("RSSMRA80A01H501U")));
+    const QString data = QStringLiteral("01/01/1980");
+    EXPECT_FALSE(ConfermaCodiceFiscaleCreato(QString(), data));
+    EXPECT_FALSE(ConfermaCodiceFiscaleCreato(QStringLiteral("RSSMRA80A01"), data));
+    EXPECT_FALSE(ConfermaCodiceFiscaleCreato(QStringLiteral("RSSMRA80A01H501A"), data));
+    EXPECT_TRUE(ConfermaCodiceFiscaleCreato(QStringLiteral("RSSMRA80A01H501U"), data));
+    // the date typed is the birth date: the code of another day is refused
+    EXPECT_FALSE(ConfermaCodiceFiscaleCreato(QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("02/01/1980")));
     EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Codice fiscale non creato"),
                                          QStringLiteral("Lunghezza codice fiscale non valida"),
-                                         QStringLiteral("Codice fiscale errato.")}));
+                                         QStringLiteral("Controllo codice fiscale: caratteri inseriti (AAA AAA NN A NN A NNN A)"),
+                                         QStringLiteral("Controllo codice fiscale: giorno nascita errato")}));
 }
 
 namespace {

@@ -156,6 +156,28 @@ TEST(ComuniCF, LuogoDiNascitaInVigoreAllaData)
     ImpostaCartellaDatiRiferimento(QString());
 }
 
+// The codice fiscale window checks the code with the full birth date typed: born in Lucino (E721,
+// ceased in 1928) on 21/05/2009 is refused, although its two year digits fit 1909; on 21/05/1909
+// it is saved.
+TEST(ComuniCF, LaFinestraControllaIlComuneAllaDataDigitata)
+{
+    TMessaggiScriptati host;
+    QString codice;
+    EXPECT_FALSE(ElaboraCodiceFiscale(QStringLiteral("Jolli"), QStringLiteral("Mara"), QStringLiteral("F"),
+                                      QStringLiteral("21/05/2009"), QStringLiteral("E721"), codice));
+    EXPECT_EQ(codice, QStringLiteral("JLLMRA09E61E721") + CarattereControllo(QStringLiteral("JLLMRA09E61E721")));
+    // the short check alone lets it through
+    EXPECT_TRUE(EsitoVerificaCodiceFiscale(codice, QString(), QString()).Valido);
+    EXPECT_FALSE(ConfermaCodiceFiscaleCreato(codice, QStringLiteral("21/05/2009")));
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Codice fiscale errato: Comune di nascita non esistente alla data di nascita.")))
+        << host.Testi()[0].toStdString();
+    EXPECT_TRUE(ElaboraCodiceFiscale(QStringLiteral("Jolli"), QStringLiteral("Mara"), QStringLiteral("F"),
+                                     QStringLiteral("21/05/1909"), QStringLiteral("E721"), codice));
+    EXPECT_TRUE(ConfermaCodiceFiscaleCreato(codice, QStringLiteral("21/05/1909")));
+    EXPECT_EQ(host.Mostrati.size(), 1);
+}
+
 // Without the table the list comes from the data sets.
 TEST(ComuniCF, ElencoSenzaTabellaDaiDati)
 {

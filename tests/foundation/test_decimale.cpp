@@ -56,6 +56,8 @@ TEST(Decimale, LetturaDelDigitato)
         {"0,00000000005", "0,0000000001"},            {"2,5E3", "2500"},  {"", std::nullopt},  {"   ", std::nullopt},
         {"abc", std::nullopt},   {"12,5%", std::nullopt}, {"1,2,3", std::nullopt}, {"-", std::nullopt}, {"12a", std::nullopt},
         {"1 234", std::nullopt}, {".", std::nullopt},
+        // as a field shows an amount, and as it is typed
+        {"1.000,00", "1000"},    {"-1.234,5", "-1234,5"}, {"1000", "1000"},
     };
     for (const Caso &c : casi) {
         TDecimale::TLettura esito = TDecimale::TLettura::Esatta;

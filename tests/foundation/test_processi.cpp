@@ -7,6 +7,7 @@
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -359,4 +360,33 @@ TEST(Processi, MessaggiDiErroreInItaliano)
     }
     ApplicazioneAvviata = false;
     PrgConf.NomeFileLogEccezioni.clear();
+}
+
+// A folder opens with the desktop's file manager (made first when missing); where no program can
+// open it the user is told where it is and what it holds, newest first.
+TEST(Processi, UnaCartellaSenzaGestoreDiceDoveSiTrova)
+{
+    TMessaggiScriptati host;
+    TProgrammiFinti finti;
+    const QString cartella = finti.cartella.filePath(QStringLiteral("telematici/"));
+    EXPECT_TRUE(ApriCartella(cartella, QStringLiteral("FILE controllati")));
+    EXPECT_TRUE(QFileInfo(cartella).isDir());
+    EXPECT_EQ(finti.Argomenti(QStringLiteral("xdg-open")), QStringList{QDir(cartella).absolutePath()});
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+
+    for (const char *nome : {"vecchio.tel", "nuovo.tel"}) {
+        QFile f(cartella + QLatin1String(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        f.setFileTime(QDateTime::currentDateTime().addSecs(qstrcmp(nome, "nuovo.tel") == 0 ? 0 : -3600), QFileDevice::FileModificationTime);
+    }
+    finti.Esito(QStringLiteral("xdg-open"), 3);  // no program for folders
+    EXPECT_FALSE(ApriCartella(cartella, QStringLiteral("FILE controllati")));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    const QStringList righe = host.Testi()[0].split(QStringLiteral("\r\n"));
+    EXPECT_EQ(righe.value(0), QStringLiteral("La cartella \"FILE controllati\" non si può aprire: nessun programma per sfogliare le "
+                                             "cartelle è disponibile."));
+    EXPECT_EQ(righe.value(1), QStringLiteral("La cartella è: ") + QDir::toNativeSeparators(QDir(cartella).absolutePath()));
+    EXPECT_TRUE(righe.value(4).startsWith(QStringLiteral("nuovo.tel - "))) << host.Testi()[0].toStdString();
+    EXPECT_TRUE(righe.value(5).startsWith(QStringLiteral("vecchio.tel - "))) << host.Testi()[0].toStdString();
 }

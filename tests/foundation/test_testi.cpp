@@ -49,10 +49,12 @@ TEST(Testi, TestoUnByte)
     }
 }
 
+// Read as a field shows a number: every point is a thousands point.
 TEST(Testi, VuotoSeZero)
 {
     struct Caso { const char *testo, *atteso; } casi[] = {
-        {"0,00", ""}, {"abc", ""}, {"0", ""}, {"", ""}, {"1,5", "1,5"}, {"-3", "-3"}, {"1.5", ""}};
+        {"0,00", ""}, {"abc", ""}, {"0", ""}, {"", ""}, {"1,5", "1,5"}, {"-3", "-3"}, {"1.000,00", "1.000,00"},
+        {"-1.234,5", "-1.234,5"}, {"0.000,00", ""}, {"1,2,3", ""}};
     for (const auto &c : casi)
         EXPECT_EQ(VuotoSeZero(QString::fromUtf8(c.testo)), QString::fromUtf8(c.atteso)) << c.testo;
 }

@@ -95,9 +95,11 @@ TEST_F(DbAnagraficaCentrale, AvvisoERecordCondiviso)
     EXPECT_TRUE(AUdati.Cognome_denominazione.isEmpty());
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Mostrati[0].Contenuto,
-              QStringLiteral("E' stata richiesta la scheda anagrafica relativa al\r\ncodice fiscale: NONESISTE80A01H501U la scheda "
-                             "non è \r\npresente in Anagrafica centrale\r\n\r\nPer disabilitare questa segnalazione andare nel\r\n"
-                             "menu \"configurazione\" scheda: Anagrafica centrale"));
+              QStringLiteral("È stata richiesta la scheda anagrafica relativa al\r\ncodice fiscale: NONESISTE80A01H501U la scheda "
+                             "non è \r\npresente in Anagrafica centrale\r\n\r\n"
+                             "Per inserirla: Archivi \u2192 Anagrafica unica \u2192 Inserimento Modifica.\r\n"
+                             "Per disabilitare questa segnalazione: Strumenti \u2192 Impostazioni \u2192 Modifica, pagina \"Generale\", "
+                             "casella \"Disabilita segnalazione scheda anagrafica mancante\"."));
     PrgConf.CommandLine.ExpoQX = true;
     EXPECT_FALSE(GetAnagraficaUnica(QStringLiteral("NONESISTE80A01H501U")).Trovata);
     PrgConf.CommandLine.ExpoQX = false;

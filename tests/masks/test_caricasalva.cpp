@@ -103,6 +103,39 @@ TEST_F(DbCaricaSalva, UnCampoObbligatorioVuotoFermaIlSalvataggio)
     EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|QUALCOSA")});
 }
 
+// A mandatory number field is filled when its text, typed or as the field shows it, reads as a
+// number other than 0: thousands points, sign and a percentage's sign included.
+TEST_F(DbCaricaSalva, UnNumeroObbligatorioSiLeggeComeDigitatoOMostrato)
+{
+    struct Caso {
+        int IdMask;
+        const char *Testo;
+        bool Compilato;
+    } casi[] = {
+        {510, "1.000,00", true}, {510, "-1.234,5", true}, {510, "1000", true}, {510, "0,00", false}, {510, "", false},
+        {502, "1.000,00", true}, {503, "1.000", true},    {503, "0", false},   {504, "12,5%", true}, {504, "0,00", false},
+    };
+    int vuoti = 0;
+    ASSERT_TRUE(apri(IdResElementi, false, [&](TMaskForm &f) {
+        SetMaskObjAsString(501, QStringLiteral("QUALCOSA"), true);
+        for (const Caso &c : casi) {
+            SetObbligatorioMaskObjs({c.IdMask}, true, true);
+            GetMaskObj(c.IdMask, true)->ScriviTestoControllo(QString::fromLatin1(c.Testo));
+            EXPECT_EQ(f.ControllaCampiObbligatori(), c.Compilato) << c.IdMask << ' ' << c.Testo;
+            vuoti += c.Compilato ? 0 : 1;
+            GetMaskObj(c.IdMask, true)->ScriviTestoControllo(QString());
+            SetObbligatorioMaskObjs({c.IdMask}, false, true);
+        }
+        // an amount of a thousand, as the field shows it after the exit, is saved
+        SetObbligatorioMaskObjs({510}, true, true);
+        SetMaskObjAsDecimale(510, 1000, true);
+        EXPECT_EQ(GetMaskObj(510, true)->LeggiTestoControllo(), QStringLiteral("1.000,00"));
+        EXPECT_TRUE(f.Salva(false));
+    }));
+    EXPECT_EQ(host.Testi(), QStringList(vuoti, QStringLiteral("Campo obbligatorio non compilato")));
+    EXPECT_DOUBLE_EQ(colonna(tabella(IdResElementi), 1, QStringLiteral("obbligo")).toDouble(), 1000);
+}
+
 TEST_F(DbCaricaSalva, UnaMascheraVuotaSiSalvaSoloSeIlModuloLoVuole)
 {
     const auto salva = [this](int Risposta) {

@@ -5,6 +5,7 @@
 
 #include "app/core/principale/busfinestra.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "masks/core/definizione/regoleinput.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -195,6 +196,24 @@ TEST_F(DbMaskForm, LaDomandaDiChiusuraSalvaOTrattieneLaMaschera)
     }));
     EXPECT_EQ(RigheQuery(QStringLiteral("select testo from %1").arg(tabella(IdResProva))), QStringList{QStringLiteral("SALVATO")});
     EXPECT_EQ(host.Testi().count(QStringLiteral("Salvare il quadro prima di uscire?")), 2) << host.Testi().join(u'|').toStdString();
+}
+
+// With the question on (as the settings come), Escape and the window's close on a changed
+// section ask first: Annulla keeps it open, No drops the change.
+TEST_F(DbMaskForm, EscEChiusuraDiUnQuadroModificatoChiedono)
+{
+    PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = true;
+    host.Rispondi(BottoneDomanda(2));  // Escape, Annulla: stays open
+    host.Rispondi(BottoneDomanda(1));  // the window's close, No: closes without saving
+    ASSERT_TRUE(apri(IdResProva, false, [](TMaskForm &f) {
+        GetMaskObj(201, true)->SetAsString(QStringLiteral("NON SALVATO"));
+        EXPECT_TRUE(f.GestisciTasto(VK_ESCAPE, Qt::NoModifier));
+        EXPECT_FALSE(f.Chiusa());
+        f.Chiudi();
+        EXPECT_TRUE(f.Chiusa());
+    }));
+    EXPECT_TRUE(RigheQuery(QStringLiteral("select testo from %1").arg(tabella(IdResProva))).isEmpty());
+    EXPECT_EQ(host.Testi(), QStringList(2, QStringLiteral("Salvare il quadro prima di uscire?")));
 }
 
 TEST_F(DbMaskForm, UnaVisitaInSolaLetturaFinisceConLaVisita)

@@ -232,6 +232,10 @@ TEST_F(DbRicalcoloImmobili, IlRicalcoloPortaTerreniEFabbricatiInRN)
     Fabbricato(Fabbricati, 2, {{"utilizzo", "2"}});
     Semina(QuadroRN, {{"rn_144", 0}});
     ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    // the outcome of the command
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Ricalcolo completato."))) << host.Testi()[0].toStdString();
+    host.Mostrati.clear();
 
     const QStringList colonne = {QStringLiteral("n4_4_13"), QStringLiteral("n4_5_18"), QStringLiteral("rn_4118"),
                                  QStringLiteral("rn_5118"), QStringLiteral("rn_2118"), QStringLiteral("n6_1"), QStringLiteral("n6_1_13")};

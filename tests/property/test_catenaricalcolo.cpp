@@ -145,9 +145,9 @@ TEST_F(DbCatenaCompleta, IlSecondoRicalcoloNonCambiaNulla)
 {
     Dichiarazione();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(EseguiRicalcolo()) << host.Testi().join(u'|').toStdString();
+    ASSERT_TRUE(Ricalcolo()) << host.Testi().join(u'|').toStdString();
     const QMap<QString, QStringList> prima = Archivio();
-    ASSERT_TRUE(EseguiRicalcolo()) << host.Testi().join(u'|').toStdString();
+    ASSERT_TRUE(Ricalcolo()) << host.Testi().join(u'|').toStdString();
     const QMap<QString, QStringList> dopo = Archivio();
     EXPECT_EQ(dopo.keys(), prima.keys());
     for (auto t = prima.cbegin(); t != prima.cend(); ++t)

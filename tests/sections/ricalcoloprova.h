@@ -41,7 +41,18 @@ protected:
         TArgomentiMaschera a;
         return ArgomentiQuadroConModulo(PrgConf.CurrDich, IdRes, true, std::make_unique<TModulo>(), a) && ServiziMascheraQuadri().CreateMaskForm(a);
     }
-    static bool Ricalcolo() { return EseguiComandoEdizione(CmdRicalcolo); }
+    // "Ricalcolo" as the command runs it; its outcome, shown as the last message, is checked to be a
+    // success and taken off the messages shown, so a test sees only what the sections said.
+    bool Ricalcolo()
+    {
+        auto &mostrati = this->host.Mostrati;
+        const qsizetype prima = mostrati.size();
+        const bool esito = EseguiRicalcolo();
+        if (!esito || mostrati.size() != prima + 1 || !mostrati.last().Contenuto.startsWith(QStringLiteral("Ricalcolo completato.")))
+            return false;
+        mostrati.removeLast();
+        return true;
+    }
     // The RN row and two partners with 60 and 40 per cent.
     static void DueSoci()
     {

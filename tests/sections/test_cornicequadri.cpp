@@ -27,11 +27,15 @@ class TMascheraFinta {
 public:
     TMascheraFinta()
     {
-        ImpostaServiziMascheraQuadri({[this](const TArgomentiMaschera &a) {
+        ImpostaServiziMascheraQuadri({.CreateMaskForm = [this](const TArgomentiMaschera &a) {
                                           Aperture << a;
                                           return Esito;
                                       },
-                                      [this] { return &Campi; }});
+                                      .Ricalcola = [this](const TArgomentiMaschera &a) {
+                                          Aperture << a;
+                                          return TEsitoRicalcolo{Esito, 1, 0};
+                                      },
+                                      .CampiMascheraCorrente = [this] { return &Campi; }});
     }
     ~TMascheraFinta() { ImpostaServiziMascheraQuadri({}); }
     int Evento(quint32 Msg, int Param)
@@ -60,6 +64,12 @@ TEST(CorniceQuadri, OgniQuadroDellaTabellaUnaVolta)
         if (d.Ricalcolabile)
             nascosti << d.Numero;
     EXPECT_EQ(nascosti, (QList<int>{3, 22, 24, 25, 38}));
+    // of which RN and RX are computed from the others: their silent run makes the row
+    QList<int> calcolati;
+    for (const TDescrittoreQuadro &d : DescrittoriQuadri())
+        if (d.Calcolato)
+            calcolati << d.Numero;
+    EXPECT_EQ(calcolati, (QList<int>{22, 25}));
     EXPECT_EQ(DescrittoreQuadro(4)->RelazioniDipendenze, (QList<int>{22, 5, 15, 13}));
     EXPECT_EQ(DescrittoreQuadro(22)->RelazioniDipendenze, (QList<int>{-22}));
     EXPECT_EQ(DescrittoreQuadro(22)->IndiceIstruzioniRicalcolo, IndiceIstruzioniEdizione);
@@ -116,8 +126,8 @@ TEST(CorniceQuadri, QuadriSenzaModuloOSenzaMaschera)
         ASSERT_EQ(host.Testi().size(), 1);
         EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Quadro ") + senzaModulo->Sigla)) << host.Testi()[0].toStdString();
         // a hidden run of a section without a module or without a hidden opener: false, silently
-        EXPECT_FALSE(RicalcolaQuadroDescritto(PrgConf.CurrDich, senzaModulo->Numero));
-        EXPECT_FALSE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroCP));
+        EXPECT_FALSE(RicalcolaQuadroDescritto(PrgConf.CurrDich, senzaModulo->Numero).Eseguito);
+        EXPECT_FALSE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroCP).Eseguito);
         EXPECT_TRUE(maschera.Aperture.isEmpty());
         EXPECT_EQ(host.Mostrati.size(), 1);
     }
@@ -139,7 +149,7 @@ TEST(CorniceQuadri, InstallataNellEdizione)
     EXPECT_TRUE(s.VerificaFlagFrontespizio && s.MostraRiepilogoQuadro && s.VisualizzaTabellaStudi);
     TMascheraFinta maschera;
     EXPECT_TRUE(ServiziQuadri().ApriQuadro(PrgConf.CurrDich, QuadroCP));
-    EXPECT_FALSE(ServiziQuadri().RicalcolaQuadro(PrgConf.CurrDich, QuadroCP));
+    EXPECT_FALSE(ServiziQuadri().RicalcolaQuadro(PrgConf.CurrDich, QuadroCP).Eseguito);
     EXPECT_EQ(maschera.Aperture.size(), 1);
     ServiziQuadri() = prima;
 }

@@ -224,6 +224,46 @@ TEST_F(DbFrontespizio, CampiDiSolaLetturaListeEControlli)
     EXPECT_EQ(fr.Testo(152), CfPersona);
 }
 
+// The tax period against the edition's (the year before it): the first line of the warning, none
+// when the period fits or a date is missing.
+TEST(Frontespizio, IlPeriodoDImpostaDiUnAltroAnnoSiSegnala)
+{
+    struct Caso {
+        const char *Inizio, *Fine, *Avviso;
+    } casi[] = {
+        {"01/01/2024", "31/12/2024", ""},
+        {"01/07/2023", "30/06/2024", ""},
+        {"", "", ""},
+        {"01/01/2025", "31/12/2025", "Il periodo d'imposta indicato termina il 31/12/2025."},
+        {"01/01/2025", "", "Il periodo d'imposta indicato inizia il 01/01/2025."},
+        {"", "31/12/2023", "Il periodo d'imposta indicato termina il 31/12/2023."},
+        {"01/07/2024", "30/06/2024", "La data di inizio del periodo d'imposta (01/07/2024) è successiva a quella di fine (30/06/2024)."},
+    };
+    for (const Caso &c : casi) {
+        const QStringList avviso = AvvisoPeriodoImposta(QString::fromLatin1(c.Inizio), QString::fromLatin1(c.Fine));
+        EXPECT_EQ(avviso.value(0), QString::fromUtf8(c.Avviso)) << c.Inizio << ' ' << c.Fine;
+    }
+    EXPECT_EQ(AvvisoPeriodoImposta(QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025")).value(1),
+              QStringLiteral("Questa dichiarazione è per il periodo d'imposta 2024: il frontespizio riporta \"Periodo d'imposta 2024\" "
+                             "e le rate hanno le scadenze del 2025."));
+}
+
+// Leaving the end of the period with a date of the wrong year warns; the value stays.
+TEST_F(DbFrontespizio, IlPeriodoDiUnAltroAnnoSiSegnalaAllUscita)
+{
+    TModuloSuMaschera<TFrontespizio> fr(QuadroFrontespizio);
+    fr.Evento(MSG_INIT_MASK_FORM);
+    fr.Campi.SetMaskObjAsString(117, QStringLiteral("01/01/2024"));
+    fr.Campi.SetMaskObjAsString(116, QStringLiteral("31/12/2024"));
+    fr.Evento(MSG_ON_EXIT, 116);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    fr.Campi.SetMaskObjAsString(116, QStringLiteral("31/12/2025"));
+    fr.Evento(MSG_ON_EXIT, 116);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il periodo d'imposta indicato termina il 31/12/2025."))) << host.Testi()[0].toStdString();
+    EXPECT_EQ(fr.Testo(116), QStringLiteral("31/12/2025"));
+}
+
 // The check before saving, in the real mask without window and in the offscreen window.
 class DbFrontespizioMaschera : public DbFrontespizio, public ::testing::WithParamInterface<bool> {
 protected:
@@ -403,14 +443,14 @@ TEST_F(DbFrontespizio, IlRicalcoloAllineaLeSpunteSenzaFinestra)
 {
     ASSERT_TRUE(ScriviStatusSQ(CfSocieta, stato({{QuadroRF, 'C'}, {QuadroRO2Soci, 'R'}})));
     ASSERT_TRUE(UpdateValoreCampo(tabella, QStringLiteral("key1"), CfSocieta, {QStringLiteral("fr_5112")}, {QStringLiteral("X")}));
-    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio).Eseguito);
     EXPECT_EQ(colonna(CfSocieta, "fr_5113").toString(), QStringLiteral("X"));
     EXPECT_EQ(colonna(CfSocieta, "fr_5122").toString(), QStringLiteral("X"));
     EXPECT_EQ(colonna(CfSocieta, "fr_5112").toString(), QString());
     EXPECT_EQ(colonna(CfSocieta, "key3").toInt(), 0);
     PrgConf.CurrDich.CodFiscReale = CfSocieta2;
     PrgConf.CurrDich.CodFiscEsteso = CfSocieta2;
-    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio).Eseguito);
     EXPECT_FALSE(colonna(CfSocieta2, "key1").isValid());
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -216,7 +216,7 @@ TEST_F(DbQuadroRF, CodiceAttivitaObbligatorio)
     TModuloSuMaschera<TQuadroRF> rf(QuadroRF);
     EXPECT_EQ(rf.Evento(MSG_ON_SAVE_DB), 2);
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Codice attivita' obbligatorio!!")});
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Codice attività obbligatorio!!")});
     host.Mostrati.clear();
     rf.Campi.SetMaskObjAsString(102, QStringLiteral("461100"));
     EXPECT_EQ(rf.Evento(MSG_ON_SAVE_DB), 0);

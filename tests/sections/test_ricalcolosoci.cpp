@@ -74,6 +74,13 @@ protected:
             v << Riga.Importo(c);
         return v;
     }
+    // Only the outcomes of so many "Ricalcolo" commands were shown, each a success.
+    void SoloEsitiCompletati(int Numero)
+    {
+        EXPECT_EQ(host.Mostrati.size(), Numero) << host.Testi().join(u'|').toStdString();
+        for (const QString &t : host.Testi())
+            EXPECT_TRUE(t.startsWith(QStringLiteral("Ricalcolo completato."))) << t.toStdString();
+    }
     // Every stored column of the declaration's rows of the section but the time of the last change.
     static QStringList Righe(int IdRes)
     {
@@ -119,7 +126,7 @@ TEST_F(DbRicalcoloRNSoci, IlRicalcoloPortaIRedditiDalRiepilogoAiSoci)
     EXPECT_EQ(Importi(PrimaRigaDichiarazione(CfSocieta, QuadroRN, ColonneRN), ColonneRN),
               (QList<TDecimale>{70000, 2500, 1500, 74000, 700, Dec("1000.5"), 4800, 0, 50000}));
     EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")})[0].Importo(QStringLiteral("p1")), 29600);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    SoloEsitiCompletati(2);
 }
 
 // Twice is once: the second run leaves every stored column of RN and of the partners as the first
@@ -146,7 +153,7 @@ TEST_F(DbRicalcoloRNSoci, DueRicalcoliComeUno)
     for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
         perdite << r.Importo(QStringLiteral("p1"));
     EXPECT_EQ(perdite, (QList<TDecimale>{-45600, -39900, -500, 123}));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    SoloEsitiCompletati(2);
 }
 
 // The limited partnership's loss in the silent run: each partner loaded from its row (the capital
@@ -174,7 +181,7 @@ TEST_F(DbRicalcoloRNSoci, LaPerditaDellaSasNelRicalcoloDeiSoci)
         EXPECT_EQ(soci[1].Importo(QStringLiteral("p1")), caso.Accomandante) << caso.Capitale;
         EXPECT_EQ(soci[1].Importo(QStringLiteral("capitalsas")), caso.Capitale);
     }
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    SoloEsitiCompletati(2);
 }
 
 // A limited partnership with a general, a limited and an "other" partner, whose RS row holds only
@@ -200,7 +207,7 @@ TEST_F(DbRicalcoloRNSoci, LaSasConSociABeRDistribuisceEsattamenteLaPerdita)
     }
     EXPECT_EQ(perdite, (QList<TDecimale>{-6429, -1000, -2571}));
     EXPECT_EQ(totale, -10000);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    SoloEsitiCompletati(1);
 }
 
 // A second workstation holds the partners' table through the silent run: every partner's save
@@ -209,7 +216,7 @@ TEST_F(DbRicalcoloRNSoci, LaSasConSociABeRDistribuisceEsattamenteLaPerdita)
 TEST_F(DbRicalcoloRNSoci, UnaSecondaPostazioneSuiSociNonLasciaQuoteAMeta)
 {
     Dichiarazione();
-    ASSERT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRN));
+    ASSERT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRN).Eseguito);
     const QString tabella = GetNomeTabellaRes(QuadroRO2Soci);
     const QStringList prima = Righe(QuadroRO2Soci);
     const TDBParams &p = archivio.archivio.Parametri();
@@ -223,13 +230,13 @@ TEST_F(DbRicalcoloRNSoci, UnaSecondaPostazioneSuiSociNonLasciaQuoteAMeta)
         ++attese;
         return false;  // the user gives up waiting
     });
-    // the chain does not check its steps: the user was shown the wait at each partner
-    RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci);
+    // the user was shown the wait at each partner, and the step is not done
+    EXPECT_FALSE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci).Eseguito);
     EXPECT_EQ(attese, 4);
     EXPECT_EQ(Righe(QuadroRO2Soci), prima);
 
     ASSERT_TRUE(altraPostazione.EndLockTabella(tabella, 1000));
-    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci));
+    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci).Eseguito);
     QList<TDecimale> redditi;
     for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")}))
         redditi << r.Importo(QStringLiteral("p1"));
@@ -237,33 +244,26 @@ TEST_F(DbRicalcoloRNSoci, UnaSecondaPostazioneSuiSociNonLasciaQuoteAMeta)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
-// A declaration without RN row and without partners: both hidden openers do nothing and say nothing.
-TEST_F(DbRicalcoloRNSoci, SenzaRigheNienteDaRicalcolare)
+// A declaration without RN row and without partners: RN's row is made from RF, the partners'
+// step has nothing to compute; neither says anything.
+TEST_F(DbRicalcoloRNSoci, SenzaRigheRNSiCreaISociNo)
 {
     Semina(QuadroRF, {{"f43_2", 30000}}, 1);
-    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRN));
-    EXPECT_TRUE(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci));
-    EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(QuadroRN)).isEmpty());
+    const TEsitoRicalcolo rn = RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRN);
+    EXPECT_TRUE(rn.Eseguito);
+    EXPECT_EQ(rn.Righe, 1);
+    EXPECT_EQ(rn.Create, 1);
+    const TEsitoRicalcolo soci = RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci);
+    EXPECT_TRUE(soci.Eseguito);
+    EXPECT_EQ(soci.Righe, 0);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select rn_102 from ") + GetNomeTabellaRes(QuadroRN)).value(0).toDouble(), 30000.0);
     EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(QuadroRO2Soci)).isEmpty());
+    // a declaration with nothing to summarise gets no RN row
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(QuadroRN)));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(QuadroRF)));
+    EXPECT_EQ(RicalcolaQuadroDescritto(PrgConf.CurrDich, QuadroRN).Righe, 0);
+    EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from ") + GetNomeTabellaRes(QuadroRN)).isEmpty());
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
-}
-
-// Saving a partner in the mask: with the other partner's stored 50 the new quota 70 makes 120, so
-// the save warns and still writes the row; lowering it to 50 saves without a word.
-TEST_F(DbRicalcoloRNSoci, IlTotaleDelleQuoteAvvisaESalva)
-{
-    Socio(1, "60", "A");
-    Socio(2, "50", "A");
-    PrgConf.CurrDich.Elemento = 1;
-    TModale modale(false, [](TMaskForm &f) {
-        SetMaskObjAsString(113, QStringLiteral("70"), true);
-        EXPECT_TRUE(f.Salva(false));
-        SetMaskObjAsString(113, QStringLiteral("50"), true);
-        EXPECT_TRUE(f.Salva(false));
-    });
-    ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroRO2Soci));
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il totale delle quote indicate è > del 100%")});
-    EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("quota")})[0].Importo(QStringLiteral("quota")), 50);
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(DbCicloTelematico, DalNuovoDichiaranteAlProtocollo)
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, f43_2) values (\"%2\", 30000)").arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
-    ASSERT_TRUE(EseguiRicalcolo()) << host.Testi().join(u'\n').toStdString();
+    ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'\n').toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select rn_102 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(QuadroRN), CfSocieta)).value(0).toDouble(),
               30000.0);
     ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, true, true));

@@ -185,10 +185,23 @@ TEST_F(DbComandiTelematico, GenerazioneEsitiDelControllo)
         EXPECT_EQ(Registro().value(numero - 1), nome + QLatin1Char('|') + QLatin1String(c.Stato));
         EXPECT_EQ(QFile::exists(PrgConf.Dirs.Telematici + nome), c.Spostato) << c.Esito;
         EXPECT_EQ(QFile::exists(PrgConf.Dirs.TelematiciTemp + nome), !c.Spostato) << c.Esito;
+        // the last word says where the file is, and whether it can be sent
         if (c.Spostato)
             EXPECT_EQ(host.Mostrati.constLast().Contenuto,
                       QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!\r\n"
-                                     "rispondendo SI sarà avviato Desktop telematico per l'invio "));
+                                     "Il file si trova nella cartella dei file controllati (Telematico \u2192 File telematici \u2192 "
+                                     "\"FILE controllati\"): ") +
+                          QDir::toNativeSeparators(QFileInfo(PrgConf.Dirs.Telematici + nome).absoluteFilePath()) +
+                          QStringLiteral("\r\nrispondendo SI sarà avviato Desktop telematico per l'invio "));
+        else
+            EXPECT_EQ(host.Mostrati.constLast().Contenuto,
+                      QStringLiteral("Il file telematico è stato creato: ") + nome + QStringLiteral("\r\n") +
+                          (c.Esito == 0 ? QStringLiteral("Il controllo ha trovato errori: correggere le dichiarazioni e generare "
+                                                         "di nuovo il file.")
+                                        : QStringLiteral("Il file non è stato controllato: va controllato prima dell'invio.")) +
+                          QStringLiteral("\r\nSi trova nella cartella dei file non controllati (Telematico \u2192 File "
+                                         "telematici \u2192 \"file NON controllati\"):\r\n") +
+                          QDir::toNativeSeparators(QFileInfo(PrgConf.Dirs.TelematiciTemp + nome).absolutePath()));
     }
     EXPECT_EQ(CodiceIntermediarioAttivo, CfIntermediario);
     // each row keeps the declarations its file carried, for the receipts

@@ -152,7 +152,7 @@ TEST_F(DbControlloTelematico, SenzaEsitoNuovoNonValeQuelloVecchio)
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Mostrati[0].Contenuto.section(QStringLiteral("\r\n"), 0, 1),
               QStringLiteral("File diagnostico non trovato\r\nNome File: RSP25 prova.WRI"));
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.endsWith(QStringLiteral("Telematici - Apri cartella \"file NON controllati\"")));
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.endsWith(QStringLiteral("Telematico \u2192 File telematici \u2192 \"file NON controllati\"")));
 }
 
 TEST_F(DbControlloTelematico, NienteProcessoQuandoNonSiPuoControllare)

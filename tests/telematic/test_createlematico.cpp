@@ -141,7 +141,10 @@ TEST_F(DbCreaTelematico, SenzaIntermediariNessunFile)
         EXPECT_FALSE(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT));
         EXPECT_FALSE(t.Dealloca(true));
     }
-    EXPECT_EQ(host.Testi().value(0), QStringLiteral("Nessun Intermediario trovato!!!"));
+    // the message says where an intermediary is added and made active
+    EXPECT_EQ(host.Testi().value(0), QStringLiteral("Nessun Intermediario trovato!!!\r\nInserire i dati dell'intermediario in "
+                                                    "Telematico \u2192 Intermediario \u2192 Informazioni, poi attivarlo con "
+                                                    "Telematico \u2192 Intermediario \u2192 Attiva."));
     EXPECT_FALSE(QFile::exists(ris));
     // An intermediary removed after it was chosen: the same.
     host.Mostrati.clear();

@@ -130,6 +130,10 @@ def testo_tabella(quadri):
             campi.append(".Ricalcolabile = true")
             if indice(m["ricalcolo"]) != "0":
                 campi.append(".IndiceIstruzioniRicalcolo = %s" % indice(m["ricalcolo"]))
+        if m.get("calcolato"):
+            if m["calcolato"] != "si" or "ricalcolo" not in m:
+                q.errore(0, "calcolato = si vale solo per un quadro con il ricalcolo")
+            campi.append(".Calcolato = true")
         if m.get("precondizione"):
             if m["precondizione"] != "impresa":
                 q.errore(0, "precondizione sconosciuta: " + m["precondizione"])

@@ -35,7 +35,7 @@ NOME_VALIDO = re.compile(r"^[0-9_a-z]+$")
 NOME_CPP = re.compile(r"^[A-Z][A-Za-z0-9]*$")
 CODICE_TELEMATICO = re.compile(r"^[A-Z][A-Z0-9]\d{6}$")
 # Chiavi della sezione [quadro] oltre a quelle della tabella.
-CHIAVI_QUADRO = {"numero", "nome", "sigla", "versione", "dipendenze", "istruzioni", "ricalcolo", "precondizione",
+CHIAVI_QUADRO = {"numero", "nome", "sigla", "versione", "dipendenze", "istruzioni", "ricalcolo", "calcolato", "precondizione",
                  "maschera", "mappa", "mappa_righe", "modello"}
 CHIAVI_TABELLA = {"file", "tabella", "titolo", "lenkey1", "descrkey1", "elementi", "stato", "index", "trc", "trc_escludi",
                   "nome", "numero", "vista", "vista_dettaglio"}

@@ -89,6 +89,10 @@ class ProvaQuadri(unittest.TestCase):
         self.assertIn('{.Numero = 40, .Sigla = QStringLiteral("XX parte 2"), .Versione = QStringLiteral("1.2.3"), '
                       '.RelazioniDipendenze = {22, -40}, .IndiceIstruzioni = IndiceIstruzioniEdizione, .Ricalcolabile = true},',
                       campi.testo_tabella({"040-xx": q}))
+        calcolato = self.sorgente(QUADRO.replace("ricalcolo = 0\n", "ricalcolo = 0\ncalcolato = si\n"))
+        self.assertIn(".Ricalcolabile = true, .Calcolato = true}", campi.testo_tabella({"040-xx": calcolato}))
+        with self.assertRaisesRegex(genera.ErroreSorgente, "calcolato"):
+            campi.testo_tabella({"040-xx": self.sorgente(QUADRO.replace("ricalcolo = 0\n", "calcolato = si\n"))})
 
     def test_anno_precedente(self):
         q = self.sorgente(QUADRO.replace("file = prova.res", "file = kqw-2025-xx.res")

@@ -150,6 +150,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     bottoniLista->addWidget(recenti, 1, 1);
     colonna->addLayout(bottoniLista);
     m_verificata = new QCheckBox(QStringLiteral("Dichiarazione verificata"));
+    m_verificata->setToolTip(QStringLiteral("Spuntare quando la dichiarazione è controllata e pronta: solo le dichiarazioni "
+                                            "verificate entrano nel file telematico"));
     m_verificata->setVisible(PrgConf.GestioneVerificata);
     colonna->addWidget(m_verificata);
     m_verificataDa = new QLabel;
@@ -829,7 +831,7 @@ void TMainForm::aggiornaVista()
         m_cornice->AggiornaPannelli();
     m_verificata->setChecked(m_sessione.Verificata);
     m_verificata->setText(m_sessione.Verificata ? QStringLiteral("Verificata il: ") + m_sessione.DataVerifica
-                                                : QStringLiteral("Non verificata"));
+                                                : QStringLiteral("Dichiarazione verificata"));
     m_verificataDa->setText(m_sessione.Verificata ? QStringLiteral("da: ") + m_sessione.UtenteVerifica : QString());
     if (m_appunti->toPlainText() != m_sessione.Appunti)
         m_appunti->setPlainText(m_sessione.Appunti);

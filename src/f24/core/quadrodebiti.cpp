@@ -158,7 +158,7 @@ int TModuloDebiti::HandleEventDebiti(quint32 Evento, int IdMask, int Valore)
     }
     case MSG_BEFORE_DUPLICA_ELEMENTO:
         if (Campi().GetMaskObjAsInteger(IdDebitoProvenienza) > 0) {
-            ViewMessaggio({QStringLiteral("E' consentita la duplica di elementi inseriti e gestiti dall'utente, e non quelli passati dai programmi")},
+            ViewMessaggio({QStringLiteral("È consentita la duplica di elementi inseriti e gestiti dall'utente, e non quelli passati dai programmi")},
                           QString(), tmInformazione);
             return 4;
         }
@@ -340,7 +340,7 @@ int TModuloDebiti::CheckInputMaschera()
         ChiudiQuery(q);
         if (!doppio)
             return 0;
-        ViewMessaggio({QStringLiteral("E' già stato inserito un debito "), QStringLiteral("con codice tributo: ") + testoCampo(c, IdDebitoCodiceTributo),
+        ViewMessaggio({QStringLiteral("È già stato inserito un debito "), QStringLiteral("con codice tributo: ") + testoCampo(c, IdDebitoCodiceTributo),
                        QStringLiteral("e scadenza: ") + testoCampo(c, IdDebitoScadenza1), QStringLiteral("salvataggio non possibile !!!")},
                       QString(), tmErrore);
         return 2;
@@ -368,7 +368,7 @@ int TModuloDebiti::EliminaDebito()
             continue;
         // A form sent telematically is protected like a blocked one, even when dated later.
         if (Check_F24byID_Bloccato(k, identif) || Check_F24byID_Inviato(k, identif)) {
-            ViewMessaggio({QStringLiteral("Elemento non cancellabile in quanto gia' inserito in una delega \"BLOCCATA\" o con data inferiore a: ") +
+            ViewMessaggio({QStringLiteral("Elemento non cancellabile in quanto già inserito in una delega \"BLOCCATA\" o con data inferiore a: ") +
                            QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))},
                           QString(), tmInformazione);
             return 3;

@@ -623,7 +623,7 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
             return continuazione();
         }
         if (uscita && c[fb::Categoria].trimmed() != m_categoriaEntrata && !c.Vuoto(fb::SoggettoImu))
-            ViewMessaggio({QStringLiteral("E' stata modificata la categoria. Verificare il \"tipo fabbricato\" ai fini IMU")}, QString(),
+            ViewMessaggio({QStringLiteral("È stata modificata la categoria. Verificare il \"tipo fabbricato\" ai fini IMU")}, QString(),
                           tmInformazione);
         return false;
     case 121:
@@ -750,8 +750,8 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
         if (entrata) {
             c.Lista(fb::CasiParticolari,
                     {{"1", "Fabbricati distrutti o inagibili a seguito di eventi sismici."},
-                     {"3", "Unita' immobiliari inagibili per i quali è stata richiesta la revisione della rendita"},
-                     {"4", "Unita' immobiliari per la quale non sono stati percepiti, in tutto o in parte, i canoni di locazione previsti dal "
+                     {"3", "Unità immobiliari inagibili per i quali è stata richiesta la revisione della rendita"},
+                     {"4", "Unità immobiliari per la quale non sono stati percepiti, in tutto o in parte, i canoni di locazione previsti dal "
                            "contratto"},
                      {"5", "se l’immobile è posseduto in comproprietà ed è dato in locazione soltanto da uno o più comproprietari ciascuno "
                            "per la propria quota"},

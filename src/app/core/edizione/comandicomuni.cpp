@@ -82,9 +82,9 @@ bool apriDocumentoOCartella(int id)
     case CmdNoteRete: nome = d.Help + QStringLiteral("Note sul funzionamento in rete.pdf"); break;
     case CmdSupportoClienti: nome = d.Help + QStringLiteral("Supporto Clienti.pdf"); break;
     case CmdNoteSistemaOperativo: nome = d.Help + QStringLiteral("Note sul Sistema Operativo.pdf"); break;
-    case CmdCartellaTelematici: nome = d.Telematici; break;
-    case CmdCartellaTelematiciTemp: nome = d.TelematiciTemp; break;
-    case CmdApriCartellaDocumenti: nome = d.Documenti; break;
+    case CmdCartellaTelematici: ApriCartella(d.Telematici, QStringLiteral("FILE controllati")); return true;
+    case CmdCartellaTelematiciTemp: ApriCartella(d.TelematiciTemp, QStringLiteral("file NON controllati")); return true;
+    case CmdApriCartellaDocumenti: ApriCartella(d.Documenti, QStringLiteral("Stampe")); return true;
     default: return false;
     }
     RunShellExecute(nome, true, QStringLiteral("open"), QString(), QString(), SW_SHOWNORMAL);

@@ -140,48 +140,124 @@ bool ApriQuadroPerNumero(int NumeroQuadro)
                           false, DichiarazioneDaAprire(), NumeroQuadro);
 }
 
-bool RicalcolaQuadroPerNumero(int NumeroQuadro)
+namespace {
+
+// The steps of "Ricalcolo", in the order of their dependencies: each reads what the steps before
+// it saved.
+struct TPassoRicalcolo {
+    int Quadro;
+    const char *Nome;
+    bool Soci;  // an element per partner
+};
+
+const TPassoRicalcolo passiRicalcolo[] = {{QuadroRN, "RN", false},
+                                          {QuadroRO2Soci, "RO parte 2 (soci)", true},
+                                          {QuadroRX, "RX", false},
+                                          {QuadroRateizzazione, "opzioni di rateizzazione", false},
+                                          {QuadroFrontespizio, "frontespizio", false}};
+
+TEsitoRicalcolo ricalcolaPasso(int NumeroQuadro)
 {
-    return ChiamaServizio(ServiziQuadri().RicalcolaQuadro,
-                          QStringLiteral("Ricalcolo del quadro n. ") + QString::number(NumeroQuadro), false,
-                          DichiarazioneCorrente(), NumeroQuadro);
+    return ChiamaServizio(ServiziQuadri().RicalcolaQuadro, QStringLiteral("Ricalcolo del quadro n. ") + QString::number(NumeroQuadro),
+                          TEsitoRicalcolo{}, DichiarazioneCorrente(), NumeroQuadro);
 }
 
-bool EseguiRicalcolo()
+// What a step did, in the user's words.
+QString rigaPasso(const TPassoRicalcolo &Passo, const TEsitoRicalcolo &Esito)
+{
+    const QString nome = QString::fromUtf8(Passo.Nome);
+    if (!Esito.Eseguito)
+        return nome + QStringLiteral(": non ricalcolato");
+    if (Passo.Soci) {
+        if (Esito.Righe == 0)
+            return nome + QStringLiteral(": nessun socio inserito");
+        return nome + QStringLiteral(": ricalcolate le quote di ") +
+               (Esito.Righe == 1 ? QStringLiteral("1 socio") : QString::number(Esito.Righe) + QStringLiteral(" soci"));
+    }
+    if (Esito.Righe == 0)
+        return nome + QStringLiteral(": nulla da calcolare");
+    return nome + (Esito.Create ? QStringLiteral(": compilato dal ricalcolo") : QStringLiteral(": ricalcolato"));
+}
+
+bool dichiarazioneVerificata(const TPrgConfCurrDich &Dichiarazione)
+{
+    if (!IsDichiarazioneVerificata(Dichiarazione.CodFiscEsteso))
+        return false;
+    ViewMessaggio({QStringLiteral("La dichiarazione è verificata: i quadri non sono stati ricalcolati."),
+                   QStringLiteral("Per ricalcolarla togliere il flag di Verificata.")},
+                  QStringLiteral("Ricalcolo"), tmAttenzione);
+    TestoStatusBar(2, QStringLiteral("Ricalcolo non eseguito: la dichiarazione è verificata"));
+    return true;
+}
+
+// The steps given, one after the other: a failed step does not stop the others. The outcome stays
+// on the status bar; a failure is always shown, a success when asked, with what was computed.
+bool eseguiPassi(const QList<TPassoRicalcolo> &Passi, bool MostraEsito)
+{
+    const TPrgConfCurrDich &dichiarazione = DichiarazioneCorrente();
+    if (dichiarazioneVerificata(dichiarazione))
+        return false;
+    const int n = int(Passi.size());
+    std::unique_ptr<TProgressForm> progresso = n > 1 ? CreateProgressForm(QStringLiteral("Ricalcolo della dichiarazione")) : nullptr;
+    if (progresso)
+        progresso->ImpostaTitolo(QStringLiteral("Ricalcolo in corso..."));
+    QStringList fatti, falliti, righe;
+    for (int i = 0; i < n; ++i) {
+        const QString nome = QString::fromUtf8(Passi[i].Nome);
+        if (progresso) {
+            progresso->ImpostaDescrizione(QStringLiteral("Quadro ") + nome, -1);
+            progresso->ImpostaFooter(QString::number(i + 1) + QStringLiteral(" di ") + QString::number(n), 100 * i / n);
+        }
+        const TEsitoRicalcolo esito = ricalcolaPasso(Passi[i].Quadro);
+        (esito.Eseguito ? fatti : falliti) << nome;
+        righe << rigaPasso(Passi[i], esito);
+    }
+    FreeProgressForm(progresso);
+    TestoStatusBar(2, falliti.isEmpty()
+                          ? QStringLiteral("Ricalcolo: operazione completata (") + fatti.join(QStringLiteral(", ")) + u')'
+                          : QStringLiteral("Ricalcolo: operazione non completata, non ricalcolati: ") +
+                                falliti.join(QStringLiteral(", ")));
+    if (!falliti.isEmpty()) {
+        ViewMessaggio(QStringList{QStringLiteral("Ricalcolo non completato: non ricalcolati ") + falliti.join(QStringLiteral(", ")) +
+                                      QStringLiteral("."),
+                                  QString()} +
+                          righe,
+                      QStringLiteral("Ricalcolo"), tmAttenzione);
+        return false;
+    }
+    if (MostraEsito) {
+        QStringList testo = QStringList{QStringLiteral("Ricalcolo completato."), QString()} + righe;
+        const QStringList calcolato = ChiamaSeInstallato(ServiziQuadri().RiepilogoRicalcolo, QStringList(), dichiarazione);
+        if (!calcolato.isEmpty())
+            testo << QString() << calcolato;
+        ViewMessaggio(testo, QStringLiteral("Ricalcolo"), tmInformazione);
+    }
+    return true;
+}
+
+} // namespace
+
+bool RicalcolaQuadroPerNumero(int NumeroQuadro)
+{
+    return ricalcolaPasso(NumeroQuadro).Eseguito;
+}
+
+bool EseguiRicalcolo(bool MostraEsito)
 {
     if (!ServiziQuadri().RicalcolaQuadro) {
         MostraServizioNonDisponibile(QStringLiteral("Ricalcolo"));
         return false;
     }
-    const struct {
-        int Quadro;
-        const char *Nome;
-    } passi[] = {{QuadroRN, "RN"},
-                 {QuadroRO2Soci, "RO parte 2 (soci)"},
-                 {QuadroRX, "RX"},
-                 {QuadroRateizzazione, "opzioni di rateizzazione"},
-                 {QuadroFrontespizio, "frontespizio"}};
-    const int n = int(std::size(passi));
-    std::unique_ptr<TProgressForm> progresso = CreateProgressForm(QStringLiteral("Ricalcolo della dichiarazione"));
-    if (progresso)
-        progresso->ImpostaTitolo(QStringLiteral("Ricalcolo in corso..."));
-    QStringList fatti, falliti;
-    // each step reads what the previous ones saved; a failed step does not stop the others
-    for (int i = 0; i < n; ++i) {
-        const QString nome = QString::fromUtf8(passi[i].Nome);
-        if (progresso) {
-            progresso->ImpostaDescrizione(QStringLiteral("Quadro ") + nome, -1);
-            progresso->ImpostaFooter(QString::number(i + 1) + QStringLiteral(" di ") + QString::number(n), 100 * i / n);
-        }
-        (RicalcolaQuadroPerNumero(passi[i].Quadro) ? fatti : falliti) << nome;
+    return eseguiPassi(QList<TPassoRicalcolo>(std::begin(passiRicalcolo), std::end(passiRicalcolo)), MostraEsito);
+}
+
+bool EseguiRicalcoloRO2Soci()
+{
+    if (!ServiziQuadri().RicalcolaQuadro) {
+        MostraServizioNonDisponibile(QStringLiteral("Ricalcolo Quadro RO/2 (soci)"));
+        return false;
     }
-    FreeProgressForm(progresso);
-    // the outcome stays on the status bar, where it is read after the window has gone
-    TestoStatusBar(2, falliti.isEmpty()
-                          ? QStringLiteral("Ricalcolo: operazione completata (") + fatti.join(QStringLiteral(", ")) + u')'
-                          : QStringLiteral("Ricalcolo: operazione non completata, non ricalcolati: ") +
-                                falliti.join(QStringLiteral(", ")));
-    return falliti.isEmpty();
+    return eseguiPassi({passiRicalcolo[1]}, true);
 }
 
 bool EseguiPassaggioF24()
@@ -192,7 +268,7 @@ bool EseguiPassaggioF24()
     if (verificata && !SetDichiarazioneVerificata(chiave, false, false))
         return false;
     // debts of a chain that did not complete would be stale: they are not passed
-    const bool esito = EseguiRicalcolo() &&
+    const bool esito = EseguiRicalcolo(false) &&
                        ChiamaServizio(ServiziF24().EseguiPassaggioDatiF24, QStringLiteral("Passaggio F24"), false, dichiarazione);
     if (esito && verificata)
         return SetDichiarazioneVerificata(chiave, true, false);
@@ -290,7 +366,7 @@ bool EseguiComandoEdizione(int Id)
     case CmdTabellaStudi: EseguiServizio(ServiziQuadri().VisualizzaTabellaStudi, QStringLiteral("Tabella studi")); break;
     case CmdStampaModelli: EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Stampa modelli"), false,
                                          DichiarazioneCorrente()); break;
-    case CmdRicalcoloRO2Soci: RicalcolaQuadroPerNumero(QuadroRO2Soci); break;
+    case CmdRicalcoloRO2Soci: EseguiRicalcoloRO2Soci(); break;
     case CmdIstruzioniProfessioni: apriDocumento(GetNomeFileIstruzioni(21)); break;
     case CmdIstruzioniImpresa: apriDocumento(GetNomeFileIstruzioni(20)); break;
     case CmdQuoteSociRH: EseguiServizio(ServiziQuadri().PassaQuoteSociRH, QStringLiteral("RO/2 (soci)--> RH/KQV"), DichiarazioneCorrente()); break;

@@ -41,8 +41,13 @@ bool ApriQuadroPerNumero(int NumeroQuadro);
 bool RicalcolaQuadroPerNumero(int NumeroQuadro);
 
 // "Ricalcolo": RN, RO part 2, RX, the instalment options and the cover page recomputed without
-// showing them, always all five in this order; true when every step succeeded.
-bool EseguiRicalcolo();
+// showing them, always all five in this order; true when every step succeeded. RN and RX get their
+// row when the declaration had none. A verified declaration is not recalculated (told, false). A
+// step that failed is shown with what each step did; with MostraEsito so is a success, with what
+// was computed (RN's total, the partners' shares).
+bool EseguiRicalcolo(bool MostraEsito = true);
+// "Ricalcolo Quadro RO/2 (soci)": the partners' step alone, its outcome shown.
+bool EseguiRicalcoloRO2Soci();
 
 // "Passaggio F24" of the current declaration: the verified flag cleared, the chain, the passing
 // of debts and credits; a declaration that was verified is verified again (keeping its date and

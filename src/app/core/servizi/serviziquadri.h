@@ -51,13 +51,26 @@ enum : int {
 // Kinds of the cover-page flags (VerificaFlagFrontespizio).
 enum : int { FlagIVA = 0, FlagIndicatori = 1, FlagRW = 2, FlagVO = 4, FlagAC = 5, FlagISA = 6, FlagParametri = 7 };
 
+// What the silent recalculation of a section did. Eseguito is false when the section could not be
+// recalculated (the reason was shown to the user); Righe counts the rows computed and saved,
+// Create those of them the run made because they were missing.
+struct TEsitoRicalcolo {
+    bool Eseguito = false;
+    int Righe = 0;
+    int Create = 0;
+};
+
 struct TServiziQuadri {
     // Shows the section's mask modally for the declaration (on its element when it names one);
     // answers when the window closes (false: nothing opened).
     std::function<bool(const TPrgConfCurrDich &Dichiarazione, int NumeroQuadro)> ApriQuadro;
-    // Recomputes and saves the declaration's section without showing it; true when the run
-    // succeeded (a declarant without rows in the section counts as done).
-    std::function<bool(const TPrgConfCurrDich &Dichiarazione, int NumeroQuadro)> RicalcolaQuadro;
+    // Recomputes and saves the declaration's section without showing it. A section computed from
+    // the others gets its row when it had none; the elements of an element section are the user's
+    // (none: nothing to compute, Righe 0).
+    std::function<TEsitoRicalcolo(const TPrgConfCurrDich &Dichiarazione, int NumeroQuadro)> RicalcolaQuadro;
+    // What the recalculation chain computed for the declaration, one line each, as the user reads
+    // it after "Ricalcolo" (the income summary and the partners' shares).
+    std::function<QStringList(const TPrgConfCurrDich &Dichiarazione)> RiepilogoRicalcolo;
     // True when the cover-page flag of the kind is set for the declaration; when not set and
     // Avvisa, the section's own warning.
     std::function<bool(const TPrgConfCurrDich &Dichiarazione, int Tipo, bool Avvisa)> VerificaFlagFrontespizio;

@@ -133,7 +133,7 @@ QList<TVoce> vociApplicazioneUtente()
 {
     auto &a = PrgConf.Impostazioni.ApplicazioneUtente;
     return {
-        {"ChiediConfermaExitMaskForm", &a.ChiediConfermaExitMaskForm, nullptr, nullptr, false},
+        {"ChiediConfermaExitMaskForm", &a.ChiediConfermaExitMaskForm, nullptr, nullptr, true},
         {"UltimoCF", nullptr, nullptr, &a.UltimoCF, QString()},
         {"UltimoGruppo", nullptr, nullptr, &a.UltimoGruppo, QString()},
         {"AccountUsername", nullptr, nullptr, &a.NomeAccount, QString()},

@@ -16,12 +16,18 @@ QString NomeUtenteSistema()
     return qEnvironmentVariable("USER");
 }
 
+QString NomeUtenteProgramma()
+{
+    const QString utente = qEnvironmentVariable("USER").trimmed();
+    return utente.isEmpty() ? NomeUtenteSistema() : utente;
+}
+
 void LeggiInfoSistema(TPrgConfAppInfo &info)
 {
     info.WinWinVer = wvUnknown;
     info.WinWinVerStr = QSysInfo::prettyProductName();
     info.NomeComputer = QSysInfo::machineHostName();
-    info.UserName = NomeUtenteSistema();
+    info.UserName = NomeUtenteProgramma();
     info.Windows64 = QSysInfo::WordSize == 64;
     info.RootDrive = CartellaDatiUtente();
     info.RootInst.clear();

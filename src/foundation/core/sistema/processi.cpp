@@ -7,6 +7,7 @@
 #include "foundation/core/messaggi/messaggiotecnico.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -358,6 +359,34 @@ bool StampaDocumento(const QString &NomeFile)
 bool ApriDocumentoShow(const QString &NomeFile, int ShowCmd)
 {
     return RunShellExecute(NomeFile, true, QStringLiteral("open"), QString(), QString(), ShowCmd);
+}
+
+bool ApriCartella(const QString &Cartella, const QString &Nome)
+{
+    const QString percorso = QDir(Cartella).absolutePath();
+    QDir().mkpath(percorso);
+    const int codice = eseguiShell(percorso, QStringLiteral("open"), QString(), QString(), false);
+    if (codice > 32)
+        return true;
+    QStringList righe{QStringLiteral("La cartella \"%1\" non si può aprire: nessun programma per sfogliare le cartelle è "
+                                     "disponibile.").arg(Nome),
+                      QStringLiteral("La cartella è: ") + QDir::toNativeSeparators(percorso)};
+    const QFileInfoList file = QDir(percorso).entryInfoList(QDir::Files, QDir::Time);
+    if (file.isEmpty()) {
+        righe << QStringLiteral("La cartella è vuota.");
+    } else {
+        constexpr int Mostrati = 15;
+        righe << QString() << QStringLiteral("File presenti, dal più recente:");
+        for (qsizetype i = 0; i < file.size() && i < Mostrati; ++i)
+            righe << file[i].fileName() + QStringLiteral(" - ") + file[i].lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+        if (file.size() > Mostrati)
+            righe << QStringLiteral("... e altri %1 file").arg(file.size() - Mostrati);
+    }
+    ViewMessaggioDettaglioTecnico(righe,
+                                  {QStringLiteral("Funzione: ApriCartella"), QStringLiteral("Codice: ") + QString::number(codice),
+                                   TestoErroreShell(codice, Cartella)},
+                                  QString(), tmInformazione);
+    return false;
 }
 
 void GetProgrammaAssociato(const QString &NomeFile, QString &Programma)

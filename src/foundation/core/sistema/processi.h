@@ -26,6 +26,9 @@ bool RunShellExecute(const QString &NomeFile, bool MostraErrori, const QString &
 bool ApriDocumento(const QString &NomeFile, const QString &Parametri = {}, const QString &Directory = {});
 bool StampaDocumento(const QString &NomeFile);
 bool ApriDocumentoShow(const QString &NomeFile, int ShowCmd);
+// Opens the folder (made when missing) with the desktop's file manager. Where none can open it the
+// user is told where the folder is and which files it holds (Nome: how the commands call it).
+bool ApriCartella(const QString &Cartella, const QString &Nome);
 // The program the desktop uses to open files like NomeFile (a name or an extension such as ".pdf");
 // empty when none.
 void GetProgrammaAssociato(const QString &NomeFile, QString &Programma);

@@ -453,10 +453,14 @@ bool ElaboraCodiceFiscale(const QString &Cognome, const QString &Nome, const QSt
     // A partial code may pass the short check (the empty code, eleven characters read as a partita
     // IVA, a female day while no sex is chosen): only a complete code of a chosen sex may be saved.
     const bool sessoScelto = Sesso == QLatin1String("M") || Sesso == QLatin1String("F");
-    return sessoScelto && Codice.size() == 16 && VerificaCodiceFiscale(Codice, QString(), QString(), true);
+    if (!sessoScelto || Codice.size() != 16)
+        return false;
+    // the full check with the date typed: two year digits that fit the other century do not pass
+    QString data = DataNascita, sesso, comune;
+    return EsitoControllaCodiceFiscale(Codice, QString(), QString(), data, sesso, comune).Valido;
 }
 
-bool ConfermaCodiceFiscaleCreato(const QString &Codice)
+bool ConfermaCodiceFiscaleCreato(const QString &Codice, const QString &DataNascita)
 {
     if (Codice.isEmpty()) {
         ViewMessaggioTesto(QStringLiteral("Codice fiscale non creato"), QString(), tmInformazione);
@@ -466,5 +470,6 @@ bool ConfermaCodiceFiscaleCreato(const QString &Codice)
         ViewMessaggioTesto(QStringLiteral("Lunghezza codice fiscale non valida"), QString(), tmInformazione);
         return false;
     }
-    return VerificaCodiceFiscale(Codice, QString(), QString(), false);
+    QString data = DataNascita, sesso, comune;
+    return ControllaCodiceFiscale(Codice, QString(), QString(), data, sesso, comune);
 }

@@ -59,8 +59,9 @@ TEsitoControllo EsitoControllaPartitaIVA(const QString &PartitaIVA);
 bool ControllaPartitaIVA(const QString &PartitaIVA, bool Silenzioso);
 
 // The computation window's rules. ElaboraCodiceFiscale computes the partial code of what was typed
-// and answers whether it may be saved (a complete, valid code of a chosen sex);
-// ConfermaCodiceFiscaleCreato checks it on "Salva", with messages.
+// and answers whether it may be saved (a complete code of a chosen sex that passes the full check
+// with the birth date typed, so the place of birth is checked on that date);
+// ConfermaCodiceFiscaleCreato checks it on "Salva" the same way, with messages.
 bool ElaboraCodiceFiscale(const QString &Cognome, const QString &Nome, const QString &Sesso,
                           const QString &DataNascita, const QString &CodiceComune, QString &Codice);
-bool ConfermaCodiceFiscaleCreato(const QString &Codice);
+bool ConfermaCodiceFiscaleCreato(const QString &Codice, const QString &DataNascita);

@@ -1,6 +1,7 @@
 #include "foundation/core/valori/testi.h"
 
 #include "foundation/core/valori/decimale.h"
+#include "foundation/core/valori/numerodigitato.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -69,9 +70,8 @@ double TestoANumero(const QString &Testo, bool *ok)
 
 QString VuotoSeZero(const QString &Testo)
 {
-    bool ok = false;
-    const double valore = TestoANumero(Testo, &ok);
-    return ok && valore != 0 ? Testo : QString();
+    const std::optional<TDecimale> valore = LeggiNumeroDigitato(Testo);
+    return valore && !valore->IsZero() ? Testo : QString();
 }
 
 int ContaCaratteriInSet(const QString &Testo, const TInsiemeCaratteri &Set)

@@ -175,7 +175,7 @@ void TCreaCodFiscForm::ElaboraCodiceFiscale()
 
 void TCreaCodFiscForm::Salva()
 {
-    if (ConfermaCodiceFiscaleCreato(EditCodFiscResult->text()))
+    if (ConfermaCodiceFiscaleCreato(EditCodFiscResult->text(), EditDataNascita->text()))
         accept();
 }
 

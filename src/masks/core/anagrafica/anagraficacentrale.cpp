@@ -184,11 +184,12 @@ void avvisaSchedaMancante(const QString &CodiceFiscale)
 {
     if (PrgConf.Impostazioni.Globale.DisabilitaSchedaAC || PrgConf.CommandLine.ExpoQX)
         return;
-    ViewMessaggio({QStringLiteral("E' stata richiesta la scheda anagrafica relativa al"),
+    ViewMessaggio({QStringLiteral("È stata richiesta la scheda anagrafica relativa al"),
                    QStringLiteral("codice fiscale: ") + CodiceFiscale + QStringLiteral(" la scheda non è "),
                    QStringLiteral("presente in Anagrafica centrale"), QString(),
-                   QStringLiteral("Per disabilitare questa segnalazione andare nel"),
-                   QStringLiteral("menu \"configurazione\" scheda: Anagrafica centrale")},
+                   QStringLiteral("Per inserirla: Archivi \u2192 Anagrafica unica \u2192 Inserimento Modifica."),
+                   QStringLiteral("Per disabilitare questa segnalazione: Strumenti \u2192 Impostazioni \u2192 Modifica, pagina "
+                                  "\"Generale\", casella \"Disabilita segnalazione scheda anagrafica mancante\".")},
                   QString(), tmAttenzione);
 }
 

@@ -80,14 +80,22 @@ void libera(std::unique_ptr<TMaskForm> &Form)
 }
 
 // The silent run: one hidden mask for the declaration, started once (Elementi null: a
-// single-row section) or once per element. Without rows nothing is made and nothing raised.
+// single-row section) or once per element. Without rows nothing is raised and nothing made, but
+// for a single-row section that CreaRiga lets the run make.
 bool ricalcola(const QString &Funzione, TTipoQuadro Tipo, const QList<int> *Elementi, const TArgomenti &a,
-               const QString &ValoreSelezione, bool SolaConsultazione)
+               const QString &ValoreSelezione, bool SolaConsultazione, const TOpzioniRicalcolo &Opzioni)
 {
+    TEsitoRicalcolo esitoRighe;
+    const auto fine = [&](bool Eseguito) {
+        esitoRighe.Eseguito = Eseguito;
+        if (Opzioni.Esito)
+            *Opzioni.Esito = esitoRighe;
+        return Eseguito;
+    };
     const QString tabella = GetNomeTabellaRes(a.IdRes, 0);
     if (tabella.isEmpty()) {
         errore(Funzione, nonTrovato(a.IdRes));
-        return false;
+        return fine(false);
     }
     const QString chiave = a.Dichiarazione.CodFiscEsteso;
     const QString condizione = CondizioneChiavi({QStringLiteral("key1")}, {ChiaveTabellaRes(a.IdRes, chiave)});
@@ -100,9 +108,11 @@ bool ricalcola(const QString &Funzione, TTipoQuadro Tipo, const QList<int> *Elem
     try {
         const int massimo = Elementi ? EseguiSQLMax(tabella, QStringLiteral("key2"), condizione, 0).toInt()
                                      : EseguiSQLCount(tabella, QStringLiteral("*"), condizione).toInt();
-        if (massimo <= 0)
-            return true;
+        if (massimo <= 0 && (Elementi || !Opzioni.CreaRiga))
+            return fine(true);
         form = creaMaskForm(Tipo, tabella, a);
+        form->SetCreaRigaRicalcolo(Opzioni.CreaRiga && !Elementi);
+        bool falliti = false;
         if (form->ProgressForm())
             form->ProgressForm()->ImpostaDescrizione(QStringLiteral("Ricalcolo in corso per: ") + chiave, 0);
         form->CostruisciMaschera();
@@ -114,6 +124,12 @@ bool ricalcola(const QString &Funzione, TTipoQuadro Tipo, const QList<int> *Elem
                 form->ProgressForm()->ImpostaFooter(Footer, -1);
             }
             form->Start(ValoreSelezione, SolaConsultazione);
+            switch (form->EsitoRicalcoloRiga()) {
+            case TMaskForm::TEsitoRicalcoloRiga::Fallito: falliti = true; break;
+            case TMaskForm::TEsitoRicalcoloRiga::NonScritto: break;
+            case TMaskForm::TEsitoRicalcoloRiga::Creato: ++esitoRighe.Create; [[fallthrough]];
+            case TMaskForm::TEsitoRicalcoloRiga::Aggiornato: ++esitoRighe.Righe; break;
+            }
         };
         if (!Elementi) {
             avvia(0, 0, QString());
@@ -126,19 +142,19 @@ bool ricalcola(const QString &Funzione, TTipoQuadro Tipo, const QList<int> *Elem
                 if (const int n = Elementi->at(i); n >= 1 && n <= massimo)
                     avvia(n, GetPercentuale(conta, i + 1), QStringLiteral("Elemento %1 [ %2 di %3 ]").arg(n).arg(i + 1).arg(conta));
         }
-        esito = true;
+        esito = !falliti;
     } catch (...) {
         ViewEccezione(Funzione, {QStringLiteral("IdRes: ") + QString::number(a.IdRes), QStringLiteral("Key1: ") + chiave});
     }
     libera(form);
-    return esito;
+    return fine(esito);
 }
 
 } // namespace
 
 bool CreateMaskForm(const TPrgConfCurrDich &Dichiarazione, int IdRes, const QList<int> &Elementi, const QString &VersioneQuadro, const THandleEventCallBack &HandleEvent,
                     const QList<int> &RelazioniDipendenze, quint8 IndiceFileIstruzioni, bool CompattaElementi, bool Ricalcolo,
-                    const QString &ValoreSelezione, bool SolaConsultazione, quint8 IndiceFileModello)
+                    const QString &ValoreSelezione, bool SolaConsultazione, quint8 IndiceFileModello, const TOpzioniRicalcolo &Opzioni)
 {
     const QString funzione = QStringLiteral("CreateMaskForm");
     if (!HandleEvent) {
@@ -154,11 +170,11 @@ bool CreateMaskForm(const TPrgConfCurrDich &Dichiarazione, int IdRes, const QLis
         switch (tipo) {
         case tqSingolo:
             return RicalcoloMaskForm(Dichiarazione, tipo, IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni,
-                                     CompattaElementi, ValoreSelezione, SolaConsultazione, IndiceFileModello);
+                                     CompattaElementi, ValoreSelezione, SolaConsultazione, IndiceFileModello, Opzioni);
         case tqElementi:
             return RicalcoloQuadroAdElementi(Dichiarazione, tipo, IdRes, Elementi, VersioneQuadro, HandleEvent, RelazioniDipendenze,
                                              IndiceFileIstruzioni, CompattaElementi, ValoreSelezione, SolaConsultazione,
-                                             IndiceFileModello);
+                                             IndiceFileModello, Opzioni);
         case tqFuoriSQ:
             errore(funzione, QStringLiteral("Quadro fuori SQ e ricalcolo?"));
             return false;
@@ -201,21 +217,21 @@ bool CreateMaskForm(const TPrgConfCurrDich &Dichiarazione, int IdRes, const QLis
 
 bool RicalcoloMaskForm(const TPrgConfCurrDich &Dichiarazione, TTipoQuadro TipoQuadro, int IdRes, const QString &VersioneQuadro, const THandleEventCallBack &HandleEvent,
                        const QList<int> &RelazioniDipendenze, quint8 IndiceFileIstruzioni, bool CompattaElementi,
-                       const QString &ValoreSelezione, bool SolaConsultazione, quint8 IndiceFileModello)
+                       const QString &ValoreSelezione, bool SolaConsultazione, quint8 IndiceFileModello, const TOpzioniRicalcolo &Opzioni)
 {
     return ricalcola(QStringLiteral("RicalcoloMaskForm"), TipoQuadro, nullptr,
                      {Dichiarazione, IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni, CompattaElementi, true,
                       IndiceFileModello},
-                     ValoreSelezione, SolaConsultazione);
+                     ValoreSelezione, SolaConsultazione, Opzioni);
 }
 
 bool RicalcoloQuadroAdElementi(const TPrgConfCurrDich &Dichiarazione, TTipoQuadro TipoQuadro, int IdRes, const QList<int> &Elementi, const QString &VersioneQuadro,
                                const THandleEventCallBack &HandleEvent, const QList<int> &RelazioniDipendenze,
                                quint8 IndiceFileIstruzioni, bool CompattaElementi, const QString &ValoreSelezione,
-                               bool SolaConsultazione, quint8 IndiceFileModello)
+                               bool SolaConsultazione, quint8 IndiceFileModello, const TOpzioniRicalcolo &Opzioni)
 {
     return ricalcola(QStringLiteral("RicalcoloQuadroAdElementi"), TipoQuadro, &Elementi,
                      {Dichiarazione, IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni, CompattaElementi, true,
                       IndiceFileModello},
-                     ValoreSelezione, SolaConsultazione);
+                     ValoreSelezione, SolaConsultazione, Opzioni);
 }

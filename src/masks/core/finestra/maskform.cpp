@@ -257,6 +257,7 @@ void TMaskForm::Start(const QString &ValoreSelezione, bool QuadroDiSolaConsultaz
     if (primo)
         DoHandleEvent(MSG_INIT_MASK_FORM);
     if (m_ricalcolo) {
+        m_esitoRicalcoloRiga = TEsitoRicalcoloRiga::Fallito;
         if (CaricaQuadro(true))
             SalvaQuadro();
         m_startInizializzata = true;

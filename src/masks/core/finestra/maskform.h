@@ -137,9 +137,20 @@ public:
     const QList<int> &RelazioniDipendenze() const { return m_relazioniDipendenze; }
     /// RelazioniDipendenze := RD followed by -AIdRes.
     void CreaRelazioniDipendenze(const QList<int> &RD, int AIdRes);
-    /// The silent recalculation: no window, no questions, a missing row never created.
+    /// The silent recalculation: no window, no questions, a missing row not created unless
+    /// CreaRigaRicalcolo (a section computed from the others).
     bool Ricalcolo() const { return m_ricalcolo; }
     void SetRicalcolo(bool Valore) { m_ricalcolo = Valore; }
+    bool CreaRigaRicalcolo() const { return m_creaRigaRicalcolo; }
+    void SetCreaRigaRicalcolo(bool Valore) { m_creaRigaRicalcolo = Valore; }
+    /// What the last Start of a silent run did with its row.
+    enum class TEsitoRicalcoloRiga : quint8 {
+        Fallito,      ///< not loaded or not written (reported)
+        NonScritto,   ///< nothing to write: read-only, skipped by the module, an element missing, nothing computed for a missing row
+        Aggiornato,   ///< the row computed and written
+        Creato,       ///< the missing row computed and made
+    };
+    TEsitoRicalcoloRiga EsitoRicalcoloRiga() const { return m_esitoRicalcoloRiga; }
     /// A deleted element's gap is closed by renumbering every element (otherwise the last takes its number).
     bool CompattaElementi() const { return m_compattaElementi; }
     void SetCompattaElementi(bool Valore) { m_compattaElementi = Valore; }
@@ -377,7 +388,7 @@ private:
 
     // rows (maskformdati.cpp)
     bool leggiRecord();
-    bool salvaRecord();
+    bool salvaRecord(bool &Scritta);
     bool assegnaCodice();
     void aggiornaAltreMaskForm();
     bool confermaCancellazione();
@@ -392,6 +403,8 @@ private:
     QString m_currNomeTabella;
     QString m_nomeFileIstruzioni, m_nomeFileModello;
     bool m_ricalcolo = false;
+    bool m_creaRigaRicalcolo = false;
+    TEsitoRicalcoloRiga m_esitoRicalcoloRiga = TEsitoRicalcoloRiga::Fallito;
     bool m_compattaElementi = false;
     std::unique_ptr<TProgressForm> m_progressForm;
     TMaskObj *m_currMaskObj = nullptr;

@@ -11,7 +11,9 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/valori/numerodigitato.h"
 #include "foundation/core/valori/testi.h"
+#include "masks/core/definizione/tipiinput.h"
 
 #include <QScopeGuard>
 
@@ -30,6 +32,14 @@ bool compilatoSeTesto(int t)
 bool compilatoSeNumero(int t)
 {
     return (t >= 2 && t <= 6) || t == 9 || t == 10 || t == 15 || t == 16 || t == 24 || t == 25 || t == 26;
+}
+
+// A number field is filled when its text, as typed or as shown ("1.000,00"), reads as a number
+// other than 0: the one reader of typed numbers, a percentage without its sign.
+bool numeroCompilato(int t, const QString &Testo)
+{
+    const std::optional<TDecimale> v = LeggiNumeroDigitato(t == TIPO_INPUT_DECIMAL_0_100 ? QString(Testo).remove(u'%') : Testo);
+    return v && !v->IsZero();
 }
 
 } // namespace
@@ -111,6 +121,10 @@ bool TMaskForm::leggiRecord()
     TRigaMaschera::TStatoRiga stato;
     switch (m_riga.Leggi([this] { SetEditMode(emModifica); }, stato)) {
     case TRigaMaschera::TLettura::Errore:
+        return false;
+    case TRigaMaschera::TLettura::Mancante:
+        // reported; a silent run goes on with the next element
+        m_esitoRicalcoloRiga = TEsitoRicalcoloRiga::NonScritto;
         return false;
     case TRigaMaschera::TLettura::Assente:
         SetEditMode(emInserimento);
@@ -212,7 +226,7 @@ bool TMaskForm::ControllaCampiObbligatori()
             if (t == 0 || !c->Obbligatorio())
                 continue;
             const QString testo = c->LeggiTestoControllo().trimmed();
-            const bool compilato = compilatoSeTesto(t) ? !testo.isEmpty() : compilatoSeNumero(t) ? !VuotoSeZero(testo).isEmpty() : true;
+            const bool compilato = compilatoSeTesto(t) ? !testo.isEmpty() : compilatoSeNumero(t) ? numeroCompilato(t, testo) : true;
             if (compilato)
                 continue;
             SetFocusMaskObj(c->IdMask(), true);
@@ -240,12 +254,18 @@ bool TMaskForm::QuadroCompilato() const
 
 bool TMaskForm::SalvaQuadro()
 {
-    if (m_solaConsultazione)
+    // a silent run tells what it did with the row; every way out before the write wrote nothing
+    const auto nonScritto = [this] {
+        if (m_ricalcolo)
+            m_esitoRicalcoloRiga = TEsitoRicalcoloRiga::NonScritto;
         return false;
+    };
+    if (m_solaConsultazione)
+        return nonScritto();
     try {
         if (m_ricalcolo) {
             if (DoHandleEvent(MSG_ON_SAVE_DB_RICALCOLO) == 2)
-                return false;
+                return nonScritto();
         } else {
             // The field being edited is left first: its exit events and the computation run.
             if (!(m_tipoQuadro == tqSingolo ? SetFocusEditInfoKey1() : SetFocusEditSelezione()))
@@ -259,10 +279,17 @@ bool TMaskForm::SalvaQuadro()
         }
         if (!QuadroCompilato()) {
             const int r = DoHandleEvent(MSG_ON_QUADRO_VUOTO);
-            if (r == 0)
-                avviso({QStringLiteral("Nessun campo compilato."), QStringLiteral("Il quadro non verrà salvato.")});
-            if (r == 0 || r == 2)
-                return false;
+            if (m_ricalcolo) {
+                // Computed empty: a stored row takes the empty figures (none of the old ones stays
+                // behind), a missing row is not made for nothing.
+                if (r == 2 || (r == 0 && m_editMode == emInserimento))
+                    return nonScritto();
+            } else {
+                if (r == 0)
+                    avviso({QStringLiteral("Nessun campo compilato."), QStringLiteral("Il quadro non verrà salvato.")});
+                if (r == 0 || r == 2)
+                    return false;
+            }
         }
         // The module may ask that its own writes after the save share the transaction (answer 1):
         // then its answer 2 afterwards undoes the whole save.
@@ -273,6 +300,8 @@ bool TMaskForm::SalvaQuadro()
                 return false;
         }
         const bool eraModificato = m_quadroModificato;
+        const bool nuova = m_editMode == emInserimento;
+        bool scritta = false;
         {
             // The row, its registry write-back and the dependency marks: all or nothing; and only
             // while this workstation still holds the code's lock (cut off the network, it may have
@@ -280,7 +309,7 @@ bool TMaskForm::SalvaQuadro()
             TLivelloTransazione scrittura;
             const bool scritto = scrittura.Iniziato() &&
                                  VerificaLockScrittura(GetCodFiscReale(m_navigazione.Chiave()), QStringLiteral("Il quadro non è stato salvato.")) &&
-                                 salvaRecord() && (m_tipoQuadro == tqFuoriSQ || m_anagrafica.Salva()) &&
+                                 salvaRecord(scritta) && (m_tipoQuadro == tqFuoriSQ || m_anagrafica.Salva()) &&
                                  (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(m_navigazione.Chiave(), m_relazioniDipendenze)) &&
                                  scrittura.Consolida();
             if (!scritto) {
@@ -289,6 +318,12 @@ bool TMaskForm::SalvaQuadro()
             }
         }
         if (m_ricalcolo) {
+            m_esitoRicalcoloRiga = !scritta ? TEsitoRicalcoloRiga::NonScritto
+                                 : nuova    ? TEsitoRicalcoloRiga::Creato
+                                            : TEsitoRicalcoloRiga::Aggiornato;
+            // the tree shows the row the run made
+            if (nuova && scritta)
+                UpdateStatusSQ(m_currIdRes, m_navigazione.Chiave());
             DoHandleEvent(MSG_ON_AFTER_SAVE_DB_RICALCOLO);
         } else if (DoHandleEvent(MSG_ON_AFTER_SAVE_DB) == 2 && delModulo) {
             SetQuadroModificato(true);
@@ -315,13 +350,15 @@ bool TMaskForm::SalvaQuadro()
     }
 }
 
-bool TMaskForm::salvaRecord()
+bool TMaskForm::salvaRecord(bool &Scritta)
 {
-    // A silent run never creates a row (the row it loaded is gone).
-    bool scritta = false;
-    if (!m_riga.Scrivi(m_ricalcolo, [this] { return assegnaCodice(); }, scritta))
+    // A silent run makes only the missing row of a section computed from the others; a row it
+    // loaded and that is gone meanwhile is not made again.
+    const bool crea = !m_ricalcolo || (m_creaRigaRicalcolo && m_tipoQuadro == tqSingolo && m_editMode == emInserimento);
+    Scritta = false;
+    if (!m_riga.Scrivi(!crea, [this] { return assegnaCodice(); }, Scritta))
         return false;
-    if (scritta)
+    if (Scritta)
         SetQuadroModificato(false);
     return true;
 }

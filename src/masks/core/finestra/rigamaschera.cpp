@@ -99,7 +99,7 @@ TRigaMaschera::TLettura TRigaMaschera::Leggi(const std::function<void()> &PrimaD
     if (q->RecordCount() == 0) {
         if (m_tipo == tqElementi) {
             avviso({QStringLiteral("Numero elementi = 0"), QStringLiteral("SQL: ") + sql});
-            return TLettura::Errore;
+            return TLettura::Mancante;
         }
         return TLettura::Assente;
     }

@@ -36,7 +36,9 @@ public:
         bool CalcoloManuale = false, DaRivedere = false;
         QString UltimaModifica;  ///< "user il: dd/mm/yyyy hh:mm"
     };
-    enum class TLettura { Errore, Assente, Letta };
+    /// Errore: not read (reported); Mancante: an element's row is missing (reported); Assente: no
+    /// row of a single row or of a code.
+    enum class TLettura { Errore, Mancante, Assente, Letta };
 
     TRigaMaschera(TMaschera &Maschera, TTipoQuadro Tipo, TMascheraRiga Mask);
 
@@ -45,8 +47,8 @@ public:
     /// The highest element number of the key (0 without elements).
     int MassimoElemento() const;
 
-    /// Reads the row of the key into the fields: Errore (reported) when it cannot be read, when the
-    /// key holds more than one row or an element's row is missing. PrimaDeiCampi runs when the row is
+    /// Reads the row of the key into the fields: Errore (reported) when it cannot be read or the
+    /// key holds more than one row, Mancante (reported) when an element's row is missing. PrimaDeiCampi runs when the row is
     /// found, before the fields are filled; Stato gets its status columns (not for tqFuoriSQ).
     TLettura Leggi(const std::function<void()> &PrimaDeiCampi, TStatoRiga &Stato);
     /// Writes the fields into the row of the key, added when missing (with SoloSeEsiste nothing is

@@ -107,7 +107,7 @@ bool PassaQuoteSociRH(const TPrgConfCurrDich &Dichiarazione)
         return false;
     }
     // shares of a chain that did not complete would be stale: they are not passed
-    if (!RicalcolaQuadroDescritto(Dichiarazione, QuadroRN) || !RicalcolaQuadroDescritto(Dichiarazione, QuadroRO2Soci)) {
+    if (!RicalcolaQuadroDescritto(Dichiarazione, QuadroRN).Eseguito || !RicalcolaQuadroDescritto(Dichiarazione, QuadroRO2Soci).Eseguito) {
         ViewMessaggio({QStringLiteral("Il ricalcolo dei quadri RN e RO parte 2 non è riuscito: le quote dei soci non sono "
                                       "state passate.")},
                       QString(), tmErrore);

@@ -197,7 +197,7 @@ bool TRedditoImpresa::Campo(TCampiQuadro &c, int IdMask, TModoCampo Modo, bool &
 int TRedditoImpresa::Controllo(TCampiQuadro &c)
 {
     if (m_regole->CodiceAttivitaObbligatorio && c.GetMaskObjAsString(campiimpresa::CodiceAttivita).trimmed().isEmpty()) {
-        ViewMessaggio({QStringLiteral("Codice attivita' obbligatorio!!")}, QString(), tmErrore);
+        ViewMessaggio({QStringLiteral("Codice attività obbligatorio!!")}, QString(), tmErrore);
         c.SetFocusMaskObj(campiimpresa::CodiceAttivita);
         return 2;
     }

@@ -1,6 +1,7 @@
 #include "sections/core/moduli/cornicequadri.h"
 
 #include "sections/core/calcoli/quotesocirh.h"
+#include "sections/core/calcoli/riepilogoricalcolo.h"
 #include "sections/core/moduli/aiutiquadri.h"
 #include "sections/core/moduli/campimaskform.h"
 #include "sections/core/moduli/tabellaquadri.h"
@@ -70,6 +71,7 @@ bool ArgomentiQuadroConModulo(const TPrgConfCurrDich &Dichiarazione, int Numero,
     Argomenti.IndiceFileIstruzioni = Ricalcolo ? d->IndiceIstruzioniRicalcolo : d->IndiceIstruzioni;
     Argomenti.CompattaElementi = !Ricalcolo;
     Argomenti.Ricalcolo = Ricalcolo;
+    Argomenti.CreaRiga = Ricalcolo && d->Calcolato;
     return true;
 }
 
@@ -90,25 +92,33 @@ bool ApriQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, int Numero)
     return ChiamaServizio(servizi().CreateMaskForm, nomeQuadro(*d), false, argomenti);
 }
 
-bool RicalcolaQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, int Numero)
+TEsitoRicalcolo RicalcolaQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, int Numero)
 {
     TArgomentiMaschera argomenti;
     if (!ArgomentiAperturaQuadro(Dichiarazione, Numero, true, argomenti))
-        return false;
-    return ChiamaSeInstallato(servizi().CreateMaskForm, false, argomenti);
+        return {};
+    return ChiamaSeInstallato(servizi().Ricalcola, TEsitoRicalcolo{}, argomenti);
 }
 
 void InstallaQuadri()
 {
-    ImpostaServiziMascheraQuadri({[](const TArgomentiMaschera &a) {
-                                      return CreateMaskForm(a.Dichiarazione, a.IdRes, a.Elementi, a.VersioneQuadro, a.HandleEvent, a.RelazioniDipendenze,
-                                                            quint8(a.IndiceFileIstruzioni), a.CompattaElementi, a.Ricalcolo,
-                                                            a.ValoreSelezione, a.SolaConsultazione, quint8(a.IndiceFileModello));
+    const auto apri = [](const TArgomentiMaschera &a, TEsitoRicalcolo *Esito) {
+        return CreateMaskForm(a.Dichiarazione, a.IdRes, a.Elementi, a.VersioneQuadro, a.HandleEvent, a.RelazioniDipendenze,
+                              quint8(a.IndiceFileIstruzioni), a.CompattaElementi, a.Ricalcolo, a.ValoreSelezione, a.SolaConsultazione,
+                              quint8(a.IndiceFileModello), {a.CreaRiga, Esito});
+    };
+    ImpostaServiziMascheraQuadri({[apri](const TArgomentiMaschera &a) { return apri(a, nullptr); },
+                                  [apri](const TArgomentiMaschera &a) {
+                                      TEsitoRicalcolo esito;
+                                      // a refusal before the run (no definition) leaves Eseguito false
+                                      apri(a, &esito);
+                                      return esito;
                                   },
                                   CampiMaskFormCorrente});
     TServiziQuadri &s = ServiziQuadri();
     s.ApriQuadro = ApriQuadroDescritto;
     s.RicalcolaQuadro = RicalcolaQuadroDescritto;
+    s.RiepilogoRicalcolo = RiepilogoRicalcolo;
     s.VerificaFlagFrontespizio = VerificaFlagFrontespizio;
     s.MostraRiepilogoQuadro = MostraRiepilogoQuadro;
     s.VisualizzaTabellaStudi = VisualizzaTabellaStudi;

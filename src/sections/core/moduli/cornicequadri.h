@@ -10,6 +10,7 @@
 
 #include "sections/core/moduli/campiquadro.h"
 
+#include "app/core/servizi/serviziquadri.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/eventi.h"
 
@@ -32,11 +33,14 @@ struct TArgomentiMaschera {
     QString ValoreSelezione;
     bool SolaConsultazione = false;
     int IndiceFileModello = 0;
+    bool CreaRiga = false;  ///< silent run of a section computed from the others: its row is made when missing
 };
 
 struct TServiziMascheraQuadri {
     /// Opens the mask (or runs it hidden); true when it was opened and closed normally.
     std::function<bool(const TArgomentiMaschera &)> CreateMaskForm;
+    /// Runs the mask hidden (Ricalcolo) and tells what it did with the rows.
+    std::function<TEsitoRicalcolo(const TArgomentiMaschera &)> Ricalcola;
     /// The fields of the mask that is raising an event (MaskFormCorrente); nullptr without one.
     std::function<TCampiQuadro *()> CampiMascheraCorrente;
 };
@@ -53,9 +57,9 @@ bool ArgomentiQuadroConModulo(const TPrgConfCurrDich &Dichiarazione, int Numero,
                               TArgomentiMaschera &Argomenti);
 /// The visible opener for the declaration: the precondition, then the mask. False when nothing opened.
 bool ApriQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, int Numero);
-/// The hidden opener (recalculation). A section without a hidden opener answers false; a section
-/// whose module is not built yet answers false without a word.
-bool RicalcolaQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, int Numero);
+/// The hidden opener (recalculation). A section without a hidden opener, or whose module is not
+/// built yet, is not recalculated (Eseguito false) without a word.
+TEsitoRicalcolo RicalcolaQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, int Numero);
 
 /// The sections into the program: the mask window and its field API behind the frame
 /// (ImpostaServiziMascheraQuadri), the openers of the table and the shared helpers into the

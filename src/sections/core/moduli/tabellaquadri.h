@@ -25,6 +25,9 @@ struct TDescrittoreQuadro {
     int IndiceIstruzioni = 0;          ///< of the visible opener (0: none)
     bool Ricalcolabile = false;        ///< has a hidden opener (the recalculation chain)
     int IndiceIstruzioniRicalcolo = 0; ///< of the hidden opener
+    /// A single-row section computed from the others (RN, RX): its hidden opener makes its row
+    /// when the declaration has none and the computation fills it.
+    bool Calcolato = false;
     /// RF and RG: the visible opener first checks the business section of the registry card.
     bool QuadroImpresa = false;
     /// The module of the section; empty while it is not built.

@@ -2,6 +2,7 @@
 
 #include "sections/core/campi/au.h"
 
+#include "app/core/edizione/edizione.h"
 #include "app/core/servizi/serviziimmobili.h"
 #include "app/core/servizi/serviziquadri.h"
 #include "database/core/sql/accessodati.h"
@@ -286,10 +287,36 @@ bool TFrontespizio::entrata(int IdMask)
     return false;
 }
 
+QStringList AvvisoPeriodoImposta(const QString &Inizio, const QString &Fine)
+{
+    const int anno = AnnoEdizione - 1;
+    QDate inizio, fine;
+    const bool conInizio = LeggiData(Inizio.trimmed(), inizio), conFine = LeggiData(Fine.trimmed(), fine);
+    QString primo;
+    if (conInizio && conFine && inizio > fine)
+        return {QStringLiteral("La data di inizio del periodo d'imposta (%1) è successiva a quella di fine (%2).")
+                    .arg(Inizio.trimmed(), Fine.trimmed())};
+    if (conFine && fine.year() != anno)
+        primo = QStringLiteral("Il periodo d'imposta indicato termina il %1.").arg(Fine.trimmed());
+    else if (conInizio && inizio.year() > anno)
+        primo = QStringLiteral("Il periodo d'imposta indicato inizia il %1.").arg(Inizio.trimmed());
+    if (primo.isEmpty())
+        return {};
+    return {primo,
+            QStringLiteral("Questa dichiarazione è per il periodo d'imposta %1: il frontespizio riporta \"Periodo d'imposta %1\" "
+                           "e le rate hanno le scadenze del %2.")
+                .arg(anno)
+                .arg(anno + 1),
+            QStringLiteral("Verificare le date del periodo d'imposta.")};
+}
+
 void TFrontespizio::uscita(int IdMask)
 {
     TCampiFR c = Campi();
-    if (IdMask == fr::PartitaIva.Id)
+    if (IdMask == fr::InizioPeriodo.Id || IdMask == fr::FinePeriodo.Id) {
+        if (const QStringList avviso = AvvisoPeriodoImposta(c.Testo(fr::InizioPeriodo), c.Testo(fr::FinePeriodo)); !avviso.isEmpty())
+            ViewMessaggio(avviso, QStringLiteral("Periodo d'imposta"), tmAttenzione);
+    } else if (IdMask == fr::PartitaIva.Id)
         ControllaPartitaIVA(c[fr::PartitaIva].trimmed(), false);
     else if (IdMask == fr::Intermediario.Id)
         VerificaCodiceFiscale(c[fr::Intermediario].trimmed(), QString(), QString(), false);

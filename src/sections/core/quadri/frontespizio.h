@@ -32,6 +32,11 @@ bool QuadroCompilatoInStato(const QString &StatoSQ, int Numero);
 /// table's lock until it ends. False after a report.
 bool AssegnaNumeroProgressivo(const QString &Chiave);
 
+/// The warning for a tax period that is not this edition's (the year before the edition's: the
+/// cover page prints it and the instalments fall due in the edition's year): a start or an end in
+/// another year, a start after the end. Empty when the period fits or a date is missing.
+QStringList AvvisoPeriodoImposta(const QString &Inizio, const QString &Fine);
+
 class TFrontespizio : public TModuloSezione<campi::fr::Quadro> {
 public:
     TFrontespizio();

@@ -234,7 +234,7 @@ int EseguiControlloTelematico(const QString &NomeFile, const QString &CodiceForn
                            QStringLiteral("Nome File: ") + QFileInfo(esitoFile).fileName(), QString(),
                            QStringLiteral("Il file è stato generato nella cartella:"), PrgConf.Dirs.TelematiciTemp, QString(),
                            QStringLiteral("Per accedere alla cartella in modo veloce andare sul menu"),
-                           QStringLiteral("Telematici - Apri cartella \"file NON controllati\"")},
+                           QStringLiteral("Telematico \u2192 File telematici \u2192 \"file NON controllati\"")},
                           QString(), tmErrore);
         }
     } catch (...) {

@@ -49,7 +49,10 @@ bool ImpostaIntermediarioAttivo(const QString &Codice)
     }
     ChiudiQuery(q);
     if (CodiceIntermediarioAttivo.isEmpty()) {
-        ViewMessaggio({QStringLiteral("Nessun Intermediario trovato!!!")}, QString(), tmErrore);
+        ViewMessaggio({QStringLiteral("Nessun Intermediario trovato!!!"),
+                       QStringLiteral("Inserire i dati dell'intermediario in Telematico \u2192 Intermediario \u2192 Informazioni, "
+                                      "poi attivarlo con Telematico \u2192 Intermediario \u2192 Attiva.")},
+                      QString(), tmErrore);
         return false;
     }
     if (titoloPrincipale())

@@ -105,6 +105,16 @@ private:
     QStringList m_dichiarazioni;
 };
 
+// Where a supply file that is not ready to be sent was left, and why.
+void fileNonControllato(const QString &Percorso, const QString &Motivo)
+{
+    ViewMessaggio({QStringLiteral("Il file telematico è stato creato: ") + QFileInfo(Percorso).fileName(), Motivo,
+                   QStringLiteral("Si trova nella cartella dei file non controllati (Telematico \u2192 File telematici \u2192 "
+                                  "\"file NON controllati\"):"),
+                   QDir::toNativeSeparators(QFileInfo(Percorso).absolutePath())},
+                  QString(), tmAttenzione);
+}
+
 bool domandaSi(const QStringList &Righe, TTipoBottone Predefinito)
 {
     return ViewQueryMessaggioRigheStd(Righe, QStringLiteral("Attenzione"), tmAttenzione, {tbSi, tbNo}, Predefinito) == mrYes;
@@ -123,7 +133,10 @@ void SelezionaIntermediario()
     const QString sql = QStringLiteral("select key1, cognome, nome, tipo_utent from ") + GetNomeTabellaRes(201) +
                         QStringLiteral(" order by key1");
     if (!LeggiTabellaDati(sql, righe) || righe.NumeroRighe() == 0) {
-        ViewMessaggio({QStringLiteral("Nessun Intermediario trovato!!!")}, QString(), tmErrore);
+        ViewMessaggio({QStringLiteral("Nessun Intermediario trovato!!!"),
+                       QStringLiteral("Si apre la tabella degli intermediari: inserire i dati dell'intermediario e salvare; "
+                                      "poi attivarlo con Telematico \u2192 Intermediario \u2192 Attiva.")},
+                      QString(), tmErrore);
         EseguiServizio(ServiziTelematico().ApriTabellaIntermediari, QStringLiteral("Tabella intermediari"));
         return;
     }
@@ -226,7 +239,7 @@ void ChiediNomeFileTelematico(bool Crea, const QString &Codice, QString &Percors
         if (Crea) {
             const QString controllato = PrgConf.Dirs.Telematici + nome;
             if (QFile::exists(controllato) &&
-                !domandaSi({QStringLiteral("Il file: ") + controllato, QStringLiteral("e' già presente nella cartella TELEMATICI!"),
+                !domandaSi({QStringLiteral("Il file: ") + controllato, QStringLiteral("è già presente nella cartella TELEMATICI!"),
                             QStringLiteral("Sovrascrivo?")},
                            tbNo))
                 return;
@@ -253,7 +266,10 @@ void createlematicoKQW()
         if (CodiceIntermediarioAttivo.isEmpty())
             return;
         if (SelezionaDichiarazioniVerificate(QStringLiteral("key1,denominazi")) == 0) {
-            ViewMessaggio({QStringLiteral("Nessuna dichiarazione trovata")}, QString(), tmAttenzione);
+            ViewMessaggio({QStringLiteral("Nessuna dichiarazione trovata"),
+                           QStringLiteral("Entrano nel file le dichiarazioni con la casella \"Dichiarazione verificata\" spuntata "
+                                          "nella finestra principale, sotto il dichiarante.")},
+                          QString(), tmAttenzione);
             return;
         }
         ChiediNomeFileTelematico(true, PrgConf.AppInfo.Sigla, percorso);
@@ -281,9 +297,14 @@ void createlematicoKQW()
         if (!MemorizzaRegistroTelematici(percorso, dichiarazioni))
             return;
         switch (controllo(percorso)) {
-        case EsitoControlloErrori: MemorizzaDataControlloNelRegistroTelematici(percorso, StatoPresenzaErrori); break;
+        case EsitoControlloErrori:
+            MemorizzaDataControlloNelRegistroTelematici(percorso, StatoPresenzaErrori);
+            fileNonControllato(percorso, QStringLiteral("Il controllo ha trovato errori: correggere le dichiarazioni e generare di nuovo il file."));
+            break;
         case EsitoControlloSuperato: ConsegnaFileControllato(percorso); break;
-        default: break;
+        default:
+            fileNonControllato(percorso, QStringLiteral("Il file non è stato controllato: va controllato prima dell'invio."));
+            break;
         }
     } catch (const EAbort &) {
     } catch (...) {
@@ -360,17 +381,20 @@ void ConsegnaFileControllato(const QString &Percorso)
         ViewEccezione(QStringLiteral("ConsegnaFileControllato"), {QStringLiteral("File: ") + Percorso});
         return;
     }
+    const QString dove = QStringLiteral("Il file si trova nella cartella dei file controllati (Telematico \u2192 File telematici "
+                                        "\u2192 \"FILE controllati\"): ") +
+                         QDir::toNativeSeparators(QFileInfo(destinazione).absoluteFilePath());
     if (SuiteInvio()) {
         const int scelta = ViewQueryMessaggio(
             QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio. Utilizzare Desktop Telematico o "
-                           "Trevano Velmora Suite? "),
+                           "Trevano Velmora Suite? \r\n") + dove,
             QString(), tmAttenzione, {tbSi, tbNo, tbAnnulla}, tbAnnulla,
             {QStringLiteral("Desktop Telematico"), QStringLiteral("Trevano Velmora Suite"), CaptionBottone(tbAnnulla)});
         if (scelta == mrYes)
             PassaADesktopTelematico(nome);
         else if (scelta == mrNo)
             PassaASuiteInvio(nome);
-    } else if (domandaSi({QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!"),
+    } else if (domandaSi({QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!"), dove,
                           QStringLiteral("rispondendo SI sarà avviato Desktop telematico per l'invio ")},
                          tbNo)) {
         PassaADesktopTelematico(nome);

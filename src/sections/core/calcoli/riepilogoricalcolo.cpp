@@ -1,0 +1,42 @@
+#include "sections/core/calcoli/riepilogoricalcolo.h"
+
+#include "sections/core/campi/rn.h"
+#include "sections/core/campi/ro2.h"
+#include "sections/core/moduli/letturaquadri.h"
+
+#include "masks/core/definizione/conversione.h"
+#include "masks/core/definizione/tipiinput.h"
+
+namespace {
+
+QString importo(const TDecimale &Valore)
+{
+    const QString t = ScritturaDaDecimale(TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR, Valore, 0, 0).Testo;
+    return t.isEmpty() ? QStringLiteral("0,00") : t;
+}
+
+QString quota(const TDecimale &Valore)
+{
+    return ScritturaDaDecimale(TIPO_INPUT_DECIMAL_0_100, Valore, 0, 0).Testo + u'%';
+}
+
+} // namespace
+
+QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione)
+{
+    namespace rn = campi::rn;
+    namespace ro2 = campi::ro2;
+    const TLetturaQuadri d(Dichiarazione.CodFiscEsteso);
+    QStringList righe;
+    const TRigaQuadro<rn::Quadro> riepilogo = d.PrimaRiga(rn::RedditoComplessivo);
+    if (riepilogo.Trovata())
+        righe << QStringLiteral("RN11 Reddito complessivo: ") + importo(riepilogo[rn::RedditoComplessivo]);
+    const auto soci = d.Righe(ro2::NumeroSocio, ro2::CodiceFiscaleSocio, ro2::Quota, ro2::QuotaReddito);
+    for (const TRigaQuadro<ro2::Quadro> &s : soci) {
+        const QString codice = s[ro2::CodiceFiscaleSocio];
+        righe << QStringLiteral("Socio %1%2 (%3): quota del reddito %4")
+                     .arg(s[ro2::NumeroSocio])
+                     .arg(codice.isEmpty() ? QString() : u' ' + codice, quota(s[ro2::Quota]), importo(s[ro2::QuotaReddito]));
+    }
+    return righe;
+}

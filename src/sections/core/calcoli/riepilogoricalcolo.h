@@ -1,0 +1,11 @@
+#pragma once
+/// @file
+/// What the recalculation chain computed for a declaration, as the user reads it after
+/// "Ricalcolo": RN's total income and each partner's share of it, in whole figures with thousands
+/// points. Read from the rows the chain saved.
+
+#include "foundation/core/configurazione/prgconf.h"
+
+#include <QStringList>
+
+QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione);
