@@ -38,6 +38,7 @@
 #include "property/core/rintraccio/installarintraccio.h"
 #include "property/ui/calcologiorniform.h"
 #include "property/ui/elencovariazioniform.h"
+#include "property/ui/impostazioniserviziform.h"
 #include "sections/core/moduli/cornicequadri.h"
 #include "sections/ui/aliquotamediaform.h"
 #include "telematic/core/controlli/aggiornamentocontrolli.h"
@@ -134,6 +135,7 @@ int main(int argc, char *argv[])
     InstallaFinestraAliquotaMedia();
     InstallaImmobili();
     InstallaFinestreImmobili();
+    InstallaFinestraImpostazioniServizi();
     InstallaElencoVariazioniImmobili();
     InstallaRintraccioImmobili();
     InstallaServiziF24();

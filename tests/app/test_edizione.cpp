@@ -194,9 +194,9 @@ TEST(EdizioneRibbon, SchedeGruppiEBarraRapida)
     const TListaRibbon ribbon = CreaRibbonEdizione();
     EXPECT_EQ(captions(ribbon, TVoceRibbon::vrTab), (QStringList{"Home", "Stampe", "Telematico", "Archivi"}));
     EXPECT_EQ(captions(ribbon, TVoceRibbon::vrGruppo),
-              (QStringList{"Documentazione", "Istruzioni Modelli", "Documenti", "Modelli", "File telematici", "Intermediario",
-                           "Altre funzionalità", "Velmora Suite", "Telematici", "Telematico", "Anagrafica unica",
-                           "Dichiarante", "Operazioni su archivi", "Manutenzione", "Stampe personalizzate"}));
+              (QStringList{"Documentazione", "Istruzioni Modelli", "Documenti", "Modelli", "Riepiloghi", "File telematici",
+                           "Intermediario", "Altre funzionalità", "Velmora Suite", "Telematici", "Telematico", "Anagrafica unica",
+                           "Dichiarante", "Operazioni su archivi", "Manutenzione", "Stampe personalizzate", "Tabelle"}));
     // the sending suite's group is there but hidden when the suite is not installed
     const auto suite = std::find_if(ribbon.begin(), ribbon.end(), [](const TVoceRibbon &v) { return v.Caption == "Velmora Suite"; });
     ASSERT_NE(suite, ribbon.end());
@@ -207,7 +207,10 @@ TEST(EdizioneRibbon, SchedeGruppiEBarraRapida)
     const TListaRibbon editore = CreaRibbonEdizione();
     EXPECT_TRUE(captions(editore, TVoceRibbon::vrGruppo).contains(QStringLiteral("Telematico Varessa")));
     EXPECT_EQ(captions(editore, TVoceRibbon::vrVoceMenu),
-              (QStringList{"Redditi", "Visualizzatore", "Stampa file", "Unione files telematici", "Controllo elementi"}));
+              (QStringList{"Redditi", "Professioni", "Impresa", "Visualizzatore", "Stampa file", "Unione files telematici",
+                           "Per denominazione", "Per codice fiscale", "Esportazione dichiaranti", "Importazione dichiaranti",
+                           "Controllo elementi", "Ricostruzione stato di compilazione", "Addizionali comunali 2013",
+                           "Addizionali comunali 2014", "Studi di settore"}));
     EXPECT_FALSE(captions(editore, TVoceRibbon::vrBottone).contains(QStringLiteral("Importazione da file esterno ")));
     PrgConf.Copyright = {};
 

@@ -267,7 +267,8 @@ TEST_F(Strumenti, RibbonStrumenti)
         for (TBarItem *i : tab->Gruppi()[0]->Items())
             impostazioni << QStringLiteral("%1 %2").arg(i->text()).arg(i->Data());
         EXPECT_EQ(impostazioni, (QStringList{QStringLiteral("Modifica 50004"), QStringLiteral("Suggerimenti 50015"),
-                                             QStringLiteral("Accounts 50020"), QStringLiteral("Dati società 9302")}));
+                                             QStringLiteral("Accounts 50020"), QStringLiteral("Dati società 9302"),
+                                             QStringLiteral("Servizi 50021"), QStringLiteral("Responsabilità 50012")}));
         if (c.gruppi.size() == 3) {
             QStringList aggiornamenti;
             for (TBarItem *i : tab->Gruppi()[1]->Items())

@@ -108,11 +108,14 @@ TEST_F(DbTrasco, PortingAnagraficaVersoLaPiattaforma)
 
 } // namespace
 
+#include "exchange/core/porting/firebird.h"
 #include "exchange/ui/trascoform.h"
+#include "foundation/core/finestre/finestre.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace {
@@ -121,7 +124,7 @@ TEST(TrascoForm, SchedeEInstallazioneDisabilitata)
 {
     TAvviata avviata;
     TMessaggiScriptati host;
-    TTrascoFormQt finestra;
+    TTrascoForm finestra;
     auto *schede = finestra.findChild<QTabWidget *>();
     ASSERT_TRUE(schede);
     QStringList titoli;
@@ -141,6 +144,58 @@ TEST(TrascoForm, SchedeEInstallazioneDisabilitata)
         if (b->text() == QLatin1String("Interrompi"))
             EXPECT_FALSE(b->isEnabled());
     EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+
+// A folder chooser that answers with a folder chosen beforehand.
+class TSceltaCartella : public TInterfacciaFinestre {
+public:
+    TSceltaCartella() { ImpostaInterfacciaFinestre(this); }
+    ~TSceltaCartella() override { ImpostaInterfacciaFinestre(nullptr); }
+    QString ScegliCartella(const QString &, const QString &) override { return Scelta; }
+    QString Scelta;
+};
+
+TEST(TrascoForm, LeImpostazioniDelPortingSiScelgonoNellaFinestraERestano)
+{
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    TSceltaCartella scelta;
+    QTemporaryDir programmi, dati;
+    scelta.Scelta = programmi.path();
+    const struct {
+        const char *bottone;
+        QString risposta;  // typed in the question, when the button asks
+        std::function<QString()> salvata;
+        QString attesa;
+    } casi[] = {
+        {"Modifica cartella", {}, [] { return CartellaProgrammiPorting(); }, programmi.path() + u'/'},
+        {"Modifica nome server", QStringLiteral("srv.studio.lan"), [] { return ServerGestionalePreimpostato(); },
+         QStringLiteral("srv.studio.lan")},
+    };
+    for (const auto &c : casi) {
+        TTrascoForm finestra;
+        if (!c.risposta.isEmpty())
+            host.Rispondi(100, false, c.risposta);  // "OK" with the name typed
+        QPushButton *bottone = nullptr;
+        for (auto *b : finestra.findChildren<QPushButton *>())
+            if (b->text() == QLatin1String(c.bottone))
+                bottone = b;
+        ASSERT_NE(bottone, nullptr) << c.bottone;
+        bottone->click();
+        EXPECT_EQ(c.salvata(), c.attesa) << c.bottone;
+        // a new window starts from what was kept, and shows it
+        TTrascoForm nuova;
+        QStringList testi;
+        for (auto *e : nuova.findChildren<QLineEdit *>())
+            testi << e->text();
+        EXPECT_TRUE(testi.contains(c.attesa)) << c.bottone << testi.join(u'|').toStdString();
+    }
+    // the question of the server name, nothing else
+    EXPECT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+    // an empty value is no value: the other tests find the defaults
+    EXPECT_TRUE(ImpostaCartellaProgrammiPorting(QString()));
+    EXPECT_TRUE(ImpostaServerGestionalePreimpostato(QString()));
 }
 
 } // namespace

@@ -129,7 +129,8 @@ TEST_F(DbFinestreAnagrafica, InformazioniMaschera)
         QStringList dettagli;
         sulModale([&](QWidget *w) {
             auto *info = static_cast<TInfoMaskForm *>(w);
-            QTest::qWait(10);
+            // the window shows the current field's row once its own events have run
+            QTest::qWaitFor([&] { return controllo->Bordo() == QColor(255, 0, 0); }, 2000);
             durante = controllo->Bordo();
             dettagli = info->Memo()->toPlainText().split(u'\n');
             w->close();

@@ -147,7 +147,10 @@ TEST_F(DbAggiornamentoAliquote, WithoutAccountNothingIsAskedNorChanged)
     EXPECT_TRUE(server.Richieste.isEmpty());
     EXPECT_EQ(tabella("A001"), prima);
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Mostrati.first().Contenuto.contains(impostazioni::AliquotePassword));
+    // the setting is named by its caption, where it is set is said, the key is in the detail
+    EXPECT_TRUE(host.Mostrati.first().Contenuto.contains(CaptionImpostazione(impostazioni::AliquotePassword)));
+    EXPECT_TRUE(host.Mostrati.first().Contenuto.contains(QStringLiteral("\"Strumenti\" > \"Servizi\"")));
+    EXPECT_TRUE(host.Dettagli().first().contains(impostazioni::AliquotePassword));
 }
 
 } // namespace

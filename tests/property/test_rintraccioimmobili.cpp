@@ -247,7 +247,10 @@ TEST_F(DbRintraccio, WithoutCustomerIdentityNothingIsAsked)
     EXPECT_FALSE(rintraccio::AggiornaElencoImmobili(Cf));
     EXPECT_TRUE(server.Richieste.isEmpty());
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Mostrati.first().Contenuto.contains(impostazioni::RintraccioIdentitaCliente));
+    // the setting is named by its caption, where it is set is said, the key is in the detail
+    EXPECT_TRUE(host.Mostrati.first().Contenuto.contains(CaptionImpostazione(impostazioni::RintraccioIdentitaCliente)));
+    EXPECT_TRUE(host.Mostrati.first().Contenuto.contains(QStringLiteral("\"Strumenti\" > \"Servizi\"")));
+    EXPECT_TRUE(host.Dettagli().first().contains(impostazioni::RintraccioIdentitaCliente));
     // An empty identity is nobody, even where the list has an entry without "piva".
     int numero = 0;
     bool trovato = true;

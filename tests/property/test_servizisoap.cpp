@@ -219,7 +219,10 @@ TEST_F(ServizioAliquote, WithoutSettingsNothingIsCalledAndTheMissingOnesAreNamed
     EXPECT_FALSE(scarica(QStringLiteral("H501")));
     EXPECT_TRUE(server.Richieste.isEmpty());
     ASSERT_EQ(messaggi.Mostrati.size(), 1);
-    EXPECT_TRUE(messaggi.Mostrati.first().Contenuto.contains(impostazioni::AliquoteIndirizzo));
+    // the setting is named by its caption, where it is set is said, the key is in the detail
+    EXPECT_TRUE(messaggi.Mostrati.first().Contenuto.contains(CaptionImpostazione(impostazioni::AliquoteIndirizzo)));
+    EXPECT_TRUE(messaggi.Mostrati.first().Contenuto.contains(QStringLiteral("\"Strumenti\" > \"Servizi\"")));
+    EXPECT_TRUE(messaggi.Dettagli().first().contains(impostazioni::AliquoteIndirizzo));
     EXPECT_FALSE(messaggi.Mostrati.first().Contenuto.contains(QLatin1String("segreta123")));
 }
 

@@ -126,7 +126,7 @@ TEST_F(DbCicloTelematico, DalNuovoDichiaranteAlProtocollo)
         f.seek(523);
         f.write(nome.toLatin1().leftJustified(50, ' '));
     };
-    PrelevaRicevuteSuiteInvio();
+    PrelevaRicevute();
     EXPECT_TRUE(Errori().isEmpty()) << Errori().join(u'\n').toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key99 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)),
               QStringList{QStringLiteral("25031212345678101 - 000001  DEL: 02/04/2025-09:30")});

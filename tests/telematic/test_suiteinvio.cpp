@@ -218,7 +218,7 @@ TEST_F(DbSuiteInvio, PrelevaRicevute)
 {
     // nothing sent without a protocol: the suite is not asked
     credenziali->Valori[QStringLiteral("mario")] = {QStringLiteral("utente"), QStringLiteral("segreta")};
-    PrelevaRicevuteSuiteInvio();
+    PrelevaRicevute();
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Non ci sono ricevute da elaborare")});
     EXPECT_FALSE(suite->Chiamate.join(u'|').contains(QStringLiteral("Scarica")));
 
@@ -234,7 +234,7 @@ TEST_F(DbSuiteInvio, PrelevaRicevute)
         ASSERT_TRUE(ScriviRicevuta(cartella + QStringLiteral("ricevuta.rel"), 'P', "RSP25", "20250402", "0930",
                                    {{'R', "01234567897", "Rossi"}}));
     };
-    PrelevaRicevuteSuiteInvio();
+    PrelevaRicevute();
     const QStringList scarica = suite->Chiamate.filter(QStringLiteral("Scarica"));
     ASSERT_EQ(scarica.size(), 1) << suite->Chiamate.join(u'|').toStdString();
     EXPECT_EQ(scarica[0], QStringLiteral("Scarica ") + CfIntermediario +

@@ -33,6 +33,10 @@
 #include "foundation/ui/dialoghi/selectform.h"
 #include "foundation/ui/dialoghi/taskdialogform.h"
 #include "print/ui/batchformqt.h"
+#include "property/core/servizi/impostazioniservizimodello.h"
+#include "property/ui/impostazioniserviziform.h"
+#include "app/core/principale/ribbonedizione.h"
+#include "app/ui/ribbonedizioneqt.h"
 #include "print/ui/prnpdfformqt.h"
 #include "print/ui/stampepersform.h"
 #include "masks/core/finestra/maschera.h"
@@ -172,6 +176,45 @@ bool mascheraDiProva(const QDir &cartella)
     FreeLocks();
     FreeResInfoList();
     FreeConnessioneSQLServer();
+    return ok;
+}
+
+// The online services' settings: both pages, on settings kept in memory (the real keyring is
+// never touched), with the rates account's password saved and no key of the property search yet.
+bool salvaImpostazioniServizi(const QDir &cartella)
+{
+    class TInMemoria : public TArchivioImpostazioniServizi {
+    public:
+        bool Leggi(const QString &Chiave, QString &Valore) override
+        {
+            Valore = Valori.value(Chiave);
+            return Valori.contains(Chiave);
+        }
+        bool Scrivi(const QString &Chiave, const QString &Valore) override
+        {
+            Valori.insert(Chiave, Valore);
+            return true;
+        }
+        QHash<QString, QString> Valori;
+    };
+    auto archivio = std::make_shared<TInMemoria>();
+    archivio->Valori = {{impostazioni::AliquoteIndirizzo, QStringLiteral("https://aliquote.esempio.it/WS.asmx")},
+                        {impostazioni::AliquoteNamespace, QStringLiteral("https://aliquote.esempio.it/")},
+                        {impostazioni::AliquoteUtente, QStringLiteral("studio.rossi")},
+                        {impostazioni::AliquotePassword, QStringLiteral("non-si-vede")},
+                        {impostazioni::RintraccioIndirizzo, QStringLiteral("https://visure.esempio.it/WebService/Prepagato.asmx")},
+                        {impostazioni::RintraccioNamespace, QStringLiteral("https://visure.esempio.it/WSPrepagato")},
+                        {impostazioni::RintraccioIdentitaCliente, QStringLiteral("01234567897")}};
+    ImpostaArchivioImpostazioniServizi(archivio);
+    bool ok = true;
+    {
+        TImpostazioniServiziModello modello;
+        TImpostazioniServiziForm finestra(modello);
+        ok &= salva(finestra, cartella, QStringLiteral("impostazioniserviziform"));
+        finestra.Pagine->setCurrentIndex(1);
+        ok &= salva(finestra, cartella, QStringLiteral("impostazioniserviziform-aliquote"));
+    }
+    ImpostaArchivioImpostazioniServizi(nullptr);
     return ok;
 }
 
@@ -357,6 +400,10 @@ int main(int argc, char *argv[])
         TMainForm main;
         main.setWindowTitle(PrgConf.AppInfo.Titolo);
         CreaRibbonStrumenti(main.Cornice()->Ribbon());
+        // the edition's tabs and quick commands, as its events draw them at start-up
+        InstallaRibbonEdizione();
+        MostraRibbonEdizione();
+        MostraBarraComandiRapidi();
         main.CaricaAlberoQuadri();
         main.resize(1280, 800);
         // The first start: no declarant yet, the centre's invitation to begin.
@@ -385,6 +432,15 @@ int main(int argc, char *argv[])
         if (TRibbonTab *strumenti = TrovaRibbonTab(QStringLiteral("Strumenti"))) {
             main.Cornice()->Ribbon()->SetTabCorrente(strumenti);
             ok &= salva(main, cartella, QStringLiteral("mainform-strumenti-skin-nero"));
+            for (const auto &[tab, nome] : {std::pair{"Archivi", "mainform-archivi-skin-nero"},
+                                            std::pair{"Telematico", "mainform-telematico-skin-nero"},
+                                            std::pair{"Stampe", "mainform-stampe-skin-nero"}})
+                if (TRibbonTab *t = TrovaRibbonTab(QString::fromLatin1(tab))) {
+                    main.Cornice()->Ribbon()->SetTabCorrente(t);
+                    ok &= salva(main, cartella, QString::fromLatin1(nome));
+                } else {
+                    ok = false;
+                }
             main.Cornice()->Ribbon()->SetTabCorrente(main.Cornice()->TabHome());
             ok &= salva(main, cartella, QStringLiteral("mainform-primo-avvio-skin-nero"));
         } else {
@@ -436,6 +492,8 @@ int main(int argc, char *argv[])
             TConfigForm form(1);
             TConfigFormQt impostazioni(form);
             ok &= salva(impostazioni, cartella, QStringLiteral("configform"));
+            // The online services' settings on a stand-in of the keyring (a password kept, a key not).
+            ok &= salvaImpostazioniServizi(cartella);
             TDBParams parametri = PrgConf.DBParams;
             parametri.Backend = TBackend::PostgreSQL;
             parametri.Server = QStringLiteral("server.studio.lan");

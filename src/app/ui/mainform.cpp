@@ -343,9 +343,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     });
     connect(m_albero_w, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { apriNodo(item); });
     // the panel's commands go the way of every command: the window's own work, then the edition
-    connect(m_espandi, &QPushButton::clicked, this, [this] { DoHandleEvent(MSG_ON_MENU, CMD_ESPANDI_LISTA, 0); });
-    connect(m_stati, &QPushButton::clicked, this, [this] { DoHandleEvent(MSG_ON_MENU, CMD_AGGIORNA_STATI, 0); });
-    connect(m_rimuovi, &QPushButton::clicked, this, [this] { DoHandleEvent(MSG_ON_MENU, CMD_RIMUOVI_FLAG_DA_RIVEDERE, 0); });
+    inviaComando(m_espandi, CMD_ESPANDI_LISTA);
+    inviaComando(m_stati, CMD_AGGIORNA_STATI);
+    inviaComando(m_rimuovi, CMD_RIMUOVI_FLAG_DA_RIVEDERE);
     connect(m_verificata, &QCheckBox::clicked, this, [this](bool spuntata) {
         if (m_aggiornando)
             return;
@@ -360,14 +360,14 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         m_sessione.SalvaAppunti();
     });
     connect(apri, &QCommandLinkButton::clicked, this, [this] { Comandi().ClickBottoneApplicazione(); });
-    connect(m_elenco, &QPushButton::clicked, this, [this] { ApriDichiarante(); });
-    connect(m_nuovo, &QPushButton::clicked, this, [this] { ApriAnagraficaCentrale(); });
+    inviaComando(m_elenco, CMD_APRI_DICHIARANTE);
+    inviaComando(m_nuovo, CMD_APRI_ANAGRAFICA_CENTRALE);
     connect(m_creaCF, &QPushButton::clicked, this, [this] { CreaCodiceFiscaleDichiarante(); });
     connect(recenti, &QPushButton::clicked, this, [this] { apriLista(&::ApriDichiarantiRecenti); });
-    auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), m_dich, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(f8, &QShortcut::activated, this, [this] { ApriDichiarante(); });
-    auto *f7 = new QShortcut(QKeySequence(Qt::Key_F7), m_dich, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(f7, &QShortcut::activated, this, [this] { ApriAnagraficaCentrale(); });
+    inviaComando(new QShortcut(QKeySequence(Qt::Key_F8), m_dich, nullptr, nullptr, Qt::WidgetWithChildrenShortcut),
+                 CMD_APRI_DICHIARANTE);
+    inviaComando(new QShortcut(QKeySequence(Qt::Key_F7), m_dich, nullptr, nullptr, Qt::WidgetWithChildrenShortcut),
+                 CMD_APRI_ANAGRAFICA_CENTRALE);
     auto *f8Gruppo = new QShortcut(QKeySequence(Qt::Key_F8), m_editGruppo, nullptr, nullptr, Qt::WidgetShortcut);
     connect(f8Gruppo, &QShortcut::activated, this, [this] { ApriGruppo(); });
     InitSelGruppo();
@@ -376,6 +376,18 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     creaCornice();
     // the session's events take the window's way to the edition
     m_sessione.Evento = [this](quint32 Msg, int Param, int Valore) { return DoHandleEvent(Msg, Param, Valore); };
+}
+
+void TMainForm::inviaComando(QAbstractButton *Bottone, int Id)
+{
+    Bottone->setProperty(ProprietaIdComando, Id);
+    connect(Bottone, &QAbstractButton::clicked, this, [this, Id] { DoHandleEvent(MSG_ON_MENU, Id, 0); });
+}
+
+void TMainForm::inviaComando(QShortcut *Tasto, int Id)
+{
+    Tasto->setProperty(ProprietaIdComando, Id);
+    connect(Tasto, &QShortcut::activated, this, [this, Id] { DoHandleEvent(MSG_ON_MENU, Id, 0); });
 }
 
 TMainForm::~TMainForm()

@@ -10,12 +10,14 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QShortcut;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TCorniceMain;
@@ -126,8 +128,13 @@ public:
     TCorniceMain *Cornice() const { return m_cornice; }
     // The single exit of the window towards the edition.
     int DoHandleEvent(quint32 Codice, int Param, int Valore);
+    // The property that holds the command id on a button or key of the window that sends one.
+    static constexpr const char *ProprietaIdComando = "IdComando";
 
 private:
     void creaCornice();
+    // The button clicked, or the key pressed, sends the command Id the way of every command.
+    void inviaComando(QAbstractButton *Bottone, int Id);
+    void inviaComando(QShortcut *Tasto, int Id);
     TCorniceMain *m_cornice = nullptr;
 };

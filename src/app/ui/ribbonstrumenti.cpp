@@ -50,6 +50,8 @@ void CreaRibbonStrumenti(TRibbon *Manager)
         bottone(impostazioni, QStringLiteral("Suggerimenti"), IdSuggerimenti, false);
         bottone(impostazioni, QStringLiteral("Accounts"), IdGestioneAccounts, false);
         bottone(impostazioni, QStringLiteral("Dati società"), IdDatiSocieta, false);
+        bottone(impostazioni, QStringLiteral("Servizi"), IdImpostazioniServizi, false);
+        bottone(impostazioni, QStringLiteral("Responsabilità"), IdResponsabilita, false);
         if (AggiornamentiAbilitati()) {
             TRibbonGruppo *aggiornamenti = AggiungiGruppoRibbon(tab, QStringLiteral("Aggiornamenti"), true);
             bottone(aggiornamenti, QStringLiteral("Ricerca"), IdRicercaAggiornamenti, false);

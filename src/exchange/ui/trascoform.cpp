@@ -2,6 +2,7 @@
 
 #include "app/core/servizi/servizivicini.h"
 #include "exchange/core/porting/firebird.h"
+#include "exchange/core/porting/programmiporting.h"
 #include "exchange/core/porting/recordporting.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/finestre/utilitafinestre.h"
@@ -41,7 +42,7 @@ QPushButton *Bottone(QBoxLayout *l, const QString &testo, QWidget *padre, std::f
 
 } // namespace
 
-TTrascoFormQt::TTrascoFormQt(QWidget *parent) : QDialog(parent)
+TTrascoForm::TTrascoForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TrascoForm"));
     setWindowTitle(QStringLiteral("Porting"));
@@ -70,7 +71,7 @@ TTrascoFormQt::TTrascoFormQt(QWidget *parent) : QDialog(parent)
     Aggiorna();
 }
 
-QWidget *TTrascoFormQt::PaginaInstallazione()
+QWidget *TTrascoForm::PaginaInstallazione()
 {
     auto *pagina = new QWidget(this);
     auto *l = new QVBoxLayout(pagina);
@@ -100,7 +101,7 @@ QWidget *TTrascoFormQt::PaginaInstallazione()
     return pagina;
 }
 
-QWidget *TTrascoFormQt::PaginaFiscali()
+QWidget *TTrascoForm::PaginaFiscali()
 {
     auto *pagina = new QWidget(this);
     auto *l = new QVBoxLayout(pagina);
@@ -134,6 +135,14 @@ QWidget *TTrascoFormQt::PaginaFiscali()
     Bottone(b, QStringLiteral("Apri cartella di porting"), this, [] { ApriDocumento(PrgConf.Dirs.Porting); });
     m_interrompi << Bottone(b, QStringLiteral("Interrompi"), this, [this] { m_trasco.RichiediInterruzione(); });
     l->addWidget(barra);
+    // where the sibling programs and the platform's import program are
+    auto *programmi = new QHBoxLayout;
+    programmi->addWidget(new QLabel(QStringLiteral("Cartella dei programmi:"), pagina));
+    m_cartellaProgrammi = new QLineEdit(pagina);
+    m_cartellaProgrammi->setReadOnly(true);
+    programmi->addWidget(m_cartellaProgrammi, 1);
+    Bottone(programmi, QStringLiteral("Modifica cartella"), this, [this] { m_trasco.ModificaCartellaProgrammi(); });
+    l->addLayout(programmi);
     m_etichettaFiscali = new QLabel(pagina);
     l->addWidget(m_etichettaFiscali);
     m_passi = new QTreeWidget(pagina);
@@ -143,7 +152,7 @@ QWidget *TTrascoFormQt::PaginaFiscali()
     return pagina;
 }
 
-QWidget *TTrascoFormQt::PaginaGestionale()
+QWidget *TTrascoForm::PaginaGestionale()
 {
     auto *pagina = new QWidget(this);
     auto *l = new QVBoxLayout(pagina);
@@ -160,7 +169,7 @@ QWidget *TTrascoFormQt::PaginaGestionale()
         if (ViewInputMessaggio(QStringLiteral("Inserire nome server o indirizzo TCP/IP"), QString(), v, TInputType::itEdit, {},
                                tmConferma, {tbOk, tbAnnulla}, tbOk) == mrOk &&
             !v.trimmed().isEmpty())
-            m_trasco.Server = v.trimmed();
+            m_trasco.ImpostaServer(v.trimmed());
         Aggiorna();
     });
     Bottone(rigaServer, QStringLiteral("Carica nome server preimpostato"), this, [this] {
@@ -185,6 +194,8 @@ QWidget *TTrascoFormQt::PaginaGestionale()
     Bottone(rigaPercorso, QStringLiteral("Seleziona percorso dati"), this, [this, carica] {
         QString c;
         GetSelDirectory(m_trasco.PercorsoDati, QStringLiteral("Selezione percorso dati gestionale"), c);
+        if (!c.isEmpty())
+            m_trasco.ImpostaPercorsoDati(c);
         carica(c);
     });
     Bottone(rigaPercorso, QStringLiteral("Carica percorso dati preimpostato"), this,
@@ -226,7 +237,7 @@ QWidget *TTrascoFormQt::PaginaGestionale()
     return pagina;
 }
 
-QWidget *TTrascoFormQt::PaginaAltro()
+QWidget *TTrascoForm::PaginaAltro()
 {
     auto *pagina = new QWidget(this);
     auto *l = new QVBoxLayout(pagina);
@@ -244,7 +255,7 @@ QWidget *TTrascoFormQt::PaginaAltro()
     return pagina;
 }
 
-void TTrascoFormQt::AggiornaAziende()
+void TTrascoForm::AggiornaAziende()
 {
     m_aggiornaAziende = true;
     if (m_aziende->topLevelItemCount() != m_trasco.Aziende.size()) {
@@ -266,7 +277,7 @@ void TTrascoFormQt::AggiornaAziende()
     m_aggiornaAziende = false;
 }
 
-void TTrascoFormQt::Aggiorna()
+void TTrascoForm::Aggiorna()
 {
     if (!m_passi)
         return;
@@ -288,6 +299,7 @@ void TTrascoFormQt::Aggiorna()
         m_server->setText(m_trasco.Server);
     if (m_percorso->text() != m_trasco.PercorsoDati)
         m_percorso->setText(m_trasco.PercorsoDati);
+    m_cartellaProgrammi->setText(CartellaProgrammiPorting());
     AggiornaAziende();
     for (int i = 0; i < m_pannelli.size(); ++i)
         m_pannelli[i]->setText(m_trasco.TestoPannello(i));
@@ -295,7 +307,7 @@ void TTrascoFormQt::Aggiorna()
         b->setEnabled(m_trasco.OperazioneInCorso());
 }
 
-void TTrascoFormQt::closeEvent(QCloseEvent *e)
+void TTrascoForm::closeEvent(QCloseEvent *e)
 {
     if (m_trasco.PuoChiudere())
         e->accept();
@@ -303,7 +315,7 @@ void TTrascoFormQt::closeEvent(QCloseEvent *e)
         e->ignore();
 }
 
-void TTrascoFormQt::reject()
+void TTrascoForm::reject()
 {
     if (m_trasco.PuoChiudere())
         QDialog::reject();
@@ -314,7 +326,7 @@ void InstallaFinestraTrasco()
     TServiziVicini s = ServiziVicini();
     s.ViewTrascoForm = [](bool) {
         EseguiProtetto(QStringLiteral("TrascoForm"), [] {
-            TTrascoFormQt finestra(FinestraPrincipaleVisibile());
+            TTrascoForm finestra(FinestraPrincipaleVisibile());
             finestra.exec();
         });
     };

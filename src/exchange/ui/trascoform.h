@@ -1,7 +1,9 @@
 #pragma once
 // The window "Porting" over TTrasco: the tabs "Installazione" (shown disabled: drive letters,
 // network shares and the platform's installer have no meaning on this system), "Porting fiscali",
-// "Porting gestionale" and "Altro", the step list, the firms and the four status-bar panels.
+// "Porting gestionale" and "Altro", the step list, the firms and the four status-bar panels. The
+// folder of the sibling programs, the management program's server, data folder and SYSDBA
+// password are set here and kept for the next porting.
 
 #include "exchange/core/porting/trasco.h"
 
@@ -13,10 +15,10 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
-class TTrascoFormQt : public QDialog {
+class TTrascoForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TTrascoFormQt(QWidget *parent = nullptr);
+    explicit TTrascoForm(QWidget *parent = nullptr);
     TTrasco &Trasco() { return m_trasco; }
 
 protected:
@@ -39,6 +41,7 @@ private:
     QTreeWidget *m_aziende = nullptr;
     QLineEdit *m_server = nullptr;
     QLineEdit *m_percorso = nullptr;
+    QLineEdit *m_cartellaProgrammi = nullptr;
     QList<QPushButton *> m_interrompi;
     QList<QLabel *> m_pannelli;
     bool m_aggiornaAziende = false;

@@ -52,7 +52,7 @@ const TVoceFinestra<TServiziScambio> finestreScambio[] = {
 const TVoceFinestra<TServiziComandiComuni> finestreShell[] = {
     {CmdCambiaDatabase, &TServiziComandiComuni::CambiaDatabase, "Cambia database"},
     {CmdInfoSocieta, &TServiziComandiComuni::ApriInfoSocieta, "Informazioni società"},
-    {CmdPrelevaRicevuteSuite, &TServiziComandiComuni::PrelevaRicevuteSuiteInvio, "Preleva ricevute"},
+    {CmdPrelevaRicevuteSuite, &TServiziComandiComuni::PrelevaRicevute, "Preleva ricevute"},
     {CmdAccessoSuiteInvio, &TServiziComandiComuni::AccessoSuiteInvio, "Accesso a Velmora Suite"},
 };
 
@@ -73,23 +73,62 @@ void editaTabella(const QString &tabella)
                    QStringLiteral("Codice"));
 }
 
-// Help documents and folders open with the desktop's program.
+// Help documents and folders open with the desktop's program: the folder and the file in it, or
+// the folder with the caption of its button.
+struct TVoceDocumento {
+    int Id;
+    QString TPrgConfDirs::*Cartella;
+    const char *File;
+    const char *NomeCartella;
+};
+
+const TVoceDocumento documenti[] = {
+    {CmdNoteRete, &TPrgConfDirs::Help, "Note sul funzionamento in rete.pdf", nullptr},
+    {CmdSupportoClienti, &TPrgConfDirs::Help, "Supporto Clienti.pdf", nullptr},
+    {CmdNoteSistemaOperativo, &TPrgConfDirs::Help, "Note sul Sistema Operativo.pdf", nullptr},
+    {CmdCartellaTelematici, &TPrgConfDirs::Telematici, nullptr, "FILE controllati"},
+    {CmdCartellaTelematiciTemp, &TPrgConfDirs::TelematiciTemp, nullptr, "file NON controllati"},
+    {CmdApriCartellaDocumenti, &TPrgConfDirs::Documenti, nullptr, "Stampe"},
+};
+
 bool apriDocumentoOCartella(int id)
 {
-    const auto &d = PrgConf.Dirs;
-    QString nome;
-    switch (id) {
-    case CmdNoteRete: nome = d.Help + QStringLiteral("Note sul funzionamento in rete.pdf"); break;
-    case CmdSupportoClienti: nome = d.Help + QStringLiteral("Supporto Clienti.pdf"); break;
-    case CmdNoteSistemaOperativo: nome = d.Help + QStringLiteral("Note sul Sistema Operativo.pdf"); break;
-    case CmdCartellaTelematici: ApriCartella(d.Telematici, QStringLiteral("FILE controllati")); return true;
-    case CmdCartellaTelematiciTemp: ApriCartella(d.TelematiciTemp, QStringLiteral("file NON controllati")); return true;
-    case CmdApriCartellaDocumenti: ApriCartella(d.Documenti, QStringLiteral("Stampe")); return true;
-    default: return false;
-    }
-    RunShellExecute(nome, true, QStringLiteral("open"), QString(), QString(), SW_SHOWNORMAL);
-    return true;
+    for (const TVoceDocumento &v : documenti)
+        if (v.Id == id) {
+            const QString &cartella = PrgConf.Dirs.*v.Cartella;
+            if (v.NomeCartella)
+                ApriCartella(cartella, QString::fromUtf8(v.NomeCartella));
+            else
+                RunShellExecute(cartella + QString::fromUtf8(v.File), true, QStringLiteral("open"), QString(), QString(),
+                                SW_SHOWNORMAL);
+            return true;
+        }
+    return false;
 }
+
+// The commands run here.
+struct TComandoComune {
+    int Id;
+    void (*Esegui)();
+};
+
+const TComandoComune comandiComuni[] = {
+    {CmdEditAddizionali2013, [] { editaTabella(QStringLiteral("tbgen_2014_addizionali2013")); }},
+    {CmdEditAddizionali2014, [] { editaTabella(QStringLiteral("tbgen_2014_addizionali2014")); }},
+    {CmdElencoAnagrafiche, [] { ElencoAnagraficheInserite(1); }},
+    {CmdElencoAnagraficheCodice, [] { ElencoAnagraficheInserite(3); }},
+    {CmdControlloElementi, [] { EseguiServizio(ServiziScambio().ControlloElementi, QStringLiteral("Controllo elementi"), 1); }},
+    {CmdAnagraficaUnica, [] { ApriMaskAnagrafica(DichiarazioneDaAprire()); }},
+    {CmdAnagraficaAltro,
+     [] {
+         ChiamaServizio(ServiziMaschere().ApriMaskAnagraficaAltro, QStringLiteral("Anagrafica - altri dati"), false,
+                        DichiarazioneDaAprire());
+     }},
+    {CmdRicostruisciStati,
+     [] { EseguiServizio(ServiziMaschere().RicostuisciStatusCompleto, QStringLiteral("Ricostruzione stato di compilazione")); }},
+    {CmdStampePersonalizzate,
+     [] { ChiamaServizio(ServiziStampe().OpenStampePersForm, QStringLiteral("Stampe personalizzate"), false); }},
+};
 
 } // namespace
 
@@ -121,27 +160,27 @@ void ElencoAnagraficheInserite(int Ordine)
 
 bool EseguiComandoComune(int Id)
 {
-    switch (Id) {
-    case CmdEditAddizionali2013: editaTabella(QStringLiteral("tbgen_2014_addizionali2013")); return true;
-    case CmdEditAddizionali2014: editaTabella(QStringLiteral("tbgen_2014_addizionali2014")); return true;
-    case CmdElencoAnagrafiche: ElencoAnagraficheInserite(1); return true;
-    case CmdElencoAnagraficheCodice: ElencoAnagraficheInserite(3); return true;
-    case CmdControlloElementi:
-        EseguiServizio(ServiziScambio().ControlloElementi, QStringLiteral("Controllo elementi"), 1);
-        return true;
-    case CmdAnagraficaUnica: ApriMaskAnagrafica(DichiarazioneDaAprire()); return true;
-    case CmdAnagraficaAltro:
-        ChiamaServizio(ServiziMaschere().ApriMaskAnagraficaAltro, QStringLiteral("Anagrafica - altri dati"), false,
-                       DichiarazioneDaAprire());
-        return true;
-    case CmdRicostruisciStati:
-        EseguiServizio(ServiziMaschere().RicostuisciStatusCompleto, QStringLiteral("Ricostruzione stato di compilazione"));
-        return true;
-    case CmdStampePersonalizzate:
-        ChiamaServizio(ServiziStampe().OpenStampePersForm, QStringLiteral("Stampe personalizzate"), false);
-        return true;
-    default: break;
-    }
+    for (const TComandoComune &c : comandiComuni)
+        if (c.Id == Id) {
+            c.Esegui();
+            return true;
+        }
     return apriFinestra(ServiziTelematico(), finestreTelematico, Id) || apriFinestra(ServiziScambio(), finestreScambio, Id) ||
            apriFinestra(ServiziComandiComuni(), finestreShell, Id) || apriDocumentoOCartella(Id);
+}
+
+QList<int> ComandiComuni()
+{
+    QList<int> id;
+    for (const TComandoComune &c : comandiComuni)
+        id << c.Id;
+    for (const auto &v : finestreTelematico)
+        id << v.Id;
+    for (const auto &v : finestreScambio)
+        id << v.Id;
+    for (const auto &v : finestreShell)
+        id << v.Id;
+    for (const TVoceDocumento &v : documenti)
+        id << v.Id;
+    return id;
 }

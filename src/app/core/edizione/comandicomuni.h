@@ -4,6 +4,7 @@
 // prints. Windows of other subsystems are reached through their entries; the few commands whose
 // parts belong to the shell but are not built yet go through TServiziComandiComuni.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -53,12 +54,14 @@ enum : int {
 // Parts of the shell that are not built yet: database switching, the company information form,
 // the receipts of the sending suite. Until installed the user is told they are not available.
 struct TServiziComandiComuni {
-    std::function<void()> CambiaDatabase, ApriInfoSocieta, PrelevaRicevuteSuiteInvio, AccessoSuiteInvio;
+    std::function<void()> CambiaDatabase, ApriInfoSocieta, PrelevaRicevute, AccessoSuiteInvio;
 };
 TServiziComandiComuni &ServiziComandiComuni();
 
 // Runs a common command; ids not listed do nothing. True when the id was one of them.
 bool EseguiComandoComune(int Id);
+// The ids EseguiComandoComune answers.
+QList<int> ComandiComuni();
 
 // The registry cards of the declarant table in the table viewer, by name (Ordine 1) or code (3).
 void ElencoAnagraficheInserite(int Ordine);

@@ -96,23 +96,33 @@ void apriDocumento(const QString &nomeFile)
         ApriDocumento(nomeFile);
 }
 
-bool menuSpeciale(int idMenu)
-{
-    switch (idMenu) {
-    case 110: MostraRiepilogoImmobili(ImmobiliTerreni); return true;
-    case 112: MostraRiepilogoImmobili(ImmobiliFabbricati); return true;
-    case 118: MostraRiepilogoImmobili(ImmobiliFabbricatiImpresa); return true;
-    case 315: return ChiamaServizio(ServiziImmobili().ApriQuadroTerreni, QStringLiteral("Quadro terreni"), false,
-                                     DichiarazioneDaAprire());
-    case 316: return ChiamaServizio(ServiziImmobili().ApriQuadroFabbricati, QStringLiteral("Quadro fabbricati"), false,
-                                     DichiarazioneDaAprire());
-    case 518:
-        ViewMessaggio({QStringLiteral("Quadro abilitato con il prossimo aggiornamento")}, QString(), tmInformazione);
-        return true;
-    case 999: return ApriMaskAnagraficaDichiarante(DichiarazioneDaAprire());
-    default: return false;
-    }
-}
+// Menu ids of the tree that show something other than a section.
+struct TVoceMenuSpeciale {
+    int IdMenu;
+    bool (*Esegui)();
+};
+
+const TVoceMenuSpeciale menuSpeciali[] = {
+    {110, [] { MostraRiepilogoImmobili(ImmobiliTerreni); return true; }},
+    {112, [] { MostraRiepilogoImmobili(ImmobiliFabbricati); return true; }},
+    {118, [] { MostraRiepilogoImmobili(ImmobiliFabbricatiImpresa); return true; }},
+    {315,
+     [] {
+         return ChiamaServizio(ServiziImmobili().ApriQuadroTerreni, QStringLiteral("Quadro terreni"), false,
+                               DichiarazioneDaAprire());
+     }},
+    {316,
+     [] {
+         return ChiamaServizio(ServiziImmobili().ApriQuadroFabbricati, QStringLiteral("Quadro fabbricati"), false,
+                               DichiarazioneDaAprire());
+     }},
+    {518,
+     [] {
+         ViewMessaggio({QStringLiteral("Quadro abilitato con il prossimo aggiornamento")}, QString(), tmInformazione);
+         return true;
+     }},
+    {999, [] { return ApriMaskAnagraficaDichiarante(DichiarazioneDaAprire()); }},
+};
 
 // A grid of the rows read, with widths fitted to the content.
 void mostraGriglia(TTabellaDati &dati, const QStringList &campi, const QStringList &titoli, const QString &titolo)
@@ -131,7 +141,20 @@ bool ApriQuadroDaMenu(int IdMenu)
             return false;
         return ApriQuadroPerNumero(v.Quadro);
     }
-    return menuSpeciale(IdMenu);
+    for (const TVoceMenuSpeciale &v : menuSpeciali)
+        if (v.IdMenu == IdMenu)
+            return v.Esegui();
+    return false;
+}
+
+QList<int> MenuQuadri()
+{
+    QList<int> id;
+    for (const TVoceMenuQuadro &v : menuQuadri)
+        id << v.IdMenu;
+    for (const TVoceMenuSpeciale &v : menuSpeciali)
+        id << v.IdMenu;
+    return id;
 }
 
 bool ApriQuadroPerNumero(int NumeroQuadro)
@@ -351,32 +374,56 @@ void MostraRiepilogoConservazione()
     }
 }
 
+namespace {
+
+struct TComandoEdizione {
+    int Id;
+    void (*Esegui)();
+};
+
+const TComandoEdizione comandiEdizione[] = {
+    {CmdIstruzioniRedditi, [] { apriDocumento(GetNomeFileIstruzioni(14)); }},
+    {CmdRicalcolo, [] { EseguiRicalcolo(); }},
+    {CmdPassaggioF24, [] { EseguiPassaggioF24(); }},
+    {CmdNovita, [] { apriDocumento(PrgConf.Dirs.PdfManuali + QStringLiteral("NRV-KQW-2025.pdf")); }},
+    {CmdModelliFiscali,
+     [] { EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Modelli fiscali"), true, DichiarazioneCorrente()); }},
+    {CmdRiepilogoConservazione, [] { MostraRiepilogoConservazione(); }},
+    {CmdRiepilogoAcconti, [] { MostraRiepilogoSaldi(true); }},
+    {CmdProspettoQuote, [] { EseguiServizio(ServiziStampe().StampaProspettoQuote, QStringLiteral("Prospetto quote")); }},
+    {CmdTabellaStudi, [] { EseguiServizio(ServiziQuadri().VisualizzaTabellaStudi, QStringLiteral("Tabella studi")); }},
+    {CmdStampaModelli,
+     [] { EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Stampa modelli"), false, DichiarazioneCorrente()); }},
+    {CmdRicalcoloRO2Soci, [] { EseguiRicalcoloRO2Soci(); }},
+    {CmdIstruzioniProfessioni, [] { apriDocumento(GetNomeFileIstruzioni(21)); }},
+    {CmdIstruzioniImpresa, [] { apriDocumento(GetNomeFileIstruzioni(20)); }},
+    {CmdQuoteSociRH,
+     [] { EseguiServizio(ServiziQuadri().PassaQuoteSociRH, QStringLiteral("RO/2 (soci)--> RH/KQV"), DichiarazioneCorrente()); }},
+    {CmdGeneraTelematico, [] { EseguiServizio(ServiziTelematico().createlematicoKQW, QStringLiteral("Generazione telematico")); }},
+    {CmdRiepilogoSaldi, [] { MostraRiepilogoSaldi(false); }},
+    {CmdControlloEntratel,
+     [] {
+         EseguiServizio(ServiziTelematico().verificatramitetelematicokqv, QStringLiteral("Controllo Entratel"),
+                        DichiarazioneCorrente());
+     }},
+};
+
+} // namespace
+
 bool EseguiComandoEdizione(int Id)
 {
-    switch (Id) {
-    case CmdIstruzioniRedditi: apriDocumento(GetNomeFileIstruzioni(14)); break;
-    case CmdRicalcolo: EseguiRicalcolo(); break;
-    case CmdPassaggioF24: EseguiPassaggioF24(); break;
-    case CmdNovita: apriDocumento(PrgConf.Dirs.PdfManuali + QStringLiteral("NRV-KQW-2025.pdf")); break;
-    case CmdModelliFiscali: EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Modelli fiscali"), true,
-                                           DichiarazioneCorrente()); break;
-    case CmdRiepilogoConservazione: MostraRiepilogoConservazione(); break;
-    case CmdRiepilogoAcconti: MostraRiepilogoSaldi(true); break;
-    case CmdProspettoQuote: EseguiServizio(ServiziStampe().StampaProspettoQuote, QStringLiteral("Prospetto quote")); break;
-    case CmdTabellaStudi: EseguiServizio(ServiziQuadri().VisualizzaTabellaStudi, QStringLiteral("Tabella studi")); break;
-    case CmdStampaModelli: EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Stampa modelli"), false,
-                                         DichiarazioneCorrente()); break;
-    case CmdRicalcoloRO2Soci: EseguiRicalcoloRO2Soci(); break;
-    case CmdIstruzioniProfessioni: apriDocumento(GetNomeFileIstruzioni(21)); break;
-    case CmdIstruzioniImpresa: apriDocumento(GetNomeFileIstruzioni(20)); break;
-    case CmdQuoteSociRH: EseguiServizio(ServiziQuadri().PassaQuoteSociRH, QStringLiteral("RO/2 (soci)--> RH/KQV"), DichiarazioneCorrente()); break;
-    case CmdGeneraTelematico: EseguiServizio(ServiziTelematico().createlematicoKQW, QStringLiteral("Generazione telematico")); break;
-    case CmdRiepilogoSaldi: MostraRiepilogoSaldi(false); break;
-    case CmdControlloEntratel:
-        EseguiServizio(ServiziTelematico().verificatramitetelematicokqv, QStringLiteral("Controllo Entratel"),
-                       DichiarazioneCorrente());
-        break;
-    default: return false;
-    }
-    return true;
+    for (const TComandoEdizione &c : comandiEdizione)
+        if (c.Id == Id) {
+            c.Esegui();
+            return true;
+        }
+    return false;
+}
+
+QList<int> ComandiEdizione()
+{
+    QList<int> id;
+    for (const TComandoEdizione &c : comandiEdizione)
+        id << c.Id;
+    return id;
 }

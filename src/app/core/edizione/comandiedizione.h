@@ -4,6 +4,7 @@
 // are reached through their subsystems' entries; here are the rules: which id does what, in which
 // order, under which cover-page flag.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,10 +31,14 @@ enum : int {
 
 // Runs an edition command; ids it does not know do nothing. True when the id was one of its own.
 bool EseguiComandoEdizione(int Id);
+// The ids EseguiComandoEdizione answers.
+QList<int> ComandiEdizione();
 
 // Opens the section of a menu id of the tree for the current declarant; ids without a section do
 // nothing. True when something was opened or shown.
 bool ApriQuadroDaMenu(int IdMenu);
+// The menu ids ApriQuadroDaMenu answers.
+QList<int> MenuQuadri();
 
 // A section opened visibly, or recomputed hidden, by its number through the sections' entries;
 // "not available" while they are not installed.

@@ -81,43 +81,63 @@ void TComandiMain::registra()
     gestisci(WM_STATO_QUADRI, [this](const TMessaggioFinestra &m) { DoHandleEvent(MSG_STATO_QUADRI, m.WParam, m.LParam); });
 }
 
+const QList<TComandiMain::TComandoProprio> &TComandiMain::comandiPropri()
+{
+    // the registry cards: a name typed in the box becomes its code; the registry belongs to the real code
+    const auto schedaDichiarante = [](TComandiMain &c, int Id) {
+        const QString codice = GetCodFiscReale(c.m_vista.ConvDenomToCodFisc(c.m_vista.TestoDichiarante().trimmed()));
+        if (!codice.isEmpty())
+            c.m_vista.ApriMaskForm(-1, Id == CMD_AU_DICHIARANTE ? IdResAnagraficaDichiarante : IdResAltriDatiAnagrafici, false,
+                                   true, codice);
+        return true;
+    };
+    const auto schedaGruppo = [](TComandiMain &c, int Id) {
+        const QString codice = c.m_vista.TestoGruppo().trimmed();
+        if (!codice.isEmpty())
+            c.m_vista.ApriMaskForm(-1, Id == CMD_AU_GRUPPO ? IdResAnagraficaDichiarante : IdResAltriDatiAnagrafici, false, true,
+                                   codice);
+        return true;
+    };
+    // the states of the tree: nothing to pass on when no declarant is current after the validation
+    const auto stati = [](TComandiMain &c, int Id) {
+        if (!c.m_vista.ConvalidaDichiarante(true, true))
+            c.m_vista.FocusDichiarante();
+        if (!dichiaranteCorrente())
+            return false;
+        Id == CMD_AGGIORNA_STATI ? c.m_vista.ComandoAggiornaStati() : c.m_vista.ComandoRimuoviFlagDaRivedere();
+        return true;
+    };
+    static const QList<TComandoProprio> comandi = {
+        {CMD_DESKTOP_CONTROL, [](TComandiMain &c, int) { c.AvviaDesktopControl(); return true; }},
+        {CMD_APRI_DICHIARANTE, [](TComandiMain &c, int) { c.m_vista.ApriDichiarante(); return true; }},
+        {CMD_APRI_ANAGRAFICA_CENTRALE, [](TComandiMain &c, int) { c.m_vista.ApriAnagraficaCentrale(); return true; }},
+        {CMD_AGGIORNA_STATI, stati},
+        {CMD_RIMUOVI_FLAG_DA_RIVEDERE, stati},
+        {CMD_ESPANDI_LISTA, [](TComandiMain &c, int) { c.m_vista.ComandoEspandiLista(); return true; }},
+        {CMD_AU_DICHIARANTE, schedaDichiarante},
+        {CMD_ALTRI_DATI_DICHIARANTE, schedaDichiarante},
+        {CMD_AU_GRUPPO, schedaGruppo},
+        {CMD_ALTRI_DATI_GRUPPO, schedaGruppo},
+        {CMD_TRASCO, [](TComandiMain &, int) { ViewTrascoForm(true); return true; }},
+    };
+    return comandi;
+}
+
+QList<int> TComandiMain::ComandiPropri()
+{
+    QList<int> id;
+    for (const TComandoProprio &c : comandiPropri())
+        id << c.Id;
+    return id;
+}
+
 int TComandiMain::DoHandleEvent(quint32 Codice, int Param, THandleEventParams &Scratch, int Valore)
 {
     try {
         if (Codice == MSG_ON_MENU) {
-            switch (Param) {
-            case CMD_DESKTOP_CONTROL: AvviaDesktopControl(); break;
-            case CMD_APRI_DICHIARANTE: m_vista.ApriDichiarante(); break;
-            case CMD_APRI_ANAGRAFICA_CENTRALE: m_vista.ApriAnagraficaCentrale(); break;
-            case CMD_AGGIORNA_STATI:
-            case CMD_RIMUOVI_FLAG_DA_RIVEDERE:
-                if (!m_vista.ConvalidaDichiarante(true, true))
-                    m_vista.FocusDichiarante();
-                if (!dichiaranteCorrente())
+            for (const TComandoProprio &c : comandiPropri())
+                if (c.Id == Param && !c.Esegui(*this, Param))
                     return 0;
-                Param == CMD_AGGIORNA_STATI ? m_vista.ComandoAggiornaStati() : m_vista.ComandoRimuoviFlagDaRivedere();
-                break;
-            case CMD_ESPANDI_LISTA: m_vista.ComandoEspandiLista(); break;
-            case CMD_AU_DICHIARANTE:
-            case CMD_ALTRI_DATI_DICHIARANTE: {
-                // A name typed in the box becomes its code; the registry belongs to the real code.
-                const QString codice = GetCodFiscReale(m_vista.ConvDenomToCodFisc(m_vista.TestoDichiarante().trimmed()));
-                if (!codice.isEmpty())
-                    m_vista.ApriMaskForm(-1, Param == CMD_AU_DICHIARANTE ? IdResAnagraficaDichiarante : IdResAltriDatiAnagrafici,
-                                         false, true, codice);
-                break;
-            }
-            case CMD_AU_GRUPPO:
-            case CMD_ALTRI_DATI_GRUPPO: {
-                const QString codice = m_vista.TestoGruppo().trimmed();
-                if (!codice.isEmpty())
-                    m_vista.ApriMaskForm(-1, Param == CMD_AU_GRUPPO ? IdResAnagraficaDichiarante : IdResAltriDatiAnagrafici,
-                                         false, true, codice);
-                break;
-            }
-            case CMD_TRASCO: ViewTrascoForm(true); break;
-            default: break;
-            }
         } else if (Codice == MSG_DICHIARAZIONE_VERIFICATA) {
             // A verified declaration cannot open its registry cards.
             if (Param == 0 || Param == 1)

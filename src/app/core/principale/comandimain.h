@@ -8,6 +8,7 @@
 #include "foundation/core/servizi/eventi.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 // Command ids the window handles itself before the edition sees them.
@@ -137,8 +138,16 @@ public:
     bool ChiusuraRichiesta();
 
     static QStringList TestoHelp();
+    // The ids of the commands the window does itself before passing them on.
+    static QList<int> ComandiPropri();
 
 private:
+    // A command of the window's own; false ends the event without passing it on.
+    struct TComandoProprio {
+        int Id;
+        bool (*Esegui)(TComandiMain &Comandi, int Id);
+    };
+    static const QList<TComandoProprio> &comandiPropri();
     void registra();
     bool convalidaDichiarante();
     TVistaMain &m_vista;

@@ -2,6 +2,7 @@
 
 #include "app/core/edizione/comandiedizione.h"
 #include "app/core/edizione/comandicomuni.h"
+#include "app/core/principale/comandimain.h"
 #include "app/core/servizi/servizitelematico.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/servizinondisponibili.h"
@@ -85,6 +86,7 @@ void CreaRibbonTelematico(TListaRibbon &Ribbon)
     bottone(Ribbon, QStringLiteral("Attiva"), CmdSelezionaIntermediario, QStringLiteral("Attiva l'intermediario"));
     bottone(Ribbon, QStringLiteral("Informazioni"), CmdTabellaIntermediari, QStringLiteral("Inserire i dati dell'intermediario"));
     bottone(Ribbon, QStringLiteral("Registro"), CmdRegistroTelematici);
+    bottone(Ribbon, QStringLiteral("Stato invii"), CmdStatoInvii);
     gruppo(Ribbon, QStringLiteral("Altre funzionalità"));
     bottone(Ribbon, QStringLiteral("Lettera Impegno"), CmdLettereImpegno);
     bottone(Ribbon, QStringLiteral("Firma dichiarazione"), CmdFirmaAutomatica);
@@ -111,16 +113,26 @@ void CreaRibbonArchivi(TListaRibbon &Ribbon)
     tab(Ribbon, QStringLiteral("Archivi"));
     gruppo(Ribbon, QStringLiteral("Anagrafica unica"));
     bottone(Ribbon, QStringLiteral("Inserimento Modifica"), CmdAnagraficaUnica);
+    bottone(Ribbon, QStringLiteral("Altri dati"), CmdAnagraficaAltro);
     bottone(Ribbon, QStringLiteral("Elimina"), CmdEliminaAnagrafiche);
+    menu(Ribbon, QStringLiteral("Elenco"));
+    voceMenu(Ribbon, QStringLiteral("Per denominazione"), CmdElencoAnagrafiche);
+    voceMenu(Ribbon, QStringLiteral("Per codice fiscale"), CmdElencoAnagraficheCodice);
     gruppo(Ribbon, PrgConf.SelDich.LabelCaption);
     bottone(Ribbon, QStringLiteral("Rinomina"), CmdRinominaDichiarante);
     bottone(Ribbon, QStringLiteral("Elimina "), CmdEliminaDichiaranti);
     gruppo(Ribbon, QStringLiteral("Operazioni su archivi"));
     if (!PrgConf.Copyright.Azienda.startsWith(QLatin1Char('G'), Qt::CaseInsensitive))
         bottone(Ribbon, QStringLiteral("Importazione da file esterno "), CmdImportaFileScambio);
+    menu(Ribbon, QStringLiteral("Dichiaranti XML"));
+    voceMenu(Ribbon, QStringLiteral("Esportazione dichiaranti"), CmdEsportaDichiaranti);
+    voceMenu(Ribbon, QStringLiteral("Importazione dichiaranti"), CmdImportaDichiaranti);
+    bottone(Ribbon, QStringLiteral("Cambia database"), CmdCambiaDatabase);
+    bottone(Ribbon, QStringLiteral("Porting"), CMD_TRASCO);
     gruppo(Ribbon, QStringLiteral("Manutenzione"));
     menu(Ribbon, QStringLiteral("Archivi"));
     voceMenu(Ribbon, QStringLiteral("Controllo elementi"), CmdControlloElementi);
+    voceMenu(Ribbon, QStringLiteral("Ricostruzione stato di compilazione"), CmdRicostruisciStati);
     gruppo(Ribbon, QStringLiteral("Stampe personalizzate"));
     bottone(Ribbon, QStringLiteral("Generazione"), CmdStampePersonalizzate);
 }
@@ -134,14 +146,25 @@ TListaRibbon CreaRibbonEdizione()
     gruppo(r, QStringLiteral("Istruzioni Modelli"));
     menu(r, QStringLiteral("Istruzioni"));
     voceMenu(r, QStringLiteral("Redditi"), CmdIstruzioniRedditi);
+    voceMenu(r, QStringLiteral("Professioni"), CmdIstruzioniProfessioni);
+    voceMenu(r, QStringLiteral("Impresa"), CmdIstruzioniImpresa);
     CreaRibbonStampe(r);
     gruppo(r, QStringLiteral("Modelli"));
     bottone(r, QStringLiteral("Modelli Fiscali"), CmdModelliFiscali);
     bottone(r, QStringLiteral("Prospetto quote"), CmdProspettoQuote);
+    gruppo(r, QStringLiteral("Riepiloghi"));
+    bottone(r, QStringLiteral("Saldi principali"), CmdRiepilogoSaldi);
+    bottone(r, QStringLiteral("Acconti"), CmdRiepilogoAcconti);
+    bottone(r, QStringLiteral("Conservazione documenti"), CmdRiepilogoConservazione);
     CreaRibbonTelematico(r);
     gruppo(r, QStringLiteral("Telematico"));
     bottone(r, QStringLiteral("Generazione"), CmdGeneraTelematico);
     CreaRibbonArchivi(r);
+    gruppo(r, QStringLiteral("Tabelle"));
+    menu(r, QStringLiteral("Tabelle"));
+    voceMenu(r, QStringLiteral("Addizionali comunali 2013"), CmdEditAddizionali2013);
+    voceMenu(r, QStringLiteral("Addizionali comunali 2014"), CmdEditAddizionali2014);
+    voceMenu(r, QStringLiteral("Studi di settore"), CmdTabellaStudi);
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/avvio/aggiornamento.h"
 #include "app/core/accounts/gestioneaccounts.h"
 #include "app/core/principale/skin.h"
+#include "app/core/servizi/servizivicini.h"
 #include "foundation/core/finestre/configform.h"
 #include "foundation/core/configurazione/fileconfigurazione.h"
 #include "foundation/core/formati/inifile.h"
@@ -11,6 +12,7 @@
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/sistema/processi.h"
+#include "foundation/core/servizi/servizinondisponibili.h"
 
 #include <QDate>
 #include <QUrl>
@@ -55,32 +57,42 @@ void ImpostaFinestreStrumenti(TFinestreStrumenti Finestre)
     finestre = std::move(Finestre);
 }
 
+namespace {
+
+// The framework's commands with a fixed id; the skins and the videos are ranges of ids.
+struct TComandoStrumenti {
+    int Id;
+    void (*Esegui)(int lParam);
+};
+
+const TComandoStrumenti comandiStrumenti[] = {
+    {IdModificaImpostazioni, [](int lParam) { OpenConfigForm(lParam); }},
+    {IdRicercaAggiornamenti, [](int) { CheckUpgrade(true); }},
+    {IdApriCartellaAggiornamenti, [](int) { ApriDocumento(PrgConf.Dirs.Aggiornamenti); }},
+    {IdResponsabilita,
+     [](int) {
+         if (finestre.CreaResponsabilitaForm)
+             finestre.CreaResponsabilitaForm(false);
+     }},
+    {IdSuggerimenti,
+     [](int) {
+         if (finestre.ApriSuggerimenti)
+             finestre.ApriSuggerimenti();
+     }},
+    {IdGestioneAccounts, [](int) { OpenAccountsManagerForm(false); }},
+    {IdImpostazioniServizi,
+     [](int) { EseguiServizio(ServiziVicini().ApriImpostazioniServizi, QStringLiteral("Impostazioni dei servizi")); }},
+};
+
+} // namespace
+
 bool EseguiComandoStrumenti(int IdComando, int lParam)
 {
-    switch (IdComando) {
-    case IdModificaImpostazioni:
-        OpenConfigForm(lParam);
-        return true;
-    case IdRicercaAggiornamenti:
-        CheckUpgrade(true);
-        return true;
-    case IdApriCartellaAggiornamenti:
-        ApriDocumento(PrgConf.Dirs.Aggiornamenti);
-        return true;
-    case IdResponsabilita:
-        if (finestre.CreaResponsabilitaForm)
-            finestre.CreaResponsabilitaForm(false);
-        return true;
-    case IdSuggerimenti:
-        if (finestre.ApriSuggerimenti)
-            finestre.ApriSuggerimenti();
-        return true;
-    case IdGestioneAccounts:
-        OpenAccountsManagerForm(false);
-        return true;
-    default:
-        break;
-    }
+    for (const TComandoStrumenti &c : comandiStrumenti)
+        if (c.Id == IdComando) {
+            c.Esegui(lParam);
+            return true;
+        }
     if (const int skin = GetSkinDaIdMenu(IdComando); skin >= 0) {
         if (finestre.SetSkinGlb)
             finestre.SetSkinGlb(skin);
@@ -91,6 +103,17 @@ bool EseguiComandoStrumenti(int IdComando, int lParam)
         return true;
     }
     return false;
+}
+
+QList<int> ComandiStrumenti()
+{
+    QList<int> id;
+    for (const TComandoStrumenti &c : comandiStrumenti)
+        id << c.Id;
+    for (int i = IdPrimaVoceSkin; i <= IdUltimoLinkVideo; ++i)
+        if (GetSkinDaIdMenu(i) >= 0 || i >= IdMenuVideo)
+            id << i;
+    return id;
 }
 
 bool ApriLinkVideo(int IdComando)

@@ -16,6 +16,7 @@ enum : int {
     IdResponsabilita = 50012,
     IdSuggerimenti = 50015,
     IdGestioneAccounts = 50020,  // the accounts manager behind its administrator login
+    IdImpostazioniServizi = 50021,  // the settings of the online services (the window of their subsystem)
     IdDatiSocieta = 9302,        // the company information window: a common command, answered by the edition
     IdMenuVideo = 50400,       // the drop-down "Video"
     IdPrimoVideo = 50401,      // the i-th video of the list is 50401 + i
@@ -43,6 +44,8 @@ void ImpostaFinestreStrumenti(TFinestreStrumenti Finestre);
 // Runs the framework's command of a menu id (event 80, with its lParam); true when the id is one
 // of them. The command's exceptions pass on to the caller (AppHandleEvent reports them).
 bool EseguiComandoStrumenti(int IdComando, int lParam);
+// Every id EseguiComandoStrumenti answers (the skins and the videos' range included).
+QList<int> ComandiStrumenti();
 
 // Opens the link of the video item with that id (50400-50450) with the desktop. Only web addresses
 // (http, https) are opened: the list comes from the network, and another scheme could start a

@@ -24,6 +24,8 @@ struct TServiziVicini {
     // The elements that continue a land or building identifier; true with the one the user chose.
     std::function<bool(const QString &Key1, const QString &Identificativo, const QString &NomeTabella, int &Elemento,
                        int IdRes)> OpenElencoVariazioniImmobiliForm;
+    // The window of the online services' settings (addresses, accounts, keys).
+    std::function<void()> ApriImpostazioniServizi;
 };
 
 void ImpostaServiziVicini(TServiziVicini Servizi);

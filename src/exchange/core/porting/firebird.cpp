@@ -45,6 +45,16 @@ QString PercorsoDatiGestionalePreimpostato()
     return p;
 }
 
+bool ImpostaServerGestionalePreimpostato(const QString &Server)
+{
+    return WriteRegString(rrUtente, ChiaveGestionale + QStringLiteral("Configurazione"), QStringLiteral("NomeServer"), Server);
+}
+
+bool ImpostaPercorsoDatiGestionalePreimpostato(const QString &Percorso)
+{
+    return WriteRegString(rrUtente, ChiaveGestionale + QStringLiteral("Percorsi"), QStringLiteral("Dati"), Percorso);
+}
+
 TFirebird::TFirebird()
     : m_nomeConnessione(QStringLiteral("gestionale-firebird-") + QString::number(numeroConnessioni.fetchAndAddRelaxed(1)))
 {

@@ -21,6 +21,10 @@ bool ChiediPasswordArchiviGestionale();
 /// workstation); an unset server means the archive files are opened directly.
 QString ServerGestionalePreimpostato();
 QString PercorsoDatiGestionalePreimpostato();
+/// The same values as the porting window keeps them when the user changes them (on this system
+/// the management program does not run, so nothing else writes them); false when not written.
+bool ImpostaServerGestionalePreimpostato(const QString &Server);
+bool ImpostaPercorsoDatiGestionalePreimpostato(const QString &Percorso);
 
 class TFirebird {
 public:

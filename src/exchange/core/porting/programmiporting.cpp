@@ -157,9 +157,9 @@ QString CartellaProgrammiPorting()
     return ConSeparatore(ReadRegString(rrUtente, ChiaveImpostazioni, ValoreCartella, PrgConf.Dirs.App));
 }
 
-void ImpostaCartellaProgrammiPorting(const QString &Cartella)
+bool ImpostaCartellaProgrammiPorting(const QString &Cartella)
 {
-    WriteRegString(rrUtente, ChiaveImpostazioni, ValoreCartella, Cartella);
+    return WriteRegString(rrUtente, ChiaveImpostazioni, ValoreCartella, Cartella);
 }
 
 QString FileTelematicoPorting(int Indice)

@@ -28,7 +28,8 @@ inline const QString StrumentoPasswordSQL = QStringLiteral("WritePwd4SQL.exe");
 /// The folder of the outside programs: the setting "CartellaProgrammi" of the porting, else the
 /// program folder.
 QString CartellaProgrammiPorting();
-void ImpostaCartellaProgrammiPorting(const QString &Cartella);
+// False when the setting could not be written.
+bool ImpostaCartellaProgrammiPorting(const QString &Cartella);
 /// The supply file a sibling program leaves: porting folder + prefix + "2025".
 QString FileTelematicoPorting(int Indice);
 

@@ -6,6 +6,9 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
+#include "foundation/core/finestre/utilitafinestre.h"
+#include "exchange/core/porting/firebird.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -232,6 +235,47 @@ void TTrasco::VerificaPrerequisiti()
     GetDriveInstallazioneVerificato(d, *this);
     if (!d.isEmpty() && d.compare(QLatin1String("Errore"), Qt::CaseInsensitive) != 0)
         ViewMessaggio({QStringLiteral("Unità di installazione Vantrel - Trevano: ") + d}, {}, tmInformazione);
+}
+
+namespace {
+
+// A setting of the porting that the settings file refused: it holds for this session only.
+bool tenuta(bool Scritta, const QString &Cosa)
+{
+    if (!Scritta)
+        ViewMessaggioDettaglioTecnico({Cosa + QStringLiteral(" non è stato salvato: vale solo per questa sessione."),
+                                       QStringLiteral("Il file delle impostazioni dell'utente non è scrivibile.")},
+                                      {QStringLiteral("Funzione: WriteRegString")});
+    return Scritta;
+}
+
+} // namespace
+
+bool TTrasco::ModificaCartellaProgrammi()
+{
+    QString cartella;
+    GetSelDirectory(CartellaProgrammiPorting(), QStringLiteral("Cartella dei programmi di porting"), cartella);
+    if (cartella.isEmpty())
+        return false;
+    const bool esito = tenuta(ImpostaCartellaProgrammiPorting(cartella), QStringLiteral("La cartella dei programmi"));
+    Notifica();
+    return esito;
+}
+
+bool TTrasco::ImpostaServer(const QString &NuovoServer)
+{
+    Server = NuovoServer;
+    const bool esito = tenuta(ImpostaServerGestionalePreimpostato(NuovoServer), QStringLiteral("Il nome del server"));
+    Notifica();
+    return esito;
+}
+
+bool TTrasco::ImpostaPercorsoDati(const QString &Percorso)
+{
+    PercorsoDati = Percorso;
+    const bool esito = tenuta(ImpostaPercorsoDatiGestionalePreimpostato(Percorso), QStringLiteral("Il percorso dei dati"));
+    Notifica();
+    return esito;
 }
 
 bool TTrasco::CaricaArchiviGestionale()

@@ -1,6 +1,6 @@
 #pragma once
 /// @file
-/// The porting window's state and commands (the window `TTrascoFormQt` draws it): the tax
+/// The porting window's state and commands (the window `TTrascoForm` draws it): the tax
 /// porting commands, each run in one frame (its table lock, the step list, the stop request and
 /// a closing message "Porting "<name>" completata" or "... interrotta" at the first step that
 /// fails), and the management porting (firms, export with its report PDF, import). Long
@@ -53,10 +53,17 @@ public:
     bool PortingCreditiF24(TModoPorting Modo);
     bool PortingImmobili(TModoPorting Modo);
     void VerificaPrerequisiti();
+    /// The folder of the sibling programs and of the platform's import program, chosen by the user
+    /// and kept for the next porting; false when nothing was chosen or it could not be kept (said).
+    bool ModificaCartellaProgrammi();
 
     // Management porting.
     QString Server, PercorsoDati;
     QList<TAziendaGestionale> Aziende;
+    /// The server and the data folder the user chose, kept as this workstation's preset ones;
+    /// false when they could not be kept (said).
+    bool ImpostaServer(const QString &Server);
+    bool ImpostaPercorsoDati(const QString &Percorso);
     bool CaricaArchiviGestionale();
     void SelezionaTuttiGestionale(bool Valore);
     /// The export; the report PDF (when written and not stopped) in FileReport for the window to open.

@@ -4,11 +4,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int PiccoliPerColonna = 3;
@@ -93,12 +96,13 @@ QToolButton *TRibbonGruppo::creaBottone(TBarItem *item)
         b->setIconSize(QSize(16, 16));
         b->setToolButtonStyle(item->CaptionEGlyph ? Qt::ToolButtonTextBesideIcon
                                                   : (icona.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly));
-        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     } else {
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(icona.isNull() ? Qt::ToolButtonTextOnly : item->GlyphLayout);
-        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-        b->setMinimumWidth(56);
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+        // never narrower than its caption: a tab too wide for the window scrolls instead
+        b->setMinimumWidth(std::max(56, b->sizeHint().width()));
     }
     if (item->menu())
         b->setPopupMode(QToolButton::InstantPopup);
@@ -170,9 +174,30 @@ void TRibbonGruppo::AggiungiControllo(const QString &etichetta, QWidget *control
     m_riga->addLayout(colonna);
 }
 
+void TRibbonGruppo::setVisible(bool visibile)
+{
+    QFrame::setVisible(visibile);
+    if (m_separatore)
+        m_separatore->setVisible(visibile);
+}
+
 TRibbonTab::TRibbonTab(const QString &caption, TRibbon *ribbon) : m_ribbon(ribbon), m_caption(caption)
 {
-    m_riga = new QHBoxLayout(this);
+    // The groups in a row that scrolls sideways when the window is narrower than the tab.
+    auto *cornice = new QVBoxLayout(this);
+    cornice->setContentsMargins(0, 0, 0, 0);
+    auto *scorrimento = new QScrollArea(this);
+    scorrimento->setFrameShape(QFrame::NoFrame);
+    scorrimento->setFocusPolicy(Qt::NoFocus);  // the focus stays where the user works
+    scorrimento->setWidgetResizable(true);
+    scorrimento->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scorrimento->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *contenuto = new QWidget(scorrimento);
+    contenuto->setAutoFillBackground(false);
+    scorrimento->setWidget(contenuto);
+    scorrimento->viewport()->setAutoFillBackground(false);
+    cornice->addWidget(scorrimento);
+    m_riga = new QHBoxLayout(contenuto);
     m_riga->setContentsMargins(2, 2, 2, 2);
     m_riga->setSpacing(0);
     m_riga->addStretch(1);
@@ -200,6 +225,7 @@ TRibbonGruppo *TRibbonTab::AggiungiGruppo(const QString &caption)
         linea->setFrameShape(QFrame::VLine);
         linea->setFrameShadow(QFrame::Sunken);
         m_riga->insertWidget(m_riga->count() - 1, linea);
+        gruppo->m_separatore = linea;  // hidden with the group
     }
     m_riga->insertWidget(m_riga->count() - 1, gruppo);
     m_gruppi << gruppo;

@@ -61,9 +61,13 @@ public:
     // A control that is not a command (an edit, a drop-down list) with its label above it.
     void AggiungiControllo(const QString &etichetta, QWidget *controllo);
     QList<TBarItem *> Items() const { return m_items; }
+    // The separator before the group goes and comes with it.
+    void setVisible(bool visibile) override;
 
 private:
+    friend class TRibbonTab;
     QToolButton *creaBottone(TBarItem *item);
+    QFrame *m_separatore = nullptr;
     TRibbon *m_ribbon;
     QHBoxLayout *m_riga;
     class QLabel *m_caption;

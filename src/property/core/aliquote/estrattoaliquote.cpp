@@ -180,7 +180,7 @@ struct TEstrattoAliquoteImu::TDati {
 
 TEstrattoAliquoteImu::TEstrattoAliquoteImu(const QString &ACodiceComuniDaEstrarre, const QString &ANomeTabellaAliquoteImu)
     : CodiceComuniDaEstrarre(ACodiceComuniDaEstrarre), NomeTabellaAliquoteImu(ANomeTabellaAliquoteImu),
-      Anno(QStringLiteral("2025")), d(new TDati)
+      Anno(AnnoEstrattoAliquote), d(new TDati)
 {
     if (CodiceComuniDaEstrarre.endsWith(QLatin1Char(',')))
         CodiceComuniDaEstrarre.chop(1);

@@ -36,6 +36,9 @@ bool AggiornaAliquoteImuComuni(const QStringList &Codici);
 /// The update of the listed municipalities in the rates table NomeTabella; an empty list is told.
 bool EstrattoAliquoteImu(const QString &CodiciComuni, const QString &NomeTabella);
 
+/// The year whose rates the service is asked for.
+inline const QString AnnoEstrattoAliquote = QStringLiteral("2025");
+
 class TEstrattoAliquoteImu {
 public:
     TEstrattoAliquoteImu(const QString &ACodiceComuniDaEstrarre, const QString &ANomeTabellaAliquoteImu);

@@ -2,6 +2,7 @@
 
 #include "foundation/core/file/portachiavi.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
 
 namespace {
 
@@ -25,6 +26,32 @@ std::shared_ptr<TArchivioImpostazioniServizi> &archivio()
     return a;
 }
 
+// The values given over the store in use.
+class TArchivioSovrapposto : public TArchivioImpostazioniServizi {
+public:
+    TArchivioSovrapposto(std::shared_ptr<TArchivioImpostazioniServizi> Sotto, QHash<QString, QString> Valori)
+        : m_sotto(std::move(Sotto)), m_valori(std::move(Valori))
+    {
+    }
+    bool Leggi(const QString &Chiave, QString &Valore) override
+    {
+        if (const auto it = m_valori.constFind(Chiave); it != m_valori.constEnd()) {
+            Valore = *it;
+            return true;
+        }
+        return m_sotto->Leggi(Chiave, Valore);
+    }
+    bool Scrivi(const QString &Chiave, const QString &Valore) override
+    {
+        m_valori.insert(Chiave, Valore);
+        return true;
+    }
+
+private:
+    std::shared_ptr<TArchivioImpostazioniServizi> m_sotto;
+    QHash<QString, QString> m_valori;
+};
+
 } // namespace
 
 TArchivioImpostazioniServizi::~TArchivioImpostazioniServizi() = default;
@@ -41,6 +68,55 @@ TArchivioImpostazioniServizi &ArchivioImpostazioniServizi()
     return *archivio();
 }
 
+QString NomeServizio(TServizioOnline Servizio)
+{
+    return Servizio == TServizioOnline::AliquoteImu ? QStringLiteral("Aliquote IMU") : QStringLiteral("Rintraccio immobili");
+}
+
+const QList<TVoceImpostazione> &VociImpostazioni(TServizioOnline Servizio)
+{
+    using namespace impostazioni;
+    static const QList<TVoceImpostazione> aliquote = {
+        {AliquoteIndirizzo, QStringLiteral("Indirizzo del servizio")},
+        {AliquoteNamespace, QStringLiteral("Namespace del servizio")},
+        {AliquoteUtente, QStringLiteral("Utente")},
+        {AliquotePassword, QStringLiteral("Password"), true},
+    };
+    static const QList<TVoceImpostazione> rintraccio = {
+        {RintraccioIndirizzo, QStringLiteral("Indirizzo del servizio")},
+        {RintraccioNamespace, QStringLiteral("Namespace del servizio")},
+        {RintraccioVersioneSoap, QStringLiteral("Versione SOAP"), false, {QStringLiteral("1.2"), QStringLiteral("1.1")}},
+        {RintraccioIdentitaCliente, QStringLiteral("Identità del cliente (partita IVA)")},
+        {RintraccioChiaveRicerca, QStringLiteral("Chiave della ricerca"), true},
+        {RintraccioChiaveConteggio, QStringLiteral("Chiave del conteggio"), true},
+        {RintraccioChiaveClienteCodice, QStringLiteral("Chiave della ricerca per codice cliente"), true},
+        {RintraccioIndirizzoCrediti, QStringLiteral("Indirizzo dell'elenco dei crediti")},
+        {RintraccioContatto, QStringLiteral("Contatto per attivare il servizio")},
+    };
+    return Servizio == TServizioOnline::AliquoteImu ? aliquote : rintraccio;
+}
+
+QString CaptionImpostazione(const QString &Chiave)
+{
+    for (TServizioOnline s : {TServizioOnline::AliquoteImu, TServizioOnline::RintraccioImmobili})
+        for (const TVoceImpostazione &v : VociImpostazioni(s))
+            if (v.Chiave == Chiave)
+                return v.Caption;
+    return Chiave;
+}
+
+TImpostazioniServiziProvvisorie::TImpostazioniServiziProvvisorie(QHash<QString, QString> Valori)
+{
+    ArchivioImpostazioniServizi();  // the store in use exists
+    m_precedente = archivio();
+    archivio() = std::make_shared<TArchivioSovrapposto>(m_precedente, std::move(Valori));
+}
+
+TImpostazioniServiziProvvisorie::~TImpostazioniServiziProvvisorie()
+{
+    archivio() = std::move(m_precedente);
+}
+
 bool LeggiImpostazioniServizio(const QString &Servizio, const QStringList &Chiavi, QHash<QString, QString> &Valori)
 {
     QStringList mancanti;
@@ -54,10 +130,13 @@ bool LeggiImpostazioniServizio(const QString &Servizio, const QStringList &Chiav
     if (mancanti.isEmpty())
         return true;
     QStringList righe = {Servizio + QStringLiteral(": servizio non configurato."), QString(),
-                         QStringLiteral("Mancano nelle impostazioni dell'installazione (portachiavi di sistema):")};
+                         QStringLiteral("Mancano nelle impostazioni dei servizi:")};
     for (const QString &m : mancanti)
-        righe << QStringLiteral("- ") + m;
-    ViewMessaggio(righe, QString(), tmInformazione);
+        righe << QStringLiteral("- ") + CaptionImpostazione(m);
+    righe << QString() << QStringLiteral("Si impostano da \"Strumenti\" > \"Servizi\".");
+    QStringList tecnico = {QStringLiteral("Chiavi mancanti nel portachiavi di sistema:")};
+    tecnico << mancanti;
+    ViewMessaggioDettaglioTecnico(righe, tecnico, QString(), tmInformazione);
     return false;
 }
 

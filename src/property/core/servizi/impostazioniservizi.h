@@ -42,6 +42,32 @@ inline const QString RintraccioIdentitaCliente = QStringLiteral("RintraccioImmob
 inline const QString RintraccioContatto = QStringLiteral("RintraccioImmobili/Contatto");
 } // namespace impostazioni
 
+// The settings of a service as the window of the settings shows them: the key, its caption, and
+// whether it is a secret (never read back into a window) or a choice among Scelte.
+enum class TServizioOnline : quint8 { AliquoteImu, RintraccioImmobili };
+struct TVoceImpostazione {
+    QString Chiave, Caption;
+    bool Segreta = false;
+    QStringList Scelte;  // not empty: the value is one of these (the first when unset)
+};
+QString NomeServizio(TServizioOnline Servizio);
+const QList<TVoceImpostazione> &VociImpostazioni(TServizioOnline Servizio);
+// The caption of a setting's key (the key itself when it is no setting of the services).
+QString CaptionImpostazione(const QString &Chiave);
+
+// For the life of the object the settings read are Valori where they hold the key, the store's
+// otherwise; writes go to Valori. A service can so be tried with values not saved yet.
+class TImpostazioniServiziProvvisorie {
+public:
+    explicit TImpostazioniServiziProvvisorie(QHash<QString, QString> Valori);
+    ~TImpostazioniServiziProvvisorie();
+    TImpostazioniServiziProvvisorie(const TImpostazioniServiziProvvisorie &) = delete;
+    TImpostazioniServiziProvvisorie &operator=(const TImpostazioniServiziProvvisorie &) = delete;
+
+private:
+    std::shared_ptr<TArchivioImpostazioniServizi> m_precedente;
+};
+
 // Reads the settings Chiavi into Valori. When one is missing or empty, shows which (under the
 // title of the service Servizio) and answers false.
 bool LeggiImpostazioniServizio(const QString &Servizio, const QStringList &Chiavi, QHash<QString, QString> &Valori);

@@ -54,10 +54,15 @@ TDecimale AbbattimentoDelQuadro(const TAbbattimentiCampione &Abbattimenti, const
     return {};
 }
 
-TDecimale AbbattimentoReddito(const TLetturaQuadri &Dichiarazione, const QString &Codice)
+TAbbattimentiCampione LetturaRedditiCampione(const TLetturaQuadri &Dichiarazione)
 {
     QList<TRigaCampione> righe;
     for (const TRigaQuadro<campi::rs3::Quadro> &r : Dichiarazione.Righe(campi::rs3::QuadroCampione, campi::rs3::RedditoCampione))
         righe.append({r[campi::rs3::QuadroCampione], r[campi::rs3::RedditoCampione]});
-    return AbbattimentoDelQuadro(CalcolaAbbattimentiCampione(righe), Codice);
+    return CalcolaAbbattimentiCampione(righe);
+}
+
+TDecimale AbbattimentoReddito(const TLetturaQuadri &Dichiarazione, const QString &Codice)
+{
+    return AbbattimentoDelQuadro(LetturaRedditiCampione(Dichiarazione), Codice);
 }

@@ -29,6 +29,8 @@ struct TAbbattimentiCampione {
 TAbbattimentiCampione CalcolaAbbattimentiCampione(const QList<TRigaCampione> &Righe);
 /// The reduction of the section code ("9", "10", "11", "12"); 0 for any other code.
 TDecimale AbbattimentoDelQuadro(const TAbbattimentiCampione &Abbattimenti, const QString &Codice);
-/// The reduction of the section code for the declaration read (its RS part 3 rows by key2); a query
-/// that fails is reported by the readers and reads as no row.
+/// The reductions of the declaration read (its RS part 3 rows by key2); a query that fails is
+/// reported by the readers and reads as no row.
+TAbbattimentiCampione LetturaRedditiCampione(const TLetturaQuadri &Dichiarazione);
+/// The reduction of the section code for the declaration read.
 TDecimale AbbattimentoReddito(const TLetturaQuadri &Dichiarazione, const QString &Codice);

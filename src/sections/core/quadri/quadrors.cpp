@@ -139,7 +139,7 @@ void TQuadroRS::Ripresa()
     c.Visibili({rs::Nascosto6041, rs::Nascosto6042}, !impresa);
 }
 
-void TQuadroRS::Calcolo()
+void TQuadroRS::CalcolaSocietaNonOperativa()
 {
     auto c = Campi();
 

@@ -15,8 +15,10 @@ class TQuadroRS : public TModuloSezione<campi::rs::Quadro> {
 public:
     /// Hides 6041 and 6042 when the linked section is RF, RG or RE (event 91).
     void Ripresa() override;
-    /// The balances, the test and the minimum income (event 92).
-    void Calcolo() override;
+    /// Event 92: CalcolaSocietaNonOperativa.
+    void Calcolo() override { CalcolaSocietaNonOperativa(); }
+    /// The balances, the test and the minimum income.
+    void CalcolaSocietaNonOperativa();
     /// The missing link is told, the save goes on (event 72).
     int ControlloSalvataggio() override;
     bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override;

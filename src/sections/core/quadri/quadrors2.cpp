@@ -8,7 +8,7 @@ const TRegistrazioneModulo<TQuadroRS2> registrazione;
 
 } // namespace
 
-void TQuadroRS2::Calcolo()
+void TQuadroRS2::CalcolaQuadroRS2()
 {
     auto c = Campi();
     for (std::size_t r = 0; r < rs2::Finali.size(); ++r)

@@ -8,5 +8,7 @@
 
 class TQuadroRS2 : public TModuloSezione<campi::rs2::Quadro> {
 public:
-    void Calcolo() override;
+    /// Event 92: CalcolaQuadroRS2.
+    void Calcolo() override { CalcolaQuadroRS2(); }
+    void CalcolaQuadroRS2();
 };

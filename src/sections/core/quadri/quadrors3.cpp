@@ -188,7 +188,7 @@ void TQuadroRS3::Imposta()
     c.Visibili({rs3::Nascosto}, false);
 }
 
-void TQuadroRS3::Calcolo()
+void TQuadroRS3::CalcolaQuadroRS3()
 {
     auto c = Campi();
     c.Scrivi(rs3::Differenza107, Massimo(c[rs3::Importo104] - c[rs3::Importo106], 0));

@@ -18,6 +18,8 @@ class TQuadroRS3 : public TModuloSezione<campi::rs3::Quadro> {
 public:
     /// The list buttons (also F8) of the ZFU fields; 12290 hidden (event 54).
     void Imposta() override;
-    void Calcolo() override;
+    /// Event 92: CalcolaQuadroRS3.
+    void Calcolo() override { CalcolaQuadroRS3(); }
+    void CalcolaQuadroRS3();
     bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override;
 };

@@ -241,10 +241,10 @@ bool TImportazioneRicevute::ScansioneRicevuta(const QString &Percorso)
                 TestoFileRifiutato(Percorso, intera, LunghezzaRecordRicevuta));
         return false;
     }
-    return elaboraRicevuta(Percorso, testata);
+    return ImportaFileRicevuta(Percorso, testata);
 }
 
-bool TImportazioneRicevute::elaboraRicevuta(const QString &Percorso, const TTestataRicevuta &Testata)
+bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso, const TTestataRicevuta &Testata)
 {
     const QList<TDichiarazioneRicevuta> dichiarazioni = LeggiDichiarazioniRicevuta(Percorso);
     for (const TDichiarazioneRicevuta &d : dichiarazioni)

@@ -48,7 +48,7 @@ public:
     QString RigaRicevuta, RigaCodiceFiscale;
 
 private:
-    bool elaboraRicevuta(const QString &Percorso, const TTestataRicevuta &Testata);
+    bool ImportaFileRicevuta(const QString &Percorso, const TTestataRicevuta &Testata);
 };
 
 // The receipts folder of the sending suite of this year ("archivi/dlvarc-1/2025/" of its folder).

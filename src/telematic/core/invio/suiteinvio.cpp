@@ -401,7 +401,7 @@ bool InviaFileASuiteInvio(const QString &NomeFile)
     });
 }
 
-void PrelevaRicevuteSuiteInvio()
+void PrelevaRicevute()
 {
     TSuiteInvio *s = SuiteInvio();
     if (!s) {
@@ -484,7 +484,7 @@ void InstallaServiziSuiteInvio()
             s->Avvia();
     };
     auto &c = ServiziComandiComuni();
-    c.PrelevaRicevuteSuiteInvio = [] { ::PrelevaRicevuteSuiteInvio(); };
+    c.PrelevaRicevute = [] { ::PrelevaRicevute(); };
     c.AccessoSuiteInvio = [] { ::LoginSuiteInvio(); };
     ImpostaServizioSuiteInvio({[](const QString &File) { return EsportaFileInSuiteInvio(File); }});
 }

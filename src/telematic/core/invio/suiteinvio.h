@@ -97,7 +97,7 @@ bool MemorizzaEsportazioneNelRegistroTelematici(const QString &Percorso);
 bool MemorizzaDataInvioNelRegistroTelematici(const QString &Nome, const QString &Data);
 
 // Command "Preleva Ricevute": the suite downloads the receipts, which are then imported.
-void PrelevaRicevuteSuiteInvio();
+void PrelevaRicevute();
 // Command "Accesso a Velmora Suite": login, credentials saved when asked.
 void LoginSuiteInvio();
 
