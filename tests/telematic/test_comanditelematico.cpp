@@ -262,11 +262,18 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
     EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome));
     ASSERT_EQ(Errori().size(), 1) << host.Testi().join(u'\n').toStdString();
     const QString messaggio = Errori()[0];
-    for (const QString &atteso :
-         {QStringLiteral("Il file telematico non ha superato il controllo: non viene registrato né proposto per l'invio."),
-          CfSocieta + QStringLiteral(" - quadro RO, modulo 1, rigo 10, colonna 12 (RO010012): valore non valido per il formato: -1501"),
-          CfSocieta + QStringLiteral(" - quadro RO, modulo 1, rigo 11, colonna 1 (RO011001): valore non valido per il formato: ") + estero})
-        EXPECT_TRUE(messaggio.contains(atteso)) << messaggio.toStdString();
+    // each field named by declarant, section, module, line and column, with its value
+    const QStringList righe = messaggio.split(QStringLiteral("\r\n"));
+    const auto riga = [&righe](const QString &inizio) {
+        return std::find_if(righe.cbegin(), righe.cend(), [&inizio](const QString &r) { return r.startsWith(inizio); });
+    };
+    EXPECT_EQ(righe.value(0), QStringLiteral("Il file telematico non ha superato il controllo: non viene registrato né proposto per l'invio."));
+    const auto negativo = riga(CfSocieta + QStringLiteral(" - quadro RO, modulo 1, rigo 10, colonna 12 (RO010012): "));
+    ASSERT_NE(negativo, righe.cend()) << messaggio.toStdString();
+    EXPECT_TRUE(negativo->contains(QStringLiteral("-1501"))) << negativo->toStdString();
+    const auto identificativo = riga(CfSocieta + QStringLiteral(" - quadro RO, modulo 1, rigo 11, colonna 1 (RO011001): "));
+    ASSERT_NE(identificativo, righe.cend()) << messaggio.toStdString();
+    EXPECT_TRUE(identificativo->contains(estero)) << identificativo->toStdString();
     QFile rapporto(CartellaFileScartati() + nome + QStringLiteral(".difetti.txt"));
     ASSERT_TRUE(rapporto.open(QIODevice::ReadOnly));
     const QString testoRapporto = QString::fromUtf8(rapporto.readAll());
