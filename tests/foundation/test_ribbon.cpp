@@ -3,6 +3,8 @@
 
 #include <QMainWindow>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -153,4 +155,39 @@ TEST(Ribbon, IBottoniNonSonoMaiFinestreProprie)
     }
     EXPECT_FALSE(nascosto->Bottone->isVisible());
     EXPECT_FALSE(nascosto->Bottone->isVisibleTo(&ribbon));
+}
+
+// A tab wider than its window scrolls sideways: no button is narrower than its caption, and a
+// hidden group takes its separator with it.
+TEST(Ribbon, UnaSchedaTroppoLargaScorreSenzaTagliareLeDidascalie)
+{
+    TRibbon ribbon;
+    TRibbonTab *tab = AggiungiRibbonTab(QStringLiteral("T"), true, &ribbon);
+    TRibbonGruppo *primo = AggiungiGruppoRibbon(tab, QStringLiteral("Primo"), true);
+    QList<TBarItem *> bottoni;
+    for (int i = 0; i < 8; ++i)
+        bottoni << AggiungiBottoneBar(primo, QStringLiteral("Importazione da file esterno %1").arg(i), i + 1, -1, true, false, false);
+    TRibbonGruppo *nascosto = AggiungiGruppoRibbon(tab, QStringLiteral("Nascosto"), false);
+    AggiungiBottoneBar(nascosto, QStringLiteral("Mai visto"), 20, -1, true, false, false);
+    ribbon.resize(300, ribbon.sizeHint().height());
+    ribbon.show();
+    QCoreApplication::processEvents();
+    for (TBarItem *b : bottoni)
+        EXPECT_GE(b->Bottone->width(), b->Bottone->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
+    auto *scorrimento = tab->findChild<QScrollArea *>();
+    ASSERT_NE(scorrimento, nullptr);
+    EXPECT_GT(scorrimento->horizontalScrollBar()->maximum(), 0);
+    // the separators of the tab: the one before the hidden group is hidden too
+    int visibili = 0;
+    for (QFrame *f : tab->findChildren<QFrame *>())
+        if (f->frameShape() == QFrame::VLine && f->parentWidget() != primo && f->parentWidget() != nascosto && f->isVisible())
+            ++visibili;
+    EXPECT_EQ(visibili, 0);
+    nascosto->setVisible(true);
+    QCoreApplication::processEvents();
+    visibili = 0;
+    for (QFrame *f : tab->findChildren<QFrame *>())
+        if (f->frameShape() == QFrame::VLine && f->parentWidget() != primo && f->parentWidget() != nascosto && f->isVisible())
+            ++visibili;
+    EXPECT_EQ(visibili, 1);
 }
