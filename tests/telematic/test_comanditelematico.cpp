@@ -217,10 +217,8 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
-    // a partner's negative share in a field of positive amounts, a foreign partner's identifier
-    // where a tax code goes
+    // a foreign partner's identifier where a tax code goes
     const QString estero = QStringLiteral("DE81234567ABCDEF");
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p1 = -1500.5 where key1 = \"%2\" and key2 = 1").arg(NomeTabellaDaIdRes(24), CfSocieta)));
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set cod_fiscal = \"%3\" where key1 = \"%2\" and key2 = 2")
                         .arg(NomeTabellaDaIdRes(24), CfSocieta, estero)));
     ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome) values (\"%2\", \"MUELLER GMBH\", \"\")")
@@ -268,21 +266,43 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
         return std::find_if(righe.cbegin(), righe.cend(), [&inizio](const QString &r) { return r.startsWith(inizio); });
     };
     EXPECT_EQ(righe.value(0), QStringLiteral("Il file telematico non ha superato il controllo: non viene registrato né proposto per l'invio."));
-    const auto negativo = riga(CfSocieta + QStringLiteral(" - quadro RO, modulo 1, rigo 10, colonna 12 (RO010012): "));
-    ASSERT_NE(negativo, righe.cend()) << messaggio.toStdString();
-    EXPECT_TRUE(negativo->contains(QStringLiteral("-1501"))) << negativo->toStdString();
     const auto identificativo = riga(CfSocieta + QStringLiteral(" - quadro RO, modulo 1, rigo 11, colonna 1 (RO011001): "));
     ASSERT_NE(identificativo, righe.cend()) << messaggio.toStdString();
     EXPECT_TRUE(identificativo->contains(estero)) << identificativo->toStdString();
     QFile rapporto(CartellaFileScartati() + nome + QStringLiteral(".difetti.txt"));
     ASSERT_TRUE(rapporto.open(QIODevice::ReadOnly));
     const QString testoRapporto = QString::fromUtf8(rapporto.readAll());
-    EXPECT_TRUE(testoRapporto.contains(QStringLiteral("(RO010012)")) && testoRapporto.contains(QStringLiteral("(RO011001)")))
+    EXPECT_TRUE(testoRapporto.contains(QStringLiteral("(RO011001)")))
         << testoRapporto.toStdString();
     // the row chosen opened the partners' section of the declaration
     EXPECT_EQ(scelte, QStringList{CfSocieta});
     ASSERT_EQ(aperti.size(), 1);
     EXPECT_EQ(aperti[0], (std::pair<QString, int>{CfSocieta, QuadroRO2Soci}));
+}
+
+// A partner's negative share in a field of positive amounts stops the generation where it is
+// written: no file anywhere, nothing registered or controlled, and the field is named.
+TEST_F(DbComandiTelematico, GenerazioneConQuotaNegativaNonScriveIlFile)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p1 = -1500.5 where key1 = \"%2\" and key2 = 1").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    bool controllato = false;
+    ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
+    const QString nome = QStringLiteral("negativo.tel");
+    host.Rispondi(0);
+    host.Rispondi(100, false, nome);
+    createlematicoKQW();
+
+    EXPECT_FALSE(controllato);
+    EXPECT_TRUE(Registro().isEmpty());
+    for (const QString &cartella : {PrgConf.Dirs.TelematiciTemp, PrgConf.Dirs.Telematici, CartellaFileScartati()})
+        EXPECT_FALSE(QFile::exists(cartella + nome)) << cartella.toStdString();
+    ASSERT_FALSE(Errori().isEmpty());
+    EXPECT_TRUE(Errori()[0].startsWith(QStringLiteral("Quadro RO, rigo RO10, colonna 12 (modulo 1): il valore -1501 è negativo")))
+        << Errori().join(u'\n').toStdString();
 }
 
 // With the suite installed the hand-over offers both; cancelling leaves the file controlled, in

@@ -31,6 +31,8 @@ public:
     struct TCampo {
         TGenereDettaglio Genere = TGenereDettaglio::Testo;
         bool Destra = false;
+        bool Segno = false;  // a leading "-" is allowed
+        quint8 Cifre = 0;    // at most so many digits (0: no limit)
         // Written only into the print copies (a description the form shows): never in a supply file.
         bool SoloStampa = false;
         // The section (table number) whose field it is, 0 when not known.
