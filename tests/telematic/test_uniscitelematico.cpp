@@ -159,7 +159,7 @@ TEST_F(UnisciTelematico, SenzaFileOSenzaRecordNessunFileFinale)
     ASSERT_TRUE(QFile::copy(File1, copia));
     // Y's field RF001001 of module 1 is in both files
     const QString condiviso = ambiente.Percorso(QStringLiteral("condiviso.tel"));
-    ASSERT_TRUE(ScriviFornitura(condiviso, FornituraDiProva({RecordDiProva('B', Y, 1), RecordDiProva('C', Y, 1, campo(QStringLiteral("y-altro")))})));
+    ASSERT_TRUE(ScriviFornitura(condiviso, FornituraDiProva({RecordDiProva('B', Y, 1), RecordDiProva('C', Y, 1, campo(QStringLiteral("Y-ALTRO")))})));
     struct {
         QString Primo, Secondo, Messaggio;
     } casi[] = {

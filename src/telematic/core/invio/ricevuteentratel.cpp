@@ -115,9 +115,9 @@ void rifiuta(const QString &Percorso, const QString &Motivo, const QStringList &
 
 // The application locks of the taxpayers a receipt writes to, all or none, released when it goes;
 // one this program holds already (the declarant open in the main window) is kept as it is.
-class TBloccoDichiaranti {
+class TBloccoRicevuta {
 public:
-    explicit TBloccoDichiaranti(const QStringList &Reali)
+    explicit TBloccoRicevuta(const QStringList &Reali)
     {
         for (const QString &r : Reali)
             if (const QString id = NormalizzaIdLock(r, ltKey); Locks && !Locks->Tenuto(SezioneLock(ltKey, id)))
@@ -125,13 +125,13 @@ public:
         m_attivo = Locks && Locks->Active() && !m_reali.isEmpty();
         m_preso = !m_attivo || Locks->StartLockInsieme(ltKey, m_reali, QStringLiteral("Acquisizione ricevute"), 1000) == 0;
     }
-    ~TBloccoDichiaranti()
+    ~TBloccoRicevuta()
     {
         if (m_attivo && m_preso)
             Locks->EndLockInsieme(ltKey, m_reali, 1000);
     }
-    TBloccoDichiaranti(const TBloccoDichiaranti &) = delete;
-    TBloccoDichiaranti &operator=(const TBloccoDichiaranti &) = delete;
+    TBloccoRicevuta(const TBloccoRicevuta &) = delete;
+    TBloccoRicevuta &operator=(const TBloccoRicevuta &) = delete;
     bool Preso() const { return m_preso; }
 
 private:
@@ -274,7 +274,7 @@ bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso, const T
         if (const QString reale = GetCodFiscReale(chiave); !reali.contains(reale))
             reali << reale;
     }
-    const TBloccoDichiaranti blocco(reali);
+    const TBloccoRicevuta blocco(reali);
     if (!blocco.Preso()) {
         rifiuta(Percorso, QStringLiteral("una delle sue dichiarazioni è in uso su un'altra postazione."),
                 {QStringLiteral("Dichiaranti: ") + reali.join(QStringLiteral(", "))});

@@ -1,7 +1,5 @@
 #include "telematic/core/invio/suiteinvio.h"
 
-#include "telematic/core/invio/controlloscritti.h"
-
 #include "app/core/edizione/comandicomuni.h"
 #include "app/core/servizi/servizitelematico.h"
 #include "database/core/definizioni/resinfo.h"
