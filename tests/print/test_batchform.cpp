@@ -107,7 +107,12 @@ TEST_F(DbBatchForm, LimitiEOpzioni)
     EXPECT_EQ(form.A, Chiavi.last());
     EXPECT_EQ(form.Tabella.NumeroRighe(), 4);
     EXPECT_EQ(form.Selezionati(), 0);
-    EXPECT_EQ(form.Colonne.value(0).Caption, QStringLiteral("Codice"));
+    // the columns of a table of the definitions read as their descriptions, not as short names
+    QStringList titoli;
+    for (const TColonnaBatch &c : std::as_const(form.Colonne))
+        titoli << c.Caption;
+    EXPECT_EQ(titoli.mid(0, 3), (QStringList{QStringLiteral("Codice"), QStringLiteral("Numero progressivo della dichiarazione"),
+                                             QStringLiteral("Denominazione del dichiarante")}));
     // A limit changed by hand reloads the rows between the limits, all ticked; a quote stays a value.
     form.Da = QStringLiteral("1");
     form.A = QStringLiteral("2");

@@ -1,6 +1,7 @@
 #include "print/core/batchform.h"
 
 #include "database/core/definizioni/campidef.h"
+#include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "database/core/finestre/dbgrid.h"
@@ -124,6 +125,11 @@ bool TBatchForm::AssegnaMinMax()
 void TBatchForm::colonne()
 {
     Colonne.clear();
+    // a table of the definitions names its columns with their descriptions, not their short names
+    const int idRes = GetIdResDaNomeTabella(m_parametri.NomeTabella);
+    const auto descrizione = [idRes](const QString &Colonna) {
+        return idRes < 0 ? QString() : ReadStringRes(idRes, Colonna, QStringLiteral("Descrizione")).trimmed();
+    };
     for (int i = 0; i < Tabella.Campi.size() && i < 8; ++i) {
         if (i == m_campoTick)
             break;
@@ -137,6 +143,8 @@ void TBatchForm::colonne()
             c.Caption = QStringLiteral("Codice");
         else if (nome == QLatin1String("key2"))
             c.Caption = QStringLiteral("Elemento");
+        else if (const QString d = descrizione(nome); !d.isEmpty())
+            c.Caption = d;
         else
             c.Caption = nome.left(1).toUpper() + nome.mid(1);
         c.Caratteri = std::max<int>(int(c.Caption.size()), campo.Dimensione);
