@@ -278,11 +278,12 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         EXPECT_EQ(messaggi[1], QStringLiteral("Nome del file telematico"));
         EXPECT_TRUE(messaggi[2].startsWith(QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!")));
         EXPECT_EQ(controllati, QStringList{nome});
-        // the file holds RN's total and each partner's share as computed
+        // the file holds RN's incomes (RF, buildings) and each partner's share as computed
         const QStringList record = RecordDelFile(PrgConf.Dirs.Telematici + nome);
         const QString dati = record.join(QString());
         // a numeric field of the record: its code and 16 characters aligned to the right
-        for (const auto &[codice, valore] : {std::pair{"RN011001", "61400"}, {"RO010012", "36840"}, {"RO011012", "24560"}})
+        for (const auto &[codice, valore] :
+             {std::pair{"RN001001", "50000"}, {"RN006001", "11400"}, {"RO010012", "36840"}, {"RO011012", "24560"}})
             EXPECT_TRUE(dati.contains(QLatin1String(codice) + QString::fromLatin1(valore).rightJustified(16)))
                 << codice << ' ' << dati.toStdString();
     }
@@ -300,11 +301,11 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         Clic(CmdStampaModelli);
         EXPECT_EQ(dialoghi.Mostrati, QStringList{QStringLiteral("FormSelezioneModelli")});
         EXPECT_EQ(Messaggi(), QStringList());
-        // the return's PDF, opened on the desktop, prints RN's total and the shares
+        // the return's PDF, opened on the desktop, prints RN's income from RF and the shares
         const QStringList aperti = Aperti();
         ASSERT_EQ(aperti.size(), 1) << aperti.join(u'|').toStdString();
         const QList<TParolaPdf> parole = ParolePdf(aperti[0]);
-        for (const char *importo : {"61.400", "36.840", "24.560"})
+        for (const char *importo : {"50.000", "36.840", "24.560"})
             EXPECT_FALSE(TrovaParola(parole, QLatin1String(importo)).isEmpty()) << importo;
     }
 }
