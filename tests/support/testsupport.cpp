@@ -135,6 +135,15 @@ bool TAltraPostazione::Esegui(const QString &sql)
     return q.exec(sql);
 }
 
+namespace {
+
+// Milliseconds a test's statement waits for a row another connection holds, and for the server's
+// catalogue during a fixture's set-up.
+constexpr int AttesaRigheProva = 200;
+constexpr int AttesaCatalogoProva = 60000;
+
+} // namespace
+
 TArchivioTest::TArchivioTest()
 {
     const QString nome = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
@@ -154,8 +163,17 @@ bool TArchivioTest::Apri()
     m_aperto = true;
     if (!CreaConnessioneSQLServer(m_params) || !CreaDatabase(m_params.Database) || !ConnettiDatabase(m_params.Database))
         return false;
-    UniDB->ImpostaTempiBlocco(200, 50);
+    UniDB->ImpostaTempiBlocco(AttesaRigheProva, 50);
     return true;
+}
+
+bool TArchivioTest::Prepara(const std::function<bool()> &Passi)
+{
+    UniDB->ImpostaTempiBlocco(AttesaCatalogoProva, 50);
+    const bool pronto = Passi();
+    if (UniDB)
+        UniDB->ImpostaTempiBlocco(AttesaRigheProva, 50);
+    return pronto;
 }
 
 TArchivioTest::~TArchivioTest()
