@@ -3,12 +3,14 @@
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/filestore/filestore.h"
 #include "database/core/sql/accessodati.h"
+#include "sections/core/moduli/telematicoquadri.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/verificamappe.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMultiMap>
+#include <QSet>
 #include <QRegularExpression>
 
 namespace {
@@ -190,7 +192,7 @@ protected:
                 else if (c.Tipo != tcText && c.Tipo != tcMemo)
                     valori << (!Vari                  ? QVariant(1)
                                : c.Tipo == tcInteger  ? QVariant(numero)
-                               : c.Tipo == tcPercent  ? QVariant(numero % 100 + 0.25)
+                               : c.Tipo == tcPercent || formato == QLatin1String("PC") ? QVariant(numero % 100 + 0.25)
                                                       : QVariant(numero * 100 + 0.5));
                 else if (formato == QLatin1String("CF") || formato == QLatin1String("CN"))
                     valori << CfSocieta.left(c.Size > 0 ? c.Size : CfSocieta.size());
@@ -510,10 +512,15 @@ TEST_F(DbGeneraTelematico, ErroreAMetaNessunFile)
 }
 
 // Every field map of the edition's sections fits its section: codes of the section, columns of the
-// table, known formats, the parameters of C and UG, and every code with its format in the Agency's
-// field catalog (or our exceptions to it). A map not yet delivered is named.
+// table, known formats, the parameters of C and UG, and, for the sections compared with the
+// Agency's field catalog, every code with the catalog's format (or our exception's). A map not yet
+// delivered is named.
 TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
 {
+    CATALOGO_O_SALTA(catalogo);
+    QSet<int> confrontati;
+    for (const TTelematicoQuadro &q : TelematicoDeiQuadri())
+        confrontati.insert(q.Numero);
     const QDir dati(PercorsoDatiTest(QStringLiteral("../../data")));
     QStringList mancanti;
     for (const TSezioneMappaKQW &s : SezioniMappaKQW()) {
@@ -533,8 +540,11 @@ TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
         const int colonne = GetListaCampiTabella(s.IdRes).size();
         ASSERT_GT(colonne, 0);
         EXPECT_EQ(VerificaMappaTelematico(QString::fromLatin1(f.readAll()),
-                                          {sezione == QLatin1String("IV") ? QStringLiteral("VO") : sezione}, colonne),
-                  QStringList{});
+                                          {sezione == QLatin1String("IV") ? QStringLiteral("VO") : sezione}, colonne,
+                                          confrontati.contains(s.IdRes) ? &*catalogo : nullptr)
+                      .join(u'\n')
+                      .toStdString(),
+                  "");
         // the writer finds it in the file store whatever its letter case
         EXPECT_TRUE(EsisteFileTabella(nome));
     }
@@ -578,6 +588,107 @@ TEST_F(DbGeneraTelematico, DichiarazioneCompletaComeIlRiferimento)
     TAmbienteTelematico ambiente(CfSocieta);
     Scrivi(ambiente, CfSocieta);
     ConfrontaConGolden(ambiente.Percorso(QStringLiteral("ris.tel")), QStringLiteral("ognisezione.tel"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Every column of element 1 of every section compared with the catalog, filled with a value of
+// its kind: each column with a code reaches the file under that code, in module 1 (the checker
+// holds its format to the map's, which the definition check holds to the catalog), and each
+// column left out is on the section's list of columns not filed, with its reason.
+TEST_F(DbGeneraTelematico, OgniColonnaCompilataVaNelFileOENonTrasmessa)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    Terreni = 0;
+    for (const char *flag : {"key11", "key12", "key13"})
+        Flag(CfSocieta, QLatin1String(flag), true);
+    // the registry cards the writers of RO and AC read names from
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome, sesso, datanascit) values "
+                                   "(\"%2\", \"ROSSI\", \"MARIO\", \"M\", \"01/01/1980\")")
+                        .arg(NomeTabellaDaIdRes(0), CfAmministratore)));
+    struct TColonnaAttesa {
+        QString Codice, Colonna;
+    };
+    QList<TColonnaAttesa> attese;
+    int quadri = 0;
+    for (const TTelematicoQuadro &q : TelematicoDeiQuadri()) {
+        SCOPED_TRACE(q.Numero);
+        const QString tabella = NomeTabellaDaIdRes(q.Numero);
+        const TListaCampiDef campi = GetListaCampiTabella(q.Numero);
+        ASSERT_FALSE(tabella.isEmpty());
+        QHash<int, std::pair<QString, QString>> mappa;  // column (from 1) -> code, format
+        for (const QString &linea : GetTestoFileTabella(QLatin1String(q.Mappa)).split(u'\n', Qt::SkipEmptyParts))
+            mappa.insert(linea.section(u'|', 1, 1).toInt(), {linea.section(u'|', 0, 0), linea.section(u'|', 2, 2)});
+        QSet<QString> nonTrasmesse;
+        for (const TColonnaNonTrasmessa &c : q.NonTrasmesse)
+            nonTrasmesse.insert(QLatin1String(c.Colonna));
+        QStringList colonne;
+        QVariantList valori;
+        for (int i = 0; i < campi.size(); ++i) {
+            const TCampoDef &c = campi[i];
+            const QString nome = c.Nome.toLower();
+            if (nome == QLatin1String("key1")) {
+                colonne << c.Nome;
+                valori << CfSocieta;
+                continue;
+            }
+            if (nome == QLatin1String("key2")) {
+                colonne << c.Nome;
+                valori << 1;
+                continue;
+            }
+            if (nome == QLatin1String("newstatus") || nome == QLatin1String("ultmoddate") || nome == QLatin1String("username"))
+                continue;
+            const auto m = mappa.constFind(i + 1);
+            if (m == mappa.cend()) {
+                EXPECT_TRUE(nonTrasmesse.contains(nome)) << "colonna " << nome.toStdString() << " non trasmessa senza motivo";
+                // a supplier is written under the condominium its row names
+                if (nome == QLatin1String("collegam")) {
+                    colonne << c.Nome;
+                    valori << CfSocieta;
+                }
+                continue;
+            }
+            const QString formato = m->second;
+            colonne << c.Nome;
+            // a value of the column's kind that the format accepts
+            if (c.Tipo == tcDate)
+                valori << QDate(2025, 3, 10);
+            else if (c.Tipo != tcText && c.Tipo != tcMemo)
+                valori << (formato == QLatin1String("PC")   ? QVariant(12.5)
+                           : formato == QLatin1String("QU") ? QVariant(2.5)
+                           : formato == QLatin1String("DA") ? QVariant(2024)
+                                                            : QVariant(100 + i));
+            else if (formato == QLatin1String("CF") || formato == QLatin1String("CN"))
+                valori << (q.Numero == 19 || q.Numero == 24 ? CfAmministratore : CfSocieta);
+            else if (formato == QLatin1String("DT"))
+                valori << QStringLiteral("10/03/2025");
+            else if (formato == QLatin1String("DA"))
+                valori << QStringLiteral("2024");
+            else if (formato == QLatin1String("PN") || formato == QLatin1String("PR"))
+                valori << QStringLiteral("RM");
+            else if (formato == QLatin1String("CB"))
+                valori << QStringLiteral("X");
+            else
+                valori << QStringLiteral("1");
+            attese << TColonnaAttesa{m->first, tabella + QLatin1Char('.') + nome};
+        }
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(tabella, CfSocieta)));
+        QStringList segni;
+        for (qsizetype i = 0; i < colonne.size(); ++i)
+            segni << QStringLiteral("?");
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, colonne.join(u','), segni.join(u',')),
+                                    valori));
+        ++quadri;
+    }
+    ASSERT_GE(quadri, 10);
+    TAmbienteTelematico ambiente(CfSocieta);
+    const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
+    QSet<QString> scritti;
+    for (const QString &c : campi.values(1))
+        scritti.insert(c.left(8));
+    for (const TColonnaAttesa &a : attese)
+        EXPECT_TRUE(scritti.contains(a.Codice)) << a.Colonna.toStdString() << " non è nel file con il codice " << a.Codice.toStdString();
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

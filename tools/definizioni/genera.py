@@ -19,6 +19,7 @@ import re
 import sys
 
 import campi
+import catalogo
 import mappe
 import maschere
 
@@ -506,7 +507,8 @@ def genera(dest, dest_campi=CARTELLA_CAMPI):
             with open(os.path.join(dest, q.meta["mappa"]), "w", encoding="ascii", newline="") as f:
                 f.write(mappe.testo_def(q))
     if dest_campi:
-        campi.genera(quadri, {n: t for n, t in tabelle.items() if "nome" in t.meta}, dest_campi)
+        campi.genera(quadri, {n: t for n, t in tabelle.items() if "nome" in t.meta}, dest_campi,
+                     catalogo.QUADRI_DA_CONFRONTARE)
     return tabelle, quadri
 
 

@@ -223,7 +223,7 @@ def controlla_catalogo():
         return
     _, quadri = genera.leggi_sorgenti()
     for nome, q in sorted(quadri.items()):
-        if nome in DA_CONFRONTARE:
+        if nome in catalogo.QUADRI_DA_CONFRONTARE:
             continue
         for p in problemi_catalogo(q, confronto):
             problema(p)
@@ -231,14 +231,9 @@ def controlla_catalogo():
         p = confronto.problema(codice, formato)
         if p:
             problema("tools/modelli/quadri/quadri.txt, quadro %s: %s" % (quadro, p))
-    if not DA_CONFRONTARE:
+    if not catalogo.QUADRI_DA_CONFRONTARE:
         for p in confronto.eccezioni_inutili():
             problema("catalogo-eccezioni.txt: " + p)
-
-
-# Quadri le cui colonne non sono ancora confrontate con il catalogo.
-DA_CONFRONTARE = {"017-rv", "020-rs", "021-cp", "022-rn", "025-rx", "026-rs2", "027-rm", "029-rq", "030-rs3", "073-rt",
-                  "079-vo", "089-ru", "092-rw"}
 
 
 def main():
