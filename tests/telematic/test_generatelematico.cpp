@@ -343,9 +343,10 @@ TEST_F(DbGeneraTelematico, SpeseFabbricatiENomiDalleSchede)
     Fabbricati = 5;
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set n6_1 = 2500, n6_1_13 = 40 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(22), CfSocieta)));
     for (int i = 1; i <= 2; ++i)
-        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, x1, x2, x4, x5) values (\"%2\", %3, \"SPESA MEDICA\", 100, \"5\", 200)")
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, x1, x2, x4, x5) values (\"%2\", %3, \"%4\", 100, \"5\", 200)")
                             .arg(NomeTabellaDaIdRes(18), CfSocieta)
-                            .arg(i)));
+                            .arg(i)
+                            .arg(CfSocieta2)));
     ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rv010002) values (\"%2\", 1, \"%3\")").arg(NomeTabellaDaIdRes(17), CfSocieta, CfSocieta2)));
     ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs19_1, rs042000, rs047005) values "
                                    "(\"%2\", 1, \"RF\", \"%3\", \"B\", \"H501\")")
@@ -374,14 +375,14 @@ TEST_F(DbGeneraTelematico, SpeseFabbricatiENomiDalleSchede)
         bool Atteso;
     };
     const QList<Caso> casi = {
-        {1, QStringLiteral("RP001001=SPESA MEDICA"), true}, {1, QStringLiteral("RP002002=100"), true},
+        {1, QStringLiteral("RP001001=") + CfSocieta2, true}, {1, QStringLiteral("RP002002=100"), true},
         {1, QStringLiteral("RP002004=05"), true},           {1, QStringLiteral("RP002005=200"), true},
         {1, QStringLiteral("RB013009=2500"), true},         {1, QStringLiteral("RB013010=40"), true},
         {1, QStringLiteral("RB001001=500"), true},          {1, QStringLiteral("RB005001=500"), true},
         {1, QStringLiteral("RB014001=2"), true},            {1, QStringLiteral("RB016001=4"), true},
         {1, QStringLiteral("RB014004=3T"), true},           {2, QStringLiteral("RB014001=5"), true},
-        {1, QStringLiteral("RB017001=5"), false},           {1, QStringLiteral("RV010003=Studio Verdi S.a"), true},
-        {1, QStringLiteral("RV010003=+.s."), true},         {1, QStringLiteral("RS021002=Studio Verdi S.a"), true},
+        {1, QStringLiteral("RB017001=5"), false},           {1, QStringLiteral("RV010003=STUDIO VERDI S.A"), true},
+        {1, QStringLiteral("RV010003=+.S."), true},         {1, QStringLiteral("RS021002=STUDIO VERDI S.A"), true},
         {1, QStringLiteral("RS042002=1"), true},            {1, QStringLiteral("RS042001=1"), false},
         {1, QStringLiteral("RS047003=ROMA"), true},         {1, QStringLiteral("RS047004=RM"), true},
         {1, QStringLiteral("RS047007=00184"), true},
@@ -509,7 +510,8 @@ TEST_F(DbGeneraTelematico, ErroreAMetaNessunFile)
 }
 
 // Every field map of the edition's sections fits its section: codes of the section, columns of the
-// table, known formats, the parameters of C and UG. A map not yet delivered is named.
+// table, known formats, the parameters of C and UG, and every code with its format in the Agency's
+// field catalog (or our exceptions to it). A map not yet delivered is named.
 TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
 {
     const QDir dati(PercorsoDatiTest(QStringLiteral("../../data")));
@@ -667,6 +669,26 @@ TEST_F(DbGeneraTelematico, LaMappaConverteComeIlCampoPerCampo)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// The fields the sections written one by one give are the catalog's, each with its format: the
+// writers take their formats from this table.
+TEST(MappeTelematico, CampiScrittiUnoPerUnoNelCatalogo)
+{
+    CATALOGO_O_SALTA(catalogo);
+    QStringList diversi;
+    int codici = 0;
+    for (const TCampiScrittiKQW &r : CampiScrittiKQW())
+        for (int rigo = r.Da; rigo <= r.A; ++rigo)
+            for (const auto &[colonna, formato] : r.Colonne) {
+                const QString codice = QLatin1String(r.Quadro) + QStringLiteral("%1").arg(rigo, 3, 10, QLatin1Char(u'0')) + QLatin1String(colonna);
+                ++codici;
+                if (catalogo->value(codice, QStringLiteral("(assente)")) != QLatin1String(formato))
+                    diversi << codice + QLatin1Char(' ') + QLatin1String(formato) + QStringLiteral(" / ") +
+                                   catalogo->value(codice, QStringLiteral("(assente)"));
+            }
+    EXPECT_GT(codici, 1000);
+    EXPECT_EQ(diversi, QStringList{});
+}
+
 // The map check: one line at fault for each rule.
 TEST(MappeTelematico, VerificaDelleRighe)
 {
@@ -687,10 +709,17 @@ TEST(MappeTelematico, VerificaDelleRighe)
         {"RU001001|3|ZZ|", "formato sconosciuto"},
         {"RU001001|3|C|X||", "mancano i parametri"},
         {"RU001001|3|UG|S|1||", "mancano i parametri"},
+        // against the catalog
+        {"RU002001|3|NP|", nullptr},
+        {"RU002001|3|NU|", "ha il formato NU, il catalogo dei campi dice NP"},
+        {"RU099001|3|NP|", "non è nel catalogo dei campi"},
     };
+    const QHash<QString, QString> catalogo{{QStringLiteral("RU002001"), QStringLiteral("NP")}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.Riga);
-        const QStringList errori = VerificaMappaTelematico(QLatin1String(c.Riga) + QStringLiteral("\r\n"), {QStringLiteral("RU")}, 10);
+        const bool conCatalogo = QByteArray(c.Riga).startsWith("RU002") || QByteArray(c.Riga).startsWith("RU099");
+        const QStringList errori = VerificaMappaTelematico(QLatin1String(c.Riga) + QStringLiteral("\r\n"), {QStringLiteral("RU")}, 10,
+                                                           conCatalogo ? &catalogo : nullptr);
         if (!c.Errore) {
             EXPECT_EQ(errori, QStringList{});
             continue;
