@@ -7,6 +7,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "database/core/connessione/unidb.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QDeadlineTimer>
@@ -194,6 +195,11 @@ TArchivioTest::~TArchivioTest()
 QString PercorsoDatiTest(const QString &relativo)
 {
     return qEnvironmentVariable("REDDITI_TEST_DATA") + QLatin1Char('/') + relativo;
+}
+
+QString ProgrammaAiuto(const char *nome)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromUtf8(nome);
 }
 
 QStringList RigheQuery(const QString &SQL)

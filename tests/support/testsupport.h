@@ -86,6 +86,8 @@ TDBParams ParametriPostgresDiTest();
 QStringList RigheQuery(const QString &SQL);
 // Path of a file under tests/data.
 QString PercorsoDatiTest(const QString &relativo);
+// Path of a suite's helper program (AIUTO_<NAME>, a file name), built beside the suite's executable.
+QString ProgrammaAiuto(const char *nome);
 
 // Skips a test that needs PostgreSQL when none is configured; under CI a missing server fails it.
 #define RICHIEDI_BACKEND()                                                                            \
