@@ -36,7 +36,7 @@ NOME_CPP = re.compile(r"^[A-Z][A-Za-z0-9]*$")
 CODICE_TELEMATICO = re.compile(r"^[A-Z][A-Z0-9]\d{6}$")
 # Chiavi della sezione [quadro] oltre a quelle della tabella.
 CHIAVI_QUADRO = {"numero", "nome", "sigla", "versione", "dipendenze", "istruzioni", "ricalcolo", "calcolato", "precondizione",
-                 "maschera", "mappa", "mappa_righe", "modello"}
+                 "maschera", "mappa", "mappa_righe", "modello", "nascosti"}
 CHIAVI_TABELLA = {"file", "tabella", "titolo", "lenkey1", "descrkey1", "elementi", "stato", "index", "trc", "trc_escludi",
                   "nome", "numero", "vista", "vista_dettaglio"}
 
@@ -475,7 +475,12 @@ def genera(dest, dest_campi=CARTELLA_CAMPI):
         if inf:
             scrivi(os.path.join(dest, inf), "\r\n".join(righe))
     scrivi(os.path.join(dest, "KQW-2025-SQ.MSK"), testo_albero())
+    in_attesa = maschere.leggi_in_attesa(os.path.join(QUI, "etichette-da-scrivere.txt"))
+    sconosciute = set(in_attesa) - {os.path.basename(m.percorso) for m in definizioni_maschere}
+    if sconosciute:
+        raise ErroreSorgente("etichette-da-scrivere.txt: maschere sconosciute: " + " ".join(sorted(sconosciute)))
     for m in definizioni_maschere:
+        m.controlla_etichette(in_attesa.get(os.path.basename(m.percorso), frozenset()))
         scrivi(os.path.join(dest, m.meta["file"]), m.testo())
     for q in quadri.values():
         if "mappa" in q.meta:

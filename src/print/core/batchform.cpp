@@ -1,6 +1,7 @@
 #include "print/core/batchform.h"
 
 #include "database/core/definizioni/campidef.h"
+#include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "database/core/finestre/dbgrid.h"
@@ -124,6 +125,8 @@ bool TBatchForm::AssegnaMinMax()
 void TBatchForm::colonne()
 {
     Colonne.clear();
+    // a column without a caption of the caller's shows the description of its definition
+    const int idRes = GetIdResDaNomeTabella(m_parametri.NomeTabella);
     for (int i = 0; i < Tabella.Campi.size() && i < 8; ++i) {
         if (i == m_campoTick)
             break;
@@ -137,9 +140,13 @@ void TBatchForm::colonne()
             c.Caption = QStringLiteral("Codice");
         else if (nome == QLatin1String("key2"))
             c.Caption = QStringLiteral("Elemento");
+        else if (const QString d = idRes >= 0 ? ReadStringRes(idRes, nome, QStringLiteral("Descrizione")).trimmed() : QString();
+                 !d.isEmpty())
+            c.Caption = d;
         else
             c.Caption = nome.left(1).toUpper() + nome.mid(1);
-        c.Caratteri = std::max<int>(int(c.Caption.size()), campo.Dimensione);
+        // a long caption goes on more lines of the heading rather than widening a short column
+        c.Caratteri = std::max<int>(std::min<int>(int(c.Caption.size()), CaratteriTitolo), campo.Dimensione);
         const QString cognome = PrgConf.SelDich.NomeCampoCognome.toLower();
         const QString nomeProprio = PrgConf.SelDich.NomeCampoNome.toLower();
         if (nome == QLatin1String("key1"))

@@ -2,7 +2,7 @@
 
 #pragma once
 /// @file
-/// Quadro RN - Prospetto dei redditi (22): the fields of its mask and the columns of its table as typed handles.
+/// Quadro RN - Redditi della società o associazione da imputare ai soci o associati (22): the fields of its mask and the columns of its table as typed handles.
 
 #include "sections/core/moduli/campoquadro.h"
 
@@ -17,25 +17,25 @@ struct Quadro {
 
 /// Reddito del quadro RF
 inline constexpr TCampo<Quadro, TDecimale> RedditoRF{102, "rn_102"};
-/// Importo
+/// RN1 col. 2 – Ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo1Colonna2{103, "rn_103"};
-/// Importo
+/// RN1 col. 3 – Imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> Rigo1Colonna3{105, "rn_105"};
 /// Reddito del quadro RG
 inline constexpr TCampo<Quadro, TDecimale> RedditoRG{107, "rn_107"};
-/// Importo
+/// RN2 col. 2 – Ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo2Colonna2{108, "rn_108"};
-/// Importo
+/// RN2 col. 3 – Imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> Rigo2Colonna3{110, "rn_110"};
 /// Reddito del quadro RE
 inline constexpr TCampo<Quadro, TDecimale> RedditoRE{112, "rn_112"};
-/// Importo
+/// RN3 col. 2 – Ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo3Colonna2{113, "rn_113"};
 /// Reddito dominicale imponibile dei coltivatori diretti e IAP
 inline constexpr TCampo<Quadro, TDecimale> DominicaleImponibileCDIAP{116, "n4_4_13"};
-/// Importo
+/// RN4 – Ritenute d'acconto e crediti dei terreni
 inline constexpr TCampo<Quadro, TDecimale> Rigo4Colonna1{117, "rn_117"};
-/// Importo
+/// RN4 – Imposte pagate all'estero sui redditi dei terreni
 inline constexpr TCampo<Quadro, TDecimale> Rigo4Colonna2{118, "rn_118"};
 /// Reddito agrario imponibile dei coltivatori diretti e IAP
 inline constexpr TCampo<Quadro, TDecimale> AgrarioImponibileCDIAP{3118, "n4_5_18"};
@@ -47,37 +47,37 @@ inline constexpr TCampo<Quadro, TDecimale> DominicaleNonImponibileCDIAP{4118, "r
 inline constexpr TCampo<Quadro, TDecimale> AgrarioNonImponibileCDIAP{5118, "rn_5118"};
 /// Reddito del quadro RD
 inline constexpr TCampo<Quadro, TDecimale> RedditoRD{119, "rn_119"};
-/// Importo
+/// RN5 col. 2 – Ritenute d'acconto del quadro RD
 inline constexpr TCampo<Quadro, TDecimale> Rigo5Colonna2{120, "rn_120"};
 /// Reddito imponibile dei fabbricati
 inline constexpr TCampo<Quadro, TDecimale> FabbricatiImponibile{121, "n6_1"};
 /// Reddito dei fabbricati non soggetto
 inline constexpr TCampo<Quadro, TDecimale> FabbricatiNonSoggetto{1121, "n6_1_13"};
-/// Importo
+/// RN6 col. 3 – Altro reddito dei fabbricati
 inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna3{122, "rn_122"};
-/// Importo
+/// RN6 col. 4 – Ritenute d'acconto dei fabbricati
 inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna4{123, "rn_123"};
-/// Importi del quadro RH (campo 125)
+/// RN7 – Partecipazioni in imprese: reddito
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna1{125, "rn_125"};
-/// Importi del quadro RH (campo 126)
+/// RN7 – Partecipazioni in imprese: ritenute e crediti
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna2{126, "rn_126"};
-/// Importi del quadro RH (campo 128)
+/// RN7 – Partecipazioni in imprese: imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna3{128, "rn_128"};
-/// Importi del quadro RH (campo 130)
+/// RN7 – Associazioni fra artisti e professionisti: reddito
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna4{130, "rn_130"};
-/// Importi del quadro RH (campo 131)
+/// RN7 – Associazioni fra artisti e professionisti: ritenute e crediti
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna5{131, "rn_131"};
-/// Importi del quadro RH (campo 133)
+/// RN7 – Associazioni fra artisti e professionisti: imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna6{133, "rn_133"};
-/// Importi del quadro RH (campo 135)
+/// RN7 – Società semplici: reddito
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna7{135, "rn_135"};
-/// Importi del quadro RH (campo 136)
+/// RN7 – Società semplici: ritenute e crediti
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna8{136, "rn_136"};
-/// Importi del quadro RH (campo 138)
+/// RN7 – Società semplici: imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna9{138, "rn_138"};
-/// Importi del quadro RL (campo 139)
+/// RN8 – Redditi del quadro RL
 inline constexpr TCampo<Quadro, TDecimale> Rigo8Colonna1{139, "rn_139"};
-/// Importi del quadro RL (campo 140)
+/// RN8 – Ritenute del quadro RL
 inline constexpr TCampo<Quadro, TDecimale> Rigo8Colonna2{140, "rn_140"};
 /// Importo sommato ai redditi RF e RG nel confronto con il reddito minimo
 inline constexpr TCampo<Quadro, TDecimale> Rigo9{144, "rn_144"};
@@ -87,9 +87,9 @@ inline constexpr TCampo<Quadro, TDecimale> RedditoComplessivo{147, "n11_1"};
 inline constexpr TCampo<Quadro, TDecimale> TotaleCrediti{151, "n11_5"};
 /// Totale degli importi
 inline constexpr TCampo<Quadro, TDecimale> TotaleImporti{153, "n11_7"};
-/// Totali del quadro RM (campo 156)
+/// RN14 – Redditi del quadro RM
 inline constexpr TCampo<Quadro, TDecimale> Rigo14Colonna1{156, "rn_156"};
-/// Totali del quadro RM (campo 157)
+/// RN14 – Ritenute del quadro RM
 inline constexpr TCampo<Quadro, TDecimale> Rigo14Colonna2{157, "rn_157"};
 /// Rigo 17 colonna 1
 inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna1{161, "n17_1"};
@@ -165,17 +165,17 @@ inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna41{3032, "n17_41"};
 inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna42{3033, "n17_42"};
 /// Spese con codice 13
 inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna43{3034, "n17_43"};
-/// Codice (campo 3021)
+/// RN18 – codice 1
 inline constexpr TCampo<Quadro, QString> Rigo18Colonna1{3021, "rn_3021"};
-/// Codice (campo 3023)
+/// RN18 – codice 2
 inline constexpr TCampo<Quadro, QString> Rigo18Colonna2{3023, "rn_3023"};
-/// Codice (campo 3025)
+/// RN18 – codice 3
 inline constexpr TCampo<Quadro, QString> Rigo18Colonna3{3025, "rn_3025"};
-/// Codice (campo 3027)
+/// RN18 – codice 4
 inline constexpr TCampo<Quadro, QString> Rigo18Colonna4{3027, "rn_3027"};
 /// Reddito minimo
 inline constexpr TCampo<Quadro, TDecimale> RedditoMinimo{175, "redditomin"};
-/// Casella del reddito RF, RG, RE (campo 176)
+/// RN19 – Casella del reddito RF, RG o RE
 inline constexpr TCampo<Quadro, QString> CasellaRF{176, "rn_176"};
 /// Casella del reddito RF, RG, RE (campo 177)
 inline constexpr TCampo<Quadro, QString> CasellaRG{177, "rn_177"};
