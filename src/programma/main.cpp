@@ -24,6 +24,7 @@
 #include "exchange/ui/trascoform.h"
 #include "f24/core/preparazionef24.h"
 #include "f24/ui/distinteform.h"
+#include "foundation/core/file/portachiavi.h"
 #include "foundation/core/finestre/barrastato.h"
 #include "foundation/ui/principale/aiutifinestre.h"
 #include "foundation/ui/host/applicazioneqt.h"
@@ -110,6 +111,10 @@ int main(int argc, char *argv[])
     ImpostaInterfacciaMessaggi(nonPresidiata ? static_cast<TInterfacciaMessaggi *>(&riportati) : &dialoghi);
     TFinestreQt finestre;
     ImpostaInterfacciaFinestre(&finestre);
+    // Saved passwords go to the system keyring; the private file only where no keyring runs.
+    TDepositoSegretiSistema segreti(PortachiaviDiSistema(QStringLiteral("Redditi SP - Password")),
+                                    std::make_unique<TDepositoSegretiFile>());
+    ImpostaDepositoSegreti(&segreti);
     InstallaFinestraSemaforo();
     InstallaFinestreLock();
     ImpostaFinestraDownload(ViewAggiornForm);
@@ -151,6 +156,7 @@ int main(int argc, char *argv[])
     // The start test on the office server bounds the statements of one start and close.
     if (nonPresidiata)
         QTextStream(stderr) << "Istruzioni SQL inviate: " << IstruzioniSQLInviate() << Qt::endl;
+    ImpostaDepositoSegreti(nullptr);
     ImpostaInterfacciaFinestre(nullptr);
     ImpostaInterfacciaMessaggi(nullptr);
     return 0;

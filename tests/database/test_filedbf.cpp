@@ -72,6 +72,49 @@ TEST(FileDBF, FileMancanteONonDBaseSegnalato)
     EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("File dBase non valido: ")));
 }
 
+// A header that claims more than the file holds is refused before any record is read: a 107-byte
+// file claiming 2^31 records would otherwise be read record by record for minutes.
+TEST(FileDBF, IntestazioneCheMentisceRifiutata)
+{
+    QTemporaryDir cartella;
+    const QString nome = cartella.filePath(QStringLiteral("buono.dbf"));
+    DBFHandle dbf = DBFCreate(QFile::encodeName(nome).constData());
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFAddField(dbf, "KEY1", FTString, 16, 0), 0);
+    DBFWriteStringAttribute(dbf, 0, 0, "RSSMRA80A01H501U");
+    DBFClose(dbf);
+    QFile f(nome);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray buono = f.readAll();
+    f.close();
+    const auto cambia = [&](int posizione, const QByteArray &byte) { return QByteArray(buono).replace(posizione, byte.size(), byte); };
+    const struct {
+        const char *Nome;
+        QByteArray Dati;
+    } casi[] = {
+        {"2^31 record", cambia(4, QByteArray::fromHex("00000080"))},
+        {"un record in più", cambia(4, QByteArray::fromHex("02000000"))},
+        {"intestazione oltre il file", cambia(8, QByteArray::fromHex("ffff"))},
+        {"record di lunghezza zero", cambia(10, QByteArray::fromHex("0000"))},
+        {"troncato", buono.left(40)},
+    };
+    for (const auto &k : casi) {
+        TMessaggiScriptati host;
+        const QString ostile = cartella.filePath(QStringLiteral("ostile.dbf"));
+        QFile o(ostile);
+        ASSERT_TRUE(o.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        o.write(k.Dati);
+        o.close();
+        EXPECT_FALSE(LeggiFileDBF(ostile)) << k.Nome;
+        EXPECT_EQ(ApriFileDBF(ostile), nullptr) << k.Nome;
+        ASSERT_EQ(host.Mostrati.size(), 2) << k.Nome;
+        for (qsizetype i = 0; i < 2; ++i)
+            EXPECT_TRUE((host.Testi()[i] + host.Dettagli()[i]).contains(QStringLiteral("File dBase non valido")))
+                << k.Nome << ": " << host.Testi()[i].toStdString();
+    }
+    EXPECT_TRUE(LeggiFileDBF(nome));
+}
+
 class DbFileDBF : public ::testing::Test {
 protected:
     void SetUp() override

@@ -48,6 +48,10 @@ protected:
         // a view over the registry: the walks must leave it alone (an update through it fails)
         QSqlDatabase db = UniDB->Connessione();
         EseguiDiretto(db, QStringLiteral("create view vista_anagrafica as select key1, cogn_rag_s from anagrafica"));
+        SetUpRighe();
+    }
+    void SetUpRighe()
+    {
         riga(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")}, {CF, QStringLiteral("ROSSI SNC")});
         riga(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")}, {ALTRO, QStringLiteral("VERDI SAS")});
         const QStringList a{QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("socio"), QStringLiteral("descr")};
@@ -204,6 +208,61 @@ TEST_F(DbManutenzione, GuastoAMetaPercorsoLasciaOgniTabellaComEra)
     EXPECT_EQ(host.Testi().count(QStringLiteral("Operazione non completata: nessuna tabella è stata modificata.\r\n"
                                                  "Le tabelle con errore sono indicate nell'elenco.")),
               3);
+}
+
+// A declarant another workstation holds is never touched: each tool waits for it in the lock
+// window as a save does; given up, nothing changes; let go during the wait, the tool runs.
+TEST_F(DbManutenzione, StrumentiAttendonoIlDichiaranteInUsoAltrove)
+{
+    struct Caso {
+        const char *Nome;
+        QString Tenuto;  // the declarant the other workstation works on
+        std::function<TEsitoStrumento(TStrumentiCodice &)> Esegui;
+    };
+    const QList<Caso> casi = {
+        {"rinomina: il codice vecchio", CF, [](TStrumentiCodice &s) { return s.Rinomina(CF, NUOVO); }},
+        {"rinomina: il dichiarante con il socio", ALTRO, [](TStrumentiCodice &s) { return s.Rinomina(CF, NUOVO); }},
+        {"duplica: la destinazione", NUOVO, [](TStrumentiCodice &s) { return s.Duplica(CF, NUOVO); }},
+        {"elimina", CF, [](TStrumentiCodice &s) { return s.Elimina(CF); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        const QStringList prima = istantanea();
+        const auto altra = altraPostazioneTiene(ltKey, c.Tenuto);
+        QStringList attesi;
+        ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+            attesi << a.Item;
+            a.Prova();
+            return false;
+        });
+        host.Mostrati.clear();
+        TStrumentiCodice s;
+        EXPECT_EQ(c.Esegui(s), TEsitoStrumento::Rifiutata);
+        EXPECT_EQ(attesi, QStringList{c.Tenuto});
+        EXPECT_EQ(istantanea(), prima);
+        ASSERT_EQ(host.Testi().size(), 1);
+        EXPECT_EQ(host.Testi()[0], QStringLiteral("Operazione non eseguita: nessuna tabella è stata modificata.\r\nIl dichiarante ") +
+                                       c.Tenuto + QStringLiteral(" è in uso su un'altra postazione."));
+        // the other workstation lets it go while this one waits
+        ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+            if (a.Prova())
+                return true;
+            EXPECT_TRUE(altra->EndLockKey(c.Tenuto, 1000));
+            return a.Prova();
+        });
+        TStrumentiCodice poi;
+        EXPECT_EQ(c.Esegui(poi), TEsitoStrumento::Completata);
+        EXPECT_NE(istantanea(), prima);
+        // nothing of the tool's locks is left behind
+        EXPECT_TRUE(Locks->LeggiLocks(1000)->isEmpty());
+        ImpostaFinestraAttesaLock(nullptr);
+        FreeLocks();
+        // back to the fixture's rows for the next case
+        EXPECT_TRUE(EseguiSQL(QStringLiteral("delete from anagrafica")) && EseguiSQL(QStringLiteral("delete from quadro_a")) &&
+                    EseguiSQL(QStringLiteral("delete from quadro_b")) && EseguiSQL(QStringLiteral("delete from numeri")));
+        SetUpRighe();
+        EXPECT_EQ(istantanea(), prima);
+    }
 }
 
 TEST_F(DbManutenzione, DuplicaEdEliminaSoloLeRigheConLaChiaveEsatta)

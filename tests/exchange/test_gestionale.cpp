@@ -10,12 +10,16 @@
 #include "database/core/sql/accessodati.h"
 
 #include "foundation/aiutitest.h"
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/segreti.h"
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/formati/filexls.h"
 #include "support/testsupport.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -91,6 +95,77 @@ TEST(Firebird, LettureDelleColonne)
     ASSERT_TRUE(q->next());
     EXPECT_EQ(TFirebird::GetValoreCampoData(*q, QStringLiteral("datanascita")), QStringLiteral("19700202"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Another program's archive is never changed by reading it: the file opened directly is a private
+// copy, gone when disconnected.
+TEST(Firebird, IlFileDelGestionaleNonCambia)
+{
+    RICHIEDI_ARCHIVI();
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    TSegretiProva segreti;
+    QTemporaryDir temp;
+    const QString precedente = PrgConf.Dirs.Temp;
+    PrgConf.Dirs.Temp = temp.path() + QLatin1Char('/');
+    const QString archivio = Archivi::Cartella() + QStringLiteral("comuni/DITTA001.GDB");
+    const auto impronta = [&] {
+        QFile f(archivio);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    };
+    const QByteArray prima = impronta();
+    const QDateTime modificato = QFileInfo(archivio).lastModified();
+    {
+        TFirebird fb;
+        ASSERT_TRUE(fb.Connetti({}, archivio));
+        auto q = fb.EseguiQuery(QStringLiteral("select * from anagrafica order by codice"), false);
+        ASSERT_TRUE(q && q->next());
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files).size(), 1);
+        const QString copia = temp.filePath(QDir(temp.path()).entryList(QDir::Files).value(0));
+        EXPECT_EQ(QFile(copia).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        q.reset();
+        fb.Disconnetti();
+        EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
+    }
+    EXPECT_EQ(impronta(), prima);
+    EXPECT_EQ(QFileInfo(archivio).lastModified(), modificato);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    PrgConf.Dirs.Temp = precedente;
+}
+
+// The firm's archive named by the management program's table is outside text: it may only name
+// a file of the data folder.
+TEST(Firebird, ArchivioDellAziendaSoloNellaCartellaDati)
+{
+    const struct {
+        const char *Archivio;
+        const char *Atteso;  // empty: refused
+    } casi[] = {
+        {"DITTA001.GDB", "/dati/DITTA001.GDB"},
+        {"ditte\\DITTA002.GDB", "/dati/ditte/DITTA002.GDB"},
+        {"../../../../etc/passwd", ""},
+        {"ditte/../../segreti", ""},
+        {"/etc/passwd", ""},
+        {"C:\\Dati\\DITTA.GDB", ""},
+        {"\\\\server\\dati\\DITTA.GDB", ""},
+        {"./DITTA.GDB", ""},
+        {"", ""},
+        {"DITTA\x01.GDB", ""},
+    };
+    for (const auto &k : casi) {
+        const std::optional<QString> p = PercorsoArchivioAzienda(QStringLiteral("/dati/"), QString::fromUtf8(k.Archivio));
+        EXPECT_EQ(p.value_or(QString()), QString::fromUtf8(k.Atteso)) << k.Archivio;
+    }
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    TFirebird fb;
+    TTabellaDati record = NuovaTabellaRecordPorting();
+    QStringList report;
+    TAziendaGestionale azienda{true, "9", "Ostile", "", "../../../../etc/passwd", ""};
+    EXPECT_FALSE(ElaboraAzienda(fb, {}, QStringLiteral("/dati/"), azienda, record, report, AvanzamentoPortingNullo()));
+    EXPECT_FALSE(fb.Connesso());
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("L'archivio dell'azienda Ostile non è stato letto"))) << host.Testi()[0].toStdString();
 }
 
 TEST(Firebird, NessunaPasswordPredefinitaPerUnServer)

@@ -105,6 +105,9 @@ TEST(RipresaTelematico, Mappa)
     EXPECT_EQ(errate, QStringList{QStringLiteral("Errore nella riga con id: RF003001 nfile: KQW-2025-rf.DEF riga: 4")});
 }
 
+// The declarants of the scan (partite IVA with their check digit).
+const QByteArray NUOVO = "09876543217", AAA = "01234567897", VER = "03333333338";
+
 class DbRipresaTelematico : public ::testing::Test {
 protected:
     void SetUp() override
@@ -129,9 +132,9 @@ protected:
             mappa(q, QString::fromLatin1(q).toUpper() + QStringLiteral("001001|3||\n") + QString::fromLatin1(q).toUpper() +
                          QStringLiteral("002001|4||\n"));
         mappa("rf", QStringLiteral("RF001001|3||\nRF002001|4||\nRF003001|9||\n"));
-        sql(QStringLiteral("insert into frontespizio (key1, key3, denominazi) values ('AAA', '7', 'ESISTENTE')"));
-        sql(QStringLiteral("insert into frontespizio (key1, key3, denominazi) values ('ZZZ', '2', 'ALTRA')"));
-        sql(QStringLiteral("insert into tbl_au (key1, cogn_rag_s) values ('AAA', 'ESISTENTE')"));
+        sql(QStringLiteral("insert into frontespizio (key1, key3, denominazi) values ('01234567897', '7', 'ESISTENTE')"));
+        sql(QStringLiteral("insert into frontespizio (key1, key3, denominazi) values ('01111111116', '2', 'ALTRA')"));
+        sql(QStringLiteral("insert into tbl_au (key1, cogn_rag_s) values ('01234567897', 'ESISTENTE')"));
     }
     void TearDown() override { ImpostaRisolviNomeTabellaRes({}); }
 
@@ -163,64 +166,109 @@ protected:
         return QDir(cartella.path()).entryList(QDir::Files, QDir::Name) +
                QDir(cartella.filePath(QStringLiteral("scartati"))).entryList(QDir::Files, QDir::Name);
     }
+    QString nota(const QString &nome) const
+    {
+        QFile f(cartella.filePath(QStringLiteral("scartati/") + nome + QStringLiteral(".txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
 
     TMessaggiScriptati host;
     TArchivioTest archivio;
     QTemporaryDir temp, cartella;
 };
 
+QString spostato(const char *Nome)
+{
+    return QStringLiteral("Il file ") + QString::fromLatin1(Nome) +
+           QStringLiteral(" non è stato importato ed è stato spostato nella cartella \"scartati\".");
+}
+
 TEST_F(DbRipresaTelematico, Scansione)
 {
-    file(QStringLiteral("a_NUOVO.KQW"), record('A', {}) + recordB("NUOVO", "00000000") +
-                                            recordC("NUOVO", {{"RF001001", "471100"}, {"RF002001", "1.234,50"}, {"RS001001", "NOTA"}}) +
-                                            recordC("NUOVO", {{"RG001001", "561010"}}));
-    file(QStringLiteral("b_AAA.KQW"), recordB("AAA") + recordC("AAA", {{"RE001001", "691000"}, {"RE002001", "10"}}));
+    file(QStringLiteral("a_09876543217.KQW"), record('A', {}) + recordB(NUOVO, "00000000") +
+                                            recordC(NUOVO, {{"RF001001", "471100"}, {"RF002001", "1.234,50"}, {"RS001001", "NOTA"}}) +
+                                            recordC(NUOVO, {{"RG001001", "561010"}}));
+    file(QStringLiteral("b_01234567897.KQW"), recordB(AAA) + recordC(AAA, {{"RE001001", "691000"}, {"RE002001", "10"}}));
     file(QStringLiteral("c_ROTTO.KQW"), QByteArray(1901, 'C'));
     file(QStringLiteral("d_VUOTO.kqw"), QByteArray());
-    file(QStringLiteral("e_VER.KQW"), recordB("VER") + recordC("VER", {{"RF001001", "1"}}));
+    file(QStringLiteral("e_03333333338.KQW"), recordB(VER) + recordC(VER, {{"RF001001", "1"}}));
     file(QStringLiteral("altro.txt"), "x");
-    ImportazioneAutomaticaDaContabilita([](const QString &c) { return c == QLatin1String("VER"); });
-    EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Lunghezza record errata"),
-                                         QStringLiteral("Il file c_ROTTO.KQW non è stato importato ed è stato spostato nella "
-                                                        "cartella \"scartati\".")}));
-    EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("altro.txt"), QStringLiteral("c_ROTTO.KQW")}));
+    ImportazioneAutomaticaDaContabilita([](const QString &c) { return c == QLatin1String(VER); });
+    EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Lunghezza record errata"), spostato("c_ROTTO.KQW"),
+                                         QStringLiteral("Il file non contiene una dichiarazione (nessun record B o C).\r\n"
+                                                        "Nessun dato del file è stato importato."),
+                                         spostato("d_VUOTO.kqw")}));
+    // nothing deleted unread: the files refused for good wait aside, each with its reason
+    EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("altro.txt"), QStringLiteral("c_ROTTO.KQW"), QStringLiteral("c_ROTTO.KQW.txt"),
+                                           QStringLiteral("d_VUOTO.kqw"), QStringLiteral("d_VUOTO.kqw.txt")}));
+    EXPECT_TRUE(nota(QStringLiteral("c_ROTTO.KQW")).contains(QStringLiteral("Lunghezza record errata")));
     EXPECT_EQ(tutto(), (QStringList{
-                           QStringLiteral("AAA|7|ESISTENTE|NULL|NULL|"),  // an existing cover page stays
-                           QStringLiteral("NUOVO|8|ALFA SNC DI ROSSI|NULL|2025-12-31|RSSMRA80A01H501U"),
-                           QStringLiteral("ZZZ|2|ALTRA|NULL|NULL|"),
-                           QStringLiteral("AAA|ESISTENTE||"),
-                           QStringLiteral("NUOVO|ALFA SNC DI ROSSI|01234567890|RSSMRA80A01H501U"),
-                           QStringLiteral("NUOVO|561010|01"),  // RG over RF
-                           QStringLiteral("quadro_rs|NUOVO|1|NOTA|0"),
-                           QStringLiteral("quadro_rf|NUOVO|1|471100|1234.5"),
-                           QStringLiteral("quadro_re|AAA|1|691000|10"),
-                           QStringLiteral("quadro_rg|NUOVO|1|561010|0"),
+                           QStringLiteral("01111111116|2|ALTRA|NULL|NULL|"),
+                           QStringLiteral("01234567897|7|ESISTENTE|NULL|NULL|"),  // an existing cover page stays
+                           QStringLiteral("09876543217|8|ALFA SNC DI ROSSI|NULL|2025-12-31|RSSMRA80A01H501U"),
+                           QStringLiteral("01234567897|ESISTENTE||"),
+                           QStringLiteral("09876543217|ALFA SNC DI ROSSI|01234567890|RSSMRA80A01H501U"),
+                           QStringLiteral("09876543217|561010|01"),  // RG over RF
+                           QStringLiteral("quadro_rs|09876543217|1|NOTA|0"),
+                           QStringLiteral("quadro_rf|09876543217|1|471100|1234.5"),
+                           QStringLiteral("quadro_re|01234567897|1|691000|10"),
+                           QStringLiteral("quadro_rg|09876543217|1|561010|0"),
                        }))
         << tutto().join(QLatin1Char('\n')).toStdString();
 }
 
-// A file that fails is left whole in the archive and in the folder, with those after it.
+// A file that can never be imported as it is goes aside with its reason, writes nothing, and the
+// scan goes on with the next file.
+TEST_F(DbRipresaTelematico, FileScartati)
+{
+    const QByteArray bloccoC = recordC(AAA, {{"RE001001", "691000"}});
+    const struct {
+        const char *Nome;
+        QByteArray Dati;
+        const char *Messaggio;
+    } casi[] = {
+        {"spazi", QByteArray(2 * LunghezzaRecordTelematico, ' '), "Il record 1 del file non è un record della dichiarazione"},
+        {"NUL", QByteArray(LunghezzaRecordTelematico, '\0'), "(tipo \"<U+0000>\")"},
+        {"NUL in un campo", recordB(NUOVO).replace(200, 1, QByteArray(1, '\0')), "contiene il carattere U+0000 (NUL)"},
+        {"codice non fiscale", recordB("ABC") + recordC("ABC", {{"RF001001", "1"}}), "Il codice \"ABC\" non è un codice fiscale"},
+        {"C senza B né frontespizio", recordC(NUOVO, {{"RF001001", "1"}}), "che non ha il frontespizio né nel file"},
+        {"due dichiarazioni", recordB(NUOVO) + recordB(VER), "più di una dichiarazione"},
+        {"valore non numerico", recordB(NUOVO) + recordC(NUOVO, {{"RF001001", "471100"}, {"RF002001", "non numero"}}), "non è un numero"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.Nome);
+        host.Mostrati.clear();
+        const QStringList prima = tutto();
+        file(QStringLiteral("a_ostile.KQW"), k.Dati);
+        file(QStringLiteral("b_01234567897.KQW"), recordB(AAA) + bloccoC);
+        ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
+        ASSERT_EQ(host.Testi().size(), 2);
+        EXPECT_TRUE(host.Testi()[0].contains(QString::fromUtf8(k.Messaggio))) << host.Testi()[0].toStdString();
+        EXPECT_EQ(host.Testi()[1], spostato("a_ostile.KQW"));
+        EXPECT_TRUE(nota(QStringLiteral("a_ostile.KQW")).contains(QString::fromUtf8(k.Messaggio)));
+        EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("a_ostile.KQW"), QStringLiteral("a_ostile.KQW.txt")}));
+        // the file after it was imported
+        QStringList attese = prima;
+        if (!prima.contains(QStringLiteral("quadro_re|01234567897|1|691000|0")))
+            attese << QStringLiteral("quadro_re|01234567897|1|691000|0");
+        EXPECT_EQ(tutto(), attese);
+        ASSERT_TRUE(QDir(cartella.filePath(QStringLiteral("scartati"))).removeRecursively());
+    }
+}
+
+// A file that fails for a passing reason (here a table of the archive missing) stays whole in the
+// folder with those after it, and nothing is written, the registry card included.
 TEST_F(DbRipresaTelematico, FileCheFallisce)
 {
     const QStringList prima = tutto();
-    file(QStringLiteral("a_NUOVO.KQW"), recordB("NUOVO") + recordC("NUOVO", {{"RF001001", "471100"}, {"RF002001", "non numero"}}));
-    file(QStringLiteral("b_AAA.KQW"), recordB("AAA") + recordC("AAA", {{"RE001001", "691000"}}));
-    ImportazioneAutomaticaDaContabilita();
-    ASSERT_EQ(host.Testi().size(), 1);
-    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("non è un numero"))) << host.Testi()[0].toStdString();
-    EXPECT_EQ(tutto(), prima);
-    EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("a_NUOVO.KQW"), QStringLiteral("b_AAA.KQW")}));
-
-    // a failure after the registry card was written: the card goes back too
-    host.Mostrati.clear();
-    ASSERT_TRUE(QFile::remove(cartella.filePath(QStringLiteral("a_NUOVO.KQW"))));
-    file(QStringLiteral("a_NUOVO.KQW"), recordB("NUOVO") + recordC("NUOVO", {{"RF001001", "471100"}}));
+    file(QStringLiteral("a_09876543217.KQW"), recordB(NUOVO) + recordC(NUOVO, {{"RF001001", "471100"}}));
+    file(QStringLiteral("b_01234567897.KQW"), recordB(AAA) + recordC(AAA, {{"RE001001", "691000"}}));
     sql(QStringLiteral("drop table altri"));
     ImportazioneAutomaticaDaContabilita();
     ASSERT_EQ(host.Testi().size(), 1);
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("La tabella del quadro 98 non esiste"))) << host.Testi()[0].toStdString();
-    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from tbl_au")), QStringList{QStringLiteral("AAA")});
-    EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("a_NUOVO.KQW"), QStringLiteral("b_AAA.KQW")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from tbl_au")), QStringList{QStringLiteral("01234567897")});
+    EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("a_09876543217.KQW"), QStringLiteral("b_01234567897.KQW")}));
 }
 
 // A workstation killed inside a file's transaction, the new declarant's registry card, other data
@@ -228,42 +276,42 @@ TEST_F(DbRipresaTelematico, FileCheFallisce)
 TEST_F(DbRipresaTelematico, ProcessoUccisoAMeta)
 {
     const QStringList prima = tutto();
-    file(QStringLiteral("a_NUOVO.KQW"), recordB("NUOVO") + recordC("NUOVO", {{"RF001001", "471100"}, {"RS001001", "NOTA"}}));
+    file(QStringLiteral("a_09876543217.KQW"), recordB(NUOVO) + recordC(NUOVO, {{"RF001001", "471100"}, {"RS001001", "NOTA"}}));
     ASSERT_TRUE(UccisoAMeta(archivio, QStringLiteral("telematico"), cartella.path(), temp.path(), QStringLiteral("insert into quadro_rf")));
     EXPECT_EQ(tutto(), prima);
-    EXPECT_EQ(cartellaDopo(), QStringList{QStringLiteral("a_NUOVO.KQW")});
+    EXPECT_EQ(cartellaDopo(), QStringList{QStringLiteral("a_09876543217.KQW")});
     ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
     EXPECT_TRUE(host.Testi().isEmpty()) << host.Testi().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key3 from frontespizio where key1 = 'NUOVO'")), QStringList{QStringLiteral("NUOVO|8")});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key3 from frontespizio where key1 = '09876543217'")), QStringList{QStringLiteral("09876543217|8")});
     EXPECT_EQ(cartellaDopo(), QStringList());
 }
 
-// Another workstation works on the file's declarant: the file is refused with a message and kept,
-// with those after it, and nothing is written; once free, the next start imports both.
+// Another workstation works on the file's declarant: the import waits for it; the user gives up,
+// the file is kept with those after it and nothing is written; once free, the next start imports both.
 TEST_F(DbRipresaTelematico, DichiaranteInUsoSuUnAltraPostazione)
 {
     const TDBParams &p = archivio.Parametri();
     ASSERT_TRUE(InitLocks(p.Database));
     TLocks altra(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
     ASSERT_TRUE(altra.ApriTabellaLocks());
-    ASSERT_EQ(altra.StartLockKey(QStringLiteral("AAA"), QStringLiteral("Dichiarazione"), 1000), 0);
+    ASSERT_EQ(altra.StartLockKey(QStringLiteral("01234567897"), QStringLiteral("Dichiarazione"), 1000), 0);
     ImpostaFinestraAttesaLock([](TAttesaLock &a) {
         a.Prova();
         return false;  // the user gives up waiting
     });
     const QStringList prima = tutto();
-    file(QStringLiteral("a_AAA.KQW"), recordB("AAA") + recordC("AAA", {{"RE001001", "691000"}}));
-    file(QStringLiteral("b_NUOVO.KQW"), recordB("NUOVO"));
+    file(QStringLiteral("a_01234567897.KQW"), recordB(AAA) + recordC(AAA, {{"RE001001", "691000"}}));
+    file(QStringLiteral("b_09876543217.KQW"), recordB(NUOVO));
     ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il dichiarante AAA è in uso su un'altra postazione: il file non è stato importato.")});
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il dichiarante 01234567897 è in uso su un'altra postazione: il file non è stato importato.")});
     EXPECT_EQ(tutto(), prima);
-    EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("a_AAA.KQW"), QStringLiteral("b_NUOVO.KQW")}));
-    ASSERT_TRUE(altra.EndLockKey(QStringLiteral("AAA"), 1000));
+    EXPECT_EQ(cartellaDopo(), (QStringList{QStringLiteral("a_01234567897.KQW"), QStringLiteral("b_09876543217.KQW")}));
+    ASSERT_TRUE(altra.EndLockKey(QStringLiteral("01234567897"), 1000));
     host.Mostrati.clear();
     ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
     EXPECT_TRUE(host.Testi().isEmpty()) << host.Testi().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(cartellaDopo(), QStringList());
-    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, testo from quadro_re")), QStringList{QStringLiteral("AAA|691000")});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, testo from quadro_re")), QStringList{QStringLiteral("01234567897|691000")});
     ImpostaFinestraAttesaLock({});
     FreeLocks();
 }

@@ -11,6 +11,8 @@
 #include "app/core/calcolatrice/calcolatrice.h"
 #include "database/core/connessione/monitorsql.h"
 #include "database/core/definizioni/nometabellares.h"
+#include "database/core/lock/attesalock.h"
+#include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/ui/principale/ribbon.h"
@@ -30,9 +32,9 @@
 namespace {
 
 const QString D1 = QStringLiteral("RSSMRA80A01H501U");
-const QString D2 = QStringLiteral("01234567890");
-const QString D3 = QStringLiteral("VRDLGU70B02F205X");
-const QString Socio = QStringLiteral("BNCNNA75C43L219K");
+const QString D2 = QStringLiteral("01234567897");
+const QString D3 = QStringLiteral("VRDLGU70B02F205V");
+const QString Socio = QStringLiteral("BNCNNA75C43L219X");
 const QString Rinominato = QStringLiteral("RSSMRA80A01H502Z");
 
 TEST(ScambioDichiaranti, TabelleDiAltriAnni)
@@ -262,9 +264,9 @@ TEST_F(DbScambioDichiaranti, NomiDiFileOstiliRifiutati)
     }
 }
 
-// A table whose rows cannot be written half-way through a declarant: that declarant stays as B
-// had it, the one before it stays imported, and the run ends "interrotta".
-TEST_F(DbScambioDichiaranti, ErroreAMetaLasciaIlDichiaranteComEra)
+// A text longer than its column in B: the whole dump is refused before anything is written, the
+// declarant before it included, with one message naming the table, the column and the code.
+TEST_F(DbScambioDichiaranti, TestoTroppoLungoRifiutaTuttoIlDump)
 {
     archivioA();
     esporta();
@@ -281,12 +283,132 @@ TEST_F(DbScambioDichiaranti, ErroreAMetaLasciaIlDichiaranteComEra)
     TImportaDichiaranti i(dump.path());
     i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
                           QStringLiteral("quadro_rf_2025")});
-    EXPECT_EQ(i.Importa({D2, D1}, {}), TEsitoScambio::Interrotta);
+    EXPECT_EQ(i.Importa({D2, D1}, {}), TEsitoScambio::Fallita);
     EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1) + righe(QStringLiteral("dich_2025"), D1), prima);
-    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D2).size(), 1);
+    EXPECT_TRUE(righe(QStringLiteral("quadro_rf_2025"), D2).isEmpty());
     EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from tbl_au")).isEmpty());
-    ASSERT_FALSE(host.Testi().isEmpty());
-    EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione interrotta"));
+    ASSERT_EQ(host.Testi().size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il file della tabella quadro_rf_2025 non può essere importato: il valore")))
+        << host.Testi()[0].toStdString();
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("della colonna descr del codice ") + D1));
+    EXPECT_TRUE(host.Testi()[0].endsWith(QStringLiteral("Nessun dichiarante è stato importato.")));
+}
+
+// A dump whose files were changed by hand, or damaged: refused whole with one message, nothing
+// written.
+TEST_F(DbScambioDichiaranti, DumpOstileRifiutatoPerIntero)
+{
+    archivioA();
+    esporta();
+    svuota();
+    const QString rf = dump.filePath(QStringLiteral("2025KQW@quadro_rf_2025.xml"));
+    const QString au = dump.filePath(QStringLiteral("2025KQW@tbl_au.xml"));
+    QMap<QString, QByteArray> originali;
+    for (const QString &f : {rf, au}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        originali[f] = file.readAll();
+    }
+    // the first row of a file, as written by the export
+    const auto primaRiga = [&](const QString &f) {
+        const QByteArray &t = originali[f];
+        const qsizetype da = t.indexOf("<z:row");
+        return t.mid(da, t.indexOf("/>", da) + 2 - da);
+    };
+    const struct {
+        const char *Nome;
+        QString File;
+        std::function<QByteArray(QByteArray)> Cambia;
+        const char *Messaggio;
+    } casi[] = {
+        {"riga ripetuta", rf, [&](QByteArray t) { return t.replace(primaRiga(rf), primaRiga(rf) + "\n" + primaRiga(rf)); },
+         "è ripetuto"},
+        {"scheda ripetuta", au, [&](QByteArray t) { return t.replace(primaRiga(au), primaRiga(au) + "\n" + primaRiga(au)); },
+         "è ripetuta"},
+        {"codice non fiscale nell'anagrafica", au,
+         [&](QByteArray t) { return t.replace(primaRiga(au), primaRiga(au) + "\n" + "<z:row key1='ABCDEFGHIJ' cognome='X'/>"); },
+         "Il codice \"ABCDEFGHIJ\" non è un codice fiscale"},
+        {"NUL nel codice", rf, [&](QByteArray t) { return t.replace(D1.toLatin1() + "'", D1.toLatin1() + "&#0;ALTRO'"); },
+         "quadro_rf_2025"},
+        {"carattere di controllo in un valore", au,
+         [&](QByteArray t) { return t.replace("Bianchi", "Bian&#x7f;chi"); }, "U+007F (DEL)"},
+        {"inversione del testo in un valore", au,
+         [&](QByteArray t) { return t.replace("Bianchi", "Bian&#x202e;chi"); }, "U+202E"},
+        {"colonna ripetuta", rf,
+         [&](QByteArray t) {
+             const qsizetype da = t.indexOf("<s:AttributeType");
+             return t.insert(da, t.mid(da, t.indexOf("</s:AttributeType>", da) + 18 - da));
+         },
+         "Colonna indicata due volte"},
+        {"DTD", au, [&](QByteArray t) { return t.replace("<xml ", "<!DOCTYPE xml [<!ENTITY a 'b'>]>\n<xml "); }, "(DTD)"},
+        {"annidamento profondo", au,
+         [&](QByteArray t) { return t.replace("</xml>", QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000) + "</xml>"); },
+         "annidato oltre"},
+    };
+    for (const auto &k : casi) {
+        SCOPED_TRACE(k.Nome);
+        {
+            QFile file(k.File);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(k.Cambia(originali[k.File]));
+        }
+        host.Mostrati.clear();
+        TImportaDichiaranti i(dump.path());
+        i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+                              QStringLiteral("quadro_rf_2025")});
+        EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Fallita);
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE((host.Testi()[0] + host.Dettagli()[0]).contains(QString::fromUtf8(k.Messaggio)))
+            << host.Testi()[0].toStdString() << " | " << host.Dettagli()[0].toStdString();
+        for (const char *t : {"tbl_au", "tbl_au2", "dich_2025", "quadro_rf_2025"})
+            EXPECT_EQ(GetNumeroRecord(QString::fromLatin1(t)), 0) << t;
+        QFile file(k.File);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(originali[k.File]);
+    }
+}
+
+// Another workstation works on D1: the import waits for it in the lock window; given up, nothing is
+// imported; released during the wait, everything is.
+TEST_F(DbScambioDichiaranti, DichiaranteInUsoSuUnAltraPostazione)
+{
+    archivioA();
+    esporta();
+    svuota();
+    const TDBParams &p = archivio.Parametri();
+    ASSERT_TRUE(InitLocks(p.Database));
+    TLocks altra(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altra.ApriTabellaLocks());
+    ASSERT_EQ(altra.StartLockKey(D1, QStringLiteral("Dichiarazione"), 1000), 0);
+    QStringList attesi;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        attesi << a.Item;
+        a.Prova();
+        return false;
+    });
+    TImportaDichiaranti i(dump.path());
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+                          QStringLiteral("quadro_rf_2025")});
+    host.Mostrati.clear();
+    EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Interrotta);
+    EXPECT_EQ(attesi, QStringList{D1});
+    EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Il dichiarante ") + D1 + QStringLiteral(" è in uso su un'altra postazione.\r\n"
+                                                                                                 "Nessun dichiarante è stato importato."),
+                                         QStringLiteral("Operazione interrotta")}));
+    for (const char *t : {"tbl_au", "tbl_au2", "dich_2025", "quadro_rf_2025"})
+        EXPECT_EQ(GetNumeroRecord(QString::fromLatin1(t)), 0) << t;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        if (a.Prova())
+            return true;
+        EXPECT_TRUE(altra.EndLockKey(D1, 1000));
+        return a.Prova();
+    });
+    host.Mostrati.clear();
+    EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Completata);
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
+    EXPECT_EQ(altra.StartLockKey(D1, QStringLiteral("Dichiarazione"), 1000), 0);
+    ImpostaFinestraAttesaLock({});
+    FreeLocks();
 }
 
 // The export's list leaves out, and names, declarants missing from the central registry; a stop

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace {
 
@@ -178,3 +179,85 @@ TEST(CartellaLavoro, FileDanneggiatiRifiutati)
     EXPECT_FALSE(c.Apri(dir.filePath(QStringLiteral("manca.xlsx")), errore));
     EXPECT_TRUE(errore.startsWith(QStringLiteral("File non trovato: ")));
 }
+
+namespace {
+
+// An ".xlsx" written part by part, its one sheet's XML as given (and the workbook's, when given).
+QString scriviXlsx(const QTemporaryDir &dir, const QByteArray &Foglio, const QByteArray &Cartella = {})
+{
+    const QString nome = dir.filePath(QStringLiteral("ostile.xlsx"));
+    QFile::remove(nome);
+    int errore = 0;
+    zip_t *z = zip_open(QFile::encodeName(nome).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    EXPECT_NE(z, nullptr);
+    const QList<std::pair<const char *, QByteArray>> parti = {
+        {"xl/workbook.xml",
+         Cartella.isEmpty() ? QByteArray("<workbook xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main' "
+                                         "xmlns:r='http://schemas.openxmlformats.org/officeDocument/2006/relationships'>"
+                                         "<sheets><sheet name='F' sheetId='1' r:id='rId1'/></sheets></workbook>")
+                            : Cartella},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'><Relationship Id='rId1' "
+         "Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet' Target='worksheets/sheet1.xml'/>"
+         "</Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'><sheetData>" + Foglio + "</sheetData></worksheet>"},
+    };
+    for (const auto &[percorso, dati] : parti) {
+        zip_source_t *s = zip_source_buffer(z, dati.constData(), zip_uint64_t(dati.size()), 0);
+        EXPECT_GE(zip_file_add(z, percorso, s, ZIP_FL_OVERWRITE), 0);
+    }
+    EXPECT_EQ(zip_close(z), 0);
+    return nome;
+}
+
+// A workbook takes memory by what it holds, not by what it claims: one cell in the last column of
+// each row is one cell, not a full row.
+TEST(CartellaLavoro, CelleLontaneNonRiempionoLaRiga)
+{
+    QTemporaryDir dir;
+    QByteArray foglio;
+    for (int r = 1; r <= 3000; ++r)
+        foglio += "<row r='" + QByteArray::number(r) + "'><c r='XFD" + QByteArray::number(r) + "' t='inlineStr'><is><t>x</t></is></c></row>";
+    TCartellaLavoro c;
+    QString errore;
+    ASSERT_TRUE(c.Apri(scriviXlsx(dir, foglio), errore)) << errore.toStdString();
+    const TFoglioLavoro &f = c.Foglio(1);
+    EXPECT_EQ(f.NumeroRighe(), 3000);
+    EXPECT_EQ(f.NumeroColonne(), 16384);
+    EXPECT_EQ(f.NumeroCelle(), 3000);
+    EXPECT_EQ(f.Testo(2999, 16384), QStringLiteral("x"));
+    EXPECT_EQ(f.Testo(2999, 1), QString());
+}
+
+TEST(CartellaLavoro, CartelleOstiliRifiutate)
+{
+    QTemporaryDir dir;
+    QByteArray celle;
+    for (int r = 0; r < 1100; ++r)
+        celle += "<row>" + QByteArray("<c><v>1</v></c>").repeated(1000) + "</row>";
+    const struct {
+        const char *Nome;
+        QByteArray Foglio, Cartella;
+        const char *Errore;
+    } casi[] = {
+        {"riga oltre il foglio", "<row r='2000000000'><c><v>1</v></c></row>", {}, "numero di riga fuori dal foglio: 2000000000"},
+        {"riga non numerica", "<row r='x'><c><v>1</v></c></row>", {}, "numero di riga fuori dal foglio: x"},
+        {"colonna oltre il foglio", "<row><c r='XFE1'><v>1</v></c></row>", {}, "riferimento di cella non valido: XFE1"},
+        {"annidamento", "<row><c><is>" + QByteArray("<r>").repeated(300) + QByteArray("</r>").repeated(300) + "</is></c></row>", {},
+         "annidato oltre"},
+        {"DTD", "", "<!DOCTYPE workbook [<!ENTITY e 'x'>]><workbook/>", "(DTD)"},
+        {"parte enorme", "<row><c t='inlineStr'><is><t>" + QByteArray(70 * 1024 * 1024, ' ') + "</t></is></c></row>", {},
+         "Parte del foglio di calcolo troppo grande: xl/worksheets/sheet1.xml"},
+        {"troppe celle", celle, {}, "troppe celle per la dimensione del file"},
+    };
+    for (const auto &k : casi) {
+        TCartellaLavoro c;
+        QString errore;
+        EXPECT_FALSE(c.Apri(scriviXlsx(dir, k.Foglio, k.Cartella), errore)) << k.Nome;
+        EXPECT_TRUE(errore.contains(QString::fromUtf8(k.Errore))) << k.Nome << ": " << errore.toStdString();
+        EXPECT_EQ(c.NumeroFogli(), 0) << k.Nome;
+    }
+}
+
+} // namespace

@@ -11,7 +11,9 @@
 #include "property/core/rintraccio/elencoimmobili.h"
 #include "property/core/rintraccio/webserviceelencoimmobili.h"
 
+#include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -239,6 +241,44 @@ TEST_F(DbRintraccio, ServiceErrorsStopWithoutStoring)
                                                                                            << host.Mostrati.last().Contenuto.toStdString();
         EXPECT_FALSE(rintraccio::EsisteElenco(Cf)) << c.caso;
     }
+}
+
+// The cadastral document is outside XML: nested 100,000 deep, as text or as markup, it is refused
+// at once with a message, nothing is stored and no copy stays in the temporary folder; a document
+// stored before is refused at every reading as quickly.
+TEST_F(DbRintraccio, DocumentoProfondoRifiutatoSubito)
+{
+    const QString profondo = QStringLiteral("<WSRBS>") + QStringLiteral("<a>").repeated(100000) + QStringLiteral("</a>").repeated(100000) +
+                             QStringLiteral("</WSRBS>");
+    QString comeMarkup = rispostaRicerca(QStringLiteral("0"), QStringLiteral("X"));
+    comeMarkup.replace(QStringLiteral("<XmlRibes>X</XmlRibes>"), QStringLiteral("<XmlRibes>") + profondo + QStringLiteral("</XmlRibes>"));
+    ASSERT_TRUE(comeMarkup.contains(profondo));
+    const struct {
+        const char *caso;
+        QString risposta;
+    } casi[] = {{"come testo", rispostaRicerca(QStringLiteral("0"), profondo)}, {"come markup", comeMarkup}};
+    for (const auto &c : casi) {
+        host.Mostrati.clear();
+        host.Rispondi(100);
+        server.Rispondi(QStringLiteral("RintraccioImmobiliTrevano"), c.risposta);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(rintraccio::AggiornaElencoImmobili(Cf)) << c.caso;
+        EXPECT_LT(t.elapsed(), 5000) << c.caso;
+        ASSERT_EQ(host.Mostrati.size(), 2) << c.caso;
+        EXPECT_TRUE((host.Mostrati.last().Contenuto + host.Mostrati.last().Dettagli).contains(QStringLiteral("annidato oltre 256 livelli")))
+            << c.caso << ": " << host.Mostrati.last().Contenuto.toStdString();
+        EXPECT_FALSE(rintraccio::EsisteElenco(Cf)) << c.caso;
+        EXPECT_TRUE(QDir(PrgConf.Dirs.Temp).entryList(QDir::Files).isEmpty()) << QDir(PrgConf.Dirs.Temp).entryList(QDir::Files).join(u' ').toStdString();
+    }
+    // stored by an earlier version: read as no list, at once
+    ASSERT_TRUE(AggiornaTabellaElencoImmobili(Cf, profondo, QStringLiteral("20250301")));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(GetElencoImmobili(Cf, ElencoTerreni), nullptr);
+    int terreni = 0, fabbricati = 0;
+    EXPECT_FALSE(GetCountElencoImmobili(Cf, terreni, fabbricati));
+    EXPECT_LT(t.elapsed(), 2000);
 }
 
 TEST_F(DbRintraccio, WithoutCustomerIdentityNothingIsAsked)

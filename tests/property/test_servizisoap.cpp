@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -101,6 +104,77 @@ TEST_F(SoapClient, FaultsTimeOutsAndInterruptionRaiseWithoutSecrets)
     }
 }
 
+// A server that sends its reply one byte at a time, slower than anyone waits.
+class TServerGoccia : public QObject {
+public:
+    TServerGoccia()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *s = m_server.nextPendingConnection();
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml\r\nContent-Length: 100000\r\n\r\n");
+            auto *t = new QTimer(s);
+            QObject::connect(t, &QTimer::timeout, s, [s] { s->write("<"); });
+            t->start(300);
+        });
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort()) + QStringLiteral("/WS"); }
+
+private:
+    QTcpServer m_server;
+};
+
+// A reply is outside input: refused past its size cap, its depth, with a document type
+// declaration, or when it takes longer than the time given in all, however often bytes arrive.
+TEST_F(SoapClient, RisposteOstiliRifiutate)
+{
+    const QByteArray busta = "<?xml version='1.0'?><soap:Envelope xmlns:soap='http://www.w3.org/2003/05/soap-envelope'><soap:Body>"
+                             "<getTimeStampResponse xmlns='http://prova.local/WSPrepagato'><getTimeStampResult>%1"
+                             "</getTimeStampResult></getTimeStampResponse></soap:Body></soap:Envelope>";
+    const auto grezza = [&](const QByteArray &dentro, const QByteArray &dtd = {}) {
+        TRispostaSoapScriptata r;
+        r.Grezza = QByteArray(busta).replace("%1", dentro);
+        if (!dtd.isEmpty())
+            r.Grezza.replace("<soap:Envelope", dtd + "<soap:Envelope");
+        return r;
+    };
+    TServerGoccia goccia;
+    struct Caso {
+        const char *nome;
+        TRispostaSoapScriptata risposta;
+        qint64 massimo;
+        bool goccia;
+        ESoapErrore::TTipo tipo;
+        const char *dettaglio;
+    } casi[] = {
+        {"DTD", grezza("&e;", "<!DOCTYPE soap:Envelope [<!ENTITY e ''>]>"), DimensioneMassimaRispostaRete, false,
+         ESoapErrore::TTipo::Risposta, "(DTD)"},
+        {"annidata", grezza(QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)), DimensioneMassimaRispostaRete,
+         false, ESoapErrore::TTipo::Risposta, "annidato oltre 256 livelli"},
+        {"troppo grande", TRispostaSoapScriptata{QString(200000, u'x')}, 100000, false, ESoapErrore::TTipo::Risposta,
+         "Dimensione massima: 100000 byte"},
+        {"un byte alla volta", {}, DimensioneMassimaRispostaRete, true, ESoapErrore::TTipo::Scaduto, "Tempo massimo: 1500 ms"},
+    };
+    for (const auto &c : casi) {
+        server.Rispondi(QStringLiteral("getTimeStamp"), c.risposta);
+        TClientSoap cl = client(TVersioneSoap::Soap12);
+        if (c.goccia)
+            cl.Indirizzo = goccia.Url();
+        cl.AttesaMs = 1500;
+        cl.DimensioneMassima = c.massimo;
+        QElapsedTimer t;
+        t.start();
+        try {
+            const QString r = cl.Chiama(QStringLiteral("getTimeStamp"), {});
+            ADD_FAILURE() << c.nome << ": nessun errore, risposta di " << r.size() << " caratteri";
+        } catch (const ESoapErrore &e) {
+            EXPECT_EQ(e.Tipo(), c.tipo) << c.nome;
+            EXPECT_TRUE(e.DettaglioTecnico().contains(QString::fromUtf8(c.dettaglio))) << c.nome << ": " << e.DettaglioTecnico().toStdString();
+        }
+        EXPECT_LT(t.elapsed(), 3000) << c.nome;
+    }
+}
+
 TEST_F(SoapClient, ProgressReportsTheBytesReceived)
 {
     const QString grande(100000, QLatin1Char('x'));
@@ -184,9 +258,10 @@ TEST_F(ServizioAliquote, CompleteExtractTakesOnlyTheExpectedEntries)
         // Nothing beside the folder, nothing but the extract and its archive in it.
         EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("x"))));
         EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("y"))));
+        // The archive is only a step: it leaves the folder, whatever came of it.
         QStringList resto = QDir(PrgConf.Dirs.Temp).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         resto.removeAll(QStringLiteral("Estratto.xml"));
-        EXPECT_EQ(resto, QStringList{QStringLiteral("Estratto.zip")}) << c.nome;
+        EXPECT_EQ(resto, QStringList()) << c.nome;
         // A failure is never silent.
         EXPECT_EQ(messaggi.Mostrati.size(), c.esito ? 0 : 1) << c.nome;
     }
@@ -211,6 +286,20 @@ TEST_F(ServizioAliquote, ServiceErrorsAreShownAndWriteNothing)
         EXPECT_TRUE(messaggi.Mostrati.first().Contenuto.startsWith(QLatin1String(c.testo))) << c.risposta;
     }
     EXPECT_TRUE(QDir(PrgConf.Dirs.Temp).entryList({QStringLiteral("*.zip")}).isEmpty());
+}
+
+// A reply that is not XML is never kept as the extract.
+TEST_F(ServizioAliquote, UnaRispostaNonXmlNonDiventaLEstratto)
+{
+    for (const QString &risposta : {QStringLiteral("non sono XML"), QStringLiteral("<comuni>"),
+                                    QStringLiteral("<!DOCTYPE c [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><c>&e;</c>")}) {
+        messaggi.Mostrati.clear();
+        server.Rispondi(QStringLiteral("EstrattoXmlAliquoteImu"), risposta);
+        EXPECT_FALSE(scarica(QStringLiteral("H501"))) << risposta.toStdString();
+        EXPECT_EQ(estratto(), "<assente>");
+        ASSERT_EQ(messaggi.Mostrati.size(), 1);
+        EXPECT_EQ(messaggi.Mostrati.first().Contenuto.section(u'\r', 0, 0), QStringLiteral("L'estratto ricevuto dal servizio non è leggibile."));
+    }
 }
 
 TEST_F(ServizioAliquote, WithoutSettingsNothingIsCalledAndTheMissingOnesAreNamed)
@@ -256,7 +345,7 @@ protected:
 // The transfer's bytes are shown on line 7 while the extract arrives, and the line is cleared.
 TEST_F(ServizioAliquote, ProgressOnTheWaitWindow)
 {
-    server.Rispondi(QStringLiteral("EstrattoXmlAliquoteImu"), QString(50000, QLatin1Char('x')));
+    server.Rispondi(QStringLiteral("EstrattoXmlAliquoteImu"), QStringLiteral("<c>") + QString(50000, QLatin1Char('x')) + QStringLiteral("</c>"));
     TAttesaRiga7 attesa;
     ASSERT_TRUE(ScaricaFileXML(Temp(QStringLiteral("Estratto.xml")), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("2025"),
                                QString(), QStringLiteral("H501"), &attesa));

@@ -3,6 +3,7 @@
 // declaration, and the records of a supply file read back, which the checker must accept.
 
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/riferimento/datiriferimento.h"
 #include "support/testsupport.h"
 #include "telematic/core/lettura/controllofornitura.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
@@ -10,7 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,44 @@ inline const TCodiciMappe &CodiciDiProva()
     }();
     return codici;
 }
+
+// The Agency's field catalog (code -> format, from the reference data) with the exceptions of our
+// definitions (tools/definizioni/catalogo-eccezioni.txt: "CODE FORMAT | reason", a code may give
+// the range of its lines, "RP001-014009"); nothing when the reference data are not there.
+inline std::optional<QHash<QString, QString>> CatalogoDeiCampi()
+{
+    QFile f(CartellaDatiRiferimento() + QStringLiteral("/modello-sp-2026/campi-RSP-2026-formati.csv"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QHash<QString, QString> catalogo;
+    const QStringList righe = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < righe.size(); ++i)
+        catalogo.insert(righe[i].section(u';', 0, 0), righe[i].section(u';', 1, 1).trimmed());
+    QFile e(PercorsoDatiTest(QStringLiteral("../../tools/definizioni/catalogo-eccezioni.txt")));
+    EXPECT_TRUE(e.open(QIODevice::ReadOnly | QIODevice::Text));
+    static const QRegularExpression intervallo(QStringLiteral("^([A-Z]{2})(\\d{3})-(\\d{3})([0-9A-Z]{3})$"));
+    for (const QString &riga : QString::fromUtf8(e.readAll()).split(u'\n')) {
+        const QStringList parti = riga.section(u'|', 0, 0).split(u' ', Qt::SkipEmptyParts);
+        if (riga.startsWith(u';') || parti.size() != 2)
+            continue;
+        if (const auto m = intervallo.match(parti[0]); m.hasMatch()) {
+            for (int r = m.captured(2).toInt(); r <= m.captured(3).toInt(); ++r)
+                catalogo.insert(m.captured(1) + QStringLiteral("%1").arg(r, 3, 10, QLatin1Char(u'0')) + m.captured(4), parti[1]);
+        } else {
+            catalogo.insert(parti[0], parti[1]);
+        }
+    }
+    return catalogo;
+}
+
+// The catalog, or the test is skipped (a failure under CI, where the reference data must be there).
+#define CATALOGO_O_SALTA(variabile)                                                                         \
+    const std::optional<QHash<QString, QString>> variabile = CatalogoDeiCampi();                          \
+    if (!variabile) {                                                                                       \
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))                                           \
+            FAIL() << "catalogo dei campi non trovato in " << CartellaDatiRiferimento().toStdString();     \
+        GTEST_SKIP() << "catalogo dei campi non trovato in " << CartellaDatiRiferimento().toStdString();   \
+    }
 
 // A supply file (one that begins with record A) must pass every rule of the layout.
 inline void ControllaFornituraScritta(const QString &Percorso)

@@ -45,8 +45,8 @@ TEST_F(DbControlloFornitura, FileDellaDichiarazioneDiProva)
     EXPECT_TRUE(campi.contains(QStringLiteral("RN001001           15000")));
     // 1234,56 in a whole-euro field: rounded, not cut
     EXPECT_TRUE(campi.contains(QStringLiteral("RN017001            1235")));
-    EXPECT_TRUE(campi.contains(QStringLiteral("RN020001") + QStringLiteral("1")));
-    EXPECT_TRUE(campi.contains(QStringLiteral("RN020002               1")));
+    // the accounting kind and the flag of non-operating losses are the program's own, not filed
+    EXPECT_FALSE(campi.join(u' ').contains(QStringLiteral("RN020")));
     EXPECT_TRUE(campi.contains(QStringLiteral("RO010001") + CfFirmatario));
     EXPECT_TRUE(campi.contains(QStringLiteral("RO012001SCNGNN80A01F205M")));
     EXPECT_TRUE(campi.contains(QStringLiteral("RO011008              30")));

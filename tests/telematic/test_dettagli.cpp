@@ -30,7 +30,7 @@ TEST(DettagliTelematico, CodiciDiFormato)
         {QStringLiteral("NU"), QStringLiteral("-0,4"), {}, destra(QStringLiteral("0"))},
         {QStringLiteral("NU"), QStringLiteral("1.234.567,5"), {}, destra(QStringLiteral("1234568"))},
         {QStringLiteral("NU"), QStringLiteral("1234"), {}, destra(QStringLiteral("1234"))},
-        {QStringLiteral("NP"), QStringLiteral("-12,9"), {}, destra(QStringLiteral("-13"))},
+        {QStringLiteral("NP"), QStringLiteral("12,9"), {}, destra(QStringLiteral("13"))},
         {QStringLiteral("NP"), QStringLiteral("99,499999"), {}, destra(QStringLiteral("99"))},
         {QStringLiteral("FZ"), QStringLiteral("0,5"), {}, destra(QStringLiteral("1"))},
         {QStringLiteral("NU"), QStringLiteral("A,5"), {}, destra(QStringLiteral("A"))},
@@ -56,12 +56,16 @@ TEST(DettagliTelematico, CodiciDiFormato)
         {QStringLiteral("N11"), QStringLiteral("123"), {}, destra(QStringLiteral("00000000123"))},
         {QStringLiteral("N3"), QStringLiteral("12345"), {}, destra(QStringLiteral("12345"))},
         {QStringLiteral("N1"), QStringLiteral("123"), {}, destra(QStringLiteral("3"))},
-        {QStringLiteral("N4"), QStringLiteral("12"), {}, destra(QStringLiteral("12"))},
+        {QStringLiteral("N4"), QStringLiteral("12"), {}, destra(QStringLiteral("0012"))},
+        {QStringLiteral("N7"), QStringLiteral("7"), {}, destra(QStringLiteral("0000007"))},
         {QStringLiteral("N"), QStringLiteral("12"), {}, destra(QStringLiteral("12"))},
         {QStringLiteral("DA"), QStringLiteral("12"), {}, destra(QStringLiteral("12"))},
-        {QStringLiteral("AN"), QStringLiteral("Abc"), {}, c + QStringLiteral("Abc")},
+        // text in capitals, as the Agency wants it
+        {QStringLiteral("AN"), QStringLiteral("Abc"), {}, c + QStringLiteral("ABC")},
+        {QStringLiteral("PN"), QStringLiteral("rm"), {}, c + QStringLiteral("RM")},
         {QStringLiteral("CF"), QStringLiteral(" rssmra80a01h501u"), {}, c + QStringLiteral("RSSMRA80A01H501U")},
-        {QString(), QStringLiteral("Abc"), {}, c + QStringLiteral("Abc")},
+        {QStringLiteral("CN"), QStringLiteral("01234567897 "), {}, c + QStringLiteral("01234567897")},
+        {QString(), QStringLiteral("Abc"), {}, c + QStringLiteral("ABC")},
         // The parameters of C and UG come from the rest of the map line.
         {QStringLiteral("C"), QStringLiteral("qualcosa"), QStringLiteral("X|SX|"), c + QStringLiteral("X")},
         {QStringLiteral("C"), QStringLiteral("qualcosa"), QStringLiteral("X|DX|"), destra(QStringLiteral("X"))},
@@ -191,9 +195,46 @@ TEST(DettagliTelematico, InStampaNessunRecordMaLaCopia)
     }
     QFile copia(ambiente.Percorso(QStringLiteral("01234567897.C")));
     ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copia.readAll(), QByteArray("1|RN001001               5|\n2|RN002001abc|\n"));
+    EXPECT_EQ(copia.readAll(), QByteArray("1|RN001001               5|\n2|RN002001ABC|\n"));
     const QStringList b = RecordDelFile(ambiente.Percorso(QStringLiteral("01234567897.B")));
     ASSERT_EQ(b.size(), 1);
     EXPECT_EQ(Campo(b[0], 1, 17), QStringLiteral("B01234567897     "));
     EXPECT_EQ(QFileInfo(ambiente.Percorso(QStringLiteral("FIL.TEL"))).size(), 0);
+}
+
+// A negative value for a field without sign stops the supply file where it is written, naming the
+// section, the line and the column; an amount with sign is written, and the print shows the value.
+TEST(DettagliTelematico, ValoreNegativoSenzaSegnoFermaIlFile)
+{
+    TAmbienteTelematico ambiente;
+    struct Caso {
+        const char *Formato;
+        TargetTelematico Target;
+        bool Ferma;
+    };
+    const Caso casi[] = {
+        {"NP", TELEMATICO, true}, {"N2", TELEMATICO, true}, {"PC", TELEMATICO, true}, {"QU", TELEMATICO, true},
+        {"N", TELEMATICO, true},  {"NU", TELEMATICO, false}, {"NP", STAMPA, false},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(std::string(k.Formato) + (k.Target == STAMPA ? " in stampa" : ""));
+        MakeKQW_2025 t(k.Target == STAMPA ? QString() : ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, k.Target);
+        t.ImpostaDichiarazione(PrgConf.CurrDich);
+        t.PuliscoFileTemporaneo();
+        try {
+            t.ScriviCampo(QStringLiteral("2"), QStringLiteral("RF004001"), QStringLiteral("-5"), QString::fromLatin1(k.Formato));
+            EXPECT_FALSE(k.Ferma);
+            ASSERT_EQ(t.RighePendenti().size(), 1u);
+            EXPECT_TRUE(t.RighePendenti()[0].Campo.endsWith(QStringLiteral("-5")));
+        } catch (const EValoreNegativo &e) {
+            EXPECT_TRUE(k.Ferma);
+            // the value as the field would have it (-5,00 for a quantity)
+            EXPECT_TRUE(e.MessaggioUtente().startsWith(QStringLiteral("Quadro RF, rigo RF4, colonna 1 (modulo 2): il valore -5")))
+                << e.MessaggioUtente().toStdString();
+            EXPECT_TRUE(e.MessaggioUtente().contains(QStringLiteral("è negativo, ma il campo non ammette valori negativi")));
+            EXPECT_TRUE(e.DettaglioTecnico().startsWith(QStringLiteral("Campo RF004001, formato ") + QLatin1String(k.Formato) +
+                                                        QStringLiteral(", modulo 2, valore -5")));
+            EXPECT_TRUE(t.RighePendenti().empty());
+        }
+    }
 }

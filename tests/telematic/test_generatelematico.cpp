@@ -3,12 +3,14 @@
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/filestore/filestore.h"
 #include "database/core/sql/accessodati.h"
+#include "sections/core/moduli/telematicoquadri.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/verificamappe.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMultiMap>
+#include <QSet>
 #include <QRegularExpression>
 
 namespace {
@@ -190,7 +192,7 @@ protected:
                 else if (c.Tipo != tcText && c.Tipo != tcMemo)
                     valori << (!Vari                  ? QVariant(1)
                                : c.Tipo == tcInteger  ? QVariant(numero)
-                               : c.Tipo == tcPercent  ? QVariant(numero % 100 + 0.25)
+                               : c.Tipo == tcPercent || formato == QLatin1String("PC") ? QVariant(numero % 100 + 0.25)
                                                       : QVariant(numero * 100 + 0.5));
                 else if (formato == QLatin1String("CF") || formato == QLatin1String("CN"))
                     valori << CfSocieta.left(c.Size > 0 ? c.Size : CfSocieta.size());
@@ -343,9 +345,10 @@ TEST_F(DbGeneraTelematico, SpeseFabbricatiENomiDalleSchede)
     Fabbricati = 5;
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set n6_1 = 2500, n6_1_13 = 40 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(22), CfSocieta)));
     for (int i = 1; i <= 2; ++i)
-        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, x1, x2, x4, x5) values (\"%2\", %3, \"SPESA MEDICA\", 100, \"5\", 200)")
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, x1, x2, x4, x5) values (\"%2\", %3, \"%4\", 100, \"5\", 200)")
                             .arg(NomeTabellaDaIdRes(18), CfSocieta)
-                            .arg(i)));
+                            .arg(i)
+                            .arg(CfSocieta2)));
     ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rv010002) values (\"%2\", 1, \"%3\")").arg(NomeTabellaDaIdRes(17), CfSocieta, CfSocieta2)));
     ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs19_1, rs042000, rs047005) values "
                                    "(\"%2\", 1, \"RF\", \"%3\", \"B\", \"H501\")")
@@ -374,14 +377,14 @@ TEST_F(DbGeneraTelematico, SpeseFabbricatiENomiDalleSchede)
         bool Atteso;
     };
     const QList<Caso> casi = {
-        {1, QStringLiteral("RP001001=SPESA MEDICA"), true}, {1, QStringLiteral("RP002002=100"), true},
+        {1, QStringLiteral("RP001001=") + CfSocieta2, true}, {1, QStringLiteral("RP002002=100"), true},
         {1, QStringLiteral("RP002004=05"), true},           {1, QStringLiteral("RP002005=200"), true},
         {1, QStringLiteral("RB013009=2500"), true},         {1, QStringLiteral("RB013010=40"), true},
         {1, QStringLiteral("RB001001=500"), true},          {1, QStringLiteral("RB005001=500"), true},
         {1, QStringLiteral("RB014001=2"), true},            {1, QStringLiteral("RB016001=4"), true},
         {1, QStringLiteral("RB014004=3T"), true},           {2, QStringLiteral("RB014001=5"), true},
-        {1, QStringLiteral("RB017001=5"), false},           {1, QStringLiteral("RV010003=Studio Verdi S.a"), true},
-        {1, QStringLiteral("RV010003=+.s."), true},         {1, QStringLiteral("RS021002=Studio Verdi S.a"), true},
+        {1, QStringLiteral("RB017001=5"), false},           {1, QStringLiteral("RV010003=STUDIO VERDI S.A"), true},
+        {1, QStringLiteral("RV010003=+.S."), true},         {1, QStringLiteral("RS021002=STUDIO VERDI S.A"), true},
         {1, QStringLiteral("RS042002=1"), true},            {1, QStringLiteral("RS042001=1"), false},
         {1, QStringLiteral("RS047003=ROMA"), true},         {1, QStringLiteral("RS047004=RM"), true},
         {1, QStringLiteral("RS047007=00184"), true},
@@ -509,9 +512,15 @@ TEST_F(DbGeneraTelematico, ErroreAMetaNessunFile)
 }
 
 // Every field map of the edition's sections fits its section: codes of the section, columns of the
-// table, known formats, the parameters of C and UG. A map not yet delivered is named.
+// table, known formats, the parameters of C and UG, and, for the sections compared with the
+// Agency's field catalog, every code with the catalog's format (or our exception's). A map not yet
+// delivered is named.
 TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
 {
+    CATALOGO_O_SALTA(catalogo);
+    QSet<int> confrontati;
+    for (const TTelematicoQuadro &q : TelematicoDeiQuadri())
+        confrontati.insert(q.Numero);
     const QDir dati(PercorsoDatiTest(QStringLiteral("../../data")));
     QStringList mancanti;
     for (const TSezioneMappaKQW &s : SezioniMappaKQW()) {
@@ -531,8 +540,11 @@ TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
         const int colonne = GetListaCampiTabella(s.IdRes).size();
         ASSERT_GT(colonne, 0);
         EXPECT_EQ(VerificaMappaTelematico(QString::fromLatin1(f.readAll()),
-                                          {sezione == QLatin1String("IV") ? QStringLiteral("VO") : sezione}, colonne),
-                  QStringList{});
+                                          {sezione == QLatin1String("IV") ? QStringLiteral("VO") : sezione}, colonne,
+                                          confrontati.contains(s.IdRes) ? &*catalogo : nullptr)
+                      .join(u'\n')
+                      .toStdString(),
+                  "");
         // the writer finds it in the file store whatever its letter case
         EXPECT_TRUE(EsisteFileTabella(nome));
     }
@@ -576,6 +588,107 @@ TEST_F(DbGeneraTelematico, DichiarazioneCompletaComeIlRiferimento)
     TAmbienteTelematico ambiente(CfSocieta);
     Scrivi(ambiente, CfSocieta);
     ConfrontaConGolden(ambiente.Percorso(QStringLiteral("ris.tel")), QStringLiteral("ognisezione.tel"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Every column of element 1 of every section compared with the catalog, filled with a value of
+// its kind: each column with a code reaches the file under that code, in module 1 (the checker
+// holds its format to the map's, which the definition check holds to the catalog), and each
+// column left out is on the section's list of columns not filed, with its reason.
+TEST_F(DbGeneraTelematico, OgniColonnaCompilataVaNelFileOENonTrasmessa)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    Terreni = 0;
+    for (const char *flag : {"key11", "key12", "key13"})
+        Flag(CfSocieta, QLatin1String(flag), true);
+    // the registry cards the writers of RO and AC read names from
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome, sesso, datanascit) values "
+                                   "(\"%2\", \"ROSSI\", \"MARIO\", \"M\", \"01/01/1980\")")
+                        .arg(NomeTabellaDaIdRes(0), CfAmministratore)));
+    struct TColonnaAttesa {
+        QString Codice, Colonna;
+    };
+    QList<TColonnaAttesa> attese;
+    int quadri = 0;
+    for (const TTelematicoQuadro &q : TelematicoDeiQuadri()) {
+        SCOPED_TRACE(q.Numero);
+        const QString tabella = NomeTabellaDaIdRes(q.Numero);
+        const TListaCampiDef campi = GetListaCampiTabella(q.Numero);
+        ASSERT_FALSE(tabella.isEmpty());
+        QHash<int, std::pair<QString, QString>> mappa;  // column (from 1) -> code, format
+        for (const QString &linea : GetTestoFileTabella(QLatin1String(q.Mappa)).split(u'\n', Qt::SkipEmptyParts))
+            mappa.insert(linea.section(u'|', 1, 1).toInt(), {linea.section(u'|', 0, 0), linea.section(u'|', 2, 2)});
+        QSet<QString> nonTrasmesse;
+        for (const TColonnaNonTrasmessa &c : q.NonTrasmesse)
+            nonTrasmesse.insert(QLatin1String(c.Colonna));
+        QStringList colonne;
+        QVariantList valori;
+        for (int i = 0; i < campi.size(); ++i) {
+            const TCampoDef &c = campi[i];
+            const QString nome = c.Nome.toLower();
+            if (nome == QLatin1String("key1")) {
+                colonne << c.Nome;
+                valori << CfSocieta;
+                continue;
+            }
+            if (nome == QLatin1String("key2")) {
+                colonne << c.Nome;
+                valori << 1;
+                continue;
+            }
+            if (nome == QLatin1String("newstatus") || nome == QLatin1String("ultmoddate") || nome == QLatin1String("username"))
+                continue;
+            const auto m = mappa.constFind(i + 1);
+            if (m == mappa.cend()) {
+                EXPECT_TRUE(nonTrasmesse.contains(nome)) << "colonna " << nome.toStdString() << " non trasmessa senza motivo";
+                // a supplier is written under the condominium its row names
+                if (nome == QLatin1String("collegam")) {
+                    colonne << c.Nome;
+                    valori << CfSocieta;
+                }
+                continue;
+            }
+            const QString formato = m->second;
+            colonne << c.Nome;
+            // a value of the column's kind that the format accepts
+            if (c.Tipo == tcDate)
+                valori << QDate(2025, 3, 10);
+            else if (c.Tipo != tcText && c.Tipo != tcMemo)
+                valori << (formato == QLatin1String("PC")   ? QVariant(12.5)
+                           : formato == QLatin1String("QU") ? QVariant(2.5)
+                           : formato == QLatin1String("DA") ? QVariant(2024)
+                                                            : QVariant(100 + i));
+            else if (formato == QLatin1String("CF") || formato == QLatin1String("CN"))
+                valori << (q.Numero == 19 || q.Numero == 24 ? CfAmministratore : CfSocieta);
+            else if (formato == QLatin1String("DT"))
+                valori << QStringLiteral("10/03/2025");
+            else if (formato == QLatin1String("DA"))
+                valori << QStringLiteral("2024");
+            else if (formato == QLatin1String("PN") || formato == QLatin1String("PR"))
+                valori << QStringLiteral("RM");
+            else if (formato == QLatin1String("CB"))
+                valori << QStringLiteral("X");
+            else
+                valori << QStringLiteral("1");
+            attese << TColonnaAttesa{m->first, tabella + QLatin1Char('.') + nome};
+        }
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(tabella, CfSocieta)));
+        QStringList segni;
+        for (qsizetype i = 0; i < colonne.size(); ++i)
+            segni << QStringLiteral("?");
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, colonne.join(u','), segni.join(u',')),
+                                    valori));
+        ++quadri;
+    }
+    ASSERT_GE(quadri, 10);
+    TAmbienteTelematico ambiente(CfSocieta);
+    const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
+    QSet<QString> scritti;
+    for (const QString &c : campi.values(1))
+        scritti.insert(c.left(8));
+    for (const TColonnaAttesa &a : attese)
+        EXPECT_TRUE(scritti.contains(a.Codice)) << a.Colonna.toStdString() << " non è nel file con il codice " << a.Codice.toStdString();
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
@@ -667,6 +780,26 @@ TEST_F(DbGeneraTelematico, LaMappaConverteComeIlCampoPerCampo)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// The fields the sections written one by one give are the catalog's, each with its format: the
+// writers take their formats from this table.
+TEST(MappeTelematico, CampiScrittiUnoPerUnoNelCatalogo)
+{
+    CATALOGO_O_SALTA(catalogo);
+    QStringList diversi;
+    int codici = 0;
+    for (const TCampiScrittiKQW &r : CampiScrittiKQW())
+        for (int rigo = r.Da; rigo <= r.A; ++rigo)
+            for (const auto &[colonna, formato] : r.Colonne) {
+                const QString codice = QLatin1String(r.Quadro) + QStringLiteral("%1").arg(rigo, 3, 10, QLatin1Char(u'0')) + QLatin1String(colonna);
+                ++codici;
+                if (catalogo->value(codice, QStringLiteral("(assente)")) != QLatin1String(formato))
+                    diversi << codice + QLatin1Char(' ') + QLatin1String(formato) + QStringLiteral(" / ") +
+                                   catalogo->value(codice, QStringLiteral("(assente)"));
+            }
+    EXPECT_GT(codici, 1000);
+    EXPECT_EQ(diversi, QStringList{});
+}
+
 // The map check: one line at fault for each rule.
 TEST(MappeTelematico, VerificaDelleRighe)
 {
@@ -687,10 +820,17 @@ TEST(MappeTelematico, VerificaDelleRighe)
         {"RU001001|3|ZZ|", "formato sconosciuto"},
         {"RU001001|3|C|X||", "mancano i parametri"},
         {"RU001001|3|UG|S|1||", "mancano i parametri"},
+        // against the catalog
+        {"RU002001|3|NP|", nullptr},
+        {"RU002001|3|NU|", "ha il formato NU, il catalogo dei campi dice NP"},
+        {"RU099001|3|NP|", "non è nel catalogo dei campi"},
     };
+    const QHash<QString, QString> catalogo{{QStringLiteral("RU002001"), QStringLiteral("NP")}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.Riga);
-        const QStringList errori = VerificaMappaTelematico(QLatin1String(c.Riga) + QStringLiteral("\r\n"), {QStringLiteral("RU")}, 10);
+        const bool conCatalogo = QByteArray(c.Riga).startsWith("RU002") || QByteArray(c.Riga).startsWith("RU099");
+        const QStringList errori = VerificaMappaTelematico(QLatin1String(c.Riga) + QStringLiteral("\r\n"), {QStringLiteral("RU")}, 10,
+                                                           conCatalogo ? &catalogo : nullptr);
         if (!c.Errore) {
             EXPECT_EQ(errori, QStringList{});
             continue;

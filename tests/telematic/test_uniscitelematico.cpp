@@ -42,15 +42,15 @@ protected:
         File1 = ambiente.Percorso(QStringLiteral("uno.tel"));
         File2 = ambiente.Percorso(QStringLiteral("due.tel"));
         Finale = ambiente.Percorso(QStringLiteral("finale.tel"));
-        Primo = FornituraDiProva({RecordDiProva('B', Y, 1), RecordDiProva('C', Y, 1, campo(QStringLiteral("y-uno"))),
-                                  RecordDiProva('B', X, 1), RecordDiProva('C', X, 1, campo(QStringLiteral("x-uno")))});
+        Primo = FornituraDiProva({RecordDiProva('B', Y, 1), RecordDiProva('C', Y, 1, campo(QStringLiteral("Y-UNO"))),
+                                  RecordDiProva('B', X, 1), RecordDiProva('C', X, 1, campo(QStringLiteral("X-UNO")))});
         ASSERT_TRUE(ScriviFornitura(File1, Primo));
         ASSERT_TRUE(ScriviFornitura(
             File2, FornituraDiProva({RecordDiProva('B', Y, 1), RecordDiProva('D', Y, 2, campo(QStringLiteral("y-due"))),
                                      RecordDiProva('B', X, 1),
-                                     RecordDiProva('C', X, 1, {{QStringLiteral("RF002001"), QStringLiteral("x-due")}}),
+                                     RecordDiProva('C', X, 1, {{QStringLiteral("RF002001"), QStringLiteral("X-DUE")}}),
                                      RecordDiProva('Q', X, 1, campo(QStringLiteral("x-studi"))), RecordDiProva('B', W, 1),
-                                     RecordDiProva('C', W, 1, campo(QStringLiteral("w-due")))})));
+                                     RecordDiProva('C', W, 1, campo(QStringLiteral("W-DUE")))})));
     }
 
     TAmbienteTelematico ambiente;
@@ -61,11 +61,11 @@ protected:
 
 const QStringList UnioneAttesa = {QStringLiteral("A|RS|"),
                                   QStringLiteral("B|") + Y + u'|',
-                                  QStringLiteral("C|") + Y + QStringLiteral("|y-uno"),
+                                  QStringLiteral("C|") + Y + QStringLiteral("|Y-UNO"),
                                   QStringLiteral("D|") + Y + QStringLiteral("|y-due"),
                                   QStringLiteral("B|") + X + u'|',
-                                  QStringLiteral("C|") + X + QStringLiteral("|x-uno"),
-                                  QStringLiteral("C|") + X + QStringLiteral("|x-due"),
+                                  QStringLiteral("C|") + X + QStringLiteral("|X-UNO"),
+                                  QStringLiteral("C|") + X + QStringLiteral("|X-DUE"),
                                   QStringLiteral("Z|0000000000000000|")};
 
 } // namespace
@@ -206,9 +206,9 @@ TEST_F(UnioneISA, IRecordDeiDichiarantiISAEntranoTutti)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
     const QStringList attesa = {QStringLiteral("A|RS|"),
                                 QStringLiteral("B|") + Y + u'|',
-                                QStringLiteral("C|") + Y + QStringLiteral("|y-uno"),
+                                QStringLiteral("C|") + Y + QStringLiteral("|Y-UNO"),
                                 QStringLiteral("B|") + X + u'|',
-                                QStringLiteral("C|") + X + QStringLiteral("|x-uno"),
+                                QStringLiteral("C|") + X + QStringLiteral("|X-UNO"),
                                 QStringLiteral("Q|") + X + QStringLiteral("|x-q"),
                                 QStringLiteral("R|") + X + QStringLiteral("|x-r"),
                                 QStringLiteral("S|") + X + QStringLiteral("|x-s"),

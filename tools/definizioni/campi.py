@@ -143,16 +143,51 @@ def testo_tabella(quadri):
     return "\n".join(righe) + "\n"
 
 
-def testi(quadri, tabelle):
+def confrontato(quadro, da_confrontare=()):
+    """Il quadro ha la mappa e ogni sua colonna il codice del telematico o il motivo per cui non lo ha."""
+    if "mappa" not in quadro.meta or os.path.basename(quadro.percorso)[:-4] in da_confrontare:
+        return False
+    return bool(quadro.meta.get("non_trasmesse")) or all(c.tel or c.nontel for c in quadro.colonne)
+
+
+def testo_telematico(quadri, da_confrontare):
+    """La mappa e le colonne non trasmesse di ogni quadro confrontato con il catalogo."""
+    righe = [INTESTAZIONE % "quadri/*.txt",
+             '#include "sections/core/moduli/telematicoquadri.h"',
+             "",
+             "const std::vector<TTelematicoQuadro> &TelematicoDeiQuadri()",
+             "{",
+             "    static const std::vector<TTelematicoQuadro> quadri = {"]
+    for q in sorted(quadri.values(), key=lambda q: int(q.meta["numero"])):
+        if not confrontato(q, da_confrontare):
+            continue
+        da, _, a = q.meta.get("mappa_righe", "0-0").partition("-")
+        predefinito = q.meta.get("non_trasmesse")
+        non = ["{%s, %s}" % (stringa_cpp(c.nome), stringa_cpp(c.nontel or predefinito))
+               for c in q.colonne if not c.tel]
+        righe.append("        {%s, %s, %d, %d, {" % (q.meta["numero"], stringa_cpp(q.meta["mappa"]), int(da), int(a)))
+        riga = "           "
+        for voce in non:
+            if len(riga) + 1 + len(voce) > 110:
+                righe.append(riga)
+                riga = "           "
+            riga += " " + voce + ","
+        righe += [riga, "        }},"]
+    righe += ["    };", "    return quadri;", "}"]
+    return "\n".join(righe) + "\n"
+
+
+def testi(quadri, tabelle, da_confrontare=()):
     """Nome del file -> testo, per ogni file che la cartella dei campi deve avere."""
     file = {"%s.h" % q.meta["nome"]: testo_header(q) for q in list(quadri.values()) + list(tabelle.values())}
     file["quadri.cpp"] = testo_tabella(quadri)
+    file["telematico.cpp"] = testo_telematico(quadri, da_confrontare)
     return file
 
 
-def genera(quadri, tabelle, cartella):
+def genera(quadri, tabelle, cartella, da_confrontare=()):
     os.makedirs(cartella, exist_ok=True)
-    attesi = testi(quadri, tabelle)
+    attesi = testi(quadri, tabelle, da_confrontare)
     for nome in os.listdir(cartella):
         if nome not in attesi:
             os.remove(os.path.join(cartella, nome))

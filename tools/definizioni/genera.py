@@ -19,6 +19,7 @@ import re
 import sys
 
 import campi
+import catalogo
 import mappe
 import maschere
 
@@ -33,10 +34,22 @@ PAROLE_SQL = {"at", "is", "check"}
 NOME_VALIDO = re.compile(r"^[0-9_a-z]+$")
 # Nome C++ di una colonna: maiuscola iniziale, lettere e cifre ({n} e {id} nelle macro).
 NOME_CPP = re.compile(r"^[A-Z][A-Za-z0-9]*$")
-CODICE_TELEMATICO = re.compile(r"^[A-Z][A-Z0-9]\d{6}$")
+CODICE_TELEMATICO = re.compile(r"^[A-Z]{2}\d{3}[0-9A-Z]{3}$")
 # Chiavi della sezione [quadro] oltre a quelle della tabella.
 CHIAVI_QUADRO = {"numero", "nome", "sigla", "versione", "dipendenze", "istruzioni", "ricalcolo", "calcolato", "precondizione",
-                 "maschera", "mappa", "mappa_righe", "modello", "nascosti"}
+                 "maschera", "mappa", "mappa_righe", "modello", "non_trasmesse", "nascosti"}
+# Perche' una colonna di un quadro non va nel telematico (notel=MOTIVO, o non_trasmesse = MOTIVO per
+# ogni colonna del quadro che non dice altro).
+MOTIVI_NON_TRASMESSA = {
+    "calcolo": "valore di lavoro dei calcoli del programma, non una casella del modello",
+    "scelta": "scelta della maschera che guida la compilazione, non una casella del modello",
+    "stampa": "testo che si stampa soltanto",
+    "scheda": "dato che il telematico prende dalla scheda anagrafica",
+    "recordb": "scritto nel record B, per posizione",
+    "prospetto": "dato di un prospetto (un calcolo delle istruzioni, le quote dei soci) che il modello non riporta",
+    "legame": "colonna che lega la riga a quella di un'altra tabella",
+    "edizione": "campo di un'altra edizione del programma, che questa non usa",
+}
 CHIAVI_TABELLA = {"file", "tabella", "titolo", "lenkey1", "descrkey1", "elementi", "stato", "index", "trc", "trc_escludi",
                   "nome", "numero", "vista", "vista_dettaglio"}
 
@@ -70,6 +83,7 @@ class Colonna:
         self.tinput, self.idmask, self.descr = tinput, idmask, descr
         self.cpp = None        # nome dell'handle C++
         self.tel = None        # (codice, formato) nella mappa del telematico
+        self.nontel = None     # perche' la colonna non va nel telematico (MOTIVI_NON_TRASMESSA)
         self.stampa = None     # (pagina, left, top, width, height) nel modello di stampa
         self.etichetta = None  # testo della casella di stampa, quando non e' la descrizione
         self.riga = 0          # riga della sorgente
@@ -109,13 +123,18 @@ class Tabella:
         self.colonne.append(c)
 
     def attributi(self, riga, c, attributi):
-        """Gli attributi dopo le colonne fisse: il nome C++, tel=CODICE[:FORMATO], stampa=[p:]l,t,w,h."""
+        """Gli attributi dopo le colonne fisse: il nome C++, tel=CODICE:FORMATO o notel=MOTIVO,
+        stampa=[p:]l,t,w,h."""
         for a in attributi:
             if a.startswith("tel="):
                 codice, _, formato = a[4:].partition(":")
                 if not CODICE_TELEMATICO.match(codice):
                     self.errore(riga, "codice telematico non valido: " + codice)
                 c.tel = (codice, formato)
+            elif a.startswith("notel="):
+                if a[6:] not in MOTIVI_NON_TRASMESSA:
+                    self.errore(riga, "motivo sconosciuto: %s (%s)" % (a[6:], ", ".join(sorted(MOTIVI_NON_TRASMESSA))))
+                c.nontel = a[6:]
             elif a.startswith("stampa="):
                 testo = a[7:]
                 pagina = 1
@@ -132,8 +151,10 @@ class Tabella:
                 c.cpp = a
             else:
                 self.errore(riga, "attributo non riconosciuto: " + a)
-            if (c.tel or c.stampa) and not self.quadro:
+            if (c.tel or c.nontel or c.stampa) and not self.quadro:
                 self.errore(riga, "codici telematici e caselle di stampa solo nei quadri")
+            if c.tel and c.nontel:
+                self.errore(riga, "una colonna ha il codice telematico o il motivo per cui non lo ha, non tutti e due")
             if c.cpp and "nome" not in self.meta:
                 self.errore(riga, "nomi C++ solo nei quadri e nelle tabelle con nome e numero")
 
@@ -335,6 +356,10 @@ class Tabella:
                 self.errore(0, "la maschera vuole maschera = <nome>.MSK nella sezione [quadro]")
             if any(c.tel for c in self.colonne_complete()) != ("mappa" in self.meta):
                 self.errore(0, "i codici telematici vogliono mappa = <nome>.DEF, e viceversa")
+            if "mappa_righe" in self.meta and not re.fullmatch(r"\d+-\d+", self.meta["mappa_righe"]):
+                self.errore(0, "mappa_righe vuole i righi che il telematico numera: DA-A")
+            if self.meta.get("non_trasmesse", "calcolo") not in MOTIVI_NON_TRASMESSA:
+                self.errore(0, "motivo sconosciuto in non_trasmesse: " + self.meta["non_trasmesse"])
             if any(c.stampa for c in self.colonne_complete()) and "modello" not in self.meta:
                 self.errore(0, "le caselle di stampa vogliono modello = <nome>")
 
@@ -487,7 +512,8 @@ def genera(dest, dest_campi=CARTELLA_CAMPI):
             with open(os.path.join(dest, q.meta["mappa"]), "w", encoding="ascii", newline="") as f:
                 f.write(mappe.testo_def(q))
     if dest_campi:
-        campi.genera(quadri, {n: t for n, t in tabelle.items() if "nome" in t.meta}, dest_campi)
+        campi.genera(quadri, {n: t for n, t in tabelle.items() if "nome" in t.meta}, dest_campi,
+                     catalogo.QUADRI_DA_CONFRONTARE)
     return tabelle, quadri
 
 

@@ -3,7 +3,7 @@
 
 Una colonna di un quadro porta il suo codice rigo-colonna del modello e il formato con cui il
 telematico lo scrive (tel=CODICE[:FORMATO] nella sorgente del quadro, senza formato per il formato
-vuoto); il quadro nomina la mappa (mappa = <nome>.DEF, e mappa_righe = si per la mappa di un solo
+vuoto); il quadro nomina la mappa (mappa = <nome>.DEF, e mappa_righe = DA-A per la mappa di un solo
 rigo, numerato quando le righe vengono scritte). Nella mappa il codice diventa la posizione della
 colonna nella riga della tabella ("select *"), come la legge il programma: una colonna aggiunta o
 spostata sposta la mappa con se'. Le righe vanno in ordine di codice.

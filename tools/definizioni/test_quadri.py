@@ -8,8 +8,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import campi  # noqa: E402
+import catalogo  # noqa: E402
 import genera  # noqa: E402
 import mappe  # noqa: E402
+import verifica  # noqa: E402
 
 QUADRO = """; Prova
 [quadro]
@@ -127,6 +129,46 @@ class ProvaQuadri(unittest.TestCase):
         q = self.sorgente(QUADRO.replace("@gruppo Colonne c1 c2", "@gruppo Colonne c1 importo testo"))
         with self.assertRaisesRegex(genera.ErroreSorgente, "mescola tipi"):
             campi.testo_header(q)
+
+    def test_catalogo(self):
+        # the catalog the sources are held against, and our exceptions to it
+        cat = {"XX001001": "NU", "XX001002": "AN", "XX001003": "DT", "XX001005": "CF", "XX010004": "NP", "XX011004": "NP"}
+        eccezioni = os.path.join(self.cartella.name, "eccezioni.txt")
+        with open(eccezioni, "w", encoding="utf-8") as f:
+            f.write("; prova\nXX001009 NP | colonna 9 del rigo XX1 del modello precedente\n"
+                    "XX001008 NP | colonna che nessun codice usa\n")
+        confronto = catalogo.Confronto(cat, catalogo.leggi_eccezioni(eccezioni))
+        senza_motivo = "data D 0 7 103 Data | Data"
+        buono = QUADRO.replace(senza_motivo, "data D 0 7 103 Data tel=XX001003:DT | Data") \
+            .replace("numero S 0 9 104 |", "numero S 0 9 104 tel=XX001009:NP |") \
+            .replace("[colonne]", "non_trasmesse = calcolo\n[colonne]").replace("tel=XX001002 ", "tel=XX001002:AN ")
+        self.assertEqual(verifica.problemi_catalogo(self.sorgente(buono), confronto), [])
+        self.assertEqual(confronto.eccezioni_inutili(), ["XX001008: eccezione che nessun codice usa"])
+        casi = [
+            (buono.replace("tel=XX001001:NU", "tel=XX001001:NP"), "XX001001: formato NP, il catalogo dice NU"),
+            (buono.replace("tel=XX001002:AN", "tel=XX002002:AN"), "XX002002: codice fuori dal catalogo"),
+            (buono.replace("tel=XX001009:NP", "tel=XX001009:NU"), "XX001009: formato NU, l'eccezione dice NP"),
+            (buono.replace("non_trasmesse = calcolo\n", ""), "la colonna senzaid non ha"),
+            (buono.replace("tel=XX001003:DT", "notel=stampa"), None),
+            (buono.replace("tel=XX001001:NU", "tel=XX001005:CF"), "la colonna importo (tipo N) non puo' tenere il formato CF"),
+        ]
+        for testo, atteso in casi:
+            problemi = verifica.problemi_catalogo(self.sorgente(testo), confronto)
+            if atteso is None:
+                self.assertEqual(problemi, [])
+            else:
+                self.assertTrue(any(atteso in p for p in problemi), (atteso, problemi))
+        # a one-line map is held against the catalog on every line the writer numbers
+        righe = buono.replace("mappa = PROVA.DEF", "mappa = PROVA.DEF\nmappa_righe = 10-11") \
+            .replace("importo N 0 5 102 Importo tel=XX001001:NU", "importo N 0 5 102 Importo tel=XX000004:NP")
+        def importo(testo):
+            return [p for p in verifica.problemi_catalogo(self.sorgente(testo), confronto) if "colonna importo" in p]
+        self.assertEqual(importo(righe), [])
+        self.assertEqual(importo(righe.replace("10-11", "10-12")), ["040-xx.txt, colonna importo: XX012004: codice fuori dal catalogo"])
+        with self.assertRaisesRegex(genera.ErroreSorgente, "motivo sconosciuto"):
+            self.sorgente(QUADRO.replace("Data | Data", "Data notel=boh | Data"))
+        with self.assertRaisesRegex(genera.ErroreSorgente, "non tutti e due"):
+            self.sorgente(QUADRO.replace("tel=XX001001:NU", "tel=XX001001:NU notel=calcolo"))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Controlla le definizioni generate in data/ e i campi dei quadri in src/sections/core/campi:
 coerenza con la sorgente, regole del caricatore, colonne e id usati dal programma fuori dai quadri
-(riferimenti.txt), albero dei quadri.
+(riferimenti.txt), albero dei quadri, e i codici del telematico contro il catalogo dei campi
+dell'Agenzia (REDDITI_REFERENCE_DIR, con le eccezioni di catalogo-eccezioni.txt): ogni colonna di un
+quadro ha il suo codice e il formato del catalogo, o il motivo per cui non va nel telematico.
 Uso: python3 tools/definizioni/verifica.py   (esce con 1 e l'elenco dei problemi se ne trova)
 """
 import configparser
@@ -10,6 +12,7 @@ import os
 import sys
 import tempfile
 
+import catalogo
 import genera
 
 DATA = os.path.join(genera.RADICE, "data")
@@ -182,8 +185,60 @@ def controlla_albero(kqw, ici):
                 problema("albero: IdRes %d senza definizione" % idres)
 
 
+# Formati del catalogo e tipi di colonna che possono tenerne il valore.
+TIPI_DEL_FORMATO = {"CF": "AM", "CN": "AM", "PN": "AM", "PR": "AM", "DT": "DA", "DA": "ASN"}
+
+
+def problemi_catalogo(quadro, confronto):
+    """I problemi di un quadro rispetto al catalogo: colonne senza codice ne' motivo, codici fuori dal
+    catalogo, formati diversi, formati che il tipo della colonna non puo' tenere."""
+    problemi = []
+    nome = os.path.basename(quadro.percorso)
+    predefinito = quadro.meta.get("non_trasmesse")
+    for c in quadro.colonne + [c for c in quadro.chiavi.values() if c.tel]:
+        if not c.tel and not c.nontel and not predefinito:
+            problemi.append("%s: la colonna %s non ha ne' tel=CODICE:FORMATO ne' notel=MOTIVO" % (nome, c.nome))
+        if c.tel and c.tipo and c.tel[1] in TIPI_DEL_FORMATO and c.tipo not in TIPI_DEL_FORMATO[c.tel[1]]:
+            problemi.append("%s: la colonna %s (tipo %s) non puo' tenere il formato %s" % (nome, c.nome, c.tipo, c.tel[1]))
+    for colonna, codice, formato in catalogo.codici_quadro(quadro):
+        p = confronto.problema(codice, formato)
+        if p:
+            problemi.append("%s, colonna %s: %s" % (nome, colonna, p))
+    return problemi
+
+
+def controlla_catalogo():
+    cat = catalogo.leggi_catalogo()
+    if cat is None:
+        testo = "catalogo dei campi non trovato in %s (REDDITI_REFERENCE_DIR)" % catalogo.cartella_riferimento()
+        if os.environ.get("CI") == "true":
+            problema(testo)
+        else:
+            print(testo + ": codici del telematico non controllati")
+        return
+    try:
+        confronto = catalogo.Confronto(cat, catalogo.leggi_eccezioni())
+    except catalogo.ErroreEccezioni as e:
+        problema(str(e))
+        return
+    _, quadri = genera.leggi_sorgenti()
+    for nome, q in sorted(quadri.items()):
+        if nome in catalogo.QUADRI_DA_CONFRONTARE:
+            continue
+        for p in problemi_catalogo(q, confronto):
+            problema(p)
+    for quadro, codice, formato in catalogo.codici_modelli():
+        p = confronto.problema(codice, formato)
+        if p:
+            problema("tools/modelli/quadri/quadri.txt, quadro %s: %s" % (quadro, p))
+    if not catalogo.QUADRI_DA_CONFRONTARE:
+        for p in confronto.eccezioni_inutili():
+            problema("catalogo-eccezioni.txt: " + p)
+
+
 def main():
     controlla_generati()
+    controlla_catalogo()
     definizioni = {}
     for inf, interne in (("KQW-2025.INF", True), ("ICI-2025.INF", False), ("ICI-2024.INF", False),
                         ("F24-v12.INF", False), ("kqw-2024.inf", False)):

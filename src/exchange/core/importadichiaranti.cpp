@@ -9,6 +9,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/codicefiscale.h"
+#include "foundation/core/file/letturaesterna.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -332,9 +333,71 @@ std::optional<QString> TImportaDichiaranti::chiediNuovoCodice(const QString &Cod
     }
 }
 
+bool TImportaDichiaranti::verifica(QStringList &Errore)
+{
+    const auto rifiuta = [&](const QString &tabella, const QString &testo) {
+        Errore = {QStringLiteral("Il file della tabella ") + tabella + QStringLiteral(" non può essere importato: ") + testo};
+        return false;
+    };
+    for (const QString &t : std::as_const(m_ordine)) {
+        const TRecordsetXML &dati = m_dati[t.toLower()];
+        int key1 = -1, key2 = -1;
+        for (qsizetype i = 0; i < dati.Campi.size(); ++i) {
+            if (dati.Campi[i].Nome.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
+                key1 = int(i);
+            else if (dati.Campi[i].Nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
+                key2 = int(i);
+        }
+        // the archive's columns, by the file's column: a text longer than its column is refused here
+        const TListaCampiDef destinazione = EsisteTabella(t, false) ? GetListaCampiTabella(t) : TListaCampiDef();
+        QList<int> misure(dati.Campi.size(), 0);
+        for (qsizetype i = 0; i < dati.Campi.size(); ++i)
+            for (const TCampoDef &d : destinazione)
+                if (d.Nome.compare(dati.Campi[i].Nome, Qt::CaseInsensitive) == 0 && (d.Tipo == tcText) && d.Size > 0)
+                    misure[i] = d.Size;
+        QSet<QString> chiavi;
+        for (const QVariantList &r : dati.Righe) {
+            const QString codice = r.value(key1).toString();
+            if (const TEsitoControllo esito = EsitoCodiceDichiaranteEsterno(codice); !esito.Valido)
+                return rifiuta(t, esito.Messaggio.join(u' '));
+            const QString chiave = codice.toUpper() + QLatin1Char('\x1f') + (key2 < 0 ? QString() : r.value(key2).toString());
+            if (chiavi.contains(chiave))
+                return rifiuta(t, key2 < 0 ? QStringLiteral("la riga del codice ") + codice + QStringLiteral(" è ripetuta.")
+                                           : QStringLiteral("l'elemento ") + TestoEsternoPerMessaggio(r.value(key2).toString()) +
+                                                 QStringLiteral(" del codice ") + codice + QStringLiteral(" è ripetuto."));
+            chiavi.insert(chiave);
+            for (qsizetype i = 0; i < r.size(); ++i) {
+                if (r[i].typeId() != QMetaType::QString)
+                    continue;
+                const QString testo = r[i].toString();
+                if (const qsizetype c = PrimoCarattereNonAmmesso(testo, true); c >= 0)
+                    return rifiuta(t, QStringLiteral("il valore della colonna ") + dati.Campi[i].Nome + QStringLiteral(" del codice ") +
+                                          codice + QStringLiteral(" contiene il carattere ") + DescriviCarattere(testo[c]) +
+                                          QStringLiteral(", non ammesso."));
+                if (misure[i] > 0 && testo.size() > misure[i])
+                    return rifiuta(t, QStringLiteral("il valore \"") + TestoEsternoPerMessaggio(testo) +
+                                          QStringLiteral("\" della colonna ") + dati.Campi[i].Nome + QStringLiteral(" del codice ") +
+                                          codice + QStringLiteral(" è più lungo dei ") + QString::number(misure[i]) +
+                                          QStringLiteral(" caratteri della colonna dell'archivio."));
+            }
+        }
+    }
+    return true;
+}
+
 TEsitoScambio TImportaDichiaranti::Importa(const QStringList &Codici, const TOpzioni &Opzioni,
                                            const TRichiestaInterruzione &Interrompi, const TProgressCallBack &Progresso)
 {
+    const auto fine = [&](TEsitoScambio esito) {
+        m_dati.clear();
+        if (Progresso)
+            Progresso(QString(), 0, 0);
+        if (esito != TEsitoScambio::Fallita)
+            ViewMessaggioTesto(esito == TEsitoScambio::Interrotta ? QStringLiteral("Operazione interrotta")
+                                                                  : QStringLiteral("Operazione completata"),
+                               {}, tmInformazione);
+        return esito;
+    };
     try {
         const QString au = NomeTabellaDaIdRes(0, false);
         const QString auAltro = NomeTabellaDaIdRes(500, false);
@@ -342,22 +405,31 @@ TEsitoScambio TImportaDichiaranti::Importa(const QStringList &Codici, const TOpz
             return TEsitoScambio::Fallita;
         if (!CaricaTabelleXml(Progresso))
             return TEsitoScambio::Fallita;
-        bool interrotto = false, sostituisciTutti = false;
-        QString ultimo;
-        int n = 0;
+        // The whole dump is checked before anything is asked or written.
+        QStringList errore;
+        if (!verifica(errore)) {
+            ViewMessaggio(errore + QStringList{QStringLiteral("Nessun dichiarante è stato importato.")}, {}, tmErrore);
+            return fine(TEsitoScambio::Fallita);
+        }
+        // Every answer first: the writes are one transaction, with nobody to ask meanwhile.
+        struct TPasso {
+            QString Sorgente, Destinazione;
+        };
+        QList<TPasso> passi;
+        bool sostituisciTutti = false;
         for (const QString &sorgente : Codici) {
-            if (Interrompi && Interrompi()) {
-                interrotto = true;
-                break;
-            }
-            if (Progresso)
-                Progresso(QStringLiteral("Codice fiscale: ") + sorgente, ++n, int(Codici.size()));
+            if (Interrompi && Interrompi())
+                return fine(TEsitoScambio::Interrotta);
             QString destinazione = sorgente;
             if (Opzioni.ModificaCodice) {
                 const std::optional<QString> nuovo = Opzioni.NuovoCodice ? Opzioni.NuovoCodice(sorgente) : chiediNuovoCodice(sorgente);
                 if (!nuovo)
                     continue;
                 destinazione = nuovo->trimmed().toUpper();
+                if (const TEsitoControllo esito = EsitoCodiceDichiaranteEsterno(destinazione); !esito.Valido) {
+                    MostraEsitoControllo(esito);
+                    return fine(TEsitoScambio::Interrotta);
+                }
             }
             if (!sostituisciTutti && contaCodice(au, destinazione) > 0) {
                 const int risposta = ViewQueryMessaggioRighe(
@@ -366,62 +438,98 @@ TEsitoScambio TImportaDichiaranti::Importa(const QStringList &Codici, const TOpz
                     {}, tmInformazione, {tbSi, tbSiATutti, tbNo, tbAbort}, tbNo,
                     {QStringLiteral("&Sostituisci"), QStringLiteral("Sostituisci &tutti"), QStringLiteral("&No"),
                      QStringLiteral("&Interrompi")});
-                if (risposta == mrAbort) {
-                    interrotto = true;
-                    break;
-                }
+                if (risposta == mrAbort)
+                    return fine(TEsitoScambio::Interrotta);
                 if (risposta != mrYes && risposta != mrYesToAll)
                     continue;
                 sostituisciTutti = risposta == mrYesToAll;
             }
-            // The declarant's sections go in one transaction: a failure leaves them as they were.
+            passi << TPasso{sorgente, destinazione};
+        }
+        // The key lock of every declarant written, the imported ones and the registry cards added.
+        QStringList codici;
+        for (const TPasso &p : std::as_const(passi))
+            codici << p.Destinazione;
+        for (const QString &t : {au, auAltro})
+            codici += codiciMancanti(t);
+        TBloccoDichiaranti blocco;
+        QString inUso;
+        if (!blocco.Prendi(codici, QStringLiteral("Importazione dichiaranti"), &inUso)) {
+            ViewMessaggio({QStringLiteral("Il dichiarante ") + inUso + QStringLiteral(" è in uso su un'altra postazione."),
+                           QStringLiteral("Nessun dichiarante è stato importato.")},
+                          {}, tmAttenzione);
+            return fine(TEsitoScambio::Interrotta);
+        }
+        // All or nothing: a failure or a stop anywhere leaves the archive as it was.
+        const auto scrivi = [&]() -> TEsitoScambio {
             TLivelloTransazione livello;
             bool ok = livello.Iniziato();
-            if (ok && Opzioni.EliminaQuadri)
-                for (int idRes = 1; ok && idRes <= 99; ++idRes) {
-                    const QString t = NomeTabellaDaIdRes(idRes, false);
-                    if (!IsIdentificatoreValido(t) || t.compare(au, Qt::CaseInsensitive) == 0 ||
-                        t.compare(auAltro, Qt::CaseInsensitive) == 0 || !EsisteTabella(t, false))
-                        continue;
-                    if (Progresso)
-                        Progresso(QStringLiteral("Cancella records dalla tabella: ") + t, n, int(Codici.size()));
-                    ok = DeleteRecordsCampo(t, QStringLiteral("key1"), destinazione);
-                }
-            for (const QString &t : std::as_const(m_ordine)) {
+            int n = 0;
+            for (const TPasso &p : std::as_const(passi)) {
                 if (!ok)
                     break;
-                if (t.compare(au, Qt::CaseInsensitive) == 0 || t.compare(auAltro, Qt::CaseInsensitive) == 0)
-                    continue;
+                if (Interrompi && Interrompi())
+                    return TEsitoScambio::Interrotta;
                 if (Progresso)
-                    Progresso(QStringLiteral("Tabella: ") + t, n, int(Codici.size()));
-                ok = ImportaDati(sorgente, t, destinazione);
-            }
-            if (!ok || !livello.Consolida()) {
-                interrotto = true;
-                break;
-            }
-            ultimo = destinazione;
-        }
-        if (!interrotto && !(Interrompi && Interrompi())) {
-            for (const QString &t : {au, auAltro})
-                if (m_dati.contains(t.toLower()) && !ImportaAnagraficaUnica(t, ultimo)) {
-                    interrotto = true;
-                    break;
+                    Progresso(QStringLiteral("Codice fiscale: ") + p.Sorgente, ++n, int(passi.size()));
+                if (Opzioni.EliminaQuadri)
+                    for (int idRes = 1; ok && idRes <= 99; ++idRes) {
+                        const QString t = NomeTabellaDaIdRes(idRes, false);
+                        if (!IsIdentificatoreValido(t) || t.compare(au, Qt::CaseInsensitive) == 0 ||
+                            t.compare(auAltro, Qt::CaseInsensitive) == 0 || !EsisteTabella(t, false))
+                            continue;
+                        if (Progresso)
+                            Progresso(QStringLiteral("Cancella records dalla tabella: ") + t, n, int(passi.size()));
+                        ok = DeleteRecordsCampo(t, QStringLiteral("key1"), p.Destinazione);
+                    }
+                for (const QString &t : std::as_const(m_ordine)) {
+                    if (!ok)
+                        break;
+                    if (t.compare(au, Qt::CaseInsensitive) == 0 || t.compare(auAltro, Qt::CaseInsensitive) == 0)
+                        continue;
+                    if (Progresso)
+                        Progresso(QStringLiteral("Tabella: ") + t, n, int(passi.size()));
+                    ok = ImportaDati(p.Sorgente, t, p.Destinazione);
                 }
-        } else {
-            interrotto = true;
-        }
-        m_dati.clear();
-        if (Progresso)
-            Progresso(QString(), 0, 0);
-        ViewMessaggioTesto(interrotto ? QStringLiteral("Operazione interrotta") : QStringLiteral("Operazione completata"), {},
-                           tmInformazione);
-        return interrotto ? TEsitoScambio::Interrotta : TEsitoScambio::Completata;
+            }
+            if (ok && Interrompi && Interrompi())
+                return TEsitoScambio::Interrotta;
+            for (const QString &t : {au, auAltro})
+                if (ok && m_dati.contains(t.toLower()))
+                    ok = ImportaAnagraficaUnica(t, passi.isEmpty() ? QString() : passi.last().Destinazione);
+            return ok && livello.Consolida() ? TEsitoScambio::Completata : TEsitoScambio::Interrotta;
+        };
+        const TEsitoScambio esito = scrivi();
+        blocco.Rilascia();
+        return fine(esito);
     } catch (...) {
         m_dati.clear();
         ViewEccezione(QStringLiteral("Importazione dichiarante"), {QStringLiteral("Cartella: ") + m_cartella});
         return TEsitoScambio::Fallita;
     }
+}
+
+QStringList TImportaDichiaranti::codiciMancanti(const QString &Tabella) const
+{
+    const auto it = m_dati.constFind(Tabella.toLower());
+    if (it == m_dati.constEnd() || !IsIdentificatoreValido(Tabella) || !EsisteTabella(Tabella, false))
+        return {};
+    int key1 = -1;
+    for (qsizetype i = 0; i < it->Campi.size(); ++i)
+        if (it->Campi[i].Nome.compare(QLatin1String("key1"), Qt::CaseInsensitive) == 0)
+            key1 = int(i);
+    QSet<QString> presenti;
+    TUniQuery *q = EseguiQuery(QStringLiteral("select key1 from ") + Tabella);
+    if (!q)
+        return {};
+    for (q->First(); !q->Eof(); q->Next())
+        presenti.insert(q->Valore(0).toString().toUpper());
+    ChiudiQuery(q);
+    QStringList codici;
+    for (const QVariantList &r : it->Righe)
+        if (const QString c = r.value(key1).toString(); !c.isEmpty() && !presenti.contains(c.toUpper()))
+            codici << c;
+    return codici;
 }
 
 TEsitoScambio ImportaDichiaranti(const QString &Cartella, const QStringList &Codici,

@@ -1,15 +1,18 @@
 #pragma once
 // Import of declarants from a folder of per-table XML files written by the export
-// (esportadichiaranti.h). Each file of the dump is read once into memory; then, declarant by
-// declarant and each in one transaction, the declarant's rows of every table for which the dump
-// has rows replace those of the archive (a failure leaves the declarant as it was); at the end the
-// central registry (IdRes 0) and the second registry table (IdRes 500) receive every dump row
-// whose code they do not have yet. An existing registry row is never changed.
+// (esportadichiaranti.h). Each file of the dump is read once into memory and checked whole; the
+// questions are asked; then, in one transaction under the key lock of every declarant written,
+// each declarant's rows of every table for which the dump has rows replace those of the archive,
+// and the central registry (IdRes 0) and the second registry table (IdRes 500) receive every dump
+// row whose code they do not have yet. A failure or a stop anywhere leaves the archive as it
+// was. An existing registry row is never changed.
 //
 // The dump is outside input: a file is taken only when the table its name gives is a plain
 // identifier that the definitions know (otherwise the whole load is refused before any
-// statement runs); only the columns the archive's table has are written, by their catalogue
-// names, and every value (codes included) is bound.
+// statement runs); every code must be a codice fiscale (or one followed by "_" and a number), a
+// key given twice, a character no text may hold or a text longer than its column refuses the
+// whole dump; only the columns the archive's table has are written, by their catalogue names,
+// and every value (codes included) is bound.
 
 #include "exchange/core/esportadichiaranti.h"
 #include "database/core/formati/recordsetxml.h"
@@ -44,13 +47,16 @@ public:
         bool EliminaQuadri = true;       // "Elimina quadri prima dell'importazione"
         TNuovoCodice NuovoCodice;        // empty: the question "Rinomina codice fiscale"
     };
-    // Loads the dump and imports the chosen codes; ends with "Operazione completata" or
-    // "Operazione interrotta" (also when a declarant could not be imported: it stays as it was).
+    // Loads and checks the dump and imports the chosen codes, all or nothing; ends with
+    // "Operazione completata" or "Operazione interrotta" (also when a write failed or a declarant
+    // is held by another workstation: nothing was imported). A dump refused by its checks gives
+    // Fallita after the message.
     TEsitoScambio Importa(const QStringList &Codici, const TOpzioni &Opzioni, const TRichiestaInterruzione &Interrompi = {},
                           const TProgressCallBack &Progresso = {});
 
     // The rows of Sorgente in the loaded table into the archive's table under Destinazione, in the
     // caller's transaction: the declarant's rows are replaced only when the dump has rows for it.
+    // The caller holds the declarant's key lock.
     bool ImportaDati(const QString &Sorgente, const QString &Tabella, const QString &Destinazione);
     // The loaded registry rows whose code the archive's table lacks, in one transaction under the
     // table's lock; false when the dump has no such file or the table is held elsewhere.
@@ -58,6 +64,10 @@ public:
 
 private:
     bool tabellaNota(const QString &Tabella) const;
+    // The whole loaded dump: codes, repeated keys, characters, lengths; false with the message.
+    bool verifica(QStringList &Errore);
+    // The codes of the loaded registry table's rows that the archive's table lacks.
+    QStringList codiciMancanti(const QString &Tabella) const;
     bool inserisci(const QString &Tabella, const TRecordsetXML &Dati, const QVariantList &Riga, const QString &Key1);
     std::optional<QString> chiediNuovoCodice(const QString &Codice) const;
 

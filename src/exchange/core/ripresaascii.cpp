@@ -8,9 +8,12 @@
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/letturaesterna.h"
+#include "foundation/core/file/operazionifile.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/messaggi/messaggiotecnico.h"
+#include "foundation/core/valori/codicefiscale.h"
 #include "foundation/core/valori/datetesto.h"
 #include "foundation/core/valori/decimale.h"
 
@@ -19,30 +22,88 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
+
+#include <functional>
+#include <optional>
 
 using namespace ripresa;
 
 namespace {
 
 const QString InfoLock = QStringLiteral("Lock ripresa da ascii");
+// An element's number (key2) is a whole number from 1 to this.
+constexpr qint64 Key2Massimo = 999999;
+// The sections ("[n]" headers) of one file: a larger office splits its export.
+constexpr qint64 MassimoElementiFile = 500000;
 
 // Windows-1252 where it differs from Latin-1 (0x80-0x9F); 0 = unassigned, kept as Latin-1.
 constexpr char16_t Cp1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
                                  0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                                  0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-QStringList righeNonVuote(const QByteArray &Dati)
-{
-    QStringList righe;
-    for (QString r : DecodificaFileScambio(Dati).split(QLatin1Char('\n'))) {
-        if (r.endsWith(QLatin1Char('\r')))
-            r.chop(1);
-        if (!r.trimmed().isEmpty())
-            righe << r;
+struct TRiga {
+    QString Testo;
+    int Numero = 0;  // from 1, in the file
+};
+
+// The lines that are not blank, ended by CR LF, LF or CR, with their numbers, one at a time: a
+// large file is never held as a list of lines.
+class TLettoreRighe {
+public:
+    explicit TLettoreRighe(const QByteArray &Dati) : m_testo(DecodificaFileScambio(Dati)) {}
+    bool Prossima(TRiga &Riga)
+    {
+        if (!Guarda(Riga))
+            return false;
+        m_pronta = false;
+        return true;
     }
-    return righe;
+    // The next line without moving past it.
+    bool Guarda(TRiga &Riga)
+    {
+        if (!m_pronta && !leggi())
+            return false;
+        Riga = m_riga;
+        return true;
+    }
+
+private:
+    bool leggi()
+    {
+        while (m_pos <= m_testo.size() && !m_fine) {
+            qsizetype i = m_pos;
+            while (i < m_testo.size() && m_testo[i] != u'\n' && m_testo[i] != u'\r')
+                ++i;
+            const QStringView r = QStringView(m_testo).mid(m_pos, i - m_pos);
+            ++m_numero;
+            if (i >= m_testo.size())
+                m_fine = true;
+            else if (m_testo[i] == u'\r' && i + 1 < m_testo.size() && m_testo[i + 1] == u'\n')
+                ++i;
+            m_pos = i + 1;
+            if (!r.trimmed().isEmpty()) {
+                m_riga = TRiga{r.toString(), m_numero};
+                m_pronta = true;
+                return true;
+            }
+        }
+        return false;
+    }
+    QString m_testo;
+    qsizetype m_pos = 0;
+    int m_numero = 0;
+    bool m_fine = false, m_pronta = false;
+    TRiga m_riga;
+};
+
+[[noreturn]] void rifiuta(const TRiga &Riga, const QString &Testo)
+{
+    throw TErroreFile{{QStringLiteral("Riga ") + QString::number(Riga.Numero) + QStringLiteral(" del file: ") + Testo,
+                       NessunDatoImportato()},
+                      {QStringLiteral("Riga: ") + TestoEsternoPerMessaggio(Riga.Testo, 120)}};
 }
 
 // The section of a header line "[n]" (n from Minimo to Massimo), else 0.
@@ -51,8 +112,10 @@ int sezioneIntestazione(const QString &Riga, int Minimo, int Massimo)
     if (Riga.size() < 3 || !Riga.startsWith(QLatin1Char('[')) || !Riga.endsWith(QLatin1Char(']')))
         return 0;
     const QStringView numero = QStringView(Riga).mid(1, Riga.size() - 2);
+    if (numero.size() > 4)
+        return 0;
     for (QChar c : numero)
-        if (!c.isDigit())
+        if (c < u'0' || c > u'9')
             return 0;
     bool ok = false;
     const int n = numero.toInt(&ok);
@@ -60,18 +123,125 @@ int sezioneIntestazione(const QString &Riga, int Minimo, int Massimo)
     return ok && n >= Minimo && n <= Massimo && QString::number(n) == numero ? n : 0;
 }
 
-void aggiungiRiga(TElementoScambio &Elemento, const QString &Riga)
+// NUL, the other control characters, direction marks and bytes that were no text refuse the line
+// (blanks and tabs around it are trimmed anyway).
+void controllaCaratteri(const TRiga &Riga)
 {
-    const qsizetype uguale = Riga.indexOf(QLatin1Char('='));
-    if (uguale <= 0)
-        return;
-    Elemento.Valori << qMakePair(Riga.left(uguale).trimmed(), Riga.mid(uguale + 1).trimmed().toUpper());
+    const QString t = Riga.Testo.trimmed();
+    if (const qsizetype i = PrimoCarattereNonAmmesso(t); i >= 0)
+        rifiuta(Riga, QStringLiteral("contiene il carattere ") + DescriviCarattere(t[i]) + QStringLiteral(", non ammesso."));
 }
 
-QString codiceDopoUguale(const QString &Riga)
+// One "name=value" line of an element: the name as written, the value trimmed and upper-cased.
+// A line without a name or a column named twice refuses the file.
+void aggiungiRiga(TElementoScambio &Elemento, QSet<QString> &Nomi, const TRiga &Riga)
 {
-    const qsizetype uguale = Riga.indexOf(QLatin1Char('='));
-    return uguale < 0 ? QString() : Riga.mid(uguale + 1).trimmed().toUpper();
+    const qsizetype uguale = Riga.Testo.indexOf(QLatin1Char('='));
+    if (uguale < 0)
+        rifiuta(Riga, QStringLiteral("manca il segno \"=\" tra il nome della colonna e il valore."));
+    const QString nome = Riga.Testo.left(uguale).trimmed();
+    const QString valore = Riga.Testo.mid(uguale + 1).trimmed().toUpper();
+    if (nome.isEmpty())
+        rifiuta(Riga, QStringLiteral("manca il nome della colonna."));
+    if (Nomi.contains(nome.toLower()))
+        rifiuta(Riga, QStringLiteral("la colonna ") + TestoEsternoPerMessaggio(nome) + QStringLiteral(" del quadro [") +
+                          QString::number(Elemento.Sezione) + QStringLiteral("] è indicata due volte."));
+    Nomi.insert(nome.toLower());
+    Elemento.Valori << qMakePair(nome, valore);
+}
+
+bool eChiave(const QString &nome, const char *chiave) { return nome.compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0; }
+
+// The reading of an exchange file, declarant by declarant (PerDichiarante receives each block:
+// sections in their number's order, elements of a section in file order); throws TErroreFile at
+// the first fault of the text.
+void leggiScambio(const QByteArray &Dati, const std::function<void(TDichiaranteScambio &&)> &PerDichiarante)
+{
+    TLettoreRighe righe(Dati);
+    std::optional<TDichiaranteScambio> corrente;
+    TElementoScambio *elemento = nullptr;
+    QSet<QString> nomi;
+    qint64 elementi = 0;
+    const auto consegna = [&] {
+        if (!corrente)
+            return;
+        std::stable_sort(corrente->Elementi.begin(), corrente->Elementi.end(),
+                         [](const TElementoScambio &a, const TElementoScambio &b) { return a.Sezione < b.Sezione; });
+        PerDichiarante(std::move(*corrente));
+        corrente.reset();
+    };
+    TRiga r;
+    // the first block of a file marked "[#]" was imported already: skipped up to the next declarant
+    bool marcato = righe.Guarda(r) && r.Numero == 1 && r.Testo.startsWith(QLatin1String("[#]"));
+    if (marcato)
+        righe.Prossima(r);
+    while (righe.Prossima(r)) {
+        if (marcato && sezioneIntestazione(r.Testo.trimmed(), 3, 3) != 3)
+            continue;
+        marcato = false;
+        controllaCaratteri(r);
+        if (!r.Testo.startsWith(QLatin1Char('['))) {
+            if (!elemento)
+                rifiuta(r, QStringLiteral("la riga non appartiene a nessun quadro (manca l'intestazione \"[n]\" prima di essa)."));
+            aggiungiRiga(*elemento, nomi, r);
+            continue;
+        }
+        elemento = nullptr;
+        nomi.clear();
+        const int n = sezioneIntestazione(r.Testo.trimmed(), 3, 100);
+        if (n == 0)
+            rifiuta(r, QStringLiteral("intestazione di quadro non valida (attesa \"[n]\" con n da 3 a 100)."));
+        if (++elementi > MassimoElementiFile)
+            rifiuta(r, QStringLiteral("il file contiene più di ") + QString::number(MassimoElementiFile) +
+                           QStringLiteral(" quadri: va diviso in file più piccoli."));
+        if (n == 3) {
+            // the declarant's code is the line right after its cover-page header
+            TRiga codice;
+            if (!righe.Guarda(codice) || codice.Testo.startsWith(QLatin1Char('[')))
+                throw TErroreFile{{QStringLiteral("Un dichiarante del file non ha il codice fiscale (riga dopo \"[3]\", riga ") +
+                                       QString::number(r.Numero) + QStringLiteral(")."),
+                                   NessunDatoImportato()},
+                                  {}};
+            controllaCaratteri(codice);
+            const qsizetype uguale = codice.Testo.indexOf(QLatin1Char('='));
+            if (uguale < 0 || !eChiave(codice.Testo.left(uguale).trimmed(), "key1"))
+                rifiuta(codice, QStringLiteral("dopo \"[3]\" è attesa la riga \"key1=\" con il codice fiscale del dichiarante."));
+            const QString testo = codice.Testo.mid(uguale + 1).trimmed().toUpper();
+            if (corrente && corrente->Codice != testo)
+                consegna();
+            if (!corrente)
+                corrente = TDichiaranteScambio{testo, {}};
+        } else if (!corrente) {
+            rifiuta(r, QStringLiteral("il quadro [") + QString::number(n) +
+                           QStringLiteral("] precede il primo dichiarante (intestazione \"[3]\")."));
+        }
+        corrente->Elementi << TElementoScambio{n, {}, r.Numero};
+        elemento = &corrente->Elementi.last();
+    }
+    consegna();
+}
+
+QList<TElementoScambio> leggiAnagrafica(const QByteArray &Dati, int IdRes)
+{
+    const QString intestazione = QLatin1Char('[') + QString::number(IdRes) + QLatin1Char(']');
+    QList<TElementoScambio> blocchi;
+    QSet<QString> nomi;
+    TLettoreRighe righe(Dati);
+    TRiga r;
+    while (righe.Prossima(r)) {
+        controllaCaratteri(r);
+        if (r.Testo.trimmed() == intestazione) {
+            blocchi << TElementoScambio{IdRes, {}, r.Numero};
+            nomi.clear();
+        } else if (r.Testo.startsWith(QLatin1Char('['))) {
+            rifiuta(r, QStringLiteral("intestazione non valida (attesa \"") + intestazione + QStringLiteral("\")."));
+        } else if (blocchi.isEmpty()) {
+            rifiuta(r, QStringLiteral("la riga precede la prima intestazione \"") + intestazione + QStringLiteral("\"."));
+        } else {
+            aggiungiRiga(blocchi.last(), nomi, r);
+        }
+    }
+    return blocchi;
 }
 
 // One row ready to write: the key and the converted values (empty texts left out).
@@ -82,10 +252,215 @@ struct TRigaPronta {
     QStringList ZeriSeNuova;   // numeric columns named with an empty value: 0 in a new row
 };
 
-bool eChiave(const QString &nome, const char *chiave) { return nome.compare(QLatin1String(chiave), Qt::CaseInsensitive) == 0; }
+struct TDichiarantePronto {
+    QString Codice;
+    QList<TRigaPronta> Righe;
+};
 
-// Writes one row of a declarant in the caller's transaction.
-void scriviRiga(const TTabellaScambio &Tabella, const QString &Codice, const TRigaPronta &Riga, bool ConKey3)
+// A registry card ready to write: every column named (an empty value empties it).
+struct TSchedaPronta {
+    QString Codice;
+    QList<QPair<QString, QVariant>> Valori;
+};
+
+struct TAnagraficaPronta {
+    QString NomeFile;
+    int IdRes = 0;
+    TTabellaScambio Tabella;
+    QList<TSchedaPronta> Schede;
+};
+
+// Everything an import writes, checked and converted before the first statement.
+struct TPiano {
+    QString NomeFile;
+    QList<TDichiarantePronto> Dichiaranti;
+    QHash<int, TTabellaScambio> Tabelle;
+    QList<TAnagraficaPronta> Anagrafiche;
+};
+
+TErroreFile erroreElemento(const TElementoScambio &e, const QString &Testo)
+{
+    return TErroreFile{{QStringLiteral("Quadro [") + QString::number(e.Sezione) + QStringLiteral("] alla riga ") +
+                            QString::number(e.Riga) + QStringLiteral(" del file: ") + Testo,
+                        NessunDatoImportato()},
+                       {}};
+}
+
+// The element's number: a whole number from 1.
+QVariant leggiKey2(const TElementoScambio &e, const QString &Testo, const TCampoDef &Colonna)
+{
+    bool ok = !Testo.isEmpty();
+    for (QChar c : Testo)
+        ok = ok && c >= u'0' && c <= u'9';
+    const qint64 n = ok && Testo.size() <= 9 ? Testo.toLongLong() : 0;
+    if (n < 1 || n > Key2Massimo)
+        throw erroreElemento(e, QStringLiteral("il numero dell'elemento (key2) \"") + TestoEsternoPerMessaggio(Testo) +
+                                    QStringLiteral("\" non è un numero intero da 1 a ") + QString::number(Key2Massimo) +
+                                    QLatin1Char('.'));
+    return Colonna.Tipo == tcText || Colonna.Tipo == tcMemo ? QVariant(QString::number(n)) : QVariant(n);
+}
+
+const TTabellaScambio &tabellaSezione(QHash<int, TTabellaScambio> &Tabelle, const TElementoScambio &e)
+{
+    auto it = Tabelle.find(e.Sezione);
+    if (it != Tabelle.end())
+        return *it;
+    const QString nome = NomeTabellaDaIdRes(e.Sezione, false);
+    if (!IsIdentificatoreValido(nome) || !EsisteTabella(nome, false))
+        throw TErroreFile{{QStringLiteral("Il quadro [") + QString::number(e.Sezione) +
+                               QStringLiteral("] del file non corrisponde a nessuna tabella dell'archivio."),
+                           NessunDatoImportato()},
+                          {QStringLiteral("IdRes: ") + QString::number(e.Sezione), QStringLiteral("Tabella: ") + nome}};
+    it = Tabelle.insert(e.Sezione, TTabellaScambio{nome, GetListaCampiTabella(nome)});
+    if (!it->campo(QStringLiteral("key1")))
+        throw TErroreFile{{QStringLiteral("La tabella del quadro [") + QString::number(e.Sezione) +
+                               QStringLiteral("] non ha la colonna key1."),
+                           NessunDatoImportato()},
+                          {QStringLiteral("Tabella: ") + nome}};
+    return *it;
+}
+
+// The declarants of the file checked and converted one by one: codes, keys, elements named once
+// (across the whole file), values their columns can take.
+class TPreparazione {
+public:
+    explicit TPreparazione(QHash<int, TTabellaScambio> &Tabelle) : m_tabelle(Tabelle) {}
+    TDichiarantePronto Prepara(const TDichiaranteScambio &d);
+
+private:
+    QHash<int, TTabellaScambio> &m_tabelle;
+    QHash<QString, QSet<quint64>> m_elementi;  // per code: section << 32 | key2 (0: none)
+};
+
+TDichiarantePronto TPreparazione::Prepara(const TDichiaranteScambio &d)
+{
+    if (d.Codice.isEmpty())
+        throw TErroreFile{{QStringLiteral("Un dichiarante del file non ha il codice fiscale (riga dopo \"[3]\")."),
+                           NessunDatoImportato()},
+                          {}};
+    if (const TEsitoControllo esito = EsitoCodiceDichiaranteEsterno(d.Codice); !esito.Valido)
+        throw TErroreFile{esito.Messaggio + QStringList{NessunDatoImportato()}, {}};
+    TDichiarantePronto p{d.Codice, {}};
+    QSet<quint64> &visti = m_elementi[d.Codice];
+    for (const TElementoScambio &e : d.Elementi) {
+        const TTabellaScambio &t = tabellaSezione(m_tabelle, e);
+        const QString key1 = e.Valore(QStringLiteral("key1"));
+        if (!key1.isEmpty() && key1 != d.Codice)
+            throw TErroreFile{{QStringLiteral("Nel blocco del dichiarante ") + d.Codice + QStringLiteral(" il quadro [") +
+                                   QString::number(e.Sezione) + QStringLiteral("] riporta il codice ") +
+                                   TestoEsternoPerMessaggio(key1, 40) + QLatin1Char('.'),
+                               NessunDatoImportato()},
+                              {}};
+        TRigaPronta r;
+        r.Sezione = e.Sezione;
+        const TCampoDef *k2 = t.campo(QStringLiteral("key2"));
+        const QString key2 = e.Valore(QStringLiteral("key2"));
+        if (k2 && !key2.isEmpty())
+            r.Key2 = leggiKey2(e, key2, *k2);
+        const quint64 chiave = quint64(e.Sezione) << 32 | quint64(r.Key2.isValid() ? r.Key2.toLongLong() : 0);
+        if (visti.contains(chiave))
+            throw erroreElemento(e, r.Key2.isValid() ? QStringLiteral("l'elemento ") + r.Key2.toString() +
+                                                           QStringLiteral(" del dichiarante ") + d.Codice +
+                                                           QStringLiteral(" è indicato due volte.")
+                                                     : QStringLiteral("il quadro del dichiarante ") + d.Codice +
+                                                           QStringLiteral(" è indicato due volte."));
+        visti.insert(chiave);
+        for (const auto &[nome, testo] : e.Valori) {
+            const TCampoDef *c = t.campo(nome);
+            if (!c || eChiave(c->Nome, "key1") || eChiave(c->Nome, "key2") || eChiave(c->Nome, "key3") ||
+                eChiave(c->Nome, "username") || !IsIdentificatoreValido(c->Nome))
+                continue;
+            if (testo.isEmpty()) {
+                if (eNumerico(c->Tipo))
+                    r.ZeriSeNuova << c->Nome;
+                continue;
+            }
+            r.Valori << qMakePair(c->Nome, converti(*c, testo, e.Sezione));
+        }
+        p.Righe << r;
+    }
+    return p;
+}
+
+TAnagraficaPronta preparaAnagrafica(const QString &NomeFile, const QByteArray &Dati, int IdRes)
+{
+    const QString nome = NomeTabellaDaIdRes(IdRes, false);
+    if (!IsIdentificatoreValido(nome) || !EsisteTabella(nome, false))
+        throw TErroreFile{{QStringLiteral("La tabella delle anagrafiche non esiste nell'archivio."), NessunDatoImportato()},
+                          {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("Tabella: ") + nome}};
+    TAnagraficaPronta a{NomeFile, IdRes, TTabellaScambio{nome, GetListaCampiTabella(nome)}, {}};
+    QSet<QString> codici;
+    for (const TElementoScambio &b : leggiAnagrafica(Dati, IdRes)) {
+        TSchedaPronta s{b.Valore(QStringLiteral("key1")), {}};
+        // a card without a code is skipped; eleven zeros only change a card already there
+        if (!s.Codice.isEmpty() && s.Codice != QLatin1String("00000000000"))
+            if (const TEsitoControllo esito = EsitoCodiceDichiaranteEsterno(s.Codice); !esito.Valido)
+                throw erroreElemento(b, esito.Messaggio.join(u' '));
+        if (!s.Codice.isEmpty() && codici.contains(s.Codice))
+            throw erroreElemento(b, QStringLiteral("la scheda del codice ") + s.Codice + QStringLiteral(" è indicata due volte."));
+        codici.insert(s.Codice);
+        for (const auto &[campo, testo] : b.Valori) {
+            const TCampoDef *c = a.Tabella.campo(campo);
+            if (!c || eChiave(c->Nome, "key1") || eChiave(c->Nome, "username") || !IsIdentificatoreValido(c->Nome))
+                continue;
+            // an empty value empties the column
+            const QVariant v = testo.isEmpty() ? (c->Tipo == tcText || c->Tipo == tcMemo ? QVariant(QString()) : QVariant())
+                                               : converti(*c, testo, IdRes);
+            s.Valori << qMakePair(c->Nome, v);
+        }
+        if (!s.Codice.isEmpty())
+            a.Schede << s;
+    }
+    return a;
+}
+
+// New rows go into their table in groups sharing their columns, a few hundred values in one
+// statement: a file of many elements is written in a fraction of the statements. A group is
+// written before any update of its table, so that an update sees every row written before it.
+class TInserimenti {
+public:
+    void Aggiungi(const TTabellaScambio &Tabella, const QStringList &Colonne, const QVariantList &Valori)
+    {
+        const QString chiave = Tabella.Nome + QLatin1Char('\x1f') + Colonne.join(u',');
+        TLotto &l = m_lotti[chiave];
+        l.Tabella = Tabella.Nome;
+        l.Colonne = Colonne;
+        l.Valori += Valori;
+        if (++l.Righe * Colonne.size() >= ValoriPerIstruzione)
+            scrivi(l);
+    }
+    void Scrivi(const QString &Tabella = {})
+    {
+        for (TLotto &l : m_lotti)
+            if (Tabella.isEmpty() || l.Tabella == Tabella)
+                scrivi(l);
+    }
+
+private:
+    static constexpr qsizetype ValoriPerIstruzione = 900;  // under the bound values a statement may carry
+    struct TLotto {
+        QString Tabella;
+        QStringList Colonne;
+        QVariantList Valori;
+        qsizetype Righe = 0;
+    };
+    static void scrivi(TLotto &l)
+    {
+        if (l.Righe == 0)
+            return;
+        const QString riga = QLatin1Char('(') + QStringList(l.Colonne.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        eseguiValori(QStringLiteral("insert into ") + l.Tabella + QStringLiteral(" (") + l.Colonne.join(QLatin1Char(',')) +
+                         QStringLiteral(") values ") + QStringList(l.Righe, riga).join(QLatin1Char(',')),
+                     l.Valori);
+        l.Valori.clear();
+        l.Righe = 0;
+    }
+    QHash<QString, TLotto> m_lotti;
+};
+
+// Writes one row of a declarant in the caller's transaction. Presenti: the keys of the rows there.
+void scriviRiga(const TTabellaScambio &Tabella, const QString &Codice, const TRigaPronta &Riga, QSet<QString> &Presenti,
+                qint64 *Key3, TInserimenti &Inserimenti)
 {
     QString dove = QStringLiteral(" where key1 = ?");
     QVariantList chiavi{Codice};
@@ -93,13 +468,8 @@ void scriviRiga(const TTabellaScambio &Tabella, const QString &Codice, const TRi
         dove += QStringLiteral(" and key2 = ?");
         chiavi << Riga.Key2;
     }
-    TUniQuery *q = EseguiQueryValori(QStringLiteral("select count(*) from ") + Tabella.Nome + dove, chiavi);
-    if (!q)
-        throw TErroreFile{{QStringLiteral("Lettura dell'archivio non riuscita.")}, {Tabella.Nome}};
-    const bool trovata = q->Valore(0).toInt() > 0;
-    ChiudiQuery(q);
     const bool conUtente = Tabella.campo(QStringLiteral("username")) != nullptr;
-    if (trovata) {
+    if (Presenti.contains(chiaveRiga(Codice, Riga.Key2))) {
         QStringList assegna;
         QVariantList valori;
         for (const auto &[nome, valore] : Riga.Valori) {
@@ -110,10 +480,11 @@ void scriviRiga(const TTabellaScambio &Tabella, const QString &Codice, const TRi
             assegna << QStringLiteral("username = ?");
             valori << UtenteRipresaAscii();
         }
-        if (assegna.isEmpty())
-            return;
-        eseguiValori(QStringLiteral("update ") + Tabella.Nome + QStringLiteral(" set ") + assegna.join(QStringLiteral(", ")) + dove,
-                     valori + chiavi);
+        if (!assegna.isEmpty()) {
+            Inserimenti.Scrivi(Tabella.Nome);
+            eseguiValori(QStringLiteral("update ") + Tabella.Nome + QStringLiteral(" set ") + assegna.join(QStringLiteral(", ")) + dove,
+                         valori + chiavi);
+        }
         return;
     }
     QStringList colonne{QStringLiteral("key1")};
@@ -122,10 +493,9 @@ void scriviRiga(const TTabellaScambio &Tabella, const QString &Codice, const TRi
         colonne << QStringLiteral("key2");
         valori << Riga.Key2;
     }
-    if (ConKey3 && Tabella.campo(QStringLiteral("key3"))) {
-        colonne << QStringLiteral("key3");
-        const qint64 n = prossimoKey3(Tabella);
-        const TCampoDef *k3 = Tabella.campo(QStringLiteral("key3"));
+    if (const TCampoDef *k3 = Tabella.campo(QStringLiteral("key3")); Key3 && k3) {
+        colonne << k3->Nome;
+        const qint64 n = ++*Key3;
         valori << (k3->Tipo == tcText || k3->Tipo == tcMemo ? QVariant(QString::number(n)) : QVariant(n));
     }
     for (const auto &[nome, valore] : Riga.Valori) {
@@ -140,93 +510,198 @@ void scriviRiga(const TTabellaScambio &Tabella, const QString &Codice, const TRi
         colonne << QStringLiteral("username");
         valori << UtenteRipresaAscii();
     }
-    eseguiValori(QStringLiteral("insert into ") + Tabella.Nome + QStringLiteral(" (") + colonne.join(QLatin1Char(',')) +
-                     QStringLiteral(") values (") + QStringList(colonne.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                     QLatin1Char(')'),
-                 valori);
+    Inserimenti.Aggiungi(Tabella, colonne, valori);
+    Presenti.insert(chiaveRiga(Codice, Riga.Key2));
+    Presenti.insert(chiaveRiga(Codice));
 }
 
-struct TDichiarantePronto {
-    QString Codice;
-    QList<TRigaPronta> Righe;
-};
-
-// Everything checked and converted before the first write.
-QList<TDichiarantePronto> prepara(const QList<TDichiaranteScambio> &Dichiaranti, QHash<int, TTabellaScambio> &Tabelle)
+void scriviScheda(const TAnagraficaPronta &A, const TSchedaPronta &S, QSet<QString> &Presenti, TInserimenti &Inserimenti)
 {
-    QList<TDichiarantePronto> pronti;
-    for (const TDichiaranteScambio &d : Dichiaranti) {
-        if (d.Codice.isEmpty())
-            throw TErroreFile{{QStringLiteral("Un dichiarante del file non ha il codice fiscale (riga dopo \"[3]\")."),
-                               QStringLiteral("Nessun dato del file è stato importato.")},
-                              {}};
-        TDichiarantePronto p{d.Codice, {}};
-        for (const TElementoScambio &e : d.Elementi) {
-            auto it = Tabelle.find(e.Sezione);
-            if (it == Tabelle.end()) {
-                const QString nome = NomeTabellaDaIdRes(e.Sezione, false);
-                if (!IsIdentificatoreValido(nome) || !EsisteTabella(nome, false))
-                    throw TErroreFile{{QStringLiteral("Il quadro [") + QString::number(e.Sezione) +
-                                           QStringLiteral("] del file non corrisponde a nessuna tabella dell'archivio."),
-                                       QStringLiteral("Nessun dato del file è stato importato.")},
-                                      {QStringLiteral("IdRes: ") + QString::number(e.Sezione), QStringLiteral("Tabella: ") + nome}};
-                it = Tabelle.insert(e.Sezione, TTabellaScambio{nome, GetListaCampiTabella(nome)});
-                if (!it->campo(QStringLiteral("key1")))
-                    throw TErroreFile{{QStringLiteral("La tabella del quadro [") + QString::number(e.Sezione) +
-                                           QStringLiteral("] non ha la colonna key1."),
-                                       QStringLiteral("Nessun dato del file è stato importato.")},
-                                      {QStringLiteral("Tabella: ") + nome}};
-            }
-            const TTabellaScambio &t = *it;
-            const QString key1 = e.Valore(QStringLiteral("key1"));
-            if (!key1.isEmpty() && key1 != d.Codice)
-                throw TErroreFile{{QStringLiteral("Nel blocco del dichiarante ") + d.Codice + QStringLiteral(" il quadro [") +
-                                       QString::number(e.Sezione) + QStringLiteral("] riporta il codice ") + key1 +
-                                       QLatin1Char('.'),
-                                   QStringLiteral("Nessun dato del file è stato importato.")},
-                                  {}};
-            TRigaPronta r;
-            r.Sezione = e.Sezione;
-            const QString key2 = e.Valore(QStringLiteral("key2"));
-            if (!key2.isEmpty()) {
-                if (const TCampoDef *k2 = t.campo(QStringLiteral("key2")))
-                    r.Key2 = converti(*k2, key2, e.Sezione);
-            }
-            QSet<QString> viste;
-            for (const auto &[nome, testo] : e.Valori) {
-                const TCampoDef *c = t.campo(nome);
-                if (!c || viste.contains(c->Nome.toLower()) || eChiave(c->Nome, "key1") || eChiave(c->Nome, "key2") ||
-                    eChiave(c->Nome, "key3") || eChiave(c->Nome, "username") || !IsIdentificatoreValido(c->Nome))
-                    continue;
-                viste.insert(c->Nome.toLower());
-                if (testo.isEmpty()) {
-                    if (eNumerico(c->Tipo))
-                        r.ZeriSeNuova << c->Nome;
-                    continue;
-                }
-                r.Valori << qMakePair(c->Nome, converti(*c, testo, e.Sezione));
-            }
-            p.Righe << r;
-        }
-        pronti << p;
+    const bool conUtente = A.Tabella.campo(QStringLiteral("username")) != nullptr;
+    QStringList colonne;
+    QVariantList valori;
+    for (const auto &[nome, valore] : S.Valori) {
+        colonne << nome;
+        valori << valore;
     }
-    return pronti;
+    if (conUtente) {
+        colonne << QStringLiteral("username");
+        valori << UtenteRipresaAscii();
+    }
+    if (Presenti.contains(chiaveRiga(S.Codice))) {
+        Inserimenti.Scrivi(A.Tabella.Nome);
+        if (!colonne.isEmpty())
+            eseguiValori(QStringLiteral("update ") + A.Tabella.Nome + QStringLiteral(" set ") +
+                             colonne.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? where key1 = ?"),
+                         valori + QVariantList{S.Codice});
+        return;
+    }
+    if (S.Codice == QLatin1String("00000000000"))
+        return;
+    Inserimenti.Aggiungi(A.Tabella, QStringList{QStringLiteral("key1")} + colonne, QVariantList{S.Codice} + valori);
+    Presenti.insert(chiaveRiga(S.Codice));
+}
+
+// Writes the whole plan in one transaction under the key locks of every declarant it touches
+// (and the cover page's table lock for the numbering of new declarants); throws TErroreFile.
+void esegui(const TPiano &Piano, bool ConProgresso, const TProgressCallBack &Progresso)
+{
+    QStringList codici;
+    for (const TDichiarantePronto &d : Piano.Dichiaranti)
+        codici << d.Codice;
+    for (const TAnagraficaPronta &a : Piano.Anagrafiche)
+        for (const TSchedaPronta &s : a.Schede)
+            codici << s.Codice;
+    TBloccoDichiaranti blocco;
+    QString inUso;
+    if (!blocco.Prendi(codici, InfoLock, &inUso))
+        throw TErroreFile{{QStringLiteral("Il dichiarante ") + inUso +
+                               QStringLiteral(" è in uso su un'altra postazione: importazione interrotta."),
+                           NessunDatoImportato()},
+                          {}};
+    QStringList tabelleBloccate;
+    const auto rilascia = qScopeGuard([&] {
+        if (!tabelleBloccate.isEmpty())
+            EndLockListaTabelle(tabelleBloccate);
+    });
+    const auto bloccaTabella = [&](const QString &nome, const QString &testo) {
+        if (!StartLockNomeTabella(nome, InfoLock, true))
+            throw TErroreFile{{testo, NessunDatoImportato()}, {QStringLiteral("Tabella: ") + nome}};
+        tabelleBloccate << nome;
+    };
+    // the numbering of declarants is shared: its maximum is read under the table lock
+    const auto frontespizio = Piano.Tabelle.constFind(IdResFrontespizio);
+    std::optional<qint64> key3;
+    if (frontespizio != Piano.Tabelle.cend()) {
+        bloccaTabella(frontespizio->Nome, QStringLiteral("La tabella dei frontespizi è in uso su un'altra postazione: "
+                                                         "importazione interrotta."));
+        key3 = massimoKey3(*frontespizio);
+    }
+    for (const TAnagraficaPronta &a : Piano.Anagrafiche)
+        bloccaTabella(a.Tabella.Nome,
+                      QStringLiteral("La tabella delle anagrafiche è in uso su un'altra postazione: importazione interrotta."));
+
+    TLivelloTransazione livello;
+    if (!livello.Iniziato())
+        throw TErroreFile{{QStringLiteral("Impossibile avviare la scrittura nell'archivio."), NessunDatoImportato()}, {}};
+    QStringList dichiaranti;
+    for (const TDichiarantePronto &d : Piano.Dichiaranti)
+        dichiaranti << d.Codice;
+    QHash<int, QSet<QString>> presenti;
+    for (auto it = Piano.Tabelle.cbegin(); it != Piano.Tabelle.cend(); ++it)
+        presenti.insert(it.key(), chiaviPresenti(*it, dichiaranti, it->campo(QStringLiteral("key2")) != nullptr));
+    TInserimenti inserimenti;
+    int n = 0;
+    for (const TDichiarantePronto &d : Piano.Dichiaranti) {
+        if (Progresso && ConProgresso)
+            Progresso(QStringLiteral(" Elaborazione in corso : quadri               "), n++, int(Piano.Dichiaranti.size()));
+        for (const TRigaPronta &r : d.Righe)
+            scriviRiga(*Piano.Tabelle.constFind(r.Sezione), d.Codice, r, presenti[r.Sezione],
+                       r.Sezione == IdResFrontespizio && key3 ? &*key3 : nullptr, inserimenti);
+    }
+    for (const TAnagraficaPronta &a : Piano.Anagrafiche) {
+        QStringList schede;
+        for (const TSchedaPronta &s : a.Schede)
+            schede << s.Codice;
+        QSet<QString> presentiAU = chiaviPresenti(a.Tabella, schede, false);
+        const QString testo = a.IdRes == 0 ? QStringLiteral(" Elaborazione in corso : anagrafica centrale  ")
+                                           : QStringLiteral(" Elaborazione in corso : altri dati anagrafici");
+        int k = 0;
+        for (const TSchedaPronta &s : a.Schede) {
+            if (Progresso)
+                Progresso(testo, k++, int(a.Schede.size()));
+            scriviScheda(a, s, presentiAU, inserimenti);
+        }
+    }
+    inserimenti.Scrivi();
+    if (!livello.Consolida())
+        throw TErroreFile{{QStringLiteral("Scrittura nell'archivio non riuscita."), NessunDatoImportato()}, {}};
+    // the compilation state is derived from the rows just written
+    for (const TDichiarantePronto &d : Piano.Dichiaranti) {
+        QList<int> sezioni;
+        for (const TRigaPronta &r : d.Righe)
+            if (!sezioni.contains(r.Sezione))
+                sezioni << r.Sezione;
+        for (int s : std::as_const(sezioni))
+            UpdateStatusSQ(s, d.Codice);
+    }
+}
+
+// The exchange file's plan; false after a report. Vuoto tells a file whose only block is marked
+// as imported already.
+bool pianoScambio(const QString &NomeFile, TPiano &Piano, bool &GiaImportato)
+{
+    GiaImportato = false;
+    QByteArray dati;
+    if (!leggiFile(NomeFile, dati))
+        return false;
+    try {
+        // each declarant checked and converted as it is read: the file's lines are never all in memory
+        TPreparazione preparazione(Piano.Tabelle);
+        leggiScambio(dati, [&](TDichiaranteScambio &&d) { Piano.Dichiaranti << preparazione.Prepara(d); });
+        if (Piano.Dichiaranti.isEmpty()) {
+            if (dati.startsWith("[#]")) {
+                GiaImportato = true;
+                return true;
+            }
+            throw TErroreFile{{QStringLiteral("Il file non contiene dichiaranti da importare (nessuna intestazione \"[3]\")."),
+                               NessunDatoImportato()},
+                              {QStringLiteral("Dimensione: ") + QString::number(dati.size()) + QStringLiteral(" byte")}};
+        }
+        Piano.NomeFile = NomeFile;
+        return true;
+    } catch (const TErroreFile &e) {
+        segnala(e, NomeFile);
+        return false;
+    }
+}
+
+bool pianoAnagrafica(const QString &NomeFile, int IdRes, TPiano &Piano)
+{
+    QByteArray dati;
+    if (!leggiFile(NomeFile, dati))
+        return false;
+    try {
+        Piano.Anagrafiche << preparaAnagrafica(NomeFile, dati, IdRes);
+        return true;
+    } catch (const TErroreFile &e) {
+        segnala(e, NomeFile);
+        return false;
+    }
+}
+
+bool eseguiPiano(const TPiano &Piano, const QString &NomeFile, bool ConProgresso, const TProgressCallBack &Progresso,
+                 const QString &Routine, const QStringList &Parametri)
+{
+    const auto fine = qScopeGuard([&] {
+        if (Progresso)
+            Progresso(QString(), 0, 0);
+    });
+    try {
+        esegui(Piano, ConProgresso, Progresso);
+        return true;
+    } catch (const TErroreFile &e) {
+        segnala(e, NomeFile);
+        return false;
+    } catch (...) {
+        ViewEccezione(Routine, Parametri);
+        return false;
+    }
 }
 
 } // namespace
 
 namespace ripresa {
 
-// The declarant's key lock; without a lock store (one workstation) there is nobody to keep out.
-bool bloccaDichiarante(const QString &Codice)
-{
-    return !Locks || !Locks->Active() || StartLock(Codice, ltKey, InfoLock, true);
-}
+QString NessunDatoImportato() { return QStringLiteral("Nessun dato del file è stato importato."); }
 
-void sbloccaDichiarante(const QString &Codice)
+const TCampoDef *TTabellaScambio::campo(const QString &nome) const
 {
-    if (Locks && Locks->Active())
-        EndLock(Codice, ltKey);
+    if (m_indice.isEmpty())
+        for (qsizetype i = 0; i < Campi.size(); ++i)
+            m_indice.insert(Campi[i].Nome.toLower(), i);
+    const auto it = m_indice.constFind(nome.toLower());
+    return it == m_indice.cend() ? nullptr : &Campi[it.value()];
 }
 
 bool eNumerico(TTipoCampo t) { return t == tcFloat || t == tcPercent || t == tcExtended; }
@@ -235,10 +710,10 @@ bool eNumerico(TTipoCampo t) { return t == tcFloat || t == tcPercent || t == tcE
 QVariant converti(const TCampoDef &Campo, const QString &Testo, int Sezione)
 {
     const auto errore = [&](const QString &atteso) {
-        throw TErroreFile{{QStringLiteral("Il valore \"") + Testo + QStringLiteral("\" della colonna ") + Campo.Nome +
-                               QStringLiteral(" del quadro [") + QString::number(Sezione) + QStringLiteral("] non è ") + atteso +
-                               QLatin1Char('.'),
-                           QStringLiteral("Nessun dato del file è stato importato.")},
+        throw TErroreFile{{QStringLiteral("Il valore \"") + TestoEsternoPerMessaggio(Testo) + QStringLiteral("\" della colonna ") +
+                               Campo.Nome + QStringLiteral(" del quadro [") + QString::number(Sezione) +
+                               QStringLiteral("] non è ") + atteso + QLatin1Char('.'),
+                           NessunDatoImportato()},
                           {}};
     };
     switch (Campo.Tipo) {
@@ -271,13 +746,12 @@ QVariant converti(const TCampoDef &Campo, const QString &Testo, int Sezione)
     }
 }
 
-// Key3 of a new declarant: the largest number the cover page holds + 1.
-qint64 prossimoKey3(const TTabellaScambio &Tabella)
+qint64 massimoKey3(const TTabellaScambio &Tabella)
 {
     qint64 massimo = 0;
     TUniQuery *q = EseguiQuery(QStringLiteral("select key3 from ") + Tabella.Nome);
     if (!q)
-        throw TErroreFile{{QStringLiteral("Impossibile leggere i numeri dei dichiaranti.")}, {Tabella.Nome}};
+        throw TErroreFile{{QStringLiteral("Impossibile leggere i numeri dei dichiaranti."), NessunDatoImportato()}, {Tabella.Nome}};
     for (q->First(); !q->Eof(); q->Next()) {
         bool ok = false;
         const qint64 n = q->Valore(0).toString().trimmed().toLongLong(&ok);
@@ -285,13 +759,47 @@ qint64 prossimoKey3(const TTabellaScambio &Tabella)
             massimo = n;
     }
     ChiudiQuery(q);
-    return massimo + 1;
+    return massimo;
+}
+
+QString chiaveRiga(const QString &Key1, const QVariant &Key2)
+{
+    return Key2.isValid() && !Key2.isNull() ? Key1.toUpper() + QLatin1Char('\x1f') + QString::number(Key2.toLongLong())
+                                            : Key1.toUpper();
+}
+
+QSet<QString> chiaviPresenti(const TTabellaScambio &Tabella, const QStringList &Codici, bool ConKey2)
+{
+    QSet<QString> presenti;
+    QStringList unici = Codici;
+    unici.removeDuplicates();
+    for (qsizetype da = 0; da < unici.size(); da += 500) {
+        const QStringList gruppo = unici.mid(da, 500);
+        QVariantList valori;
+        for (const QString &c : gruppo)
+            valori << c;
+        TUniQuery *q = EseguiQueryValori(QStringLiteral("select key1") + (ConKey2 ? QStringLiteral(", key2") : QString()) +
+                                             QStringLiteral(" from ") + Tabella.Nome + QStringLiteral(" where key1 in (") +
+                                             QStringList(gruppo.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                                             QLatin1Char(')'),
+                                         valori);
+        if (!q)
+            throw TErroreFile{{QStringLiteral("Lettura dell'archivio non riuscita."), NessunDatoImportato()}, {Tabella.Nome}};
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QString key1 = q->Valore(0).toString();
+            presenti.insert(chiaveRiga(key1));
+            if (ConKey2 && !q->Valore(1).isNull())
+                presenti.insert(chiaveRiga(key1, q->Valore(1)));
+        }
+        ChiudiQuery(q);
+    }
+    return presenti;
 }
 
 void eseguiValori(const QString &Sql, const QVariantList &Valori)
 {
     if (!EseguiSQLValori(Sql, Valori))
-        throw TErroreFile{{QStringLiteral("Scrittura nell'archivio non riuscita.")}, {Sql}};
+        throw TErroreFile{{QStringLiteral("Scrittura nell'archivio non riuscita."), NessunDatoImportato()}, {Sql}};
 }
 
 void segnala(const TErroreFile &Errore, const QString &NomeFile)
@@ -301,14 +809,14 @@ void segnala(const TErroreFile &Errore, const QString &NomeFile)
 
 bool leggiFile(const QString &NomeFile, QByteArray &Dati)
 {
-    QFile f(NomeFile);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ViewMessaggioDettaglioTecnico({QStringLiteral("Impossibile leggere il file.")},
-                                      {QStringLiteral("File: ") + NomeFile, f.errorString()}, {}, tmErrore);
+    try {
+        Dati = LeggiFileRegolare(NomeFile, DimensioneMassimaFileEsterno);
+        return true;
+    } catch (const EEccezione &e) {
+        ViewMessaggioDettaglioTecnico({QStringLiteral("Impossibile leggere il file."), NessunDatoImportato()},
+                                      {QStringLiteral("File: ") + NomeFile, e.Messaggio()}, {}, tmErrore);
         return false;
     }
-    Dati = f.readAll();
-    return true;
 }
 
 } // namespace ripresa
@@ -333,6 +841,7 @@ QString DecodificaFileScambio(const QByteArray &Dati)
 {
     if (const std::optional<QStringConverter::Encoding> e = QStringConverter::encodingForData(Dati);
         e && (Dati.startsWith("\xEF\xBB\xBF") || Dati.startsWith("\xFF\xFE") || Dati.startsWith("\xFE\xFF"))) {
+        // bytes that are not text in the encoding become U+FFFD, which no line may hold
         QStringDecoder d(*e);
         return d(Dati);
     }
@@ -345,212 +854,53 @@ QString DecodificaFileScambio(const QByteArray &Dati)
     return testo;
 }
 
-QList<TDichiaranteScambio> LeggiFileScambio(const QByteArray &Dati)
+QList<TDichiaranteScambio> LeggiFileScambio(const QByteArray &Dati, QString *Errore)
 {
-    const QStringList righe = righeNonVuote(Dati);
     QList<TDichiaranteScambio> dichiaranti;
-    TElementoScambio *corrente = nullptr;
-    for (qsizetype i = 0; i < righe.size(); ++i) {
-        const QString &r = righe[i];
-        if (!r.startsWith(QLatin1Char('['))) {
-            if (corrente)
-                aggiungiRiga(*corrente, r);
-            continue;
-        }
-        corrente = nullptr;
-        const int n = sezioneIntestazione(r, 3, 100);
-        if (n == 3) {
-            const QString codice = i + 1 < righe.size() ? codiceDopoUguale(righe[i + 1]) : QString();
-            if (dichiaranti.isEmpty() || dichiaranti.last().Codice != codice)
-                dichiaranti << TDichiaranteScambio{codice, {}};
-        }
-        if (n && !dichiaranti.isEmpty()) {
-            dichiaranti.last().Elementi << TElementoScambio{n, {}};
-            corrente = &dichiaranti.last().Elementi.last();
-        }
+    try {
+        leggiScambio(Dati, [&](TDichiaranteScambio &&d) { dichiaranti << std::move(d); });
+        return dichiaranti;
+    } catch (const TErroreFile &e) {
+        if (Errore)
+            *Errore = e.Righe.value(0);
+        return {};
     }
-    // sections in their number's order, elements of a section in file order
-    for (TDichiaranteScambio &d : dichiaranti)
-        std::stable_sort(d.Elementi.begin(), d.Elementi.end(),
-                         [](const TElementoScambio &a, const TElementoScambio &b) { return a.Sezione < b.Sezione; });
-    return dichiaranti;
 }
 
-QList<TElementoScambio> LeggiFileAnagrafica(const QByteArray &Dati, int IdRes)
+QList<TElementoScambio> LeggiFileAnagrafica(const QByteArray &Dati, int IdRes, QString *Errore)
 {
-    const QString intestazione = QLatin1Char('[') + QString::number(IdRes) + QLatin1Char(']');
-    QList<TElementoScambio> blocchi;
-    for (const QString &r : righeNonVuote(Dati)) {
-        if (r == intestazione)
-            blocchi << TElementoScambio{IdRes, {}};
-        else if (!blocchi.isEmpty())
-            aggiungiRiga(blocchi.last(), r);
+    try {
+        return leggiAnagrafica(Dati, IdRes);
+    } catch (const TErroreFile &e) {
+        if (Errore)
+            *Errore = e.Righe.value(0);
+        return {};
     }
-    return blocchi;
 }
 
 QString UtenteRipresaAscii() { return QStringLiteral("trv-imp-ascii-") + PrgConf.AppInfo.Sigla; }
 
 bool RipresaDaAscii(const QString &NomeFile, int Tipo, const TProgressCallBack &Progresso)
 {
-    QByteArray dati;
-    if (!leggiFile(NomeFile, dati))
+    TPiano piano;
+    bool giaImportato = false;
+    if (!pianoScambio(NomeFile, piano, giaImportato))
         return false;
-    QString codice;
-    try {
-        QHash<int, TTabellaScambio> tabelle;
-        const QList<TDichiarantePronto> dichiaranti = prepara(LeggiFileScambio(dati), tabelle);
-        const QString frontespizio = tabelle.contains(IdResFrontespizio) ? tabelle[IdResFrontespizio].Nome : QString();
-        int n = 0;
-        for (const TDichiarantePronto &d : dichiaranti) {
-            codice = d.Codice;
-            if (Progresso && Tipo == 1)
-                Progresso(QStringLiteral(" Elaborazione in corso : quadri               "), n++, int(dichiaranti.size()));
-            if (!bloccaDichiarante(d.Codice))
-                throw TErroreFile{{QStringLiteral("Il dichiarante ") + d.Codice +
-                                       QStringLiteral(" è in uso su un'altra postazione: importazione interrotta."),
-                                   QStringLiteral("I dichiaranti che lo seguono nel file non sono stati importati.")},
-                                  {}};
-            bool frontespizioBloccato = false;
-            const auto rilascia = [&] {
-                if (frontespizioBloccato)
-                    EndLockNomeTabella(frontespizio);
-                sbloccaDichiarante(d.Codice);
-            };
-            QList<int> sezioni;
-            try {
-                TLivelloTransazione livello;
-                if (!livello.Iniziato())
-                    throw TErroreFile{{QStringLiteral("Impossibile avviare la scrittura nell'archivio.")}, {}};
-                for (const TRigaPronta &r : d.Righe) {
-                    const bool nuovoDichiarante = r.Sezione == IdResFrontespizio;
-                    // the numbering of declarants is shared: its maximum is read under the table lock
-                    if (nuovoDichiarante && !frontespizioBloccato) {
-                        if (!StartLockNomeTabella(frontespizio, InfoLock, true))
-                            throw TErroreFile{{QStringLiteral("La tabella dei frontespizi è in uso su un'altra postazione: "
-                                                              "importazione interrotta.")},
-                                              {QStringLiteral("Tabella: ") + frontespizio}};
-                        frontespizioBloccato = true;
-                    }
-                    scriviRiga(tabelle[r.Sezione], d.Codice, r, nuovoDichiarante);
-                    if (!sezioni.contains(r.Sezione))
-                        sezioni << r.Sezione;
-                }
-                if (!livello.Consolida())
-                    throw TErroreFile{{QStringLiteral("Scrittura nell'archivio non riuscita.")}, {}};
-            } catch (...) {
-                rilascia();
-                throw;
-            }
-            // the compilation state is derived from the rows just written
-            for (int s : std::as_const(sezioni))
-                UpdateStatusSQ(s, d.Codice);
-            rilascia();
-        }
-        if (Progresso && Tipo == 1)
-            Progresso(QString(), 0, 0);
-        if (Tipo == 2 && !ModificaAscii(NomeFile))
-            return false;
+    if (giaImportato)
         return true;
-    } catch (const TErroreFile &e) {
-        if (Progresso && Tipo == 1)
-            Progresso(QString(), 0, 0);
-        segnala(TErroreFile{e.Righe, e.Tecnico + (codice.isEmpty() ? QStringList() : QStringList{QStringLiteral("Codice fiscale: ") + codice})},
-                NomeFile);
+    if (!eseguiPiano(piano, NomeFile, Tipo == 1, Progresso, QStringLiteral("RipresaDaAscii"),
+                     {QStringLiteral("NomeFileAscii: ") + NomeFile, QStringLiteral("Tipo: ") + QString::number(Tipo)}))
         return false;
-    } catch (...) {
-        if (Progresso && Tipo == 1)
-            Progresso(QString(), 0, 0);
-        ViewEccezione(QStringLiteral("RipresaDaAscii"),
-                      {QStringLiteral("NomeFileAscii: ") + NomeFile, QStringLiteral("Tipo: ") + QString::number(Tipo)});
-        return false;
-    }
+    return Tipo != 2 || ModificaAscii(NomeFile);
 }
 
 bool RipresaDaAsciiPerAU(const QString &NomeFile, int IdRes, const TProgressCallBack &Progresso)
 {
-    QByteArray dati;
-    if (!leggiFile(NomeFile, dati))
+    TPiano piano;
+    if (!pianoAnagrafica(NomeFile, IdRes, piano))
         return false;
-    const QString nome = NomeTabellaDaIdRes(IdRes, false);
-    bool bloccata = false;
-    try {
-        if (!IsIdentificatoreValido(nome) || !EsisteTabella(nome, false))
-            throw TErroreFile{{QStringLiteral("La tabella delle anagrafiche non esiste nell'archivio."),
-                               QStringLiteral("Nessun dato del file è stato importato.")},
-                              {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("Tabella: ") + nome}};
-        const TTabellaScambio tabella{nome, GetListaCampiTabella(nome)};
-        const QList<TElementoScambio> blocchi = LeggiFileAnagrafica(dati, IdRes);
-        // converted first: a value a column cannot take refuses the file before any write
-        struct TScheda {
-            QString Codice;
-            QList<QPair<QString, QVariant>> Valori;
-        };
-        QList<TScheda> schede;
-        for (const TElementoScambio &b : blocchi) {
-            TScheda s{b.Valore(QStringLiteral("key1")), {}};
-            QSet<QString> viste;
-            for (const auto &[campo, testo] : b.Valori) {
-                const TCampoDef *c = tabella.campo(campo);
-                if (!c || eChiave(c->Nome, "key1") || eChiave(c->Nome, "username") || viste.contains(c->Nome.toLower()) ||
-                    !IsIdentificatoreValido(c->Nome))
-                    continue;
-                viste.insert(c->Nome.toLower());
-                // an empty value empties the column
-                const QVariant v = testo.isEmpty() ? (c->Tipo == tcText || c->Tipo == tcMemo ? QVariant(QString()) : QVariant())
-                                                   : converti(*c, testo, IdRes);
-                s.Valori << qMakePair(c->Nome, v);
-            }
-            schede << s;
-        }
-        if (!StartLockNomeTabella(nome, InfoLock, true))
-            throw TErroreFile{{QStringLiteral("La tabella delle anagrafiche è in uso su un'altra postazione: importazione "
-                                              "interrotta.")},
-                              {QStringLiteral("Tabella: ") + nome}};
-        bloccata = true;
-        TLivelloTransazione livello;
-        if (!livello.Iniziato())
-            throw TErroreFile{{QStringLiteral("Impossibile avviare la scrittura nell'archivio.")}, {}};
-        int k = 0;
-        for (const TScheda &s : schede) {
-            if (Progresso)
-                Progresso(QStringLiteral(" Elaborazione in corso : anagrafica centrale  "), k++, int(schede.size()));
-            TRigaPronta r;
-            r.Valori = s.Valori;
-            if (!s.Codice.isEmpty()) {
-                TUniQuery *q = EseguiQueryValori(QStringLiteral("select count(*) from ") + nome + QStringLiteral(" where key1 = ?"),
-                                                 {s.Codice});
-                if (!q)
-                    throw TErroreFile{{QStringLiteral("Lettura dell'archivio non riuscita.")}, {nome}};
-                const bool trovata = q->Valore(0).toInt() > 0;
-                ChiudiQuery(q);
-                if (!trovata && s.Codice == QLatin1String("00000000000"))
-                    continue;
-                scriviRiga(tabella, s.Codice, r, false);
-            }
-        }
-        if (!livello.Consolida())
-            throw TErroreFile{{QStringLiteral("Scrittura nell'archivio non riuscita.")}, {}};
-        EndLockNomeTabella(nome);
-        if (Progresso)
-            Progresso(QString(), 0, 0);
-        return true;
-    } catch (const TErroreFile &e) {
-        if (bloccata)
-            EndLockNomeTabella(nome);
-        if (Progresso)
-            Progresso(QString(), 0, 0);
-        segnala(e, NomeFile);
-        return false;
-    } catch (...) {
-        if (bloccata)
-            EndLockNomeTabella(nome);
-        if (Progresso)
-            Progresso(QString(), 0, 0);
-        ViewEccezione(QStringLiteral("RipresaDaAsciiPerAU"),
-                      {QStringLiteral("NomeFile: ") + NomeFile, QStringLiteral("IdRes: ") + QString::number(IdRes)});
-        return false;
-    }
+    return eseguiPiano(piano, NomeFile, false, Progresso, QStringLiteral("RipresaDaAsciiPerAU"),
+                       {QStringLiteral("NomeFile: ") + NomeFile, QStringLiteral("IdRes: ") + QString::number(IdRes)});
 }
 
 bool ModificaAscii(const QString &NomeAscii)
@@ -579,8 +929,6 @@ bool ImportaFileScambio(const QString &NomeFile, const TProgressCallBack &Progre
     const QString log = ConSeparatore(info.absolutePath()) + QStringLiteral("log/");
     if (QDir().mkpath(log))
         QFile::copy(NomeFile, log + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_') + info.fileName());
-    if (!RipresaDaAscii(NomeFile, 1, Progresso))
-        return false;
     const QString base = ConSeparatore(info.absolutePath()) + info.completeBaseName() + QLatin1Char('.');
     const auto compagno = [&](const char *estensione) {
         for (const QString &e : {QString::fromLatin1(estensione), QString::fromLatin1(estensione).toUpper()})
@@ -588,13 +936,17 @@ bool ImportaFileScambio(const QString &NomeFile, const TProgressCallBack &Progre
                 return base + e;
         return QString();
     };
-    if (const QString aun = compagno("aun"); !aun.isEmpty() && !RipresaDaAsciiPerAU(aun, 0, Progresso))
+    // the file and its companions are checked whole, then written in one transaction
+    TPiano piano;
+    bool giaImportato = false;
+    if (!pianoScambio(NomeFile, piano, giaImportato))
         return false;
-    const TProgressCallBack altri = [&](const QString &t, int p, int m) {
-        if (Progresso)
-            Progresso(t.isEmpty() ? t : QStringLiteral(" Elaborazione in corso : altri dati anagrafici"), p, m);
-    };
-    if (const QString au2 = compagno("au2"); !au2.isEmpty() && !RipresaDaAsciiPerAU(au2, 500, altri))
+    if (const QString aun = compagno("aun"); !aun.isEmpty() && !pianoAnagrafica(aun, 0, piano))
+        return false;
+    if (const QString au2 = compagno("au2"); !au2.isEmpty() && !pianoAnagrafica(au2, 500, piano))
+        return false;
+    if (!eseguiPiano(piano, NomeFile, true, Progresso, QStringLiteral("RipresaDaAscii"),
+                     {QStringLiteral("NomeFileAscii: ") + NomeFile, QStringLiteral("Tipo: 1")}))
         return false;
     ViewMessaggioTesto(QStringLiteral("Elaborazione terminata"), {}, tmInformazione);
     return true;

@@ -10,15 +10,20 @@
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
+#include "foundation/core/valori/codicefiscale.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 using namespace ripresa;
@@ -240,68 +245,133 @@ QHash<QString, int> LeggiMappaTelematico(const QString &Testo, const QString &No
     return mappa;
 }
 
-bool RipresaDaNorvalis(const QString &NomeFile, bool *LunghezzaErrata)
+namespace {
+
+// A fault of the file itself: it can never be imported as it is.
+struct TFileScartato {
+    TErroreFile Errore;
+};
+
+[[noreturn]] void scarta(const QString &Testo, const QStringList &Tecnico = {})
 {
-    if (LunghezzaErrata)
-        *LunghezzaErrata = false;
+    throw TFileScartato{{{Testo, NessunDatoImportato()}, Tecnico}};
+}
+
+// The checks of what the file holds, before anything is written.
+void verificaContenuto(const QByteArray &Dati, const TFileTelematico &File)
+{
+    for (qsizetype p = 0; p < Dati.size(); p += LunghezzaRecordTelematico) {
+        const int numero = int(p / LunghezzaRecordTelematico) + 1;
+        const QString r = DecodificaFileScambio(Dati.mid(p, LunghezzaRecordTelematico));
+        if (!QStringView(u"ABCDEZ").contains(r.at(0)))
+            scarta(QStringLiteral("Il record ") + QString::number(numero) +
+                       QStringLiteral(" del file non è un record della dichiarazione (tipo \"") + TestoEsternoPerMessaggio(r.left(1)) +
+                       QStringLiteral("\")."));
+        if (const qsizetype i = PrimoCarattereNonAmmesso(r); i >= 0)
+            scarta(QStringLiteral("Il record ") + QString::number(numero) + QStringLiteral(" del file contiene il carattere ") +
+                       DescriviCarattere(r[i]) + QStringLiteral(", non ammesso."),
+                   {QStringLiteral("Posizione: ") + QString::number(i + 1)});
+        if (r.startsWith(u'B') && File.ConRecordB && QStringView(r).mid(1, 16).toString().remove(u' ') != File.B.Codice)
+            scarta(QStringLiteral("Il file contiene più di una dichiarazione (record B di codici diversi)."));
+    }
+    if (!File.ConRecordB && File.Dettagli.isEmpty())
+        scarta(QStringLiteral("Il file non contiene una dichiarazione (nessun record B o C)."),
+               {QStringLiteral("Dimensione: ") + QString::number(Dati.size()) + QStringLiteral(" byte")});
+    QStringList codici;
+    if (File.ConRecordB)
+        codici << File.B.Codice;
+    for (const TDettaglioTelematico &d : File.Dettagli)
+        codici << d.Codice;
+    for (const QString &c : std::as_const(codici))
+        if (const TEsitoControllo esito = EsitoCodiceDichiaranteEsterno(c); !esito.Valido)
+            scarta(esito.Messaggio.join(u' '));
+}
+
+} // namespace
+
+TEsitoRipresaTelematico RipresaDaNorvalis(const QString &NomeFile, QStringList *Motivo)
+{
+    const auto rifiutato = [&](const TErroreFile &e, TEsitoRipresaTelematico esito) {
+        segnala(e, NomeFile);
+        if (Motivo)
+            *Motivo = e.Righe + e.Tecnico;
+        return esito;
+    };
     QByteArray dati;
-    if (!leggiFile(NomeFile, dati))
-        return false;
+    if (!leggiFile(NomeFile, dati)) {
+        // a file that cannot be read whole within the size cap never will be
+        return QFileInfo(NomeFile).isFile() && QFileInfo(NomeFile).size() > DimensioneMassimaFileEsterno
+                   ? TEsitoRipresaTelematico::Scartato
+                   : TEsitoRipresaTelematico::Rimandato;
+    }
     TFileTelematico file;
     if (!LeggiFileTelematico(dati, file)) {
-        if (LunghezzaErrata)
-            *LunghezzaErrata = true;
         ViewMessaggioTesto(QStringLiteral("Lunghezza record errata"), {}, tmInformazione);
-        return false;
+        if (Motivo)
+            *Motivo = {QStringLiteral("Lunghezza record errata"),
+                       QStringLiteral("Dimensione: ") + QString::number(dati.size()) + QStringLiteral(" byte")};
+        return TEsitoRipresaTelematico::Scartato;
     }
-    if (!file.ConRecordB && file.Dettagli.isEmpty())
-        return true;
-    QStringList bloccati;
-    bool frontespizioBloccato = false;
     QString frontespizio;
-    const auto rilascia = [&] {
+    bool frontespizioBloccato = false;
+    const auto rilascia = qScopeGuard([&] {
         if (frontespizioBloccato)
             EndLockNomeTabella(frontespizio);
-        for (const QString &c : std::as_const(bloccati))
-            sbloccaDichiarante(c);
-    };
+    });
+    TBloccoDichiaranti blocco;
+    QList<TMappa> mappe;
+    QList<QPair<TTabellaScambio, QList<QPair<QString, QVariant>>>> righe;  // per detail and map
     try {
-        // read and converted before the first write
-        const QList<TMappa> mappe = file.Dettagli.isEmpty() ? QList<TMappa>() : leggiMappe();
-        QList<QPair<TTabellaScambio, QList<QPair<QString, QVariant>>>> righe;  // per detail and map
-        QList<QPair<QString, QList<QPair<QString, QVariant>>>> schede;
-        for (const TDettaglioTelematico &d : file.Dettagli)
-            for (const TMappa &m : mappe) {
-                QList<QPair<QString, QVariant>> valori;
-                for (auto it = m.Colonne.cbegin(); it != m.Colonne.cend(); ++it) {
-                    const QString v = d.Campi.value(it.key());
-                    if (v.isEmpty() || it.value() < 1 || it.value() > m.Tabella.Campi.size())
-                        continue;
-                    const TCampoDef &c = m.Tabella.Campi[it.value() - 1];
-                    valori << qMakePair(c.Nome, valoreColonna(c, v, m.IdRes));
+        // read, checked and converted before the first write
+        verificaContenuto(dati, file);
+        // a missing map or table is the installation's, not the file's
+        mappe = file.Dettagli.isEmpty() ? QList<TMappa>() : leggiMappe();
+        try {
+            for (const TDettaglioTelematico &d : file.Dettagli)
+                for (const TMappa &m : std::as_const(mappe)) {
+                    QList<QPair<QString, QVariant>> valori;
+                    for (auto it = m.Colonne.cbegin(); it != m.Colonne.cend(); ++it) {
+                        const QString v = d.Campi.value(it.key());
+                        if (v.isEmpty() || it.value() < 1 || it.value() > m.Tabella.Campi.size())
+                            continue;
+                        const TCampoDef &c = m.Tabella.Campi[it.value() - 1];
+                        valori << qMakePair(c.Nome, valoreColonna(c, v, m.IdRes));
+                    }
+                    righe << qMakePair(m.Tabella, valori);
                 }
-                righe << qMakePair(m.Tabella, valori);
-            }
-        QSet<QString> codici;
-        if (file.ConRecordB)
-            codici.insert(file.B.Codice);
-        for (const TDettaglioTelematico &d : file.Dettagli)
-            codici.insert(d.Codice);
-        for (const QString &c : std::as_const(codici)) {
-            if (c.isEmpty())
-                throw TErroreFile{{QStringLiteral("Un record del file non riporta il codice fiscale.")}, {}};
-            if (!bloccaDichiarante(c))
-                throw TErroreFile{{QStringLiteral("Il dichiarante ") + c +
-                                   QStringLiteral(" è in uso su un'altra postazione: il file non è stato importato.")},
-                                  {}};
-            bloccati << c;
+        } catch (const TErroreFile &e) {
+            // a value its column cannot take: the file's own fault
+            throw TFileScartato{e};
         }
+    } catch (const TFileScartato &e) {
+        return rifiutato(e.Errore, TEsitoRipresaTelematico::Scartato);
+    } catch (const TErroreFile &e) {
+        return rifiutato(e, TEsitoRipresaTelematico::Rimandato);
+    }
+    try {
+        QStringList codici;
+        if (file.ConRecordB)
+            codici << file.B.Codice;
+        for (const TDettaglioTelematico &d : file.Dettagli)
+            codici << d.Codice;
+        QString inUso;
+        if (!blocco.Prendi(codici, InfoLock, &inUso))
+            throw TErroreFile{{QStringLiteral("Il dichiarante ") + inUso +
+                               QStringLiteral(" è in uso su un'altra postazione: il file non è stato importato.")},
+                              {}};
+        const TTabellaScambio f = tabella(IdResFrontespizio);
+        frontespizio = f.Nome;
+        // rows go only under a declarant with a cover page: the file's own, or one in the archive
+        for (const TDettaglioTelematico &d : file.Dettagli)
+            if (!(file.ConRecordB && d.Codice == file.B.Codice) && !esisteRiga(f.Nome, QStringLiteral(" where key1 = ?"), {d.Codice}))
+                throw TFileScartato{{{QStringLiteral("Il file contiene i dati del dichiarante ") + d.Codice +
+                                          QStringLiteral(", che non ha il frontespizio né nel file (record B) né nell'archivio."),
+                                      NessunDatoImportato()},
+                                     {}}};
         TLivelloTransazione livello;
         if (!livello.Iniziato())
             throw TErroreFile{{QStringLiteral("Impossibile avviare la scrittura nell'archivio.")}, {}};
         if (file.ConRecordB) {
-            const TTabellaScambio f = tabella(IdResFrontespizio);
-            frontespizio = f.Nome;
             if (!StartLockNomeTabella(frontespizio, InfoLock, true))
                 throw TErroreFile{{QStringLiteral("La tabella dei frontespizi è in uso su un'altra postazione: il file non è "
                                                   "stato importato.")},
@@ -328,10 +398,10 @@ bool RipresaDaNorvalis(const QString &NomeFile, bool *LunghezzaErrata)
                 aggiungi(altri, altriDati, "cod_nat_gi", file.B.NaturaGiuridica, 98);
                 scrivi(altri, file.B.Codice, false, altriDati);
                 QList<QPair<QString, QVariant>> copertina;
-                if (const TCampoDef *k3 = f.campo(QStringLiteral("key3")))
-                    copertina << qMakePair(k3->Nome, k3->Tipo == tcText || k3->Tipo == tcMemo
-                                                         ? QVariant(QString::number(prossimoKey3(f)))
-                                                         : QVariant(prossimoKey3(f)));
+                if (const TCampoDef *k3 = f.campo(QStringLiteral("key3"))) {
+                    const qint64 n = massimoKey3(f) + 1;
+                    copertina << qMakePair(k3->Nome, k3->Tipo == tcText || k3->Tipo == tcMemo ? QVariant(QString::number(n)) : QVariant(n));
+                }
                 aggiungi(f, copertina, "denominazi", file.B.Denominazione, 3);
                 aggiungi(f, copertina, "daperiodoi", file.B.InizioPeriodo, 3);
                 aggiungi(f, copertina, "aperiodoim", file.B.FinePeriodo, 3);
@@ -354,16 +424,14 @@ bool RipresaDaNorvalis(const QString &NomeFile, bool *LunghezzaErrata)
         for (const TDettaglioTelematico &d : file.Dettagli)
             for (const auto &m : Mappe)
                 UpdateStatusSQ(m.IdRes, d.Codice);
-        rilascia();
-        return true;
+        return TEsitoRipresaTelematico::Importato;
+    } catch (const TFileScartato &e) {
+        return rifiutato(e.Errore, TEsitoRipresaTelematico::Scartato);
     } catch (const TErroreFile &e) {
-        rilascia();
-        segnala(e, NomeFile);
-        return false;
+        return rifiutato(e, TEsitoRipresaTelematico::Rimandato);
     } catch (...) {
-        rilascia();
         ViewEccezioneTesto(QStringLiteral("ImportazioneFromContabilita ->"), NomeFile);
-        return false;
+        return TEsitoRipresaTelematico::Rimandato;
     }
 }
 
@@ -389,22 +457,45 @@ void ImportazioneAutomaticaDaContabilita(const std::function<bool(const QString 
         const qsizetype trattino = base.indexOf(QLatin1Char('_'));
         const QString codice = (trattino < 0 ? base : base.mid(trattino + 1)).trimmed().toUpper();
         if (!(Verificata ? Verificata(codice) : IsDichiarazioneVerificata(codice))) {
-            bool lunghezzaErrata = false;
-            if (!RipresaDaNorvalis(f.absoluteFilePath(), &lunghezzaErrata)) {
-                if (!lunghezzaErrata)
-                    break;  // kept with those after it for the next start
-                // kept aside, unread, for the office to look at
-                const QString scartati = ConSeparatore(f.absolutePath()) + QStringLiteral("scartati/");
-                QDir().mkpath(scartati);
-                QFile::remove(scartati + f.fileName());
-                if (QFile::rename(f.absoluteFilePath(), scartati + f.fileName()))
-                    ViewMessaggio({QStringLiteral("Il file ") + f.fileName() +
-                                   QStringLiteral(" non è stato importato ed è stato spostato nella cartella \"scartati\".")},
-                                  {}, tmInformazione);
+            QStringList motivo;
+            const TEsitoRipresaTelematico esito = RipresaDaNorvalis(f.absoluteFilePath(), &motivo);
+            if (esito == TEsitoRipresaTelematico::Rimandato)
+                break;  // kept with those after it for the next start
+            if (esito == TEsitoRipresaTelematico::Scartato) {
+                SpostaFileScartato(f.absoluteFilePath(), motivo);
                 continue;
             }
         }
         SafeDeleteFile(f.absoluteFilePath());
     }
     FreeWaitForm(attesa);
+}
+
+bool SpostaFileScartato(const QString &NomeFile, const QStringList &Motivo)
+{
+    const QFileInfo f(NomeFile);
+    const QString scartati = ConSeparatore(f.absolutePath()) + QStringLiteral("scartati/");
+    // the reason travels with the file, for the office to look at
+    const QString nota = scartati + f.fileName() + QStringLiteral(".txt");
+    const bool spostato = QDir().mkpath(scartati) && (!QFile::exists(scartati + f.fileName()) || QFile::remove(scartati + f.fileName())) &&
+                          QFile::rename(f.absoluteFilePath(), scartati + f.fileName());
+    if (!spostato) {
+        ViewMessaggioDettaglioTecnico({QStringLiteral("Il file ") + f.fileName() +
+                                       QStringLiteral(" non è stato importato e non è stato possibile spostarlo nella cartella "
+                                                      "\"scartati\".")},
+                                      {QStringLiteral("File: ") + NomeFile, QStringLiteral("Cartella: ") + scartati}, {}, tmErrore);
+        return false;
+    }
+    QFile testo(nota);
+    if (testo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        testo.write((QStringList{QStringLiteral("File: ") + f.fileName(),
+                                 QStringLiteral("Scartato il: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))} +
+                     Motivo)
+                        .join(QStringLiteral("\r\n"))
+                        .toUtf8() +
+                    "\r\n");
+    ViewMessaggio({QStringLiteral("Il file ") + f.fileName() +
+                   QStringLiteral(" non è stato importato ed è stato spostato nella cartella \"scartati\".")},
+                  {}, tmInformazione);
+    return true;
 }

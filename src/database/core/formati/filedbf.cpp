@@ -14,6 +14,30 @@
 
 namespace {
 
+// The header of a dBase file against the file's length, before shapelib trusts it: a header that
+// claims more records than the file holds would have them read (and kept) one by one.
+void verificaIntestazione(const QString &NomeFile)
+{
+    QFile f(NomeFile);
+    if (!f.open(QIODevice::ReadOnly))
+        GeneraEccezione(QStringLiteral("Impossibile aprire il file dBase: ") + NomeFile);
+    const qint64 dimensione = f.size();
+    if (dimensione > DimensioneMassimaFileDBF)
+        GeneraEccezione(QStringLiteral("File dBase troppo grande (massimo ") + QString::number(DimensioneMassimaFileDBF) +
+                        QStringLiteral(" byte): ") + NomeFile);
+    const QByteArray h = f.read(32);
+    if (h.size() < 32)
+        GeneraEccezione(QStringLiteral("File dBase non valido: ") + NomeFile + QStringLiteral(" (intestazione incompleta)"));
+    const auto n16 = [&](int i) { return qint64(uchar(h[i])) | qint64(uchar(h[i + 1])) << 8; };
+    const qint64 record = qint64(uchar(h[4])) | qint64(uchar(h[5])) << 8 | qint64(uchar(h[6])) << 16 | qint64(uchar(h[7])) << 24;
+    const qint64 intestazione = n16(8), lunghezza = n16(10);
+    if (intestazione < 33 || intestazione > dimensione || lunghezza < 1 ||
+        (record > 0 && intestazione + record * lunghezza > dimensione))
+        GeneraEccezione(QStringLiteral("File dBase non valido: l'intestazione dichiara ") + QString::number(record) +
+                        QStringLiteral(" record di ") + QString::number(lunghezza) + QStringLiteral(" byte, il file è di ") +
+                        QString::number(dimensione) + QStringLiteral(" byte: ") + NomeFile);
+}
+
 // The column type a field of that kind and size can be copied into.
 TTipoCampo tipoNumerico(int larghezza, int decimali)
 {
@@ -30,6 +54,7 @@ std::optional<TTabellaDBF> LeggiFileDBF(const QString &NomeFile)
     try {
         if (!QFile::exists(NomeFile))
             GeneraEccezione(QStringLiteral("File non trovato: ") + NomeFile);
+        verificaIntestazione(NomeFile);
         dbf = DBFOpen(QFile::encodeName(NomeFile).constData(), "rb");
         if (!dbf)
             GeneraEccezione(QStringLiteral("File dBase non valido: ") + NomeFile);
@@ -129,6 +154,7 @@ TVirtualTable *ApriFileDBF(const QString &NomeFile)
     const QString istruzione = QStringLiteral("select * from \"") + nome + QLatin1Char('"');
     DBFHandle dbf = nullptr;
     try {
+        verificaIntestazione(nome);
         dbf = DBFOpen(QFile::encodeName(nome).constData(), "rb");
         if (!dbf)
             GeneraEccezione(QStringLiteral("File dBase non valido: ") + nome);

@@ -2,7 +2,9 @@
 // dBase files of the older layout, as sibling editions keep some archives (the external lookups
 // of the definitions give their path) and older years and reference data arrive. Read whole with
 // shapelib's DBF routines; records marked deleted are skipped. Memo fields keep only their
-// block number in the ".dbf": their texts (in the ".dbt") are not read.
+// block number in the ".dbf": their texts (in the ".dbt") are not read. A file is outside input:
+// larger than DimensioneMassimaFileDBF, or with a header that claims more records than the file
+// holds, it is refused before a record is read.
 
 #include "database/core/definizioni/campidef.h"
 #include "database/core/sql/tabellememoria.h"
@@ -12,6 +14,8 @@
 
 #include <optional>
 #include <vector>
+
+inline constexpr qint64 DimensioneMassimaFileDBF = 256 * 1024 * 1024;
 
 struct TTabellaDBF {
     TListaCampiDef Campi;

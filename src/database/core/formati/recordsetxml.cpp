@@ -1,12 +1,15 @@
 #include "database/core/formati/recordsetxml.h"
 
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/valori/decimale.h"
 
 #include <QDate>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -202,7 +205,7 @@ QVariant valoreLetto(const TCampoDef &c, const QString &t)
         return t;
     }
     if (!ok)
-        throw EFormatoXML(QStringLiteral("Valore non valido per il campo ") + c.Nome + QStringLiteral(": ") + t);
+        throw EFormatoXML(QStringLiteral("Valore non valido per il campo ") + c.Nome + QStringLiteral(": ") + TestoEsternoPerMessaggio(t));
     return v;
 }
 
@@ -316,14 +319,23 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
     QFile f(NomeFile);
     if (!f.open(QIODevice::ReadOnly))
         throw EFormatoXML(QStringLiteral("Impossibile aprire il file: ") + NomeFile);
+    if (f.size() > DimensioneMassimaRecordsetXML)
+        throw EFormatoXML(QStringLiteral("File troppo grande (massimo ") + QString::number(DimensioneMassimaRecordsetXML) +
+                          QStringLiteral(" byte): ") + NomeFile);
     QXmlStreamReader x(&f);
+    // rows are attributes of one element each: the count of nodes grows with the file, not the depth
+    TControlloXml controllo({.Nodi = std::numeric_limits<qint64>::max()});
     QHash<QString, int> colonne;  // XML attribute name -> column
+    QSet<QString> nomi;           // the columns' names, lower case
     bool schema = false, dati = false;
     auto errore = [&](const QString &testo) {
         throw EFormatoXML(testo + QStringLiteral(" (riga ") + QString::number(x.lineNumber()) + QStringLiteral("): ") + NomeFile);
     };
     while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
+        x.readNext();
+        if (!controllo.Controlla(x))
+            break;
+        if (!x.isStartElement())
             continue;
         const QStringView ns = x.namespaceUri();
         const QStringView nome = x.name();
@@ -338,13 +350,26 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
                 errore(QStringLiteral("Colonna senza nome"));
             // The type sits in the "s:datatype" child (or, in some writers, on the column itself).
             QXmlStreamAttributes tipo = a;
-            while (x.readNextStartElement()) {
-                if (x.namespaceUri() == NsS && x.name() == QLatin1String("datatype"))
-                    tipo = x.attributes();
-                x.skipCurrentElement();
+            // walked token by token, so that the limits see every element
+            for (int livello = 1; livello > 0 && !x.atEnd();) {
+                x.readNext();
+                if (!controllo.Controlla(x))
+                    break;
+                if (x.isStartElement()) {
+                    ++livello;
+                    if (x.namespaceUri() == NsS && x.name() == QLatin1String("datatype"))
+                        tipo = x.attributes();
+                } else if (x.isEndElement()) {
+                    --livello;
+                }
             }
+            if (x.hasError())
+                break;
             if (!tipoLetto(tipo, c, Rifiutato))
                 return false;
+            if (colonne.contains(nomeXML) || nomi.contains(c.Nome.toLower()))
+                errore(QStringLiteral("Colonna indicata due volte: ") + TestoEsternoPerMessaggio(c.Nome));
+            nomi.insert(c.Nome.toLower());
             colonne.insert(nomeXML, static_cast<int>(Recordset.Campi.size()));
             Recordset.Campi << c;
         } else if (ns == NsRs && nome == QLatin1String("data")) {
@@ -356,7 +381,7 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
                     continue;
                 const auto it = colonne.constFind(a.name().toString());
                 if (it == colonne.cend())
-                    errore(QStringLiteral("Colonna sconosciuta ") + a.name().toString());
+                    errore(QStringLiteral("Colonna sconosciuta ") + TestoEsternoPerMessaggio(a.name()));
                 try {
                     riga[it.value()] = valoreLetto(Recordset.Campi[it.value()], a.value().toString());
                 } catch (const EFormatoXML &e) {

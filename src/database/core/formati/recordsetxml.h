@@ -54,6 +54,9 @@ private:
     std::unique_ptr<TDati> d;
 };
 
-// Reads a file. Raises EFormatoXML on a file that is not a recordset; a refused column type
-// gives false with Rifiutato filled.
+// Largest file read.
+inline constexpr qint64 DimensioneMassimaRecordsetXML = 512LL * 1024 * 1024;
+// Reads a file (outside input: within the size cap, a nesting of a recordset's depth, no
+// document type declaration, each column named once). Raises EFormatoXML on a file that is not a
+// recordset; a refused column type gives false with Rifiutato filled.
 bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoRifiutato &Rifiutato);

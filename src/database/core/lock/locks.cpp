@@ -755,6 +755,54 @@ bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &Info, 
     return true;
 }
 
+bool TBloccoDichiaranti::Prendi(const QStringList &Codici, const QString &Info, QString *Mancante)
+{
+    if (!Locks || !Locks->Active())
+        return true;
+    QStringList ids;
+    QSet<QString> visti;
+    for (const QString &c : Codici) {
+        const QString id = NormalizzaIdLock(c.section(u'_', 0, 0).trimmed(), ltKey);
+        if (id.isEmpty() || visti.contains(id) || Locks->Tenuto(SezioneLock(ltKey, id)))
+            continue;
+        visti.insert(id);
+        ids << id;
+    }
+    if (ids.isEmpty())
+        return true;
+    if (Locks->StartLockInsieme(ltKey, ids, Info, 1000) == 0) {
+        m_presi += ids;
+        return true;
+    }
+    QStringList presi;
+    for (const QString &id : std::as_const(ids)) {
+        if (!StartLock(id, ltKey, Info, true)) {
+            if (Mancante)
+                *Mancante = id;
+            if (!presi.isEmpty() && !Locks->EndLockInsieme(ltKey, presi, 1000))
+                for (const QString &p : std::as_const(presi))
+                    EndLock(p, ltKey);
+            return false;
+        }
+        presi << id;
+    }
+    m_presi += presi;
+    return true;
+}
+
+void TBloccoDichiaranti::Rilascia()
+{
+    if (m_presi.isEmpty() || !Locks || !Locks->Active()) {
+        m_presi.clear();
+        return;
+    }
+    const QStringList presi = std::exchange(m_presi, {});
+    if (presi.size() > 1 && Locks->EndLockInsieme(ltKey, presi, 1000))
+        return;
+    for (const QString &p : presi)
+        EndLock(p, ltKey);
+}
+
 bool EndLockListaTabelle(const QStringList &NomiTabelle)
 {
     if (!Locks || !Locks->Active())

@@ -139,6 +139,27 @@ bool EndLockNomeTabella(const QString &NomeTabella);
 bool StartLockListaTabelle(const QStringList &NomiTabelle, const QString &Info, bool AbortLockOp);
 bool EndLockListaTabelle(const QStringList &NomiTabelle);
 
+// The key locks of the declarants a write of many touches (ids are their real codes, before the
+// first "_"): all taken in one visit of the store when every one is free; when one is held
+// elsewhere, one by one, each waiting in the lock window as a save does (the user may give up).
+// A key this program already holds (the declarant open in a mask) is neither taken again nor
+// released at the end. Without locks (one workstation) there is nobody to keep out.
+class TBloccoDichiaranti {
+public:
+    TBloccoDichiaranti() = default;
+    ~TBloccoDichiaranti() { Rilascia(); }
+    TBloccoDichiaranti(const TBloccoDichiaranti &) = delete;
+    TBloccoDichiaranti &operator=(const TBloccoDichiaranti &) = delete;
+
+    // False when the user gave up waiting for a declarant (the first not taken goes to Mancante):
+    // nothing of this call is kept then.
+    bool Prendi(const QStringList &Codici, const QString &Info, QString *Mancante = nullptr);
+    void Rilascia();
+
+private:
+    QStringList m_presi;
+};
+
 // Inside the transaction of a write of what the key lock of Id protects (a declarant's rows):
 // false, after telling the user (Esito: the first line, what was not done), when this program
 // lost that lock meanwhile or another workstation holds it, or when the lock store cannot say.

@@ -54,6 +54,37 @@ private:
     QStringList m_tenute;
 };
 
+// The declarants (key1) of the rows whose code columns hold the code: a rename writes them too.
+std::optional<QStringList> dichiarantiConCodice(const QStringList &tabelle, const QString &codice)
+{
+    QSet<QString> codici;
+    for (const QString &t : tabelle) {
+        const QList<TColonnaDb> colonne = ColonneTabellaBase(t);
+        if (!HaColonnaTesto(colonne, Key1))
+            continue;
+        QStringList condizioni;
+        QVariantList valori;
+        for (const TColonnaDb &c : colonneCodice(colonne))
+            if (c.Size >= codice.size()) {
+                condizioni << QStringLiteral("lower(") + c.Nome + QStringLiteral(") = lower(?)");
+                valori << codice;
+            }
+        if (condizioni.isEmpty())
+            continue;
+        TUniQuery *q = EseguiQueryValori(QStringLiteral("select distinct key1 from ") + t + QStringLiteral(" where ") +
+                                             condizioni.join(QStringLiteral(" or ")),
+                                         valori, false, {}, true);
+        if (!q)
+            return std::nullopt;
+        for (q->First(); !q->Eof(); q->Next())
+            codici.insert(q->Valore(0).toString());
+        ChiudiQuery(q);
+    }
+    QStringList r(codici.cbegin(), codici.cend());
+    r.sort();
+    return r;
+}
+
 } // namespace
 
 bool TStrumentiCodice::VerificaCodici(const QString &Vecchio, const QString &Nuovo, bool Duplica)
@@ -173,6 +204,25 @@ TEsitoStrumento TStrumentiCodice::esegui(TTipo Tipo, const QString &Da, const QS
     if (!tabelle)
         return TEsitoStrumento::Fallita;
     m_memo << QString();
+
+    // Every declarant the tool writes is held against the other workstations, waited for as a
+    // save waits: a table lock never keeps out a workstation working on one declarant.
+    QStringList scritti = Tipo == TTipo::Duplica ? QStringList{A} : Tipo == TTipo::Elimina ? QStringList{Da} : QStringList{Da, A};
+    if (Tipo == TTipo::Rinomina) {
+        const std::optional<QStringList> altri = dichiarantiConCodice(*tabelle, Da);
+        if (!altri)
+            return TEsitoStrumento::Fallita;
+        scritti += *altri;
+    }
+    TBloccoDichiaranti dichiaranti;
+    QString inUso;
+    if (!dichiaranti.Prendi(scritti, titolo + QStringLiteral(" in corso (") + Da + QLatin1Char(')'), &inUso)) {
+        const QString testo = QStringLiteral("Il dichiarante ") + inUso + QStringLiteral(" è in uso su un'altra postazione.");
+        m_memo << testo << QStringLiteral("Operazione non eseguita: nessuna tabella è stata modificata");
+        ViewMessaggio({QStringLiteral("Operazione non eseguita: nessuna tabella è stata modificata."), testo}, QString(),
+                      tmAttenzione);
+        return TEsitoStrumento::Rifiutata;
+    }
 
     TEsitoStrumento esito = TEsitoStrumento::Completata;
     {

@@ -3,7 +3,10 @@
 // column holds it, clone the rows whose key1 is it under another code, delete those rows. Each
 // tool is all or nothing: the whole walk runs in one transaction under the table locks of the
 // tables it changes, so a failure or a stop anywhere leaves every table as it was, and a
-// declarant is never split across two codes. What was done is written into the memo.
+// declarant is never split across two codes. Before it, the key lock of every declarant it
+// writes is taken (both codes of a rename and the declarants whose rows hold the old code, the
+// new code of a clone, the code deleted), waiting as a save does: a declarant another
+// workstation holds is never changed. What was done is written into the memo.
 //
 // key1 test: a table takes part when its key1 is a text column and equals the code exactly (a key
 // made of the code, "_" and a number is another key). Code columns (rename): the text columns of
@@ -30,7 +33,8 @@ public:
     // new one a valid code; false after the message.
     static bool VerificaCodici(const QString &Vecchio, const QString &Nuovo, bool Duplica);
 
-    // Refused (Rifiutata) when the new code is key1 of any row: the memo lists the tables.
+    // Refused (Rifiutata) when the new code is key1 of any row (the memo lists the tables) or when
+    // the user gave up waiting for a declarant another workstation holds.
     TEsitoStrumento Rinomina(const QString &Vecchio, const QString &Nuovo);
     TEsitoStrumento Duplica(const QString &Origine, const QString &Destinazione);
     TEsitoStrumento Elimina(const QString &Codice);

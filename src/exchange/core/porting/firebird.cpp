@@ -1,5 +1,6 @@
 #include "exchange/core/porting/firebird.h"
 
+#include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/registro.h"
 #include "foundation/core/file/segreti.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -7,15 +8,64 @@
 #include "foundation/core/valori/datetesto.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString ChiavePassword = QStringLiteral("gestionale/firebird/SYSDBA");
+
+// A private copy (0600) of another program's archive: the embedded engine writes into the file it
+// opens (its header, the transactions), and the management program's file must stay as it is.
+bool copiaPrivata(const QString &Sorgente, const QString &Destinazione, QString &Errore)
+{
+    QFile in(Sorgente);
+    if (!in.open(QIODevice::ReadOnly)) {
+        Errore = in.errorString();
+        return false;
+    }
+    const QByteArray nome = QFile::encodeName(Destinazione);
+    ::unlink(nome.constData());
+    const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        Errore = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        Errore = out.errorString();
+        return false;
+    }
+    QByteArray blocco;
+    while (!(blocco = in.read(1024 * 1024)).isEmpty())
+        if (out.write(blocco) != blocco.size()) {
+            Errore = out.errorString();
+            out.close();
+            QFile::remove(Destinazione);
+            return false;
+        }
+    if (in.error() != QFileDevice::NoError) {
+        Errore = in.errorString();
+        out.close();
+        QFile::remove(Destinazione);
+        return false;
+    }
+    return true;
+}
 const QString ChiaveGestionale = QStringLiteral("\\Software\\Db Soft Informatica Srl\\NewEra\\1.0\\");
 QAtomicInt numeroConnessioni;
 
@@ -89,14 +139,30 @@ bool TFirebird::Connetti(const QString &Server, const QString &Database, bool Si
                           {}, tmAttenzione);
         return false;
     }
-    {
+    // An archive file opened directly is read from a private copy, removed when disconnected.
+    QString apri = Database;
+    if (Server.trimmed().isEmpty()) {
+        const QString cartella = PrgConf.Dirs.Temp.isEmpty() ? QDir::tempPath() + u'/' : PrgConf.Dirs.Temp;
+        m_copia = cartella + QStringLiteral("gestionale-") + QString::number(QCoreApplication::applicationPid()) + u'-' +
+                  m_nomeConnessione + QStringLiteral(".gdb");
+        if (!QFileInfo(Database).isFile()) {
+            errore = QStringLiteral("Archivio non trovato");
+            m_copia.clear();
+        } else if (!copiaPrivata(Database, m_copia, errore)) {
+            errore = QStringLiteral("Copia dell'archivio non riuscita: ") + errore;
+            m_copia.clear();
+        } else {
+            apri = m_copia;
+        }
+    }
+    if (errore.isEmpty()) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_nomeConnessione);
         if (!db.isValid())
             errore = QStringLiteral("Driver Firebird (QIBASE) non disponibile");
         else {
             LeggiPasswordArchiviGestionale(password);
             db.setHostName(Server.trimmed());
-            db.setDatabaseName(Database);
+            db.setDatabaseName(apri);
             db.setUserName(QStringLiteral("SYSDBA"));
             db.setPassword(password);
             db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
@@ -108,7 +174,9 @@ bool TFirebird::Connetti(const QString &Server, const QString &Database, bool Si
     }
     if (m_connesso)
         return true;
-    QSqlDatabase::removeDatabase(m_nomeConnessione);
+    if (QSqlDatabase::contains(m_nomeConnessione))
+        QSqlDatabase::removeDatabase(m_nomeConnessione);
+    rimuoviCopia();
     if (!Silenzioso)
         ViewMessaggioDettaglioTecnico({QStringLiteral("Impossibile aprire l'archivio del gestionale."),
                                        QStringLiteral("Database: ") + Database},
@@ -119,14 +187,22 @@ bool TFirebird::Connetti(const QString &Server, const QString &Database, bool Si
 
 void TFirebird::Disconnetti()
 {
-    if (!QSqlDatabase::contains(m_nomeConnessione))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_nomeConnessione, false);
-        db.close();
+    if (QSqlDatabase::contains(m_nomeConnessione)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_nomeConnessione, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_nomeConnessione);
     }
-    QSqlDatabase::removeDatabase(m_nomeConnessione);
     m_connesso = false;
+    rimuoviCopia();
+}
+
+void TFirebird::rimuoviCopia()
+{
+    if (!m_copia.isEmpty())
+        QFile::remove(m_copia);
+    m_copia.clear();
 }
 
 std::unique_ptr<QSqlQuery> TFirebird::EseguiQuery(const QString &SQL, bool Silenzioso)

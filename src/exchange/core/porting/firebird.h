@@ -1,8 +1,10 @@
 #pragma once
 /// @file
-/// `TFirebird`: one archive of the outside management program (a Firebird database) opened read
-/// only through Qt's Firebird driver. Without a server name the archive file is opened directly by
-/// the embedded engine; with one, over the network on that host. The SYSDBA password is the
+/// `TFirebird`: one archive of the outside management program (a Firebird database) read through
+/// Qt's Firebird driver. Without a server name the archive file is copied into a private file of
+/// the temporary folder (0600) and the copy is opened by the embedded engine, which writes into
+/// what it opens: the management program's file is never changed; the copy goes at Disconnetti.
+/// With a server name, over the network on that host. The SYSDBA password is the
 /// user's: no password is built in, it is kept in the secret store and never shown or logged.
 
 #include <QSqlDatabase>
@@ -47,6 +49,8 @@ public:
     static QString GetValoreCampoData(const QSqlQuery &Query, const QString &Colonna, const QString &Default = {});
 
 private:
+    void rimuoviCopia();
     QString m_nomeConnessione;
+    QString m_copia;  // the private copy opened, when the archive file is opened directly
     bool m_connesso = false;
 };

@@ -7,9 +7,11 @@
 #include "exchange/core/porting/firebird.h"
 #include "exchange/core/porting/recordporting.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/finestre/utilitafinestre.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
 #include "foundation/core/sistema/utilita.h"
 #include "print/core/documentipdf.h"
 
@@ -246,10 +248,31 @@ bool CaricaArchiviGestionale(const QString &Server, QString &PercorsoDati, QList
     }
 }
 
+std::optional<QString> PercorsoArchivioAzienda(const QString &PercorsoDati, const QString &Archivio)
+{
+    // the management program's own path separators; the name stays inside the data folder
+    const QString nome = QString(Archivio).replace(u'\\', u'/').trimmed();
+    if (nome.isEmpty() || nome.startsWith(u'/') || (nome.size() > 1 && nome[1] == u':') || PrimoCarattereNonAmmesso(nome) >= 0)
+        return std::nullopt;
+    for (const QString &parte : nome.split(u'/'))
+        if (parte.isEmpty() || parte == QLatin1String("..") || parte == QLatin1String("."))
+            return std::nullopt;
+    return PercorsoDati + nome;
+}
+
 bool ElaboraAzienda(TFirebird &Fb, const QString &Server, const QString &PercorsoDati, TAziendaGestionale &Azienda,
                     TTabellaDati &Record, QStringList &Report, TAvanzamentoPorting &A)
 {
-    const QString archivio = PercorsoDati + Azienda.Archivio;
+    const std::optional<QString> percorso = PercorsoArchivioAzienda(PercorsoDati, Azienda.Archivio);
+    if (!percorso) {
+        ViewMessaggioDettaglioTecnico({QStringLiteral("L'archivio dell'azienda ") + TestoEsternoPerMessaggio(Azienda.Azienda) +
+                                           QStringLiteral(" non è stato letto: il suo nome non indica un file della cartella dei dati "
+                                                          "del gestionale."),
+                                       QStringLiteral("Archivio: ") + TestoEsternoPerMessaggio(Azienda.Archivio)},
+                                      {QStringLiteral("Funzione: ElaboraAzienda"), QStringLiteral("Cartella dati: ") + PercorsoDati});
+        return false;
+    }
+    const QString archivio = *percorso;
     bool esito = false;
     try {
         if (Fb.Connetti(Server, archivio)) {

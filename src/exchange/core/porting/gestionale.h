@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class TAvanzamentoPorting;
 class TFirebird;
 
@@ -27,8 +29,13 @@ TTabellaDati NuovaTabellaRecordPorting();
 bool CaricaArchiviGestionale(const QString &Server, QString &PercorsoDati, QList<TAziendaGestionale> &Aziende,
                              TAvanzamentoPorting &Avanzamento);
 
+/// The archive of a firm: its name ("archiviodati", outside text) in the data folder; nullopt when
+/// it is empty, absolute, holds ".." or a control character: it would name a file elsewhere.
+std::optional<QString> PercorsoArchivioAzienda(const QString &PercorsoDati, const QString &Archivio);
+
 /// Adds the subjects of one firm to Record; those without a usable code go to Report. The firm's
-/// "Elaborate" becomes "Anagrafiche: " + the rows read. False when its archive cannot be opened.
+/// "Elaborate" becomes "Anagrafiche: " + the rows read. False when its archive cannot be opened
+/// (a name outside the data folder is refused with a message).
 bool ElaboraAzienda(TFirebird &Firebird, const QString &Server, const QString &PercorsoDati, TAziendaGestionale &Azienda,
                     TTabellaDati &Record, QStringList &Report, TAvanzamentoPorting &Avanzamento);
 

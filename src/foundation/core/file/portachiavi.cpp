@@ -14,28 +14,69 @@ void attendi(QKeychain::Job &job)
     ciclo.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+TEsitoPortachiavi esito(QKeychain::Error e)
+{
+    switch (e) {
+    case QKeychain::NoError: return TEsitoPortachiavi::Ok;
+    case QKeychain::EntryNotFound: return TEsitoPortachiavi::Assente;
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+    case QKeychain::CouldNotDeleteEntry: return TEsitoPortachiavi::Rifiutato;
+    default: return TEsitoPortachiavi::NonDisponibile;  // no backend, no service on the session bus
+    }
+}
+
+class TPortachiaviQt : public TPortachiaviSegreti {
+public:
+    explicit TPortachiaviQt(QString Servizio) : m_servizio(std::move(Servizio)) {}
+    TEsitoPortachiavi Leggi(const QString &Chiave, QString &Valore) override
+    {
+        QKeychain::ReadPasswordJob job(m_servizio);
+        job.setAutoDelete(false);
+        job.setInsecureFallback(false);
+        job.setKey(Chiave);
+        attendi(job);
+        if (job.error() == QKeychain::NoError)
+            Valore = job.textData();
+        return esito(job.error());
+    }
+    TEsitoPortachiavi Scrivi(const QString &Chiave, const QString &Valore) override
+    {
+        QKeychain::WritePasswordJob job(m_servizio);
+        job.setAutoDelete(false);
+        job.setInsecureFallback(false);
+        job.setKey(Chiave);
+        job.setTextData(Valore);
+        attendi(job);
+        return esito(job.error());
+    }
+    TEsitoPortachiavi Elimina(const QString &Chiave) override
+    {
+        QKeychain::DeletePasswordJob job(m_servizio);
+        job.setAutoDelete(false);
+        job.setInsecureFallback(false);
+        job.setKey(Chiave);
+        attendi(job);
+        return job.error() == QKeychain::EntryNotFound ? TEsitoPortachiavi::Ok : esito(job.error());
+    }
+
+private:
+    QString m_servizio;
+};
+
 } // namespace
 
 bool LeggiPortachiavi(const QString &Servizio, const QString &Chiave, QString &Testo)
 {
-    QKeychain::ReadPasswordJob job(Servizio);
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(Chiave);
-    attendi(job);
-    if (job.error() != QKeychain::NoError)
-        return false;
-    Testo = job.textData();
-    return true;
+    return TPortachiaviQt(Servizio).Leggi(Chiave, Testo) == TEsitoPortachiavi::Ok;
 }
 
 bool ScriviPortachiavi(const QString &Servizio, const QString &Chiave, const QString &Testo)
 {
-    QKeychain::WritePasswordJob job(Servizio);
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(Chiave);
-    job.setTextData(Testo);
-    attendi(job);
-    return job.error() == QKeychain::NoError;
+    return TPortachiaviQt(Servizio).Scrivi(Chiave, Testo) == TEsitoPortachiavi::Ok;
+}
+
+std::unique_ptr<TPortachiaviSegreti> PortachiaviDiSistema(const QString &Servizio)
+{
+    return std::make_unique<TPortachiaviQt>(Servizio);
 }

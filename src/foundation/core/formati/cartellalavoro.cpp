@@ -28,17 +28,30 @@ TFoglioLavoro &TCostruttoreFoglio::NuovoFoglio(TCartellaLavoro &Cartella, const 
     return Cartella.m_fogli.last();
 }
 
-void TCostruttoreFoglio::Imposta(TFoglioLavoro &Foglio, int Riga, int Colonna, TCella Cella)
+namespace {
+
+quint64 chiaveCella(int Riga, int Colonna)
 {
-    if (Riga < 1 || Colonna < 1 || Cella.Tipo == TTipoCella::Vuota)
-        return;
-    if (Foglio.m_righe.size() < Riga)
-        Foglio.m_righe.resize(Riga);
-    QList<TCella> &riga = Foglio.m_righe[Riga - 1];
-    if (riga.size() < Colonna)
-        riga.resize(Colonna);
-    riga[Colonna - 1] = std::move(Cella);
+    return quint64(quint32(Riga)) << 16 | quint32(Colonna);
+}
+
+} // namespace
+
+bool TCostruttoreFoglio::Imposta(TFoglioLavoro &Foglio, int Riga, int Colonna, TCella Cella)
+{
+    if (Riga < 1 || Colonna < 1 || Riga > RigheMassimeFoglio || Colonna > ColonneMassimeFoglio)
+        return false;
+    if (Cella.Tipo == TTipoCella::Vuota)
+        return true;
+    Foglio.m_celle.insert(chiaveCella(Riga, Colonna), std::move(Cella));
+    Foglio.m_righe = std::max(Foglio.m_righe, Riga);
     Foglio.m_colonne = std::max(Foglio.m_colonne, Colonna);
+    return true;
+}
+
+qint64 CelleMassimeCartellaLavoro(qint64 Byte)
+{
+    return std::max(CelleMinimeCartellaLavoro, Byte);
 }
 
 TCella CellaTesto(const QString &Testo)
@@ -100,9 +113,10 @@ QDateTime DataDaSeriale(double Seriale, bool Calendario1904)
 
 const TCella &TFoglioLavoro::Cella(int Riga, int Colonna) const
 {
-    if (Riga < 1 || Riga > m_righe.size() || Colonna < 1 || Colonna > m_righe[Riga - 1].size())
+    if (Riga < 1 || Riga > m_righe || Colonna < 1 || Colonna > m_colonne)
         return cellaVuota;
-    return m_righe[Riga - 1][Colonna - 1];
+    const auto it = m_celle.constFind(chiaveCella(Riga, Colonna));
+    return it == m_celle.cend() ? cellaVuota : *it;
 }
 
 QString TFoglioLavoro::Testo(int Riga, int Colonna) const

@@ -4,6 +4,7 @@
 #include "foundation/core/formati/cartellalavorointerna.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <freexl.h>
@@ -62,6 +63,7 @@ bool LeggiCartellaXls(const QString &NomeFile, TCartellaLavoro &Cartella, QStrin
         Errore = QStringLiteral("Foglio di calcolo senza fogli leggibili: ") + NomeFile;
         return false;
     }
+    qint64 celleRestanti = CelleMassimeCartellaLavoro(QFileInfo(NomeFile).size());
     for (unsigned short indice = 0; indice < fogli; ++indice) {
         const char *nome = nullptr;
         unsigned int righe = 0;
@@ -79,7 +81,12 @@ bool LeggiCartellaXls(const QString &NomeFile, TCartellaLavoro &Cartella, QStrin
                     Errore = QStringLiteral("Foglio di calcolo danneggiato (") + erroreFreexl(e) + QStringLiteral("): ") + NomeFile;
                     return false;
                 }
-                TCostruttoreFoglio::Imposta(foglio, int(r) + 1, int(c) + 1, cellaDa(v));
+                TCella cella = cellaDa(v);
+                if (cella.Tipo != TTipoCella::Vuota && --celleRestanti < 0) {
+                    Errore = QStringLiteral("Foglio di calcolo con troppe celle per la dimensione del file: ") + NomeFile;
+                    return false;
+                }
+                TCostruttoreFoglio::Imposta(foglio, int(r) + 1, int(c) + 1, std::move(cella));
             }
     }
     return true;

@@ -4,6 +4,8 @@
 
 #include "foundation/core/formati/cartellalavorointerna.h"
 
+#include "foundation/core/file/letturaesterna.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
@@ -20,8 +22,11 @@ struct TChiudiZip {
 };
 using TZip = std::unique_ptr<zip_t, TChiudiZip>;
 
+// The largest part unpacked for the workbook being read (set by LeggiCartellaXlsx).
+thread_local qint64 limiteParte = DimensioneMassimaParteXlsx;
+
 // One part of the package, unpacked; nullopt when it is missing. Raises nothing: a part that
-// cannot be read whole gives the reason.
+// cannot be read whole, or whose XML passes the limits of outside XML, gives the reason.
 std::optional<QByteArray> leggiParte(zip_t *zip, const QString &nome, QString &errore)
 {
     const QByteArray nomeUtf8 = nome.toUtf8();
@@ -29,7 +34,7 @@ std::optional<QByteArray> leggiParte(zip_t *zip, const QString &nome, QString &e
     zip_stat_init(&st);
     if (zip_stat(zip, nomeUtf8.constData(), ZIP_FL_NOCASE, &st) != 0)
         return std::nullopt;
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > quint64(DimensioneMassimaParteXlsx)) {
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > quint64(limiteParte)) {
         errore = QStringLiteral("Parte del foglio di calcolo troppo grande: ") + nome;
         return std::nullopt;
     }
@@ -51,6 +56,10 @@ std::optional<QByteArray> leggiParte(zip_t *zip, const QString &nome, QString &e
     const bool integra = letti == dati.size() && chiuso;
     if (!integra) {
         errore = QStringLiteral("Parte del foglio di calcolo danneggiata: ") + nome;
+        return std::nullopt;
+    }
+    if (QString motivo; !VerificaXmlEsterno(dati, motivo)) {
+        errore = QStringLiteral("Foglio di calcolo non valido (") + nome + QStringLiteral("): ") + motivo;
         return std::nullopt;
     }
     return dati;
@@ -267,6 +276,7 @@ struct TContestoFoglio {
     const QStringList &Stringhe;
     const QList<bool> &StiliData;
     bool Calendario1904 = false;
+    qint64 CelleRestanti = 0;  // of the whole workbook
 };
 
 TCella cellaDa(const QString &tipo, const QString &valore, int stile, const TContestoFoglio &ctx)
@@ -296,8 +306,7 @@ TCella cellaDa(const QString &tipo, const QString &valore, int stile, const TCon
     return CellaNumero(numero);
 }
 
-void leggiFoglio(const QByteArray &dati, const QString &parte, const TContestoFoglio &ctx, TFoglioLavoro &foglio,
-                 QString &errore)
+void leggiFoglio(const QByteArray &dati, const QString &parte, TContestoFoglio &ctx, TFoglioLavoro &foglio, QString &errore)
 {
     QXmlStreamReader xml(dati);
     int riga = 0, colonna = 0;
@@ -306,17 +315,27 @@ void leggiFoglio(const QByteArray &dati, const QString &parte, const TContestoFo
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("row")) {
-            const int r = xml.attributes().value(QLatin1String("r")).toInt();
-            riga = r > 0 ? r : riga + 1;
+            const QStringView testo = xml.attributes().value(QLatin1String("r"));
+            bool ok = false;
+            const qint64 r = testo.toLongLong(&ok);
+            if (!testo.isEmpty() && (!ok || r < 1 || r > RigheMassimeFoglio)) {
+                xml.raiseError(QStringLiteral("numero di riga fuori dal foglio: ") + TestoEsternoPerMessaggio(testo));
+                break;
+            }
+            riga = testo.isEmpty() ? riga + 1 : int(r);
             colonna = 0;
         } else if (xml.name() == QLatin1String("c")) {
             const QXmlStreamAttributes a = xml.attributes();
             int r = 0, c = 0;
-            if (leggiRiferimento(a.value(QLatin1String("r")), r, c)) {
+            const QStringView rif = a.value(QLatin1String("r"));
+            if (leggiRiferimento(rif, r, c)) {
                 riga = r;
                 colonna = c;
-            } else {
+            } else if (rif.isEmpty()) {
                 ++colonna;
+            } else {
+                xml.raiseError(QStringLiteral("riferimento di cella non valido: ") + TestoEsternoPerMessaggio(rif));
+                break;
             }
             const QString tipo = a.value(QLatin1String("t")).toString();
             bool ok = false;
@@ -336,7 +355,15 @@ void leggiFoglio(const QByteArray &dati, const QString &parte, const TContestoFo
             if (cella.Tipo == TTipoCella::Vuota && !formula.isEmpty())
                 cella.Tipo = TTipoCella::Testo;
             cella.Formula = formula;
-            TCostruttoreFoglio::Imposta(foglio, riga, colonna, std::move(cella));
+            if (cella.Tipo != TTipoCella::Vuota && --ctx.CelleRestanti < 0) {
+                xml.raiseError(QStringLiteral("troppe celle per la dimensione del file"));
+                break;
+            }
+            if (!TCostruttoreFoglio::Imposta(foglio, riga, colonna, std::move(cella))) {
+                xml.raiseError(QStringLiteral("cella fuori dal foglio (riga ") + QString::number(riga) + QStringLiteral(", colonna ") +
+                               QString::number(colonna) + QLatin1Char(')'));
+                break;
+            }
         }
     }
     erroreXml(xml, parte, errore);
@@ -346,6 +373,7 @@ void leggiFoglio(const QByteArray &dati, const QString &parte, const TContestoFo
 
 bool LeggiCartellaXlsx(const QByteArray &Dati, TCartellaLavoro &Cartella, QString &Errore)
 {
+    limiteParte = std::clamp(FattoreParteXlsx * Dati.size(), DimensioneMinimaParteXlsx, DimensioneMassimaParteXlsx);
     zip_error_t ze;
     zip_error_init(&ze);
     zip_source_t *sorgente = zip_source_buffer_create(Dati.constData(), zip_uint64_t(Dati.size()), 0, &ze);
@@ -385,7 +413,7 @@ bool LeggiCartellaXlsx(const QByteArray &Dati, TCartellaLavoro &Cartella, QStrin
     if (!Errore.isEmpty())
         return false;
 
-    TContestoFoglio ctx{stringhe, stiliData};
+    TContestoFoglio ctx{stringhe, stiliData, false, CelleMassimeCartellaLavoro(Dati.size())};
     QList<std::pair<QString, QString>> fogli;  // name, part
     QXmlStreamReader xml(*cartella);
     while (!xml.atEnd()) {

@@ -2,6 +2,7 @@
 
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/configurazione/prgconf.h"
 
@@ -16,24 +17,30 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTimer>
 
 namespace {
 
 const QString siteDiProva = QStringLiteral("https://www.agenziaentrate.gov.it/");
 const int bloccoLettura = 1024;
 const int attesaPredefinitaMs = 60000;  // a silent server does not block the program for ever
+// A file download may take long, but not for ever: a server that sends a byte now and then
+// would hold it as long as it liked with the inactivity limit alone.
+const int scadenzaDownloadMs = 30 * 60 * 1000;
 
 QByteArray agenteEseguibile()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
 }
 
-enum class TEsito { Completato, NonRaggiunto, NonConnesso, ErroreLettura, Interrotto };
+enum class TEsito { Completato, NonRaggiunto, NonConnesso, ErroreLettura, Interrotto, Scaduto, TroppoGrande };
 
 struct TRichiesta {
     QString url;
     QByteArray agente;
-    int attesaMs = attesaPredefinitaMs;
+    int attesaMs = attesaPredefinitaMs;   // the longest silence
+    int scadenzaMs = attesaPredefinitaMs; // the longest the whole transfer may take
+    qint64 massimo = 0;                   // the largest reply taken (0: any)
     bool soloIntestazioni = false;  // stop as soon as the reply's headers have arrived
     bool qualsiasiRisposta = false;  // any answer of the server counts, an error status or a redirection too
     bool stessaOrigine = false;     // follow a redirection only to the same scheme, host and port
@@ -69,6 +76,7 @@ TRisultato esegui(const TRichiesta &r)
     QNetworkReply *risposta = rete.get(richiesta);
     QEventLoop ciclo;
     bool aperta = false, fermata = false;
+    qint64 ricevuti = 0;
     const auto ferma = [&](TEsito esito, const QString &errore) {
         if (fermata)
             return;
@@ -80,10 +88,18 @@ TRisultato esegui(const TRichiesta &r)
     const auto leggi = [&] {
         while (!fermata && risposta->bytesAvailable() > 0) {
             const QByteArray dati = risposta->read(bloccoLettura);
-            if (r.blocco && !r.blocco(dati))
+            ricevuti += dati.size();
+            if (r.massimo > 0 && ricevuti > r.massimo)
+                ferma(TEsito::TroppoGrande, QStringLiteral("Risposta oltre ") + QString::number(r.massimo) + QStringLiteral(" byte"));
+            else if (r.blocco && !r.blocco(dati))
                 ferma(TEsito::Interrotto, QString());
         }
     };
+    QTimer scadenza;
+    scadenza.setSingleShot(true);
+    QObject::connect(&scadenza, &QTimer::timeout, &ciclo, [&] {
+        ferma(TEsito::Scaduto, QStringLiteral("Tempo massimo ") + QString::number(r.scadenzaMs) + QStringLiteral(" ms"));
+    });
     QObject::connect(risposta, &QNetworkReply::metaDataChanged, &ciclo, [&] {
         const int stato = risposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!aperta && !fermata && r.qualsiasiRisposta && stato > 0) {
@@ -100,7 +116,9 @@ TRisultato esegui(const TRichiesta &r)
         }
         aperta = true;
         ris.lunghezza = qMax<qint64>(0, risposta->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-        if (r.aperta && !r.aperta(ris.lunghezza))
+        if (r.massimo > 0 && ris.lunghezza > r.massimo && !r.soloIntestazioni)
+            ferma(TEsito::TroppoGrande, QStringLiteral("Risposta di ") + QString::number(ris.lunghezza) + QStringLiteral(" byte"));
+        else if (r.aperta && !r.aperta(ris.lunghezza))
             ferma(TEsito::Interrotto, QString());
         else if (r.soloIntestazioni)
             ferma(TEsito::Completato, QString());
@@ -123,6 +141,7 @@ TRisultato esegui(const TRichiesta &r)
         }
         ciclo.quit();
     });
+    scadenza.start(r.scadenzaMs > 0 ? r.scadenzaMs : attesaPredefinitaMs);
     if (!risposta->isFinished())
         ciclo.exec(QEventLoop::ExcludeUserInputEvents);
     return ris;
@@ -133,7 +152,7 @@ const QString CRLF = QStringLiteral("\r\n");
 // Downloads into NomeFile, written only when the whole transfer succeeded; raises when the file
 // cannot be written.
 TRisultato scaricaFile(const QString &url, const QString &nomeFile, const TDownloadCallBack &callback, int attesaMs,
-                      bool stessaOrigine)
+                      bool stessaOrigine, int scadenzaMs = scadenzaDownloadMs, qint64 massimo = 0)
 {
     QSaveFile file(nomeFile);
     qint64 letti = 0, totale = 0;
@@ -142,6 +161,8 @@ TRisultato scaricaFile(const QString &url, const QString &nomeFile, const TDownl
     r.url = url;
     r.agente = agenteEseguibile();
     r.attesaMs = attesaMs;
+    r.scadenzaMs = scadenzaMs;
+    r.massimo = massimo;
     r.stessaOrigine = stessaOrigine;
     r.aperta = [&](qint64 lunghezza) {
         totale = lunghezza;
@@ -201,6 +222,7 @@ bool VerificaConnessioneInternet(const QString &URL)
     r.url = URL.isEmpty() ? siteDiProva : URL;
     r.agente = "InetURL:/1.0";
     r.attesaMs = 2000;
+    r.scadenzaMs = 2000;
     // The address answered: the connection works, whatever the page says.
     r.qualsiasiRisposta = true;
     return esegui(r).esito == TEsito::Completato;
@@ -216,9 +238,10 @@ void HTTPReadString(const QString &URL, int TimeOut, QString &Testo, bool Stessa
         const QString nomeFile = PrgConf.Dirs.Temp +
                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) +
                                  QStringLiteral(".txt");
+        const int attesa = TimeOut > 0 ? TimeOut : attesaPredefinitaMs;
+        // a short text: within the time given, in all and in silence, and within the size cap
         if (PrgConf.Dirs.Temp.isEmpty() ||
-            scaricaFile(URL, nomeFile, {}, TimeOut > 0 ? TimeOut : attesaPredefinitaMs, StessaOrigine).esito !=
-                TEsito::Completato)
+            scaricaFile(URL, nomeFile, {}, attesa, StessaOrigine, attesa, DimensioneMassimaRispostaRete).esito != TEsito::Completato)
             return;
         ReadTextFile(nomeFile, Testo);
         QFile::remove(nomeFile);
@@ -234,6 +257,7 @@ bool DownloadURL(const QString &URL, QString &Testo)
     TRichiesta r;
     r.url = URL;
     r.agente = "MyApp";
+    r.massimo = DimensioneMassimaRispostaRete;
     r.blocco = [&](const QByteArray &blocco) {
         const int zero = blocco.indexOf('\0');
         dati += zero < 0 ? blocco : blocco.left(zero);
@@ -274,6 +298,8 @@ bool GetInetFileURL(const QString &URL, const QString &NomeFile, const TDownload
         case TEsito::NonConnesso: testo = QStringLiteral("Impossibile connettersi ad internet"); break;
         case TEsito::NonRaggiunto: testo = QStringLiteral("Impossibile raggiungere il sito web"); break;
         case TEsito::ErroreLettura: testo = QStringLiteral("Impossibile leggere dal sito web"); break;
+        case TEsito::Scaduto: testo = QStringLiteral("Il sito web non ha completato il trasferimento entro il tempo massimo"); break;
+        case TEsito::TroppoGrande: testo = QStringLiteral("Il file del sito web è troppo grande"); break;
         }
         ViewMessaggio({testo, QStringLiteral("Errore: ") + ris.errore, Righe.join(CRLF)}, QString(), tmErrore);
         return false;

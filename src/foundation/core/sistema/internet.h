@@ -1,7 +1,9 @@
 #pragma once
 // Connection test, short texts and file downloads over HTTP(S) with Qt Network. Every call waits
-// for its transfer (user input is held back meanwhile); the file download reports its progress
-// through a callback that can stop it. An address without a scheme is requested with https.
+// for its transfer (user input is held back meanwhile) within a limit of silence and a deadline
+// for the whole transfer (a file download: 30 minutes); a text is taken only up to the size cap
+// of network replies (letturaesterna.h). The file download reports its progress through a
+// callback that can stop it. An address without a scheme is requested with https.
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +25,8 @@ QUrl IndirizzoWebConfigurato(const QString &Testo);
 
 // True when the address answers (an empty address tests a well-known public site).
 bool VerificaConnessioneInternet(const QString &URL = {});
-// The text at the address (empty on failure); TimeOut in milliseconds when above 0.
+// The text at the address (empty on failure); TimeOut in milliseconds when above 0, for the
+// whole transfer as for silence.
 // StessaOrigine (here and below): a redirection is followed only to the same scheme, host and port,
 // for addresses that were checked against a list of allowed hosts.
 void HTTPReadString(const QString &URL, int TimeOut, QString &Testo, bool StessaOrigine = false);

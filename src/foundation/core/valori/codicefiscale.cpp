@@ -1,5 +1,6 @@
 #include "foundation/core/valori/codicefiscale.h"
 
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/riferimento/comunicf.h"
 #include "foundation/core/valori/datetesto.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -322,6 +323,33 @@ TEsitoControllo EsitoVerificaCodiceFiscale(const QString &CodiceFiscale, const Q
     } catch (...) {
         return errore({QStringLiteral("Codice fiscale errato")});
     }
+}
+
+TEsitoControllo EsitoCodiceDichiaranteEsterno(const QString &Codice)
+{
+    const QString mostrato = TestoEsternoPerMessaggio(Codice, 40);
+    if (const qsizetype i = PrimoCarattereNonAmmesso(Codice); i >= 0)
+        return errore({QStringLiteral("Il codice \"") + mostrato + QStringLiteral("\" contiene il carattere ") + DescriviCarattere(Codice[i]) +
+                       QStringLiteral(", non ammesso.")});
+    const QString reale = Codice.section(u'_', 0, 0);
+    const qsizetype trattino = Codice.indexOf(u'_');
+    if (trattino >= 0) {
+        const QStringView numero = QStringView(Codice).mid(trattino + 1);
+        bool cifre = !numero.isEmpty() && numero.size() <= 4;
+        for (QChar c : numero)
+            cifre = cifre && c >= u'0' && c <= u'9';
+        if (!cifre)
+            return errore({QStringLiteral("Il codice \"") + mostrato +
+                           QStringLiteral("\" non è un codice fiscale seguito da \"_\" e dal numero della dichiarazione.")});
+    }
+    if (reale.size() != 16 && reale.size() != 11)
+        return errore({QStringLiteral("Il codice \"") + mostrato + QStringLiteral("\" non è un codice fiscale: lunghezza errata.")});
+    if (reale.startsWith(u'#'))
+        return errore({QStringLiteral("Il codice \"") + mostrato + QStringLiteral("\" non è un codice fiscale.")});
+    TEsitoControllo esito = EsitoVerificaCodiceFiscale(reale, QString(), QString());
+    if (!esito.Valido)
+        esito.Messaggio.prepend(QStringLiteral("Codice \"") + mostrato + QStringLiteral("\":"));
+    return esito;
 }
 
 bool VerificaCodiceFiscale(const QString &CodiceFiscale, const QString &Cognome, const QString &Nome, bool Silenzioso)

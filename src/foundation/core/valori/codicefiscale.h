@@ -46,6 +46,11 @@ TEsitoControllo EsitoVerificaCodiceFiscale(const QString &CodiceFiscale, const Q
 bool VerificaCodiceFiscale(const QString &CodiceFiscale, const QString &Cognome, const QString &Nome,
                            bool Silenzioso);
 
+// A declarant's code arriving from outside (an import): no control or direction character, a
+// codice fiscale or partita IVA of the right length that the short check accepts, optionally
+// followed by "_" and the number of a further declaration (up to four digits).
+TEsitoControllo EsitoCodiceDichiaranteEsterno(const QString &Codice);
+
 // The full check; an empty DataNascita is filled from the code, a given one is compared. Nothing
 // is written back when the code is refused.
 TEsitoControllo EsitoControllaCodiceFiscale(const QString &CodiceFiscale, const QString &Cognome,

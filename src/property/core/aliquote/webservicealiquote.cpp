@@ -1,6 +1,7 @@
 #include "property/core/aliquote/webservicealiquote.h"
 
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -114,7 +116,15 @@ bool ScaricaFileXML(const QString &NomeFile, const QString &Username, const QStr
             const QString risposta = ws.EstrattoXmlAliquoteImu(Username, Password, Anno, Province, Comuni);
             pulisci();
             if (erroreServizio(risposta)) {
-                ViewMessaggio({risposta}, QString(), tmInformazione);
+                ViewMessaggio({TestoEsternoPerMessaggio(risposta, 500)}, QString(), tmInformazione);
+                return false;
+            }
+            // only an extract that reads as XML within the limits is kept
+            QString errore;
+            if (!VerificaXmlEsterno(risposta, errore)) {
+                ViewMessaggio({QStringLiteral("L'estratto ricevuto dal servizio non è leggibile."), QString(),
+                               QStringLiteral("Dettaglio tecnico: ") + errore},
+                              QString(), tmErrore);
                 return false;
             }
             return scriviFile(NomeFile, risposta.toUtf8());
@@ -127,7 +137,7 @@ bool ScaricaFileXML(const QString &NomeFile, const QString &Username, const QStr
                                QStringLiteral("Utilizzare il comando \"Aggiorna selezionato\"")},
                               QString(), tmInformazione);
             else
-                ViewMessaggio({risposta}, QString(), tmInformazione);
+                ViewMessaggio({TestoEsternoPerMessaggio(risposta, 500)}, QString(), tmInformazione);
             return false;
         }
         const auto decodifica = QByteArray::fromBase64Encoding(risposta.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
@@ -139,6 +149,8 @@ bool ScaricaFileXML(const QString &NomeFile, const QString &Username, const QStr
         }
         const QString zip = QFileInfo(NomeFile).dir().filePath(QFileInfo(NomeFile).completeBaseName() + QStringLiteral(".zip"));
         QFile::remove(zip);
+        // the archive is only a step: it leaves the folder whatever comes of it
+        const auto rimuoviZip = qScopeGuard([&zip] { QFile::remove(zip); });
         if (!scriviFile(zip, *decodifica))
             return false;
         const QDir temp(PrgConf.Dirs.Temp);

@@ -6,6 +6,7 @@
 #include "database/core/sql/campi.h"
 #include "database/core/sql/dataset.h"
 #include "database/core/sql/dichiaranti.h"
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/finestre/selezione.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -76,10 +77,12 @@ const TColonna Colonne[] = {
     {"PF_PG", 1, TFonte::AttrSoggetto, "", "PFPG", -1},
 };
 
-// The document's element when it has children and the four header elements.
+// The document's element when it has children and the four header elements. A stored document
+// is outside text too: checked for depth and size before a tree is built on it.
 QDomElement radiceValida(const QString &Documento, QDomDocument &Doc)
 {
-    if (Documento.isEmpty() || !Doc.setContent(Documento))
+    QString errore;
+    if (Documento.isEmpty() || !VerificaXmlEsterno(Documento, errore) || !Doc.setContent(Documento))
         return {};
     const QDomElement r = Doc.documentElement();
     if (!r.hasChildNodes())

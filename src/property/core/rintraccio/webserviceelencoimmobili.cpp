@@ -3,6 +3,7 @@
 #include "database/core/sistema/tabellesistema.h"
 #include "database/core/sql/dichiaranti.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -38,9 +39,18 @@ bool scriviTesto(const QString &NomeFile, const QString &Testo)
     return f.open(QIODevice::WriteOnly) && f.write(b) == b.size() && f.commit();
 }
 
-// The document written to the file and read back; its element, null when it has no children.
-QDomElement caricaRisposta(const QString &NomeFile, const QString &Testo, QDomDocument &Doc)
+// The document written to the file and read back; its element, null when it has no children. An
+// outside document is checked for depth and size first (a tree built on deep markup overflows the
+// stack), and refused with a message.
+QDomElement caricaRisposta(const QString &NomeFile, const QString &Testo, QDomDocument &Doc, const QString &Funzione)
 {
+    QString errore;
+    if (!VerificaXmlEsterno(Testo, errore)) {
+        ViewMessaggio({QStringLiteral("La risposta del servizio di rintraccio immobili non è utilizzabile."), QString(),
+                       QStringLiteral("Dettaglio tecnico: ") + Funzione + QStringLiteral(": ") + errore},
+                      QString(), tmErrore);
+        return {};
+    }
     if (!scriviTesto(NomeFile, Testo))
         return {};
     QFile f(NomeFile);
@@ -49,6 +59,21 @@ QDomElement caricaRisposta(const QString &NomeFile, const QString &Testo, QDomDo
     const QDomElement r = Doc.documentElement();
     return r.hasChildNodes() ? r : QDomElement();
 }
+
+// Removes a file of the temporary folder when the scope ends (replies hold personal data).
+class TRimuoviFile {
+public:
+    explicit TRimuoviFile(QString NomeFile) : m_nome(std::move(NomeFile)) {}
+    ~TRimuoviFile()
+    {
+        if (!m_nome.isEmpty())
+            QFile::remove(m_nome);
+    }
+    void Mantieni() { m_nome.clear(); }
+
+private:
+    QString m_nome;
+};
 
 void errore(const QStringList &Righe)
 {
@@ -207,6 +232,8 @@ bool TWebServiceElencoImmobili::RintraccioImmobiliTrevano(const QString &CodClie
 {
     if (!m_configurato)
         return false;
+    // only a document that was stored whole stays for the caller
+    TRimuoviFile rimuovi(NomeFileXml);
     try {
         QFile::remove(NomeFileXml);
         const QString nomeChiave = Telvio ? impostazioni::RintraccioChiaveClienteCodice : impostazioni::RintraccioChiaveRicerca;
@@ -228,14 +255,14 @@ bool TWebServiceElencoImmobili::RintraccioImmobiliTrevano(const QString &CodClie
         if (risposta.isEmpty())
             return false;
         QDomDocument doc;
-        QDomElement radice = caricaRisposta(NomeFileXml, risposta, doc);
+        QDomElement radice = caricaRisposta(NomeFileXml, risposta, doc, QStringLiteral("RintraccioImmobili"));
         if (radice.isNull())
             return false;
         const QString codice = ElementoDaPercorso(radice, QStringLiteral("Result/Code")).text();
         if (intero(codice) != 0) {
             errore({QStringLiteral("Funzione: RintraccioImmobili"), QString(),
-                    QStringLiteral("Codice errore: ") + GetMsgCodiceErrore(codice), QString(),
-                    QStringLiteral("Messaggio: ") + ElementoDaPercorso(radice, QStringLiteral("Result/Message")).text()});
+                    QStringLiteral("Codice errore: ") + TestoEsternoPerMessaggio(GetMsgCodiceErrore(codice)), QString(),
+                    QStringLiteral("Messaggio: ") + TestoEsternoPerMessaggio(ElementoDaPercorso(radice, QStringLiteral("Result/Message")).text(), 500)});
             return false;
         }
         const QDomElement ribes = ElementoDaPercorso(radice, QStringLiteral("Dati/XmlRibes"));
@@ -252,7 +279,7 @@ bool TWebServiceElencoImmobili::RintraccioImmobiliTrevano(const QString &CodClie
         }
         QFile::remove(NomeFileXml);
         QDomDocument catasto;
-        radice = caricaRisposta(NomeFileXml, documento, catasto);
+        radice = caricaRisposta(NomeFileXml, documento, catasto, QStringLiteral("RintraccioImmobili (XmlRibes)"));
         if (radice.isNull())
             return false;
         const QDomElement esito = ElementoDaPercorso(radice, QStringLiteral("WSRBS/TRANSAZIONE/ESITO"));
@@ -260,11 +287,13 @@ bool TWebServiceElencoImmobili::RintraccioImmobiliTrevano(const QString &CodClie
             errore({QStringLiteral("Funzione: RintraccioImmobili"), QStringLiteral("Percorso non trovato: WSRBS/TRANSAZIONE/ESITO")});
             return false;
         }
-        if (intero(esito.attribute(QStringLiteral("codice"))) == 0 && esito.hasAttribute(QStringLiteral("codice")))
+        if (intero(esito.attribute(QStringLiteral("codice"))) == 0 && esito.hasAttribute(QStringLiteral("codice"))) {
+            rimuovi.Mantieni();
             return true;
+        }
         errore({QStringLiteral("Funzione: RintraccioImmobili"), QString(),
-                QStringLiteral("Codice errore: ") + esito.attribute(QStringLiteral("codice")), QString(),
-                QStringLiteral("Messaggio: ") + esito.text()});
+                QStringLiteral("Codice errore: ") + TestoEsternoPerMessaggio(esito.attribute(QStringLiteral("codice"))), QString(),
+                QStringLiteral("Messaggio: ") + TestoEsternoPerMessaggio(esito.text(), 500)});
         return false;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("RintraccioImmobili"), QStringLiteral("Codice fiscale: ") + CodFisc);
@@ -280,6 +309,7 @@ bool TWebServiceElencoImmobili::ConteggioRintraccioImmobiliTrevano(const QString
     try {
         const QString file = PrgConf.Dirs.Temp + QStringLiteral("cri_") + CodCliente + QStringLiteral(".xml");
         QFile::remove(file);
+        const TRimuoviFile rimuovi(file);
         QHash<QString, QString> k;
         if (!LeggiImpostazioniServizio(QStringLiteral("Rintraccio immobili"), {impostazioni::RintraccioChiaveConteggio}, k))
             return false;
@@ -295,19 +325,19 @@ bool TWebServiceElencoImmobili::ConteggioRintraccioImmobiliTrevano(const QString
         if (risposta.isEmpty())
             return false;
         QDomDocument doc;
-        const QDomElement radice = caricaRisposta(file, risposta, doc);
+        const QDomElement radice = caricaRisposta(file, risposta, doc, QStringLiteral("ConteggioRintraccioImmobili"));
         if (radice.isNull())
             return false;
         const QString codice = ElementoDaPercorso(radice, QStringLiteral("Result/Code")).text();
         if (intero(codice) != 0) {
-            errore({QStringLiteral("Funzione: ConteggioRintraccioImmobili"), QString(), QStringLiteral("Codice errore: ") + codice,
-                    QString(), QStringLiteral("Messaggio: ") + ElementoDaPercorso(radice, QStringLiteral("Result/Message")).text()});
+            errore({QStringLiteral("Funzione: ConteggioRintraccioImmobili"), QString(), QStringLiteral("Codice errore: ") + TestoEsternoPerMessaggio(codice),
+                    QString(), QStringLiteral("Messaggio: ") + TestoEsternoPerMessaggio(ElementoDaPercorso(radice, QStringLiteral("Result/Message")).text(), 500)});
             return false;
         }
         const QString conteggio = ElementoDaPercorso(radice, QStringLiteral("Dati/Conteggio")).text();
         CountRintraccio = intero(conteggio);
         if (CountRintraccio == -1) {
-            errore({QStringLiteral("Funzione: ConteggioRintraccioImmobili"), QString(), QStringLiteral("Count: ") + conteggio});
+            errore({QStringLiteral("Funzione: ConteggioRintraccioImmobili"), QString(), QStringLiteral("Count: ") + TestoEsternoPerMessaggio(conteggio)});
             return false;
         }
         return true;
@@ -331,9 +361,10 @@ bool GetConteggioCodiceCliente(const QString &CodiceCliente, int &NumeroAcquista
         QString testo;
         HTTPReadString(URLConSchema(v.value(impostazioni::RintraccioIndirizzoCrediti)), 120000, testo, true);
         QDomDocument doc;
-        if (testo.isEmpty() || !doc.setContent(testo) || doc.documentElement().isNull()) {
+        QString errore = QStringLiteral("elenco vuoto");
+        if (testo.isEmpty() || !VerificaXmlEsterno(testo, errore) || !doc.setContent(testo) || doc.documentElement().isNull()) {
             ViewMessaggio({QStringLiteral("L'elenco dei crediti del servizio di rintraccio immobili non è leggibile."), QString(),
-                           QStringLiteral("Dettaglio tecnico: elenco vuoto o non XML")},
+                           QStringLiteral("Dettaglio tecnico: ") + errore},
                           QString(), tmErrore);
             return false;
         }
@@ -410,6 +441,8 @@ bool rintraccio::AggiornaElencoImmobili(const QString &CodiceFiscale)
                 attesa->ImpostaRiga(r, t);
         };
         const QString fileRisposta = PrgConf.Dirs.Temp + QStringLiteral("ri_") + cf + QStringLiteral(".xml");
+        // the copy with personal data leaves the workstation's temporary folder, stored or not
+        const TRimuoviFile rimuovi(fileRisposta);
         TWebServiceElencoImmobili ws(attesa.get());
         riga(2, QStringLiteral("Verifica connessione"));
         if (!ws.CheckConnection())
@@ -443,8 +476,6 @@ bool rintraccio::AggiornaElencoImmobili(const QString &CodiceFiscale)
         riga(5, QStringLiteral("Aggiornamento tabella elenco immobili"));
         if (!AggiornaTabellaElencoImmobili(cf, documento, quando))
             return false;
-        // Stored: the copy with personal data leaves the workstation's temporary folder.
-        QFile::remove(fileRisposta);
         int terreni = 0, fabbricati = 0;
         const bool esito = GetCountElencoImmobili(cf, terreni, fabbricati);
         FreeWaitForm(attesa);

@@ -1,5 +1,7 @@
 #include "property/core/servizi/clientsoap.h"
 
+#include "foundation/core/file/letturaesterna.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -47,8 +49,8 @@ QString testoFault(QXmlStreamReader &x)
 }
 
 // The content of the element the reader stands on: its text, or its markup written again when it
-// holds elements.
-QString contenuto(QXmlStreamReader &x)
+// holds elements. The reader's error is raised when the reply passes the limits of outside XML.
+QString contenuto(QXmlStreamReader &x, TControlloXml &controllo)
 {
     QString testo, markup;
     QXmlStreamWriter w(&markup);
@@ -56,6 +58,8 @@ QString contenuto(QXmlStreamReader &x)
     int livello = 1;
     while (!x.atEnd()) {
         x.readNext();
+        if (!controllo.Controlla(x))
+            break;
         if (x.isStartElement()) {
             ++livello;
             elementi = true;
@@ -95,9 +99,17 @@ QString TClientSoap::LeggiRisposta(const QByteArray &Risposta, const QString &Op
 {
     const QString risultato = Operazione + QStringLiteral("Result");
     QXmlStreamReader x(Risposta);
+    TControlloXml controllo;
     bool corpo = false;
+    const auto illeggibile = [&] {
+        return ESoapErrore(ESoapErrore::TTipo::Risposta, QStringLiteral("La risposta del servizio non è leggibile."),
+                           dettaglio(Operazione, x.hasError() ? QStringLiteral("XML: ") + x.errorString()
+                                                              : QStringLiteral("Elemento assente: ") + risultato));
+    };
     while (!x.atEnd()) {
         x.readNext();
+        if (!controllo.Controlla(x))
+            break;
         if (!x.isStartElement())
             continue;
         const auto nome = x.name();
@@ -108,13 +120,21 @@ QString TClientSoap::LeggiRisposta(const QByteArray &Risposta, const QString &Op
         }
         if (nome == QLatin1String("Fault"))
             throw ESoapErrore(ESoapErrore::TTipo::Fault, QStringLiteral("Il servizio ha risposto con un errore."),
-                              dettaglio(Operazione, QStringLiteral("SOAP Fault: ") + testoFault(x)));
-        if (nome == risultato)
-            return contenuto(x);
+                              dettaglio(Operazione, QStringLiteral("SOAP Fault: ") + TestoEsternoPerMessaggio(testoFault(x), 500)));
+        if (nome == risultato) {
+            QString testo = contenuto(x, controllo);
+            // the rest of the reply is read too: a reply refused after its result is refused whole
+            while (!x.atEnd()) {
+                x.readNext();
+                if (!controllo.Controlla(x))
+                    break;
+            }
+            if (x.hasError())
+                throw illeggibile();
+            return testo;
+        }
     }
-    throw ESoapErrore(ESoapErrore::TTipo::Risposta, QStringLiteral("La risposta del servizio non è leggibile."),
-                      dettaglio(Operazione, x.hasError() ? QStringLiteral("XML: ") + x.errorString()
-                                                         : QStringLiteral("Elemento assente: ") + risultato));
+    throw illeggibile();
 }
 
 QString TClientSoap::Chiama(const QString &Operazione, const TParametriSoap &Parametri) const
@@ -140,38 +160,58 @@ QString TClientSoap::Chiama(const QString &Operazione, const TParametriSoap &Par
 
     QNetworkReply *risposta = rete.post(richiesta, Busta(Operazione, Parametri));
     QEventLoop ciclo;
-    bool interrotta = false;
+    enum class TFermata { Nessuna, Utente, Scadenza, Dimensione } fermata = TFermata::Nessuna;
+    const auto ferma = [&](TFermata perche) {
+        if (fermata != TFermata::Nessuna)
+            return;
+        fermata = perche;
+        risposta->abort();
+    };
     QTimer controllo;
     controllo.setInterval(100);
     QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
-        if (!interrotta && Interrompi && Interrompi()) {
-            interrotta = true;
-            risposta->abort();
-        }
+        if (Interrompi && Interrompi())
+            ferma(TFermata::Utente);
     });
+    // the inactivity limit alone lets a server that sends a byte now and then hold the call for ever
+    QTimer scadenza;
+    scadenza.setSingleShot(true);
+    QObject::connect(&scadenza, &QTimer::timeout, &ciclo, [&] { ferma(TFermata::Scadenza); });
     QObject::connect(risposta, &QNetworkReply::uploadProgress, &ciclo, [&](qint64 fatti, qint64 totale) {
         if (Inviati && totale > 0)
             Inviati(fatti, totale);
     });
     QObject::connect(risposta, &QNetworkReply::downloadProgress, &ciclo, [&](qint64 fatti, qint64 totale) {
+        if (fatti > DimensioneMassima || totale > DimensioneMassima) {
+            ferma(TFermata::Dimensione);
+            return;
+        }
         if (Ricevuti)
             Ricevuti(fatti, qMax<qint64>(0, totale));
     });
     QObject::connect(risposta, &QNetworkReply::finished, &ciclo, &QEventLoop::quit);
     controllo.start();
+    scadenza.start(AttesaMs);
     if (!risposta->isFinished())
         ciclo.exec(QEventLoop::ExcludeUserInputEvents);
     controllo.stop();
+    scadenza.stop();
 
-    const QByteArray corpo = risposta->isOpen() ? risposta->readAll() : QByteArray();
+    const QByteArray corpo = risposta->isOpen() && fermata == TFermata::Nessuna ? risposta->read(DimensioneMassima + 1)
+                                                                                 : QByteArray();
     const auto errore = risposta->error();
     const int stato = risposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString testoErrore = risposta->errorString();
     delete risposta;
-    if (interrotta)
+    if (fermata == TFermata::Utente)
         throw ESoapErrore(ESoapErrore::TTipo::Interrotto, QStringLiteral("Operazione interrotta dall'utente."),
                           dettaglio(Operazione, QStringLiteral("Richiesta annullata")));
-    if (errore == QNetworkReply::OperationCanceledError || errore == QNetworkReply::TimeoutError)
+    if (fermata == TFermata::Dimensione || corpo.size() > DimensioneMassima)
+        throw ESoapErrore(ESoapErrore::TTipo::Risposta, QStringLiteral("La risposta del servizio è troppo grande e non è stata letta."),
+                          dettaglio(Operazione, QStringLiteral("Dimensione massima: ") + QString::number(DimensioneMassima) +
+                                                    QStringLiteral(" byte")));
+    if (fermata == TFermata::Scadenza || errore == QNetworkReply::OperationCanceledError ||
+        errore == QNetworkReply::TimeoutError)
         throw ESoapErrore(ESoapErrore::TTipo::Scaduto,
                           QStringLiteral("Il servizio non ha risposto entro il tempo massimo di attesa."),
                           dettaglio(Operazione, QStringLiteral("Tempo massimo: ") + QString::number(AttesaMs) +

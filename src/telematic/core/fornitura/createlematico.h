@@ -13,6 +13,7 @@
 #include "telematic/core/fornitura/recordtelematico.h"
 
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/messaggi/eccezioni.h"
 #include "masks/core/anagrafica/anagraficacentrale.h"
 
 #include <QFile>
@@ -31,6 +32,20 @@ class TDataSet;
 class TRigaQuery;
 
 enum TargetTelematico : quint8 { STAMPA, TELEMATICO };
+
+// A negative value for a field whose format admits no sign (NP, the codes, quantities and
+// percentages): the supply file would be refused, so its run stops before the file is written. The
+// message names the section, the line and the column of the form.
+class EValoreNegativo : public EEccezione {
+public:
+    EValoreNegativo(const QString &Modulo, const QString &Codice, const QString &Valore, const QString &Formato);
+    QString NomeClasse() const override { return QStringLiteral("EValoreNegativo"); }
+    QString MessaggioUtente() const override;
+    QString DettaglioTecnico() const override;
+
+private:
+    QString m_modulo, m_codice, m_valore, m_formato;
+};
 enum TipoRecordA : quint8 { FULL, LIGHT, L730 };
 
 // The record types the run counts, in the order of the counters TotRecordRis.
@@ -138,6 +153,8 @@ public:
     void Scrividettaglio(const QString &Num_Mod, const QString &Id, const QString &Dettaglio, const QString &Tipo, bool ACapo);
     // A text of any length: 16 characters, then parts of 15 as continuations.
     void ScrividettaglioSTR(const QString &Num_mod, const QString &Id, const QString &Dettaglio);
+    // One field converted by its format code; a text longer than one field goes on in the next ones.
+    void ScriviCampo(const QString &Modulo, const QString &Codice, const QString &Valore, QStringView Formato);
     // One row of a section (key1 the current declaration, key2 Elemento when not 0) through the
     // field map NomeDelDrive + ".DEF" of the temporary folder, fetched from the file store when
     // missing. False when the map or the rows could not be read (reported as "createlematicodafile").
@@ -195,6 +212,8 @@ private:
         TConversione Conversione{};
         quint8 Cifre = 0;  // width of the codes that fill with zeros
         bool Destra = false;
+        bool Segno = true;  // a negative value may be written
+        const char *Formato = "";
     };
     static TTrattamento trattamento(QStringView Formato);
     struct TRigaMappa {

@@ -136,9 +136,10 @@ enum class TCreaTelematico::TConversione : quint8 {
     TelefonoNumero,    // L
     Costante,        // C
     Sostituzione,    // UG
-    Zeri,            // N2, N3, N5, N6, N10, N11: zeros in front
+    Zeri,            // N2 to N11: zeros in front
     UltimaCifra,     // N1
     CodiceFiscale,   // CF, CN: in capitals
+    Maiuscole,       // AN, PN, PR and the codes not listed: text in capitals
 };
 
 TCreaTelematico::TTrattamento TCreaTelematico::trattamento(QStringView Formato)
@@ -151,8 +152,10 @@ TCreaTelematico::TTrattamento TCreaTelematico::trattamento(QStringView Formato)
     if (f == u"FZ")
         return {C::ZeroForzato, 0, FormatoDettaglio(u"NU").Destra};
     const TFormatoDettaglio &d = FormatoDettaglio(f);
-    TTrattamento t{C::Testo, 0, d.Destra};
-    if (f == u"NU" || f == u"NP")
+    TTrattamento t{C::Testo, 0, d.Destra, d.Segno, d.Codice};
+    if (d.Genere == TGenereDettaglio::Testo || d.Genere == TGenereDettaglio::Provincia)
+        t.Conversione = C::Maiuscole;
+    else if (f == u"NU" || f == u"NP")
         t.Conversione = C::Euro;
     else if (f == u"VP" || f == u"VN" || f == u"NV" || f == u"QU" || f == u"Q")
         t.Conversione = C::Quota;
@@ -176,15 +179,12 @@ TCreaTelematico::TTrattamento TCreaTelematico::trattamento(QStringView Formato)
         t.Conversione = C::Sostituzione;
     else if (f == u"N1")
         t.Conversione = C::UltimaCifra;
-    else if (d.Genere == TGenereDettaglio::CodiceFiscale)
+    else if (d.Genere == TGenereDettaglio::CodiceFiscale || d.Genere == TGenereDettaglio::CodiceNumerico)
         t.Conversione = C::CodiceFiscale;
-    else
-        for (const auto &[codice, cifre] : {std::pair{u"N2", 2}, std::pair{u"N3", 3}, std::pair{u"N5", 5}, std::pair{u"N6", 6},
-                                            std::pair{u"N10", 10}, std::pair{u"N11", 11}})
-            if (f == codice) {
-                t.Conversione = C::Zeri;
-                t.Cifre = static_cast<quint8>(cifre);
-            }
+    else if (d.Cifre > 1) {
+        t.Conversione = C::Zeri;
+        t.Cifre = d.Cifre;
+    }
     return t;
 }
 
@@ -274,9 +274,16 @@ void TCreaTelematico::scriviCampo(const QString &Modulo, const QString &Id, cons
         // Tax codes in capitals, whatever was typed.
         valore = valore.trimmed().toUpper();
         break;
+    case C::Maiuscole:
+        valore = valore.toUpper();
+        break;
     case C::Testo:
         break;
     }
+    // A value the Agency would refuse stops the run here, before the file is written; the print
+    // shows it as it is.
+    if (!Trattamento.Segno && Target == TELEMATICO && valore.startsWith(u'-'))
+        throw EValoreNegativo(Modulo, Id, valore, QLatin1String(Trattamento.Formato));
     // The slot in one piece: code, the blanks of a right-aligned value, value.
     const qsizetype spazi = destra && Id.size() + valore.size() < LunghezzaCampo ? LunghezzaCampo - Id.size() - valore.size() : 0;
     QString campo;
@@ -287,10 +294,42 @@ void TCreaTelematico::scriviCampo(const QString &Modulo, const QString &Id, cons
     m_righe.push_back({Modulo, std::move(campo)});
 }
 
+EValoreNegativo::EValoreNegativo(const QString &Modulo, const QString &Codice, const QString &Valore, const QString &Formato)
+    : EEccezione(QStringLiteral("Valore negativo ") + Valore + QStringLiteral(" nel campo ") + Codice + QStringLiteral(" (formato ") +
+                 Formato + QStringLiteral(")")),
+      m_modulo(Modulo), m_codice(Codice), m_valore(Valore), m_formato(Formato)
+{
+}
+
+QString EValoreNegativo::MessaggioUtente() const
+{
+    // Line and column as the form names them: "RF4", column 1; a column with letters keeps them.
+    const QString quadro = m_codice.left(2);
+    QString rigo = m_codice.mid(2, 3), colonna = m_codice.mid(5, 3);
+    while (rigo.size() > 1 && rigo.startsWith(u'0'))
+        rigo.remove(0, 1);
+    while (colonna.size() > 1 && colonna.startsWith(u'0'))
+        colonna.remove(0, 1);
+    return QStringLiteral("Quadro %1, rigo %1%2, colonna %3 (modulo %4): il valore %5 è negativo, ma il campo non ammette "
+                          "valori negativi. Il file telematico non viene creato: correggere il valore e generarlo di nuovo.")
+        .arg(quadro, rigo, colonna, m_modulo, m_valore);
+}
+
+QString EValoreNegativo::DettaglioTecnico() const
+{
+    return QStringLiteral("Campo ") + m_codice + QStringLiteral(", formato ") + m_formato + QStringLiteral(", modulo ") + m_modulo +
+           QStringLiteral(", valore ") + m_valore;
+}
+
 void TCreaTelematico::ScrividettaglioSTR(const QString &Num_mod, const QString &Id, const QString &Dettaglio)
 {
     static const TTrattamento testo = trattamento(u"");
     scriviTesto(Num_mod, Id, Dettaglio, testo, nullptr);
+}
+
+void TCreaTelematico::ScriviCampo(const QString &Modulo, const QString &Codice, const QString &Valore, QStringView Formato)
+{
+    scriviTesto(Modulo, Codice, Valore, trattamento(Formato), nullptr);
 }
 
 void TCreaTelematico::scriviTesto(const QString &Modulo, const QString &Id, const QString &Valore,
@@ -300,9 +339,11 @@ void TCreaTelematico::scriviTesto(const QString &Modulo, const QString &Id, cons
         scriviCampo(Modulo, Id, Valore, Trattamento, Linea);
         return;
     }
-    scriviCampo(Modulo, Id, Valore.left(LunghezzaValore), Trattamento, Linea);
-    for (qsizetype i = LunghezzaValore; i < Valore.size(); i += LunghezzaValore - 1)
-        Scrividettaglio(Modulo, Id, Valore.mid(i, LunghezzaValore - 1), QString(), true);
+    // the continuations of a text in capitals too
+    const QString valore = Trattamento.Conversione == TConversione::Maiuscole ? Valore.toUpper() : Valore;
+    scriviCampo(Modulo, Id, valore.left(LunghezzaValore), Trattamento, Linea);
+    for (qsizetype i = LunghezzaValore; i < valore.size(); i += LunghezzaValore - 1)
+        Scrividettaglio(Modulo, Id, valore.mid(i, LunghezzaValore - 1), QString(), true);
 }
 
 QList<TCreaTelematico::TRigaMappa> TCreaTelematico::mappa(const QString &Percorso)
@@ -364,6 +405,8 @@ bool scriviConMappa(const QString &Percorso, const QString &Tabella, const std::
         return Scrivi();
     } catch (const EAbort &) {
         throw;
+    } catch (const EValoreNegativo &) {
+        throw;  // told once, by the declaration that stops
     } catch (...) {
         ViewEccezione(QStringLiteral("createlematicodafile"),
                       {QStringLiteral("Nome file: ") + Percorso, QStringLiteral("Nome tabella: ") + Tabella});

@@ -7,20 +7,27 @@ namespace {
 using G = TGenereDettaglio;
 
 constexpr TFormatoDettaglio Formati[] = {
-    {"NU", G::Numero, true},          {"O", G::Numero, true},         {"FZ", G::Numero, true},
-    {"NP", G::NumeroPositivo, true},  {"N", G::NumeroPositivo, true}, {"N1", G::NumeroPositivo, true},
-    {"N2", G::NumeroPositivo, true},  {"N3", G::NumeroPositivo, true}, {"N4", G::NumeroPositivo, true},
-    {"N5", G::NumeroPositivo, true},  {"N6", G::NumeroPositivo, true}, {"N10", G::NumeroPositivo, true},
-    {"N11", G::NumeroPositivo, true}, {"VP", G::Decimale, true},      {"VN", G::Decimale, true},
-    {"NV", G::Decimale, true},        {"QU", G::Decimale, true},      {"Q", G::Decimale, false},
-    {"$", G::Decimale, true},         {"PC", G::Decimale, true},      {"D", G::Data, true},
-    {"DT", G::Data, true},            {"D4", G::GiornoMese, true},    {"D6", G::MeseAnno, true},
-    {"DA", G::Anno, true},            {"CB", G::Casella, true},       {"P", G::Cifre, false},
-    {"L", G::Cifre, false},           {"C", G::Parametro, true},      {"UG", G::Parametro, true},
-    {"CF", G::CodiceFiscale, false},  {"CN", G::CodiceFiscale, false},
+    {"NU", G::Numero, true, true, 0},          {"O", G::Numero, true, true, 0},
+    {"FZ", G::Numero, true, true, 0},          {"NP", G::NumeroPositivo, true, false, 0},
+    {"N", G::NumeroPositivo, true, false, 0},  {"N1", G::NumeroPositivo, true, false, 1},
+    {"N2", G::NumeroPositivo, true, false, 2}, {"N3", G::NumeroPositivo, true, false, 3},
+    {"N4", G::NumeroPositivo, true, false, 4}, {"N5", G::NumeroPositivo, true, false, 5},
+    {"N6", G::NumeroPositivo, true, false, 6}, {"N7", G::NumeroPositivo, true, false, 7},
+    {"N10", G::NumeroPositivo, true, false, 10}, {"N11", G::NumeroPositivo, true, false, 11},
+    {"VP", G::Decimale, true, true, 0},        {"VN", G::Decimale, true, true, 0},
+    {"NV", G::Decimale, true, true, 0},        {"QU", G::Decimale, true, false, 0},
+    {"Q", G::Decimale, false, true, 0},        {"$", G::Decimale, true, true, 0},
+    {"PC", G::Percentuale, true, false, 0},    {"D", G::Data, true, false, 0},
+    {"DT", G::Data, true, false, 0},           {"D4", G::GiornoMese, true, false, 0},
+    {"D6", G::MeseAnno, true, false, 0},       {"DA", G::Anno, true, false, 0},
+    {"CB", G::Casella, true, false, 0},        {"PN", G::Provincia, false, false, 0},
+    {"PR", G::Provincia, false, false, 0},     {"P", G::Cifre, false, false, 0},
+    {"L", G::Cifre, false, false, 0},          {"C", G::Parametro, true, false, 0},
+    {"UG", G::Parametro, true, false, 0},      {"CF", G::CodiceFiscale, false, false, 0},
+    {"CN", G::CodiceNumerico, false, false, 0},
 };
 
-constexpr TFormatoDettaglio Testo = {"AN", G::Testo, false};
+constexpr TFormatoDettaglio Testo = {"AN", G::Testo, false, false, 0};
 
 } // namespace
 

@@ -41,7 +41,7 @@ const QString TabellaTerreni = QStringLiteral("#TerreniIrpef");
 const QString TabellaFabbricati = QStringLiteral("#FabbricatiIrpef");
 
 // Rows per module of the sections written field by field.
-constexpr int RigheRA = 26, RigheRB = 12, RigheContrattiRB = 3, RigheRP = 30, RigheRO = 9, RigheDI = 20, RigheAC = 5;
+constexpr int RigheRA = 26, RigheRB = 12, RigheContrattiRB = 3, RigheRP = 14, RigheRO = 9, RigheDI = 20, RigheAC = 5;
 
 // A column of the current row as text; a column the table lacks gives the empty text.
 QString testo(TDataSet *Righe, const QString &Colonna)
@@ -114,6 +114,8 @@ std::unique_ptr<TQueryAperta> righe(const QString &Tabella, const QString &Condi
     return q;
 }
 
+QStringView formatoScritto(const QString &Codice);
+
 // The writers of one declaration's sections into one writer of the run.
 class TQuadriKQW {
 public:
@@ -153,14 +155,8 @@ private:
     {
         return QLatin1String(Quadro) + AddZeri(Rigo, 3) + QLatin1String(Colonna);
     }
-    void campo(const QString &Modulo, const QString &Codice, const QString &Valore, const char *Formato)
-    {
-        t.Scrividettaglio(Modulo, Codice, Valore, QLatin1String(Formato), false);
-    }
-    void parola(const QString &Modulo, const QString &Codice, const QString &Valore)
-    {
-        t.ScrividettaglioSTR(Modulo, Codice, Valore);
-    }
+    // A field in the format the table of the fields written one by one gives it.
+    void campo(const QString &Modulo, const QString &Codice, const QString &Valore) { t.ScriviCampo(Modulo, Codice, Valore, formatoScritto(Codice)); }
     // The elements (key2) of the declaration in a table, in order.
     QList<int> elementi(const QString &Tabella);
     bool mappaPresente(const QString &NomeMappa)
@@ -286,25 +282,23 @@ void TQuadriKQW::rigaRA(TDataSet *r)
 {
     avanza(RigheRA);
     const QString m = modulo();
-    const auto c = [&](const char *Colonna, const QString &Valore, const char *Formato) {
-        campo(m, codice("RA", m_riga, Colonna), Valore, Formato);
-    };
-    c("001", testo(r, QStringLiteral("valoredom")), "NU");
-    c("002", testo(r, QStringLiteral("titolo")), "N");
-    c("003", testo(r, QStringLiteral("valoreagr")), "NU");
-    c("004", testo(r, QStringLiteral("ggpossesso")), "N");
-    c("005", testo(r, QStringLiteral("possesso")), "$");
-    c("006", testo(r, QStringLiteral("canonefitt")), "NU");
-    c("007", testo(r, QStringLiteral("condizione")), "N");
-    c("008", testo(r, QStringLiteral("continuaz")), "CB");
-    c("009", testo(r, QStringLiteral("esenteimu")), "CB");
-    c("010", testo(r, QStringLiteral("coltivdir")), "CB");
-    c("011", (decimale(r, QStringLiteral("quotadom")) + decimale(r, QStringLiteral("quotacan"))).Testo(), "NP");
-    c("012", testo(r, QStringLiteral("quotaagr")), "NP");
-    c("013", (decimale(r, QStringLiteral("domnonsogg")) + decimale(r, QStringLiteral("agrnonsogg"))).Testo(), "NP");
-    c("014", testo(r, QStringLiteral("quotadomiap")), "NP");
-    c("015", testo(r, QStringLiteral("quotaagriap")), "NP");
-    c("016", testo(r, QStringLiteral("vegetali")), "CB");
+    const auto c = [&](const char *Colonna, const QString &Valore) { campo(m, codice("RA", m_riga, Colonna), Valore); };
+    c("001", testo(r, QStringLiteral("valoredom")));
+    c("002", testo(r, QStringLiteral("titolo")));
+    c("003", testo(r, QStringLiteral("valoreagr")));
+    c("004", testo(r, QStringLiteral("ggpossesso")));
+    c("005", testo(r, QStringLiteral("possesso")));
+    c("006", testo(r, QStringLiteral("canonefitt")));
+    c("007", testo(r, QStringLiteral("condizione")));
+    c("008", testo(r, QStringLiteral("continuaz")));
+    c("009", testo(r, QStringLiteral("esenteimu")));
+    c("010", testo(r, QStringLiteral("coltivdir")));
+    c("011", (decimale(r, QStringLiteral("quotadom")) + decimale(r, QStringLiteral("quotacan"))).Testo());
+    c("012", testo(r, QStringLiteral("quotaagr")));
+    c("013", (decimale(r, QStringLiteral("domnonsogg")) + decimale(r, QStringLiteral("agrnonsogg"))).Testo());
+    c("014", testo(r, QStringLiteral("quotadomiap")));
+    c("015", testo(r, QStringLiteral("quotaagriap")));
+    c("016", testo(r, QStringLiteral("vegetali")));
 }
 
 void TQuadriKQW::RA()
@@ -332,11 +326,11 @@ void TQuadriKQW::RA()
         // The totals of the section stand in module 1, after the lines.
         const TImponibileTerreniCDIAP iap = CalcolaImponibileTerreniCDIAP(domIap, agrIap);
         const QString m = QStringLiteral("1");
-        campo(m, QStringLiteral("RA027011"), (dom + iap.DominicaleImponibile).Testo(), "NU");
-        campo(m, QStringLiteral("RA027012"), (agr + iap.AgrarioImponibile).Testo(), "NU");
-        campo(m, QStringLiteral("RA027013"), domNonSogg.Testo(), "NU");
-        campo(m, QStringLiteral("RA027014"), iap.DominicaleNonImponibile.Testo(), "NU");
-        campo(m, QStringLiteral("RA027015"), iap.AgrarioNonImponibile.Testo(), "NU");
+        campo(m, QStringLiteral("RA027011"), (dom + iap.DominicaleImponibile).Testo());
+        campo(m, QStringLiteral("RA027012"), (agr + iap.AgrarioImponibile).Testo());
+        campo(m, QStringLiteral("RA027013"), domNonSogg.Testo());
+        campo(m, QStringLiteral("RA027014"), iap.DominicaleNonImponibile.Testo());
+        campo(m, QStringLiteral("RA027015"), iap.AgrarioNonImponibile.Testo());
     } catch (...) {
         EliminaTabella(TabellaTerreni);
         throw;
@@ -348,21 +342,19 @@ void TQuadriKQW::rigaRB(TDataSet *r)
 {
     avanza(RigheRB);
     const QString m = modulo();
-    const auto c = [&](const char *Colonna, const char *Nome, const char *Formato) {
-        campo(m, codice("RB", m_riga, Colonna), testo(r, QLatin1String(Nome)), Formato);
-    };
-    c("001", "renditair", "NU");
-    c("002", "utilizzo", "N");
-    c("003", "giorniposs", "N");
-    c("004", "possesso", "$");
-    c("005", "storico", "CB");
-    c("006", "redd_effet", "NU");
-    c("007", "dest_uniti", "N");
-    c("008", "continuaz", "CB");
-    c("009", "impirpef", "NU");
-    c("010", "impnonsogg", "NU");
-    c("011", "esenteimu", "CB");
-    c("012", "codicecomu", "AN");
+    const auto c = [&](const char *Colonna, const char *Nome) { campo(m, codice("RB", m_riga, Colonna), testo(r, QLatin1String(Nome))); };
+    c("001", "renditair");
+    c("002", "utilizzo");
+    c("003", "giorniposs");
+    c("004", "possesso");
+    c("005", "storico");
+    c("006", "redd_effet");
+    c("007", "dest_uniti");
+    c("008", "continuaz");
+    c("009", "impirpef");
+    c("010", "impnonsogg");
+    c("011", "esenteimu");
+    c("012", "codicecomu");
 }
 
 void TQuadriKQW::rigaContrattoRB(TDataSet *r)
@@ -370,20 +362,17 @@ void TQuadriKQW::rigaContrattoRB(TDataSet *r)
     avanza(RigheContrattiRB);
     const QString m = modulo();
     const int rigo = m_riga + 13;
-    const auto c = [&](const char *Colonna, const char *Nome, const char *Formato) {
-        campo(m, codice("RB", rigo, Colonna), testo(r, QLatin1String(Nome)), Formato);
-    };
-    const auto p = [&](const char *Colonna, const char *Nome) { parola(m, codice("RB", rigo, Colonna), testo(r, QLatin1String(Nome))); };
-    c("001", "nordine", "NP");
-    c("002", "nmodello", "NP");
-    c("003", "dataregist", "D");
-    p("004", "serie");
-    p("A05", "ncontratto");
-    p("B05", "sottonum");
-    p("006", "ufficio1");
-    p("007", "codcontratto");
-    c("008", "contr30", "CB");
-    c("009", "annopresen", "N4");
+    const auto c = [&](const char *Colonna, const char *Nome) { campo(m, codice("RB", rigo, Colonna), testo(r, QLatin1String(Nome))); };
+    c("001", "nordine");
+    c("002", "nmodello");
+    c("003", "dataregist");
+    c("004", "serie");
+    c("A05", "ncontratto");
+    c("B05", "sottonum");
+    c("006", "ufficio1");
+    c("007", "codcontratto");
+    c("008", "contr30");
+    c("009", "annopresen");
 }
 
 void TQuadriKQW::RB()
@@ -401,8 +390,8 @@ void TQuadriKQW::RB()
                 const auto n = righe(rn, condizioneDichiarazione(d));
                 if (!(*n)->IsEmpty()) {
                     (*n)->First();
-                    campo(QStringLiteral("1"), QStringLiteral("RB013009"), testo(n->get(), QStringLiteral("n6_1")), "NU");
-                    campo(QStringLiteral("1"), QStringLiteral("RB013010"), testo(n->get(), QStringLiteral("n6_1_13")), "NU");
+                    campo(QStringLiteral("1"), QStringLiteral("RB013009"), testo(n->get(), QStringLiteral("n6_1")));
+                    campo(QStringLiteral("1"), QStringLiteral("RB013010"), testo(n->get(), QStringLiteral("n6_1_13")));
                 }
             }
             azzeraContatori();
@@ -437,12 +426,12 @@ void TQuadriKQW::RP()
                           QString(), tmInformazione);
             return QString();
         };
-        parola(m, codice("RP", m_riga, "001"), col(3));
-        campo(m, codice("RP", m_riga, "002"), col(4), "NU");
-        campo(m, codice("RP", m_riga, "003"), col(5), "NU");
-        campo(m, codice("RP", m_riga, "004"), col(6), "N2");
+        campo(m, codice("RP", m_riga, "001"), col(3));
+        campo(m, codice("RP", m_riga, "002"), col(4));
+        campo(m, codice("RP", m_riga, "003"), col(5));
+        campo(m, codice("RP", m_riga, "004"), col(6));
         for (int n = 7; n <= 12; ++n)
-            campo(m, codice("RP", m_riga, qPrintable(AddZeri(n - 2, 3))), col(n), "NU");
+            campo(m, codice("RP", m_riga, qPrintable(AddZeri(n - 2, 3))), col(n));
     });
 }
 
@@ -452,19 +441,19 @@ void TQuadriKQW::rigaRO1(TDataSet *r)
     const QString m = modulo();
     const auto c = [&](const char *Colonna) { return codice("RO", m_riga, Colonna); };
     if (const TSchedaAnagrafica s = t.Scheda(testo(r, QStringLiteral("ro001001")).trimmed()); s.Trovata) {
-        campo(m, c("001"), s.Dati.Codice_Fiscale, "CF");
-        parola(m, c("002"), s.Dati.Cognome_denominazione + QLatin1Char('<') + s.Dati.Nome);
-        campo(m, c("003"), s.Dati.Datanascita, "D");
-        parola(m, c("004"), s.Dati.Sesso);
-        parola(m, c("005"), s.Dati.Luogonascita);
-        parola(m, c("006"), s.Dati.Prov_nascita);
+        campo(m, c("001"), s.Dati.Codice_Fiscale);
+        campo(m, c("002"), s.Dati.Cognome_denominazione + QLatin1Char('<') + s.Dati.Nome);
+        campo(m, c("003"), s.Dati.Datanascita);
+        campo(m, c("004"), s.Dati.Sesso);
+        campo(m, c("005"), s.Dati.Luogonascita);
+        campo(m, c("006"), s.Dati.Prov_nascita);
     }
-    parola(m, c("007"), testo(r, QStringLiteral("ro001007")));
+    campo(m, c("007"), testo(r, QStringLiteral("ro001007")));
     QString carica = testo(r, QStringLiteral("ro001008"));
     if (carica.size() == 2)
         carica = carica.right(1);
-    campo(m, c("008"), carica, "N1");
-    campo(m, c("009"), testo(r, QStringLiteral("ro001009")), "D");
+    campo(m, c("008"), carica);
+    campo(m, c("009"), testo(r, QStringLiteral("ro001009")));
 }
 
 void TQuadriKQW::rigaRO2(TDataSet *r)
@@ -474,23 +463,23 @@ void TQuadriKQW::rigaRO2(TDataSet *r)
     const int rigo = m_riga + 9;
     const auto c = [&](const char *Colonna) { return codice("RO", rigo, Colonna); };
     if (const TSchedaAnagrafica s = t.Scheda(testo(r, QStringLiteral("cod_fiscal")).trimmed()); s.Trovata) {
-        campo(m, c("001"), s.Dati.Codice_Fiscale, "CF");
-        parola(m, c("002"), s.Dati.Cognome_denominazione + QLatin1Char('<') + s.Dati.Nome);
-        parola(m, c("003"), s.Dati.Sesso);
-        parola(m, c("004"), s.Dati.Luogonascita);
-        parola(m, c("005"), s.Dati.Prov_nascita);
-        campo(m, c("006"), s.Dati.Datanascita, "D");
+        campo(m, c("001"), s.Dati.Codice_Fiscale);
+        campo(m, c("002"), s.Dati.Cognome_denominazione + QLatin1Char('<') + s.Dati.Nome);
+        campo(m, c("003"), s.Dati.Sesso);
+        campo(m, c("004"), s.Dati.Luogonascita);
+        campo(m, c("005"), s.Dati.Prov_nascita);
+        campo(m, c("006"), s.Dati.Datanascita);
     }
-    campo(m, c("007"), testo(r, QStringLiteral("ro2_112")), "CB");
-    campo(m, c("008"), testo(r, QStringLiteral("quota")), "$");
+    campo(m, c("007"), testo(r, QStringLiteral("ro2_112")));
+    campo(m, c("008"), testo(r, QStringLiteral("quota")));
     // Code 12 of column 9 is not sent.
     if (const QString codice9 = testo(r, QStringLiteral("ro2_114")); codice9.trimmed() != QLatin1String("12"))
-        campo(m, c("009"), codice9, "N");
-    parola(m, c("010"), testo(r, QStringLiteral("qualifica")));
-    campo(m, c("011"), testo(r, QStringLiteral("ro2_116")), "CB");
+        campo(m, c("009"), codice9);
+    campo(m, c("010"), testo(r, QStringLiteral("qualifica")));
+    campo(m, c("011"), testo(r, QStringLiteral("ro2_116")));
     const char *quote[] = {"p1", "p5", "p7", "n10_1", "n13_1", "p16"};
     for (int i = 0; i < 6; ++i)
-        campo(m, c(qPrintable(AddZeri(12 + i, 3))), testo(r, QLatin1String(quote[i])), "NP");
+        campo(m, c(qPrintable(AddZeri(12 + i, 3))), testo(r, QLatin1String(quote[i])));
 }
 
 void TQuadriKQW::RO()
@@ -510,7 +499,7 @@ void TQuadriKQW::RO()
 void TQuadriKQW::nomeDaScheda(const QString &Modulo, const QString &CodiceFiscale, const QString &Codice)
 {
     if (const TSchedaAnagrafica s = t.Scheda(CodiceFiscale.trimmed()); s.Trovata)
-        parola(Modulo, Codice, s.Dati.Cognome_denominazione);
+        campo(Modulo, Codice, s.Dati.Cognome_denominazione);
 }
 
 void TQuadriKQW::AnagraficheRV()
@@ -540,7 +529,7 @@ void TQuadriKQW::AnagraficheRS()
         const QString abc = testo(r, QStringLiteral("rs042000")).trimmed();
         for (const auto &[lettera, codiceCampo] : {std::pair{"A", "RS042001"}, std::pair{"B", "RS042002"}, std::pair{"C", "RS042003"}})
             if (abc == QLatin1String(lettera))
-                campo(m, QLatin1String(codiceCampo), QStringLiteral("1"), "CB");
+                campo(m, QLatin1String(codiceCampo), QStringLiteral("1"));
         const QString comune = testo(r, QStringLiteral("rs047005")).trimmed();
         if (comune.isEmpty())
             continue;
@@ -548,9 +537,9 @@ void TQuadriKQW::AnagraficheRS()
         if (!GetValoreCampi(QStringLiteral("tbgen_cfdati15"), QStringLiteral("key1"), comune,
                             {QStringLiteral("comune"), QStringLiteral("cap"), QStringLiteral("prov")}, valori, false))
             continue;
-        parola(m, QStringLiteral("RS047003"), VariantToStrDef(valori[0], QString()));
-        parola(m, QStringLiteral("RS047004"), VariantToStrDef(valori[2], QString()));
-        campo(m, QStringLiteral("RS047007"), VariantToStrDef(valori[1], QString()), "NU");
+        campo(m, QStringLiteral("RS047003"), VariantToStrDef(valori[0], QString()));
+        campo(m, QStringLiteral("RS047004"), VariantToStrDef(valori[2], QString()));
+        campo(m, QStringLiteral("RS047007"), VariantToStrDef(valori[1], QString()));
     }
 }
 
@@ -575,7 +564,7 @@ void TQuadriKQW::RU()
             const QString descrizione = SQLGetValoreCampoChiavi(tabella, {QStringLiteral("key1"), QStringLiteral("key2")},
                                                                 {d.CodFiscEsteso, chiavi[i]}, QStringLiteral("ru001000"), {}, false)
                                             .toString();
-            campo(m, QStringLiteral("RU001000"), descrizione, "AN");
+            campo(m, QStringLiteral("RU001000"), descrizione);
         }
         mappaElemento(tabella, QStringLiteral("KQW-2025-ru"), m, chiavi[i]);
     }
@@ -590,11 +579,11 @@ void TQuadriKQW::DI()
     scorri(tabella, condizioneDichiarazione(d), [&](const TRigaQuery &r) {
         const QString m = QString::number(n / RigheDI + 1);
         const int rigo = n++ % RigheDI + 1;
-        campo(m, codice("DI", rigo, "001"), testo(r, QStringLiteral("codfiscale")), "CN");
-        parola(m, codice("DI", rigo, "002"), testo(r, QStringLiteral("di001001")));
-        campo(m, codice("DI", rigo, "003"), testo(r, QStringLiteral("di001002")), "DA");
-        campo(m, codice("DI", rigo, "004"), testo(r, QStringLiteral("di001003")), "NP");
-        campo(m, codice("DI", rigo, "005"), testo(r, QStringLiteral("di001004")), "NP");
+        campo(m, codice("DI", rigo, "001"), testo(r, QStringLiteral("codfiscale")));
+        campo(m, codice("DI", rigo, "002"), testo(r, QStringLiteral("di001001")));
+        campo(m, codice("DI", rigo, "003"), testo(r, QStringLiteral("di001002")));
+        campo(m, codice("DI", rigo, "004"), testo(r, QStringLiteral("di001003")));
+        campo(m, codice("DI", rigo, "005"), testo(r, QStringLiteral("di001004")));
     });
 }
 
@@ -607,31 +596,31 @@ void TQuadriKQW::rigaAC(TDataSet *r, TDataSet *Condominio, const TSchedaAnagrafi
     const QString m = modulo();
     // The condominium's block heads every module of its suppliers.
     if (m_riga == 1 && SchedaCondominio.Trovata) {
-        campo(m, QStringLiteral("AC001001"), SchedaCondominio.Dati.Codice_Fiscale, "CF");
-        parola(m, QStringLiteral("AC001002"), SchedaCondominio.Dati.Cognome_denominazione);
+        campo(m, QStringLiteral("AC001001"), SchedaCondominio.Dati.Codice_Fiscale);
+        campo(m, QStringLiteral("AC001002"), SchedaCondominio.Dati.Cognome_denominazione);
         for (const auto &[codiceCampo, colonna] :
              {std::pair{"AC002001", "ac002001"}, std::pair{"AC002002", "ac002002"}, std::pair{"AC002004", "ac002004"},
               std::pair{"AC002005", "ac002005"}, std::pair{"AC002A06", "ac002a06"}, std::pair{"AC002B06", "ac002b06"},
               std::pair{"AC002007", "ac002007"}})
-            parola(m, QLatin1String(codiceCampo), testo(Condominio, QLatin1String(colonna)));
-        campo(m, QStringLiteral("AC003001"), testo(Condominio, QStringLiteral("ac003001")), "DT");
-        parola(m, QStringLiteral("AC003002"), testo(Condominio, QStringLiteral("ac003002")));
-        parola(m, QStringLiteral("AC003003"), testo(Condominio, QStringLiteral("ac003003")));
+            campo(m, QLatin1String(codiceCampo), testo(Condominio, QLatin1String(colonna)));
+        campo(m, QStringLiteral("AC003001"), testo(Condominio, QStringLiteral("ac003001")));
+        campo(m, QStringLiteral("AC003002"), testo(Condominio, QStringLiteral("ac003002")));
+        campo(m, QStringLiteral("AC003003"), testo(Condominio, QStringLiteral("ac003003")));
     }
     const TSchedaAnagrafica s = t.Scheda(testo(r, QStringLiteral("ac004001")).trimmed());
     if (!s.Trovata)
         return;
     const int rigo = m_riga + 3;
     const auto c = [&](const char *Colonna) { return codice("AC", rigo, Colonna); };
-    campo(m, c("001"), s.Dati.Codice_Fiscale, "CF");
-    parola(m, c("002"), s.Dati.Cognome_denominazione);
-    parola(m, c("003"), s.Dati.Nome);
-    parola(m, c("004"), s.Dati.Sesso);
-    campo(m, c("005"), s.Dati.Datanascita, "D");
-    parola(m, c("006"), s.Dati.Luogonascita);
-    parola(m, c("007"), s.Dati.Prov_nascita);
-    campo(m, c("008"), testo(r, QStringLiteral("ac002012")), "NU");
-    parola(m, c("009"), s.Dati.St_estero);
+    campo(m, c("001"), s.Dati.Codice_Fiscale);
+    campo(m, c("002"), s.Dati.Cognome_denominazione);
+    campo(m, c("003"), s.Dati.Nome);
+    campo(m, c("004"), s.Dati.Sesso);
+    campo(m, c("005"), s.Dati.Datanascita);
+    campo(m, c("006"), s.Dati.Luogonascita);
+    campo(m, c("007"), s.Dati.Prov_nascita);
+    campo(m, c("008"), testo(r, QStringLiteral("ac002012")));
+    campo(m, c("009"), s.Dati.St_estero);
 }
 
 void TQuadriKQW::AC()
@@ -734,50 +723,71 @@ const std::vector<TSezioneMappaKQW> &SezioniMappaKQW()
     return sezioni;
 }
 
+const std::vector<TCampiScrittiKQW> &CampiScrittiKQW()
+{
+    using C = std::vector<std::pair<const char *, const char *>>;
+    static const std::vector<TCampiScrittiKQW> campi = {
+        {"RA", 1, RigheRA, C{{"001", "NP"}, {"002", "N1"}, {"003", "NP"}, {"004", "NP"}, {"005", "PC"}, {"006", "NP"},
+                             {"007", "N1"}, {"008", "CB"}, {"009", "CB"}, {"010", "CB"}, {"011", "NP"}, {"012", "NP"},
+                             {"013", "NP"}, {"014", "NP"}, {"015", "NP"}, {"016", "N1"}}},
+        {"RA", 27, 27, C{{"011", "NP"}, {"012", "NP"}, {"013", "NP"}, {"014", "NP"}, {"015", "NP"}}},
+        {"RB", 1, RigheRB, C{{"001", "NP"}, {"002", "N2"}, {"003", "NP"}, {"004", "PC"}, {"005", "CB"}, {"006", "NP"},
+                             {"007", "N1"}, {"008", "CB"}, {"009", "NP"}, {"010", "NP"}, {"011", "CB"}, {"012", "AN"}}},
+        {"RB", 13, 13, C{{"009", "NP"}, {"010", "NP"}}},
+        {"RB", 14, 13 + RigheContrattiRB, C{{"001", "NP"}, {"002", "NP"}, {"003", "DT"}, {"004", "AN"}, {"A05", "AN"},
+                                            {"B05", "AN"}, {"006", "AN"}, {"007", "AN"}, {"008", "CB"}, {"009", "DA"}}},
+        {"RP", 1, RigheRP, C{{"001", "CF"}, {"002", "NP"}, {"003", "NP"}, {"004", "N2"}, {"005", "NP"}, {"006", "NP"},
+                             {"007", "NP"}, {"008", "NP"}, {"009", "NP"}, {"010", "NP"}}},
+        {"RO", 1, RigheRO, C{{"001", "CF"}, {"002", "AN"}, {"003", "DT"}, {"004", "AN"}, {"005", "AN"}, {"006", "PN"},
+                             {"007", "AN"}, {"008", "N1"}, {"009", "DT"}}},
+        {"RO", 10, 9 + RigheRO, C{{"001", "CF"}, {"002", "AN"}, {"003", "AN"}, {"004", "AN"}, {"005", "PN"}, {"006", "DT"},
+                                  {"007", "CB"}, {"008", "PC"}, {"009", "NP"}, {"010", "AN"}, {"011", "CB"}, {"012", "NP"},
+                                  {"013", "NP"}, {"014", "NP"}, {"015", "NP"}, {"016", "NP"}, {"017", "NP"}}},
+        {"RV", 10, 10, C{{"003", "AN"}}},
+        {"RV", 26, 26, C{{"002", "AN"}}},
+        {"RV", 54, 54, C{{"002", "AN"}}},
+        {"RS", 21, 22, C{{"002", "AN"}}},
+        {"RS", 42, 42, C{{"001", "CB"}, {"002", "CB"}, {"003", "CB"}}},
+        {"RS", 47, 47, C{{"003", "AN"}, {"004", "PR"}, {"007", "N5"}}},
+        {"DI", 1, RigheDI, C{{"001", "CN"}, {"002", "AN"}, {"003", "DA"}, {"004", "NP"}, {"005", "NP"}}},
+        {"AC", 1, 1, C{{"001", "CF"}, {"002", "AN"}}},
+        {"AC", 2, 2, C{{"001", "AN"}, {"002", "AN"}, {"004", "AN"}, {"005", "AN"}, {"A06", "AN"}, {"B06", "AN"}, {"007", "AN"}}},
+        {"AC", 3, 3, C{{"001", "DT"}, {"002", "AN"}, {"003", "PN"}}},
+        {"AC", 4, 3 + RigheAC, C{{"001", "CF"}, {"002", "AN"}, {"003", "AN"}, {"004", "AN"}, {"005", "DT"}, {"006", "AN"},
+                                 {"007", "PN"}, {"008", "NP"}, {"009", "N3"}}},
+    };
+    return campi;
+}
+
+namespace {
+
+// The format of a code of the table above; a code the table lacks is a fault of the writer.
+QStringView formatoScritto(const QString &Codice)
+{
+    static const QHash<QString, QString> formati = [] {
+        QHash<QString, QString> f;
+        for (const TCampiScrittiKQW &r : CampiScrittiKQW())
+            for (int rigo = r.Da; rigo <= r.A; ++rigo)
+                for (const auto &[colonna, formato] : r.Colonne)
+                    f.insert(QLatin1String(r.Quadro) + AddZeri(rigo, 3) + QLatin1String(colonna), QLatin1String(formato));
+        return f;
+    }();
+    const auto it = formati.constFind(Codice);
+    if (it == formati.cend())
+        throw EEccezione(QStringLiteral("Il campo ") + Codice + QStringLiteral(" non è nella tabella dei campi scritti uno per uno"));
+    return *it;
+}
+
+} // namespace
+
 void AggiungiCodiciKQW(TCodiciMappe &Codici)
 {
-    struct TRighe {
-        const char *Quadro;
-        int Da, A;
-        std::vector<std::pair<const char *, const char *>> Colonne;  // column, format
-    };
-    const std::vector<std::pair<const char *, const char *>> ro1 = {
-        {"001", "CF"}, {"002", "AN"}, {"003", "D"}, {"004", "AN"}, {"005", "AN"},
-        {"006", "AN"}, {"007", "AN"}, {"008", "N1"}, {"009", "D"}};
-    const std::vector<std::pair<const char *, const char *>> ro2 = {
-        {"001", "CF"}, {"002", "AN"}, {"003", "AN"}, {"004", "AN"}, {"005", "AN"}, {"006", "D"},
-        {"007", "CB"}, {"008", "$"},  {"009", "N"},  {"010", "AN"}, {"011", "CB"}, {"012", "NP"},
-        {"013", "NP"}, {"014", "NP"}, {"015", "NP"}, {"016", "NP"}, {"017", "NP"}};
-    const std::vector<TRighe> righe = {
-        {"RA", 1, RigheRA, {{"001", "NU"}, {"002", "N"}, {"003", "NU"}, {"004", "N"}, {"005", "$"}, {"006", "NU"},
-                            {"007", "N"}, {"008", "CB"}, {"009", "CB"}, {"010", "CB"}, {"011", "NP"}, {"012", "NP"},
-                            {"013", "NP"}, {"014", "NP"}, {"015", "NP"}, {"016", "CB"}}},
-        {"RB", 1, RigheRB, {{"001", "NU"}, {"002", "N"}, {"003", "N"}, {"004", "$"}, {"005", "CB"}, {"006", "NU"},
-                            {"007", "N"}, {"008", "CB"}, {"009", "NU"}, {"010", "NU"}, {"011", "CB"}, {"012", "AN"}}},
-        {"RB", 14, 13 + RigheContrattiRB, {{"001", "NP"}, {"002", "NP"}, {"003", "D"}, {"004", "AN"}, {"A05", "AN"},
-                                           {"B05", "AN"}, {"006", "AN"}, {"007", "AN"}, {"008", "CB"}, {"009", "N4"}}},
-        {"RP", 1, RigheRP, {{"001", "AN"}, {"002", "NU"}, {"003", "NU"}, {"004", "N2"}, {"005", "NU"}, {"006", "NU"},
-                            {"007", "NU"}, {"008", "NU"}, {"009", "NU"}, {"010", "NU"}}},
-        {"RO", 1, RigheRO, ro1},
-        {"RO", 10, 9 + RigheRO, ro2},
-        {"DI", 1, RigheDI, {{"001", "CN"}, {"002", "AN"}, {"003", "DA"}, {"004", "NP"}, {"005", "NP"}}},
-        {"AC", 4, 3 + RigheAC, {{"001", "CF"}, {"002", "AN"}, {"003", "AN"}, {"004", "AN"}, {"005", "D"}, {"006", "AN"},
-                                {"007", "AN"}, {"008", "NU"}, {"009", "AN"}}},
-    };
-    for (const TRighe &r : righe)
+    for (const TCampiScrittiKQW &r : CampiScrittiKQW())
         for (int rigo = r.Da; rigo <= r.A; ++rigo)
             for (const auto &[colonna, formato] : r.Colonne)
                 Codici.AggiungiCodice(QLatin1String(r.Quadro) + AddZeri(rigo, 3) + QLatin1String(colonna), QLatin1String(formato));
-    for (const auto &[codice, formato] :
-         {std::pair{"RA027011", "NU"}, std::pair{"RA027012", "NU"}, std::pair{"RA027013", "NU"}, std::pair{"RA027014", "NU"},
-          std::pair{"RA027015", "NU"}, std::pair{"RB013009", "NU"}, std::pair{"RB013010", "NU"}, std::pair{"RV010003", "AN"},
-          std::pair{"RV026002", "AN"}, std::pair{"RV054002", "AN"}, std::pair{"RS021002", "AN"}, std::pair{"RS022002", "AN"},
-          std::pair{"RS042001", "CB"}, std::pair{"RS042002", "CB"}, std::pair{"RS042003", "CB"}, std::pair{"RS047003", "AN"},
-          std::pair{"RS047004", "AN"}, std::pair{"RS047007", "NU"}, std::pair{"AC001001", "CF"}, std::pair{"AC001002", "AN"},
-          std::pair{"AC002001", "AN"}, std::pair{"AC002002", "AN"}, std::pair{"AC002004", "AN"}, std::pair{"AC002005", "AN"},
-          std::pair{"AC002A06", "AN"}, std::pair{"AC002B06", "AN"}, std::pair{"AC002007", "AN"}, std::pair{"AC003001", "DT"},
-          std::pair{"AC003002", "AN"}, std::pair{"AC003003", "AN"}, std::pair{"RU001000", "AN"}})
-        Codici.AggiungiCodice(QLatin1String(codice), QLatin1String(formato));
+    // the description of a credit, which only the print of the section shows
+    Codici.AggiungiCodice(QStringLiteral("RU001000"), QStringLiteral("AN"));
 }
 
 int ContaElementi(int IdRes, const TPrgConfCurrDich &Dichiarazione)

@@ -28,6 +28,16 @@ struct TSezioneMappaKQW {
 // between them, see ScriviDichiarazioneKQW).
 const std::vector<TSezioneMappaKQW> &SezioniMappaKQW();
 
+// The fields that the sections written field by field give, as the Agency's field catalog defines
+// them: the section, the lines (a module holds lines Da to A) and each line's columns with their
+// format. The writers take every format from here; a test holds the table against the catalog.
+struct TCampiScrittiKQW {
+    const char *Quadro;
+    int Da, A;
+    std::vector<std::pair<const char *, const char *>> Colonne;  // column, format
+};
+const std::vector<TCampiScrittiKQW> &CampiScrittiKQW();
+
 // The codes that the sections written field by field may write, with their formats, for the check
 // of supply files (the map-driven ones come from the maps).
 void AggiungiCodiciKQW(TCodiciMappe &Codici);

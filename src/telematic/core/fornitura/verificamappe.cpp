@@ -4,7 +4,8 @@
 
 #include <QRegularExpression>
 
-QStringList VerificaMappaTelematico(const QString &Testo, const QStringList &Sezioni, int NumeroColonne)
+QStringList VerificaMappaTelematico(const QString &Testo, const QStringList &Sezioni, int NumeroColonne,
+                                    const QHash<QString, QString> *Catalogo)
 {
     static const QRegularExpression codiceValido(QStringLiteral("^[A-Z]{2}[0-9]{3}[0-9A-Z]{3}$"));
     QStringList errori;
@@ -28,6 +29,11 @@ QStringList VerificaMappaTelematico(const QString &Testo, const QStringList &Sez
         const QString formato = parti.value(2).trimmed();
         if (parti.size() < 3 || !FormatoNoto(formato))
             errore(QStringLiteral("formato sconosciuto \"") + formato + QLatin1Char('"'));
+        else if (Catalogo && !Catalogo->contains(codice))
+            errore(QStringLiteral("il codice ") + codice + QStringLiteral(" non è nel catalogo dei campi"));
+        else if (Catalogo && Catalogo->value(codice) != formato)
+            errore(QStringLiteral("il codice ") + codice + QStringLiteral(" ha il formato ") + formato +
+                   QStringLiteral(", il catalogo dei campi dice ") + Catalogo->value(codice));
         // C takes the value and the alignment, UG the value expected, its replacement and the alignment.
         const int parametri = formato == QLatin1String("C") ? 2 : formato == QLatin1String("UG") ? 3 : 0;
         for (int i = 0; i < parametri; ++i)

@@ -4,9 +4,13 @@
 // table, a known format code, and the parameters that C and UG take from the line. A map that
 // passes cannot make the writer read outside its row or write a code of another section.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 // The faults of the map text, one per line at fault ("riga n: ..."); empty when it is sound.
 // Sezioni: the two letters its codes may begin with; NumeroColonne: the columns of the table.
-QStringList VerificaMappaTelematico(const QString &Testo, const QStringList &Sezioni, int NumeroColonne);
+// Catalogo, when given (tests and tools: the Agency's field catalog with our exceptions, code ->
+// format), every code must be in it with the same format.
+QStringList VerificaMappaTelematico(const QString &Testo, const QStringList &Sezioni, int NumeroColonne,
+                                    const QHash<QString, QString> *Catalogo = nullptr);

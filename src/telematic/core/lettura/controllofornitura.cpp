@@ -74,15 +74,18 @@ std::optional<QString> erroreCodiceFiscale(QStringView v)
 }
 
 // The value of a detail field by the kind of its format code.
-std::optional<QString> erroreValoreDettaglio(TGenereDettaglio Genere, bool Destra, QStringView v)
+std::optional<QString> erroreValoreDettaglio(const TCodiciMappe::TCampo &Campo, QStringView v)
 {
+    const TGenereDettaglio Genere = Campo.Genere;
     if (vuoto(v))
         return QStringLiteral("valore vuoto");
-    if (Destra ? v.back() == u' ' : v.front() == u' ')
-        return Destra ? QStringLiteral("valore non allineato a destra") : QStringLiteral("valore non allineato a sinistra");
+    if (Campo.Destra ? v.back() == u' ' : v.front() == u' ')
+        return Campo.Destra ? QStringLiteral("valore non allineato a destra") : QStringLiteral("valore non allineato a sinistra");
     const QStringView t = v.trimmed();
     if (t.contains(u' ') && Genere != TGenereDettaglio::Testo && Genere != TGenereDettaglio::Parametro)
         return QStringLiteral("spazi dentro il valore");
+    if (t.startsWith(u'-') && !Campo.Segno && Genere != TGenereDettaglio::Testo && Genere != TGenereDettaglio::Parametro)
+        return QStringLiteral("valore negativo in un campo senza segno: ") + t.toString();
     const QStringView senzaSegno = t.startsWith(u'-') ? t.mid(1) : t;
     const auto numeroDecimale = [](QStringView n) {
         const qsizetype virgola = n.indexOf(u',');
@@ -91,21 +94,38 @@ std::optional<QString> erroreValoreDettaglio(TGenereDettaglio Genere, bool Destr
     bool buono = true;
     switch (Genere) {
     case TGenereDettaglio::Testo:
+        if (t.toString() != t.toString().toUpper())
+            return QStringLiteral("testo non in maiuscolo: ") + t.toString();
+        break;
     case TGenereDettaglio::Parametro:
         break;
     case TGenereDettaglio::CodiceFiscale:
         buono = codiceFiscaleValido(t.toString());
         break;
+    case TGenereDettaglio::CodiceNumerico:
+        buono = t.size() == 11 && codiceFiscaleValido(t.toString());
+        break;
     case TGenereDettaglio::Numero:
         buono = cifre(senzaSegno);
         break;
     case TGenereDettaglio::NumeroPositivo:
+        buono = cifre(t) && (Campo.Cifre == 0 || t.size() <= Campo.Cifre);
+        break;
     case TGenereDettaglio::Cifre:
         buono = cifre(t);
         break;
     case TGenereDettaglio::Decimale:
         buono = numeroDecimale(senzaSegno);
         break;
+    case TGenereDettaglio::Percentuale: {
+        // 100 at most: the whole part below 100, or 100 with zero decimals
+        const qsizetype virgola = t.indexOf(u',');
+        const QStringView intera = virgola < 0 ? t : t.left(virgola);
+        const QStringView decimali = virgola < 0 ? QStringView() : t.mid(virgola + 1);
+        const int n = intera.size() <= 3 ? intera.toInt() : 1000;
+        buono = numeroDecimale(t) && (n < 100 || (n == 100 && std::all_of(decimali.begin(), decimali.end(), [](QChar c) { return c == u'0'; })));
+        break;
+    }
     case TGenereDettaglio::Data:
         buono = dataEsistente(t);
         break;
@@ -120,6 +140,9 @@ std::optional<QString> erroreValoreDettaglio(TGenereDettaglio Genere, bool Destr
         break;
     case TGenereDettaglio::Casella:
         buono = t == QLatin1String("1");
+        break;
+    case TGenereDettaglio::Provincia:
+        buono = t.size() == 2 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
         break;
     }
     if (!buono)
@@ -490,7 +513,7 @@ private:
             }
             if (continuazione)
                 continue;  // the rest of a text, whatever it begins with
-            if (const auto e = erroreValoreDettaglio(c->Genere, c->Destra, valore))
+            if (const auto e = erroreValoreDettaglio(*c, valore))
                 errore(dove + codice + QStringLiteral(", ") + *e);
         }
         if (vuoto(campo(PrimoSlot, Slot)))
@@ -528,7 +551,7 @@ void TCodiciMappe::AggiungiMappa(const QString &Testo, bool PerRiga)
         const QStringList parti = l.split(u'|');
         const QString formato = parti.value(2).trimmed();
         const TFormatoDettaglio &f = FormatoDettaglio(formato);
-        TCampo campo{f.Genere, f.Destra};
+        TCampo campo{f.Genere, f.Destra, f.Segno, f.Cifre};
         if (formato == QLatin1String("C"))
             campo.Destra = ParametroADestra(parti.value(4));
         else if (formato == QLatin1String("UG"))
@@ -543,7 +566,7 @@ void TCodiciMappe::AggiungiMappa(const QString &Testo, bool PerRiga)
 void TCodiciMappe::AggiungiCodice(const QString &Codice, const QString &Formato)
 {
     const TFormatoDettaglio &f = FormatoDettaglio(Formato);
-    m_codici.insert(Codice, TCampo{f.Genere, f.Destra});
+    m_codici.insert(Codice, TCampo{f.Genere, f.Destra, f.Segno, f.Cifre});
 }
 
 const TCodiciMappe::TCampo *TCodiciMappe::Campo(const QString &Codice) const

@@ -31,6 +31,8 @@ public:
     struct TCampo {
         TGenereDettaglio Genere = TGenereDettaglio::Testo;
         bool Destra = false;
+        bool Segno = false;  // a leading "-" is allowed
+        quint8 Cifre = 0;    // at most so many digits (0: no limit)
     };
     // The codes of a ".DEF" map text. PerRiga: the map describes one line whose number (characters
     // 3 to 5) is given when the rows are written, so any line number is known.

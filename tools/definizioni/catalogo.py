@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Il catalogo dei campi dell'Agenzia (codice e formato di ogni campo dei record C e D) e le nostre
+eccezioni, per controllare i codici del telematico dei quadri.
+
+Il catalogo non sta nel repository: si legge da REDDITI_REFERENCE_DIR (di default la cartella
+shared/data accanto al checkout), file modello-sp-2026/campi-RSP-2026-formati.csv. E' quello
+dell'edizione 2026: un rigo o una colonna del modello 2025 che il 2026 non ha piu' (o che ha con un
+altro formato) sta in catalogo-eccezioni.txt, con il rigo del modello o delle istruzioni 2025 che lo
+nomina.
+Uso: python3 tools/definizioni/catalogo.py   (confronta ogni codice dei quadri e della tabella dei
+campi scritti uno per uno con il catalogo e stampa le differenze, quadro per quadro)
+"""
+import collections
+import os
+import re
+import sys
+
+QUI = os.path.dirname(os.path.abspath(__file__))
+RADICE = os.path.dirname(os.path.dirname(QUI))
+FILE_CATALOGO = os.path.join("modello-sp-2026", "campi-RSP-2026-formati.csv")
+FILE_ECCEZIONI = os.path.join(QUI, "catalogo-eccezioni.txt")
+MODELLI = os.path.join(RADICE, "tools", "modelli", "quadri", "quadri.txt")
+CODICE = re.compile(r"^[A-Z]{2}[0-9A-Z]{6}$")
+# I quadri le cui colonne non sono ancora confrontate con il catalogo: i loro righi e colonne non
+# risultano dai loro campi (i nomi dicono solo il numero del campo), e vanno accertati sul tracciato
+# del modello 2025 prima di darne i codici. La verifica li salta, il test di ogni colonna compilata pure.
+QUADRI_DA_CONFRONTARE = {"017-rv", "020-rs", "025-rx", "026-rs2", "030-rs3", "073-rt", "079-vo", "089-ru"}
+# Codes that only the print of a section shows and the supply file never carries.
+SOLO_STAMPA = {"RU001000"}
+
+
+def cartella_riferimento():
+    return os.environ.get("REDDITI_REFERENCE_DIR") or os.path.join(os.path.dirname(RADICE), "shared", "data")
+
+
+def leggi_catalogo(cartella=None):
+    """Codice -> formato; None quando il file non c'e'."""
+    percorso = os.path.join(cartella or cartella_riferimento(), FILE_CATALOGO)
+    if not os.path.exists(percorso):
+        return None
+    catalogo = {}
+    with open(percorso, encoding="utf-8") as f:
+        for n, riga in enumerate(f):
+            riga = riga.strip()
+            if n == 0 or not riga:
+                continue
+            codice, formato = riga.split(";")
+            catalogo[codice] = formato
+    return catalogo
+
+
+class ErroreEccezioni(Exception):
+    pass
+
+
+def leggi_eccezioni(percorso=FILE_ECCEZIONI):
+    """Codice -> (formato, motivo). Una riga: "CODICE FORMATO | motivo"; il codice puo' avere
+    l'intervallo dei righi che lo ripetono ("RP015-030001": i righi da 15 a 30, colonna 001)."""
+    eccezioni = {}
+    with open(percorso, encoding="utf-8") as f:
+        for n, riga in enumerate(f, 1):
+            testo = riga.split(";")[0].strip() if riga.lstrip().startswith(";") else riga.strip()
+            if not testo:
+                continue
+            testa, _, motivo = testo.partition("|")
+            parti = testa.split()
+            if len(parti) != 2 or not motivo.strip():
+                raise ErroreEccezioni("%s:%d: atteso CODICE FORMATO | motivo" % (percorso, n))
+            for codice in espandi_codice(parti[0]):
+                if not CODICE.match(codice):
+                    raise ErroreEccezioni("%s:%d: codice non valido %s" % (percorso, n, codice))
+                if codice in eccezioni:
+                    raise ErroreEccezioni("%s:%d: codice ripetuto %s" % (percorso, n, codice))
+                eccezioni[codice] = (parti[1], motivo.strip())
+    return eccezioni
+
+
+def espandi_codice(testo):
+    m = re.fullmatch(r"([A-Z]{2})(\d{3})-(\d{3})([0-9A-Z]{3})", testo)
+    if not m:
+        return [testo]
+    return ["%s%03d%s" % (m.group(1), r, m.group(4)) for r in range(int(m.group(2)), int(m.group(3)) + 1)]
+
+
+class Confronto:
+    """Il giudizio del catalogo (con le eccezioni) su un codice e il suo formato."""
+
+    def __init__(self, catalogo, eccezioni):
+        self.catalogo, self.eccezioni = catalogo, eccezioni
+        self.usate = set()
+
+    def problema(self, codice, formato):
+        """Il testo del problema, o None quando codice e formato sono quelli del catalogo o di un'eccezione."""
+        if codice in self.eccezioni:
+            self.usate.add(codice)
+            atteso = self.eccezioni[codice][0]
+            if formato != atteso:
+                return "%s: formato %s, l'eccezione dice %s" % (codice, formato or "vuoto", atteso)
+            return None
+        if codice not in self.catalogo:
+            return "%s: codice fuori dal catalogo" % codice
+        if self.catalogo[codice] != formato:
+            return "%s: formato %s, il catalogo dice %s" % (codice, formato or "vuoto", self.catalogo[codice] or "vuoto")
+        return None
+
+    def eccezioni_inutili(self):
+        """Le eccezioni che nessun codice ha usato, o che il catalogo non rende necessarie."""
+        problemi = []
+        for codice, (formato, _) in sorted(self.eccezioni.items()):
+            if codice not in self.usate:
+                problemi.append("%s: eccezione che nessun codice usa" % codice)
+            elif self.catalogo.get(codice) == formato and formato:
+                problemi.append("%s: eccezione inutile, il catalogo ha lo stesso codice e formato" % codice)
+        return problemi
+
+
+def righe_mappa(quadro):
+    """I righi di una mappa di un solo rigo (mappa_righe = DA-A), altrimenti None."""
+    valore = quadro.meta.get("mappa_righe")
+    if not valore:
+        return None
+    da, _, a = valore.partition("-")
+    return range(int(da), int(a or da) + 1)
+
+
+def codici_quadro(quadro):
+    """(colonna, codice, formato) di ogni codice che il quadro scrive: i codici di una mappa di un
+    solo rigo per ogni rigo che il telematico numera."""
+    righe = righe_mappa(quadro)
+    for c in quadro.colonne_complete():
+        if not c.tel:
+            continue
+        codice, formato = c.tel
+        if righe is None:
+            yield c.nome, codice, formato
+        else:
+            for r in righe:
+                yield c.nome, "%s%03d%s" % (codice[:2], r, codice[5:]), formato
+
+
+def codici_modelli():
+    """(quadro, codice, formato) dei campi scritti uno per uno come li stampa tools/modelli: righe
+    "righe QUADRO DA A COL:FORMATO ..." e "codice CODICE FORMATO" di quadri.txt."""
+    quadro = None
+    with open(MODELLI, encoding="utf-8") as f:
+        for riga in f:
+            parti = riga.split("|")[0].split()
+            if not parti or parti[0].startswith("#"):
+                continue
+            if parti[0] == "quadro":
+                quadro = parti[1]
+            elif parti[0] == "righe":
+                for r in range(int(parti[2]), int(parti[3]) + 1):
+                    for colonna in parti[4:]:
+                        c, _, formato = colonna.partition(":")
+                        yield quadro, "%s%03d%s" % (parti[1], r, c), formato
+            elif parti[0] == "codice" and parti[1] not in SOLO_STAMPA:
+                yield quadro, parti[1], parti[2] if len(parti) > 2 else ""
+
+
+def main():
+    sys.path.insert(0, QUI)
+    import genera
+    catalogo = leggi_catalogo()
+    if catalogo is None:
+        sys.exit("catalogo non trovato in %s: indicare la cartella in REDDITI_REFERENCE_DIR" % cartella_riferimento())
+    confronto = Confronto(catalogo, leggi_eccezioni())
+    _, quadri = genera.leggi_sorgenti()
+    totale = collections.Counter()
+    for nome, q in sorted(quadri.items()):
+        problemi = [p for _, codice, formato in codici_quadro(q) for p in [confronto.problema(codice, formato)] if p]
+        senza = [] if q.meta.get("non_trasmesse") else [c.nome for c in q.colonne if not c.tel and not c.nontel]
+        if problemi or senza:
+            print("== %s: %d problemi, %d colonne senza codice ne' motivo" % (nome, len(problemi), len(senza)))
+            for p in problemi:
+                print("   " + p)
+            if senza:
+                print("   senza codice: " + " ".join(senza))
+        for p in problemi:
+            totale["fuori" if "fuori" in p else "formato"] += 1
+    problemi = [p for _, codice, formato in codici_modelli() for p in [confronto.problema(codice, formato)] if p]
+    if problemi:
+        print("== tools/modelli/quadri/quadri.txt: %d problemi" % len(problemi))
+        for p in problemi:
+            print("   " + p)
+    for p in problemi:
+        totale["fuori" if "fuori" in p else "formato"] += 1
+    for p in confronto.eccezioni_inutili():
+        print(p)
+    print("codici fuori dal catalogo: %d, formati diversi: %d" % (totale["fuori"], totale["formato"]))
+
+
+if __name__ == "__main__":
+    main()
