@@ -37,17 +37,17 @@ inline constexpr TCampo<Quadro, TDecimale> CapitaleAccomandante{621, "capitalsas
 inline constexpr TCampo<Quadro, TDecimale> ImportoDedotto{1118, "ro2_1118"};
 /// Quota del reddito o della perdita
 inline constexpr TCampo<Quadro, TDecimale> QuotaReddito{201, "p1"};
-/// Quota dei crediti e delle ritenute
+/// Quota delle ritenute e dei crediti
 inline constexpr TCampo<Quadro, TDecimale> QuotaCrediti{202, "p5"};
-/// Quota degli importi
+/// Quota delle imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> QuotaImporti{203, "p7"};
-/// Quota del rigo 10
+/// Quota di RN10 – riserve costituite prima della trasformazione
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo10{204, "n10_1"};
 /// Quota del rigo 13
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo13Colonna1{205, "n13_1"};
 /// Quota del reddito minimo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRedditoMinimo{214, "p16"};
-/// Quota del rigo 12
+/// Quota di RN13 – reddito minimo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo12{215, "n12_1_08"};
 /// Quota del rigo 13 colonna 3
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo13Colonna3{216, "n13_3_09"};
