@@ -1,5 +1,6 @@
 #include "app/archiviodichiaranti.h"
 #include "database/core/lock/attesalock.h"
+#include "foundation/ui/principale/ribbon.h"
 #include "print/ui/batchformqt.h"
 
 #include <QApplication>
@@ -134,4 +135,20 @@ TEST_F(DbBatchForm, LimitiEOpzioni)
                                   QString(), false, false, true));
     EXPECT_EQ(host.Mostrati.last().Contenuto,
               QStringLiteral("BatchEventCallBack = nil\r\nBatchEventParamsCallBack = nil"));
+}
+
+// At the size it opens with, the window shows every caption of its ribbon whole: the ribbon never
+// needs to scroll.
+TEST_F(DbBatchForm, LaBarraMostraOgniTestoAllaDimensioneIniziale)
+{
+    TBatchForm form({[](const TPrgConfCurrDich &, bool, bool) { return 0; }, nullptr, {}, true, {}, GetNomeTabellaRes(3),
+                     QStringLiteral("key1"), false, QStringLiteral("Selezione"), QStringLiteral("&Archivia"), true, true, true});
+    TBatchFormQt finestra(form);
+    finestra.show();
+    QApplication::processEvents();
+    const TRibbon *ribbon = finestra.findChild<TRibbon *>();
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_GT(ribbon->LarghezzaNecessaria(), 0);
+    EXPECT_GE(ribbon->width(), ribbon->LarghezzaNecessaria());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

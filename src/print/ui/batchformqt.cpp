@@ -95,7 +95,7 @@ TBatchFormQt::TBatchFormQt(TBatchForm &Form, QWidget *parent) : QDialog(parent),
     barra->addWidget(m_progresso);
     barra->addPermanentWidget(m_conteggio);
     layout->addWidget(barra);
-    resize(1000, 600);
+    resize(LarghezzaFinestraConRibbon(*m_ribbon, 1000), 600);
 
     connect(m_ribbon, &TRibbon::Comando, this, &TBatchFormQt::Comando);
     connect(m_opzione, &QCheckBox::toggled, this, [this](bool v) { m_form.Opzione = v; });

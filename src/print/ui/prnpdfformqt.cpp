@@ -73,7 +73,7 @@ TPrnPDFFormQt::TPrnPDFFormQt(TPrnPDFForm &Form, QWidget *parent) : QDialog(paren
     barra->addWidget(m_azione, 1);
     barra->addPermanentWidget(m_progresso);
     layout->addWidget(barra);
-    resize(1000, 600);
+    resize(LarghezzaFinestraConRibbon(*m_ribbon, 1000), 600);
 
     connect(m_ribbon, &TRibbon::Comando, this, &TPrnPDFFormQt::Comando);
     connect(m_unico, &QCheckBox::toggled, this, [this](bool v) {
