@@ -41,8 +41,10 @@ endfunction()
 
 # One test executable per subsystem: tests/<name>/test_*.cpp. With DATABASE it is registered twice,
 # once per backend (labels sqlite and postgres); the postgres run takes the suites named Db*.
+# SHARDS n splits a long suite into n ctest entries (<name>_<backend>_1..n) that run side by side;
+# every test process has its own folders and archive, so shards never share state.
 function(redditi_test name)
-  cmake_parse_arguments(ARG "DATABASE" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "DATABASE" "SHARDS" "LIBS" ${ARGN})
   file(GLOB sorgenti CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/test_*.cpp)
   add_executable(test_${name} ${sorgenti})
   target_link_libraries(test_${name} PRIVATE test_support ${ARG_LIBS})
@@ -51,16 +53,29 @@ function(redditi_test name)
   endif()
   set(ambiente "QT_QPA_PLATFORM=offscreen;REDDITI_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   if(ARG_DATABASE)
-    add_test(NAME ${name}_sqlite COMMAND test_${name})
-    set_tests_properties(${name}_sqlite PROPERTIES LABELS "sqlite"
-                         ENVIRONMENT "${ambiente};REDDITI_TEST_BACKEND=sqlite")
-    add_test(NAME ${name}_postgres COMMAND test_${name} --gtest_filter=Db*)
-    set_tests_properties(${name}_postgres PROPERTIES LABELS "postgres"
-                         ENVIRONMENT "${ambiente};REDDITI_TEST_BACKEND=postgres")
+    redditi_test_voce(${name}_sqlite "${ARG_SHARDS}" test_${name} "sqlite"
+                      "${ambiente};REDDITI_TEST_BACKEND=sqlite")
+    redditi_test_voce(${name}_postgres "${ARG_SHARDS}" test_${name} "postgres"
+                      "${ambiente};REDDITI_TEST_BACKEND=postgres" --gtest_filter=Db*)
   else()
     add_test(NAME ${name} COMMAND test_${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ambiente}")
   endif()
+endfunction()
+
+function(redditi_test_voce voce parti eseguibile etichetta ambiente)
+  if(NOT parti OR parti LESS 2)
+    add_test(NAME ${voce} COMMAND ${eseguibile} ${ARGN})
+    set_tests_properties(${voce} PROPERTIES LABELS "${etichetta}" ENVIRONMENT "${ambiente}")
+    return()
+  endif()
+  math(EXPR ultima "${parti} - 1")
+  foreach(i RANGE ${ultima})
+    math(EXPR n "${i} + 1")
+    add_test(NAME ${voce}_${n} COMMAND ${eseguibile} ${ARGN})
+    set_tests_properties(${voce}_${n} PROPERTIES LABELS "${etichetta}"
+                         ENVIRONMENT "${ambiente};GTEST_TOTAL_SHARDS=${parti};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # A second process of a suite's tests (another workstation, a process killed half-way): built with

@@ -5,6 +5,14 @@
 #include "app/core/edizione/edizione.h"
 #include "app/core/avvio/rigacomando.h"
 #include "app/core/avvio/serviziavvio.h"
+#include "app/core/edizione/comandicomuni.h"
+#include "app/core/servizi/servizif24.h"
+#include "app/core/servizi/serviziimmobili.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "app/core/servizi/serviziscambio.h"
+#include "app/core/servizi/servizistampe.h"
+#include "app/core/servizi/servizitelematico.h"
+#include "app/core/servizi/servizivicini.h"
 #include "app/ui/accounts/accountsmanagerform.h"
 #include "app/ui/aggiornform.h"
 #include "app/ui/calcform.h"
@@ -26,6 +34,8 @@
 #include "f24/ui/distinteform.h"
 #include "foundation/core/file/portachiavi.h"
 #include "foundation/core/finestre/barrastato.h"
+#include "foundation/core/servizi/servizimaschere.h"
+#include "foundation/core/servizi/serviziinstallati.h"
 #include "foundation/ui/principale/aiutifinestre.h"
 #include "foundation/ui/host/applicazioneqt.h"
 #include "foundation/ui/host/dialoghiqt.h"
@@ -33,6 +43,7 @@
 #include "foundation/ui/dialoghi/seminuseform.h"
 #include "masks/core/anagrafica/mascheraanagrafica.h"
 #include "masks/ui/finestreanagraficaqt.h"
+#include "masks/core/finestra/vistamaskform.h"
 #include "masks/ui/maskform.h"
 #include "print/ui/finestrestampa.h"
 #include "property/core/installaimmobili.h"
@@ -41,6 +52,7 @@
 #include "property/ui/elencovariazioniform.h"
 #include "property/ui/impostazioniserviziform.h"
 #include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/moduli/distintequadri.h"
 #include "sections/ui/aliquotamediaform.h"
 #include "telematic/core/controlli/aggiornamentocontrolli.h"
 #include "telematic/ui/finestretelematico.h"
@@ -76,6 +88,15 @@ class TServiziAvvioProgramma : public TServiziAvvioStandard {
 public:
     void CheckAggiornamentoControlliTelematici() override { ::CheckAggiornamentoControlliTelematici(); }
 };
+
+// Every entry of the service structures still empty after the installations.
+QStringList ServiziVuoti()
+{
+    return VociVuote(ServiziMaschere()) + VociVuote(ServiziComandiComuni()) + VociVuote(ServiziF24()) +
+           VociVuote(ServiziImmobili()) + VociVuote(ServiziQuadri()) + VociVuote(ServiziScambio()) +
+           VociVuote(ServiziStampe()) + VociVuote(ServiziTelematico()) + VociVuote(ServiziVicini()) +
+           VociVuote(ServiziFinestraMaskForm()) + VociVuote(ServiziMascheraQuadri()) + VociVuote(ServiziDistinte());
+}
 
 } // namespace
 
@@ -145,6 +166,11 @@ int main(int argc, char *argv[])
     InstallaRintraccioImmobili();
     InstallaServiziF24();
     InstallaFinestreF24();
+    if (!ServiziCompleti(ServiziVuoti())) {
+        ImpostaInterfacciaFinestre(nullptr);
+        ImpostaInterfacciaMessaggi(nullptr);
+        return 1;
+    }
     ImpostaScriviStatusBar([](int indice, const QString &testo) { SetTextStatusBar(indice, testo, 0, -1); });
     TShellQt shell;
     TServiziAvvioProgramma servizi;

@@ -400,6 +400,33 @@ TEST_F(DbMainForm, EccezioneDellEdizioneRifiutaIlDichiarante)
     }
 }
 
+// From the welcome page of a new start, however the declarant is opened, its sections and the
+// tab of its commands are shown.
+TEST_F(DbMainForm, DichiaranteApertoDallaPaginaDiBenvenuto)
+{
+    form.reset();
+    TShellQt shell;
+    ASSERT_TRUE(shell.CreaFinestraPrincipale());
+    shell.MostraFinestraPrincipale();
+    TMainForm *main = shell.FinestraPrincipale();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    auto *benvenuto = main->findChild<QAbstractButton *>(QStringLiteral("ApriCompilazione"));
+    ASSERT_NE(benvenuto, nullptr);
+    ASSERT_FALSE(main->PannelloQuadriVisibile());
+    main->ImpostaDichiarante(CfSocieta);
+    main->EditDichiarante()->setFocus();
+    QTest::keyClick(main->EditDichiarante(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, CfSocieta);
+    EXPECT_TRUE(main->PannelloQuadriVisibile());
+    EXPECT_FALSE(benvenuto->isVisible());
+    EXPECT_EQ(main->Cornice()->Ribbon()->TabCorrente(), main->Cornice()->TabCompilazione());
+    EXPECT_FALSE(main->Cornice()->BottoneApplicazione()->isVisible());
+    EXPECT_TRUE(main->TreeListQuadri()->hasFocus());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    main->Sessione().RilasciaDichiarante();
+}
+
 TEST_F(DbMainForm, PrimoAvvioEAspetto)
 {
     // the window as start-up shows it: maximised, on "Home", and the centre saying how to begin

@@ -256,6 +256,22 @@ TEST_F(DbRipresaTelematico, FileScartati)
     }
 }
 
+// A reason that cannot be written beside the refused file is said, not dropped: the file is
+// aside all the same and the scan goes on.
+TEST_F(DbRipresaTelematico, MotivoNonScrittoDetto)
+{
+    file(QStringLiteral("a_ostile.KQW"), QByteArray(LunghezzaRecordTelematico, ' '));
+    file(QStringLiteral("b_01234567897.KQW"), recordB(AAA) + recordC(AAA, {{"RE001001", "691000"}}));
+    ASSERT_TRUE(QDir().mkpath(cartella.filePath(QStringLiteral("scartati/a_ostile.KQW.txt"))));
+    ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
+    ASSERT_EQ(host.Mostrati.size(), 2) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(host.Testi()[1].startsWith(spostato("a_ostile.KQW"))) << host.Testi()[1].toStdString();
+    EXPECT_TRUE(host.Testi()[1].contains(QStringLiteral("non è stato scritto accanto al file"))) << host.Testi()[1].toStdString();
+    EXPECT_TRUE(host.Dettagli()[1].contains(QStringLiteral("a_ostile.KQW.txt"))) << host.Dettagli()[1].toStdString();
+    EXPECT_EQ(cartellaDopo(), QStringList{QStringLiteral("a_ostile.KQW")});
+    EXPECT_TRUE(tutto().contains(QStringLiteral("quadro_re|01234567897|1|691000|0")));
+}
+
 // A file that fails for a passing reason (here a table of the archive missing) stays whole in the
 // folder with those after it, and nothing is written, the registry card included.
 TEST_F(DbRipresaTelematico, FileCheFallisce)

@@ -332,6 +332,9 @@ TEST_F(DbScambioDichiaranti, DumpOstileRifiutatoPerIntero)
          "quadro_rf_2025"},
         {"carattere di controllo in un valore", au,
          [&](QByteArray t) { return t.replace("Bianchi", "Bian&#x7f;chi"); }, "U+007F (DEL)"},
+        {"colonna dal nome lunghissimo", au,
+         [&](QByteArray t) { return t.replace("cognome", QByteArray(3000, 'c')).replace("Bianchi", "Bian&#x7f;chi"); },
+         "U+007F (DEL)"},
         {"inversione del testo in un valore", au,
          [&](QByteArray t) { return t.replace("Bianchi", "Bian&#x202e;chi"); }, "U+202E"},
         {"colonna ripetuta", rf,
@@ -360,6 +363,8 @@ TEST_F(DbScambioDichiaranti, DumpOstileRifiutatoPerIntero)
         ASSERT_EQ(host.Mostrati.size(), 1);
         EXPECT_TRUE((host.Testi()[0] + host.Dettagli()[0]).contains(QString::fromUtf8(k.Messaggio)))
             << host.Testi()[0].toStdString() << " | " << host.Dettagli()[0].toStdString();
+        // outside text is cut before it reaches the message
+        EXPECT_LT(host.Testi()[0].size() + host.Dettagli()[0].size(), 2000) << host.Testi()[0].left(300).toStdString();
         for (const char *t : {"tbl_au", "tbl_au2", "dich_2025", "quadro_rf_2025"})
             EXPECT_EQ(GetNumeroRecord(QString::fromLatin1(t)), 0) << t;
         QFile file(k.File);

@@ -111,6 +111,7 @@ TEST_F(DbTrasco, PortingAnagraficaVersoLaPiattaforma)
 #include "exchange/core/porting/firebird.h"
 #include "exchange/ui/trascoform.h"
 #include "foundation/core/finestre/finestre.h"
+#include "foundation/core/file/segreti.h"
 
 #include <QAction>
 #include <QMenu>
@@ -196,6 +197,63 @@ TEST(TrascoForm, LeImpostazioniDelPortingSiScelgonoNellaFinestraERestano)
     // an empty value is no value: the other tests find the defaults
     EXPECT_TRUE(ImpostaCartellaProgrammiPorting(QString()));
     EXPECT_TRUE(ImpostaServerGestionalePreimpostato(QString()));
+}
+
+// A secret store in memory that, like a locked keyring, can refuse every write.
+class TSegretiInMemoria : public TDepositoSegreti {
+public:
+    explicit TSegretiInMemoria(bool Rifiuta) : rifiuta(Rifiuta) { ImpostaDepositoSegreti(this); }
+    ~TSegretiInMemoria() override { ImpostaDepositoSegreti(nullptr); }
+    bool Leggi(const QString &Chiave, QString &Valore) override
+    {
+        Valore = valori.value(Chiave);
+        return valori.contains(Chiave);
+    }
+    bool Scrivi(const QString &Chiave, const QString &Valore) override
+    {
+        if (!rifiuta)
+            valori.insert(Chiave, Valore);
+        return !rifiuta;
+    }
+    void Elimina(const QString &Chiave) override { valori.remove(Chiave); }
+    const bool rifiuta;
+    QHash<QString, QString> valori;
+};
+
+TEST(TrascoForm, LaPasswordSysdbaVaNelDepositoOSiDiceCheNonESalvata)
+{
+    const QString segreta = QStringLiteral("s3greta");
+    for (const bool rifiuta : {false, true}) {
+        TAvviata avviata;
+        TMessaggiScriptati host;
+        TSegretiInMemoria segreti(rifiuta);
+        TTrascoForm finestra;
+        host.Rispondi(100, false, segreta);  // "OK" with the password typed
+        QPushButton *bottone = nullptr;
+        for (auto *b : finestra.findChildren<QPushButton *>())
+            if (b->text() == QLatin1String("Password SYSDBA"))
+                bottone = b;
+        ASSERT_NE(bottone, nullptr);
+        bottone->click();
+        ASSERT_FALSE(host.Mostrati.isEmpty());
+        EXPECT_EQ(host.Mostrati[0].TipoInput, TInputType::itPassword) << rifiuta;
+        QString salvata;
+        EXPECT_EQ(LeggiPasswordArchiviGestionale(salvata), !rifiuta);
+        if (rifiuta) {
+            // the refusal is told, not passed over as if the password were kept
+            ASSERT_EQ(host.Mostrati.size(), 2) << host.Testi().join(u'|').toStdString();
+            EXPECT_TRUE(host.Testi().last().contains(QStringLiteral("non è stata salvata"))) << host.Testi().last().toStdString();
+            EXPECT_TRUE(host.Dettagli().last().contains(QStringLiteral("gestionale/firebird/SYSDBA")));
+        } else {
+            EXPECT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+            EXPECT_EQ(salvata, segreta);
+        }
+        // the password is never shown back, neither in the window nor in a message
+        for (auto *e : finestra.findChildren<QLineEdit *>())
+            EXPECT_FALSE(e->text().contains(segreta));
+        EXPECT_FALSE(host.Testi().join(u'|').contains(segreta));
+        EXPECT_FALSE(host.Dettagli().join(u'|').contains(segreta));
+    }
 }
 
 } // namespace

@@ -276,7 +276,7 @@ TEST_F(DbPassaggioF24, SenzaFlagRateazione)
         QStringList Messaggi;
     } casi[] = {
         {"flag 0", true, {flag}},
-        {"opzioni non registrate", false, {QStringLiteral("Attenzione il quadro \"Debiti\" non è stato registrato"), flag}},
+        {"opzioni non registrate", false, {QStringLiteral("Attenzione il quadro \"RAT - Rateizzazione delle imposte\" non è stato registrato"), flag}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.Caso);

@@ -148,15 +148,23 @@ TEST_F(DbUtilitaDichiarazione, MemorizzaTarga)
 
 TEST_F(DbUtilitaDichiarazione, ElaboratoDa)
 {
+    // the active intermediary's names, as its table gave them: no registry card is asked for
     QString riga;
-    CodiceIntermediarioAttivo = QStringLiteral("RSSMRA80A01H501U");
+    CodiceIntermediarioAttivo = QStringLiteral("VRDLGU70B02F205V");
+    CognomeIntermediarioAttivo = QStringLiteral("Verdi");
+    NomeIntermediarioAttivo = QStringLiteral("Luigi");
     GetElaboratoDa(true, riga);
-    EXPECT_EQ(riga, QStringLiteral("Elaborato da: ROSSI MARIO"));
+    EXPECT_EQ(riga, QStringLiteral("Elaborato da: VERDI LUIGI"));
     GetElaboratoDa(false, riga);
-    EXPECT_EQ(riga, QStringLiteral("ROSSI MARIO"));
+    EXPECT_EQ(riga, QStringLiteral("VERDI LUIGI"));
+    NomeIntermediarioAttivo.clear();
+    GetElaboratoDa(false, riga);
+    EXPECT_EQ(riga, QStringLiteral("VERDI"));
     CodiceIntermediarioAttivo.clear();
     GetElaboratoDa(true, riga);
     EXPECT_TRUE(riga.isEmpty());
+    CognomeIntermediarioAttivo.clear();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // Last year's other data reach this year's empty table column by column; a row a column cannot take

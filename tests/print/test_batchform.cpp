@@ -108,13 +108,12 @@ TEST_F(DbBatchForm, LimitiEOpzioni)
     EXPECT_EQ(form.A, Chiavi.last());
     EXPECT_EQ(form.Tabella.NumeroRighe(), 4);
     EXPECT_EQ(form.Selezionati(), 0);
-    // the columns say what they hold in the words of the form, never the column's name
+    // the columns of a table of the definitions read as their descriptions, not as short names
     QStringList titoli;
     for (const TColonnaBatch &c : std::as_const(form.Colonne))
         titoli << c.Caption;
-    EXPECT_EQ(titoli.value(0), QStringLiteral("Codice"));
-    EXPECT_EQ(titoli.value(1), QStringLiteral("Numero progressivo della dichiarazione"));
-    EXPECT_EQ(titoli.value(2), QStringLiteral("Denominazione del dichiarante"));
+    EXPECT_EQ(titoli.mid(0, 3), (QStringList{QStringLiteral("Codice"), QStringLiteral("Numero progressivo della dichiarazione"),
+                                             QStringLiteral("Denominazione del dichiarante")}));
     EXPECT_EQ(titoli.value(3), QStringLiteral("Dichiarazione correttiva nei termini"));
     for (const QString &t : std::as_const(titoli))
         EXPECT_FALSE(t.contains(u'_') || t.startsWith(QLatin1String("Key")) || t == QLatin1String("Casella")) << t.toStdString();

@@ -251,6 +251,46 @@ TEST_F(DbComandiTelematico, UnioneISASenzaFileFinaleSiFerma)
     EXPECT_TRUE(host.Testi().join(u'\n').contains(QStringLiteral("Il file telematico non è stato creato"))) << host.Testi().join(u'\n').toStdString();
 }
 
+// A run given up in the selection window, and a run with no declaration ticked, make no supply
+// file: nothing is registered, checked or left behind, and the user is told.
+TEST_F(DbComandiTelematico, SenzaDichiarazioniScritteNessunFile)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    bool controllato = false;
+    ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
+    const struct {
+        const char *Caso;
+        std::function<void(TBatchForm &)> Finestra;
+        QStringList Messaggi;
+    } casi[] = {
+        {"annullata", [](TBatchForm &f) { f.Apertura(); }, {QStringLiteral("Generazione annullata: il file telematico non è stato creato.")}},
+        {"nessuna elaborata",
+         [](TBatchForm &f) {
+             f.Apertura();
+             f.SelDeselTutti(false);
+             f.Elabora();
+         },
+         {QStringLiteral("Nessun identificativo elaborato"),
+          QStringLiteral("Generazione annullata: il file telematico non è stato creato.")}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Caso);
+        ImpostaFinestraBatch(c.Finestra);
+        host.Mostrati.clear();
+        host.Script.clear();
+        host.Rispondi(0);
+        host.Rispondi(100, false, QStringLiteral("vuoto.tel"));
+        createlematicoKQW();
+        EXPECT_FALSE(controllato);
+        EXPECT_TRUE(Registro().isEmpty());
+        EXPECT_FALSE(QFile::exists(PrgConf.Dirs.TelematiciTemp + QStringLiteral("vuoto.tel")));
+        EXPECT_EQ(host.Testi().mid(2), c.Messaggi) << host.Testi().join(u'\n').toStdString();
+    }
+}
+
 // The unattended export writes every verified declaration into the porting folder, registering
 // and checking nothing.
 TEST_F(DbComandiTelematico, EsportazioneNonPresidiata)

@@ -511,6 +511,59 @@ TEST_F(DbGeneraTelematico, ErroreAMetaNessunFile)
     EXPECT_TRUE(testi.contains(QStringLiteral("Il file telematico non è stato creato"))) << testi.toStdString();
 }
 
+// A value in a column whose line and column in the Agency's layout are not yet established stops the
+// declaration before the file is written, naming section, module and field; columns with a code, or
+// with a reason not to be filed, do not stop it.
+TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
+{
+    struct TCaso {
+        int Quadro;
+        const char *Colonne, *Valori;
+        const char *Fermata;  // the section and field the message names; empty: the file is written
+        const char *NelFile;  // a field the file carries (code=value), when written
+    } const casi[] = {
+        {73, "key2, rt_110, rt_111", "2, 50, 60", "", "RT004002=60"},
+        {73, "key2, rt_110, rt_112", "2, 50, 70", "Quadro RT: |modulo 2: Importo (campo 112) (valore 70)", ""},
+        {73, "key2, rt_106", "1, 'X'", "Quadro RT: |modulo 1: Casella (campo 106) (valore X)", ""},
+        {73, "key2, rt_112, rt_164", "1, 0, 0", "", ""},
+        {30, "key2, rs3_104", "1, 5", "Quadro RS parte 3: |modulo 1: ", ""},
+        {25, "rx_169, rx_224", "5, 6", "", ""},
+        {20, "key2, rs19_1", "1, 'RSSMRA80A01H501U'", "", "RS021001=RSSMRA80A01H501U"},
+    };
+    DichiarazioneCompleta();
+    Terreni = 0;
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(std::string(c.Colonne) + " = " + c.Valori);
+        host.Mostrati.clear();
+        const QString tabella = NomeTabellaDaIdRes(c.Quadro);
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, %2) values ('%3', %4)")
+                            .arg(tabella, QLatin1String(c.Colonne), CfSocieta, QLatin1String(c.Valori))));
+        const bool fermata = *c.Fermata;
+        TAmbienteTelematico ambiente(CfSocieta);
+        const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+        {
+            MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+            ScriviTestaDiProva(t);
+            TPrgConfCurrDich d;
+            d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
+            EXPECT_EQ(ScriviDichiarazioneKQW(t, d), !fermata);
+            EXPECT_EQ(t.Dealloca(!fermata), !fermata);
+        }
+        const QString testi = host.Testi().join(u'|');
+        if (fermata) {
+            EXPECT_FALSE(QFile::exists(ris));
+            for (const QString &parte : QString::fromUtf8(c.Fermata).split(u'|'))
+                EXPECT_TRUE(testi.contains(parte)) << parte.toStdString() << " non è in " << testi.toStdString();
+            EXPECT_TRUE(testi.contains(QStringLiteral("Il file telematico non viene creato"))) << testi.toStdString();
+        } else {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << testi.toStdString();
+            if (*c.NelFile)
+                EXPECT_TRUE(campiC(RecordDelFile(ris)).values().contains(QLatin1String(c.NelFile)));
+        }
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(tabella, CfSocieta)));
+    }
+}
+
 // Every field map of the edition's sections fits its section: codes of the section, columns of the
 // table, known formats, the parameters of C and UG, and, for the sections compared with the
 // Agency's field catalog, every code with the catalog's format (or our exception's). A map not yet
@@ -520,7 +573,8 @@ TEST_F(DbGeneraTelematico, OgniMappaCorrispondeAlSuoQuadro)
     CATALOGO_O_SALTA(catalogo);
     QSet<int> confrontati;
     for (const TTelematicoQuadro &q : TelematicoDeiQuadri())
-        confrontati.insert(q.Numero);
+        if (q.Confrontato)
+            confrontati.insert(q.Numero);
     const QDir dati(PercorsoDatiTest(QStringLiteral("../../data")));
     QStringList mancanti;
     for (const TSezioneMappaKQW &s : SezioniMappaKQW()) {
@@ -591,10 +645,12 @@ TEST_F(DbGeneraTelematico, DichiarazioneCompletaComeIlRiferimento)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
-// Every column of element 1 of every section compared with the catalog, filled with a value of
-// its kind: each column with a code reaches the file under that code, in module 1 (the checker
-// holds its format to the map's, which the definition check holds to the catalog), and each
-// column left out is on the section's list of columns not filed, with its reason.
+// Every column of element 1 of every section with a map, filled with a value of its kind: each
+// column with a code reaches the file under that code, in module 1 (the checker holds its format to
+// the map's, which the definition check holds to the catalog), and each column left out is on the
+// section's list of columns not filed, with its reason. The columns of a section not yet compared
+// whose line and column are to be established stay empty: one of them filled stops the declaration
+// (ValoreSenzaRigoEColonnaFermaLaDichiarazione).
 TEST_F(DbGeneraTelematico, OgniColonnaCompilataVaNelFileOENonTrasmessa)
 {
     DichiarazioneCompleta();
@@ -619,9 +675,11 @@ TEST_F(DbGeneraTelematico, OgniColonnaCompilataVaNelFileOENonTrasmessa)
         QHash<int, std::pair<QString, QString>> mappa;  // column (from 1) -> code, format
         for (const QString &linea : GetTestoFileTabella(QLatin1String(q.Mappa)).split(u'\n', Qt::SkipEmptyParts))
             mappa.insert(linea.section(u'|', 1, 1).toInt(), {linea.section(u'|', 0, 0), linea.section(u'|', 2, 2)});
-        QSet<QString> nonTrasmesse;
+        QSet<QString> nonTrasmesse, daAccertare;
         for (const TColonnaNonTrasmessa &c : q.NonTrasmesse)
-            nonTrasmesse.insert(QLatin1String(c.Colonna));
+            (qstrcmp(c.Motivo, "accertare") == 0 ? daAccertare : nonTrasmesse).insert(QLatin1String(c.Colonna));
+        if (q.Confrontato)
+            EXPECT_TRUE(daAccertare.isEmpty());
         QStringList colonne;
         QVariantList valori;
         for (int i = 0; i < campi.size(); ++i) {
@@ -641,7 +699,8 @@ TEST_F(DbGeneraTelematico, OgniColonnaCompilataVaNelFileOENonTrasmessa)
                 continue;
             const auto m = mappa.constFind(i + 1);
             if (m == mappa.cend()) {
-                EXPECT_TRUE(nonTrasmesse.contains(nome)) << "colonna " << nome.toStdString() << " non trasmessa senza motivo";
+                EXPECT_TRUE(nonTrasmesse.contains(nome) || daAccertare.contains(nome))
+                    << "colonna " << nome.toStdString() << " non trasmessa senza motivo";
                 // a supplier is written under the condominium its row names
                 if (nome == QLatin1String("collegam")) {
                     colonne << c.Nome;

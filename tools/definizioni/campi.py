@@ -151,7 +151,9 @@ def confrontato(quadro, da_confrontare=()):
 
 
 def testo_telematico(quadri, da_confrontare):
-    """La mappa e le colonne non trasmesse di ogni quadro confrontato con il catalogo."""
+    """La mappa e le colonne non trasmesse di ogni quadro con la mappa. Di un quadro non ancora
+    confrontato con il catalogo le colonne senza codice ne' motivo sono "accertare" (il loro rigo e
+    la loro colonna non sono accertati), con la descrizione per il messaggio che ferma il file."""
     righe = [INTESTAZIONE % "quadri/*.txt",
              '#include "sections/core/moduli/telematicoquadri.h"',
              "",
@@ -159,13 +161,23 @@ def testo_telematico(quadri, da_confrontare):
              "{",
              "    static const std::vector<TTelematicoQuadro> quadri = {"]
     for q in sorted(quadri.values(), key=lambda q: int(q.meta["numero"])):
-        if not confrontato(q, da_confrontare):
+        if "mappa" not in q.meta:
+            continue
+        confrontati = confrontato(q, da_confrontare)
+        if not confrontati and os.path.basename(q.percorso)[:-4] not in da_confrontare:
             continue
         da, _, a = q.meta.get("mappa_righe", "0-0").partition("-")
         predefinito = q.meta.get("non_trasmesse")
-        non = ["{%s, %s}" % (stringa_cpp(c.nome), stringa_cpp(c.nontel or predefinito))
-               for c in q.colonne if not c.tel]
-        righe.append("        {%s, %s, %d, %d, {" % (q.meta["numero"], stringa_cpp(q.meta["mappa"]), int(da), int(a)))
+        non = []
+        for c in q.colonne:
+            if c.tel:
+                continue
+            if c.nontel or predefinito:
+                non.append("{%s, %s}" % (stringa_cpp(c.nome), stringa_cpp(c.nontel or predefinito)))
+            else:
+                non.append("{%s, \"accertare\", %s}" % (stringa_cpp(c.nome), stringa_cpp(c.descr.split("|")[0].strip())))
+        righe.append("        {%s, %s, %s, %s, %d, %d, {" % (q.meta["numero"], stringa_cpp(q.meta["sigla"]), stringa_cpp(q.meta["mappa"]),
+                                                         "true" if confrontati else "false", int(da), int(a)))
         riga = "           "
         for voce in non:
             if len(riga) + 1 + len(voce) > 110:

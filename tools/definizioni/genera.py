@@ -22,6 +22,7 @@ import campi
 import catalogo
 import mappe
 import maschere
+import riporto
 
 QUI = os.path.dirname(os.path.abspath(__file__))
 RADICE = os.path.dirname(os.path.dirname(QUI))
@@ -49,9 +50,12 @@ MOTIVI_NON_TRASMESSA = {
     "prospetto": "dato di un prospetto (un calcolo delle istruzioni, le quote dei soci) che il modello non riporta",
     "legame": "colonna che lega la riga a quella di un'altra tabella",
     "edizione": "campo di un'altra edizione del programma, che questa non usa",
+    "campo": "il telematico ne scrive i campi uno per uno (tools/modelli/quadri/quadri.txt), non con la mappa",
 }
-CHIAVI_TABELLA = {"file", "tabella", "titolo", "lenkey1", "descrkey1", "elementi", "stato", "index", "trc", "trc_escludi",
-                  "nome", "numero", "vista", "vista_dettaglio"}
+CHIAVI_TABELLA = {"file", "tabella", "titolo", "lenkey1", "descrkey1", "elementi", "stato", "index", "trc", "nome",
+                  "numero", "vista", "vista_dettaglio",
+                  # le tabelle dell'anno precedente (precedente/, vedi riporto.py)
+                  "riporto", "non_riportate", "rinominate"}
 
 
 class ErroreSorgente(Exception):
@@ -268,16 +272,7 @@ class Tabella:
 
     def variante(self, nome):
         """La stessa tabella con "{v}" di file e tabella sostituito da nome (tabelle annuali dell'archivio F24).
-        Un anno (quattro cifre) da' la tabella come l'ha lasciata l'edizione di quell'anno: l'anno
-        dell'edizione sostituito in file e tabella, senza maschera, mappe e modello di stampa."""
-        if re.fullmatch(r"\d{4}", nome) and "{v}" not in self.meta["file"]:
-            if ANNO not in self.meta["file"] or ANNO not in self.meta["tabella"]:
-                raise ErroreSorgente("%s: variante %s senza %s in file e tabella" % (self.percorso, nome, ANNO))
-            copia = copy.copy(self)
-            copia.meta = {k: v.replace(ANNO, nome) if k in ("file", "tabella") else v
-                          for k, v in self.meta.items() if k not in ("maschera", "trc", "trc_escludi", "mappa", "modello")}
-            copia.righe_maschera = []
-            return copia
+        Le tabelle dell'anno precedente non sono varianti: hanno le loro sorgenti in precedente/."""
         if "{v}" not in self.meta["file"] or "{v}" not in self.meta["tabella"]:
             raise ErroreSorgente("%s: variante %s senza {v} in file e tabella" % (self.percorso, nome))
         copia = copy.copy(self)
@@ -387,14 +382,6 @@ class Tabella:
                 righe.append("Descrizione=" + c.descr)
         return "\r\n".join(righe) + "\r\n"
 
-    def testo_trc(self):
-        """Mappa del riporto dall'anno precedente: ogni colonna nella stessa posizione ("n>n"),
-        tranne le colonne di stato (le copia il riporto stesso) e quelle di trc_escludi."""
-        escluse = {"newstatus", "ultmoddate", "username"} | set(self.meta.get("trc_escludi", "").split())
-        righe = ["%d>%d" % (pos, pos) for pos, c in enumerate(self.colonne_complete(), 1) if c.nome not in escluse]
-        return "\r\n".join(righe) + "\r\n"
-
-
 def leggi_edizioni():
     """edizioni.txt: righe "INF nome-file" seguite da righe "IdRes tabella-sorgente [variante]"."""
     edizioni, corrente = [], None
@@ -478,7 +465,12 @@ def genera(dest, dest_campi=CARTELLA_CAMPI):
     # le maschere prima delle tabelle: ognuna da' il suo FileMSK alla tabella che edita
     definizioni_maschere = maschere.leggi(os.path.join(QUI, "maschere"), tabelle)
     definizioni_maschere += [maschere.Maschera.del_quadro(q) for q in quadri.values() if q.righe_maschera]
-    tutte = dict(tabelle, **quadri)
+    precedenti = leggi_cartella("precedente")
+    riporto.controlla_precedenti(precedenti, quadri)
+    for nome in precedenti:
+        if nome in tabelle or nome in quadri:
+            raise ErroreSorgente("%s: la tabella dell'anno precedente ha il nome di una sorgente dell'edizione" % nome)
+    tutte = dict(tabelle, **quadri, **precedenti)
     scritti = set()
     for inf, voci in leggi_edizioni():
         if inf == "KQW-2025.INF":
@@ -495,10 +487,11 @@ def genera(dest, dest_campi=CARTELLA_CAMPI):
             if t.meta["file"] not in scritti:
                 scrivi(os.path.join(dest, t.meta["file"]), t.testo_res())
                 scritti.add(t.meta["file"])
-                if "trc" in t.meta:
-                    scrivi(os.path.join(dest, t.meta["trc"]), t.testo_trc())
         if inf:
             scrivi(os.path.join(dest, inf), "\r\n".join(righe))
+    for t in precedenti.values():
+        q = quadri[t.meta["riporto"]]
+        scrivi(os.path.join(dest, q.meta["trc"]), riporto.testo_trc(t, q))
     scrivi(os.path.join(dest, "KQW-2025-SQ.MSK"), testo_albero())
     in_attesa = maschere.leggi_in_attesa(os.path.join(QUI, "etichette-da-scrivere.txt"))
     sconosciute = set(in_attesa) - {os.path.basename(m.percorso) for m in definizioni_maschere}
@@ -521,5 +514,5 @@ if __name__ == "__main__":
     destinazione = sys.argv[1] if len(sys.argv) > 1 else os.path.join(RADICE, "data")
     try:
         genera(destinazione)
-    except (ErroreSorgente, maschere.ErroreMaschera) as e:
+    except (ErroreSorgente, maschere.ErroreMaschera, riporto.ErroreRiporto) as e:
         sys.exit("errore: %s" % e)

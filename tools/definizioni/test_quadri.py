@@ -96,16 +96,13 @@ class ProvaQuadri(unittest.TestCase):
         with self.assertRaisesRegex(genera.ErroreSorgente, "calcolato"):
             campi.testo_tabella({"040-xx": self.sorgente(QUADRO.replace("ricalcolo = 0\n", "calcolato = si\n"))})
 
-    def test_anno_precedente(self):
+    def test_anno_precedente_non_e_una_variante(self):
+        # last year's tables have their own frozen sources (precedente/): this year's source never
+        # makes one, so a column added this year cannot move last year's table
         q = self.sorgente(QUADRO.replace("file = prova.res", "file = kqw-2025-xx.res")
                           .replace("tabella = prova\n", "tabella = kqw_2025_xx\ntrc = KQW-2025-XX.TRC\n"))
-        v = q.variante("2024")
-        self.assertEqual((v.meta["file"], v.meta["tabella"]), ("kqw-2024-xx.res", "kqw_2024_xx"))
-        self.assertNotIn("trc", v.meta)
-        # the same columns in the same positions, as the carry-over maps read them
-        self.assertEqual(v.testo_res(), q.testo_res().replace("kqw_2025_xx", "kqw_2024_xx"))
-        with self.assertRaisesRegex(genera.ErroreSorgente, "senza 2025"):
-            self.sorgente(QUADRO).variante("2024")
+        with self.assertRaisesRegex(genera.ErroreSorgente, "variante 2024 senza"):
+            q.variante("2024")
 
     def test_errori(self):
         casi = [

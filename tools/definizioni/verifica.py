@@ -14,6 +14,8 @@ import tempfile
 
 import catalogo
 import genera
+import maschere
+import riporto
 
 DATA = os.path.join(genera.RADICE, "data")
 INTERNE = [(0, "au-2025.res"), (500, "au-2025-altro.res"), (99, "au-2025.res"), (98, "au-2025-altro.res"),
@@ -237,7 +239,11 @@ def controlla_catalogo():
 
 
 def main():
-    controlla_generati()
+    try:
+        controlla_generati()
+    except (genera.ErroreSorgente, maschere.ErroreMaschera, riporto.ErroreRiporto) as e:
+        print("errore nella sorgente: %s" % e)
+        sys.exit(1)
     controlla_catalogo()
     definizioni = {}
     for inf, interne in (("KQW-2025.INF", True), ("ICI-2025.INF", False), ("ICI-2024.INF", False),

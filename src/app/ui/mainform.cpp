@@ -658,10 +658,23 @@ bool TMainForm::versoSelezione(QWidget *destinazione) const
 
 void TMainForm::convalidaDallaCasella()
 {
-    if (ConvalidaDichiarante(false, true) && !DichiarazioneCorrente().CodFiscEsteso.isEmpty())
+    if (ConvalidaDichiarante(false, true) && !DichiarazioneCorrente().CodFiscEsteso.isEmpty()) {
+        mostraCompilazione();
         FocusAlbero();
-    else
+    } else {
         FocusDichiarante();
+    }
+}
+
+void TMainForm::mostraCompilazione()
+{
+    // however a declarant was opened (Enter in the box, a list, a new one), its sections and the
+    // tab of its commands are shown, not the welcome page
+    if (DichiarazioneCorrente().CodFiscEsteso.isEmpty() || !m_cornice)
+        return;
+    if (m_cornice->Ribbon()->TabCorrente() == m_cornice->TabCompilazione() && PannelloQuadriVisibile())
+        return;
+    BusMainForm().Invia(WM_APRI_STATO_QUADRI);
 }
 
 void TMainForm::uscitaDichiarante(QWidget *destinazione)
@@ -718,9 +731,10 @@ bool TMainForm::apriLista(bool (*Lista)(TSessioneDichiarante &))
 {
     FocusDichiarante();
     const bool esito = eseguiSuiBox([&] { return Lista(m_sessione); });
-    if (esito && !DichiarazioneCorrente().CodFiscEsteso.isEmpty())
+    if (esito && !DichiarazioneCorrente().CodFiscEsteso.isEmpty()) {
+        mostraCompilazione();
         FocusAlbero();
-    else
+    } else
         FocusDichiarante();
     return esito;
 }
@@ -771,8 +785,10 @@ void TMainForm::CreaCodiceFiscaleDichiarante()
         return;
     const bool esito = eseguiSuiBox([&] { return ::CreaCodiceFiscaleDichiarante(m_sessione, codice); });
     mostraLookup();
-    if (esito && !DichiarazioneCorrente().CodFiscEsteso.isEmpty())
+    if (esito && !DichiarazioneCorrente().CodFiscEsteso.isEmpty()) {
+        mostraCompilazione();
         FocusAlbero();
+    }
 }
 
 bool TMainForm::ConvalidaDichiarante(bool Silenzioso, bool ChiediCreazione)

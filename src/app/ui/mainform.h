@@ -95,6 +95,7 @@ private:
     void uscitaDichiarante(QWidget *destinazione);
     // Enter or a choice from the open list: validation, then the tree or back to the box.
     void convalidaDallaCasella();
+    void mostraCompilazione();
     void uscitaGruppo(QWidget *destinazione);
     bool versoSelezione(QWidget *destinazione) const;
     void copiaBox();

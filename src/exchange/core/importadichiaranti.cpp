@@ -371,14 +371,14 @@ bool TImportaDichiaranti::verifica(QStringList &Errore)
                     continue;
                 const QString testo = r[i].toString();
                 if (const qsizetype c = PrimoCarattereNonAmmesso(testo, true); c >= 0)
-                    return rifiuta(t, QStringLiteral("il valore della colonna ") + dati.Campi[i].Nome + QStringLiteral(" del codice ") +
-                                          codice + QStringLiteral(" contiene il carattere ") + DescriviCarattere(testo[c]) +
-                                          QStringLiteral(", non ammesso."));
+                    return rifiuta(t, QStringLiteral("il valore della colonna ") + TestoEsternoPerMessaggio(dati.Campi[i].Nome) +
+                                          QStringLiteral(" del codice ") + codice + QStringLiteral(" contiene il carattere ") +
+                                          DescriviCarattere(testo[c]) + QStringLiteral(", non ammesso."));
                 if (misure[i] > 0 && testo.size() > misure[i])
                     return rifiuta(t, QStringLiteral("il valore \"") + TestoEsternoPerMessaggio(testo) +
-                                          QStringLiteral("\" della colonna ") + dati.Campi[i].Nome + QStringLiteral(" del codice ") +
-                                          codice + QStringLiteral(" è più lungo dei ") + QString::number(misure[i]) +
-                                          QStringLiteral(" caratteri della colonna dell'archivio."));
+                                          QStringLiteral("\" della colonna ") + TestoEsternoPerMessaggio(dati.Campi[i].Nome) +
+                                          QStringLiteral(" del codice ") + codice + QStringLiteral(" è più lungo dei ") +
+                                          QString::number(misure[i]) + QStringLiteral(" caratteri della colonna dell'archivio."));
             }
         }
     }

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -486,16 +487,23 @@ bool SpostaFileScartato(const QString &NomeFile, const QStringList &Motivo)
                                       {QStringLiteral("File: ") + NomeFile, QStringLiteral("Cartella: ") + scartati}, {}, tmErrore);
         return false;
     }
-    QFile testo(nota);
-    if (testo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        testo.write((QStringList{QStringLiteral("File: ") + f.fileName(),
-                                 QStringLiteral("Scartato il: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))} +
-                     Motivo)
-                        .join(QStringLiteral("\r\n"))
-                        .toUtf8() +
-                    "\r\n");
-    ViewMessaggio({QStringLiteral("Il file ") + f.fileName() +
-                   QStringLiteral(" non è stato importato ed è stato spostato nella cartella \"scartati\".")},
-                  {}, tmInformazione);
+    const QString spostatoIn = QStringLiteral("Il file ") + f.fileName() +
+                               QStringLiteral(" non è stato importato ed è stato spostato nella cartella \"scartati\".");
+    const QByteArray testoNota = (QStringList{QStringLiteral("File: ") + f.fileName(),
+                                              QStringLiteral("Scartato il: ") +
+                                                  QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))} +
+                                  Motivo)
+                                     .join(QStringLiteral("\r\n"))
+                                     .toUtf8() +
+                                 "\r\n";
+    QSaveFile testo(nota);
+    if (!testo.open(QIODevice::WriteOnly) || testo.write(testoNota) != testoNota.size() || !testo.commit()) {
+        // the file is aside all the same; the office is told where its reason is missing
+        ViewMessaggioDettaglioTecnico({spostatoIn, QStringLiteral("Il motivo dello scarto, indicato nel messaggio precedente, "
+                                                                  "non è stato scritto accanto al file.")},
+                                      {QStringLiteral("File: ") + nota, testo.errorString()}, {}, tmAttenzione);
+        return true;
+    }
+    ViewMessaggio({spostatoIn}, {}, tmInformazione);
     return true;
 }

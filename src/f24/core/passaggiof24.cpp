@@ -198,7 +198,8 @@ bool TPassaggioF24::Esegui()
     if (!leggiDichiarazione())
         return false;
     if (!m_conOpzioni)
-        ViewMessaggio({QStringLiteral("Attenzione il quadro \"Debiti\" non è stato registrato")}, QString(), tmInformazione);
+        ViewMessaggio({QStringLiteral("Attenzione il quadro \"RAT - Rateizzazione delle imposte\" non è stato registrato")}, QString(),
+                      tmInformazione);
 
     // The archive's tables held for the whole pass: a second workstation passing or editing the
     // same archive waits, and nothing is written without them.

@@ -125,8 +125,11 @@ bool TBatchForm::AssegnaMinMax()
 void TBatchForm::colonne()
 {
     Colonne.clear();
-    // a column without a caption of the caller's shows the description of its definition
+    // a table of the definitions names its columns with their descriptions, not their short names
     const int idRes = GetIdResDaNomeTabella(m_parametri.NomeTabella);
+    const auto descrizione = [idRes](const QString &Colonna) {
+        return idRes < 0 ? QString() : ReadStringRes(idRes, Colonna, QStringLiteral("Descrizione")).trimmed();
+    };
     for (int i = 0; i < Tabella.Campi.size() && i < 8; ++i) {
         if (i == m_campoTick)
             break;
@@ -140,8 +143,7 @@ void TBatchForm::colonne()
             c.Caption = QStringLiteral("Codice");
         else if (nome == QLatin1String("key2"))
             c.Caption = QStringLiteral("Elemento");
-        else if (const QString d = idRes >= 0 ? ReadStringRes(idRes, nome, QStringLiteral("Descrizione")).trimmed() : QString();
-                 !d.isEmpty())
+        else if (const QString d = descrizione(nome); !d.isEmpty())
             c.Caption = d;
         else
             c.Caption = nome.left(1).toUpper() + nome.mid(1);

@@ -191,8 +191,7 @@ void fastInitpagepdf(const QString &Template, const QString &Footer, int NumeroP
             d.pdf = std::make_unique<TQuickPDFApp>();
             d.pdf->ClearFileList(ListaPagine);
             if (d.avanzamento)
-                d.avanzamento->ImpostaCaption(QStringLiteral("PDF lib. ver. ") + d.pdf->LibraryVersion() +
-                                              QStringLiteral(" (9.1.22)"));
+                d.avanzamento->ImpostaCaption(QStringLiteral("Creazione del PDF in corso"));
         }
         QString nomeTemplate = Template;
         if (QFileInfo(nomeTemplate).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)

@@ -149,6 +149,8 @@ void TModuloFabbricati::Imposta()
     // a field of earlier editions: hidden where a definition still has it
     if (c.EsisteMaskObj(211))
         c.SetVisibleMaskObjs({211}, false);
+    // a field no calculation, print or file reads, with no wording of the form: not offered
+    c.SetVisibleMaskObjs({fb::Campo115.Id}, false);
     const auto bottone = [&c](int IdMask, const QString &Testo) { c.AddEditButtonChiaveMaskObj(IdMask, -1, Testo, Testo, Testo); };
     bottone(fb::IdContinua.Id, QStringLiteral("Selezione fabbricato principale"));
     bottone(fb::GiorniPossesso.Id, QStringLiteral("Calcolo"));
@@ -161,6 +163,8 @@ void TModuloFabbricati::Imposta()
 
 void TModuloFabbricati::ValoriPredefiniti()
 {
+    // a new visit: the notices of the element shown before are gone with it
+    m_avvisi.Svuota();
     auto c = Campi();
     c.ScriviTesto(fb::SoggettoIrpef, Spuntato);
     c.ScriviTesto(fb::SoggettoImu, Spuntato);
@@ -353,8 +357,8 @@ void TModuloFabbricati::preparazioneImu()
 {
     auto c = Campi();
     const QString categoria = c[fb::Categoria].trimmed().toUpper();
-    if (categoria.isEmpty() && c[fb::RenditaImu] > TDecimale() && !CampiModulo().IsMaskFormRicalcolo())
-        ViewMessaggio({QStringLiteral("IMU non calcolabile : impostare la categoria catastale")}, QString(), tmInformazione);
+    if (categoria.isEmpty() && c[fb::RenditaImu] > TDecimale())
+        m_avvisi.Aggiungi(CampiModulo(), QStringLiteral("IMU non calcolabile : impostare la categoria catastale"));
     if (c.Vuoto(fb::GruppoCategorie) && !categoria.isEmpty()) {
         QString gruppo;
         if (categoria == QLatin1String("A10") || categoria == QLatin1String("D5"))
@@ -545,8 +549,8 @@ void TModuloFabbricati::controlloDetrazione()
         return;
     c.Svuota(fb::CodiceDetrazione);
     c.Svuota(fb::Detrazione);
-    if (!CampiModulo().IsMaskFormRicalcolo() && !c.Vuoto(fb::SoggettoImu))
-        ViewMessaggio({QStringLiteral("Attenzione : codice detrazione assente in tabella aliquote")}, QString(), tmInformazione);
+    if (!c.Vuoto(fb::SoggettoImu))
+        m_avvisi.Aggiungi(CampiModulo(), QStringLiteral("Attenzione : codice detrazione assente in tabella aliquote"));
 }
 
 bool TModuloFabbricati::gestioneContinuazioneFabbricati()
@@ -605,7 +609,7 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
         if (entrata)
             return continuazione();
         if (uscita) {
-            ControlloAliquotaImu(campi, fb::CodiceComune.Id, fb::CodiceAliquota.Id, fb::SottocodiceAliquota.Id, fb::SoggettoImu.Id);
+            ControlloAliquotaImu(campi, fb::CodiceComune.Id, fb::CodiceAliquota.Id, fb::SottocodiceAliquota.Id, fb::SoggettoImu.Id, m_avvisi);
             controlloDetrazione();
             DeterminoAliquotaIMU();
         }
@@ -622,9 +626,9 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
             m_categoriaEntrata = c[fb::Categoria].trimmed();
             return continuazione();
         }
-        if (uscita && c[fb::Categoria].trimmed() != m_categoriaEntrata && !c.Vuoto(fb::SoggettoImu))
-            ViewMessaggio({QStringLiteral("È stata modificata la categoria. Verificare il \"tipo fabbricato\" ai fini IMU")}, QString(),
-                          tmInformazione);
+        // a category changed, not the first one given
+        if (uscita && !m_categoriaEntrata.isEmpty() && c[fb::Categoria].trimmed() != m_categoriaEntrata && !c.Vuoto(fb::SoggettoImu))
+            m_avvisi.Aggiungi(campi, QStringLiteral("È stata modificata la categoria. Verificare il \"tipo fabbricato\" ai fini IMU"));
         return false;
     case 121:
     case 206:
@@ -870,7 +874,7 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
                 return true;
             }
         } else if (uscita) {
-            ControlloAliquotaImu(campi, fb::CodiceComune.Id, fb::CodiceAliquota.Id, fb::SottocodiceAliquota.Id, fb::SoggettoImu.Id);
+            ControlloAliquotaImu(campi, fb::CodiceComune.Id, fb::CodiceAliquota.Id, fb::SottocodiceAliquota.Id, fb::SoggettoImu.Id, m_avvisi);
             DeterminoAliquotaIMU();
         }
         return false;
@@ -889,7 +893,7 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
                                                  righe.Valore(r, 1).toString().trimmed() + QStringLiteral(" (") +
                                                      TDecimale::DaVariant(righe.Valore(r, 2)).Testo() + QStringLiteral(")"));
         } else if (uscita) {
-            ControlloAliquotaImu(campi, fb::CodiceComune.Id, fb::CodiceAliquota.Id, fb::SottocodiceAliquota.Id, fb::SoggettoImu.Id);
+            ControlloAliquotaImu(campi, fb::CodiceComune.Id, fb::CodiceAliquota.Id, fb::SottocodiceAliquota.Id, fb::SoggettoImu.Id, m_avvisi);
             controlloDetrazione();
             DeterminoAliquotaIMU();
         }
@@ -987,7 +991,7 @@ int TModuloFabbricati::ControlloSalvataggio()
     }
     if (irpef && !c.Vuoto(fb::SoggettoImu) && c[fb::RenditaImu] != c[fb::Rendita])
         avvisi << QStringLiteral("Rendita ai fini redditi diversa dalla rendita ai fini IMU");
-    return MostraEsitoControllo(avvisi, errori);
+    return MostraEsitoControllo(m_avvisi.Prendi() + avvisi, errori);
 }
 
 int TModuloFabbricati::DopoSalvataggio()

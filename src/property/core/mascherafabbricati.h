@@ -7,6 +7,7 @@
 /// and the IMU marker when a main home is involved, so that the edition recomputes the whole
 /// section silently. A new module object serves each opening of the mask.
 
+#include "property/core/mascheraimmobili.h"
 #include "sections/core/campi/fb.h"
 #include "sections/core/moduli/moduloquadro.h"
 
@@ -64,6 +65,7 @@ private:
     TDecimale m_detrazione, m_baseAltri, m_usataAltri, m_residua;
     bool m_detrazioneFinoImposta = false;
     int m_etichetta = 0;
+    TAvvisiImmobile m_avvisi;
 };
 
 /// The buildings mask of the declaration, modally.

@@ -19,6 +19,8 @@
 
 #include <QDate>
 
+#include <utility>
+
 namespace {
 
 QString testo(const TTabellaDati &Dati, int Riga, const QString &Colonna)
@@ -102,9 +104,26 @@ void ListaSottocodiciAliquota(TCampiQuadro &Campi, int IdMask, const QList<TAliq
             Campi.AddItemComboBoxMaskObj(IdMask, a.Sottocodice, voceAliquota(a));
 }
 
-bool ControlloAliquotaImu(TCampiQuadro &Campi, int IdComune, int IdCodice, int IdSottocodice, int IdSoggettoImu)
+void TAvvisiImmobile::Aggiungi(TCampiQuadro &Campi, const QString &Testo)
 {
-    const QList<TAliquotaImu> aliquote = AliquoteImuComune(Campi.GetMaskObjAsString(IdComune));
+    if (Campi.IsMaskFormRicalcolo() || m_avvisi.contains(Testo))
+        return;
+    m_avvisi << Testo;
+    Campi.DisplayInfoMask(true, QStringLiteral("Avvisi (riepilogati al salvataggio):"));
+    for (const QString &a : std::as_const(m_avvisi))
+        Campi.DisplayInfoMask(false, QStringLiteral("- ") + a);
+}
+
+QStringList TAvvisiImmobile::Prendi()
+{
+    return std::exchange(m_avvisi, {});
+}
+
+bool ControlloAliquotaImu(TCampiQuadro &Campi, int IdComune, int IdCodice, int IdSottocodice, int IdSoggettoImu,
+                          TAvvisiImmobile &Avvisi)
+{
+    const QString comune = Campi.GetMaskObjAsString(IdComune).trimmed();
+    const QList<TAliquotaImu> aliquote = AliquoteImuComune(comune);
     const QString codice = Campi.GetMaskObjAsString(IdCodice).trimmed();
     int righe = 0;
     for (const TAliquotaImu &a : aliquote)
@@ -114,9 +133,14 @@ bool ControlloAliquotaImu(TCampiQuadro &Campi, int IdComune, int IdCodice, int I
         Campi.SetMaskObjAsString(IdSottocodice, QString());
     if (CercaAliquotaImu(aliquote, codice, Campi.GetMaskObjAsString(IdSottocodice)))
         return true;
-    if (!Campi.IsMaskFormRicalcolo() && Campi.GetMaskObjAsString(IdSoggettoImu).trimmed() == QLatin1String("X"))
-        ViewMessaggio({QStringLiteral("Attenzione : codice e/o subcodice aliquota assenti in tabella aliquote")}, QString(),
-                      tmInformazione);
+    if (Campi.GetMaskObjAsString(IdSoggettoImu).trimmed() != QLatin1String("X") || comune.isEmpty())
+        return false;
+    // a municipality the rates table lacks (the table of a new installation is empty) says what to do
+    Avvisi.Aggiungi(Campi, aliquote.isEmpty()
+                               ? QStringLiteral("L'IMU non è calcolata: la tabella delle aliquote IMU non contiene il comune %1 "
+                                                "(su una nuova installazione la tabella è vuota finché non viene aggiornata).")
+                                     .arg(comune)
+                               : QStringLiteral("Attenzione : codice e/o subcodice aliquota assenti in tabella aliquote"));
     return false;
 }
 

@@ -39,11 +39,26 @@ bool CodiceSenzaSottocodici(const QList<TAliquotaImu> &Aliquote, const QString &
 /// Codice. Each item reads description + " (" + rate + "%)".
 void ListaCodiciAliquota(TCampiQuadro &Campi, int IdMask, const QList<TAliquotaImu> &Aliquote);
 void ListaSottocodiciAliquota(TCampiQuadro &Campi, int IdMask, const QList<TAliquotaImu> &Aliquote, const QString &Codice);
+/// The notices of a visit to a land or building element: each shown as it comes in the mask's
+/// information panel, all of them told together once when the element is saved, instead of a
+/// window each. A silent recalculation takes none.
+class TAvvisiImmobile {
+public:
+    void Aggiungi(TCampiQuadro &Campi, const QString &Testo);
+    /// The notices given since the last call, emptied.
+    QStringList Prendi();
+    void Svuota() { m_avvisi.clear(); }
+
+private:
+    QStringList m_avvisi;
+};
+
 /// The check after a change of municipality, code or sub-code: a code with one row and no sub-code
-/// empties the sub-code; a code and sub-code without row, outside a silent recalculation and for
-/// an element subject to IMU, gives "Attenzione : codice e/o subcodice aliquota assenti in tabella
-/// aliquote". True when the row exists.
-bool ControlloAliquotaImu(TCampiQuadro &Campi, int IdComune, int IdCodice, int IdSottocodice, int IdSoggettoImu);
+/// empties the sub-code; a code and sub-code without row, for an element subject to IMU, is a
+/// notice (the municipality missing from the rates table, or its code and sub-code). True when
+/// the row exists.
+bool ControlloAliquotaImu(TCampiQuadro &Campi, int IdComune, int IdCodice, int IdSottocodice, int IdSoggettoImu,
+                          TAvvisiImmobile &Avvisi);
 
 /// The IRPEF days of possession of the other elements of a group: the rows of the declaration,
 /// other than the element Identificativo, subject to IRPEF (ColonnaSoggetto "X") with days,

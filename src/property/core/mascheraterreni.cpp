@@ -94,6 +94,8 @@ void TModuloTerreni::Imposta()
 
 void TModuloTerreni::ValoriPredefiniti()
 {
+    // a new visit: the notices of the element shown before are gone with it
+    m_avvisi.Svuota();
     auto c = Campi();
     c.ScriviTesto(SoggettoIrpef, Spuntato);
     c.ScriviTesto(SoggettoImu, Spuntato);
@@ -261,7 +263,7 @@ bool TModuloTerreni::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
             return continuazione();
         if (uscita) {
             LookupAliquota();
-            ControlloAliquotaImu(campi, CodiceComune.Id, CodiceAliquota.Id, SottocodiceAliquota.Id, SoggettoImu.Id);
+            ControlloAliquotaImu(campi, CodiceComune.Id, CodiceAliquota.Id, SottocodiceAliquota.Id, SoggettoImu.Id, m_avvisi);
         }
         return false;
     case 106:
@@ -375,7 +377,7 @@ bool TModuloTerreni::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
                 return true;
             }
         } else if (uscita) {
-            ControlloAliquotaImu(campi, CodiceComune.Id, CodiceAliquota.Id, SottocodiceAliquota.Id, SoggettoImu.Id);
+            ControlloAliquotaImu(campi, CodiceComune.Id, CodiceAliquota.Id, SottocodiceAliquota.Id, SoggettoImu.Id, m_avvisi);
             LookupAliquota();
         }
         return false;
@@ -435,7 +437,7 @@ int TModuloTerreni::ControlloSalvataggio()
                       QStringLiteral("Dal 2012, il partecipante dell'impresa familiare che è ") +
                       QStringLiteral("anche proprietario del terreno, deve riportare, secondo ") +
                       QStringLiteral("le regole ordinarie, il reddito dominicale nell'apposito campo.");
-    return MostraEsitoControllo(avvisi, errori);
+    return MostraEsitoControllo(m_avvisi.Prendi() + avvisi, errori);
 }
 
 int TModuloTerreni::DopoSalvataggio()

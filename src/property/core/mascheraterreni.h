@@ -5,6 +5,7 @@
 /// element's IMU, the checks before saving; after every save or delete the IRPEF marker. A new
 /// module object serves each opening of the mask.
 
+#include "property/core/mascheraimmobili.h"
 #include "sections/core/campi/te.h"
 #include "sections/core/moduli/moduloquadro.h"
 
@@ -46,6 +47,7 @@ private:
     QString m_idContinuaEntrato;
     QString m_idCancellato;
     int m_etichetta = 0;
+    TAvvisiImmobile m_avvisi;
 };
 
 /// The land mask of the declaration, modally.

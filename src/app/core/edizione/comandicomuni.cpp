@@ -13,6 +13,7 @@
 #include "foundation/core/sistema/processi.h"
 #include "foundation/core/servizi/servizimaschere.h"
 #include "foundation/core/servizi/servizinondisponibili.h"
+#include "foundation/core/servizi/serviziinstallati.h"
 
 namespace {
 
@@ -183,4 +184,15 @@ QList<int> ComandiComuni()
     for (const TVoceDocumento &v : documenti)
         id << v.Id;
     return id;
+}
+
+QStringList VociVuote(const TServiziComandiComuni &Servizi)
+{
+    static_assert(ContaVoci<TServiziComandiComuni>(4), "a new entry of TServiziComandiComuni is listed here");
+    return TVociServizio(QStringLiteral("ServiziComandiComuni"))
+        .VOCE_SERVIZIO(Servizi, CambiaDatabase)
+        .VOCE_SERVIZIO(Servizi, ApriInfoSocieta)
+        .VOCE_SERVIZIO(Servizi, PrelevaRicevute)
+        .VOCE_SERVIZIO(Servizi, AccessoSuiteInvio)
+        .Vuote();
 }

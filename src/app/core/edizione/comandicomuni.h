@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 
 // Command ids of the common tabs.
@@ -65,3 +67,6 @@ QList<int> ComandiComuni();
 
 // The registry cards of the declarant table in the table viewer, by name (Ordine 1) or code (3).
 void ElencoAnagraficheInserite(int Ordine);
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziComandiComuni &Servizi);

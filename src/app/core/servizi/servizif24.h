@@ -5,6 +5,8 @@
 
 #include "foundation/core/configurazione/prgconf.h"
 
+#include <QStringList>
+
 #include <functional>
 
 struct TServiziF24 {
@@ -18,3 +20,6 @@ struct TServiziF24 {
 
 // The installed entries; the F24 subsystem assigns its own, tests their fakes.
 TServiziF24 &ServiziF24();
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziF24 &Servizi);

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 
 // IdRes of the land and buildings tables (in the property-tax edition's definitions).
@@ -36,3 +38,6 @@ struct TServiziImmobili {
 
 // The installed entries; the property subsystem assigns its own, tests their fakes.
 TServiziImmobili &ServiziImmobili();
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziImmobili &Servizi);

@@ -86,3 +86,6 @@ struct TServiziQuadri {
 
 // The installed entries; the sections subsystem assigns its own, tests their fakes.
 TServiziQuadri &ServiziQuadri();
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziQuadri &Servizi);

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 
 struct TServiziScambio {
@@ -37,3 +39,6 @@ struct TServiziScambio {
 
 // The installed entries; the exchange subsystem assigns its own, tests their fakes.
 TServiziScambio &ServiziScambio();
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziScambio &Servizi);

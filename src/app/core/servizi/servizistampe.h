@@ -24,3 +24,6 @@ struct TServiziStampe {
 
 // The installed entries; the print subsystem assigns its own, tests their fakes.
 TServiziStampe &ServiziStampe();
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziStampe &Servizi);

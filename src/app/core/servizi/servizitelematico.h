@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 
 struct TServiziTelematico {
@@ -27,3 +29,6 @@ struct TServiziTelematico {
 
 // The installed entries; the telematic subsystem assigns its own, tests their fakes.
 TServiziTelematico &ServiziTelematico();
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziTelematico &Servizi);

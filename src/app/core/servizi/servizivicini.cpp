@@ -1,5 +1,7 @@
 #include "app/core/servizi/servizivicini.h"
 
+#include "foundation/core/servizi/serviziinstallati.h"
+
 namespace {
 TServiziVicini servizi;
 
@@ -51,4 +53,19 @@ void MostraElencoImmobili(const QString &CodiceFiscale, bool Terreni)
 {
     if (servizi.MostraElencoImmobili)
         servizi.MostraElencoImmobili(CodiceFiscale, Terreni);
+}
+
+QStringList VociVuote(const TServiziVicini &Servizi)
+{
+    static_assert(ContaVoci<TServiziVicini>(8), "a new entry of TServiziVicini is listed here");
+    return TVociServizio(QStringLiteral("ServiziVicini"))
+        .VOCE_SERVIZIO(Servizi, ViewTrascoForm)
+        .VOCE_SERVIZIO(Servizi, ViewModificaTabelle)
+        .VOCE_SERVIZIO(Servizi, AggiornaElencoImmobili)
+        .VOCE_SERVIZIO(Servizi, AggiungiDaElencoImmobili)
+        .VOCE_SERVIZIO(Servizi, MostraElencoImmobili)
+        .VOCE_SERVIZIO(Servizi, AggiornaDaRintraccioImmobili)
+        .VOCE_SERVIZIO(Servizi, OpenElencoVariazioniImmobiliForm)
+        .VOCE_SERVIZIO(Servizi, ApriImpostazioniServizi)
+        .Vuote();
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 
 struct TServiziVicini {
@@ -38,3 +40,6 @@ bool AggiornaElencoImmobili(const QString &CodiceFiscale);
 bool AggiungiTerreniDaElencoImmobili(const QString &CodiceFiscale, int IdRes, bool &Aggiunti);
 bool AggiungiFabbricatiDaElencoImmobili(const QString &CodiceFiscale, int IdRes, bool &Aggiunti);
 void MostraElencoImmobili(const QString &CodiceFiscale, bool Terreni);
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziVicini &Servizi);

@@ -122,7 +122,15 @@ bool ChiediPasswordArchiviGestionale()
                            password, TInputType::itPassword, {}, tmConferma, {tbOk, tbAnnulla}, tbOk) != mrOk ||
         password.isEmpty())
         return false;
-    return SalvaPasswordArchiviGestionale(password);
+    if (SalvaPasswordArchiviGestionale(password))
+        return true;
+    // a locked or refusing keyring: the user typed a password that is not kept, so say it
+    ViewMessaggioDettaglioTecnico({QStringLiteral("La password dell'utente SYSDBA degli archivi del gestionale non è stata salvata."),
+                                   QString(),
+                                   QStringLiteral("Il portachiavi di sistema non è raggiungibile o ha rifiutato la scrittura. "
+                                                  "Riprovare con il portachiavi sbloccato.")},
+                                  {QStringLiteral("Chiave non scritta: ") + ChiavePassword});
+    return false;
 }
 
 bool TFirebird::Connetti(const QString &Server, const QString &Database, bool Silenzioso)

@@ -17,7 +17,8 @@ class QSqlQuery;
 /// The SYSDBA password of the management program's archives, from the secret store.
 bool LeggiPasswordArchiviGestionale(QString &Password);
 bool SalvaPasswordArchiviGestionale(const QString &Password);
-/// Asks the user for the password and keeps it; false when none was given.
+/// Asks the user for the password and keeps it; false when none was given or the store refused it
+/// (the user is told).
 bool ChiediPasswordArchiviGestionale();
 /// The server and data folder the management program was set up with (registry values of the
 /// workstation); an unset server means the archive files are opened directly.

@@ -3,6 +3,7 @@
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/servizi/serviziinstallati.h"
 
 namespace {
 TServiziMaschere servizi;
@@ -72,4 +73,23 @@ void ChiudiAttesaAttenzione()
         return;
     }
     FreeWaitForm(formAttenzione);
+}
+
+QStringList VociVuote(const TServiziMaschere &Servizi)
+{
+    static_assert(ContaVoci<TServiziMaschere>(12), "a new entry of TServiziMaschere is listed here");
+    return TVociServizio(QStringLiteral("ServiziMaschere"))
+        .VOCE_SERVIZIO(Servizi, ApriMaskAnagrafica)
+        .VOCE_SERVIZIO(Servizi, ApriMaskAnagraficaDichiarante)
+        .VOCE_SERVIZIO(Servizi, ApriMaskAnagraficaAltriDati)
+        .VOCE_SERVIZIO(Servizi, ApriMaskAnagraficaSelezione)
+        .VOCE_SERVIZIO(Servizi, ApriMaskAnagraficaAltro)
+        .VOCE_SERVIZIO(Servizi, InputNuovoCodice)
+        .VOCE_SERVIZIO(Servizi, ApriFormAttenzione)
+        .VOCE_SERVIZIO(Servizi, ChiudiFormAttenzione)
+        .VOCE_SERVIZIO(Servizi, ImpostaStatoAnnoPrecedente)
+        .VOCE_SERVIZIO(Servizi, RicostuisciStatusCompleto)
+        .VOCE_SERVIZIO(Servizi, RicostuisciStatusCompletoByIdFile)
+        .VOCE_SERVIZIO(Servizi, TrascoAnagraficaAltro)
+        .Vuote();
 }

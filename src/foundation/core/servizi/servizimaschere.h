@@ -14,6 +14,8 @@
 #include <QList>
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 
 struct TServiziMaschere {
@@ -53,3 +55,6 @@ int InputNuovoCodiceAnagrafica(TInfoCodiceFiscale &Info);
 // The "Attenzione" wait window: the masks' one when installed, else the foundation's wait window.
 void MostraAttesaAttenzione(const QString &Testo);
 void ChiudiAttesaAttenzione();
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziMaschere &Servizi);

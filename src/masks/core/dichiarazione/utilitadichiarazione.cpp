@@ -213,14 +213,14 @@ void FormattaDecimaliTesto(const QString &Testo, QString &Risultato)
 void GetElaboratoDa(bool Prefisso, QString &Riga)
 {
     Riga.clear();
-    const QString codice = CodiceIntermediarioAttivo.trimmed();
-    if (codice.isEmpty())
+    // the firm's name as the intermediaries' table gives it when the intermediary is made active:
+    // a print does not ask for a registry card of the firm
+    const QString cognome = CognomeIntermediarioAttivo.trimmed();
+    if (CodiceIntermediarioAttivo.trimmed().isEmpty() || cognome.isEmpty())
         return;
-    const TSchedaAnagrafica scheda = GetAnagraficaUnica(codice);
-    if (!scheda.Trovata)
-        return;
-    Riga = (Prefisso ? QStringLiteral("Elaborato da: ") : QString()) + scheda.Dati.Cognome_denominazione.toUpper() +
-           QLatin1Char(' ') + scheda.Dati.Nome;
+    const QString nome = NomeIntermediarioAttivo.trimmed();
+    Riga = (Prefisso ? QStringLiteral("Elaborato da: ") : QString()) + cognome.toUpper() +
+           (nome.isEmpty() ? QString() : QLatin1Char(' ') + nome.toUpper());
 }
 
 void MemorizzaTarga(const QString &Chiave, bool Colonna97, const QString &Valore)

@@ -67,7 +67,7 @@ bool SelezionaCodiceAteco(const QString &NomeTabella, QString &Codice, QString &
 void FormattaDecimaliTesto(const QString &Testo, QString &Risultato);
 
 /// "Elaborato da: " (only with Prefisso) and the upper-case name of the firm that runs the program,
-/// whose tax code is the active intermediary's; empty when it has no registry card.
+/// the active intermediary (as read from the intermediaries' table); empty without one.
 void GetElaboratoDa(bool Prefisso, QString &Riga);
 
 /// Stores Valore in key97 (Colonna97) or key98 of the cover page of Chiave, only for a definitive

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -68,3 +70,6 @@ struct TServiziFinestraMaskForm {
 /// Replaces the services; returns the previous ones.
 TServiziFinestraMaskForm ImpostaServiziFinestraMaskForm(TServiziFinestraMaskForm Servizi);
 const TServiziFinestraMaskForm &ServiziFinestraMaskForm();
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziFinestraMaskForm &Servizi);

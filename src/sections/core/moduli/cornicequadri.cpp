@@ -5,6 +5,7 @@
 #include "sections/core/moduli/aiutiquadri.h"
 #include "sections/core/moduli/campimaskform.h"
 #include "sections/core/moduli/tabellaquadri.h"
+#include "foundation/core/servizi/serviziinstallati.h"
 
 #include "masks/core/finestra/createmaskform.h"
 
@@ -123,4 +124,14 @@ void InstallaQuadri()
     s.MostraRiepilogoQuadro = MostraRiepilogoQuadro;
     s.VisualizzaTabellaStudi = VisualizzaTabellaStudi;
     s.PassaQuoteSociRH = [](const TPrgConfCurrDich &Dichiarazione) { PassaQuoteSociRH(Dichiarazione); };
+}
+
+QStringList VociVuote(const TServiziMascheraQuadri &Servizi)
+{
+    static_assert(ContaVoci<TServiziMascheraQuadri>(3), "a new entry of TServiziMascheraQuadri is listed here");
+    return TVociServizio(QStringLiteral("ServiziMascheraQuadri"))
+        .VOCE_SERVIZIO(Servizi, CreateMaskForm)
+        .VOCE_SERVIZIO(Servizi, Ricalcola)
+        .VOCE_SERVIZIO(Servizi, CampiMascheraCorrente)
+        .Vuote();
 }

@@ -14,6 +14,8 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/eventi.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
@@ -65,3 +67,6 @@ TEsitoRicalcolo RicalcolaQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, 
 /// (ImpostaServiziMascheraQuadri), the openers of the table and the shared helpers into the
 /// edition's ServiziQuadri(). Called by main.
 void InstallaQuadri();
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziMascheraQuadri &Servizi);

@@ -7,6 +7,8 @@
 
 #include "sections/core/moduli/campiquadro.h"
 
+#include <QStringList>
+
 #include <functional>
 
 struct TServiziDistinte {
@@ -24,3 +26,6 @@ struct TServiziDistinte {
 
 /// The installed routines; empty entries while the F24 subsystem has not installed them.
 TServiziDistinte &ServiziDistinte();
+
+// The entries of the structure still empty (see serviziinstallati.h).
+QStringList VociVuote(const TServiziDistinte &Servizi);

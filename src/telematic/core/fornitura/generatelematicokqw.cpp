@@ -15,6 +15,7 @@
 #include "foundation/core/valori/decimale.h"
 #include "foundation/core/valori/testi.h"
 #include "masks/core/anagrafica/anagraficacentrale.h"
+#include "sections/core/moduli/telematicoquadri.h"
 #include "sections/core/quadri/quadrocp.h"
 #include "telematic/core/fornitura/conversionitelematico.h"
 #include "telematic/core/fornitura/createlematico.h"
@@ -36,6 +37,48 @@ public:
     using EEccezione::EEccezione;
     QString NomeClasse() const override { return QStringLiteral("EScritturaQuadro"); }
 };
+
+// Values in columns whose line and column in the Agency's layout are not yet established: the file
+// would leave them out, so the declaration stops before the file is written, naming each of them.
+class ENonTrasmessi : public EEccezione {
+public:
+    ENonTrasmessi(const QString &Quadro, const QStringList &Campi)
+        : EEccezione(QStringLiteral("Campi compilati senza codice del telematico nel quadro ") + Quadro + QStringLiteral(": ") +
+                     Campi.join(QStringLiteral("; "))),
+          m_quadro(Quadro), m_campi(Campi)
+    {
+    }
+    QString NomeClasse() const override { return QStringLiteral("ENonTrasmessi"); }
+    QString MessaggioUtente() const override
+    {
+        constexpr qsizetype elencati = 10;
+        QString testo = QStringLiteral("Quadro %1: questi campi sono compilati, ma il programma non ha ancora il rigo e la colonna "
+                                       "del modello in cui trasmetterli:\n")
+                            .arg(m_quadro);
+        for (qsizetype i = 0; i < m_campi.size() && i < elencati; ++i)
+            testo += QStringLiteral("- ") + m_campi[i] + QLatin1Char('\n');
+        if (m_campi.size() > elencati)
+            testo += QStringLiteral("... e altri %1\n").arg(m_campi.size() - elencati);
+        return testo + QStringLiteral("Il file telematico non viene creato, perché non riporterebbe questi valori.");
+    }
+    QString DettaglioTecnico() const override
+    {
+        return QStringLiteral("Quadro ") + m_quadro + QStringLiteral(", colonne senza codice rigo-colonna: ") + m_campi.join(QStringLiteral("; "));
+    }
+
+private:
+    QString m_quadro;
+    QStringList m_campi;
+};
+
+// A value that counts as filled: text other than blanks, a number other than zero.
+bool Compilato(const QString &Valore)
+{
+    for (const QChar c : Valore)
+        if (!c.isSpace() && c != u'0' && c != u',' && c != u'.' && c != u'-' && c != u'+')
+            return true;
+    return false;
+}
 
 const QString TabellaTerreni = QStringLiteral("#TerreniIrpef");
 const QString TabellaFabbricati = QStringLiteral("#FabbricatiIrpef");
@@ -125,6 +168,7 @@ public:
     // of the declaration in one query per table; the writers take them from here.
     void PreparaSchede(bool RO, bool RV, bool RS, bool AC);
     void Mappa(int IdRes, const QString &NomeMappa, bool PerElemento);
+    void controllaNonTrasmessi(int IdRes, const QString &Tabella, TDataSet *Gia);
     void RA();
     void RB();
     void RP();
@@ -266,6 +310,37 @@ void TQuadriKQW::Mappa(int IdRes, const QString &NomeMappa, bool PerElemento)
     verificaMappa(tabella, NomeMappa);
     if (!(PerElemento ? t.Crea_DettaglioPerElemento(NomeMappa, tabella, gia) : t.Crea_Dettaglio(NomeMappa, tabella, QStringLiteral("1"), 0)))
         throw EScritturaQuadro(QStringLiteral("Scrittura con la mappa ") + NomeMappa + QStringLiteral(" non riuscita"));
+    if (t.Target == TELEMATICO)
+        controllaNonTrasmessi(IdRes, tabella, gia);
+}
+
+void TQuadriKQW::controllaNonTrasmessi(int IdRes, const QString &Tabella, TDataSet *Gia)
+{
+    const TTelematicoQuadro *quadro = TelematicoDelQuadro(IdRes);
+    if (!quadro || quadro->Confrontato)
+        return;
+    std::unique_ptr<TQueryAperta> letta;
+    TDataSet *r = Gia;
+    if (!r) {
+        letta = righe(Tabella, condizioneDichiarazione(d));
+        r = letta->get();
+    }
+    const int key2 = r->FindField(QStringLiteral("key2"));
+    QStringList campi;
+    int riga = 0;
+    for (r->First(); !r->Eof(); r->Next()) {
+        ++riga;
+        const QString modulo = QString::number(key2 < 0 ? riga : r->Valore(key2).toInt());
+        for (const TColonnaNonTrasmessa &c : quadro->NonTrasmesse) {
+            if (qstrcmp(c.Motivo, "accertare") != 0)
+                continue;
+            const int i = r->FindField(QLatin1String(c.Colonna));
+            if (i >= 0 && Compilato(TestoColonna(*r, i)))
+                campi << QStringLiteral("modulo %1: %2 (valore %3)").arg(modulo, QString::fromUtf8(c.Descrizione), TestoColonna(*r, i).trimmed());
+        }
+    }
+    if (!campi.isEmpty())
+        throw ENonTrasmessi(QString::fromUtf8(quadro->Sigla), campi);
 }
 
 bool TQuadriKQW::tabellaImmobili(int Tipo, const QString &Nome)

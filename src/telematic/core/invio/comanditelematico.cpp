@@ -21,6 +21,7 @@
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/intermediario.h"
 #include "telematic/core/fornitura/makekqw2025.h"
+#include "telematic/core/fornitura/recordtelematico.h"
 #include "telematic/core/invio/intermediari.h"
 #include "telematic/core/invio/ricevuteentratel.h"
 #include "telematic/core/invio/suiteinvio.h"
@@ -262,8 +263,10 @@ void createlematicoKQW()
             return;
         if (SelezionaDichiarazioniVerificate(QStringLiteral("key1,denominazi")) == 0) {
             ViewMessaggio({QStringLiteral("Nessuna dichiarazione trovata"),
-                           QStringLiteral("Entrano nel file le dichiarazioni con la casella \"Dichiarazione verificata\" spuntata "
-                                          "nella finestra principale, sotto il dichiarante.")},
+                           QStringLiteral("Entrano nel file le dichiarazioni che rispettano le regole appena indicate: la casella "
+                                          "\"Dichiarazione verificata\" spuntata nella finestra principale, sotto il dichiarante, "
+                                          "e per l'intermediario attivo il suo codice fiscale nel frontespizio (impegno alla "
+                                          "presentazione telematica).")},
                           QString(), tmAttenzione);
             return;
         }
@@ -274,10 +277,23 @@ void createlematicoKQW()
         {
             TEsecuzioneFornitura run(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
             if (run.Scrittore().ScrivoRecordA(PrgConf.AppInfo.SiglaTel, LIGHT)) {
-                ExecuteBatchForm(GeneraTelematicoKQW, true, {}, TabellaSelezione, QStringLiteral("key1"), false,
-                                 QStringLiteral("Selezione"), QString(), false, false, true);
-                creato = run.Concludi(percorso);
+                // a run given up in the selection window makes no file
+                if (ExecuteBatchForm(GeneraTelematicoKQW, true,
+                                     {QStringLiteral("Codice fiscale"), QStringLiteral("Denominazione"),
+                                      QStringLiteral("Data dell'impegno"), QStringLiteral("Codice fiscale dell'intermediario")},
+                                     TabellaSelezione, QStringLiteral("key1"), false,
+                                     QStringLiteral("Selezione"), QString(), false, false, true))
+                    creato = run.Concludi(percorso);
+                else
+                    ViewMessaggio({QStringLiteral("Generazione annullata: il file telematico non è stato creato.")}, QString(),
+                                  tmInformazione);
             }
+        }
+        // a file of the header and the trailer alone holds no declaration: it is not a supply file
+        if (creato && QFileInfo(percorso).size() <= 2 * LunghezzaRecordTelematico) {
+            ViewMessaggio({QStringLiteral("Nessuna dichiarazione è stata scritta: il file telematico non è stato creato.")}, QString(),
+                          tmAttenzione);
+            creato = false;
         }
         if (!creato) {
             // The empty file made when the name was chosen must not look like a supply file.
