@@ -132,6 +132,7 @@ void TBatchFormQt::showEvent(QShowEvent *evento)
     if (m_aperta)
         return;
     m_aperta = true;
+    resize(LarghezzaFinestraConRibbon(*m_ribbon, width()), height());
     // The settings follow the boxes from the moment the window shows.
     m_form.ImpostaStampaProtocollo(m_entratel->isChecked());
     m_form.ImpostaDefinitiva(m_definitiva->isChecked());

@@ -105,6 +105,7 @@ void TPrnPDFFormQt::showEvent(QShowEvent *evento)
     if (m_caricata)
         return;
     m_caricata = true;
+    resize(LarghezzaFinestraConRibbon(*m_ribbon, width()), height());
     if (!m_form.CaricaLista())
         return;
     aggiorna();

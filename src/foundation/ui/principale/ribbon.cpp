@@ -205,7 +205,10 @@ TRibbonTab::TRibbonTab(const QString &caption, TRibbon *ribbon) : m_ribbon(ribbo
 
 int TRibbonTab::LarghezzaGruppi() const
 {
-    return m_riga->sizeHint().width();
+    // measured as shown: the style's sizes, not those of unpolished buttons
+    const_cast<TRibbonTab *>(this)->ensurePolished();
+    m_riga->invalidate();
+    return m_riga->sizeHint().width() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
 }
 
 void TRibbonTab::SetCaption(const QString &caption)
