@@ -2,6 +2,7 @@
 // What the benchmarks share: a throwaway archive on the chosen backend and the median of the runs.
 
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/messaggi/messaggi.h"
 #include "support/ambientepg.h"
 
 #include <QList>
@@ -23,6 +24,24 @@ inline bool ApriArchivioBench(bool Postgres, const QString &CartellaSQLite, TDBP
     P.Database = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     return CreaConnessioneSQLServer(P) && CreaDatabase(P.Database) && ConnettiDatabase(P.Database);
 }
+
+/// Prints every message with its technical detail and counts them: a benchmark whose work showed
+/// a message measured something else.
+class TMessaggiBench : public TInterfacciaMessaggi {
+public:
+    TRispostaDialogo MostraDialogo(const TRichiestaDialogo &r) override
+    {
+        ++Mostrati;
+        std::fprintf(stderr, "messaggio: %s %s\n%s\n", qPrintable(r.Istruzione), qPrintable(r.Contenuto), qPrintable(r.Dettagli));
+        return {};
+    }
+    void MostraMemo(const QStringList &Righe, const QString &, bool) override
+    {
+        ++Mostrati;
+        std::fprintf(stderr, "memo: %s\n", qPrintable(Righe.join(u'|')));
+    }
+    int Mostrati = 0;
+};
 
 inline double Mediana(QList<double> Valori)
 {

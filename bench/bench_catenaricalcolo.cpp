@@ -2,7 +2,8 @@
 // partner, RX, the instalment options and the cover page, each loaded, taken over, calculated and
 // saved without window, as the edition's command runs them.
 //   bench_catenaricalcolo [sqlite|postgres] [runs] [declarations of the second and third measure]
-// First measure: one complete declaration (every section filled, 10 partners), median of the runs.
+// First measure: complete declarations (every section filled, 10 partners), each a different one
+// recalculated once, as a user opens them: the median per declaration.
 // Then the chain over N declarations one after the other (default 100 and 1000): median of the runs
 // of the whole pass and the time per declaration, and the ratio of the two passes (linear: N2/N1).
 // PostgreSQL connects with the PG* environment variables. Fails when a message was shown, a step
@@ -135,7 +136,7 @@ int main(int argc, char **argv)
     const bool postgres = a.value(1) == QLatin1String("postgres");
     const int prove = qMax(5, a.value(2, QStringLiteral("5")).toInt());
     const int primo = qMax(1, a.value(3, QStringLiteral("100")).toInt());
-    const int secondo = qMax(primo, a.value(4, QStringLiteral("1000")).toInt());
+    const int secondo = qMax(qMax(primo, prove + 1), a.value(4, QStringLiteral("1000")).toInt());
     qputenv("REDDITI_DATA_DIR", REDDITI_SORGENTE_DATI);
     ApplicazioneAvviata = true;
     TMessaggiContati messaggi;
@@ -163,15 +164,16 @@ int main(int argc, char **argv)
         std::printf("backend %s, dichiarazioni complete con %d soci, %d prove\n", postgres ? "postgres" : "sqlite", Soci, prove);
         bool eseguito = true;
         QElapsedTimer t;
-        // one declaration; the first run warms the caches
+        // one declaration at a time, each a different one, as a user opens them; the first warms
+        // the program's caches (definitions, statements) and is left out
         QList<double> una;
         for (int i = 0; i <= prove && eseguito; ++i) {
             t.start();
-            eseguito = ricalcola(chiave(1));
+            eseguito = ricalcola(chiave(i + 1));
             if (i > 0)
                 una << ms(t.nsecsElapsed());
         }
-        eseguito = eseguito && verifica(chiave(1));
+        eseguito = eseguito && verifica(chiave(1)) && verifica(chiave(prove + 1));
         // the same steps one by one, for where the time goes
         const int passiCatena[] = {QuadroRN, QuadroRO2Soci, QuadroRX, QuadroRateizzazione, QuadroFrontespizio};
         QList<double> perPasso[5];
@@ -193,8 +195,9 @@ int main(int argc, char **argv)
         eseguito = eseguito && verifica(chiave(secondo));
         if (eseguito && messaggi.Mostrati == 0) {
             std::sort(una.begin(), una.end());
-            std::printf("\"Ricalcolo\" di una dichiarazione: mediana %7.1f ms, minimo %7.1f ms, massimo %7.1f ms\n", Mediana(una),
-                        una.first(), una.last());
+            std::printf("\"Ricalcolo\" di %d dichiarazioni diverse, una per volta: mediana %7.1f ms (obiettivo < 250), minimo %7.1f ms, "
+                        "massimo %7.1f ms\n",
+                        int(una.size()), Mediana(una), una.first(), una.last());
             std::printf("  per passo: RN %.1f ms, RO parte 2 %.1f ms, RX %.1f ms, rateizzazione %.1f ms, frontespizio %.1f ms\n",
                         Mediana(perPasso[0]), Mediana(perPasso[1]), Mediana(perPasso[2]), Mediana(perPasso[3]), Mediana(perPasso[4]));
             for (int m = 0; m < 2; ++m)

@@ -7,8 +7,9 @@
 // medians of the runs (at least 5), the ratio that of the medians. Each run reads the table
 // Letture times walking it once forward (ScorriQuery against a forward-only QSqlQuery, neither
 // keeps the rows): the first reading apart, then the others together; then once more into a
-// dataset, which keeps every row to move back, against a bare query that keeps them too (not
-// forward-only: Qt holds the whole result and converts each value when asked).
+// dataset, which keeps every row to move back, against a bare forward-only query whose every value
+// is kept in a list and then walked (Qt's own row cache, of a query not forward-only, would keep
+// the raw result instead and convert each value only when asked: not the same work).
 // PostgreSQL is reached through the PG* variables (pg_virtualenv sets them).
 
 #include "archiviobench.h"
@@ -140,13 +141,23 @@ TTempi nudo(int righe, bool transazione)
     };
     letture(t, leggi);
     t.dataset = cronometra([&] {
-        double somma = 0;
+        // every value kept, as a dataset keeps it, then walked
         QSqlQuery q(db);
+        q.setForwardOnly(true);
         controlla(q.exec(QStringLiteral("select * from bench_bare")), "select");
-        controlla(q.size() == righe || sqlite, "righe");
-        while (q.next())
+        QList<QVariantList> tenute;
+        while (q.next()) {
+            QVariantList riga;
+            riga.reserve(5);
             for (int c = 0; c < 5; ++c)
-                somma += q.value(c).isNull() ? 0 : 1;
+                riga << q.value(c);
+            tenute << riga;
+        }
+        controlla(tenute.size() == righe, "righe");
+        double somma = 0;
+        for (const QVariantList &riga : std::as_const(tenute))
+            for (const QVariant &v : riga)
+                somma += v.isNull() ? 0 : 1;
         controlla(somma == 5.0 * righe, "valori letti");
     });
     return t;

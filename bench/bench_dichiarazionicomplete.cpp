@@ -1,11 +1,14 @@
 // The supply file of N complete declarations (cover page with its flags, every section with a field
 // map filled in each mapped column, 10 partners with their own cards, an administrator, RP, DI and a
-// condominium with 3 suppliers with their own cards) written by ScriviDichiarazioneKQW, against the
+// condominium with 3 suppliers with their own cards) written by ScriviDichiarazioneKQW, each under its
+// key lock as the command takes it, against the
 // bare reading of the same rows by prepared Qt SQL statements (every column as text; each section's
 // rows in one query, each card the writer reads once, the cards of a declaration in one query per
 // table) and the writing of the same number of bytes. Prints the median of both times over the
-// runs (default 5) and their ratio (the goal is at most 2). Land and buildings are left out: their
-// work tables come from the property subsystem, which is not linked here.
+// runs (default 5) and their ratio (the goal is at most 2), then the time of the whole check of the
+// file written (our own layout check: the Agency's control modules are programs of their own, not
+// part of this build). Land and buildings are left out: their work tables come from the property
+// subsystem, which is not linked here.
 //
 //   bench_dichiarazionicomplete [sqlite|postgres] [declarations] [runs]
 //
@@ -17,6 +20,7 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/filestore/filestore.h"
+#include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/connessione/unidb.h"
 #include "database/core/sql/sqlbuilder.h"
@@ -26,8 +30,10 @@
 #include "foundation/core/valori/testi.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/makekqw2025.h"
+#include "telematic/core/lettura/controllofornitura.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
@@ -42,6 +48,7 @@
 
 namespace {
 
+// As the command writes the file: each declaration under its key lock.
 qint64 scriviFornitura(int dichiarazioni, const QString &file)
 {
     PulisciIntermediarioAttivo();
@@ -50,10 +57,27 @@ qint64 scriviFornitura(int dichiarazioni, const QString &file)
     for (int i = 0; i < dichiarazioni; ++i) {
         TPrgConfCurrDich d;
         d.CodFiscEsteso = d.CodFiscReale = codice(i);
-        controlla(ScriviDichiarazioneKQW(t, d), "dichiarazione");
+        controlla(StartLock(d.CodFiscEsteso, ltKey, QStringLiteral("Selezione")), "lock");
+        const bool scritta = ScriviDichiarazioneKQW(t, d);
+        EndLock(d.CodFiscEsteso, ltKey);
+        controlla(scritta, "dichiarazione");
     }
     controlla(t.Dealloca(true), "Dealloca");
     return QFile(file).size();
+}
+
+// The codes of the definition set's maps, as the check of a supply file knows them.
+TCodiciMappe codiciMappe()
+{
+    TCodiciMappe c;
+    const QDir dati(QStringLiteral(REDDITI_DATI));
+    for (const QString &mappa : dati.entryList({QStringLiteral("*.DEF")}, QDir::Files)) {
+        QFile f(dati.filePath(mappa));
+        controlla(f.open(QIODevice::ReadOnly), "mappa");
+        c.AggiungiMappa(QString::fromLatin1(f.readAll()), mappa == QLatin1String("KQW-2025-ro2.DEF"));
+    }
+    AggiungiCodiciKQW(c);
+    return c;
 }
 
 // The same rows read bare, by prepared Qt SQL statements on the archive's connection (every column
@@ -145,6 +169,8 @@ int main(int argc, char **argv)
         controlla(CreaTabellaDaIdRes(id, QString(), QString(), false, true), "crea tabella");
     const std::vector<TTabellaMappata> mappate = tabelleMappate();
     preparaArchivio(dichiarazioni, mappate);
+    controlla(InitLocks(p.Database), "tabella dei lock");
+    const TCodiciMappe codici = codiciMappe();
 
     // CPU time of this process (not of the server): steadier than the clock on a shared machine.
     const auto cpu = [] {
@@ -152,7 +178,8 @@ int main(int argc, char **argv)
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         return t.tv_sec + t.tv_nsec / 1e9;
     };
-    std::vector<double> tempiScrittore, tempiBase, cpuScrittore, cpuBase;
+    std::vector<double> tempiScrittore, tempiBase, cpuScrittore, cpuBase, tempiControllo;
+    qint64 recordErrati = 0;
     qint64 byte = 0, istruzioniScrittore = 0, istruzioniBase = 0;
     for (int n = 0; n < prove; ++n) {
         QElapsedTimer cronometro;
@@ -163,6 +190,14 @@ int main(int argc, char **argv)
         tempiScrittore.push_back(cronometro.nsecsElapsed() / 1e9);
         cpuScrittore.push_back(cpu() - inizioCpu);
         istruzioniScrittore = IstruzioniSQLInviate() - istruzioni;
+        // the file checked whole before it is handed over
+        cronometro.restart();
+        const TEsitoControlloFornitura esito = ControllaFileFornitura(cartella.filePath(QStringLiteral("fornitura.tel")), codici,
+                                                                      QStringLiteral("RSP25"));
+        tempiControllo.push_back(cronometro.nsecsElapsed() / 1e9);
+        // read to the end: the bench's values (a "1" in every mapped column) break some formats
+        controlla(!esito.LunghezzaErrata && !esito.Interrotto && esito.Dichiarazioni == dichiarazioni, "controllo del file");
+        recordErrati = esito.RecordErrati;
         istruzioni = IstruzioniSQLInviate();
         inizioCpu = cpu();
         cronometro.restart();
@@ -182,9 +217,12 @@ int main(int argc, char **argv)
     std::printf("file telematico (mediana di %d):           %8.3f s\n", prove, scrittore);
     std::printf("lettura righe e scrittura (mediana di %d): %8.3f s\n", prove, base);
     std::printf("rapporto:                  %8.2f (obiettivo <= 2)\n", scrittore / base);
+    std::printf("controllo del file scritto (mediana di %d): %8.3f s (letto per intero; %lld record con valori di prova fuori formato)\n",
+                prove, mediana(tempiControllo), static_cast<long long>(recordErrati));
     std::printf("CPU di questo processo (mediane): file telematico %.3f s, lettura %.3f s\n", mediana(cpuScrittore), mediana(cpuBase));
     std::printf("istruzioni SQL per dichiarazione: file telematico %.1f, lettura %.1f\n",
                 static_cast<double>(istruzioniScrittore) / dichiarazioni, static_cast<double>(istruzioniBase) / dichiarazioni);
+    FreeLocks();
     FreeResInfoList();
     // no archive left behind: on the server a schema, which cannot go while connected to it
     DisconnettiDatabase();

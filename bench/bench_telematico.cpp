@@ -1,6 +1,8 @@
 // The supply file of N declarations (cover page with two registry cards, RN, three partners)
-// written by the edition's writer, against the reading of the same rows and the writing of the
-// same number of bytes. Prints the median of both times over the runs (default 5) and their ratio (the goal is at most 3).
+// written by the edition's writer, against the bare reading of the same rows (prepared Qt SQL
+// statements, every column as text) and the writing of the same number of bytes. Prints the median
+// of both times over the runs (default 5) and their ratio. The goal of a complete supply file is
+// measured by bench_dichiarazionicomplete.
 //
 //   bench_telematico [sqlite|postgres] [declarations] [runs]
 //
@@ -22,9 +24,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 #include <cstdio>
 
@@ -111,19 +116,30 @@ qint64 scriviFornitura(int dichiarazioni, const QString &file)
     return QFile(file).size();
 }
 
-// The same rows read (every column as text) and the same number of bytes written.
+// The same rows read bare, by prepared Qt SQL statements on the archive's connection (every column
+// as text), and the same number of bytes written.
 void leggiEScrivi(int dichiarazioni, qint64 byte, const QString &file)
 {
     qint64 caratteri = 0;
+    std::vector<std::unique_ptr<QSqlQuery>> tabelle;
+    for (const int id : {3, 22, 24}) {
+        tabelle.push_back(std::make_unique<QSqlQuery>(UniDB->Connessione()));
+        tabelle.back()->setForwardOnly(true);
+        controlla(tabelle.back()->prepare(QStringLiteral("select * from ") + NomeTabellaDaIdRes(id) + QStringLiteral(" where key1 = ?")),
+                  "prepare");
+    }
     for (int i = 0; i < dichiarazioni; ++i)
-        for (const int id : {3, 22, 24}) {
-            TUniQuery *q = EseguiQuery(SQLSelect({}) + SQLFrom(NomeTabellaDaIdRes(id)) +
-                                       SQLWhere(SQLCondizioneStringa(QStringLiteral("key1"), osUguale, codice(i))));
-            controlla(q && !q->IsEmpty(), "lettura");
-            for (q->First(); !q->Eof(); q->Next())
-                for (int c = 0; c < q->FieldCount(); ++c)
-                    caratteri += VariantToStrDef(q->Valore(c), QString()).size();
-            ChiudiQuery(q);
+        for (auto &q : tabelle) {
+            q->bindValue(0, codice(i));
+            controlla(q->exec(), "lettura");
+            const int colonne = q->record().count();
+            bool letta = false;
+            while (q->next()) {
+                letta = true;
+                for (int c = 0; c < colonne; ++c)
+                    caratteri += q->value(c).toString().size();
+            }
+            controlla(letta, "righe");
         }
     QFile f(file);
     controlla(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "file");
@@ -173,7 +189,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(byte), static_cast<long long>(byte / 1900));
     std::printf("file telematico (mediana di %d):           %8.3f s\n", prove, scrittore);
     std::printf("lettura righe e scrittura (mediana di %d): %8.3f s\n", prove, base);
-    std::printf("rapporto:                  %8.2f (obiettivo <= 3)\n", scrittore / base);
+    std::printf("rapporto:                  %8.2f\n", scrittore / base);
     // The archive in use cannot be removed: disconnected first, so no schema is left on the server.
     FreeResInfoList();
     DisconnettiDatabase();

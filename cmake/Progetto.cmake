@@ -79,12 +79,13 @@ function(redditi_test_voce voce parti eseguibile etichetta ambiente)
 endfunction()
 
 # A second process of a suite's tests (another workstation, a process killed half-way): built with
-# the suite, which finds it through AIUTO_<NAME>.
+# the suite, which finds it beside itself through AIUTO_<NAME> (a bare file name: an absolute path
+# on the compile line would keep the compiler cache from serving another folder).
 function(redditi_aiuto nome sorgente suite libreria)
   add_executable(${nome} ${sorgente})
   target_link_libraries(${nome} PRIVATE ${libreria})
   target_include_directories(${nome} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   add_dependencies(test_${suite} ${nome})
   string(TOUPPER ${nome} macro)
-  target_compile_definitions(test_${suite} PRIVATE ${macro}="$<TARGET_FILE:${nome}>")
+  target_compile_definitions(test_${suite} PRIVATE ${macro}="$<TARGET_FILE_NAME:${nome}>")
 endfunction()

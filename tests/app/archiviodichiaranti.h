@@ -26,12 +26,10 @@ public:
         THandleEventParams p;
         EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
         EdizioneHandleEvent(MSG_INIT_PRG, 0, 0, p);
-        if (!archivio.Apri() || !CaricaDefinizioniDiProva(QStringLiteral("../../data")) ||
-            !CreaResInfoList(PrgConf.NomeFileRes))
-            return false;
-        if (!CreaTabelleDiPartenza(false))
-            return false;
-        if (!InitLocks(archivio.Parametri().Database))
+        if (!archivio.Apri() || !archivio.Prepara([this] {
+                return CaricaDefinizioniDiProva(QStringLiteral("../../data")) && CreaResInfoList(PrgConf.NomeFileRes) &&
+                       CreaTabelleDiPartenza(false) && InitLocks(archivio.Parametri().Database);
+            }))
             return false;
         return Sql(QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome) values (\"%2\", \"%2\", \"Rossi & Bianchi S.n.c.\", \"\")")
                        .arg(GetNomeTabellaRes(0), CfSocieta)) &&

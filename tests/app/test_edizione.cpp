@@ -220,8 +220,8 @@ TEST(EdizioneRibbon, SchedeGruppiEBarraRapida)
         id << v.Id;
         abilitati << v.Abilitato;
     }
-    EXPECT_EQ(id, (QList<int>{107, 108, 1104, 1108, 1305, 998}));
-    EXPECT_EQ(abilitati, (QList<bool>{true, false, true, true, true, true}));
+    EXPECT_EQ(id, (QList<int>{107, 108, 113, 1104, 1108, 1305, 998}));
+    EXPECT_EQ(abilitati, (QList<bool>{true, false, true, true, true, true, true}));
 }
 
 class DbEdizione : public TProvaConSessione {

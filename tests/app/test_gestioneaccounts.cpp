@@ -268,7 +268,7 @@ TEST_F(DbGestioneAccounts, ITentativiFallitiValgonoPerOgniPostazione)
     const TDBParams &p = archivio.Parametri();
     const auto altraPostazione = [&](const QString &password, int volte) {
         QProcess altra;
-        altra.start(QStringLiteral(AIUTO_ACCESSO),
+        altra.start(ProgrammaAiuto(AIUTO_ACCESSO),
                     {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.CartellaSQLite, p.Database,
                      QStringLiteral("mario"), password, QString::number(volte), adesso.toString(QStringLiteral("yyyyMMddHHmmss"))});
         EXPECT_TRUE(altra.waitForFinished(60000));

@@ -532,3 +532,35 @@ TEST_F(DbMainForm, DichiaranteCreatoEntraNelMenuATendina)
     EXPECT_EQ(incrementale, righe());
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Dichiarante non trovato, lo vuoi creare?")});
 }
+
+TEST_F(DbMainForm, ElencoDeiDichiarantiLettoDopoLaFinestra)
+{
+    // the window built before it was shown reads its drop-down once painted
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box()->count() == 2; }, 5000));
+    const int larghezza = box()->sizeHint().width();
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Studio Verdi S.a.s.\")")
+                                              .arg(GetNomeTabellaRes(3), CfSocieta2)));
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("update %1 set cogn_rag_s = \"%3\" where key1 = \"%2\"")
+                                              .arg(GetNomeTabellaRes(0), CfSocieta2, QString(50, u'V'))))
+        << host.Testi().join(u'|').toStdString();
+    // a window not shown reads its drop-down once painted, not while it is built
+    form->hide();
+    form->CaricaAlberoQuadri();
+    EXPECT_EQ(box()->count(), 2);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box()->count() == 3; }, 5000));
+    EXPECT_EQ(box()->itemData(box()->findData(CfSocieta2)).toString(), CfSocieta2);
+    EXPECT_EQ(box()->itemText(box()->findData(CfSocieta2)), CfSocieta2 + QStringLiteral("  ") + QString(50, u'V'));
+    // the box keeps its own width, whatever the names
+    EXPECT_EQ(box()->sizeHint().width(), larghezza);
+
+    // an operation on the boxes before the painting reads it at once
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(GetNomeTabellaRes(3), CfSocieta2)));
+    form->hide();
+    form->CaricaAlberoQuadri();
+    EXPECT_EQ(box()->count(), 3);
+    form->ImpostaDichiarante(CfSocieta);
+    EXPECT_TRUE(form->ConvalidaDichiarante(true, false));
+    EXPECT_EQ(box()->count(), 2);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

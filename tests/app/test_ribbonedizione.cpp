@@ -48,7 +48,7 @@ TEST(RibbonEdizione, DisegnatoDagliEventiDellEdizione)
     QList<int> barra;
     for (const TBarItem *item : avanzate->Items())
         barra << item->Data();
-    EXPECT_EQ(barra, (QList<int>{107, 108, 1104, 1108, 1305, 998}));
+    EXPECT_EQ(barra, (QList<int>{107, 108, 113, 1104, 1108, 1305, 998}));
     EXPECT_FALSE(avanzate->isHidden());
     ASSERT_NE(TrovaBarItem(ribbon, 108), nullptr);
     EXPECT_FALSE(TrovaBarItem(ribbon, 108)->isEnabled());

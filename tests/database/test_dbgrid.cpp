@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,37 @@ TEST(DBGridForm, FinestraCercaFiltraEConfermaLaRigaScelta)
     finestra.accept();
     EXPECT_EQ(finestra.result(), QDialog::Accepted);
     EXPECT_EQ(form->ValoreCorrente(QStringLiteral("key1")).toString(), QStringLiteral("C3"));
+}
+
+// Typed on the rows, a code searches as the search field does: one no row begins with leaves
+// nothing for Enter to take (not the row the list stood on); one that begins a row takes it.
+TEST(DBGridForm, DigitatoSulleRigheCercaEInvioNonPrendeUnAltraRiga)
+{
+    TTabellaDati dati;
+    dati.Campi << TCampoDati{QStringLiteral("key1"), QMetaType::QString, 16, {}}
+               << TCampoDati{QStringLiteral("cognome"), QMetaType::QString, 40, {}};
+    dati.Righe << QVariantList{"01234567897", "Rossi & Bianchi"} << QVariantList{"09876543217", "Verdi"};
+    const struct {
+        const char *Digitato;
+        bool Presa;
+        const char *Codice;
+    } casi[] = {{"11111111111", false, ""}, {"0987", true, "09876543217"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Digitato);
+        auto form = CreateDBGridForm(dati, TParametriDBGrid{});
+        ASSERT_TRUE(form);
+        TDBGridFormQt finestra(*form);
+        finestra.show();
+        QCoreApplication::processEvents();
+        finestra.TableView()->setFocus();
+        finestra.TableView()->setCurrentIndex(finestra.TableView()->model()->index(0, 0));
+        QTest::keyClicks(finestra.TableView(), QLatin1String(c.Digitato));
+        EXPECT_EQ(finestra.EditTesto()->text(), QLatin1String(c.Digitato));
+        QTest::keyClick(finestra.EditTesto(), Qt::Key_Return);
+        EXPECT_EQ(finestra.result() == QDialog::Accepted, c.Presa);
+        if (c.Presa)
+            EXPECT_EQ(form->ValoreCorrente(QStringLiteral("key1")).toString(), QLatin1String(c.Codice));
+    }
 }
 
 namespace {

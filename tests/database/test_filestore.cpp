@@ -209,7 +209,7 @@ TEST(DbFileStore, DuePostazioniInsiemeUnaRigaPerFile)
     int numero = 0;
     for (const QTemporaryDir *d : {&prima, &seconda}) {
         auto *processo = new QProcess;
-        processo->start(QStringLiteral(AIUTO_FILESTORE),
+        processo->start(ProgrammaAiuto(AIUTO_FILESTORE),
                         {fs.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.CartellaSQLite, p.Database,
                          d->path(), QStringLiteral("PC%1").arg(++numero)});
         postazioni << processo;

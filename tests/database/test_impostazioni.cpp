@@ -255,7 +255,7 @@ protected:
     void Avvia(QProcess &aiuto, const char *modo)
     {
         const TDBParams &p = m_archivio.Parametri();
-        aiuto.start(QStringLiteral(AIUTO_IMPOSTAZIONI), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+        aiuto.start(ProgrammaAiuto(AIUTO_IMPOSTAZIONI), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                         p.CartellaSQLite, p.Database, QLatin1String(modo)});
     }
 };

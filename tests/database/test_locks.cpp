@@ -151,7 +151,7 @@ TEST_F(DbLocks, BlocchiDiUnProcessoUccisoVengonoEliminati)
 {
     const TDBParams &p = archivio.Parametri();
     QProcess aiuto;
-    aiuto.start(QStringLiteral(AIUTO_LOCKS), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+    aiuto.start(ProgrammaAiuto(AIUTO_LOCKS), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                               p.CartellaSQLite, p.Database});
     ASSERT_TRUE(aiuto.waitForReadyRead(20000)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("PRESO"));

@@ -108,7 +108,7 @@ TEST(DbStruttura, RigheRiscritteTutteONessuna)
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into senza (key1, importo) values ") + QLatin1String(riga)));
     const TDBParams &p = d.archivio.Parametri();
     QProcess aiuto;
-    aiuto.start(QStringLiteral(AIUTO_VINCOLI), {d.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+    aiuto.start(ProgrammaAiuto(AIUTO_VINCOLI), {d.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                 p.CartellaSQLite, p.Database, QStringLiteral("senza")});
     ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));

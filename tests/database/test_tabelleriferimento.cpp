@@ -243,7 +243,7 @@ TEST_F(DbTabelleRiferimento, DuePostazioniInsiemeCaricanoUnaVolta)
     QList<QProcess *> postazioni;
     for (const char *pc : {"PC-UNO", "PC-DUE"}) {
         auto *aiuto = new QProcess;
-        aiuto->start(QStringLiteral(AIUTO_RIFERIMENTO), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+        aiuto->start(ProgrammaAiuto(AIUTO_RIFERIMENTO), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                          p.CartellaSQLite, p.Database, c, QString::fromLatin1(pc)});
         postazioni << aiuto;
     }

@@ -13,7 +13,7 @@ inline ::testing::AssertionResult UccisoAMeta(TArchivioTest &Archivio, const QSt
 {
     const TDBParams &p = Archivio.Parametri();
     QProcess aiuto;
-    aiuto.start(QStringLiteral(AIUTO_RIPRESA), {Archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+    aiuto.start(ProgrammaAiuto(AIUTO_RIPRESA), {Archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                 p.CartellaSQLite, p.Database, Modo, Percorso, Temp, Testo, QString::number(Volta)});
     if (!aiuto.waitForReadyRead(30000))
         return ::testing::AssertionFailure() << "non si è fermato: " << aiuto.readAllStandardError().toStdString();

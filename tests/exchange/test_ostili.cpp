@@ -138,7 +138,7 @@ protected:
         QProcess aiuto;
         QElapsedTimer parete;
         parete.start();
-        aiuto.start(QStringLiteral(AIUTO_OSTILE), QStringList{archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+        aiuto.start(ProgrammaAiuto(AIUTO_OSTILE), QStringList{archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                                p.CartellaSQLite, p.Database, Tipo, Percorso, temp.path()} +
                                                        Argomenti);
         TEsitoProcesso r;
@@ -161,7 +161,7 @@ protected:
     // The stand-in of a service in a process of its own; its address.
     QString servizio(QProcess &Processo, const QString &Tipo)
     {
-        Processo.start(QStringLiteral(AIUTO_OSTILE), {QStringLiteral("servizio"), Tipo});
+        Processo.start(ProgrammaAiuto(AIUTO_OSTILE), {QStringLiteral("servizio"), Tipo});
         if (!Processo.waitForReadyRead(30000))
             return {};
         const QByteArray riga = Processo.readLine().trimmed();

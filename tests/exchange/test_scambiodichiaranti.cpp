@@ -453,7 +453,7 @@ TEST_F(DbScambioDichiaranti, ImportazioneUccisaAMetaLasciaLArchivioComEra)
     const QStringList prima = tutto();
     const TDBParams &p = archivio.Parametri();
     QProcess aiuto;
-    aiuto.start(QStringLiteral(AIUTO_IMPORTA), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+    aiuto.start(ProgrammaAiuto(AIUTO_IMPORTA), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                 p.CartellaSQLite, p.Database, dump.path(), D1, D2});
     ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));

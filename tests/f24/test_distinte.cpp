@@ -267,7 +267,7 @@ TEST_F(DbDistinte, SalvataggioDiUnProcessoUccisoLasciaLaListaDiPrima)
     ASSERT_TRUE(SalvaDistinta({Cf, Rata, key42}, {{QStringLiteral("Vecchia"), D("9")}, {QStringLiteral("Seconda"), D("1")}}));
     const TDBParams &p = archivio.archivio.Parametri();
     QProcess aiuto;
-    aiuto.start(QStringLiteral(AIUTO_DISTINTE), {archivio.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+    aiuto.start(ProgrammaAiuto(AIUTO_DISTINTE), {archivio.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                  p.CartellaSQLite, p.Database, Cf, key42});
     ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));

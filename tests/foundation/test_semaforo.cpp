@@ -175,7 +175,7 @@ struct TProcessoAiuto {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(AIUTO_SEMAFORO), argomenti);
+        p.start(ProgrammaAiuto(AIUTO_SEMAFORO), argomenti);
         ASSERT_TRUE(p.waitForStarted(5000));
     }
     ~TProcessoAiuto()

@@ -354,7 +354,7 @@ TEST_F(DbCaricaSalva, UnaPostazioneIsolataNonSalvaSulLavoroDiUnAltra)
             } else {
                 Locks->ChiudiTabellaLocks();
             }
-            altra.start(QStringLiteral(AIUTO_POSTAZIONE), {p.Backend == TBackend::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+            altra.start(ProgrammaAiuto(AIUTO_POSTAZIONE), {p.Backend == TBackend::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                           p.CartellaSQLite, p.Database, tabella(IdResElementi), Dichiarante,
                                                           QStringLiteral("SUA"), modo});
             ASSERT_TRUE(altra.waitForReadyRead(20000)) << altra.readAllStandardError().toStdString();

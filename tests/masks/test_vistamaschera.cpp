@@ -218,6 +218,24 @@ TEST_F(DbVistaMaschera, UnaPaginaSiFaQuandoSiVede)
     EXPECT_TRUE(vista.WidgetCampo(260)->isVisible());
 }
 
+// "Sezioni" brings a page into view open, even when the user had closed it.
+TEST_F(DbVistaMaschera, SezioneSceltaMostrataAperta)
+{
+    TMaschera m;
+    m.Costruisci(IdResProva, false);
+    TVistaMaschera vista(m);
+    vista.resize(840, 120);
+    vista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
+    TGruppoPagina *pagina = vista.GetGruppoPagina(2);
+    ASSERT_TRUE(pagina);
+    pagina->SetCollassata(true);
+    vista.MostraPagina(2);
+    EXPECT_FALSE(pagina->Collassata());
+    EXPECT_TRUE(vista.PaginaCostruita(2));
+    EXPECT_EQ(vista.verticalScrollBar()->value(), std::min(pagina->y(), vista.verticalScrollBar()->maximum()));
+}
+
 TEST_F(DbVistaMaschera, DigitareNeiControlliScriveICampi)
 {
     TMaschera m;

@@ -16,6 +16,8 @@
 #include "app/ui/ribbonedizioneqt.h"
 #include "database/core/definizioni/tabelleavvio.h"
 #include "database/ui/dbgridform.h"
+#include "foundation/core/finestre/finestre.h"
+#include "foundation/ui/host/finestreqt.h"
 #include "app/core/servizi/servizif24.h"
 #include "f24/core/preparazionef24.h"
 #include "f24/ui/distinteform.h"
@@ -140,6 +142,8 @@ protected:
             "indirizzo) values (\"%2\", \"10\", \"VERDI\", \"LUIGI\", \"M\", \"02/02/1970\", \"MILANO\", \"MI\", \"20121\", "
             "\"MILANO\", \"MI\", \"VIA ROMA 1\")")
                                   .arg(GetNomeTabellaRes(201), CfIntermediario)));
+        // the foundation's windows (log, folders, waits) as main() installs them
+        ImpostaInterfacciaFinestre(&finestre);
         InstallaFinestraDBGrid();
         InstallaFinestreStampa();
         InstallaRibbonEdizione();
@@ -167,6 +171,7 @@ protected:
     void TearDown() override
     {
         main.reset();
+        ImpostaInterfacciaFinestre(nullptr);
         qputenv("PATH", path);
         PrgConf.Dirs = dirs;
         HandleEventApp = precedente;
@@ -252,6 +257,7 @@ protected:
     QByteArray path;
     TAvviata avviata;
     TMessaggiScriptati host;
+    TFinestreQt finestre;
     TArchivioTest archivio;
     std::unique_ptr<TMainForm> main;
     THandleEventCallBack precedente;

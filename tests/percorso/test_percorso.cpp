@@ -12,6 +12,9 @@
 
 #include "foundation/ui/principale/ribbonhelpers.h"
 #include "print/ui/batchformqt.h"
+#include "f24/core/quadrodebiti.h"
+
+#include <QTextEdit>
 
 #include "app/core/edizione/comandicomuni.h"
 #include "app/core/edizione/comandiedizione.h"
@@ -234,6 +237,36 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         QTest::mouseClick(verificata, Qt::LeftButton);
         EXPECT_TRUE(IsDichiarazioneVerificata(CfSocieta));
         EXPECT_EQ(Messaggi(), QStringList());
+    }
+
+    // 7b. The debts and credits into the F24 archive, then looked at
+    {
+        {
+            // the log of the passing, closed by the user once it says it is over
+            TDialoghiDelPercorso dialoghi;
+            dialoghi.Atteso(QStringLiteral("TLogFormQt"), [](QDialog &d) {
+                auto *log = d.findChild<QTextEdit *>();
+                ASSERT_TRUE(log);
+                EXPECT_TRUE(QTest::qWaitFor([log] { return log->toPlainText().contains(QStringLiteral("Passaggio dati terminato")); }))
+                    << log->toPlainText().toStdString();
+                Immagine(d, QStringLiteral("11a-passaggio-f24"));
+                d.reject();
+            });
+            Clic(CmdPassaggioF24);
+        }
+        // no instalment options were given: the debts pass without them, and the user is told
+        EXPECT_EQ(Messaggi(), QStringList{QStringLiteral("Attenzione il quadro \"RAT - Rateizzazione delle imposte\" non è stato "
+                                                         "registrato")});
+        EXPECT_TRUE(IsDichiarazioneVerificata(CfSocieta));
+        TMaschereDelPasso maschere({{IdResQuadroDebiti, [](TMaskForm &f) {
+                                         Immagine(finestra(f), QStringLiteral("11b-debiti-f24"));
+                                         f.Chiudi();
+                                     }}});
+        Clic(CmdDebitiF24);
+        EXPECT_EQ(maschere.Aperte, QList<int>{IdResQuadroDebiti});
+        // a verified declaration's debts are looked at, not changed
+        EXPECT_EQ(Messaggi(), QStringList{QStringLiteral("Quadro di sola consultazione\r\n\r\nPer riattivare il quadro agire sul "
+                                                         "flag di Verificata")});
     }
 
     // 8. The supply file

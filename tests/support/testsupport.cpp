@@ -7,6 +7,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "database/core/connessione/unidb.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QDeadlineTimer>
@@ -135,6 +136,15 @@ bool TAltraPostazione::Esegui(const QString &sql)
     return q.exec(sql);
 }
 
+namespace {
+
+// Milliseconds a test's statement waits for a row another connection holds, and for the server's
+// catalogue during a fixture's set-up.
+constexpr int AttesaRigheProva = 200;
+constexpr int AttesaCatalogoProva = 60000;
+
+} // namespace
+
 TArchivioTest::TArchivioTest()
 {
     const QString nome = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
@@ -154,8 +164,17 @@ bool TArchivioTest::Apri()
     m_aperto = true;
     if (!CreaConnessioneSQLServer(m_params) || !CreaDatabase(m_params.Database) || !ConnettiDatabase(m_params.Database))
         return false;
-    UniDB->ImpostaTempiBlocco(200, 50);
+    UniDB->ImpostaTempiBlocco(AttesaRigheProva, 50);
     return true;
+}
+
+bool TArchivioTest::Prepara(const std::function<bool()> &Passi)
+{
+    UniDB->ImpostaTempiBlocco(AttesaCatalogoProva, 50);
+    const bool pronto = Passi();
+    if (UniDB)
+        UniDB->ImpostaTempiBlocco(AttesaRigheProva, 50);
+    return pronto;
 }
 
 TArchivioTest::~TArchivioTest()
@@ -176,6 +195,11 @@ TArchivioTest::~TArchivioTest()
 QString PercorsoDatiTest(const QString &relativo)
 {
     return qEnvironmentVariable("REDDITI_TEST_DATA") + QLatin1Char('/') + relativo;
+}
+
+QString ProgrammaAiuto(const char *nome)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromUtf8(nome);
 }
 
 QStringList RigheQuery(const QString &SQL)

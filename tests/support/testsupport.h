@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Records every dialog and memo shown and answers from a script (first in, first out); with an
@@ -46,6 +47,11 @@ public:
     // Creates the global database object, creates the archive and connects to it (lock waits
     // shortened for tests); false when a step failed. The destructor frees the object.
     bool Apri();
+    // The set-up steps of a fixture on the open archive (definitions, tables, file store, locks).
+    // They write the server's catalogue, which another suite removing its archive holds until it
+    // ends: they wait as long as a connection waits for the server, so a fixture never depends on
+    // the timing of other suites; the short wait of the tests comes back after them.
+    bool Prepara(const std::function<bool()> &Passi);
 
 private:
     std::unique_ptr<QTemporaryDir> m_cartella;
@@ -80,6 +86,8 @@ TDBParams ParametriPostgresDiTest();
 QStringList RigheQuery(const QString &SQL);
 // Path of a file under tests/data.
 QString PercorsoDatiTest(const QString &relativo);
+// Path of a suite's helper program (AIUTO_<NAME>, a file name), built beside the suite's executable.
+QString ProgrammaAiuto(const char *nome);
 
 // Skips a test that needs PostgreSQL when none is configured; under CI a missing server fails it.
 #define RICHIEDI_BACKEND()                                                                            \

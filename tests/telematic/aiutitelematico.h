@@ -2,6 +2,7 @@
 // Shared pieces of the telematic tests: a private temporary folder as the program's, a current
 // declaration, and the records of a supply file read back, which the checker must accept.
 
+#include "app/core/servizi/serviziquadri.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/riferimento/datiriferimento.h"
 #include "support/testsupport.h"
@@ -61,7 +62,10 @@ inline const TCodiciMappe &CodiciDiProva()
         for (const QString &mappa : dati.entryList({QStringLiteral("*.DEF")}, QDir::Files)) {
             QFile f(dati.filePath(mappa));
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << mappa.toStdString();
-            c.AggiungiMappa(QString::fromLatin1(f.readAll()), mappa == QLatin1String("KQW-2025-ro2.DEF"));
+            if (mappa == QLatin1String("KQW-2025-ro2.DEF"))
+                c.AggiungiMappa(QString::fromLatin1(f.readAll()), QuadroRO2Soci, PrimoRigoSociRO, UltimoRigoSociRO);
+            else
+                c.AggiungiMappa(QString::fromLatin1(f.readAll()));
         }
         AggiungiCodiciKQW(c);
         for (int rigo = 1; rigo <= 99; ++rigo) {

@@ -39,9 +39,10 @@ public:
     {
         PrgConf.AppInfo.UserName = QStringLiteral("mario");
         PrgConf.AppInfo.NomeComputer = QStringLiteral("PC1");
-        return archivio.Apri() && CaricaDefinizioniDiProva(QStringLiteral("../../data")) &&
-               CreaResInfoList(QStringLiteral("KQW-2025.INF")) && CreaTabellaDaIdRes(IdResControlli, {}, {}, false, true) &&
-               InitLocks(archivio.Parametri().Database);
+        return archivio.Apri() && archivio.Prepara([this] {
+                   return CaricaDefinizioniDiProva(QStringLiteral("../../data")) && CreaResInfoList(QStringLiteral("KQW-2025.INF")) &&
+                          CreaTabellaDaIdRes(IdResControlli, {}, {}, false, true) && InitLocks(archivio.Parametri().Database);
+               });
     }
     static QString Tabella() { return GetNomeTabellaRes(IdResControlli); }
 

@@ -22,30 +22,44 @@ inline QByteArray RecordRicevuta()
     return QByteArray(2502, ' ');
 }
 
-// The whole receipt; Taglia bytes are cut from its end (a damaged file).
-inline bool ScriviRicevuta(const QString &nomeFile, char esito, const QByteArray &fornitura, const QByteArray &data,
-                           const QByteArray &ora, const QList<TDichiarazioneDiProva> &dichiarazioni = {}, int taglia = 0)
+// The bytes of a receipt: its protocol (positions 1-17) and the file sent (524-573) as given.
+inline QByteArray RicevutaDiProva(char esito, const QByteArray &fornitura, const QByteArray &data, const QByteArray &ora,
+                                  const QList<TDichiarazioneDiProva> &dichiarazioni = {},
+                                  const QByteArray &protocollo = "25031212345678901", const QByteArray &fileInviato = "RSP25_0001.tel")
 {
     QByteArray testata = RecordRicevuta();
-    ScriviCampoRicevuta(testata, 1, "25031212345678901");
+    ScriviCampoRicevuta(testata, 1, protocollo);
     testata[17] = esito;
     ScriviCampoRicevuta(testata, 28, fornitura);
     ScriviCampoRicevuta(testata, 39, data);
     ScriviCampoRicevuta(testata, 47, ora);
     ScriviCampoRicevuta(testata, 53, "20250313");
-    ScriviCampoRicevuta(testata, 524, "RSP25_0001.tel");
+    ScriviCampoRicevuta(testata, 524, fileInviato);
     QByteArray dati = testata;
     int n = 0;
     for (const TDichiarazioneDiProva &d : dichiarazioni) {
         QByteArray r = RecordRicevuta();
-        ScriviCampoRicevuta(r, 1, "25031212345678" + QByteArray::number(100 + ++n));
+        ScriviCampoRicevuta(r, 1, protocollo.left(14) + QByteArray::number(100 + ++n));
         r[17] = d.Esito;
         ScriviCampoRicevuta(r, 39, d.CodiceFiscale);
         ScriviCampoRicevuta(r, 247, d.Nominativo);
         ScriviCampoRicevuta(r, 553, "00000" + QByteArray::number(n));
         dati += r;
     }
-    dati.chop(taglia);
+    return dati;
+}
+
+inline bool ScriviFileRicevuta(const QString &nomeFile, const QByteArray &dati)
+{
     QFile f(nomeFile);
     return f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size();
+}
+
+// The whole receipt; Taglia bytes are cut from its end (a damaged file).
+inline bool ScriviRicevuta(const QString &nomeFile, char esito, const QByteArray &fornitura, const QByteArray &data,
+                           const QByteArray &ora, const QList<TDichiarazioneDiProva> &dichiarazioni = {}, int taglia = 0)
+{
+    QByteArray dati = RicevutaDiProva(esito, fornitura, data, ora, dichiarazioni);
+    dati.chop(taglia);
+    return ScriviFileRicevuta(nomeFile, dati);
 }

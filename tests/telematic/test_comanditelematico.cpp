@@ -3,6 +3,9 @@
 // the ISA merge that writes nothing.
 
 #include "invio.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "database/core/finestre/dbgrid.h"
+#include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/fornitura/intermediario.h"
 #include "telematic/core/registro/registrotelematici.h"
 
@@ -201,6 +204,105 @@ TEST_F(DbComandiTelematico, GenerazioneEsitiDelControllo)
                           QDir::toNativeSeparators(QFileInfo(PrgConf.Dirs.TelematiciTemp + nome).absolutePath()));
     }
     EXPECT_EQ(CodiceIntermediarioAttivo, CfIntermediario);
+    // each row keeps the declarations its file carried, for the receipts
+    EXPECT_EQ(RigheQuery(QStringLiteral("select dichiaraz from %1 order by key2").arg(registro)), QStringList(3, CfSocieta));
+}
+
+// A file our check rejects is neither registered nor given to the control program nor offered for
+// sending, even without the Agency's control program: it is set aside with its report, the
+// message names each field by declarant, section, line and column, and the list of faults opens
+// the section of the row chosen on its declaration.
+TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    // a foreign partner's identifier where a tax code goes
+    const QString estero = QStringLiteral("DE81234567ABCDEF");
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set cod_fiscal = \"%3\" where key1 = \"%2\" and key2 = 2")
+                        .arg(NomeTabellaDaIdRes(24), CfSocieta, estero)));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome) values (\"%2\", \"MUELLER GMBH\", \"\")")
+                        .arg(NomeTabellaDaIdRes(0), estero)));
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    bool controllato = false;
+    ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
+    QList<std::pair<QString, int>> aperti;
+    const TServiziQuadri quadri = ServiziQuadri();
+    ServiziQuadri().ApriQuadro = [&aperti](const TPrgConfCurrDich &d, int quadro) {
+        aperti.append({d.CodFiscEsteso, quadro});
+        return true;
+    };
+    QStringList scelte;
+    ImpostaFinestraDBGrid([&scelte](TDBGridForm &f) {
+        if (!scelte.isEmpty())
+            return false;  // closed after the first visit
+        const int campo = f.DataSet.IndiceCampo(QStringLiteral("campo"));
+        for (int r = 0; r < f.DataSet.NumeroRighe(); ++r)
+            if (f.DataSet.Testo(r, campo) == QLatin1String("RO011001")) {
+                f.DataSet.RigaCorrente = r;
+                scelte << f.DataSet.Testo(r, f.DataSet.IndiceCampo(QStringLiteral("dichiarazione")));
+                return true;
+            }
+        return false;
+    });
+    const QString nome = QStringLiteral("difetti.tel");
+    host.Rispondi(0);
+    host.Rispondi(100, false, nome);
+    host.Rispondi(0);  // the faults
+    createlematicoKQW();
+    ImpostaFinestraDBGrid({});
+    ServiziQuadri() = quadri;
+
+    EXPECT_FALSE(controllato);
+    EXPECT_TRUE(Registro().isEmpty());
+    EXPECT_FALSE(QFile::exists(PrgConf.Dirs.TelematiciTemp + nome));
+    EXPECT_FALSE(QFile::exists(PrgConf.Dirs.Telematici + nome));
+    EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome));
+    ASSERT_EQ(Errori().size(), 1) << host.Testi().join(u'\n').toStdString();
+    const QString messaggio = Errori()[0];
+    // each field named by declarant, section, module, line and column, with its value
+    const QStringList righe = messaggio.split(QStringLiteral("\r\n"));
+    const auto riga = [&righe](const QString &inizio) {
+        return std::find_if(righe.cbegin(), righe.cend(), [&inizio](const QString &r) { return r.startsWith(inizio); });
+    };
+    EXPECT_EQ(righe.value(0), QStringLiteral("Il file telematico non ha superato il controllo: non viene registrato né proposto per l'invio."));
+    const auto identificativo = riga(CfSocieta + QStringLiteral(" - quadro RO, modulo 1, rigo 11, colonna 1 (RO011001): "));
+    ASSERT_NE(identificativo, righe.cend()) << messaggio.toStdString();
+    EXPECT_TRUE(identificativo->contains(estero)) << identificativo->toStdString();
+    QFile rapporto(CartellaFileScartati() + nome + QStringLiteral(".difetti.txt"));
+    ASSERT_TRUE(rapporto.open(QIODevice::ReadOnly));
+    const QString testoRapporto = QString::fromUtf8(rapporto.readAll());
+    EXPECT_TRUE(testoRapporto.contains(QStringLiteral("(RO011001)")))
+        << testoRapporto.toStdString();
+    // the row chosen opened the partners' section of the declaration
+    EXPECT_EQ(scelte, QStringList{CfSocieta});
+    ASSERT_EQ(aperti.size(), 1);
+    EXPECT_EQ(aperti[0], (std::pair<QString, int>{CfSocieta, QuadroRO2Soci}));
+}
+
+// A partner's negative share in a field of positive amounts stops the generation where it is
+// written: no file anywhere, nothing registered or controlled, and the field is named.
+TEST_F(DbComandiTelematico, GenerazioneConQuotaNegativaNonScriveIlFile)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p1 = -1500.5 where key1 = \"%2\" and key2 = 1").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    bool controllato = false;
+    ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
+    const QString nome = QStringLiteral("negativo.tel");
+    host.Rispondi(0);
+    host.Rispondi(100, false, nome);
+    createlematicoKQW();
+
+    EXPECT_FALSE(controllato);
+    EXPECT_TRUE(Registro().isEmpty());
+    for (const QString &cartella : {PrgConf.Dirs.TelematiciTemp, PrgConf.Dirs.Telematici, CartellaFileScartati()})
+        EXPECT_FALSE(QFile::exists(cartella + nome)) << cartella.toStdString();
+    ASSERT_FALSE(Errori().isEmpty());
+    EXPECT_TRUE(Errori()[0].startsWith(QStringLiteral("Quadro RO, rigo RO10, colonna 12 (modulo 1): il valore -1501 è negativo")))
+        << Errori().join(u'\n').toStdString();
 }
 
 // With the suite installed the hand-over offers both; cancelling leaves the file controlled, in

@@ -75,6 +75,7 @@ QByteArray fornituraBuona(const TAmbienteTelematico &ambiente)
         t.ScrivoBufferN(18, 8, QStringLiteral("1"));
         t.ScrivoBufferN(26, 3, QStringLiteral("1"));
         t.ScrivoBufferC(90, QStringLiteral("S"));
+        t.ScrivoBufferC(1779, QStringLiteral("S"));  // the same box of the cover page
         t.ScrivoBufferA(151, 60, QStringLiteral("Rossi\r\n& Bianchi\tS.n.c.\u0085 Łódź"));
         t.ScrivoBufferA(693, 8, QStringLiteral("15052025"));
         t.ScrivoRecordHd();
@@ -144,11 +145,15 @@ TEST(ControlloFornitura, RiconosceIDifetti)
         {conCambio(3, 54, " MARIO"), QStringLiteral("posizioni 54-73: testo non allineato a sinistra"), true},
         {conCambio(3, 74, "PRDSFT80A01H501X"), QStringLiteral("posizioni 74-89: codice fiscale non valido"), true},
         {conCambio(2, 90, "2"), QStringLiteral("posizioni 90-90: casella diversa da 0 e 1"), true},
+        {conCambio(2, 1779, "0"), QStringLiteral("posizioni 1779-1779: diverso dalla posizione 90"), true},
         {conCambio(2, 92, "1"), QStringLiteral("posizione 92 non prevista dal tracciato"), true},
         {conCambio(2, 151, " R"), QStringLiteral("posizioni 151-210: testo non allineato a sinistra"), true},
         {conCambio(2, 693, "31022025"), QStringLiteral("posizioni 693-700: data inesistente: 31022025"), true},
         {conCambio(2, 211, "0123456789X"), QStringLiteral("posizioni 211-221: numero non valido"), true},
         {conCambio(3, 90, "RN999001"), QStringLiteral("codice di campo sconosciuto: RN999001"), false},
+        // the partners' lines are 10 to 18; the credit's description goes to the print only
+        {conCambio(3, 138, "RO019001"), QStringLiteral("codice di campo sconosciuto: RO019001"), false},
+        {conCambio(3, 90, "RU001000"), QStringLiteral("RU001000, campo della sola stampa"), false},
         {conCambio(3, 90, "rn001001"), QStringLiteral("codice di campo non valido: rn001001"), true},
         {conCambio(3, 114, "RN001001"), QStringLiteral("campo RN001001 ripetuto nello stesso modulo"), true},
         {conCambio(3, 114, QByteArray(24, ' ')), QStringLiteral("RO010001 dopo un campo vuoto"), true},
@@ -165,8 +170,11 @@ TEST(ControlloFornitura, RiconosceIDifetti)
         {buona.left(2 * 1900) + buona.mid(3 * 1900, 1900) + recordC + buona.mid(4 * 1900),
          QStringLiteral("record fuori ordine (dichiarante, tipo, modulo)"), true},
     };
+    // the first file of the merge: the same declarant, with fields of its own
     const QString altro = ambiente.Percorso(QStringLiteral("altro.tel"));
-    ASSERT_TRUE(ScriviFileDiRecord(altro, {buona}));
+    ASSERT_TRUE(ScriviFornitura(altro, FornituraDiProva({RecordDiProva('B', QStringLiteral("01234567897"), 1),
+                                                         RecordDiProva('C', QStringLiteral("01234567897"), 3,
+                                                                       {{QStringLiteral("RN003001"), QStringLiteral("               1")}})})));
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.Errore.toStdString());
         const TEsitoControlloFornitura e = ControllaFornitura(c.Dati, CodiciDiProva(), QStringLiteral("RSP25"));

@@ -27,7 +27,16 @@ TEST(DettagliTelematico, CodiciDiFormato)
         {QStringLiteral("NU"), QStringLiteral("1234,50"), {}, destra(QStringLiteral("1235"))},
         {QStringLiteral("NU"), QStringLiteral("12,49"), {}, destra(QStringLiteral("12"))},
         {QStringLiteral("NU"), QStringLiteral("-0,5"), {}, destra(QStringLiteral("-1"))},
-        {QStringLiteral("NU"), QStringLiteral("-0,4"), {}, destra(QStringLiteral("0"))},
+        // an amount that rounds to nothing is left out like a zero; O keeps its zero
+        {QStringLiteral("NU"), QStringLiteral("-0,4"), {}, std::nullopt},
+        {QStringLiteral("NP"), QStringLiteral("0,49"), {}, std::nullopt},
+        {QStringLiteral("O"), QStringLiteral("0,49"), {}, destra(QStringLiteral("0000"))},
+        {QStringLiteral("FZ"), QStringLiteral("0,49"), {}, destra(QStringLiteral("0"))},
+        // blanks and control characters, which the record makes blanks, are no value
+        {QStringLiteral("AN"), QStringLiteral("\t\r\n\u0085"), {}, std::nullopt},
+        {QStringLiteral("AN"), QStringLiteral("   "), {}, std::nullopt},
+        {QStringLiteral("CB"), QStringLiteral("\t"), {}, std::nullopt},
+        {QStringLiteral("O"), QStringLiteral("\r\n"), {}, destra(QStringLiteral("0000"))},
         {QStringLiteral("NU"), QStringLiteral("1.234.567,5"), {}, destra(QStringLiteral("1234568"))},
         {QStringLiteral("NU"), QStringLiteral("1234"), {}, destra(QStringLiteral("1234"))},
         {QStringLiteral("NP"), QStringLiteral("12,9"), {}, destra(QStringLiteral("13"))},
@@ -104,6 +113,15 @@ TEST(DettagliTelematico, TestoLungoSuPiuRighe)
     EXPECT_EQ(r[2].Campo, QStringLiteral("RO001002+56789|;,."));
     for (const TRigaDettaglio &d : r)
         EXPECT_EQ(d.Modulo, QStringLiteral("2"));
+
+    // a text begins at its first character that stays one; controls alone write nothing, not
+    // even continuations
+    t.PuliscoFileTemporaneo();
+    t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RO001002"), QStringLiteral("\t\r\n") + testo.left(20));
+    t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RO001004"), QString(40, u'\x07'));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].Campo, QStringLiteral("RO001002ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(r[1].Campo, QStringLiteral("RO001002+QRST"));
 }
 
 namespace {

@@ -174,13 +174,19 @@ TEST_F(DbRecordB, DichiarazioneEUlterioreNonNelloStessoFile)
             t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("5"), QStringLiteral("NU"), false);
             t.ScrivoGenerico();
         }
+        EXPECT_EQ(t.DichiarazioniScritte(), QStringList{CfSocieta});
         ASSERT_TRUE(t.Dealloca(true));
     }
+    // the message says which declaration went in and what to send first
     ASSERT_EQ(host.Testi().size(), 1);
-    EXPECT_EQ(host.Testi()[0], QStringLiteral("Il file contiene già una dichiarazione del codice fiscale ") + CfSocieta +
+    EXPECT_EQ(host.Testi()[0], QStringLiteral("Il file contiene già la dichiarazione ") + CfSocieta + QStringLiteral(" del codice fiscale ") +
+                                   CfSocieta +
                                    QStringLiteral(": una dichiarazione e le sue dichiarazioni ulteriori vanno inviate in file "
                                                   "telematici distinti.\r\nLa dichiarazione ") +
-                                   CfSocieta + QStringLiteral("_1 non viene inserita nel file telematico."));
+                                   CfSocieta +
+                                   QStringLiteral("_1 non viene inserita nel file telematico.\r\nInviare prima questo file e "
+                                                  "acquisirne la ricevuta: la dichiarazione ") +
+                                   CfSocieta + QStringLiteral("_1 entrerà nel file della generazione successiva."));
     const QStringList r = RecordDelFile(ris);
     ASSERT_EQ(r.size(), 4);  // A, B and the one detail record of the first declaration, Z
     EXPECT_EQ(Campo(r[3], 16, 18), QStringLiteral("000000001000000001"));

@@ -68,7 +68,7 @@ TEST_F(DbRegistroTelematici, DuePostazioniNumeriDistinti)
     const TDBParams &p = archivio.archivio.Parametri();
     constexpr int quanti = 6;
     QProcess altra;
-    altra.start(QStringLiteral(AIUTO_REGISTRO),
+    altra.start(ProgrammaAiuto(AIUTO_REGISTRO),
                 {archivio.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.CartellaSQLite, p.Database,
                  QStringLiteral("PC2"), QString::number(quanti), QStringLiteral("altra_")});
     ASSERT_TRUE(altra.waitForReadyRead(30000)) << altra.readAllStandardError().toStdString();

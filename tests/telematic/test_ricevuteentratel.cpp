@@ -6,6 +6,7 @@
 #include "telematic/core/invio/ricevuteentratel.h"
 #include "print/core/riempimentopdf.h"
 #include "telematic/core/registro/registrotelematici.h"
+#include "database/core/lock/locks.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,14 +17,11 @@ const QString CfUno = QStringLiteral("11111111111");
 
 // A receipt for the supply file NomeFile (positions 524-573).
 void Ricevuta(const QString &Percorso, char Esito, const QByteArray &Fornitura, const QByteArray &Data,
-              const QList<TDichiarazioneDiProva> &Dichiarazioni, const QByteArray &NomeFile)
+              const QList<TDichiarazioneDiProva> &Dichiarazioni, const QByteArray &NomeFile,
+              const QByteArray &Protocollo = "25031212345678901")
 {
     QDir().mkpath(QFileInfo(Percorso).absolutePath());
-    ASSERT_TRUE(ScriviRicevuta(Percorso, Esito, Fornitura, Data, "1022", Dichiarazioni));
-    QFile f(Percorso);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.seek(523);
-    f.write(NomeFile.leftJustified(50, ' '));
+    ASSERT_TRUE(ScriviFileRicevuta(Percorso, RicevutaDiProva(Esito, Fornitura, Data, "1022", Dichiarazioni, Protocollo, NomeFile)));
 }
 
 } // namespace
@@ -65,9 +63,8 @@ TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
     // the tax code of 11 digits padded with blanks, as the Agency writes it
     Ricevuta(cartella + QStringLiteral("Accolta.rel"), 'P', "RSP25", "20250312",
-             {{'R', " 01234567897", "Rossi"}, {'Q', CfUno.toLatin1(), "Uno"}, {'R', "99999999999", "Perso"}},
-             "0503_0001_KQW.TEL");
-    Ricevuta(cartella + QStringLiteral("sotto/anno2024.REL"), 'P', "RSP25", "20241120", {}, "altro.tel");
+             {{'R', " 01234567897", "Rossi"}, {'Q', CfUno.toLatin1(), "Uno"}}, "0503_0001_KQW.TEL");
+    Ricevuta(cartella + QStringLiteral("sotto/anno2024.REL"), 'P', "RSP25", "20241120", {}, "altro.tel", "24112012345678901");
     Ricevuta(cartella + QStringLiteral("respinta.rel"), 'Z', "RSP25", "20250312", {{'R', "01234567897", "Rossi"}}, "z.tel");
     Ricevuta(cartella + QStringLiteral("anno2023.rel"), 'P', "RSP25", "20231120", {{'R', "01234567897", "Rossi"}}, "v.tel");
     Ricevuta(cartella + QStringLiteral("altrafornitura.rel"), 'P', "RSC25", "20250312", {{'R', "01234567897", "Rossi"}}, "c.tel");
@@ -77,7 +74,7 @@ TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
     ASSERT_TRUE(run.ImportaCartella(cartella));
     EXPECT_EQ(run.Contatori.Importate, 2);
     EXPECT_EQ(run.Contatori.Trovate, 1);
-    EXPECT_EQ(run.Contatori.Perse, 1);
+    EXPECT_EQ(run.Contatori.Perse, 0);
     const QString etichetta = QStringLiteral("25031212345678101 - 000001  DEL: 12/03/2025-10:22");
     EXPECT_EQ(Protocolli().join(u'\n').toStdString(),
               (QStringList{CfSocieta + u'|' + etichetta, CfSocieta + QStringLiteral("_1|"), CfUno + QStringLiteral("|")})
@@ -85,8 +82,9 @@ TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
                   .toStdString());
     EXPECT_EQ(RigheQuery(QStringLiteral("select dtinvio, dtricevuta, protocollo, stato from %1").arg(registro)),
               QStringList{QStringLiteral("12/03/2025|13/03/2025|25031212345678901|FILE ACCOLTO")});
+    // receipts are known by their protocol
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from %1 order by key1").arg(NomeTabellaDaIdRes(IdResRicevuteElaborate))),
-              (QStringList{QStringLiteral("Accolta.rel"), QStringLiteral("anno2024.REL")}));
+              (QStringList{QStringLiteral("24112012345678901"), QStringLiteral("25031212345678901")}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 
     // the same folder again: nothing imported, the summary says so
@@ -97,6 +95,142 @@ TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
                                                          "N. anagrafiche trovate: 0\r\nN. anagrafiche perse: 0"));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key99 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)),
               QStringList{QString()});
+}
+
+// Hostile receipts: a damaged one is refused with one message and read again next time; a
+// download under way is no receipt; two receipts of one name in two folders are two receipts, and
+// the same receipt twice is imported once; the receipt of a further declaration gives its protocol
+// to "_1", never to the first one; a declaration the file did not carry is named, the rest written
+// and the receipt left to be read again. A second import changes nothing.
+TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiusta)
+{
+    CodiceIntermediarioAttivo = CfIntermediario;
+    const QString ulteriore = CfSocieta + QStringLiteral("_1");
+    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta, CfUno}));
+    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("2003_0002_KQW.tel"), {ulteriore}));
+    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("2103_0003_KQW.tel"), {CfSocieta2}));
+    const QByteArray cf = CfSocieta.toLatin1();
+    const QByteArray primo = RicevutaDiProva('P', "RSP25", "20250312", "1022", {{'R', cf, "Rossi"}, {'R', CfUno.toLatin1(), "Uno"}},
+                                             "25031212345678901", "0503_0001_KQW.tel");
+    const QByteArray secondo = RicevutaDiProva('P', "RSP25", "20250320", "0915", {{'R', cf, "Rossi"}}, "25032012345678901",
+                                               "2003_0002_KQW.tel");
+    QByteArray binaria = primo;
+    for (int i = 2502; i < binaria.size(); ++i)
+        binaria[i] = char(i * 37);
+    QByteArray esitoIgnoto = primo, esitoLettera = primo, dichiarazioneIgnota = primo;
+    esitoIgnoto[17] = '?';
+    esitoLettera[17] = 'X';
+    dichiarazioneIgnota[2502 + 17] = 'X';
+    // protocols of their own: a copy of a receipt already imported is passed over unread
+    binaria.replace(0, 17, "25031212345678911");
+    dichiarazioneIgnota.replace(0, 17, "25031212345678912");
+    const QByteArray persa = RicevutaDiProva('P', "RSP25", "20250321", "1100", {{'R', CfSocieta2.toLatin1(), "Verdi"}},
+                                             "25032112345678901", "2103_0003_KQW.tel");
+    struct Caso {
+        const char *Nome;
+        QByteArray Dati;
+        const char *Messaggio;  // nullptr: no message
+    };
+    const QList<Caso> casi = {
+        {"tronca.rel", primo.left(primo.size() - 700), "La ricevuta tronca.rel non viene acquisita: il file è danneggiato o incompleto."},
+        {"binaria.rel", binaria, "La ricevuta binaria.rel non viene acquisita: il file è danneggiato o incompleto."},
+        {"esito.rel", esitoIgnoto, "La ricevuta esito.rel non viene acquisita: il file è danneggiato o incompleto."},
+        {"lettera.rel", esitoLettera, "La ricevuta lettera.rel non viene acquisita: l'esito del file (X) non è né accolto né respinto."},
+        {"dichiarazione.rel", dichiarazioneIgnota,
+         "La ricevuta dichiarazione.rel non viene acquisita: l'esito della dichiarazione 01234567897 (X) non è né accolta né "
+         "respinta."},
+        {"scaricamento.rel.part", primo, nullptr},
+        {"a/ricevuta.rel", primo, nullptr},
+        {"b/ricevuta.rel", secondo, nullptr},
+        {"c/ricevuta.rel", primo, nullptr},
+        {"persa.rel", persa, "La ricevuta persa.rel riporta dichiarazioni accolte che non sono state trovate fra quelle del file "
+                             "2103_0003_KQW.tel: il loro protocollo non è stato scritto."},
+    };
+    const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
+    QStringList attesi;
+    for (const Caso &c : casi) {
+        const QString percorso = cartella + QLatin1String(c.Nome);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(percorso).absolutePath()));
+        ASSERT_TRUE(ScriviFileRicevuta(percorso, c.Dati));
+        if (c.Messaggio)
+            attesi << QString::fromUtf8(c.Messaggio);
+    }
+    attesi.sort();
+    const auto primeRighe = [this] {
+        QStringList r;
+        for (const TRichiestaDialogo &d : host.Mostrati)
+            r << d.Contenuto.section(QStringLiteral("\r\n"), 0, 0);
+        r.sort();
+        return r;
+    };
+    const auto stato = [this] {
+        return RigheQuery(QStringLiteral("select key1, key99 from %1 order by key1").arg(NomeTabellaDaIdRes(3))) +
+               RigheQuery(QStringLiteral("select nomefile, protocollo, stato from %1 order by key2").arg(registro)) +
+               RigheQuery(QStringLiteral("select key1 from %1 order by key1").arg(NomeTabellaDaIdRes(IdResRicevuteElaborate)));
+    };
+
+    TImportazioneRicevute run;
+    ASSERT_TRUE(run.ImportaCartella(cartella));
+    EXPECT_EQ(primeRighe(), attesi) << host.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(run.Contatori.Importate, 3);
+    EXPECT_EQ(run.Contatori.Trovate, 3);
+    EXPECT_EQ(run.Contatori.Perse, 1);
+    const QStringList atteso = {
+        CfSocieta + QStringLiteral("|25031212345678101 - 000001  DEL: 12/03/2025-10:22"),
+        ulteriore + QStringLiteral("|25032012345678101 - 000001  DEL: 20/03/2025-09:15"),
+        CfUno + QStringLiteral("|25031212345678102 - 000002  DEL: 12/03/2025-10:22"),
+        QStringLiteral("0503_0001_KQW.tel|25031212345678901|FILE ACCOLTO"),
+        QStringLiteral("2003_0002_KQW.tel|25032012345678901|FILE ACCOLTO"),
+        QStringLiteral("2103_0003_KQW.tel|25032112345678901|FILE ACCOLTO"),
+        QStringLiteral("25031212345678901"),
+        QStringLiteral("25032012345678901"),
+    };
+    EXPECT_EQ(stato().join(u'\n').toStdString(), atteso.join(u'\n').toStdString());
+
+    // again: the damaged ones and the one not done are read and told again; nothing changes
+    host.Mostrati.clear();
+    TImportazioneRicevute ancora;
+    ASSERT_TRUE(ancora.ImportaCartella(cartella));
+    EXPECT_EQ(primeRighe(), attesi) << host.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(ancora.Contatori.Importate, 1);
+    EXPECT_EQ(stato().join(u'\n').toStdString(), atteso.join(u'\n').toStdString());
+}
+
+// A receipt whose declarant another workstation is working on is not written at all and stays to
+// be read; once the declarant is free it is imported whole.
+TEST_F(DbRicevuteEntratel, DichiaranteInUsoSuUnAltraPostazione)
+{
+    CodiceIntermediarioAttivo = CfIntermediario;
+    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta}));
+    const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
+    Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', "RSP25", "20250312", {{'R', CfSocieta.toLatin1(), "Rossi"}},
+             "0503_0001_KQW.tel");
+    const TDBParams &p = archivio.archivio.Parametri();
+    TLocks altraPostazione(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
+    ASSERT_TRUE(altraPostazione.ApriTabellaLocks());
+    ASSERT_EQ(altraPostazione.StartLockShareKey(CfSocieta, QStringLiteral("Dichiarante aperto"), 1000), 0);
+
+    TImportazioneRicevute run;
+    ASSERT_TRUE(run.ImportaCartella(cartella));
+    EXPECT_EQ(run.Contatori.Importate, 0);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(
+        QStringLiteral("La ricevuta accolta.rel non viene acquisita: una delle sue dichiarazioni è in uso su un'altra postazione.")))
+        << host.Mostrati[0].Contenuto.toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select protocollo from %1").arg(registro)), QStringList{QString()});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key99 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)),
+              QStringList{QString()});
+
+    ASSERT_TRUE(altraPostazione.EndLockShareKey(CfSocieta, 1000));
+    host.Mostrati.clear();
+    TImportazioneRicevute ancora;
+    ASSERT_TRUE(ancora.ImportaCartella(cartella));
+    EXPECT_EQ(ancora.Contatori.Importate, 1);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select protocollo from %1").arg(registro)), QStringList{QStringLiteral("25031212345678901")});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    // the lock this import took is gone with it
+    ASSERT_EQ(altraPostazione.StartLockKey(CfSocieta, QStringLiteral("Prova"), 1000), 0);
+    altraPostazione.EndLockKey(CfSocieta, 1000);
 }
 
 // The label's exact form: protocol, " - ", the number in the file, a blank, " DEL: ", date-time.

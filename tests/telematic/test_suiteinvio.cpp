@@ -1,8 +1,10 @@
 // The sending suite through a stand-in: login and credentials, the export of a file, the
 // synchronisation of the sending dates and the download and import of the receipts.
 
+#include "fornituradiprova.h"
 #include "invio.h"
 #include "ricevutediprova.h"
+#include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/invio/ricevuteentratel.h"
 #include "telematic/core/registro/registrotelematici.h"
 
@@ -48,6 +50,12 @@ protected:
         l.Password = QString::fromLatin1(password);
         l.Salva = salva;
         return l;
+    }
+    // A supply file among the controlled ones, registered.
+    void FileControllato(const QString &nome)
+    {
+        ASSERT_TRUE(ScriviFornitura(PrgConf.Dirs.Telematici + nome, FornituraDiProva({RecordDiProva('B', CfSocieta, 1)})));
+        ASSERT_TRUE(MemorizzaRegistroTelematici(nome));
     }
     void Riga(const QString &nome, const QString &dtinvio, const QString &protocollo)
     {
@@ -131,7 +139,7 @@ TEST_F(DbSuiteInvio, EsportazioneMarcataSoloDopoImportazioneRiuscita)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.Caso);
         const QString nome = QStringLiteral("file%1.tel").arg(++n);
-        ASSERT_TRUE(MemorizzaRegistroTelematici(nome));
+        FileControllato(nome);
         suite->Chiamate.clear();
         suite->Importa = c.Importa;
         Risposte = c.Risposte;
@@ -142,11 +150,33 @@ TEST_F(DbSuiteInvio, EsportazioneMarcataSoloDopoImportazioneRiuscita)
     }
 }
 
+// A file that fails our check never reaches the suite, however it came into the folder: it is
+// set aside with its report and its row says it has errors.
+TEST_F(DbSuiteInvio, FileDifettosoNonEsportato)
+{
+    credenziali->Valori[QStringLiteral("mario")] = {QStringLiteral("utente"), QStringLiteral("segreta")};
+    const QString nome = QStringLiteral("0503_0001_KQW.tel");
+    FileControllato(nome);
+    QFile f(PrgConf.Dirs.Telematici + nome);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("coda");
+    f.close();
+    EXPECT_FALSE(EsportaFileInSuiteInvio(PrgConf.Dirs.Telematici + nome));
+    EXPECT_TRUE(suite->Chiamate.isEmpty()) << suite->Chiamate.join(u'|').toStdString();
+    EXPECT_EQ(Stato(nome), QStringLiteral("PRESENZA ERRORI|"));
+    EXPECT_FALSE(QFile::exists(PrgConf.Dirs.Telematici + nome));
+    EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome));
+    EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome + QStringLiteral(".difetti.txt")));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Il file telematico non ha superato il controllo")))
+        << host.Mostrati[0].Contenuto.toStdString();
+}
+
 // The hand-over of a controlled file imports it and asks the suite to send it.
 TEST_F(DbSuiteInvio, ConsegnaAllaSuite)
 {
     credenziali->Valori[QStringLiteral("mario")] = {QStringLiteral("utente"), QStringLiteral("segreta")};
-    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("0503_0001_KQW.tel")));
+    FileControllato(QStringLiteral("0503_0001_KQW.tel"));
     PassaASuiteInvio(QStringLiteral("0503_0001_KQW.tel"));
     EXPECT_EQ(suite->Chiamate, (QStringList{QStringLiteral("Crea"), QStringLiteral("Connetti utente"), QStringLiteral("Importa 0503_0001_KQW.tel"),
                                             QStringLiteral("Invia ") + CfIntermediario + QStringLiteral("|Redditi SP|0503_0001_KQW|Controllo ok")}))

@@ -157,6 +157,9 @@ TEST_F(UnisciTelematico, SenzaFileOSenzaRecordNessunFileFinale)
     ASSERT_TRUE(ScriviFileDiRecord(senzaTesta, {RecordDiProva('B', X, 1), RecordDiProva('Z')}));
     const QString copia = ambiente.Percorso(QStringLiteral("copia.tel"));
     ASSERT_TRUE(QFile::copy(File1, copia));
+    // Y's field RF001001 of module 1 is in both files
+    const QString condiviso = ambiente.Percorso(QStringLiteral("condiviso.tel"));
+    ASSERT_TRUE(ScriviFornitura(condiviso, FornituraDiProva({RecordDiProva('B', Y, 1), RecordDiProva('C', Y, 1, campo(QStringLiteral("Y-ALTRO")))})));
     struct {
         QString Primo, Secondo, Messaggio;
     } casi[] = {
@@ -169,6 +172,11 @@ TEST_F(UnisciTelematico, SenzaFileOSenzaRecordNessunFileFinale)
         // a file merged with itself, or with a copy, would carry every field twice
         {File1, File1, QStringLiteral("Il secondo file è lo stesso del primo: l'unione non viene eseguita.")},
         {File1, copia, QStringLiteral("Il secondo file è lo stesso del primo: l'unione non viene eseguita.")},
+        // so would two files that hold the same field of a declarant: the declarant is named
+        {File1, condiviso,
+         QStringLiteral("I due file contengono gli stessi campi per questi dichiaranti: l'unione li scriverebbe due volte e non "
+                        "viene eseguita.\r\nFile d'origine: ") +
+             File1 + QStringLiteral("\r\nFile da unire: ") + condiviso + QStringLiteral("\r\n") + Y},
     };
     for (const auto &c : casi) {
         TMessaggiScriptati messaggi;

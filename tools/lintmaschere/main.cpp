@@ -2,6 +2,7 @@
 //   redditi-lint-maschere [cartella]
 // Prints one line per problem and ends with 1 when it found any.
 #include "masks/core/definizione/verificamaschere.h"
+#include "cartellecompilazione.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

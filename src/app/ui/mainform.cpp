@@ -1,4 +1,5 @@
 #include "app/ui/mainform.h"
+#include "app/ui/modellolookup.h"
 
 #include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/dichiarante/aperturaquadri.h"
@@ -68,6 +69,8 @@ const int IconeLegenda[lgNumero] = {iqVuoto, iqCompilato, iqDaRivedere, iqDaRica
 const QColor ColoreBoxAttivo(225, 255, 196);
 const QColor ColoreGruppoSolaLettura(192, 192, 192);
 constexpr int ColonnaTabella = 2;
+// Characters the declarant box shows: a code and the start of its name.
+constexpr int LarghezzaCasellaDichiarante = 40;
 
 void coloraSfondo(QWidget *box, const QColor &colore)
 {
@@ -129,7 +132,15 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_dich->setEditable(true);
     m_dich->setInsertPolicy(QComboBox::NoInsert);
     m_dich->setMaxVisibleItems(20);
-    m_dich->setView(new QListView);
+    // Thousands of declarants: the rows are made when shown, all of one height, and the box has a
+    // width of its own instead of the widest row's.
+    auto *vistaDich = new QListView;
+    vistaDich->setUniformItemSizes(true);
+    m_dich->setView(vistaDich);
+    m_lookup = new TModelloLookup(m_sessione, m_dich);
+    m_dich->setModel(m_lookup);
+    m_dich->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_dich->setMinimumContentsLength(LarghezzaCasellaDichiarante);
     // no incremental search: a code typed is never completed into another row's text
     m_dich->setCompleter(nullptr);
     m_dich->lineEdit()->setPlaceholderText(PrgConf.CheckCFInStatoQuadri
@@ -393,6 +404,8 @@ void TMainForm::inviaComando(QShortcut *Tasto, int Id)
 TMainForm::~TMainForm()
 {
     ImpostaNotificaStatoQuadri(nullptr);
+    // the session goes before the widgets: the drop-down must not read it while they are destroyed
+    m_lookup->Svuota();
 }
 
 void TMainForm::InitSelGruppo()
@@ -467,6 +480,7 @@ void TMainForm::mostraBox()
 
 bool TMainForm::eseguiSuiBox(const std::function<bool()> &Operazione)
 {
+    assicuraLookup();
     copiaBox();
     bool esito = false;
     {
@@ -501,12 +515,31 @@ void TMainForm::CaricaAlberoQuadri()
     }
     if (m_albero_w->topLevelItemCount() > 0)
         m_albero_w->topLevelItem(0)->setExpanded(true);
-    AggiornaLookupAnagraficaDichiarante();
+    // Thousands of declarants take a while to read: the window shows first, the drop-down follows
+    // (an operation on the boxes before then reads it at once).
+    m_lookupDaLeggere = true;
+    if (isVisible())
+        assicuraLookup();
     AggiornaInfoSQ();
+}
+
+bool TMainForm::event(QEvent *Evento)
+{
+    const bool esito = QMainWindow::event(Evento);
+    if (Evento->type() == QEvent::Paint && m_lookupDaLeggere)
+        QTimer::singleShot(0, this, [this] { assicuraLookup(); });
+    return esito;
+}
+
+void TMainForm::assicuraLookup()
+{
+    if (m_lookupDaLeggere)
+        AggiornaLookupAnagraficaDichiarante();
 }
 
 void TMainForm::AggiornaLookupAnagraficaDichiarante()
 {
+    m_lookupDaLeggere = false;
     if (m_dich->lineEdit()->isReadOnly())
         return;
     copiaBox();
@@ -527,9 +560,6 @@ void TMainForm::mostraLookup()
 {
     const QString testo = m_dich->currentText();
     const int iKey = m_sessione.Lookup.IndiceCampo(QStringLiteral("key1"));
-    const auto voce = [&](int r) {
-        return m_sessione.Lookup.Testo(r, iKey).trimmed() + QStringLiteral("  ") + m_sessione.Lookup.Testo(r, 0);
-    };
     int inserite = 0;
     for (const auto &m : std::as_const(m_sessione.ModificheLookup))
         inserite += m.Inserita ? 1 : 0;
@@ -539,18 +569,16 @@ void TMainForm::mostraLookup()
         auto *vista = qobject_cast<QListView *>(m_dich->view());
         for (const auto &m : std::as_const(m_sessione.ModificheLookup)) {
             if (m.Inserita)
-                m_dich->insertItem(m.Riga, voce(m.Riga), m_sessione.Lookup.Testo(m.Riga, iKey).trimmed());
+                m_lookup->Inserita(m.Riga);
             else
-                m_dich->setItemText(m.Riga, voce(m.Riga));
+                m_lookup->Cambiata(m.Riga);
             if (vista)
                 vista->setRowHidden(m.Riga, !m_sessione.RigaNelLookup(m.Riga, testo));
         }
         m_dich->setEditText(testo);
         m_dich->blockSignals(false);
     } else {
-        m_dich->clear();
-        for (int r = 0; r < m_sessione.Lookup.NumeroRighe() && iKey >= 0; ++r)
-            m_dich->addItem(voce(r), m_sessione.Lookup.Testo(r, iKey).trimmed());
+        m_lookup->Ricarica();
         m_dich->setEditText(testo);
         m_dich->blockSignals(false);
         filtraLookup(testo);
@@ -579,6 +607,7 @@ void TMainForm::filtraLookup(const QString &testo)
 
 bool TMainForm::tastoDichiarante(QKeyEvent *e)
 {
+    assicuraLookup();
     if (tastoInvio(e)) {
         const QString testo = m_dich->currentText().trimmed();
         const QList<int> righe = testo.isEmpty() ? QList<int>() : m_sessione.RigheLookup(testo);

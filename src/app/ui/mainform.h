@@ -22,12 +22,14 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TCorniceMain;
 class TComandiMain;
+class TModelloLookup;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
+    bool event(QEvent *Evento) override;
     // Builds the tree and the drop-down from the archive (at show time).
     void CaricaAlberoQuadri();
     void InitSelGruppo();
@@ -86,6 +88,8 @@ private:
     void apriNodoElementi(QTreeWidgetItem *item);
     // The drop-down filled from the session's lookup rows, as they are.
     void mostraLookup();
+    // The lookup read now if its reading was left for after the window showed.
+    void assicuraLookup();
     void filtraLookup(const QString &testo);
     bool tastoDichiarante(QKeyEvent *evento);
     bool tastoGruppo(QKeyEvent *evento);
@@ -106,6 +110,7 @@ private:
     TSessioneDichiarante m_sessione;
     TAlberoQuadri m_albero;
     QComboBox *m_dich;
+    TModelloLookup *m_lookup;
     QLineEdit *m_editGruppo;
     QLabel *m_labelGruppo, *m_labelDichiarante;
     QPushButton *m_bottoneGruppo, *m_elenco, *m_nuovo, *m_creaCF;
@@ -119,6 +124,7 @@ private:
     QWidget *m_gruppo, *m_pannello;
     QPushButton *m_espandi, *m_stati, *m_rimuovi;
     bool m_aggiornando = false;
+    bool m_lookupDaLeggere = false;  // read once the window is painted, or by the first operation
     bool m_skipEventEditDich = false;  // leaving the declarant box does not validate it
     bool m_rifiutato = false;          // the last validation refused the box text below
     QString m_testoRifiutato;

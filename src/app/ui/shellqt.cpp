@@ -11,9 +11,32 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+
+namespace {
+
+// "redditi.avvio" (off unless enabled, e.g. QT_LOGGING_RULES="redditi.avvio.info=true") marks the
+// first painting of the main window: the moment a start-up is timed to.
+Q_LOGGING_CATEGORY(lcAvvio, "redditi.avvio", QtWarningMsg)
+
+class TPrimoDisegno : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            qCInfo(lcAvvio) << "Finestra principale mostrata";
+            o->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 TShellQt::TShellQt() = default;
 TShellQt::~TShellQt() = default;
@@ -98,6 +121,8 @@ void TShellQt::MostraFinestraPrincipale()
     m_main->CaricaAlberoQuadri();
     m_main->Sessione().InitDichiarantiRecenti();
     m_main->setWindowTitle(PrgConf.AppInfo.Titolo);
+    if (lcAvvio().isInfoEnabled())
+        m_main->installEventFilter(new TPrimoDisegno(m_main.get()));
     // the main window opens maximised
     m_main->showMaximized();
     m_main->raise();

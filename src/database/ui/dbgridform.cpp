@@ -253,6 +253,7 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
     m_griglia->setSelectionMode(QAbstractItemView::SingleSelection);
     m_griglia->setAlternatingRowColors(true);
     m_griglia->installEventFilter(this);
+    m_testo->installEventFilter(this);
     // Every column is as wide as its title at least, so no title is cut: a flag column 30 pixels,
     // a width given by the caller, else the contents. With few columns the room left is shared
     // out (adattaColonne), and a grid too narrow for the titles scrolls instead.
@@ -458,10 +459,22 @@ bool TDBGridFormQt::eventFilter(QObject *oggetto, QEvent *evento)
         m_vuota->setGeometry(m_griglia->viewport()->rect());
         adattaColonne();
     }
-    if (oggetto == m_griglia && evento->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent *>(evento)->key();
-        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+    if ((oggetto == m_griglia || oggetto == m_testo) && evento->type() == QEvent::KeyPress) {
+        auto *tasto = static_cast<QKeyEvent *>(evento);
+        if (tasto->key() == Qt::Key_Return || tasto->key() == Qt::Key_Enter) {
             accept();
+            return true;
+        }
+        // Typing on the rows searches as the search field does, on the column of the current
+        // cell: a text no row begins with leaves no row to take, instead of the row the list
+        // was positioned on.
+        const QString testo = tasto->text();
+        if (oggetto == m_griglia && !testo.isEmpty() && testo.at(0).isPrint() &&
+            !(tasto->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            if (const int colonna = m_griglia->currentIndex().column(); colonna >= 0 && colonna < m_colonna->count())
+                m_colonna->setCurrentIndex(colonna);
+            m_testo->setFocus();
+            m_testo->setText(m_testo->text() + testo);
             return true;
         }
     }

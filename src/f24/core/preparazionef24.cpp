@@ -4,6 +4,7 @@
 
 #include "f24/core/archiviof24.h"
 #include "f24/core/distinte.h"
+#include "f24/core/quadrodebiti.h"
 
 #include "sections/core/moduli/distintequadri.h"
 
@@ -146,6 +147,7 @@ void InstallaServiziF24()
 {
     ServiziF24().PreparaArchivioF24 = PreparaArchivioF24;
     ServiziF24().EseguiPassaggioDatiF24 = EseguiPassaggioDatiF24;
+    ServiziF24().ApriQuadroDebiti = ApriQuadroDebiti;
     TServiziDistinte &distinte = ServiziDistinte();
     distinte.AggiornaBottone = AggiornaBottoneDistinta;
     distinte.Apri = ApriDistinta;

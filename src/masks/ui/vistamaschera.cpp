@@ -291,9 +291,11 @@ void TVistaMaschera::PianificaCostruzione()
 
 void TVistaMaschera::MostraPagina(int Pagina)
 {
-    const TGruppoPagina *g = GetGruppoPagina(Pagina);
+    TGruppoPagina *g = GetGruppoPagina(Pagina);
     if (!g || g->isHidden())
         return;
+    // a section asked for is shown open, not as its closed header
+    g->SetCollassata(false);
     if (QLayout *l = m_layout->layout())
         l->activate();
     verticalScrollBar()->setValue(g->y());

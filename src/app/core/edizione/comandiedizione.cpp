@@ -385,6 +385,7 @@ const TComandoEdizione comandiEdizione[] = {
     {CmdIstruzioniRedditi, [] { apriDocumento(GetNomeFileIstruzioni(14)); }},
     {CmdRicalcolo, [] { EseguiRicalcolo(); }},
     {CmdPassaggioF24, [] { EseguiPassaggioF24(); }},
+    {CmdDebitiF24, [] { EseguiServizio(ServiziF24().ApriQuadroDebiti, QStringLiteral("Debiti F24"), DichiarazioneCorrente()); }},
     {CmdNovita, [] { apriDocumento(PrgConf.Dirs.PdfManuali + QStringLiteral("NRV-KQW-2025.pdf")); }},
     {CmdModelliFiscali,
      [] { EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Modelli fiscali"), true, DichiarazioneCorrente()); }},

@@ -17,6 +17,7 @@ enum : int {
     CmdModelliFiscali = 110,
     CmdRiepilogoConservazione = 111,
     CmdRiepilogoAcconti = 112,
+    CmdDebitiF24 = 113,
     CmdProspettoQuote = 134,
     CmdTabellaStudi = 203,
     CmdStampaModelli = 998,

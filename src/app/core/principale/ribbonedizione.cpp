@@ -174,6 +174,8 @@ TListaRibbon CreaBarraComandiRapidi()
     bottone(r, QStringLiteral("Ricalcolo"), CmdRicalcolo, QStringLiteral("Ricalcolo"));
     // enabled by event 130 once a verified declaration is current
     bottone(r, QStringLiteral("Passaggio F24"), CmdPassaggioF24, QStringLiteral("Passaggio"), false);
+    // what the passing wrote: the declaration's debts in the F24 archive
+    bottone(r, QStringLiteral("Debiti F24"), CmdDebitiF24);
     bottone(r, QStringLiteral("Ricalcolo Quadro RO/2 (soci)"), CmdRicalcoloRO2Soci);
     bottone(r, QStringLiteral("RO/2 (soci)--> RH/KQV"), CmdQuoteSociRH);
     bottone(r, QStringLiteral("Controllo Entratel"), CmdControlloEntratel);

@@ -13,6 +13,8 @@ struct TServiziF24 {
     // Writes the declaration's debts and credits into the F24 archive, then recomputes the debts
     // section hidden; true when everything was passed.
     std::function<bool(const TPrgConfCurrDich &Dichiarazione)> EseguiPassaggioDatiF24;
+    // The debts of the declaration in the F24 archive, in their section's window.
+    std::function<bool(const TPrgConfCurrDich &Dichiarazione)> ApriQuadroDebiti;
     // Start-up: creates the missing tables of the F24 archive and loads its per-year reference
     // tables; true when everything succeeded.
     std::function<bool()> PreparaArchivioF24;

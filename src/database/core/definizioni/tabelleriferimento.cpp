@@ -13,7 +13,6 @@
 #include "foundation/core/riferimento/letturariferimento.h"
 #include "foundation/core/messaggi/messaggi.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +24,8 @@
 #include <QHash>
 
 #include <functional>
+
+#include <sodium.h>
 
 namespace {
 
@@ -247,24 +248,37 @@ struct TFirma {
     QString Digest, Descrizione;
 };
 
-// Digest of the loader's version and of every file's name, size and content; a description of
-// the files (name, size, date) for whoever reads the register.
+// Digest of the loader's version and of every file's name, size and content (BLAKE2b, read at
+// every start, so a fast one); a description of the files (name, size, date) for whoever reads
+// the register.
 TFirma firma(const TCaricatore &c, const QStringList &file)
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(c.Tabella.toUtf8() + '\n' + c.Versione.toUtf8() + '\n');
+    crypto_generichash_state stato;
+    if (sodium_init() < 0 || crypto_generichash_init(&stato, nullptr, 0, 32) != 0)
+        throw EEccezione(QStringLiteral("Impossibile calcolare l'impronta dei dati di riferimento"));
+    const auto aggiungi = [&stato](const QByteArray &b) {
+        crypto_generichash_update(&stato, reinterpret_cast<const unsigned char *>(b.constData()), quint64(b.size()));
+    };
+    aggiungi(c.Tabella.toUtf8() + '\n' + c.Versione.toUtf8() + '\n');
     QStringList descrizione;
     for (const QString &percorso : file) {
         const QFileInfo info(percorso);
-        h.addData(info.fileName().toUtf8() + '\n' + QByteArray::number(info.exists() ? info.size() : -1) + '\n');
+        aggiungi(info.fileName().toUtf8() + '\n' + QByteArray::number(info.exists() ? info.size() : -1) + '\n');
         QFile f(percorso);
         if (info.isFile() && f.open(QIODevice::ReadOnly))
-            h.addData(&f);
+            while (!f.atEnd()) {
+                const QByteArray blocco = f.read(1 << 20);
+                if (blocco.isEmpty())
+                    break;
+                aggiungi(blocco);
+            }
         if (info.exists())
             descrizione << info.fileName() + QStringLiteral(" (") + QString::number(info.size()) + QStringLiteral(" byte, ") +
                                info.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm")) + u')';
     }
-    return {QString::fromLatin1(h.result().toHex()), descrizione.join(QStringLiteral("; "))};
+    QByteArray impronta(32, 0);
+    crypto_generichash_final(&stato, reinterpret_cast<unsigned char *>(impronta.data()), 32);
+    return {QString::fromLatin1(impronta.toHex()), descrizione.join(QStringLiteral("; "))};
 }
 
 bool creaRegistro()

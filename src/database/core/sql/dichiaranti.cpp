@@ -57,10 +57,14 @@ void AggiornaTabellaLookupAnagraficaUnica(const QString &Key1)
         if (EsisteTabella(lookup, false))
             EliminaTabella(lookup);
         PrgConf.LookupAU.NomeTabella.clear();
-        q = EseguiQuery(QStringLiteral("select key1,part_iva,cogn_rag_s,nome from ") + anagrafica, false, QString(), true);
+        // the columns' shape from an empty reading, the rows copied by the database in one statement
+        q = EseguiQuery(QStringLiteral("select key1,part_iva,cogn_rag_s,nome from ") + anagrafica + QStringLiteral(" where 1 = 0"), false,
+                        QString(), true);
         if (q) {
             PrgConf.LookupAU.NomeTabella = lookup;
-            if (!CreaTabellaTemp(q, lookup, batCopy, false))
+            if (!CreaTabellaTemp(q, lookup, batCopy, true) ||
+                !EseguiSQL(QStringLiteral("insert into ") + lookup + QStringLiteral(" (key1,part_iva,cogn_rag_s,nome) select key1,part_iva,cogn_rag_s,nome from ") +
+                           anagrafica))
                 PrgConf.LookupAU.NomeTabella.clear();
             if (aggiornaMainForm())
                 aggiornaMainForm()(QString());

@@ -5,6 +5,7 @@
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/registro.h"
+#include "cartellecompilazione.h"
 
 #include <QDir>
 #include <QFileInfo>

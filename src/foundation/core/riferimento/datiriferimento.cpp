@@ -2,6 +2,7 @@
 
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "cartellecompilazione.h"
 
 #include <QDate>
 #include <QDir>

@@ -56,6 +56,17 @@ QString euroInteri(const QString &Valore)
     return Valore.section(u',', 0, 0);
 }
 
+// Only blanks and the control characters that the record's character set turns into blanks.
+bool spazio(QChar c)
+{
+    return c == u' ' || c.category() == QChar::Other_Control;
+}
+
+bool soloSpazi(const QString &Testo)
+{
+    return std::all_of(Testo.cbegin(), Testo.cend(), spazio);
+}
+
 // The value of a column (from 1) of a row as the maps read it: decimal comma, dd/mm/yyyy. A column
 // the row lacks is reported and gives the empty text.
 template <class R>
@@ -202,7 +213,8 @@ void TCreaTelematico::scriviCampo(const QString &Modulo, const QString &Id, cons
                                   const TTrattamento &Trattamento, const TRigaMappa *Linea)
 {
     using C = TConversione;
-    QString valore = Dettaglio;
+    // Blanks and control characters (which the record turns into blanks) are no value.
+    QString valore = soloSpazi(Dettaglio) ? QString() : Dettaglio;
     // O and FZ fields are written even when empty or zero; an empty one as its zero, since blanks
     // are no number.
     if (Trattamento.Conversione == C::Obbligatorio) {
@@ -220,6 +232,11 @@ void TCreaTelematico::scriviCampo(const QString &Modulo, const QString &Id, cons
     case C::Obbligatorio:
     case C::ZeroForzato:
         valore = euroInteri(valore);
+        // An amount under half a euro rounds to nothing: absent like a zero, O keeps its "0000".
+        if (valore == QLatin1String("0") && Trattamento.Conversione == C::Euro)
+            return;
+        if (valore == QLatin1String("0") && Trattamento.Conversione == C::Obbligatorio)
+            valore = QStringLiteral("0000");
         break;
     case C::Quota:
         valore = CheckQuota(valore);
@@ -332,9 +349,15 @@ void TCreaTelematico::ScriviCampo(const QString &Modulo, const QString &Codice, 
     scriviTesto(Modulo, Codice, Valore, trattamento(Formato), nullptr);
 }
 
-void TCreaTelematico::scriviTesto(const QString &Modulo, const QString &Id, const QString &Valore,
+void TCreaTelematico::scriviTesto(const QString &Modulo, const QString &Id, const QString &Testo,
                                   const TTrattamento &Trattamento, const TRigaMappa *Linea)
 {
+    // A value begins at its first character that is not a blank once written: a text of blanks
+    // and controls only is no value (not even its continuations).
+    qsizetype inizio = 0;
+    while (inizio < Testo.size() && spazio(Testo[inizio]))
+        ++inizio;
+    const QString Valore = inizio == 0 ? Testo : Testo.mid(inizio);
     if (Valore.size() <= LunghezzaValore) {
         scriviCampo(Modulo, Id, Valore, Trattamento, Linea);
         return;

@@ -861,8 +861,21 @@ void AggiungiCodiciKQW(TCodiciMappe &Codici)
         for (int rigo = r.Da; rigo <= r.A; ++rigo)
             for (const auto &[colonna, formato] : r.Colonne)
                 Codici.AggiungiCodice(QLatin1String(r.Quadro) + AddZeri(rigo, 3) + QLatin1String(colonna), QLatin1String(formato));
-    // the description of a credit, which only the print of the section shows
-    Codici.AggiungiCodice(QStringLiteral("RU001000"), QStringLiteral("AN"));
+    // The credit's description is printed on the form only.
+    Codici.AggiungiCodice(QStringLiteral("RU001000"), QStringLiteral("AN"), QuadroRU, true);
+}
+
+TCodiciMappe CodiciFornituraKQW()
+{
+    TCodiciMappe codici;
+    for (const TSezioneMappaKQW &s : SezioniMappaKQW()) {
+        const QString nome = QLatin1String(s.Mappa) + QStringLiteral(".DEF");
+        // A section without its map is never written (the writer stops there).
+        if (EsisteFileTabella(nome))
+            codici.AggiungiMappa(GetTestoFileTabella(nome), s.IdRes);
+    }
+    AggiungiCodiciKQW(codici);
+    return codici;
 }
 
 int ContaElementi(int IdRes, const TPrgConfCurrDich &Dichiarazione)

@@ -7,13 +7,13 @@
 // ("CF_1") never writes the rows of the first one; the print copies are kept under the same key.
 
 #include "foundation/core/configurazione/prgconf.h"
+#include "telematic/core/lettura/controllofornitura.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-class TCodiciMappe;
 class TCreaTelematico;
 
 // A section written through its field map: the tag of the run's filter, its table, the map's name
@@ -39,8 +39,14 @@ struct TCampiScrittiKQW {
 const std::vector<TCampiScrittiKQW> &CampiScrittiKQW();
 
 // The codes that the sections written field by field may write, with their formats, for the check
-// of supply files (the map-driven ones come from the maps).
+// of supply files (the map-driven ones come from the maps); the codes the print copies alone carry
+// are marked so.
 void AggiungiCodiciKQW(TCodiciMappe &Codici);
+// Every code a supply file of the edition may hold: the maps of the file store and the codes above.
+TCodiciMappe CodiciFornituraKQW();
+
+// The partners' lines of section RO (one module holds nine).
+inline constexpr int PrimoRigoSociRO = 10, UltimoRigoSociRO = 18;
 
 // The number of rows of table IdRes of the declaration.
 int ContaElementi(int IdRes, const TPrgConfCurrDich &Dichiarazione);

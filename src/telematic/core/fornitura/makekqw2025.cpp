@@ -151,14 +151,17 @@ void MakeKQW_2025::AzzeraRecordB()
         ScrivoBufferN(posizione, lunghezza, QStringLiteral("0"));
 }
 
-bool MakeKQW_2025::escludi(const QString &Motivo)
+bool MakeKQW_2025::escludi(const QString &Motivo, const QString &DaFare)
 {
     m_dichiarazioneEsclusa = true;
     PulisciBuffer();
-    if (Target == TELEMATICO)
-        ViewMessaggio({Motivo, QStringLiteral("La dichiarazione ") + Dichiarazione().CodFiscEsteso +
-                                   QStringLiteral(" non viene inserita nel file telematico.")},
-                      QStringLiteral("Attenzione"), tmAttenzione);
+    if (Target == TELEMATICO) {
+        QStringList righe{Motivo, QStringLiteral("La dichiarazione ") + Dichiarazione().CodFiscEsteso +
+                                      QStringLiteral(" non viene inserita nel file telematico.")};
+        if (!DaFare.isEmpty())
+            righe << DaFare;
+        ViewMessaggio(righe, QStringLiteral("Attenzione"), tmAttenzione);
+    }
     return false;
 }
 
@@ -188,11 +191,14 @@ bool MakeKQW_2025::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
                        QStringLiteral(" non riporta un codice fiscale valido del dichiarante."));
     }
     // One declaration per taxpayer in a supply file; a print run prints each declaration on its own.
-    if (Target == TELEMATICO && m_codiciConRecordB.contains(codice)) {
+    if (const auto gia = m_dichiarazioniScritte.constFind(codice); Target == TELEMATICO && gia != m_dichiarazioniScritte.cend()) {
         ChiudiQuery(q);
-        return escludi(QStringLiteral("Il file contiene già una dichiarazione del codice fiscale ") + codice +
-                       QStringLiteral(": una dichiarazione e le sue dichiarazioni ulteriori vanno inviate in file "
-                                      "telematici distinti."));
+        return escludi(QStringLiteral("Il file contiene già la dichiarazione ") + *gia + QStringLiteral(" del codice fiscale ") +
+                           codice +
+                           QStringLiteral(": una dichiarazione e le sue dichiarazioni ulteriori vanno inviate in file "
+                                          "telematici distinti."),
+                       QStringLiteral("Inviare prima questo file e acquisirne la ricevuta: la dichiarazione ") + dichiarazione +
+                           QStringLiteral(" entrerà nel file della generazione successiva."));
     }
     const QString codiceFirmatario = VariantToStrDef(GetValoreCampo(q, QStringLiteral("codicefis2"), {}, false), QString());
     // Both cards in one read; when it fails (reported) each is read on its own as before.
@@ -238,7 +244,8 @@ bool MakeKQW_2025::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
     }
     ChiudiQuery(q);
     m_dichiarazioneEsclusa = false;
-    m_codiciConRecordB.insert(codice);
+    m_dichiarazioniScritte.insert(codice, dichiarazione);
+    m_ordineScritte << dichiarazione;
     ScrivoRecordHd();
     return true;
 }

@@ -9,7 +9,8 @@
 #include "foundation/core/configurazione/anagraficaunica.h"
 #include "telematic/core/fornitura/createlematico.h"
 
-#include <QSet>
+#include <QHash>
+#include <QStringList>
 
 #include <vector>
 
@@ -66,11 +67,14 @@ public:
     void ScrivoGenerico_Posizionale(const QString &N_Quadro) override;
 
     bool E_Unico = false;
+    // The keys ("CF", "CF_1") of the declarations whose record B was written, in the order written.
+    const QStringList &DichiarazioniScritte() const { return m_ordineScritte; }
 
 private:
-    // Leaves the current declaration out of the file, with the reason.
-    bool escludi(const QString &Motivo);
+    // Leaves the current declaration out of the file, with the reason and what the user does next.
+    bool escludi(const QString &Motivo, const QString &DaFare = {});
 
     QString m_produttore;
-    QSet<QString> m_codiciConRecordB;
+    QHash<QString, QString> m_dichiarazioniScritte;  // the key written for each tax code
+    QStringList m_ordineScritte;
 };

@@ -22,6 +22,7 @@
 #include "telematic/core/fornitura/intermediario.h"
 #include "telematic/core/fornitura/makekqw2025.h"
 #include "telematic/core/fornitura/recordtelematico.h"
+#include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/invio/intermediari.h"
 #include "telematic/core/invio/ricevuteentratel.h"
 #include "telematic/core/invio/suiteinvio.h"
@@ -83,6 +84,7 @@ public:
     // records into Finale. False, with a message, when no final file came out.
     bool Concludi(const QString &Finale)
     {
+        m_dichiarazioni = m_scrittore->DichiarazioniScritte();
         const bool scritto = m_scrittore->Dealloca(true);
         TelematicoCorrente = nullptr;
         m_scrittore.reset();
@@ -96,9 +98,12 @@ public:
                           QString(), tmErrore);
         return unito;
     }
+    // The keys of the declarations the run wrote (known once concluded).
+    const QStringList &Dichiarazioni() const { return m_dichiarazioni; }
 
 private:
     std::unique_ptr<MakeKQW_2025> m_scrittore;
+    QStringList m_dichiarazioni;
 };
 
 // Where a supply file that is not ready to be sent was left, and why.
@@ -274,6 +279,7 @@ void createlematicoKQW()
         if (percorso.isEmpty())
             return;
         bool creato = false;
+        QStringList dichiarazioni;
         {
             TEsecuzioneFornitura run(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
             if (run.Scrittore().ScrivoRecordA(PrgConf.AppInfo.SiglaTel, LIGHT)) {
@@ -282,11 +288,13 @@ void createlematicoKQW()
                                      {QStringLiteral("Codice fiscale"), QStringLiteral("Denominazione"),
                                       QStringLiteral("Data dell'impegno"), QStringLiteral("Codice fiscale dell'intermediario")},
                                      TabellaSelezione, QStringLiteral("key1"), false,
-                                     QStringLiteral("Selezione"), QString(), false, false, true))
+                                     QStringLiteral("Selezione"), QString(), false, false, true)) {
                     creato = run.Concludi(percorso);
-                else
+                    dichiarazioni = run.Dichiarazioni();
+                } else {
                     ViewMessaggio({QStringLiteral("Generazione annullata: il file telematico non è stato creato.")}, QString(),
                                   tmInformazione);
+                }
             }
         }
         // a file of the header and the trailer alone holds no declaration: it is not a supply file
@@ -300,7 +308,10 @@ void createlematicoKQW()
             QFile::remove(percorso);
             return;
         }
-        if (!MemorizzaRegistroTelematici(percorso))
+        // Our own check first, whether the Agency's control program is there or not.
+        if (!ControllaFileScritto(percorso, {dichiarazioni}))
+            return;
+        if (!MemorizzaRegistroTelematici(percorso, dichiarazioni))
             return;
         switch (controllo(percorso)) {
         case EsitoControlloErrori:
@@ -334,7 +345,8 @@ void createlematicoQX()
             return;
         ExecuteBatchForm(GeneraTelematicoKQW, true, {}, TabellaVerificate, QStringLiteral("key1"), false,
                          QStringLiteral("Selezione"), QString(), false, false, true);
-        run.Concludi(percorso);
+        if (run.Concludi(percorso))
+            ControllaFileScritto(percorso, {run.Dichiarazioni(), true, false});
     } catch (const EAbort &) {
     } catch (...) {
         ViewEccezione(QStringLiteral("createlematicoQX"), {QStringLiteral("File: ") + percorso});
@@ -350,13 +362,16 @@ void verificatramitetelematicokqv(const TPrgConfCurrDich &Dichiarazione)
             throw EFCreateError(QStringLiteral("Impossibile creare il file ") + prova + QStringLiteral(": ") + f.errorString());
         f.close();
         bool creato = false;
+        QStringList dichiarazioni;
         {
             TEsecuzioneFornitura run(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
             run.Scrittore().ScrivoRecordA_Fittizio(PrgConf.AppInfo.SiglaTel, Dichiarazione);
-            if (GeneraTelematicoKQW(Dichiarazione, false, false) == 0)
+            if (GeneraTelematicoKQW(Dichiarazione, false, false) == 0) {
                 creato = run.Concludi(prova);
+                dichiarazioni = run.Dichiarazioni();
+            }
         }
-        if (creato)
+        if (creato && ControllaFileScritto(prova, {dichiarazioni}))
             controllo(prova);
     } catch (const EAbort &) {
     } catch (...) {

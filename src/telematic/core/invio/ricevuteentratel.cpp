@@ -3,6 +3,8 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/dataset.h"
+#include "database/core/sql/dichiaranti.h"
+#include "database/core/lock/locks.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -17,6 +19,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 
 #include <optional>
 
@@ -38,51 +41,103 @@ QString testo(TDataSet *q, const char *campo)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The register row of a supply file: its keys and the declarations written into it.
+struct TRigaRegistro {
+    QString Key1;
+    QVariant Key2;
+    QStringList Dichiarazioni;
+};
+
 // The register row of the supply file named in the receipt: its name with the extension ".tel",
-// letter case ignored. Raises when the register cannot be read or written.
-void scriviRegistroRicevute(const QString &NomeFile, const QString &Protocollo, const QString &DataInvio,
-                            const QString &DataRicevuta, const QString &Esito)
+// letter case ignored. Raises when the register cannot be read.
+std::optional<TRigaRegistro> leggiRegistro(const QString &NomeFile)
 {
     const QString tabella = GetNomeTabellaRes(IdResRegistroTelematici);
     const QString nome = QFileInfo(NomeFile.trimmed()).completeBaseName() + QStringLiteral(".tel");
-    TUniQuery *q = EseguiQuery(QStringLiteral("select key1, key2, nomefile from ") + tabella);
+    TUniQuery *q = EseguiQuery(QStringLiteral("select key1, key2, nomefile, dichiaraz from ") + tabella);
     if (!q)
         throw EEccezione(QStringLiteral("Lettura del registro non riuscita"));
-    std::optional<std::pair<QString, QVariant>> riga;
+    std::optional<TRigaRegistro> riga;
     for (q->First(); !q->Eof() && !riga; q->Next())
         if (testo(q, "nomefile").trimmed().compare(nome, Qt::CaseInsensitive) == 0)
-            riga = std::make_pair(testo(q, "key1"), q->Valore(QStringLiteral("key2")));
+            riga = TRigaRegistro{testo(q, "key1"), q->Valore(QStringLiteral("key2")),
+                                 testo(q, "dichiaraz").split(SeparatoreDichiarazioniRegistro, Qt::SkipEmptyParts)};
     ChiudiQuery(q);
-    if (!riga)
-        return;
+    return riga;
+}
+
+// Raises when the row cannot be written.
+void scriviRegistroRicevute(const TRigaRegistro &Riga, const QString &Protocollo, const QString &DataInvio,
+                            const QString &DataRicevuta, const QString &Esito)
+{
     if (!EseguiSQLValori(QStringLiteral("update %1 set dtinvio = ?, dtricevuta = ?, protocollo = ?, stato = ? "
                                         "where key1 = ? and key2 = ?")
-                             .arg(tabella),
-                         {DataInvio, DataRicevuta, Protocollo, Esito.toUpper(), riga->first, riga->second}))
+                             .arg(GetNomeTabellaRes(IdResRegistroTelematici)),
+                         {DataInvio, DataRicevuta, Protocollo, Esito.toUpper(), Riga.Key1, Riga.Key2}))
         throw EEccezione(QStringLiteral("Aggiornamento del registro non riuscito"));
 }
 
-// key99 of the cover page whose key1 is the tax code; false when there is none.
-bool scriviFrontespizio(const QString &CodiceFiscale, const QString &Etichetta)
+bool esisteFrontespizio(const QString &Dichiarazione)
 {
-    const QString tabella = tabellaFrontespizio();
-    TUniQuery *q = EseguiQueryValori(QStringLiteral("select key1 from %1 where key1 = ?").arg(tabella), {CodiceFiscale});
+    TUniQuery *q = EseguiQueryValori(QStringLiteral("select key1 from %1 where key1 = ?").arg(tabellaFrontespizio()), {Dichiarazione});
     if (!q)
         throw EEccezione(QStringLiteral("Lettura del frontespizio non riuscita"));
     const bool trovato = !q->IsEmpty();
     ChiudiQuery(q);
-    if (trovato && !EseguiSQLValori(QStringLiteral("update %1 set key99 = ? where key1 = ?").arg(tabella), {Etichetta, CodiceFiscale}))
-        throw EEccezione(QStringLiteral("Scrittura del protocollo non riuscita"));
     return trovato;
 }
 
-void scriviCacheNomeFile(const QString &Percorso)
+// key99 of the cover page of the declaration (its own key, "_n" included).
+void scriviFrontespizio(const QString &Dichiarazione, const QString &Etichetta)
+{
+    if (!EseguiSQLValori(QStringLiteral("update %1 set key99 = ? where key1 = ?").arg(tabellaFrontespizio()), {Etichetta, Dichiarazione}))
+        throw EEccezione(QStringLiteral("Scrittura del protocollo non riuscita"));
+}
+
+void scriviCacheRicevuta(const QString &Protocollo)
 {
     const QString adesso = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     if (!EseguiSQLValori(QStringLiteral("insert into %1 (key1, key2) values (?, ?)").arg(tabellaCache()),
-                         {QFileInfo(Percorso).fileName(), QStringLiteral("Elaborato il: ") + adesso}))
+                         {Protocollo, QStringLiteral("Elaborato il: ") + adesso}))
         throw EEccezione(QStringLiteral("Registrazione della ricevuta non riuscita"));
 }
+
+// A receipt that is not read, with why; it will be read again at the next import.
+void rifiuta(const QString &Percorso, const QString &Motivo, const QStringList &Dettaglio = {})
+{
+    QStringList righe{QStringLiteral("La ricevuta ") + QFileInfo(Percorso).fileName() + QStringLiteral(" non viene acquisita: ") +
+                          Motivo,
+                      QStringLiteral("Sarà letta di nuovo alla prossima acquisizione delle ricevute.")};
+    if (!Dettaglio.isEmpty())
+        righe << QString() << QStringLiteral("Dettaglio tecnico: ") + Dettaglio.join(QStringLiteral("; "));
+    ViewMessaggio(righe, QString(), tmErrore);
+}
+
+// The application locks of the taxpayers a receipt writes to, all or none, released when it goes;
+// one this program holds already (the declarant open in the main window) is kept as it is.
+class TBloccoRicevuta {
+public:
+    explicit TBloccoRicevuta(const QStringList &Reali)
+    {
+        for (const QString &r : Reali)
+            if (const QString id = NormalizzaIdLock(r, ltKey); Locks && !Locks->Tenuto(SezioneLock(ltKey, id)))
+                m_reali << id;
+        m_attivo = Locks && Locks->Active() && !m_reali.isEmpty();
+        m_preso = !m_attivo || Locks->StartLockInsieme(ltKey, m_reali, QStringLiteral("Acquisizione ricevute"), 1000) == 0;
+    }
+    ~TBloccoRicevuta()
+    {
+        if (m_attivo && m_preso)
+            Locks->EndLockInsieme(ltKey, m_reali, 1000);
+    }
+    TBloccoRicevuta(const TBloccoRicevuta &) = delete;
+    TBloccoRicevuta &operator=(const TBloccoRicevuta &) = delete;
+    bool Preso() const { return m_preso; }
+
+private:
+    QStringList m_reali;
+    bool m_attivo = false, m_preso = false;
+};
 
 void mostraRiepilogo(const TContatoriRicevute &c)
 {
@@ -114,10 +169,9 @@ QString EtichettaProtocolloRicevuta(const TTestataRicevuta &Testata, const TDich
            QStringLiteral(" DEL: ") + AAAAMMGGToData(Testata.DataInvio) + QLatin1Char('-') + OraRicevutaTesto(Testata.OraInvio);
 }
 
-bool EsisteNellaCacheRicevute(const QString &Percorso)
+bool EsisteNellaCacheRicevute(const QString &Protocollo)
 {
-    TUniQuery *q = EseguiQueryValori(QStringLiteral("select key1 from %1 where key1 = ?").arg(tabellaCache()),
-                                     {QFileInfo(Percorso).fileName()});
+    TUniQuery *q = EseguiQueryValori(QStringLiteral("select key1 from %1 where key1 = ?").arg(tabellaCache()), {Protocollo});
     if (!q)
         throw EEccezione(QStringLiteral("Lettura delle ricevute elaborate non riuscita"));
     const bool esiste = !q->IsEmpty();
@@ -128,9 +182,10 @@ bool EsisteNellaCacheRicevute(const QString &Percorso)
 bool TImportazioneRicevute::ImportaCartella(const QString &Cartella)
 {
     QStringList file;
-    // The names keep their letter case: folders and files here are case-sensitive.
+    // The names keep their letter case: folders and files here are case-sensitive. Only names that
+    // end in ".rel": a download still under way (".rel.part") is not a receipt yet.
     ScandisciCartella(Cartella + QStringLiteral("*"), true, [&file](const QString &c, const QFileInfo &voce) {
-        if (voce.isFile() && voce.fileName().toLower().contains(QLatin1String(".rel")))
+        if (voce.isFile() && voce.fileName().endsWith(QLatin1String(".rel"), Qt::CaseInsensitive))
             file << c + voce.fileName();
     });
     file.sort();
@@ -154,47 +209,108 @@ bool TImportazioneRicevute::ImportaCartella(const QString &Cartella)
 bool TImportazioneRicevute::ScansioneRicevuta(const QString &Percorso)
 {
     RigaRicevuta = Percorso;
-    QString dataOra, esito;
-    LeggiEsitoRicevuta(Percorso, dataOra, esito);
-    if (esito != QLatin1String("ACCOLTO"))
+    const qint64 dimensione = QFileInfo(Percorso).size();
+    if (dimensione > qint64(MassimoRecordRicevuta) * LunghezzaRecordRicevuta) {
+        rifiuta(Percorso, QStringLiteral("è troppo grande per essere una ricevuta (%1 byte).").arg(dimensione));
         return false;
-    if (LeggiCodiceFornituraRicevuta(Percorso) != PrgConf.AppInfo.SiglaTel)
+    }
+    // The first record decides whether the receipt is of this edition; a damaged one is told.
+    const TEsitoControlloFornitura testa = ControllaFileRicevuta(Percorso, true);
+    if (!testa.Valido()) {
+        rifiuta(Percorso, QStringLiteral("il file è danneggiato o incompleto."),
+                TestoFileRifiutato(Percorso, testa, LunghezzaRecordRicevuta));
         return false;
-    const QString anno = LeggiAnnoRicevuta(Percorso);
+    }
+    const TTestataRicevuta testata = LeggiTestataRicevuta(Percorso);
+    if (testata.CodiceFornitura != PrgConf.AppInfo.SiglaTel)
+        return false;
+    const QString anno = testata.DataInvio.left(4);
     if (anno != QLatin1String("2025") && anno != QLatin1String("2024"))
         return false;
-    if (EsisteNellaCacheRicevute(Percorso))
+    if (testata.Esito == QLatin1String("Z"))  // the file was rejected: no protocol to write
         return false;
-    return ImportaFileRicevuta(Percorso);
+    if (testata.Esito != QLatin1String("P")) {
+        rifiuta(Percorso, QStringLiteral("l'esito del file (%1) non è né accolto né respinto.").arg(testata.Esito));
+        return false;
+    }
+    if (EsisteNellaCacheRicevute(testata.Protocollo))
+        return false;
+    const TEsitoControlloFornitura intera = ControllaFileRicevuta(Percorso);
+    if (!intera.Valido()) {
+        rifiuta(Percorso, QStringLiteral("il file è danneggiato o incompleto."),
+                TestoFileRifiutato(Percorso, intera, LunghezzaRecordRicevuta));
+        return false;
+    }
+    return ImportaFileRicevuta(Percorso, testata);
 }
 
-bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso)
+bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso, const TTestataRicevuta &Testata)
 {
-    const TTestataRicevuta testata = LeggiTestataRicevuta(Percorso);
     const QList<TDichiarazioneRicevuta> dichiarazioni = LeggiDichiarazioniRicevuta(Percorso);
-    TContatoriRicevute conteggio;
+    for (const TDichiarazioneRicevuta &d : dichiarazioni)
+        if (d.Esito != QLatin1String("R") && d.Esito != QLatin1String("Q")) {
+            rifiuta(Percorso,
+                    QStringLiteral("l'esito della dichiarazione %1 (%2) non è né accolta né respinta.").arg(d.CodiceFiscale, d.Esito));
+            return false;
+        }
+    // Each declaration the Agency accepted goes to the declaration the file carried: the register
+    // row lists their keys ("CF_1" included); a row written before it kept them gives the plain code.
+    const std::optional<TRigaRegistro> registro = leggiRegistro(Testata.NomeFile);
+    QHash<QString, QString> portate;
+    if (registro)
+        for (const QString &chiave : registro->Dichiarazioni)
+            portate.insert(GetCodFiscReale(chiave).toUpper(), chiave);
+    QList<std::pair<QString, QString>> scritture;  // declaration, label
+    QStringList mancanti, reali;
+    for (const TDichiarazioneRicevuta &d : dichiarazioni) {
+        if (d.Esito == QLatin1String("Q"))  // rejected by the Agency
+            continue;
+        const QString chiave = portate.isEmpty() ? d.CodiceFiscale : portate.value(d.CodiceFiscale.toUpper());
+        if (chiave.isEmpty() || !esisteFrontespizio(chiave)) {
+            mancanti << d.CodiceFiscale + (d.Nominativo.isEmpty() ? QString() : QStringLiteral(" (") + d.Nominativo + u')');
+            continue;
+        }
+        scritture.append({chiave, EtichettaProtocolloRicevuta(Testata, d)});
+        if (const QString reale = GetCodFiscReale(chiave); !reali.contains(reale))
+            reali << reale;
+    }
+    const TBloccoRicevuta blocco(reali);
+    if (!blocco.Preso()) {
+        rifiuta(Percorso, QStringLiteral("una delle sue dichiarazioni è in uso su un'altra postazione."),
+                {QStringLiteral("Dichiaranti: ") + reali.join(QStringLiteral(", "))});
+        return false;
+    }
     {
         TLivelloTransazione livello;
         if (!livello.Iniziato())
             throw EEccezione(QStringLiteral("Impossibile iniziare la transazione"));
-        scriviRegistroRicevute(testata.NomeFile, testata.Protocollo, AAAAMMGGToData(testata.DataInvio),
-                               AAAAMMGGToData(testata.DataRicevuta), QStringLiteral("File accolto"));
-        for (const TDichiarazioneRicevuta &d : dichiarazioni) {
-            if (d.Esito == QLatin1String("Q"))  // rejected by the Agency
-                continue;
-            RigaCodiceFiscale = d.CodiceFiscale;
-            if (scriviFrontespizio(d.CodiceFiscale, EtichettaProtocolloRicevuta(testata, d)))
-                ++conteggio.Trovate;
-            else
-                ++conteggio.Perse;
+        if (registro)
+            scriviRegistroRicevute(*registro, Testata.Protocollo, AAAAMMGGToData(Testata.DataInvio),
+                                   AAAAMMGGToData(Testata.DataRicevuta), QStringLiteral("File accolto"));
+        for (const auto &[chiave, etichetta] : std::as_const(scritture)) {
+            RigaCodiceFiscale = chiave;
+            scriviFrontespizio(chiave, etichetta);
         }
-        scriviCacheNomeFile(Percorso);
+        // Done only when every declaration found its own: otherwise it is read again next time.
+        if (mancanti.isEmpty())
+            scriviCacheRicevuta(Testata.Protocollo);
         if (!livello.Consolida())
             throw EEccezione(QStringLiteral("Conferma della transazione non riuscita"));
     }
     ++Contatori.Importate;
-    Contatori.Trovate += conteggio.Trovate;
-    Contatori.Perse += conteggio.Perse;
+    Contatori.Trovate += int(scritture.size());
+    Contatori.Perse += int(mancanti.size());
+    if (!mancanti.isEmpty()) {
+        QStringList righe{QStringLiteral("La ricevuta ") + QFileInfo(Percorso).fileName() +
+                              QStringLiteral(" riporta dichiarazioni accolte che non sono state trovate fra quelle del file ") +
+                              Testata.NomeFile + QStringLiteral(": il loro protocollo non è stato scritto."),
+                          QString()};
+        righe << mancanti;
+        righe << QString()
+              << QStringLiteral("Le altre dichiarazioni hanno il loro protocollo; la ricevuta sarà letta di nuovo alla "
+                                "prossima acquisizione.");
+        ViewMessaggio(righe, QString(), tmAttenzione);
+    }
     return true;
 }
 

@@ -1,17 +1,24 @@
 #pragma once
-// The import of the Agency's receipts: each accepted receipt of this supply code (of this year or
-// the year before) not yet imported writes its sending date, receipt date, protocol and outcome
-// on the register row of its supply file and the protocol label on the cover page of each
-// declaration it accepted. A receipt, its writes and its entry in the table of receipts already
-// imported (table 202) form one transaction, so a receipt is imported whole or not at all, never
-// twice. Beside it, the two commands over the selected cover pages: the automatic signature and
-// the commitment letters.
+// The import of the Agency's receipts. Only files whose name ends in ".rel" are read (a download
+// under way is not); each is checked whole (ControllaFileRicevuta) before anything is read from it,
+// and a damaged one, one of an unknown outcome or one too large is refused with one message and
+// read again next time. An accepted receipt of this supply code (of this year or the year before)
+// not yet imported writes its sending date, receipt date, protocol and outcome on the register row
+// of its supply file and the protocol label on the cover page of each declaration it accepted:
+// the declaration the file carried, by the keys the register row keeps ("CF_1" included). The
+// receipt, its writes and its entry in the table of receipts already imported (table 202, by the
+// receipt's protocol) form one transaction under the locks of the taxpayers it writes to, so a
+// receipt is imported whole or not at all; it is recorded as done only when every declaration it
+// accepted was found, and read again until then. Beside it, the two commands over the selected
+// cover pages: the automatic signature and the commitment letters.
 
 #include "telematic/core/lettura/ricevute.h"
 
 #include <QString>
 
 inline constexpr int IdResRicevuteElaborate = 202;
+// A receipt of more records than this is refused before it is read.
+inline constexpr int MassimoRecordRicevuta = 50000;
 
 struct TContatoriRicevute {
     int Importate = 0;
@@ -23,17 +30,17 @@ struct TContatoriRicevute {
 // number in the supply file and the sending date and time of the file.
 QString EtichettaProtocolloRicevuta(const TTestataRicevuta &Testata, const TDichiarazioneRicevuta &Dichiarazione);
 
-// The receipt file name (without folder) is in the table of receipts already imported.
-bool EsisteNellaCacheRicevute(const QString &Percorso);
+// The receipt of that protocol (positions 1-17 of its first record) was imported.
+bool EsisteNellaCacheRicevute(const QString &Protocollo);
 
 // One run over a folder and its subfolders.
 class TImportazioneRicevute {
 public:
-    // Every ".rel" file of the folder; false when the user stopped the run or a receipt could not
-    // be read (reported).
+    // Every ".rel" file of the folder and its subfolders; false when the user stopped the run or a
+    // receipt could not be read (reported).
     bool ImportaCartella(const QString &Cartella);
-    // One file: skipped unless accepted, of this supply code and year, and not yet imported.
-    // True when it was imported.
+    // One file: skipped quietly when of another supply code or year, rejected by the Agency or
+    // already imported; refused with its message when damaged. True when it was imported.
     bool ScansioneRicevuta(const QString &Percorso);
 
     TContatoriRicevute Contatori;
@@ -41,7 +48,7 @@ public:
     QString RigaRicevuta, RigaCodiceFiscale;
 
 private:
-    bool ImportaFileRicevuta(const QString &Percorso);
+    bool ImportaFileRicevuta(const QString &Percorso, const TTestataRicevuta &Testata);
 };
 
 // The receipts folder of the sending suite of this year ("archivi/dlvarc-1/2025/" of its folder).

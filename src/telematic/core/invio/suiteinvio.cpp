@@ -12,6 +12,7 @@
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/datetesto.h"
 #include "telematic/core/invio/comanditelematico.h"
+#include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/invio/ricevuteentratel.h"
 #include "telematic/core/registro/registrotelematici.h"
 #include "telematic/core/registro/regtel.h"
@@ -176,6 +177,11 @@ bool esporta(const QString &Percorso, const std::function<void()> &DopoImportazi
     TSuiteInvio *s = SuiteInvio();
     if (!s)
         return false;
+    // Nothing reaches the suite unchecked, however it came into the folder.
+    if (!ControllaFileScritto(Percorso)) {
+        MemorizzaDataControlloNelRegistroTelematici(Percorso, StatoPresenzaErrori);
+        return false;
+    }
     bool annullato = false;
     if (!ConnessioneSuiteInvio(annullato) && !annullato)
         return false;

@@ -256,6 +256,9 @@ public:
     void ErroreFile(const QString &Testo)
     {
         m_esito.Errori << Testo;
+        TDifettoFornitura d;
+        d.Testo = Testo;
+        m_esito.Difetti << d;
         ++m_esito.RecordErrati;
     }
 
@@ -268,11 +271,28 @@ public:
     TEsitoControlloFornitura &Esito() { return m_esito; }
 
 private:
-    void errore(const QString &Testo)
+    void errore(const QString &Testo) { errore({}, Testo); }
+    // A fault of the current record: where it stands in words (for the list of faults) and what is
+    // wrong; Codice names the detail field, Posizione and Lunghezza the field of records A and B.
+    void errore(const QString &Dove, const QString &Testo, const QString &Codice = {}, int Posizione = 0, int Lunghezza = 0)
     {
         ++m_erroriRecord;
         if (m_esito.Errori.size() < TEsitoControlloFornitura::MassimoErroriElencati)
-            m_esito.Errori << QStringLiteral("Record %1: ").arg(m_n) + Testo;
+            m_esito.Errori << QStringLiteral("Record %1: ").arg(m_n) + Dove + Testo;
+        if (m_esito.Difetti.size() >= TEsitoControlloFornitura::MassimoDifetti)
+            return;
+        TDifettoFornitura d;
+        d.Record = m_n;
+        d.Tipo = char(m_r[0].unicode());
+        if (d.Tipo != 'A' && d.Tipo != 'Z') {
+            d.CodiceFiscale = campo(2, 16).trimmed().toString();
+            d.Modulo = campo(18, 8).toInt();
+        }
+        d.Codice = Codice;
+        d.Posizione = Posizione;
+        d.Lunghezza = Lunghezza;
+        d.Testo = Testo;
+        m_esito.Difetti << d;
     }
     QStringView campo(int Da, int Lung) const { return QStringView(m_r).mid(Da - 1, Lung); }
 
@@ -466,11 +486,27 @@ private:
         QList<bool> coperte(Lunghezza + 1, false);
         for (int p = 1; p < PrimoSlot; ++p)
             coperte[p] = true;
+        // A column of the cover page that feeds two fields gives them the same value.
+        QHash<int, const TCampoRecordB *> perColonna;
         for (const TCampoRecordB &c : TracciatoRecordB()) {
             for (int p = c.Posizione; p < c.Posizione + c.Lunghezza; ++p)
                 coperte[p] = true;
+            const QString dove = QStringLiteral("posizioni %1-%2: ").arg(c.Posizione).arg(c.Posizione + c.Lunghezza - 1);
             if (const auto e = erroreCampo(controlloCampo(c.Genere), campo(c.Posizione, c.Lunghezza)))
-                errore(QStringLiteral("posizioni %1-%2: ").arg(c.Posizione).arg(c.Posizione + c.Lunghezza - 1) + *e);
+                errore(dove, *e, {}, c.Posizione, c.Lunghezza);
+            if (c.Colonna <= 0)
+                continue;
+            const TCampoRecordB *primo = perColonna.value(c.Colonna);
+            if (!primo) {
+                perColonna.insert(c.Colonna, &c);
+            } else if (primo->Genere == c.Genere && primo->Lunghezza == c.Lunghezza &&
+                       campo(primo->Posizione, primo->Lunghezza) != campo(c.Posizione, c.Lunghezza)) {
+                errore(dove,
+                       QStringLiteral("diverso dalla posizione %1, che riporta lo stesso dato del frontespizio (%2)")
+                           .arg(primo->Posizione)
+                           .arg(QLatin1String(c.NomeColonna)),
+                       {}, c.Posizione, c.Lunghezza);
+            }
         }
         soloSpazi(coperte, PrimoSlot, UltimaPosizioneDati);
     }
@@ -488,7 +524,7 @@ private:
             }
             const QString codice = s.left(8).toString();
             if (libero)
-                errore(dove + QStringLiteral("%1 dopo un campo vuoto").arg(codice));
+                errore(dove, QStringLiteral("%1 dopo un campo vuoto").arg(codice), codice);
             if (!std::all_of(codice.cbegin(), codice.cend(), [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); }) ||
                 !codice.front().isLetter() || !codice[1].isLetter()) {
                 errore(dove + QStringLiteral("codice di campo non valido: ") + codice);
@@ -498,9 +534,9 @@ private:
             const bool continuazione = valore.startsWith(u'+');
             if (continuazione) {
                 if (codice != m_ultimoCodice)
-                    errore(dove + QStringLiteral("continuazione di %1 senza il campo che continua").arg(codice));
+                    errore(dove, QStringLiteral("continuazione di %1 senza il campo che continua").arg(codice), codice);
             } else if (m_codiciModulo.contains(codice)) {
-                errore(dove + QStringLiteral("campo %1 ripetuto nello stesso modulo").arg(codice));
+                errore(dove, QStringLiteral("campo %1 ripetuto nello stesso modulo").arg(codice), codice);
             }
             m_codiciModulo.insert(codice);
             m_ultimoCodice = codice;
@@ -508,13 +544,19 @@ private:
                 continue;
             const TCodiciMappe::TCampo *c = m_opzioni.Codici->Campo(codice);
             if (!c) {
-                errore(dove + QStringLiteral("codice di campo sconosciuto: ") + codice);
+                errore(dove, QStringLiteral("codice di campo sconosciuto: ") + codice, codice);
+                continue;
+            }
+            if (c->SoloStampa) {
+                if (!continuazione)
+                    errore(dove + codice + QStringLiteral(", "), QStringLiteral("campo della sola stampa: non va nel file telematico"),
+                           codice);
                 continue;
             }
             if (continuazione)
                 continue;  // the rest of a text, whatever it begins with
             if (const auto e = erroreValoreDettaglio(*c, valore))
-                errore(dove + codice + QStringLiteral(", ") + *e);
+                errore(dove + codice + QStringLiteral(", "), *e, codice);
         }
         if (vuoto(campo(PrimoSlot, Slot)))
             errore(QStringLiteral("record di dettaglio senza campi"));
@@ -542,7 +584,7 @@ bool TipoRecordNoto(char Tipo)
     return Tipo == 'A' || Tipo == 'Z' || Tipo == 'S' || (Tipo != '\0' && QByteArrayView(TipiRecordContati).contains(Tipo));
 }
 
-void TCodiciMappe::AggiungiMappa(const QString &Testo, bool PerRiga)
+void TCodiciMappe::AggiungiMappa(const QString &Testo, int Quadro, int RigoDa, int RigoA)
 {
     for (const QString &linea : Testo.split(u'\n')) {
         const QString l = QString(linea).remove(u'\r');
@@ -551,31 +593,32 @@ void TCodiciMappe::AggiungiMappa(const QString &Testo, bool PerRiga)
         const QStringList parti = l.split(u'|');
         const QString formato = parti.value(2).trimmed();
         const TFormatoDettaglio &f = FormatoDettaglio(formato);
-        TCampo campo{f.Genere, f.Destra, f.Segno, f.Cifre};
+        TCampo campo{f.Genere, f.Destra, f.Segno, f.Cifre, false, Quadro};
         if (formato == QLatin1String("C"))
             campo.Destra = ParametroADestra(parti.value(4));
         else if (formato == QLatin1String("UG"))
             campo.Destra = ParametroADestra(parti.value(5));
-        if (PerRiga)
-            m_righe.insert(rigoLibero(parti[0]), campo);
+        if (RigoDa > 0)
+            m_righe.insert(rigoLibero(parti[0]), TCampoRiga{campo, RigoDa, RigoA});
         else
             m_codici.insert(parti[0], campo);
     }
 }
 
-void TCodiciMappe::AggiungiCodice(const QString &Codice, const QString &Formato)
+void TCodiciMappe::AggiungiCodice(const QString &Codice, const QString &Formato, int Quadro, bool SoloStampa)
 {
     const TFormatoDettaglio &f = FormatoDettaglio(Formato);
-    m_codici.insert(Codice, TCampo{f.Genere, f.Destra, f.Segno, f.Cifre});
+    m_codici.insert(Codice, TCampo{f.Genere, f.Destra, f.Segno, f.Cifre, SoloStampa, Quadro});
 }
 
 const TCodiciMappe::TCampo *TCodiciMappe::Campo(const QString &Codice) const
 {
     if (const auto it = m_codici.constFind(Codice); it != m_codici.cend())
         return &*it;
-    if (cifre(QStringView(Codice).mid(2, 3)))
-        if (const auto it = m_righe.constFind(rigoLibero(Codice)); it != m_righe.cend())
-            return &*it;
+    if (const QStringView rigo = QStringView(Codice).mid(2, 3); cifre(rigo))
+        if (const auto it = m_righe.constFind(rigoLibero(Codice));
+            it != m_righe.cend() && rigo.toInt() >= it->Da && rigo.toInt() <= it->A)
+            return &it->Campo;
     return nullptr;
 }
 

@@ -33,18 +33,27 @@ public:
         bool Destra = false;
         bool Segno = false;  // a leading "-" is allowed
         quint8 Cifre = 0;    // at most so many digits (0: no limit)
+        // Written only into the print copies (a description the form shows): never in a supply file.
+        bool SoloStampa = false;
+        // The section (table number) whose field it is, 0 when not known.
+        int Quadro = 0;
     };
-    // The codes of a ".DEF" map text. PerRiga: the map describes one line whose number (characters
-    // 3 to 5) is given when the rows are written, so any line number is known.
-    void AggiungiMappa(const QString &Testo, bool PerRiga = false);
-    void AggiungiCodice(const QString &Codice, const QString &Formato = {});
+    // The codes of a ".DEF" map text of the section Quadro. A map of one line (RigoDa > 0) gives
+    // its line number (characters 3 to 5) when the rows are written: its codes are known on the
+    // lines RigoDa to RigoA only.
+    void AggiungiMappa(const QString &Testo, int Quadro = 0, int RigoDa = 0, int RigoA = 0);
+    void AggiungiCodice(const QString &Codice, const QString &Formato = {}, int Quadro = 0, bool SoloStampa = false);
     // The field of a code, nullptr when no map knows it.
     const TCampo *Campo(const QString &Codice) const;
     bool Conosce(const QString &Codice) const { return Campo(Codice) != nullptr; }
 
 private:
+    struct TCampoRiga {
+        TCampo Campo;
+        int Da = 0, A = 0;
+    };
     QHash<QString, TCampo> m_codici;
-    QHash<QString, TCampo> m_righe;  // section letters + column, for the maps of one line
+    QHash<QString, TCampoRiga> m_righe;  // section letters + column, for the maps of one line
 };
 
 enum class TLivelloControllo : quint8 { Struttura, Tracciato };
@@ -63,9 +72,23 @@ struct TOpzioniControllo {
     int MassimoRecordErrati = 100;
 };
 
+// One fault and where it stands: the record, its declarant and module, and the field, by its code
+// in a detail record or by its positions in records A, B and Z.
+struct TDifettoFornitura {
+    qint64 Record = 0;
+    char Tipo = 0;
+    QString CodiceFiscale;  // positions 2-17 of records B and detail records, trimmed
+    int Modulo = 0;
+    QString Codice;         // the detail field, e.g. RO014012
+    int Posizione = 0, Lunghezza = 0;
+    QString Testo;          // what is wrong
+};
+
 struct TEsitoControlloFornitura {
     // The faults found, at most the first MassimoErroriElencati, each "Record n: ...".
     QStringList Errori;
+    // The same faults with their place, at most the first MassimoDifetti.
+    QList<TDifettoFornitura> Difetti;
     qint64 RecordErrati = 0;
     qint64 PrimoRecordErrato = 0;  // from 1; 0 when the fault is the file's length
     qint64 NumeroRecord = 0;
@@ -76,6 +99,7 @@ struct TEsitoControlloFornitura {
     int RecordDettaglio = 0;
     bool Valido() const { return Errori.isEmpty() && !Interrotto; }
     static constexpr int MassimoErroriElencati = 20;
+    static constexpr int MassimoDifetti = 1000;
 };
 
 // The record types a supply file may hold: those the writer counts, A, Z and the ISA program's S.

@@ -7,6 +7,9 @@
 #include "foundation/core/servizi/servizimaschere.h"
 #include "telematic/core/registro/finestretelematico.h"
 #include "telematic/core/lettura/letturafornitura.h"
+#include "telematic/core/invio/controlloscritti.h"
+
+#include <QDir>
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -18,6 +21,28 @@ namespace {
 QString dichiarante(const TTelemBuffer &Buffer)
 {
     return LeggoAlfa(Buffer, 2, 16).trimmed();
+}
+
+// Declarant, type and module: the records whose fields make one module of a section.
+QString chiaveModulo(const TTelemBuffer &Buffer)
+{
+    return LeggoAlfa(Buffer, 1, 25);
+}
+
+// The codes of the fields a detail record begins (continuations of a text left out).
+QStringList codiciCampi(const TTelemBuffer &Buffer)
+{
+    constexpr int PrimoSlot = 90, Slot = 24, Slots = 75;
+    QStringList codici;
+    for (int k = 0; k < Slots; ++k) {
+        const int posizione = PrimoSlot + Slot * k;
+        const QString codice = LeggoAlfa(Buffer, posizione, 8).trimmed();
+        if (codice.isEmpty())
+            break;
+        if (LeggoAlfa(Buffer, posizione + 8, 1) != QLatin1String("+"))
+            codici << codice;
+    }
+    return codici;
 }
 
 // The two names are one file, or two files of the same bytes.
@@ -95,26 +120,63 @@ bool TUnisciTEL::UnisciDisk(bool ConsideroStudi)
     m_file1.Apri();
     m_file2.Apri();
     m_esclusi.clear();
+    m_condivisi.clear();
     TAvanzamentoLettura avanzamento(QStringLiteral("Unione dei file telematici"));
-    const qint64 totale = m_file1.NumeroRecord() + m_file2.NumeroRecord();
+    const qint64 totale = m_file1.NumeroRecord() + 2 * m_file2.NumeroRecord();
+    const auto preso = [ConsideroStudi](char tipo) {
+        const bool studi = tipo == 'Q' || tipo == 'R' || tipo == 'S' || tipo == 'T';
+        return !(studi && !ConsideroStudi) && tipo != 'A' && tipo != 'Z' && tipo != 'B';
+    };
+    // The fields the second file brings to each module: one the first file holds in the same
+    // module would be written twice.
+    QHash<QString, QSet<QString>> campiSecondo;
+    for (qint64 r = 1; r <= m_file2.NumeroRecord(); ++r) {
+        if (!avanzamento.Continua(r - 1, totale))
+            return false;
+        m_file2.Leggi(r, BufRec);
+        if (preso(BufRec[0]))
+            for (const QString &codice : codiciCampi(BufRec))
+                campiSecondo[chiaveModulo(BufRec)].insert(codice);
+    }
+    const qint64 letti = m_file2.NumeroRecord();
     // The declarants of the first file, gathered while it is copied (the search of each record of
     // the second file in the first gives the same answer).
     QSet<QString> dichiaranti;
     for (qint64 r = 1; r <= m_file1.NumeroRecord(); ++r) {
-        if (!avanzamento.Continua(r - 1, totale))
+        if (!avanzamento.Continua(letti + r - 1, totale))
             return false;
         m_file1.Leggi(r, BufRec);
-        dichiaranti.insert(dichiarante(BufRec));
+        const QString codice = dichiarante(BufRec);
+        dichiaranti.insert(codice);
+        if (const auto it = campiSecondo.constFind(chiaveModulo(BufRec)); it != campiSecondo.cend() && !m_condivisi.contains(codice))
+            for (const QString &campo : codiciCampi(BufRec))
+                if (it->contains(campo)) {
+                    m_condivisi << codice;
+                    break;
+                }
         ScrivoRecordHd();
+    }
+    if (!m_condivisi.isEmpty()) {
+        constexpr int Elencati = 20;
+        QStringList righe{QStringLiteral("I due file contengono gli stessi campi per questi dichiaranti: l'unione li "
+                                         "scriverebbe due volte e non viene eseguita."),
+                          QStringLiteral("File d'origine: ") + m_file1.NomeFile(),
+                          QStringLiteral("File da unire: ") + m_file2.NomeFile()};
+        righe << m_condivisi.mid(0, Elencati);
+        if (m_condivisi.size() > Elencati)
+            righe << QStringLiteral("... e altri %1.").arg(m_condivisi.size() - Elencati);
+        ViewMessaggio(righe, QString(), tmErrore);
+        m_file1.Chiudi();
+        m_file2.Chiudi();
+        return false;
     }
     QSet<QString> esclusi;
     for (qint64 r = 1; r <= m_file2.NumeroRecord(); ++r) {
-        if (!avanzamento.Continua(m_file1.NumeroRecord() + r - 1, totale))
+        if (!avanzamento.Continua(letti + m_file1.NumeroRecord() + r - 1, totale))
             return false;
         m_file2.Leggi(r, BufRec);
         const char tipo = BufRec[0];
-        const bool studi = tipo == 'Q' || tipo == 'R' || tipo == 'S' || tipo == 'T';
-        if ((studi && !ConsideroStudi) || tipo == 'A' || tipo == 'Z')
+        if (!preso(tipo) && tipo != 'B')
             continue;
         const QString codice = dichiarante(BufRec);
         if (!dichiaranti.contains(codice)) {
@@ -142,17 +204,31 @@ void TUnisciTEL::ScrivoRecordZ()
 bool UnisciFileTelematiciInFile(const QString &NomeFile1, const QString &NomeFile2, const QString &NomeFinale)
 {
     try {
+        // The result is checked under its own name before it replaces anything.
+        const QString cartella = PrgConf.Dirs.Temp + QStringLiteral("unione/");
+        if (!QDir().mkpath(cartella))
+            throw EOSError(QStringLiteral("Impossibile creare la cartella ") + cartella);
+        const QString risultato = cartella + QFileInfo(NomeFinale).fileName();
         std::unique_ptr<TUnisciTEL> unione =
-            TUnisciTEL::Crea(NomeFinale, PrgConf.Dirs.Temp + QStringLiteral("tempunisci"), NomeFile1, NomeFile2);
+            TUnisciTEL::Crea(risultato, PrgConf.Dirs.Temp + QStringLiteral("tempunisci"), NomeFile1, NomeFile2);
         if (!unione)
             return false;
         if (!unione->UnisciDisk(false)) {
-            ViewMessaggioTesto(QStringLiteral("Unione interrotta: il file finale non è stato scritto."), QString(), tmInformazione);
+            if (unione->DichiarantiCondivisi().isEmpty())
+                ViewMessaggioTesto(QStringLiteral("Unione interrotta: il file finale non è stato scritto."), QString(), tmInformazione);
             return false;
         }
         if (!unione->Dealloca(false))
             return false;
-        if (const QStringList &esclusi = unione->DichiarantiEsclusi(); !esclusi.isEmpty()) {
+        const QStringList esclusi = unione->DichiarantiEsclusi();
+        unione.reset();
+        TControlloScritto controllo;
+        controllo.CodiciEdizione = false;
+        if (!ControllaFileScritto(risultato, controllo))
+            return false;
+        copiaFile(risultato, NomeFinale);
+        QFile::remove(risultato);
+        if (!esclusi.isEmpty()) {
             constexpr int Elencati = 20;
             QStringList righe{QStringLiteral("Il file finale è stato scritto. Dichiaranti del secondo file assenti dal primo, "
                                              "i cui record non sono stati uniti:")};

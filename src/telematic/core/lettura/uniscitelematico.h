@@ -34,11 +34,15 @@ public:
 
     // Copies the records: every record of the first file, then the detail records of the second
     // whose declarant (positions 2 to 17, trimmed) is in the first; its A, B and Z records are
-    // dropped, and so are its Q, R, S and T records unless ConsideroStudi. False when the user
-    // stopped it. Raises EOSError on a read error.
+    // dropped, and so are its Q, R, S and T records unless ConsideroStudi. A field of the second
+    // file that the first already holds in the same module of the same declarant would be written
+    // twice: the merge is then refused, naming those declarants (DichiarantiCondivisi). False when
+    // refused or stopped by the user. Raises EOSError on a read error.
     bool UnisciDisk(bool ConsideroStudi);
     // The declarants of the second file that are not in the first, whose records were left out.
     const QStringList &DichiarantiEsclusi() const { return m_esclusi; }
+    // The declarants whose fields both files hold, for which the merge was refused.
+    const QStringList &DichiarantiCondivisi() const { return m_condivisi; }
     // "Z", then zeros at 2 to 15 and the counts of records B, C, P, Q and R of the result.
     void ScrivoRecordZ() override;
 
@@ -47,14 +51,16 @@ private:
                const QString &NomeFile2);
 
     TFileTelematico m_file1, m_file2;
-    QStringList m_esclusi;
+    QStringList m_esclusi, m_condivisi;
 };
 
 // The merge command: the three names from the window, then the merge under the wait window.
 // A successful merge closes with no message, unless it left out declarants of the second file:
 // they are named.
 void UnisciFileTelematici();
-// The merge itself: true when the result was written.
+// The merge itself: true when the result was written. The result is made in the temporary folder
+// and checked (ControllaFileScritto, at the level its inputs were read) before it takes its final
+// name; a result the check rejects is set aside and no input is replaced.
 bool UnisciFileTelematiciInFile(const QString &NomeFile1, const QString &NomeFile2, const QString &NomeFinale);
 
 // The ISA program's transfer file: the ISA folder + "trasferito_isa_2025.txt".

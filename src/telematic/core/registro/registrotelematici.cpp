@@ -48,7 +48,7 @@ bool EsisteNelRegistroTelematici(const QString &NomeFile)
     return esiste;
 }
 
-bool MemorizzaRegistroTelematici(const QString &Percorso)
+bool MemorizzaRegistroTelematici(const QString &Percorso, const QStringList &Dichiarazioni)
 {
     const QString tabella = tabellaRegistro();
     if (tabella.isEmpty())
@@ -66,12 +66,13 @@ bool MemorizzaRegistroTelematici(const QString &Percorso)
         if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Impossibile iniziare la transazione"));
         const QString sql =
-            QStringLiteral("insert into %1 (key1, key2, nomefile, intermed, dtcreazion, stcontroll, dtinvio, dtricevuta) "
-                           "select %2, coalesce(max(key2), 0) + 1, %3, %4, %5, %6, %7, %7 from %1 ")
+            QStringLiteral("insert into %1 (key1, key2, nomefile, intermed, dtcreazion, stcontroll, dtinvio, dtricevuta, "
+                           "dichiaraz) select %2, coalesce(max(key2), 0) + 1, %3, %4, %5, %6, %7, %7, %8 from %1 ")
                 .arg(tabella, LetteraleSQL(PrgConf.AppInfo.Sigla), LetteraleSQL(QFileInfo(Percorso).fileName()),
                      LetteraleSQL(CodiceIntermediarioAttivo),
                      LetteraleSQL(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))),
-                     LetteraleSQL(StatoDaControllare), LetteraleSQL(QStringLiteral(""))) +
+                     LetteraleSQL(StatoDaControllare), LetteraleSQL(QStringLiteral("")),
+                     LetteraleSQL(Dichiarazioni.join(SeparatoreDichiarazioniRegistro))) +
             SQLWhere(condizioneEdizione());
         if (!EseguiSQL(sql) || !livello->Consolida())
             throw EEccezione(QStringLiteral("Registrazione del file non riuscita"));

@@ -22,9 +22,13 @@ inline constexpr int IdResRegistroTelematici = 496;
 int GetProssimoElementoRegistroTelematici();
 // A row of any edition holds that file name (the path's folder is ignored).
 bool EsisteNelRegistroTelematici(const QString &NomeFile);
-// Registers a new file under the next running number, "DA CONTROLLARE", today's date and the
-// active intermediary. The number is taken and the row written in one transaction under the
-// table's lock, so two workstations never get the same number. False (reported) on failure.
-bool MemorizzaRegistroTelematici(const QString &Percorso);
+// Registers a new file under the next running number, "DA CONTROLLARE", today's date, the
+// active intermediary and the keys of the declarations written into it (each with its "_n", so a
+// receipt finds the declaration the file carried). The number is taken and the row written in one
+// transaction under the table's lock, so two workstations never get the same number. False
+// (reported) on failure.
+bool MemorizzaRegistroTelematici(const QString &Percorso, const QStringList &Dichiarazioni = {});
+// The separator of the declarations' keys in column dichiaraz.
+inline constexpr QChar SeparatoreDichiarazioniRegistro = u';';
 // Sets the control state of the first row of that file name (ignoring case); nothing when none.
 bool MemorizzaDataControlloNelRegistroTelematici(const QString &Percorso, const QString &Stato);
