@@ -22,9 +22,10 @@
 namespace {
 
 const QString Ateco2025 = QStringLiteral("tbgen_ateco2025");
-// the credit codes of section RU come from a file of the project, not from the public folder
+// the credit codes of section RU: the Agency's list in the public folder, our texts over it
 const QString CreditiRU = QStringLiteral("tbgen_2025_tributi_ru");
-// so do the texts of the state-aid codes of section RS part 3
+const QString ListaCreditiRU = QStringLiteral("/modello-sp-2026/crediti-RU-2026.csv");
+// the texts of the state-aid codes of section RS part 3
 const QString AiutiDiStato = QStringLiteral("tbgen_2025_aiuti_stato");
 
 QString riga(const QString &sql)
@@ -75,6 +76,8 @@ protected:
             scrivi(c + u'/' + QString::fromLatin1(f), origine.readAll());
         }
         scrivi(c + QStringLiteral("/ateco/ateco_2025.csv"), ateco({QStringLiteral("01.11.00"), QStringLiteral("01.12.00")}));
+        scrivi(c + ListaCreditiRU, QByteArrayLiteral("codice;descrizione;codici_tributo\n23;Caro petrolio;6740\n"
+                                                     "F9;Testo della lista;\nL1;Ricerca e sviluppo;6936|6938\n"));
         return c;
     }
 
@@ -196,12 +199,40 @@ TEST_F(DbTabelleRiferimento, FileDanneggiatoOMancanteLasciaLaTabella)
     // project's own legal natures do not depend on it
     const TEsitoCaricamentoRiferimento senza = CaricaTabelleRiferimento(c + QStringLiteral("/manca"));
     QStringList pubbliche = TabelleRiferimento();
-    pubbliche.removeOne(CreditiRU);
     pubbliche.removeOne(AiutiDiStato);
     pubbliche.removeAll(QStringLiteral("tbgen_giuridica_2005"));
     EXPECT_EQ(senza.NonDisponibili, pubbliche);
-    EXPECT_EQ(senza.Caricate, (QStringList{CreditiRU, AiutiDiStato, QStringLiteral("tbgen_giuridica_2005")}));
+    EXPECT_EQ(senza.Caricate, (QStringList{AiutiDiStato, QStringLiteral("tbgen_giuridica_2005")}));
     EXPECT_EQ(GetNumeroRecord(Ateco2025), 2);
+}
+
+// The credit codes of section RU: every code of the Agency's list with its F24 tax codes, the text
+// of this edition's own file over the list's (F9); a damaged list is refused whole and the table
+// stays as it was.
+TEST_F(DbTabelleRiferimento, CreditiRUDallaListaDellAgenzia)
+{
+    const QString c = cartellaProva();
+    ASSERT_EQ(CaricaTabelleRiferimento(c, {CreditiRU}).Caricate, QStringList{CreditiRU});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, coalesce(codtrib, '') from ") + CreditiRU + QStringLiteral(" order by key1")),
+              (QStringList{QStringLiteral("23|6740"), QStringLiteral("F9|"), QStringLiteral("L1|6936, 6938")}));
+    EXPECT_TRUE(riga(QStringLiteral("select descriz from ") + CreditiRU + QStringLiteral(" where key1 = 'F9'"))
+                    .startsWith(QStringLiteral("Credito d'imposta per l'acquisto")));
+    const char *danneggiate[] = {
+        "codice;descrizione\n23;Caro petrolio\n",                                // another header
+        "codice;descrizione;codici_tributo\n234;Caro petrolio;\n",               // a code of three characters
+        "codice;descrizione;codici_tributo\n23;Caro petrolio;\n23;Di nuovo;\n",  // a code twice
+        "codice;descrizione;codici_tributo\n23;;6740\n",                          // no text
+        "codice;descrizione;codici_tributo\n23;Caro petrolio;67 40\n",           // a tax code that is not one
+        "codice;descrizione;codici_tributo\n23;Caro; petrolio;6740\n",           // a field too many
+    };
+    for (const char *testo : danneggiate) {
+        scrivi(c + ListaCreditiRU, QByteArray(testo));
+        EXPECT_EQ(CaricaTabelleRiferimento(c, {CreditiRU}).Errori, QStringList{CreditiRU}) << testo;
+        EXPECT_EQ(host.Mostrati.size(), 1) << testo;
+        EXPECT_TRUE(host.Testi().value(0).startsWith(QStringLiteral("Tabella di riferimento non caricata: ") + CreditiRU)) << testo;
+        host.Mostrati.clear();
+        EXPECT_EQ(GetNumeroRecord(CreditiRU), 3) << testo;
+    }
 }
 
 // Two workstations starting at the same time on the same archive: each table is loaded by one.

@@ -1,5 +1,6 @@
 #include "app/archiviodichiaranti.h"
 #include "database/core/lock/attesalock.h"
+#include "foundation/ui/principale/ribbon.h"
 #include "print/ui/batchformqt.h"
 
 #include <QApplication>
@@ -113,6 +114,9 @@ TEST_F(DbBatchForm, LimitiEOpzioni)
         titoli << c.Caption;
     EXPECT_EQ(titoli.mid(0, 3), (QStringList{QStringLiteral("Codice"), QStringLiteral("Numero progressivo della dichiarazione"),
                                              QStringLiteral("Denominazione del dichiarante")}));
+    EXPECT_EQ(titoli.value(3), QStringLiteral("Dichiarazione correttiva nei termini"));
+    for (const QString &t : std::as_const(titoli))
+        EXPECT_FALSE(t.contains(u'_') || t.startsWith(QLatin1String("Key")) || t == QLatin1String("Casella")) << t.toStdString();
     // A limit changed by hand reloads the rows between the limits, all ticked; a quote stays a value.
     form.Da = QStringLiteral("1");
     form.A = QStringLiteral("2");
@@ -130,4 +134,20 @@ TEST_F(DbBatchForm, LimitiEOpzioni)
                                   QString(), false, false, true));
     EXPECT_EQ(host.Mostrati.last().Contenuto,
               QStringLiteral("BatchEventCallBack = nil\r\nBatchEventParamsCallBack = nil"));
+}
+
+// At the size it opens with, the window shows every caption of its ribbon whole: the ribbon never
+// needs to scroll.
+TEST_F(DbBatchForm, LaBarraMostraOgniTestoAllaDimensioneIniziale)
+{
+    TBatchForm form({[](const TPrgConfCurrDich &, bool, bool) { return 0; }, nullptr, {}, true, {}, GetNomeTabellaRes(3),
+                     QStringLiteral("key1"), false, QStringLiteral("Selezione"), QStringLiteral("&Archivia"), true, true, true});
+    TBatchFormQt finestra(form);
+    finestra.show();
+    QApplication::processEvents();
+    const TRibbon *ribbon = finestra.findChild<TRibbon *>();
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_GT(ribbon->LarghezzaNecessaria(), 0);
+    EXPECT_GE(ribbon->width(), ribbon->LarghezzaNecessaria());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

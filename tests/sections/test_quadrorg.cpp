@@ -118,6 +118,22 @@ TEST(QuadroRG, ListeECampi)
         EXPECT_EQ(codici(campi, id).size(), 42) << id;
         EXPECT_EQ(campi.Liste.value(id).last().second, QStringLiteral("gli altri componenti negativi non espressamente elencati."));
     }
+    // the codes whose text the program lacks say once where it is; a list with every text says nothing
+    const struct {
+        int Id;
+        const char *Rigo;
+    } liste[] = {{9143, nullptr}, {8243, "RG22"}};
+    for (const auto &l : liste) {
+        campi.Info.clear();
+        rg.GestisciEvento(MSG_ON_ENTER, l.Id, 0);
+        if (l.Rigo) {
+            ASSERT_EQ(campi.Info.size(), 1) << l.Id;
+            EXPECT_TRUE(campi.Info[0].startsWith(QStringLiteral("Rigo ") + QLatin1String(l.Rigo) + u':')) << campi.Info[0].toStdString();
+            EXPECT_TRUE(campi.Liste.value(l.Id).first().second.isEmpty()) << l.Id;
+        } else {
+            EXPECT_TRUE(campi.Info.isEmpty()) << l.Id;
+        }
+    }
     EXPECT_EQ(codici(campi, 99202), (QStringList{"1", "2"}));
     EXPECT_EQ(codici(campi, 99203), (QStringList{"1", "2", "3"}));
     for (int id : {120, 128, 139, 99212})

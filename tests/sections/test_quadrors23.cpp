@@ -96,7 +96,7 @@ TEST_F(DbQuadriRS23, ListeEPulsanti)
         int Campo;
         int Voci;
         const char *Primo, *Ultimo;
-    } lunghe[] = {{12288, 53, "1", "999"}, {12296, 15, "AF", "SV"}, {12300, 13, "1", "13"}, {12310, 21, "1", "31"}};
+    } lunghe[] = {{12288, 53, "1", "999"}, {12296, 19, "AF", "SV"}, {12300, 13, "1", "13"}, {12310, 21, "1", "31"}};
     for (const auto &l : lunghe) {
         rs3.Evento(MSG_ON_ENTER, l.Campo);
         const QStringList codici = rs3.Codici(l.Campo);
@@ -105,6 +105,13 @@ TEST_F(DbQuadriRS23, ListeEPulsanti)
         EXPECT_EQ(codici.back(), QString::fromLatin1(l.Ultimo)) << l.Campo;
     }
     EXPECT_FALSE(rs3.Codici(12288).contains(QStringLiteral("11")) && rs3.Codici(255).contains(QStringLiteral("11")));
+    // the legal forms: one entry per code of the instructions' two-column table, none repeated
+    const auto forme = rs3.Voci(12296);
+    EXPECT_EQ(forme.value(0), std::pair(QStringLiteral("AF"), QStringLiteral("Altre forme")));
+    EXPECT_EQ(forme.value(1), std::pair(QStringLiteral("ID"), QStringLiteral("Istituto di credito di diritto pubblico")));
+    EXPECT_EQ(rs3.Codici(12296).count(QStringLiteral("SE")), 1);
+    // codes without a text say once where the texts are
+    EXPECT_TRUE(rs3.Info().join(u' ').contains(QStringLiteral("istruzioni del modello"))) << rs3.Info().join(u'|').toStdString();
     // the texts of the aid codes come from their reference table: none without it
     EXPECT_EQ(rs3.Voci(12288).back(), std::pair(QStringLiteral("999"), QString()));
     const TEsitoCaricamentoRiferimento esito = CaricaTabelleRiferimento(CartellaDatiRiferimento(), {TabellaAiutiDiStato});

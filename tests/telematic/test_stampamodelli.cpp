@@ -191,6 +191,9 @@ TEST_F(DbStampaModelli, DichiarazioneCompletaStampata)
     // What the supply file does not carry: a type-of-return box and the registered office.
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set key9 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set comune_sl = \"ROMA\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(0), CfSocieta)));
+    // A credit of RU, whose wording only the print copy carries.
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, ru001001, ru001000, ru002001) values (\"%2\", 1, \"F9\", \"CREDITO DI PROVA\", 700)")
+                        .arg(NomeTabellaDaIdRes(89), CfSocieta)));
     const bool data = std::exchange(PrgConf.Impostazioni.Globale.StampaDataSuPdf, true);
     // The plans of the instalment summary (made by the F24 archive's preparation).
     if (!EsisteTabella(QStringLiteral("tbgen_f24_2025_rtkqw"), false))

@@ -38,7 +38,7 @@ NOME_CPP = re.compile(r"^[A-Z][A-Za-z0-9]*$")
 CODICE_TELEMATICO = re.compile(r"^[A-Z]{2}\d{3}[0-9A-Z]{3}$")
 # Chiavi della sezione [quadro] oltre a quelle della tabella.
 CHIAVI_QUADRO = {"numero", "nome", "sigla", "versione", "dipendenze", "istruzioni", "ricalcolo", "calcolato", "precondizione",
-                 "maschera", "mappa", "mappa_righe", "modello", "non_trasmesse"}
+                 "maschera", "mappa", "mappa_righe", "modello", "non_trasmesse", "nascosti"}
 # Perche' una colonna di un quadro non va nel telematico (notel=MOTIVO, o non_trasmesse = MOTIVO per
 # ogni colonna del quadro che non dice altro).
 MOTIVI_NON_TRASMESSA = {
@@ -493,7 +493,12 @@ def genera(dest, dest_campi=CARTELLA_CAMPI):
         q = quadri[t.meta["riporto"]]
         scrivi(os.path.join(dest, q.meta["trc"]), riporto.testo_trc(t, q))
     scrivi(os.path.join(dest, "KQW-2025-SQ.MSK"), testo_albero())
+    in_attesa = maschere.leggi_in_attesa(os.path.join(QUI, "etichette-da-scrivere.txt"))
+    sconosciute = set(in_attesa) - {os.path.basename(m.percorso) for m in definizioni_maschere}
+    if sconosciute:
+        raise ErroreSorgente("etichette-da-scrivere.txt: maschere sconosciute: " + " ".join(sorted(sconosciute)))
     for m in definizioni_maschere:
+        m.controlla_etichette(in_attesa.get(os.path.basename(m.percorso), frozenset()))
         scrivi(os.path.join(dest, m.meta["file"]), m.testo())
     for q in quadri.values():
         if "mappa" in q.meta:

@@ -16,6 +16,13 @@ import os
 import re
 
 SEGNAPOSTO = re.compile(r"\{([^{}]*)\}")
+# Etichette che non dicono che cosa scrivere nel campo: il solo numero del campo, una parola generica
+# da sola ("Importo", "Casella", "Codice", anche seguita dal numero del campo) o "Altra casella ...".
+# Un riferimento al rigo e alla colonna del modello ("RT4 col. 1", "col. 2 – Codice") e' invece
+# un'etichetta.
+ETICHETTA_GENERICA = re.compile(r"^(?:casell[ae]|codic[ei]|importo|campo|altr[aeio]\s+(?:casell|codic|camp|quadr)\w*(?:\s.*)?)?$",
+                                re.IGNORECASE)
+NUMERO_CAMPO = re.compile(r"\(?\bcampo\s+\d+\)?", re.IGNORECASE)
 VIETATI_ETICHETTA = ":#={}"
 # Lunghezza in memoria dei tipi di colonna che non scrivono LenCampo (come il caricatore).
 LUNGHEZZA_TIPO = {"N": 15, "S": 6, "$": 6, "D": 10, "E": 20}
@@ -78,7 +85,7 @@ class Maschera:
     @classmethod
     def del_quadro(cls, quadro):
         """La maschera scritta nella sorgente di un quadro, dopo le sue colonne."""
-        return cls(quadro.percorso, quadro, quadro.righe_maschera, {"file": quadro.meta["maschera"]})
+        return cls(quadro.percorso, quadro, quadro.righe_maschera, {"file": quadro.meta["maschera"], "nascosti": quadro.meta.get("nascosti", "")})
 
     def errore(self, riga, msg):
         raise ErroreMaschera("%s:%d: %s" % (self.percorso, riga, msg))
@@ -214,11 +221,76 @@ class Maschera:
             raise ErroreMaschera("%s: campi senza posto nella maschera: %s" % (self.percorso, mancanti))
         return "\r\n".join(righe) + "\r\n"
 
+    def nascosti(self):
+        """Gli IdMask dei campi che il modulo nasconde (chiave "nascosti"): non hanno etichetta."""
+        return {int(x) for x in self.meta.get("nascosti", "").replace(",", " ").split()}
+
+    def etichette(self):
+        """(riga, colonna, testo davanti al campo) per ogni campo della tabella collocato nelle pagine:
+        il testo fra il campo precedente della riga (o l'inizio) e il segnaposto."""
+        campi_maschera = self._campi_maschera()
+        trovate = []
+        for nome, _, layout in self.sezioni:
+            for n, riga in layout:
+                inizio = 0
+                for m in SEGNAPOSTO.finditer(riga):
+                    tipo, campo = self._risolvi(n, m.group(1).strip(), campi_maschera)
+                    if tipo == "colonna":
+                        # seguito: dopo un altro campo del rigo, o a capo rientrato sotto il rigo
+                        seguito = inizio > 0 or (riga[:1].isspace() and not riga[:m.start()].strip())
+                        trovate.append((n, campo, riga[inizio:m.start()].strip(), seguito))
+                    inizio = m.end()
+        return trovate
+
+    def controlla_etichette(self, in_attesa=frozenset()):
+        """Rifiuta i campi che l'utente compila con un'etichetta vuota o generica, nella maschera o
+        nella descrizione della colonna (che gli elenchi dei campi e le stampe mostrano). In_attesa:
+        gli IdMask ancora da scrivere (etichette-da-scrivere.txt); uno che non lo e' piu' va tolto."""
+        nascosti = self.nascosti()
+        errori = []
+        generiche = set()
+        for n, colonna, testo, seguito in self.etichette():
+            if colonna.idmask in nascosti:
+                continue
+            for dove, etichetta in (("nella maschera", testo), ("nella descrizione", colonna.descr or "")):
+                # le colonne di un rigo seguono il primo campo: il rigo le nomina, la descrizione dice il resto
+                if etichetta_generica(etichetta) and not (dove == "nella maschera" and seguito):
+                    if colonna.idmask in in_attesa:
+                        generiche.add(colonna.idmask)
+                    else:
+                        errori.append("%s:%d: il campo %s (%d) ha un'etichetta generica %s: %r"
+                                      % (os.path.basename(self.percorso), n, colonna.nome, colonna.idmask, dove, etichetta))
+        for idm in sorted(set(in_attesa) - generiche):
+            errori.append("%s: il campo %d non e' piu' da scrivere: va tolto da etichette-da-scrivere.txt"
+                          % (os.path.basename(self.percorso), idm))
+        if errori:
+            raise ErroreMaschera("etichette da scrivere con le parole del modello:\n" + "\n".join(errori))
+
     def _etichetta(self, n, testo):
         for c in VIETATI_ETICHETTA:
             if c in testo:
                 self.errore(n, "carattere %r nel testo di una riga (il formato lo leggerebbe come marcatore)" % c)
         return testo
+
+
+def leggi_in_attesa(percorso):
+    """etichette-da-scrivere.txt: per ogni sorgente (nome del file) gli IdMask dei campi la cui
+    etichetta non e' ancora scritta con le parole del modello."""
+    attesa = {}
+    if not os.path.isfile(percorso):
+        return attesa
+    with open(percorso, encoding="utf-8") as f:
+        for riga in f:
+            riga = riga.split(";", 1)[0].strip()
+            if riga:
+                nome, *ids = riga.split()
+                attesa.setdefault(nome, set()).update(int(i) for i in ids)
+    return attesa
+
+
+def etichetta_generica(testo):
+    """Vuota, generica o il solo numero del campo (anche dopo una parola generica)."""
+    return bool(ETICHETTA_GENERICA.match(" ".join(NUMERO_CAMPO.sub(" ", testo).split())))
 
 
 def leggi(cartella, tabelle):

@@ -65,6 +65,44 @@ class ProvaMaschere(unittest.TestCase):
             with self.assertRaises(maschere.ErroreMaschera, msg=testo):
                 self.maschera(testo).testo()
 
+    def test_etichette_generiche_rifiutate(self):
+        # (righe della pagina, chiavi della maschera, campi in attesa, errore atteso o None)
+        casi = [
+            ("Testo {101}\nImporto del rigo {102}\nCasella da spuntare {103}\n", "", set(), None),
+            ("RT4 col. 1 {101}  col. 2 {102}\nRF2 col. 2 – Codice {103}\n", "", set(), None),
+            ("Rigo {101} {102}  Casella da spuntare {103}\n", "", set(), None),  # le colonne di un rigo
+            ("Rigo {101}  importo {102}  Casella da spuntare {103}\n", "", set(), None),
+            ("Rigo {101}\n     {102}\nCasella da spuntare {103}\n", "", set(), None),  # a capo sotto il rigo
+            ("Testo {101}\ncampo 102 {102}\nCasella da spuntare {103}\n", "", set(), r"importo \(102\).*maschera: 'campo 102'"),
+            ("Testo {101}\nImporto {102}\nAltra casella {103}\n", "", set(), r"importo \(102\).*'Importo'"),
+            ("Testo {101}\nImporto del rigo {102}\nAltra casella del rigo {103}\n", "", set(), r"casella \(103\)"),
+            ("{101}\nImporto del rigo {102}\nCasella da spuntare {103}\n", "", set(), r"testo \(101\).*maschera: ''"),
+            ("{101}\nImporto del rigo {102}\nCasella da spuntare {103}\n", "nascosti = 101\n", set(), None),
+            ("Testo {101}\nImporto (campo 102) {102}\nCasella da spuntare {103}\n", "", set(), r"'Importo \(campo 102\)'"),
+            ("Testo {101}\nImporto {102}\nCasella da spuntare {103}\n", "", {102}, None),
+            ("Testo {101}\nImporto del rigo {102}\nCasella da spuntare {103}\n", "", {102}, r"102 non e' piu' da scrivere"),
+        ]
+        tabella = os.path.join(self.cartella.name, "descritta.txt")
+        with open(tabella, "w", encoding="utf-8") as f:
+            f.write(TABELLA.replace("| Importo", "| Importo del rigo").replace("| Casella", "| Casella da spuntare"))
+        tabelle = {"prova": genera.Tabella(tabella)}
+        for righe, chiavi, attesa, errore in casi:
+            percorso = os.path.join(self.cartella.name, "maschera.txt")
+            with open(percorso, "w", encoding="utf-8") as f:
+                f.write("[maschera]\nfile = PROVA.MSK\ntabella = prova\n" + chiavi + "[Pagina 1]\n###\n" + righe)
+            m = maschere.Maschera(percorso, tabelle)
+            if errore is None:
+                m.controlla_etichette(attesa)
+            else:
+                with self.assertRaisesRegex(maschere.ErroreMaschera, errore, msg=righe):
+                    m.controlla_etichette(attesa)
+
+    def test_descrizione_generica_rifiutata(self):
+        # la colonna 103 della tabella di prova ha la descrizione "Casella"
+        m = self.maschera("Testo {101}\nImporto del rigo {102}\nCasella da spuntare {103}\n")
+        with self.assertRaisesRegex(maschere.ErroreMaschera, r"casella \(103\).*descrizione: 'Casella'"):
+            m.controlla_etichette()
+
     def test_pagine_numerate_senza_salti(self):
         with self.assertRaisesRegex(maschere.ErroreMaschera, r"senza salti"):
             self.maschera("{101} {102} {103}\n", "[Pagina 3]\n###\n<>\n").testo()

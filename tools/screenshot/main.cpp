@@ -454,7 +454,7 @@ int main(int argc, char *argv[])
                               QStringLiteral("key1"), false, QStringLiteral("Selezione"), QStringLiteral("&Archivia"),
                               false, true, true});
             TBatchFormQt finestraBatch(batch);
-            finestraBatch.resize(1300, 420);
+            finestraBatch.resize(finestraBatch.width(), 420);  // the default width
             finestraBatch.show();
             QApplication::processEvents();
             batch.ImpostaSelezione(1, true);
@@ -541,7 +541,7 @@ int main(int argc, char *argv[])
         file.close();
         TPrnPDFForm stampa(file.fileName());
         TPrnPDFFormQt finestraStampa(stampa);
-        finestraStampa.resize(1000, 420);
+        finestraStampa.resize(finestraStampa.width(), 420);  // the default width
         ok &= salva(finestraStampa, cartella, QStringLiteral("prnpdfform"));
     }
     {

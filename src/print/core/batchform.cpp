@@ -147,7 +147,8 @@ void TBatchForm::colonne()
             c.Caption = d;
         else
             c.Caption = nome.left(1).toUpper() + nome.mid(1);
-        c.Caratteri = std::max<int>(int(c.Caption.size()), campo.Dimensione);
+        // a long caption goes on more lines of the heading rather than widening a short column
+        c.Caratteri = std::max<int>(std::min<int>(int(c.Caption.size()), CaratteriTitolo), campo.Dimensione);
         const QString cognome = PrgConf.SelDich.NomeCampoCognome.toLower();
         const QString nomeProprio = PrgConf.SelDich.NomeCampoNome.toLower();
         if (nome == QLatin1String("key1"))

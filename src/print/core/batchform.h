@@ -41,8 +41,12 @@ struct TParametriBatch {
 };
 
 // A grid column: the field, its caption, its width in characters ("M") or a fixed width in pixels.
+// The characters of a heading line: a longer caption is wrapped on more lines.
+inline constexpr int CaratteriTitolo = 16;
+
 struct TColonnaBatch {
     int Campo = -1;
+    // What the column holds, in the words of the form (the definition's description of the column).
     QString Caption;
     int Caratteri = 0;
     int Pixel = 0;  // when not 0, the width

@@ -95,7 +95,7 @@ TBatchFormQt::TBatchFormQt(TBatchForm &Form, QWidget *parent) : QDialog(parent),
     barra->addWidget(m_progresso);
     barra->addPermanentWidget(m_conteggio);
     layout->addWidget(barra);
-    resize(1000, 600);
+    resize(LarghezzaFinestraConRibbon(*m_ribbon, 1000), 600);
 
     connect(m_ribbon, &TRibbon::Comando, this, &TBatchFormQt::Comando);
     connect(m_opzione, &QCheckBox::toggled, this, [this](bool v) { m_form.Opzione = v; });
@@ -132,6 +132,7 @@ void TBatchFormQt::showEvent(QShowEvent *evento)
     if (m_aperta)
         return;
     m_aperta = true;
+    resize(LarghezzaFinestraConRibbon(*m_ribbon, width()), height());
     // The settings follow the boxes from the moment the window shows.
     m_form.ImpostaStampaProtocollo(m_entratel->isChecked());
     m_form.ImpostaDefinitiva(m_definitiva->isChecked());
@@ -211,6 +212,21 @@ void TBatchFormQt::esporta()
     EsprtaInXLS(m_griglia, m_form.Parametri().NomeTabella, tutto);
 }
 
+namespace {
+// The words of a caption on lines of at most Caratteri characters (a longer word on a line of its own).
+QString aCapo(const QString &Caption, int Caratteri)
+{
+    QStringList righe;
+    for (const QString &parola : Caption.split(u' ', Qt::SkipEmptyParts)) {
+        if (!righe.isEmpty() && righe.last().size() + 1 + parola.size() <= Caratteri)
+            righe.last() += u' ' + parola;
+        else
+            righe << parola;
+    }
+    return righe.join(u'\n');
+}
+} // namespace
+
 void TBatchFormQt::caricaGriglia()
 {
     const TTabellaDati &t = m_form.Tabella;
@@ -222,8 +238,14 @@ void TBatchFormQt::caricaGriglia()
     m_griglia->setColumnWidth(0, 100);
     for (int c = 0; c < m_form.Colonne.size(); ++c) {
         const TColonnaBatch &colonna = m_form.Colonne[c];
-        titoli << colonna.Caption;
-        m_griglia->setColumnWidth(c + 1, colonna.Pixel ? colonna.Pixel : std::min(400, colonna.Caratteri * m + 50));
+        const QString titolo = aCapo(colonna.Caption, std::max(CaratteriTitolo, colonna.Caratteri));
+        titoli << titolo;
+        // a fixed width still shows every line of the heading whole
+        int righeTitolo = 0;
+        for (const QString &riga : titolo.split(u'\n'))
+            righeTitolo = std::max(righeTitolo, m_griglia->horizontalHeader()->fontMetrics().horizontalAdvance(riga) + 16);
+        const int larghezza = colonna.Pixel ? colonna.Pixel : std::min(400, colonna.Caratteri * m + 50);
+        m_griglia->setColumnWidth(c + 1, std::max(larghezza, righeTitolo));
         for (int r = 0; r < t.NumeroRighe(); ++r)
             m_griglia->setItem(r, c + 1, new QTableWidgetItem(t.Testo(r, colonna.Campo)));
     }

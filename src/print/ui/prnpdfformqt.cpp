@@ -73,7 +73,7 @@ TPrnPDFFormQt::TPrnPDFFormQt(TPrnPDFForm &Form, QWidget *parent) : QDialog(paren
     barra->addWidget(m_azione, 1);
     barra->addPermanentWidget(m_progresso);
     layout->addWidget(barra);
-    resize(1000, 600);
+    resize(LarghezzaFinestraConRibbon(*m_ribbon, 1000), 600);
 
     connect(m_ribbon, &TRibbon::Comando, this, &TPrnPDFFormQt::Comando);
     connect(m_unico, &QCheckBox::toggled, this, [this](bool v) {
@@ -105,6 +105,7 @@ void TPrnPDFFormQt::showEvent(QShowEvent *evento)
     if (m_caricata)
         return;
     m_caricata = true;
+    resize(LarghezzaFinestraConRibbon(*m_ribbon, width()), height());
     if (!m_form.CaricaLista())
         return;
     aggiorna();

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QHash>
 
@@ -86,16 +87,64 @@ bool leggiCodiciJson(const QString &File, const QString &Lista, const QString &T
     return true;
 }
 
-// The credit codes of section RU: {"crediti": [...]}, a code of one or two characters (upper case).
-bool leggiCreditiRU(const QString &File, TDatiTabellaRiferimento &Dati, QString &Errore)
+// The credit codes of section RU: the Agency's list (CSV, UTF-8, "codice;descrizione;codici_tributo",
+// the F24 tax codes joined by "|") and our own file of the texts checked against this edition's
+// instructions ({"crediti": [...]}), whose text replaces the list's and whose codes the list lacks
+// are added. A code is one or two letters or digits, once in each file; the first fault refuses
+// the whole reading.
+bool leggiCreditiRU(const QString &FileAgenzia, const QString &FileProgetto, TDatiTabellaRiferimento &Dati, QString &Errore)
 {
-    return leggiCodiciJson(
-        File, QStringLiteral("crediti"), QStringLiteral("Codice del credito non valido o ripetuto: "),
-        [](QString &Codice, const QString &) {
-            Codice = Codice.toUpper();
-            return !Codice.isEmpty() && Codice.size() <= 2;
-        },
-        Dati, Errore);
+    static const QRegularExpression codiceValido(QStringLiteral("^[0-9A-Z]{1,2}$"));
+    static const QRegularExpression tributiValidi(QStringLiteral("^[0-9A-Z]{4}(\\|[0-9A-Z]{4})*$"));
+    constexpr qint64 dimensioneMassima = 1024 * 1024;
+    QFile f(FileAgenzia);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > dimensioneMassima) {
+        Errore = (f.isOpen() ? QStringLiteral("File troppo grande: ") : QStringLiteral("File non leggibile: ")) + FileAgenzia;
+        return false;
+    }
+    const QStringList righe = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (righe.value(0).trimmed() != QLatin1String("codice;descrizione;codici_tributo")) {
+        Errore = QStringLiteral("Intestazione non valida: ") + FileAgenzia;
+        return false;
+    }
+    Dati = {{QStringLiteral("key1"), QStringLiteral("descriz"), QStringLiteral("codtrib")}, {}};
+    QHash<QString, qsizetype> indice;
+    for (qsizetype i = 1; i < righe.size(); ++i) {
+        const QString riga = righe[i].trimmed();
+        if (riga.isEmpty())
+            continue;
+        const QStringList campi = riga.split(u';');
+        const QString codice = campi.value(0).trimmed();
+        const QString descrizione = campi.value(1).trimmed();
+        const QString tributi = campi.value(2).trimmed();
+        if (campi.size() != 3 || !codiceValido.match(codice).hasMatch() || indice.contains(codice) || descrizione.isEmpty() ||
+            (!tributi.isEmpty() && !tributiValidi.match(tributi).hasMatch())) {
+            Errore = QStringLiteral("Riga %1 non valida: ").arg(i + 1) + FileAgenzia;
+            return false;
+        }
+        indice.insert(codice, Dati.Righe.size());
+        Dati.Righe << QStringList{codice, descrizione, QString(tributi).replace(u'|', QStringLiteral(", "))};
+    }
+    if (!QFileInfo(FileProgetto).isFile())
+        return true;
+    TDatiTabellaRiferimento nostri;
+    if (!leggiCodiciJson(
+            FileProgetto, QStringLiteral("crediti"), QStringLiteral("Codice del credito non valido o ripetuto: "),
+            [](QString &Codice, const QString &) {
+                Codice = Codice.toUpper();
+                return codiceValido.match(Codice).hasMatch();
+            },
+            nostri, Errore))
+        return false;
+    for (const QStringList &r : std::as_const(nostri.Righe)) {
+        if (indice.contains(r[0])) {
+            if (!r[1].isEmpty())
+                Dati.Righe[indice.value(r[0])][1] = r[1];
+        } else {
+            Dati.Righe << QStringList{r[0], r[1], QString()};
+        }
+    }
+    return true;
 }
 
 // The texts of the state-aid codes of section RS part 3: {"aiuti": [...]}; a code is one to three
@@ -161,9 +210,11 @@ const QList<TCaricatore> &caricatori()
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) {
              return LeggiTributiArchivioF24(f[0], f[1], f[2], d, e);
          }},
-        {QStringLiteral("tbgen_2025_tributi_ru"), QStringLiteral("1"), {{QStringLiteral("tributi-ru-2025.json"), true}},
-         {testo("key1", 2), testo("descriz", 250)},
-         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiCreditiRU(f[0], d, e); }},
+        // the Agency's list of the credit codes with their F24 tax codes, our texts of this edition over it
+        {QStringLiteral("tbgen_2025_tributi_ru"), QStringLiteral("2"),
+         {{QStringLiteral("modello-sp-2026/crediti-RU-2026.csv")}, {QStringLiteral("tributi-ru-2025.json"), true}},
+         {testo("key1", 2), testo("descriz", 250), testo("codtrib", 60)},
+         [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiCreditiRU(f[0], f[1], d, e); }},
         {QStringLiteral("tbgen_2025_aiuti_stato"), QStringLiteral("1"), {{QStringLiteral("aiuti-di-stato-2025.json"), true}},
          {testo("key1", 3), testo("descriz", 250)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiAiutiDiStato(f[0], d, e); }},

@@ -52,6 +52,9 @@ const QList<TDatoRiferimento> &DatiRiferimento()
          QStringLiteral("mancano i codici tributo del modello F24 e la loro sezione")},
         {QStringLiteral("Causali contributi INPS per F24 (Agenzia delle Entrate)"), {QStringLiteral("f24/Causali_INPS_*.xls")},
          QStringLiteral("mancano le causali dei contributi INPS")},
+        {QStringLiteral("Codici dei crediti d'imposta del quadro RU (Agenzia delle Entrate)"),
+         {QStringLiteral("modello-sp-2026/crediti-RU-2026.csv")},
+         QStringLiteral("il quadro RU non propone i codici dei crediti con la loro descrizione")},
     };
     return dati;
 }

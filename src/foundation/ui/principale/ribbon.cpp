@@ -203,6 +203,14 @@ TRibbonTab::TRibbonTab(const QString &caption, TRibbon *ribbon) : m_ribbon(ribbo
     m_riga->addStretch(1);
 }
 
+int TRibbonTab::LarghezzaGruppi() const
+{
+    // measured as shown: the style's sizes, not those of unpolished buttons
+    const_cast<TRibbonTab *>(this)->ensurePolished();
+    m_riga->invalidate();
+    return m_riga->sizeHint().width() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
 void TRibbonTab::SetCaption(const QString &caption)
 {
     m_caption = caption;
@@ -230,6 +238,15 @@ TRibbonGruppo *TRibbonTab::AggiungiGruppo(const QString &caption)
     m_riga->insertWidget(m_riga->count() - 1, gruppo);
     m_gruppi << gruppo;
     return gruppo;
+}
+
+int TRibbon::LarghezzaNecessaria() const
+{
+    int larghezza = 0;
+    for (const TRibbonTab *tab : m_tabs)
+        if (tab->Visibile())
+            larghezza = std::max(larghezza, tab->LarghezzaGruppi());
+    return larghezza;
 }
 
 TRibbon::TRibbon(QWidget *parent) : QWidget(parent), m_immagini(immaginiPredefinite())
@@ -312,4 +329,10 @@ void TRibbon::Registra(TBarItem *item)
     item->Manager = this;
     m_items << item;
     connect(item, &QAction::triggered, this, [this, item] { emit Comando(item->Data()); });
+}
+
+int LarghezzaFinestraConRibbon(const TRibbon &Ribbon, int Predefinita)
+{
+    // wider than the screen the window manager fits it, and the ribbon scrolls
+    return std::max(Predefinita, Ribbon.LarghezzaNecessaria());
 }

@@ -85,6 +85,8 @@ public:
     TRibbon *Ribbon() const { return m_ribbon; }
     TRibbonGruppo *AggiungiGruppo(const QString &caption);
     QList<TRibbonGruppo *> Gruppi() const { return m_gruppi; }
+    // The width its visible groups take side by side, captions whole.
+    int LarghezzaGruppi() const;
 
 private:
     TRibbon *m_ribbon;
@@ -110,6 +112,9 @@ public:
     // Registers an item so that its click reaches Comando.
     void Registra(TBarItem *item);
     void AggiornaTab(TRibbonTab *tab);
+    // The width the widest visible tab needs to show every caption whole: the width a window
+    // opens with so that nothing of its ribbon is cut.
+    int LarghezzaNecessaria() const;
     // Whether the groups of the tabs are shown (hidden, only the tab captions remain).
     bool GruppiTabVisibili() const;
     void SetGruppiTabVisibili(bool visibili);
@@ -126,3 +131,6 @@ private:
     QList<QPointer<TBarItem>> m_items;
     QList<QIcon> m_immagini;
 };
+
+// The width a window of Predefinita pixels opens with so that its ribbon shows every caption whole.
+int LarghezzaFinestraConRibbon(const TRibbon &Ribbon, int Predefinita);

@@ -19,9 +19,9 @@ inline constexpr TCampo<Quadro, QString> CodiceFiscale{102, "codfiscale"};
 inline constexpr TCampo<Quadro, QString> CodiceTributo{103, "di001001"};
 /// Anno di riferimento
 inline constexpr TCampo<Quadro, QString> AnnoRiferimento{104, "di001002"};
-/// Importo
+/// DI col. 4 – Errori contabili
 inline constexpr TCampo<Quadro, TDecimale> Importo{105, "di001003"};
-/// Importo
+/// DI col. 5 – Maggior credito
 inline constexpr TCampo<Quadro, TDecimale> ImportoLimite{106, "di001004"};
 /// Campo
 inline constexpr TCampo<Quadro, QString> Campo111{111, "di_111"};

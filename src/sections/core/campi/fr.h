@@ -29,7 +29,7 @@ inline constexpr TCampo<Quadro, QString> IntegrativaAFavore{110, "fr_110"};
 inline constexpr TCampo<Quadro, QString> Integrativa{111, "fr_111"};
 /// Dichiarazione integrativa art. 2 c. 8-ter
 inline constexpr TCampo<Quadro, QString> IntegrativaArt2{112, "fr_112"};
-/// Casella
+/// Casella del tipo di dichiarazione non trasmessa nel file telematico
 inline constexpr TCampo<Quadro, QString> AltraCasella{1112, "fr_1112"};
 /// Codice che abilita la modifica delle caselle dei quadri
 inline constexpr TCampo<Quadro, QString> ModificaSpunte{1114, "fr_1114"};

@@ -55,67 +55,67 @@ inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna2{120, "rf_120"};
 inline constexpr TCampo<Quadro, QString> ModificaRigo8{1121, "rf_1121"};
 /// RF8 Importo
 inline constexpr TCampo<Quadro, TDecimale> Rigo8{121, "rf_121"};
-/// RF9 Importo
+/// RF9 – Reddito determinato con criteri non analitici
 inline constexpr TCampo<Quadro, TDecimale> Rigo9{122, "rf_122"};
-/// RF10 Importo
+/// RF10 – Redditi di immobili non strumentali né beni alla cui produzione o scambio è diretta l'attività
 inline constexpr TCampo<Quadro, TDecimale> Rigo10{1122, "rf_1122"};
 /// RF11 Immobili non strumentali
 inline constexpr TCampo<Quadro, TDecimale> Rigo11{123, "rf_123"};
-/// RF12 Importo
+/// RF12 – Ricavi non annotati
 inline constexpr TCampo<Quadro, TDecimale> Rigo12{124, "rf_124"};
 /// RF13 col. 1 Importo
 inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna1{125, "rf_125"};
 /// RF13 col. 2 Importo
 inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna2{1127, "rf_1127"};
-/// RF13 col. 3 Totale
+/// RF13 col. 3 – Rimanenze non contabilizzate o contabilizzate in misura inferiore (artt. 92, 93 e 94)
 inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna3{127, "rf_127"};
-/// RF14 Importo
+/// RF14 – Compensi spettanti agli amministratori ma non corrisposti (art. 95, comma 5)
 inline constexpr TCampo<Quadro, TDecimale> Rigo14{128, "rf_128"};
-/// RF15 Importo
+/// RF15 – Interessi passivi indeducibili
 inline constexpr TCampo<Quadro, TDecimale> Rigo15{129, "rf_129"};
-/// RF16 Importo
+/// RF16 – Imposte indeducibili o non pagate (art. 99, comma 1)
 inline constexpr TCampo<Quadro, TDecimale> Rigo16{130, "rf_130"};
-/// RF17 Importo
+/// RF17 – Spese per mezzi di trasporto indeducibili (art. 164)
 inline constexpr TCampo<Quadro, TDecimale> Rigo17{1130, "rf_1130"};
-/// RF18 col. 1 Importo
+/// RF18 col. 1 – Erogazioni liberali
 inline constexpr TCampo<Quadro, TDecimale> Rigo18Colonna1{131, "rf_131"};
-/// RF18 col. 2 Importo non inferiore alla col. 1
+/// RF18 col. 2 – Oneri di utilità sociale
 inline constexpr TCampo<Quadro, TDecimale> Rigo18Colonna2{1131, "rf_1131"};
-/// RF19 col. 1 Importo
+/// RF19 col. 1 – di cui minusvalenze e differenze negative
 inline constexpr TCampo<Quadro, TDecimale> Rigo19Colonna1{1132, "rf_1132"};
-/// RF19 col. 2 Importo non inferiore alla col. 1
+/// RF19 col. 2 – Svalutazioni e minusvalenze patrimoniali, sopravvenienze passive e perdite non deducibili
 inline constexpr TCampo<Quadro, TDecimale> Rigo19Colonna2{132, "rf_132"};
-/// RF20 Importo
+/// RF20 – Minusvalenze relative a partecipazioni esenti
 inline constexpr TCampo<Quadro, TDecimale> Rigo20{134, "rf_134"};
-/// RF21 col. 1 Importo
+/// RF21 col. 1 – Ammortamenti non deducibili (artt. 102, 102-bis e 103)
 inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna1{3336, "rf_3336"};
-/// RF21 col. 2 Importo
+/// RF21 col. 2 – Ammortamenti non deducibili (art. 104)
 inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna2{4336, "rf_4336"};
-/// RF21 col. 3 Totale
+/// RF21 col. 3 – Ammortamenti non deducibili (totale)
 inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna3{135, "rf_135"};
 /// RF22 col. 1 Importo
 inline constexpr TCampo<Quadro, TDecimale> Rigo22Colonna1{1136, "rf_1136"};
 /// RF22 col. 2 Importo
 inline constexpr TCampo<Quadro, TDecimale> Rigo22Colonna2{2136, "rf_2136"};
-/// RF22 col. 3 Importo non inferiore alle col. 1 e 2
+/// RF22 col. 3 – Spese degli artt. 108 e 109, comma 5, o di competenza di altri esercizi (art. 109, comma 4)
 inline constexpr TCampo<Quadro, TDecimale> Rigo22Colonna3{136, "rf_136"};
-/// RF23 Importo
+/// RF23 – Spese di manutenzione eccedenti la quota deducibile (art. 102, comma 6)
 inline constexpr TCampo<Quadro, TDecimale> Rigo23{137, "rf_137"};
-/// RF24 col. 1 Importo
+/// RF24 col. 1 – Svalutazioni e accantonamenti non deducibili (art. 105)
 inline constexpr TCampo<Quadro, TDecimale> Rigo24Colonna1{138, "rf_138"};
-/// RF24 col. 2 Importo
+/// RF24 col. 2 – Svalutazioni e accantonamenti non deducibili (art. 106)
 inline constexpr TCampo<Quadro, TDecimale> Rigo24Colonna2{139, "rf_139"};
-/// RF24 col. 3 Totale
+/// RF24 col. 3 – Svalutazioni e accantonamenti non deducibili (totale)
 inline constexpr TCampo<Quadro, TDecimale> Rigo24Colonna3{1139, "rf_1139"};
-/// RF25 Importo
+/// RF25 – Spese e altri componenti negativi di competenza di altri esercizi (art. 109, comma 5)
 inline constexpr TCampo<Quadro, TDecimale> Rigo25{140, "rf_140"};
 /// RF26 Importo
 inline constexpr TCampo<Quadro, TDecimale> Rigo26{141, "rf_141"};
-/// RF27 col. 1 Importo
+/// RF27 col. 1 – Applicazione IAS/IFRS: rimanenze
 inline constexpr TCampo<Quadro, TDecimale> Rigo27Colonna1{2142, "rf_2142"};
-/// RF27 col. 2 Importo
+/// RF27 col. 2 – Applicazione IAS/IFRS: opere, forniture e servizi
 inline constexpr TCampo<Quadro, TDecimale> Rigo27Colonna2{3142, "rf_3142"};
-/// RF27 col. 3 Importo non inferiore alle col. 1 e 2
+/// RF27 col. 3 – Applicazione IAS/IFRS (totale)
 inline constexpr TCampo<Quadro, TDecimale> Rigo27Colonna3{1142, "rf_1142"};
 /// RF31 col. 1 Codice (altre variazioni in aumento)
 inline constexpr TCampo<Quadro, QString> CodiceAumento1{9143, "f25_1c_08"};
@@ -525,6 +525,125 @@ inline constexpr std::array<TCampo<Quadro, TDecimale>, 27> ImportiDiminuzione{
     ImportoDiminuzione19, ImportoDiminuzione20, ImportoDiminuzione21, ImportoDiminuzione22,
     ImportoDiminuzione23, ImportoDiminuzione24, ImportoDiminuzione25, ImportoDiminuzione26,
     ImportoDiminuzione27,
+};
+/// The list's codes and their texts, exactly as the instructions word them.
+inline constexpr TVoceLista AltreVariazioniAumento[] = {
+    {"1", ""},
+    {"3", ""},
+    {"4", ""},
+    {"5", ""},
+    {"6", ""},
+    {"7", ""},
+    {"8", ""},
+    {"10", ""},
+    {"11", ""},
+    {"13", ""},
+    {"14", ""},
+    {"15", ""},
+    {"16", ""},
+    {"17", ""},
+    {"18", ""},
+    {"24", ""},
+    {"25", ""},
+    {"29", ""},
+    {"30", ""},
+    {"31", ""},
+    {"32", ""},
+    {"33", ""},
+    {"34", ""},
+    {"35", ""},
+    {"39", ""},
+    {"41", ""},
+    {"42", ""},
+    {"43", ""},
+    {"44", ""},
+    {"45", ""},
+    {"46", ""},
+    {"47", ""},
+    {"51", ""},
+    {"52", ""},
+    {"56", ""},
+    {"57", ""},
+    {"58", ""},
+    {"59", ""},
+    {"62", ""},
+    {"63", ""},
+    {"66", ""},
+    {"67", ""},
+    {"68", ""},
+    {"69", ""},
+    {"70", ""},
+    {"71", ""},
+    {"99", "le altre variazioni in aumento non espressamente elencate. "},
+};
+/// The list's codes and their texts, exactly as the instructions word them.
+inline constexpr TVoceLista AltreVariazioniDiminuzione[] = {
+    {"1", ""},
+    {"2", ""},
+    {"3", ""},
+    {"4", ""},
+    {"5", ""},
+    {"6", ""},
+    {"8", ""},
+    {"9", ""},
+    {"12", ""},
+    {"14", ""},
+    {"15", ""},
+    {"16", ""},
+    {"17", ""},
+    {"21", ""},
+    {"22", ""},
+    {"24", ""},
+    {"28", ""},
+    {"29", ""},
+    {"30", ""},
+    {"31", ""},
+    {"32", ""},
+    {"33", ""},
+    {"34", ""},
+    {"38", ""},
+    {"40", ""},
+    {"41", ""},
+    {"42", ""},
+    {"43", ""},
+    {"44", ""},
+    {"47", ""},
+    {"50", ""},
+    {"51", ""},
+    {"52", ""},
+    {"53", ""},
+    {"55", ""},
+    {"56", ""},
+    {"57", ""},
+    {"58", ""},
+    {"59", ""},
+    {"60", ""},
+    {"61", ""},
+    {"62", ""},
+    {"63", ""},
+    {"64", ""},
+    {"66", ""},
+    {"67", ""},
+    {"70", ""},
+    {"71", ""},
+    {"75", ""},
+    {"76", ""},
+    {"77", ""},
+    {"79", ""},
+    {"80", ""},
+    {"81", ""},
+    {"82", ""},
+    {"83", ""},
+    {"85", ""},
+    {"86", ""},
+    {"89", ""},
+    {"91", ""},
+    {"92", ""},
+    {"93", ""},
+    {"94", ""},
+    {"97", ""},
+    {"98", ""},
+    {"99", "le altre variazioni in diminuzione non espressamente elencate."},
 };
 
 } // namespace campi::rf

@@ -69,19 +69,19 @@ inline constexpr TCampo<Quadro, QString> AnnoRigo15{150, "rm_150"};
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo15{1815, "reddito15"};
 /// Reddito del rigo 16
 inline constexpr TCampo<Quadro, TDecimale> RedditoRigo16{1816, "reddito16"};
-/// Codice
+/// RM17 col. 1 – Codice
 inline constexpr TCampo<Quadro, QString> CodiceRigo17{178, "rm_178"};
-/// Codice
+/// RM18 col. 1 – Codice
 inline constexpr TCampo<Quadro, QString> CodiceRigo18{278, "rm_278"};
 /// Percentuale
 inline constexpr TCampo<Quadro, TDecimale> PercentualeRigo19Col1{3020, "rm_3020"};
-/// Importo
+/// RM19 col. 2 – Importo soggetto alla percentuale della col. 1
 inline constexpr TCampo<Quadro, TDecimale> ImportoRigo19Col1{3021, "rm_3021"};
 /// Imposta
 inline constexpr TCampo<Quadro, TDecimale> ImpostaRigo19Col1{3022, "rm_3022"};
 /// Percentuale
 inline constexpr TCampo<Quadro, TDecimale> PercentualeRigo19Col2{3023, "rm_3023"};
-/// Importo
+/// RM19 col. 5 – Importo soggetto alla percentuale della col. 4
 inline constexpr TCampo<Quadro, TDecimale> ImportoRigo19Col2{3024, "rm_3024"};
 /// Imposta
 inline constexpr TCampo<Quadro, TDecimale> ImpostaRigo19Col2{3025, "rm_3025"};

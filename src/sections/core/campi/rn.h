@@ -2,7 +2,7 @@
 
 #pragma once
 /// @file
-/// Quadro RN - Prospetto dei redditi (22): the fields of its mask and the columns of its table as typed handles.
+/// Quadro RN - Redditi della società o associazione da imputare ai soci o associati (22): the fields of its mask and the columns of its table as typed handles.
 
 #include "sections/core/moduli/campoquadro.h"
 
@@ -15,27 +15,27 @@ struct Quadro {
     static constexpr bool Elementi = false;
 };
 
-/// Reddito del quadro RF
+/// RN1 col. 1 – Impresa in contabilità ordinaria: reddito o perdita
 inline constexpr TCampo<Quadro, TDecimale> RedditoRF{102, "rn_102"};
-/// Importo
+/// RN1 col. 2 – Impresa in contabilità ordinaria: ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo1Colonna2{103, "rn_103"};
-/// Importo
+/// RN1 col. 3 – Impresa in contabilità ordinaria: imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> Rigo1Colonna3{105, "rn_105"};
-/// Reddito del quadro RG
+/// RN2 col. 1 – Impresa in contabilità semplificata: reddito o perdita
 inline constexpr TCampo<Quadro, TDecimale> RedditoRG{107, "rn_107"};
-/// Importo
+/// RN2 col. 2 – Impresa in contabilità semplificata: ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo2Colonna2{108, "rn_108"};
-/// Importo
+/// RN2 col. 3 – Impresa in contabilità semplificata: imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> Rigo2Colonna3{110, "rn_110"};
-/// Reddito del quadro RE
+/// RN3 col. 1 – Lavoro autonomo: reddito o perdita
 inline constexpr TCampo<Quadro, TDecimale> RedditoRE{112, "rn_112"};
-/// Importo
+/// RN3 col. 2 – Lavoro autonomo: ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo3Colonna2{113, "rn_113"};
-/// Reddito dominicale imponibile dei coltivatori diretti e IAP
+/// RN4 col. 1 – Terreni: reddito dominicale imponibile dei coltivatori diretti e IAP
 inline constexpr TCampo<Quadro, TDecimale> DominicaleImponibileCDIAP{116, "n4_4_13"};
-/// Importo
+/// RN4 col. 2 – Terreni: ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo4Colonna1{117, "rn_117"};
-/// Importo
+/// RN4 col. 4 – Terreni: crediti d'imposta
 inline constexpr TCampo<Quadro, TDecimale> Rigo4Colonna2{118, "rn_118"};
 /// Reddito agrario imponibile dei coltivatori diretti e IAP
 inline constexpr TCampo<Quadro, TDecimale> AgrarioImponibileCDIAP{3118, "n4_5_18"};
@@ -45,52 +45,76 @@ inline constexpr TCampo<Quadro, TDecimale> DominicaleNonSoggetto{2118, "rn_2118"
 inline constexpr TCampo<Quadro, TDecimale> DominicaleNonImponibileCDIAP{4118, "rn_4118"};
 /// Reddito agrario non imponibile dei coltivatori diretti e IAP
 inline constexpr TCampo<Quadro, TDecimale> AgrarioNonImponibileCDIAP{5118, "rn_5118"};
-/// Reddito del quadro RD
+/// RN5 col. 1 – Quadro RD: reddito
 inline constexpr TCampo<Quadro, TDecimale> RedditoRD{119, "rn_119"};
-/// Importo
+/// RN5 col. 2 – Quadro RD: ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo5Colonna2{120, "rn_120"};
-/// Reddito imponibile dei fabbricati
+/// RN6 col. 1 – Fabbricati: reddito imponibile
 inline constexpr TCampo<Quadro, TDecimale> FabbricatiImponibile{121, "n6_1"};
 /// Reddito dei fabbricati non soggetto
 inline constexpr TCampo<Quadro, TDecimale> FabbricatiNonSoggetto{1121, "n6_1_13"};
-/// Importo
+/// RN7 col. 1 – Plusvalenze: reddito
 inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna3{122, "rn_122"};
-/// Importo
+/// RN7 col. 2 – Plusvalenze: ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna4{123, "rn_123"};
-/// Importi del quadro RH (campo 125)
+/// RN8 col. 1 – Partecipazione in imprese: reddito
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna1{125, "rn_125"};
-/// Importi del quadro RH (campo 126)
+/// RN8 col. 2 – Partecipazione in imprese: ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna2{126, "rn_126"};
-/// Importi del quadro RH (campo 128)
+/// RN8 col. 3 – Partecipazione in imprese: imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna3{128, "rn_128"};
-/// Importi del quadro RH (campo 130)
+/// RN8 – Partecipazione in associazioni fra artisti e professionisti: reddito o perdita
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna4{130, "rn_130"};
-/// Importi del quadro RH (campo 131)
+/// RN8 – Partecipazione in associazioni fra artisti e professionisti: ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna5{131, "rn_131"};
-/// Importi del quadro RH (campo 133)
+/// RN8 – Partecipazione in associazioni fra artisti e professionisti: imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna6{133, "rn_133"};
-/// Importi del quadro RH (campo 135)
+/// RN8 – Partecipazione in società semplici: reddito
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna7{135, "rn_135"};
-/// Importi del quadro RH (campo 136)
+/// RN8 – Partecipazione in società semplici: ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna8{136, "rn_136"};
-/// Importi del quadro RH (campo 138)
+/// RN8 – Partecipazione in società semplici: imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna9{138, "rn_138"};
-/// Importi del quadro RL (campo 139)
+/// RN9 col. 1 – Capitale e diversi: reddito
 inline constexpr TCampo<Quadro, TDecimale> Rigo8Colonna1{139, "rn_139"};
-/// Importi del quadro RL (campo 140)
+/// RN9 col. 2 – Capitale e diversi: ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo8Colonna2{140, "rn_140"};
 /// Importo sommato ai redditi RF e RG nel confronto con il reddito minimo
 inline constexpr TCampo<Quadro, TDecimale> Rigo9{144, "rn_144"};
-/// Reddito complessivo
-inline constexpr TCampo<Quadro, TDecimale> RedditoComplessivo{147, "n11_1"};
-/// Totale dei crediti e delle ritenute
-inline constexpr TCampo<Quadro, TDecimale> TotaleCrediti{151, "n11_5"};
-/// Totale degli importi
-inline constexpr TCampo<Quadro, TDecimale> TotaleImporti{153, "n11_7"};
-/// Totali del quadro RM (campo 156)
+/// RN10 – Riserve costituite prima della trasformazione (art. 170, comma 4): reddito
+inline constexpr TCampo<Quadro, TDecimale> Rigo10{204, "n10_1"};
+/// RN11 col. 1 – Redditi soggetti a tassazione separata
 inline constexpr TCampo<Quadro, TDecimale> Rigo14Colonna1{156, "rn_156"};
-/// Totali del quadro RM (campo 157)
+/// RN11 col. 2 – Redditi soggetti a tassazione separata: ritenute d'acconto
 inline constexpr TCampo<Quadro, TDecimale> Rigo14Colonna2{157, "rn_157"};
+/// RN13 – Reddito minimo
+inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoQuadri{300, "n12_1_08"};
+/// Rigo 13 colonna 1
+inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna1{205, "n13_1"};
+/// Rigo 13 colonna 3
+inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna3{216, "n13_3_09"};
+/// Rigo 13 colonna 1 (reddito minimo)
+inline constexpr TCampo<Quadro, TDecimale> Rigo13RedditoMinimo{218, "n13_1_08"};
+/// Totale dei redditi
+inline constexpr TCampo<Quadro, TDecimale> RedditoComplessivo{147, "n11_1"};
+/// Totale delle ritenute e dei crediti
+inline constexpr TCampo<Quadro, TDecimale> TotaleCrediti{151, "n11_5"};
+/// Totale delle imposte pagate all'estero
+inline constexpr TCampo<Quadro, TDecimale> TotaleImporti{153, "n11_7"};
+/// Reddito minimo
+inline constexpr TCampo<Quadro, TDecimale> RedditoMinimo{175, "redditomin"};
+/// Casella del reddito RF (società non operative)
+inline constexpr TCampo<Quadro, QString> CasellaRF{176, "rn_176"};
+/// Casella del reddito RG (società non operative)
+inline constexpr TCampo<Quadro, QString> CasellaRG{177, "rn_177"};
+/// Casella del reddito RE (società non operative)
+inline constexpr TCampo<Quadro, QString> CasellaRE{178, "rn_178"};
+/// Importo
+inline constexpr TCampo<Quadro, TDecimale> Rigo19Colonna5{174, "rn_174"};
+/// Tipo di contabilità
+inline constexpr TCampo<Quadro, QString> TipoContabilita{185, "c_semplifi"};
+/// Perdite di società di comodo (dal quadro RF)
+inline constexpr TCampo<Quadro, QString> PerditeSocietaComodo{1061, "perditesl"};
 /// Rigo 17 colonna 1
 inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna1{161, "n17_1"};
 /// Rigo 17 colonna 2
@@ -165,34 +189,30 @@ inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna41{3032, "n17_41"};
 inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna42{3033, "n17_42"};
 /// Spese con codice 13
 inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna43{3034, "n17_43"};
-/// Codice (campo 3021)
+/// RN18 – codice 1
 inline constexpr TCampo<Quadro, QString> Rigo18Colonna1{3021, "rn_3021"};
-/// Codice (campo 3023)
+/// RN18 – codice 2
 inline constexpr TCampo<Quadro, QString> Rigo18Colonna2{3023, "rn_3023"};
-/// Codice (campo 3025)
+/// RN18 – codice 3
 inline constexpr TCampo<Quadro, QString> Rigo18Colonna3{3025, "rn_3025"};
-/// Codice (campo 3027)
+/// RN18 – codice 4
 inline constexpr TCampo<Quadro, QString> Rigo18Colonna4{3027, "rn_3027"};
-/// Reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> RedditoMinimo{175, "redditomin"};
-/// Casella del reddito RF, RG, RE (campo 176)
-inline constexpr TCampo<Quadro, QString> CasellaRF{176, "rn_176"};
-/// Casella del reddito RF, RG, RE (campo 177)
-inline constexpr TCampo<Quadro, QString> CasellaRG{177, "rn_177"};
-/// Casella del reddito RF, RG, RE (campo 178)
-inline constexpr TCampo<Quadro, QString> CasellaRE{178, "rn_178"};
-/// Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo19Colonna5{174, "rn_174"};
-/// Tipo di contabilità
-inline constexpr TCampo<Quadro, QString> TipoContabilita{185, "c_semplifi"};
-/// Reddito minimo o reddito minimo dei quadri
-inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoQuadri{300, "n12_1_08"};
-/// Perdite di società di comodo (dal quadro RF)
-inline constexpr TCampo<Quadro, QString> PerditeSocietaComodo{1061, "perditesl"};
-/// Totale del quadro TR colonna 1
+/// RN21 – ACE: deduzione ACE
+inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna1{622, "n21_2012"};
+/// Rigo 21 colonna 15
+inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna15{625, "n21_15"};
+/// RN22 col. 1 – Quadro TR: redditi
 inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna2{1200, "rn_1200"};
-/// Totale del quadro TR colonna 2
+/// RN22 col. 2 – Quadro TR: redditi rateizzabili
 inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna3{1201, "rn_1201"};
+/// Rigo 22
+inline constexpr TCampo<Quadro, TDecimale> Rigo22{1202, "pnt22_14"};
+/// RN23 – Art Bonus
+inline constexpr TCampo<Quadro, TDecimale> Rigo23{1203, "pnt23_14"};
+/// RN24 – Bonus bonifica ambientale
+inline constexpr TCampo<Quadro, TDecimale> Rigo24{1204, "pnt24_14"};
+/// RN25 – Social Bonus
+inline constexpr TCampo<Quadro, TDecimale> Rigo25{1205, "pnt25_14"};
 /// Importo
 inline constexpr TCampo<Quadro, TDecimale> Rigo26Colonna1{1302, "rn_1302"};
 /// Importo non oltre il campo 1302
@@ -243,26 +263,6 @@ inline constexpr TCampo<Quadro, TDecimale> Rigo28Importo10{3044, "n10"};
 inline constexpr TCampo<Quadro, QString> Rigo29Colonna1{3010, "rn_3010"};
 /// Codice
 inline constexpr TCampo<Quadro, QString> Rigo29Colonna2{3011, "rn_3011"};
-/// Rigo 10 colonna 1
-inline constexpr TCampo<Quadro, TDecimale> Rigo10{204, "n10_1"};
-/// Rigo 13 colonna 1
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna1{205, "n13_1"};
-/// Rigo 13 colonna 3
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna3{216, "n13_3_09"};
-/// Rigo 13 colonna 1 (reddito minimo)
-inline constexpr TCampo<Quadro, TDecimale> Rigo13RedditoMinimo{218, "n13_1_08"};
-/// Rigo 21
-inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna1{622, "n21_2012"};
-/// Rigo 21 colonna 15
-inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna15{625, "n21_15"};
-/// Rigo 22
-inline constexpr TCampo<Quadro, TDecimale> Rigo22{1202, "pnt22_14"};
-/// Rigo 23
-inline constexpr TCampo<Quadro, TDecimale> Rigo23{1203, "pnt23_14"};
-/// Rigo 24
-inline constexpr TCampo<Quadro, TDecimale> Rigo24{1204, "pnt24_14"};
-/// Rigo 25
-inline constexpr TCampo<Quadro, TDecimale> Rigo25{1205, "pnt25_14"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {102, "rn_102"}, {103, "rn_103"}, {105, "rn_105"}, {107, "rn_107"}, {108, "rn_108"}, {110, "rn_110"},
@@ -270,23 +270,23 @@ inline constexpr TVoceCampo Elenco[] = {
     {2118, "rn_2118"}, {4118, "rn_4118"}, {5118, "rn_5118"}, {119, "rn_119"}, {120, "rn_120"}, {121, "n6_1"},
     {1121, "n6_1_13"}, {122, "rn_122"}, {123, "rn_123"}, {125, "rn_125"}, {126, "rn_126"}, {128, "rn_128"},
     {130, "rn_130"}, {131, "rn_131"}, {133, "rn_133"}, {135, "rn_135"}, {136, "rn_136"}, {138, "rn_138"},
-    {139, "rn_139"}, {140, "rn_140"}, {144, "rn_144"}, {147, "n11_1"}, {151, "n11_5"}, {153, "n11_7"},
-    {156, "rn_156"}, {157, "rn_157"}, {161, "n17_1"}, {162, "n17_2"}, {1162, "n17_3"}, {1160, "n17_4"},
-    {165, "n17_5"}, {166, "n17_6"}, {167, "n17_7"}, {168, "n17_8"}, {1168, "n17_10"}, {1169, "n17_11"},
-    {1170, "n17_12"}, {2166, "n17_13"}, {1166, "n17_14"}, {1174, "n17_16"}, {1175, "n17_19"},
-    {1176, "n17_22"}, {1177, "n17_23"}, {1178, "n17_24"}, {1179, "n17_25"}, {1180, "n17_26"},
-    {3014, "n17_27"}, {3015, "n17_28"}, {3016, "n17_29"}, {3017, "n17_30"}, {3018, "n17_31"},
-    {3019, "n17_32"}, {3020, "n17_33"}, {3022, "n17_34"}, {3024, "n17_35"}, {3026, "n17_36"},
-    {3028, "n17_37"}, {3029, "n17_38"}, {3030, "n17_39"}, {3031, "n17_40"}, {3032, "n17_41"},
-    {3033, "n17_42"}, {3034, "n17_43"}, {3021, "rn_3021"}, {3023, "rn_3023"}, {3025, "rn_3025"},
-    {3027, "rn_3027"}, {175, "redditomin"}, {176, "rn_176"}, {177, "rn_177"}, {178, "rn_178"},
-    {174, "rn_174"}, {185, "c_semplifi"}, {300, "n12_1_08"}, {1061, "perditesl"}, {1200, "rn_1200"},
-    {1201, "rn_1201"}, {1302, "rn_1302"}, {2302, "rn_2302"}, {3179, "rn_3179"}, {3000, "d1"}, {3001, "d2"},
-    {3002, "d3"}, {3003, "d4"}, {3004, "d5"}, {3005, "d6"}, {3006, "d7"}, {3007, "d8"}, {3008, "d9"},
-    {3009, "d10"}, {3035, "n1"}, {3036, "n2"}, {3037, "n3"}, {3038, "n4"}, {3039, "n5"}, {3040, "n6"},
-    {3041, "n7"}, {3042, "n8"}, {3043, "n9"}, {3044, "n10"}, {3010, "rn_3010"}, {3011, "rn_3011"},
-    {204, "n10_1"}, {205, "n13_1"}, {216, "n13_3_09"}, {218, "n13_1_08"}, {622, "n21_2012"}, {625, "n21_15"},
-    {1202, "pnt22_14"}, {1203, "pnt23_14"}, {1204, "pnt24_14"}, {1205, "pnt25_14"},
+    {139, "rn_139"}, {140, "rn_140"}, {144, "rn_144"}, {204, "n10_1"}, {156, "rn_156"}, {157, "rn_157"},
+    {300, "n12_1_08"}, {205, "n13_1"}, {216, "n13_3_09"}, {218, "n13_1_08"}, {147, "n11_1"}, {151, "n11_5"},
+    {153, "n11_7"}, {175, "redditomin"}, {176, "rn_176"}, {177, "rn_177"}, {178, "rn_178"}, {174, "rn_174"},
+    {185, "c_semplifi"}, {1061, "perditesl"}, {161, "n17_1"}, {162, "n17_2"}, {1162, "n17_3"},
+    {1160, "n17_4"}, {165, "n17_5"}, {166, "n17_6"}, {167, "n17_7"}, {168, "n17_8"}, {1168, "n17_10"},
+    {1169, "n17_11"}, {1170, "n17_12"}, {2166, "n17_13"}, {1166, "n17_14"}, {1174, "n17_16"},
+    {1175, "n17_19"}, {1176, "n17_22"}, {1177, "n17_23"}, {1178, "n17_24"}, {1179, "n17_25"},
+    {1180, "n17_26"}, {3014, "n17_27"}, {3015, "n17_28"}, {3016, "n17_29"}, {3017, "n17_30"},
+    {3018, "n17_31"}, {3019, "n17_32"}, {3020, "n17_33"}, {3022, "n17_34"}, {3024, "n17_35"},
+    {3026, "n17_36"}, {3028, "n17_37"}, {3029, "n17_38"}, {3030, "n17_39"}, {3031, "n17_40"},
+    {3032, "n17_41"}, {3033, "n17_42"}, {3034, "n17_43"}, {3021, "rn_3021"}, {3023, "rn_3023"},
+    {3025, "rn_3025"}, {3027, "rn_3027"}, {622, "n21_2012"}, {625, "n21_15"}, {1200, "rn_1200"},
+    {1201, "rn_1201"}, {1202, "pnt22_14"}, {1203, "pnt23_14"}, {1204, "pnt24_14"}, {1205, "pnt25_14"},
+    {1302, "rn_1302"}, {2302, "rn_2302"}, {3179, "rn_3179"}, {3000, "d1"}, {3001, "d2"}, {3002, "d3"},
+    {3003, "d4"}, {3004, "d5"}, {3005, "d6"}, {3006, "d7"}, {3007, "d8"}, {3008, "d9"}, {3009, "d10"},
+    {3035, "n1"}, {3036, "n2"}, {3037, "n3"}, {3038, "n4"}, {3039, "n5"}, {3040, "n6"}, {3041, "n7"},
+    {3042, "n8"}, {3043, "n9"}, {3044, "n10"}, {3010, "rn_3010"}, {3011, "rn_3011"},
 };
 inline constexpr std::array<TCampo<Quadro, QString>, 10> CodiciRigo28{
     Rigo28Codice1, Rigo28Codice2, Rigo28Codice3, Rigo28Codice4, Rigo28Codice5, Rigo28Codice6, Rigo28Codice7,

@@ -21,15 +21,15 @@ inline constexpr TColonna<Quadro, QString> Dichiarazione{"key1"};
 inline constexpr TColonna<Quadro, int> NumeroSocio{"key2"};
 /// Codice fiscale del socio
 inline constexpr TCampo<Quadro, QString> CodiceFiscaleSocio{111, "cod_fiscal"};
-/// Casella
+/// RO col. 7 – Occupazione prevalente
 inline constexpr TCampo<Quadro, QString> CasellaColonna7{112, "ro2_112"};
 /// Quota di partecipazione
 inline constexpr TCampo<Quadro, TDecimale> Quota{113, "quota"};
-/// Codice
+/// RO col. 9 – Mesi
 inline constexpr TCampo<Quadro, QString> CodiceColonna9{114, "ro2_114"};
 /// Qualifica del socio
 inline constexpr TCampo<Quadro, QString> Qualifica{115, "qualifica"};
-/// Casella
+/// RO col. 11 – Credito
 inline constexpr TCampo<Quadro, QString> CasellaColonna11{116, "ro2_116"};
 /// Capitale del socio accomandante
 inline constexpr TCampo<Quadro, TDecimale> CapitaleAccomandante{621, "capitalsas"};
@@ -37,17 +37,17 @@ inline constexpr TCampo<Quadro, TDecimale> CapitaleAccomandante{621, "capitalsas
 inline constexpr TCampo<Quadro, TDecimale> ImportoDedotto{1118, "ro2_1118"};
 /// Quota del reddito o della perdita
 inline constexpr TCampo<Quadro, TDecimale> QuotaReddito{201, "p1"};
-/// Quota dei crediti e delle ritenute
+/// Quota delle ritenute e dei crediti
 inline constexpr TCampo<Quadro, TDecimale> QuotaCrediti{202, "p5"};
-/// Quota degli importi
+/// Quota delle imposte pagate all'estero
 inline constexpr TCampo<Quadro, TDecimale> QuotaImporti{203, "p7"};
-/// Quota del rigo 10
+/// Quota di RN10 – riserve costituite prima della trasformazione
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo10{204, "n10_1"};
 /// Quota del rigo 13
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo13Colonna1{205, "n13_1"};
 /// Quota del reddito minimo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRedditoMinimo{214, "p16"};
-/// Quota del rigo 12
+/// Quota di RN13 – reddito minimo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo12{215, "n12_1_08"};
 /// Quota del rigo 13 colonna 3
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo13Colonna3{216, "n13_3_09"};
@@ -163,45 +163,45 @@ inline constexpr TCampo<Quadro, TDecimale> QuotaRigo23{1203, "pnt23_14"};
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo24{1204, "pnt24_14"};
 /// Quota del rigo 25
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo25{1205, "pnt25_14"};
-/// Rigo 1 del quadro RN: codice
+/// RN28 codice 1: codice
 inline constexpr TCampo<Quadro, QString> Rigo28Codice1{601, "d1"};
-/// Rigo 1 del quadro RN: importo
+/// RN28 codice 1: quota dell'importo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo1{602, "n1"};
-/// Rigo 2 del quadro RN: codice
+/// RN28 codice 2: codice
 inline constexpr TCampo<Quadro, QString> Rigo28Codice2{603, "d2"};
-/// Rigo 2 del quadro RN: importo
+/// RN28 codice 2: quota dell'importo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo2{604, "n2"};
-/// Rigo 3 del quadro RN: codice
+/// RN28 codice 3: codice
 inline constexpr TCampo<Quadro, QString> Rigo28Codice3{605, "d3"};
-/// Rigo 3 del quadro RN: importo
+/// RN28 codice 3: quota dell'importo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo3{606, "n3"};
-/// Rigo 4 del quadro RN: codice
+/// RN28 codice 4: codice
 inline constexpr TCampo<Quadro, QString> Rigo28Codice4{607, "d4"};
-/// Rigo 4 del quadro RN: importo
+/// RN28 codice 4: quota dell'importo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo4{608, "n4"};
-/// Rigo 5 del quadro RN: codice
+/// RN28 codice 5: codice
 inline constexpr TCampo<Quadro, QString> Rigo28Codice5{609, "d5"};
-/// Rigo 5 del quadro RN: importo
+/// RN28 codice 5: quota dell'importo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo5{610, "n5"};
-/// Rigo 6 del quadro RN: codice
+/// RN28 codice 6: codice
 inline constexpr TCampo<Quadro, QString> Rigo28Codice6{611, "d6"};
-/// Rigo 6 del quadro RN: importo
+/// RN28 codice 6: quota dell'importo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo6{612, "n6"};
-/// Rigo 7 del quadro RN: codice
+/// RN28 codice 7: codice
 inline constexpr TCampo<Quadro, QString> Rigo28Codice7{613, "d7"};
-/// Rigo 7 del quadro RN: importo
+/// RN28 codice 7: quota dell'importo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo7{614, "n7"};
-/// Rigo 8 del quadro RN: codice
+/// RN28 codice 8: codice
 inline constexpr TCampo<Quadro, QString> Rigo28Codice8{615, "d8"};
-/// Rigo 8 del quadro RN: importo
+/// RN28 codice 8: quota dell'importo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo8{616, "n8"};
-/// Rigo 9 del quadro RN: codice
+/// RN28 codice 9: codice
 inline constexpr TCampo<Quadro, QString> Rigo28Codice9{617, "d9"};
-/// Rigo 9 del quadro RN: importo
+/// RN28 codice 9: quota dell'importo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo9{618, "n9"};
-/// Rigo 10 del quadro RN: codice
+/// RN28 codice 10: codice
 inline constexpr TCampo<Quadro, QString> Rigo28Codice10{619, "d10"};
-/// Rigo 10 del quadro RN: importo
+/// RN28 codice 10: quota dell'importo
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo10{620, "n10"};
 /// Concordato preventivo biennale
 inline constexpr TCampo<Quadro, QString> ConcordatoBiennale{5000, "cpb1"};

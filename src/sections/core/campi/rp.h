@@ -15,23 +15,23 @@ struct Quadro {
 
 /// Descrizione della spesa
 inline constexpr TCampo<Quadro, QString> Descrizione{102, "x1"};
-/// Importo
+/// RP col. 2 – Spese per interventi di recupero del patrimonio edilizio
 inline constexpr TCampo<Quadro, TDecimale> Colonna2{103, "x2"};
-/// Importo
+/// RP col. 3 – Spese per acquisto mobili
 inline constexpr TCampo<Quadro, TDecimale> Colonna3{104, "x3"};
 /// Codice della percentuale di detrazione
 inline constexpr TCampo<Quadro, QString> CodiceDetrazione{105, "x4"};
 /// Importo della spesa
 inline constexpr TCampo<Quadro, TDecimale> ImportoSpesa{106, "x5"};
-/// Importo
+/// RP col. 6 – Spese per la sostituzione del gruppo elettrogeno
 inline constexpr TCampo<Quadro, TDecimale> Colonna6{107, "x6"};
-/// Importo
+/// RP col. 7 – Spese per infrastrutture di ricarica dei veicoli elettrici (65%)
 inline constexpr TCampo<Quadro, TDecimale> Colonna7{108, "x7"};
-/// Importo
+/// RP col. 8 – Spese per infrastrutture di ricarica dei veicoli elettrici (110%)
 inline constexpr TCampo<Quadro, TDecimale> Colonna8{109, "x8"};
 /// Importo
 inline constexpr TCampo<Quadro, TDecimale> Colonna9{110, "x9"};
-/// Importo
+/// RP col. 10 – Spese per l'eliminazione delle barriere architettoniche
 inline constexpr TCampo<Quadro, TDecimale> Colonna10{111, "x10"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {

@@ -165,5 +165,27 @@ inline constexpr TVoceCampo Elenco[] = {
 inline constexpr std::array<TCampo<Quadro, QString>, 4> ZoneFranche{
     Zfu1, Zfu2, Zfu3, Zfu4,
 };
+/// The list's codes and their texts, exactly as the instructions word them.
+inline constexpr TVoceLista FormeGiuridiche[] = {
+    {"AF", "Altre forme"},
+    {"ID", "Istituto di credito di diritto pubblico"},
+    {"AC", "Associazione"},
+    {"IR", "Istituto religioso"},
+    {"PA", "Associazione in partecipazione"},
+    {"PF", "Persona fisica"},
+    {"AI", ""},
+    {"RC", "Contratto di rete dotato di soggettività giuridica"},
+    {"CI", "Società cooperativa a responsabilità illimitata"},
+    {"GE", "Gruppo europeo di interesse economico"},
+    {"SE", "Società semplice"},
+    {"CN", ""},
+    {"AE", ""},
+    {"AN", ""},
+    {"SF", ""},
+    {"AS", ""},
+    {"SN", ""},
+    {"SI", ""},
+    {"SV", ""},
+};
 
 } // namespace campi::rs3

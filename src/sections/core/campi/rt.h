@@ -13,279 +13,279 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
-/// Importo (campo 103)
+/// RT1 col. 1 – Totale dei corrispettivi
 inline constexpr TCampo<Quadro, TDecimale> Importo103{103, "rt_103"};
-/// Importo (campo 104)
+/// RT1 col. 2 – Totale dei costi o dei valori di acquisto
 inline constexpr TCampo<Quadro, TDecimale> Importo104{104, "rt_104"};
-/// Importo (campo 105)
+/// RT2 col. 1 – Costo rideterminato
 inline constexpr TCampo<Quadro, TDecimale> Importo105{105, "rt_105"};
-/// Casella (campo 106)
+/// RT2 col. 2 – Costo affrancato
 inline constexpr TCampo<Quadro, QString> Casella106{106, "rt_106"};
-/// Importo (campo 107)
+/// RT2 col. 3 – Corrispettivo
 inline constexpr TCampo<Quadro, TDecimale> Importo107{107, "rt_107"};
-/// Importo (campo 108)
+/// RT2 col. 4 – Costo o valore di acquisto rideterminato o affrancato
 inline constexpr TCampo<Quadro, TDecimale> Importo108{108, "rt_108"};
-/// Importo (campo 109)
+/// RT3 – Eccedenza delle minusvalenze relative ad anni precedenti
 inline constexpr TCampo<Quadro, TDecimale> Importo109{109, "rt_109"};
-/// RT4 col. 1
+/// RT4 col. 1 – Eccedenza delle minusvalenze certificate dagli intermediari, di cui anni precedenti
 inline constexpr TCampo<Quadro, TDecimale> Importo110{110, "rt_110"};
-/// RT4 col. 2
+/// RT4 col. 2 – Eccedenza delle minusvalenze certificate dagli intermediari
 inline constexpr TCampo<Quadro, TDecimale> Importo111{111, "rt_111"};
-/// Importo (campo 112)
+/// RT5 – Eccedenza d'imposta sostitutiva della precedente dichiarazione non compensata
 inline constexpr TCampo<Quadro, TDecimale> Importo112{112, "rt_112"};
-/// Importo (campo 113)
+/// RT6 – Plusvalenza da cessione di partecipazioni in Paesi a regime fiscale privilegiato
 inline constexpr TCampo<Quadro, TDecimale> Importo113{113, "rt_113"};
-/// Importo (campo 114)
+/// RT11 col. 1 – Totale dei corrispettivi
 inline constexpr TCampo<Quadro, TDecimale> Importo114{114, "rt_114"};
-/// Importo (campo 115)
+/// RT11 col. 2 – Totale dei costi o dei valori di acquisto
 inline constexpr TCampo<Quadro, TDecimale> Importo115{115, "rt_115"};
-/// Importo (campo 116)
+/// RT12 col. 1 – Costo rideterminato
 inline constexpr TCampo<Quadro, TDecimale> Importo116{116, "rt_116"};
-/// Opzione per l'affrancamento dei plusvalori
+/// RT12 col. 2 – Costo affrancato – opzione per l'affrancamento dei plusvalori
 inline constexpr TCampo<Quadro, QString> Opzione117{117, "rt_117"};
-/// Importo (campo 118)
+/// RT12 col. 3 – Corrispettivo
 inline constexpr TCampo<Quadro, TDecimale> Importo118{118, "rt_118"};
-/// Importo (campo 119)
+/// RT12 col. 4 – Costo o valore di acquisto rideterminato o affrancato
 inline constexpr TCampo<Quadro, TDecimale> Importo119{119, "rt_119"};
-/// Importo (campo 120)
+/// RT13 – Eccedenza delle minusvalenze relative ad anni precedenti
 inline constexpr TCampo<Quadro, TDecimale> Importo120{120, "rt_120"};
-/// RT14 col. 1
+/// RT14 col. 1 – Eccedenza delle minusvalenze certificate dagli intermediari, di cui anni precedenti
 inline constexpr TCampo<Quadro, TDecimale> Importo121{121, "rt_121"};
-/// RT14 col. 2
+/// RT14 col. 2 – Eccedenza delle minusvalenze certificate dagli intermediari
 inline constexpr TCampo<Quadro, TDecimale> Importo122{122, "rt_122"};
-/// Importo (campo 123)
+/// RT15 – Eccedenza d'imposta sostitutiva della precedente dichiarazione non compensata
 inline constexpr TCampo<Quadro, TDecimale> Importo123{123, "rt_123"};
-/// Importo (campo 124)
+/// RT16 – Plusvalenza da cessione di partecipazioni in Paesi a regime fiscale privilegiato
 inline constexpr TCampo<Quadro, TDecimale> Importo124{124, "rt_124"};
-/// Importo (campo 125)
+/// RT21 col. 1 – Totale dei corrispettivi
 inline constexpr TCampo<Quadro, TDecimale> Importo125{125, "rt_125"};
-/// Importo (campo 126)
+/// RT21 col. 2 – Totale dei costi o dei valori di acquisto
 inline constexpr TCampo<Quadro, TDecimale> Importo126{126, "rt_126"};
-/// Importo (campo 127)
+/// RT22 col. 1 – Corrispettivo
 inline constexpr TCampo<Quadro, TDecimale> Importo127{127, "rt_127"};
-/// Importo (campo 128)
+/// RT22 col. 2 – Costo o valore di acquisto rideterminato
 inline constexpr TCampo<Quadro, TDecimale> Importo128{128, "rt_128"};
-/// Importo (campo 129)
+/// RT23 col. 1 – Eccedenza delle minusvalenze relative ad anni precedenti
 inline constexpr TCampo<Quadro, TDecimale> Importo129{129, "rt_129"};
-/// Importo (campo 130)
+/// RT23 col. 2 – Imposta sostitutiva versata
 inline constexpr TCampo<Quadro, TDecimale> Importo130{130, "rt_130"};
-/// Importo (campo 131)
+/// RT24 col. 1 – Totale dei corrispettivi
 inline constexpr TCampo<Quadro, TDecimale> Importo131{131, "rt_131"};
-/// Importo (campo 132)
+/// RT24 col. 2 – Totale dei costi o dei valori di acquisto
 inline constexpr TCampo<Quadro, TDecimale> Importo132{132, "rt_132"};
-/// Importo (campo 133)
+/// RT25 col. 1 – Corrispettivo
 inline constexpr TCampo<Quadro, TDecimale> Importo133{133, "rt_133"};
-/// Importo (campo 134)
+/// RT25 col. 2 – Costo o valore di acquisto rideterminato
 inline constexpr TCampo<Quadro, TDecimale> Importo134{134, "rt_134"};
-/// Importo (campo 135)
+/// RT26 col. 1 – Eccedenza delle minusvalenze relative ad anni precedenti
 inline constexpr TCampo<Quadro, TDecimale> Importo135{135, "rt_135"};
-/// Importo (campo 136)
+/// RT26 col. 2 – Imposta sostitutiva versata
 inline constexpr TCampo<Quadro, TDecimale> Importo136{136, "rt_136"};
-/// Importo (campo 137)
+/// Totale dei corrispettivi (imponibile 58,14%)
 inline constexpr TCampo<Quadro, TDecimale> Importo137{137, "rt_137"};
-/// Importo (campo 138)
+/// Totale dei costi o dei valori di acquisto (imponibile 58,14%)
 inline constexpr TCampo<Quadro, TDecimale> Importo138{138, "rt_138"};
-/// Importo (campo 139)
+/// Corrispettivo (imponibile 58,14%)
 inline constexpr TCampo<Quadro, TDecimale> Importo139{139, "rt_139"};
-/// Importo (campo 140)
+/// Costo o valore di acquisto rideterminato (imponibile 58,14%)
 inline constexpr TCampo<Quadro, TDecimale> Importo140{140, "rt_140"};
-/// Importo (campo 141)
+/// Eccedenza delle minusvalenze relative ad anni precedenti (imponibile 58,14%)
 inline constexpr TCampo<Quadro, TDecimale> Importo141{141, "rt_141"};
-/// Importo (campo 142)
+/// Imposta sostitutiva versata (imponibile 58,14%)
 inline constexpr TCampo<Quadro, TDecimale> Importo142{142, "rt_142"};
-/// Importo (campo 143)
+/// RT30 – Plusvalenza da cessione di partecipazioni in Paesi a regime fiscale privilegiato
 inline constexpr TCampo<Quadro, TDecimale> Importo143{143, "rt_143"};
-/// Importo (campo 144)
+/// RT31 col. 1 – Totale dei corrispettivi delle cessioni in Paesi a regime fiscale privilegiato
 inline constexpr TCampo<Quadro, TDecimale> Importo144{144, "rt_144"};
-/// Importo (campo 145)
+/// RT31 col. 2 – Totale dei costi o dei valori di acquisto in Paesi a regime fiscale privilegiato
 inline constexpr TCampo<Quadro, TDecimale> Importo145{145, "rt_145"};
-/// Importo (campo 146)
+/// RT32 col. 1 – Corrispettivo (Paesi a regime fiscale privilegiato)
 inline constexpr TCampo<Quadro, TDecimale> Importo146{146, "rt_146"};
-/// Importo (campo 147)
+/// RT32 col. 2 – Costo o valore di acquisto rideterminato o affrancato (Paesi a regime fiscale privilegiato)
 inline constexpr TCampo<Quadro, TDecimale> Importo147{147, "rt_147"};
-/// Importo (campo 148)
+/// RT33 col. 1 – Totale dei corrispettivi delle cessioni da OICR immobiliari non conformi
 inline constexpr TCampo<Quadro, TDecimale> Importo148{148, "rt_148"};
-/// Importo (campo 149)
+/// RT33 col. 2 – Totale dei costi o dei valori di acquisto delle cessioni da OICR immobiliari non conformi
 inline constexpr TCampo<Quadro, TDecimale> Importo149{149, "rt_149"};
-/// Importo (campo 150)
+/// RT34 – Eccedenza delle minusvalenze relative ad anni precedenti
 inline constexpr TCampo<Quadro, TDecimale> Importo150{150, "rt_150"};
-/// Importo (campo 151)
+/// RT35 – Imposta sostitutiva versata
 inline constexpr TCampo<Quadro, TDecimale> Importo151{151, "rt_151"};
-/// Importo (campo 152)
+/// Cripto-attività – Totale dei corrispettivi
 inline constexpr TCampo<Quadro, TDecimale> Importo152{152, "rt_152"};
-/// Importo (campo 153)
+/// Cripto-attività – Totale dei costi o dei valori di acquisto
 inline constexpr TCampo<Quadro, TDecimale> Importo153{153, "rt_153"};
-/// Importo (campo 154)
+/// Cripto-attività – Corrispettivo
 inline constexpr TCampo<Quadro, TDecimale> Importo154{154, "rt_154"};
-/// Importo (campo 155)
+/// Cripto-attività – Costo o valore di acquisto rideterminato
 inline constexpr TCampo<Quadro, TDecimale> Importo155{155, "rt_155"};
-/// Importo (campo 156)
+/// Cripto-attività – primo importo che il calcolo non usa
 inline constexpr TCampo<Quadro, TDecimale> Importo156{156, "rt_156"};
-/// Importo (campo 157)
+/// Cripto-attività – secondo importo che il calcolo non usa
 inline constexpr TCampo<Quadro, TDecimale> Importo157{157, "rt_157"};
-/// Importo (campo 158)
+/// Cripto-attività – terzo importo che il calcolo non usa
 inline constexpr TCampo<Quadro, TDecimale> Importo158{158, "rt_158"};
-/// Importo (campo 159)
+/// Cripto-attività – quarto importo che il calcolo non usa
 inline constexpr TCampo<Quadro, TDecimale> Importo159{159, "rt_159"};
-/// Importo (campo 160)
+/// RT43 – Eccedenza delle minusvalenze relative ad anni precedenti
 inline constexpr TCampo<Quadro, TDecimale> Importo160{160, "rt_160"};
-/// RT44 col. 1
+/// RT44 col. 1 – Eccedenza delle minusvalenze certificate dagli intermediari, di cui anni precedenti
 inline constexpr TCampo<Quadro, TDecimale> Importo161{161, "rt_161"};
-/// RT44 col. 2
+/// RT44 col. 2 – Eccedenza delle minusvalenze certificate dagli intermediari
 inline constexpr TCampo<Quadro, TDecimale> Importo162{162, "rt_162"};
-/// Importo (campo 163)
+/// RT45 – Eccedenza d'imposta sostitutiva della precedente dichiarazione non compensata
 inline constexpr TCampo<Quadro, TDecimale> Importo163{163, "rt_163"};
-/// Importo (campo 164)
+/// RT51 col. 1 – Sezione I-A – Minusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo164{164, "rt_164"};
-/// Importo (campo 165)
+/// RT51 col. 2 – Sezione I-A – Plusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo165{165, "rt_165"};
-/// Importo (campo 166)
+/// RT52 col. 1 – Sezione II-A – Minusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo166{166, "rt_166"};
-/// Importo (campo 167)
+/// RT52 col. 2 – Sezione II-A – Plusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo167{167, "rt_167"};
-/// Importo (campo 168)
+/// RT53 col. 1 – Sezione III-A ante 01/2009 – Minusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo168{168, "rt_168"};
-/// Importo (campo 169)
+/// RT53 col. 2 – Sezione III-A ante 01/2009 – Plusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo169{169, "rt_169"};
-/// Importo (campo 170)
+/// RT54 col. 1 – Sezione III-A 01/2009 - 12/2018 – Minusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo170{170, "rt_170"};
-/// Importo (campo 171)
+/// RT54 col. 2 – Sezione III-A 01/2009 - 12/2018 – Plusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo171{171, "rt_171"};
-/// Importo (campo 172)
+/// Sezione III-A imponibile 58,14% – Minusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo172{172, "rt_172"};
-/// Importo (campo 173)
+/// Sezione III-A imponibile 58,14% – Plusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo173{173, "rt_173"};
-/// Importo (campo 174)
+/// RT56 col. 1 – Sezione IV-A – Minusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo174{174, "rt_174"};
-/// Importo (campo 175)
+/// RT56 col. 2 – Sezione IV-A – Plusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo175{175, "rt_175"};
-/// Importo (campo 176)
+/// RT57 col. 1 – Sezione V – cripto-attività – Minusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo176{176, "rt_176"};
-/// Importo (campo 177)
+/// RT57 col. 2 – Sezione V – cripto-attività – Plusvalenze
 inline constexpr TCampo<Quadro, TDecimale> Importo177{177, "rt_177"};
-/// Importo (campo 178)
+/// RT61 col. 1 – Eccedenza minusvalenza da Sezione II-A
 inline constexpr TCampo<Quadro, TDecimale> Importo178{178, "rt_178"};
-/// Importo (campo 179)
+/// RT61 col. 2 – Eccedenza minusvalenza – Totale
 inline constexpr TCampo<Quadro, TDecimale> Importo179{179, "rt_179"};
-/// Importo (campo 180)
+/// RT62 – Differenza
 inline constexpr TCampo<Quadro, TDecimale> Importo180{180, "rt_180"};
-/// Importo (campo 181)
+/// RT63 – Imposta sostitutiva
 inline constexpr TCampo<Quadro, TDecimale> Importo181{181, "rt_181"};
-/// Importo (campo 182)
+/// RT64 – Imposta sostitutiva dovuta
 inline constexpr TCampo<Quadro, TDecimale> Importo182{182, "rt_182"};
-/// Importo (campo 183)
+/// RT71 col. 1 – Eccedenza minusvalenza da Sezione I-A
 inline constexpr TCampo<Quadro, TDecimale> Importo183{183, "rt_183"};
-/// Importo (campo 184)
+/// RT71 col. 2 – Eccedenza minusvalenza da Sezione III-A
 inline constexpr TCampo<Quadro, TDecimale> Importo184{184, "rt_184"};
-/// Importo (campo 185)
+/// RT71 col. 3 – Eccedenza minusvalenza – Totale
 inline constexpr TCampo<Quadro, TDecimale> Importo185{185, "rt_185"};
-/// Importo (campo 186)
+/// RT72 – Differenza
 inline constexpr TCampo<Quadro, TDecimale> Importo186{186, "rt_186"};
-/// Importo (campo 187)
+/// RT73 – Imposta sostitutiva
 inline constexpr TCampo<Quadro, TDecimale> Importo187{187, "rt_187"};
-/// Importo (campo 188)
+/// RT74 – Imposta sostitutiva dovuta
 inline constexpr TCampo<Quadro, TDecimale> Importo188{188, "rt_188"};
-/// Importo (campo 189)
+/// RT81 col. 1 – Differenza ante 01/2009
 inline constexpr TCampo<Quadro, TDecimale> Importo189{189, "rt_189"};
-/// Importo (campo 190)
+/// RT81 col. 2 – Differenza 01/2009 - 12/2018
 inline constexpr TCampo<Quadro, TDecimale> Importo190{190, "rt_190"};
-/// Importo (campo 191)
+/// Differenza con imponibile del 58,14%
 inline constexpr TCampo<Quadro, TDecimale> Importo191{191, "rt_191"};
-/// Importo (campo 192)
+/// RT82 col. 1 – Imponibile ante 01/2009 (40%)
 inline constexpr TCampo<Quadro, TDecimale> Importo192{192, "rt_192"};
-/// Importo (campo 193)
+/// RT82 col. 2 – Imponibile 01/2009 - 12/2018 (49,72%)
 inline constexpr TCampo<Quadro, TDecimale> Importo193{193, "rt_193"};
-/// Importo (campo 194)
+/// Imponibile del 58,14%
 inline constexpr TCampo<Quadro, TDecimale> Importo194{194, "rt_194"};
-/// Importo (campo 195)
+/// RT86 – Imponibile della Sezione IV
 inline constexpr TCampo<Quadro, TDecimale> Importo195{195, "rt_195"};
-/// Importo (campo 196)
+/// RT88 – Differenza (cripto-attività)
 inline constexpr TCampo<Quadro, TDecimale> Importo196{196, "rt_196"};
-/// Importo (campo 197)
+/// RT89 – Imposta sostitutiva (cripto-attività)
 inline constexpr TCampo<Quadro, TDecimale> Importo197{197, "rt_197"};
-/// Importo (campo 198)
+/// RT90 – Imposta sostitutiva dovuta (cripto-attività)
 inline constexpr TCampo<Quadro, TDecimale> Importo198{198, "rt_198"};
-/// Importo (campo 199)
+/// RT101 col. 1 – 4° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo199{199, "rt_199"};
-/// Importo (campo 200)
+/// RT101 col. 2 – 3° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo200{200, "rt_200"};
-/// Importo (campo 201)
+/// RT101 col. 3 – 2° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo201{201, "rt_201"};
-/// Importo (campo 202)
+/// RT101 col. 4 – 1° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo202{202, "rt_202"};
-/// Importo (campo 203)
+/// RT101 col. 5 – Presente periodo d'imposta
 inline constexpr TCampo<Quadro, TDecimale> Importo203{203, "rt_203"};
-/// Importo (campo 204)
+/// RT102 col. 1 – 4° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo204{204, "rt_204"};
-/// Importo (campo 205)
+/// RT102 col. 2 – 3° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo205{205, "rt_205"};
-/// Importo (campo 206)
+/// RT102 col. 3 – 2° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo206{206, "rt_206"};
-/// Importo (campo 207)
+/// RT102 col. 4 – 1° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo207{207, "rt_207"};
-/// Importo (campo 208)
+/// RT102 col. 5 – Presente periodo d'imposta
 inline constexpr TCampo<Quadro, TDecimale> Importo208{208, "rt_208"};
-/// Importo (campo 209)
+/// RT103 col. 1 – 4° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo209{209, "rt_209"};
-/// Importo (campo 210)
+/// RT103 col. 2 – 3° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo210{210, "rt_210"};
-/// Importo (campo 211)
+/// RT103 col. 3 – 2° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo211{211, "rt_211"};
-/// Importo (campo 212)
+/// RT103 col. 4 – 1° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo212{212, "rt_212"};
-/// Importo (campo 213)
+/// RT103 col. 5 – Presente periodo d'imposta
 inline constexpr TCampo<Quadro, TDecimale> Importo213{213, "rt_213"};
-/// Importo (campo 214)
+/// RT104 col. 1 – 4° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo214{214, "rt_214"};
-/// Importo (campo 215)
+/// RT104 col. 2 – 3° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo215{215, "rt_215"};
-/// Importo (campo 216)
+/// RT104 col. 3 – 2° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo216{216, "rt_216"};
-/// Importo (campo 217)
+/// RT104 col. 4 – 1° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo217{217, "rt_217"};
-/// Importo (campo 218)
+/// RT104 col. 5 – Presente periodo d'imposta
 inline constexpr TCampo<Quadro, TDecimale> Importo218{218, "rt_218"};
-/// Importo (campo 219)
+/// RT105 col. 2 – 3° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo219{219, "rt_219"};
-/// Importo (campo 220)
+/// RT105 col. 3 – 2° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo220{220, "rt_220"};
-/// Importo (campo 221)
+/// RT105 col. 4 – 1° periodo d'imposta precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo221{221, "rt_221"};
-/// Importo (campo 222)
+/// RT105 col. 5 – Presente periodo d'imposta
 inline constexpr TCampo<Quadro, TDecimale> Importo222{222, "rt_222"};
-/// Importo (campo 223)
+/// RT111 col. 1 – Sezioni I-A e II-A – Eccedenza precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo223{223, "rt_223"};
-/// Importo (campo 224)
+/// RT111 col. 2 – Sezioni I-A e II-A – Compensata nel Mod. F24
 inline constexpr TCampo<Quadro, TDecimale> Importo224{224, "rt_224"};
-/// Importo (campo 225)
+/// RT111 col. 3 – Sezioni I-A e II-A – Credito residuo
 inline constexpr TCampo<Quadro, TDecimale> Importo225{225, "rt_225"};
-/// Importo (campo 226)
+/// RT112 col. 1 – Cripto-attività – Eccedenza precedente
 inline constexpr TCampo<Quadro, TDecimale> Importo226{226, "rt_226"};
-/// Importo (campo 227)
+/// RT112 col. 2 – Cripto-attività – Compensata nel Mod. F24
 inline constexpr TCampo<Quadro, TDecimale> Importo227{227, "rt_227"};
-/// Importo (campo 228)
+/// RT112 col. 3 – Cripto-attività – Credito residuo
 inline constexpr TCampo<Quadro, TDecimale> Importo228{228, "rt_228"};
-/// Importo (campo 229)
+/// RT113 – Totale imposta sostitutiva versata su partecipazioni qualificate
 inline constexpr TCampo<Quadro, TDecimale> Importo229{229, "rt_229"};
-/// Importo (campo 230)
+/// RT116 col. 1 – Valore della partecipazione
 inline constexpr TCampo<Quadro, TDecimale> Importo230{230, "rt_230"};
-/// Importo (campo 231)
+/// RT116 col. 2 – Imposta dovuta
 inline constexpr TCampo<Quadro, TDecimale> Importo231{231, "rt_231"};
-/// Importo (campo 232)
+/// RT116 col. 3 – Imposta versata
 inline constexpr TCampo<Quadro, TDecimale> Importo232{232, "rt_232"};
-/// Importo (campo 233)
+/// RT116 col. 4 – Imposta da versare
 inline constexpr TCampo<Quadro, TDecimale> Importo233{233, "rt_233"};
-/// Importo (campo 234)
+/// RT116 col. 5 – Rateizzazione
 inline constexpr TCampo<Quadro, TDecimale> Importo234{234, "rt_234"};
-/// Importo (campo 235)
+/// RT116 col. 6 – Versamento cumulativo
 inline constexpr TCampo<Quadro, TDecimale> Importo235{235, "rt_235"};
-/// Importo (campo 236)
+/// RT117 col. 1 – Valore della partecipazione
 inline constexpr TCampo<Quadro, TDecimale> Importo236{236, "rt_236"};
-/// Importo (campo 237)
+/// RT117 col. 2 – Imposta dovuta
 inline constexpr TCampo<Quadro, TDecimale> Importo237{237, "rt_237"};
-/// Importo (campo 238)
+/// RT117 col. 3 – Imposta versata
 inline constexpr TCampo<Quadro, TDecimale> Importo238{238, "rt_238"};
-/// Importo (campo 239)
+/// RT117 col. 4 – Imposta da versare
 inline constexpr TCampo<Quadro, TDecimale> Importo239{239, "rt_239"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {

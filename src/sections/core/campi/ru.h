@@ -19,7 +19,7 @@ inline constexpr TColonna<Quadro, int> NumeroModulo{"key2"};
 inline constexpr TCampo<Quadro, QString> CodiceCredito{103, "ru001001"};
 /// Descrizione del credito
 inline constexpr TCampo<Quadro, QString> Descrizione{104, "ru001000"};
-/// Codice
+/// RU1 col. 2 – Codice 1 o 2
 inline constexpr TCampo<Quadro, QString> CodiceRigo1{105, "ru_105"};
 /// Credito residuo della precedente dichiarazione (RU2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoResiduo{106, "ru002001"};
@@ -41,13 +41,13 @@ inline constexpr TCampo<Quadro, TDecimale> Importo113{113, "ru_113"};
 inline constexpr TCampo<Quadro, TDecimale> Importo114{114, "ru_114"};
 /// Credito spettante nel periodo (RU5 col. 3)
 inline constexpr TCampo<Quadro, TDecimale> CreditoSpettante{115, "ru005003"};
-/// Importo (campo 116)
+/// RU6 – Credito utilizzato in compensazione nel modello F24
 inline constexpr TCampo<Quadro, TDecimale> Importo116{116, "ru_116"};
-/// Importo (campo 117)
+/// RU7 col. 1 – Credito utilizzato per i versamenti delle ritenute
 inline constexpr TCampo<Quadro, TDecimale> Importo117{117, "ru_117"};
-/// Importo (campo 118)
+/// RU7 col. 2 – Credito utilizzato ai fini IVA: versamenti periodici e acconto
 inline constexpr TCampo<Quadro, TDecimale> Importo118{118, "ru_118"};
-/// Importo (campo 119)
+/// RU7 col. 3 – Credito utilizzato ai fini IVA: saldo
 inline constexpr TCampo<Quadro, TDecimale> Importo119{119, "ru_119"};
 /// Importo (campo 120)
 inline constexpr TCampo<Quadro, TDecimale> Importo120{120, "ru_120"};
@@ -57,21 +57,21 @@ inline constexpr TCampo<Quadro, TDecimale> Importo121{121, "ru_121"};
 inline constexpr TCampo<Quadro, TDecimale> Importo122{122, "ru_122"};
 /// Importo (campo 123)
 inline constexpr TCampo<Quadro, TDecimale> Importo123{123, "ru_123"};
-/// Importo (campo 124)
+/// RU8 – Credito d'imposta riversato
 inline constexpr TCampo<Quadro, TDecimale> Importo124{124, "ru_124"};
-/// Importo (campo 125)
+/// RU9 col. 1 – Credito ceduto ai sensi dell'art. 1260 c.c.
 inline constexpr TCampo<Quadro, TDecimale> Importo125{125, "ru_125"};
-/// Importo (campo 126)
+/// RU9 col. 2 – Credito ceduto ai sensi dell'art. 43-ter del D.P.R. n. 602 del 1973
 inline constexpr TCampo<Quadro, TDecimale> Importo126{126, "ru_126"};
-/// Importo (campo 127)
+/// RU9 col. 3 – Credito ceduto per operazioni straordinarie
 inline constexpr TCampo<Quadro, TDecimale> Importo127{127, "ru_127"};
-/// Importo (campo 128)
+/// RU10 – Credito d'imposta trasferito
 inline constexpr TCampo<Quadro, TDecimale> Importo128{128, "ru_128"};
-/// Importo (campo 129)
+/// RU11 – Credito d'imposta richiesto a rimborso
 inline constexpr TCampo<Quadro, TDecimale> Importo129{129, "ru_129"};
-/// Importo (campo 130)
+/// RU12 col. 1 – Casella (vedere istruzioni)
 inline constexpr TCampo<Quadro, TDecimale> Importo130{130, "ru_130"};
-/// Credito residuo (RU12)
+/// RU12 col. 2 – Credito d'imposta residuo da riportare nella successiva dichiarazione
 inline constexpr TCampo<Quadro, TDecimale> Importo131{131, "ru_131"};
 /// Importo (campo 132)
 inline constexpr TCampo<Quadro, TDecimale> Importo132{132, "ru_132"};

@@ -251,7 +251,7 @@ inline constexpr TCampo<Quadro, TDecimale> SecondaFinale9{219, "rv_219"};
 inline constexpr TCampo<Quadro, QString> ScissioneFusione{220, "rv_220"};
 /// Scissione totale o parziale, fusione propria o per incorporazione
 inline constexpr TCampo<Quadro, QString> TipoScissioneFusione{224, "rv_224"};
-/// Codice
+/// RV12 col. 1 – Codice
 inline constexpr TCampo<Quadro, QString> CodiceRigo12{232, "rv_232"};
 /// Disavanzo da annullamento o da concambio
 inline constexpr TCampo<Quadro, QString> Disavanzo{272, "rv_272"};

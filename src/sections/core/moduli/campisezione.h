@@ -63,6 +63,28 @@ public:
         m_campi.ImpostaItemsComboBoxMaskObj(Campo.Id, Voci);
     }
     void SvuotaLista(TIdCampo<Q> Campo) { m_campi.ClearItemsComboBoxMaskObj(Campo.Id); }
+    /// The field's list from a code list of the instructions (the section's @voci). Codes whose text
+    /// the program's sources lack are listed without one, and the information panel says where the
+    /// texts are (Rigo: the line of the form).
+    template <std::size_t N>
+    void ListaIstruzioni(TIdCampo<Q> Campo, const TVoceLista (&Voci)[N], const QString &Rigo)
+    {
+        SvuotaLista(Campo);
+        bool senzaTesto = false;
+        for (const TVoceLista &v : Voci) {
+            AggiungiVoce(Campo, QString::fromUtf8(v.Codice), QString::fromUtf8(v.Testo));
+            senzaTesto = senzaTesto || !*v.Testo;
+        }
+        if (senzaTesto)
+            AvvisoTestiIstruzioni(Rigo);
+    }
+    /// Says once, in the information panel, that the texts of a list's codes are in the instructions.
+    void AvvisoTestiIstruzioni(const QString &Rigo)
+    {
+        Info(true, QStringLiteral("%1: il testo dei codici senza descrizione è nelle istruzioni del modello, che il programma "
+                                  "non riporta; si sceglie il codice indicato dalle istruzioni.")
+                       .arg(Rigo));
+    }
     void AggiungiVoce(TIdCampo<Q> Campo, const QString &Valore, const QString &Descrizione)
     {
         m_campi.AddItemComboBoxMaskObj(Campo.Id, Valore, Descrizione);

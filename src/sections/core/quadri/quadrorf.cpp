@@ -18,15 +18,6 @@ namespace {
 
 const TRegistrazioneModulo<TQuadroRF> registrazione;
 
-// Codes of the other increases (RF31) and decreases (RF55).
-const int CodiciRigo31[] = {1,  3,  4,  5,  6,  7,  8,  10, 11, 13, 14, 15, 16, 17, 18, 24, 25, 29, 30, 31, 32, 33, 34, 35,
-                             39, 41, 42, 43, 44, 45, 46, 47, 51, 52, 56, 57, 58, 59, 62, 63, 66, 67, 68, 69, 70, 71, 99};
-const int CodiciRigo55[] = {1,  2,  3,  4,  5,  6,  8,  9,  12, 14, 15, 16, 17, 21, 22, 24, 28, 29, 30, 31, 32, 33,
-                                 34, 38, 40, 41, 42, 43, 44, 47, 50, 51, 52, 53, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64,
-                                 66, 67, 70, 71, 75, 76, 77, 79, 80, 81, 82, 83, 85, 86, 89, 91, 92, 93, 94, 97, 98, 99};
-// codes of RF55 whose line of the instructions has no description
-const int DiminuzioniSenzaDescrizione[] = {66, 67, 82, 83, 97, 98};
-
 const QString TestoDaRS = QStringLiteral("Importo recuperato dal quadro RS (Flag RF)");
 const QString TestoCasella = QStringLiteral("Barrare la casella per modificare l'importo riportato");
 
@@ -234,23 +225,11 @@ bool TQuadroRF::CampoSezione(int IdMask, int, TModoCampo Modo)
         return false;
     }
     if (TraCampi(campi::rf::CodiciAumento, IdMask)) {
-        c.SvuotaLista(campo);
-        for (int codice : CodiciRigo31)
-            c.AggiungiVoce(campo, QString::number(codice),
-                           codice == 99 ? QStringLiteral("le altre variazioni in aumento non espressamente elencate. ")
-                                        : QStringLiteral("variazione in aumento del codice %1 delle istruzioni (rigo RF31)").arg(codice));
+        c.ListaIstruzioni(campo, AltreVariazioniAumento, QStringLiteral("Rigo RF31"));
         return false;
     }
     if (TraCampi(campi::rf::CodiciDiminuzione, IdMask)) {
-        c.SvuotaLista(campo);
-        for (int codice : CodiciRigo55) {
-            QString descrizione;
-            if (codice == 99)
-                descrizione = QStringLiteral("le altre variazioni in diminuzione non espressamente elencate.");
-            else if (!contiene(DiminuzioniSenzaDescrizione, codice))
-                descrizione = QStringLiteral("variazione in diminuzione del codice %1 delle istruzioni (rigo RF55)").arg(codice);
-            c.AggiungiVoce(campo, QString::number(codice), descrizione);
-        }
+        c.ListaIstruzioni(campo, AltreVariazioniDiminuzione, QStringLiteral("Rigo RF55"));
         return false;
     }
     // computed fields: read-only

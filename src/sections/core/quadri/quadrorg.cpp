@@ -14,37 +14,6 @@ namespace {
 
 const TRegistrazioneModulo<TQuadroRG> registrazione;
 
-// The codes of the other positive components (RG10) with their descriptions.
-const std::pair<int, const char *> VociRigo10[] = {
-    {1, "dividendi diversi da quelli del codice 8 e interessi attivi (art. 89 del TUIR)"},
-    {2, "redditi degli immobili dell'impresa che non costituiscono beni strumentali né beni merce, determinati secondo le "
-        "norme dei redditi fondiari"},
-    {3, "locazioni di alloggi sociali: 60 per cento del reddito"},
-    {4, "canoni di locazione degli immobili strumentali per natura, senza riduzione"},
-    {6, "proventi in sostituzione di redditi d'impresa e indennità per la loro perdita"},
-    {8, "utili provenienti da soggetti residenti in Stati a fiscalità privilegiata (art. 167, comma 4, del TUIR) non tassati "
-        "separatamente"},
-    {9, "redditi imputati da trust trasparenti o misti di cui la società è beneficiaria"},
-    {10, "utili dell'agevolazione per le reti d'impresa la cui riserva è stata utilizzata diversamente o la cui adesione è "
-         "venuta meno"},
-    {11, "plusvalenza per il trasferimento della residenza all'estero (art. 166 del TUIR)"},
-    {12, "redditi imputati da fondi immobiliari trasparenti e SICAF"},
-    {13, "quota dei contributi per beni ammortizzabili iscritti al costo lordo"},
-    {14, "interessi e proventi di obbligazioni e titoli similari"},
-    {15, "quota imponibile degli utili di partecipazioni in Stati a fiscalità privilegiata senza interpello favorevole"},
-    {16, "reddito imponibile delle stabili organizzazioni all'estero (art. 168-ter, comma 7), somma della colonna 10 del rigo "
-         "RG41 di tutti i moduli"},
-    {21, "utili della stabile organizzazione esente in uno Stato a fiscalità privilegiata distribuiti ai soci della casa madre"},
-    {22, "maggiorazioni degli ammortamenti già dedotte, in caso di cessione dei beni o di trasferimento all'estero"},
-    {24, "contributi e indennizzi connessi al crollo del viadotto Polcevera (Genova, 14 agosto 2018)"},
-    {25, "plusvalenze del patent box non reinvestite per almeno il 90 per cento entro il secondo periodo successivo"},
-    {26, "alloggi sociali locati con patto di futura vendita o venduti con riserva di proprietà: 60 per cento del reddito"},
-    {99, "gli altri componenti positivi non espressamente elencati."},
-};
-// The codes of the other negative components (RG22).
-const int CodiciRigo22[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22,
-                              23, 24, 25, 26, 27, 28, 29, 34, 36, 37, 38, 40, 41, 42, 43, 44, 45, 47, 49, 50, 99};
-
 } // namespace
 
 TQuadroRG::TQuadroRG() = default;
@@ -161,17 +130,11 @@ bool TQuadroRG::CampoSezione(int IdMask, int, TModoCampo Modo)
     if (IdMask == Rigo4Colonna3.Id || IdMask == Rigo13Colonna4.Id || IdMask == TotaleAltriNegativi.Id || IdMask == PerditaCFC.Id)
         return true;
     if (TraCampi(CodiciPositivi, IdMask)) {
-        c.SvuotaLista(campo);
-        for (const auto &[codice, descrizione] : VociRigo10)
-            c.AggiungiVoce(campo, QString::number(codice), QString::fromUtf8(descrizione));
+        c.ListaIstruzioni(campo, AltriComponentiPositivi, QStringLiteral("Rigo RG10"));
         return false;
     }
     if (TraCampi(CodiciNegativi, IdMask)) {
-        c.SvuotaLista(campo);
-        for (int codice : CodiciRigo22)
-            c.AggiungiVoce(campo, QString::number(codice),
-                           codice == 99 ? QStringLiteral("gli altri componenti negativi non espressamente elencati.")
-                                        : QStringLiteral("componente negativo del codice %1 delle istruzioni (rigo RG22)").arg(codice));
+        c.ListaIstruzioni(campo, AltriComponentiNegativi, QStringLiteral("Rigo RG22"));
         return false;
     }
     if (IdMask == CodiceCFC.Id) {

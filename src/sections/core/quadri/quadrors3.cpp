@@ -76,21 +76,21 @@ void liste(TCampiRS3 &c, int IdMask)
     case rs3::CodiceAiuto.Id: {
         c.SvuotaLista(campo);
         const QHash<QString, QString> testi = testiAiuti();
-        for (const char *codice : CodiciAiuto)
-            c.AggiungiVoce(campo, QString::fromLatin1(codice), testi.value(QString::fromLatin1(codice)));
+        bool senzaTesto = false;
+        for (const char *codice : CodiciAiuto) {
+            const QString testo = testi.value(QString::fromLatin1(codice));
+            c.AggiungiVoce(campo, QString::fromLatin1(codice), testo);
+            senzaTesto = senzaTesto || testo.isEmpty();
+        }
+        if (senzaTesto)
+            c.AvvisoTestiIstruzioni(QStringLiteral("Aiuti di Stato, codice dell'aiuto"));
         break;
     }
     case rs3::TipoNorma.Id:
         c.Lista(campo, {{"1", "Decreto Legge"}, {"2", "Decreto Legislativo"}, {"3", "Legge"}, {"5", "Decreto del Presidente della Repubblica"}});
         break;
     case rs3::FormaGiuridica.Id:
-        c.Lista(campo, {{"AF", "Altre forme ID Istituto di credito di diritto pubblico"},
-                        {"AC", "Associazione IR Istituto religioso"},
-                        {"PA", "Associazione in partecipazione PF Persona fisica"},
-                        {"AI", ""},
-                        {"RC", "Contratto di rete dotato di soggettività giuridica CI Società cooperativa a responsabilità illimitata"},
-                        {"GE", "Gruppo europeo di interesse economico SE Società semplice"},
-                        {"CN", ""}, {"AE", ""}, {"AN", ""}, {"SF", ""}, {"AS", ""}, {"SN", ""}, {"SI", ""}, {"SE", ""}, {"SV", ""}});
+        c.ListaIstruzioni(campo, rs3::FormeGiuridiche, QStringLiteral("Aiuti di Stato, forma giuridica"));
         break;
     case rs3::DimensioneImpresa.Id:
         c.Lista(campo, {{"1", "Micro impresa"}, {"2", "Piccola impresa"}, {"3", "Media impresa"}, {"4", "Grande impresa"},

@@ -639,7 +639,9 @@ void TQuadriKQW::RU()
             const QString descrizione = SQLGetValoreCampoChiavi(tabella, {QStringLiteral("key1"), QStringLiteral("key2")},
                                                                 {d.CodFiscEsteso, chiavi[i]}, QStringLiteral("ru001000"), {}, false)
                                             .toString();
-            campo(m, QStringLiteral("RU001000"), descrizione);
+            // the credit's wording: a code of the print copies only, so not in the table of the
+            // fields written one by one (which follows the supply file's catalog)
+            t.ScriviCampo(m, QStringLiteral("RU001000"), descrizione, u"AN");
         }
         mappaElemento(tabella, QStringLiteral("KQW-2025-ru"), m, chiavi[i]);
     }
