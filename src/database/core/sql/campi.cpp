@@ -10,6 +10,7 @@
 #include "foundation/core/valori/arraytesti.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/valori/numerodigitato.h"
 #include "foundation/core/valori/testi.h"
 
 #include <QDate>
@@ -78,11 +79,10 @@ QVariant converti(const QVariant &v, TTipoDato tipo)
             return v.value<TDecimale>().ToDouble();
         if (IsVarianteNumerica(v))
             return v.toDouble();
-        bool ok = false;
-        const double n = TestoANumero(v.toString(), &ok);
-        if (!ok)
+        const std::optional<TDecimale> n = LeggiNumeroDigitato(QStringView(v.toString()).trimmed());
+        if (!n)
             throw EEccezione(QLatin1Char('\'') + v.toString() + QStringLiteral("' is not a valid floating point value"));
-        return n;
+        return n->ToDouble();
     }
     case tdStringa:
         return testo(v);
