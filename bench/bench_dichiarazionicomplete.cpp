@@ -29,7 +29,7 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/testi.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
-#include "telematic/core/fornitura/makekqw2025.h"
+#include "telematic/core/fornitura/scrittorefornitura.h"
 #include "telematic/core/lettura/controllofornitura.h"
 
 #include <QCoreApplication>
@@ -52,7 +52,7 @@ namespace {
 qint64 scriviFornitura(int dichiarazioni, const QString &file)
 {
     PulisciIntermediarioAttivo();
-    MakeKQW_2025 t(file, QString(), true, TELEMATICO);
+    TScrittoreFornitura t(file, QString(), true, TELEMATICO);
     controlla(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT), "record A");
     for (int i = 0; i < dichiarazioni; ++i) {
         TPrgConfCurrDich d;

@@ -19,7 +19,7 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "print/core/riempimentopdf.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
-#include "telematic/core/fornitura/makekqw2025.h"
+#include "telematic/core/fornitura/scrittorefornitura.h"
 #include "telematic/core/modelli/stampamodelli.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ namespace {
 int stampa(int n, const QString &Selezione)
 {
     InizioPdfTotale();
-    MakeKQW_2025 t(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
+    TScrittoreFornitura t(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
     t.StringaElaborazione = Selezione;
     int documenti = 0;
     for (int i = 0; i < n; ++i) {

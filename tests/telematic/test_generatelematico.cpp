@@ -148,7 +148,7 @@ protected:
     QStringList Scrivi(const TAmbienteTelematico &Ambiente, const QString &Chiave, const QString &Filtro = {})
     {
         const QString ris = Ambiente.Percorso(QStringLiteral("ris.tel"));
-        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         t.StringaElaborazione = Filtro;
         ScriviTestaDiProva(t);
         TPrgConfCurrDich d;
@@ -361,7 +361,7 @@ TEST_F(DbGeneraTelematico, SpeseFabbricatiENomiDalleSchede)
     TAmbienteTelematico ambiente(CfSocieta);
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     {
-        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         ScriviTestaDiProva(t);
         TelematicoCorrente = &t;
         TPrgConfCurrDich d;  // the row the batch hands over
@@ -455,7 +455,7 @@ TEST_F(DbGeneraTelematico, DichiarazioneUlterioreConLaSuaChiave)
     }
 
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
-    MakeKQW_2025 t(ris, QString(), true, STAMPA);
+    TScrittoreFornitura t(ris, QString(), true, STAMPA);
     TPrgConfCurrDich d;
     d.CodFiscEsteso = ulteriore;
     d.CodFiscReale = CfSocieta;
@@ -496,7 +496,7 @@ TEST_F(DbGeneraTelematico, ErroreAMetaNessunFile)
     TAmbienteTelematico ambiente(CfSocieta);
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     {
-        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         ScriviTestaDiProva(t);
         TPrgConfCurrDich d;
         d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
@@ -542,7 +542,7 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         TAmbienteTelematico ambiente(CfSocieta);
         const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
         {
-            MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+            TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
             ScriviTestaDiProva(t);
             TPrgConfCurrDich d;
             d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
@@ -808,7 +808,7 @@ TEST_F(DbGeneraTelematico, LaMappaConverteComeIlCampoPerCampo)
     QFile f(ambiente.Percorso(QStringLiteral("PROVA-FORMATI.DEF")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(mappa.toUtf8()) > 0);
     f.close();
-    MakeKQW_2025 t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
+    TScrittoreFornitura t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
     TPrgConfCurrDich d;
     d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
     t.ImpostaDichiarazione(d);

@@ -204,7 +204,7 @@ TEST_F(DbStampaModelli, DichiarazioneCompletaStampata)
     InizioPdfTotale();
     QString nome;
     {
-        MakeKQW_2025 telematico(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
+        TScrittoreFornitura telematico(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
         telematico.StringaElaborazione = form.StringaSelezione();
         EXPECT_EQ(GeneraStampaKQW2021(telematico, form.StringaSelezione(), d, false, false, &nome), 0);
         EXPECT_TRUE(telematico.Dealloca(false));

@@ -5,6 +5,7 @@
 #include "database/core/sql/dataset.h"
 #include "database/core/filestore/filestore.h"
 #include "database/core/definizioni/resinfo.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/formati/fileini.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -367,7 +368,7 @@ void FastGeneraMostraPdf(const QString &NomeFile, const QString &RigaDocuWare)
                     QByteArray righe;
                     if (!esiste)
                         righe += "Anno|CodiceFiscale|Cognome|Nome|Modello|NomefilePDF\r\n";
-                    righe += TestoAnsi(QStringLiteral("2025|") + RigaDocuWare + PrgConf.AppInfo.Titolo +
+                    righe += TestoAnsi(QStringLiteral(EDIZIONE_ANNO "|") + RigaDocuWare + PrgConf.AppInfo.Titolo +
                                        QLatin1Char('|') + QFileInfo(NomeFile).fileName()) + "\r\n";
                     file.write(righe);
                 }

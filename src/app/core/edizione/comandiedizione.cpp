@@ -12,6 +12,7 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/tabelladatiquery.h"
 #include "foundation/core/configurazione/applicazioni.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/finestre/barrastato.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -386,7 +387,7 @@ const TComandoEdizione comandiEdizione[] = {
     {CmdRicalcolo, [] { EseguiRicalcolo(); }},
     {CmdPassaggioF24, [] { EseguiPassaggioF24(); }},
     {CmdDebitiF24, [] { EseguiServizio(ServiziF24().ApriQuadroDebiti, QStringLiteral("Debiti F24"), DichiarazioneCorrente()); }},
-    {CmdNovita, [] { apriDocumento(PrgConf.Dirs.PdfManuali + QStringLiteral("NRV-KQW-2025.pdf")); }},
+    {CmdNovita, [] { apriDocumento(PrgConf.Dirs.PdfManuali + QStringLiteral("NRV-KQW-" EDIZIONE_ANNO ".pdf")); }},
     {CmdModelliFiscali,
      [] { EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Modelli fiscali"), true, DichiarazioneCorrente()); }},
     {CmdRiepilogoConservazione, [] { MostraRiepilogoConservazione(); }},

@@ -5,6 +5,7 @@
 #include "database/core/filestore/filestore.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/definizioni/tabelledefinizione.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/formati/inifile.h"
@@ -15,12 +16,12 @@
 #include <algorithm>
 #include <vector>
 
-const TResInterna ResInterne[12] = {{0, "au-2025.res"},          {500, "au-2025-altro.res"},
-                                    {99, "au-2025.res"},         {98, "au-2025-altro.res"},
+const TResInterna ResInterne[12] = {{0, "au-" EDIZIONE_ANNO ".res"},          {500, "au-" EDIZIONE_ANNO "-altro.res"},
+                                    {99, "au-" EDIZIONE_ANNO ".res"},         {98, "au-" EDIZIONE_ANNO "-altro.res"},
                                     {201, "tel-fornitori-v12.res"}, {2, "f24-banca-v12.res"},
                                     {494, "immagini.res"},        {495, "trace.res"},
-                                    {497, "2025-distinte.res"},   {498, "appunti.res"},
-                                    {496, "tel-2025-registro.res"}, {493, "tel-controlli.res"}};
+                                    {497, EDIZIONE_ANNO "-distinte.res"},   {498, "appunti.res"},
+                                    {496, "tel-" EDIZIONE_ANNO "-registro.res"}, {493, "tel-controlli.res"}};
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelleavvio.h"
 #include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/riferimento/comunicf.h"
 #include "foundation/core/riferimento/datiriferimento.h"
@@ -211,11 +212,11 @@ const QList<TCaricatore> &caricatori()
              return LeggiTributiArchivioF24(f[0], f[1], f[2], d, e);
          }},
         // the Agency's list of the credit codes with their F24 tax codes, our texts of this edition over it
-        {QStringLiteral("tbgen_2025_tributi_ru"), QStringLiteral("2"),
-         {{QStringLiteral("modello-sp-2026/crediti-RU-2026.csv")}, {QStringLiteral("tributi-ru-2025.json"), true}},
+        {QStringLiteral("tbgen_" EDIZIONE_ANNO "_tributi_ru"), QStringLiteral("2"),
+         {{QStringLiteral("modello-sp-2026/crediti-RU-2026.csv")}, {QStringLiteral("tributi-ru-" EDIZIONE_ANNO ".json"), true}},
          {testo("key1", 2), testo("descriz", 250), testo("codtrib", 60)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiCreditiRU(f[0], f[1], d, e); }},
-        {QStringLiteral("tbgen_2025_aiuti_stato"), QStringLiteral("1"), {{QStringLiteral("aiuti-di-stato-2025.json"), true}},
+        {QStringLiteral("tbgen_" EDIZIONE_ANNO "_aiuti_stato"), QStringLiteral("1"), {{QStringLiteral("aiuti-di-stato-" EDIZIONE_ANNO ".json"), true}},
          {testo("key1", 3), testo("descriz", 250)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiAiutiDiStato(f[0], d, e); }},
         // the project's own file: there on every installation, with or without the public sets

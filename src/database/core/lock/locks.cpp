@@ -5,6 +5,7 @@
 #include "database/core/connessione/monitorsql.h"
 #include "database/core/sql/testosql.h"
 #include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -19,7 +20,7 @@ TLocks *Locks = nullptr;
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-const QString Anno = QStringLiteral("2025");
+const QString Anno = QStringLiteral(EDIZIONE_ANNO);
 
 int tentativi(int timeOut)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Values between the program and the columns: texts in the program's format ("12,5",
-// "21/12/2024") become numbers and dates by the column's type before they are bound, and values
+// "21/12/2023") become numbers and dates by the column's type before they are bound, and values
 // read are given in one form per column kind (text, double or whole number, QDate, null).
 
 #include "database/core/dialetti/dialetto.h"

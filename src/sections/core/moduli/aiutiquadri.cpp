@@ -1,5 +1,6 @@
 #include "sections/core/moduli/aiutiquadri.h"
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "sections/core/moduli/campiquadro.h"
 #include "sections/core/moduli/importidichiarazione.h"
 
@@ -19,8 +20,8 @@
 namespace {
 
 // Archives of the companion returns.
-const QString ArchivioIVA = QStringLiteral("IVA-2025.INF");
-const QString ArchivioPersoneFisiche = QStringLiteral("KQV-2025.INF");
+const QString ArchivioIVA = QStringLiteral("IVA-" EDIZIONE_ANNO ".INF");
+const QString ArchivioPersoneFisiche = QStringLiteral("KQV-" EDIZIONE_ANNO ".INF");
 constexpr int IdResQuadroVA = 90;
 const QString TabellaStudi = QStringLiteral("tbgen_2012_ca2studi");
 

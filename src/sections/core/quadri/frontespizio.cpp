@@ -1,5 +1,6 @@
 #include "sections/core/quadri/frontespizio.h"
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "sections/core/campi/au.h"
 
 #include "app/core/edizione/edizione.h"
@@ -254,7 +255,7 @@ bool TFrontespizio::entrata(int IdMask)
     case fr::Integrativa.Id:
     case fr::IntegrativaArt2.Id:
     case fr::AltraCasella.Id: c.Lista(TIdCampo<fr::Quadro>{IdMask}, {{"X", ""}}); break;
-    case fr::InizioPeriodo.Id: c.Limiti(fr::InizioPeriodo, QStringLiteral("31/12/2021"), QStringLiteral("30/12/2025")); break;
+    case fr::InizioPeriodo.Id: c.Limiti(fr::InizioPeriodo, QStringLiteral("31/12/2021"), QStringLiteral("30/12/" EDIZIONE_ANNO)); break;
     case fr::Situazione.Id:
         c.Lista(fr::Situazione, {{"1", "Soggetto in normale attività"},
                                  {"2", "Soggetto in liquidazione per cessazione attività"},

@@ -1,6 +1,7 @@
 #include "telematic/core/modelli/stampamodelli.h"
 
 #include "database/core/definizioni/resinfo.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "masks/core/dichiarazione/utilitadichiarazione.h"
 #include "print/core/batchform.h"
@@ -9,7 +10,7 @@
 #include "print/core/riempimentopdf.h"
 #include "print/core/riepilogorate.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
-#include "telematic/core/fornitura/makekqw2025.h"
+#include "telematic/core/fornitura/scrittorefornitura.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -162,7 +163,7 @@ int GeneraStampaKQW2021(TCreaTelematico &Telematico, const QString &Selezione, c
             return 0;  // reported by the writer; nothing half-written is printed
         QString nome;
         // Named after the declaration's own key, so a further declaration never replaces the first one's PDF.
-        FastInizializzaPdf(chiave, PrgConf.AppInfo.Sigla, chiave, QStringLiteral("2025"), Archivia, DocuWare ? 1 : 0, nome);
+        FastInizializzaPdf(chiave, PrgConf.AppInfo.Sigla, chiave, QStringLiteral(EDIZIONE_ANNO), Archivia, DocuWare ? 1 : 0, nome);
         if (NomeFile)
             *NomeFile = nome;
         StampaPagineDichiarazione(Dichiarazione, Selezione, nome);
@@ -180,7 +181,7 @@ void StampaModelliKQW(const QString &Selezione, bool DaMenu, const TPrgConfCurrD
     bool ok = false;
     QString nome;
     try {
-        MakeKQW_2025 telematico(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
+        TScrittoreFornitura telematico(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
         telematico.ScrivoRecordA(PrgConf.AppInfo.SiglaTel, LIGHT);
         telematico.StringaElaborazione = Selezione;
         if (DaMenu) {
