@@ -10,8 +10,7 @@ Sorgente (formato in README.md):
 - maschere/*.txt: le maschere che non sono di un quadro (anagrafica centrale);
 - albero.txt: l'albero dei quadri.
 Scrive in data/ gli .inf, i .res, i .TRC, le .MSK, le mappe .DEF e l'albero; in src/sections/core/campi/
-un header per quadro con i suoi campi come handle tipizzati e la tabella dei quadri (campi.py); il
-descrittore dell'edizione da edizione.txt (edizione.py).
+un header per quadro con i suoi campi come handle tipizzati e la tabella dei quadri (campi.py).
 Uso: python3 tools/definizioni/genera.py [cartella di destinazione dei dati, default data/]
 """
 import copy
@@ -21,7 +20,6 @@ import sys
 
 import campi
 import catalogo
-import edizione
 import mappe
 import maschere
 import riporto
@@ -29,6 +27,7 @@ import riporto
 QUI = os.path.dirname(os.path.abspath(__file__))
 RADICE = os.path.dirname(os.path.dirname(QUI))
 CARTELLA_CAMPI = os.path.join(RADICE, "src", "sections", "core", "campi")
+ANNO = "2025"  # l'anno dell'edizione nei nomi di file e tabelle
 
 TIPI = "ANS$DME"
 INPUT_AMMESSI = set(range(0, 17)) | {19, 20, 23, 24, 25, 26, 50, 60, 65, 66} | set(range(100, 123))
@@ -474,7 +473,7 @@ def genera(dest, dest_campi=CARTELLA_CAMPI):
     tutte = dict(tabelle, **quadri, **precedenti)
     scritti = set()
     for inf, voci in leggi_edizioni():
-        if inf == edizione.nome("{sigla}-{anno}.INF"):
+        if inf == "KQW-2025.INF":
             # i quadri sono tabelle dell'edizione, per numero
             voci = sorted(voci + [(int(q.meta["numero"]), nome, None) for nome, q in quadri.items()],
                           key=lambda v: (v[0], v[1]))
@@ -493,7 +492,7 @@ def genera(dest, dest_campi=CARTELLA_CAMPI):
     for t in precedenti.values():
         q = quadri[t.meta["riporto"]]
         scrivi(os.path.join(dest, q.meta["trc"]), riporto.testo_trc(t, q))
-    scrivi(os.path.join(dest, edizione.nome("{sigla}-{anno}-SQ.MSK")), testo_albero())
+    scrivi(os.path.join(dest, "KQW-2025-SQ.MSK"), testo_albero())
     in_attesa = maschere.leggi_in_attesa(os.path.join(QUI, "etichette-da-scrivere.txt"))
     sconosciute = set(in_attesa) - {os.path.basename(m.percorso) for m in definizioni_maschere}
     if sconosciute:
@@ -515,6 +514,5 @@ if __name__ == "__main__":
     destinazione = sys.argv[1] if len(sys.argv) > 1 else os.path.join(RADICE, "data")
     try:
         genera(destinazione)
-        edizione.scrivi()
-    except (ErroreSorgente, maschere.ErroreMaschera, riporto.ErroreRiporto, edizione.ErroreEdizione) as e:
+    except (ErroreSorgente, maschere.ErroreMaschera, riporto.ErroreRiporto) as e:
         sys.exit("errore: %s" % e)
