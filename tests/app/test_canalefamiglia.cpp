@@ -21,9 +21,11 @@ TEST(CanaleFamiglia, LaSecondaCopiaPortaInPrimoPianoLaPrima)
     TCanaleFamiglia prima;
     bool chiamata = false;
     prima.OnPrimoPiano = [&] { chiamata = true; };
-    ASSERT_TRUE(prima.AcquisisciCopiaUnica(QStringLiteral("TST")));
+    // a name of this process: test runs beside it (the other backend, other checkouts) share the folder
+    const QString sigla = QStringLiteral("TST") + QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(prima.AcquisisciCopiaUnica(sigla));
     TCanaleFamiglia seconda;
-    EXPECT_FALSE(seconda.AcquisisciCopiaUnica(QStringLiteral("TST")));
+    EXPECT_FALSE(seconda.AcquisisciCopiaUnica(sigla));
     EXPECT_TRUE(attendi([&] { return chiamata; }));
 }
 

@@ -10,7 +10,6 @@
 #include "foundation/core/valori/arraytesti.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
-#include "foundation/core/valori/numerodigitato.h"
 #include "foundation/core/valori/testi.h"
 
 #include <QDate>
@@ -79,7 +78,8 @@ QVariant converti(const QVariant &v, TTipoDato tipo)
             return v.value<TDecimale>().ToDouble();
         if (IsVarianteNumerica(v))
             return v.toDouble();
-        const std::optional<TDecimale> n = LeggiNumeroDigitato(QStringView(v.toString()).trimmed());
+        // a stored text, read as the decimal reads its texts ("12,5", "12.5", "1.234,5")
+        const std::optional<TDecimale> n = TDecimale::LeggiTesto(v.toString());
         if (!n)
             throw EEccezione(QLatin1Char('\'') + v.toString() + QStringLiteral("' is not a valid floating point value"));
         return n->ToDouble();
