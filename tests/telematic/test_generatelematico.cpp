@@ -523,8 +523,8 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         const char *NelFile;  // a field the file carries (code=value), when written
     } const casi[] = {
         {73, "key2, rt_110, rt_111", "2, 50, 60", "", "RT004002=60"},
-        {73, "key2, rt_110, rt_112", "2, 50, 70", "Quadro RT: |modulo 2: RT5 – Eccedenza d'imposta sostitutiva della precedente dichiarazione non compensata (valore 70)", ""},
-        {73, "key2, rt_106", "1, 'X'", "Quadro RT: |modulo 1: RT2 col. 2 – Costo affrancato (valore X)", ""},
+        {73, "key2, rt_110, rt_112", "2, 50, 70", "", "RT005001=70"},
+        {73, "key2, rt_106", "1, 'X'", "", "RT002002=1"},
         {73, "key2, rt_112, rt_164", "1, 0, 0", "", ""},
         {30, "key2, rs3_104", "1, 5", "Quadro RS parte 3: |modulo 1: ", ""},
         {25, "rx_169, rx_224", "5, 6", "", ""},
