@@ -305,7 +305,7 @@ TEST_F(DbGeneraTelematico, QuadroRSUnModuloPerElemento)
         const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
         QStringList primo = codici(campi, 1, QStringLiteral("RS")), secondo = codici(campi, 2, QStringLiteral("RS"));
         primo.sort();
-        EXPECT_EQ(primo, (QStringList{QStringLiteral("RS040002"), QStringLiteral("RS045013"), QStringLiteral("RS124002"),
+        EXPECT_EQ(primo, (QStringList{QStringLiteral("RS040001"), QStringLiteral("RS045013"), QStringLiteral("RS124002"),
                                       QStringLiteral("RS134003"), QStringLiteral("RS410001"), QStringLiteral("RS410002")}));
         EXPECT_EQ(secondo, QStringList{QStringLiteral("RS045013")});
         for (const char *valore : {"RS045013=1000", "RS124002=800", "RS410002=40000"})
@@ -529,6 +529,11 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         {30, "key2, rs3_104", "1, 5", "Quadro RS parte 3: |modulo 1: ", ""},
         {25, "rx_169, rx_224", "5, 6", "", ""},
         {20, "key2, rs19_1", "1, 'RSSMRA80A01H501U'", "", "RS021001=RSSMRA80A01H501U"},
+        {20, "key2, rs_188, rs_191", "1, 100, 40", "", "RS004004=40"},
+        {20, "key2, rs_1950, rs_1964", "1, 300, 200", "", "RS017004=200"},
+        {20, "key2, rf87impmin", "1, -250", "", "RS020001=-250"},
+        {20, "key2, rs_187", "1, -5", "Quadro RS, rigo RS3, colonna 4 (modulo 1)", ""},
+        {20, "key2, rf86", "1, 70", "Quadro RS: |modulo 1: ", ""},
     };
     DichiarazioneCompleta();
     Terreni = 0;
