@@ -163,7 +163,13 @@ const std::vector<TTelematicoQuadro> &TelematicoDeiQuadri()
             {"cp4", "prospetto"}, {"rip_rh_13", "prospetto"},
         }},
         {25, "RX", "KQW-2025-rX.DEF", false, 0, 0, {
-            {"rx_169", "calcolo"}, {"rx_224", "calcolo"}, {"rx_225", "calcolo"},
+            {"rx001006", "edizione"}, {"rx002006", "edizione"}, {"rx003006", "edizione"},
+            {"rx004006", "edizione"}, {"rx005006", "edizione"}, {"rx006006", "edizione"},
+            {"rx007006", "edizione"}, {"rx008006", "edizione"}, {"rx009006", "edizione"},
+            {"rx010006", "edizione"}, {"rx011006", "edizione"}, {"rx012006", "edizione"},
+            {"rx013006", "edizione"}, {"rx014006", "edizione"}, {"rx015006", "edizione"},
+            {"rx016006", "edizione"}, {"rx_169", "calcolo"}, {"rx017006", "edizione"},
+            {"rx018006", "edizione"}, {"rx_224", "calcolo"}, {"rx_225", "calcolo"},
         }},
         {26, "RS parte 2", "KQW-2025-rs2.DEF", false, 0, 0, {
            
