@@ -2,15 +2,16 @@
 // print target, then every page from its records through the layouts): one declaration (cover
 // page, every section with a field map filled in each mapped column, 10 partners with their own
 // cards, RP, DI and a condominium with 3 suppliers), and batches of 10 and of N declarations, whose
-// time per declaration must stay the same (linear growth). The first print of the process is timed
-// on its own (nothing read yet: templates, layouts, maps). Prints the medians over the runs
-// (default 5), with the load.
+// time per page must stay the same (linear growth); each declaration under its key lock, as the
+// batch takes it. The first print of the process is timed on its own (nothing read yet:
+// templates, layouts, maps). Prints the medians over the runs (default 5), with the load.
 //
 // The bare comparison fills the same pages with qpdf alone: the printed declaration is read back,
-// each page's template is found by its content and the text drawn on it taken as it is; then, from
-// the templates held in memory, each template is read, the text added to its pages, its fields
-// flattened, its pages copied into one document and the document written, as the program does.
-// Counted in pages, the two sides writing the same pages with the same text.
+// each page's template is found by its content and the text drawn on it taken as it is; then, with
+// the template files already in memory, for each use the template is parsed, the text and its fonts
+// added to its pages, its fields flattened and its pages copied into one document, and the document
+// is written. The program parses each template once per process and reads the declaration, its
+// records and layouts besides. Counted in pages, the two sides writing the same pages and text.
 // Land and buildings are left out (their work tables come from the property subsystem).
 //
 //   bench_stampamodelli [sqlite|postgres] [declarations of the large batch, default 100] [runs]
@@ -22,6 +23,7 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/filestore/filestore.h"
+#include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -60,7 +62,7 @@ double cpu()
 }
 
 struct TStampa {
-    int pagine = 0;
+    int dichiarazioni = 0;
     QString ultimo;  // the last document printed
 };
 
@@ -82,14 +84,25 @@ TStampa stampa(int n, const QString &Selezione)
     for (int i = 0; i < n; ++i) {
         TPrgConfCurrDich d;
         d.CodFiscEsteso = d.CodFiscReale = codice(i);
+        // As the batch prints: each declaration under its key lock.
+        controlla(StartLock(d.CodFiscEsteso, ltKey, QStringLiteral("Selezione")), "lock");
         GeneraStampaKQW2021(t, Selezione, d, false, false, &s.ultimo);
+        EndLock(d.CodFiscEsteso, ltKey);
     }
     controlla(t.Dealloca(false), "Dealloca");
     controlla(ListaPdfTotale() && ListaPdfTotale()->size() == n, "documenti");
     DonePdfTotale(false);
-    for (int i = 0; i < n; ++i)
-        s.pagine += paginePdf(PrgConf.Dirs.Documenti + codice(i) + QStringLiteral("-KQW-2025.PDF"));
+    s.dichiarazioni = n;
     return s;
+}
+
+// The pages of the documents of a print, counted after it was timed.
+int pagine(const TStampa &s)
+{
+    int n = 0;
+    for (int i = 0; i < s.dichiarazioni; ++i)
+        n += paginePdf(PrgConf.Dirs.Documenti + codice(i) + QStringLiteral("-KQW-2025.PDF"));
+    return n;
 }
 
 QByteArray datiStream(QPDFObjectHandle s)
@@ -250,6 +263,7 @@ int main(int argc, char **argv)
                   AggiornaFileTabella(QStringLiteral("tbl_file_inf"), dati + QStringLiteral("/*.INF"), false),
               "definizioni");
     controlla(CreaResInfoList(PrgConf.NomeFileRes), "CreaResInfoList");
+    controlla(InitLocks(p.Database), "tabella dei lock");
     QList<int> tabelle = {3, 24, 19, 18, 84, 95, 96, 22, 25, 38, 86, 4, 5, 6};
     for (const TSezioneMappaKQW &s : SezioniMappaKQW())
         if (!NomeTabellaDaIdRes(s.IdRes, false).isEmpty() && !tabelle.contains(s.IdRes))
@@ -307,25 +321,28 @@ int main(int argc, char **argv)
         sN = stampa(dichiarazioni, selezione);
         tutte << c.nsecsElapsed() / 1e9;
     }
-    controlla(pagineNude == s1.pagine && paginePdf(fileNudo) == s1.pagine, "stesse pagine nei due lati");
+    const int pagine1 = pagine(s1);
+    controlla(pagineNude == pagine1 && paginePdf(fileNudo) == pagine1, "stesse pagine nei due lati");
+    const int pagine10 = pagine(s10), pagineN = pagine(sN);
     controlla(messaggi.Mostrati == 0, "nessun messaggio");
     getloadavg(carico, 3);
     std::printf("%s, dichiarazioni complete con 10 soci, ogni quadro selezionato, %d pagine per dichiarazione; "
                 "mediana di %d prove, carico medio %.2f all'inizio, %.2f alla fine\n",
-                postgres ? "postgres" : "sqlite", s1.pagine, prove, caricoInizio, carico[0]);
+                postgres ? "postgres" : "sqlite", pagine1, prove, caricoInizio, carico[0]);
     std::printf("prima stampa del processo:               %8.3f s  (CPU %.3f s)\n", primaSecondi, primaCpu);
     std::printf("una dichiarazione:                       %8.3f s  (CPU %.3f s, %.2f ms per pagina)\n", Mediana(una), Mediana(unaCpu),
-                Mediana(una) * 1000 / s1.pagine);
+                Mediana(una) * 1000 / pagine1);
     std::printf("stesse pagine con qpdf da solo:          %8.3f s  (CPU %.3f s, %.2f ms per pagina)\n", Mediana(nuda),
                 Mediana(nudaCpu), Mediana(nuda) * 1000 / pagineNude);
     std::printf("rapporto per pagina programma/qpdf:      %8.2f (obiettivo <= 2)\n", Mediana(una) / Mediana(nuda));
     std::printf("10 dichiarazioni:                        %8.3f s  (%.3f s ciascuna, %.2f ms per pagina)\n", Mediana(dieci),
-                Mediana(dieci) / 10, Mediana(dieci) * 1000 / s10.pagine);
+                Mediana(dieci) / 10, Mediana(dieci) * 1000 / pagine10);
     std::printf("%d dichiarazioni:                       %8.3f s  (%.3f s ciascuna, %.2f ms per pagina)\n", dichiarazioni,
-                Mediana(tutte), Mediana(tutte) / dichiarazioni, Mediana(tutte) * 1000 / sN.pagine);
+                Mediana(tutte), Mediana(tutte) / dichiarazioni, Mediana(tutte) * 1000 / pagineN);
     std::printf("rapporto per pagina %d/10:              %8.2f (lineare: circa 1)\n", dichiarazioni,
-                (Mediana(tutte) / sN.pagine) / (Mediana(dieci) / s10.pagine));
+                (Mediana(tutte) / pagineN) / (Mediana(dieci) / pagine10));
     // The archive in use cannot be removed (on the server a schema): disconnected first.
+    FreeLocks();
     FreeResInfoList();
     DisconnettiDatabase();
     if (postgres && !EliminaDatabase(p.Database))

@@ -255,8 +255,20 @@ TEST(DbPdfDaTelematico, PagineDaiRecord)
     EXPECT_TRUE((host.Testi() + host.Dettagli()).join(u'|').contains(QStringLiteral("File non trovato... KQW-MANCA.DPD")))
         << (host.Testi() + host.Dettagli()).join(u'|').toStdString();
     FastGeneraMostraPdf(nome, GetRigaDocuWare(CfSocieta));
+    // The work file written again with as many bytes: the next document reads the new values.
+    Scrivi(PrgConf.Dirs.Temp + chiave + QStringLiteral(".C"), "1|RB001001000000054321|\n1|RB001002GAMA|\n1|RB001002+ZETA|\n2|RB001001000000000,5|\n");
+    QString rifatto;
+    FastInizializzaPdf(chiave, PrgConf.AppInfo.Sigla, CfSocieta, QStringLiteral("bis"), false, 0, rifatto);
+    int paginaRifatta = 0;
+    EXPECT_TRUE(GeneraPdfDaTelematico(chiave, QStringLiteral("KQW-PROVA-rB"), QStringLiteral("Kqw-Prova-RB"), 1, QString(), rifatto,
+                                      paginaRifatta));
+    FastGeneraMostraPdf(rifatto, GetRigaDocuWare(CfSocieta));
     DonePdfTotale(false);
     PrgConf.Dirs = dirs;
+    const QList<TParolaPdf> rifatte = ParolePdf(rifatto);
+    EXPECT_EQ(TrovaParola(rifatte, QStringLiteral("54321")).size(), 1);
+    EXPECT_EQ(TrovaParola(rifatte, QStringLiteral("GAMAZETA")).size(), 1);
+    EXPECT_TRUE(TrovaParola(rifatte, QStringLiteral("12345")).isEmpty());
 
     EXPECT_EQ(ControlloQpdf(nome), QString());
     ASSERT_EQ(PaginePdf(nome), 2);
