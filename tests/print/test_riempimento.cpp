@@ -334,3 +334,23 @@ TEST_F(RiempimentoPdf, ModelloEMappaCambiatiSulDisco)
     EXPECT_GE(centro[0].Box.top(), 299);
     EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(QLatin1Char('\n')).toStdString();
 }
+
+// A damaged template is reported and gives no page; once mended, the next document prints from it.
+TEST_F(RiempimentoPdf, ModelloDanneggiatoPoiRiparato)
+{
+    QFile danneggiato(Percorso(QStringLiteral("prova.pdf")));
+    ASSERT_TRUE(danneggiato.open(QIODevice::WriteOnly));
+    danneggiato.write("%PDF-1.4\nnon un documento\n");
+    danneggiato.close();
+    const QString nome = Riempi({{QStringLiteral("centro"), QStringLiteral("Centro"), 1}}, true);
+    EXPECT_FALSE(QFileInfo::exists(nome));
+    ASSERT_FALSE(messaggi.Mostrati.isEmpty());
+    EXPECT_TRUE(messaggi.Testi().value(0).startsWith(QStringLiteral("Errore nella lettura del PDF:"))) << messaggi.Testi().join(u'|').toStdString();
+    messaggi.Mostrati.clear();
+    ScriviPdf(QStringLiteral("prova.pdf"), {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")});
+    const QString riparato = Riempi({{QStringLiteral("centro"), QStringLiteral("Centro"), 1}}, true);
+    const QList<TParolaPdf> parole = ParolePdf(riparato);
+    EXPECT_EQ(TrovaParola(parole, QStringLiteral("P1")).size(), 1);
+    EXPECT_EQ(TrovaParola(parole, QStringLiteral("Centro")).size(), 1);
+    EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(QLatin1Char('\n')).toStdString();
+}

@@ -208,9 +208,9 @@ std::shared_ptr<const TModelloLetto> modelloLetto(const QString &nome)
     QByteArray dati = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error(locale(nome) + ": " + file.errorString().toStdString());
-    std::shared_ptr<TModelloLetto> &m = letti[nome];
-    // A file changed on disk is read again.
-    if (!m || m->dati != dati) {
+    auto trovato = letti.find(nome);
+    // A file changed on disk is read again; a file that cannot be parsed leaves nothing behind.
+    if (trovato == letti.end() || trovato->second->dati != dati) {
         auto nuovo = std::make_shared<TModelloLetto>();
         nuovo->dati = std::move(dati);
         nuovo->pdf = std::make_shared<QPDF>();
@@ -225,17 +225,17 @@ std::shared_ptr<const TModelloLetto> modelloLetto(const QString &nome)
             nuovo->pdf->getRoot().removeKey("/AcroForm");
             nuovo->pdf->pushInheritedAttributesToPage();
         }
-        m = std::move(nuovo);
+        if (trovato == letti.end() && letti.size() >= ModelliTenuti) {
+            auto vecchio = letti.begin();
+            for (auto it = letti.begin(); it != letti.end(); ++it)
+                if (it->second->uso < vecchio->second->uso)
+                    vecchio = it;
+            letti.erase(vecchio);
+        }
+        trovato = letti.insert_or_assign(nome, std::move(nuovo)).first;
     }
-    m->uso = ++usi;
-    if (letti.size() > ModelliTenuti) {
-        auto vecchio = letti.begin();
-        for (auto it = letti.begin(); it != letti.end(); ++it)
-            if (it->second->uso < vecchio->second->uso)
-                vecchio = it;
-        letti.erase(vecchio);
-    }
-    return letti[nome];
+    trovato->second->uso = ++usi;
+    return trovato->second;
 }
 } // namespace
 
