@@ -3,8 +3,9 @@
 // page, every section with a field map filled in each mapped column, 10 partners with their own
 // cards, RP, DI and a condominium with 3 suppliers), and batches of 10 and of N declarations, whose
 // time per page must stay the same (linear growth); each declaration under its key lock, as the
-// batch takes it. The first print of the process is timed on its own (nothing read yet:
-// templates, layouts, maps). Prints the medians over the runs (default 5), with the load.
+// batch takes it. The first print of a process is timed on its own, in processes of their own
+// (nothing read yet: templates, layouts, maps). Prints the medians over the runs (default 5), with
+// the load.
 //
 // The bare comparison fills the same pages with qpdf alone: the printed declaration is read back,
 // each page's template is found by its content and the text drawn on it taken as it is; then, with
@@ -37,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -238,8 +240,25 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList a = QCoreApplication::arguments();
     const bool postgres = a.value(1) == QLatin1String("postgres");
-    const int dichiarazioni = qMax(10, a.size() > 2 ? a[2].toInt() : 100);
+    // "--prima": one process's first print only, its seconds and CPU seconds on the last line.
+    const bool soloPrima = a.value(4) == QLatin1String("--prima");
+    const int dichiarazioni = soloPrima ? 1 : qMax(10, a.size() > 2 ? a[2].toInt() : 100);
     const int prove = qMax(5, a.size() > 3 ? a[3].toInt() : 5);
+    // The first print of a process, in processes of their own before the rest.
+    QList<double> prima, primaCpu;
+    double carico[3] = {};
+    getloadavg(carico, 3);
+    const double caricoInizio = carico[0];
+    for (int n = 0; !soloPrima && n < prove; ++n) {
+        QProcess figlio;
+        figlio.start(QCoreApplication::applicationFilePath(), {a.value(1, QStringLiteral("sqlite")), QStringLiteral("1"),
+                                                              QString::number(prove), QStringLiteral("--prima")});
+        controlla(figlio.waitForFinished(-1) && figlio.exitCode() == 0, "prima stampa in un processo");
+        const QList<QByteArray> misure = figlio.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        controlla(misure.size() == 2, "misure della prima stampa");
+        prima << misure[0].toDouble();
+        primaCpu << misure[1].toDouble();
+    }
     QTemporaryDir cartella;
     PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
@@ -277,15 +296,23 @@ int main(int argc, char **argv)
     TFormSelezioneModelli form(true, {});
     form.SelezionaTutti();
     const QString selezione = form.StringaSelezione();
-    double carico[3] = {};
-    getloadavg(carico, 3);
-    const double caricoInizio = carico[0];
     // The first print of the process: templates, layouts and maps not read yet.
     QElapsedTimer c;
     double u = cpu();
     c.start();
-    const TStampa prima = stampa(1, selezione);
-    const double primaSecondi = c.nsecsElapsed() / 1e9, primaCpu = cpu() - u;
+    const TStampa primaStampa = stampa(1, selezione);
+    if (soloPrima) {
+        std::printf("%.6f %.6f\n", c.nsecsElapsed() / 1e9, cpu() - u);
+        controlla(messaggi.Mostrati == 0, "nessun messaggio");
+        FreeLocks();
+        FreeResInfoList();
+        DisconnettiDatabase();
+        if (postgres)
+            EliminaDatabase(p.Database);
+        FreeConnessioneSQLServer();
+        ImpostaInterfacciaMessaggi(nullptr);
+        return 0;
+    }
 
     QHash<QString, QByteArray> modelli;
     for (const QFileInfo &f : QDir(dati).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files)) {
@@ -293,7 +320,7 @@ int main(int argc, char **argv)
         controlla(file.open(QIODevice::ReadOnly), "modello");
         modelli.insert(f.fileName(), file.readAll());
     }
-    const std::vector<TIstanza> nude = istanze(prima.ultimo, modelli);
+    const std::vector<TIstanza> nude = istanze(primaStampa.ultimo, modelli);
     const QString fileNudo = PrgConf.Dirs.Temp + QStringLiteral("nudo.pdf");
 
     QList<double> una, unaCpu, nuda, nudaCpu, dieci, tutte;
@@ -329,7 +356,7 @@ int main(int argc, char **argv)
     std::printf("%s, dichiarazioni complete con 10 soci, ogni quadro selezionato, %d pagine per dichiarazione; "
                 "mediana di %d prove, carico medio %.2f all'inizio, %.2f alla fine\n",
                 postgres ? "postgres" : "sqlite", pagine1, prove, caricoInizio, carico[0]);
-    std::printf("prima stampa del processo:               %8.3f s  (CPU %.3f s)\n", primaSecondi, primaCpu);
+    std::printf("prima stampa di un processo:             %8.3f s  (CPU %.3f s)\n", Mediana(prima), Mediana(primaCpu));
     std::printf("una dichiarazione:                       %8.3f s  (CPU %.3f s, %.2f ms per pagina)\n", Mediana(una), Mediana(unaCpu),
                 Mediana(una) * 1000 / pagine1);
     std::printf("stesse pagine con qpdf da solo:          %8.3f s  (CPU %.3f s, %.2f ms per pagina)\n", Mediana(nuda),

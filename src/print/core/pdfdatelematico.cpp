@@ -201,6 +201,21 @@ const QList<TFilpdf> &layout(const QString &Percorso)
     return l.Voci;
 }
 
+// Whether the declaration is verified, read once for the pages of one document.
+bool verificataNelDocumento(const QString &Chiave)
+{
+    thread_local quint64 documento = 0;
+    thread_local QString chiave;
+    thread_local bool verificata = false;
+    const quint64 numero = NumeroDocumentoPdf();
+    if (numero == 0 || numero != documento || Chiave != chiave) {
+        verificata = IsDichiarazioneVerificata(Chiave);
+        documento = numero;
+        chiave = Chiave;
+    }
+    return verificata;
+}
+
 } // namespace
 
 QString ChiaveFileDiLavoro(const QString &Chiave)
@@ -443,7 +458,7 @@ bool GeneraPdfDaTelematico(const QString &Chiave, const QString &Layout, const Q
 {
     bool aperta = false, tenuta = false;
     try {
-        const bool verificata = IsDichiarazioneVerificata(Chiave);
+        const bool verificata = verificataNelDocumento(Chiave);
         const QString fileLayout = fileDalloStore(Layout + QStringLiteral(".DPD"));
         if (fileLayout.isEmpty())
             throw EEccezione(QStringLiteral("File non trovato... ") + Layout + QStringLiteral(".DPD"));

@@ -48,6 +48,12 @@ TDocumentoInCorso &corrente()
     return d;
 }
 
+quint64 &numeroDocumento()
+{
+    static quint64 n = 0;
+    return n;
+}
+
 std::unique_ptr<QStringList> &listaTotale()
 {
     static std::unique_ptr<QStringList> l;
@@ -203,12 +209,18 @@ void FastInizializzaPdf(const QString &Dichiarazione, const QString &A, const QS
         mostra(3, QStringLiteral("Creazione del PDF - fast"));
         d.nomeFile = NomeFile;
         d.dichiarazione = Dichiarazione;
+        ++numeroDocumento();
         d.mappa.reset();
         d.pdf.reset();
         d.idPagina = 0;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("FastInizializzaPdf"), QStringLiteral("Nome file: ") + NomeFile);
     }
+}
+
+quint64 NumeroDocumentoPdf()
+{
+    return numeroDocumento();
 }
 
 void fastInitpagepdf(const QString &Template, const QString &Footer, int NumeroPagina, bool Verificata)
