@@ -1,7 +1,9 @@
 #include "aiutopdf.h"
 #include "app/archiviodichiaranti.h"
 #include "cartellastampa.h"
+#include "database/core/definizioni/resinfo.h"
 #include "database/core/filestore/filestore.h"
+#include "database/core/sql/accessodati.h"
 #include "foundation/core/formati/inifile.h"
 #include "print/core/mappacampi.h"
 #include "print/core/pdfdatelematico.h"
@@ -263,6 +265,27 @@ TEST(DbPdfDaTelematico, PagineDaiRecord)
     EXPECT_TRUE(GeneraPdfDaTelematico(chiave, QStringLiteral("KQW-PROVA-rB"), QStringLiteral("Kqw-Prova-RB"), 1, QString(), rifatto,
                                       paginaRifatta));
     FastGeneraMostraPdf(rifatto, GetRigaDocuWare(CfSocieta));
+    // The verified state is read for each document: once verified, the next one has no watermark.
+    const bool gestione = std::exchange(PrgConf.GestioneVerificata, true);
+    const QString stato = GetNomeTabellaRes(PrgConf.SelDich.IdRes);
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from ") + stato + QStringLiteral(" where key1 = ?"), {chiave}) &&
+                EseguiSQLValori(QStringLiteral("insert into ") + stato + QStringLiteral(" (key1, key20) values (?, ?)"),
+                                {chiave, QStringLiteral(" ")}));
+    QStringList filigrane;
+    for (const QString &verificata : {QStringLiteral(" "), QStringLiteral("X")}) {
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update ") + stato + QStringLiteral(" set key20 = ? where key1 = ?"),
+                                    {verificata, chiave}));
+        QString documento;
+        FastInizializzaPdf(chiave, PrgConf.AppInfo.Sigla, CfSocieta, QStringLiteral("ter") + verificata.trimmed(), false, 0,
+                           documento);
+        int numero = 0;
+        EXPECT_TRUE(GeneraPdfDaTelematico(chiave, QStringLiteral("KQW-PROVA-rB"), QStringLiteral("Kqw-Prova-RB"), 1, QString(),
+                                          documento, numero));
+        FastGeneraMostraPdf(documento, GetRigaDocuWare(CfSocieta));
+        filigrane << QString::number(TrovaParola(ParolePdf(documento), QStringLiteral("NOTA:")).size());
+    }
+    PrgConf.GestioneVerificata = gestione;
+    EXPECT_EQ(filigrane, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
     DonePdfTotale(false);
     PrgConf.Dirs = dirs;
     const QList<TParolaPdf> rifatte = ParolePdf(rifatto);
