@@ -512,6 +512,8 @@ def genera(dest, dest_campi=CARTELLA_CAMPI, dest_registro=None):
         q = quadri[t.meta["riporto"]]
         scrivi(os.path.join(dest, q.meta["trc"]), riporto.testo_trc(t, q))
     scrivi(os.path.join(dest, "KQW-2025-SQ.MSK"), testo_albero(registro_quadri))
+    if dest_registro:
+        scrivi(dest_registro, registro.testo_header(quadri, registro_quadri))
     in_attesa = maschere.leggi_in_attesa(os.path.join(QUI, "etichette-da-scrivere.txt"))
     sconosciute = set(in_attesa) - {os.path.basename(m.percorso) for m in definizioni_maschere}
     if sconosciute:
@@ -526,8 +528,6 @@ def genera(dest, dest_campi=CARTELLA_CAMPI, dest_registro=None):
     if dest_campi:
         campi.genera(quadri, {n: t for n, t in tabelle.items() if "nome" in t.meta}, dest_campi,
                      catalogo.QUADRI_DA_CONFRONTARE)
-    if dest_registro:
-        scrivi(dest_registro, registro.testo_header(quadri, registro_quadri))
     return tabelle, quadri
 
 
