@@ -1,4 +1,5 @@
 #include "archiviotelematico.h"
+#include "app/core/servizi/registroquadri.h"
 #include "app/core/servizi/serviziimmobili.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/filestore/filestore.h"
@@ -12,6 +13,8 @@
 #include <QMultiMap>
 #include <QSet>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -862,6 +865,29 @@ TEST(MappeTelematico, CampiScrittiUnoPerUnoNelCatalogo)
             }
     EXPECT_GT(codici, 1000);
     EXPECT_EQ(diversi, QStringList{});
+}
+
+// A step registered with a writer finds it, and every writer is some step's; the map-driven list is
+// the registered steps that use their map, in the file's order.
+TEST(MappeTelematico, PassiRegistratiEScrittori)
+{
+    QList<int> conScrittore;
+    std::vector<std::pair<int, QString>> conMappa;
+    for (const TPassoFornitura &p : PassiFornitura) {
+        if (p.Modo != TModoFornitura::Mappa)
+            conScrittore << p.Quadro;
+        EXPECT_EQ(p.Mappa != nullptr, p.Modo != TModoFornitura::Campi) << p.Quadro;
+        if (p.Mappa)
+            conMappa.emplace_back(p.Quadro, QLatin1String(p.Mappa));
+    }
+    QList<int> scrittori = QuadriConScrittoreKQW();
+    std::sort(conScrittore.begin(), conScrittore.end());
+    std::sort(scrittori.begin(), scrittori.end());
+    EXPECT_EQ(scrittori, conScrittore);
+    std::vector<std::pair<int, QString>> sezioni;
+    for (const TSezioneMappaKQW &s : SezioniMappaKQW())
+        sezioni.emplace_back(s.IdRes, QLatin1String(s.Mappa));
+    EXPECT_EQ(sezioni, conMappa);
 }
 
 // The map check: one line at fault for each rule.

@@ -27,32 +27,6 @@
 
 namespace {
 
-constexpr int NessunFlag = -1;
-
-// Menu ids of the tree that open a section, with the cover-page flag that must be set first.
-struct TVoceMenuQuadro {
-    int IdMenu;
-    int Quadro;
-    int Flag;
-};
-
-const TVoceMenuQuadro menuQuadri[] = {
-    {101, QuadroFrontespizio, NessunFlag}, {102, QuadroRN, NessunFlag},
-    {104, QuadroRO2Soci, NessunFlag},      {105, QuadroRS, NessunFlag},
-    {106, QuadroRS3, NessunFlag},          {107, QuadroRF, NessunFlag},
-    {108, QuadroRG, NessunFlag},           {109, QuadroRE, NessunFlag},
-    {111, QuadroRD, NessunFlag},           {114, QuadroRH, NessunFlag},
-    {115, QuadroRL, NessunFlag},           {116, QuadroRM, NessunFlag},
-    {117, QuadroRO, NessunFlag},           {120, QuadroRU, NessunFlag},
-    {121, QuadroDI, NessunFlag},           {122, QuadroRT, NessunFlag},
-    {127, QuadroRP, NessunFlag},           {129, QuadroRV, NessunFlag},
-    {131, QuadroRQ, NessunFlag},           {132, QuadroTR, NessunFlag},
-    {135, QuadroRS2, NessunFlag},          {403, QuadroRW, FlagRW},
-    {410, QuadroACCondominio, FlagAC},     {411, QuadroACFornitori, FlagAC},
-    {900, QuadroVO, FlagVO},               {1105, QuadroRX, NessunFlag},
-    {1106, QuadroRateizzazione, NessunFlag}, {1122, QuadroCP, NessunFlag},
-};
-
 // The three work tables of the summaries: table name and columns after key2 with captions.
 struct TRiepilogoImmobili {
     const char *Tabella;
@@ -135,7 +109,7 @@ void mostraGriglia(TTabellaDati &dati, const QStringList &campi, const QStringLi
 
 bool ApriQuadroDaMenu(int IdMenu)
 {
-    for (const TVoceMenuQuadro &v : menuQuadri) {
+    for (const TMenuQuadro &v : MenuQuadriRegistrati) {
         if (v.IdMenu != IdMenu)
             continue;
         if (v.Flag != NessunFlag && !verificaFlag(v.Flag))
@@ -151,7 +125,7 @@ bool ApriQuadroDaMenu(int IdMenu)
 QList<int> MenuQuadri()
 {
     QList<int> id;
-    for (const TVoceMenuQuadro &v : menuQuadri)
+    for (const TMenuQuadro &v : MenuQuadriRegistrati)
         id << v.IdMenu;
     for (const TVoceMenuSpeciale &v : menuSpeciali)
         id << v.IdMenu;

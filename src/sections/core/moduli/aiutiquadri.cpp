@@ -32,18 +32,6 @@ QString condizioneChiave(const QString &Chiave)
     return CondizioneChiavi({Key1}, {Chiave});
 }
 
-struct TFlagFrontespizio {
-    int Tipo;
-    const char *Colonna;
-    const char *Nome;
-};
-
-// Kind 3 has no column.
-const TFlagFrontespizio flagFrontespizio[] = {
-    {FlagIVA, "key9", "IVA"}, {FlagIndicatori, "key10", "INDICATORI"}, {FlagRW, "key11", "RW"}, {FlagVO, "key12", "VO"},
-    {FlagAC, "key13", "AC"},  {FlagISA, "key14", "ISA"},               {FlagParametri, "key15", "PARAMETRI"},
-};
-
 // The section of a table name of the definitions; raises for any other name.
 int idResDefinita(const QString &NomeTabella)
 {
@@ -82,7 +70,7 @@ QStringList righeErrore(const QString &NomeTabella, const QString &NomeCampo)
 bool VerificaFlagFrontespizio(const TPrgConfCurrDich &Dichiarazione, int Tipo, bool Messaggio)
 {
     const TFlagFrontespizio *flag = nullptr;
-    for (const TFlagFrontespizio &f : flagFrontespizio)
+    for (const TFlagFrontespizio &f : FlagFrontespizio)
         if (f.Tipo == Tipo)
             flag = &f;
     if (!flag)

@@ -175,7 +175,6 @@ public:
     void RO();
     void AnagraficheRV();
     void AnagraficheRS();
-    void IV();
     void RU();
     void DI();
     void AC();
@@ -618,11 +617,6 @@ void TQuadriKQW::AnagraficheRS()
     }
 }
 
-void TQuadriKQW::IV()
-{
-    Mappa(QuadroVO, QStringLiteral("iva-2025-U-VO"), false);
-}
-
 void TQuadriKQW::RU()
 {
     const QString tabella = tabellaQuadro(t, QuadroRU);
@@ -783,20 +777,44 @@ public:
 
 } // namespace
 
+namespace {
+
+// The sections' own writers: what a step of the supply file writes besides its map, or instead of it.
+using TScrittoreQuadro = void (TQuadriKQW::*)();
+const std::pair<int, TScrittoreQuadro> scrittoriQuadri[] = {
+    {QuadroRP, &TQuadriKQW::RP},          {QuadroRO, &TQuadriKQW::RO}, {QuadroRV, &TQuadriKQW::AnagraficheRV},
+    {QuadroRS, &TQuadriKQW::AnagraficheRS}, {QuadroDI, &TQuadriKQW::DI}, {QuadroRU, &TQuadriKQW::RU},
+    {QuadroACCondominio, &TQuadriKQW::AC},
+};
+
+TScrittoreQuadro scrittoreQuadro(int Quadro)
+{
+    for (const auto &[numero, scrittore] : scrittoriQuadri)
+        if (numero == Quadro)
+            return scrittore;
+    throw EEccezione(QStringLiteral("Il quadro n. ") + QString::number(Quadro) +
+                     QStringLiteral(" è registrato con uno scrittore del telematico che non esiste"));
+}
+
+} // namespace
+
+QList<int> QuadriConScrittoreKQW()
+{
+    QList<int> numeri;
+    for (const auto &s : scrittoriQuadri)
+        numeri << s.first;
+    return numeri;
+}
+
 const std::vector<TSezioneMappaKQW> &SezioniMappaKQW()
 {
-    static const std::vector<TSezioneMappaKQW> sezioni = {
-        {"RN#", QuadroRN, "KQW-2025-rn", false},   {"RV#", QuadroRV, "KQW-2025-rv", true},
-        {"RX#", QuadroRX, "KQW-2025-rX", false},   {"CP#", QuadroCP, "KQW-2025-cp", false},
-        {"RE#", QuadroRE, "KQW-2025-re", false},   {"RH#", QuadroRH, "KQW-2025-rH", true},
-        {"RL#", QuadroRL, "KQW-2025-rL", true},    {"RM#", QuadroRM, "KQW-2025-RM", true},
-        {"RT#", QuadroRT, "KQW-2025-RT", true},    {"RF#", QuadroRF, "KQW-2025-rf", true},
-        {"RG#", QuadroRG, "KQW-2025-rG", true},    {"RD#", QuadroRD, "KQW-2025-rD", false},
-        {"RS#", QuadroRS, "KQW-2025-rS", true},    {"RS#", QuadroRS2, "KQW-2025-rs2", true},
-        {"RS#", QuadroRS3, "KQW-2025-rs3", true},  {"RQ#", QuadroRQ, "KQW-2025-rq", true},
-        {"RW#", QuadroRW, "KQW-2025-RW", true},    {"TR#", QuadroTR, "KQW-2025-tr", true},
-        {"IV#", QuadroVO, "iva-2025-U-VO", false}, {"RU#", QuadroRU, "KQW-2025-ru", true},
-    };
+    static const std::vector<TSezioneMappaKQW> sezioni = [] {
+        std::vector<TSezioneMappaKQW> s;
+        for (const TPassoFornitura &p : PassiFornitura)
+            if (p.Mappa)
+                s.push_back({p.Etichetta, p.Quadro, p.Mappa, p.PerElemento});
+        return s;
+    }();
     return sezioni;
 }
 
@@ -903,59 +921,47 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
             return true;  // left out, with its message: the run goes on
         t.PuliscoFileTemporaneo();
         TQuadriKQW q(t, Dichiarazione);
-        // The cover page's flags of the sections, from record B's reading of it when there was one
-        // (none without a cover page).
-        QStringList flag(4);
+        // The cover page's flags, from record B's reading of it when there was one (none without a
+        // cover page).
+        QHash<int, bool> flag;
+        const auto leggiFlag = [&flag](const auto &Valore) {
+            for (const TFlagFrontespizio &f : FlagFrontespizio)
+                flag.insert(f.Tipo, !Valore(QLatin1String(f.Colonna)).trimmed().isEmpty());
+        };
         if (!t.RigaFrontespizio.isEmpty()) {
-            for (int i = 0; i < 4; ++i)
-                flag[i] = VariantToStrDef(t.RigaFrontespizio.value(QStringLiteral("key%1").arg(11 + i)), QString());
+            leggiFlag([&t](const QString &Colonna) { return VariantToStrDef(t.RigaFrontespizio.value(Colonna), QString()); });
         } else if (const QString fr = tabellaQuadro(t, QuadroFrontespizio); !fr.isEmpty()) {
             const auto q = righe(fr, condizioneDichiarazione(Dichiarazione));
             if (!(*q)->IsEmpty()) {
                 (*q)->First();
-                for (int i = 0; i < 4; ++i)
-                    flag[i] = testo(q->get(), QStringLiteral("key%1").arg(11 + i));
+                leggiFlag([&q](const QString &Colonna) { return testo(q->get(), Colonna); });
             }
         }
-        const auto acceso = [&flag](int Indice) { return !flag[Indice].trimmed().isEmpty(); };
-        const bool flagRW = acceso(0), flagVO = acceso(1), flagAC = acceso(2), flagISA = acceso(3);
+        const auto acceso = [&flag](int Tipo) { return Tipo == NessunFlag || flag.value(Tipo); };
         q.PreparaSchede(t.ElaboroQuadro(QStringLiteral("RO#")), t.ElaboroQuadro(QStringLiteral("RV#")),
-                        t.ElaboroQuadro(QStringLiteral("RS#")), flagAC && t.ElaboroQuadro(QStringLiteral("AC#")));
-        const auto mappa = [&](int IdRes) {
-            for (const TSezioneMappaKQW &s : SezioniMappaKQW())
-                if (s.IdRes == IdRes && t.ElaboroQuadro(QLatin1String(s.Etichetta)))
-                    q.Mappa(s.IdRes, QLatin1String(s.Mappa), s.PerElemento);
+                        t.ElaboroQuadro(QStringLiteral("RS#")), acceso(FlagAC) && t.ElaboroQuadro(QStringLiteral("AC#")));
+        if (t.ElaboroQuadro(QStringLiteral("RA#")))
+            q.RA();
+        if (t.ElaboroQuadro(QStringLiteral("RB#")))
+            q.RB();
+        // Each section's step as its source registers it: its map, its writer, or both.
+        const auto passo = [&](const TPassoFornitura &p) {
+            if (!acceso(p.Flag) || !t.ElaboroQuadro(QLatin1String(p.Etichetta)))
+                return;
+            if (p.Modo == TModoFornitura::Mappa || p.Modo == TModoFornitura::MappaECampi)
+                q.Mappa(p.Quadro, QLatin1String(p.Mappa), p.PerElemento);
+            if (p.Modo != TModoFornitura::Mappa)
+                (q.*scrittoreQuadro(p.Quadro))();
         };
-        const auto scrivi = [&](const char *Etichetta, const std::function<void()> &Scrittore) {
-            if (t.ElaboroQuadro(QLatin1String(Etichetta)))
-                Scrittore();
-        };
-        scrivi("RA#", [&] { q.RA(); });
-        scrivi("RB#", [&] { q.RB(); });
-        scrivi("RP#", [&] { q.RP(); });
-        mappa(QuadroRN);
-        scrivi("RO#", [&] { q.RO(); });
-        mappa(QuadroRV);
-        scrivi("RV#", [&] { q.AnagraficheRV(); });
-        for (const int idRes : {QuadroRX, QuadroCP, QuadroRE, QuadroRH, QuadroRL, QuadroRM, QuadroRT, QuadroRF, QuadroRG, QuadroRD})
-            mappa(idRes);
-        mappa(QuadroRS);
-        scrivi("RS#", [&] { q.AnagraficheRS(); });
-        mappa(QuadroRS2);
-        mappa(QuadroRS3);
-        mappa(QuadroRQ);
-        if (flagRW)
-            mappa(QuadroRW);
-        mappa(QuadroTR);
-        scrivi("DI#", [&] { q.DI(); });
-        if (flagVO)
-            scrivi("IV#", [&] { q.IV(); });
-        scrivi("RU#", [&] { q.RU(); });
+        for (const TPassoFornitura &p : PassiFornitura)
+            if (!p.DopoRecordC)
+                passo(p);
         t.Tipo_Record = QStringLiteral("C");
         t.ScrivoGenerico();
-        if (t.ElaboroQuadro(QStringLiteral("AC#")) && flagAC)
-            q.AC();
-        if (flagISA && !DichiarantiISA().contains(Dichiarazione.CodFiscReale))
+        for (const TPassoFornitura &p : PassiFornitura)
+            if (p.DopoRecordC)
+                passo(p);
+        if (acceso(FlagISA) && !DichiarantiISA().contains(Dichiarazione.CodFiscReale))
             DichiarantiISA() << Dichiarazione.CodFiscReale;
         return true;
     } catch (const EAbort &) {
