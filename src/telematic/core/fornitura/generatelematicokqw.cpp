@@ -25,7 +25,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -303,13 +305,24 @@ void TQuadriKQW::Mappa(int IdRes, const QString &NomeMappa, bool PerElemento)
     if (tabella.isEmpty())
         return;
     TDataSet *gia = PerElemento ? lette(IdRes) : nullptr;
+    // Rows the check below reads too are read once, for both (where the writer would read them in
+    // the same order: a section without elements writes its first row, in no given order).
+    const TTelematicoQuadro *quadro = t.Target == TELEMATICO ? TelematicoDelQuadro(IdRes) : nullptr;
+    const bool daControllare = quadro && !quadro->Confrontato && std::any_of(quadro->NonTrasmesse.cbegin(), quadro->NonTrasmesse.cend(), [](const TColonnaNonTrasmessa &c) {
+        return qstrcmp(c.Motivo, "accertare") == 0;
+    });
+    if (!gia && daControllare && (PerElemento || !haElementi(tabella)))
+        gia = leggi(IdRes);
     // A missing map matters only to a declaration with rows in the section.
     if (!mappaPresente(NomeMappa) && (gia ? gia->IsEmpty() : (*righe(tabella, condizioneDichiarazione(d)))->IsEmpty()))
         return;
     verificaMappa(tabella, NomeMappa);
-    if (!(PerElemento ? t.Crea_DettaglioPerElemento(NomeMappa, tabella, gia) : t.Crea_Dettaglio(NomeMappa, tabella, QStringLiteral("1"), 0)))
+    const bool scritto = PerElemento ? t.Crea_DettaglioPerElemento(NomeMappa, tabella, gia)
+                         : gia       ? t.Crea_Dettaglio(NomeMappa, tabella, QStringLiteral("1"), gia)
+                                     : t.Crea_Dettaglio(NomeMappa, tabella, QStringLiteral("1"), 0);
+    if (!scritto)
         throw EScritturaQuadro(QStringLiteral("Scrittura con la mappa ") + NomeMappa + QStringLiteral(" non riuscita"));
-    if (t.Target == TELEMATICO)
+    if (daControllare)
         controllaNonTrasmessi(IdRes, tabella, gia);
 }
 
@@ -325,18 +338,34 @@ void TQuadriKQW::controllaNonTrasmessi(int IdRes, const QString &Tabella, TDataS
         r = letta->get();
     }
     const int key2 = r->FindField(QStringLiteral("key2"));
+    // the columns found once, not at every row: each of the rows' columns looked up by name among
+    // the section's (a search of every name among hundreds of columns costs more than the writing)
+    static QHash<int, QHash<QString, const TColonnaNonTrasmessa *>> perQuadro;
+    auto nomi = perQuadro.constFind(IdRes);
+    if (nomi == perQuadro.cend()) {
+        QHash<QString, const TColonnaNonTrasmessa *> n;
+        for (const TColonnaNonTrasmessa &c : quadro->NonTrasmesse)
+            if (qstrcmp(c.Motivo, "accertare") == 0)
+                n.insert(QString::fromLatin1(c.Colonna).toLower(), &c);
+        nomi = perQuadro.insert(IdRes, n);
+    }
+    QList<std::pair<int, const TColonnaNonTrasmessa *>> colonne;
+    QSet<const TColonnaNonTrasmessa *> trovate;
+    for (int i = 0; i < r->FieldCount(); ++i)
+        if (const auto c = nomi->constFind(r->Campo(i).Nome.toLower()); c != nomi->cend() && !trovate.contains(*c)) {
+            trovate.insert(*c);
+            colonne.append({i, *c});
+        }
+    // in the section's order, as the message lists them
+    std::sort(colonne.begin(), colonne.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     QStringList campi;
     int riga = 0;
     for (r->First(); !r->Eof(); r->Next()) {
         ++riga;
         const QString modulo = QString::number(key2 < 0 ? riga : r->Valore(key2).toInt());
-        for (const TColonnaNonTrasmessa &c : quadro->NonTrasmesse) {
-            if (qstrcmp(c.Motivo, "accertare") != 0)
-                continue;
-            const int i = r->FindField(QLatin1String(c.Colonna));
-            if (i >= 0 && Compilato(TestoColonna(*r, i)))
-                campi << QStringLiteral("modulo %1: %2 (valore %3)").arg(modulo, QString::fromUtf8(c.Descrizione), TestoColonna(*r, i).trimmed());
-        }
+        for (const auto &[i, c] : std::as_const(colonne))
+            if (Compilato(TestoColonna(*r, i)))
+                campi << QStringLiteral("modulo %1: %2 (valore %3)").arg(modulo, QString::fromUtf8(c->Descrizione), TestoColonna(*r, i).trimmed());
     }
     if (!campi.isEmpty())
         throw ENonTrasmessi(QString::fromUtf8(quadro->Sigla), campi);
