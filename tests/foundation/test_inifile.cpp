@@ -246,3 +246,31 @@ TEST(IniFile, NumeroDelContenutoCambiaAdOgniModifica)
     EXPECT_NE(copia.Versione(), ini.Versione());
     EXPECT_FALSE(visti.contains(TMemIniFile().Versione()));
 }
+
+// Sections and keys are found whatever their case, accented letters included; of two equal keys
+// the first is read, also after new keys are added to the section and after one is deleted.
+TEST(IniFile, ChiaviSenzaRiguardoAlleMaiuscole)
+{
+    TMemIniFile ini;
+    ini.SetStrings({QStringLiteral("[Attività]"), QStringLiteral("Città = Forlì"), QStringLiteral("tipo=A"),
+                    QStringLiteral("TIPO=B"), QString(), QStringLiteral("[Straße]"), QStringLiteral("Nr=1")});
+    ini.WriteInteger(QStringLiteral("ATTIVITÀ"), QStringLiteral("Len"), 6);
+    ini.WriteString(QStringLiteral("attività"), QStringLiteral("Maschera"), QStringLiteral("m"));
+    struct Caso {
+        const char *sezione, *chiave, *atteso;
+    } casi[] = {{"attività", "CITTÀ", "Forlì"}, {"ATTIVITÀ", "Tipo", "A"}, {"Attività", "len", "6"},
+                {"ATTIVITà", "MASCHERA", "m"},   {"STRASSE", "nr", ""},    {"straße", "NR", "1"},
+                {"Attivita", "tipo", ""}};
+    for (const Caso &c : casi)
+        EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.sezione), QString::fromUtf8(c.chiave)), QString::fromUtf8(c.atteso))
+            << c.sezione << " " << c.chiave;
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("attività")),
+              (QStringList{QStringLiteral("Città"), QStringLiteral("tipo"), QStringLiteral("TIPO"), QStringLiteral("Len"),
+                           QStringLiteral("Maschera")}));
+    ini.DeleteKey(QStringLiteral("Attività"), QStringLiteral("TIPO"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("attività"), QStringLiteral("tipo")), QStringLiteral("B"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("attività"), QStringLiteral("maschera")), QStringLiteral("m"));
+    EXPECT_EQ(ini.GetStrings().mid(0, 6),
+              (QStringList{QStringLiteral("[Attività]"), QStringLiteral("Città = Forlì"), QStringLiteral("TIPO=B"),
+                           QStringLiteral("Len=6"), QStringLiteral("Maschera=m"), QString()}));
+}

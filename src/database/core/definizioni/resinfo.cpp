@@ -32,7 +32,7 @@ std::optional<std::vector<std::unique_ptr<TResInfo>>> lista;
 
 QString piega(const QString &testo)
 {
-    return testo.toCaseFolded();
+    return PiegaNome(testo);
 }
 
 bool isIntero(const QString &testo, int &valore)

@@ -19,11 +19,25 @@ quint64 nuovaVersione()
 
 bool intestazione(const QString &riga, QString &nome)
 {
-    const QString t = riga.trimmed();
+    const QStringView t = QStringView(riga).trimmed();
     if (t.size() < 2 || !t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')))
         return false;
-    nome = t.mid(1, t.size() - 2).trimmed();
+    nome = t.mid(1, t.size() - 2).trimmed().toString();
     return true;
+}
+
+// The key and value of a "key=value" line, as views of it; false for other lines.
+bool separaVista(QStringView riga, QStringView &chiave, QStringView &valore)
+{
+    const QStringView t = riga.trimmed();
+    if (t.isEmpty() || t.front() == QLatin1Char(';'))
+        return false;
+    const qsizetype uguale = t.indexOf(QLatin1Char('='));
+    if (uguale <= 0)
+        return false;
+    chiave = t.left(uguale).trimmed();
+    valore = t.mid(uguale + 1).trimmed();
+    return !chiave.isEmpty();
 }
 
 // A value is one line of the file: line breaks inside it would split it.
@@ -137,47 +151,71 @@ QString TMemIniFile::Testo(const QString &fineRiga) const
     return testo;
 }
 
+QString PiegaNome(const QString &testo)
+{
+    // A name already folded is shared, not copied.
+    for (const QChar c : testo)
+        if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z'))
+            return PiegaNome(QStringView(testo));
+    return testo;
+}
+
+QString PiegaNome(QStringView testo)
+{
+    // Names are nearly always ASCII: their folding is their lower case, made without Unicode tables.
+    bool maiuscole = false;
+    for (const QChar c : testo) {
+        if (c.unicode() >= 0x80)
+            return testo.toString().toCaseFolded();
+        maiuscole = maiuscole || (c >= u'A' && c <= u'Z');
+    }
+    if (!maiuscole)
+        return testo.toString();
+    QString piegato(testo.size(), Qt::Uninitialized);
+    QChar *d = piegato.data();
+    for (const QChar c : testo)
+        *d++ = (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + (u'a' - u'A')) : c;
+    return piegato;
+}
+
 bool TMemIniFile::separa(const QString &riga, QString &chiave, QString &valore)
 {
-    const QString t = riga.trimmed();
-    if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+    QStringView k, v;
+    if (!separaVista(riga, k, v))
         return false;
-    const int uguale = t.indexOf(QLatin1Char('='));
-    if (uguale <= 0)
-        return false;
-    chiave = t.left(uguale).trimmed();
-    valore = t.mid(uguale + 1).trimmed();
-    return !chiave.isEmpty();
+    chiave = k.toString();
+    valore = v.toString();
+    return true;
 }
 
 void TMemIniFile::indicizza(TSezione &s) const
 {
     s.chiavi.clear();
-    const int primo = &s == &m_sezioni.first() ? 0 : 1;
-    for (int i = primo; i < s.righe.size(); ++i) {
-        QString chiave, valore;
-        if (separa(s.righe[i], chiave, valore) && !s.chiavi.contains(piega(chiave)))
-            s.chiavi.insert(piega(chiave), i);
+    const qsizetype primo = &s == &m_sezioni.first() ? 0 : 1;
+    // From the last line back, so that the first of two equal keys is the one kept.
+    for (qsizetype i = s.righe.size() - 1; i >= primo; --i) {
+        QStringView chiave, valore;
+        if (separaVista(s.righe[i], chiave, valore))
+            s.chiavi.insert(piega(chiave), static_cast<int>(i));
     }
 }
 
 void TMemIniFile::indicizzaSezioni()
 {
     m_indice.clear();
-    for (int i = 1; i < m_sezioni.size(); ++i)
-        if (!m_indice.contains(piega(m_sezioni[i].nome)))
-            m_indice.insert(piega(m_sezioni[i].nome), i);
+    for (qsizetype i = m_sezioni.size() - 1; i >= 1; --i)
+        m_indice.insert(piega(m_sezioni[i].nome), static_cast<int>(i));
 }
 
 const TMemIniFile::TSezione *TMemIniFile::trova(const QString &sezione) const
 {
-    const auto it = m_indice.constFind(piega(sezione.trimmed()));
+    const auto it = m_indice.constFind(piega(QStringView(sezione).trimmed()));
     return it == m_indice.cend() ? nullptr : &m_sezioni[*it];
 }
 
 TMemIniFile::TSezione *TMemIniFile::trova(const QString &sezione)
 {
-    const auto it = m_indice.constFind(piega(sezione.trimmed()));
+    const auto it = m_indice.constFind(piega(QStringView(sezione).trimmed()));
     return it == m_indice.cend() ? nullptr : &m_sezioni[*it];
 }
 
@@ -189,7 +227,7 @@ bool TMemIniFile::SectionExists(const QString &sezione) const
 bool TMemIniFile::ValueExists(const QString &sezione, const QString &chiave) const
 {
     const TSezione *s = trova(sezione);
-    return s && s->chiavi.contains(piega(chiave.trimmed()));
+    return s && s->chiavi.contains(piega(QStringView(chiave).trimmed()));
 }
 
 QString TMemIniFile::ReadString(const QString &sezione, const QString &chiave, const QString &predefinito) const
@@ -197,12 +235,12 @@ QString TMemIniFile::ReadString(const QString &sezione, const QString &chiave, c
     const TSezione *s = trova(sezione);
     if (!s)
         return predefinito;
-    const auto it = s->chiavi.constFind(piega(chiave.trimmed()));
+    const auto it = s->chiavi.constFind(piega(QStringView(chiave).trimmed()));
     if (it == s->chiavi.cend())
         return predefinito;
-    QString k, valore;
-    separa(s->righe[*it], k, valore);
-    return valore;
+    QStringView k, valore;
+    separaVista(s->righe[*it], k, valore);
+    return valore.toString();
 }
 
 int TMemIniFile::ReadInteger(const QString &sezione, const QString &chiave, int predefinito) const
@@ -232,19 +270,21 @@ void TMemIniFile::WriteString(const QString &sezione, const QString &chiave, con
         indicizzaSezioni();
         s = &m_sezioni.last();
     }
-    const auto it = s->chiavi.constFind(piega(nomeChiave));
+    const QString piegata = piega(nomeChiave);
+    const auto it = s->chiavi.constFind(piegata);
     if (it != s->chiavi.cend()) {
-        QString letta, vecchio;
-        separa(s->righe[*it], letta, vecchio);
-        s->righe[*it] = letta + QLatin1Char('=') + unaRiga(valore);
+        QStringView letta, vecchio;
+        separaVista(s->righe[*it], letta, vecchio);
+        s->righe[*it] = letta.toString() + QLatin1Char('=') + unaRiga(valore);
         return;
     }
-    // A new key goes after the section's last line that is not blank.
-    int dopo = s->righe.size();
-    while (dopo > 1 && s->righe[dopo - 1].trimmed().isEmpty())
+    // A new key goes after the section's last line that is not blank: only blank lines follow,
+    // so no key moves and the index takes the new one as it is.
+    qsizetype dopo = s->righe.size();
+    while (dopo > 1 && QStringView(s->righe[dopo - 1]).trimmed().isEmpty())
         --dopo;
     s->righe.insert(dopo, nomeChiave + QLatin1Char('=') + unaRiga(valore));
-    indicizza(*s);
+    s->chiavi.insert(piegata, static_cast<int>(dopo));
 }
 
 void TMemIniFile::WriteInteger(const QString &sezione, const QString &chiave, int valore)
@@ -262,7 +302,7 @@ void TMemIniFile::DeleteKey(const QString &sezione, const QString &chiave)
     TSezione *s = trova(sezione);
     if (!s)
         return;
-    const auto it = s->chiavi.constFind(piega(chiave.trimmed()));
+    const auto it = s->chiavi.constFind(piega(QStringView(chiave).trimmed()));
     if (it == s->chiavi.cend())
         return;
     m_versione = nuovaVersione();
@@ -272,7 +312,7 @@ void TMemIniFile::DeleteKey(const QString &sezione, const QString &chiave)
 
 void TMemIniFile::EraseSection(const QString &sezione)
 {
-    const QString nome = piega(sezione.trimmed());
+    const QString nome = piega(QStringView(sezione).trimmed());
     m_versione = nuovaVersione();
     for (int i = m_sezioni.size() - 1; i >= 1; --i)
         if (piega(m_sezioni[i].nome) == nome)
@@ -303,10 +343,10 @@ QStringList TMemIniFile::ReadSection(const QString &sezione) const
     const TSezione *s = trova(sezione);
     if (!s)
         return chiavi;
-    for (int i = 1; i < s->righe.size(); ++i) {
-        QString chiave, valore;
-        if (separa(s->righe[i], chiave, valore))
-            chiavi << chiave;
+    for (qsizetype i = 1; i < s->righe.size(); ++i) {
+        QStringView chiave, valore;
+        if (separaVista(s->righe[i], chiave, valore))
+            chiavi << chiave.toString();
     }
     return chiavi;
 }

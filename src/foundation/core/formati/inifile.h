@@ -13,6 +13,11 @@
 #include <QString>
 #include <QStringList>
 
+// The form under which sections and keys are compared: folded case (an ASCII name is only put
+// in lower case; one already folded is shared, not copied).
+QString PiegaNome(const QString &testo);
+QString PiegaNome(QStringView testo);
+
 class TMemIniFile {
 public:
     // Reads the whole file when it exists; raises when it exists and cannot be read.
@@ -65,7 +70,8 @@ private:
         QStringList righe;      // header first (when there is one), then the lines as read
         QHash<QString, int> chiavi;  // folded key -> index in righe of its first line
     };
-    static QString piega(const QString &testo) { return testo.toCaseFolded(); }
+    static QString piega(const QString &testo) { return PiegaNome(testo); }
+    static QString piega(QStringView testo) { return PiegaNome(testo); }
     static bool separa(const QString &riga, QString &chiave, QString &valore);
     void carica(const QString &nomeFile);
     void indicizza(TSezione &s) const;
