@@ -64,6 +64,14 @@ void verificaNomi(const QString &sezione, const QString &chiave)
         throw EEccezione(QStringLiteral("Nome di chiave non valido: ") + unaRiga(chiave));
 }
 
+// The folded form of a name given with or without spaces around it (shared when already bare
+// and folded).
+QString piegaSpoglio(const QString &nome)
+{
+    const QStringView spoglio = QStringView(nome).trimmed();
+    return spoglio.size() == nome.size() ? PiegaNome(nome) : PiegaNome(spoglio);
+}
+
 } // namespace
 
 TMemIniFile::TMemIniFile(const QString &nomeFile)
@@ -191,12 +199,15 @@ bool TMemIniFile::separa(const QString &riga, QString &chiave, QString &valore)
 void TMemIniFile::indicizza(TSezione &s) const
 {
     s.chiavi.clear();
+    s.righeChiave = 0;
     const qsizetype primo = &s == &m_sezioni.first() ? 0 : 1;
     // From the last line back, so that the first of two equal keys is the one kept.
     for (qsizetype i = s.righe.size() - 1; i >= primo; --i) {
         QStringView chiave, valore;
-        if (separaVista(s.righe[i], chiave, valore))
+        if (separaVista(s.righe[i], chiave, valore)) {
             s.chiavi.insert(piega(chiave), static_cast<int>(i));
+            ++s.righeChiave;
+        }
     }
 }
 
@@ -209,13 +220,13 @@ void TMemIniFile::indicizzaSezioni()
 
 const TMemIniFile::TSezione *TMemIniFile::trova(const QString &sezione) const
 {
-    const auto it = m_indice.constFind(piega(QStringView(sezione).trimmed()));
+    const auto it = m_indice.constFind(piegaSpoglio(sezione));
     return it == m_indice.cend() ? nullptr : &m_sezioni[*it];
 }
 
 TMemIniFile::TSezione *TMemIniFile::trova(const QString &sezione)
 {
-    const auto it = m_indice.constFind(piega(QStringView(sezione).trimmed()));
+    const auto it = m_indice.constFind(piegaSpoglio(sezione));
     return it == m_indice.cend() ? nullptr : &m_sezioni[*it];
 }
 
@@ -227,7 +238,7 @@ bool TMemIniFile::SectionExists(const QString &sezione) const
 bool TMemIniFile::ValueExists(const QString &sezione, const QString &chiave) const
 {
     const TSezione *s = trova(sezione);
-    return s && s->chiavi.contains(piega(QStringView(chiave).trimmed()));
+    return s && s->chiavi.contains(piegaSpoglio(chiave));
 }
 
 QString TMemIniFile::ReadString(const QString &sezione, const QString &chiave, const QString &predefinito) const
@@ -235,7 +246,7 @@ QString TMemIniFile::ReadString(const QString &sezione, const QString &chiave, c
     const TSezione *s = trova(sezione);
     if (!s)
         return predefinito;
-    const auto it = s->chiavi.constFind(piega(QStringView(chiave).trimmed()));
+    const auto it = s->chiavi.constFind(piegaSpoglio(chiave));
     if (it == s->chiavi.cend())
         return predefinito;
     QStringView k, valore;
@@ -285,6 +296,7 @@ void TMemIniFile::WriteString(const QString &sezione, const QString &chiave, con
         --dopo;
     s->righe.insert(dopo, nomeChiave + QLatin1Char('=') + unaRiga(valore));
     s->chiavi.insert(piegata, static_cast<int>(dopo));
+    ++s->righeChiave;
 }
 
 void TMemIniFile::WriteInteger(const QString &sezione, const QString &chiave, int valore)
@@ -302,7 +314,7 @@ void TMemIniFile::DeleteKey(const QString &sezione, const QString &chiave)
     TSezione *s = trova(sezione);
     if (!s)
         return;
-    const auto it = s->chiavi.constFind(piega(QStringView(chiave).trimmed()));
+    const auto it = s->chiavi.constFind(piegaSpoglio(chiave));
     if (it == s->chiavi.cend())
         return;
     m_versione = nuovaVersione();
@@ -312,7 +324,7 @@ void TMemIniFile::DeleteKey(const QString &sezione, const QString &chiave)
 
 void TMemIniFile::EraseSection(const QString &sezione)
 {
-    const QString nome = piega(QStringView(sezione).trimmed());
+    const QString nome = piegaSpoglio(sezione);
     m_versione = nuovaVersione();
     for (int i = m_sezioni.size() - 1; i >= 1; --i)
         if (piega(m_sezioni[i].nome) == nome)
@@ -335,6 +347,12 @@ QStringList TMemIniFile::ReadSectionsRipetute() const
     for (int i = 1; i < m_sezioni.size(); ++i)
         nomi << m_sezioni[i].nome;
     return nomi;
+}
+
+bool TMemIniFile::ChiaviRipetute(const QString &sezione) const
+{
+    const TSezione *s = trova(sezione);
+    return s && s->righeChiave != s->chiavi.size();
 }
 
 QStringList TMemIniFile::ReadSection(const QString &sezione) const

@@ -61,6 +61,8 @@ public:
     QStringList ReadSectionsRipetute() const;
     // Keys of a section, in order.
     QStringList ReadSection(const QString &sezione) const;
+    // Whether a key is given twice in the section (without regard to case): only the first is read.
+    bool ChiaviRipetute(const QString &sezione) const;
     // "key=value" and the other lines of a section that are neither blank nor comments, trimmed.
     QStringList ReadSectionValues(const QString &sezione) const;
 
@@ -69,6 +71,7 @@ private:
         QString nome;           // as read; empty for the lines before the first section
         QStringList righe;      // header first (when there is one), then the lines as read
         QHash<QString, int> chiavi;  // folded key -> index in righe of its first line
+        qsizetype righeChiave = 0;   // "key=value" lines, more than chiavi when a key repeats
     };
     static QString piega(const QString &testo) { return PiegaNome(testo); }
     static QString piega(QStringView testo) { return PiegaNome(testo); }
