@@ -274,3 +274,26 @@ TEST(IniFile, ChiaviSenzaRiguardoAlleMaiuscole)
               (QStringList{QStringLiteral("[Attività]"), QStringLiteral("Città = Forlì"), QStringLiteral("TIPO=B"),
                            QStringLiteral("Len=6"), QStringLiteral("Maschera=m"), QString()}));
 }
+
+// A long section (its keys are found through a hash) answers as a short one.
+TEST(IniFile, SezioneLungaComeUnaCorta)
+{
+    QStringList righe{QStringLiteral("[Lunga]")};
+    for (int i = 0; i < 40; ++i)
+        righe << QStringLiteral("Campo%1=%1").arg(i);
+    righe.insert(31, QStringLiteral("CAMPO5=ripetuto"));
+    TMemIniFile ini;
+    ini.SetStrings(righe);
+    EXPECT_TRUE(ini.ChiaviRipetute(QStringLiteral("lunga")));
+    for (int i : {0, 5, 24, 25, 39})
+        EXPECT_EQ(ini.ReadString(QStringLiteral("LUNGA"), QStringLiteral("campo%1").arg(i)), QString::number(i)) << i;
+    ini.WriteString(QStringLiteral("lunga"), QStringLiteral("Nuovo"), QStringLiteral("n"));
+    ini.WriteString(QStringLiteral("lunga"), QStringLiteral("campo39"), QStringLiteral("x"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Lunga"), QStringLiteral("NUOVO")), QStringLiteral("n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Lunga"), QStringLiteral("Campo39")), QStringLiteral("x"));
+    EXPECT_EQ(ini.GetStrings().last(), QStringLiteral("Nuovo=n"));
+    ini.DeleteKey(QStringLiteral("lunga"), QStringLiteral("campo5"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Lunga"), QStringLiteral("Campo5")), QStringLiteral("ripetuto"));
+    EXPECT_FALSE(ini.ChiaviRipetute(QStringLiteral("lunga")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("lunga"), QStringLiteral("campo40")));
+}

@@ -261,17 +261,14 @@ TFirma firma(const TCaricatore &c, const QStringList &file)
     };
     aggiungi(c.Tabella.toUtf8() + '\n' + c.Versione.toUtf8() + '\n');
     QStringList descrizione;
+    QByteArray blocco(1 << 16, Qt::Uninitialized);  // one buffer for every file
     for (const QString &percorso : file) {
         const QFileInfo info(percorso);
         aggiungi(info.fileName().toUtf8() + '\n' + QByteArray::number(info.exists() ? info.size() : -1) + '\n');
         QFile f(percorso);
         if (info.isFile() && f.open(QIODevice::ReadOnly))
-            while (!f.atEnd()) {
-                const QByteArray blocco = f.read(1 << 20);
-                if (blocco.isEmpty())
-                    break;
-                aggiungi(blocco);
-            }
+            for (qint64 letti = f.read(blocco.data(), blocco.size()); letti > 0; letti = f.read(blocco.data(), blocco.size()))
+                crypto_generichash_update(&stato, reinterpret_cast<const unsigned char *>(blocco.constData()), quint64(letti));
         if (info.exists())
             descrizione << info.fileName() + QStringLiteral(" (") + QString::number(info.size()) + QStringLiteral(" byte, ") +
                                info.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm")) + u')';

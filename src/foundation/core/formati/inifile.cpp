@@ -196,16 +196,37 @@ bool TMemIniFile::separa(const QString &riga, QString &chiave, QString &valore)
     return true;
 }
 
+int TMemIniFile::TChiavi::trova(const QString &piegata) const
+{
+    if (!m_hash.isEmpty())
+        return m_hash.value(piegata, -1);
+    for (const auto &[chiave, riga] : m_voci)
+        if (chiave == piegata)
+            return riga;
+    return -1;
+}
+
+void TMemIniFile::TChiavi::aggiungi(const QString &piegata, int riga)
+{
+    if (trova(piegata) >= 0)
+        return;
+    m_voci.append({piegata, riga});
+    if (!m_hash.isEmpty())
+        m_hash.insert(piegata, riga);
+    else if (m_voci.size() > MassimoSenzaHash)
+        for (const auto &[chiave, r] : std::as_const(m_voci))
+            m_hash.insert(chiave, r);
+}
+
 void TMemIniFile::indicizza(TSezione &s) const
 {
     s.chiavi.clear();
     s.righeChiave = 0;
     const qsizetype primo = &s == &m_sezioni.first() ? 0 : 1;
-    // From the last line back, so that the first of two equal keys is the one kept.
-    for (qsizetype i = s.righe.size() - 1; i >= primo; --i) {
+    for (qsizetype i = primo; i < s.righe.size(); ++i) {
         QStringView chiave, valore;
         if (separaVista(s.righe[i], chiave, valore)) {
-            s.chiavi.insert(piega(chiave), static_cast<int>(i));
+            s.chiavi.aggiungi(piega(chiave), static_cast<int>(i));
             ++s.righeChiave;
         }
     }
@@ -238,7 +259,7 @@ bool TMemIniFile::SectionExists(const QString &sezione) const
 bool TMemIniFile::ValueExists(const QString &sezione, const QString &chiave) const
 {
     const TSezione *s = trova(sezione);
-    return s && s->chiavi.contains(piegaSpoglio(chiave));
+    return s && s->chiavi.trova(piegaSpoglio(chiave)) >= 0;
 }
 
 QString TMemIniFile::ReadString(const QString &sezione, const QString &chiave, const QString &predefinito) const
@@ -246,11 +267,11 @@ QString TMemIniFile::ReadString(const QString &sezione, const QString &chiave, c
     const TSezione *s = trova(sezione);
     if (!s)
         return predefinito;
-    const auto it = s->chiavi.constFind(piegaSpoglio(chiave));
-    if (it == s->chiavi.cend())
+    const int riga = s->chiavi.trova(piegaSpoglio(chiave));
+    if (riga < 0)
         return predefinito;
     QStringView k, valore;
-    separaVista(s->righe[*it], k, valore);
+    separaVista(s->righe[riga], k, valore);
     return valore.toString();
 }
 
@@ -282,11 +303,11 @@ void TMemIniFile::WriteString(const QString &sezione, const QString &chiave, con
         s = &m_sezioni.last();
     }
     const QString piegata = piega(nomeChiave);
-    const auto it = s->chiavi.constFind(piegata);
-    if (it != s->chiavi.cend()) {
+    const int riga = s->chiavi.trova(piegata);
+    if (riga >= 0) {
         QStringView letta, vecchio;
-        separaVista(s->righe[*it], letta, vecchio);
-        s->righe[*it] = letta.toString() + QLatin1Char('=') + unaRiga(valore);
+        separaVista(s->righe[riga], letta, vecchio);
+        s->righe[riga] = letta.toString() + QLatin1Char('=') + unaRiga(valore);
         return;
     }
     // A new key goes after the section's last line that is not blank: only blank lines follow,
@@ -295,7 +316,7 @@ void TMemIniFile::WriteString(const QString &sezione, const QString &chiave, con
     while (dopo > 1 && QStringView(s->righe[dopo - 1]).trimmed().isEmpty())
         --dopo;
     s->righe.insert(dopo, nomeChiave + QLatin1Char('=') + unaRiga(valore));
-    s->chiavi.insert(piegata, static_cast<int>(dopo));
+    s->chiavi.aggiungi(piegata, static_cast<int>(dopo));
     ++s->righeChiave;
 }
 
@@ -314,11 +335,11 @@ void TMemIniFile::DeleteKey(const QString &sezione, const QString &chiave)
     TSezione *s = trova(sezione);
     if (!s)
         return;
-    const auto it = s->chiavi.constFind(piegaSpoglio(chiave));
-    if (it == s->chiavi.cend())
+    const int riga = s->chiavi.trova(piegaSpoglio(chiave));
+    if (riga < 0)
         return;
     m_versione = nuovaVersione();
-    s->righe.removeAt(*it);
+    s->righe.removeAt(riga);
     indicizza(*s);
 }
 

@@ -67,11 +67,31 @@ public:
     QStringList ReadSectionValues(const QString &sezione) const;
 
 private:
+    // Folded key -> index in righe of its first line. Most sections hold a few keys: they are
+    // searched in order, and a hash (whose smallest table outweighs such a section) is made only
+    // for a long one.
+    class TChiavi {
+    public:
+        void clear()
+        {
+            m_voci.clear();
+            m_hash.clear();
+        }
+        qsizetype size() const { return m_voci.size(); }
+        int trova(const QString &piegata) const;
+        // The key's line unless the key is there already (the first line of a key is kept).
+        void aggiungi(const QString &piegata, int riga);
+
+    private:
+        static constexpr qsizetype MassimoSenzaHash = 24;
+        QList<std::pair<QString, int>> m_voci;
+        QHash<QString, int> m_hash;
+    };
     struct TSezione {
         QString nome;           // as read; empty for the lines before the first section
         QStringList righe;      // header first (when there is one), then the lines as read
-        QHash<QString, int> chiavi;  // folded key -> index in righe of its first line
-        qsizetype righeChiave = 0;   // "key=value" lines, more than chiavi when a key repeats
+        TChiavi chiavi;
+        qsizetype righeChiave = 0;  // "key=value" lines, more than chiavi when a key repeats
     };
     static QString piega(const QString &testo) { return PiegaNome(testo); }
     static QString piega(QStringView testo) { return PiegaNome(testo); }
