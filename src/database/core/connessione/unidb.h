@@ -146,7 +146,8 @@ public:
     // describes them; empty when the table does not exist. Throws EErroreDatabase.
     QList<TColonnaDb> ColonneTabella(const QString &NomeTabella);
     // While a TLetturaCatalogo lives, EsisteTabella (for tables of the archive found), the columns
-    // and the row key answer from one read of the catalogue, made again after DDL or a rollback.
+    // and the row key answer from one read of the catalogue, made again after DDL of a table of the
+    // archive (not of a temporary one) or a rollback.
     void IniziaLetturaCatalogo() { ++m_lettureCatalogo; }
     void FinisciLetturaCatalogo();
 
