@@ -67,6 +67,9 @@ QVariant valoreColonna(const TColonnaDb &Colonna, const QString &Testo)
 // The rows of one table in the file's sections "table/key", in file order.
 bool caricaTabella(const QString &Tabella, const TMemIniFile &Ini, const QStringList &Sezioni, const QString &DataOra)
 {
+    // most starts find the file already applied: the rows are not made for nothing
+    if (TabellaGiaAggiornata(Tabella, DataOra))
+        return true;
     TTabellaMemoria righe(CreaTabellaVirtuale(Tabella, true));
     if (!righe)
         throw EEccezione(QStringLiteral("Tabella non trovata: ") + Tabella);
