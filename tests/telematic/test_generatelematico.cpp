@@ -527,6 +527,9 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         {73, "key2, rt_106", "1, 'X'", "Quadro RT: |modulo 1: RT2 col. 2 – Costo affrancato (valore X)", ""},
         {73, "key2, rt_112, rt_164", "1, 0, 0", "", ""},
         {30, "key2, rs3_104", "1, 5", "", "RS048002=5"},
+        // a section compared with the catalog but for one column: that column still stops it
+        {89, "key2, ru_144", "1, 9", "Quadro RU: |modulo 1: RU100 – Ricerca e sviluppo: altro importo (vedere istruzioni) (valore 9)", ""},
+        {89, "key2, ru_117, ru_198", "1, 40, 'RSSMRA80A01H501U'", "", "RU501004=RSSMRA80A01H501U"},
         {25, "rx_169, rx_224", "5, 6", "", ""},
         {20, "key2, rs19_1", "1, 'RSSMRA80A01H501U'", "", "RS021001=RSSMRA80A01H501U"},
     };
