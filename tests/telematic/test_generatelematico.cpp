@@ -305,7 +305,7 @@ TEST_F(DbGeneraTelematico, QuadroRSUnModuloPerElemento)
         const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
         QStringList primo = codici(campi, 1, QStringLiteral("RS")), secondo = codici(campi, 2, QStringLiteral("RS"));
         primo.sort();
-        EXPECT_EQ(primo, (QStringList{QStringLiteral("RS040002"), QStringLiteral("RS045013"), QStringLiteral("RS115001"),
+        EXPECT_EQ(primo, (QStringList{QStringLiteral("RS040001"), QStringLiteral("RS045013"), QStringLiteral("RS115001"),
                                       QStringLiteral("RS124001"), QStringLiteral("RS410001"), QStringLiteral("RS410002")}));
         EXPECT_EQ(secondo, QStringList{QStringLiteral("RS045013")});
         for (const char *valore : {"RS045013=1000", "RS115001=350", "RS124001=800", "RS410002=40000"})
@@ -523,8 +523,8 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         const char *NelFile;  // a field the file carries (code=value), when written
     } const casi[] = {
         {73, "key2, rt_110, rt_111", "2, 50, 60", "", "RT004002=60"},
-        {73, "key2, rt_110, rt_112", "2, 50, 70", "Quadro RT: |modulo 2: RT5 – Eccedenza d'imposta sostitutiva della precedente dichiarazione non compensata (valore 70)", ""},
-        {73, "key2, rt_106", "1, 'X'", "Quadro RT: |modulo 1: RT2 col. 2 – Costo affrancato (valore X)", ""},
+        {73, "key2, rt_110, rt_112", "2, 50, 70", "", "RT005001=70"},
+        {73, "key2, rt_106", "1, 'X'", "", "RT002002=1"},
         {73, "key2, rt_112, rt_164", "1, 0, 0", "", ""},
         {30, "key2, rs3_104", "1, 5", "", "RS048002=5"},
         // a section compared with the catalog but for one column: that column still stops it
@@ -532,6 +532,11 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         {89, "key2, ru_117, ru_198", "1, 40, 'RSSMRA80A01H501U'", "", "RU501004=RSSMRA80A01H501U"},
         {25, "rx_169, rx_224", "5, 6", "", ""},
         {20, "key2, rs19_1", "1, 'RSSMRA80A01H501U'", "", "RS021001=RSSMRA80A01H501U"},
+        {20, "key2, rs_188, rs_191", "1, 100, 40", "", "RS004004=40"},
+        {20, "key2, rs_1950, rs_1964", "1, 300, 200", "", "RS017004=200"},
+        {20, "key2, rf87impmin", "1, -250", "", "RS020001=-250"},
+        {20, "key2, rs_187", "1, -5", "Quadro RS, rigo RS3, colonna 4 (modulo 1)", ""},
+        {20, "key2, rf86", "1, 70", "Quadro RS: |modulo 1: ", ""},
     };
     DichiarazioneCompleta();
     Terreni = 0;

@@ -24,7 +24,7 @@ CODICE = re.compile(r"^[A-Z]{2}[0-9A-Z]{6}$")
 # I quadri le cui colonne non sono ancora confrontate con il catalogo: i loro righi e colonne non
 # risultano dai loro campi (i nomi dicono solo il numero del campo), e vanno accertati sul tracciato
 # del modello 2025 prima di darne i codici. La verifica li salta, il test di ogni colonna compilata pure.
-QUADRI_DA_CONFRONTARE = {"017-rv", "020-rs", "025-rx", "026-rs2", "073-rt", "079-vo"}
+QUADRI_DA_CONFRONTARE = {"017-rv", "020-rs", "025-rx", "026-rs2", "079-vo"}
 # Le colonne di un quadro confrontato il cui rigo e colonna del modello 2025 non risultano ne' dal
 # catalogo ne' dalle istruzioni: non hanno codice ne' motivo, la verifica controlla il resto del quadro
 # e il telematico ferma la dichiarazione che ne ha una compilata ("accertare"), come per i quadri da
