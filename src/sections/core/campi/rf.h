@@ -63,9 +63,9 @@ inline constexpr TCampo<Quadro, TDecimale> Rigo10{1122, "rf_1122"};
 inline constexpr TCampo<Quadro, TDecimale> Rigo11{123, "rf_123"};
 /// RF12 – Ricavi non annotati
 inline constexpr TCampo<Quadro, TDecimale> Rigo12{124, "rf_124"};
-/// RF13 col. 1 Importo
+/// RF13 col. 1 – Rimanenze non contabilizzate o in misura inferiore: prima parte
 inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna1{125, "rf_125"};
-/// RF13 col. 2 Importo
+/// RF13 col. 2 – Rimanenze non contabilizzate o in misura inferiore: seconda parte
 inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna2{1127, "rf_1127"};
 /// RF13 col. 3 – Rimanenze non contabilizzate o contabilizzate in misura inferiore (artt. 92, 93 e 94)
 inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna3{127, "rf_127"};
@@ -93,9 +93,9 @@ inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna1{3336, "rf_3336"};
 inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna2{4336, "rf_4336"};
 /// RF21 col. 3 – Ammortamenti non deducibili (totale)
 inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna3{135, "rf_135"};
-/// RF22 col. 1 Importo
+/// RF22 col. 1 – Spese degli artt. 108 e 109: di cui
 inline constexpr TCampo<Quadro, TDecimale> Rigo22Colonna1{1136, "rf_1136"};
-/// RF22 col. 2 Importo
+/// RF22 col. 2 – Spese degli artt. 108 e 109: di cui (il 75% al più nel rigo RF38)
 inline constexpr TCampo<Quadro, TDecimale> Rigo22Colonna2{2136, "rf_2136"};
 /// RF22 col. 3 – Spese degli artt. 108 e 109, comma 5, o di competenza di altri esercizi (art. 109, comma 4)
 inline constexpr TCampo<Quadro, TDecimale> Rigo22Colonna3{136, "rf_136"};
@@ -109,7 +109,7 @@ inline constexpr TCampo<Quadro, TDecimale> Rigo24Colonna2{139, "rf_139"};
 inline constexpr TCampo<Quadro, TDecimale> Rigo24Colonna3{1139, "rf_1139"};
 /// RF25 – Spese e altri componenti negativi di competenza di altri esercizi (art. 109, comma 5)
 inline constexpr TCampo<Quadro, TDecimale> Rigo25{140, "rf_140"};
-/// RF26 Importo
+/// RF26 – Variazione in aumento (nel totale del rigo RF32)
 inline constexpr TCampo<Quadro, TDecimale> Rigo26{141, "rf_141"};
 /// RF27 col. 1 – Applicazione IAS/IFRS: rimanenze
 inline constexpr TCampo<Quadro, TDecimale> Rigo27Colonna1{2142, "rf_2142"};

@@ -109,7 +109,7 @@ inline constexpr TCampo<Quadro, QString> CasellaRF{176, "rn_176"};
 inline constexpr TCampo<Quadro, QString> CasellaRG{177, "rn_177"};
 /// Casella del reddito RE (società non operative)
 inline constexpr TCampo<Quadro, QString> CasellaRE{178, "rn_178"};
-/// Importo
+/// Società non operative: importo che questa edizione non calcola
 inline constexpr TCampo<Quadro, TDecimale> Rigo19Colonna5{174, "rn_174"};
 /// Tipo di contabilità
 inline constexpr TCampo<Quadro, QString> TipoContabilita{185, "c_semplifi"};
@@ -213,9 +213,9 @@ inline constexpr TCampo<Quadro, TDecimale> Rigo23{1203, "pnt23_14"};
 inline constexpr TCampo<Quadro, TDecimale> Rigo24{1204, "pnt24_14"};
 /// RN25 – Social Bonus
 inline constexpr TCampo<Quadro, TDecimale> Rigo25{1205, "pnt25_14"};
-/// Importo
+/// RN26 col. 1 – Fondazioni ITS Academy: credito d'imposta
 inline constexpr TCampo<Quadro, TDecimale> Rigo26Colonna1{1302, "rn_1302"};
-/// Importo non oltre il campo 1302
+/// RN26 col. 2 – Fondazioni ITS Academy: importo non oltre la col. 1
 inline constexpr TCampo<Quadro, TDecimale> Rigo26Colonna2{2302, "rn_2302"};
 /// Importo del quadro RS parte terza
 inline constexpr TCampo<Quadro, TDecimale> Rigo27{3179, "rn_3179"};

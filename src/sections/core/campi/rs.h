@@ -21,29 +21,29 @@ inline constexpr TCampo<Quadro, QString> Collegamento{103, "collegamen"};
 inline constexpr TCampo<Quadro, QString> CodiceFiscale21{1001, "rs19_1"};
 /// RS22 col. 1 Codice fiscale
 inline constexpr TCampo<Quadro, QString> CodiceFiscale22{2001, "rs20_1"};
-/// Saldi (campo 180)
+/// RS2 col. 1 – Riserve in sospensione: saldo iniziale
 inline constexpr TCampo<Quadro, TDecimale> Saldo180{180, "rs_180"};
-/// Saldi (campo 181)
+/// RS2 col. 2 – Riserve in sospensione: decrementi per copertura delle perdite
 inline constexpr TCampo<Quadro, TDecimale> Saldo181{181, "rs_181"};
-/// Saldi (campo 182)
+/// RS2 col. 3 – Riserve in sospensione: altri decrementi
 inline constexpr TCampo<Quadro, TDecimale> Saldo182{182, "rs_182"};
-/// Saldi (campo 183)
+/// RS2 col. 4 – Riserve in sospensione: saldo finale
 inline constexpr TCampo<Quadro, TDecimale> Saldo183{183, "rs_183"};
-/// Saldi (campo 184)
+/// RS3 col. 1 – Riserve in sospensione che in caso di distribuzione costituiscono utile per il socio: saldo iniziale
 inline constexpr TCampo<Quadro, TDecimale> Saldo184{184, "rs_184"};
-/// Saldi (campo 185)
+/// RS3 col. 2 – Riserve in sospensione che in caso di distribuzione costituiscono utile per il socio: decrementi per copertura delle perdite
 inline constexpr TCampo<Quadro, TDecimale> Saldo185{185, "rs_185"};
-/// Saldi (campo 186)
+/// RS3 col. 3 – Riserve in sospensione che in caso di distribuzione costituiscono utile per il socio: altri decrementi
 inline constexpr TCampo<Quadro, TDecimale> Saldo186{186, "rs_186"};
-/// Saldi (campo 187)
+/// RS3 col. 4 – Riserve in sospensione che in caso di distribuzione costituiscono utile per il socio: saldo finale
 inline constexpr TCampo<Quadro, TDecimale> Saldo187{187, "rs_187"};
-/// Saldi (campo 188)
+/// RS4 col. 1 – Riserve in sospensione che in caso di distribuzione non costituiscono utile per il socio: saldo iniziale
 inline constexpr TCampo<Quadro, TDecimale> Saldo188{188, "rs_188"};
-/// Saldi (campo 189)
+/// RS4 col. 2 – Riserve in sospensione che in caso di distribuzione non costituiscono utile per il socio: decrementi per copertura delle perdite
 inline constexpr TCampo<Quadro, TDecimale> Saldo189{189, "rs_189"};
-/// Saldi (campo 190)
+/// RS4 col. 3 – Riserve in sospensione che in caso di distribuzione non costituiscono utile per il socio: altri decrementi
 inline constexpr TCampo<Quadro, TDecimale> Saldo190{190, "rs_190"};
-/// Saldi (campo 191)
+/// RS4 col. 4 – Riserve in sospensione che in caso di distribuzione non costituiscono utile per il socio: saldo finale
 inline constexpr TCampo<Quadro, TDecimale> Saldo191{191, "rs_191"};
 /// Società non operative: causa di esclusione
 inline constexpr TCampo<Quadro, QString> CausaEsclusione{1901, "rf7802"};
@@ -201,9 +201,9 @@ inline constexpr TCampo<Quadro, QString> SecondoCodiceAE{5039, "rs_5039"};
 inline constexpr TCampo<Quadro, QString> TipoRapporto{5014, "rs_5014"};
 /// RS47 col. 5 Codice del comune
 inline constexpr TCampo<Quadro, QString> CodiceComune{5047, "rs047005"};
-/// Campo nascosto per RF, RG, RE (campo 6041)
+/// Primo importo mostrato solo con il quadro di collegamento RH, RD o RJ
 inline constexpr TCampo<Quadro, TDecimale> Nascosto6041{6041, "rs_6041"};
-/// Campo nascosto per RF, RG, RE (campo 6042)
+/// Secondo importo mostrato solo con il quadro di collegamento RH, RD o RJ
 inline constexpr TCampo<Quadro, TDecimale> Nascosto6042{6042, "rs_6042"};
 /// RS45 col. 13 Eccedenza ACE
 inline constexpr TCampo<Quadro, TDecimale> EccedenzaAce{4513, "rs045013"};
