@@ -53,17 +53,17 @@ inline constexpr TCampo<Quadro, TDecimale> QuotaRigo12{215, "n12_1_08"};
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo13Colonna3{216, "n13_3_09"};
 /// Quota del rigo 13 (reddito minimo)
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo13RedditoMinimo{218, "n13_1_08"};
-/// Credito d'imposta per i canoni di locazione non percepiti (art. 8, comma 5, legge 431/1998)
+/// Credito d'imposta per canoni di locazione non percepiti
 inline constexpr TCampo<Quadro, QString> CreditoCanoni{118, "ro2_118"};
-/// Contrassegno alternativo
+/// Contrassegno: quote di RN4 col. 1 e RN6 col. 1
 inline constexpr TCampo<Quadro, QString> Contrassegno{4118, "ro2_4118"};
-/// Contrassegno alternativo
+/// Contrassegno alternativo: quota complessiva di terreni e fabbricati
 inline constexpr TCampo<Quadro, QString> ContrassegnoAlternativo{4119, "ro2_4119"};
-/// Importo legato al contrassegno 4119
+/// Quota complessiva dei terreni (CD e IAP) e dei fabbricati non soggetti
 inline constexpr TCampo<Quadro, TDecimale> ImportoContrassegno{624, "ro2_624"};
-/// Quota del rigo 4
+/// Quota di RN4 col. 1 – reddito dominicale imponibile (CD e IAP)
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo4{2118, "ro2_2118"};
-/// Quota del rigo 6
+/// Quota di RN6 col. 1 – reddito imponibile dei fabbricati
 inline constexpr TCampo<Quadro, TDecimale> QuotaRigo6{3118, "ro2_3118"};
 /// Quota dell'ACE dei quadri RF e RG
 inline constexpr TCampo<Quadro, TDecimale> QuotaAce{623, "ro2_623"};
