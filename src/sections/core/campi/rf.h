@@ -269,17 +269,17 @@ inline constexpr TCampo<Quadro, TDecimale> Rigo43{1150, "rf_1150"};
 inline constexpr TCampo<Quadro, TDecimale> Rigo44{2150, "rf_2150"};
 /// RF45 Importo
 inline constexpr TCampo<Quadro, TDecimale> Rigo45{154, "rf_154"};
-/// RF46 col. 1 Importo
+/// RF46 col. 1 – Reddito esente o detassato: patent box
 inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna1{8860, "rf_8860"};
-/// RF46 col. 2 Importo
+/// RF46 col. 2 – Reddito esente o detassato: ruling
 inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna2{1158, "rf_1158"};
-/// RF46 col. 3 Importo
+/// RF46 col. 3 – Reddito esente o detassato: documentazione
 inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna3{2159, "rf_2159"};
-/// RF46 col. 4 Importo
+/// RF46 col. 4 – Reddito esente o detassato: imprese sociali
 inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna4{2160, "rf_2160"};
-/// RF46 col. 5 Importo
+/// RF46 col. 5 – Reddito esente o detassato: navi del Registro internazionale
 inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna5{2161, "rf_2161"};
-/// RF46 col. 6 Totale
+/// RF46 col. 6 – Reddito esente o detassato: totale
 inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna6{159, "rf_159"};
 /// RF55 col. 1 Codice (altre variazioni in diminuzione)
 inline constexpr TCampo<Quadro, QString> CodiceDiminuzione1{8243, "rf_8243"};
