@@ -21,9 +21,11 @@ TEST(CanaleFamiglia, LaSecondaCopiaPortaInPrimoPianoLaPrima)
     TCanaleFamiglia prima;
     bool chiamata = false;
     prima.OnPrimoPiano = [&] { chiamata = true; };
-    ASSERT_TRUE(prima.AcquisisciCopiaUnica(QStringLiteral("TST")));
+    // a code of this process only: the suites of both backends (and other checkouts) run side by side
+    const QString sigla = QStringLiteral("TST") + QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(prima.AcquisisciCopiaUnica(sigla));
     TCanaleFamiglia seconda;
-    EXPECT_FALSE(seconda.AcquisisciCopiaUnica(QStringLiteral("TST")));
+    EXPECT_FALSE(seconda.AcquisisciCopiaUnica(sigla));
     EXPECT_TRUE(attendi([&] { return chiamata; }));
 }
 
