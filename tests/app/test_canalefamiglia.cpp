@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,24 @@ TEST(CanaleFamiglia, LaSecondaCopiaPortaInPrimoPianoLaPrima)
     TCanaleFamiglia seconda;
     EXPECT_FALSE(seconda.AcquisisciCopiaUnica(sigla));
     EXPECT_TRUE(attendi([&] { return chiamata; }));
+}
+
+// A lock left by a copy that was killed (empty, or naming a process that no longer runs) does not
+// keep the program from starting; a lock whose copy answers does.
+TEST(CanaleFamiglia, UnLockAbbandonatoNonImpedisceLAvvio)
+{
+    const QString sigla = QStringLiteral("TSA") + QString::number(QCoreApplication::applicationPid());
+    const QString file = TCanaleFamiglia::CartellaSocket() + QStringLiteral("/redditi-") + sigla + QStringLiteral(".lock");
+    for (const QByteArray &contenuto : {QByteArray(), QByteArray("999999\nredditi\n") + QSysInfo::machineHostName().toUtf8() + "\n"}) {
+        SCOPED_TRACE(contenuto.toStdString());
+        QFile lock(file);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(contenuto);
+        lock.close();
+        TCanaleFamiglia copia;
+        EXPECT_TRUE(copia.AcquisisciCopiaUnica(sigla));
+    }
+    QFile::remove(file);
 }
 
 TEST(CanaleFamiglia, RunHandleSoloVersoUnPariDellaFamiglia)

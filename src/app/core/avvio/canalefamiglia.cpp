@@ -78,9 +78,15 @@ bool TCanaleFamiglia::AcquisisciCopiaUnica(const QString &sigla)
     m_lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(100)) {
-        invia(base + QStringLiteral(".sock"), richiestaPrimoPiano);
-        m_lock.reset();
-        return false;
+        qint64 pid = 0;
+        QString host, programma;
+        // A lock that names no owner (a copy killed while writing it) and with no copy answering on
+        // its socket is a leftover: without removing it the program would never start again.
+        if (invia(base + QStringLiteral(".sock"), richiestaPrimoPiano) || m_lock->getLockInfo(&pid, &host, &programma) ||
+            !m_lock->removeStaleLockFile() || !m_lock->tryLock(100)) {
+            m_lock.reset();
+            return false;
+        }
     }
     ascolta(m_serverEdizione, base + QStringLiteral(".sock"));
     return true;
