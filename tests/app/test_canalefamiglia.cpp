@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -23,30 +22,12 @@ TEST(CanaleFamiglia, LaSecondaCopiaPortaInPrimoPianoLaPrima)
     TCanaleFamiglia prima;
     bool chiamata = false;
     prima.OnPrimoPiano = [&] { chiamata = true; };
-    // a code of this process only: the suites of both backends (and other checkouts) run side by side
+    // a name of this process: test runs beside it (the other backend, other checkouts) share the folder
     const QString sigla = QStringLiteral("TST") + QString::number(QCoreApplication::applicationPid());
     ASSERT_TRUE(prima.AcquisisciCopiaUnica(sigla));
     TCanaleFamiglia seconda;
     EXPECT_FALSE(seconda.AcquisisciCopiaUnica(sigla));
     EXPECT_TRUE(attendi([&] { return chiamata; }));
-}
-
-// A lock left by a copy that was killed (empty, or naming a process that no longer runs) does not
-// keep the program from starting; a lock whose copy answers does.
-TEST(CanaleFamiglia, UnLockAbbandonatoNonImpedisceLAvvio)
-{
-    const QString sigla = QStringLiteral("TSA") + QString::number(QCoreApplication::applicationPid());
-    const QString file = TCanaleFamiglia::CartellaSocket() + QStringLiteral("/redditi-") + sigla + QStringLiteral(".lock");
-    for (const QByteArray &contenuto : {QByteArray(), QByteArray("999999\nredditi\n") + QSysInfo::machineHostName().toUtf8() + "\n"}) {
-        SCOPED_TRACE(contenuto.toStdString());
-        QFile lock(file);
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        lock.write(contenuto);
-        lock.close();
-        TCanaleFamiglia copia;
-        EXPECT_TRUE(copia.AcquisisciCopiaUnica(sigla));
-    }
-    QFile::remove(file);
 }
 
 TEST(CanaleFamiglia, RunHandleSoloVersoUnPariDellaFamiglia)
@@ -60,4 +41,22 @@ TEST(CanaleFamiglia, RunHandleSoloVersoUnPariDellaFamiglia)
     // A handle that names no program of ours reaches nobody.
     EXPECT_FALSE(TCanaleFamiglia::InviaAProcesso(999999, QStringLiteral("MINIMIZZA")));
     EXPECT_FALSE(TCanaleFamiglia::InviaAProcesso(0, QStringLiteral("MINIMIZZA")));
+}
+
+// The lock goes with the copy that held it: a lock file left behind (a copy that was killed, an
+// older version's file) does not stop the next start, and a copy that ended frees the edition.
+TEST(CanaleFamiglia, LaCopiaFinitaLasciaLiberaLEdizione)
+{
+    QFile rimasto(TCanaleFamiglia::CartellaSocket() + QStringLiteral("/redditi-TSU.lock"));
+    ASSERT_TRUE(rimasto.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    rimasto.write("4242\nredditi-sp\naltra\n");
+    rimasto.close();
+    {
+        TCanaleFamiglia prima;
+        ASSERT_TRUE(prima.AcquisisciCopiaUnica(QStringLiteral("TSU")));
+        TCanaleFamiglia seconda;
+        EXPECT_FALSE(seconda.AcquisisciCopiaUnica(QStringLiteral("TSU")));
+    }
+    TCanaleFamiglia dopo;
+    EXPECT_TRUE(dopo.AcquisisciCopiaUnica(QStringLiteral("TSU")));
 }

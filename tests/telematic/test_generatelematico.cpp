@@ -1,4 +1,5 @@
 #include "archiviotelematico.h"
+#include "app/core/servizi/registroquadri.h"
 #include "app/core/servizi/serviziimmobili.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/filestore/filestore.h"
@@ -12,6 +13,8 @@
 #include <QMultiMap>
 #include <QSet>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -148,7 +151,7 @@ protected:
     QStringList Scrivi(const TAmbienteTelematico &Ambiente, const QString &Chiave, const QString &Filtro = {})
     {
         const QString ris = Ambiente.Percorso(QStringLiteral("ris.tel"));
-        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         t.StringaElaborazione = Filtro;
         ScriviTestaDiProva(t);
         TPrgConfCurrDich d;
@@ -305,7 +308,7 @@ TEST_F(DbGeneraTelematico, QuadroRSUnModuloPerElemento)
         const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
         QStringList primo = codici(campi, 1, QStringLiteral("RS")), secondo = codici(campi, 2, QStringLiteral("RS"));
         primo.sort();
-        EXPECT_EQ(primo, (QStringList{QStringLiteral("RS040002"), QStringLiteral("RS045013"), QStringLiteral("RS124002"),
+        EXPECT_EQ(primo, (QStringList{QStringLiteral("RS040001"), QStringLiteral("RS045013"), QStringLiteral("RS124002"),
                                       QStringLiteral("RS134003"), QStringLiteral("RS410001"), QStringLiteral("RS410002")}));
         EXPECT_EQ(secondo, QStringList{QStringLiteral("RS045013")});
         for (const char *valore : {"RS045013=1000", "RS124002=800", "RS410002=40000"})
@@ -361,7 +364,7 @@ TEST_F(DbGeneraTelematico, SpeseFabbricatiENomiDalleSchede)
     TAmbienteTelematico ambiente(CfSocieta);
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     {
-        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         ScriviTestaDiProva(t);
         TelematicoCorrente = &t;
         TPrgConfCurrDich d;  // the row the batch hands over
@@ -455,7 +458,7 @@ TEST_F(DbGeneraTelematico, DichiarazioneUlterioreConLaSuaChiave)
     }
 
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
-    MakeKQW_2025 t(ris, QString(), true, STAMPA);
+    TScrittoreFornitura t(ris, QString(), true, STAMPA);
     TPrgConfCurrDich d;
     d.CodFiscEsteso = ulteriore;
     d.CodFiscReale = CfSocieta;
@@ -496,7 +499,7 @@ TEST_F(DbGeneraTelematico, ErroreAMetaNessunFile)
     TAmbienteTelematico ambiente(CfSocieta);
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     {
-        MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+        TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         ScriviTestaDiProva(t);
         TPrgConfCurrDich d;
         d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
@@ -523,12 +526,17 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         const char *NelFile;  // a field the file carries (code=value), when written
     } const casi[] = {
         {73, "key2, rt_110, rt_111", "2, 50, 60", "", "RT004002=60"},
-        {73, "key2, rt_110, rt_112", "2, 50, 70", "Quadro RT: |modulo 2: RT5 – Eccedenza d'imposta sostitutiva della precedente dichiarazione non compensata (valore 70)", ""},
-        {73, "key2, rt_106", "1, 'X'", "Quadro RT: |modulo 1: RT2 col. 2 – Costo affrancato (valore X)", ""},
+        {73, "key2, rt_110, rt_112", "2, 50, 70", "", "RT005001=70"},
+        {73, "key2, rt_106", "1, 'X'", "", "RT002002=1"},
         {73, "key2, rt_112, rt_164", "1, 0, 0", "", ""},
         {30, "key2, rs3_104", "1, 5", "Quadro RS parte 3: |modulo 1: ", ""},
         {25, "rx_169, rx_224", "5, 6", "", ""},
         {20, "key2, rs19_1", "1, 'RSSMRA80A01H501U'", "", "RS021001=RSSMRA80A01H501U"},
+        {20, "key2, rs_188, rs_191", "1, 100, 40", "", "RS004004=40"},
+        {20, "key2, rs_1950, rs_1964", "1, 300, 200", "", "RS017004=200"},
+        {20, "key2, rf87impmin", "1, -250", "", "RS020001=-250"},
+        {20, "key2, rs_187", "1, -5", "Quadro RS, rigo RS3, colonna 4 (modulo 1)", ""},
+        {20, "key2, rf86", "1, 70", "Quadro RS: |modulo 1: ", ""},
     };
     DichiarazioneCompleta();
     Terreni = 0;
@@ -542,7 +550,7 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         TAmbienteTelematico ambiente(CfSocieta);
         const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
         {
-            MakeKQW_2025 t(ris, QString(), true, TELEMATICO);
+            TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
             ScriviTestaDiProva(t);
             TPrgConfCurrDich d;
             d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
@@ -808,7 +816,7 @@ TEST_F(DbGeneraTelematico, LaMappaConverteComeIlCampoPerCampo)
     QFile f(ambiente.Percorso(QStringLiteral("PROVA-FORMATI.DEF")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(mappa.toUtf8()) > 0);
     f.close();
-    MakeKQW_2025 t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
+    TScrittoreFornitura t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
     TPrgConfCurrDich d;
     d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
     t.ImpostaDichiarazione(d);
@@ -857,6 +865,29 @@ TEST(MappeTelematico, CampiScrittiUnoPerUnoNelCatalogo)
             }
     EXPECT_GT(codici, 1000);
     EXPECT_EQ(diversi, QStringList{});
+}
+
+// A step registered with a writer finds it, and every writer is some step's; the map-driven list is
+// the registered steps that use their map, in the file's order.
+TEST(MappeTelematico, PassiRegistratiEScrittori)
+{
+    QList<int> conScrittore;
+    std::vector<std::pair<int, QString>> conMappa;
+    for (const TPassoFornitura &p : PassiFornitura) {
+        if (p.Modo != TModoFornitura::Mappa)
+            conScrittore << p.Quadro;
+        EXPECT_EQ(p.Mappa != nullptr, p.Modo != TModoFornitura::Campi) << p.Quadro;
+        if (p.Mappa)
+            conMappa.emplace_back(p.Quadro, QLatin1String(p.Mappa));
+    }
+    QList<int> scrittori = QuadriConScrittoreKQW();
+    std::sort(conScrittore.begin(), conScrittore.end());
+    std::sort(scrittori.begin(), scrittori.end());
+    EXPECT_EQ(scrittori, conScrittore);
+    std::vector<std::pair<int, QString>> sezioni;
+    for (const TSezioneMappaKQW &s : SezioniMappaKQW())
+        sezioni.emplace_back(s.IdRes, QLatin1String(s.Mappa));
+    EXPECT_EQ(sezioni, conMappa);
 }
 
 // The map check: one line at fault for each rule.

@@ -24,7 +24,7 @@ CODICE = re.compile(r"^[A-Z]{2}[0-9A-Z]{6}$")
 # I quadri le cui colonne non sono ancora confrontate con il catalogo: i loro righi e colonne non
 # risultano dai loro campi (i nomi dicono solo il numero del campo), e vanno accertati sul tracciato
 # del modello 2025 prima di darne i codici. La verifica li salta, il test di ogni colonna compilata pure.
-QUADRI_DA_CONFRONTARE = {"017-rv", "020-rs", "025-rx", "026-rs2", "030-rs3", "073-rt", "079-vo", "089-ru"}
+QUADRI_DA_CONFRONTARE = {"017-rv", "020-rs", "025-rx", "026-rs2", "030-rs3", "079-vo", "089-ru"}
 # Codes that only the print of a section shows and the supply file never carries.
 SOLO_STAMPA = {"RU001000"}
 

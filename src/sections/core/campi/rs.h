@@ -189,7 +189,7 @@ inline constexpr TCampo<Quadro, QString> CodiceInterpello{6030, "rs_6030"};
 inline constexpr TCampo<Quadro, QString> CausaEsclusionePerdite{2905, "rs_2905"};
 /// Codice (da 1 a 3)
 inline constexpr TCampo<Quadro, QString> CodicePerdite{2906, "rs_2906"};
-/// RS40 col. 2 Conservazione elettronica dei documenti
+/// RS40 Conservazione elettronica dei documenti
 inline constexpr TCampo<Quadro, QString> ConservazioneElettronica{5004, "rs040002"};
 /// RS42 Casella A, B o C
 inline constexpr TCampo<Quadro, QString> CodiceRigo42{5007, "rs042000"};
