@@ -308,10 +308,10 @@ TEST_F(DbGeneraTelematico, QuadroRSUnModuloPerElemento)
         const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
         QStringList primo = codici(campi, 1, QStringLiteral("RS")), secondo = codici(campi, 2, QStringLiteral("RS"));
         primo.sort();
-        EXPECT_EQ(primo, (QStringList{QStringLiteral("RS040001"), QStringLiteral("RS045013"), QStringLiteral("RS124002"),
-                                      QStringLiteral("RS134003"), QStringLiteral("RS410001"), QStringLiteral("RS410002")}));
+        EXPECT_EQ(primo, (QStringList{QStringLiteral("RS040001"), QStringLiteral("RS045013"), QStringLiteral("RS115001"),
+                                      QStringLiteral("RS124001"), QStringLiteral("RS410001"), QStringLiteral("RS410002")}));
         EXPECT_EQ(secondo, QStringList{QStringLiteral("RS045013")});
-        for (const char *valore : {"RS045013=1000", "RS124002=800", "RS410002=40000"})
+        for (const char *valore : {"RS045013=1000", "RS115001=350", "RS124001=800", "RS410002=40000"})
             EXPECT_TRUE(campi.values(1).contains(QString::fromLatin1(valore))) << valore;
         EXPECT_TRUE(campi.values(2).contains(QStringLiteral("RS045013=500")));
         EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
@@ -529,7 +529,10 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         {73, "key2, rt_110, rt_112", "2, 50, 70", "", "RT005001=70"},
         {73, "key2, rt_106", "1, 'X'", "", "RT002002=1"},
         {73, "key2, rt_112, rt_164", "1, 0, 0", "", ""},
-        {30, "key2, rs3_104", "1, 5", "Quadro RS parte 3: |modulo 1: ", ""},
+        {30, "key2, rs3_104", "1, 5", "", "RS048002=5"},
+        // a section compared with the catalog but for one column: that column still stops it
+        {89, "key2, ru_144", "1, 9", "Quadro RU: |modulo 1: RU100 – Ricerca e sviluppo: altro importo (vedere istruzioni) (valore 9)", ""},
+        {89, "key2, ru_117, ru_198", "1, 40, 'RSSMRA80A01H501U'", "", "RU501004=RSSMRA80A01H501U"},
         {25, "rx_169, rx_224", "5, 6", "", ""},
         {20, "key2, rs19_1", "1, 'RSSMRA80A01H501U'", "", "RS021001=RSSMRA80A01H501U"},
         {20, "key2, rs_188, rs_191", "1, 100, 40", "", "RS004004=40"},

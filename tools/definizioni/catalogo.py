@@ -24,7 +24,14 @@ CODICE = re.compile(r"^[A-Z]{2}[0-9A-Z]{6}$")
 # I quadri le cui colonne non sono ancora confrontate con il catalogo: i loro righi e colonne non
 # risultano dai loro campi (i nomi dicono solo il numero del campo), e vanno accertati sul tracciato
 # del modello 2025 prima di darne i codici. La verifica li salta, il test di ogni colonna compilata pure.
-QUADRI_DA_CONFRONTARE = {"017-rv", "020-rs", "025-rx", "026-rs2", "030-rs3", "079-vo", "089-ru"}
+QUADRI_DA_CONFRONTARE = {"017-rv", "020-rs", "025-rx", "026-rs2", "079-vo"}
+# Le colonne di un quadro confrontato il cui rigo e colonna del modello 2025 non risultano ne' dal
+# catalogo ne' dalle istruzioni: non hanno codice ne' motivo, la verifica controlla il resto del quadro
+# e il telematico ferma la dichiarazione che ne ha una compilata ("accertare"), come per i quadri da
+# confrontare. Quadro -> {colonna: perche'}.
+COLONNE_DA_ACCERTARE = {
+    "089-ru": {"ru_144": "campo del rigo RU100 dopo la base di calcolo (col. 8), che il catalogo non ha"},
+}
 # Codes that only the print of a section shows and the supply file never carries.
 SOLO_STAMPA = {"RU001000"}
 

@@ -527,7 +527,7 @@ def genera(dest, dest_campi=CARTELLA_CAMPI, dest_registro=None):
                 f.write(mappe.testo_def(q))
     if dest_campi:
         campi.genera(quadri, {n: t for n, t in tabelle.items() if "nome" in t.meta}, dest_campi,
-                     catalogo.QUADRI_DA_CONFRONTARE)
+                     catalogo.QUADRI_DA_CONFRONTARE | set(catalogo.COLONNE_DA_ACCERTARE))
     return tabelle, quadri
 
 

@@ -159,6 +159,25 @@ class ProvaQuadri(unittest.TestCase):
                 self.assertEqual(problemi, [])
             else:
                 self.assertTrue(any(atteso in p for p in problemi), (atteso, problemi))
+        # the columns of a compared section whose line is still to be established: only those may lack
+        # a code, and the list names no column that has one or that the section lacks
+        senza = buono.replace("non_trasmesse = calcolo\n", "")
+        casi = [
+            ({"senzaid": "", "c1": "", "c2": ""}, []),
+            ({"senzaid": "", "c1": ""}, ["040-xx.txt: la colonna c2 non ha"]),
+            ({"senzaid": "", "c1": "", "c2": "", "importo": ""}, ["040-xx.txt: la colonna importo ha ormai codice"]),
+            ({"senzaid": "", "c1": "", "c2": "", "c9": ""}, ["040-xx.txt: COLONNE_DA_ACCERTARE nomina la colonna c9"]),
+        ]
+        originale = catalogo.COLONNE_DA_ACCERTARE
+        try:
+            for colonne, attesi in casi:
+                catalogo.COLONNE_DA_ACCERTARE = {"040-xx": colonne}
+                problemi = verifica.problemi_catalogo(self.sorgente(senza), confronto)
+                self.assertEqual(len(problemi), len(attesi), (colonne, problemi))
+                for atteso, p in zip(attesi, problemi):
+                    self.assertIn(atteso, p)
+        finally:
+            catalogo.COLONNE_DA_ACCERTARE = originale
         # a one-line map is held against the catalog on every line the writer numbers
         righe = buono.replace("mappa = PROVA.DEF", "mappa = PROVA.DEF\nmappa_righe = 10-11") \
             .replace("importo N 0 5 102 Importo tel=XX001001:NU", "importo N 0 5 102 Importo tel=XX000004:NP")

@@ -201,11 +201,18 @@ def problemi_catalogo(quadro, confronto):
     problemi = []
     nome = os.path.basename(quadro.percorso)
     predefinito = quadro.meta.get("non_trasmesse")
+    da_accertare = catalogo.COLONNE_DA_ACCERTARE.get(nome[:-4], {})
     for c in quadro.colonne + [c for c in quadro.chiavi.values() if c.tel]:
+        if c.nome in da_accertare:
+            if c.tel or c.nontel:
+                problemi.append("%s: la colonna %s ha ormai codice o motivo: va tolta da COLONNE_DA_ACCERTARE" % (nome, c.nome))
+            continue
         if not c.tel and not c.nontel and not predefinito:
             problemi.append("%s: la colonna %s non ha ne' tel=CODICE:FORMATO ne' notel=MOTIVO" % (nome, c.nome))
         if c.tel and c.tipo and c.tel[1] in TIPI_DEL_FORMATO and c.tipo not in TIPI_DEL_FORMATO[c.tel[1]]:
             problemi.append("%s: la colonna %s (tipo %s) non puo' tenere il formato %s" % (nome, c.nome, c.tipo, c.tel[1]))
+    for colonna in sorted(set(da_accertare) - {c.nome for c in quadro.colonne}):
+        problemi.append("%s: COLONNE_DA_ACCERTARE nomina la colonna %s, che il quadro non ha" % (nome, colonna))
     for colonna, codice, formato in catalogo.codici_quadro(quadro):
         p = confronto.problema(codice, formato)
         if p:

@@ -15,135 +15,135 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
-/// Importo
+/// RS48 col. 2 Svalutazioni e fondi al termine dell'esercizio precedente (valore fiscale)
 inline constexpr TCampo<Quadro, TDecimale> Importo104{104, "rs3_104"};
-/// Importo da sottrarre
+/// RS49 col. 2 Perdite dell'esercizio (valore fiscale)
 inline constexpr TCampo<Quadro, TDecimale> Importo106{106, "rs3_106"};
-/// Differenza (non negativa)
+/// RS50 col. 2 Differenza (valore fiscale)
 inline constexpr TCampo<Quadro, TDecimale> Differenza107{107, "rs3_107"};
-/// Importo (non oltre lo 0,5 per cento dell'importo di riferimento)
+/// RS51 col. 2 Svalutazioni e accantonamenti dell'esercizio (valore fiscale)
 inline constexpr TCampo<Quadro, TDecimale> Importo109{109, "rs3_109"};
-/// Importo (non oltre il 5 per cento dell'importo di riferimento)
+/// RS52 col. 2 Svalutazioni e fondi a fine esercizio (valore fiscale)
 inline constexpr TCampo<Quadro, TDecimale> Importo111{111, "rs3_111"};
-/// Importo di riferimento dei limiti
+/// RS53 col. 2 Valore dei crediti in bilancio (valore fiscale)
 inline constexpr TCampo<Quadro, TDecimale> Riferimento113{113, "rs3_113"};
-/// Importo (campo 186)
+/// RS97 Immobilizzazioni immateriali
 inline constexpr TCampo<Quadro, TDecimale> Addendo186{186, "rs3_186"};
-/// Importo (campo 187)
+/// RS98 col. 1 Fondo ammortamento dei beni materiali
 inline constexpr TCampo<Quadro, TDecimale> Addendo187{187, "rs3_187"};
-/// Importo (campo 188)
+/// RS98 col. 2 Immobilizzazioni materiali
 inline constexpr TCampo<Quadro, TDecimale> Addendo188{188, "rs3_188"};
-/// Importo (campo 189)
+/// RS99 Immobilizzazioni finanziarie
 inline constexpr TCampo<Quadro, TDecimale> Addendo189{189, "rs3_189"};
-/// Importo (campo 190)
+/// RS100 Rimanenze
 inline constexpr TCampo<Quadro, TDecimale> Addendo190{190, "rs3_190"};
-/// Importo (campo 191)
+/// RS101 Crediti verso clienti compresi nell'attivo circolante
 inline constexpr TCampo<Quadro, TDecimale> Addendo191{191, "rs3_191"};
-/// Importo (campo 192)
+/// RS102 Altri crediti compresi nell'attivo circolante
 inline constexpr TCampo<Quadro, TDecimale> Addendo192{192, "rs3_192"};
-/// Importo (campo 193)
+/// RS103 Attività finanziarie che non costituiscono immobilizzazioni
 inline constexpr TCampo<Quadro, TDecimale> Addendo193{193, "rs3_193"};
-/// Importo (campo 194)
+/// RS104 Disponibilità liquide
 inline constexpr TCampo<Quadro, TDecimale> Addendo194{194, "rs3_194"};
-/// Importo (campo 195)
+/// RS105 Ratei e risconti attivi
 inline constexpr TCampo<Quadro, TDecimale> Addendo195{195, "rs3_195"};
-/// Totale (senza il campo 187)
+/// RS106 Totale attivo
 inline constexpr TCampo<Quadro, TDecimale> Totale196{196, "rs3_196"};
-/// Importo (campo 197)
+/// RS107 Patrimonio netto
 inline constexpr TCampo<Quadro, TDecimale> Componente197{197, "rs3_197"};
-/// Importo (campo 198)
+/// RS108 Fondi per rischi e oneri
 inline constexpr TCampo<Quadro, TDecimale> Componente198{198, "rs3_198"};
-/// Importo (campo 199)
+/// RS109 Trattamento di fine rapporto di lavoro subordinato
 inline constexpr TCampo<Quadro, TDecimale> Componente199{199, "rs3_199"};
-/// Importo (campo 200)
+/// RS110 Debiti verso banche esigibili entro l'esercizio successivo
 inline constexpr TCampo<Quadro, TDecimale> Componente200{200, "rs3_200"};
-/// Importo (campo 201)
+/// RS111 Debiti verso banche esigibili oltre l'esercizio successivo
 inline constexpr TCampo<Quadro, TDecimale> Componente201{201, "rs3_201"};
-/// Importo (campo 202)
+/// RS112 Debiti verso fornitori
 inline constexpr TCampo<Quadro, TDecimale> Componente202{202, "rs3_202"};
-/// Importo (campo 203)
+/// RS113 Altri debiti
 inline constexpr TCampo<Quadro, TDecimale> Componente203{203, "rs3_203"};
-/// Importo (campo 204)
+/// RS114 Ratei e risconti passivi
 inline constexpr TCampo<Quadro, TDecimale> Componente204{204, "rs3_204"};
-/// RS134 col. 3 Totale
+/// RS115 Totale passivo
 inline constexpr TCampo<Quadro, TDecimale> Totale{205, "rs134003"};
-/// Investimento 1: codice
+/// RS121 col. 2 Investimento indiretto
 inline constexpr TCampo<Quadro, QString> Codice1{218, "rs3_218"};
-/// Investimento 1: tipo di investimento
+/// RS121 col. 3 Start-up o PMI innovativa
 inline constexpr TCampo<Quadro, QString> TipoInvestimento1{219, "rs3_219"};
-/// Investimento 1: importo
+/// RS121 col. 5 Investimento
 inline constexpr TCampo<Quadro, TDecimale> Investimento1{221, "rs3_221"};
-/// Investimento 1: detrazione
+/// RS121 col. 6 Detrazione
 inline constexpr TCampo<Quadro, TDecimale> Detrazione1{1221, "rs3_1221"};
-/// Investimento 2: codice
+/// RS122 col. 2 Investimento indiretto
 inline constexpr TCampo<Quadro, QString> Codice2{223, "rs3_223"};
-/// Investimento 2: tipo di investimento
+/// RS122 col. 3 Start-up o PMI innovativa
 inline constexpr TCampo<Quadro, QString> TipoInvestimento2{224, "rs3_224"};
-/// Investimento 2: importo
+/// RS122 col. 5 Investimento
 inline constexpr TCampo<Quadro, TDecimale> Investimento2{226, "rs3_226"};
-/// Investimento 2: detrazione
+/// RS122 col. 6 Detrazione
 inline constexpr TCampo<Quadro, TDecimale> Detrazione2{1227, "rs3_1227"};
-/// Investimento 3: codice
+/// RS123 col. 2 Investimento indiretto
 inline constexpr TCampo<Quadro, QString> Codice3{228, "rs3_228"};
-/// Investimento 3: tipo di investimento
+/// RS123 col. 3 Start-up o PMI innovativa
 inline constexpr TCampo<Quadro, QString> TipoInvestimento3{229, "rs3_229"};
-/// Investimento 3: importo
+/// RS123 col. 5 Investimento
 inline constexpr TCampo<Quadro, TDecimale> Investimento3{231, "rs3_231"};
-/// Investimento 3: detrazione
+/// RS123 col. 6 Detrazione
 inline constexpr TCampo<Quadro, TDecimale> Detrazione3{1231, "rs3_1231"};
-/// RS124 col. 2 Totale delle detrazioni
+/// RS124 Totale detrazione
 inline constexpr TCampo<Quadro, TDecimale> TotaleDetrazioni{233, "rs124002"};
-/// ZFU 1: codice
+/// RS130 col. 2 Numero del periodo d'imposta (ZFU)
 inline constexpr TCampo<Quadro, QString> CodiceZona1{234, "rs3_234"};
-/// ZFU 1: codice della zona franca urbana
+/// RS130 col. 1 Codice ZFU
 inline constexpr TCampo<Quadro, QString> Zfu1{1234, "rs3_1234"};
-/// ZFU 2: codice
+/// RS131 col. 2 Numero del periodo d'imposta (ZFU)
 inline constexpr TCampo<Quadro, QString> CodiceZona2{241, "rs3_241"};
-/// ZFU 2: codice della zona franca urbana
+/// RS131 col. 1 Codice ZFU
 inline constexpr TCampo<Quadro, QString> Zfu2{1241, "rs3_1241"};
-/// ZFU 3: codice
+/// RS132 col. 2 Numero del periodo d'imposta (ZFU)
 inline constexpr TCampo<Quadro, QString> CodiceZona3{248, "rs3_248"};
-/// ZFU 3: codice della zona franca urbana
+/// RS132 col. 1 Codice ZFU
 inline constexpr TCampo<Quadro, QString> Zfu3{1248, "rs3_1248"};
-/// ZFU 4: codice
+/// RS133 col. 2 Numero del periodo d'imposta (ZFU)
 inline constexpr TCampo<Quadro, QString> CodiceZona4{255, "rs3_255"};
-/// ZFU 4: codice della zona franca urbana
+/// RS133 col. 1 Codice ZFU
 inline constexpr TCampo<Quadro, QString> Zfu4{1255, "rs3_1255"};
-/// Aiuti di Stato: codice dell'aiuto
+/// RS401 col. 1 Codice aiuto
 inline constexpr TCampo<Quadro, QString> CodiceAiuto{12288, "rs3_12288"};
-/// Aiuti di Stato: tipo di norma
+/// RS401 col. 4 Base giuridica: tipo di norma
 inline constexpr TCampo<Quadro, QString> TipoNorma{12289, "rs3_12289"};
-/// Campo nascosto
+/// Campo che il modulo nasconde
 inline constexpr TCampo<Quadro, QString> Nascosto{12290, "rs3_12290"};
-/// Aiuti di Stato: forma giuridica
+/// RS401 col. 12 Forma giuridica
 inline constexpr TCampo<Quadro, QString> FormaGiuridica{12296, "rs3_12296"};
-/// Aiuti di Stato: dimensione dell'impresa
+/// RS401 col. 13 Dimensione dell'impresa
 inline constexpr TCampo<Quadro, QString> DimensioneImpresa{12297, "rs3_12297"};
-/// Aiuti di Stato: settore
+/// RS401 col. 15 Settore
 inline constexpr TCampo<Quadro, QString> Settore{12299, "rs3_12299"};
-/// Aiuti di Stato: attività
+/// RS401 col. 16 Tipo SIEG
 inline constexpr TCampo<Quadro, QString> AttivitaSieg{12300, "rs3_12300"};
-/// Aiuti di Stato: codice
+/// RS401 col. 25 Obiettivo
 inline constexpr TCampo<Quadro, QString> Codice12306{12306, "rs3_12306"};
-/// Aiuti di Stato: tipo di costo
+/// RS401 col. 26 Tipologia di costi
 inline constexpr TCampo<Quadro, QString> TipoCosto{12310, "rs3_12310"};
-/// RS410 col. 1 Quadro del reddito agevolabile (Campione d'Italia)
+/// RS410 col. 1 Redditi prodotti in euro a Campione d'Italia: codice
 inline constexpr TCampo<Quadro, QString> QuadroCampione{12322, "rs410_1"};
-/// RS410 col. 2 Reddito agevolabile (Campione d'Italia)
+/// RS410 col. 2 Redditi prodotti in euro a Campione d'Italia: importo
 inline constexpr TCampo<Quadro, TDecimale> RedditoCampione{12323, "rs410_2"};
-/// Codice (da 1 a 8)
+/// RS491 col. 1 Codice ZES
 inline constexpr TCampo<Quadro, QString> PrimoCodice{12340, "rs3_12340"};
-/// Codice (da 1 a 7)
+/// RS491 col. 2 Numero del periodo d'imposta (ZES)
 inline constexpr TCampo<Quadro, QString> SecondoCodice{12341, "rs3_12341"};
-/// Somma dei due codici
+/// Somma dei due codici del rigo RS491
 inline constexpr TCampo<Quadro, TDecimale> SommaCodici{12342, "rs3_12342"};
-/// Codice (da 1 a 8)
+/// RS492 col. 1 Codice ZES
 inline constexpr TCampo<Quadro, QString> TerzoCodice{12343, "rs3_12343"};
-/// Codice (da 1 a 7)
+/// RS492 col. 2 Numero del periodo d'imposta (ZES)
 inline constexpr TCampo<Quadro, QString> QuartoCodice{12344, "rs3_12344"};
-/// Quadro
+/// RS401 col. 3 Quadro
 inline constexpr TCampo<Quadro, QString> QuadroIndicato{12389, "rs3_12389"};
-/// Codice (da 1 a 8)
+/// RS494 col. 1 Codice ZES
 inline constexpr TCampo<Quadro, QString> Codice20000{20000, "rs3_20000"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
