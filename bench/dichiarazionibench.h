@@ -85,8 +85,12 @@ std::vector<TTabellaMappata> tabelleMappate()
             const TCampoDef &c = campi[colonna - 1];
             if (c.Tipo == tcDate || c.Nome.compare(QLatin1String("key2"), Qt::CaseInsensitive) == 0)
                 continue;
+            // a column of boxes that each take a code of their own holds one of those codes
+            const QString casella = linea.section(u'|', 2, 2) == QLatin1String("CB") ? linea.section(u'|', 3, 3).trimmed() : QString();
             t.Colonne << c.Nome;
-            t.Valori << (c.Tipo == tcText || c.Tipo == tcMemo ? QVariant(QStringLiteral("1")) : QVariant(1));
+            t.Valori << (!casella.isEmpty()                           ? QVariant(casella)
+                         : c.Tipo == tcText || c.Tipo == tcMemo ? QVariant(QStringLiteral("1"))
+                                                                : QVariant(1));
         }
         tabelle.push_back(t);
     }

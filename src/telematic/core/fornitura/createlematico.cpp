@@ -17,6 +17,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 
 TCreaTelematico *TelematicoCorrente = nullptr;
 
@@ -300,8 +301,14 @@ void TCreaTelematico::ScrivoRecordHd()
         return;
     }
     if (Target == TELEMATICO) {
-        if (!testaOCoda)
-            m_ordine.push_back({QByteArray(BufRec.data() + 1, 16).toUpper(), tipo, LeggoNum(18, 8), m_tof.pos()});
+        if (!testaOCoda) {
+            TRecordOrdinato r{{}, tipo, LeggoNum(18, 8), m_tof.pos()};
+            for (std::size_t i = 0; i < r.CodiceFiscale.size(); ++i) {
+                const char c = BufRec[i + 1];
+                r.CodiceFiscale[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            }
+            m_ordine.push_back(r);
+        }
         if (m_tof.write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
             erroreScrittura(QStringLiteral("Errore di scrittura nel file finale!!"));
     } else if (tipo == 'B') {
@@ -361,8 +368,8 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
         if (m_ris->write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
             erroreScrittura(QStringLiteral("Errore di scrittura nel file finale!!"));
         std::stable_sort(m_ordine.begin(), m_ordine.end(), [](const TRecordOrdinato &a, const TRecordOrdinato &b) {
-            if (a.CodiceFiscale != b.CodiceFiscale)
-                return a.CodiceFiscale < b.CodiceFiscale;
+            if (const int c = std::memcmp(a.CodiceFiscale.data(), b.CodiceFiscale.data(), a.CodiceFiscale.size()); c != 0)
+                return c < 0;
             if (a.Tipo != b.Tipo)
                 return a.Tipo < b.Tipo;
             if (a.Modulo != b.Modulo)

@@ -219,8 +219,10 @@ protected:
     bool m_interrotta = false;
 
 private:
+    // Kept for every record of the run: held inline, so that the index takes no memory of its own
+    // per record, which would scatter the heap the writing of each declaration works in.
     struct TRecordOrdinato {
-        QByteArray CodiceFiscale;
+        std::array<char, 16> CodiceFiscale;
         char Tipo;
         int Modulo;
         qint64 Posizione;
