@@ -228,6 +228,12 @@ TEST_F(UnioneISA, IRecordDeiDichiarantiISAEntranoTutti)
     EXPECT_EQ(Campo(record[8], 26, 3), QStringLiteral("002"));
     EXPECT_EQ(Campo(record.constLast(), 16, 45), QStringLiteral("000000002000000002000000000000000001000000001"));
     ConfrontaConGolden(Finale, QStringLiteral("unione_isa.tel"));
+
+    // a declarant named twice (another case too) has its records once
+    QFile::remove(Finale);
+    ASSERT_TRUE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {X, X.toLower()}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
+    ConfrontaConGolden(Finale, QStringLiteral("unione_isa.tel"));
 }
 
 TEST_F(UnioneISA, DichiarantiSenzaRecordISA)
@@ -245,6 +251,20 @@ TEST_F(UnioneISA, DichiarantiSenzaRecordISA)
     EXPECT_FALSE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {W}));
     ASSERT_EQ(host.Mostrati.size(), 2);
     EXPECT_TRUE(host.Mostrati[1].Contenuto.startsWith(QStringLiteral("Il file ISA non è stato trovato o elaborato")));
+    EXPECT_FALSE(QFile::exists(Finale));
+
+    // a transfer file ending in part of a record: told once, however many declarants, and no file
+    QFile f(NomeFileTelematicoISA2025());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("Q");
+    f.close();
+    host.Mostrati.clear();
+    EXPECT_FALSE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {X, Y}));
+    ASSERT_EQ(host.Mostrati.size(), 4) << host.Testi().join(u'\n').toStdString();
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("GetFileTelematicoISA2025")));
+    EXPECT_TRUE(host.Mostrati[1].Contenuto.contains(QStringLiteral("Codice fiscale: ") + X));
+    EXPECT_TRUE(host.Mostrati[2].Contenuto.contains(QStringLiteral("Codice fiscale: ") + Y));
+    EXPECT_TRUE(host.Mostrati[3].Contenuto.startsWith(QStringLiteral("Il file ISA non è stato trovato o elaborato")));
     EXPECT_FALSE(QFile::exists(Finale));
 
     // the ISA program left no transfer file: only the second message

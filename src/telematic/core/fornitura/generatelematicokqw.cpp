@@ -1012,7 +1012,8 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
         for (const TPassoFornitura &p : PassiFornitura)
             if (p.DopoRecordC)
                 passo(p);
-        if (acceso(FlagISA) && !DichiarantiISA().contains(Dichiarazione.CodFiscReale))
+        // (the merge takes a declarant named twice once: no search of the run's list here)
+        if (acceso(FlagISA) && t.Target == TELEMATICO)
             DichiarantiISA() << Dichiarazione.CodFiscReale;
         return true;
     } catch (const EAbort &) {

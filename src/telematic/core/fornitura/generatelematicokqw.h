@@ -64,6 +64,7 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
 // the row's declaration. 0 goes on; -1 stops the run after a declaration that failed.
 int GeneraTelematicoKQW(const TPrgConfCurrDich &Dichiarazione, bool Checked, bool DocuWare);
 
-// The declarants whose cover page has the ISA flag set, met by GeneraTelematicoKQW since the
-// list was last emptied (the ISA merge of the file reads it).
+// The declarants whose cover page has the ISA flag set, met by the supply-file writer since the
+// list was last emptied, in the order met; a declarant written again comes again (the ISA merge
+// of the file reads it and takes each once).
 QStringList &DichiarantiISA();

@@ -323,19 +323,58 @@ bool UnisciTelematicoISA(const QString &NomeFile, const QString &NomeFinale, con
     try {
         if (QFile::exists(isaTmp))
             SafeDeleteFile(isaTmp);
-        if (EsisteFileTelematicoISA2025())
+        if (EsisteFileTelematicoISA2025()) {
+            // The transfer file is read once, whatever the number of declarants: the records of
+            // each, in the order of the file.
+            TFileTelematico isa(NomeFileTelematicoISA2025());
+            QHash<QString, QList<qint64>> recordISA;
+            try {
+                isa.Apri();
+                if (isa.ByteResidui() != 0)
+                    throw EOSError(QStringLiteral("BlockRead: Read Error (il file termina con un record incompleto di %1 byte)")
+                                       .arg(isa.ByteResidui()));
+                TTelemBuffer buffer;
+                for (qint64 r = 1; r <= isa.NumeroRecord(); ++r) {
+                    isa.Leggi(r, buffer);
+                    recordISA[dichiarante(buffer).toCaseFolded()] << r;
+                }
+            } catch (const EAbort &) {
+                throw;
+            } catch (...) {
+                ViewEccezione(QStringLiteral("GetFileTelematicoISA" EDIZIONE_ANNO), {QStringLiteral("Nome file: ") + isa.NomeFile()});
+                recordISA.clear();
+            }
+            QFile uscita(isaTmp);
+            QSet<QString> uniti;  // a declarant named twice has its records once
+            TTelemBuffer buffer;
             for (const QString &cf : CodiciISA) {
                 codice = cf;
-                const QString estratto = temp + ChiaveFileTelematico(cf) + QStringLiteral("TMP");
-                if (!GetFileTelematicoISA2025(cf, estratto))
+                const QString chiave = cf.trimmed().toCaseFolded();
+                if (uniti.contains(chiave))
+                    continue;
+                const QList<qint64> record = recordISA.value(chiave);
+                if (record.isEmpty()) {
                     ViewMessaggio({QStringLiteral("Il file ISA non è stato trovato"), QStringLiteral("Codice fiscale: ") + cf,
                                    QStringLiteral("possibili cause:"),
                                    QStringLiteral("A) nel programma ISA non è stata inserita la posizione,"), QString(),
                                    QStringLiteral("B) nel frontespizio è stata erroneamente barrata la casella \"ISA\"")},
                                   QString(), tmInformazione);
-                else if (!AppendSecondFile(estratto, isaTmp))
-                    throw EOSError(QStringLiteral("Impossibile accodare il file ") + estratto);
+                    continue;
+                }
+                uniti.insert(chiave);
+                if (!uscita.isOpen() && !uscita.open(QIODevice::WriteOnly))
+                    throw EOSError(QStringLiteral("Impossibile creare il file ") + isaTmp + QStringLiteral(": ") + uscita.errorString());
+                for (const qint64 r : record) {
+                    isa.Leggi(r, buffer);
+                    if (uscita.write(buffer.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
+                        throw EOSError(QStringLiteral("Impossibile scrivere il file ") + isaTmp + QStringLiteral(": ") +
+                                       uscita.errorString());
+                }
             }
+            if (uscita.isOpen() && !uscita.flush())
+                throw EOSError(QStringLiteral("Impossibile scrivere il file ") + isaTmp + QStringLiteral(": ") + uscita.errorString());
+            uscita.close();
+        }
         MostraAttesaAttenzione(QStringLiteral("Fase finale di generazione (1)"));
         if (CodiciISA.isEmpty()) {
             copiaFile(temp + NomeFile, NomeFinale);

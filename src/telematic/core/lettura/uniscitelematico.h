@@ -71,7 +71,8 @@ bool EsisteFileTelematicoISA2025();
 // is missing, holds none of them or cannot be read whole.
 bool GetFileTelematicoISA2025(const QString &CodiceFiscale, const QString &NomeFile);
 // The ISA merge at the end of the telematic command: the records of the ISA-flagged declarants
-// (CodiciISA, real tax codes in the generator's order) are merged into the temporary folder +
-// NomeFile, which becomes NomeFinale; with no flagged declarant the file is copied unchanged.
+// (CodiciISA, real tax codes in the generator's order; a code named twice is taken once) are
+// merged into the temporary folder + NomeFile, which becomes NomeFinale; with no flagged
+// declarant the file is copied unchanged. The ISA transfer file is read once.
 // True when NomeFinale was written.
 bool UnisciTelematicoISA(const QString &NomeFile, const QString &NomeFinale, const QStringList &CodiciISA);
