@@ -9,6 +9,7 @@
 #include "database/core/sql/dichiaranti.h"
 #include "database/core/lock/locks.h"
 #include "database/core/definizioni/resinfo.h"
+#include "database/core/sql/scorriquery.h"
 #include "database/core/sql/tabelladatiquery.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/valori/codicefiscale.h"
@@ -239,13 +240,28 @@ void TSessioneDichiarante::InitDichiarantiRecenti()
 {
     try {
         const QString tabella = GetNomeTabellaRes(PrgConf.SelDich.IdRes);
-        TTabellaDati esistenti;
-        if (tabella.isEmpty() || !LeggiTabellaDati(QStringLiteral("select key1 from ") + tabella, esistenti))
+        if (tabella.isEmpty())
             return;
+        // Only the listed codes are looked for (key1 compares ignoring case, as the list does): a
+        // start does not read the keys of every declaration for the few the list holds.
+        const QStringList &voci = PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti;
+        QVariantList cercati;
+        QStringList segnaposti;
+        for (const QString &voce : voci)
+            if (const QString codice = voce.section(QLatin1Char('*'), 0, 0).trimmed(); !codice.isEmpty()) {
+                cercati << codice;
+                segnaposti << QStringLiteral("?");
+            }
         QStringList codici;
-        for (int r = 0; r < esistenti.NumeroRighe(); ++r)
-            codici << esistenti.Testo(r, 0).trimmed();
-        Recenti.InitDichiarantiRecenti(PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti, codici);
+        if (!cercati.isEmpty() &&
+            !ScorriQueryValori(QStringLiteral("select key1 from ") + tabella + QStringLiteral(" where key1 in (") +
+                                   segnaposti.join(QLatin1Char(',')) + QLatin1Char(')'),
+                               cercati, [&](const TRigaQuery &r) {
+                                   codici << r.Valore(0).toString().trimmed();
+                                   return true;
+                               }))
+            return;
+        Recenti.InitDichiarantiRecenti(voci, codici);
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("InitDichiarantiRecenti"), QString());
     }
