@@ -98,23 +98,23 @@ protected:
 
 } // namespace
 
-// Every line of RX passed, credit first, as the table of lines gives it: debt type, instalments
-// (those chosen or 1), the region code on RX4 only, the credit's tax code; RX2 and RX14 not at all.
+// Every line of RX passed, credit first, as the table of lines gives it: the form's line of each
+// tax with its debt type, instalments (those chosen or 1) and credit's tax code; the lines whose
+// taxes have no debt type (RX2, RX4, RX13, RX15, RX16) not at all.
 TEST_F(DbPassaggioF24, RighiRX)
 {
     const struct {
         int Rigo, Tipo, Rate;
         const char *Credito;
     } attesi[] = {
-        {1, 14, 3, "1100"}, {3, 20, 3, "1242"}, {4, 21, 1, ""},    {5, 17, 3, ""},     {6, 60, 1, "1121"},
-        {7, 62, 1, ""},     {8, 64, 1, "1126"}, {9, 63, 1, "1821"}, {10, 65, 1, "1823"}, {11, 66, 1, "1822"},
-        {12, 68, 3, "4005"}, {13, 69, 1, "1843"}, {15, 70, 1, ""},  {16, 71, 1, "1837"},
+        {1, 14, 3, "1100"},  {5, 20, 3, "1242"},  {7, 17, 3, ""},     {8, 60, 1, "1121"}, {9, 63, 1, "1821"}, {10, 65, 1, "1823"},
+        {11, 64, 1, "1126"}, {12, 66, 1, "1822"}, {14, 68, 3, "4005"}, {17, 70, 1, ""},    {18, 71, 1, "1837"},
     };
     ASSERT_EQ(RighiRXPassaggioF24().size(), std::size(attesi));
     Opzioni(1, 3);
     QList<std::pair<const char *, const char *>> importi;
     static QList<QByteArray> nomi;
-    for (int rigo = 1; rigo <= 16; ++rigo) {
+    for (int rigo = 1; rigo <= 18; ++rigo) {
         const QString rigo3 = QStringLiteral("rx%1").arg(rigo, 3, 10, QLatin1Char('0'));
         nomi << (rigo3 + QStringLiteral("001")).toLatin1() << (rigo3 + QStringLiteral("005")).toLatin1();
     }
@@ -127,7 +127,7 @@ TEST_F(DbPassaggioF24, RighiRX)
     QStringList debiti, crediti;
     int k = 0, kc = 0;
     for (const auto &a : attesi) {
-        debiti << QStringLiteral("%1|2|2025|%2|1|%3|100|100|%4|2024").arg(++k).arg(a.Tipo).arg(a.Rigo == 4 ? QStringLiteral("08") : QString()).arg(a.Rate);
+        debiti << QStringLiteral("%1|2|2025|%2|1||100|100|%3|2024").arg(++k).arg(a.Tipo).arg(a.Rate);
         if (*a.Credito)
             crediti << QStringLiteral("%1|%2|2024|50|31/12/2025|").arg(++kc).arg(QString::fromLatin1(a.Credito));
     }
@@ -143,7 +143,7 @@ TEST_F(DbPassaggioF24, RighiRX)
 TEST_F(DbPassaggioF24, DueVolteArchivioIdentico)
 {
     Opzioni(1, 2, "300");
-    RX({{"rx001001", "1000"}, {"rx001005", "200"}, {"rx006001", "80"}, {"rx012005", "30"}});
+    RX({{"rx001001", "1000"}, {"rx001005", "200"}, {"rx008001", "80"}, {"rx012005", "30"}});
     const auto archivio = [] {
         return RigheQuery(QStringLiteral("select key2, tipoimpost, impostadeb, rate, periodo, coalesce(cod_trib_, ''), rata1, rata2, scad1, "
                                          "int_2n from %1 order by key1, key2")
@@ -231,7 +231,7 @@ TEST_F(DbPassaggioF24, ImportiCheCambiano)
 TEST_F(DbPassaggioF24, CreditoConUtilizziBloccati)
 {
     Opzioni(1, 1);
-    RX({{"rx006005", "1000"}});
+    RX({{"rx008005", "1000"}});
     ASSERT_TRUE(Passa());
     Uso(1, IdCredito("1121"), "800", Oggi.addDays(-1));
     const QStringList testa = {QStringLiteral("Gli utilizzi dei crediti con CT: 1121 risultano BLOCCATI o utilizzati con data antecedente!!")};
@@ -258,7 +258,7 @@ TEST_F(DbPassaggioF24, CreditoConUtilizziBloccati)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.Caso);
         host.Mostrati.clear();
-        RX({{"rx006005", c.Nuovo}});
+        RX({{"rx008005", c.Nuovo}});
         ASSERT_TRUE(Passa());
         EXPECT_EQ(host.Testi(), c.Avviso.isEmpty() ? QStringList() : QStringList{c.Avviso.join(CRLF)});
         EXPECT_EQ(RigheQuery(QStringLiteral("select importo from %1").arg(T(IdResCreditiF24))), QStringList{QString::fromLatin1(c.Stored)});
@@ -298,14 +298,14 @@ TEST_F(DbPassaggioF24, SenzaFlagRateazione)
 TEST_F(DbPassaggioF24, IdUnicoDistintiNelloStessoIstante)
 {
     Opzioni(1, 1);
-    RX({{"rx001005", "100"}, {"rx003005", "200"}});
+    RX({{"rx001005", "100"}, {"rx005005", "200"}});
     ASSERT_TRUE(Passa());
     const QString primo = IdCredito("1100"), secondo = IdCredito("1242");
     EXPECT_EQ(primo, QStringLiteral("20260601100000000"));
     EXPECT_EQ(secondo, QStringLiteral("20260601100000001"));
     Uso(1, primo, "10", Oggi.addDays(5));
     Uso(2, secondo, "20", Oggi.addDays(5));
-    RX({{"rx003005", "200"}});
+    RX({{"rx005005", "200"}});
     ASSERT_TRUE(Passa());
     EXPECT_EQ(RigheQuery(QStringLiteral("select id_unico from %1").arg(T(IdResUtilizziCreditiF24))), QStringList{secondo});
     EXPECT_EQ(Crediti(), QStringList{QStringLiteral("1|1242|2024|200|31/12/2025|")});

@@ -28,21 +28,21 @@ constexpr int TipoMinimoIvaStudi = 5;
 constexpr int TipoImpostaIvaStudi = 39;
 constexpr int TipoImpostaConRegione = 99;
 
+// Each line is the form's line of its tax (RX9 and RX10 are lines of earlier editions, still read
+// where an archive keeps them); the taxes of earlier editions that the form has no line for (RM
+// part VII, RQ parts IV and XIX) are no longer passed.
 const QList<TRigoRXF24> RighiRX = {
     {1, "RX01 Imposta sostitutiva di cui al quadro RT - sez. I, II e VI - 1100", 14, true, false, "1100"},
-    {3, "RX03 Imposte sostitutive di cui al quadro RM - sez. V e VI - 1242", 20, true, false, "1242"},
-    {4, "RX04 Imposte sostitutive di cui al quadro RM - sez. VII - 1245", 21, false, true, ""},
-    {5, "RX05 Imposte sostitutive di cui al quadro RQ - sez. I - 2728", 17, true, false, ""},
-    {6, "RX06 Imposte sostitutive di cui al quadro RQ - sez. III - 1121", 60, false, false, "1121"},
-    {7, "RX07 Imposte sostitutive di cui al quadro RQ - sez. IV - 1123", 62, false, false, ""},
-    {8, "RX08 Imposte sostitutive di cui al quadro RQ - sez. VI A - 1126", 64, false, false, "1126"},
+    {5, "RX05 Imposte sostitutive di cui al quadro RM - sez. V e VI - 1242", 20, true, false, "1242"},
+    {7, "RX07 Imposte sostitutive di cui al quadro RQ - sez. I - 2728", 17, true, false, ""},
+    {8, "RX08 Imposte sostitutive di cui al quadro RQ - sez. III - 1121", 60, false, false, "1121"},
     {9, "RX09 Imposte sostitutive di cui al quadro RQ - sez. VI B, rigo RQ25, col.4 - 1821", 63, false, false, "1821"},
     {10, "RX10 Imposte sostitutive di cui al quadro RQ - sez. VI B, rigo RQ25, col.6 - 1823", 65, false, false, "1823"},
-    {11, "RX11 Imposta maggior valore IRAP - sez. VI B, rigo RQ28 - 1822", 66, false, false, "1822"},
-    {12, "RX12 Imposta di cui al quadro RQ - sez XII - 4005", 68, true, false, "4005"},
-    {13, "RX13 Imposta di cui al quadro RQ - sez XIX - 1843", 69, false, false, "1843"},
-    {15, "RX15 Imposta di cui al quadro RQ - sez XXII beni - 1836", 70, false, false, ""},
-    {16, "RX16 Imposta di cui al quadro RQ - sez XXII riserve - 1837", 71, false, false, "1837"},
+    {11, "RX11 Imposte sostitutive di cui al quadro RQ - sez. VI A, rigo RQ23 - 1126", 64, false, false, "1126"},
+    {12, "RX12 Imposta maggior valore IRAP - sez. VI B, rigo RQ24 - 1822", 66, false, false, "1822"},
+    {14, "RX14 Imposta di cui al quadro RQ - sez XII - 4005", 68, true, false, "4005"},
+    {17, "RX17 Imposta di cui al quadro RQ - sez XXII beni - 1836", 70, false, false, ""},
+    {18, "RX18 Imposta di cui al quadro RQ - sez XXII riserve - 1837", 71, false, false, "1837"},
 };
 
 QString colonnaRX(int Rigo, int Colonna)

@@ -35,7 +35,8 @@ struct TRigoRXF24 {
     bool CodiceRegione;
     const char *TributoCredito;
 };
-/// The lines of RX passed, in the order they are passed (RX2 and RX14 are not).
+/// The lines of RX passed, in the order they are passed, each the form's line of its tax (RX2,
+/// RX4, RX13, RX15, RX16 and RX21 are not: no F24 debt type holds their taxes).
 const QList<TRigoRXF24> &RighiRXPassaggioF24();
 
 /// The tax year of the return (the edition's year minus one): the period of the debts and the year
