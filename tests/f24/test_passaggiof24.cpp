@@ -14,6 +14,7 @@
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/messaggi/logform.h"
 #include "sections/core/moduli/distintequadri.h"
+#include "sections/core/moduli/telematicoquadri.h"
 #include "database/core/sistema/tracelog.h"
 #include "database/core/sql/campi.h"
 #include "support/testsupport.h"
@@ -135,6 +136,25 @@ TEST_F(DbPassaggioF24, RighiRX)
     EXPECT_EQ(Crediti(), crediti);
     EXPECT_TRUE(EsisteTraceLog(Cf + QStringLiteral(".SFF")));
     EXPECT_EQ(Log.first(), QStringLiteral("• rx01 imposta sostitutiva di cui al quadro rt - sez. i, ii e vi - 1100 - € 50,00"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The taxes the take-over writes (RM part V and VI in RX5, RQ24 in RX12, CP in RX21) and one the
+// user types (RQ part III in RX8) become the debts of their own taxes, and the supply file carries
+// each of those columns under a code of its own: CP's tax is no longer passed as RQ part XXII.
+TEST_F(DbPassaggioF24, ImposteNeiRighiDelModello)
+{
+    Opzioni(1, 1);
+    RX({{"rx005001", "300"}, {"rx008001", "80"}, {"rx012001", "100"}, {"rx021001", "60"}});
+    ASSERT_TRUE(Passa());
+    EXPECT_EQ(Debiti(), (QStringList{QStringLiteral("1|2|2025|20|1||100|300|1|2024"), QStringLiteral("2|2|2025|60|1||100|80|1|2024"),
+                                     QStringLiteral("3|2|2025|66|1||100|100|1|2024")}));
+    const TTelematicoQuadro *rx = TelematicoDelQuadro(25);
+    ASSERT_TRUE(rx);
+    for (const char *colonna : {"rx005001", "rx008001", "rx012001", "rx021001"})
+        EXPECT_FALSE(std::any_of(rx->NonTrasmesse.cbegin(), rx->NonTrasmesse.cend(),
+                                 [colonna](const TColonnaNonTrasmessa &c) { return qstrcmp(c.Colonna, colonna) == 0; }))
+            << colonna;
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
