@@ -43,12 +43,20 @@ inline constexpr TCampo<Quadro, TDecimale> CompensareRX3{115, "rx003005"};
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX4{118, "rx004001"};
 /// Rigo RX4: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX4{122, "rx004002"};
+/// Rigo RX4: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX4{230, "rx004003"};
+/// Rigo RX4: rimborso
+inline constexpr TCampo<Quadro, TDecimale> RimborsoRX4{231, "rx004004"};
 /// Rigo RX4: credito da compensare (il modello non ha la colonna 5)
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX4{123, "rx004005"};
 /// Rigo RX5: importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX5{124, "rx005001"};
 /// Rigo RX5: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX5{125, "rx005002"};
+/// Rigo RX5: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX5{232, "rx005003"};
+/// Rigo RX5: rimborso
+inline constexpr TCampo<Quadro, TDecimale> RimborsoRX5{233, "rx005004"};
 /// Rigo RX5: credito da compensare (il modello non ha la colonna 5)
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX5{126, "rx005005"};
 /// Rigo RX6 (edizioni precedenti): importo a debito
@@ -63,6 +71,8 @@ inline constexpr TCampo<Quadro, TDecimale> CompensareRX6{130, "rx006005"};
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX7{131, "rx007001"};
 /// Rigo RX7: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX7{132, "rx007002"};
+/// Rigo RX7: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX7{234, "rx007003"};
 /// Rigo RX7: rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX7{133, "rx007004"};
 /// Rigo RX7: credito da compensare (il modello non ha la colonna 5)
@@ -71,6 +81,8 @@ inline constexpr TCampo<Quadro, TDecimale> CompensareRX7{134, "rx007005"};
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX8{135, "rx008001"};
 /// Rigo RX8: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX8{136, "rx008002"};
+/// Rigo RX8: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX8{235, "rx008003"};
 /// Rigo RX8: rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX8{137, "rx008004"};
 /// Rigo RX8: credito da compensare
@@ -105,12 +117,18 @@ inline constexpr TCampo<Quadro, TDecimale> CompensareRX11{151, "rx011005"};
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX12{152, "rx012001"};
 /// Rigo RX12: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX12{153, "rx012002"};
+/// Rigo RX12: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX12{236, "rx012003"};
+/// Rigo RX12: rimborso
+inline constexpr TCampo<Quadro, TDecimale> RimborsoRX12{237, "rx012004"};
 /// Rigo RX12: credito da compensare
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX12{154, "rx012005"};
 /// Rigo RX13: importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX13{155, "rx013001"};
 /// Rigo RX13: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX13{156, "rx013002"};
+/// Rigo RX13: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX13{238, "rx013003"};
 /// Rigo RX13: rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX13{157, "rx013004"};
 /// Rigo RX13: credito da compensare
@@ -119,6 +137,8 @@ inline constexpr TCampo<Quadro, TDecimale> CompensareRX13{158, "rx013005"};
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX14{159, "rx014001"};
 /// Rigo RX14: credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX14{160, "rx014002"};
+/// Rigo RX14: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX14{239, "rx014003"};
 /// Rigo RX14: rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX14{161, "rx014004"};
 /// Rigo RX14: credito da compensare
@@ -127,6 +147,8 @@ inline constexpr TCampo<Quadro, TDecimale> CompensareRX14{162, "rx014005"};
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX15{171, "rx015001"};
 /// Rigo RX15: credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX15{172, "rx015002"};
+/// Rigo RX15: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX15{240, "rx015003"};
 /// Rigo RX15: rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX15{173, "rx015004"};
 /// Rigo RX15: credito da compensare
@@ -135,6 +157,10 @@ inline constexpr TCampo<Quadro, TDecimale> CompensareRX15{174, "rx015005"};
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX16{175, "rx016001"};
 /// Rigo RX16: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX16{176, "rx016002"};
+/// Rigo RX16: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX16{241, "rx016003"};
+/// Rigo RX16: rimborso
+inline constexpr TCampo<Quadro, TDecimale> RimborsoRX16{242, "rx016004"};
 /// Rigo RX16: credito da compensare
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX16{177, "rx016005"};
 /// Importo utilizzato (non oltre 10 euro azzerato)
@@ -206,22 +232,24 @@ inline constexpr TVoceCampo Elenco[] = {
     {103, "rx001001"}, {104, "rx001002"}, {105, "rx001003"}, {106, "rx001004"}, {107, "rx001005"},
     {108, "rx002001"}, {109, "rx002002"}, {110, "rx002003"}, {111, "rx002004"}, {112, "rx002005"},
     {113, "rx003001"}, {114, "rx003002"}, {115, "rx003005"}, {118, "rx004001"}, {122, "rx004002"},
-    {123, "rx004005"}, {124, "rx005001"}, {125, "rx005002"}, {126, "rx005005"}, {127, "rx006001"},
-    {128, "rx006002"}, {129, "rx006004"}, {130, "rx006005"}, {131, "rx007001"}, {132, "rx007002"},
-    {133, "rx007004"}, {134, "rx007005"}, {135, "rx008001"}, {136, "rx008002"}, {137, "rx008004"},
-    {138, "rx008005"}, {139, "rx009001"}, {140, "rx009002"}, {141, "rx009004"}, {142, "rx009005"},
-    {143, "rx010001"}, {144, "rx010002"}, {145, "rx010004"}, {146, "rx010005"}, {147, "rx011001"},
-    {148, "rx011002"}, {149, "rx011003"}, {150, "rx011004"}, {151, "rx011005"}, {152, "rx012001"},
-    {153, "rx012002"}, {154, "rx012005"}, {155, "rx013001"}, {156, "rx013002"}, {157, "rx013004"},
-    {158, "rx013005"}, {159, "rx014001"}, {160, "rx014002"}, {161, "rx014004"}, {162, "rx014005"},
-    {171, "rx015001"}, {172, "rx015002"}, {173, "rx015004"}, {174, "rx015005"}, {175, "rx016001"},
-    {176, "rx016002"}, {177, "rx016005"}, {169, "rx_169"}, {179, "rx017001"}, {180, "rx017002"},
-    {181, "rx017003"}, {182, "rx017004"}, {183, "rx017005"}, {184, "rx018001"}, {185, "rx018002"},
-    {186, "rx018003"}, {187, "rx018004"}, {188, "rx018005"}, {189, "rx19_1"}, {190, "rx19_5"},
-    {191, "rx19_6"}, {192, "rx19_7"}, {194, "rx20_1"}, {195, "rx20_5"}, {196, "rx20_6"}, {197, "rx20_7"},
-    {199, "rx21_1"}, {200, "rx21_5"}, {201, "rx21_6"}, {202, "rx21_7"}, {204, "rx22_1"}, {205, "rx22_5"},
-    {206, "rx22_6"}, {207, "rx22_7"}, {224, "rx_224"}, {225, "rx_225"}, {226, "rx021001"}, {227, "rx021003"},
-    {228, "rx021004"},
+    {230, "rx004003"}, {231, "rx004004"}, {123, "rx004005"}, {124, "rx005001"}, {125, "rx005002"},
+    {232, "rx005003"}, {233, "rx005004"}, {126, "rx005005"}, {127, "rx006001"}, {128, "rx006002"},
+    {129, "rx006004"}, {130, "rx006005"}, {131, "rx007001"}, {132, "rx007002"}, {234, "rx007003"},
+    {133, "rx007004"}, {134, "rx007005"}, {135, "rx008001"}, {136, "rx008002"}, {235, "rx008003"},
+    {137, "rx008004"}, {138, "rx008005"}, {139, "rx009001"}, {140, "rx009002"}, {141, "rx009004"},
+    {142, "rx009005"}, {143, "rx010001"}, {144, "rx010002"}, {145, "rx010004"}, {146, "rx010005"},
+    {147, "rx011001"}, {148, "rx011002"}, {149, "rx011003"}, {150, "rx011004"}, {151, "rx011005"},
+    {152, "rx012001"}, {153, "rx012002"}, {236, "rx012003"}, {237, "rx012004"}, {154, "rx012005"},
+    {155, "rx013001"}, {156, "rx013002"}, {238, "rx013003"}, {157, "rx013004"}, {158, "rx013005"},
+    {159, "rx014001"}, {160, "rx014002"}, {239, "rx014003"}, {161, "rx014004"}, {162, "rx014005"},
+    {171, "rx015001"}, {172, "rx015002"}, {240, "rx015003"}, {173, "rx015004"}, {174, "rx015005"},
+    {175, "rx016001"}, {176, "rx016002"}, {241, "rx016003"}, {242, "rx016004"}, {177, "rx016005"},
+    {169, "rx_169"}, {179, "rx017001"}, {180, "rx017002"}, {181, "rx017003"}, {182, "rx017004"},
+    {183, "rx017005"}, {184, "rx018001"}, {185, "rx018002"}, {186, "rx018003"}, {187, "rx018004"},
+    {188, "rx018005"}, {189, "rx19_1"}, {190, "rx19_5"}, {191, "rx19_6"}, {192, "rx19_7"}, {194, "rx20_1"},
+    {195, "rx20_5"}, {196, "rx20_6"}, {197, "rx20_7"}, {199, "rx21_1"}, {200, "rx21_5"}, {201, "rx21_6"},
+    {202, "rx21_7"}, {204, "rx22_1"}, {205, "rx22_5"}, {206, "rx22_6"}, {207, "rx22_7"}, {224, "rx_224"},
+    {225, "rx_225"}, {226, "rx021001"}, {227, "rx021003"}, {228, "rx021004"},
 };
 
 } // namespace campi::rx
