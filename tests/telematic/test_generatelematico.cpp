@@ -615,6 +615,15 @@ TEST_F(DbGeneraTelematico, OgniCodiceNellaSuaCasella)
         {"vo_1402", "O", {}, "Quadro VO, rigo VO3 (modulo 1): il valore \"O\" non è fra quelli del campo (I, E)"},
         {"vo_1400", "R", {}, "Quadro VO, rigo VO1 (modulo 1): il valore \"R\" non è fra quelli del campo (O)"},
         {"vo_1403", "O", {}, "Quadro VO: |modulo 1: "},
+        // the countries of lines VO16 and VO17 in the order of the VO10 table, which has two more
+        {"vo_22000", "O", {QStringLiteral("VO016001")}, ""},
+        {"vo_22000", "R", {QStringLiteral("VO017001")}, ""},
+        {"vo_22014", "O", {QStringLiteral("VO016007")}, ""},
+        {"vo_22024", "R", {QStringLiteral("VO017011")}, ""},
+        {"vo_22054", "O", {QStringLiteral("VO016026")}, ""},
+        {"vo_22054", "I", {}, "Quadro VO, rigo VO16 (modulo 1): il valore \"I\" non è fra quelli del campo (O, R)"},
+        {"vo_22012", "O", {}, "Quadro VO: |modulo 1: |Irlanda del Nord"},
+        {"vo_22022", "R", {}, "Quadro VO: |modulo 1: |San Marino"},
     };
     DichiarazioneCompleta();
     Terreni = 0;

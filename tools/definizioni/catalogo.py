@@ -76,11 +76,18 @@ COLONNE_DA_ACCERTARE = {
                               "un rigo d'imposta (debito, eccedenza, rimborso) o non c'e'" % (r, r))
          for r in (19, 20, 21, 22) for c in (1, 5, 6, 7)]),
     "089-ru": {"ru_144": "campo del rigo RU100 dopo la base di calcolo (col. 8), che il catalogo non ha"},
-    # Quadro VO: dopo il 1402 la maschera da' di un campo solo il numero e i codici ammessi; nessuna
-    # fonte ne da' il rigo del modello (la sequenza dei campi non segue quella delle caselle).
-    "079-vo": {"vo_%d" % n: "campo %d del quadro VO: la maschera ne da' solo i codici ammessi, non il rigo" % n
-               for n in list(range(1403, 1442)) + [11403, 11410] + list(range(11426, 11441)) + [11442, 14311]
-               + list(range(22000, 22057, 2)) + [41435, 51436, 61437, 61438, 61440]},
+    # Quadro VO: dopo il 1402 la maschera da' di un campo solo il numero e i codici ammessi, e la serie dei
+    # campi non ricalca i righi del modello (42 campi di rigo, 15 con un secondo campo, tre alternativi,
+    # nessuno per i paesi dei righi VO10 e VO11); i campi dei righi VO16 e VO17 sono nella sorgente.
+    "079-vo": dict(
+        [("vo_%d" % n, "campo %d del quadro VO: la maschera ne da' solo i codici ammessi e nessuna fonte ne da' "
+                       "il rigo (la serie dei campi non segue le caselle del modello)" % n)
+         for n in list(range(1403, 1442)) + [11403, 11410] + list(range(11426, 11441)) + [11442, 14311]
+         + [41435, 51436, 61437, 61438, 61440]] +
+        [("vo_22012", "riga dell'Irlanda del Nord della tabella dei paesi: i righi VO16 e VO17 non ne hanno la casella"),
+         ("vo_22022", "riga di San Marino della tabella dei paesi: i righi VO16 e VO17 non ne hanno la casella"),
+         ("vo_22056", "campo della sola opzione dopo la tabella dei righi VO16 e VO17: il VO18 e' della sola "
+                      "opzione, ma lo sono anche il VO27 e caselle del VO9 e del VO13")]),
 }
 # Codes that only the print of a section shows and the supply file never carries.
 SOLO_STAMPA = {"RU001000"}
