@@ -101,21 +101,25 @@ protected:
 
 // Every line of RX passed, credit first, as the table of lines gives it: the form's line of each
 // tax with its debt type, instalments (those chosen or 1) and credit's tax code; the lines whose
-// taxes have no debt type (RX2, RX4, RX13, RX15, RX16) not at all.
+// taxes have no debt type (RX2, RX4, RX13, RX15, RX16) not at all, nor the taxes of earlier editions
+// without a form line.
 TEST_F(DbPassaggioF24, RighiRX)
 {
     const struct {
         int Rigo, Tipo, Rate;
         const char *Credito;
     } attesi[] = {
-        {1, 14, 3, "1100"},  {5, 20, 3, "1242"},  {7, 17, 3, ""},     {8, 60, 1, "1121"}, {9, 63, 1, "1821"}, {10, 65, 1, "1823"},
-        {11, 64, 1, "1126"}, {12, 66, 1, "1822"}, {14, 68, 3, "4005"}, {17, 70, 1, ""},    {18, 71, 1, "1837"},
+        {1, 14, 3, "1100"},  {5, 20, 3, "1242"},  {7, 17, 3, ""},     {8, 60, 1, "1121"}, {11, 64, 1, "1126"},
+        {12, 66, 1, "1822"}, {14, 68, 3, "4005"}, {17, 70, 1, ""},    {18, 71, 1, "1837"},
     };
-    ASSERT_EQ(RighiRXPassaggioF24().size(), std::size(attesi));
+    ASSERT_EQ(std::count_if(RighiRXPassaggioF24().cbegin(), RighiRXPassaggioF24().cend(), [](const TRigoRXF24 &r) { return r.Rigo > 0; }),
+              qsizetype(std::size(attesi)));
     Opzioni(1, 3);
     QList<std::pair<const char *, const char *>> importi;
     static QList<QByteArray> nomi;
     for (int rigo = 1; rigo <= 18; ++rigo) {
+        if (rigo == 3 || rigo == 6 || rigo == 9 || rigo == 10)
+            continue;  // lines of earlier editions
         const QString rigo3 = QStringLiteral("rx%1").arg(rigo, 3, 10, QLatin1Char('0'));
         nomi << (rigo3 + QStringLiteral("001")).toLatin1() << (rigo3 + QStringLiteral("005")).toLatin1();
     }
@@ -155,6 +159,34 @@ TEST_F(DbPassaggioF24, ImposteNeiRighiDelModello)
         EXPECT_FALSE(std::any_of(rx->NonTrasmesse.cbegin(), rx->NonTrasmesse.cend(),
                                  [colonna](const TColonnaNonTrasmessa &c) { return qstrcmp(c.Colonna, colonna) == 0; }))
             << colonna;
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A value in one of RX's lines of earlier editions stops the pass before anything is written, naming
+// it; once carried into the form's line, the pass runs and the debt an earlier pass stored for a tax
+// without a form line goes.
+TEST_F(DbPassaggioF24, RighiDiEdizioniPrecedenti)
+{
+    Opzioni(1, 1);
+    Riga(IdResDebitiF24, {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("provenienz"), QStringLiteral("annoprove"),
+                          QStringLiteral("tipoimpost"), QStringLiteral("flagrate"), QStringLiteral("impostadeb"), QStringLiteral("rate"),
+                          QStringLiteral("matricolai")},
+         {Cf, 1, ProvenienzaDichiarazione, AnnoTabelleF24, 63, 1, 40.0, 1, QString()});
+    const QStringList prima = Debiti();
+    RX({{"rx001001", "500"}, {"rx009001", "40"}, {"rx19_1", "7"}});
+    EXPECT_FALSE(Passa());
+    EXPECT_EQ(Debiti(), prima);
+    const QStringList messaggio = {QStringLiteral("Passaggio dati F24 non eseguito: nel quadro RX sono compilati righi di edizioni "
+                                                  "precedenti, che il modello non ha:"),
+                                   QStringLiteral("Rigo RX9 (edizioni precedenti): importo a debito (valore 40,00)"),
+                                   QStringLiteral("Rigo RX19 (edizioni precedenti): credito (valore 7,00)"),
+                                   QStringLiteral("Riportare ogni importo nel rigo del modello e ripetere il passaggio; l'archivio F24 è "
+                                                  "rimasto come prima.")};
+    EXPECT_EQ(host.Testi(), QStringList{messaggio.join(CRLF)});
+    host.Mostrati.clear();
+    RX({{"rx001001", "500"}, {"rx011001", "40"}});
+    ASSERT_TRUE(Passa()) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(Debiti(), (QStringList{QStringLiteral("1|2|2025|14|1||100|500|1|2024"), QStringLiteral("2|2|2025|64|1||100|40|1|2024")}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
