@@ -1,6 +1,8 @@
 #include "aiutopdf.h"
 #include "cartellastampa.h"
 #include "print/core/esportazioneschermo.h"
+#include "print/core/motorepdf.h"
+#include "print/core/quickpdf.h"
 #include "print/ui/esportazioneschermo.h"
 
 #include <QDate>
@@ -175,6 +177,35 @@ TEST_F(EsportazioneSchermo, SenzaComponenteOCartellaMancante)
     EXPECT_TRUE(testo.contains(QStringLiteral("Impossibile scrivere il file PDF."))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("ExportComponentToPDF"))) << testo.toStdString();
     messaggi.Mostrati.clear();
+}
+
+// With the PDF module missing, the export fails whole and says which library; so does every
+// operation of the PDF object, which then answers 0.
+TEST_F(EsportazioneSchermo, ModuloPdfAssente)
+{
+    const QByteArray assente = "/percorso/assente/libredditi-qpdf.so";
+    SostituisciFileModuloPdf(assente);
+    auto schermo = Schermo(300, 3);
+    TExportPDFOptions o;
+    o.Component = schermo.get();
+    o.NomeFilePDF = Percorso(QStringLiteral("schermo.pdf"));
+    const bool esportato = ExportComponentToPDF(o);
+    TQuickPDFApp pdf;
+    const int documento = pdf.NewDocument();
+    const QString errore = pdf.UltimoErrore();
+    SostituisciFileModuloPdf({});
+    EXPECT_FALSE(esportato);
+    EXPECT_FALSE(QFile::exists(o.NomeFilePDF));
+    ASSERT_EQ(messaggi.Mostrati.size(), 1);
+    const QString testo = messaggi.Mostrati.first().Contenuto + messaggi.Mostrati.first().Dettagli;
+    EXPECT_TRUE(testo.contains(QStringLiteral("Non è possibile usare la libreria qpdf"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QString::fromLatin1(assente))) << testo.toStdString();
+    messaggi.Mostrati.clear();
+    EXPECT_EQ(documento, 0);
+    EXPECT_TRUE(errore.contains(QStringLiteral("Non è possibile usare la libreria qpdf"))) << errore.toStdString();
+    // the module given back, a new object works
+    TQuickPDFApp dopo;
+    EXPECT_GT(dopo.NewDocument(), 0) << dopo.UltimoErrore().toStdString();
 }
 
 // The mask window's print: its title as the document's and the report's title, its left header and

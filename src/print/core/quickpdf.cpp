@@ -1,839 +1,288 @@
 #include "print/core/quickpdf.h"
 
-#include "foundation/core/valori/testi.h"
-#include "foundation/core/valori/traslitterazione.h"
-#include "print/core/fontstandard.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFAcroFormDocumentHelper.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <cmath>
-#include <set>
-#include <stdexcept>
-#include <vector>
-
-namespace {
-// A template parsed once: its bytes (which the parse reads from) and the document.
-struct TModelloLetto {
-    QByteArray dati;
-    std::shared_ptr<QPDF> pdf;
-    // Its fields had no appearance and were taken away: a load copies its pages.
-    bool appiattito = false;
-    quint64 uso = 0;
-};
-} // namespace
-
-struct TQuickPDFApp::TDocumento {
-    // The template the document was copied or parsed from; it outlives the document (declared first).
-    std::shared_ptr<const TModelloLetto> modello;
-    QByteArray dati;  // the file read, which the document is parsed from: it lives as long as the document
-    std::shared_ptr<QPDF> pdf = std::make_shared<QPDF>();
-    std::map<int, QByteArray> inSospeso;   // page -> content drawn and not yet added to it
-    std::set<int> avvolte;                 // pages whose own content was closed in q ... Q
-    std::map<int, QPDFObjectHandle> font;  // standard number -> font object of the document
-    // Terminal form fields, listed once: listing walks the whole form, and a page's fields are
-    // renamed one by one. Renaming changes no field's place in the list.
-    std::vector<QPDFFormFieldObjectHelper> campi;
-    bool campiLetti = false;
-};
-
-namespace {
-constexpr double LarghezzaA4 = 595, AltezzaA4 = 842;
-
-QByteArray numero(double v)
-{
-    if (std::fabs(v) < 0.00005)
-        return "0";
-    QByteArray t = QByteArray::number(v, 'f', 4);
-    while (t.endsWith('0'))
-        t.chop(1);
-    if (t.endsWith('.'))
-        t.chop(1);
-    return t;
-}
-
-// A PDF literal string of WinAnsi bytes.
-QByteArray stringaPdf(const QByteArray &ansi)
-{
-    QByteArray s = "(";
-    for (const char c : ansi) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '(' || c == ')' || c == '\\')
-            s += '\\', s += c;
-        else if (b < 32 || b > 126)
-            s += '\\' + QByteArray::number(b, 8).rightJustified(3, '0');
-        else
-            s += c;
-    }
-    return s + ')';
-}
-
-std::string locale(const QString &nome)
-{
-    return QFile::encodeName(nome).toStdString();
-}
-
-// Parses a file read whole into memory: qpdf reads objects one by one, and on a file each read is
-// a seek and a system call. Dati must outlive the document.
-void leggiPdf(QPDF &pdf, QByteArray &dati, const QString &nome, const char *password = nullptr)
-{
-    QFile file(nome);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(locale(nome) + ": " + file.errorString().toStdString());
-    dati = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(locale(nome) + ": " + file.errorString().toStdString());
-    pdf.processMemoryFile(locale(nome).c_str(), dati.constData(), size_t(dati.size()), password);
-}
-
-// The pages of a document as the page helper sees them.
-std::vector<QPDFPageObjectHelper> pagine(QPDF &pdf)
-{
-    return QPDFPageDocumentHelper(pdf).getAllPages();
-}
-
-QPDFObjectHandle::Rectangle mediaBox(QPDFPageObjectHelper pagina)
-{
-    QPDFObjectHandle box = pagina.getMediaBox(false);
-    if (box.isRectangle())
-        return box.getArrayAsRectangle();
-    return {0, 0, LarghezzaA4, AltezzaA4};
-}
-
-QPDFObjectHandle paginaVuota(QPDF &pdf, double larghezza, double altezza)
-{
-    QPDFObjectHandle pagina = QPDFObjectHandle::newDictionary();
-    pagina.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    pagina.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, larghezza, altezza}));
-    pagina.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-    pagina.replaceKey("/Contents", pdf.newStream(std::string()));
-    return pdf.makeIndirectObject(pagina);
-}
-
-// Writes the document in memory, then to the file in one step: a document can be saved over the
-// file it was read from, and a failed write leaves the old file as it was.
-bool scriviPdf(QPDF &pdf, const QString &nomeFile, QString &errore)
-{
-    QPDFWriter scrittore(pdf);
-    scrittore.setOutputMemory();
-    scrittore.write();
-    const std::shared_ptr<Buffer> dati = scrittore.getBufferSharedPointer();
-    QSaveFile file(nomeFile);
-    const auto dimensione = qint64(dati->getSize());
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char *>(dati->getBuffer()), dimensione) != dimensione || !file.commit()) {
-        errore = file.errorString();
-        return false;
-    }
-    return true;
-}
-} // namespace
+#include "foundation/core/sistema/libreriadinamica.h"
+#include "print/core/motorepdf.h"
 
 TQuickPDFApp::TQuickPDFApp() = default;
 TQuickPDFApp::~TQuickPDFApp() = default;
 
-bool TQuickPDFApp::fallito(const QString &errore)
+TMotorePdf *TQuickPDFApp::motore() const
 {
-    m_errore = errore;
-    return false;
-}
-
-int TQuickPDFApp::seleziona(std::unique_ptr<TDocumento> d)
-{
-    m_documenti[++m_ultimoId] = std::move(d);
-    m_documento = m_ultimoId;
-    m_pagina = 1;
-    return m_documento;
-}
-
-TQuickPDFApp::TDocumento *TQuickPDFApp::documento() const
-{
-    const auto it = m_documenti.find(m_documento);
-    return it == m_documenti.end() ? nullptr : it->second.get();
-}
-
-bool TQuickPDFApp::paginaValida() const
-{
-    return documento() && m_pagina >= 1 && m_pagina <= PageCount();
+    if (!m_motore) {
+        try {
+            m_motore = ModuloPdf().NuovoMotore();
+        } catch (const ELibreriaMancante &e) {
+            m_errore = e.Messaggio();
+        }
+    }
+    return m_motore.get();
 }
 
 int TQuickPDFApp::LoadFromFile(const QString &NomeFile, const QString &Password)
 {
-    auto d = std::make_unique<TDocumento>();
-    try {
-        d->pdf->setSuppressWarnings(true);
-        const std::string password = Password.toStdString();
-        leggiPdf(*d->pdf, d->dati, NomeFile, password.empty() ? nullptr : password.c_str());
-        if (pagine(*d->pdf).empty())
-            return fallito(QStringLiteral("Documento senza pagine: ") + NomeFile);
-    } catch (const std::exception &e) {
-        return fallito(QString::fromLocal8Bit(e.what()));
-    }
-    seleziona(std::move(d));
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->LoadFromFile(NomeFile, Password) : 0;
 }
-
-namespace {
-constexpr int ModelliTenuti = 64;
-
-// Flattening draws nothing for a form whose widgets have no appearance and asks none to be made:
-// it only takes the widgets and the form away, which can then be done once.
-bool appiattibileSubito(QPDF &pdf)
-{
-    QPDFObjectHandle modulo = pdf.getRoot().getKey("/AcroForm");
-    if (modulo.isDictionary() && modulo.getKey("/NeedAppearances").isBool() && modulo.getKey("/NeedAppearances").getBoolValue())
-        return false;
-    for (QPDFPageObjectHelper pagina : pagine(pdf)) {
-        QPDFObjectHandle annotazioni = pagina.getObjectHandle().getKey("/Annots");
-        if (annotazioni.isNull())
-            continue;
-        if (!annotazioni.isArray())
-            return false;
-        for (QPDFObjectHandle a : annotazioni.aitems())
-            if (!a.isDictionary() || !a.getKey("/Subtype").isNameAndEquals("/Widget") || a.hasKey("/AP"))
-                return false;
-    }
-    return true;
-}
-
-std::shared_ptr<const TModelloLetto> modelloLetto(const QString &nome)
-{
-    thread_local std::map<QString, std::shared_ptr<TModelloLetto>> letti;
-    thread_local quint64 usi = 0;
-    QFile file(nome);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(locale(nome) + ": " + file.errorString().toStdString());
-    QByteArray dati = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(locale(nome) + ": " + file.errorString().toStdString());
-    auto trovato = letti.find(nome);
-    // A file changed on disk is read again; a file that cannot be parsed leaves nothing behind.
-    if (trovato == letti.end() || trovato->second->dati != dati) {
-        auto nuovo = std::make_shared<TModelloLetto>();
-        nuovo->dati = std::move(dati);
-        nuovo->pdf = std::make_shared<QPDF>();
-        nuovo->pdf->setSuppressWarnings(true);
-        nuovo->pdf->processMemoryFile(locale(nome).c_str(), nuovo->dati.constData(), size_t(nuovo->dati.size()));
-        if (pagine(*nuovo->pdf).empty())
-            throw std::runtime_error("Documento senza pagine: " + locale(nome));
-        nuovo->appiattito = appiattibileSubito(*nuovo->pdf);
-        if (nuovo->appiattito) {
-            for (QPDFPageObjectHelper pagina : pagine(*nuovo->pdf))
-                pagina.getObjectHandle().removeKey("/Annots");
-            nuovo->pdf->getRoot().removeKey("/AcroForm");
-            nuovo->pdf->pushInheritedAttributesToPage();
-        }
-        if (trovato == letti.end() && letti.size() >= ModelliTenuti) {
-            auto vecchio = letti.begin();
-            for (auto it = letti.begin(); it != letti.end(); ++it)
-                if (it->second->uso < vecchio->second->uso)
-                    vecchio = it;
-            letti.erase(vecchio);
-        }
-        trovato = letti.insert_or_assign(nome, std::move(nuovo)).first;
-    }
-    trovato->second->uso = ++usi;
-    return trovato->second;
-}
-} // namespace
 
 int TQuickPDFApp::LoadTemplate(const QString &NomeFile)
 {
-    auto d = std::make_unique<TDocumento>();
-    try {
-        d->modello = modelloLetto(NomeFile);
-        d->pdf->setSuppressWarnings(true);
-        if (d->modello->appiattito) {
-            d->pdf->emptyPDF();
-            QPDFPageDocumentHelper nuove(*d->pdf);
-            for (QPDFPageObjectHelper pagina : pagine(*d->modello->pdf))
-                nuove.addPage(pagina, false);
-        } else {
-            d->pdf->processMemoryFile(locale(NomeFile).c_str(), d->modello->dati.constData(), size_t(d->modello->dati.size()));
-        }
-    } catch (const std::exception &e) {
-        return fallito(QString::fromLocal8Bit(e.what()));
-    }
-    seleziona(std::move(d));
-    return 1;
-}
-
-void TQuickPDFApp::scriviContenutiInSospeso(TDocumento &d)
-{
-    const auto tutte = pagine(*d.pdf);
-    for (auto &[numeroPagina, dati] : d.inSospeso) {
-        if (dati.isEmpty() || numeroPagina < 1 || numeroPagina > int(tutte.size()))
-            continue;
-        QPDFPageObjectHelper pagina = tutte[size_t(numeroPagina - 1)];
-        if (!d.avvolte.count(numeroPagina)) {
-            // The page's own content may leave its graphics state changed: close it first.
-            pagina.addPageContents(d.pdf->newStream(std::string("q\n")), true);
-            dati.prepend("Q\n");
-            d.avvolte.insert(numeroPagina);
-        }
-        pagina.addPageContents(d.pdf->newStream(dati.toStdString()), false);
-    }
-    d.inSospeso.clear();
+    TMotorePdf *m = motore();
+    return m ? m->LoadTemplate(NomeFile) : 0;
 }
 
 int TQuickPDFApp::SaveToFile(const QString &NomeFile)
 {
-    TDocumento *d = documento();
-    if (!d)
-        return fallito(QStringLiteral("Nessun documento selezionato"));
-    try {
-        scriviContenutiInSospeso(*d);
-        QString errore;
-        if (!scriviPdf(*d->pdf, NomeFile, errore))
-            return fallito(errore);
-    } catch (const std::exception &e) {
-        return fallito(QString::fromLocal8Bit(e.what()));
-    }
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->SaveToFile(NomeFile) : 0;
 }
 
 int TQuickPDFApp::NewDocument()
 {
-    auto d = std::make_unique<TDocumento>();
-    try {
-        d->pdf->emptyPDF();
-        QPDFPageDocumentHelper(*d->pdf).addPage(QPDFPageObjectHelper(paginaVuota(*d->pdf, LarghezzaA4, AltezzaA4)), false);
-    } catch (const std::exception &e) {
-        return fallito(QString::fromLocal8Bit(e.what()));
-    }
-    return seleziona(std::move(d));
+    TMotorePdf *m = motore();
+    return m ? m->NewDocument() : 0;
 }
 
 int TQuickPDFApp::SelectDocument(int Id)
 {
-    if (!m_documenti.count(Id))
-        return 0;
-    if (Id != m_documento)
-        m_pagina = 1;
-    m_documento = Id;
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->SelectDocument(Id) : 0;
+}
+
+int TQuickPDFApp::SelectedDocument() const
+{
+    TMotorePdf *m = motore();
+    return m ? m->SelectedDocument() : 0;
 }
 
 int TQuickPDFApp::RemoveDocument(int Id)
 {
-    if (!m_documenti.erase(Id))
-        return 0;
-    if (Id == m_documento) {
-        m_documento = 0;
-        m_pagina = 0;
-    }
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->RemoveDocument(Id) : 0;
 }
 
 int TQuickPDFApp::PageCount() const
 {
-    TDocumento *d = documento();
-    try {
-        return d ? int(pagine(*d->pdf).size()) : 0;
-    } catch (const std::exception &) {
-        return 0;
-    }
+    TMotorePdf *m = motore();
+    return m ? m->PageCount() : 0;
 }
 
 int TQuickPDFApp::SelectPage(int Pagina)
 {
-    if (!documento() || Pagina < 1 || Pagina > PageCount())
-        return 0;
-    m_pagina = Pagina;
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->SelectPage(Pagina) : 0;
+}
+
+int TQuickPDFApp::SelectedPage() const
+{
+    TMotorePdf *m = motore();
+    return m ? m->SelectedPage() : 0;
 }
 
 int TQuickPDFApp::NewPage()
 {
-    TDocumento *d = documento();
-    if (!d)
-        return 0;
-    try {
-        const double larghezza = paginaValida() ? PageWidth() : LarghezzaA4;
-        const double altezza = paginaValida() ? PageHeight() : AltezzaA4;
-        QPDFPageDocumentHelper(*d->pdf).addPage(QPDFPageObjectHelper(paginaVuota(*d->pdf, larghezza, altezza)), false);
-        m_pagina = PageCount();
-        return m_pagina;
-    } catch (const std::exception &e) {
-        return fallito(QString::fromLocal8Bit(e.what()));
-    }
+    TMotorePdf *m = motore();
+    return m ? m->NewPage() : 0;
 }
 
 double TQuickPDFApp::PageWidth() const
 {
-    if (!paginaValida())
-        return 0;
-    const auto r = mediaBox(pagine(*documento()->pdf)[size_t(m_pagina - 1)]);
-    return r.urx - r.llx;
+    TMotorePdf *m = motore();
+    return m ? m->PageWidth() : 0;
 }
 
 double TQuickPDFApp::PageHeight() const
 {
-    if (!paginaValida())
-        return 0;
-    const auto r = mediaBox(pagine(*documento()->pdf)[size_t(m_pagina - 1)]);
-    return r.ury - r.lly;
+    TMotorePdf *m = motore();
+    return m ? m->PageHeight() : 0;
 }
 
 int TQuickPDFApp::SetPageDimensions(double Larghezza, double Altezza)
 {
-    if (!paginaValida() || Larghezza <= 0 || Altezza <= 0)
-        return 0;
-    pagine(*documento()->pdf)[size_t(m_pagina - 1)].getObjectHandle().replaceKey(
-        "/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, Larghezza, Altezza}));
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->SetPageDimensions(Larghezza, Altezza) : 0;
 }
 
 int TQuickPDFApp::SetOrigin(int Origine)
 {
-    m_origine = Origine == 1 ? 1 : 0;
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->SetOrigin(Origine) : 0;
 }
 
 int TQuickPDFApp::SetMeasurementUnits(int Unita)
 {
-    return Unita == 0 ? 1 : 0;
+    TMotorePdf *m = motore();
+    return m ? m->SetMeasurementUnits(Unita) : 0;
 }
 
 int TQuickPDFApp::AddStandardFont(int Numero)
 {
-    if (!IsFontStandardNoto(Numero))
-        return 0;
-    m_font = Numero + 1;
-    return m_font;
+    TMotorePdf *m = motore();
+    return m ? m->AddStandardFont(Numero) : 0;
 }
 
 int TQuickPDFApp::SelectFont(int IdFont)
 {
-    if (!IsFontStandardNoto(IdFont - 1))
-        return 0;
-    m_font = IdFont;
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->SelectFont(IdFont) : 0;
+}
+
+int TQuickPDFApp::SelectedFont() const
+{
+    TMotorePdf *m = motore();
+    return m ? m->SelectedFont() : 0;
 }
 
 int TQuickPDFApp::SetTextSize(double Dimensione)
 {
-    if (Dimensione <= 0)
-        return 0;
-    m_dimensione = Dimensione;
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->SetTextSize(Dimensione) : 0;
+}
+
+double TQuickPDFApp::GetTextSize() const
+{
+    TMotorePdf *m = motore();
+    return m ? m->GetTextSize() : 0;
 }
 
 int TQuickPDFApp::SetTextAlign(int Allineamento)
 {
-    m_allineamento = Allineamento >= 0 && Allineamento <= 2 ? Allineamento : 0;
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->SetTextAlign(Allineamento) : 0;
 }
 
 int TQuickPDFApp::SetTextColor(double Rosso, double Verde, double Blu)
 {
-    m_rosso = std::clamp(Rosso, 0.0, 1.0);
-    m_verde = std::clamp(Verde, 0.0, 1.0);
-    m_blu = std::clamp(Blu, 0.0, 1.0);
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->SetTextColor(Rosso, Verde, Blu) : 0;
 }
 
 int TQuickPDFApp::SetTextMode(int Modo)
 {
-    m_modoTesto = Modo == 1 ? 1 : 0;
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->SetTextMode(Modo) : 0;
 }
-
-namespace {
-// Text as the standard fonts draw it (WinAnsi): a letter the code page lacks as its plain
-// letters, never as a byte the font draws as nothing.
-QByteArray testoFont(const QString &Testo)
-{
-    return TestoUnByte(Testo, TInsiemeUnByte::Windows1252);
-}
-
-const TFontStandard &fontDiId(int id)
-{
-    return FontStandard(id > 0 ? id - 1 : 4);
-}
-} // namespace
 
 double TQuickPDFApp::GetTextHeight() const
 {
-    const TFontStandard &f = fontDiId(m_font);
-    return (f.Ascendente - f.Discendente) * m_dimensione / 1000.0;
+    TMotorePdf *m = motore();
+    return m ? m->GetTextHeight() : 0;
 }
 
 double TQuickPDFApp::GetTextWidth(const QString &Testo) const
 {
-    return fontDiId(m_font).Larghezza(testoFont(Testo), m_dimensione);
-}
-
-QStringList TQuickPDFApp::aCapo(const QString &testo, double larghezza, double dimensione) const
-{
-    const TFontStandard &f = fontDiId(m_font);
-    QStringList righe;
-    for (const QString &paragrafo : QString(testo).remove(QLatin1Char('\r')).split(QLatin1Char('\n'))) {
-        QString riga;
-        for (const QString &parola : paragrafo.split(QLatin1Char(' '))) {
-            const QString prova = riga.isEmpty() ? parola : riga + QLatin1Char(' ') + parola;
-            if (!riga.isEmpty() && larghezza > 0 && f.Larghezza(testoFont(prova), dimensione) > larghezza) {
-                righe << riga;
-                riga = parola;
-            } else {
-                riga = prova;
-            }
-        }
-        righe << riga;
-    }
-    return righe;
+    TMotorePdf *m = motore();
+    return m ? m->GetTextWidth(Testo) : 0;
 }
 
 double TQuickPDFApp::GetWrappedTextHeight(double Larghezza, const QString &Testo) const
 {
-    return aCapo(Testo, Larghezza, m_dimensione).size() * GetTextHeight();
-}
-
-void TQuickPDFApp::inPdf(double x, double y, double &px, double &py) const
-{
-    const auto r = mediaBox(pagine(*documento()->pdf)[size_t(m_pagina - 1)]);
-    px = r.llx + x;
-    py = m_origine == 1 ? r.ury - y : r.lly + y;
-}
-
-QByteArray &TQuickPDFApp::contenuto()
-{
-    return documento()->inSospeso[m_pagina];
-}
-
-QByteArray TQuickPDFApp::nomeRisorsaFont()
-{
-    TDocumento &d = *documento();
-    const TFontStandard &f = fontDiId(m_font);
-    QPDFObjectHandle &font = d.font[f.Numero];
-    if (!font.isInitialized()) {
-        QPDFObjectHandle dizionario = QPDFObjectHandle::newDictionary();
-        dizionario.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-        dizionario.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
-        dizionario.replaceKey("/BaseFont", QPDFObjectHandle::newName(std::string("/") + f.NomeBase));
-        dizionario.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
-        font = d.pdf->makeIndirectObject(dizionario);
-    }
-    const std::string nome = "/QPFont" + std::to_string(f.Numero);
-    QPDFPageObjectHelper pagina = pagine(*d.pdf)[size_t(m_pagina - 1)];
-    QPDFObjectHandle risorse = pagina.getAttribute("/Resources", true);
-    if (!risorse.isDictionary()) {
-        risorse = QPDFObjectHandle::newDictionary();
-        pagina.getObjectHandle().replaceKey("/Resources", risorse);
-    }
-    QPDFObjectHandle fonts = risorse.getKey("/Font");
-    if (!fonts.isDictionary()) {
-        fonts = QPDFObjectHandle::newDictionary();
-        risorse.replaceKey("/Font", fonts);
-    }
-    if (!fonts.hasKey(nome))
-        fonts.replaceKey(nome, font);
-    return QByteArray::fromStdString(nome);
-}
-
-QByteArray TQuickPDFApp::operatoriTesto(const QByteArray &risorsa) const
-{
-    const QByteArray colore = numero(m_rosso) + ' ' + numero(m_verde) + ' ' + numero(m_blu);
-    return risorsa + ' ' + numero(m_dimensione) + " Tf " + colore + " rg " + colore + " RG " +
-           QByteArray::number(m_modoTesto) + " Tr ";
-}
-
-void TQuickPDFApp::scriviRiga(double x, double y, const QString &testo)
-{
-    const QByteArray ansi = testoFont(testo);
-    const double larghezza = fontDiId(m_font).Larghezza(ansi, m_dimensione);
-    if (m_allineamento == 1)
-        x -= larghezza / 2;
-    else if (m_allineamento == 2)
-        x -= larghezza;
-    double px = 0, py = 0;
-    inPdf(x, y, px, py);
-    const QByteArray risorsa = nomeRisorsaFont();
-    contenuto() += "BT " + operatoriTesto(risorsa) + numero(px) + ' ' + numero(py) + " Td " + stringaPdf(ansi) +
-                   " Tj ET\n";
+    TMotorePdf *m = motore();
+    return m ? m->GetWrappedTextHeight(Larghezza, Testo) : 0;
 }
 
 int TQuickPDFApp::DrawText(double X, double Y, const QString &Testo)
 {
-    if (!paginaValida())
-        return 0;
-    scriviRiga(X, Y, Testo);
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->DrawText(X, Y, Testo) : 0;
 }
 
 int TQuickPDFApp::DrawRotatedText(double X, double Y, double Gradi, const QString &Testo)
 {
-    if (!paginaValida())
-        return 0;
-    double px = 0, py = 0;
-    inPdf(X, Y, px, py);
-    const double radianti = Gradi * M_PI / 180.0;
-    const double c = std::cos(radianti), s = std::sin(radianti);
-    const QByteArray risorsa = nomeRisorsaFont();
-    contenuto() += "BT " + operatoriTesto(risorsa) + numero(c) + ' ' + numero(s) + ' ' + numero(-s) + ' ' + numero(c) +
-                   ' ' + numero(px) + ' ' + numero(py) + " Tm " + stringaPdf(testoFont(Testo)) + " Tj ET\n";
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->DrawRotatedText(X, Y, Gradi, Testo) : 0;
 }
 
 int TQuickPDFApp::DrawWrappedText(double X, double Y, double Larghezza, const QString &Testo)
 {
-    if (!paginaValida())
-        return 0;
-    const double passo = GetTextHeight() * (m_origine == 1 ? 1 : -1);
-    double y = Y;
-    for (const QString &riga : aCapo(Testo, Larghezza, m_dimensione)) {
-        scriviRiga(X, y, riga);
-        y += passo;
-    }
-    return 1;
-}
-
-int TQuickPDFApp::disegnaBox(double left, double top, double larghezza, double altezza, const QString &testo,
-                             int opzioni, double dimensione)
-{
-    const double vecchia = m_dimensione;
-    m_dimensione = dimensione;
-    const TFontStandard &f = fontDiId(m_font);
-    const QStringList righe = aCapo(testo, larghezza, dimensione);
-    const double riga = GetTextHeight();
-    const double blocco = righe.size() * riga;
-    // The box's top edge in the current origin, y growing downwards.
-    double y = top;
-    if (m_origine != 1)
-        y = PageHeight() - top;
-    if (opzioni == 1)
-        y += (altezza - blocco) / 2;
-    else if (opzioni == 2)
-        y += altezza - blocco;
-    const double x = m_allineamento == 1 ? left + larghezza / 2 : m_allineamento == 2 ? left + larghezza : left;
-    const int origine = m_origine;
-    m_origine = 1;
-    for (const QString &testoRiga : righe) {
-        scriviRiga(x, y + f.Ascendente * dimensione / 1000.0, testoRiga);
-        y += riga;
-    }
-    m_origine = origine;
-    m_dimensione = vecchia;
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->DrawWrappedText(X, Y, Larghezza, Testo) : 0;
 }
 
 int TQuickPDFApp::DrawTextBox(double Left, double Top, double Larghezza, double Altezza, const QString &Testo, int Opzioni)
 {
-    if (!paginaValida())
-        return 0;
-    return disegnaBox(Left, Top, Larghezza, Altezza, Testo, Opzioni, m_dimensione);
+    TMotorePdf *m = motore();
+    return m ? m->DrawTextBox(Left, Top, Larghezza, Altezza, Testo, Opzioni) : 0;
 }
 
 int TQuickPDFApp::FitTextBox(double Left, double Top, double Larghezza, double Altezza, const QString &Testo, int Opzioni)
 {
-    if (!paginaValida())
-        return 0;
-    const TFontStandard &f = fontDiId(m_font);
-    double dimensione = m_dimensione;
-    while (dimensione > 1) {
-        const QStringList righe = aCapo(Testo, Larghezza, dimensione);
-        bool entra = righe.size() * (f.Ascendente - f.Discendente) * dimensione / 1000.0 <= Altezza;
-        for (const QString &r : righe)
-            entra = entra && f.Larghezza(testoFont(r), dimensione) <= Larghezza;
-        if (entra)
-            break;
-        dimensione -= 0.5;
-    }
-    return disegnaBox(Left, Top, Larghezza, Altezza, Testo, Opzioni, std::max(dimensione, 1.0));
+    TMotorePdf *m = motore();
+    return m ? m->FitTextBox(Left, Top, Larghezza, Altezza, Testo, Opzioni) : 0;
 }
 
 int TQuickPDFApp::DrawBox(double Left, double Top, double Larghezza, double Altezza, int Opzioni)
 {
-    (void)Opzioni;
-    if (!paginaValida())
-        return 0;
-    double px = 0, py = 0;
-    inPdf(Left, m_origine == 1 ? Top + Altezza : Top, px, py);
-    contenuto() += "q 0 0 0 RG 0.5 w " + numero(px) + ' ' + numero(py) + ' ' + numero(Larghezza) + ' ' +
-                   numero(Altezza) + " re S Q\n";
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->DrawBox(Left, Top, Larghezza, Altezza, Opzioni) : 0;
 }
-
-namespace {
-const std::vector<QPDFFormFieldObjectHelper> &campi(TQuickPDFApp::TDocumento &d)
-{
-    if (!d.campiLetti) {
-        d.campi = QPDFAcroFormDocumentHelper(*d.pdf).getFormFields();
-        d.campiLetti = true;
-    }
-    return d.campi;
-}
-} // namespace
 
 int TQuickPDFApp::FormFieldCount() const
 {
-    TDocumento *d = documento();
-    try {
-        return d ? int(campi(*d).size()) : 0;
-    } catch (const std::exception &) {
-        return 0;
-    }
+    TMotorePdf *m = motore();
+    return m ? m->FormFieldCount() : 0;
 }
 
 QString TQuickPDFApp::GetFormFieldTitle(int Indice) const
 {
-    TDocumento *d = documento();
-    try {
-        if (!d)
-            return {};
-        const auto &tutti = campi(*d);
-        if (Indice < 1 || Indice > int(tutti.size()))
-            return {};
-        QPDFFormFieldObjectHelper campo = tutti[size_t(Indice - 1)];
-        return QString::fromStdString(campo.getPartialName());
-    } catch (const std::exception &) {
-        return {};
-    }
+    TMotorePdf *m = motore();
+    return m ? m->GetFormFieldTitle(Indice) : QString();
 }
 
 int TQuickPDFApp::SetFormFieldChildTitle(int Indice, const QString &Titolo)
 {
-    TDocumento *d = documento();
-    try {
-        if (!d)
-            return 0;
-        const auto &tutti = campi(*d);
-        if (Indice < 1 || Indice > int(tutti.size()))
-            return 0;
-        QPDFFormFieldObjectHelper campo = tutti[size_t(Indice - 1)];
-        campo.getObjectHandle().replaceKey("/T", QPDFObjectHandle::newUnicodeString(Titolo.toStdString()));
-        return 1;
-    } catch (const std::exception &e) {
-        return fallito(QString::fromLocal8Bit(e.what()));
-    }
+    TMotorePdf *m = motore();
+    return m ? m->SetFormFieldChildTitle(Indice, Titolo) : 0;
 }
 
 int TQuickPDFApp::FlattenFormFields()
 {
-    TDocumento *d = documento();
-    if (!d)
-        return fallito(QStringLiteral("Nessun documento selezionato"));
-    try {
-        scriviContenutiInSospeso(*d);
-        // A template flattened when it was read has nothing left to flatten.
-        if (d->modello && d->modello->appiattito)
-            return 1;
-        QPDFPageDocumentHelper(*d->pdf).flattenAnnotations();
-        // Hidden or invisible widgets are left by the flattening: no field of the form stays.
-        for (QPDFPageObjectHelper pagina : pagine(*d->pdf)) {
-            QPDFObjectHandle annotazioni = pagina.getObjectHandle().getKey("/Annots");
-            if (!annotazioni.isArray())
-                continue;
-            QPDFObjectHandle rimaste = QPDFObjectHandle::newArray();
-            for (QPDFObjectHandle a : annotazioni.aitems())
-                if (!(a.isDictionary() && a.getKey("/Subtype").isNameAndEquals("/Widget")))
-                    rimaste.appendItem(a);
-            if (rimaste.getArrayNItems() == 0)
-                pagina.getObjectHandle().removeKey("/Annots");
-            else
-                pagina.getObjectHandle().replaceKey("/Annots", rimaste);
-        }
-        d->pdf->getRoot().removeKey("/AcroForm");
-        d->campi.clear();
-        d->campiLetti = false;
-    } catch (const std::exception &e) {
-        return fallito(QString::fromLocal8Bit(e.what()));
-    }
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->FlattenFormFields() : 0;
 }
 
 int TQuickPDFApp::ClearFileList(const QString &Lista)
 {
-    m_liste[Lista.toLower()].clear();
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->ClearFileList(Lista) : 0;
 }
 
 int TQuickPDFApp::AddToFileList(const QString &Lista, const QString &NomeFile)
 {
-    std::vector<TVoceLista> &l = m_liste[Lista.toLower()];
-    l.push_back({NomeFile, nullptr});
-    return int(l.size());
+    TMotorePdf *m = motore();
+    return m ? m->AddToFileList(Lista, NomeFile) : 0;
 }
 
 int TQuickPDFApp::AddDocumentToFileList(const QString &Lista, int Id)
 {
-    const auto it = m_documenti.find(Id);
-    if (it == m_documenti.end())
-        return fallito(QStringLiteral("Documento inesistente: ") + QString::number(Id));
-    try {
-        scriviContenutiInSospeso(*it->second);
-    } catch (const std::exception &e) {
-        return fallito(QString::fromLocal8Bit(e.what()));
-    }
-    std::vector<TVoceLista> &l = m_liste[Lista.toLower()];
-    l.push_back({QString(), std::shared_ptr<TDocumento>(std::move(it->second))});
-    RemoveDocument(Id);
-    return int(l.size());
+    TMotorePdf *m = motore();
+    return m ? m->AddDocumentToFileList(Lista, Id) : 0;
 }
 
 int TQuickPDFApp::FileListCount(const QString &Lista) const
 {
-    const auto it = m_liste.find(Lista.toLower());
-    return it == m_liste.end() ? 0 : int(it->second.size());
+    TMotorePdf *m = motore();
+    return m ? m->FileListCount(Lista) : 0;
 }
 
 QString TQuickPDFApp::FileListItem(const QString &Lista, int Indice) const
 {
-    const auto it = m_liste.find(Lista.toLower());
-    if (it == m_liste.end() || Indice < 1 || Indice > int(it->second.size()))
-        return {};
-    return it->second[size_t(Indice - 1)].file;
+    TMotorePdf *m = motore();
+    return m ? m->FileListItem(Lista, Indice) : QString();
 }
 
 int TQuickPDFApp::MergeFileListFast(const QString &Lista, const QString &NomeFile)
 {
-    const auto lista = m_liste.find(Lista.toLower());
-    if (lista == m_liste.end() || lista->second.empty())
-        return fallito(QStringLiteral("Lista vuota: ") + Lista);
-    try {
-        QPDF destinazione;
-        destinazione.emptyPDF();
-        QPDFPageDocumentHelper pagineDestinazione(destinazione);
-        QPDFAcroFormDocumentHelper moduloDestinazione(destinazione);
-        // The sources stay open until the merged file is written: its pages are copied from them.
-        std::vector<QByteArray> dati(lista->second.size());  // before the sources: it outlives them
-        std::vector<std::shared_ptr<QPDF>> sorgenti;
-        for (const TVoceLista &voce : lista->second) {
-            std::shared_ptr<QPDF> sorgente;
-            if (voce.documento) {
-                sorgente = voce.documento->pdf;
-            } else {
-                sorgente = std::make_shared<QPDF>();
-                sorgente->setSuppressWarnings(true);
-                leggiPdf(*sorgente, dati[sorgenti.size()], voce.file);
-            }
-            sorgenti.push_back(sorgente);
-            QPDFAcroFormDocumentHelper moduloSorgente(*sorgente);
-            for (QPDFPageObjectHelper pagina : pagine(*sorgente)) {
-                pagineDestinazione.addPage(pagina, false);
-                if (moduloSorgente.hasAcroForm())
-                    moduloDestinazione.fixCopiedAnnotations(destinazione.getAllPages().back(), pagina.getObjectHandle(),
-                                                            moduloSorgente);
-            }
-        }
-        QString errore;
-        if (!scriviPdf(destinazione, NomeFile, errore))
-            return fallito(errore);
-    } catch (const std::exception &e) {
-        return fallito(QString::fromLocal8Bit(e.what()));
-    }
-    return 1;
+    TMotorePdf *m = motore();
+    return m ? m->MergeFileListFast(Lista, NomeFile) : 0;
 }
 
 QString TQuickPDFApp::LibraryVersion() const
 {
-    return QStringLiteral("qpdf ") + QString::fromStdString(QPDF::QPDFVersion());
+    TMotorePdf *m = motore();
+    return m ? m->LibraryVersion() : QString();
+}
+
+QString TQuickPDFApp::UltimoErrore() const
+{
+    return m_motore ? m_motore->UltimoErrore() : m_errore;
 }

@@ -4,7 +4,9 @@
 // named file lists). Documents are read, changed and written with qpdf; text is drawn with our
 // own content-stream writer in the standard fonts (fontstandard.h), never embedded.
 // Every operation answers 0 (or an empty text) on failure and keeps the reason in UltimoErrore;
-// none raises. Page and list indexes count from 1.
+// none raises. Page and list indexes count from 1. The work is done by the PDF module
+// (motorepdf.h), opened at the first operation: when it cannot be opened, every operation fails
+// and UltimoErrore names what is missing.
 
 #include <QByteArray>
 #include <QHash>
@@ -15,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-class QPDF;
+class TMotorePdf;
 
 class TQuickPDFApp {
 public:
@@ -37,12 +39,12 @@ public:
     // A new document of one A4 page.
     int NewDocument();
     int SelectDocument(int Id);
-    int SelectedDocument() const { return m_documento; }
+    int SelectedDocument() const;
     int RemoveDocument(int Id);
 
     int PageCount() const;
     int SelectPage(int Pagina);
-    int SelectedPage() const { return m_pagina; }
+    int SelectedPage() const;
     // Adds a last page of the size of the selected one and selects it; answers the new count.
     int NewPage();
     double PageWidth() const;
@@ -56,10 +58,10 @@ public:
     // Fonts: the id of a standard font (0 Courier, 1 Courier Bold, 4 Helvetica); 0 when unknown.
     int AddStandardFont(int Numero);
     int SelectFont(int IdFont);
-    int SelectedFont() const { return m_font; }
+    int SelectedFont() const;
 
     int SetTextSize(double Dimensione);
-    double GetTextSize() const { return m_dimensione; }
+    double GetTextSize() const;
     // 0 left, 1 centre, 2 right.
     int SetTextAlign(int Allineamento);
     int SetTextColor(double Rosso, double Verde, double Blu);
@@ -103,41 +105,13 @@ public:
     int MergeFileListFast(const QString &Lista, const QString &NomeFile);
 
     QString LibraryVersion() const;
-    QString UltimoErrore() const { return m_errore; }
-
-    struct TDocumento;
+    QString UltimoErrore() const;
 
 private:
-    TDocumento *documento() const;
-    // Keeps a new document and selects it at its first page; returns its id.
-    int seleziona(std::unique_ptr<TDocumento> d);
-    bool paginaValida() const;
-    // A point of the current origin in PDF space of the selected page.
-    void inPdf(double x, double y, double &px, double &py) const;
-    QByteArray &contenuto();
-    QByteArray nomeRisorsaFont();
-    QByteArray operatoriTesto(const QByteArray &risorsa) const;
-    void scriviRiga(double x, double y, const QString &testo);
-    QStringList aCapo(const QString &testo, double larghezza, double dimensione) const;
-    int disegnaBox(double left, double top, double larghezza, double altezza, const QString &testo, int opzioni,
-                   double dimensione);
-    void scriviContenutiInSospeso(TDocumento &d);
-    bool fallito(const QString &errore);
+    // The engine, made at the first operation; null (with the reason in m_errore) when the module
+    // cannot be opened.
+    TMotorePdf *motore() const;
 
-    std::map<int, std::unique_ptr<TDocumento>> m_documenti;
-    int m_ultimoId = 0;
-    int m_documento = 0;
-    int m_pagina = 0;
-    int m_origine = 0;
-    int m_font = 0;
-    double m_dimensione = 12;
-    int m_allineamento = 0;
-    double m_rosso = 0, m_verde = 0, m_blu = 0;
-    int m_modoTesto = 0;
-    struct TVoceLista {
-        QString file;
-        std::shared_ptr<TDocumento> documento;  // a document in memory, instead of the file
-    };
-    std::map<QString, std::vector<TVoceLista>> m_liste;
-    QString m_errore;
+    mutable std::unique_ptr<TMotorePdf> m_motore;
+    mutable QString m_errore;
 };

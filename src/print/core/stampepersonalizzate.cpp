@@ -14,7 +14,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include <xlsxwriter.h>
+#include "foundation/core/sistema/funzionixlsx.h"
 
 #include <algorithm>
 
@@ -233,39 +233,45 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
                         const TAvanzamentoEsportazione &Avanzamento)
 {
     Errore.clear();
+    try {
+        Xlsx();
+    } catch (const ELibreriaMancante &e) {
+        Errore = e.Messaggio();
+        return false;
+    }
     const QByteArray nome = QFile::encodeName(NomeFile);
-    lxw_workbook *libro = workbook_new(nome.constData());
+    lxw_workbook *libro = Xlsx().workbook_new(nome.constData());
     if (!libro) {
         Errore = QStringLiteral("Impossibile creare il file: ") + NomeFile;
         return false;
     }
-    lxw_worksheet *foglio = workbook_add_worksheet(libro, "Sheet 1");
-    worksheet_set_footer(foglio, "&CPage &P of &N");
+    lxw_worksheet *foglio = Xlsx().workbook_add_worksheet(libro, "Sheet 1");
+    Xlsx().worksheet_set_footer(foglio, "&CPage &P of &N");
     // one format per look: bold, alignment, fill of the row, number format
     QHash<QString, lxw_format *> formati;
     auto formato = [&](bool grassetto, int allineamento, int fondo, const char *numero) {
         const QString chiave = QStringLiteral("%1|%2|%3|%4").arg(grassetto).arg(allineamento).arg(fondo).arg(QLatin1String(numero ? numero : ""));
         lxw_format *&f = formati[chiave];
         if (!f) {
-            f = workbook_add_format(libro);
+            f = Xlsx().workbook_add_format(libro);
             if (grassetto)
-                format_set_bold(f);
+                Xlsx().format_set_bold(f);
             if (allineamento >= 0)
-                format_set_align(f, allineamento == alDestra ? LXW_ALIGN_RIGHT
+                Xlsx().format_set_align(f, allineamento == alDestra ? LXW_ALIGN_RIGHT
                                     : allineamento == alCentro ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT);
             if (fondo)
-                format_set_bg_color(f, fondo);
+                Xlsx().format_set_bg_color(f, fondo);
             if (numero)
-                format_set_num_format(f, numero);
+                Xlsx().format_set_num_format(f, numero);
         }
         return f;
     };
     static const lxw_color_t fondi[2] = {0xEAF1FB, 0xF7F7F7};
 
     for (int c = 0; c < Griglia.Colonne(); ++c) {
-        worksheet_write_string(foglio, 0, lxw_col_t(c), TestoSenzaFormula(Griglia.Intestazioni[c]).toUtf8().constData(),
+        Xlsx().worksheet_write_string(foglio, 0, lxw_col_t(c), TestoSenzaFormula(Griglia.Intestazioni[c]).toUtf8().constData(),
                                formato(true, -1, 0, nullptr));
-        worksheet_set_column(foglio, lxw_col_t(c), lxw_col_t(c), LarghezzaColonna(Griglia, c), nullptr);
+        Xlsx().worksheet_set_column(foglio, lxw_col_t(c), lxw_col_t(c), LarghezzaColonna(Griglia, c), nullptr);
     }
     const int totale = int(Griglia.Righe.size());
     bool fermata = false;
@@ -283,21 +289,21 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
             const lxw_color_t fondo = fondi[r % 2];
             const auto y = lxw_col_t(c);
             if (cella.Numero.isValid()) {
-                worksheet_write_number(foglio, x, y, TDecimale::DaVariant(cella.Numero).ToDouble(),
+                Xlsx().worksheet_write_number(foglio, x, y, TDecimale::DaVariant(cella.Numero).ToDouble(),
                                        formato(cella.Grassetto, allineamento, int(fondo), FormatoNumero(cella.Testo)));
             } else if (cella.Data.isValid()) {
                 lxw_datetime data{cella.Data.year(), cella.Data.month(), cella.Data.day(), 0, 0, 0};
-                worksheet_write_datetime(foglio, x, y, &data,
+                Xlsx().worksheet_write_datetime(foglio, x, y, &data,
                                          formato(cella.Grassetto, allineamento, int(fondo), "dd/mm/yyyy"));
             } else if (!cella.Testo.isEmpty()) {
-                worksheet_write_string(foglio, x, y, TestoSenzaFormula(cella.Testo).toUtf8().constData(),
+                Xlsx().worksheet_write_string(foglio, x, y, TestoSenzaFormula(cella.Testo).toUtf8().constData(),
                                        formato(cella.Grassetto, allineamento, int(fondo), nullptr));
             } else {
-                worksheet_write_blank(foglio, x, y, formato(false, -1, int(fondo), nullptr));
+                Xlsx().worksheet_write_blank(foglio, x, y, formato(false, -1, int(fondo), nullptr));
             }
         }
     }
-    const lxw_error esito = workbook_close(libro);
+    const lxw_error esito = Xlsx().workbook_close(libro);
     if (fermata) {
         QFile::remove(NomeFile);
         Errore = QStringLiteral("Esportazione interrotta");
@@ -306,7 +312,7 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
     if (esito != LXW_NO_ERROR) {
         QFile::remove(NomeFile);
         Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
-                 QString::fromUtf8(lxw_strerror(esito)) + QLatin1Char(')');
+                 QString::fromUtf8(Xlsx().lxw_strerror(esito)) + QLatin1Char(')');
         return false;
     }
     return true;

@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-#include <libpq-fe.h>
+#include "database/core/dialetti/funzionipq.h"
 
 namespace {
 
@@ -303,7 +303,7 @@ QString TDialettoPostgres::VersioneServer(QSqlDatabase &db) const
 QString TDialettoPostgres::VersioneClient() const
 {
     // The client library the driver uses: PQlibVersion gives major * 10000 + minor.
-    const int v = PQlibVersion();
+    const int v = Pq().PQlibVersion();
     return QString::number(v / 10000) + QLatin1Char('.') + QString::number(v % 10000);
 }
 

@@ -14,7 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
-#include <libpq-fe.h>
+#include "database/core/dialetti/funzionipq.h"
 
 #include <memory>
 #include <unordered_map>
@@ -31,15 +31,15 @@ enum : Oid {
 };
 
 struct TLiberaRisultato {
-    void operator()(PGresult *r) const { PQclear(r); }
+    void operator()(PGresult *r) const { Pq().PQclear(r); }
 };
 using TRisultatoPg = std::unique_ptr<PGresult, TLiberaRisultato>;
 
 TColonnaDb descrivi(const PGresult *r, int i)
 {
-    const QString nome = QString::fromUtf8(PQfname(r, i));
-    const int mod = PQfmod(r, i);
-    switch (PQftype(r, i)) {
+    const QString nome = QString::fromUtf8(Pq().PQfname(r, i));
+    const int mod = Pq().PQfmod(r, i);
+    switch (Pq().PQftype(r, i)) {
     case oidVarchar:
     case oidBpchar:
         return DescriviTipoDichiarato(nome, QStringLiteral("varchar(%1)").arg(mod >= 4 ? mod - 4 : 0));
@@ -115,11 +115,11 @@ QVariant valoreTesto(Oid tipo, const char *v, int n)
         return QVariant(QDateTime::fromString(QString::fromLatin1(v, n).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     case oidBytea: {
         size_t lunghezza = 0;
-        unsigned char *byte = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &lunghezza);
+        unsigned char *byte = Pq().PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &lunghezza);
         if (!byte)
             return QVariant(QByteArray());
         QByteArray dati(reinterpret_cast<const char *>(byte), static_cast<qsizetype>(lunghezza));
-        PQfreemem(byte);
+        Pq().PQfreemem(byte);
         return QVariant(dati);
     }
     default:
@@ -130,23 +130,23 @@ QVariant valoreTesto(Oid tipo, const char *v, int n)
 // The type of each column, read once per result.
 std::vector<Oid> tipiPg(const PGresult *r)
 {
-    std::vector<Oid> tipi(static_cast<size_t>(PQnfields(r)));
+    std::vector<Oid> tipi(static_cast<size_t>(Pq().PQnfields(r)));
     for (size_t i = 0; i < tipi.size(); ++i)
-        tipi[i] = PQftype(r, int(i));
+        tipi[i] = Pq().PQftype(r, int(i));
     return tipi;
 }
 
 QVariant valorePg(const PGresult *r, const std::vector<Oid> &tipi, int riga, int i)
 {
-    if (i < 0 || size_t(i) >= tipi.size() || PQgetisnull(r, riga, i))
+    if (i < 0 || size_t(i) >= tipi.size() || Pq().PQgetisnull(r, riga, i))
         return QVariant();
-    return valoreTesto(tipi[size_t(i)], PQgetvalue(r, riga, i), PQgetlength(r, riga, i));
+    return valoreTesto(tipi[size_t(i)], Pq().PQgetvalue(r, riga, i), Pq().PQgetlength(r, riga, i));
 }
 
 const QList<TColonnaDb> &descrizione(const PGresult *r, TDescrizionePg &d)
 {
     if (!d.Descritte) {
-        for (int i = 0; i < PQnfields(r); ++i)
+        for (int i = 0; i < Pq().PQnfields(r); ++i)
             d.Colonne << descrivi(r, i);
         d.Descritte = true;
     }
@@ -156,7 +156,7 @@ const QList<TColonnaDb> &descrizione(const PGresult *r, TDescrizionePg &d)
 class TRisultatoPostgres : public TRisultato {
 public:
     explicit TRisultatoPostgres(PGresult *r, TDescrizionePg *descrizione = nullptr)
-        : m_r(r), m_righe(PQntuples(r)), m_tipi(tipiPg(r)), m_descrizione(descrizione ? descrizione : &m_propria)
+        : m_r(r), m_righe(Pq().PQntuples(r)), m_tipi(tipiPg(r)), m_descrizione(descrizione ? descrizione : &m_propria)
     {
     }
     const QList<TColonnaDb> &Colonne() override { return descrizione(m_r, *m_descrizione); }
@@ -268,17 +268,17 @@ public:
         const int colonne = int(m_tipi.size());
         m_trattenuti = true;
         while (m_inAttesa) {
-            TRisultatoPg r(PQgetResult(m_c));
-            const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+            TRisultatoPg r(Pq().PQgetResult(m_c));
+            const ExecStatusType stato = r ? Pq().PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
             if (stato == PGRES_SINGLE_TUPLE || stato == PGRES_TUPLES_OK) {
-                for (int riga = 0; riga < PQntuples(r.get()); ++riga, ++m_numeroTrattenute)
+                for (int riga = 0; riga < Pq().PQntuples(r.get()); ++riga, ++m_numeroTrattenute)
                     for (int i = 0; i < colonne; ++i) {
-                        const bool nullo = PQgetisnull(r.get(), riga, i);
-                        const int n = nullo ? -1 : PQgetlength(r.get(), riga, i);
+                        const bool nullo = Pq().PQgetisnull(r.get(), riga, i);
+                        const int n = nullo ? -1 : Pq().PQgetlength(r.get(), riga, i);
                         m_inizi.push_back(qsizetype(m_dati.size()));
                         m_lunghezze.push_back(n);
                         if (!nullo) {
-                            const char *v = PQgetvalue(r.get(), riga, i);
+                            const char *v = Pq().PQgetvalue(r.get(), riga, i);
                             m_dati.insert(m_dati.end(), v, v + n);
                             m_dati.push_back('\0');
                         }
@@ -300,8 +300,8 @@ public:
     {
         std::optional<EErroreDatabase> errore;
         while (m_inAttesa) {
-            TRisultatoPg r(PQgetResult(m_c));
-            const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+            TRisultatoPg r(Pq().PQgetResult(m_c));
+            const ExecStatusType stato = r ? Pq().PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
             if (stato == PGRES_SINGLE_TUPLE)
                 continue;
             if (stato != PGRES_TUPLES_OK && stato != PGRES_COMMAND_OK)
@@ -320,15 +320,15 @@ private:
     // The next result of the statement: a row, the end, or its failure (thrown).
     void leggi()
     {
-        TRisultatoPg r(PQgetResult(m_c));
-        const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        TRisultatoPg r(Pq().PQgetResult(m_c));
+        const ExecStatusType stato = r ? Pq().PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         switch (stato) {
         case PGRES_SINGLE_TUPLE:
         case PGRES_TUPLES_OK:
         case PGRES_COMMAND_OK:
             if (stato != PGRES_SINGLE_TUPLE)
                 fine();
-            m_righe = PQntuples(r.get());
+            m_righe = Pq().PQntuples(r.get());
             m_riga = -1;
             // the first result also describes the columns, so it stays
             if (!m_forma) {
@@ -354,12 +354,12 @@ private:
             return;
         m_inAttesa = false;
         flussiInCorso.erase(m_c);
-        if (PQstatus(m_c) == CONNECTION_BAD)
+        if (Pq().PQstatus(m_c) == CONNECTION_BAD)
             return;
-        while (TRisultatoPg resto{PQgetResult(m_c)}) {
+        while (TRisultatoPg resto{Pq().PQgetResult(m_c)}) {
         }
-        TRisultatoPg sync(PQgetResult(m_c));
-        PQexitPipelineMode(m_c);
+        TRisultatoPg sync(Pq().PQgetResult(m_c));
+        Pq().PQexitPipelineMode(m_c);
     }
 
     PGconn *m_c;
@@ -452,12 +452,12 @@ PGconn *connessionePg(const QSqlDatabase &db)
 
 EErroreDatabase errorePg(PGconn *c, const PGresult *r)
 {
-    QString testo = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(c)).trimmed();
+    QString testo = QString::fromUtf8(r ? Pq().PQresultErrorMessage(r) : Pq().PQerrorMessage(c)).trimmed();
     if (testo.isEmpty())
-        testo = QString::fromUtf8(PQerrorMessage(c)).trimmed();
-    QString codice = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+        testo = QString::fromUtf8(Pq().PQerrorMessage(c)).trimmed();
+    QString codice = r ? QString::fromLatin1(Pq().PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
     // The server ending the session (shutdown, terminated) says so before the connection closes.
-    const bool chiusa = PQstatus(c) == CONNECTION_BAD;
+    const bool chiusa = Pq().PQstatus(c) == CONNECTION_BAD;
     if (chiusa)
         codice = QStringLiteral("08006");
     const bool persa = chiusa || codice.startsWith(QLatin1String("57P"));
@@ -497,12 +497,12 @@ void TEsecutorePostgres::semplice(PGconn *c, const QByteArray &sql, const TLetto
 {
     liberaConnessione(c);
     ContaIstruzioniSQL();
-    TRisultatoPg r(PQexec(c, sql.constData()));  // several statements allowed
-    const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    TRisultatoPg r(Pq().PQexec(c, sql.constData()));  // several statements allowed
+    const ExecStatusType stato = r ? Pq().PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (stato != PGRES_COMMAND_OK && stato != PGRES_TUPLES_OK)
         throw errore(c, r.get());
     if (righe)
-        *righe = QByteArray(PQcmdTuples(r.get())).toInt();
+        *righe = QByteArray(Pq().PQcmdTuples(r.get())).toInt();
     if (lettore) {
         TRisultatoPostgres risultato(r.get());
         lettore(risultato);
@@ -548,31 +548,31 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
         nome = nota->second.Nome;
     }
 
-    if (PQenterPipelineMode(c) != 1)
+    if (Pq().PQenterPipelineMode(c) != 1)
         throw errore(c, nullptr);
     int inviate = 0;
     bool inviato = true;
     if (savepoint == TAzioneSavepoint::spSposta) {
-        inviato = inviato && PQsendQueryParams(c, QByteArray("release savepoint " + nomeSp).constData(), 0, nullptr, nullptr,
+        inviato = inviato && Pq().PQsendQueryParams(c, QByteArray("release savepoint " + nomeSp).constData(), 0, nullptr, nullptr,
                                                nullptr, nullptr, 0) == 1;
         ++inviate;
     }
     if (savepoint != TAzioneSavepoint::spNessuna) {
-        inviato = inviato && PQsendQueryParams(c, QByteArray("savepoint " + nomeSp).constData(), 0, nullptr, nullptr, nullptr,
+        inviato = inviato && Pq().PQsendQueryParams(c, QByteArray("savepoint " + nomeSp).constData(), 0, nullptr, nullptr, nullptr,
                                                nullptr, 0) == 1;
         ++inviate;
     }
     if (nuova) {
-        inviato = inviato && PQsendPrepare(c, nome.constData(), sql.constData(), numero, nullptr) == 1;
+        inviato = inviato && Pq().PQsendPrepare(c, nome.constData(), sql.constData(), numero, nullptr) == 1;
         ++inviate;
     }
-    inviato = inviato && PQsendQueryPrepared(c, nome.constData(), numero, puntatori.data(), lunghezze.data(), nullptr, 0) == 1;
-    inviato = inviato && PQpipelineSync(c) == 1;
+    inviato = inviato && Pq().PQsendQueryPrepared(c, nome.constData(), numero, puntatori.data(), lunghezze.data(), nullptr, 0) == 1;
+    inviato = inviato && Pq().PQpipelineSync(c) == 1;
     // statements run (a new one's preparation travels with its first run)
     ContaIstruzioniSQL(inviate + 1 - (nuova ? 1 : 0));
     if (!inviato) {
         const EErroreDatabase e = errore(c, nullptr);
-        PQexitPipelineMode(c);
+        Pq().PQexitPipelineMode(c);
         throw e;
     }
 
@@ -587,19 +587,19 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
         if (aFlusso && i == attese - 1 && !fallito) {
             TDescrizionePg *descrizione =
                 nuova ? &m_preparate.emplace(testo, TPreparata{nome, {}}).first->second.Descrizione : &nota->second.Descrizione;
-            PQsetSingleRowMode(c);  // refused: the rows come in one result, read the same way
+            Pq().PQsetSingleRowMode(c);  // refused: the rows come in one result, read the same way
             TFlussoPostgres flusso(c, descrizione);
             lettore(flusso);
             flusso.Chiudi();
             return;
         }
-        TRisultatoPg r(PQgetResult(c));
+        TRisultatoPg r(Pq().PQgetResult(c));
         if (!r) {
             if (!fallito)
                 fallito = errore(c, nullptr);
             break;
         }
-        const ExecStatusType stato = PQresultStatus(r.get());
+        const ExecStatusType stato = Pq().PQresultStatus(r.get());
         if (stato == PGRES_FATAL_ERROR || stato == PGRES_NONFATAL_ERROR) {
             if (!fallito)
                 fallito = errore(c, r.get());
@@ -611,14 +611,14 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
         } else if (i == attese - 1) {
             risultato = std::move(r);
         }
-        while (TRisultatoPg resto{PQgetResult(c)}) {
+        while (TRisultatoPg resto{Pq().PQgetResult(c)}) {
         }
-        if (PQstatus(c) == CONNECTION_BAD)
+        if (Pq().PQstatus(c) == CONNECTION_BAD)
             break;
     }
-    if (PQstatus(c) != CONNECTION_BAD) {
-        TRisultatoPg sync(PQgetResult(c));
-        PQexitPipelineMode(c);
+    if (Pq().PQstatus(c) != CONNECTION_BAD) {
+        TRisultatoPg sync(Pq().PQgetResult(c));
+        Pq().PQexitPipelineMode(c);
     }
     TDescrizionePg *descrizione = nuova ? nullptr : &nota->second.Descrizione;
     if (preparataOk && nuova)
@@ -629,7 +629,7 @@ void TEsecutorePostgres::Esegui(const QString &testo, bool preparata, const QVar
         throw errore(c, nullptr);
     // Told before the rows are walked: a reader makes room for them all at once.
     if (righe)
-        *righe = QByteArray(PQcmdTuples(risultato.get())).toInt();
+        *righe = QByteArray(Pq().PQcmdTuples(risultato.get())).toInt();
     if (lettore) {
         TRisultatoPostgres r(risultato.get(), descrizione);
         lettore(r);
@@ -642,7 +642,7 @@ void TEsecutorePostgres::TornaAlSavepoint()
         PGconn *c = connessione();
         liberaConnessione(c);
         ContaIstruzioniSQL();
-        TRisultatoPg r(PQexec(c, QByteArray(QByteArray("rollback to savepoint ") + NomeSavepoint).constData()));
+        TRisultatoPg r(Pq().PQexec(c, QByteArray(QByteArray("rollback to savepoint ") + NomeSavepoint).constData()));
     } catch (const EErroreDatabase &) {
     }
 }
@@ -655,9 +655,9 @@ void TEsecutorePostgres::SvuotaCache()
     try {
         PGconn *c = connessione();
         liberaConnessione(c);
-        if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) != PQTRANS_INERROR) {
+        if (Pq().PQstatus(c) == CONNECTION_OK && Pq().PQtransactionStatus(c) != PQTRANS_INERROR) {
             ContaIstruzioniSQL();
-            TRisultatoPg r(PQexec(c, "deallocate all"));
+            TRisultatoPg r(Pq().PQexec(c, "deallocate all"));
         }
     } catch (const EErroreDatabase &) {
     }
@@ -695,7 +695,7 @@ QList<QVariantList> EseguiPostgresDiretto(QSqlDatabase &db, const QString &sql, 
     TRisultatoPg r;
     ContaIstruzioniSQL();
     if (!Leggi && valori.isEmpty()) {
-        r.reset(PQexec(c, sql.toUtf8().constData()));
+        r.reset(Pq().PQexec(c, sql.toUtf8().constData()));
     } else {
         int numero = 0;
         const QByteArray testo = segnapostoFuoriTesti(sql, numero);
@@ -709,18 +709,18 @@ QList<QVariantList> EseguiPostgresDiretto(QSqlDatabase &db, const QString &sql, 
             puntatori[i] = nullo ? nullptr : testi[i].constData();
         }
         // One round trip, with no statement left prepared on the server.
-        r.reset(PQexecParams(c, testo.constData(), numero, nullptr, puntatori.data(), nullptr, nullptr, 0));
+        r.reset(Pq().PQexecParams(c, testo.constData(), numero, nullptr, puntatori.data(), nullptr, nullptr, 0));
     }
-    const ExecStatusType stato = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    const ExecStatusType stato = r ? Pq().PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (stato != PGRES_COMMAND_OK && stato != PGRES_TUPLES_OK)
         throw errorePg(c, r.get());
     if (Righe)
-        *Righe = QByteArray(PQcmdTuples(r.get())).toInt();
+        *Righe = QByteArray(Pq().PQcmdTuples(r.get())).toInt();
     QList<QVariantList> righe;
     if (stato == PGRES_TUPLES_OK) {
         TRisultatoPostgres risultato(r.get());
-        const int colonne = PQnfields(r.get());
-        righe.reserve(PQntuples(r.get()));
+        const int colonne = Pq().PQnfields(r.get());
+        righe.reserve(Pq().PQntuples(r.get()));
         while (risultato.Prossima()) {
             QVariantList riga;
             riga.reserve(colonne);

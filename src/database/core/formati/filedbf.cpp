@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <shapefil.h>
+#include "database/core/formati/funzionishp.h"
 
 namespace {
 
@@ -55,16 +55,16 @@ std::optional<TTabellaDBF> LeggiFileDBF(const QString &NomeFile)
         if (!QFile::exists(NomeFile))
             GeneraEccezione(QStringLiteral("File non trovato: ") + NomeFile);
         verificaIntestazione(NomeFile);
-        dbf = DBFOpen(QFile::encodeName(NomeFile).constData(), "rb");
+        dbf = Shp().DBFOpen(QFile::encodeName(NomeFile).constData(), "rb");
         if (!dbf)
             GeneraEccezione(QStringLiteral("File dBase non valido: ") + NomeFile);
         TTabellaDBF tabella;
-        const int campi = DBFGetFieldCount(dbf);
+        const int campi = Shp().DBFGetFieldCount(dbf);
         QList<DBFFieldType> tipi;
         for (int i = 0; i < campi; ++i) {
             char nome[XBASE_FLDNAME_LEN_READ + 1] = {};
             int larghezza = 0, decimali = 0;
-            const DBFFieldType tipo = DBFGetFieldInfo(dbf, i, nome, &larghezza, &decimali);
+            const DBFFieldType tipo = Shp().DBFGetFieldInfo(dbf, i, nome, &larghezza, &decimali);
             tipi << tipo;
             TCampoDef campo{DaTestoAnsi(QByteArray(nome)).toLower(), tcText, larghezza};
             if (tipo == FTInteger || tipo == FTDouble)
@@ -73,17 +73,17 @@ std::optional<TTabellaDBF> LeggiFileDBF(const QString &NomeFile)
                 campo = {campo.Nome, tcDate, 0};
             tabella.Campi << campo;
         }
-        const int record = DBFGetRecordCount(dbf);
+        const int record = Shp().DBFGetRecordCount(dbf);
         for (int r = 0; r < record; ++r) {
-            if (DBFIsRecordDeleted(dbf, r))
+            if (Shp().DBFIsRecordDeleted(dbf, r))
                 continue;
             QVariantList riga;
             for (int i = 0; i < campi; ++i) {
-                if (DBFIsAttributeNULL(dbf, r, i)) {
+                if (Shp().DBFIsAttributeNULL(dbf, r, i)) {
                     riga << QVariant();
                     continue;
                 }
-                const QByteArray grezzo(DBFReadStringAttribute(dbf, r, i));
+                const QByteArray grezzo(Shp().DBFReadStringAttribute(dbf, r, i));
                 switch (tipi[i]) {
                 case FTInteger: riga << QVariant(grezzo.trimmed().toLongLong()); break;
                 case FTDouble: {
@@ -103,11 +103,11 @@ std::optional<TTabellaDBF> LeggiFileDBF(const QString &NomeFile)
             }
             tabella.Righe.push_back(std::move(riga));
         }
-        DBFClose(dbf);
+        Shp().DBFClose(dbf);
         return tabella;
     } catch (...) {
         if (dbf)
-            DBFClose(dbf);
+            Shp().DBFClose(dbf);
         ViewEccezioneTesto(QStringLiteral("LeggiFileDBF"), QStringLiteral("Nome file: ") + NomeFile);
         return std::nullopt;
     }
@@ -155,17 +155,17 @@ TVirtualTable *ApriFileDBF(const QString &NomeFile)
     DBFHandle dbf = nullptr;
     try {
         verificaIntestazione(nome);
-        dbf = DBFOpen(QFile::encodeName(nome).constData(), "rb");
+        dbf = Shp().DBFOpen(QFile::encodeName(nome).constData(), "rb");
         if (!dbf)
             GeneraEccezione(QStringLiteral("File dBase non valido: ") + nome);
-        const int campi = DBFGetFieldCount(dbf);
+        const int campi = Shp().DBFGetFieldCount(dbf);
         TListaCampiDef lista;
         QList<char> nativi;
         for (int i = 0; i < campi; ++i) {
             char nomeCampo[XBASE_FLDNAME_LEN_READ + 1] = {};
             int larghezza = 0, decimali = 0;
-            DBFGetFieldInfo(dbf, i, nomeCampo, &larghezza, &decimali);
-            const char nativo = DBFGetNativeFieldType(dbf, i);
+            Shp().DBFGetFieldInfo(dbf, i, nomeCampo, &larghezza, &decimali);
+            const char nativo = Shp().DBFGetNativeFieldType(dbf, i);
             const QString n = DaTestoAnsi(QByteArray(nomeCampo)).toLower();
             switch (nativo) {
             case 'C': lista << TCampoDef{n, tcText, larghezza}; break;
@@ -177,7 +177,7 @@ TVirtualTable *ApriFileDBF(const QString &NomeFile)
             case 'N':
             case 'F': lista << TCampoDef{n, tipoNumericoScambio(larghezza, decimali), 0}; break;
             default:
-                DBFClose(dbf);
+                Shp().DBFClose(dbf);
                 ViewMessaggio({QStringLiteral("Tipo campo non valido"), QStringLiteral("Nome campo: ") + n,
                                QStringLiteral("Tipo: ") + QLatin1Char(nativo)},
                               {}, tmInformazione);
@@ -186,15 +186,15 @@ TVirtualTable *ApriFileDBF(const QString &NomeFile)
             nativi << nativo;
         }
         std::vector<QVariantList> righe;
-        const int record = DBFGetRecordCount(dbf);
+        const int record = Shp().DBFGetRecordCount(dbf);
         for (int r = 0; r < record; ++r) {
-            if (DBFIsRecordDeleted(dbf, r))
+            if (Shp().DBFIsRecordDeleted(dbf, r))
                 continue;
-            if (campi == 0 || QByteArray(DBFReadStringAttribute(dbf, r, 0)).trimmed().isEmpty())
+            if (campi == 0 || QByteArray(Shp().DBFReadStringAttribute(dbf, r, 0)).trimmed().isEmpty())
                 continue;
             QVariantList riga;
             for (int i = 0; i < campi; ++i) {
-                const QByteArray grezzo = QByteArray(DBFReadStringAttribute(dbf, r, i));
+                const QByteArray grezzo = QByteArray(Shp().DBFReadStringAttribute(dbf, r, i));
                 QVariant valore;
                 switch (nativi[i]) {
                 case 'C': {
@@ -232,12 +232,12 @@ TVirtualTable *ApriFileDBF(const QString &NomeFile)
             }
             righe.push_back(std::move(riga));
         }
-        DBFClose(dbf);
+        Shp().DBFClose(dbf);
         dbf = nullptr;
         return CreaTabellaVirtualeDaRighe(lista, righe);
     } catch (...) {
         if (dbf)
-            DBFClose(dbf);
+            Shp().DBFClose(dbf);
         ViewEccezioneTesto(QStringLiteral("QueryDBF"), QStringLiteral("SQL :") + istruzione);
         return nullptr;
     }

@@ -10,7 +10,7 @@
 #include <QSet>
 #include <QStringList>
 
-#include <zip.h>
+#include "foundation/core/sistema/funzionizip.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,10 +26,10 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
 struct TChiudiZip {
-    void operator()(zip_t *z) const { zip_discard(z); }
+    void operator()(zip_t *z) const { Zip().zip_discard(z); }
 };
 struct TChiudiVoceZip {
-    void operator()(zip_file_t *f) const { zip_fclose(f); }
+    void operator()(zip_file_t *f) const { Zip().zip_fclose(f); }
 };
 
 // A file descriptor closed when it goes.
@@ -125,10 +125,10 @@ public:
         struct stat info = {};
         if (::fstatat(dir.fd(), finale.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))
             throw EEccezione(QStringLiteral("Una cartella ha già il nome della voce: ") + nome);
-        std::unique_ptr<zip_file_t, TChiudiVoceZip> voce(zip_fopen_index(archivio, indice, 0));
+        std::unique_ptr<zip_file_t, TChiudiVoceZip> voce(Zip().zip_fopen_index(archivio, indice, 0));
         if (!voce)
             throw EEccezione(QStringLiteral("Impossibile leggere la voce: ") + nome + CRLF +
-                             QString::fromLocal8Bit(zip_strerror(archivio)));
+                             QString::fromLocal8Bit(Zip().zip_strerror(archivio)));
         QByteArray provvisorio;
         int fd = -1;
         for (int tentativo = 0; fd < 0 && tentativo < 20; ++tentativo) {
@@ -144,7 +144,7 @@ public:
         qint64 scritti = 0;
         char blocco[64 * 1024];
         zip_int64_t letti = 0;
-        while ((letti = zip_fread(voce.get(), blocco, sizeof blocco)) > 0) {
+        while ((letti = Zip().zip_fread(voce.get(), blocco, sizeof blocco)) > 0) {
             scritti += letti;
             m_totale += letti;
             if (scritti > m_limiti.PerVoce)
@@ -164,7 +164,7 @@ public:
         }
         if (letti < 0)
             throw EEccezione(QStringLiteral("Voce dell'archivio danneggiata: ") + nome + CRLF +
-                             QString::fromLocal8Bit(zip_file_strerror(voce.get())));
+                             QString::fromLocal8Bit(Zip().zip_file_strerror(voce.get())));
         if (!file.Chiudi())
             throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + nome + CRLF + erroreSistema());
     }
@@ -219,7 +219,7 @@ private:
 
 QString nomeVoce(zip_t *archivio, zip_uint64_t i)
 {
-    const char *nome = zip_get_name(archivio, i, ZIP_FL_ENC_GUESS);
+    const char *nome = Zip().zip_get_name(archivio, i, ZIP_FL_ENC_GUESS);
     return nome ? QString::fromUtf8(nome) : QString();
 }
 
@@ -230,15 +230,15 @@ bool DecomprimiFile(const QString &NomeFileZip, const QString &Cartella, const T
     bool radiceCreata = false;
     try {
         int errore = 0;
-        std::unique_ptr<zip_t, TChiudiZip> archivio(zip_open(QFile::encodeName(NomeFileZip).constData(), ZIP_RDONLY, &errore));
+        std::unique_ptr<zip_t, TChiudiZip> archivio(Zip().zip_open(QFile::encodeName(NomeFileZip).constData(), ZIP_RDONLY, &errore));
         if (!archivio) {
             zip_error_t ze;
-            zip_error_init_with_code(&ze, errore);
-            const QString testo = QString::fromLocal8Bit(zip_error_strerror(&ze));
-            zip_error_fini(&ze);
+            Zip().zip_error_init_with_code(&ze, errore);
+            const QString testo = QString::fromLocal8Bit(Zip().zip_error_strerror(&ze));
+            Zip().zip_error_fini(&ze);
             throw EEccezione(QStringLiteral("Archivio ZIP non valido: ") + testo);
         }
-        const zip_int64_t voci = zip_get_num_entries(archivio.get(), 0);
+        const zip_int64_t voci = Zip().zip_get_num_entries(archivio.get(), 0);
         // Every name, and every size the archive declares, is checked before anything is written.
         QList<QStringList> parti;
         QSet<QString> file;  // the files' paths, as they would be written
@@ -257,7 +257,7 @@ bool DecomprimiFile(const QString &NomeFileZip, const QString &Cartella, const T
             }
             parti << *p;
             zip_stat_t info;
-            if (zip_stat_index(archivio.get(), zip_uint64_t(i), 0, &info) == 0 && (info.valid & ZIP_STAT_SIZE)) {
+            if (Zip().zip_stat_index(archivio.get(), zip_uint64_t(i), 0, &info) == 0 && (info.valid & ZIP_STAT_SIZE)) {
                 if (info.size > zip_uint64_t(Limiti.PerVoce))
                     throw EEccezione(QStringLiteral("La voce supera il limite di ") + QString::number(Limiti.PerVoce) +
                                      QStringLiteral(" byte: ") + nome);

@@ -7,13 +7,17 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <freexl.h>
+#include "foundation/core/sistema/funzionifreexl.h"
 
 namespace {
 
 struct TManiglia {
     const void *h = nullptr;
-    ~TManiglia() { freexl_close(h); }
+    ~TManiglia()
+    {
+        if (h)
+            FreeXl().freexl_close(h);
+    }
 };
 
 QString erroreFreexl(int codice)
@@ -50,16 +54,16 @@ bool LeggiCartellaXls(const QString &NomeFile, TCartellaLavoro &Cartella, QStrin
 {
     TManiglia m;
     const QByteArray percorso = QFile::encodeName(NomeFile);
-    if (const int e = freexl_open(percorso.constData(), &m.h); e != FREEXL_OK) {
+    if (const int e = FreeXl().freexl_open(percorso.constData(), &m.h); e != FREEXL_OK) {
         Errore = QStringLiteral("Foglio di calcolo non leggibile (") + erroreFreexl(e) + QStringLiteral("): ") + NomeFile;
         return false;
     }
     unsigned int protetto = 0, fogli = 0;
-    if (freexl_get_info(m.h, FREEXL_BIFF_PASSWORD, &protetto) == FREEXL_OK && protetto == FREEXL_BIFF_OBFUSCATED) {
+    if (FreeXl().freexl_get_info(m.h, FREEXL_BIFF_PASSWORD, &protetto) == FREEXL_OK && protetto == FREEXL_BIFF_OBFUSCATED) {
         Errore = QStringLiteral("Foglio di calcolo protetto da password: ") + NomeFile;
         return false;
     }
-    if (freexl_get_info(m.h, FREEXL_BIFF_SHEET_COUNT, &fogli) != FREEXL_OK) {
+    if (FreeXl().freexl_get_info(m.h, FREEXL_BIFF_SHEET_COUNT, &fogli) != FREEXL_OK) {
         Errore = QStringLiteral("Foglio di calcolo senza fogli leggibili: ") + NomeFile;
         return false;
     }
@@ -68,8 +72,8 @@ bool LeggiCartellaXls(const QString &NomeFile, TCartellaLavoro &Cartella, QStrin
         const char *nome = nullptr;
         unsigned int righe = 0;
         unsigned short colonne = 0;
-        if (freexl_get_worksheet_name(m.h, indice, &nome) != FREEXL_OK || freexl_select_active_worksheet(m.h, indice) != FREEXL_OK ||
-            freexl_worksheet_dimensions(m.h, &righe, &colonne) != FREEXL_OK) {
+        if (FreeXl().freexl_get_worksheet_name(m.h, indice, &nome) != FREEXL_OK || FreeXl().freexl_select_active_worksheet(m.h, indice) != FREEXL_OK ||
+            FreeXl().freexl_worksheet_dimensions(m.h, &righe, &colonne) != FREEXL_OK) {
             Errore = QStringLiteral("Foglio ") + QString::number(indice + 1) + QStringLiteral(" non leggibile: ") + NomeFile;
             return false;
         }
@@ -77,7 +81,7 @@ bool LeggiCartellaXls(const QString &NomeFile, TCartellaLavoro &Cartella, QStrin
         for (unsigned int r = 0; r < righe; ++r)
             for (unsigned short c = 0; c < colonne; ++c) {
                 FreeXL_CellValue v;
-                if (const int e = freexl_get_cell_value(m.h, r, c, &v); e != FREEXL_OK) {
+                if (const int e = FreeXl().freexl_get_cell_value(m.h, r, c, &v); e != FREEXL_OK) {
                     Errore = QStringLiteral("Foglio di calcolo danneggiato (") + erroreFreexl(e) + QStringLiteral("): ") + NomeFile;
                     return false;
                 }

@@ -11,14 +11,14 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-#include <zip.h>
+#include "foundation/core/sistema/funzionizip.h"
 
 #include <memory>
 
 namespace {
 
 struct TChiudiZip {
-    void operator()(zip_t *z) const { zip_discard(z); }
+    void operator()(zip_t *z) const { Zip().zip_discard(z); }
 };
 using TZip = std::unique_ptr<zip_t, TChiudiZip>;
 
@@ -31,14 +31,14 @@ std::optional<QByteArray> leggiParte(zip_t *zip, const QString &nome, QString &e
 {
     const QByteArray nomeUtf8 = nome.toUtf8();
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(zip, nomeUtf8.constData(), ZIP_FL_NOCASE, &st) != 0)
+    Zip().zip_stat_init(&st);
+    if (Zip().zip_stat(zip, nomeUtf8.constData(), ZIP_FL_NOCASE, &st) != 0)
         return std::nullopt;
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > quint64(limiteParte)) {
         errore = QStringLiteral("Parte del foglio di calcolo troppo grande: ") + nome;
         return std::nullopt;
     }
-    zip_file_t *f = zip_fopen_index(zip, st.index, 0);
+    zip_file_t *f = Zip().zip_fopen_index(zip, st.index, 0);
     if (!f) {
         errore = QStringLiteral("Parte del foglio di calcolo non leggibile: ") + nome;
         return std::nullopt;
@@ -46,13 +46,13 @@ std::optional<QByteArray> leggiParte(zip_t *zip, const QString &nome, QString &e
     QByteArray dati(qsizetype(st.size), Qt::Uninitialized);
     qint64 letti = 0;
     while (letti < dati.size()) {
-        const zip_int64_t n = zip_fread(f, dati.data() + letti, zip_uint64_t(dati.size() - letti));
+        const zip_int64_t n = Zip().zip_fread(f, dati.data() + letti, zip_uint64_t(dati.size() - letti));
         if (n <= 0)
             break;
         letti += n;
     }
     // a damaged entry (bad checksum, truncated data) fails here or at close
-    const bool chiuso = zip_fclose(f) == 0;
+    const bool chiuso = Zip().zip_fclose(f) == 0;
     const bool integra = letti == dati.size() && chiuso;
     if (!integra) {
         errore = QStringLiteral("Parte del foglio di calcolo danneggiata: ") + nome;
@@ -375,18 +375,18 @@ bool LeggiCartellaXlsx(const QByteArray &Dati, TCartellaLavoro &Cartella, QStrin
 {
     limiteParte = std::clamp(FattoreParteXlsx * Dati.size(), DimensioneMinimaParteXlsx, DimensioneMassimaParteXlsx);
     zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t *sorgente = zip_source_buffer_create(Dati.constData(), zip_uint64_t(Dati.size()), 0, &ze);
-    TZip zip(sorgente ? zip_open_from_source(sorgente, ZIP_RDONLY, &ze) : nullptr);
+    Zip().zip_error_init(&ze);
+    zip_source_t *sorgente = Zip().zip_source_buffer_create(Dati.constData(), zip_uint64_t(Dati.size()), 0, &ze);
+    TZip zip(sorgente ? Zip().zip_open_from_source(sorgente, ZIP_RDONLY, &ze) : nullptr);
     if (!zip) {
         if (sorgente)
-            zip_source_free(sorgente);
+            Zip().zip_source_free(sorgente);
         Errore = QStringLiteral("Foglio di calcolo danneggiato (archivio non leggibile): ") +
-                 QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
+                 QString::fromUtf8(Zip().zip_error_strerror(&ze));
+        Zip().zip_error_fini(&ze);
         return false;
     }
-    zip_error_fini(&ze);
+    Zip().zip_error_fini(&ze);
 
     const QHash<QString, TRelazione> pacchetto = leggiRelazioni(zip.get(), QString(), Errore);
     QString parteCartella = destinazionePerTipo(pacchetto, QLatin1String("/officeDocument"));

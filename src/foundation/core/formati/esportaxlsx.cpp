@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <xlsxwriter.h>
+#include "foundation/core/sistema/funzionixlsx.h"
 
 namespace {
 lxw_datetime inDataExcel(const QDateTime &d)
@@ -32,34 +32,40 @@ bool EsportaInXlsx(const QString &NomeFile, const QStringList &Intestazioni, con
                    QString &Errore)
 {
     Errore.clear();
+    try {
+        Xlsx();
+    } catch (const ELibreriaMancante &e) {
+        Errore = e.Messaggio();
+        return false;
+    }
     const QByteArray nome = QFile::encodeName(NomeFile);
-    lxw_workbook *libro = workbook_new(nome.constData());
+    lxw_workbook *libro = Xlsx().workbook_new(nome.constData());
     if (!libro) {
         Errore = QStringLiteral("Impossibile creare il file: ") + NomeFile;
         return false;
     }
-    lxw_worksheet *foglio = workbook_add_worksheet(libro, "Foglio1");
-    lxw_format *intestazione = workbook_add_format(libro);
-    format_set_bold(intestazione);
-    lxw_format *data = workbook_add_format(libro);
-    format_set_num_format(data, "dd/mm/yyyy");
-    lxw_format *dataOra = workbook_add_format(libro);
-    format_set_num_format(dataOra, "dd/mm/yyyy hh:mm:ss");
+    lxw_worksheet *foglio = Xlsx().workbook_add_worksheet(libro, "Foglio1");
+    lxw_format *intestazione = Xlsx().workbook_add_format(libro);
+    Xlsx().format_set_bold(intestazione);
+    lxw_format *data = Xlsx().workbook_add_format(libro);
+    Xlsx().format_set_num_format(data, "dd/mm/yyyy");
+    lxw_format *dataOra = Xlsx().workbook_add_format(libro);
+    Xlsx().format_set_num_format(dataOra, "dd/mm/yyyy hh:mm:ss");
     QList<lxw_format *> rientri;  // by tree level
     auto rientro = [&](int livello) -> lxw_format * {
         if (livello <= 0)
             return nullptr;
         while (rientri.size() < livello) {
-            lxw_format *f = workbook_add_format(libro);
-            format_set_indent(f, uint8_t(rientri.size() + 1));
+            lxw_format *f = Xlsx().workbook_add_format(libro);
+            Xlsx().format_set_indent(f, uint8_t(rientri.size() + 1));
             rientri << f;
         }
         return rientri[livello - 1];
     };
 
     for (int c = 0; c < Intestazioni.size(); ++c) {
-        worksheet_write_string(foglio, 0, lxw_col_t(c), Intestazioni[c].toUtf8().constData(), intestazione);
-        worksheet_set_column(foglio, lxw_col_t(c), lxw_col_t(c), 18, nullptr);
+        Xlsx().worksheet_write_string(foglio, 0, lxw_col_t(c), Intestazioni[c].toUtf8().constData(), intestazione);
+        Xlsx().worksheet_set_column(foglio, lxw_col_t(c), lxw_col_t(c), 18, nullptr);
     }
     lxw_row_t riga = Intestazioni.isEmpty() ? 0 : 1;
     for (const TRigaEsportazione &r : Righe) {
@@ -70,34 +76,34 @@ bool EsportaInXlsx(const QString &NomeFile, const QStringList &Intestazioni, con
             if (IsVarianteNumerica(v)) {
                 // a sheet's number is a double: an exact decimal gives its own
                 const double numero = v.metaType() == QMetaType::fromType<TDecimale>() ? v.value<TDecimale>().ToDouble() : v.toDouble();
-                worksheet_write_number(foglio, riga, col, numero, formato);
+                Xlsx().worksheet_write_number(foglio, riga, col, numero, formato);
                 continue;
             }
             switch (v.typeId()) {
-            case QMetaType::Bool: worksheet_write_boolean(foglio, riga, col, v.toBool(), formato); break;
+            case QMetaType::Bool: Xlsx().worksheet_write_boolean(foglio, riga, col, v.toBool(), formato); break;
             case QMetaType::QDate:
                 if (v.toDate().isValid()) {
                     lxw_datetime d = inDataExcel(v.toDate().startOfDay());
-                    worksheet_write_datetime(foglio, riga, col, &d, data);
+                    Xlsx().worksheet_write_datetime(foglio, riga, col, &d, data);
                 }
                 break;
             case QMetaType::QDateTime:
                 if (v.toDateTime().isValid()) {
                     lxw_datetime d = inDataExcel(v.toDateTime());
-                    worksheet_write_datetime(foglio, riga, col, &d, dataOra);
+                    Xlsx().worksheet_write_datetime(foglio, riga, col, &d, dataOra);
                 }
                 break;
             default:
                 if (!v.isNull() && !v.toString().isEmpty())
-                    worksheet_write_string(foglio, riga, col, v.toString().toUtf8().constData(), formato);
+                    Xlsx().worksheet_write_string(foglio, riga, col, v.toString().toUtf8().constData(), formato);
             }
         }
         ++riga;
     }
-    const lxw_error esito = workbook_close(libro);
+    const lxw_error esito = Xlsx().workbook_close(libro);
     if (esito != LXW_NO_ERROR) {
         Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
-                 QString::fromUtf8(lxw_strerror(esito)) + QLatin1Char(')');
+                 QString::fromUtf8(Xlsx().lxw_strerror(esito)) + QLatin1Char(')');
         return false;
     }
     return true;

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <xlsxwriter.h>
+#include "foundation/core/sistema/funzionixlsx.h"
 
 namespace {
 
@@ -101,16 +101,16 @@ bool TFileXLS::Save(const QString &NomeFile)
     try {
         QFile::remove(provvisorio);
         const QByteArray nome = QFile::encodeName(provvisorio);
-        lxw_workbook *libro = workbook_new(nome.constData());
+        lxw_workbook *libro = Xlsx().workbook_new(nome.constData());
         if (!libro)
             GeneraEccezione(QStringLiteral("Impossibile creare il file: ") + NomeFile);
-        lxw_format *data = workbook_add_format(libro);
-        format_set_num_format(data, "dd/mm/yyyy");
-        lxw_format *dataOra = workbook_add_format(libro);
-        format_set_num_format(dataOra, "dd/mm/yyyy hh:mm:ss");
+        lxw_format *data = Xlsx().workbook_add_format(libro);
+        Xlsx().format_set_num_format(data, "dd/mm/yyyy");
+        lxw_format *dataOra = Xlsx().workbook_add_format(libro);
+        Xlsx().format_set_num_format(dataOra, "dd/mm/yyyy hh:mm:ss");
         for (int s = 1; s <= FXlsFile->NumeroFogli(); ++s) {
             const TFoglioLavoro &f = FXlsFile->Foglio(s);
-            lxw_worksheet *foglio = workbook_add_worksheet(libro, f.Nome().toUtf8().constData());
+            lxw_worksheet *foglio = Xlsx().workbook_add_worksheet(libro, f.Nome().toUtf8().constData());
             if (!foglio)
                 GeneraEccezione(QStringLiteral("Nome di foglio non valido: ") + f.Nome());
             for (int r = 1; r <= f.NumeroRighe(); ++r)
@@ -121,31 +121,31 @@ bool TFileXLS::Save(const QString &NomeFile)
                     if (!x.Formula.isEmpty()) {
                         const QByteArray formula = (QLatin1Char('=') + x.Formula).toUtf8();
                         if (x.Tipo == TTipoCella::Numero)
-                            worksheet_write_formula_num(foglio, riga, col, formula.constData(), nullptr, x.Numero);
+                            Xlsx().worksheet_write_formula_num(foglio, riga, col, formula.constData(), nullptr, x.Numero);
                         else
-                            worksheet_write_formula_str(foglio, riga, col, formula.constData(), nullptr,
+                            Xlsx().worksheet_write_formula_str(foglio, riga, col, formula.constData(), nullptr,
                                                         x.Testo.toUtf8().constData());
                         continue;
                     }
                     switch (x.Tipo) {
                     case TTipoCella::Vuota: break;
-                    case TTipoCella::Numero: worksheet_write_number(foglio, riga, col, x.Numero, nullptr); break;
-                    case TTipoCella::Logico: worksheet_write_boolean(foglio, riga, col, x.Numero != 0, nullptr); break;
+                    case TTipoCella::Numero: Xlsx().worksheet_write_number(foglio, riga, col, x.Numero, nullptr); break;
+                    case TTipoCella::Logico: Xlsx().worksheet_write_boolean(foglio, riga, col, x.Numero != 0, nullptr); break;
                     case TTipoCella::Data: {
                         lxw_datetime d = inDataExcel(x.DataOra);
-                        worksheet_write_datetime(foglio, riga, col, &d, x.DataOra.time() == QTime(0, 0) ? data : dataOra);
+                        Xlsx().worksheet_write_datetime(foglio, riga, col, &d, x.DataOra.time() == QTime(0, 0) ? data : dataOra);
                         break;
                     }
                     default:
                         if (!x.Testo.isEmpty())
-                            worksheet_write_string(foglio, riga, col, x.Testo.toUtf8().constData(), nullptr);
+                            Xlsx().worksheet_write_string(foglio, riga, col, x.Testo.toUtf8().constData(), nullptr);
                     }
                 }
         }
-        const lxw_error esito = workbook_close(libro);
+        const lxw_error esito = Xlsx().workbook_close(libro);
         if (esito != LXW_NO_ERROR)
             GeneraEccezione(QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
-                            QString::fromUtf8(lxw_strerror(esito)) + QLatin1Char(')'));
+                            QString::fromUtf8(Xlsx().lxw_strerror(esito)) + QLatin1Char(')'));
         if (QFile::exists(NomeFile) && !QFile::remove(NomeFile))
             GeneraEccezione(QStringLiteral("Impossibile sostituire il file: ") + NomeFile);
         if (!QFile::rename(provvisorio, NomeFile))

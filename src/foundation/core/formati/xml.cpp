@@ -7,10 +7,8 @@
 
 #include <QFile>
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xpath.h>
-#include <libxml/entities.h>
+#include "foundation/core/sistema/funzionixml.h"
+
 #include <libxml/xpathInternals.h>
 
 // Builds nodes of a document; the only code that touches their inside.
@@ -58,9 +56,9 @@ private:
         switch (n->type) {
         case XML_TEXT_NODE:
         case XML_CDATA_SECTION_NODE:
-            return n->content ? xmlStrlen(n->content) : 0;
+            return n->content ? Xml().xmlStrlen(n->content) : 0;
         case XML_ENTITY_REF_NODE: {
-            const qint64 testo = Entita(xmlGetDocEntity(m_doc, n->name));
+            const qint64 testo = Entita(Xml().xmlGetDocEntity(m_doc, n->name));
             m_espansione += testo;
             return testo;
         }
@@ -104,7 +102,7 @@ QString daXml(const xmlChar *testo)
 // The message of the last libxml2 error of a parse.
 QString erroreParser(xmlParserCtxtPtr ctx)
 {
-    const xmlError *e = ctx ? xmlCtxtGetLastError(ctx) : nullptr;
+    const xmlError *e = ctx ? Xml().xmlCtxtGetLastError(ctx) : nullptr;
     if (!e || !e->message)
         return QStringLiteral("Documento XML non valido");
     return QString::fromUtf8(e->message).trimmed() + QStringLiteral(" (riga ") + QString::number(e->line) +
@@ -113,12 +111,12 @@ QString erroreParser(xmlParserCtxtPtr ctx)
 
 TXMLDocumento documento(xmlDocPtr doc)
 {
-    std::shared_ptr<xmlDoc> condiviso(doc, xmlFreeDoc);
+    std::shared_ptr<xmlDoc> condiviso(doc, Xml().xmlFreeDoc);
     return TXMLAccesso::Nodo(condiviso, reinterpret_cast<xmlNode *>(doc));
 }
 
 struct TLiberaContesto {
-    void operator()(xmlParserCtxt *c) const { xmlFreeParserCtxt(c); }
+    void operator()(xmlParserCtxt *c) const { Xml().xmlFreeParserCtxt(c); }
 };
 
 // Collects the XPath error of one evaluation.
@@ -136,7 +134,7 @@ QList<TXMLNodo> seleziona(const TXMLNodo &nodo, const QString &percorso, bool so
     if (!interno)
         return risultato;
     const auto &doc = TXMLAccesso::Documento(nodo);
-    std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> ctx(xmlXPathNewContext(doc.get()), xmlXPathFreeContext);
+    std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> ctx(Xml().xmlXPathNewContext(doc.get()), Xml().xmlXPathFreeContext);
     if (!ctx)
         throw EEccezione(QStringLiteral("Memoria insufficiente"));
     ctx->node = interno;
@@ -144,7 +142,7 @@ QList<TXMLNodo> seleziona(const TXMLNodo &nodo, const QString &percorso, bool so
     ctx->error = raccogliErrore;
     const QByteArray espressione = percorso.toUtf8();
     std::unique_ptr<xmlXPathObject, void (*)(xmlXPathObjectPtr)> esito(
-        xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(espressione.constData()), ctx.get()), xmlXPathFreeObject);
+        Xml().xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(espressione.constData()), ctx.get()), Xml().xmlXPathFreeObject);
     if (!esito)
         throw EEccezione(QStringLiteral("Espressione XPath non valida: ") + erroreXPath);
     if (esito->type != XPATH_NODESET || !esito->nodesetval)
@@ -159,7 +157,7 @@ QList<TXMLNodo> seleziona(const TXMLNodo &nodo, const QString &percorso, bool so
 
 bool soloSpazi(const xmlNode *n)
 {
-    return n->type == XML_TEXT_NODE && xmlIsBlankNode(n);
+    return n->type == XML_TEXT_NODE && Xml().xmlIsBlankNode(n);
 }
 
 // The children that count: blank text between elements is layout, not content.
@@ -185,9 +183,9 @@ QString TXMLNodo::Testo() const
 {
     if (!m_nodo)
         return {};
-    xmlChar *testo = xmlNodeGetContent(m_nodo);
+    xmlChar *testo = Xml().xmlNodeGetContent(m_nodo);
     const QString t = daXml(testo);
-    xmlFree(testo);
+    (*Xml().xmlFree)(testo);
     return t;
 }
 
@@ -197,10 +195,10 @@ namespace {
 // grow its text past the limit.
 TXMLDocumento leggiDocumento(const QByteArray &dati, const char *codifica)
 {
-    std::unique_ptr<xmlParserCtxt, TLiberaContesto> ctx(xmlNewParserCtxt());
+    std::unique_ptr<xmlParserCtxt, TLiberaContesto> ctx(Xml().xmlNewParserCtxt());
     if (!ctx)
         throw EEccezione(QStringLiteral("Memoria insufficiente"));
-    xmlDocPtr doc = xmlCtxtReadMemory(ctx.get(), dati.constData(), int(dati.size()), nullptr, codifica, opzioniLettura);
+    xmlDocPtr doc = Xml().xmlCtxtReadMemory(ctx.get(), dati.constData(), int(dati.size()), nullptr, codifica, opzioniLettura);
     if (!doc)
         throw EEccezione(erroreParser(ctx.get()));
     TXMLDocumento risultato = documento(doc);
@@ -283,11 +281,11 @@ QString XMLGetNodeAttributeValue(const TXMLNodo &Nodo, const QString &Attributo,
             return {};
         const QByteArray nome = Attributo.toUtf8();
         const auto *chiave = reinterpret_cast<const xmlChar *>(nome.constData());
-        if (!xmlHasProp(n, chiave))
+        if (!Xml().xmlHasProp(n, chiave))
             return {};
-        xmlChar *valore = xmlGetProp(n, chiave);
+        xmlChar *valore = Xml().xmlGetProp(n, chiave);
         const QString t = valore ? daXml(valore) : Predefinito;
-        xmlFree(valore);
+        (*Xml().xmlFree)(valore);
         return t;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("XMLGetNodeAttributeValue"), QStringLiteral("Attributo: ") + Attributo);

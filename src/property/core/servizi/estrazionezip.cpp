@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <zip.h>
+#include "foundation/core/sistema/funzionizip.h"
 
 #include <map>
 #include <memory>
@@ -15,10 +15,10 @@
 namespace {
 
 struct TChiudiZip {
-    void operator()(zip_t *z) const { zip_discard(z); }
+    void operator()(zip_t *z) const { Zip().zip_discard(z); }
 };
 struct TChiudiVoce {
-    void operator()(zip_file_t *f) const { zip_fclose(f); }
+    void operator()(zip_file_t *f) const { Zip().zip_fclose(f); }
 };
 
 void segnala(const QString &NomeFileZip, const QString &Testo)
@@ -36,22 +36,22 @@ bool EstraiVociAttese(const QString &NomeFileZip, const QString &Cartella, const
     Estratte.clear();
     try {
         int errore = 0;
-        std::unique_ptr<zip_t, TChiudiZip> z(zip_open(QFile::encodeName(NomeFileZip).constData(), ZIP_RDONLY, &errore));
+        std::unique_ptr<zip_t, TChiudiZip> z(Zip().zip_open(QFile::encodeName(NomeFileZip).constData(), ZIP_RDONLY, &errore));
         if (!z) {
-            segnala(NomeFileZip, QStringLiteral("zip_open: errore ") + QString::number(errore));
+            segnala(NomeFileZip, QStringLiteral("Zip().zip_open: errore ") + QString::number(errore));
             return false;
         }
         // Read every expected entry into memory first: a refused archive writes nothing.
         std::map<QString, QByteArray> contenuti;
-        const zip_int64_t voci = zip_get_num_entries(z.get(), 0);
+        const zip_int64_t voci = Zip().zip_get_num_entries(z.get(), 0);
         for (zip_int64_t i = 0; i < voci; ++i) {
-            const char *nome = zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+            const char *nome = Zip().zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
             if (!nome)
                 continue;
             const QString n = QString::fromUtf8(nome);
             if (!Nomi.contains(n) || contenuti.count(n))
                 continue;
-            std::unique_ptr<zip_file_t, TChiudiVoce> f(zip_fopen_index(z.get(), zip_uint64_t(i), 0));
+            std::unique_ptr<zip_file_t, TChiudiVoce> f(Zip().zip_fopen_index(z.get(), zip_uint64_t(i), 0));
             if (!f) {
                 segnala(NomeFileZip, QStringLiteral("Voce non leggibile: ") + n);
                 return false;
@@ -59,7 +59,7 @@ bool EstraiVociAttese(const QString &NomeFileZip, const QString &Cartella, const
             QByteArray dati;
             char blocco[65536];
             for (;;) {
-                const zip_int64_t letti = zip_fread(f.get(), blocco, sizeof blocco);
+                const zip_int64_t letti = Zip().zip_fread(f.get(), blocco, sizeof blocco);
                 if (letti < 0) {
                     segnala(NomeFileZip, QStringLiteral("Voce danneggiata: ") + n);
                     return false;
