@@ -40,10 +40,6 @@ COLONNE_DA_ACCERTARE = {
         "rs_21954": "disapplicazione ai fini IVA (codici 1-3): il rigo RS11 non ha una colonna IVA",
         "rs_21955": ("codice 1 o 2 accanto alla disapplicazione IVA: come RS11 col. 8, ma anche il campo 6030 "
             "ha quei codici"),
-        "rf86": ("importo sottratto al reddito minimo: il rigo RS19 ha ACE (col. 1), agevolazioni (col. "
-            "2), variazioni in aumento (col. 3) e il saldo (col. 4), e quale sia non risulta"),
-        "rf86_ace": ("importo aggiunto al reddito minimo, che RN legge come ACE: nel rigo RS19 l'ACE (col. 1) "
-            "si sottrae e si aggiungono le variazioni in aumento (col. 3)"),
         "rs_5022": "limite del reddito minimo rettificato: i righi RS18-RS20 non hanno un limite",
         "rs_5223": "importo entro il limite del campo 5022: nessun rigo del prospetto lo riporta",
         "rs_5030": ("codice da A a E: come RS47 col. 8 (categoria), ma i campi con questi codici sono due e "

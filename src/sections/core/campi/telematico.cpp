@@ -99,8 +99,6 @@ const std::vector<TTelematicoQuadro> &TelematicoDeiQuadri()
             {"rs_1927", "prospetto"}, {"rs_1949", "prospetto"}, {"rs_1951", "prospetto"},
             {"rs_1953", "prospetto"}, {"rs_1954", "prospetto"}, {"rs_1955", "prospetto"},
             {"rs_1956", "prospetto"}, {"rs_1958", "calcolo"},
-            {"rf86", "accertare", "Società non operative: importo da sottrarre al reddito minimo"},
-            {"rf86_ace", "accertare", "Società non operative: importo da aggiungere al reddito minimo"},
             {"rs_5022", "accertare", "Società non operative: limite del reddito minimo rettificato"},
             {"rs_1966", "calcolo"}, {"rs_1967", "calcolo"},
             {"rs_5223", "accertare", "Società non operative: importo non oltre il limite"},
