@@ -60,20 +60,17 @@ COLONNE_DA_ACCERTARE = {
         "rv46_13": "importo del rigo 46, colonna 13, di un modello precedente: il rigo RV46 del 2025 ha due colonne",
     },
     "025-rx": dict(
-        # righi della numerazione di prima: il passaggio in F24 e la ripresa li leggono per quello che
-        # erano, il catalogo non li ha (o li ha per altre imposte)
-        [("rx003%03d" % c, "rigo RX3 della numerazione di prima (quadro RM, sez. V e VI, tributo 1242): il catalogo "
-                           "non ha il rigo RX3 e mette il quadro RM, sez. V e VI, nel rigo RX5") for c in range(1, 6)] +
-        [("rx006%03d" % c, "rigo RX6 della numerazione di prima (la ripresa vi mette l'imposta del rigo RQ24, il "
-                           "passaggio in F24 lo legge come quadro RQ, sez. III): il catalogo non ha il rigo RX6") for c in range(1, 6)] +
-        [("rx009%03d" % c, "rigo RX9 della numerazione di prima (quadro RQ, sez. VI B, rigo RQ25, col. 4, tributo "
-                           "1821): il catalogo non ha il rigo RX9") for c in range(1, 6)] +
-        [("rx010%03d" % c, "rigo RX10 della numerazione di prima (quadro RQ, sez. VI B, rigo RQ25, col. 6, tributo "
-                           "1823): il catalogo non ha il rigo RX10") for c in range(1, 6)] +
-        [("rx%03d002" % r, "credito del rigo RX%d: il rigo del catalogo non ha la colonna 2" % r)
-         for r in (4, 5, 7, 8, 11, 12, 13, 16, 17, 18)] +
-        [("rx%03d005" % r, "credito da compensare del rigo RX%d: il rigo del catalogo non ha la colonna 5" % r) for r in (4, 5, 7)] +
-        [("rx%d_%d" % (r, c), "rigo RX%d con credito, due parti utilizzate e residuo: nel catalogo il rigo RX%d e' "
+        # righi di edizioni precedenti: nessun calcolo li riempie piu' (la ripresa scrive le imposte nei
+        # righi RX5, RX12 e RX21), un valore rimasto va riportato a mano nel rigo del modello
+        [("rx003%03d" % c, "rigo RX3 di edizioni precedenti (quadro RM, sez. V e VI): il modello mette l'imposta nel "
+                           "rigo RX5, che non ha le colonne 2 e 5") for c in range(1, 6)] +
+        [("rx006%03d" % c, "rigo RX6 di edizioni precedenti (la ripresa vi metteva l'imposta del rigo RQ24, ora nel "
+                           "rigo RX12; il passaggio in F24 lo leggeva come quadro RQ, sez. III, ora rigo RX8)") for c in range(1, 6)] +
+        [("rx009%03d" % c, "rigo RX9 di edizioni precedenti (quadro RQ, sez. VI B, rigo RQ25, col. 4, tributo 1821): "
+                           "il modello non ha un rigo per questa imposta") for c in range(1, 6)] +
+        [("rx010%03d" % c, "rigo RX10 di edizioni precedenti (quadro RQ, sez. VI B, rigo RQ25, col. 6, tributo 1823): "
+                           "il modello non ha un rigo per questa imposta") for c in range(1, 6)] +
+        [("rx%d_%d" % (r, c), "rigo RX%d con credito, due parti utilizzate e residuo: nel modello il rigo RX%d e' "
                               "un rigo d'imposta (debito, eccedenza, rimborso) o non c'e'" % (r, r))
          for r in (19, 20, 21, 22) for c in (1, 5, 6, 7)]),
     "089-ru": {"ru_144": ("campo del rigo RU100 dopo la base di calcolo (col. 8): le colonne del rigo (1-8, A1-A3, "
