@@ -562,8 +562,11 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         {89, "key2, ru_117, ru_198", "1, 40, 'RSSMRA80A01H501U'", "", "RU501004=RSSMRA80A01H501U"},
         {25, "rx_169, rx_224", "5, 6", "", ""},
         {25, "rx001001, rx004001", "80, 90", "", "RX004001=90"},
-        {25, "rx003001", "70", "Quadro RX: |Rigo RX3: importo a debito (valore 70)", ""},
-        {25, "rx19_5", "15", "Quadro RX: |Rigo RX19: prima parte utilizzata", ""},
+        {25, "rx003001", "70", "Quadro RX: |Rigo RX3 (edizioni precedenti): importo a debito (valore 70)", ""},
+        // the taxes the take-over writes, each in its form line; a working column does not stop it
+        {25, "rx005001, rx012001, rx021001, rx004002", "50, 60, 70, 30", "", "RX021001=70"},
+        {25, "rx005001, rx012001", "50, 60", "", "RX012001=60"},
+        {25, "rx19_5", "15", "Quadro RX: |Rigo RX19 (edizioni precedenti): prima parte utilizzata", ""},
         {17, "key2, rv_107, rv_112, rv001003", "1, 100, -40, 'X'", "", "RV001005=100"},
         {17, "key2, rv_112", "1, -40", "", "RV001010=-40"},
         {17, "key2, rv_110", "1, -5", "Quadro RV, rigo RV1, colonna 8 (modulo 1)", ""},
