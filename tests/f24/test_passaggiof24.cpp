@@ -14,6 +14,7 @@
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/messaggi/logform.h"
 #include "sections/core/moduli/distintequadri.h"
+#include "sections/core/moduli/telematicoquadri.h"
 #include "database/core/sistema/tracelog.h"
 #include "database/core/sql/campi.h"
 #include "support/testsupport.h"
@@ -98,23 +99,27 @@ protected:
 
 } // namespace
 
-// Every line of RX passed, credit first, as the table of lines gives it: debt type, instalments
-// (those chosen or 1), the region code on RX4 only, the credit's tax code; RX2 and RX14 not at all.
+// Every line of RX passed, credit first, as the table of lines gives it: the form's line of each
+// tax with its debt type, instalments (those chosen or 1) and credit's tax code; the lines whose
+// taxes have no debt type (RX2, RX4, RX13, RX15, RX16) not at all, nor the taxes of earlier editions
+// without a form line.
 TEST_F(DbPassaggioF24, RighiRX)
 {
     const struct {
         int Rigo, Tipo, Rate;
         const char *Credito;
     } attesi[] = {
-        {1, 14, 3, "1100"}, {3, 20, 3, "1242"}, {4, 21, 1, ""},    {5, 17, 3, ""},     {6, 60, 1, "1121"},
-        {7, 62, 1, ""},     {8, 64, 1, "1126"}, {9, 63, 1, "1821"}, {10, 65, 1, "1823"}, {11, 66, 1, "1822"},
-        {12, 68, 3, "4005"}, {13, 69, 1, "1843"}, {15, 70, 1, ""},  {16, 71, 1, "1837"},
+        {1, 14, 3, "1100"},  {5, 20, 3, "1242"},  {7, 17, 3, ""},     {8, 60, 1, "1121"}, {11, 64, 1, "1126"},
+        {12, 66, 1, "1822"}, {14, 68, 3, "4005"}, {17, 70, 1, ""},    {18, 71, 1, "1837"},
     };
-    ASSERT_EQ(RighiRXPassaggioF24().size(), std::size(attesi));
+    ASSERT_EQ(std::count_if(RighiRXPassaggioF24().cbegin(), RighiRXPassaggioF24().cend(), [](const TRigoRXF24 &r) { return r.Rigo > 0; }),
+              qsizetype(std::size(attesi)));
     Opzioni(1, 3);
     QList<std::pair<const char *, const char *>> importi;
     static QList<QByteArray> nomi;
-    for (int rigo = 1; rigo <= 16; ++rigo) {
+    for (int rigo = 1; rigo <= 18; ++rigo) {
+        if (rigo == 3 || rigo == 6 || rigo == 9 || rigo == 10)
+            continue;  // lines of earlier editions
         const QString rigo3 = QStringLiteral("rx%1").arg(rigo, 3, 10, QLatin1Char('0'));
         nomi << (rigo3 + QStringLiteral("001")).toLatin1() << (rigo3 + QStringLiteral("005")).toLatin1();
     }
@@ -127,7 +132,7 @@ TEST_F(DbPassaggioF24, RighiRX)
     QStringList debiti, crediti;
     int k = 0, kc = 0;
     for (const auto &a : attesi) {
-        debiti << QStringLiteral("%1|2|2025|%2|1|%3|100|100|%4|2024").arg(++k).arg(a.Tipo).arg(a.Rigo == 4 ? QStringLiteral("08") : QString()).arg(a.Rate);
+        debiti << QStringLiteral("%1|2|2025|%2|1||100|100|%3|2024").arg(++k).arg(a.Tipo).arg(a.Rate);
         if (*a.Credito)
             crediti << QStringLiteral("%1|%2|2024|50|31/12/2025|").arg(++kc).arg(QString::fromLatin1(a.Credito));
     }
@@ -138,12 +143,59 @@ TEST_F(DbPassaggioF24, RighiRX)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// The taxes the take-over writes (RM part V and VI in RX5, RQ24 in RX12, CP in RX21) and one the
+// user types (RQ part III in RX8) become the debts of their own taxes, and the supply file carries
+// each of those columns under a code of its own: CP's tax is no longer passed as RQ part XXII.
+TEST_F(DbPassaggioF24, ImposteNeiRighiDelModello)
+{
+    Opzioni(1, 1);
+    RX({{"rx005001", "300"}, {"rx008001", "80"}, {"rx012001", "100"}, {"rx021001", "60"}});
+    ASSERT_TRUE(Passa());
+    EXPECT_EQ(Debiti(), (QStringList{QStringLiteral("1|2|2025|20|1||100|300|1|2024"), QStringLiteral("2|2|2025|60|1||100|80|1|2024"),
+                                     QStringLiteral("3|2|2025|66|1||100|100|1|2024")}));
+    const TTelematicoQuadro *rx = TelematicoDelQuadro(25);
+    ASSERT_TRUE(rx);
+    for (const char *colonna : {"rx005001", "rx008001", "rx012001", "rx021001"})
+        EXPECT_FALSE(std::any_of(rx->NonTrasmesse.cbegin(), rx->NonTrasmesse.cend(),
+                                 [colonna](const TColonnaNonTrasmessa &c) { return qstrcmp(c.Colonna, colonna) == 0; }))
+            << colonna;
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A value in one of RX's lines of earlier editions stops the pass before anything is written, naming
+// it; once carried into the form's line, the pass runs and the debt an earlier pass stored for a tax
+// without a form line goes.
+TEST_F(DbPassaggioF24, RighiDiEdizioniPrecedenti)
+{
+    Opzioni(1, 1);
+    Riga(IdResDebitiF24, {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("provenienz"), QStringLiteral("annoprove"),
+                          QStringLiteral("tipoimpost"), QStringLiteral("flagrate"), QStringLiteral("impostadeb"), QStringLiteral("rate"),
+                          QStringLiteral("matricolai")},
+         {Cf, 1, ProvenienzaDichiarazione, AnnoTabelleF24, 63, 1, 40.0, 1, QString()});
+    const QStringList prima = Debiti();
+    RX({{"rx001001", "500"}, {"rx009001", "40"}, {"rx19_1", "7"}});
+    EXPECT_FALSE(Passa());
+    EXPECT_EQ(Debiti(), prima);
+    const QStringList messaggio = {QStringLiteral("Passaggio dati F24 non eseguito: nel quadro RX sono compilati righi di edizioni "
+                                                  "precedenti, che il modello non ha:"),
+                                   QStringLiteral("Rigo RX9 (edizioni precedenti): importo a debito (valore 40,00)"),
+                                   QStringLiteral("Rigo RX19 (edizioni precedenti): credito (valore 7,00)"),
+                                   QStringLiteral("Riportare ogni importo nel rigo del modello e ripetere il passaggio; l'archivio F24 è "
+                                                  "rimasto come prima.")};
+    EXPECT_EQ(host.Testi(), QStringList{messaggio.join(CRLF)});
+    host.Mostrati.clear();
+    RX({{"rx001001", "500"}, {"rx011001", "40"}});
+    ASSERT_TRUE(Passa()) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(Debiti(), (QStringList{QStringLiteral("1|2|2025|14|1||100|500|1|2024"), QStringLiteral("2|2|2025|64|1||100|40|1|2024")}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 // A second pass with the same return, after the silent recalculation of the debts, leaves the
 // archive as it was: debts found again by their key, credits skipped.
 TEST_F(DbPassaggioF24, DueVolteArchivioIdentico)
 {
     Opzioni(1, 2, "300");
-    RX({{"rx001001", "1000"}, {"rx001005", "200"}, {"rx006001", "80"}, {"rx012005", "30"}});
+    RX({{"rx001001", "1000"}, {"rx001005", "200"}, {"rx008001", "80"}, {"rx012005", "30"}});
     const auto archivio = [] {
         return RigheQuery(QStringLiteral("select key2, tipoimpost, impostadeb, rate, periodo, coalesce(cod_trib_, ''), rata1, rata2, scad1, "
                                          "int_2n from %1 order by key1, key2")
@@ -231,7 +283,7 @@ TEST_F(DbPassaggioF24, ImportiCheCambiano)
 TEST_F(DbPassaggioF24, CreditoConUtilizziBloccati)
 {
     Opzioni(1, 1);
-    RX({{"rx006005", "1000"}});
+    RX({{"rx008005", "1000"}});
     ASSERT_TRUE(Passa());
     Uso(1, IdCredito("1121"), "800", Oggi.addDays(-1));
     const QStringList testa = {QStringLiteral("Gli utilizzi dei crediti con CT: 1121 risultano BLOCCATI o utilizzati con data antecedente!!")};
@@ -258,7 +310,7 @@ TEST_F(DbPassaggioF24, CreditoConUtilizziBloccati)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.Caso);
         host.Mostrati.clear();
-        RX({{"rx006005", c.Nuovo}});
+        RX({{"rx008005", c.Nuovo}});
         ASSERT_TRUE(Passa());
         EXPECT_EQ(host.Testi(), c.Avviso.isEmpty() ? QStringList() : QStringList{c.Avviso.join(CRLF)});
         EXPECT_EQ(RigheQuery(QStringLiteral("select importo from %1").arg(T(IdResCreditiF24))), QStringList{QString::fromLatin1(c.Stored)});
@@ -298,14 +350,14 @@ TEST_F(DbPassaggioF24, SenzaFlagRateazione)
 TEST_F(DbPassaggioF24, IdUnicoDistintiNelloStessoIstante)
 {
     Opzioni(1, 1);
-    RX({{"rx001005", "100"}, {"rx003005", "200"}});
+    RX({{"rx001005", "100"}, {"rx005005", "200"}});
     ASSERT_TRUE(Passa());
     const QString primo = IdCredito("1100"), secondo = IdCredito("1242");
     EXPECT_EQ(primo, QStringLiteral("20260601100000000"));
     EXPECT_EQ(secondo, QStringLiteral("20260601100000001"));
     Uso(1, primo, "10", Oggi.addDays(5));
     Uso(2, secondo, "20", Oggi.addDays(5));
-    RX({{"rx003005", "200"}});
+    RX({{"rx005005", "200"}});
     ASSERT_TRUE(Passa());
     EXPECT_EQ(RigheQuery(QStringLiteral("select id_unico from %1").arg(T(IdResUtilizziCreditiF24))), QStringList{secondo});
     EXPECT_EQ(Crediti(), QStringList{QStringLiteral("1|1242|2024|200|31/12/2025|")});

@@ -48,8 +48,11 @@ TEST_F(DbQuadroRS, SocietaNonOperativa)
         {"limite 300 sopra il rettificato negativo", con(TitoliERicavi, {{1969, "1000"}, {5022, "300"}}), "NON OPERATIVA",
          {{1965, "750"}, {1968, "-250"}, {1966, "750"}, {1967, "0"}}},
         {"limite 0", con(TitoliERicavi, {{1969, "1000"}}), "NON OPERATIVA", {{1968, "0"}, {1966, "1000"}, {1967, "-250"}}},
+        // the ACE (1970) lowers the minimum income as the reliefs (1969) do
         {"limite sotto il reddito minimo", con(TitoliERicavi, {{1970, "100"}, {5022, "500"}}), "NON OPERATIVA",
-         {{1968, "500"}, {1966, "400"}, {1967, "350"}}},
+         {{1968, "500"}, {1966, "600"}, {1967, "150"}}},
+        {"ACE e agevolazioni", con(TitoliERicavi, {{1969, "200"}, {1970, "100"}, {5022, "1000000"}}), "NON OPERATIVA",
+         {{1965, "750"}, {1968, "450"}, {1966, "750"}, {1967, "0"}}},
         {"limite sopra il reddito minimo", con(TitoliERicavi, {{5022, "1000000"}}), "NON OPERATIVA", {{1968, "750"}, {1967, "0"}}},
         {"numero di periodi 0: la media resta", {{1904, "300000"}, {1930, "40000"}}, "NON OPERATIVA",
          {{1907, "300000"}, {1930, "40000"}, {1932, "400"}}},

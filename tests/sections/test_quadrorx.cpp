@@ -50,14 +50,15 @@ TEST_F(DbQuadroRX, TettiResiduiESoglie)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
-// The take-over: RX1 and RX2 debts and the RX1 credit cleared; RX3 from RM lines 20 and 21, RX6
-// from RQ (every element), RX16 from CP; a RQ total not above 0 clears RX9's debt.
+// The take-over: RX1, RX2 and RX16 debts and the RX1 credit cleared; RX5 from RM lines 20 and 21,
+// RX12 from RQ (every element), RX21 from CP; a RQ total not above 0 clears RX9's debt; the debts
+// an earlier version took over into RX3 and RX6 cleared.
 TEST_F(DbQuadroRX, RipresaDaRMRQeCP)
 {
     const struct {
         const char *Nome;
         const char *RQ1, *RQ2;
-        const char *Debito6, *Debito9;
+        const char *Debito12, *Debito9;
     } casi[] = {
         {"RQ negativo: 139 azzerato", "-10", "5", "-5", "0"},
         {"RQ a zero: 139 azzerato", "0", "0", "0", "0"},
@@ -72,17 +73,19 @@ TEST_F(DbQuadroRX, RipresaDaRMRQeCP)
         Semina(QuadroRQ, {{"rq024004", QVariant::fromValue(Dec(caso.RQ2))}}, 2);
         Semina(QuadroCP, {{"cp003002", 10}, {"cp004002", 20}, {"cp005002", 30}});
         TModuloSuMaschera<TQuadroRX> rx(QuadroRX);
-        for (int id : {103, 104, 108})
+        for (int id : {103, 104, 108, 113, 127, 175})
             rx.Campi.SetMaskObjAsDecimale(id, 123);
         rx.Campi.SetMaskObjAsDecimale(139, 77);
         rx.Evento(MSG_DORIPRESA);
         EXPECT_EQ(rx.Importo(103), 0) << caso.Nome;
         EXPECT_EQ(rx.Importo(104), 0) << caso.Nome;
         EXPECT_EQ(rx.Importo(108), 0) << caso.Nome;
-        EXPECT_EQ(rx.Importo(113), 350) << caso.Nome;
-        EXPECT_EQ(rx.Importo(127), Dec(caso.Debito6)) << caso.Nome;
+        EXPECT_EQ(rx.Importo(124), 350) << caso.Nome;
+        EXPECT_EQ(rx.Importo(152), Dec(caso.Debito12)) << caso.Nome;
         EXPECT_EQ(rx.Importo(139), Dec(caso.Debito9)) << caso.Nome;
-        EXPECT_EQ(rx.Importo(175), 60) << caso.Nome;
+        EXPECT_EQ(rx.Importo(226), 60) << caso.Nome;
+        for (int id : {113, 127, 175})
+            EXPECT_EQ(rx.Importo(id), 0) << caso.Nome << " campo " << id;
     }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -13,14 +13,15 @@ namespace {
 
 class DbRicalcolo : public TConRicalcolo<TProvaQuadroDb> {
 protected:
-    // RF income, RQ's tax (RX6's debt), two partners, an RX row whose refund exceeds its credit and
-    // instalment options whose number exceeds the plan's maximum.
+    // RF income, RQ's tax (RX12's debt), two partners, an RX row whose refund exceeds its credit and
+    // that still holds the debt an earlier version took over into RX6, and instalment options whose
+    // number exceeds the plan's maximum.
     static void Dichiarazione()
     {
         Semina(QuadroRF, {{"f43_2", 30000}}, 1);
         Semina(QuadroRQ, {{"rq024004", 100}}, 1);
         DueSoci();
-        Semina(QuadroRX, {{"rx006002", 500}, {"rx006004", 600}, {"rx009001", 40}});
+        Semina(QuadroRX, {{"rx008002", 500}, {"rx008004", 600}, {"rx009001", 40}, {"rx006001", 70}});
         Semina(QuadroRateizzazione, {{"flag", 1}, {"nratemax", 6}, {"nrate", 9}});
     }
     static QStringList Tutto()
@@ -49,9 +50,10 @@ TEST_F(DbRicalcolo, LaCatenaInteraEIdempotente)
                                              "rateizzazione, frontespizio)"));
     EXPECT_EQ(RN("rn_102"), 30000);
     EXPECT_EQ(Quote(), (QList<TDecimale>{18000, 12000}));
-    EXPECT_EQ(Importo(QuadroRX, "rx006001"), 100);
-    EXPECT_EQ(Importo(QuadroRX, "rx006004"), 500);
-    EXPECT_EQ(Importo(QuadroRX, "rx006005"), 0);
+    EXPECT_EQ(Importo(QuadroRX, "rx012001"), 100);
+    EXPECT_EQ(Importo(QuadroRX, "rx006001"), 0);
+    EXPECT_EQ(Importo(QuadroRX, "rx008004"), 500);
+    EXPECT_EQ(Importo(QuadroRX, "rx008005"), 0);
     EXPECT_EQ(Importo(QuadroRX, "rx009001"), 40);
     EXPECT_EQ(RateScelte(), 6);
     // the outcome where the user looks: each step, RN's total and each partner's share
@@ -90,7 +92,7 @@ TEST_F(DbRicalcolo, UnaNuovaDichiarazioneHaRNELeQuoteAlPrimoRicalcolo)
     EXPECT_EQ(RN("rn_102"), 50000);
     EXPECT_EQ(RN("n11_1"), 50000);
     EXPECT_EQ(Quote(), (QList<TDecimale>{30000, 20000}));
-    EXPECT_EQ(Importo(QuadroRX, "rx006001"), 100);
+    EXPECT_EQ(Importo(QuadroRX, "rx012001"), 100);
     EXPECT_EQ(GetStatusCompilazione(QuadroRN, CfSocieta), QStringLiteral("C"));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("RN: compilato dal ricalcolo\r\n"))) << host.Testi()[0].toStdString();

@@ -562,8 +562,11 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         {89, "key2, ru_117, ru_198", "1, 40, 'RSSMRA80A01H501U'", "", "RU501004=RSSMRA80A01H501U"},
         {25, "rx_169, rx_224", "5, 6", "", ""},
         {25, "rx001001, rx004001", "80, 90", "", "RX004001=90"},
-        {25, "rx003001", "70", "Quadro RX: |Rigo RX3: importo a debito (valore 70)", ""},
-        {25, "rx19_5", "15", "Quadro RX: |Rigo RX19: prima parte utilizzata", ""},
+        {25, "rx003001", "70", "Quadro RX: |Rigo RX3 (edizioni precedenti): importo a debito (valore 70)", ""},
+        // the taxes the take-over writes, each in its form line; a working column does not stop it
+        {25, "rx005001, rx012001, rx021001, rx004002", "50, 60, 70, 30", "", "RX021001=70"},
+        {25, "rx005001, rx012001", "50, 60", "", "RX012001=60"},
+        {25, "rx19_5", "15", "Quadro RX: |Rigo RX19 (edizioni precedenti): prima parte utilizzata", ""},
         {17, "key2, rv_107, rv_112, rv001003", "1, 100, -40, 'X'", "", "RV001005=100"},
         {17, "key2, rv_112", "1, -40", "", "RV001010=-40"},
         {17, "key2, rv_110", "1, -5", "Quadro RV, rigo RV1, colonna 8 (modulo 1)", ""},
@@ -574,7 +577,8 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         {20, "key2, rf87impmin", "1, -250", "", "RS020001=-250"},
         {20, "key2, rs_2905", "1, '99'", "", "RS011002=99"},
         {20, "key2, rs_187", "1, -5", "Quadro RS, rigo RS3, colonna 4 (modulo 1)", ""},
-        {20, "key2, rf86", "1, 70", "Quadro RS: |modulo 1: ", ""},
+        {20, "key2, rf86", "1, 70", "", "RS019002=70"},
+        {20, "key2, rs_5022", "1, 70", "Quadro RS: |modulo 1: Società non operative: limite del reddito minimo rettificato (valore 70)", ""},
     };
     DichiarazioneCompleta();
     Terreni = 0;
@@ -665,6 +669,37 @@ TEST_F(DbGeneraTelematico, PlusvalenzeRateizzateNeiRighiRS7ERS8)
         QStringList righi;
         for (const QString &v : campiC(ScriviOFerma(c.Fermata)).values(1))
             if (v.startsWith(QLatin1String("RS007")) || v.startsWith(QLatin1String("RS008")))
+                righi << v;
+        righi.sort();
+        EXPECT_EQ(righi, c.Attesi);
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(tabella, CfSocieta)));
+    }
+}
+
+// RS19: the ACE (col. 1) and the reliefs (col. 2) that lower the minimum income, and their total in
+// col. 4 written with them.
+TEST_F(DbGeneraTelematico, AceEAgevolazioniDelRedditoMinimoNelRigoRS19)
+{
+    struct TCaso {
+        const char *Valori;  // rf86_ace, rf86
+        QStringList Attesi;  // the RS19 fields of module 1
+    } const casi[] = {
+        {"300, 1200", {"RS019001=300", "RS019002=1200", "RS019004=1500"}},
+        {"250, null", {"RS019001=250", "RS019004=250"}},
+        {"null, 40", {"RS019002=40", "RS019004=40"}},
+        {"null, 0", {}},
+    };
+    DichiarazioneCompleta();
+    Terreni = 0;
+    const QString tabella = NomeTabellaDaIdRes(20);
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(c.Valori);
+        host.Mostrati.clear();
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rf86_ace, rf86) values ('%2', 1, 'RF', %3)")
+                            .arg(tabella, CfSocieta, QLatin1String(c.Valori))));
+        QStringList righi;
+        for (const QString &v : campiC(ScriviOFerma("")).values(1))
+            if (v.startsWith(QLatin1String("RS019")))
                 righi << v;
         righi.sort();
         EXPECT_EQ(righi, c.Attesi);

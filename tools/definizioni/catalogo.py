@@ -35,16 +35,14 @@ COLONNE_DA_ACCERTARE = {
             "le imposte sui redditi (col. 4, il campo 1902)"),
         "rs_2906": ("codice 1-3 accanto alla causa del campo 2905: il rigo RS11 ha i codici 1-3 solo nelle "
             "col. 4 e 6 (campi 1902 e 1903)"),
-        "rs_6030": ("codice 1 o 2 dell'interpello (istanza non presentata o senza risposta positiva): come "
-            "RS11 col. 8, ma anche il campo 21955 ha quei codici"),
+        "rs_6030": ("codice 1 o 2 dell'interpello (istanza non presentata o senza risposta positiva): RS11 "
+            "col. 8 (casi particolari) vale 1 o 2, ma che cosa dica nel modello 2025 non risulta, e i campi con "
+            "quei codici sono due (6030 e 21955)"),
         "rs_21954": "disapplicazione ai fini IVA (codici 1-3): il rigo RS11 non ha una colonna IVA",
-        "rs_21955": ("codice 1 o 2 accanto alla disapplicazione IVA: come RS11 col. 8, ma anche il campo 6030 "
-            "ha quei codici"),
-        "rf86": ("importo sottratto al reddito minimo: il rigo RS19 ha ACE (col. 1), agevolazioni (col. "
-            "2), variazioni in aumento (col. 3) e il saldo (col. 4), e quale sia non risulta"),
-        "rf86_ace": ("importo aggiunto al reddito minimo, che RN legge come ACE: nel rigo RS19 l'ACE (col. 1) "
-            "si sottrae e si aggiungono le variazioni in aumento (col. 3)"),
-        "rs_5022": "limite del reddito minimo rettificato: i righi RS18-RS20 non hanno un limite",
+        "rs_21955": ("codice 1 o 2 accanto alla disapplicazione IVA: come RS11 col. 8 (casi particolari), "
+            "ma anche il campo 6030 ha quei codici"),
+        "rs_5022": ("limite del reddito minimo rettificato: i righi RS18-RS20 (RS19: ACE, agevolazioni, "
+            "variazioni in aumento, totale) non hanno un limite"),
         "rs_5223": "importo entro il limite del campo 5022: nessun rigo del prospetto lo riporta",
         "rs_5030": ("codice da A a E: come RS47 col. 8 (categoria), ma i campi con questi codici sono due e "
             "il rigo ne ha uno"),
@@ -62,23 +60,21 @@ COLONNE_DA_ACCERTARE = {
         "rv46_13": "importo del rigo 46, colonna 13, di un modello precedente: il rigo RV46 del 2025 ha due colonne",
     },
     "025-rx": dict(
-        # righi della numerazione di prima: il passaggio in F24 e la ripresa li leggono per quello che
-        # erano, il catalogo non li ha (o li ha per altre imposte)
-        [("rx003%03d" % c, "rigo RX3 della numerazione di prima (quadro RM, sez. V e VI, tributo 1242): il catalogo "
-                           "non ha il rigo RX3 e mette il quadro RM, sez. V e VI, nel rigo RX5") for c in range(1, 6)] +
-        [("rx006%03d" % c, "rigo RX6 della numerazione di prima (la ripresa vi mette l'imposta del rigo RQ24, il "
-                           "passaggio in F24 lo legge come quadro RQ, sez. III): il catalogo non ha il rigo RX6") for c in range(1, 6)] +
-        [("rx009%03d" % c, "rigo RX9 della numerazione di prima (quadro RQ, sez. VI B, rigo RQ25, col. 4, tributo "
-                           "1821): il catalogo non ha il rigo RX9") for c in range(1, 6)] +
-        [("rx010%03d" % c, "rigo RX10 della numerazione di prima (quadro RQ, sez. VI B, rigo RQ25, col. 6, tributo "
-                           "1823): il catalogo non ha il rigo RX10") for c in range(1, 6)] +
-        [("rx%03d002" % r, "credito del rigo RX%d: il rigo del catalogo non ha la colonna 2" % r)
-         for r in (4, 5, 7, 8, 11, 12, 13, 16, 17, 18)] +
-        [("rx%03d005" % r, "credito da compensare del rigo RX%d: il rigo del catalogo non ha la colonna 5" % r) for r in (4, 5, 7)] +
-        [("rx%d_%d" % (r, c), "rigo RX%d con credito, due parti utilizzate e residuo: nel catalogo il rigo RX%d e' "
+        # righi di edizioni precedenti: nessun calcolo li riempie piu' (la ripresa scrive le imposte nei
+        # righi RX5, RX12 e RX21), un valore rimasto va riportato a mano nel rigo del modello
+        [("rx003%03d" % c, "rigo RX3 di edizioni precedenti (quadro RM, sez. V e VI): il modello mette l'imposta nel "
+                           "rigo RX5, che non ha le colonne 2 e 5") for c in range(1, 6)] +
+        [("rx006%03d" % c, "rigo RX6 di edizioni precedenti (la ripresa vi metteva l'imposta del rigo RQ24, ora nel "
+                           "rigo RX12; il passaggio in F24 lo leggeva come quadro RQ, sez. III, ora rigo RX8)") for c in range(1, 6)] +
+        [("rx009%03d" % c, "rigo RX9 di edizioni precedenti (quadro RQ, sez. VI B, rigo RQ25, col. 4, tributo 1821): "
+                           "il modello non ha un rigo per questa imposta") for c in range(1, 6)] +
+        [("rx010%03d" % c, "rigo RX10 di edizioni precedenti (quadro RQ, sez. VI B, rigo RQ25, col. 6, tributo 1823): "
+                           "il modello non ha un rigo per questa imposta") for c in range(1, 6)] +
+        [("rx%d_%d" % (r, c), "rigo RX%d con credito, due parti utilizzate e residuo: nel modello il rigo RX%d e' "
                               "un rigo d'imposta (debito, eccedenza, rimborso) o non c'e'" % (r, r))
          for r in (19, 20, 21, 22) for c in (1, 5, 6, 7)]),
-    "089-ru": {"ru_144": "campo del rigo RU100 dopo la base di calcolo (col. 8), che il catalogo non ha"},
+    "089-ru": {"ru_144": ("campo del rigo RU100 dopo la base di calcolo (col. 8): le colonne del rigo (1-8, A1-A3, "
+                          "B1) sono tutte dei campi 132-143")},
     # Quadro VO: dopo il 1402 la maschera da' di un campo solo il numero e i codici ammessi, e la serie dei
     # campi non ricalca i righi del modello (42 campi di rigo, 15 con un secondo campo, tre alternativi,
     # nessuno per i paesi dei righi VO10 e VO11); i campi dei righi VO16 e VO17 sono nella sorgente.

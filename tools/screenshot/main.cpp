@@ -298,6 +298,7 @@ bool maschereQuadri(const QDir &cartella)
                                                      {96, "maschera-ac-fornitori"},
                                                      {73, "maschera-rt"},
                                                      {89, "maschera-ru"},
+                                                     {25, "maschera-rx"},
                                                      {92, "maschera-rw"},
                                                      {50, "maschera-terreni"},
                                                      {51, "maschera-fabbricati"},

@@ -16,6 +16,7 @@
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/sistema/utilita.h"
 #include "masks/core/anagrafica/anagraficacentrale.h"
+#include "sections/core/moduli/telematicoquadri.h"
 
 namespace {
 
@@ -28,21 +29,24 @@ constexpr int TipoMinimoIvaStudi = 5;
 constexpr int TipoImpostaIvaStudi = 39;
 constexpr int TipoImpostaConRegione = 99;
 
+// Each line is the form's line of its tax. The taxes of earlier editions' lines that the form
+// has no line for (line 0) pass nothing: their debts and credits of earlier passes go to 0, so the
+// amount the user carries into the form's line is not passed twice.
 const QList<TRigoRXF24> RighiRX = {
     {1, "RX01 Imposta sostitutiva di cui al quadro RT - sez. I, II e VI - 1100", 14, true, false, "1100"},
-    {3, "RX03 Imposte sostitutive di cui al quadro RM - sez. V e VI - 1242", 20, true, false, "1242"},
-    {4, "RX04 Imposte sostitutive di cui al quadro RM - sez. VII - 1245", 21, false, true, ""},
-    {5, "RX05 Imposte sostitutive di cui al quadro RQ - sez. I - 2728", 17, true, false, ""},
-    {6, "RX06 Imposte sostitutive di cui al quadro RQ - sez. III - 1121", 60, false, false, "1121"},
-    {7, "RX07 Imposte sostitutive di cui al quadro RQ - sez. IV - 1123", 62, false, false, ""},
-    {8, "RX08 Imposte sostitutive di cui al quadro RQ - sez. VI A - 1126", 64, false, false, "1126"},
-    {9, "RX09 Imposte sostitutive di cui al quadro RQ - sez. VI B, rigo RQ25, col.4 - 1821", 63, false, false, "1821"},
-    {10, "RX10 Imposte sostitutive di cui al quadro RQ - sez. VI B, rigo RQ25, col.6 - 1823", 65, false, false, "1823"},
-    {11, "RX11 Imposta maggior valore IRAP - sez. VI B, rigo RQ28 - 1822", 66, false, false, "1822"},
-    {12, "RX12 Imposta di cui al quadro RQ - sez XII - 4005", 68, true, false, "4005"},
-    {13, "RX13 Imposta di cui al quadro RQ - sez XIX - 1843", 69, false, false, "1843"},
-    {15, "RX15 Imposta di cui al quadro RQ - sez XXII beni - 1836", 70, false, false, ""},
-    {16, "RX16 Imposta di cui al quadro RQ - sez XXII riserve - 1837", 71, false, false, "1837"},
+    {5, "RX05 Imposte sostitutive di cui al quadro RM - sez. V e VI - 1242", 20, true, false, "1242"},
+    {0, "RX04 Imposte sostitutive di cui al quadro RM - sez. VII - 1245", 21, false, true, ""},
+    {7, "RX07 Imposte sostitutive di cui al quadro RQ - sez. I - 2728", 17, true, false, ""},
+    {8, "RX08 Imposte sostitutive di cui al quadro RQ - sez. III - 1121", 60, false, false, "1121"},
+    {0, "RX07 Imposte sostitutive di cui al quadro RQ - sez. IV - 1123", 62, false, false, ""},
+    {0, "RX09 Imposte sostitutive di cui al quadro RQ - sez. VI B, rigo RQ25, col.4 - 1821", 63, false, false, "1821"},
+    {0, "RX10 Imposte sostitutive di cui al quadro RQ - sez. VI B, rigo RQ25, col.6 - 1823", 65, false, false, "1823"},
+    {11, "RX11 Imposte sostitutive di cui al quadro RQ - sez. VI A, rigo RQ23 - 1126", 64, false, false, "1126"},
+    {12, "RX12 Imposta maggior valore IRAP - sez. VI B, rigo RQ24 - 1822", 66, false, false, "1822"},
+    {14, "RX14 Imposta di cui al quadro RQ - sez XII - 4005", 68, true, false, "4005"},
+    {0, "RX13 Imposta di cui al quadro RQ - sez XIX - 1843", 69, false, false, "1843"},
+    {17, "RX17 Imposta di cui al quadro RQ - sez XXII beni - 1836", 70, false, false, ""},
+    {18, "RX18 Imposta di cui al quadro RQ - sez XXII riserve - 1837", 71, false, false, "1837"},
 };
 
 QString colonnaRX(int Rigo, int Colonna)
@@ -176,7 +180,8 @@ bool TPassaggioF24::leggiDichiarazione()
         m_ivaStudi = m_conOpzioni ? TDecimale::DaVariant(opzioni[0][2]) : TDecimale();
         QStringList colonne;
         for (const TRigoRXF24 &r : RighiRX)
-            colonne << colonnaRX(r.Rigo, 1) << colonnaRX(r.Rigo, 5);
+            if (r.Rigo > 0)
+                colonne << colonnaRX(r.Rigo, 1) << colonnaRX(r.Rigo, 5);
         const QList<QVariantList> rx = righe(QStringLiteral("select ") + colonne.join(u',') + QStringLiteral(" from ") +
                                                  GetNomeTabellaRes(IdResQuadroRX) + QStringLiteral(" where key1 = ?"),
                                              {m_chiave}, int(colonne.size()));
@@ -184,10 +189,37 @@ bool TPassaggioF24::leggiDichiarazione()
         m_rx.clear();
         for (int i = 0; m_conRX && i < colonne.size(); ++i)
             m_rx.insert(colonne[i], TDecimale::DaVariant(rx[0][i]));
+        leggiRighiPrecedenti();
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("PassaggioDatiF24"), {QStringLiteral("Chiave dichiarazione: ") + m_chiave});
         return false;
+    }
+}
+
+void TPassaggioF24::leggiRighiPrecedenti()
+{
+    // The columns of RX's lines of earlier editions: those the supply file stops on.
+    m_righiPrecedenti.clear();
+    const TTelematicoQuadro *quadro = TelematicoDelQuadro(IdResQuadroRX);
+    if (!m_conRX || !quadro)
+        return;
+    QList<const TColonnaNonTrasmessa *> colonne;
+    QStringList nomi;
+    for (const TColonnaNonTrasmessa &c : quadro->NonTrasmesse)
+        if (qstrcmp(c.Motivo, "accertare") == 0) {
+            colonne << &c;
+            nomi << QString::fromLatin1(c.Colonna);
+        }
+    if (nomi.isEmpty())
+        return;
+    const QList<QVariantList> r = righe(QStringLiteral("select ") + nomi.join(u',') + QStringLiteral(" from ") + GetNomeTabellaRes(IdResQuadroRX) +
+                                            QStringLiteral(" where key1 = ?"),
+                                        {m_chiave}, int(nomi.size()));
+    for (int i = 0; !r.isEmpty() && i < colonne.size(); ++i) {
+        const TDecimale valore = TDecimale::DaVariant(r[0][i]);
+        if (!valore.IsZero())
+            m_righiPrecedenti << QString::fromUtf8(colonne[i]->Descrizione) + QStringLiteral(" (valore ") + dueDecimali(valore) + u')';
     }
 }
 
@@ -198,6 +230,17 @@ bool TPassaggioF24::Esegui()
     m_debitiPassati = false;
     if (!leggiDichiarazione())
         return false;
+    if (!m_righiPrecedenti.isEmpty()) {
+        // What the pass would leave out it does not pass at all, as the supply file does not.
+        m_log(QStringLiteral("Passaggio dati non eseguito: il quadro RX ha valori nei righi di edizioni precedenti."));
+        ViewMessaggio(QStringList{QStringLiteral("Passaggio dati F24 non eseguito: nel quadro RX sono compilati righi di edizioni "
+                                                 "precedenti, che il modello non ha:")} +
+                          m_righiPrecedenti +
+                          QStringList{QStringLiteral("Riportare ogni importo nel rigo del modello e ripetere il passaggio; l'archivio F24 "
+                                                     "è rimasto come prima.")},
+                      QString(), tmErrore);
+        return false;
+    }
     if (!m_conOpzioni)
         ViewMessaggio({QStringLiteral("Attenzione il quadro \"RAT - Rateizzazione delle imposte\" non è stato registrato")}, QString(),
                       tmInformazione);

@@ -35,7 +35,9 @@ struct TRigoRXF24 {
     bool CodiceRegione;
     const char *TributoCredito;
 };
-/// The lines of RX passed, in the order they are passed (RX2 and RX14 are not).
+/// The lines of RX passed, in the order they are passed, each the form's line of its tax (RX2,
+/// RX4, RX13, RX15, RX16 and RX21 are not: no F24 debt type holds their taxes). Line 0: a tax of
+/// earlier editions without a form line, passed as 0 so its earlier debt and credit go.
 const QList<TRigoRXF24> &RighiRXPassaggioF24();
 
 /// The tax year of the return (the edition's year minus one): the period of the debts and the year
@@ -77,7 +79,8 @@ public:
 
     /// The whole pass of the declaration: reads 38 and 25, then in one transaction under the
     /// archive's table locks passes every amount. False, and nothing written, after a failure
-    /// (reported) or when a lock was not had. The warnings are shown after the commit.
+    /// (reported), when a lock was not had or when RX's lines of earlier editions hold values (the
+    /// user told which). The warnings are shown after the commit.
     bool Esegui();
 
     /// One debt, inside the pass's transaction. False on a failure (reported under its name).
@@ -95,6 +98,8 @@ public:
 
 private:
     bool leggiDichiarazione();
+    // The values in RX's lines of earlier editions, each named for the message that stops the pass.
+    void leggiRighiPrecedenti();
     bool passaTutto();
     bool esisteContribuente();
     bool scriviCredito(const TCreditoPassato &Credito, bool Rimuovi);
@@ -116,6 +121,7 @@ private:
     TDecimale m_ivaStudi;
     bool m_conRX = false;
     QHash<QString, TDecimale> m_rx;
+    QStringList m_righiPrecedenti;
     QString m_regione;
 };
 

@@ -165,9 +165,9 @@ inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1963{1963, "rs_1963"};
 inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1964{1964, "rs_1964"};
 /// Società non operative: reddito minimo presunto
 inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoPresunto{1965, "rf85"};
-/// Società non operative: importo da sottrarre al reddito minimo
+/// RS19 col. 2 – Società non operative: agevolazioni, in diminuzione del reddito minimo
 inline constexpr TCampo<Quadro, TDecimale> ImportoDaSottrarre{1969, "rf86"};
-/// Società non operative: importo da aggiungere al reddito minimo
+/// RS19 col. 1 – Società non operative: ACE, in diminuzione del reddito minimo
 inline constexpr TCampo<Quadro, TDecimale> ImportoAce{1970, "rf86_ace"};
 /// Società non operative: limite del reddito minimo rettificato
 inline constexpr TCampo<Quadro, TDecimale> LimiteRedditoMinimo{5022, "rs_5022"};

@@ -33,67 +33,79 @@ inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX2{110, "rx002003"};
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX2{111, "rx002004"};
 /// Rigo RX2: credito da compensare
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX2{112, "rx002005"};
-/// Rigo RX3: importo a debito
+/// Rigo RX3 (edizioni precedenti): importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX3{113, "rx003001"};
-/// Rigo RX3: credito
+/// Rigo RX3 (edizioni precedenti): credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX3{114, "rx003002"};
-/// Rigo RX3: credito da compensare
+/// Rigo RX3 (edizioni precedenti): credito da compensare
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX3{115, "rx003005"};
 /// Rigo RX4: importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX4{118, "rx004001"};
-/// Rigo RX4: credito
+/// Rigo RX4: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX4{122, "rx004002"};
-/// Rigo RX4: credito da compensare
+/// Rigo RX4: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX4{230, "rx004003"};
+/// Rigo RX4: rimborso
+inline constexpr TCampo<Quadro, TDecimale> RimborsoRX4{231, "rx004004"};
+/// Rigo RX4: credito da compensare (il modello non ha la colonna 5)
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX4{123, "rx004005"};
 /// Rigo RX5: importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX5{124, "rx005001"};
-/// Rigo RX5: credito
+/// Rigo RX5: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX5{125, "rx005002"};
-/// Rigo RX5: credito da compensare
+/// Rigo RX5: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX5{232, "rx005003"};
+/// Rigo RX5: rimborso
+inline constexpr TCampo<Quadro, TDecimale> RimborsoRX5{233, "rx005004"};
+/// Rigo RX5: credito da compensare (il modello non ha la colonna 5)
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX5{126, "rx005005"};
-/// Rigo RX6: importo a debito
+/// Rigo RX6 (edizioni precedenti): importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX6{127, "rx006001"};
-/// Rigo RX6: credito
+/// Rigo RX6 (edizioni precedenti): credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX6{128, "rx006002"};
-/// Rigo RX6: rimborso
+/// Rigo RX6 (edizioni precedenti): rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX6{129, "rx006004"};
-/// Rigo RX6: credito da compensare
+/// Rigo RX6 (edizioni precedenti): credito da compensare
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX6{130, "rx006005"};
 /// Rigo RX7: importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX7{131, "rx007001"};
-/// Rigo RX7: credito
+/// Rigo RX7: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX7{132, "rx007002"};
+/// Rigo RX7: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX7{234, "rx007003"};
 /// Rigo RX7: rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX7{133, "rx007004"};
-/// Rigo RX7: credito da compensare
+/// Rigo RX7: credito da compensare (il modello non ha la colonna 5)
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX7{134, "rx007005"};
 /// Rigo RX8: importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX8{135, "rx008001"};
-/// Rigo RX8: credito
+/// Rigo RX8: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX8{136, "rx008002"};
+/// Rigo RX8: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX8{235, "rx008003"};
 /// Rigo RX8: rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX8{137, "rx008004"};
 /// Rigo RX8: credito da compensare
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX8{138, "rx008005"};
-/// Rigo RX9: importo a debito
+/// Rigo RX9 (edizioni precedenti): importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX9{139, "rx009001"};
-/// Rigo RX9: credito
+/// Rigo RX9 (edizioni precedenti): credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX9{140, "rx009002"};
-/// Rigo RX9: rimborso
+/// Rigo RX9 (edizioni precedenti): rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX9{141, "rx009004"};
-/// Rigo RX9: credito da compensare
+/// Rigo RX9 (edizioni precedenti): credito da compensare
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX9{142, "rx009005"};
-/// Rigo RX10: importo a debito
+/// Rigo RX10 (edizioni precedenti): importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX10{143, "rx010001"};
-/// Rigo RX10: credito
+/// Rigo RX10 (edizioni precedenti): credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX10{144, "rx010002"};
-/// Rigo RX10: rimborso
+/// Rigo RX10 (edizioni precedenti): rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX10{145, "rx010004"};
-/// Rigo RX10: credito da compensare
+/// Rigo RX10 (edizioni precedenti): credito da compensare
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX10{146, "rx010005"};
 /// Rigo RX11: importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX11{147, "rx011001"};
-/// Rigo RX11: credito
+/// Rigo RX11: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX11{148, "rx011002"};
 /// Rigo RX11: eccedenza di versamento
 inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX11{149, "rx011003"};
@@ -103,14 +115,20 @@ inline constexpr TCampo<Quadro, TDecimale> RimborsoRX11{150, "rx011004"};
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX11{151, "rx011005"};
 /// Rigo RX12: importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX12{152, "rx012001"};
-/// Rigo RX12: credito
+/// Rigo RX12: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX12{153, "rx012002"};
+/// Rigo RX12: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX12{236, "rx012003"};
+/// Rigo RX12: rimborso
+inline constexpr TCampo<Quadro, TDecimale> RimborsoRX12{237, "rx012004"};
 /// Rigo RX12: credito da compensare
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX12{154, "rx012005"};
 /// Rigo RX13: importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX13{155, "rx013001"};
-/// Rigo RX13: credito
+/// Rigo RX13: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX13{156, "rx013002"};
+/// Rigo RX13: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX13{238, "rx013003"};
 /// Rigo RX13: rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX13{157, "rx013004"};
 /// Rigo RX13: credito da compensare
@@ -119,6 +137,8 @@ inline constexpr TCampo<Quadro, TDecimale> CompensareRX13{158, "rx013005"};
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX14{159, "rx014001"};
 /// Rigo RX14: credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX14{160, "rx014002"};
+/// Rigo RX14: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX14{239, "rx014003"};
 /// Rigo RX14: rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX14{161, "rx014004"};
 /// Rigo RX14: credito da compensare
@@ -127,21 +147,27 @@ inline constexpr TCampo<Quadro, TDecimale> CompensareRX14{162, "rx014005"};
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX15{171, "rx015001"};
 /// Rigo RX15: credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX15{172, "rx015002"};
+/// Rigo RX15: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX15{240, "rx015003"};
 /// Rigo RX15: rimborso
 inline constexpr TCampo<Quadro, TDecimale> RimborsoRX15{173, "rx015004"};
 /// Rigo RX15: credito da compensare
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX15{174, "rx015005"};
 /// Rigo RX16: importo a debito
 inline constexpr TCampo<Quadro, TDecimale> DebitoRX16{175, "rx016001"};
-/// Rigo RX16: credito
+/// Rigo RX16: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX16{176, "rx016002"};
+/// Rigo RX16: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX16{241, "rx016003"};
+/// Rigo RX16: rimborso
+inline constexpr TCampo<Quadro, TDecimale> RimborsoRX16{242, "rx016004"};
 /// Rigo RX16: credito da compensare
 inline constexpr TCampo<Quadro, TDecimale> CompensareRX16{177, "rx016005"};
 /// Importo utilizzato (non oltre 10 euro azzerato)
 inline constexpr TCampo<Quadro, TDecimale> Utilizzato169{169, "rx_169"};
 /// Rigo RX17: colonna 1
 inline constexpr TCampo<Quadro, TDecimale> RX17Colonna1{179, "rx017001"};
-/// Rigo RX17: colonna 2
+/// Rigo RX17: colonna 2 (il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> RX17Colonna2{180, "rx017002"};
 /// Rigo RX17: colonna 3
 inline constexpr TCampo<Quadro, TDecimale> RX17Colonna3{181, "rx017003"};
@@ -151,7 +177,7 @@ inline constexpr TCampo<Quadro, TDecimale> RX17Colonna4{182, "rx017004"};
 inline constexpr TCampo<Quadro, TDecimale> RX17Colonna5{183, "rx017005"};
 /// Rigo RX18: colonna 1
 inline constexpr TCampo<Quadro, TDecimale> RX18Colonna1{184, "rx018001"};
-/// Rigo RX18: colonna 2
+/// Rigo RX18: colonna 2 (il modello non ha la colonna 2)
 inline constexpr TCampo<Quadro, TDecimale> RX18Colonna2{185, "rx018002"};
 /// Rigo RX18: colonna 3
 inline constexpr TCampo<Quadro, TDecimale> RX18Colonna3{186, "rx018003"};
@@ -159,62 +185,71 @@ inline constexpr TCampo<Quadro, TDecimale> RX18Colonna3{186, "rx018003"};
 inline constexpr TCampo<Quadro, TDecimale> RX18Colonna4{187, "rx018004"};
 /// Rigo RX18: colonna 5
 inline constexpr TCampo<Quadro, TDecimale> RX18Colonna5{188, "rx018005"};
-/// Rigo RX19: credito
+/// Rigo RX19 (edizioni precedenti): credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX19{189, "rx19_1"};
-/// Rigo RX19: prima parte utilizzata
+/// Rigo RX19 (edizioni precedenti): prima parte utilizzata
 inline constexpr TCampo<Quadro, TDecimale> PrimaParteRX19{190, "rx19_5"};
-/// Rigo RX19: seconda parte utilizzata
+/// Rigo RX19 (edizioni precedenti): seconda parte utilizzata
 inline constexpr TCampo<Quadro, TDecimale> SecondaParteRX19{191, "rx19_6"};
-/// Rigo RX19: residuo
+/// Rigo RX19 (edizioni precedenti): residuo
 inline constexpr TCampo<Quadro, TDecimale> ResiduoRX19{192, "rx19_7"};
-/// Rigo RX20: credito
+/// Rigo RX20 (edizioni precedenti): credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX20{194, "rx20_1"};
-/// Rigo RX20: prima parte utilizzata
+/// Rigo RX20 (edizioni precedenti): prima parte utilizzata
 inline constexpr TCampo<Quadro, TDecimale> PrimaParteRX20{195, "rx20_5"};
-/// Rigo RX20: seconda parte utilizzata
+/// Rigo RX20 (edizioni precedenti): seconda parte utilizzata
 inline constexpr TCampo<Quadro, TDecimale> SecondaParteRX20{196, "rx20_6"};
-/// Rigo RX20: residuo
+/// Rigo RX20 (edizioni precedenti): residuo
 inline constexpr TCampo<Quadro, TDecimale> ResiduoRX20{197, "rx20_7"};
-/// Rigo RX21: credito
+/// Rigo RX21 (edizioni precedenti): credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX21{199, "rx21_1"};
-/// Rigo RX21: prima parte utilizzata
+/// Rigo RX21 (edizioni precedenti): prima parte utilizzata
 inline constexpr TCampo<Quadro, TDecimale> PrimaParteRX21{200, "rx21_5"};
-/// Rigo RX21: seconda parte utilizzata
+/// Rigo RX21 (edizioni precedenti): seconda parte utilizzata
 inline constexpr TCampo<Quadro, TDecimale> SecondaParteRX21{201, "rx21_6"};
-/// Rigo RX21: residuo
+/// Rigo RX21 (edizioni precedenti): residuo
 inline constexpr TCampo<Quadro, TDecimale> ResiduoRX21{202, "rx21_7"};
-/// Rigo RX22: credito
+/// Rigo RX22 (edizioni precedenti): credito
 inline constexpr TCampo<Quadro, TDecimale> CreditoRX22{204, "rx22_1"};
-/// Rigo RX22: prima parte utilizzata
+/// Rigo RX22 (edizioni precedenti): prima parte utilizzata
 inline constexpr TCampo<Quadro, TDecimale> PrimaParteRX22{205, "rx22_5"};
-/// Rigo RX22: seconda parte utilizzata
+/// Rigo RX22 (edizioni precedenti): seconda parte utilizzata
 inline constexpr TCampo<Quadro, TDecimale> SecondaParteRX22{206, "rx22_6"};
-/// Rigo RX22: residuo
+/// Rigo RX22 (edizioni precedenti): residuo
 inline constexpr TCampo<Quadro, TDecimale> ResiduoRX22{207, "rx22_7"};
 /// Limite dell'importo utilizzato (calcolo)
 inline constexpr TCampo<Quadro, TDecimale> Limite224{224, "rx_224"};
 /// Importo utilizzato entro il limite (calcolo)
 inline constexpr TCampo<Quadro, TDecimale> Importo225{225, "rx_225"};
+/// Rigo RX21: importo a debito
+inline constexpr TCampo<Quadro, TDecimale> DebitoRX21{226, "rx021001"};
+/// Rigo RX21: eccedenza di versamento
+inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX21{227, "rx021003"};
+/// Rigo RX21: rimborso
+inline constexpr TCampo<Quadro, TDecimale> RimborsoRX21{228, "rx021004"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {103, "rx001001"}, {104, "rx001002"}, {105, "rx001003"}, {106, "rx001004"}, {107, "rx001005"},
     {108, "rx002001"}, {109, "rx002002"}, {110, "rx002003"}, {111, "rx002004"}, {112, "rx002005"},
     {113, "rx003001"}, {114, "rx003002"}, {115, "rx003005"}, {118, "rx004001"}, {122, "rx004002"},
-    {123, "rx004005"}, {124, "rx005001"}, {125, "rx005002"}, {126, "rx005005"}, {127, "rx006001"},
-    {128, "rx006002"}, {129, "rx006004"}, {130, "rx006005"}, {131, "rx007001"}, {132, "rx007002"},
-    {133, "rx007004"}, {134, "rx007005"}, {135, "rx008001"}, {136, "rx008002"}, {137, "rx008004"},
-    {138, "rx008005"}, {139, "rx009001"}, {140, "rx009002"}, {141, "rx009004"}, {142, "rx009005"},
-    {143, "rx010001"}, {144, "rx010002"}, {145, "rx010004"}, {146, "rx010005"}, {147, "rx011001"},
-    {148, "rx011002"}, {149, "rx011003"}, {150, "rx011004"}, {151, "rx011005"}, {152, "rx012001"},
-    {153, "rx012002"}, {154, "rx012005"}, {155, "rx013001"}, {156, "rx013002"}, {157, "rx013004"},
-    {158, "rx013005"}, {159, "rx014001"}, {160, "rx014002"}, {161, "rx014004"}, {162, "rx014005"},
-    {171, "rx015001"}, {172, "rx015002"}, {173, "rx015004"}, {174, "rx015005"}, {175, "rx016001"},
-    {176, "rx016002"}, {177, "rx016005"}, {169, "rx_169"}, {179, "rx017001"}, {180, "rx017002"},
-    {181, "rx017003"}, {182, "rx017004"}, {183, "rx017005"}, {184, "rx018001"}, {185, "rx018002"},
-    {186, "rx018003"}, {187, "rx018004"}, {188, "rx018005"}, {189, "rx19_1"}, {190, "rx19_5"},
-    {191, "rx19_6"}, {192, "rx19_7"}, {194, "rx20_1"}, {195, "rx20_5"}, {196, "rx20_6"}, {197, "rx20_7"},
-    {199, "rx21_1"}, {200, "rx21_5"}, {201, "rx21_6"}, {202, "rx21_7"}, {204, "rx22_1"}, {205, "rx22_5"},
-    {206, "rx22_6"}, {207, "rx22_7"}, {224, "rx_224"}, {225, "rx_225"},
+    {230, "rx004003"}, {231, "rx004004"}, {123, "rx004005"}, {124, "rx005001"}, {125, "rx005002"},
+    {232, "rx005003"}, {233, "rx005004"}, {126, "rx005005"}, {127, "rx006001"}, {128, "rx006002"},
+    {129, "rx006004"}, {130, "rx006005"}, {131, "rx007001"}, {132, "rx007002"}, {234, "rx007003"},
+    {133, "rx007004"}, {134, "rx007005"}, {135, "rx008001"}, {136, "rx008002"}, {235, "rx008003"},
+    {137, "rx008004"}, {138, "rx008005"}, {139, "rx009001"}, {140, "rx009002"}, {141, "rx009004"},
+    {142, "rx009005"}, {143, "rx010001"}, {144, "rx010002"}, {145, "rx010004"}, {146, "rx010005"},
+    {147, "rx011001"}, {148, "rx011002"}, {149, "rx011003"}, {150, "rx011004"}, {151, "rx011005"},
+    {152, "rx012001"}, {153, "rx012002"}, {236, "rx012003"}, {237, "rx012004"}, {154, "rx012005"},
+    {155, "rx013001"}, {156, "rx013002"}, {238, "rx013003"}, {157, "rx013004"}, {158, "rx013005"},
+    {159, "rx014001"}, {160, "rx014002"}, {239, "rx014003"}, {161, "rx014004"}, {162, "rx014005"},
+    {171, "rx015001"}, {172, "rx015002"}, {240, "rx015003"}, {173, "rx015004"}, {174, "rx015005"},
+    {175, "rx016001"}, {176, "rx016002"}, {241, "rx016003"}, {242, "rx016004"}, {177, "rx016005"},
+    {169, "rx_169"}, {179, "rx017001"}, {180, "rx017002"}, {181, "rx017003"}, {182, "rx017004"},
+    {183, "rx017005"}, {184, "rx018001"}, {185, "rx018002"}, {186, "rx018003"}, {187, "rx018004"},
+    {188, "rx018005"}, {189, "rx19_1"}, {190, "rx19_5"}, {191, "rx19_6"}, {192, "rx19_7"}, {194, "rx20_1"},
+    {195, "rx20_5"}, {196, "rx20_6"}, {197, "rx20_7"}, {199, "rx21_1"}, {200, "rx21_5"}, {201, "rx21_6"},
+    {202, "rx21_7"}, {204, "rx22_1"}, {205, "rx22_5"}, {206, "rx22_6"}, {207, "rx22_7"}, {224, "rx_224"},
+    {225, "rx_225"}, {226, "rx021001"}, {227, "rx021003"}, {228, "rx021004"},
 };
 
 } // namespace campi::rx

@@ -68,7 +68,8 @@ bool TQuadroRN::LeggiEsitoNonOperativa()
         return false;
     m_collegamentoTest = r[rs::Collegamento].trimmed();
     m_redditoMinimo = r[rs::RedditoMinimoRettificato];
-    m_importoConfronto = r[rs::RedditoMinimoPresunto] - r[rs::ImportoDaSottrarre] + r[rs::ImportoAce];
+    // the minimum less its reliefs and its ACE, as RS adjusts it
+    m_importoConfronto = r[rs::RedditoMinimoPresunto] - r[rs::ImportoDaSottrarre] - r[rs::ImportoAce];
     return true;
 }
 

@@ -65,15 +65,21 @@ void TQuadroRX::Ripresa()
     c.Scrivi(CreditoRX1, 0);
     c.Scrivi(DebitoRX2, 0);
 
+    // Each tax goes in the form's line for it. The lines of earlier editions (RX3, RX6) held these
+    // debts when this take-over wrote them there: cleared, as the take-over's own values.
+    c.Scrivi(DebitoRX3, 0);
+    c.Scrivi(DebitoRX6, 0);
     const auto dovute = d.Somme(rm::DovutaRigo20, rm::DovutaRigo21);
-    c.Scrivi(DebitoRX3, dovute[0] + dovute[1]);
+    c.Scrivi(DebitoRX5, dovute[0] + dovute[1]);
 
-    c.Scrivi(DebitoRX6, d.Somma(rq::ImpostaDovuta));
-    if (c[DebitoRX6] <= 0)
+    c.Scrivi(DebitoRX12, d.Somma(rq::ImpostaDovuta));
+    if (c[DebitoRX12] <= 0)
         c.Scrivi(DebitoRX9, 0);
 
+    // RX16 is section RQ's part XX, which this return does not have; it held the CP tax before.
+    c.Scrivi(DebitoRX16, 0);
     const auto sostitutive = d.Somme(cp::ImpostaSostitutiva, cp::SecondaImposta, cp::UlterioreImposta);
-    c.Scrivi(DebitoRX16, sostitutive[0] + sostitutive[1] + sostitutive[2]);
+    c.Scrivi(DebitoRX21, sostitutive[0] + sostitutive[1] + sostitutive[2]);
 }
 
 void TQuadroRX::LimitaResiduoRX(std::optional<TImporto> Primo, TImporto Secondo, TImporto Utilizzato, std::optional<TImporto> Residuo)

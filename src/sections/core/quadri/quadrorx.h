@@ -1,7 +1,8 @@
 #pragma once
 /// @file
 /// Section RX (25): credits and excess payments of the return and how each is used. The debts of
-/// RX1 and RX2 are cleared, those of RX3, RX6 and RX16 taken over from RM, RQ and CP; each used
+/// RX1, RX2 and RX16 are cleared, those of RX5, RX12 and RX21 taken over from RM, RQ and CP (the
+/// lines of earlier editions RX3 and RX6, where they were, cleared); each used
 /// part is capped at what its line makes available; a used part of 10 euros or less (10.33 on
 /// RX19-RX22) is cleared and the rest of the line is the remainder, so what is too small to be
 /// refunded stays to offset and a second calculation changes nothing. Amounts keep their cents and

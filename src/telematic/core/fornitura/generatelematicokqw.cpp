@@ -648,6 +648,9 @@ void TQuadriKQW::AnagraficheRS()
         campo(m, QStringLiteral("RS007002"), (decimale(r, QStringLiteral("p12")) + diminuzioneParte).Testo());
         campo(m, QStringLiteral("RS008001"), aumentoParte.Testo());
         campo(m, QStringLiteral("RS008002"), (decimale(r, QStringLiteral("p13")) + aumentoParte).Testo());
+        // RS19 col. 4: what lowers the minimum income, the ACE (col. 1) and the reliefs (col. 2); the
+        // increases of col. 3 have no field of ours
+        campo(m, QStringLiteral("RS019004"), (decimale(r, QStringLiteral("rf86_ace")) + decimale(r, QStringLiteral("rf86"))).Testo());
         const QString comune = testo(r, QStringLiteral("rs047005")).trimmed();
         if (comune.isEmpty())
             continue;
@@ -886,6 +889,7 @@ const std::vector<TCampiScrittiKQW> &CampiScrittiKQW()
         {"RV", 26, 26, C{{"002", "AN"}}},
         {"RV", 54, 54, C{{"002", "AN"}}},
         {"RS", 7, 8, C{{"001", "NP"}, {"002", "NP"}}},
+        {"RS", 19, 19, C{{"004", "NU"}}},
         {"RS", 21, 22, C{{"002", "AN"}}},
         {"RS", 42, 42, C{{"001", "CB"}, {"002", "CB"}, {"003", "CB"}}},
         {"RS", 47, 47, C{{"003", "AN"}, {"004", "PR"}, {"007", "N5"}}},
