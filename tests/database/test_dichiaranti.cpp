@@ -113,6 +113,28 @@ TEST_F(DbDichiaranti, LookupAnagraficaMostraLaNuovaRigaDopoLaRicostruzione)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// Asked for by a mask before anything made it, the lookup copy is made then, once, and the main
+// window (which reads the registry itself) is not told to read it again.
+TEST_F(DbDichiaranti, LookupAnagraficaFattaAlPrimoUso)
+{
+    int aggiornamenti = 0;
+    ImpostaAggiornaLookupMainForm([&](const QString &) { ++aggiornamenti; });
+    ASSERT_TRUE(SetValoreCampoKey1(CF, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ROSSI")}));
+    const QString lookup = (QStringLiteral("#anagrafica_") + archivio.Parametri().Database).toLower();
+    ASSERT_TRUE(PrgConf.LookupAU.NomeTabella.isEmpty());
+    EXPECT_EQ(TabellaLookupAnagraficaUnica(), lookup);
+    EXPECT_EQ(GetNumeroRecord(lookup), 1);
+    const qint64 prima = IstruzioniSQLInviate();
+    EXPECT_EQ(TabellaLookupAnagraficaUnica(), lookup);
+    EXPECT_EQ(IstruzioniSQLInviate(), prima);
+    EXPECT_EQ(aggiornamenti, 0);
+    // with no registry table there is nothing to make, and nothing is said
+    PrgConf.LookupAU.NomeTabella.clear();
+    tabelle.remove(0);
+    EXPECT_TRUE(TabellaLookupAnagraficaUnica().isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 TEST_F(DbDichiaranti, CancellazioneDichiaranteSottoBloccoDellaChiave)
 {
     ASSERT_TRUE(InitLocks(archivio.Parametri().Database));

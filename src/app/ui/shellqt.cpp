@@ -140,6 +140,14 @@ void TShellQt::AddMenuVideo()
         aggiungiMenuVideo();
 }
 
+void TShellQt::DopoPrimoDisegno(const std::function<void()> &Lavoro)
+{
+    if (!m_main || !m_main->isVisible())
+        m_dopoPrimoDisegno << Lavoro;
+    else
+        Lavoro();
+}
+
 void TShellQt::MostraFinestraPrincipale()
 {
     // the tree of sections and the recent declarants come from the archive, open by now

@@ -26,6 +26,7 @@ public:
     void InizializzaFinestraPrincipale() override;
     void CreaRibbonStrumenti() override;
     void AddMenuVideo() override;
+    void DopoPrimoDisegno(const std::function<void()> &Lavoro) override;
     void MostraFinestraPrincipale() override;
     void MostraDichiarante(const QString &codice) override;
     void ApriDichiaranteDaRigaComando() override;

@@ -228,7 +228,8 @@ bool initPassi()
     servizi->ImportaAnagraficaUnicaDaDBF();
     splash(QStringLiteral("Verifica tabelle da importare in corso....."), 98);
     servizi->AggiornaTabelleDaImportaDati();
-    servizi->AggiornaTabellaLookupAnagraficaUnica();
+    // the registry's lookup copy serves the masks: made after the first painting (or by the first mask)
+    shell->DopoPrimoDisegno([] { servizi->AggiornaTabellaLookupAnagraficaUnica(); });
     splash(QStringLiteral("Caricamento tabelle di riferimento in corso..."), 99);
     servizi->CaricaTabelleRiferimento();
     splash(QStringLiteral("Aggiorna tabelle da internet..."), 100);

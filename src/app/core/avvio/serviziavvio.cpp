@@ -167,7 +167,8 @@ void TServiziAvvioStandard::FreeLocks()
 
 void TServiziAvvioStandard::AggiornaTabellaLookupAnagraficaUnica()
 {
-    ::AggiornaTabellaLookupAnagraficaUnica();
+    // unless a mask opened before (a declarant from the command line) made it already
+    ::TabellaLookupAnagraficaUnica();
 }
 
 void TServiziAvvioStandard::CaricaTabelleRiferimento()

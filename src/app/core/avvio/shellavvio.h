@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class TShellAvvio {
 public:
     virtual ~TShellAvvio();
@@ -23,6 +25,8 @@ public:
     // The framework's "Strumenti" tab and the video menu on the main window's ribbon.
     virtual void CreaRibbonStrumenti() {}
     virtual void AddMenuVideo() {}
+    // Work the first window does not wait for: run once it is painted (at once without windows).
+    virtual void DopoPrimoDisegno(const std::function<void()> &Lavoro) { Lavoro(); }
     virtual void MostraFinestraPrincipale() {}
     virtual int LunghezzaMassimaDichiarante() const { return 0; }
     virtual void MostraDichiarante(const QString &codice) { (void)codice; }

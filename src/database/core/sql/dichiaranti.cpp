@@ -27,6 +27,42 @@ bool aggiornaRigaLookup(const QString &anagrafica, const QString &lookup, const 
            livello.Consolida();
 }
 
+QString nomeLookup(const QString &anagrafica)
+{
+    return (QStringLiteral("#") + anagrafica + QLatin1Char('_') + GetNomeDatabase()).toLower();
+}
+
+// The whole table made again; its name in PrgConf.LookupAU.NomeTabella only when it was made.
+// False when the registry could not be read at all (nothing to tell the main window).
+bool ricostruisci(const QString &anagrafica, const QString &lookup)
+{
+    TUniQuery *q = nullptr;
+    bool letta = false;
+    try {
+        if (EsisteTabella(lookup, false))
+            EliminaTabella(lookup);
+        PrgConf.LookupAU.NomeTabella.clear();
+        // the columns' shape from an empty reading, the rows copied by the database in one statement
+        q = EseguiQuery(QStringLiteral("select key1,part_iva,cogn_rag_s,nome from ") + anagrafica + QStringLiteral(" where 1 = 0"), false,
+                        QString(), true);
+        if (q) {
+            letta = true;
+            PrgConf.LookupAU.NomeTabella = lookup;
+            if (!CreaTabellaTemp(q, lookup, batCopy, true) ||
+                !EseguiSQL(QStringLiteral("insert into ") + lookup + QStringLiteral(" (key1,part_iva,cogn_rag_s,nome) select key1,part_iva,cogn_rag_s,nome from ") +
+                           anagrafica))
+                PrgConf.LookupAU.NomeTabella.clear();
+        }
+        ChiudiQuery(q);
+        return letta;
+    } catch (...) {
+        ChiudiQuery(q);
+        ViewEccezioneTesto(QStringLiteral("AggiornaTabellaLookupAnagraficaUnica"), QStringLiteral("LookupAU: ") + lookup);
+        PrgConf.LookupAU.NomeTabella.clear();
+        return false;
+    }
+}
+
 } // namespace
 
 void ImpostaAggiornaLookupMainForm(std::function<void(const QString &Key1)> aggiorna)
@@ -39,7 +75,7 @@ void AggiornaTabellaLookupAnagraficaUnica(const QString &Key1)
     const QString anagrafica = NomeTabellaDaIdRes(0, true);
     if (anagrafica.isEmpty())
         return;
-    const QString lookup = (QStringLiteral("#") + anagrafica + QLatin1Char('_') + GetNomeDatabase()).toLower();
+    const QString lookup = nomeLookup(anagrafica);
     if (!Key1.trimmed().isEmpty() && PrgConf.LookupAU.NomeTabella == lookup) {
         // one card changed: its row alone, where the whole table was read before
         try {
@@ -52,29 +88,18 @@ void AggiornaTabellaLookupAnagraficaUnica(const QString &Key1)
             ViewEccezioneTesto(QStringLiteral("AggiornaTabellaLookupAnagraficaUnica"), QStringLiteral("LookupAU: ") + lookup);
         }
     }
-    TUniQuery *q = nullptr;
-    try {
-        if (EsisteTabella(lookup, false))
-            EliminaTabella(lookup);
-        PrgConf.LookupAU.NomeTabella.clear();
-        // the columns' shape from an empty reading, the rows copied by the database in one statement
-        q = EseguiQuery(QStringLiteral("select key1,part_iva,cogn_rag_s,nome from ") + anagrafica + QStringLiteral(" where 1 = 0"), false,
-                        QString(), true);
-        if (q) {
-            PrgConf.LookupAU.NomeTabella = lookup;
-            if (!CreaTabellaTemp(q, lookup, batCopy, true) ||
-                !EseguiSQL(QStringLiteral("insert into ") + lookup + QStringLiteral(" (key1,part_iva,cogn_rag_s,nome) select key1,part_iva,cogn_rag_s,nome from ") +
-                           anagrafica))
-                PrgConf.LookupAU.NomeTabella.clear();
-            if (aggiornaMainForm())
-                aggiornaMainForm()(QString());
-        }
-        ChiudiQuery(q);
-    } catch (...) {
-        ChiudiQuery(q);
-        ViewEccezioneTesto(QStringLiteral("AggiornaTabellaLookupAnagraficaUnica"), QStringLiteral("LookupAU: ") + lookup);
-        PrgConf.LookupAU.NomeTabella.clear();
+    if (ricostruisci(anagrafica, lookup) && aggiornaMainForm())
+        aggiornaMainForm()(QString());
+}
+
+QString TabellaLookupAnagraficaUnica()
+{
+    if (PrgConf.LookupAU.NomeTabella.isEmpty()) {
+        const QString anagrafica = NomeTabellaDaIdRes(0, true);
+        if (!anagrafica.isEmpty())
+            ricostruisci(anagrafica, nomeLookup(anagrafica));
     }
+    return PrgConf.LookupAU.NomeTabella;
 }
 
 bool CancellaDichiaranteDaTabella(const QString &CodiceFiscale)

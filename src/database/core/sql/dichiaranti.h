@@ -13,6 +13,10 @@
 // (empty when there is none). With Key1, once the table exists, only that card's row is written
 // again. The main window installs its refresh, called after with Key1 (empty: everything).
 void AggiornaTabellaLookupAnagraficaUnica(const QString &Key1 = {});
+// The lookup table's name, the table made first (as above, telling no window) when none has been
+// made: a start leaves it to the first mask that needs it or to the moment after the first window
+// shows. Empty when it cannot be made (after a report).
+QString TabellaLookupAnagraficaUnica();
 void ImpostaAggiornaLookupMainForm(std::function<void(const QString &Key1)> aggiorna);
 
 // Deletes the declarant's rows from the declarant-selection table under its key lock.

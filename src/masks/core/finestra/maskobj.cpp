@@ -3,6 +3,7 @@
 #include "masks/core/definizione/regoleinput.h"
 #include "masks/core/anagrafica/serviziolookup.h"
 #include "database/core/sql/accessodati.h"
+#include "database/core/sql/dichiaranti.h"
 #include "database/core/finestre/dbgrid.h"
 #include "database/core/sql/tabelladatiquery.h"
 #include "database/core/sql/tabellememoria.h"
@@ -149,7 +150,7 @@ void TMaskObj::CompleteSetup()
         AddEditButton(QStringLiteral("Visualizza/Gestione informazioni anagrafica"), immagineAnagrafica, VK_F5, QString(),
                       QString(), true);
     if (IsTipoAnagrafica(m_tipoInput))
-        SetDBLookup(QString(), PrgConf.LookupAU.NomeTabella, nullptr, t->CampoChiave);
+        SetDBLookup(QString(), TabellaLookupAnagraficaUnica(), nullptr, t->CampoChiave);
     CreateLabelInput();
 }
 
