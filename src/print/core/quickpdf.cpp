@@ -20,266 +20,222 @@ TMotorePdf *TQuickPDFApp::motore() const
 
 int TQuickPDFApp::LoadFromFile(const QString &NomeFile, const QString &Password)
 {
-    TMotorePdf *m = motore();
-    return m ? m->LoadFromFile(NomeFile, Password) : 0;
+    return inoltra(&TMotorePdf::LoadFromFile, NomeFile, Password);
 }
 
 int TQuickPDFApp::LoadTemplate(const QString &NomeFile)
 {
-    TMotorePdf *m = motore();
-    return m ? m->LoadTemplate(NomeFile) : 0;
+    return inoltra(&TMotorePdf::LoadTemplate, NomeFile);
 }
 
 int TQuickPDFApp::SaveToFile(const QString &NomeFile)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SaveToFile(NomeFile) : 0;
+    return inoltra(&TMotorePdf::SaveToFile, NomeFile);
 }
 
 int TQuickPDFApp::NewDocument()
 {
-    TMotorePdf *m = motore();
-    return m ? m->NewDocument() : 0;
+    return inoltra(&TMotorePdf::NewDocument);
 }
 
 int TQuickPDFApp::SelectDocument(int Id)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SelectDocument(Id) : 0;
+    return inoltra(&TMotorePdf::SelectDocument, Id);
 }
 
 int TQuickPDFApp::SelectedDocument() const
 {
-    TMotorePdf *m = motore();
-    return m ? m->SelectedDocument() : 0;
+    return inoltra(&TMotorePdf::SelectedDocument);
 }
 
 int TQuickPDFApp::RemoveDocument(int Id)
 {
-    TMotorePdf *m = motore();
-    return m ? m->RemoveDocument(Id) : 0;
+    return inoltra(&TMotorePdf::RemoveDocument, Id);
 }
 
 int TQuickPDFApp::PageCount() const
 {
-    TMotorePdf *m = motore();
-    return m ? m->PageCount() : 0;
+    return inoltra(&TMotorePdf::PageCount);
 }
 
 int TQuickPDFApp::SelectPage(int Pagina)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SelectPage(Pagina) : 0;
+    return inoltra(&TMotorePdf::SelectPage, Pagina);
 }
 
 int TQuickPDFApp::SelectedPage() const
 {
-    TMotorePdf *m = motore();
-    return m ? m->SelectedPage() : 0;
+    return inoltra(&TMotorePdf::SelectedPage);
 }
 
 int TQuickPDFApp::NewPage()
 {
-    TMotorePdf *m = motore();
-    return m ? m->NewPage() : 0;
+    return inoltra(&TMotorePdf::NewPage);
 }
 
 double TQuickPDFApp::PageWidth() const
 {
-    TMotorePdf *m = motore();
-    return m ? m->PageWidth() : 0;
+    return inoltra(&TMotorePdf::PageWidth);
 }
 
 double TQuickPDFApp::PageHeight() const
 {
-    TMotorePdf *m = motore();
-    return m ? m->PageHeight() : 0;
+    return inoltra(&TMotorePdf::PageHeight);
 }
 
 int TQuickPDFApp::SetPageDimensions(double Larghezza, double Altezza)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SetPageDimensions(Larghezza, Altezza) : 0;
+    return inoltra(&TMotorePdf::SetPageDimensions, Larghezza, Altezza);
 }
 
 int TQuickPDFApp::SetOrigin(int Origine)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SetOrigin(Origine) : 0;
+    return inoltra(&TMotorePdf::SetOrigin, Origine);
 }
 
 int TQuickPDFApp::SetMeasurementUnits(int Unita)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SetMeasurementUnits(Unita) : 0;
+    return inoltra(&TMotorePdf::SetMeasurementUnits, Unita);
 }
 
 int TQuickPDFApp::AddStandardFont(int Numero)
 {
-    TMotorePdf *m = motore();
-    return m ? m->AddStandardFont(Numero) : 0;
+    return inoltra(&TMotorePdf::AddStandardFont, Numero);
 }
 
 int TQuickPDFApp::SelectFont(int IdFont)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SelectFont(IdFont) : 0;
+    return inoltra(&TMotorePdf::SelectFont, IdFont);
 }
 
 int TQuickPDFApp::SelectedFont() const
 {
-    TMotorePdf *m = motore();
-    return m ? m->SelectedFont() : 0;
+    return inoltra(&TMotorePdf::SelectedFont);
 }
 
 int TQuickPDFApp::SetTextSize(double Dimensione)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SetTextSize(Dimensione) : 0;
+    return inoltra(&TMotorePdf::SetTextSize, Dimensione);
 }
 
 double TQuickPDFApp::GetTextSize() const
 {
-    TMotorePdf *m = motore();
-    return m ? m->GetTextSize() : 0;
+    return inoltra(&TMotorePdf::GetTextSize);
 }
 
 int TQuickPDFApp::SetTextAlign(int Allineamento)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SetTextAlign(Allineamento) : 0;
+    return inoltra(&TMotorePdf::SetTextAlign, Allineamento);
 }
 
 int TQuickPDFApp::SetTextColor(double Rosso, double Verde, double Blu)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SetTextColor(Rosso, Verde, Blu) : 0;
+    return inoltra(&TMotorePdf::SetTextColor, Rosso, Verde, Blu);
 }
 
 int TQuickPDFApp::SetTextMode(int Modo)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SetTextMode(Modo) : 0;
+    return inoltra(&TMotorePdf::SetTextMode, Modo);
 }
 
 double TQuickPDFApp::GetTextHeight() const
 {
-    TMotorePdf *m = motore();
-    return m ? m->GetTextHeight() : 0;
+    return inoltra(&TMotorePdf::GetTextHeight);
 }
 
 double TQuickPDFApp::GetTextWidth(const QString &Testo) const
 {
-    TMotorePdf *m = motore();
-    return m ? m->GetTextWidth(Testo) : 0;
+    return inoltra(&TMotorePdf::GetTextWidth, Testo);
 }
 
 double TQuickPDFApp::GetWrappedTextHeight(double Larghezza, const QString &Testo) const
 {
-    TMotorePdf *m = motore();
-    return m ? m->GetWrappedTextHeight(Larghezza, Testo) : 0;
+    return inoltra(&TMotorePdf::GetWrappedTextHeight, Larghezza, Testo);
 }
 
 int TQuickPDFApp::DrawText(double X, double Y, const QString &Testo)
 {
-    TMotorePdf *m = motore();
-    return m ? m->DrawText(X, Y, Testo) : 0;
+    return inoltra(&TMotorePdf::DrawText, X, Y, Testo);
 }
 
 int TQuickPDFApp::DrawRotatedText(double X, double Y, double Gradi, const QString &Testo)
 {
-    TMotorePdf *m = motore();
-    return m ? m->DrawRotatedText(X, Y, Gradi, Testo) : 0;
+    return inoltra(&TMotorePdf::DrawRotatedText, X, Y, Gradi, Testo);
 }
 
 int TQuickPDFApp::DrawWrappedText(double X, double Y, double Larghezza, const QString &Testo)
 {
-    TMotorePdf *m = motore();
-    return m ? m->DrawWrappedText(X, Y, Larghezza, Testo) : 0;
+    return inoltra(&TMotorePdf::DrawWrappedText, X, Y, Larghezza, Testo);
 }
 
 int TQuickPDFApp::DrawTextBox(double Left, double Top, double Larghezza, double Altezza, const QString &Testo, int Opzioni)
 {
-    TMotorePdf *m = motore();
-    return m ? m->DrawTextBox(Left, Top, Larghezza, Altezza, Testo, Opzioni) : 0;
+    return inoltra(&TMotorePdf::DrawTextBox, Left, Top, Larghezza, Altezza, Testo, Opzioni);
 }
 
 int TQuickPDFApp::FitTextBox(double Left, double Top, double Larghezza, double Altezza, const QString &Testo, int Opzioni)
 {
-    TMotorePdf *m = motore();
-    return m ? m->FitTextBox(Left, Top, Larghezza, Altezza, Testo, Opzioni) : 0;
+    return inoltra(&TMotorePdf::FitTextBox, Left, Top, Larghezza, Altezza, Testo, Opzioni);
 }
 
 int TQuickPDFApp::DrawBox(double Left, double Top, double Larghezza, double Altezza, int Opzioni)
 {
-    TMotorePdf *m = motore();
-    return m ? m->DrawBox(Left, Top, Larghezza, Altezza, Opzioni) : 0;
+    return inoltra(&TMotorePdf::DrawBox, Left, Top, Larghezza, Altezza, Opzioni);
 }
 
 int TQuickPDFApp::FormFieldCount() const
 {
-    TMotorePdf *m = motore();
-    return m ? m->FormFieldCount() : 0;
+    return inoltra(&TMotorePdf::FormFieldCount);
 }
 
 QString TQuickPDFApp::GetFormFieldTitle(int Indice) const
 {
-    TMotorePdf *m = motore();
-    return m ? m->GetFormFieldTitle(Indice) : QString();
+    return inoltra(&TMotorePdf::GetFormFieldTitle, Indice);
 }
 
 int TQuickPDFApp::SetFormFieldChildTitle(int Indice, const QString &Titolo)
 {
-    TMotorePdf *m = motore();
-    return m ? m->SetFormFieldChildTitle(Indice, Titolo) : 0;
+    return inoltra(&TMotorePdf::SetFormFieldChildTitle, Indice, Titolo);
 }
 
 int TQuickPDFApp::FlattenFormFields()
 {
-    TMotorePdf *m = motore();
-    return m ? m->FlattenFormFields() : 0;
+    return inoltra(&TMotorePdf::FlattenFormFields);
 }
 
 int TQuickPDFApp::ClearFileList(const QString &Lista)
 {
-    TMotorePdf *m = motore();
-    return m ? m->ClearFileList(Lista) : 0;
+    return inoltra(&TMotorePdf::ClearFileList, Lista);
 }
 
 int TQuickPDFApp::AddToFileList(const QString &Lista, const QString &NomeFile)
 {
-    TMotorePdf *m = motore();
-    return m ? m->AddToFileList(Lista, NomeFile) : 0;
+    return inoltra(&TMotorePdf::AddToFileList, Lista, NomeFile);
 }
 
 int TQuickPDFApp::AddDocumentToFileList(const QString &Lista, int Id)
 {
-    TMotorePdf *m = motore();
-    return m ? m->AddDocumentToFileList(Lista, Id) : 0;
+    return inoltra(&TMotorePdf::AddDocumentToFileList, Lista, Id);
 }
 
 int TQuickPDFApp::FileListCount(const QString &Lista) const
 {
-    TMotorePdf *m = motore();
-    return m ? m->FileListCount(Lista) : 0;
+    return inoltra(&TMotorePdf::FileListCount, Lista);
 }
 
 QString TQuickPDFApp::FileListItem(const QString &Lista, int Indice) const
 {
-    TMotorePdf *m = motore();
-    return m ? m->FileListItem(Lista, Indice) : QString();
+    return inoltra(&TMotorePdf::FileListItem, Lista, Indice);
 }
 
 int TQuickPDFApp::MergeFileListFast(const QString &Lista, const QString &NomeFile)
 {
-    TMotorePdf *m = motore();
-    return m ? m->MergeFileListFast(Lista, NomeFile) : 0;
+    return inoltra(&TMotorePdf::MergeFileListFast, Lista, NomeFile);
 }
 
 QString TQuickPDFApp::LibraryVersion() const
 {
-    TMotorePdf *m = motore();
-    return m ? m->LibraryVersion() : QString();
+    return inoltra(&TMotorePdf::LibraryVersion);
 }
 
 QString TQuickPDFApp::UltimoErrore() const

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TMotorePdf;
@@ -111,6 +112,19 @@ private:
     // The engine, made at the first operation; null (with the reason in m_errore) when the module
     // cannot be opened.
     TMotorePdf *motore() const;
+    // One operation of the engine, or the empty value of its type (0, "") when there is none.
+    template <typename R, typename... P, typename... A>
+    R inoltra(R (TMotorePdf::*operazione)(P...), A &&...argomenti) const
+    {
+        TMotorePdf *m = motore();
+        return m ? (m->*operazione)(std::forward<A>(argomenti)...) : R();
+    }
+    template <typename R, typename... P, typename... A>
+    R inoltra(R (TMotorePdf::*operazione)(P...) const, A &&...argomenti) const
+    {
+        TMotorePdf *m = motore();
+        return m ? (m->*operazione)(std::forward<A>(argomenti)...) : R();
+    }
 
     mutable std::unique_ptr<TMotorePdf> m_motore;
     mutable QString m_errore;
