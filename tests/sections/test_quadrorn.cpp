@@ -116,6 +116,11 @@ TEST_F(DbQuadroRN, RicaviEffettiviOltreIPresuntiNonEOperativa)
     EXPECT_EQ(rn.Importo(102), 30000);
     EXPECT_EQ(rn.Importo(300), 0);
     EXPECT_EQ(rn.Evento(MSG_ON_ENTER, 102), 1);
+    // revenues equal to the presumed ones are not lower: operating; one euro less is not
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rf85eff = 2000").arg(GetNomeTabellaRes(QuadroRS))));
+    EXPECT_FALSE(rn.Modulo.LeggiEsitoNonOperativa());
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rf85eff = 1999").arg(GetNomeTabellaRes(QuadroRS))));
+    EXPECT_TRUE(rn.Modulo.LeggiEsitoNonOperativa());
     // a cause of exclusion also makes it operating
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rf85eff = 1000, rf7802 = \"2\"").arg(GetNomeTabellaRes(QuadroRS))));
     EXPECT_FALSE(rn.Modulo.LeggiEsitoNonOperativa());

@@ -60,11 +60,11 @@ bool TQuadroRN::LeggiEsitoNonOperativa()
         return false;
     const auto conTest = std::find_if(righe.cbegin(), righe.cend(), [](const auto &Riga) { return Riga[rs::RicaviPresunti] > 0; });
     const TRigaQuadro<rs::Quadro> &r = conTest != righe.cend() ? *conTest : righe.front();
-    // A presumed revenue (there are assets to test) not exceeded by the effective one, and no cause
-    // of exclusion. An RS row kept for other figures, without the test, says nothing: without a
-    // presumed revenue the company is not non-operating.
+    // An effective revenue lower than the presumed one (there are assets to test), and no cause of
+    // exclusion: revenues equal to the presumed ones pass the test. An RS row kept for other figures,
+    // without the test, says nothing: without a presumed revenue the company is not non-operating.
     const TDecimale presunti = r[rs::RicaviPresunti];
-    if (presunti <= 0 || r[rs::RicaviEffettivi] > presunti || !r[rs::CausaEsclusione].isEmpty())
+    if (presunti <= 0 || !(r[rs::RicaviEffettivi] < presunti) || !r[rs::CausaEsclusione].isEmpty())
         return false;
     m_collegamentoTest = r[rs::Collegamento].trimmed();
     m_redditoMinimo = r[rs::RedditoMinimoRettificato];
