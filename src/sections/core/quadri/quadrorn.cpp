@@ -11,6 +11,7 @@
 #include "sections/core/campi/rp.h"
 #include "sections/core/campi/rs.h"
 #include "sections/core/campi/rs3.h"
+#include "sections/core/campi/rt.h"
 #include "sections/core/campi/tr.h"
 #include "sections/core/quadri/quadrocp.h"
 
@@ -138,6 +139,11 @@ void TQuadroRN::Ripresa()
     azzera(c, {rn::DominicaleImponibileCDIAP});
     calcolaTerreni();
 
+    // RN7: the taxable capital gains of section RT (RT82 cols. 1 and 2, over its elements), which go
+    // to the partners
+    const auto plusvalenze = dich.Somme(campi::rt::Importo192, campi::rt::Importo193);
+    c.Scrivi(rn::Rigo6Colonna3, plusvalenze[0] + plusvalenze[1]);
+
     azzera(c, {rn::RedditoRD});
     const auto rigaRD = dich.PrimaRiga(rd::Reddito, rd::DeduzioneAce);
     if (rigaRD.Trovata()) {
@@ -231,14 +237,16 @@ void TQuadroRN::Ripresa()
 
 void TQuadroRN::calcolaTerreni()
 {
+    // RN4 holds the land of the section RA totals: the ordinary land's income with the taxed part
+    // of the farmers' (split at their brackets), and the income not subject of both kinds.
     TCampiRN c = Campi();
     const TTotaliTerreni t = CalcolaTerreniDichiarante(c.Dichiarazione());
     const TImponibileTerreniCDIAP r = CalcolaImponibileTerreniCDIAP(t.DominicaleIAP, t.AgrarioIAP);
-    c.Scrivi(rn::DominicaleImponibileCDIAP, r.DominicaleImponibile);
-    c.Scrivi(rn::AgrarioImponibileCDIAP, r.AgrarioImponibile);
+    c.Scrivi(rn::DominicaleImponibileCDIAP, t.Dominicale + r.DominicaleImponibile);
+    c.Scrivi(rn::AgrarioImponibileCDIAP, t.Agrario + r.AgrarioImponibile);
     c.Scrivi(rn::DominicaleNonImponibileCDIAP, r.DominicaleNonImponibile);
     c.Scrivi(rn::AgrarioNonImponibileCDIAP, r.AgrarioNonImponibile);
-    c.Scrivi(rn::DominicaleNonSoggetto, t.DominicaleNonSoggetto);
+    c.Scrivi(rn::DominicaleNonSoggetto, t.DominicaleNonSoggetto + t.AgrarioNonSoggetto);
 }
 
 void TQuadroRN::calcolaFabbricati()
