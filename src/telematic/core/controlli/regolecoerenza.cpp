@@ -471,6 +471,9 @@ TRegoleCoerenza RegoleCoerenzaEdizione()
 
 void TValoriDichiarazione::Aggiungi(const QString &Codice, int Modulo, const QString &Valore)
 {
+    QList<int> &moduli = m_moduli[Codice.left(2)];
+    if (const auto i = std::lower_bound(moduli.begin(), moduli.end(), Modulo); i == moduli.end() || *i != Modulo)
+        moduli.insert(i, Modulo);
     QString &v = m_campi[Codice][Modulo];
     if (Valore.startsWith(u'+') && !v.isEmpty())
         v += Valore.mid(1);
@@ -492,14 +495,7 @@ TDecimale TValoriDichiarazione::Importo(const QString &Codice, int Modulo) const
 
 QList<int> TValoriDichiarazione::Moduli(const QString &Sezione) const
 {
-    QSet<int> moduli;
-    for (auto i = m_campi.cbegin(); i != m_campi.cend(); ++i)
-        if (i.key().startsWith(Sezione))
-            for (auto m = i->cbegin(); m != i->cend(); ++m)
-                moduli.insert(m.key());
-    QList<int> lista(moduli.cbegin(), moduli.cend());
-    std::sort(lista.begin(), lista.end());
-    return lista;
+    return m_moduli.value(Sezione);
 }
 
 TValoriDichiarazione::TSomma TValoriDichiarazione::Somma(const TRiferimentoCampo &Campo, std::optional<int> Modulo) const

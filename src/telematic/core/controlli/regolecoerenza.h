@@ -108,6 +108,7 @@ public:
 
 private:
     QHash<QString, QMap<int, QString>> m_campi;
+    QHash<QString, QList<int>> m_moduli;  // by section, in order
 };
 
 // A broken rule on a declaration.
