@@ -13,6 +13,7 @@
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/datetesto.h"
 #include "telematic/core/invio/comanditelematico.h"
+#include "telematic/core/invio/controlloregole.h"
 #include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/invio/ricevuteentratel.h"
 #include "telematic/core/registro/registrotelematici.h"
@@ -178,8 +179,8 @@ bool esporta(const QString &Percorso, const std::function<void()> &DopoImportazi
     TSuiteInvio *s = SuiteInvio();
     if (!s)
         return false;
-    // Nothing reaches the suite unchecked, however it came into the folder.
-    if (!ControllaFileScritto(Percorso)) {
+    // Nothing reaches the suite unchecked, however it came into the folder: records and consistency.
+    if (!ControllaFileScritto(Percorso) || !ControllaRegoleFileScritto(Percorso)) {
         MemorizzaDataControlloNelRegistroTelematici(Percorso, StatoPresenzaErrori);
         return false;
     }
