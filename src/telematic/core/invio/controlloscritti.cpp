@@ -11,8 +11,10 @@
 #include "foundation/core/servizi/servizinondisponibili.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/scrittorefornitura.h"
+#include "telematic/core/invio/controlloregole.h"
 #include "telematic/core/invio/intermediari.h"
 #include "telematic/core/registro/finestretelematico.h"
+#include "telematic/core/registro/registrotelematici.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -215,10 +217,10 @@ QString CartellaFileScartati()
 bool ControllaFileScritto(const QString &Percorso, const TControlloScritto &Controllo)
 {
     const QString nome = QFileInfo(Percorso).fileName();
-    const TCodiciMappe codici = Controllo.CodiciEdizione ? CodiciFornituraKQW() : TCodiciMappe();
+    const TCodiciMappe codici = CodiciFornituraKQW();
     TOpzioniControllo opzioni;
-    opzioni.Codici = Controllo.CodiciEdizione ? &codici : nullptr;
-    opzioni.CodiceFornitura = Controllo.CodiciEdizione ? PrgConf.AppInfo.SiglaTel : QString();
+    opzioni.Codici = &codici;
+    opzioni.CodiceFornitura = PrgConf.AppInfo.SiglaTel;
     opzioni.MassimoRecordErrati = 0;
     TEsitoControlloFornitura esito;
     {
@@ -272,6 +274,17 @@ bool ControllaFileScritto(const QString &Percorso, const TControlloScritto &Cont
     ViewMessaggio(messaggio, QString(), tmErrore);
     if (elencoUtile)
         MostraDifettiFornitura(righe);
+    return false;
+}
+
+bool ControllaFileDaConsegnare(const QString &Percorso)
+{
+    TControlloScritto controllo;
+    controllo.Dichiarazioni = DichiarazioniNelRegistroTelematici(Percorso);
+    // the layout first, then the consistency rules of the return on what the file carries
+    if (ControllaFileScritto(Percorso, controllo) && ControllaRegoleFileScritto(Percorso, {controllo.Dichiarazioni}))
+        return true;
+    MemorizzaDataControlloNelRegistroTelematici(Percorso, StatoPresenzaErrori);
     return false;
 }
 

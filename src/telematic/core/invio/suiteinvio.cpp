@@ -13,7 +13,6 @@
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/datetesto.h"
 #include "telematic/core/invio/comanditelematico.h"
-#include "telematic/core/invio/controlloregole.h"
 #include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/invio/ricevuteentratel.h"
 #include "telematic/core/registro/registrotelematici.h"
@@ -179,11 +178,9 @@ bool esporta(const QString &Percorso, const std::function<void()> &DopoImportazi
     TSuiteInvio *s = SuiteInvio();
     if (!s)
         return false;
-    // Nothing reaches the suite unchecked, however it came into the folder: records and consistency.
-    if (!ControllaFileScritto(Percorso) || !ControllaRegoleFileScritto(Percorso)) {
-        MemorizzaDataControlloNelRegistroTelematici(Percorso, StatoPresenzaErrori);
+    // Nothing reaches the suite unchecked, however it came into the folder.
+    if (!ControllaFileDaConsegnare(Percorso))
         return false;
-    }
     bool annullato = false;
     if (!ConnessioneSuiteInvio(annullato) && !annullato)
         return false;
