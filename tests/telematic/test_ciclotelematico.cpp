@@ -118,6 +118,9 @@ TEST_F(DbCicloTelematico, DalNuovoDichiaranteAlProtocollo)
     EXPECT_TRUE(suite->Chiamate.contains(QStringLiteral("Importa ") + nome)) << suite->Chiamate.join(u'|').toStdString();
 
     // the receipts: the suite drops the Agency's receipt of the file, the import writes the protocol
+    // (the file dated in the filing season, before its sending: the test runs on any day)
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set dtcreazion = \"01/04/2025\" where nomefile = \"%2\"")
+                        .arg(NomeTabellaDaIdRes(IdResRegistroTelematici), nome)));
     suite->Scarico = [&nome] {
         const QString cartella = CartellaRicevuteSuite();
         ASSERT_TRUE(QDir().mkpath(cartella));

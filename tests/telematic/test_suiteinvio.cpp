@@ -247,6 +247,8 @@ TEST_F(DbSuiteInvio, PrelevaRicevute)
     EXPECT_FALSE(suite->Chiamate.join(u'|').contains(QStringLiteral("Scarica")));
 
     Riga(QStringLiteral("0204_0001_KQW.tel"), QStringLiteral("02/04/2025"), QStringLiteral("NULL"));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set dichiaraz = \"%2\", dtcreazion = \"01/04/2025\" where nomefile = \"0204_0001_KQW.tel\"")
+                        .arg(registro, CfSocieta)));
     Riga(QStringLiteral("1503_0002_KQW.tel"), QStringLiteral("15/03/2025"), QString());
     Riga(QStringLiteral("2802_0003_KQW.tel"), QStringLiteral("28/02/2025"), QString());
     Riga(QStringLiteral("0101_0004_KQW.tel"), QStringLiteral("01/01/2025"), QStringLiteral("24123112345678901"));
@@ -255,8 +257,9 @@ TEST_F(DbSuiteInvio, PrelevaRicevute)
     suite->Scarico = [this] {
         const QString cartella = CartellaRicevuteSuite();
         ASSERT_TRUE(QDir().mkpath(cartella));
-        ASSERT_TRUE(ScriviRicevuta(cartella + QStringLiteral("ricevuta.rel"), 'P', "RSP25", "20250402", "0930",
-                                   {{'R', "01234567897", "Rossi"}}));
+        ASSERT_TRUE(ScriviFileRicevuta(cartella + QStringLiteral("ricevuta.rel"),
+                                       RicevutaDiProva('P', "RSP25", "20250402", "0930", {{'R', "01234567897", "Rossi"}},
+                                                       "25031212345678901", "0204_0001_KQW.tel")));
     };
     PrelevaRicevute();
     const QStringList scarica = suite->Chiamate.filter(QStringLiteral("Scarica"));
