@@ -138,6 +138,9 @@ TEST(RegoleCoerenza, FamiglieDiRegole)
          {{"RT053002", 1, "250"}, {"RT081001", 1, "250"}, {"RT082001", 1, "100"}, {"RT054002", 2, "100"},
           {"RT081002", 2, "100"}, {"RT082002", 2, "50"}, {"RN007001", 1, "150"}},
          {}},
+        // a section whose first module holds the totals: the others' own figures are not added again
+        {"RN22 dal primo modulo di TR", {{"TR005001", 1, "100"}, {"TR005001", 2, "40"}, {"RN022001", 1, "100"}}, {}},
+        {"RN22 diverso da TR", {{"TR005001", 1, "100"}, {"TR005001", 2, "40"}, {"RN022001", 1, "140"}}, {"RN022001/1:b"}},
         // each module of RT against its own fields
         {"RT: un modulo sbagliato",
          {{"RT053002", 1, "250"}, {"RT081001", 1, "250"}, {"RT082001", 1, "100"}, {"RT053002", 2, "100"},

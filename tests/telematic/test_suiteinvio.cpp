@@ -191,8 +191,8 @@ TEST_F(DbSuiteInvio, FileIncongruenteNonEsportato)
     EXPECT_EQ(Stato(nome), QStringLiteral("PRESENZA ERRORI|"));
     EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome + QStringLiteral(".incongruenze.txt")));
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("(RN004001): RN004001 vale 750: deve essere uguale a RA027011, "
-                                                                    "che vale 1750")))
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("(RN004001): RN004001 vale 750: deve essere uguale a RA027011 del "
+                                                                    "modulo 1, che vale 1750")))
         << host.Mostrati[0].Contenuto.toStdString();
 }
 

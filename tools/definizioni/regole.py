@@ -21,7 +21,7 @@ CODICE = re.compile(r"[A-Z]{2}[0-9A-Z]{6}")
 RIGHI = re.compile(r"([A-Z]{2})([0-9]{3})-([0-9]{3})([0-9A-Z]{3})")
 PASSO = re.compile(r"([A-Z]{2}[0-9A-Z]{3})([0-9]{3})-([0-9]{3})/([0-9]+)")
 # nelle espressioni e nelle condizioni: intervalli di righi, codici, il campo controllato
-RIFERIMENTO = re.compile(r"@(?:\+[0-9]+)?|[A-Z]{2}[0-9]{3}-[0-9]{3}[0-9A-Z]{3}|[A-Z]{2}[0-9A-Z]{6}")
+RIFERIMENTO = re.compile(r"@(?:\+[0-9]+)?|[A-Z]{2}[0-9]{3}-[0-9]{3}[0-9A-Z]{3}|[A-Z]{2}[0-9A-Z]{6}(?=/[0-9]+|\b)")
 
 
 def leggi_blocchi(percorso=FILE_REGOLE):

@@ -20,7 +20,7 @@ const QRegularExpression Codice(QStringLiteral("^[A-Z]{2}[0-9A-Z]{6}$"));
 const QRegularExpression IntervalloRighi(QStringLiteral("^([A-Z]{2})([0-9]{3})-([0-9]{3})([0-9A-Z]{3})$"));
 const QRegularExpression ColonneAPasso(QStringLiteral("^([A-Z]{2}[0-9A-Z]{3})([0-9]{3})-([0-9]{3})/([0-9]+)$"));
 const QRegularExpression Gettone(QStringLiteral(
-    R"(\s*(@(?:\+[0-9]+)?|[A-Z]{2}[0-9]{3}-[0-9]{3}[0-9A-Z]{3}|[A-Z]{2}[0-9A-Z]{6}|[0-9]+(?:[.,][0-9]+)?|[-+*]))"));
+    R"(\s*(@(?:\+[0-9]+)?|[A-Z]{2}[0-9]{3}-[0-9]{3}[0-9A-Z]{3}|[A-Z]{2}[0-9A-Z]{6}(?:/[0-9]+)?|[0-9]+(?:[.,][0-9]+)?|[-+*]))"));
 
 struct EErroreRegola {
     QString Testo;
@@ -51,11 +51,19 @@ TRiferimentoCampo riferimento(const QString &Testo, const QString &Campo)
     }
     if (Codice.match(Testo).hasMatch())
         return {Testo, 0};
+    if (const qsizetype barra = Testo.indexOf(u'/'); barra > 0 && Codice.match(Testo.left(barra)).hasMatch()) {
+        const int modulo = Testo.mid(barra + 1).toInt();
+        if (modulo <= 0)
+            throw EErroreRegola{QStringLiteral("modulo non valido: ") + Testo};
+        return {Testo.left(barra), 0, modulo};
+    }
     throw EErroreRegola{QStringLiteral("campo non valido: ") + Testo};
 }
 
 QString testoRiferimento(const TRiferimentoCampo &r)
 {
+    if (r.Modulo > 0)
+        return r.Codice + QStringLiteral(" del modulo %1").arg(r.Modulo);
     return r.RigoA > 0 ? r.Codice.left(5) + QStringLiteral("-%1").arg(r.RigoA, 3, 10, QLatin1Char('0')) + r.Codice.mid(5) : r.Codice;
 }
 
@@ -257,6 +265,8 @@ public:
     }
     std::optional<int> ambito(const TRiferimentoCampo &r) const
     {
+        if (r.Modulo > 0)
+            return r.Modulo;
         return r.RigoA == 0 && r.Sezione() == m_sezione ? std::optional<int>(m_modulo) : std::nullopt;
     }
     TValore campo(const TRiferimentoCampo &r) const

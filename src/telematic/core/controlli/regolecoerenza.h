@@ -8,7 +8,7 @@
 // The values are those of the file: amounts in whole euros, so an equality allows half a euro for
 // each value it reads (or the tolerance the rule gives). A field of a section with several modules
 // (RT, RS, RV) is checked module by module against the fields of its own section in that module;
-// fields of other sections count as the sum over all their modules.
+// fields of other sections count as the sum over all their modules, or as the module the rule names.
 
 #include "foundation/core/valori/decimale.h"
 
@@ -27,10 +27,12 @@ enum class TTipoRegola : quint8 { Uguale, Massimo, Minimo, Maggiore, Positivo, C
 // a rule whose form for this edition is in doubt only warns.
 enum class TGravitaRegola : quint8 { Blocca, Chiede, Avvisa };
 
-// A field of the file, or the sum of a column over a range of lines (RO010-018012: lines 10 to 18).
+// A field of the file, or the sum of a column over a range of lines (RO010-018012: lines 10 to 18);
+// "RL003002/1" is the field of module 1 only (a section whose first module holds the totals).
 struct TRiferimentoCampo {
     QString Codice;  // the code of the first line
     int RigoA = 0;   // > 0: the last line of the range
+    int Modulo = 0;  // > 0: that module only
     QString Sezione() const { return Codice.left(2); }
 };
 
