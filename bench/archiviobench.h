@@ -58,10 +58,9 @@ inline void controlla(bool ok, const char *cosa)
     }
 }
 
-/// A valid partita IVA: a serial from 1000001, office 001, the check digit.
-inline QString codice(int i)
+/// Ten digits followed by their check digit: a tax code of eleven digits.
+inline QString ConCifraDiControllo(const QString &dieci)
 {
-    const QString dieci = QStringLiteral("%1").arg(1000001 + i * 7, 7, 10, QLatin1Char('0')) + QStringLiteral("001");
     int somma = 0;
     for (int k = 0; k < 10; ++k) {
         int cifra = dieci.at(k).digitValue();
@@ -73,4 +72,10 @@ inline QString codice(int i)
         somma += cifra;
     }
     return dieci + QString::number((10 - somma % 10) % 10);
+}
+
+/// A valid partita IVA: a serial from 1000001, office 001, the check digit.
+inline QString codice(int i)
+{
+    return ConCifraDiControllo(QStringLiteral("%1").arg(1000001 + i * 7, 7, 10, QLatin1Char('0')) + QStringLiteral("001"));
 }

@@ -208,8 +208,10 @@ int main(int argc, char **argv)
         const TEsitoControlloFornitura esito = ControllaFileFornitura(cartella.filePath(QStringLiteral("fornitura.tel")), codici,
                                                                       QStringLiteral("RSP25"));
         tempiControllo.push_back(cronometro.nsecsElapsed() / 1e9);
-        // read to the end: the bench's values (a "1" in every mapped column) break some formats
-        controlla(!esito.LunghezzaErrata && !esito.Interrotto && esito.Dichiarazioni == dichiarazioni, "controllo del file");
+        // every value the bench writes is one its field takes: the file passes as a whole
+        if (!esito.Valido())
+            std::fprintf(stderr, "%s\n", qPrintable(esito.Errori.join(u'\n')));
+        controlla(esito.Valido() && esito.Dichiarazioni == dichiarazioni, "controllo del file");
         recordErrati = esito.RecordErrati;
         istruzioni = IstruzioniSQLInviate();
         inizioCpu = cpu();
@@ -230,7 +232,7 @@ int main(int argc, char **argv)
     std::printf("file telematico (mediana di %d):           %8.3f s\n", prove, scrittore);
     std::printf("lettura righe e scrittura (mediana di %d): %8.3f s\n", prove, base);
     std::printf("rapporto:                  %8.2f (obiettivo <= 2)\n", scrittore / base);
-    std::printf("controllo del file scritto (mediana di %d): %8.3f s (letto per intero; %lld record con valori di prova fuori formato)\n",
+    std::printf("controllo del file scritto (mediana di %d): %8.3f s (letto per intero; %lld record errati)\n",
                 prove, mediana(tempiControllo), static_cast<long long>(recordErrati));
     std::printf("CPU di questo processo (mediane): file telematico %.3f s, lettura %.3f s\n", mediana(cpuScrittore), mediana(cpuBase));
     std::printf("istruzioni SQL per dichiarazione: file telematico %.1f, lettura %.1f\n",

@@ -35,9 +35,10 @@
 
 namespace {
 
+// A partner's tax code of eleven digits; the first signs the declaration.
 QString socio(int i, int s)
 {
-    return QStringLiteral("SOCIO%1A01H501").arg(i * 3 + s, 6, 10, QLatin1Char('0')).left(16);
+    return ConCifraDiControllo(QStringLiteral("%1").arg(3000000 + i * 3 + s, 7, 10, QLatin1Char('0')) + QStringLiteral("003"));
 }
 
 void sql(const QString &testo)

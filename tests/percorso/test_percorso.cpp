@@ -23,6 +23,9 @@
 #include "app/core/dichiarante/statoquadri.h"
 #include "sections/core/moduli/importidichiarazione.h"
 #include "foundation/core/valori/codicefiscale.h"
+#include "exchange/core/esportadichiaranti.h"
+
+#include <QDirIterator>
 
 namespace {
 
@@ -144,10 +147,12 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
     }
     ASSERT_FALSE(HasFatalFailure());
 
-    // 2. The partnership's other data: business in ordinary accounting (RF)
+    // 2. The partnership's other data: business in ordinary accounting (RF), a "società in nome
+    // collettivo"
     {
         TMaschereDelPasso maschere({{98, [](TMaskForm &f) {
                                          Digita(f, IdAUQuadro, QStringLiteral("RF"));
+                                         Digita(f, 135, QStringLiteral("24"));
                                          Immagine(finestra(f), QStringLiteral("07-altri-dati"));
                                          EXPECT_TRUE(f.Salva(true));
                                      }}});
@@ -174,6 +179,20 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
                                      }}});
         main->ApriMaskForm(104, QuadroRO2Soci, false, true, QString());
         EXPECT_EQ(maschere.Aperte, QList<int>{QuadroRO2Soci});
+        EXPECT_EQ(Messaggi(), QStringList());
+    }
+
+    // 3b. The cover page names who signs it (the first partner, its legal representative) and who
+    // prepared the return (the office that files it)
+    {
+        TMaschereDelPasso maschere({{QuadroFrontespizio, [](TMaskForm &f) {
+                                         Digita(f, 137, Socio1);
+                                         Digita(f, 144, QStringLiteral("1"));
+                                         Digita(f, 155, QStringLiteral("2"));
+                                         EXPECT_TRUE(f.Salva(true));
+                                     }}});
+        main->ApriMaskForm(101, QuadroFrontespizio, false, true, QString());
+        EXPECT_EQ(maschere.Aperte, QList<int>{QuadroFrontespizio});
         EXPECT_EQ(Messaggi(), QStringList());
     }
 
@@ -309,7 +328,8 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         ASSERT_EQ(messaggi.size(), 3) << messaggi.join(u'|').toStdString();
         EXPECT_TRUE(messaggi[0].startsWith(QStringLiteral("La selezione avviene tramite le seguenti regole:")));
         EXPECT_EQ(messaggi[1], QStringLiteral("Nome del file telematico"));
-        EXPECT_TRUE(messaggi[2].startsWith(QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!")));
+        EXPECT_TRUE(messaggi[2].startsWith(QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!")))
+            << messaggi[2].toStdString();
         EXPECT_EQ(controllati, QStringList{nome});
         // the file holds RN's incomes (RF, buildings) and each partner's share as computed
         const QStringList record = RecordDelFile(PrgConf.Dirs.Telematici + nome);
@@ -341,6 +361,35 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         for (const char *importo : {"50.000", "36.840", "24.560"})
             EXPECT_FALSE(TrovaParola(parole, QLatin1String(importo)).isEmpty()) << importo;
     }
+
+    // 10. The declarant exported to a folder of per-table files
+    {
+        const QString esportazione = cartella.filePath(QStringLiteral("esportazione"));
+        ASSERT_TRUE(QDir().mkpath(esportazione));
+        EXPECT_EQ(EsportaDichiaranti(esportazione, {CfSocieta}), TEsitoScambio::Completata);
+        EXPECT_EQ(Messaggi(), QStringList{QStringLiteral("Operazione completata")});
+        EXPECT_FALSE(QDir(esportazione).entryList(QDir::Files).isEmpty());
+    }
+
+    // What the road wrote (archive and its locks, supply file, print, export) is the user's alone:
+    // files 0600, folders 0700, though the program was started under the umask 022.
+    QStringList cartelle{cartella.path()};
+    if (!archivio.IsPostgres())
+        cartelle << archivio.Parametri().CartellaSQLite;
+    int file = 0;
+    for (const QString &radice : cartelle) {
+        QDirIterator voci(radice, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (voci.hasNext()) {
+            const QString voce = voci.next();
+            if (voce.startsWith(cartella.filePath(QStringLiteral("desktop"))))
+                continue;  // the test's stand-in of the desktop
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(voce).constData(), &st), 0) << voce.toStdString();
+            EXPECT_EQ(int(st.st_mode & 07777), S_ISDIR(st.st_mode) ? 0700 : 0600) << voce.toStdString();
+            file += S_ISREG(st.st_mode) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(file, 3);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the ISA merge that writes nothing.
 
 #include "invio.h"
+#include "fornituradiprova.h"
 #include "app/core/servizi/serviziquadri.h"
 #include "database/core/finestre/dbgrid.h"
 #include "telematic/core/invio/controlloscritti.h"
@@ -216,13 +217,8 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
 {
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
-    // a foreign partner's identifier where a tax code goes
-    const QString estero = QStringLiteral("DE81234567ABCDEF");
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set cod_fiscal = \"%3\" where key1 = \"%2\" and key2 = 2")
-                        .arg(NomeTabellaDaIdRes(24), CfSocieta, estero)));
-    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome) values (\"%2\", \"MUELLER GMBH\", \"\")")
-                        .arg(NomeTabellaDaIdRes(0), estero)));
+    // the state of the partnership, which record B requires, left empty
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\", statosocie = \"\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
     ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
     bool controllato = false;
     ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
@@ -238,7 +234,7 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
             return false;  // closed after the first visit
         const int campo = f.DataSet.IndiceCampo(QStringLiteral("campo"));
         for (int r = 0; r < f.DataSet.NumeroRighe(); ++r)
-            if (f.DataSet.Testo(r, campo) == QLatin1String("RO011001")) {
+            if (f.DataSet.Testo(r, campo) == QLatin1String("posizioni 725-725")) {
                 f.DataSet.RigaCorrente = r;
                 scelte << f.DataSet.Testo(r, f.DataSet.IndiceCampo(QStringLiteral("dichiarazione")));
                 return true;
@@ -266,43 +262,58 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
         return std::find_if(righe.cbegin(), righe.cend(), [&inizio](const QString &r) { return r.startsWith(inizio); });
     };
     EXPECT_EQ(righe.value(0), QStringLiteral("Il file telematico non ha superato il controllo: non viene registrato né proposto per l'invio."));
-    const auto identificativo = riga(CfSocieta + QStringLiteral(" - quadro RO, modulo 1, rigo 11, colonna 1 (RO011001): "));
-    ASSERT_NE(identificativo, righe.cend()) << messaggio.toStdString();
-    EXPECT_TRUE(identificativo->contains(estero)) << identificativo->toStdString();
+    const auto stato = riga(CfSocieta + QStringLiteral(" - frontespizio, modulo 1, colonna statosocie (posizioni 725-725): "));
+    ASSERT_NE(stato, righe.cend()) << messaggio.toStdString();
+    EXPECT_TRUE(stato->endsWith(QStringLiteral("stato della società mancante (dato obbligatorio)"))) << stato->toStdString();
     QFile rapporto(CartellaFileScartati() + nome + QStringLiteral(".difetti.txt"));
     ASSERT_TRUE(rapporto.open(QIODevice::ReadOnly));
     const QString testoRapporto = QString::fromUtf8(rapporto.readAll());
-    EXPECT_TRUE(testoRapporto.contains(QStringLiteral("(RO011001)")))
-        << testoRapporto.toStdString();
+    EXPECT_TRUE(testoRapporto.contains(QStringLiteral("stato della società mancante"))) << testoRapporto.toStdString();
     // the row chosen opened the partners' section of the declaration
     EXPECT_EQ(scelte, QStringList{CfSocieta});
     ASSERT_EQ(aperti.size(), 1);
-    EXPECT_EQ(aperti[0], (std::pair<QString, int>{CfSocieta, QuadroRO2Soci}));
+    EXPECT_EQ(aperti[0], (std::pair<QString, int>{CfSocieta, QuadroFrontespizio}));
 }
 
-// A partner's negative share in a field of positive amounts stops the generation where it is
-// written: no file anywhere, nothing registered or controlled, and the field is named.
-TEST_F(DbComandiTelematico, GenerazioneConQuotaNegativaNonScriveIlFile)
+// A value the file cannot carry stops the generation where it is written: no file anywhere,
+// nothing registered or controlled, and the field is named (a partner's negative share in a field
+// of positive amounts, a foreign identifier where a tax code goes, a tab pasted into a name).
+TEST_F(DbComandiTelematico, GenerazioneConValoreNonAmmessoNonScriveIlFile)
 {
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p1 = -1500.5 where key1 = \"%2\" and key2 = 1").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome) values (\"DE81234567ABCDEF\", \"MUELLER GMBH\", \"\")")
+                        .arg(NomeTabellaDaIdRes(0))));
     ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
-    bool controllato = false;
-    ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
-    const QString nome = QStringLiteral("negativo.tel");
-    host.Rispondi(0);
-    host.Rispondi(100, false, nome);
-    createlematicoKQW();
+    const struct {
+        const char *Nome, *Sql, *Errore;
+    } casi[] = {
+        {"negativo.tel", "update %1 set p1 = -1500.5 where key1 = \"%2\" and key2 = 1",
+         "Quadro RO, rigo RO10, colonna 12 (modulo 1): il valore -1501 è negativo"},
+        {"estero.tel", "update %1 set p1 = 4500, cod_fiscal = \"DE81234567ABCDEF\" where key1 = \"%2\" and key2 = 1",
+         "Quadro RO, rigo RO10, colonna 1 (modulo 1): valore non valido per il formato: DE81234567ABCDEF"},
+        {"tab.tel", "update %1 set cod_fiscal = \"%3\", qualifica = \"\t\" where key1 = \"%2\" and key2 = 1",
+         "Quadro RO, rigo RO10, colonna 10 (modulo 1): il valore contiene un carattere che non è testo, U+0009 (TAB)"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        ASSERT_TRUE(Sql(QString::fromUtf8(c.Sql).arg(NomeTabellaDaIdRes(24), CfSocieta, CfFirmatario)));
+        bool controllato = false;
+        ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
+        const QString nome = QString::fromLatin1(c.Nome);
+        host.Mostrati.clear();
+        host.Rispondi(0);
+        host.Rispondi(100, false, nome);
+        createlematicoKQW();
 
-    EXPECT_FALSE(controllato);
-    EXPECT_TRUE(Registro().isEmpty());
-    for (const QString &cartella : {PrgConf.Dirs.TelematiciTemp, PrgConf.Dirs.Telematici, CartellaFileScartati()})
-        EXPECT_FALSE(QFile::exists(cartella + nome)) << cartella.toStdString();
-    ASSERT_FALSE(Errori().isEmpty());
-    EXPECT_TRUE(Errori()[0].startsWith(QStringLiteral("Quadro RO, rigo RO10, colonna 12 (modulo 1): il valore -1501 è negativo")))
-        << Errori().join(u'\n').toStdString();
+        EXPECT_FALSE(controllato);
+        EXPECT_TRUE(Registro().isEmpty());
+        for (const QString &cartella : {PrgConf.Dirs.TelematiciTemp, PrgConf.Dirs.Telematici, CartellaFileScartati()})
+            EXPECT_FALSE(QFile::exists(cartella + nome)) << cartella.toStdString();
+        ASSERT_FALSE(Errori().isEmpty());
+        EXPECT_TRUE(Errori()[0].startsWith(QString::fromUtf8(c.Errore))) << Errori().join(u'\n').toStdString();
+    }
 }
 
 // With the suite installed the hand-over offers both; cancelling leaves the file controlled, in
@@ -315,13 +326,10 @@ TEST_F(DbComandiTelematico, ConsegnaAnnullataConSuiteInstallata)
     ImpostaPeerFornitura({{}, [&desktop](const QString &) { desktop = true; }});
     CodiceIntermediarioAttivo = CfIntermediario;
     const QString percorso = PrgConf.Dirs.TelematiciTemp + QStringLiteral("0503_0001_KQW.tel");
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("A");
-    f.close();
-    ASSERT_TRUE(MemorizzaRegistroTelematici(percorso));
+    ASSERT_TRUE(ScriviFornitura(percorso, FornituraDiProva(DichiarazioneDiProva(QStringLiteral("01234567897")))));
+    ASSERT_TRUE(MemorizzaRegistroTelematici(percorso, {QStringLiteral("01234567897")}));
     host.Rispondi(102);
-    ConsegnaFileControllato(percorso);
+    EXPECT_TRUE(ConsegnaFileControllato(percorso));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Mostrati[0].IdPredefinito, 102);
     ASSERT_EQ(host.Mostrati[0].Bottoni.size(), 3);
@@ -332,6 +340,40 @@ TEST_F(DbComandiTelematico, ConsegnaAnnullataConSuiteInstallata)
     EXPECT_FALSE(QFile::exists(percorso));
     EXPECT_FALSE(desktop);
     EXPECT_TRUE(suite->Chiamate.isEmpty()) << suite->Chiamate.join(u'|').toStdString();
+}
+
+// The hand-over checks the file itself, whoever calls it: three bytes of garbage, or a supply file
+// damaged after its control, are set aside with their faults, the register says "PRESENZA ERRORI"
+// and nothing is moved or offered for sending.
+TEST_F(DbComandiTelematico, ConsegnaRifiutaUnFileNonControllato)
+{
+    bool desktop = false;
+    ImpostaPeerFornitura({{}, [&desktop](const QString &) { desktop = true; }});
+    CodiceIntermediarioAttivo = CfIntermediario;
+    QByteArray danneggiata;
+    for (const QByteArray &r : FornituraDiProva(DichiarazioneDiProva(QStringLiteral("01234567897"))))
+        danneggiata += r;
+    danneggiata.replace(2 * 1900 + 89, 8, "RN999001");
+    const struct {
+        const char *Nome;
+        QByteArray Dati;
+    } casi[] = {{"0503_0001_KQW.tel", "ABC"}, {"0503_0002_KQW.tel", danneggiata}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        const QString nome = QString::fromLatin1(c.Nome);
+        const QString percorso = PrgConf.Dirs.TelematiciTemp + nome;
+        ASSERT_TRUE(ScriviFileDiRecord(percorso, {c.Dati}));
+        ASSERT_TRUE(MemorizzaRegistroTelematici(percorso, {QStringLiteral("01234567897")}));
+        host.Mostrati.clear();
+        EXPECT_FALSE(ConsegnaFileControllato(percorso));
+        EXPECT_TRUE(Registro().contains(nome + QStringLiteral("|PRESENZA ERRORI"))) << Registro().join(u' ').toStdString();
+        EXPECT_FALSE(QFile::exists(PrgConf.Dirs.Telematici + nome));
+        EXPECT_FALSE(QFile::exists(percorso));
+        EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome));
+        ASSERT_FALSE(Errori().isEmpty());
+        EXPECT_TRUE(Errori()[0].startsWith(QStringLiteral("Il file telematico non ha superato il controllo"))) << Errori()[0].toStdString();
+    }
+    EXPECT_FALSE(desktop);
 }
 
 // When the ISA merge writes no final file the run stops: no register row, no control, and the

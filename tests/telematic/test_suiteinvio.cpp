@@ -54,8 +54,8 @@ protected:
     // A supply file among the controlled ones, registered.
     void FileControllato(const QString &nome)
     {
-        ASSERT_TRUE(ScriviFornitura(PrgConf.Dirs.Telematici + nome, FornituraDiProva({RecordDiProva('B', CfSocieta, 1)})));
-        ASSERT_TRUE(MemorizzaRegistroTelematici(nome));
+        ASSERT_TRUE(ScriviFornitura(PrgConf.Dirs.Telematici + nome, FornituraDiProva(DichiarazioneDiProva(CfSocieta))));
+        ASSERT_TRUE(MemorizzaRegistroTelematici(nome, {CfSocieta}));
     }
     void Riga(const QString &nome, const QString &dtinvio, const QString &protocollo)
     {

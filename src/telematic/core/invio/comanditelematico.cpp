@@ -347,7 +347,7 @@ void createlematicoQX()
         ExecuteBatchForm(GeneraTelematicoKQW, true, {}, TabellaVerificate, QStringLiteral("key1"), false,
                          QStringLiteral("Selezione"), QString(), false, false, true);
         if (run.Concludi(percorso))
-            ControllaFileScritto(percorso, {run.Dichiarazioni(), true, false});
+            ControllaFileScritto(percorso, {run.Dichiarazioni(), false});
     } catch (const EAbort &) {
     } catch (...) {
         ViewEccezione(QStringLiteral("createlematicoQX"), {QStringLiteral("File: ") + percorso});
@@ -380,11 +380,14 @@ void verificatramitetelematicokqv(const TPrgConfCurrDich &Dichiarazione)
     }
 }
 
-void ConsegnaFileControllato(const QString &Percorso)
+bool ConsegnaFileControllato(const QString &Percorso)
 {
     if (Percorso.isEmpty())
-        return;
+        return false;
     const QString nome = QFileInfo(Percorso).fileName();
+    // The file leaves only after its checks, here where it moves, whoever asked for the hand-over.
+    if (!ControllaFileDaConsegnare(Percorso))
+        return false;
     MemorizzaDataControlloNelRegistroTelematici(Percorso, StatoControllato);
     const QString destinazione = PrgConf.Dirs.Telematici + nome;
     try {
@@ -397,7 +400,7 @@ void ConsegnaFileControllato(const QString &Percorso)
         }
     } catch (...) {
         ViewEccezione(QStringLiteral("ConsegnaFileControllato"), {QStringLiteral("File: ") + Percorso});
-        return;
+        return false;
     }
     const QString dove = QStringLiteral("Il file si trova nella cartella dei file controllati (Telematico \u2192 File telematici "
                                         "\u2192 \"FILE controllati\"): ") +
@@ -417,6 +420,7 @@ void ConsegnaFileControllato(const QString &Percorso)
                          tbNo)) {
         PassaADesktopTelematico(nome);
     }
+    return true;
 }
 
 void PassaADesktopTelematico(const QString &NomeFile)

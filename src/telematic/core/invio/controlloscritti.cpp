@@ -13,6 +13,7 @@
 #include "telematic/core/fornitura/scrittorefornitura.h"
 #include "telematic/core/invio/intermediari.h"
 #include "telematic/core/registro/finestretelematico.h"
+#include "telematic/core/registro/registrotelematici.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -215,10 +216,10 @@ QString CartellaFileScartati()
 bool ControllaFileScritto(const QString &Percorso, const TControlloScritto &Controllo)
 {
     const QString nome = QFileInfo(Percorso).fileName();
-    const TCodiciMappe codici = Controllo.CodiciEdizione ? CodiciFornituraKQW() : TCodiciMappe();
+    const TCodiciMappe codici = CodiciFornituraKQW();
     TOpzioniControllo opzioni;
-    opzioni.Codici = Controllo.CodiciEdizione ? &codici : nullptr;
-    opzioni.CodiceFornitura = Controllo.CodiciEdizione ? PrgConf.AppInfo.SiglaTel : QString();
+    opzioni.Codici = &codici;
+    opzioni.CodiceFornitura = PrgConf.AppInfo.SiglaTel;
     opzioni.MassimoRecordErrati = 0;
     TEsitoControlloFornitura esito;
     {
@@ -272,6 +273,16 @@ bool ControllaFileScritto(const QString &Percorso, const TControlloScritto &Cont
     ViewMessaggio(messaggio, QString(), tmErrore);
     if (elencoUtile)
         MostraDifettiFornitura(righe);
+    return false;
+}
+
+bool ControllaFileDaConsegnare(const QString &Percorso)
+{
+    TControlloScritto controllo;
+    controllo.Dichiarazioni = DichiarazioniNelRegistroTelematici(Percorso);
+    if (ControllaFileScritto(Percorso, controllo))
+        return true;
+    MemorizzaDataControlloNelRegistroTelematici(Percorso, StatoPresenzaErrori);
     return false;
 }
 
