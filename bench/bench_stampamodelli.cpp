@@ -91,7 +91,7 @@ int paginePdf(const QString &file)
 TStampa stampa(int n, const QString &Selezione)
 {
     InizioPdfTotale();
-    TScrittoreFornitura t(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
+    TScrittoreFornitura t(QStringLiteral(EDIZIONE_SIGLA "PRM"), QString(), true, STAMPA);
     t.StringaElaborazione = Selezione;
     TStampa s;
     for (int i = 0; i < n; ++i) {
