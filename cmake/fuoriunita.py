@@ -6,8 +6,8 @@ namespace scope for itself alone (in an anonymous namespace, `static`, a `const`
 other sources' declarations, and a `using namespace` directive reaches the sources after it. This
 reads every source of the targets made from folders (src/<subsystem>/core and ui, tests/<subsystem>,
 tests/support) and prints, one a line and relative to the source tree, each source that declares at
-namespace scope a name another source of its target declares too (all but the first of them), and
-each source with a `using namespace` directive at namespace scope. It reads, it does not compile:
+namespace scope a name another source of its target declares too (all but the first of them), each
+source with a `using namespace` directive at namespace scope, and each that defines main(). It reads, it does not compile:
 what it misses, scripts/compila.sh finds from the compiler's errors.
 
 Usage: python3 cmake/fuoriunita.py [source tree]
@@ -156,7 +156,9 @@ def main():
         for relativo in sorted(sorgenti):
             nomi, usa = dichiarazioni(os.path.join(radice, relativo))
             propri = {n for n, proprio in nomi if proprio}
-            if usa or propri & (visti | pubblici) or {n for n, _ in nomi} & visti:
+            # main() stays in an object of its own: a library's main is taken only where none is given
+            principale = "::main" in {n for n, _ in nomi}
+            if usa or principale or propri & (visti | pubblici) or {n for n, _ in nomi} & visti:
                 fuori.add(relativo)
             visti |= propri
     for relativo in sorted(fuori):
