@@ -155,6 +155,7 @@ void TRegTelForm::mostraRighe()
         item->setCheckState(crSelezione, r.Selezione ? Qt::Checked : Qt::Unchecked);
         for (int c = crNomeFile; c < crNumeroColonne; ++c)
             item->setText(c, r.Testo(TColonnaRegTel(c)));
+        item->setToolTip(crAltreRicevute, r.Testo(crAltreRicevute));
     }
     m_inAggiornamento = false;
     AbilitaBarItem(m_ribbon, cmEsportaSuite, m_registro.SuiteAbilitata());
