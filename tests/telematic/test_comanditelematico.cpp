@@ -48,9 +48,34 @@ protected:
     }
     void TearDown() override
     {
+        ImpostaFinestraDBGrid({});
+        if (quadri)
+            ServiziQuadri() = *quadri;
         cartelle.reset();
         ambiente.reset();
         TProvaTelematico::TearDown();
+    }
+    // The list of faults, when it comes, answered once by choosing the row of the field Campo; the
+    // sections it opens go to Aperti (declaration, section).
+    void ScegliNellElenco(const QString &Campo)
+    {
+        quadri = ServiziQuadri();
+        ServiziQuadri().ApriQuadro = [this](const TPrgConfCurrDich &d, int quadro) {
+            Aperti.append({d.CodFiscEsteso, quadro});
+            return true;
+        };
+        ImpostaFinestraDBGrid([this, Campo](TDBGridForm &f) {
+            if (!Scelte.isEmpty())
+                return false;  // closed after the first visit
+            const int campo = f.DataSet.IndiceCampo(QStringLiteral("campo"));
+            for (int r = 0; r < f.DataSet.NumeroRighe(); ++r)
+                if (f.DataSet.Testo(r, campo) == Campo) {
+                    f.DataSet.RigaCorrente = r;
+                    Scelte << f.DataSet.Testo(r, f.DataSet.IndiceCampo(QStringLiteral("dichiarazione")));
+                    return true;
+                }
+            return false;
+        });
     }
     void Copertina(const QString &cf, const QString &verificata, const QString &key4, const QString &protocollo)
     {
@@ -78,6 +103,9 @@ protected:
     std::unique_ptr<TAmbienteTelematico> ambiente;
     std::unique_ptr<TCartelleInvio> cartelle;
     QString registro;
+    std::optional<TServiziQuadri> quadri;
+    QList<std::pair<QString, int>> Aperti;
+    QStringList Scelte;
 };
 
 // The declarations an intermediary files depend on its type; a filed one (protocol present) never.
@@ -222,32 +250,12 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
     ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
     bool controllato = false;
     ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
-    QList<std::pair<QString, int>> aperti;
-    const TServiziQuadri quadri = ServiziQuadri();
-    ServiziQuadri().ApriQuadro = [&aperti](const TPrgConfCurrDich &d, int quadro) {
-        aperti.append({d.CodFiscEsteso, quadro});
-        return true;
-    };
-    QStringList scelte;
-    ImpostaFinestraDBGrid([&scelte](TDBGridForm &f) {
-        if (!scelte.isEmpty())
-            return false;  // closed after the first visit
-        const int campo = f.DataSet.IndiceCampo(QStringLiteral("campo"));
-        for (int r = 0; r < f.DataSet.NumeroRighe(); ++r)
-            if (f.DataSet.Testo(r, campo) == QLatin1String("posizioni 725-725")) {
-                f.DataSet.RigaCorrente = r;
-                scelte << f.DataSet.Testo(r, f.DataSet.IndiceCampo(QStringLiteral("dichiarazione")));
-                return true;
-            }
-        return false;
-    });
+    ScegliNellElenco(QStringLiteral("posizioni 725-725"));
     const QString nome = QStringLiteral("difetti.tel");
     host.Rispondi(0);
     host.Rispondi(100, false, nome);
     host.Rispondi(0);  // the faults
     createlematicoKQW();
-    ImpostaFinestraDBGrid({});
-    ServiziQuadri() = quadri;
 
     EXPECT_FALSE(controllato);
     EXPECT_TRUE(Registro().isEmpty());
@@ -270,9 +278,9 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
     const QString testoRapporto = QString::fromUtf8(rapporto.readAll());
     EXPECT_TRUE(testoRapporto.contains(QStringLiteral("stato della società mancante"))) << testoRapporto.toStdString();
     // the row chosen opened the partners' section of the declaration
-    EXPECT_EQ(scelte, QStringList{CfSocieta});
-    ASSERT_EQ(aperti.size(), 1);
-    EXPECT_EQ(aperti[0], (std::pair<QString, int>{CfSocieta, QuadroFrontespizio}));
+    EXPECT_EQ(Scelte, QStringList{CfSocieta});
+    ASSERT_EQ(Aperti.size(), 1);
+    EXPECT_EQ(Aperti[0], (std::pair<QString, int>{CfSocieta, QuadroFrontespizio}));
 }
 
 // A value the file cannot carry stops the generation where it is written: no file anywhere,
@@ -314,6 +322,116 @@ TEST_F(DbComandiTelematico, GenerazioneConValoreNonAmmessoNonScriveIlFile)
         ASSERT_FALSE(Errori().isEmpty());
         EXPECT_TRUE(Errori()[0].startsWith(QString::fromUtf8(c.Errore))) << Errori().join(u'\n').toStdString();
     }
+}
+
+// A file whose declaration breaks a consistency rule on a computed field (a partner's share that,
+// with the others, does not make the income of RN) is neither registered nor given to the control
+// program: set aside with its report, the message names the field with both sides of the rule and
+// their values, and the list opens the section of the row chosen on its declaration.
+TEST_F(DbComandiTelematico, GenerazioneConIncongruenzaNonProduceFileDaInviare)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p1 = 2000 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    bool controllato = false;
+    ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
+    ScegliNellElenco(QStringLiteral("RO010-018012"));
+    const QString nome = QStringLiteral("incongruente.tel");
+    host.Rispondi(0);
+    host.Rispondi(100, false, nome);
+    host.Rispondi(0);  // the violations
+    createlematicoKQW();
+
+    EXPECT_FALSE(controllato);
+    EXPECT_TRUE(Registro().isEmpty());
+    EXPECT_FALSE(QFile::exists(PrgConf.Dirs.TelematiciTemp + nome));
+    EXPECT_FALSE(QFile::exists(PrgConf.Dirs.Telematici + nome));
+    EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome));
+    ASSERT_EQ(Errori().size(), 1) << host.Testi().join(u'\n').toStdString();
+    const QStringList righe = Errori()[0].split(QStringLiteral("\r\n"));
+    EXPECT_EQ(righe.value(0), QStringLiteral("Il file telematico non rispetta le regole di coerenza del modello: non viene registrato "
+                                             "né proposto per l'invio."));
+    const QString attesa = CfSocieta + QStringLiteral(" - quadro RO, rigo 10-18, colonna 12 (RO010-018012): RO010-018012 vale 14000: "
+                                                      "deve essere uguale a RN001001 + RN002001");
+    EXPECT_TRUE(std::any_of(righe.cbegin(), righe.cend(), [&attesa](const QString &r) {
+        return r.startsWith(attesa) && r.contains(QStringLiteral(", che vale 15000")) && r.endsWith(QStringLiteral("[ferma il file]"));
+    })) << Errori()[0].toStdString();
+    QFile rapporto(CartellaFileScartati() + nome + QStringLiteral(".incongruenze.txt"));
+    ASSERT_TRUE(rapporto.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(rapporto.readAll()).contains(attesa));
+    EXPECT_EQ(Scelte, QStringList{CfSocieta});
+    ASSERT_EQ(Aperti.size(), 1);
+    EXPECT_EQ(Aperti[0], (std::pair<QString, int>{CfSocieta, QuadroRO2Soci}));
+}
+
+// "Controllo Entratel" checks the rules too: a broken one is listed and the control program does not
+// run; the test file stays where it is.
+TEST_F(DbComandiTelematico, ControlloDellaDichiarazioneConIncongruenza)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p1 = 2000 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    bool controllato = false;
+    ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
+    int elenchi = 0;
+    ImpostaFinestraDBGrid([&elenchi](TDBGridForm &) { return ++elenchi, false; });
+    TPrgConfCurrDich d;
+    d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
+    host.Rispondi(0);
+    verificatramitetelematicokqv(d);
+    ImpostaFinestraDBGrid({});
+    EXPECT_FALSE(controllato);
+    EXPECT_EQ(elenchi, 1);
+    ASSERT_EQ(Errori().size(), 1) << host.Testi().join(u'\n').toStdString();
+    EXPECT_TRUE(Errori()[0].contains(QStringLiteral("(RO010-018012): RO010-018012 vale 14000"))) << Errori()[0].toStdString();
+    EXPECT_TRUE(QFile::exists(PrgConf.Dirs.Temp + QStringLiteral("Test")));
+}
+
+// Partners' quotas that do not make a hundred are typed data: the user is asked. "No" sets the file
+// aside; "Si" lets it go on to the control program and the hand-over, which does not ask again.
+TEST_F(DbComandiTelematico, GenerazioneConDatiDigitatiIncongruentiChiede)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set quota = 10 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    int controlli = 0;
+    ImpostaPeerFornitura({[&controlli](const QString &, const QString &) { return ++controlli, 1; }, {}});
+    ImpostaFinestraDBGrid([](TDBGridForm &) { return false; });
+    const auto domande = [this] {
+        QStringList d;
+        for (const TRichiestaDialogo &r : host.Mostrati)
+            if (r.Contenuto.contains(QStringLiteral("Proseguire comunque con questo file?")))
+                d << r.Contenuto;
+        return d;
+    };
+
+    host.Rispondi(0);
+    host.Rispondi(100, false, QStringLiteral("no.tel"));
+    host.Rispondi(101);  // "No"
+    host.Rispondi(0);    // the file does not go on
+    createlematicoKQW();
+    EXPECT_EQ(controlli, 0);
+    EXPECT_TRUE(Registro().isEmpty());
+    EXPECT_TRUE(QFile::exists(CartellaFileScartati() + QStringLiteral("no.tel")));
+    ASSERT_EQ(domande().size(), 1) << host.Testi().join(u'\n').toStdString();
+    EXPECT_TRUE(domande()[0].contains(QStringLiteral("RO010-018008 vale 90: deve essere uguale a 100"))) << domande()[0].toStdString();
+
+    host.Mostrati.clear();
+    host.Rispondi(0);
+    host.Rispondi(100, false, QStringLiteral("si.tel"));
+    host.Rispondi(100);  // "Si"
+    host.Rispondi(101);  // the desktop client is not started
+    createlematicoKQW();
+    ImpostaFinestraDBGrid({});
+    EXPECT_EQ(controlli, 1);
+    EXPECT_EQ(Registro(), QStringList{QStringLiteral("si.tel|CONTROLLATO")});
+    EXPECT_TRUE(QFile::exists(PrgConf.Dirs.Telematici + QStringLiteral("si.tel")));
+    EXPECT_EQ(domande().size(), 1) << host.Testi().join(u'\n').toStdString();
+    EXPECT_TRUE(Errori().isEmpty()) << Errori().join(u'\n').toStdString();
 }
 
 // With the suite installed the hand-over offers both; cancelling leaves the file controlled, in

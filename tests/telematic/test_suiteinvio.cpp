@@ -4,6 +4,7 @@
 #include "fornituradiprova.h"
 #include "invio.h"
 #include "ricevutediprova.h"
+#include "database/core/finestre/dbgrid.h"
 #include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/invio/ricevuteentratel.h"
 #include "telematic/core/registro/registrotelematici.h"
@@ -169,6 +170,29 @@ TEST_F(DbSuiteInvio, FileDifettosoNonEsportato)
     EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome + QStringLiteral(".difetti.txt")));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Il file telematico non ha superato il controllo")))
+        << host.Mostrati[0].Contenuto.toStdString();
+}
+
+// Nor does a file whose declaration breaks a consistency rule on a computed field (RN4 without the
+// land of RA's totals), however sound its records.
+TEST_F(DbSuiteInvio, FileIncongruenteNonEsportato)
+{
+    credenziali->Valori[QStringLiteral("mario")] = {QStringLiteral("utente"), QStringLiteral("segreta")};
+    const QString nome = QStringLiteral("0503_0002_KQW.tel");
+    const QList<QPair<QString, QString>> campi = {{QStringLiteral("RA027011"), QStringLiteral("1750").rightJustified(16)},
+                                                  {QStringLiteral("RN004001"), QStringLiteral("750").rightJustified(16)}};
+    ASSERT_TRUE(ScriviFornitura(PrgConf.Dirs.Telematici + nome,
+                                FornituraDiProva({RecordDiProva('B', CfSocieta, 1), RecordDiProva('C', CfSocieta, 1, campi)})));
+    ASSERT_TRUE(MemorizzaRegistroTelematici(nome));
+    ImpostaFinestraDBGrid([](TDBGridForm &) { return false; });
+    EXPECT_FALSE(EsportaFileInSuiteInvio(PrgConf.Dirs.Telematici + nome));
+    ImpostaFinestraDBGrid({});
+    EXPECT_TRUE(suite->Chiamate.isEmpty()) << suite->Chiamate.join(u'|').toStdString();
+    EXPECT_EQ(Stato(nome), QStringLiteral("PRESENZA ERRORI|"));
+    EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome + QStringLiteral(".incongruenze.txt")));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("(RN004001): RN004001 vale 750: deve essere uguale a RA027011, "
+                                                                    "che vale 1750")))
         << host.Mostrati[0].Contenuto.toStdString();
 }
 

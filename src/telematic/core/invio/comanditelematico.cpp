@@ -23,6 +23,7 @@
 #include "telematic/core/fornitura/intermediario.h"
 #include "telematic/core/fornitura/scrittorefornitura.h"
 #include "telematic/core/fornitura/recordtelematico.h"
+#include "telematic/core/invio/controlloregole.h"
 #include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/invio/intermediari.h"
 #include "telematic/core/invio/ricevuteentratel.h"
@@ -312,6 +313,9 @@ void createlematicoKQW()
         // Our own check first, whether the Agency's control program is there or not.
         if (!ControllaFileScritto(percorso, {dichiarazioni}))
             return;
+        // then the consistency rules of the return on what the file carries
+        if (!ControllaRegoleFileScritto(percorso, {dichiarazioni}))
+            return;
         if (!MemorizzaRegistroTelematici(percorso, dichiarazioni))
             return;
         switch (controllo(percorso)) {
@@ -372,7 +376,7 @@ void verificatramitetelematicokqv(const TPrgConfCurrDich &Dichiarazione)
                 dichiarazioni = run.Dichiarazioni();
             }
         }
-        if (creato && ControllaFileScritto(prova, {dichiarazioni}))
+        if (creato && ControllaFileScritto(prova, {dichiarazioni}) && ControllaRegoleFileScritto(prova, {dichiarazioni, true, false}))
             controllo(prova);
     } catch (const EAbort &) {
     } catch (...) {

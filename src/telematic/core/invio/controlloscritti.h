@@ -29,6 +29,11 @@ QList<TRigaDifetto> RigheDifetti(const TEsitoControlloFornitura &Esito, const TC
 
 // The folder of the files the check rejected: "Scartati" in the folder of files not yet controlled.
 QString CartellaFileScartati();
+// A file moved into that folder (an older one of the name replaced); its new path, or empty when it
+// could not be moved (it stays where it is; reported under Routine).
+QString MettiDaParteFileScartato(const QString &Percorso, const QString &Routine);
+// The report beside a rejected file, written whole or not at all; false (told) when it could not be.
+bool ScriviRapportoFileScartato(const QString &Percorso, const QStringList &Righe);
 
 struct TControlloScritto {
     // The keys of the declarations the run wrote, to name and open them.
