@@ -101,6 +101,7 @@ TRegTelForm::TRegTelForm(TRegTel &Registro, QWidget *parent) : QDialog(parent), 
     m_griglia->header()->moveSection(m_griglia->header()->visualIndex(crEsito), m_griglia->header()->visualIndex(crProtocollo));
     m_griglia->header()->resizeSection(crNomeFile, 220);
     m_griglia->header()->resizeSection(crStatoControllo, 200);
+    m_griglia->header()->resizeSection(crProtocollo, 150);  // 17 digits
     m_griglia->setItemDelegate(new TDelegatoRegTel(m_registro, m_griglia));
     m_griglia->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::SelectedClicked);
