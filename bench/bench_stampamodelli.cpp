@@ -8,17 +8,26 @@
 // the load.
 //
 // The bare comparison fills the same pages with qpdf alone: the printed declaration is read back,
-// each page's template is found by its content and the text drawn on it taken as it is; then, with
-// the template files already in memory, for each use the template is parsed, the text and its fonts
-// added to its pages, its fields flattened and its pages copied into one document, and the document
-// is written. The program parses each template once per process and reads the declaration, its
-// records and layouts besides. Counted in pages, the two sides writing the same pages and text.
+// each page's template and page are found by its content, the text drawn on it (values and page
+// number) taken as it is, and the fonts embedded in it kept. Each template is parsed and its fields
+// flattened once, before the clock, as the program keeps its templates parsed and flattened for the
+// whole process; then for each use the template's pages with data are copied into a document of
+// their own, the text and its fonts added to them, the pages copied into one document, the
+// document's fonts replaced by the embedded ones, and the document is written, as the program does.
+// The program reads the declaration, its records and layouts besides. Counted in pages, the two
+// sides writing the same pages and text.
 // Land and buildings are left out (their work tables come from the property subsystem).
 //
-//   bench_stampamodelli [sqlite|postgres] [declarations of the large batch, default 100] [runs]
+// The goals: one return printed within 1 s warm, at most 1.5 times qpdf alone per page, and the
+// time per page the same for 10 and for N declarations. Fails when the two sides or the batches
+// did not write the same pages.
+//
+//   bench_stampamodelli [sqlite|postgres] [declarations of the large batch, default 100] [runs] [--prova]
 //
 // PostgreSQL connects with the PG* environment variables (pg_virtualenv sets them).
 #include "archiviobench.h"
+#include "percorsibench.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "dichiarazionibench.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/definizioni/resinfo.h"
@@ -51,7 +60,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -80,7 +91,7 @@ int paginePdf(const QString &file)
 TStampa stampa(int n, const QString &Selezione)
 {
     InizioPdfTotale();
-    TScrittoreFornitura t(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
+    TScrittoreFornitura t(QStringLiteral(EDIZIONE_SIGLA "PRM"), QString(), true, STAMPA);
     t.StringaElaborazione = Selezione;
     TStampa s;
     for (int i = 0; i < n; ++i) {
@@ -103,7 +114,7 @@ int pagine(const TStampa &s)
 {
     int n = 0;
     for (int i = 0; i < s.dichiarazioni; ++i)
-        n += paginePdf(PrgConf.Dirs.Documenti + codice(i) + QStringLiteral("-KQW-2025.PDF"));
+        n += paginePdf(PrgConf.Dirs.Documenti + codice(i) + QStringLiteral("-" EDIZIONE_SIGLA "-" EDIZIONE_ANNO ".PDF"));
     return n;
 }
 
@@ -122,19 +133,43 @@ QByteArray contenutoModello(QPDFPageObjectHelper Pagina)
     return c;
 }
 
-// A template read from memory whose pages receive the drawn text.
+// A template read from memory, the pages of it printed, and the text drawn on each.
 struct TIstanza {
     const QByteArray *modello = nullptr;
-    std::vector<QByteArray> testi;   // page -> the operators drawn on it
-    std::vector<QList<int>> fonts;  // page -> the standard fonts the text names
+    std::vector<int> pagine;         // the template's pages printed, from 0
+    std::vector<QByteArray> testi;   // printed page -> the operators drawn on it
+    std::vector<QList<int>> fonts;  // printed page -> the standard fonts the text names
 };
 
-// The templates' own pages and the text drawn on each page of the printed declaration.
-std::vector<TIstanza> istanze(const QString &Stampato, const QHash<QString, QByteArray> &Modelli)
+// A standard font as the printed document embeds it: its widths and descriptor (the font file
+// within), taken from the printed document.
+struct TCarattereNudo {
+    QByteArray nome;            // "ABCDEF+LiberationSans"
+    std::vector<int> larghezze;
+    QByteArray file;            // the embedded font file
+    mutable QPDFObjectHandle descrittore;  // the descriptor's keys (read, copied into each document)
+};
+using TCaratteriNudi = std::map<std::string, TCarattereNudo>;  // standard base name -> font
+
+// The standard font an embedded free font stands for.
+std::string nomeStandard(const std::string &NomeFont)
+{
+    const std::string p = NomeFont.substr(NomeFont.find('+') + 1);
+    static const std::map<std::string, std::string> nomi = {{"LiberationSans", "Helvetica"},
+                                                            {"LiberationSans-Bold", "Helvetica-Bold"},
+                                                            {"LiberationMono", "Courier"},
+                                                            {"LiberationMono-Bold", "Courier-Bold"}};
+    const auto t = nomi.find(p);
+    return t == nomi.end() ? std::string() : t->second;
+}
+
+// The templates' pages printed and the text drawn on each page of the printed declaration; the
+// fonts it embeds.
+std::vector<TIstanza> istanze(const QString &Stampato, const QHash<QString, QByteArray> &Modelli, TCaratteriNudi &Caratteri)
 {
     struct TPaginaModello {
         const QByteArray *modello;
-        int pagina, pagine;
+        int pagina;
     };
     QHash<QByteArray, TPaginaModello> pagineModelli;
     std::vector<std::unique_ptr<QPDF>> letti;
@@ -144,36 +179,58 @@ std::vector<TIstanza> istanze(const QString &Stampato, const QHash<QString, QByt
         pdf->processMemoryFile("modello", it->constData(), size_t(it->size()));
         const auto pagine = QPDFPageDocumentHelper(*pdf).getAllPages();
         for (size_t k = 0; k < pagine.size(); ++k)
-            pagineModelli.insert(contenutoModello(pagine[k]), {&*it, int(k), int(pagine.size())});
+            pagineModelli.insert(contenutoModello(pagine[k]), {&*it, int(k)});
     }
     QPDF stampato;
     stampato.processFile(QFile::encodeName(Stampato).constData());
     std::vector<TIstanza> lista;
     for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(stampato).getAllPages()) {
-        // The program's page: the template's own content, then "Q" and the text drawn; the
-        // flattening's and the text's "q" and "Q" around them are left out.
+        // The program's page: the template's own content, then "Q" and the text drawn (the values,
+        // then the page number); the flattening's and the text's "q" and "Q" around them are left out.
         std::vector<QByteArray> flussi;
         for (QPDFObjectHandle f : p.getPageContents())
             if (QByteArray d = datiStream(f); d != "q\n" && d != "\nQ\n")
                 flussi.push_back(d);
-        controlla(flussi.size() >= 2 && flussi.back().startsWith("Q\n"), "pagina stampata");
-        QByteArray proprio;
-        for (size_t k = 0; k + 1 < flussi.size(); ++k)
-            proprio += flussi[k] + '\x01';
+        size_t inizioTesto = 0;
+        while (inizioTesto < flussi.size() && !flussi[inizioTesto].startsWith("Q\n"))
+            ++inizioTesto;
+        controlla(inizioTesto >= 1 && inizioTesto < flussi.size(), "pagina stampata");
+        QByteArray proprio, testo;
+        for (size_t k = 0; k < flussi.size(); ++k)
+            if (k < inizioTesto)
+                proprio += flussi[k] + '\x01';
+            else
+                testo += k == inizioTesto ? flussi[k].mid(2) : flussi[k];
         const auto trovata = pagineModelli.constFind(proprio);
         controlla(trovata != pagineModelli.cend(), "modello della pagina");
-        const QByteArray testo = flussi.back();
-        if (trovata->pagina == 0)
-            lista.push_back({trovata->modello, {}, {}});
+        // A new use of a template when the template changes or its pages start again.
+        if (lista.empty() || lista.back().modello != trovata->modello || lista.back().pagine.back() >= trovata->pagina)
+            lista.push_back({trovata->modello, {}, {}, {}});
         TIstanza &i = lista.back();
-        controlla(i.modello == trovata->modello && int(i.testi.size()) == trovata->pagina, "ordine delle pagine");
         QList<int> fonts;
         for (int f = 0; f <= 12; ++f)
             if (testo.contains("/QPFont" + QByteArray::number(f) + ' '))
                 fonts << f;
-        i.testi.push_back(testo.mid(2));
+        i.pagine.push_back(trovata->pagina);
+        i.testi.push_back(testo);
         i.fonts.push_back(fonts);
+        // The fonts the page carries, by the standard font each stands for.
+        QPDFObjectHandle risorse = p.getAttribute("/Resources", false).getKey("/Font");
+        for (auto [nome, font] : risorse.isDictionary() ? risorse.getDictAsMap() : std::map<std::string, QPDFObjectHandle>()) {
+            QPDFObjectHandle d = font.getKey("/FontDescriptor");
+            const std::string standard = d.isDictionary() ? nomeStandard(d.getKey("/FontName").getName().substr(1)) : std::string();
+            if (standard.empty() || Caratteri.count(standard))
+                continue;
+            TCarattereNudo c;
+            c.nome = QByteArray::fromStdString(d.getKey("/FontName").getName().substr(1));
+            for (QPDFObjectHandle l : font.getKey("/Widths").aitems())
+                c.larghezze.push_back(l.getIntValueAsInt());
+            c.file = datiStream(d.getKey("/FontFile2"));
+            c.descrittore = d.shallowCopy();
+            Caratteri.emplace(standard, std::move(c));
+        }
     }
+    controlla(Caratteri.size() >= 3, "caratteri incorporati");
     return lista;
 }
 
@@ -181,22 +238,87 @@ const char *const NomiFont[] = {"Courier", "Courier-Bold", "Courier-Oblique", "C
                                 "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique", "Times-Roman",
                                 "Times-Bold", "Times-Italic", "Times-BoldItalic", "Symbol"};
 
+// The standard fonts of the document's pages replaced by the embedded ones, each embedded once.
+void incorpora(QPDF &Documento, const TCaratteriNudi &Caratteri)
+{
+    std::map<std::string, std::pair<QPDFObjectHandle, QPDFObjectHandle>> fatti;  // base name -> widths, descriptor
+    std::set<QPDFObjGen> visti;
+    for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(Documento).getAllPages()) {
+        QPDFObjectHandle risorse = p.getAttribute("/Resources", false).getKey("/Font");
+        if (!risorse.isDictionary())
+            continue;
+        for (auto [nome, font] : risorse.getDictAsMap()) {
+            if (!visti.insert(font.getObjGen()).second || !font.getKey("/Subtype").isNameAndEquals("/Type1"))
+                continue;
+            const auto c = Caratteri.find(font.getKey("/BaseFont").getName().substr(1));
+            controlla(c != Caratteri.end(), "carattere da incorporare");
+            auto &f = fatti[c->first];
+            if (!f.first.isInitialized()) {
+                QPDFObjectHandle larghezze = QPDFObjectHandle::newArray();
+                for (const int l : c->second.larghezze)
+                    larghezze.appendItem(QPDFObjectHandle::newInteger(l));
+                f.first = Documento.makeIndirectObject(larghezze);
+                QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+                for (auto [k, v] : c->second.descrittore.getDictAsMap())
+                    if (k != "/FontFile2")
+                        d.replaceKey(k, v.isIndirect() ? v.shallowCopy() : v);
+                QPDFObjectHandle file = Documento.newStream(c->second.file.toStdString());
+                file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(c->second.file.size()));
+                d.replaceKey("/FontFile2", file);
+                f.second = Documento.makeIndirectObject(d);
+            }
+            font.replaceKey("/Subtype", QPDFObjectHandle::newName("/TrueType"));
+            font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + c->second.nome.toStdString()));
+            font.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(32));
+            font.replaceKey("/LastChar", QPDFObjectHandle::newInteger(255));
+            font.replaceKey("/Widths", f.first);
+            font.replaceKey("/FontDescriptor", f.second);
+        }
+    }
+}
+
+// The templates of the uses parsed, their fields flattened and their pages made whole, as the
+// program keeps them.
+std::map<const QByteArray *, std::unique_ptr<QPDF>> modelliNudi(const std::vector<TIstanza> &Istanze)
+{
+    std::map<const QByteArray *, std::unique_ptr<QPDF>> modelli;
+    for (const TIstanza &i : Istanze) {
+        std::unique_ptr<QPDF> &pdf = modelli[i.modello];
+        if (pdf)
+            continue;
+        pdf = std::make_unique<QPDF>();
+        pdf->setSuppressWarnings(true);
+        pdf->processMemoryFile("modello", i.modello->constData(), size_t(i.modello->size()));
+        QPDFPageDocumentHelper(*pdf).flattenAnnotations();
+        for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(*pdf).getAllPages())
+            p.getObjectHandle().removeKey("/Annots");
+        pdf->getRoot().removeKey("/AcroForm");
+        pdf->pushInheritedAttributesToPage();
+    }
+    return modelli;
+}
+
 // The same pages with qpdf alone; the pages written.
-int stampaNuda(const std::vector<TIstanza> &Istanze, const QString &File)
+int stampaNuda(const std::vector<TIstanza> &Istanze, const std::map<const QByteArray *, std::unique_ptr<QPDF>> &Modelli,
+               const TCaratteriNudi &Caratteri, const QString &File)
 {
     QPDF documento;
     documento.emptyPDF();
     QPDFPageDocumentHelper pagineDocumento(documento);
-    std::vector<std::unique_ptr<QPDF>> modelli;  // the sources live until the document is written
+    std::vector<std::unique_ptr<QPDF>> usi;  // the sources live until the document is written
     int pagine = 0;
     for (const TIstanza &i : Istanze) {
-        QPDF &pdf = *modelli.emplace_back(std::make_unique<QPDF>());
-        pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("modello", i.modello->constData(), size_t(i.modello->size()));
+        QPDF &pdf = *usi.emplace_back(std::make_unique<QPDF>());
+        pdf.emptyPDF();
+        QPDFPageDocumentHelper pagineUso(pdf);
+        // the template's pages with data, copied from the template kept
+        const auto tutte = QPDFPageDocumentHelper(*Modelli.at(i.modello)).getAllPages();
+        for (const int k : i.pagine)
+            pagineUso.addPage(tutte[size_t(k)], false);
         QHash<int, QPDFObjectHandle> font;
-        const auto tutte = QPDFPageDocumentHelper(pdf).getAllPages();
-        for (size_t k = 0; k < tutte.size(); ++k) {
-            QPDFPageObjectHelper p = tutte[k];
+        const auto tenute = pagineUso.getAllPages();
+        for (size_t k = 0; k < tenute.size(); ++k) {
+            QPDFPageObjectHelper p = tenute[k];
             QPDFObjectHandle risorse = p.getAttribute("/Resources", true);
             QPDFObjectHandle fonts = risorse.getKey("/Font");
             if (!fonts.isDictionary()) {
@@ -212,15 +334,11 @@ int stampaNuda(const std::vector<TIstanza> &Istanze, const QString &File)
             }
             p.addPageContents(pdf.newStream(std::string("q\n")), true);
             p.addPageContents(pdf.newStream("Q\n" + i.testi[k].toStdString()), false);
-        }
-        QPDFPageDocumentHelper(pdf).flattenAnnotations();
-        for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(pdf).getAllPages()) {
-            p.getObjectHandle().removeKey("/Annots");
             pagineDocumento.addPage(p, false);
             ++pagine;
         }
-        pdf.getRoot().removeKey("/AcroForm");
     }
+    incorpora(documento, Caratteri);
     QPDFWriter scrittore(documento);
     scrittore.setOutputMemory();
     scrittore.write();
@@ -238,12 +356,12 @@ int stampaNuda(const std::vector<TIstanza> &Istanze, const QString &File)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
+    const QStringList a = QStringList{QString()} + ArgomentiBench();
     const bool postgres = a.value(1) == QLatin1String("postgres");
     // "--prima": one process's first print only, its seconds and CPU seconds on the last line.
     const bool soloPrima = a.value(4) == QLatin1String("--prima");
-    const int dichiarazioni = soloPrima ? 1 : qMax(10, a.size() > 2 ? a[2].toInt() : 100);
-    const int prove = qMax(5, a.size() > 3 ? a[3].toInt() : 5);
+    const int dichiarazioni = soloPrima ? 1 : qMax(10, a.value(2, QStringLiteral("100")).toInt());
+    const int prove = ProveBench(a.value(3));
     // The first print of a process, in processes of their own before the rest.
     QList<double> prima, primaCpu;
     double carico[3] = {};
@@ -260,9 +378,9 @@ int main(int argc, char **argv)
         primaCpu << misure[1].toDouble();
     }
     QTemporaryDir cartella;
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.AppInfo.Sigla = QStringLiteral(EDIZIONE_SIGLA);
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
-    PrgConf.NomeFileRes = QStringLiteral("KQW-2025.INF");
+    PrgConf.NomeFileRes = QStringLiteral(EDIZIONE_SIGLA "-" EDIZIONE_ANNO ".INF");
     PrgConf.Dirs.Temp = cartella.path() + QLatin1Char('/');
     PrgConf.Dirs.Documenti = PrgConf.Dirs.Temp;
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
@@ -274,7 +392,7 @@ int main(int argc, char **argv)
     for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_msk"),
                              QStringLiteral("tbl_file_gen")})
         controlla(CreaFileTabella(t), "tabella dei file");
-    const QString dati = QStringLiteral(REDDITI_DATI);
+    const QString dati = QString::fromUtf8(CartellaDatiSorgente);
     for (const char *m : {"*.DEF", "*.dpd", "*.pdf", "*.ini"})
         controlla(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), dati + QLatin1Char('/') + QLatin1String(m), false), m);
     controlla(AggiornaFileTabella(QStringLiteral("tbl_file_msk"), dati + QStringLiteral("/*.MSK"), false) &&
@@ -290,7 +408,7 @@ int main(int argc, char **argv)
     for (const int id : QList<int>{0, 500, 201} + tabelle)
         controlla(CreaTabellaDaIdRes(id, QString(), QString(), false, true), "crea tabella");
     // The instalment summary reads the F24 plans' table, which no section creates.
-    controlla(CreaTabellaDaFileRes(QStringLiteral("f24-2025-rtkqw.res")), "tabella dei piani F24");
+    controlla(CreaTabellaDaFileRes(QStringLiteral("f24-" EDIZIONE_ANNO "-rtkqw.res")), "tabella dei piani F24");
     preparaArchivio(dichiarazioni, tabelleMappate());
 
     TFormSelezioneModelli form(true, {});
@@ -320,7 +438,9 @@ int main(int argc, char **argv)
         controlla(file.open(QIODevice::ReadOnly), "modello");
         modelli.insert(f.fileName(), file.readAll());
     }
-    const std::vector<TIstanza> nude = istanze(primaStampa.ultimo, modelli);
+    TCaratteriNudi caratteri;
+    const std::vector<TIstanza> nude = istanze(primaStampa.ultimo, modelli, caratteri);
+    const auto modelliLetti = modelliNudi(nude);
     const QString fileNudo = PrgConf.Dirs.Temp + QStringLiteral("nudo.pdf");
 
     QList<double> una, unaCpu, nuda, nudaCpu, dieci, tutte;
@@ -336,7 +456,7 @@ int main(int argc, char **argv)
                 una << c.nsecsElapsed() / 1e9;
                 unaCpu << cpu() - u;
             } else {
-                pagineNude = stampaNuda(nude, fileNudo);
+                pagineNude = stampaNuda(nude, modelliLetti, caratteri, fileNudo);
                 nuda << c.nsecsElapsed() / 1e9;
                 nudaCpu << cpu() - u;
             }
@@ -349,24 +469,28 @@ int main(int argc, char **argv)
         tutte << c.nsecsElapsed() / 1e9;
     }
     const int pagine1 = pagine(s1);
-    controlla(pagineNude == pagine1 && paginePdf(fileNudo) == pagine1, "stesse pagine nei due lati");
     const int pagine10 = pagine(s10), pagineN = pagine(sN);
-    controlla(messaggi.Mostrati == 0, "nessun messaggio");
+    ControllaRisultato(messaggi.Mostrati == 0 && pagine1 > 0, "stampa non riuscita");
+    // the same declarations: the same pages on both sides and in every batch
+    ControllaFigure({{"pagine del lato nudo", pagineNude, pagine1},
+                     {"pagine del documento nudo", paginePdf(fileNudo), pagine1},
+                     {"pagine di 10 dichiarazioni", pagine10, 10LL * pagine1},
+                     {"pagine del lotto grande", pagineN, qint64(dichiarazioni) * pagine1}});
     getloadavg(carico, 3);
     std::printf("%s, dichiarazioni complete con 10 soci, ogni quadro selezionato, %d pagine per dichiarazione; "
                 "mediana di %d prove, carico medio %.2f all'inizio, %.2f alla fine\n",
                 postgres ? "postgres" : "sqlite", pagine1, prove, caricoInizio, carico[0]);
     std::printf("prima stampa di un processo:             %8.3f s  (CPU %.3f s)\n", Mediana(prima), Mediana(primaCpu));
-    std::printf("una dichiarazione:                       %8.3f s  (CPU %.3f s, %.2f ms per pagina)\n", Mediana(una), Mediana(unaCpu),
+    std::printf("una dichiarazione (obiettivo <= 1 s):    %8.3f s  (CPU %.3f s, %.2f ms per pagina)\n", Mediana(una), Mediana(unaCpu),
                 Mediana(una) * 1000 / pagine1);
     std::printf("stesse pagine con qpdf da solo:          %8.3f s  (CPU %.3f s, %.2f ms per pagina)\n", Mediana(nuda),
                 Mediana(nudaCpu), Mediana(nuda) * 1000 / pagineNude);
-    std::printf("rapporto per pagina programma/qpdf:      %8.2f (obiettivo <= 2)\n", Mediana(una) / Mediana(nuda));
+    std::printf("rapporto per pagina programma/qpdf:      %8.2f (obiettivo <= 1.5)\n", Mediana(una) / Mediana(nuda));
     std::printf("10 dichiarazioni:                        %8.3f s  (%.3f s ciascuna, %.2f ms per pagina)\n", Mediana(dieci),
                 Mediana(dieci) / 10, Mediana(dieci) * 1000 / pagine10);
     std::printf("%d dichiarazioni:                       %8.3f s  (%.3f s ciascuna, %.2f ms per pagina)\n", dichiarazioni,
                 Mediana(tutte), Mediana(tutte) / dichiarazioni, Mediana(tutte) * 1000 / pagineN);
-    std::printf("rapporto per pagina %d/10:              %8.2f (lineare: circa 1)\n", dichiarazioni,
+    std::printf("rapporto per pagina %d/10:              %8.2f (obiettivo: lineare, circa 1)\n", dichiarazioni,
                 (Mediana(tutte) / pagineN) / (Mediana(dieci) / pagine10));
     // The archive in use cannot be removed (on the server a schema): disconnected first.
     FreeLocks();

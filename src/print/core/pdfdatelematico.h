@@ -2,8 +2,9 @@
 // The official pages drawn from the records the telematic writer leaves in the print target: a
 // ".DPD" layout says, field by field, where its value lies in the declaration's work files (a
 // detail line, a position of record B, or a computed value), how it is formatted and into which
-// box of the template's field map it goes. A page on which no tested field has a value is
-// dropped, and its number is taken by the next page.
+// box of the template's field map it goes. Of a template of several pages only those on which a
+// tested field draws a value are printed; a template with none is dropped, and its number is
+// taken by the next one.
 //
 // The work files live in the run's private temporary folder and are named after one key, the
 // declaration's extended code ("CF" or "CF_1"), reduced to a safe form: the writer writes them
@@ -27,7 +28,7 @@ struct TConfronto {
 struct TFilpdf {
     QString Nome;
     int TipoRecord = 0;   // 0 detail line, 1 positional record, 2 computed value, 3 column of a table
-    QString Colonna;      // type 3: the column, of the cover page (PosTipo "FR") or of the registry ("AU")
+    QString Colonna;      // type 3: the column, of the cover page (PosTipo "FR") or of a registry card ("AU", "FI")
     int TipoCampo = 0;    // format (FormattaCampoDPD)
     QString PosTipo;
     int PosStart = 0, PosLen = 0;
@@ -63,8 +64,9 @@ QString LeggiPosizionale(const QString &Chiave, const QString &Tipo, int Inizio,
 // the module on two digits, "COGNOMEIVA" and the foreign state codes from record B; any other
 // name gives empty.
 // A type 3 entry reads what the supply file does not carry: a column of the declaration's cover
-// page ("FR", by its extended code) or of the taxpayer's registry card ("AU", by the code before
-// "_"), dates as eight digits; a table that cannot be read drops the page.
+// page ("FR", by its extended code), of the taxpayer's registry card ("AU", by the code before
+// "_") or of the signer's ("FI", by the cover page's code of the signer), dates as eight digits; a
+// table that cannot be read drops the page.
 QString FiltroCostruzione(const QString &Chiave, const QString &Nome, int Modulo);
 // The output filter: the value unchanged.
 QString FiltroOutput(const QString &Filtro, const QString &Valore);
