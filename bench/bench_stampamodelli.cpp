@@ -8,10 +8,12 @@
 // the load.
 //
 // The bare comparison fills the same pages with qpdf alone: the printed declaration is read back,
-// each page's template is found by its content and the text drawn on it taken as it is; then, with
-// the template files already in memory, for each use the template is parsed, the text and its fonts
-// added to its pages, its fields flattened and its pages copied into one document, and the document
-// is written. The program parses each template once per process and reads the declaration, its
+// each page's template and page are found by its content, the text drawn on it (values and page
+// number) taken as it is, and the fonts embedded in it kept; then, with the template files and the
+// fonts already in memory, for each use the template is parsed, its pages without data removed,
+// the text and its fonts added to its pages, its fields flattened and its pages copied into one
+// document, the document's fonts replaced by the embedded ones, and the document is written. The
+// program parses each template and cuts each font once per process and reads the declaration, its
 // records and layouts besides. Counted in pages, the two sides writing the same pages and text.
 // Land and buildings are left out (their work tables come from the property subsystem).
 //
@@ -51,7 +53,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -122,19 +126,43 @@ QByteArray contenutoModello(QPDFPageObjectHelper Pagina)
     return c;
 }
 
-// A template read from memory whose pages receive the drawn text.
+// A template read from memory, the pages of it printed, and the text drawn on each.
 struct TIstanza {
     const QByteArray *modello = nullptr;
-    std::vector<QByteArray> testi;   // page -> the operators drawn on it
-    std::vector<QList<int>> fonts;  // page -> the standard fonts the text names
+    std::vector<int> pagine;         // the template's pages printed, from 0
+    std::vector<QByteArray> testi;   // printed page -> the operators drawn on it
+    std::vector<QList<int>> fonts;  // printed page -> the standard fonts the text names
 };
 
-// The templates' own pages and the text drawn on each page of the printed declaration.
-std::vector<TIstanza> istanze(const QString &Stampato, const QHash<QString, QByteArray> &Modelli)
+// A standard font as the printed document embeds it: its widths and descriptor (the font file
+// within), taken from the printed document.
+struct TCarattereNudo {
+    QByteArray nome;            // "ABCDEF+LiberationSans"
+    std::vector<int> larghezze;
+    QByteArray file;            // the embedded font file
+    mutable QPDFObjectHandle descrittore;  // the descriptor's keys (read, copied into each document)
+};
+using TCaratteriNudi = std::map<std::string, TCarattereNudo>;  // standard base name -> font
+
+// The standard font an embedded free font stands for.
+std::string nomeStandard(const std::string &NomeFont)
+{
+    const std::string p = NomeFont.substr(NomeFont.find('+') + 1);
+    static const std::map<std::string, std::string> nomi = {{"LiberationSans", "Helvetica"},
+                                                            {"LiberationSans-Bold", "Helvetica-Bold"},
+                                                            {"LiberationMono", "Courier"},
+                                                            {"LiberationMono-Bold", "Courier-Bold"}};
+    const auto t = nomi.find(p);
+    return t == nomi.end() ? std::string() : t->second;
+}
+
+// The templates' pages printed and the text drawn on each page of the printed declaration; the
+// fonts it embeds.
+std::vector<TIstanza> istanze(const QString &Stampato, const QHash<QString, QByteArray> &Modelli, TCaratteriNudi &Caratteri)
 {
     struct TPaginaModello {
         const QByteArray *modello;
-        int pagina, pagine;
+        int pagina;
     };
     QHash<QByteArray, TPaginaModello> pagineModelli;
     std::vector<std::unique_ptr<QPDF>> letti;
@@ -144,36 +172,58 @@ std::vector<TIstanza> istanze(const QString &Stampato, const QHash<QString, QByt
         pdf->processMemoryFile("modello", it->constData(), size_t(it->size()));
         const auto pagine = QPDFPageDocumentHelper(*pdf).getAllPages();
         for (size_t k = 0; k < pagine.size(); ++k)
-            pagineModelli.insert(contenutoModello(pagine[k]), {&*it, int(k), int(pagine.size())});
+            pagineModelli.insert(contenutoModello(pagine[k]), {&*it, int(k)});
     }
     QPDF stampato;
     stampato.processFile(QFile::encodeName(Stampato).constData());
     std::vector<TIstanza> lista;
     for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(stampato).getAllPages()) {
-        // The program's page: the template's own content, then "Q" and the text drawn; the
-        // flattening's and the text's "q" and "Q" around them are left out.
+        // The program's page: the template's own content, then "Q" and the text drawn (the values,
+        // then the page number); the flattening's and the text's "q" and "Q" around them are left out.
         std::vector<QByteArray> flussi;
         for (QPDFObjectHandle f : p.getPageContents())
             if (QByteArray d = datiStream(f); d != "q\n" && d != "\nQ\n")
                 flussi.push_back(d);
-        controlla(flussi.size() >= 2 && flussi.back().startsWith("Q\n"), "pagina stampata");
-        QByteArray proprio;
-        for (size_t k = 0; k + 1 < flussi.size(); ++k)
-            proprio += flussi[k] + '\x01';
+        size_t inizioTesto = 0;
+        while (inizioTesto < flussi.size() && !flussi[inizioTesto].startsWith("Q\n"))
+            ++inizioTesto;
+        controlla(inizioTesto >= 1 && inizioTesto < flussi.size(), "pagina stampata");
+        QByteArray proprio, testo;
+        for (size_t k = 0; k < flussi.size(); ++k)
+            if (k < inizioTesto)
+                proprio += flussi[k] + '\x01';
+            else
+                testo += k == inizioTesto ? flussi[k].mid(2) : flussi[k];
         const auto trovata = pagineModelli.constFind(proprio);
         controlla(trovata != pagineModelli.cend(), "modello della pagina");
-        const QByteArray testo = flussi.back();
-        if (trovata->pagina == 0)
-            lista.push_back({trovata->modello, {}, {}});
+        // A new use of a template when the template changes or its pages start again.
+        if (lista.empty() || lista.back().modello != trovata->modello || lista.back().pagine.back() >= trovata->pagina)
+            lista.push_back({trovata->modello, {}, {}, {}});
         TIstanza &i = lista.back();
-        controlla(i.modello == trovata->modello && int(i.testi.size()) == trovata->pagina, "ordine delle pagine");
         QList<int> fonts;
         for (int f = 0; f <= 12; ++f)
             if (testo.contains("/QPFont" + QByteArray::number(f) + ' '))
                 fonts << f;
-        i.testi.push_back(testo.mid(2));
+        i.pagine.push_back(trovata->pagina);
+        i.testi.push_back(testo);
         i.fonts.push_back(fonts);
+        // The fonts the page carries, by the standard font each stands for.
+        QPDFObjectHandle risorse = p.getAttribute("/Resources", false).getKey("/Font");
+        for (auto [nome, font] : risorse.isDictionary() ? risorse.getDictAsMap() : std::map<std::string, QPDFObjectHandle>()) {
+            QPDFObjectHandle d = font.getKey("/FontDescriptor");
+            const std::string standard = d.isDictionary() ? nomeStandard(d.getKey("/FontName").getName().substr(1)) : std::string();
+            if (standard.empty() || Caratteri.count(standard))
+                continue;
+            TCarattereNudo c;
+            c.nome = QByteArray::fromStdString(d.getKey("/FontName").getName().substr(1));
+            for (QPDFObjectHandle l : font.getKey("/Widths").aitems())
+                c.larghezze.push_back(l.getIntValueAsInt());
+            c.file = datiStream(d.getKey("/FontFile2"));
+            c.descrittore = d.shallowCopy();
+            Caratteri.emplace(standard, std::move(c));
+        }
     }
+    controlla(Caratteri.size() >= 3, "caratteri incorporati");
     return lista;
 }
 
@@ -181,8 +231,47 @@ const char *const NomiFont[] = {"Courier", "Courier-Bold", "Courier-Oblique", "C
                                 "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique", "Times-Roman",
                                 "Times-Bold", "Times-Italic", "Times-BoldItalic", "Symbol"};
 
+// The standard fonts of the document's pages replaced by the embedded ones, each embedded once.
+void incorpora(QPDF &Documento, const TCaratteriNudi &Caratteri)
+{
+    std::map<std::string, std::pair<QPDFObjectHandle, QPDFObjectHandle>> fatti;  // base name -> widths, descriptor
+    std::set<QPDFObjGen> visti;
+    for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(Documento).getAllPages()) {
+        QPDFObjectHandle risorse = p.getAttribute("/Resources", false).getKey("/Font");
+        if (!risorse.isDictionary())
+            continue;
+        for (auto [nome, font] : risorse.getDictAsMap()) {
+            if (!visti.insert(font.getObjGen()).second || !font.getKey("/Subtype").isNameAndEquals("/Type1"))
+                continue;
+            const auto c = Caratteri.find(font.getKey("/BaseFont").getName().substr(1));
+            controlla(c != Caratteri.end(), "carattere da incorporare");
+            auto &f = fatti[c->first];
+            if (!f.first.isInitialized()) {
+                QPDFObjectHandle larghezze = QPDFObjectHandle::newArray();
+                for (const int l : c->second.larghezze)
+                    larghezze.appendItem(QPDFObjectHandle::newInteger(l));
+                f.first = Documento.makeIndirectObject(larghezze);
+                QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+                for (auto [k, v] : c->second.descrittore.getDictAsMap())
+                    if (k != "/FontFile2")
+                        d.replaceKey(k, v.isIndirect() ? v.shallowCopy() : v);
+                QPDFObjectHandle file = Documento.newStream(c->second.file.toStdString());
+                file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(c->second.file.size()));
+                d.replaceKey("/FontFile2", file);
+                f.second = Documento.makeIndirectObject(d);
+            }
+            font.replaceKey("/Subtype", QPDFObjectHandle::newName("/TrueType"));
+            font.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + c->second.nome.toStdString()));
+            font.replaceKey("/FirstChar", QPDFObjectHandle::newInteger(32));
+            font.replaceKey("/LastChar", QPDFObjectHandle::newInteger(255));
+            font.replaceKey("/Widths", f.first);
+            font.replaceKey("/FontDescriptor", f.second);
+        }
+    }
+}
+
 // The same pages with qpdf alone; the pages written.
-int stampaNuda(const std::vector<TIstanza> &Istanze, const QString &File)
+int stampaNuda(const std::vector<TIstanza> &Istanze, const TCaratteriNudi &Caratteri, const QString &File)
 {
     QPDF documento;
     documento.emptyPDF();
@@ -193,10 +282,16 @@ int stampaNuda(const std::vector<TIstanza> &Istanze, const QString &File)
         QPDF &pdf = *modelli.emplace_back(std::make_unique<QPDF>());
         pdf.setSuppressWarnings(true);
         pdf.processMemoryFile("modello", i.modello->constData(), size_t(i.modello->size()));
+        QPDFPageDocumentHelper pagineModello(pdf);
+        // the template's pages without data go
+        const auto tutte = pagineModello.getAllPages();
+        for (int k = int(tutte.size()) - 1; k >= 0; --k)
+            if (std::find(i.pagine.cbegin(), i.pagine.cend(), k) == i.pagine.cend())
+                pagineModello.removePage(tutte[size_t(k)]);
         QHash<int, QPDFObjectHandle> font;
-        const auto tutte = QPDFPageDocumentHelper(pdf).getAllPages();
-        for (size_t k = 0; k < tutte.size(); ++k) {
-            QPDFPageObjectHelper p = tutte[k];
+        const auto tenute = pagineModello.getAllPages();
+        for (size_t k = 0; k < tenute.size(); ++k) {
+            QPDFPageObjectHelper p = tenute[k];
             QPDFObjectHandle risorse = p.getAttribute("/Resources", true);
             QPDFObjectHandle fonts = risorse.getKey("/Font");
             if (!fonts.isDictionary()) {
@@ -213,14 +308,15 @@ int stampaNuda(const std::vector<TIstanza> &Istanze, const QString &File)
             p.addPageContents(pdf.newStream(std::string("q\n")), true);
             p.addPageContents(pdf.newStream("Q\n" + i.testi[k].toStdString()), false);
         }
-        QPDFPageDocumentHelper(pdf).flattenAnnotations();
-        for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        pagineModello.flattenAnnotations();
+        for (QPDFPageObjectHelper p : pagineModello.getAllPages()) {
             p.getObjectHandle().removeKey("/Annots");
             pagineDocumento.addPage(p, false);
             ++pagine;
         }
         pdf.getRoot().removeKey("/AcroForm");
     }
+    incorpora(documento, Caratteri);
     QPDFWriter scrittore(documento);
     scrittore.setOutputMemory();
     scrittore.write();
@@ -320,7 +416,8 @@ int main(int argc, char **argv)
         controlla(file.open(QIODevice::ReadOnly), "modello");
         modelli.insert(f.fileName(), file.readAll());
     }
-    const std::vector<TIstanza> nude = istanze(primaStampa.ultimo, modelli);
+    TCaratteriNudi caratteri;
+    const std::vector<TIstanza> nude = istanze(primaStampa.ultimo, modelli, caratteri);
     const QString fileNudo = PrgConf.Dirs.Temp + QStringLiteral("nudo.pdf");
 
     QList<double> una, unaCpu, nuda, nudaCpu, dieci, tutte;
@@ -336,7 +433,7 @@ int main(int argc, char **argv)
                 una << c.nsecsElapsed() / 1e9;
                 unaCpu << cpu() - u;
             } else {
-                pagineNude = stampaNuda(nude, fileNudo);
+                pagineNude = stampaNuda(nude, caratteri, fileNudo);
                 nuda << c.nsecsElapsed() / 1e9;
                 nudaCpu << cpu() - u;
             }

@@ -1,6 +1,7 @@
 # The program started twice offscreen on a fresh data folder of its own: the first start creates
 # the archive, the second opens it and runs the daily backup. Each start must end normally with no
-# error dialog shown and no exception logged. The update and video addresses point at a closed
+# error dialog shown and no exception logged. Started under the umask 022, every file it made is
+# 0600 and every folder 0700. The update and video addresses point at a closed
 # loopback port, so the runs never reach outside the machine.
 # Called with -DPROGRAMMA=<redditi-sp> -DCARTELLA=<work folder>.
 file(REMOVE_RECURSE "${CARTELLA}")
@@ -18,7 +19,7 @@ foreach(avvio primo secondo senza_riferimento)
     set(riferimento "REDDITI_REFERENCE_DIR=${CARTELLA}/riferimento-assente")
   endif()
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen REDDITI_SP_CHIUDI_DOPO_MS=300
+    COMMAND sh -c "umask 022 && exec \"$@\"" sh "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen REDDITI_SP_CHIUDI_DOPO_MS=300
             "XDG_DATA_HOME=${CARTELLA}/data" "XDG_CONFIG_HOME=${CARTELLA}/config"
             "XDG_CACHE_HOME=${CARTELLA}/cache" "XDG_RUNTIME_DIR=${CARTELLA}/runtime" ${riferimento}
             "${PROGRAMMA}" /NOSPLASH
@@ -45,3 +46,13 @@ foreach(avvio primo secondo senza_riferimento)
     message(FATAL_ERROR "${avvio} avvio: eccezione registrata in ${registro}\n${testo}")
   endif()
 endforeach()
+
+# The archive, its locks, the daily backup, the settings and the logs: the user's alone.
+execute_process(
+  COMMAND find "${CARTELLA}/data" "${CARTELLA}/config" -mindepth 1 ! -path "${CARTELLA}/config/Marendil"
+          ! -path "${CARTELLA}/config/Marendil/Fiscali.conf" ( -type f ! -perm 600 -o -type d ! -perm 700 ) -printf "%m %p\n"
+  OUTPUT_VARIABLE aperti RESULT_VARIABLE esito)
+file(GLOB_RECURSE copie "${CARTELLA}/data/*.bak")
+if(NOT esito EQUAL 0 OR aperti OR NOT copie)
+  message(FATAL_ERROR "file o cartelle non privati (o nessun backup giornaliero):\n${aperti}")
+endif()

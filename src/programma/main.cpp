@@ -1,3 +1,4 @@
+#include "app/core/accounts/gestioneaccounts.h"
 #include "app/core/avvio/aggiornamento.h"
 #include "app/core/avvio/avvio.h"
 #include "app/core/avvio/canalefamiglia.h"
@@ -32,6 +33,8 @@
 #include "exchange/ui/trascoform.h"
 #include "f24/core/preparazionef24.h"
 #include "f24/ui/distinteform.h"
+#include "foundation/core/file/permessi.h"
+#include "foundation/core/servizi/diritti.h"
 #include "foundation/core/file/portachiavi.h"
 #include "foundation/core/finestre/barrastato.h"
 #include "foundation/core/servizi/servizimaschere.h"
@@ -96,7 +99,8 @@ QStringList ServiziVuoti()
     return VociVuote(ServiziMaschere()) + VociVuote(ServiziComandiComuni()) + VociVuote(ServiziF24()) +
            VociVuote(ServiziImmobili()) + VociVuote(ServiziQuadri()) + VociVuote(ServiziScambio()) +
            VociVuote(ServiziStampe()) + VociVuote(ServiziTelematico()) + VociVuote(ServiziVicini()) +
-           VociVuote(ServiziFinestraMaskForm()) + VociVuote(ServiziMascheraQuadri()) + VociVuote(ServiziDistinte());
+           VociVuote(ServiziFinestraMaskForm()) + VociVuote(ServiziMascheraQuadri()) + VociVuote(ServiziDistinte()) +
+           VociVuote(ServiziDiritti());
 }
 
 } // namespace
@@ -113,6 +117,8 @@ int main(int argc, char *argv[])
             uscita << riga << '\n';
         return 0;
     }
+    // every file and folder the program makes is the user's alone
+    ImpostaPermessiPrivati();
     // before Qt starts its threads and the start allocates its definitions and windows
     RiservaMemoriaAvvio();
     TApplicazioneQt app(argc, argv);
@@ -148,6 +154,7 @@ int main(int argc, char *argv[])
     InstallaComandiStrumenti();
     InstallaFinestreStampa();
     InstallaFinestreAccounts();
+    InstallaDirittiAmministratore();
     InstallaFinestreCalcolatrice();
     InstallaFinestraInfoSocieta();
     InstallaRibbonEdizione();

@@ -1,8 +1,15 @@
 #include "app/core/avvio/canalefamiglia.h"
+#include "support/testsupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -59,4 +66,50 @@ TEST(CanaleFamiglia, LaCopiaFinitaLasciaLiberaLEdizione)
     }
     TCanaleFamiglia dopo;
     EXPECT_TRUE(dopo.AcquisisciCopiaUnica(QStringLiteral("TSU")));
+}
+
+// Without a runtime folder the channel lives in "<temp>/marendil-<uid>", which anybody may have
+// made first: it is made 0700, and one that is not the user's own folder is refused (the program
+// then starts unlinked and says so).
+TEST(CanaleFamiglia, LaCartellaDiRipiegoEPrivataERifiutaQuellaDiAltri)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), tmp = qgetenv("TMPDIR");
+    QTemporaryDir temp;
+    // a runtime folder of another owner, and Qt's own fallback taken by a file: Qt gives none
+    qputenv("XDG_RUNTIME_DIR", "/");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const passwd *pw = getpwuid(geteuid());
+    ASSERT_TRUE(pw);
+    QFile occupato(temp.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(pw->pw_name)));
+    ASSERT_TRUE(occupato.open(QIODevice::WriteOnly));
+    occupato.close();
+    const mode_t vecchia = ::umask(022);
+
+    const QString attesa = temp.filePath(QStringLiteral("marendil-") + QString::number(getuid()));
+    QString errore;
+    EXPECT_EQ(TCanaleFamiglia::CartellaSocket(errore), attesa) << errore.toStdString();
+    EXPECT_EQ(QFile::permissions(attesa) & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    {
+        TCanaleFamiglia canale;
+        EXPECT_TRUE(canale.AscoltaProcesso());
+    }
+
+    QDir(attesa).removeRecursively();
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), attesa));
+    EXPECT_TRUE(TCanaleFamiglia::CartellaSocket(errore).isEmpty());
+    EXPECT_FALSE(errore.isEmpty());
+    {
+        TMessaggiScriptati host;
+        TCanaleFamiglia canale;
+        EXPECT_TRUE(canale.AcquisisciCopiaUnica(QStringLiteral("TSX")));
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il collegamento con gli altri programmi della famiglia non è disponibile")))
+            << host.Testi()[0].toStdString();
+        EXPECT_FALSE(canale.AscoltaProcesso());
+        EXPECT_FALSE(TCanaleFamiglia::InviaAProcesso(quint32(QCoreApplication::applicationPid()), QStringLiteral("MINIMIZZA")));
+    }
+
+    ::umask(vecchia);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", tmp);
 }

@@ -238,6 +238,50 @@ TEST_F(DbGestioneAccounts, LoginMessaggiEScaduti)
     EXPECT_EQ(l.NomeScelto(), QStringLiteral("Mario"));
 }
 
+// An expired password lets the account in only after a new one, typed twice, different from the old
+// and of the account window's length, replaces it with a new expiry date.
+TEST_F(DbGestioneAccounts, PasswordScadutaSostituitaAlLogin)
+{
+    TAccountData d = NuovoAccount(QStringLiteral("Mario"), taAmministratore, QStringLiteral("segreto1"));
+    d.DataScadenzaPassword = DataDaOggi(0);
+    ASSERT_TRUE(SalvaAccount(d));
+    EXPECT_TRUE(IsPasswordScaduta(QStringLiteral("Mario")));
+    TLoginAccount l(QStringLiteral("Mario"), false);
+    const struct {
+        const char *nuova, *conferma, *messaggio;
+    } casi[] = {
+        {nullptr, nullptr, "Password scaduta: accesso non eseguito"},
+        {"corta", "corta", "Lunghezza password non valida.\r\nMinimo 6, massimo 16 caratteri"},
+        {"nuova1234567890ab", "nuova1234567890ab", "Lunghezza password non valida.\r\nMinimo 6, massimo 16 caratteri"},
+        {"nuova123", "nuova124", "Password differenti"},
+        {"SEGRETO1", "segreto1", "La nuova password deve essere diversa dalla precedente"},
+    };
+    for (const auto &c : casi) {
+        host.Mostrati.clear();
+        if (c.nuova) {
+            host.Rispondi(100, false, QLatin1String(c.nuova));
+            host.Rispondi(100, false, QLatin1String(c.conferma));
+        } else {
+            host.Rispondi(101);
+        }
+        EXPECT_FALSE(l.Conferma(QStringLiteral("segreto1"))) << c.messaggio;
+        ASSERT_FALSE(host.Testi().isEmpty());
+        EXPECT_EQ(host.Testi().last(), QString::fromUtf8(c.messaggio));
+        EXPECT_EQ(l.Focus(), TLoginAccount::cmPassword);
+        EXPECT_TRUE(l.NomeScelto().isEmpty());
+    }
+    host.Rispondi(100, false, QStringLiteral("nuova123"));
+    host.Rispondi(100, false, QStringLiteral("NUOVA123"));
+    EXPECT_TRUE(l.Conferma(QStringLiteral("segreto1"))) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(UtenteConnesso(), QStringLiteral("Mario"));
+    EXPECT_FALSE(IsPasswordScaduta(QStringLiteral("Mario")));
+    TAccountData letto;
+    ASSERT_TRUE(LeggiAccount(QStringLiteral("Mario"), letto));
+    EXPECT_EQ(letto.DataScadenzaPassword, DataDaOggi(90));
+    EXPECT_FALSE(VerificaPasswordAccount(QStringLiteral("Mario"), QStringLiteral("segreto1")));
+    EXPECT_TRUE(VerificaPasswordAccount(QStringLiteral("Mario"), QStringLiteral("nuova123")));
+}
+
 TEST_F(DbGestioneAccounts, ITentativiFallitiRallentano)
 {
     salva(QStringLiteral("Mario"), taAmministratore, QStringLiteral("segreto1"));

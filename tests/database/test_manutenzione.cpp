@@ -426,7 +426,12 @@ TEST_F(DbManutenzione, ConsoleElencoComandiEQueryRegistrata)
     ChiudiQuery(q);
     QFile log(FileLogQueryConsole());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("select key1 from anagrafica where cogn_rag_s = 'ROSSI SNC'")));
+    // the statement by its shape: the value it looked for stays out of the log, which is the user's alone
+    const QString registro = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(registro.contains(QStringLiteral("| SQL: select key1 from anagrafica where cogn_rag_s = ?"))) << registro.toStdString();
+    EXPECT_FALSE(registro.contains(QStringLiteral("ROSSI")));
+    EXPECT_EQ(log.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions());
     PrgConf.NomeFileLogEccezioni.clear();
 }
 

@@ -256,6 +256,7 @@ TEST_F(DbArchivioF24, CodiciTributoDalleTabellePubblicate)
         const char *Formato;
     } const casi[] = {
         {2, 14, "1100", "1", "NNRR"},
+        {2, 15, "1715", "1", "0000"},  // RX2: RT section V, in one payment
         {7, 1, "AF", "2", ""},
         {90, 3, "1841", "1", "0000"},
     };

@@ -101,7 +101,7 @@ protected:
 
 // Every line of RX passed, credit first, as the table of lines gives it: the form's line of each
 // tax with its debt type, instalments (those chosen or 1) and credit's tax code; the lines whose
-// taxes have no debt type (RX2, RX4, RX13, RX15, RX16) not at all, nor the taxes of earlier editions
+// taxes have no debt type (RX4, RX13, RX15, RX16) not at all, nor the taxes of earlier editions
 // without a form line.
 TEST_F(DbPassaggioF24, RighiRX)
 {
@@ -109,7 +109,7 @@ TEST_F(DbPassaggioF24, RighiRX)
         int Rigo, Tipo, Rate;
         const char *Credito;
     } attesi[] = {
-        {1, 14, 3, "1100"},  {5, 20, 3, "1242"},  {7, 17, 3, ""},     {8, 60, 1, "1121"}, {11, 64, 1, "1126"},
+        {1, 14, 3, "1100"},  {2, 15, 1, "1715"},  {5, 20, 3, "1242"},  {7, 17, 3, ""},     {8, 60, 1, "1121"}, {11, 64, 1, "1126"},
         {12, 66, 1, "1822"}, {14, 68, 3, "4005"}, {17, 70, 1, ""},    {18, 71, 1, "1837"},
     };
     ASSERT_EQ(std::count_if(RighiRXPassaggioF24().cbegin(), RighiRXPassaggioF24().cend(), [](const TRigoRXF24 &r) { return r.Rigo > 0; }),

@@ -147,7 +147,7 @@ TEST(Eccezioni, DueRapportiNelLogComeAttesi)
                            QStringLiteral("Eccezione catturata dalla funzione: CalcolaRN"),
                            QStringLiteral("Messaggio: Eccezione generata dalla funzione: Calcola\r\nDivisione per zero"),
                            QStringLiteral("ErrorCode: 0"), QString(), QStringLiteral("Nome tabella: tbl_rn"),
-                           QStringLiteral("SQL: select 1")};
+                           QStringLiteral("SQL: select ?")};  // the statement by its shape
     secondo << bloccoSistema()
             << QStringList{QStringLiteral("Parametri HandleEvent"), QStringLiteral("Msg: 92"), QStringLiteral("wParam: 22"),
                            QStringLiteral("lParam: 3"), QString()};

@@ -151,7 +151,6 @@ TEST(Processi, DocumentiApertiEStampatiDalDesktop)
     TMessaggiScriptati host;
     TProgrammiFinti finti;
     const QString pdf = finti.Script(QStringLiteral("modello.PDF"), QStringLiteral("%PDF"));
-    QFile::setPermissions(pdf, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_TRUE(ApriDocumento(pdf));
     EXPECT_EQ(finti.Argomenti(QStringLiteral("xdg-open")), QStringList{pdf});
     EXPECT_TRUE(StampaDocumento(pdf));
@@ -197,6 +196,26 @@ TEST(Processi, DocumentiApertiEStampatiDalDesktop)
     EXPECT_EQ(programma, QStringLiteral("/opt/visore/bin/visore pdf"));
     GetProgrammaAssociato(QStringLiteral("nota.txt"), programma);
     EXPECT_TRUE(programma.isEmpty());
+}
+
+// A document is handed to the desktop's opener whatever its mode: a ".pdf" holding a script, with
+// the executable bit every file of a shared folder carries, reaches the opener and never runs.
+TEST(Processi, UnDocumentoEseguibileVaAlDesktopSenzaEssereEseguito)
+{
+    TMessaggiScriptati host;
+    TProgrammiFinti finti;
+    const QString traccia = finti.cartella.filePath(QStringLiteral("eseguito"));
+    const QString pdf = finti.Script(QStringLiteral("fattura.pdf"), QStringLiteral("#!/bin/sh\ntouch '") + traccia + QStringLiteral("'\n"));
+    QFile::setPermissions(pdf, QFileDevice::Permissions(0x7755));
+    ASSERT_TRUE(QFileInfo(pdf).isExecutable());
+    EXPECT_TRUE(ApriDocumento(pdf, QStringLiteral("--parametro")));
+    EXPECT_EQ(finti.Argomenti(QStringLiteral("xdg-open")), QStringList{pdf});
+    EXPECT_TRUE(EseguiShellEAttendi(pdf, QStringLiteral("--parametro"), SW_SHOWNORMAL));
+    EXPECT_EQ(finti.Argomenti(QStringLiteral("xdg-open")), QStringList{pdf});
+    EXPECT_TRUE(RunShellExecute(pdf, true, QString(), QString(), QString(), SW_SHOWNORMAL));
+    QThread::msleep(100);
+    EXPECT_FALSE(QFile::exists(traccia));
+    EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 
 TEST(Processi, ProgrammiInEsecuzioneETerminati)

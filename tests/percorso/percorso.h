@@ -16,6 +16,7 @@
 #include "app/ui/ribbonedizioneqt.h"
 #include "database/core/definizioni/tabelleavvio.h"
 #include "database/ui/dbgridform.h"
+#include "foundation/core/file/permessi.h"
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/ui/host/finestreqt.h"
 #include "app/core/servizi/servizif24.h"
@@ -44,6 +45,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <deque>
 #include <functional>
@@ -102,6 +105,9 @@ protected:
     void SetUp() override
     {
         RICHIEDI_BACKEND();
+        // the program's start: whatever umask it was given, what it makes is the user's alone
+        maschera = ::umask(022);
+        ImpostaPermessiPrivati();
         // the installation's folders, and the desktop as a stand-in that records what it opens
         ASSERT_TRUE(cartella.isValid());
         dirs = PrgConf.Dirs;
@@ -181,6 +187,7 @@ protected:
         FreeLocks();
         FreeResInfoList();
         PrgConf.CurrDich = {};
+        ::umask(maschera);
     }
     // The window saved as PNG in REDDITI_PERCORSO_IMMAGINI, when set; a mask also with all its
     // pages (the content of its scroll area) and as it shows scrolled to its end.
@@ -259,6 +266,7 @@ protected:
     }
 
     QTemporaryDir cartella;
+    mode_t maschera = 022;
     TPrgConfDirs dirs;
     QByteArray path;
     TAvviata avviata;

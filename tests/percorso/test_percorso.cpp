@@ -23,6 +23,9 @@
 #include "app/core/dichiarante/statoquadri.h"
 #include "sections/core/moduli/importidichiarazione.h"
 #include "foundation/core/valori/codicefiscale.h"
+#include "exchange/core/esportadichiaranti.h"
+
+#include <QDirIterator>
 
 namespace {
 
@@ -341,6 +344,35 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         for (const char *importo : {"50.000", "36.840", "24.560"})
             EXPECT_FALSE(TrovaParola(parole, QLatin1String(importo)).isEmpty()) << importo;
     }
+
+    // 10. The declarant exported to a folder of per-table files
+    {
+        const QString esportazione = cartella.filePath(QStringLiteral("esportazione"));
+        ASSERT_TRUE(QDir().mkpath(esportazione));
+        EXPECT_EQ(EsportaDichiaranti(esportazione, {CfSocieta}), TEsitoScambio::Completata);
+        EXPECT_EQ(Messaggi(), QStringList{QStringLiteral("Operazione completata")});
+        EXPECT_FALSE(QDir(esportazione).entryList(QDir::Files).isEmpty());
+    }
+
+    // What the road wrote (archive and its locks, supply file, print, export) is the user's alone:
+    // files 0600, folders 0700, though the program was started under the umask 022.
+    QStringList cartelle{cartella.path()};
+    if (!archivio.IsPostgres())
+        cartelle << archivio.Parametri().CartellaSQLite;
+    int file = 0;
+    for (const QString &radice : cartelle) {
+        QDirIterator voci(radice, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (voci.hasNext()) {
+            const QString voce = voci.next();
+            if (voce.startsWith(cartella.filePath(QStringLiteral("desktop"))))
+                continue;  // the test's stand-in of the desktop
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(voce).constData(), &st), 0) << voce.toStdString();
+            EXPECT_EQ(int(st.st_mode & 07777), S_ISDIR(st.st_mode) ? 0700 : 0600) << voce.toStdString();
+            file += S_ISREG(st.st_mode) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(file, 3);
 }
 
 } // namespace

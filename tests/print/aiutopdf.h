@@ -9,11 +9,13 @@
 #include <QStringList>
 
 #include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-font.h>
 #include <poppler/cpp/poppler-page.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 
 #include <memory>
+#include <optional>
 
 struct TParolaPdf {
     QString Testo;
@@ -52,6 +54,20 @@ inline QSizeF MisuraPagina(const QString &file, int pagina)
     std::unique_ptr<poppler::page> p(doc->create_page(pagina - 1));
     const poppler::rectf r = p->page_rect();
     return {r.width(), r.height()};
+}
+
+// The fonts of the document that it does not carry ("name (type)"): none when every font is
+// embedded; nullopt when the file cannot be read.
+inline std::optional<QStringList> CaratteriNonIncorporati(const QString &file)
+{
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(QFile::encodeName(file).toStdString()));
+    if (!doc)
+        return std::nullopt;
+    QStringList mancanti;
+    for (const poppler::font_info &f : doc->fonts())
+        if (!f.is_embedded())
+            mancanti << QString::fromStdString(f.name()) + QStringLiteral(" (%1)").arg(int(f.type()));
+    return mancanti;
 }
 
 // The words that equal the text, in page order.

@@ -87,3 +87,48 @@ TEST(DbCopertina, ValoriNeiRiquadri)
     EXPECT_TRUE(TrovaParola(parole, QStringLiteral("NOTA:")).isEmpty());
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
+
+// The line at the foot of each page: the protocol of a declaration sent replaces the print date; a
+// declaration not sent yet keeps the print date when it is asked for.
+TEST(DbCopertina, DataOProtocolloAPiePagina)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+    ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+    QTemporaryDir temp;
+    const TPrgConfDirs dirs = PrgConf.Dirs;
+    PrgConf.Dirs.Temp = temp.path() + QStringLiteral("/");
+    const bool data = PrgConf.Impostazioni.Globale.StampaDataSuPdf, protocollo = PrgConf.ProtocolloEntratel.StampaProtocollo;
+    struct TCaso {
+        const char *Protocollo;
+        bool Data, Protocollo_;
+        const char *Parola;  // a word of the line, or none
+    };
+    for (const TCaso c : {TCaso{"", true, true, "data/ora"}, TCaso{"25091512345678901", true, true, "Entratel:"},
+                          TCaso{"25091512345678901", false, true, "Entratel:"}, TCaso{"", false, true, nullptr},
+                          TCaso{"25091512345678901", true, false, "data/ora"}}) {
+        SCOPED_TRACE(std::string(c.Protocollo) + (c.Data ? " data" : "") + (c.Protocollo_ ? " protocollo" : ""));
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update ") + GetNomeTabellaRes(3) + QStringLiteral(" set key99 = ? where key1 = ?"),
+                                    {QLatin1String(c.Protocollo), CfSocieta}));
+        PrgConf.Impostazioni.Globale.StampaDataSuPdf = c.Data;
+        PrgConf.ProtocolloEntratel.StampaProtocollo = c.Protocollo_;
+        InizioPdfTotale();
+        QString nome;
+        FastInizializzaPdf(CfSocieta, PrgConf.AppInfo.Sigla, CfSocieta, QStringLiteral("2025"), false, 0, nome);
+        fastInitpagepdf(QStringLiteral("kqw-2025-copertina"), QString(), 1, true);
+        FastDonePagePdf(nome, 1, false);
+        FastGeneraMostraPdf(nome, QString());
+        DonePdfTotale(false);
+        const QList<TParolaPdf> parole = ParolePdf(nome);
+        const int pagine = PaginePdf(nome);
+        ASSERT_GT(pagine, 0);
+        for (const char *parola : {"data/ora", "Entratel:"})
+            EXPECT_EQ(TrovaParola(parole, QLatin1String(parola)).size(),
+                      c.Parola && std::string(c.Parola) == parola ? pagine : 0) << parola;
+    }
+    PrgConf.Impostazioni.Globale.StampaDataSuPdf = data;
+    PrgConf.ProtocolloEntratel.StampaProtocollo = protocollo;
+    PrgConf.Dirs = dirs;
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

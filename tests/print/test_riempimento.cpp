@@ -93,7 +93,17 @@ TEST_F(RiempimentoPdf, GeometriaEDecorazioni)
                                 {QStringLiteral("straniero"), QStringLiteral("Łódź Ştefan ő\tX"), 0}},
                                false);
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    const QList<TParolaPdf> parole = ParolePdf(pdf);
+    // the words of the pages, without the page numbers at their foot
+    QList<TParolaPdf> parole;
+    QStringList piedi;
+    for (const TParolaPdf &p : ParolePdf(pdf))
+        if (p.Box.top() < 820)
+            parole << p;
+        else
+            piedi << p.Testo;
+    EXPECT_EQ(piedi.join(u' '), QStringLiteral("Pagina 1 di 3 Pagina 2 di 3 Pagina 3 di 3"));
+    // The document carries its fonts (the values' Courier Bold, the footer's Helvetica, ...).
+    EXPECT_EQ(CaratteriNonIncorporati(pdf), QStringList());
     const auto una = [&](const QString &testo) {
         const QList<TParolaPdf> t = TrovaParola(parole, testo);
         EXPECT_EQ(t.size(), 1) << testo.toStdString();

@@ -1,4 +1,5 @@
 #include "aiutopdf.h"
+#include "app/core/dichiarante/statoquadri.h"
 #include "app/archiviodichiaranti.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/filestore/filestore.h"
@@ -157,6 +158,19 @@ TEST_F(DbRiepilogoRate, ScadenzeDelPiano)
     EXPECT_EQ(Nel(parole, QStringLiteral("14")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(Nel(parole, QStringLiteral("15")), QStringList{QStringLiteral("15/09/2025")});
     EXPECT_EQ(Nel(parole, QStringLiteral("18")), QStringList());  // no options row: plan 1, nothing printed for it
+
+    // The instalments of a declaration not yet verified may change: the page carries the watermark
+    // and its note as the return's pages do; a verified one has neither.
+    const bool gestione = std::exchange(PrgConf.GestioneVerificata, true);
+    for (const bool verificata : {false, true}) {
+        SCOPED_TRACE(verificata);
+        ASSERT_TRUE(SetDichiarazioneVerificata(d.CodFiscEsteso, verificata, false));
+        const QList<TParolaPdf> pagina = ParolePdf(Stampa(d, mantenute));
+        EXPECT_EQ(TrovaParola(pagina, QStringLiteral("NOTA:")).size(), verificata ? 0 : 1);
+        EXPECT_EQ(TrovaParola(pagina, QStringLiteral("100,00")).size(), 2);  // the values are there all the same
+    }
+    PrgConf.GestioneVerificata = gestione;
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // A table that cannot be read drops the page instead of leaving it open for the next one.

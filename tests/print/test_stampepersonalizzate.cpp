@@ -294,8 +294,10 @@ TEST_F(StampePersonalizzateFile, DateETestiComeFormule)
     EXPECT_EQ(f.Cella(4, 3).Tipo, TTipoCella::Data);
     EXPECT_EQ(f.Data(4, 3), QDate(2024, 1, 1));
     EXPECT_EQ(f.Cella(4, 5).Tipo, TTipoCella::Testo);
-    EXPECT_EQ(f.Testo(4, 5), QStringLiteral("'=1+2"));
-    EXPECT_EQ(f.Testo(3, 5), QStringLiteral("'=Nota"));
+    // a text cell is never evaluated: the text as it is, without the CSV's apostrophe
+    EXPECT_EQ(f.Testo(4, 5), QStringLiteral("=1+2"));
+    EXPECT_EQ(f.Cella(3, 5).Tipo, TTipoCella::Testo);
+    EXPECT_EQ(f.Testo(3, 5), QStringLiteral("=Nota"));
     EXPECT_EQ(f.Cella(4, 6).Tipo, TTipoCella::Numero);
     EXPECT_DOUBLE_EQ(f.Cella(4, 6).Numero, -8);
 }

@@ -71,6 +71,12 @@ TEST_F(DbQuadroRF, DalRisultatoAlReddito)
          {{1167, "10000"}, {1169, "10000"}, {166, "0"}}},
         {"perdite pregresse oltre il reddito minimo", {}, {{118, 10000}, {1161, 4000}, {1167, 12000}, {1168, 9000}},
          {{162, "14000"}, {1167, "10000"}, {1168, "0"}, {1169, "10000"}, {166, "4000"}}},
+        // the losses of the period within the income, also when the income fell after they were typed:
+        // 1000 of income against 5000 gives 1000 and an income of 0, never a loss of -4000
+        {"perdite di periodo oltre il reddito", {}, {{118, 1000}, {2170, 5000}}, {{2170, "1000"}, {1169, "1000"}, {166, "0"}}},
+        // then the previous ones within 80 per cent of the income and within what is left: 10000 - 6000
+        {"perdite di periodo e pregresse", {}, {{118, 10000}, {2170, 6000}, {1167, 6000}, {1168, 5000}},
+         {{2170, "6000"}, {1167, "4000"}, {1168, "0"}, {1169, "10000"}, {166, "0"}}},
         {"ACE entro il reddito", [] { Semina(QuadroRS, {{"rs045013", 10000}}, 1); }, {{118, 6000}}, {{1166, "6000"}, {166, "0"}}},
         {"ACE oltre le perdite", [] { Semina(QuadroRS, {{"rs045013", 3000}}, 1); }, {{118, 10000}, {2170, 1000}},
          {{1169, "1000"}, {1166, "1000"}, {166, "8000"}}},

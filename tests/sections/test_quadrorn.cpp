@@ -116,6 +116,11 @@ TEST_F(DbQuadroRN, RicaviEffettiviOltreIPresuntiNonEOperativa)
     EXPECT_EQ(rn.Importo(102), 30000);
     EXPECT_EQ(rn.Importo(300), 0);
     EXPECT_EQ(rn.Evento(MSG_ON_ENTER, 102), 1);
+    // revenues equal to the presumed ones are not lower: operating; one euro less is not
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rf85eff = 2000").arg(GetNomeTabellaRes(QuadroRS))));
+    EXPECT_FALSE(rn.Modulo.LeggiEsitoNonOperativa());
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rf85eff = 1999").arg(GetNomeTabellaRes(QuadroRS))));
+    EXPECT_TRUE(rn.Modulo.LeggiEsitoNonOperativa());
     // a cause of exclusion also makes it operating
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rf85eff = 1000, rf7802 = \"2\"").arg(GetNomeTabellaRes(QuadroRS))));
     EXPECT_FALSE(rn.Modulo.LeggiEsitoNonOperativa());
@@ -236,22 +241,31 @@ TEST_F(DbQuadroRN, TipoDiContabilitaLUltimoVince)
 }
 
 // Land and buildings from the property calculators: the farmers' land split at 10000 and 15000,
-// the dominical parts rounded as amounts are (485.4951 is 485.50 and then 486).
+// the dominical parts rounded as amounts are (485.4951 is 485.50 and then 486); the ordinary land
+// joins the taxed parts and the agrarian income not subject joins the dominical one, as the RA totals
+// of the supply file have them; RN7 is RT82 cols. 1 and 2 over the elements of RT.
 TEST_F(DbQuadroRN, TerreniEFabbricatiDaiCalcolatori)
 {
     struct {
-        int Dominicale, Agrario;
+        int Dominicale, Agrario, DominicaleOrdinario, AgrarioOrdinario, AgrarioNonSoggetto;
         QList<std::pair<int, TDecimale>> Attesi;
     } casi[] = {
-        {9000, 3000, {{116, 750}, {3118, 250}, {4118, 8250}, {5118, 2750}, {147, 750 + 250 + 1200}}},
-        {2912, 12089, {{116, 486}, {3118, 2016}, {4118, 2427}, {5118, 10074}, {147, 486 + 2016 + 1200}}},
+        {9000, 3000, 0, 0, 0, {{116, 750}, {3118, 250}, {4118, 8250}, {5118, 2750}, {2118, 400}, {147, 750 + 250 + 1200 + 130}}},
+        {2912, 12089, 0, 0, 0, {{116, 486}, {3118, 2016}, {4118, 2427}, {5118, 10074}, {2118, 400}, {147, 486 + 2016 + 1200 + 130}}},
+        {9000, 3000, 1000, 500, 100,
+         {{116, 1750}, {3118, 750}, {4118, 8250}, {5118, 2750}, {2118, 500}, {147, 1750 + 750 + 1200 + 130}}},
     };
+    Semina(QuadroRT, {{"rt_192", 100}, {"rt_193", 20}}, 1);
+    Semina(QuadroRT, {{"rt_192", 10}}, 2);
     for (const auto &caso : casi) {
-        ImpostaCalcoliImmobili({[&caso](const QString &) { return TTotaliTerreni{caso.Dominicale, caso.Agrario, 400}; },
+        ImpostaCalcoliImmobili({[&caso](const QString &) {
+                                    return TTotaliTerreni{caso.Dominicale, caso.Agrario, 400, caso.DominicaleOrdinario,
+                                                          caso.AgrarioOrdinario, caso.AgrarioNonSoggetto};
+                                },
                                 [](const QString &) { return TTotaliFabbricati{1200, 300}; }});
         TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
         rn.Ricalcola();
-        for (const auto &[id, atteso] : caso.Attesi + QList<std::pair<int, TDecimale>>{{2118, 400}, {121, 1200}, {1121, 300}})
+        for (const auto &[id, atteso] : caso.Attesi + QList<std::pair<int, TDecimale>>{{121, 1200}, {1121, 300}, {122, 130}})
             EXPECT_EQ(rn.Importo(id), atteso) << caso.Dominicale << "+" << caso.Agrario << ", campo " << id;
     }
 }

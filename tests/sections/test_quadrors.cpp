@@ -44,7 +44,12 @@ TEST_F(DbQuadroRS, SocietaNonOperativa)
         {"ricavi effettivi sopra i presunti", con(TitoliERicavi, {{1955, "3500"}, {1959, "1"}, {1965, "2"}, {1968, "3"}, {1966, "4"}, {1967, "5"}}),
          "OPERATIVA",
          {{1957, "1500"}, {1959, "0"}, {1965, "0"}, {1968, "0"}, {1966, "0"}, {1967, "0"}}},
-        {"tutto a zero: non operativa con reddito minimo 0", {}, "NON OPERATIVA", {{1952, "0"}, {1957, "0"}, {1965, "0"}, {1968, "0"}}},
+        // non-operating only when the effective revenues are lower than the presumed ones
+        {"tutto a zero: operativa", {}, "OPERATIVA", {{1952, "0"}, {1957, "0"}, {1965, "0"}, {1968, "0"}}},
+        {"ricavi effettivi pari ai presunti: operativa", con(TitoliERicavi, {{1953, "1000"}, {1954, "1000"}, {1955, "1000"}}),
+         "OPERATIVA", {{1952, "1000"}, {1957, "1000"}, {1959, "0"}, {1965, "0"}}},
+        {"ricavi effettivi di un euro sotto i presunti", con(TitoliERicavi, {{1953, "999"}, {1954, "999"}, {1955, "999"}}),
+         "NON OPERATIVA", {{1957, "999"}, {1965, "750"}}},
         {"limite 300 sopra il rettificato negativo", con(TitoliERicavi, {{1969, "1000"}, {5022, "300"}}), "NON OPERATIVA",
          {{1965, "750"}, {1968, "-250"}, {1966, "750"}, {1967, "0"}}},
         {"limite 0", con(TitoliERicavi, {{1969, "1000"}}), "NON OPERATIVA", {{1968, "0"}, {1966, "1000"}, {1967, "-250"}}},
@@ -63,8 +68,10 @@ TEST_F(DbQuadroRS, SocietaNonOperativa)
          {{1910, "100000"}, {1933, "1"}, {1914, "100000"}, {1937, "1"}, {1918, "100000"}, {1941, "1"}, {1922, "10000"}, {1945, "1"}},
          "NON OPERATIVA",
          {{1936, "3000"}, {1940, "2500"}, {1944, "2000"}, {1948, "1500"}, {1952, "9000"}, {1960, "100000"}, {1963, "10000"}, {1965, "7080"}}},
-        {"saldi", {{180, "100"}, {181, "30"}, {182, "80"}, {184, "50"}, {188, "7"}, {190, "2"}}, "NON OPERATIVA",
-         {{183, "-10"}, {187, "50"}, {191, "5"}}},
+        // a final balance is the difference when positive, otherwise zero: 100 - 300 gives 0
+        {"saldi", {{180, "100"}, {181, "30"}, {182, "80"}, {184, "50"}, {188, "7"}, {190, "2"}}, "OPERATIVA",
+         {{183, "0"}, {187, "50"}, {191, "5"}}},
+        {"saldo negativo: zero", {{180, "100"}, {181, "300"}, {184, "300"}, {185, "100"}}, "OPERATIVA", {{183, "0"}, {187, "200"}}},
     };
     for (const auto &caso : casi) {
         TModuloSuMaschera<TQuadroRS> rs(QuadroRS);

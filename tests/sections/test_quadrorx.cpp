@@ -50,7 +50,7 @@ TEST_F(DbQuadroRX, TettiResiduiESoglie)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
-// The take-over: RX1, RX2 and RX16 debts and the RX1 credit cleared; RX5 from RM lines 20 and 21,
+// The take-over: without RT, RX1, RX2 and RX16 debts and the RX1 credit at 0; RX5 from RM lines 20 and 21,
 // RX12 from RQ (every element), RX21 from CP; a RQ total not above 0 clears RX9's debt; the debts
 // an earlier version took over into RX3 and RX6 cleared.
 TEST_F(DbQuadroRX, RipresaDaRMRQeCP)
@@ -86,6 +86,36 @@ TEST_F(DbQuadroRX, RipresaDaRMRQeCP)
         EXPECT_EQ(rx.Importo(226), 60) << caso.Nome;
         for (int id : {113, 127, 175})
             EXPECT_EQ(rx.Importo(id), 0) << caso.Nome << " campo " << id;
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The substitute taxes of RT reach the form's lines: RX1 the tax due of sections I and II (RT64 and
+// RT74, over RT's elements), less the greater credits section DI states for tax code 1130, as a debt or
+// a credit; RX2 the tax due of section V (RT90). An sas with a capital gain taxed 2600 pays it.
+TEST_F(DbQuadroRX, RipresaDaRT)
+{
+    const struct {
+        const char *Nome;
+        int CreditoDI;
+        int Debito1, Credito1;
+    } casi[] = {
+        {"senza DI", 0, 2700, 0},
+        {"DI 1130 sotto l'imposta", 700, 2000, 0},
+        {"DI 1130 oltre l'imposta: credito", 3000, 0, 300},
+    };
+    for (const auto &caso : casi) {
+        for (int q : {QuadroRT, QuadroDI})
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(q)));
+        Semina(QuadroRT, {{"rt_182", 2000}, {"rt_188", 600}, {"rt_198", 300}}, 1);
+        Semina(QuadroRT, {{"rt_182", 100}}, 2);
+        Semina(QuadroDI, {{"di001001", QStringLiteral("1130")}, {"di001004", caso.CreditoDI}}, 1);
+        Semina(QuadroDI, {{"di001001", QStringLiteral("1100")}, {"di001004", 5000}}, 2);  // another tax code: not this line
+        TModuloSuMaschera<TQuadroRX> rx(QuadroRX);
+        rx.Ricalcola();
+        EXPECT_EQ(rx.Importo(103), caso.Debito1) << caso.Nome;
+        EXPECT_EQ(rx.Importo(104), caso.Credito1) << caso.Nome;
+        EXPECT_EQ(rx.Importo(108), 300) << caso.Nome;
     }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -15,6 +15,8 @@
 
 #include <QDir>
 
+#include <tuple>
+
 namespace {
 
 void Scrivi(const QString &percorso, const QByteArray &dati)
@@ -64,16 +66,16 @@ TEST(SelezioneModelli, StringaNellOrdineDellaStampa)
         const char *Atteso;
     };
     const TCaso casi[] = {
-        {"aperta", [] {}, "FR#RA#RB#RP#RN#RX#RV#RO#RE#RH#RL#RM#RF#CP#RG#RD#RS#RQ#DI#RU#**#"},
+        {"aperta", [] {}, "FR#RA#RB#RP#RN#RX#RV#RO#RE#RH#RL#RM#RT#RF#CP#RG#RD#RS#RQ#TR#DI#RU#**#"},
         {"seleziona tutti", [&] { form.SelezionaTutti(); },
          "FR#RA#RB#RP#RN#RX#RV#RO#RE#RH#RL#RM#RT#RW#RF#CP#RG#RD#RS#RQ#TR#DI#RU#IV#AC#**#"},
         {"deseleziona tutti", [&] { form.DeselezionaTutti(); }, ""},
         {"riepilogo e AC", [&] { form.Spunta(QStringLiteral("**"), true); form.Spunta(QStringLiteral("AC"), true); }, "AC#**#"},
-        // a disabled or hidden box cannot be ticked by the user
+        // a disabled or hidden box cannot be ticked by the user; RT and TR are sections as the others
         {"RT, FC e RJ", [&] { form.Spunta(QStringLiteral("RT"), true); form.Spunta(QStringLiteral("FC"), true);
-                              form.Spunta(QStringLiteral("RJ"), true); }, "AC#**#"},
+                              form.Spunta(QStringLiteral("RJ"), true); }, "RT#AC#**#"},
         {"RW prima di RF", [&] { form.Spunta(QStringLiteral("RF"), true); form.Spunta(QStringLiteral("RW"), true);
-                                 form.Spunta(QStringLiteral("FR"), true); }, "FR#RW#RF#AC#**#"},
+                                 form.Spunta(QStringLiteral("FR"), true); }, "FR#RT#RW#RF#AC#**#"},
     };
     for (const TCaso &c : casi) {
         c.Azione();
@@ -127,24 +129,27 @@ protected:
     int finestreStampa = 0;
 };
 
-// Three modules of the detail records give three RA pages in module order, the fourth (without
-// RA values) is dropped; nothing selected makes no document.
-TEST_F(DbStampaModelli, UnaPaginaPerModulo)
+// Only the pages of a section that carry data are printed, and the pages of the document are
+// numbered: RA runs over several pages; module 1 has values on its first and last page, module 2
+// only on its last, module 3 on its first; a module without RA values (the fourth) prints nothing.
+// Nothing selected makes no document.
+TEST_F(DbStampaModelli, SoloLePagineConDati)
 {
     const TPrgConfCurrDich d{CfSocieta, CfSocieta + QStringLiteral("_1"), {}, {}, 0, {}};
     Scrivi(ambiente.Percorso(d.CodFiscEsteso + QStringLiteral(".C")),
-           "1|RA001001             100|\n2|RA001001             200|\n3|RA001001             300|\n4|RB001001             400|\n");
+           "1|RA001001             100|\n1|RA026001             111|\n2|RA026001             222|\n3|RA001001             300|\n"
+           "4|RB001001             400|\n");
     struct TCaso {
         const char *Selezione;
-        int Pagine;
+        int Moduli, Pagine;
     };
-    for (const TCaso c : {TCaso{"RA#", 3}, TCaso{"", 0}, TCaso{"RJ#FC#", 0}}) {
+    for (const TCaso c : {TCaso{"RA#", 3, 4}, TCaso{"", 0, 0}, TCaso{"RJ#FC#", 0, 0}}) {
         SCOPED_TRACE(c.Selezione);
         InizioPdfTotale();
         QString nome;
         FastInizializzaPdf(d.CodFiscEsteso, QStringLiteral("KQW"), d.CodFiscEsteso, QStringLiteral("2025"), false, 0, nome);
         QFile::remove(nome);
-        EXPECT_EQ(StampaPagineDichiarazione(d, QLatin1String(c.Selezione), nome), c.Pagine);
+        EXPECT_EQ(StampaPagineDichiarazione(d, QLatin1String(c.Selezione), nome), c.Moduli);
         FastGeneraMostraPdf(nome, QString());
         DonePdfTotale(false);
         if (c.Pagine == 0) {
@@ -152,18 +157,28 @@ TEST_F(DbStampaModelli, UnaPaginaPerModulo)
             continue;
         }
         EXPECT_EQ(ControlloQpdf(nome), QString());
-        // Each module is one copy of the template (the stand-in of RA runs over several pages).
-        const int perModulo = PaginePdf(PrgConf.Dirs.Temp + QStringLiteral("kqw-2025-ra.pdf"));
-        ASSERT_GE(perModulo, 1);
-        ASSERT_EQ(PaginePdf(nome), c.Pagine * perModulo);
+        // The template of RA runs over several pages: the first and the last hold the values above.
+        ASSERT_GE(PaginePdf(PrgConf.Dirs.Temp + QStringLiteral("kqw-2025-ra.pdf")), 3);
+        ASSERT_EQ(PaginePdf(nome), c.Pagine);
         const QList<TParolaPdf> parole = ParolePdf(nome);
-        const QList<QRectF> importo = Riquadri(QStringLiteral("KQW-2025-ra"), QStringLiteral("RA001001"));
+        const QList<QRectF> primo = Riquadri(QStringLiteral("KQW-2025-ra"), QStringLiteral("RA001001"));
+        const QList<QRectF> ultimo = Riquadri(QStringLiteral("KQW-2025-ra"), QStringLiteral("RA026001"));
         const QList<QRectF> modulo = Riquadri(QStringLiteral("KQW-2025-ra"), QStringLiteral("NMOD"));
-        for (int m = 1; m <= 3; ++m) {
-            const int prima = 1 + (m - 1) * perModulo;
-            EXPECT_TRUE(InUnRiquadro(parole, QString::number(100 * m), importo, prima)) << m;
-            for (int p = prima; p < prima + perModulo; ++p)
-                EXPECT_TRUE(InUnRiquadro(parole, QStringLiteral("0%1").arg(m), modulo, p)) << p;
+        // page -> the module it belongs to and the value it shows
+        const QList<std::tuple<int, QString, QList<QRectF>>> attese = {
+            {1, QStringLiteral("100"), primo}, {1, QStringLiteral("111"), ultimo}, {2, QStringLiteral("222"), ultimo},
+            {3, QStringLiteral("300"), primo}};
+        for (int p = 1; p <= c.Pagine; ++p) {
+            SCOPED_TRACE(p);
+            const auto &[m, valore, riquadri] = attese[p - 1];
+            EXPECT_TRUE(InUnRiquadro(parole, valore, riquadri, p));
+            EXPECT_TRUE(InUnRiquadro(parole, QStringLiteral("0%1").arg(m), modulo, p));
+            // the number of the page in the document at its foot, on the right
+            QStringList piede;
+            for (const TParolaPdf &w : parole)
+                if (w.Pagina == p && w.Box.top() > 815 && w.Box.left() > 300)
+                    piede << w.Testo;
+            EXPECT_EQ(piede.join(u' '), QStringLiteral("Pagina %1 di %2").arg(p).arg(c.Pagine));
         }
         EXPECT_TRUE(TrovaParola(parole, QStringLiteral("400")).isEmpty());
     }
@@ -250,6 +265,8 @@ TEST_F(DbStampaModelli, DichiarazioneCompletaStampata)
     EXPECT_TRUE(TrovaParola(parole, QStringLiteral("Conforme")).isEmpty());
     EXPECT_TRUE(TrovaParola(parole, QStringLiteral("conforme")).isEmpty());
     EXPECT_EQ(NomiCampiPdf(nome), QStringList());
+    // The copy kept on file carries every font it is drawn with: the templates' and the values'.
+    EXPECT_EQ(CaratteriNonIncorporati(nome), QStringList());
 
     // Every detail line the writer left, formatted as its layout says, inside the box of its code.
     QFile c(ambiente.Percorso(CfSocieta + QStringLiteral(".C")));

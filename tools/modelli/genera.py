@@ -393,7 +393,7 @@ def leggi_copertina(sorgente, defs, fonti):
     mancanti = [c for c in defs.campi_maschera.get(maschera, []) if c not in posti and c not in nascosti]
     if mancanti:
         sys.exit(f"{sorgente.name}: campi della maschera senza casella: {' '.join(mancanti)}")
-    impaginazione = Impaginazione(titolo, testa, nota, numera=True)
+    impaginazione = Impaginazione(titolo, testa, nota)
     impaginazione.aggiungi(elementi)
     return modello, impaginazione.fine()
 

@@ -129,8 +129,8 @@ class Impaginazione:
     width), drawn at the top right of every page; prima_nota: a line under the title of the first
     page only."""
 
-    def __init__(self, titolo, caselle_testa, prima_nota=None, numera=True):
-        self.titolo, self.caselle_testa, self.prima_nota, self.numera = titolo, caselle_testa, prima_nota, numera
+    def __init__(self, titolo, caselle_testa, prima_nota=None):
+        self.titolo, self.caselle_testa, self.prima_nota = titolo, caselle_testa, prima_nota
         self.pagine = []
         self.y = 0.0
 
@@ -249,11 +249,7 @@ class Impaginazione:
         self.y += altezza + 7
 
     def fine(self):
-        """The pages, numbered "pagina n di m" at the top right when there are more than one."""
-        if self.numera and len(self.pagine) > 1:
-            for n, p in enumerate(self.pagine, 1):
-                t = "pagina %d di %d" % (n, len(self.pagine))
-                p.testo(DESTRA - larghezza(t, DIM_TESTO), 56, DIM_TESTO, t, grigio=0.3)
+        """The pages (the program numbers the pages of what it prints: a page without data is left out)."""
         for p in self.pagine:
             p.campi.sort(key=lambda b: (b[2], b[1]))
         return self.pagine

@@ -6,6 +6,7 @@
 #include "database/core/sql/campi.h"
 #include "database/core/lock/locks.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/servizi/diritti.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/codicefiscale.h"
@@ -536,6 +537,10 @@ TEsitoScambio ImportaDichiaranti(const QString &Cartella, const QStringList &Cod
                                  const TImportaDichiaranti::TOpzioni &Opzioni, const TRichiestaInterruzione &Interrompi,
                                  const TProgressCallBack &Progresso)
 {
+    // the dump's rows replace the declarants' own
+    const TDirittiAmministratore diritti(QStringLiteral("Importazione dichiaranti"));
+    if (!diritti.Concessi())
+        return TEsitoScambio::Fallita;
     if (!VerificaCartellaDichiaranti(Cartella))
         return TEsitoScambio::Fallita;
     TImportaDichiaranti importa(Cartella);

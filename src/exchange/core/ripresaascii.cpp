@@ -7,6 +7,8 @@
 #include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/cartelle.h"
+#include "foundation/core/file/permessi.h"
+#include "foundation/core/servizi/diritti.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/file/operazionifile.h"
@@ -917,6 +919,10 @@ bool ModificaAscii(const QString &NomeAscii)
 
 bool ImportaFileScambio(const QString &NomeFile, const TProgressCallBack &Progresso)
 {
+    // the file's sections replace the declarants' own
+    const TDirittiAmministratore diritti(QStringLiteral("Importazione da file esterno"));
+    if (!diritti.Concessi())
+        return false;
     const QFileInfo info(NomeFile);
     if (NomeFile.isEmpty() || !info.isFile()) {
         ViewMessaggioTesto(QStringLiteral("File non trovato"), {}, tmErrore);
@@ -928,8 +934,9 @@ bool ImportaFileScambio(const QString &NomeFile, const TProgressCallBack &Progre
     }
     // a copy of what was imported, kept out of the folder's scan
     const QString log = ConSeparatore(info.absolutePath()) + QStringLiteral("log/");
-    if (QDir().mkpath(log))
-        QFile::copy(NomeFile, log + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_') + info.fileName());
+    const QString copia = log + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_') + info.fileName();
+    if (QDir().mkpath(log) && QFile::copy(NomeFile, copia))
+        RendiPrivato(copia);
     const QString base = ConSeparatore(info.absolutePath()) + info.completeBaseName() + QLatin1Char('.');
     const auto compagno = [&](const char *estensione) {
         for (const QString &e : {QString::fromLatin1(estensione), QString::fromLatin1(estensione).toUpper()})

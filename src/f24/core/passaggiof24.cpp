@@ -34,6 +34,7 @@ constexpr int TipoImpostaConRegione = 99;
 // amount the user carries into the form's line is not passed twice.
 const QList<TRigoRXF24> RighiRX = {
     {1, "RX01 Imposta sostitutiva di cui al quadro RT - sez. I, II e VI - 1100", 14, true, false, "1100"},
+    {2, "RX02 Imposte sostitutive di cui al quadro RT - sez. V - 1715", 15, false, false, "1715"},
     {5, "RX05 Imposte sostitutive di cui al quadro RM - sez. V e VI - 1242", 20, true, false, "1242"},
     {0, "RX04 Imposte sostitutive di cui al quadro RM - sez. VII - 1245", 21, false, true, ""},
     {7, "RX07 Imposte sostitutive di cui al quadro RQ - sez. I - 2728", 17, true, false, ""},

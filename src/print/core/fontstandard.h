@@ -1,7 +1,8 @@
 #pragma once
 // The standard PDF fonts the forms use (numbered as the print routines number them: 0 Courier,
-// 1 Courier Bold, 4 Helvetica), with their metrics, so text can be measured and placed without
-// embedding any font. Text is written in the Windows-1252 (WinAnsi) encoding.
+// 1 Courier Bold, 4 Helvetica), with their metrics, so text can be measured and placed before any
+// font is read. Text is written in the Windows-1252 (WinAnsi) encoding; the documents written
+// embed free fonts of the same metrics in their place (print/qpdf/caratteriincorporati.h).
 
 #include <QByteArray>
 #include <QString>

@@ -25,6 +25,7 @@ public:
     virtual int SelectPage(int Pagina) = 0;
     virtual int SelectedPage() const = 0;
     virtual int NewPage() = 0;
+    virtual int DeletePages(int Pagina, int Quante) = 0;
     virtual double PageWidth() const = 0;
     virtual double PageHeight() const = 0;
     virtual int SetPageDimensions(double Larghezza, double Altezza) = 0;

@@ -513,6 +513,8 @@ bool GeneraPdfDaTelematico(const QString &Chiave, const QString &Layout, const Q
         ++NumeroPagina;
         aperta = true;
         fastInitpagepdf(Template, Footer, NumeroPagina, verificata);
+        // The template's pages on which a tested value was drawn: only they are printed.
+        QList<int> conDati;
         for (const TFilpdf &v : voci) {
             QString valore;
             switch (v.TipoRecord) {
@@ -524,15 +526,19 @@ bool GeneraPdfDaTelematico(const QString &Chiave, const QString &Layout, const Q
             }
             if (valore.isEmpty())
                 continue;
-            if (v.NonTestareSeCompilato.isEmpty())
-                tenuta = true;
             if (!v.Filtro.isEmpty())
                 valore = FiltroOutput(v.Filtro, valore);
             // centred in the height of the box
-            for (const TScritturaCampo &s : FormattaCampoDPD(v, valore))
+            for (const TScritturaCampo &s : FormattaCampoDPD(v, valore)) {
                 FastScrivodatopdf(s.Campo, s.Valore, s.Spaziato, s.Allineamento, s.Dimensione, s.Adatta, 1);
+                if (v.NonTestareSeCompilato.isEmpty())
+                    for (const int p : PagineCampoPdf(s.Campo))
+                        if (!conDati.contains(p))
+                            conDati << p;
+            }
         }
-        FastDonePagePdf(NomeFile, NumeroPagina, !tenuta);
+        tenuta = !conDati.isEmpty();
+        FastDonePagePdf(NomeFile, NumeroPagina, conDati);
         aperta = false;
         if (!tenuta)
             --NumeroPagina;

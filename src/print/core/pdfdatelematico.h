@@ -2,8 +2,9 @@
 // The official pages drawn from the records the telematic writer leaves in the print target: a
 // ".DPD" layout says, field by field, where its value lies in the declaration's work files (a
 // detail line, a position of record B, or a computed value), how it is formatted and into which
-// box of the template's field map it goes. A page on which no tested field has a value is
-// dropped, and its number is taken by the next page.
+// box of the template's field map it goes. Of a template of several pages only those on which a
+// tested field draws a value are printed; a template with none is dropped, and its number is
+// taken by the next one.
 //
 // The work files live in the run's private temporary folder and are named after one key, the
 // declaration's extended code ("CF" or "CF_1"), reduced to a safe form: the writer writes them

@@ -198,6 +198,11 @@ int TQuickPDFApp::SetFormFieldChildTitle(int Indice, const QString &Titolo)
     return inoltra(&TMotorePdf::SetFormFieldChildTitle, Indice, Titolo);
 }
 
+int TQuickPDFApp::DeletePages(int Pagina, int Quante)
+{
+    return inoltra(&TMotorePdf::DeletePages, Pagina, Quante);
+}
+
 int TQuickPDFApp::FlattenFormFields()
 {
     return inoltra(&TMotorePdf::FlattenFormFields);

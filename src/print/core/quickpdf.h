@@ -2,7 +2,8 @@
 // The system's PDF object: the operations the print routines call, in the form the forms were
 // designed for (documents and pages selected by number, an origin and a unit, text boxes,
 // named file lists). Documents are read, changed and written with qpdf; text is drawn with our
-// own content-stream writer in the standard fonts (fontstandard.h), never embedded.
+// own content-stream writer in the standard fonts (fontstandard.h), and every document written
+// carries them embedded, as free fonts of the same metrics.
 // Every operation answers 0 (or an empty text) on failure and keeps the reason in UltimoErrore;
 // none raises. Page and list indexes count from 1. The work is done by the PDF module
 // (motorepdf.h), opened at the first operation: when it cannot be opened, every operation fails
@@ -48,6 +49,9 @@ public:
     int SelectedPage() const;
     // Adds a last page of the size of the selected one and selects it; answers the new count.
     int NewPage();
+    // Removes Quante pages from page Pagina on; a document keeps at least one page. Answers the
+    // pages left, 0 when refused.
+    int DeletePages(int Pagina, int Quante);
     double PageWidth() const;
     double PageHeight() const;
     int SetPageDimensions(double Larghezza, double Altezza);

@@ -29,6 +29,7 @@
 #include <QSettings>
 
 #include <memory>
+#include <optional>
 
 namespace {
 // The document in progress.
@@ -36,6 +37,7 @@ struct TDocumentoInCorso {
     std::unique_ptr<TQuickPDFApp> pdf;  // the fill object, from the first page to the end
     std::shared_ptr<TMemIniFile> mappa;  // field map of the current page (held by the maps read, never changed)
     int idPagina = 0;                    // document of the current page in the fill object
+    QList<int> finite;                   // the documents of the pages kept, in order, to be numbered and merged
     int idFont = 0;
     QString nomeFile;
     QString dichiarazione;  // the extended code of the declaration printed
@@ -148,8 +150,10 @@ void disegnaDataProtocollo(TQuickPDFApp &pdf, const QString &Dichiarazione)
         // The cover page's rows are keyed by the declaration (the extended code).
         const QString sql = QStringLiteral("select key99 from ") + GetNomeTabellaRes(3) + QStringLiteral(" where key1 = ?");
         if (TUniQuery *q = EseguiQueryValori(sql, {Dichiarazione}, false, QString(), false)) {
+            // A declaration not sent yet has no protocol: the print date, when asked for, stays.
             const QString protocollo = q->IsEmpty() ? QString() : q->Valore(QStringLiteral("key99")).toString().trimmed();
-            riga = protocollo.isEmpty() ? QString() : QStringLiteral("Protocollo Entratel: ") + protocollo;
+            if (!protocollo.isEmpty())
+                riga = QStringLiteral("Protocollo Entratel: ") + protocollo;
             ChiudiQuery(q);
         }
     }
@@ -214,6 +218,7 @@ void FastInizializzaPdf(const QString &Dichiarazione, const QString &A, const QS
         d.mappa.reset();
         d.pdf.reset();
         d.idPagina = 0;
+        d.finite.clear();
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("FastInizializzaPdf"), QStringLiteral("Nome file: ") + NomeFile);
     }
@@ -336,9 +341,24 @@ void FastScrivodatopdf(const QString &Campo, const QString &Valore, bool Spaziat
     }
 }
 
-void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, bool Scarta)
+QList<int> PagineCampoPdf(const QString &Campo)
 {
-    (void)NomeFile;
+    QList<int> pagine;
+    const TDocumentoInCorso &d = corrente();
+    if (!d.mappa || Campo.isEmpty())
+        return pagine;
+    const QStringList sezioni = d.mappa->ReadSections();
+    for (int i = 0; i < sezioni.size(); ++i)
+        if (!d.mappa->ReadString(sezioni[i], Campo).trimmed().isEmpty())
+            pagine << i + 1;
+    return pagine;
+}
+
+namespace {
+// Closes the current page: its template pages in Tenute are finished and kept for the document,
+// the others dropped; no page kept drops the whole page.
+void chiudiPagina(int NumeroPagina, const std::optional<QList<int>> &Tenute)
+{
     TDocumentoInCorso &d = corrente();
     try {
         if (!d.pdf || !d.pdf->SelectDocument(d.idPagina)) {
@@ -346,25 +366,78 @@ void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, bool Scarta)
             d.mappa.reset();
             return;
         }
-        // A page kept goes to the document's list in memory; a dropped one is not finished.
-        if (Scarta)
-            d.pdf->RemoveDocument(d.idPagina);
-        else if (!d.pdf->FlattenFormFields())
+        const int pagine = d.pdf->PageCount();
+        bool tenuta = !Tenute || std::any_of(Tenute->cbegin(), Tenute->cend(), [&](int p) { return p >= 1 && p <= pagine; });
+        // The pages without data go, from the last one, so the numbers of the others stay.
+        for (int p = pagine; tenuta && Tenute && p >= 1; --p)
+            if (!Tenute->contains(p) && !d.pdf->DeletePages(p, 1)) {
+                ViewMessaggio({QStringLiteral("La pagina %1 non è stata aggiunta al PDF: non è stato possibile togliere le sue "
+                                              "parti senza dati.").arg(NumeroPagina),
+                               QStringLiteral("Dettaglio tecnico: ") + d.pdf->UltimoErrore()},
+                              QString(), tmErrore);
+                tenuta = false;
+            }
+        // A page kept is finished and waits in memory for the document's end; a dropped one is not finished.
+        if (tenuta && !d.pdf->FlattenFormFields()) {
             ViewMessaggio({QStringLiteral("La pagina %1 non è stata aggiunta al PDF: non è stato possibile togliere i "
                                           "suoi campi modificabili.").arg(NumeroPagina),
                            QStringLiteral("Dettaglio tecnico: ") + d.pdf->UltimoErrore()},
                           QString(), tmErrore);
-        else if (!d.pdf->AddDocumentToFileList(ListaPagine, d.idPagina))
-            ViewMessaggio({QStringLiteral("La pagina %1 non è stata aggiunta al PDF.").arg(NumeroPagina),
-                           QStringLiteral("Dettaglio tecnico: ") + d.pdf->UltimoErrore()},
-                          QString(), tmErrore);
-        d.pdf->RemoveDocument(d.idPagina);
+            tenuta = false;
+        }
+        if (tenuta)
+            d.finite << d.idPagina;
+        else
+            d.pdf->RemoveDocument(d.idPagina);
         d.idPagina = 0;
         d.mappa.reset();
         mostra(3, QStringLiteral("Salvataggio della pagina: ") + QString::number(NumeroPagina));
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("FastDonePagePdf"), QStringLiteral("Pagina: ") + QString::number(NumeroPagina));
     }
+}
+
+// "Pagina n di m" at the foot of every page of the document, right of the date or protocol line,
+// then the pages go to the list to be merged.
+void numeraEAccoda(TDocumentoInCorso &d)
+{
+    int totale = 0;
+    for (const int id : std::as_const(d.finite))
+        if (d.pdf->SelectDocument(id))
+            totale += d.pdf->PageCount();
+    int numero = 0;
+    const int font = d.pdf->AddStandardFont(4);
+    for (const int id : std::as_const(d.finite)) {
+        if (!d.pdf->SelectDocument(id))
+            continue;
+        for (int p = 1; p <= d.pdf->PageCount(); ++p) {
+            ++numero;
+            if (totale < 2)
+                continue;
+            d.pdf->SelectPage(p);
+            impostaTesto(*d.pdf, font, 7);
+            d.pdf->SetTextAlign(2);
+            d.pdf->DrawText(d.pdf->PageWidth() - 30, 830, QStringLiteral("Pagina %1 di %2").arg(numero).arg(totale));
+        }
+        if (!d.pdf->AddDocumentToFileList(ListaPagine, id))
+            ViewMessaggio({QStringLiteral("La pagina %1 non è stata aggiunta al PDF.").arg(numero),
+                           QStringLiteral("Dettaglio tecnico: ") + d.pdf->UltimoErrore()},
+                          QString(), tmErrore);
+    }
+    d.finite.clear();
+}
+} // namespace
+
+void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, bool Scarta)
+{
+    (void)NomeFile;
+    chiudiPagina(NumeroPagina, Scarta ? std::optional<QList<int>>(QList<int>()) : std::nullopt);
+}
+
+void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, const QList<int> &Tenute)
+{
+    (void)NomeFile;
+    chiudiPagina(NumeroPagina, Tenute);
 }
 
 void FastGeneraMostraPdf(const QString &NomeFile, const QString &RigaDocuWare)
@@ -379,6 +452,7 @@ void FastGeneraMostraPdf(const QString &NomeFile, const QString &RigaDocuWare)
         if (QFileInfo::exists(NomeFile) && QFileInfo(NomeFile).size() == 0)
             QFile::remove(NomeFile);
         if (d.pdf) {
+            numeraEAccoda(d);
             const int pagine = d.pdf->FileListCount(ListaPagine);
             QFile::remove(NomeFile);
             if (pagine > 0 && !d.pdf->MergeFileListFast(ListaPagine, NomeFile)) {

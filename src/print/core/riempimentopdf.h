@@ -1,13 +1,15 @@
 #pragma once
 // The fill pipeline of every printed form: a template page is loaded, each value drawn inside the
 // box its field map gives, each page saved as a page file, and at the end the page files merged
-// into one PDF per document, decorated with the vertical footer, the print date or protocol line
-// and, on unverified declarations, the "Dichiarazione non verificata" watermark.
+// into one PDF per document, decorated with the vertical footer, the print date or protocol line,
+// the page number ("Pagina n di m", on a document of more than one page) and, on unverified
+// declarations, the "Dichiarazione non verificata" watermark.
 //
 // One document is in progress for the whole program. Calling order: FastInizializzaPdf; for each
 // page fastInitpagepdf, FastScrivodatopdf*, FastDonePagePdf; last FastGeneraMostraPdf. A batch is
 // collected between InizioPdfTotale and DonePdfTotale: its documents are listed, not opened.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,11 @@ void fastInitpagepdf(const QString &Template, const QString &Footer, int NumeroP
 void FastScrivodatopdf(const QString &Campo, const QString &Valore, bool Spaziato = false, quint8 Allineamento = 0,
                        int Dimensione = 10, bool Adatta = false, quint8 Opzioni = 0);
 void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, bool Scarta);
+// As FastDonePagePdf keeping only the template's pages in Tenute (from 1), in their order: the
+// pages that carry data. None of them kept drops the page as Scarta does.
+void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, const QList<int> &Tenute);
+// The pages of the current template (from 1) on which its field map places the field.
+QList<int> PagineCampoPdf(const QString &Campo);
 void FastGeneraMostraPdf(const QString &NomeFile, const QString &RigaDocuWare);
 
 // Draws the value at every place the field map gives for the field (section i is page i).

@@ -1,5 +1,6 @@
 #include "print/core/riepilogorate.h"
 
+#include "app/core/dichiarante/statoquadri.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/queryaperta.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
@@ -136,7 +137,9 @@ int StampaRiepilogoRate(const TPrgConfCurrDich &Dichiarazione, int NumeroPagina)
     try {
         QString footer;
         GetElaboratoDa(true, footer);
-        fastInitpagepdf(QLatin1String(TemplateRiepilogo), footer, NumeroPagina, true);
+        // The instalments of a declaration not yet verified may still change: the page says so, as
+        // the others of the document do.
+        fastInitpagepdf(QLatin1String(TemplateRiepilogo), footer, NumeroPagina, IsDichiarazioneVerificata(chiave));
         aperta = true;
         // Centred in the height of its box; a value wider than its box is shrunk into it.
         const auto scrivi = [](const QString &Campo, const QString &Valore, quint8 Allineamento, int Dimensione = 10) {

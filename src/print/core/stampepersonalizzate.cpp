@@ -269,7 +269,7 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
     static const lxw_color_t fondi[2] = {0xEAF1FB, 0xF7F7F7};
 
     for (int c = 0; c < Griglia.Colonne(); ++c) {
-        Xlsx().worksheet_write_string(foglio, 0, lxw_col_t(c), TestoSenzaFormula(Griglia.Intestazioni[c]).toUtf8().constData(),
+        Xlsx().worksheet_write_string(foglio, 0, lxw_col_t(c), Griglia.Intestazioni[c].toUtf8().constData(),
                                formato(true, -1, 0, nullptr));
         Xlsx().worksheet_set_column(foglio, lxw_col_t(c), lxw_col_t(c), LarghezzaColonna(Griglia, c), nullptr);
     }
@@ -296,7 +296,7 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
                 Xlsx().worksheet_write_datetime(foglio, x, y, &data,
                                          formato(cella.Grassetto, allineamento, int(fondo), "dd/mm/yyyy"));
             } else if (!cella.Testo.isEmpty()) {
-                Xlsx().worksheet_write_string(foglio, x, y, TestoSenzaFormula(cella.Testo).toUtf8().constData(),
+                Xlsx().worksheet_write_string(foglio, x, y, cella.Testo.toUtf8().constData(),
                                        formato(cella.Grassetto, allineamento, int(fondo), nullptr));
             } else {
                 Xlsx().worksheet_write_blank(foglio, x, y, formato(false, -1, int(fondo), nullptr));

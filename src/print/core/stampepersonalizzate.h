@@ -52,9 +52,9 @@ struct TCellaGriglia {
     QDate Data;       // a date's value, written as a date into worksheets
 };
 
-/// A text as a file read by a spreadsheet may hold it: one that a spreadsheet would take for a
+/// A text as a CSV file read by a spreadsheet may hold it: one that a spreadsheet would take for a
 /// formula ("=", "+", "-", "@", a tab or a carriage return first, and not a plain number) gets a
-/// "'" in front, so it stays text.
+/// "'" in front, so it stays text. A worksheet needs none: its text cells are never evaluated.
 QString TestoSenzaFormula(const QString &Testo);
 using TRigaGriglia = QList<TCellaGriglia>;
 
@@ -81,8 +81,8 @@ using TAvanzamentoEsportazione = std::function<bool(int Riga, int Totale)>;
 
 /// The grid as a worksheet (.xlsx, amounts as numbers, dates as dates, captions bold, rows shaded in
 /// turn), CSV (";" separated, UTF-8) or HTML table; false with the reason in Errore. A worksheet
-/// stopped by Avanzamento or that fails leaves no file. Worksheet and CSV texts go through
-/// TestoSenzaFormula.
+/// stopped by Avanzamento or that fails leaves no file. A worksheet writes every text as a text cell,
+/// as it is; CSV texts go through TestoSenzaFormula.
 bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore,
                         const TAvanzamentoEsportazione &Avanzamento = {});
 bool EsportaGrigliaCsv(const TGrigliaStampa &Griglia, const QString &NomeFile, QString &Errore);

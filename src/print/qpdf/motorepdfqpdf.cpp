@@ -1,5 +1,7 @@
 #include "print/qpdf/motorepdfqpdf.h"
 
+#include "print/qpdf/caratteriincorporati.h"
+
 #include "foundation/core/valori/testi.h"
 #include "foundation/core/valori/traslitterazione.h"
 #include "print/core/fontstandard.h"
@@ -122,6 +124,8 @@ QPDFObjectHandle paginaVuota(QPDF &pdf, double larghezza, double altezza)
 // file it was read from, and a failed write leaves the old file as it was.
 bool scriviPdf(QPDF &pdf, const QString &nomeFile, QString &errore)
 {
+    // A document kept on file reads the same everywhere: its fonts go with it.
+    IncorporaCaratteri(pdf);
     QPDFWriter scrittore(pdf);
     scrittore.setOutputMemory();
     scrittore.write();
@@ -365,6 +369,39 @@ int TMotorePdfQpdf::NewPage()
     } catch (const std::exception &e) {
         return fallito(QString::fromLocal8Bit(e.what()));
     }
+}
+
+int TMotorePdfQpdf::DeletePages(int Pagina, int Quante)
+{
+    TDocumento *d = documento();
+    if (!d)
+        return fallito(QStringLiteral("Nessun documento selezionato"));
+    const int totale = PageCount();
+    if (Pagina < 1 || Quante < 1 || Pagina + Quante - 1 > totale || Quante >= totale)
+        return fallito(QStringLiteral("Pagine da eliminare non valide: %1 da %2 di %3").arg(Quante).arg(Pagina).arg(totale));
+    try {
+        // What was drawn goes into its page first: the pages after the cut take other numbers.
+        scriviContenutiInSospeso(*d);
+        const auto tutte = pagine(*d->pdf);
+        QPDFPageDocumentHelper documento(*d->pdf);
+        for (int p = Pagina + Quante - 1; p >= Pagina; --p)
+            documento.removePage(tutte[size_t(p - 1)]);
+        std::set<int> avvolte;
+        for (const int p : d->avvolte)
+            if (p < Pagina)
+                avvolte.insert(p);
+            else if (p >= Pagina + Quante)
+                avvolte.insert(p - Quante);
+        d->avvolte = std::move(avvolte);
+        d->campi.clear();
+        d->campiLetti = false;
+    } catch (const std::exception &e) {
+        return fallito(QString::fromLocal8Bit(e.what()));
+    }
+    const int rimaste = PageCount();
+    if (m_pagina > rimaste)
+        m_pagina = rimaste;
+    return rimaste;
 }
 
 double TMotorePdfQpdf::PageWidth() const

@@ -41,6 +41,9 @@ public:
     int SelectedPage() const override { return m_pagina; }
     // Adds a last page of the size of the selected one and selects it; answers the new count.
     int NewPage() override;
+    // Removes Quante pages from page Pagina on; a document keeps at least one page. Answers the
+    // pages left, 0 when refused.
+    int DeletePages(int Pagina, int Quante) override;
     double PageWidth() const override;
     double PageHeight() const override;
     int SetPageDimensions(double Larghezza, double Altezza) override;

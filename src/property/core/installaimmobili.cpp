@@ -14,7 +14,8 @@ void InstallaImmobili()
                                 TImpTer terreni;
                                 terreni.Run(Dichiarazione);
                                 const TTotaliImpTer &t = terreni.Totali();
-                                return TTotaliTerreni{t.DominicaleIAP, t.AgrarioIAP, t.DominicaleNonSoggetto};
+                                return TTotaliTerreni{t.DominicaleIAP, t.AgrarioIAP, t.DominicaleNonSoggetto,
+                                                      t.Dominicale,    t.Agrario,    t.AgrarioNonSoggetto};
                             },
                             [](const QString &Dichiarazione) {
                                 TImpFab fabbricati;

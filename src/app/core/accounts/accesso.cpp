@@ -17,6 +17,7 @@
 namespace {
 
 QString utenteConnesso;
+QDateTime ultimoUso;  // of the logged-in account's rights, UTC
 std::function<QDateTime()> orologio;
 
 // The failed attempts live in the archive, one row per account: a restart or another workstation
@@ -69,17 +70,26 @@ bool creaTabellaServizio()
 
 QString UtenteConnesso()
 {
+    // a login left unused for its minutes (or from a clock that went back) is over
+    const qint64 trascorsi = ultimoUso.isValid() ? ultimoUso.secsTo(adesso()) : -1;
+    if (trascorsi < 0 || trascorsi > qint64(MinutiAccessoInattivo) * 60)
+        utenteConnesso.clear();
     return utenteConnesso;
 }
 
 void ImpostaUtenteConnesso(const QString &Nome)
 {
     utenteConnesso = Nome.trimmed();
+    ultimoUso = adesso();
 }
 
 bool IsUtenteAmministratore()
 {
-    return !utenteConnesso.isEmpty() && GetTipoAccount(utenteConnesso) == taAmministratore;
+    const QString nome = UtenteConnesso();
+    if (nome.isEmpty() || GetTipoAccount(nome) != taAmministratore)
+        return false;
+    ultimoUso = adesso();
+    return true;
 }
 
 int AttesaTentativoAccesso(const QString &Chiave)

@@ -2,8 +2,9 @@
 // Who is logged in, the slowing down of failed attempts and the service code of the installation.
 //
 // The program starts without a login: an account logs in through the login window (the accounts
-// manager, or a command that needs an administrator) and stays the logged-in account of this
-// run, in memory only.
+// manager, or a command that needs an administrator) and stays the logged-in account, in memory
+// only, until a command that deletes or overwrites data ends (RilasciaDirittiAmministratore) or
+// for MinutiAccessoInattivo minutes without a use of its rights.
 //
 // The service code opens the accounts manager without an account (a forgotten administrator
 // password). It is no rule built into the program: each installation makes its own random code
@@ -16,10 +17,12 @@
 #include <functional>
 
 // --- logged-in account
+inline constexpr int MinutiAccessoInattivo = 5;
+// The logged-in account, empty when none (or when its minutes passed unused).
 QString UtenteConnesso();
 void ImpostaUtenteConnesso(const QString &Nome);
 // True when the logged-in account exists and is an administrator; false while nobody logged in
-// or no account exists. The technician commands ask this.
+// or no account exists. The technician commands ask this; a true answer restarts the minutes.
 bool IsUtenteAmministratore();
 
 // --- failed attempts, per account name (or service code): the first three cost nothing, then

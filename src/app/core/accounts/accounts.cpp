@@ -367,6 +367,26 @@ bool IsAccountScaduto(const QString &Nome)
     return scadenza.isValid() && scadenza <= QDate::currentDate();
 }
 
+bool IsPasswordScaduta(const QString &Nome)
+{
+    TAccountData d;
+    if (Nome.isEmpty() || !LeggiAccount(Nome, d) || d.NomeAccount.isEmpty() || d.DisabilitaScadenzaPassword != 0)
+        return false;
+    const QDate scadenza = DataAccount(d.DataScadenzaPassword);
+    return scadenza.isValid() && scadenza <= QDate::currentDate();
+}
+
+bool CambiaPasswordAccount(const QString &Nome, const QString &Nuova, const QDate &Scadenza)
+{
+    TAccountData d;
+    if (Nuova.isEmpty() || !LeggiAccount(Nome, d) || d.NomeAccount.isEmpty())
+        return false;
+    d.Password = Nuova;
+    if (d.DisabilitaScadenzaPassword == 0)
+        d.DataScadenzaPassword = Scadenza.toString(QStringLiteral("dd/MM/yyyy"));
+    return SalvaAccount(d);
+}
+
 QString HashPassword(const QString &Password)
 {
     if (sodium_init() < 0)

@@ -66,6 +66,12 @@ std::optional<QStringList> GetListaAccounts();
 // True when a standard account has an expiry date that is today or past: it may no longer log
 // in. Administrators never expire; a standard account without a date does not expire.
 bool IsAccountScaduto(const QString &Nome);
+// True when the account's password has an expiry date (not disabled) that is today or past: the
+// login asks for a new one before it lets the account in.
+bool IsPasswordScaduta(const QString &Nome);
+// Stores the new password of the account and, unless its expiry is disabled, Scadenza as the
+// password's new expiry date.
+bool CambiaPasswordAccount(const QString &Nome, const QString &Nuova, const QDate &Scadenza);
 
 // --- password hashes (also used by the service code)
 // The Argon2id text of the upper-cased password ("$argon2id$..."); empty on failure.

@@ -5,8 +5,11 @@
 #include "app/core/accounts/loginaccount.h"
 #include "app/core/accounts/schedaaccount.h"
 #include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
+#include "foundation/core/servizi/diritti.h"
 #include "foundation/core/configurazione/prgconf.h"
 
 namespace {
@@ -149,6 +152,49 @@ bool RichiediDirittiAmministratore()
         return false;
     }
     return true;
+}
+
+bool RichiediDirittiAmministratore(const QString &Comando)
+{
+    // A table that cannot be read must not pass for one without administrators.
+    const int amministratori =
+        VerificaTabellaAccounts()
+            ? EseguiSQLCount(NomeTabellaAccounts, QStringLiteral("tipoaccount"),
+                             QStringLiteral("tipoaccount = ") + QString::number(taAmministratore), -1)
+                  .toInt()
+            : -1;
+    if (amministratori < 0) {
+        ViewMessaggioDettaglioTecnico({QStringLiteral("Impossibile verificare i diritti dell'utente:"),
+                                       QStringLiteral("l'operazione \"") + Comando + QStringLiteral("\" non è stata eseguita.")},
+                                      {QStringLiteral("Nome tabella: ") + NomeTabellaAccounts});
+        return false;
+    }
+    if (amministratori == 0 || IsUtenteAmministratore())
+        return true;
+    QString nome;
+    ViewAccountLoginForm(UtenteConnesso().isEmpty() ? PrgConf.Impostazioni.ApplicazioneUtente.NomeAccount : UtenteConnesso(),
+                         false, nome);
+    if (nome.isEmpty())
+        return false;
+    if (GetTipoAccount(nome) != taAmministratore) {
+        ImpostaUtenteConnesso(QString());
+        ViewMessaggio({QStringLiteral("Per questa operazione è necessario avere i diritti di amministratore"),
+                       QStringLiteral("Operazione: ") + Comando},
+                      QString(), tmInformazione);
+        return false;
+    }
+    return true;
+}
+
+void RilasciaDirittiAmministratore()
+{
+    ImpostaUtenteConnesso(QString());
+}
+
+void InstallaDirittiAmministratore()
+{
+    ImpostaServiziDiritti({[](const QString &Comando) { return RichiediDirittiAmministratore(Comando); },
+                           [] { RilasciaDirittiAmministratore(); }});
 }
 
 // --- the manager's list

@@ -37,8 +37,17 @@ bool CheckServiceCode();
 // The "Validazione" window; Codice is what its group box shows after "Codice identificativo".
 void ViewImpPasswordForm(const QString &Codice, QString &Risposta);
 // True when the logged-in account is an administrator, else after an administrator logs in
-// through the login window; false (with the message when someone else logged in) otherwise.
+// through the login window; false (with the message when someone else logged in) otherwise, and
+// false without accounts: the technician tools are off until an administrator exists.
 bool RichiediDirittiAmministratore();
+// The right for a command that deletes or overwrites data (see foundation/core/servizi/diritti.h):
+// true without accounts (no administrator exists); with them, as above, the message naming
+// Comando. An accounts table that cannot be read refuses, with a message.
+bool RichiediDirittiAmministratore(const QString &Comando);
+// The command ended: the logged-in account's rights are dropped.
+void RilasciaDirittiAmministratore();
+// Installs the two routines above as the program's check of destructive commands.
+void InstallaDirittiAmministratore();
 
 // One line of the manager's list.
 struct TRigaAccount {

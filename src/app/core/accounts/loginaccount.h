@@ -23,7 +23,8 @@ public:
     // False while the name is that of an expired account (the box is then emptied).
     bool PasswordAbilitata() const { return m_passwordAbilitata; }
 
-    // "Conferma": true when the account logged in (it becomes the logged-in account of the run);
+    // "Conferma": true when the account logged in (it becomes the logged-in account); an expired
+    // password is first replaced by a new one (asked twice, stored with a new expiry date);
     // otherwise a message was shown and Focus names the box to correct.
     bool Conferma(const QString &Password);
     TCampo Focus() const { return m_focus; }
@@ -37,6 +38,8 @@ public:
 
 private:
     bool rifiuta(const QString &Messaggio, TCampo Campo);
+    // The expired password replaced by a new one, asked twice; false (told) when it was not.
+    bool rinnovaPassword(const QString &Nome, const QString &Vecchia);
 
     QString m_nome;
     QStringList m_nomi;

@@ -7,6 +7,7 @@
 #include "app/core/avvio/shellavvio.h"
 #include "database/core/connessione/unidb.h"
 #include "database/core/filestore/filestore.h"
+#include "foundation/core/file/permessi.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -132,6 +133,7 @@ void backupIniziale()
 
 bool initPassi()
 {
+    ImpostaPermessiPrivati();
     // 1-2
     PulisciPrgConf();
     QRandomGenerator::global()->generate();

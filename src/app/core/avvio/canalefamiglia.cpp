@@ -1,6 +1,8 @@
 #include "app/core/avvio/canalefamiglia.h"
 
 #include "foundation/core/configurazione/infosistema.h"
+#include "foundation/core/file/permessi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,12 +47,19 @@ TCanaleFamiglia::~TCanaleFamiglia()
 
 QString TCanaleFamiglia::CartellaSocket()
 {
-    // The runtime folder is private to the user (0700); without it, a private folder of our own.
+    QString errore;
+    return CartellaSocket(errore);
+}
+
+QString TCanaleFamiglia::CartellaSocket(QString &Errore)
+{
+    // The runtime folder is private to the user (0700); without it, a private folder of our own in
+    // the temporary folder, which anybody may have made first: one of another owner is refused.
     QString cartella = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (cartella.isEmpty())
         cartella = QDir::tempPath() + QStringLiteral("/marendil-") + QString::number(getuid());
-    QDir().mkpath(cartella);
-    QFile::setPermissions(cartella, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!CreaCartellaPrivata(cartella, Errore))
+        return {};
     return cartella;
 }
 
@@ -84,7 +93,16 @@ void TCanaleFamiglia::leggi(QLocalServer *server)
 
 bool TCanaleFamiglia::AcquisisciCopiaUnica(const QString &sigla)
 {
-    const QString base = CartellaSocket() + QStringLiteral("/redditi-") + sigla;
+    QString errore;
+    const QString cartella = CartellaSocket(errore);
+    if (cartella.isEmpty()) {
+        // Without a private folder there is no channel: the program runs, unlinked, and says so.
+        ViewMessaggioDettaglioTecnico({QStringLiteral("Il collegamento con gli altri programmi della famiglia non è disponibile:"),
+                                       QStringLiteral("un'altra copia del programma già aperta non verrà rilevata.")},
+                                      {errore}, QString(), tmAttenzione);
+        return true;
+    }
+    const QString base = cartella + QStringLiteral("/redditi-") + sigla;
     if (m_lock < 0)
         m_lock = ::open(QFile::encodeName(base + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     // a copy that is closing may still hold it for a moment
@@ -106,21 +124,21 @@ bool TCanaleFamiglia::AcquisisciCopiaUnica(const QString &sigla)
 
 bool TCanaleFamiglia::AscoltaProcesso()
 {
-    return ascolta(m_serverProcesso,
-                   CartellaSocket() + QStringLiteral("/marendil-") + QString::number(QCoreApplication::applicationPid()) +
-                       QStringLiteral(".sock"));
+    const QString cartella = CartellaSocket();
+    return !cartella.isEmpty() &&
+           ascolta(m_serverProcesso, cartella + QStringLiteral("/marendil-") +
+                                         QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".sock"));
 }
 
 bool TCanaleFamiglia::InviaAProcesso(quint32 pid, const QString &richiesta)
 {
-    if (pid == 0)
-        return false;
-    return invia(CartellaSocket() + QStringLiteral("/marendil-") + QString::number(pid) + QStringLiteral(".sock"),
-                 richiesta.toUtf8());
+    const QString cartella = pid == 0 ? QString() : CartellaSocket();
+    return !cartella.isEmpty() &&
+           invia(cartella + QStringLiteral("/marendil-") + QString::number(pid) + QStringLiteral(".sock"), richiesta.toUtf8());
 }
 
 bool TCanaleFamiglia::ChiediPrimoPiano(const QString &sigla)
 {
-    return !sigla.isEmpty() && invia(CartellaSocket() + QStringLiteral("/redditi-") + sigla + QStringLiteral(".sock"),
-                                     richiestaPrimoPiano);
+    const QString cartella = sigla.isEmpty() ? QString() : CartellaSocket();
+    return !cartella.isEmpty() && invia(cartella + QStringLiteral("/redditi-") + sigla + QStringLiteral(".sock"), richiestaPrimoPiano);
 }

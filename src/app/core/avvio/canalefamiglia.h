@@ -30,7 +30,10 @@ public:
     std::function<void()> OnPrimoPiano;
     std::function<void()> OnMinimizza;
 
+    // The user's private folder of the sockets: the runtime folder, else "<temp>/marendil-<uid>",
+    // made 0700; empty, with the reason in Errore, when it is another user's or cannot be private.
     static QString CartellaSocket();
+    static QString CartellaSocket(QString &Errore);
 
 private:
     bool ascolta(QLocalServer *&server, const QString &percorso);

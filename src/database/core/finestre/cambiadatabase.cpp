@@ -10,6 +10,7 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelleavvio.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/servizi/diritti.h"
 #include "foundation/core/servizi/eventi.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -248,6 +249,9 @@ void TCambiaDatabaseForm::Elimina()
         informa({QStringLiteral("Impossibile eliminare un database in uso")});
         return;
     }
+    const TDirittiAmministratore diritti(QStringLiteral("Elimina database"));
+    if (!diritti.Concessi())
+        return;
     if (ViewQueryMessaggioRigheStd({QStringLiteral("Attenzione tutti i dati contenuti nel database: ") + nome +
                                         QStringLiteral(" verranno cancellati"),
                                     QStringLiteral("Proseguire con l'operazione?")},

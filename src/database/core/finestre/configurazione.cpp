@@ -7,6 +7,7 @@
 #include "database/core/finestre/loginsql.h"
 #include "database/core/connessione/unidb.h"
 #include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/servizi/diritti.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/finestre/configform.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -426,6 +427,9 @@ bool TConfigForm::AltreConnessioniEsistenti()
 
 bool TConfigForm::EseguiRestore()
 {
+    const TDirittiAmministratore diritti(QStringLiteral("Restore database"));
+    if (!diritti.Concessi())
+        return false;
     QString file;
     GetSelFileFilter(QStringLiteral("File di backup (*.bak)"), QStringLiteral("selezione file di backup"), GetDirectoryBackup(),
                      file);
@@ -466,6 +470,9 @@ bool TConfigForm::EseguiRestore()
 
 bool TConfigForm::ModificaParametriConnessione()
 {
+    const TDirittiAmministratore diritti(QStringLiteral("Modifica parametri di connessione al database"));
+    if (!diritti.Concessi())
+        return false;
     TDBParams parametri = PrgConf.DBParams;
     if (!LoginSQLServer(parametri))
         return false;

@@ -4,11 +4,15 @@
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/registri.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 bool TConsoleTabelle::Carica(const TAvanzamento &Avanzamento)
 {
@@ -85,17 +89,16 @@ TUniQuery *EseguiQueryConsole(const QString &SQL)
     const QString testo = SQL.trimmed();
     if (testo.isEmpty())
         return nullptr;
-    QFile log(FileLogQueryConsole());
-    if (!log.open(QIODevice::Append | QIODevice::Text)) {
+    // who ran what, by the statement's shape: the values it names stay out of the log
+    const QString riga = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" | ") +
+                         PrgConf.AppInfo.UserName + QStringLiteral(" | ") + PrgConf.AppInfo.NomeComputer + QStringLiteral(" | ") +
+                         RigaPerRegistro(QStringLiteral("SQL: ") + testo) + u'\n';
+    if (!AccodaARegistro(FileLogQueryConsole(), riga.toUtf8())) {
         ViewMessaggio({QStringLiteral("Impossibile registrare la query: la query non è stata eseguita."),
-                       QStringLiteral("Dettaglio tecnico: ") + log.fileName() + QStringLiteral(" - ") + log.errorString()},
+                       QStringLiteral("Dettaglio tecnico: ") + FileLogQueryConsole() + QStringLiteral(" - ") +
+                           QString::fromLocal8Bit(std::strerror(errno))},
                       QString(), tmErrore);
         return nullptr;
     }
-    const QString riga = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" | ") +
-                         PrgConf.AppInfo.UserName + QStringLiteral(" | ") + PrgConf.AppInfo.NomeComputer + QStringLiteral(" | ") +
-                         QString(testo).replace(u'\n', u' ').replace(u'\r', u' ') + u'\n';
-    log.write(riga.toUtf8());
-    log.close();
     return EseguiQuery(testo, false, {}, true);
 }

@@ -3,6 +3,7 @@
 #include "database/core/manutenzione/elenchi.h"
 #include "exchange/ui/manutenzione/esecuzionestrumento.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/servizi/diritti.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/ui/principale/aiutifinestre.h"
@@ -179,6 +180,10 @@ void TDeleteCodiciForm::Elimina()
         ViewMessaggioTesto(QStringLiteral("Nessun dichiarante selezionato!"), {}, tmInformazione);
         return;
     }
+    const TDirittiAmministratore diritti(m_tipo == TTipoCancellazione::Dichiaranti ? QStringLiteral("Cancellazione dichiaranti")
+                                                                                   : QStringLiteral("Cancellazione anagrafica unica"));
+    if (!diritti.Concessi())
+        return;
     if (ViewQueryMessaggioRigheStd({QStringLiteral("ATTENZIONE: Si vuole procedere con la cancellazione dei"),
                                     m_tipo == TTipoCancellazione::Dichiaranti ? QStringLiteral("dichiaranti selezionati?")
                                                                               : QStringLiteral("codici fiscali selezionati?")},

@@ -4,6 +4,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/file/operazionifile.h"
+#include "foundation/core/file/permessi.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/registro.h"
 #include "cartellecompilazione.h"
@@ -144,8 +145,16 @@ bool CreaCartelleApplicazione()
                                 d.Configs.AppConfig, d.Configs.UserConfig, d.Aggiornamenti, d.Documentale.Documentale,
                                 d.Documentale.EDoc.EDoc, d.Documentale.EDoc.Telematici, d.Documentale.EDoc.Ricevute,
                                 d.Zuz2Odod, d.ImportaDati, d.Porting, d.ControlliTelematici};
-    for (const QString &cartella : cartelle)
+    // The program's folders in the user's data folder are private, also those an older version made
+    // with the umask's modes; a folder the user chose elsewhere keeps what its owner gave it.
+    const QString base = QDir::cleanPath(d.Base);
+    for (const QString &cartella : cartelle) {
         VerificaCreaCartella(cartella);
+        for (QString p = QDir::cleanPath(cartella); !base.isEmpty() && p.startsWith(base) &&
+                                                    (p.size() == base.size() || p.at(base.size()) == QLatin1Char('/'));
+             p = QFileInfo(p).path())
+            RendiPrivato(p);
+    }
     // A new private folder for each run (never a fixed name that another user could take first).
     RimuoviCartellaTemp();
     cartellaTemp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + PrgConf.AppInfo.Sigla + anno +

@@ -1,5 +1,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 
+#include "foundation/core/messaggi/registri.h"
+
 #include "foundation/core/valori/testi.h"
 
 #include "foundation/core/servizi/eventi.h"
@@ -232,13 +234,12 @@ void appendiAlLog(const QStringList &righe)
     const QString nome = PrgConf.NomeFileLogEccezioni;
     if (nome.isEmpty())
         return;
+    // the log keeps what went wrong, not the data it went wrong on (statements by shape, no codes)
     QString testo = QString(50, QLatin1Char('#')) + CRLF + CRLF;
     for (const QString &riga : righe)
-        testo += riga + CRLF;
+        testo += RigaPerRegistro(riga) + CRLF;
     testo += CRLF + CRLF;
-    const QByteArray dati = TestoAnsi(testo);
-    QFile file(nome);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(dati) != dati.size() || !file.flush())
+    if (!AccodaARegistro(nome, TestoAnsi(testo)))
         throw EFCreateError(QStringLiteral("Impossibile scrivere il registro delle eccezioni: ") + nome);
 }
 

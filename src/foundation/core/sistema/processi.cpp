@@ -281,8 +281,7 @@ QString TestoErroreRunPrg(int Codice)
 namespace {
 
 // The shell's code of opening or printing NomeFile; above 32 on success.
-int eseguiShell(const QString &nomeFile, const QString &operazione, const QString &parametri, const QString &directory,
-                bool attendiFine)
+int eseguiShell(const QString &nomeFile, const QString &operazione, const QString &directory, bool attendiFine)
 {
     const QUrl url(nomeFile);
     const bool indirizzo = url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(nomeFile);
@@ -300,20 +299,9 @@ int eseguiShell(const QString &nomeFile, const QString &operazione, const QStrin
         return 5;
     if (operazione.compare(QLatin1String("print"), Qt::CaseInsensitive) == 0)
         return apriConIlDesktop(QStringLiteral("lp"), {QStringLiteral("--"), file.absoluteFilePath()}, attendiFine);
-    if (file.isFile() && file.isExecutable()) {
-        // A program file is started, as the shell does, with its parameters.
-        int errore = 0;
-        const pid_t pid = avvia(file.absoluteFilePath(), QProcess::splitCommand(parametri), directory, errore);
-        if (pid < 0)
-            return errore == ENOENT ? 2 : errore == EACCES ? 5 : 11;
-        if (!attendiFine) {
-            lasciaInEsecuzione(pid);
-            return 42;
-        }
-        int uscita = 0;
-        attendi(pid, -1, uscita, errore);
-        return 42;
-    }
+    // A file is always handed to the desktop's opener, never started: on a shared folder every file
+    // carries the executable bit, and a document is no program. Programs start only through the
+    // launchers that name them (EseguiProgrammaConLimite, RunPrg).
     return apriConIlDesktop(QStringLiteral("xdg-open"), {file.absoluteFilePath()}, attendiFine);
 }
 
@@ -323,7 +311,7 @@ bool RunShellExecute(const QString &NomeFile, bool MostraErrori, const QString &
                      const QString &Directory, int ShowCmd)
 {
     (void)ShowCmd;
-    const int codice = eseguiShell(NomeFile, Operazione, Parametri, Directory, false);
+    const int codice = eseguiShell(NomeFile, Operazione, Directory, false);
     if (codice > 32)
         return true;
     if (MostraErrori) {
@@ -365,7 +353,7 @@ bool ApriCartella(const QString &Cartella, const QString &Nome)
 {
     const QString percorso = QDir(Cartella).absolutePath();
     QDir().mkpath(percorso);
-    const int codice = eseguiShell(percorso, QStringLiteral("open"), QString(), QString(), false);
+    const int codice = eseguiShell(percorso, QStringLiteral("open"), QString(), false);
     if (codice > 32)
         return true;
     QStringList righe{QStringLiteral("La cartella \"%1\" non si può aprire: nessun programma per sfogliare le cartelle è "
@@ -482,8 +470,9 @@ bool EseguiProgrammaEAttendi(const QString &NomeFile, const QString &Parametri, 
 
 bool EseguiShellEAttendi(const QString &NomeFile, const QString &Parametri, int ShowCmd)
 {
+    (void)Parametri;
     (void)ShowCmd;
-    const int codice = eseguiShell(NomeFile, QStringLiteral("open"), Parametri, QString(), true);
+    const int codice = eseguiShell(NomeFile, QStringLiteral("open"), QString(), true);
     if (codice > 32)
         return true;
     ViewMessaggio({QStringLiteral("Impossibile eseguire il programma"), QStringLiteral("Applicazione: ") + NomeFile,

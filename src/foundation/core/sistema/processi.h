@@ -19,8 +19,10 @@ QString TestoErroreShell(int Codice, const QString &NomeFile);
 // Text of an error code of the plain program start.
 QString TestoErroreRunPrg(int Codice);
 
-// Operazione "open" (or empty) opens the file, folder or address with the desktop's program (a
-// program file is started with Parametri); "print" prints the file on the default printer.
+// Operazione "open" (or empty) hands the file, folder or address to the desktop's opener (xdg-open),
+// which picks the program by the kind of file: a file is never started, whatever its mode, and
+// Parametri only names what the caller asked (in the error's detail); "print" prints the file on
+// the default printer.
 bool RunShellExecute(const QString &NomeFile, bool MostraErrori, const QString &Operazione, const QString &Parametri,
                      const QString &Directory, int ShowCmd);
 bool ApriDocumento(const QString &NomeFile, const QString &Parametri = {}, const QString &Directory = {});

@@ -16,6 +16,9 @@ struct TTotaliTerreni {
     TDecimale DominicaleIAP;          ///< Imp_DominicaleIAP: dominical income of direct farmers and IAP
     TDecimale AgrarioIAP;             ///< Imp_AgrarioIAP
     TDecimale DominicaleNonSoggetto;  ///< Imp_DominicaleNonSoggetto
+    TDecimale Dominicale;             ///< Imp_Dominicale: dominical income (and rent) of the other land
+    TDecimale Agrario;                ///< Imp_Agrario
+    TDecimale AgrarioNonSoggetto;     ///< Imp_AgrarioNonSoggetto
 };
 
 /// Totals of the building calculator.

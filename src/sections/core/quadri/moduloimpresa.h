@@ -41,17 +41,25 @@ protected:
     virtual void RipresaSezione() = 0;
     /// The section's own fields (those the shared rules leave).
     virtual bool CampoSezione(int IdMask, int Valore, TModoCampo Modo) = 0;
-    /// Previous losses: those usable within 80 per cent of the income (Limitate) down to their
-    /// ceiling, then those usable in full (Piene) within what is left of Reddito (the income less
-    /// the amounts limited to it) after the floor and the limited losses as the field holds them.
-    void LimitaPerditePregresse(TCampoMaschera<Q, TDecimale> Limitate, TCampoMaschera<Q, TDecimale> Piene, const TDecimale &Rettificato,
-                                const TDecimale &Reddito, const TDecimale &RedditoMinimo, const QString &Stato)
+    /// Losses against the income: those of the period (Periodo) first, within the income less the
+    /// floor (Rettificato - RedditoMinimo, never below 0), also when a change upstream lowered the
+    /// income after they were typed; then the previous ones usable within 80 per cent of the income
+    /// (Limitate) down to their ceiling and to what the period's losses leave; then those usable in
+    /// full (Piene) within what is left of Reddito (the income less the amounts limited to it) after
+    /// the floor and the losses before them. Their total never exceeds the income less the floor,
+    /// so a positive income never turns into a loss.
+    void LimitaPerditePregresse(TCampoMaschera<Q, TDecimale> Periodo, TCampoMaschera<Q, TDecimale> Limitate,
+                                TCampoMaschera<Q, TDecimale> Piene, const TDecimale &Rettificato, const TDecimale &Reddito,
+                                const TDecimale &RedditoMinimo, const QString &Stato)
     {
         auto c = this->Campi();
-        const TDecimale tetto = TettoPerditeLimitate(Rettificato, RedditoMinimo, Stato);
+        const TDecimale disponibile = Rettificato - RedditoMinimo;
+        c.Scrivi(Periodo, PerditePieneAmmesse(c[Periodo], disponibile));
+        const TDecimale periodo = c[Periodo];
+        const TDecimale tetto = Minimo(TettoPerditeLimitate(Rettificato, RedditoMinimo, Stato), Massimo(disponibile - periodo, 0));
         if (c[Limitate] > tetto)
             c.Scrivi(Limitate, tetto);
-        c.Scrivi(Piene, PerditePieneAmmesse(c[Piene], Reddito - RedditoMinimo - c[Limitate]));
+        c.Scrivi(Piene, PerditePieneAmmesse(c[Piene], Reddito - RedditoMinimo - periodo - c[Limitate]));
     }
     /// Loss of controlled foreign companies (Perdita, and Ulteriore only while its tick Abilita is
     /// set): the part the section's income (Reddito) absorbs goes to Utilizzata, the rest to Residua.

@@ -148,9 +148,9 @@ void TQuadroRF::Calcolo()
         c.Scrivi(RedditoRettificato, reddito + v(Rigo62) - m_campione);
     const TDecimale rettificato = v(RedditoRettificato);
 
-    // Previous losses within their ceiling, and only then their total, so that the total and the
-    // income below see the capped amounts.
-    LimitaPerditePregresse(Rigo64Colonna2, Rigo64Colonna3, rettificato, reddito - v(Rigo61), minimo, m_stato);
+    // Losses within their ceilings, and only then their total, so that the total and the income
+    // below see the capped amounts.
+    LimitaPerditePregresse(Rigo64Colonna1, Rigo64Colonna2, Rigo64Colonna3, rettificato, reddito - v(Rigo61), minimo, m_stato);
     c.Scrivi(TotalePerdite, v(Rigo64Colonna1) + v(Rigo64Colonna2) + v(Rigo64Colonna3));
     const TDecimale perdite = v(TotalePerdite);
 

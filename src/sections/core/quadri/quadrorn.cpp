@@ -11,6 +11,7 @@
 #include "sections/core/campi/rp.h"
 #include "sections/core/campi/rs.h"
 #include "sections/core/campi/rs3.h"
+#include "sections/core/campi/rt.h"
 #include "sections/core/campi/tr.h"
 #include "sections/core/quadri/quadrocp.h"
 
@@ -60,11 +61,11 @@ bool TQuadroRN::LeggiEsitoNonOperativa()
         return false;
     const auto conTest = std::find_if(righe.cbegin(), righe.cend(), [](const auto &Riga) { return Riga[rs::RicaviPresunti] > 0; });
     const TRigaQuadro<rs::Quadro> &r = conTest != righe.cend() ? *conTest : righe.front();
-    // A presumed revenue (there are assets to test) not exceeded by the effective one, and no cause
-    // of exclusion. An RS row kept for other figures, without the test, says nothing: without a
-    // presumed revenue the company is not non-operating.
+    // An effective revenue lower than the presumed one (there are assets to test), and no cause of
+    // exclusion: revenues equal to the presumed ones pass the test. An RS row kept for other figures,
+    // without the test, says nothing: without a presumed revenue the company is not non-operating.
     const TDecimale presunti = r[rs::RicaviPresunti];
-    if (presunti <= 0 || r[rs::RicaviEffettivi] > presunti || !r[rs::CausaEsclusione].isEmpty())
+    if (presunti <= 0 || !(r[rs::RicaviEffettivi] < presunti) || !r[rs::CausaEsclusione].isEmpty())
         return false;
     m_collegamentoTest = r[rs::Collegamento].trimmed();
     m_redditoMinimo = r[rs::RedditoMinimoRettificato];
@@ -137,6 +138,11 @@ void TQuadroRN::Ripresa()
 
     azzera(c, {rn::DominicaleImponibileCDIAP});
     calcolaTerreni();
+
+    // RN7: the taxable capital gains of section RT (RT82 cols. 1 and 2, over its elements), which go
+    // to the partners
+    const auto plusvalenze = dich.Somme(campi::rt::Importo192, campi::rt::Importo193);
+    c.Scrivi(rn::Rigo6Colonna3, plusvalenze[0] + plusvalenze[1]);
 
     azzera(c, {rn::RedditoRD});
     const auto rigaRD = dich.PrimaRiga(rd::Reddito, rd::DeduzioneAce);
@@ -231,14 +237,16 @@ void TQuadroRN::Ripresa()
 
 void TQuadroRN::calcolaTerreni()
 {
+    // RN4 holds the land of the section RA totals: the ordinary land's income with the taxed part
+    // of the farmers' (split at their brackets), and the income not subject of both kinds.
     TCampiRN c = Campi();
     const TTotaliTerreni t = CalcolaTerreniDichiarante(c.Dichiarazione());
     const TImponibileTerreniCDIAP r = CalcolaImponibileTerreniCDIAP(t.DominicaleIAP, t.AgrarioIAP);
-    c.Scrivi(rn::DominicaleImponibileCDIAP, r.DominicaleImponibile);
-    c.Scrivi(rn::AgrarioImponibileCDIAP, r.AgrarioImponibile);
+    c.Scrivi(rn::DominicaleImponibileCDIAP, t.Dominicale + r.DominicaleImponibile);
+    c.Scrivi(rn::AgrarioImponibileCDIAP, t.Agrario + r.AgrarioImponibile);
     c.Scrivi(rn::DominicaleNonImponibileCDIAP, r.DominicaleNonImponibile);
     c.Scrivi(rn::AgrarioNonImponibileCDIAP, r.AgrarioNonImponibile);
-    c.Scrivi(rn::DominicaleNonSoggetto, t.DominicaleNonSoggetto);
+    c.Scrivi(rn::DominicaleNonSoggetto, t.DominicaleNonSoggetto + t.AgrarioNonSoggetto);
 }
 
 void TQuadroRN::calcolaFabbricati()

@@ -143,9 +143,10 @@ void TQuadroRS::CalcolaSocietaNonOperativa()
 {
     auto c = Campi();
 
-    c.Scrivi(rs::Saldo183, c[rs::Saldo180] - c[rs::Saldo181] - c[rs::Saldo182]);
-    c.Scrivi(rs::Saldo187, c[rs::Saldo184] - c[rs::Saldo185] - c[rs::Saldo186]);
-    c.Scrivi(rs::Saldo191, c[rs::Saldo188] - c[rs::Saldo189] - c[rs::Saldo190]);
+    // the final balance of each reserve, when positive, otherwise zero
+    c.Scrivi(rs::Saldo183, Massimo(c[rs::Saldo180] - c[rs::Saldo181] - c[rs::Saldo182], 0));
+    c.Scrivi(rs::Saldo187, Massimo(c[rs::Saldo184] - c[rs::Saldo185] - c[rs::Saldo186], 0));
+    c.Scrivi(rs::Saldo191, Massimo(c[rs::Saldo188] - c[rs::Saldo189] - c[rs::Saldo190], 0));
 
     // presumed revenue: the average of each category (kept when its count is not given) by its coefficient
     TDecimale presunti;
@@ -163,8 +164,10 @@ void TQuadroRS::CalcolaSocietaNonOperativa()
     if (periodiRicavi > 0)
         c.Scrivi(rs::RicaviEffettivi, (c[rs::Ricavi1953] + c[rs::Ricavi1954] + c[rs::Ricavi1955]) / periodiRicavi);
 
+    // non-operating only when the effective revenues are lower than the presumed ones: equal ones,
+    // and a test still all zero, are operating
     c.Scrivi(rs::Esito, QString());
-    if (c[rs::RicaviPresunti] >= c[rs::RicaviEffettivi]) {
+    if (c[rs::RicaviEffettivi] < c[rs::RicaviPresunti]) {
         c.Scrivi(rs::Esito, QStringLiteral("NON OPERATIVA"));
         TDecimale minimo;
         for (std::size_t k = 0; k < Coefficienti.size(); ++k) {

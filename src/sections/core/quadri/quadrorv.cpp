@@ -54,10 +54,18 @@ void TQuadroRV::Calcolo()
 {
     using namespace campi::rv;
     auto c = Campi();
+    // the amount carried forward (col. 2) never exceeds the amount of its line (col. 1)
+    const std::pair<TCampo<Quadro, TDecimale>, TCampo<Quadro, TDecimale>> riportabili[] = {
+        {Riepilogo1, Riepilogo2}, {Riepilogo3, Riepilogo4}, {PerditeLimitate, PerditeLimitateRiportabili}, {AceImporto, AceTrasferito}};
+    for (const auto &[importo, riportabile] : riportabili)
+        if (c[riportabile] > c[importo])
+            c.Scrivi(riportabile, c[importo]);
     c.Scrivi(TotaleRiepilogo1, c[Riepilogo1] + c[Riepilogo3]);
     c.Scrivi(TotaleRiepilogo2, c[Riepilogo2] + c[Riepilogo4]);
     for (std::size_t k = 0; k < ContabiliFinali.size(); ++k)
         c.Scrivi(ContabiliFinali[k], c[ContabiliIniziali[k]] + c[ContabiliIncrementi[k]] - c[ContabiliDecrementi[k]]);
     for (std::size_t k = 0; k < FiscaliFinali.size(); ++k)
         c.Scrivi(FiscaliFinali[k], c[FiscaliIniziali[k]] + c[FiscaliIncrementi[k]] - c[FiscaliDecrementi[k]]);
+    c.Scrivi(TotalePerdite, c[PerditeLimitate] + c[PerditePiene]);
+    c.Scrivi(TotalePerditeRiportabili, c[PerditeLimitateRiportabili] + c[PerditePieneRiportabili]);
 }

@@ -1,8 +1,10 @@
 #include "sections/core/quadri/quadrorx.h"
 
 #include "sections/core/campi/cp.h"
+#include "sections/core/campi/di.h"
 #include "sections/core/campi/rm.h"
 #include "sections/core/campi/rq.h"
+#include "sections/core/campi/rt.h"
 
 using namespace campi::rx;
 
@@ -59,11 +61,19 @@ void TQuadroRX::Ripresa()
     namespace rm = campi::rm;
     namespace rq = campi::rq;
     namespace cp = campi::cp;
+    namespace di = campi::di;
+    namespace rt = campi::rt;
     const TLetturaQuadri d = Dichiarazione();
     auto c = Campi();
-    c.Scrivi(DebitoRX1, 0);
-    c.Scrivi(CreditoRX1, 0);
-    c.Scrivi(DebitoRX2, 0);
+
+    // RX1: the substitute tax due of RT sections I and II (RT64 and RT74, over RT's elements), less
+    // the greater credits that section DI states for tax code 1130; a debt when positive, else a credit.
+    const auto rt12 = d.Somme(rt::Importo182, rt::Importo188);
+    const TDecimale rx1 = rt12[0] + rt12[1] - d.Somma(di::ImportoLimite, Uguale(di::CodiceTributo, QStringLiteral("1130")));
+    c.Scrivi(DebitoRX1, Massimo(rx1, 0));
+    c.Scrivi(CreditoRX1, Massimo(-rx1, 0));
+    // RX2: the substitute tax due of RT section V (RT90)
+    c.Scrivi(DebitoRX2, d.Somma(rt::Importo198));
 
     // Each tax goes in the form's line for it. The lines of earlier editions (RX3, RX6) held these
     // debts when this take-over wrote them there: cleared, as the take-over's own values.

@@ -72,15 +72,15 @@ TFormSelezioneModelli::TFormSelezioneModelli(bool DaMenu, const TPrgConfCurrDich
         Caselle.append({QString::fromUtf8(Caption), QLatin1String(Codice), QLatin1String(Gruppo), Spuntata, Abilitata, Visibile});
     };
     c("Frontespizio", "FR", true);
-    for (const char *q : {"RA", "RB", "RO", "RX", "RE", "RH", "RL", "RM"})
+    // Every section the supply file carries has its page: RT and TR as the others, ticked.
+    for (const char *q : {"RA", "RB", "RO", "RX", "RE", "RH", "RL", "RM", "RT"})
         c(q, q, true);
-    c("RT", "RT", false, false);
     for (const char *q : {"RF", "RG", "RD", "RS", "RQ", "RU"})
         c(q, q, true);
     c("RJ", "RJ", false, false, false);
     for (const char *q : {"RP", "RN", "RV"})
         c(q, q, true);
-    c("TR", "TR", false, false);
+    c("TR", "TR", true);
     c("Riepilogo", "**", true);
     c("DI", "DI", true);
     c("CP", "CP", true);

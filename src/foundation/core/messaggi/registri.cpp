@@ -1,0 +1,78 @@
+#include "foundation/core/messaggi/registri.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Omesso = QStringLiteral("<omesso>");
+
+} // namespace
+
+QString FormaIstruzioneSQL(const QString &SQL)
+{
+    // texts between apostrophes (a doubled one inside) or double quotes, the program's way of writing
+    // a literal; numbers standing alone (not the digits of a name such as key1 or tbl_2025)
+    static const QRegularExpression letterale(QStringLiteral("'(?:[^']|'')*'?|\"[^\"]*\"?|(?<![\\w.])[-+]?\\d+(?:[.,]\\d+)?(?![\\w.])"));
+    QString forma = SQL;
+    forma.replace(letterale, QStringLiteral("?"));
+    return forma.simplified();
+}
+
+QString RigaPerRegistro(const QString &Riga)
+{
+    static const QRegularExpression etichettaSQL(QStringLiteral("^(\\s*(?:SQL|Query|Istruzione)[^:]{0,20}:\\s*)(.*)$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression etichettaValori(QStringLiteral("^(\\s*Valor[ei][^:]{0,30}:\\s*).+$"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+    // a personal codice fiscale (omocodia letters included), and an 11-digit one or partita IVA
+    static const QRegularExpression codiceFiscale(
+        QStringLiteral("(?<![A-Za-z0-9])[A-Za-z]{6}[0-9LMNPQRSTUVlmnpqrstuv]{2}[A-Za-z][0-9LMNPQRSTUVlmnpqrstuv]{2}[A-Za-z]"
+                       "[0-9LMNPQRSTUVlmnpqrstuv]{3}[A-Za-z](?![A-Za-z0-9])|(?<![0-9])[0-9]{11}(?![0-9])"));
+    QString riga = Riga;
+    if (const QRegularExpressionMatch m = etichettaSQL.match(riga); m.hasMatch())
+        riga = m.captured(1) + FormaIstruzioneSQL(m.captured(2));
+    else if (const QRegularExpressionMatch v = etichettaValori.match(riga); v.hasMatch())
+        riga = v.captured(1) + Omesso;
+    riga.replace(codiceFiscale, QStringLiteral("<codice fiscale>"));
+    return riga;
+}
+
+QStringList RighePerRegistro(const QStringList &Righe)
+{
+    QStringList l;
+    l.reserve(Righe.size());
+    for (const QString &r : Righe)
+        l << RigaPerRegistro(r);
+    return l;
+}
+
+bool AccodaARegistro(const QString &NomeFile, const QByteArray &Dati, qint64 Limite)
+{
+    const QByteArray nome = QFile::encodeName(NomeFile);
+    struct stat st {};
+    if (::stat(nome.constData(), &st) == 0 && st.st_size > 0 && st.st_size + Dati.size() > Limite) {
+        const QByteArray vecchio = nome + ".1";
+        ::unlink(vecchio.constData());
+        ::rename(nome.constData(), vecchio.constData());
+    }
+    const int fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    qint64 scritti = 0;
+    while (scritti < Dati.size()) {
+        const ssize_t n = ::write(fd, Dati.constData() + scritti, size_t(Dati.size() - scritti));
+        if (n <= 0)
+            break;
+        scritti += n;
+    }
+    const bool esito = scritti == Dati.size() && ::close(fd) == 0;
+    if (scritti != Dati.size())
+        ::close(fd);
+    return esito;
+}

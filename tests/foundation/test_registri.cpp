@@ -1,0 +1,127 @@
+#include "foundation/core/file/permessi.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/registri.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "aiutitest.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int modo(const QString &percorso)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(percorso).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+// Restores the process's umask at the end of a test.
+struct TMascheraCreazione {
+    TMascheraCreazione() : vecchia(::umask(022)) {}
+    ~TMascheraCreazione() { ::umask(vecchia); }
+    mode_t vecchia;
+};
+
+} // namespace
+
+TEST(Registri, LeRigheTengonoLaFormaNonIDati)
+{
+    struct Caso {
+        const char *riga, *attesa;
+    } casi[] = {
+        {"SQL: select * from quadro_rf where key1 = 'RSSMRA80A01H501U' and key2 = 3",
+         "SQL: select * from quadro_rf where key1 = ? and key2 = ?"},
+        {"SQL: update tbl_impostazioni_2025 set valore = 'l''altro', importo = -12.50 where id in (1, 2)",
+         "SQL: update tbl_impostazioni_2025 set valore = ?, importo = ? where id in (?, ?)"},
+        {"SQL: insert into t values (\"ROSSI\", 'non chius", "SQL: insert into t values (?, ?"},
+        {"Valore campi: RSSMRA80A01H501U, Rossi Mario, 1200", "Valore campi: <omesso>"},
+        {"Codice fiscale: RSSMRA80A01H501U", "Codice fiscale: <codice fiscale>"},
+        {"Codice fiscale: 01234567890_2 (omocodia RSSMRA80A01H50MU)", "Codice fiscale: <codice fiscale>_2 (omocodia <codice fiscale>)"},
+        {"Key (key1)=(rssmra80a01h501u) already exists.", "Key (key1)=(<codice fiscale>) already exists."},
+        {"Nome tabella: quadro_rf", "Nome tabella: quadro_rf"},
+        {"Data: 01/02/2026 10:11:12", "Data: 01/02/2026 10:11:12"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(RigaPerRegistro(QString::fromUtf8(c.riga)), QString::fromUtf8(c.attesa)) << c.riga;
+}
+
+// The exception log is written 0600 whatever the umask, keeps no codice fiscale nor SQL value, and
+// starts again (the full one kept beside it) when it passes its size.
+TEST(Registri, IlRegistroDelleEccezioniEPrivatoELimitato)
+{
+    TMascheraCreazione maschera;
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    QTemporaryDir cartella;
+    PrgConf.NomeFileLogEccezioni = cartella.filePath(QStringLiteral("ErrorLog_KQW.txt"));
+    try {
+        throw EEccezione(QStringLiteral("duplicate key: RSSMRA80A01H501U"));
+    } catch (...) {
+        ViewEccezione(QStringLiteral("SalvaRiga"),
+                      {QStringLiteral("Codice fiscale: RSSMRA80A01H501U"),
+                       QStringLiteral("SQL: insert into quadro_rf (key1, importo) values ('RSSMRA80A01H501U', 1200)")});
+    }
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    QFile log(PrgConf.NomeFileLogEccezioni);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromLatin1(log.readAll());
+    log.close();
+    EXPECT_FALSE(testo.contains(QStringLiteral("RSSMRA80A01H501U"))) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("1200"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("SQL: insert into quadro_rf (key1, importo) values (?, ?)"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("SalvaRiga")));
+    EXPECT_EQ(modo(PrgConf.NomeFileLogEccezioni), 0600);
+    PrgConf.NomeFileLogEccezioni.clear();
+
+    const QString nome = cartella.filePath(QStringLiteral("limitato.txt"));
+    const QByteArray riga(400, 'x');
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(AccodaARegistro(nome, riga, 1000));
+    EXPECT_LE(QFileInfo(nome).size(), 1000);
+    EXPECT_EQ(QFileInfo(nome + QStringLiteral(".1")).size(), 800);
+    EXPECT_EQ(QDir(cartella.path()).entryList({QStringLiteral("limitato*")}).size(), 2);
+    EXPECT_EQ(modo(nome), 0600);
+}
+
+TEST(Registri, CartellaPrivataDelSoloUtente)
+{
+    TMascheraCreazione maschera;
+    QTemporaryDir base;
+    QString errore;
+    const QString nuova = base.filePath(QStringLiteral("a/b"));
+    ASSERT_TRUE(CreaCartellaPrivata(nuova, errore)) << errore.toStdString();
+    EXPECT_EQ(modo(nuova), 0700);
+    // an own folder open to others is closed again
+    ::chmod(QFile::encodeName(nuova).constData(), 0755);
+    ASSERT_TRUE(CreaCartellaPrivata(nuova, errore));
+    EXPECT_EQ(modo(nuova), 0700);
+    // a link (to a folder of another owner, or anywhere) and a folder of another owner are refused
+    const QString collegamento = base.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), collegamento));
+    EXPECT_FALSE(CreaCartellaPrivata(collegamento, errore));
+    EXPECT_TRUE(errore.contains(QStringLiteral("collegamento"))) << errore.toStdString();
+    if (::getuid() != 0) {
+        EXPECT_FALSE(CreaCartellaPrivata(QStringLiteral("/"), errore));
+        EXPECT_TRUE(errore.startsWith(QStringLiteral("La cartella appartiene a un altro utente"))) << errore.toStdString();
+    }
+
+    // after the program's start every new file is 0600 and every new folder 0700
+    ImpostaPermessiPrivati();
+    QDir(base.path()).mkpath(QStringLiteral("c/d"));
+    QFile f(base.filePath(QStringLiteral("c/d/f.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(modo(base.filePath(QStringLiteral("c"))), 0700);
+    EXPECT_EQ(modo(f.fileName()), 0600);
+    // RendiPrivato closes an older file and folder of the user
+    ::chmod(QFile::encodeName(f.fileName()).constData(), 0644);
+    RendiPrivato(f.fileName());
+    EXPECT_EQ(modo(f.fileName()), 0600);
+}
