@@ -12,6 +12,66 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <QCoreApplication>
+#include <QStringList>
+
+/// The smoke run of CI: "--prova" among the arguments runs a benchmark once at its smallest size;
+/// its results are checked as in every run, its times are only printed. With REDDITI_BENCH_ERRATO
+/// set, every expected figure is planted one higher: the run must then fail (ctest checks both).
+inline bool ModoProva()
+{
+    return QCoreApplication::arguments().contains(QStringLiteral("--prova"));
+}
+
+/// The arguments after the program's name, without "--prova".
+inline QStringList ArgomentiBench()
+{
+    QStringList a = QCoreApplication::arguments().mid(1);
+    a.removeAll(QStringLiteral("--prova"));
+    return a;
+}
+
+/// The number of runs: what was asked, at least 5 (the median of at least five); 1 in the smoke run.
+inline int ProveBench(const QString &Chieste, int Predefinite = 5)
+{
+    return ModoProva() ? 1 : qMax(5, Chieste.isEmpty() ? Predefinite : Chieste.toInt());
+}
+
+/// An expected figure, planted wrong when REDDITI_BENCH_ERRATO is set.
+inline qint64 Atteso(qint64 Valore)
+{
+    return qEnvironmentVariableIsSet("REDDITI_BENCH_ERRATO") ? Valore + 1 : Valore;
+}
+
+/// A stored figure the benchmark's work must leave: what was found, what was expected.
+struct TFiguraAttesa {
+    const char *Cosa;
+    qint64 Trovato;
+    qint64 Atteso;
+};
+
+/// Ends the benchmark, naming each figure found other than expected, when any is.
+inline void ControllaFigure(std::initializer_list<TFiguraAttesa> Figure)
+{
+    bool ok = true;
+    for (const TFiguraAttesa &f : Figure)
+        if (f.Trovato != Atteso(f.Atteso)) {
+            std::fprintf(stderr, "risultato errato: %s = %lld, atteso %lld\n", f.Cosa, f.Trovato, Atteso(f.Atteso));
+            ok = false;
+        }
+    if (!ok)
+        std::exit(1);
+}
+
+/// Ends the benchmark when what it measured did not give the expected result.
+inline void ControllaRisultato(bool Ok, const char *Cosa)
+{
+    if (!Ok) {
+        std::fprintf(stderr, "risultato errato: %s\n", Cosa);
+        std::exit(1);
+    }
+}
+
 /// Creates a new archive and connects to it: on the PostgreSQL server of the PG* variables, or as
 /// a SQLite file in CartellaSQLite. P receives the parameters; false when a step failed.
 inline bool ApriArchivioBench(bool Postgres, const QString &CartellaSQLite, TDBParams &P)
@@ -58,10 +118,9 @@ inline void controlla(bool ok, const char *cosa)
     }
 }
 
-/// A valid partita IVA: a serial from 1000001, office 001, the check digit.
-inline QString codice(int i)
+/// Ten digits followed by their check digit: a tax code of eleven digits.
+inline QString ConCifraDiControllo(const QString &dieci)
 {
-    const QString dieci = QStringLiteral("%1").arg(1000001 + i * 7, 7, 10, QLatin1Char('0')) + QStringLiteral("001");
     int somma = 0;
     for (int k = 0; k < 10; ++k) {
         int cifra = dieci.at(k).digitValue();
@@ -73,4 +132,10 @@ inline QString codice(int i)
         somma += cifra;
     }
     return dieci + QString::number((10 - somma % 10) % 10);
+}
+
+/// A valid partita IVA: a serial from 1000001, office 001, the check digit.
+inline QString codice(int i)
+{
+    return ConCifraDiControllo(QStringLiteral("%1").arg(1000001 + i * 7, 7, 10, QLatin1Char('0')) + QStringLiteral("001"));
 }

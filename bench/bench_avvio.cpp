@@ -8,14 +8,18 @@
 //
 // The archive is an office's at work: the backup advice was answered once and shows no more.
 //
-//   bench_avvio [runs] [declarants ...]      (default: 5 runs, 10 and 10000 declarants)
+//   bench_avvio [runs] [declarants ...] [--prova]  (default: 5 runs, 10 and 10000 declarants)
+// The goal: the first window within 0.3 s warm, or within 2 times the bare window in the same run.
 //   bench_avvio --prepara <folder> <declarants>
 // The second form only makes the program's folders and archive of N declarants in <folder> (for a
 // profiler): the program then starts there with XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and
 // XDG_RUNTIME_DIR set to its subfolders data, config, cache and runtime.
 #include "archiviobench.h"
+#include "percorsibench.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/definizioni/resinfo.h"
+#include "database/core/sql/campi.h"
 #include "foundation/core/configurazione/prgconf.h"
 
 #include <QCoreApplication>
@@ -102,8 +106,8 @@ TMisura avvia(const QString &Programma, const QProcessEnvironment &Env)
     return m;
 }
 
-// N declarants (a registry card and a cover page each) added to the program's archive.
-void semina(const QString &Cartella, int Dichiaranti)
+// Connects to the archive the program made in Cartella, with the edition's definitions.
+void apriArchivio(const QString &Cartella)
 {
     QString file;
     for (QDirIterator it(Cartella, {QStringLiteral("Fiscali.sqlite")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
@@ -114,9 +118,31 @@ void semina(const QString &Cartella, int Dichiaranti)
     p.CartellaSQLite = QFileInfo(file).absolutePath();
     p.Database = QStringLiteral("Fiscali");
     controlla(CreaConnessioneSQLServer(p) && ConnettiDatabase(p.Database), "connessione all'archivio");
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
-    PrgConf.NomeFileRes = QStringLiteral("KQW-2025.INF");
+    PrgConf.AppInfo.Sigla = QStringLiteral(EDIZIONE_SIGLA);
+    PrgConf.NomeFileRes = QStringLiteral(EDIZIONE_SIGLA "-" EDIZIONE_ANNO ".INF");
     controlla(CreaResInfoList(PrgConf.NomeFileRes), "definizioni");
+}
+
+void chiudiArchivio()
+{
+    FreeResInfoList();
+    DisconnettiDatabase();
+    FreeConnessioneSQLServer();
+}
+
+// After the starts: the archive still holds the declarants' cover pages, and the program made none.
+void verificaArchivio(const QString &Cartella, int Dichiaranti)
+{
+    apriArchivio(Cartella);
+    const qint64 frontespizi = EseguiSQLCount(NomeTabellaDaIdRes(3), QStringLiteral("*"), QString()).toLongLong();
+    chiudiArchivio();
+    ControllaFigure({{"frontespizi nell'archivio", frontespizi, Dichiaranti}});
+}
+
+// N declarants (a registry card and a cover page each) added to the program's archive.
+void semina(const QString &Cartella, int Dichiaranti)
+{
+    apriArchivio(Cartella);
     const QString registro = NomeTabellaDaIdRes(0), frontespizio = NomeTabellaDaIdRes(3);
     {
         TLivelloTransazione livello;
@@ -130,14 +156,12 @@ void semina(const QString &Cartella, int Dichiaranti)
         }
         // an office at work has answered the backup advice once ("Non ricordarmelo più"): no
         // dialog stands between the start and the window, as none does for the bare window
-        controlla(EseguiSQLValori(QStringLiteral("update tbl_impostazioni_2025 set valore = ? where identificativo = ?"),
+        controlla(EseguiSQLValori(QStringLiteral("update tbl_impostazioni_" EDIZIONE_ANNO " set valore = ? where identificativo = ?"),
                                   {QStringLiteral("False"), QStringLiteral("RicordaInfoBackup")}),
                   "impostazioni");
         controlla(livello.Consolida(), "commit");
     }
-    FreeResInfoList();
-    DisconnettiDatabase();
-    FreeConnessioneSQLServer();
+    chiudiArchivio();
 }
 
 // The program's folders in Cartella, its archive made by a first start and N declarants added.
@@ -161,14 +185,14 @@ QProcessEnvironment prepara(const QString &Programma, const QString &Cartella, i
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
+    const QStringList a = QStringList{QString()} + ArgomentiBench();
     QList<int> quanti;
     for (int i = 2; i < a.size(); ++i)
         quanti << a[i].toInt();
     if (quanti.isEmpty())
-        quanti = {10, 10000};
-    const int prove = qMax(5, a.value(1, QStringLiteral("5")).toInt());
-    const QString programma = QStringLiteral(REDDITI_PROGRAMMA), nuda = QStringLiteral(REDDITI_FINESTRA_NUDA);
+        quanti = ModoProva() ? QList<int>{10} : QList<int>{10, 10000};
+    const int prove = ProveBench(a.value(1) == QLatin1String("--prepara") ? QString() : a.value(1));
+    const QString programma = QString::fromUtf8(ProgrammaRedditi), nuda = QString::fromUtf8(ProgrammaFinestraNuda);
     if (a.value(1) == QLatin1String("--prepara")) {
         controlla(a.size() == 4 && QDir().mkpath(a[2]), "uso: bench_avvio --prepara <cartella> <dichiaranti>");
         prepara(programma, QDir(a[2]).absolutePath(), a[3].toInt());
@@ -177,6 +201,7 @@ int main(int argc, char **argv)
     double carico[3] = {};
     getloadavg(carico, 3);
     std::printf("avvio fino alla prima finestra, SQLite, mediana di %d prove, carico medio %.2f\n", prove, carico[0]);
+    std::printf("obiettivo: al più 0,3 s a caldo, o entro 2 volte la finestra nuda\n");
     std::printf("%-12s %22s %22s %9s %9s\n", "dichiaranti", "Qt nudo s (CPU, MB)", "programma s (CPU, MB)", "rapporto", "CPU");
     for (const int n : quanti) {
         QTemporaryDir cartella;
@@ -192,6 +217,7 @@ int main(int argc, char **argv)
                 cpu[lato] << m.Cpu;
                 memoria[lato] << m.MegaByte;
             }
+        verificaArchivio(cartella.path(), n);
         std::printf("%-12d %8.3f (%5.2f, %5.1f) %8.3f (%5.2f, %5.1f) %9.2f %9.2f\n", n, Mediana(tempi[0]), Mediana(cpu[0]), Mediana(memoria[0]),
                     Mediana(tempi[1]), Mediana(cpu[1]), Mediana(memoria[1]), Mediana(tempi[1]) / Mediana(tempi[0]),
                     Mediana(cpu[1]) / qMax(0.01, Mediana(cpu[0])));

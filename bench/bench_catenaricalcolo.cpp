@@ -1,14 +1,16 @@
 // "Ricalcolo" of whole declarations on the edition's definitions and masks of data/: RN, every
 // partner, RX, the instalment options and the cover page, each loaded, taken over, calculated and
 // saved without window, as the edition's command runs them.
-//   bench_catenaricalcolo [sqlite|postgres] [runs] [declarations of the second and third measure]
+//   bench_catenaricalcolo [sqlite|postgres] [runs] [declarations of the second and third measure] [--prova]
 // First measure: complete declarations (every section filled, 10 partners), each a different one
 // recalculated once, as a user opens them: the median per declaration.
 // Then the chain over N declarations one after the other (default 100 and 1000): median of the runs
 // of the whole pass and the time per declaration, and the ratio of the two passes (linear: N2/N1).
+// The goals: a declaration under 150 ms on SQLite and 250 ms on PostgreSQL; the chain linear.
 // PostgreSQL connects with the PG* environment variables. Fails when a message was shown, a step
 // failed or the stored figures are not the expected ones.
 #include "archiviobench.h"
+#include "percorsibench.h"
 #include "sections/core/moduli/cornicequadri.h"
 
 #include "app/core/edizione/comandiedizione.h"
@@ -88,7 +90,7 @@ bool semina(const QString &Chiave)
               inserisci(Chiave, QuadroTR, {s("tr005001"), s("tr005002")}, {70, 30}, 1) &&
               inserisci(Chiave, QuadroCP, {s("cp001001"), s("cp007004"), s("cp003002")}, {2000, 50, 25}) &&
               inserisci(Chiave, QuadroRN, {s("rn_144")}, {0}) &&
-              inserisci(Chiave, QuadroRX, {s("rx006002"), s("rx006004"), s("rx19_1"), s("rx19_5"), s("rx19_6")}, {500, 600, 100, 30, 20}) &&
+              inserisci(Chiave, QuadroRX, {s("rx012002"), s("rx012004"), s("rx19_1"), s("rx19_5"), s("rx19_6")}, {500, 400, 100, 30, 20}) &&
               inserisci(Chiave, QuadroRateizzazione, {s("flag"), s("nratemax"), s("nrate")}, {1, 6, 9});
     for (int n = 1; ok && n <= 13; ++n)
         ok = inserisci(Chiave, QuadroRP, {s("x2"), s("x4"), s("x5")}, {10, QString::number(n), 100.5 * n}, n);
@@ -117,13 +119,17 @@ QVariant valore(int IdRes, const QString &Chiave, const char *Colonna, int Eleme
     return SQLGetValoreCampo(GetNomeTabellaRes(IdRes), QStringLiteral("key1"), Chiave, QString::fromLatin1(Colonna), QVariant(), false);
 }
 
-// What was measured did the work: RN's income, the last partner's share, RX's taken-over debt and
-// capped refund, the instalments within the plan.
-bool verifica(const QString &Chiave)
+// What was measured did the work: RN's income, the last partner's share, RX12's taken-over debt and
+// refund, the capped part of RX19, the instalments within the plan.
+void verifica(const QString &Chiave)
 {
-    return valore(QuadroRN, Chiave, "n11_1").toInt() == 54600 && valore(QuadroRO2Soci, Chiave, "p1", Soci).toInt() == 5460 &&
-           valore(QuadroRX, Chiave, "rx006001").toInt() == 150 && valore(QuadroRX, Chiave, "rx006004").toInt() == 500 &&
-           valore(QuadroRX, Chiave, "rx19_7").toInt() == 50 && valore(QuadroRateizzazione, Chiave, "nrate").toInt() == 6;
+    const auto v = [&](int IdRes, const char *Colonna, int Elemento = 0) { return valore(IdRes, Chiave, Colonna, Elemento).toLongLong(); };
+    ControllaFigure({{"reddito di RN", v(QuadroRN, "n11_1"), 54400},
+                     {"quota dell'ultimo socio", v(QuadroRO2Soci, "p1", Soci), 5440},
+                     {"RX12 colonna 1", v(QuadroRX, "rx012001"), 150},
+                     {"RX12 colonna 4", v(QuadroRX, "rx012004"), 400},
+                     {"RX19 colonna 7", v(QuadroRX, "rx19_7"), 50},
+                     {"rate", v(QuadroRateizzazione, "nrate"), 6}});
 }
 
 } // namespace
@@ -132,12 +138,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
-    const bool postgres = a.value(1) == QLatin1String("postgres");
-    const int prove = qMax(5, a.value(2, QStringLiteral("5")).toInt());
-    const int primo = qMax(1, a.value(3, QStringLiteral("100")).toInt());
-    const int secondo = qMax(qMax(primo, prove + 1), a.value(4, QStringLiteral("1000")).toInt());
-    qputenv("REDDITI_DATA_DIR", REDDITI_SORGENTE_DATI);
+    const QStringList a = ArgomentiBench();
+    const bool postgres = a.value(0) == QLatin1String("postgres");
+    const int prove = ProveBench(a.value(1));
+    const int primo = qMax(1, a.value(2, ModoProva() ? QStringLiteral("1") : QStringLiteral("100")).toInt());
+    const int secondo = qMax(qMax(primo, prove + 1), a.value(3, ModoProva() ? QStringLiteral("2") : QStringLiteral("1000")).toInt());
+    qputenv("REDDITI_DATA_DIR", CartellaDatiSorgente);
     ApplicazioneAvviata = true;
     TMessaggiContati messaggi;
     ImpostaInterfacciaMessaggi(&messaggi);
@@ -173,7 +179,9 @@ int main(int argc, char **argv)
             if (i > 0)
                 una << ms(t.nsecsElapsed());
         }
-        eseguito = eseguito && verifica(chiave(1)) && verifica(chiave(prove + 1));
+        ControllaRisultato(eseguito && messaggi.Mostrati == 0, "ricalcolo non riuscito");
+        verifica(chiave(1));
+        verifica(chiave(prove + 1));
         // the same steps one by one, for where the time goes
         const int passiCatena[] = {QuadroRN, QuadroRO2Soci, QuadroRX, QuadroRateizzazione, QuadroFrontespizio};
         QList<double> perPasso[5];
@@ -192,22 +200,21 @@ int main(int argc, char **argv)
                     eseguito = ricalcola(chiave(n));
                 passi[m] << ms(t.nsecsElapsed());
             }
-        eseguito = eseguito && verifica(chiave(secondo));
-        if (eseguito && messaggi.Mostrati == 0) {
+        ControllaRisultato(eseguito && messaggi.Mostrati == 0, "ricalcolo non riuscito");
+        verifica(chiave(secondo));
+        {
             std::sort(una.begin(), una.end());
-            std::printf("\"Ricalcolo\" di %d dichiarazioni diverse, una per volta: mediana %7.1f ms (obiettivo < 250), minimo %7.1f ms, "
+            std::printf("\"Ricalcolo\" di %d dichiarazioni diverse, una per volta: mediana %7.1f ms (obiettivo < %d), minimo %7.1f ms, "
                         "massimo %7.1f ms\n",
-                        int(una.size()), Mediana(una), una.first(), una.last());
+                        int(una.size()), Mediana(una), postgres ? 250 : 150, una.first(), una.last());
             std::printf("  per passo: RN %.1f ms, RO parte 2 %.1f ms, RX %.1f ms, rateizzazione %.1f ms, frontespizio %.1f ms\n",
                         Mediana(perPasso[0]), Mediana(perPasso[1]), Mediana(perPasso[2]), Mediana(perPasso[3]), Mediana(perPasso[4]));
             for (int m = 0; m < 2; ++m)
                 std::printf("catena su %5d dichiarazioni: mediana %9.1f ms (%6.1f ms per dichiarazione)\n", quante[m],
                             Mediana(passi[m]), Mediana(passi[m]) / quante[m]);
-            std::printf("rapporto %d/%d dichiarazioni: %.2f (lineare: %.2f)\n", secondo, primo, Mediana(passi[1]) / Mediana(passi[0]),
+            std::printf("rapporto %d/%d dichiarazioni: %.2f (obiettivo: lineare, %.2f)\n", secondo, primo, Mediana(passi[1]) / Mediana(passi[0]),
                         double(secondo) / primo);
             esito = 0;
-        } else {
-            std::printf("ricalcolo non riuscito\n");
         }
     }
     ImpostaServiziMascheraQuadri({});

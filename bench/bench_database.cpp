@@ -1,7 +1,9 @@
 // Inserts and reads back N rows through the data-access routines and through bare prepared Qt SQL
 // statements on the same connection and table shape, and prints the times and their ratio.
 //
-//   bench_database [sqlite|postgres] [rows] [transazione|autocommit] [runs]
+//   bench_database [sqlite|postgres] [rows] [transazione|autocommit] [runs] [--prova]
+//
+// The goal: the routines at most 1.3 times the bare statements, on reads and writes.
 //
 // The two sides run one after the other in each run, in turn first (same rows, same reads); the figures are the
 // medians of the runs (at least 5), the ratio that of the medians. Each run reads the table
@@ -86,17 +88,18 @@ TTempi conRoutine(int righe, bool transazione)
                                   return true;
                               }),
                   "select");
-        controlla(somma == 5.0 * righe, "valori letti");
+        ControllaRisultato(somma == Atteso(5LL * righe), "valori letti");
     });
     t.dataset = cronometra([&] {
         TUniQuery *q = EseguiQuery(QStringLiteral("select * from bench_api"));
-        controlla(q && q->RecordCount() == righe, "select");
+        controlla(q != nullptr, "select");
+        ControllaRisultato(q->RecordCount() == Atteso(righe), "righe lette");
         double somma = 0;
         for (q->First(); !q->Eof(); q->Next())
             for (int c = 0; c < q->FieldCount(); ++c)
                 somma += q->Valore(c).isNull() ? 0 : 1;
         ChiudiQuery(q);
-        controlla(somma == 5.0 * righe, "valori letti");
+        ControllaRisultato(somma == Atteso(5LL * righe), "valori letti");
     });
     return t;
 }
@@ -137,7 +140,7 @@ TTempi nudo(int righe, bool transazione)
         while (q.next())
             for (int c = 0; c < 5; ++c)
                 somma += q.value(c).isNull() ? 0 : 1;
-        controlla(somma == 5.0 * righe, "valori letti");
+        ControllaRisultato(somma == Atteso(5LL * righe), "valori letti");
     };
     letture(t, leggi);
     t.dataset = cronometra([&] {
@@ -153,12 +156,12 @@ TTempi nudo(int righe, bool transazione)
                 riga << q.value(c);
             tenute << riga;
         }
-        controlla(tenute.size() == righe, "righe");
+        ControllaRisultato(tenute.size() == Atteso(righe), "righe tenute");
         double somma = 0;
         for (const QVariantList &riga : std::as_const(tenute))
             for (const QVariant &v : riga)
                 somma += v.isNull() ? 0 : 1;
-        controlla(somma == 5.0 * righe, "valori letti");
+        ControllaRisultato(somma == Atteso(5LL * righe), "valori letti");
     });
     return t;
 }
@@ -168,16 +171,16 @@ TTempi nudo(int righe, bool transazione)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const bool postgres = args.value(1) == QLatin1String("postgres");
-    const int righe = args.value(2, QStringLiteral("100000")).toInt();
-    const bool transazione = args.value(3, QStringLiteral("transazione")) != QLatin1String("autocommit");
+    const QStringList args = ArgomentiBench();
+    const bool postgres = args.value(0) == QLatin1String("postgres");
+    const int righe = args.value(1, QStringLiteral("100000")).toInt();
+    const bool transazione = args.value(2, QStringLiteral("transazione")) != QLatin1String("autocommit");
 
     QTemporaryDir cartella;
     TDBParams p;
     controlla(ApriArchivioBench(postgres, cartella.path(), p), "connessione");
 
-    const int prove = qMax(5, args.value(4, QStringLiteral("5")).toInt());
+    const int prove = ProveBench(args.value(3));
     QList<double> nudoScrittura, nudoPrima, nudoAltre, routineScrittura, routinePrima, routineAltre, nudoTotale, routineTotale,
         nudoDataset, routineDataset;
     for (int giro = 0; giro < prove; ++giro) {
@@ -204,7 +207,7 @@ int main(int argc, char **argv)
     }
     std::printf("%s, %d righe, %s, mediana di %d prove\n", postgres ? "PostgreSQL" : "SQLite", righe,
                 transazione ? "in una transazione" : "autocommit", prove);
-    std::printf("%-12s %12s %12s %12s\n", "", "Qt SQL (s)", "routine (s)", "rapporto");
+    std::printf("%-12s %12s %12s %12s (obiettivo <= 1.3)\n", "", "Qt SQL (s)", "routine (s)", "rapporto");
     const auto riga = [](const char *nome, const QList<double> &nudi, const QList<double> &routine) {
         std::printf("%-12s %12.3f %12.3f %12.2f\n", nome, Mediana(nudi), Mediana(routine), Mediana(routine) / Mediana(nudi));
     };

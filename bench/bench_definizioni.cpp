@@ -1,10 +1,12 @@
 // The start-up walk over the definitions on an existing archive, with the table locks the program
 // takes: the file store refreshed (nothing newer), 100 definitions with 3,000 columns loaded from
 // it and every table verified.
-//   bench_definizioni [sqlite|postgres] [runs]
-// PostgreSQL connects with the PG* environment variables. Prints the time of each part and per table.
+//   bench_definizioni [sqlite|postgres] [runs] [--prova]
+// PostgreSQL connects with the PG* environment variables. Prints the time of each part and per table;
+// the goal is the whole walk under 1 s on SQLite. Fails when a table or column is missing after it.
 #include "archiviobench.h"
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/filestore/filestore.h"
 #include "database/core/lock/locks.h"
 #include "database/core/definizioni/resinfo.h"
@@ -24,11 +26,11 @@
 namespace {
 
 constexpr int Colonne = 30;
-const QStringList Interne = {QStringLiteral("au-2025.res"),         QStringLiteral("au-2025-altro.res"),
-                             QStringLiteral("tel-fornitori-v12.res"), QStringLiteral("f24-banca-v12.res"),
-                             QStringLiteral("immagini.res"),          QStringLiteral("trace.res"),
-                             QStringLiteral("2025-distinte.res"),     QStringLiteral("appunti.res"),
-                             QStringLiteral("tel-2025-registro.res"), QStringLiteral("tel-controlli.res")};
+const QStringList Interne = {QStringLiteral("au-" EDIZIONE_ANNO ".res"),         QStringLiteral("au-" EDIZIONE_ANNO "-altro.res"),
+                             QStringLiteral("tel-fornitori-v12.res"),           QStringLiteral("f24-banca-v12.res"),
+                             QStringLiteral("immagini.res"),                    QStringLiteral("trace.res"),
+                             QStringLiteral(EDIZIONE_ANNO "-distinte.res"),     QStringLiteral("appunti.res"),
+                             QStringLiteral("tel-" EDIZIONE_ANNO "-registro.res"), QStringLiteral("tel-controlli.res")};
 
 QString res(const QString &tabella, bool elementi, bool frontespizio)
 {
@@ -87,6 +89,24 @@ bool creaDefinizioni(const QString &cartella)
     return scrivi(cartella + QStringLiteral("BENCH.INF"), inf);
 }
 
+// What the walk left: every table of the set in the definitions and in the archive, with its columns.
+void verificaTabelle()
+{
+    int tabelle = 0;
+    qint64 colonne = 0;
+    const std::optional<QStringList> nomi = GetListaTabelleRes(true);
+    controlla(nomi.has_value(), "elenco delle tabelle");
+    for (const QString &nome : *nomi) {
+        if (!nome.startsWith(QLatin1String("bench_")) && !nome.startsWith(QLatin1String("interna_")))
+            continue;
+        ControllaRisultato(EsisteTabella(nome, false), "tabella nell'archivio");
+        ++tabelle;
+        colonne += GetNomiCampiRes(GetIdResDaNomeTabella(nome)).split(u',').size();
+    }
+    ControllaRisultato(tabelle == Atteso(100), "tabelle caricate");
+    ControllaRisultato(colonne == Atteso(100 * Colonne), "colonne caricate");
+}
+
 double millisecondi(QElapsedTimer &t)
 {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -97,9 +117,9 @@ double millisecondi(QElapsedTimer &t)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
-    const bool postgres = a.value(1) == QLatin1String("postgres");
-    const int prove = qMax(5, a.value(2, QStringLiteral("5")).toInt());
+    const QStringList a = ArgomentiBench();
+    const bool postgres = a.value(0) == QLatin1String("postgres");
+    const int prove = ProveBench(a.value(1));
     QTemporaryDir definizioni, archivi;
     const QString cartella = definizioni.path() + u'/';
     if (!creaDefinizioni(cartella))
@@ -113,7 +133,7 @@ int main(int argc, char **argv)
     // The table locks are taken as the program takes them.
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
     PrgConf.AppInfo.NomeComputer = QStringLiteral("PC-BENCH");
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.AppInfo.Sigla = QStringLiteral(EDIZIONE_SIGLA);
     if (!InitLocks(p.Database))
         return 1;
 
@@ -142,12 +162,13 @@ int main(int argc, char **argv)
             return 1;
         verifica << millisecondi(t);
     }
+    verificaTabelle();
     const double totale = Mediana(store) + Mediana(carica) + Mediana(verifica);
     std::printf("avvii successivi (mediana di %d):\n", prove);
     std::printf("  file store confrontato:   %7.1f ms\n", Mediana(store));
     std::printf("  definizioni caricate:     %7.1f ms  (%.2f ms per tabella)\n", Mediana(carica), Mediana(carica) / 100);
     std::printf("  tabelle verificate:       %7.1f ms  (%.2f ms per tabella)\n", Mediana(verifica), Mediana(verifica) / 100);
-    std::printf("  totale:                   %7.1f ms  (%.2f ms per tabella)\n", totale, totale / 100);
+    std::printf("  totale:                   %7.1f ms  (%.2f ms per tabella; obiettivo < 1000 ms su SQLite)\n", totale, totale / 100);
 
     FreeResInfoList();
     FreeLocks();

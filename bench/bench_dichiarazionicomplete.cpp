@@ -11,10 +11,12 @@
 // part of this build). Land and buildings are left out: their work tables come from the property
 // subsystem, which is not linked here.
 //
-//   bench_dichiarazionicomplete [sqlite|postgres] [declarations] [runs]
+//   bench_dichiarazionicomplete [sqlite|postgres] [declarations] [runs] [--prova]
 //
 // PostgreSQL connects with the PG* environment variables (pg_virtualenv sets them).
 #include "archiviobench.h"
+#include "percorsibench.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "dichiarazionibench.h"
 #include "database/core/connessione/monitorsql.h"
 #include "database/core/definizioni/nometabellares.h"
@@ -56,7 +58,7 @@ qint64 scriviFornitura(int dichiarazioni, const QString &file)
 {
     PulisciIntermediarioAttivo();
     TScrittoreFornitura t(file, QString(), true, TELEMATICO);
-    controlla(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT), "record A");
+    controlla(t.ScrivoRecordA(QStringLiteral(EDIZIONE_FORNITURA), LIGHT), "record A");
     TBloccoLotto blocco(QStringLiteral("Selezione"));
     for (int i = 0; i < dichiarazioni; ++i) {
         TPrgConfCurrDich d;
@@ -82,11 +84,11 @@ qint64 scriviFornitura(int dichiarazioni, const QString &file)
 TCodiciMappe codiciMappe()
 {
     TCodiciMappe c;
-    const QDir dati(QStringLiteral(REDDITI_DATI));
+    const QDir dati(QString::fromUtf8(CartellaDatiSorgente));
     for (const QString &mappa : dati.entryList({QStringLiteral("*.DEF")}, QDir::Files)) {
         QFile f(dati.filePath(mappa));
         controlla(f.open(QIODevice::ReadOnly), "mappa");
-        c.AggiungiMappa(QString::fromLatin1(f.readAll()), mappa == QLatin1String("KQW-2025-ro2.DEF"));
+        c.AggiungiMappa(QString::fromLatin1(f.readAll()), mappa == QLatin1String(EDIZIONE_SIGLA "-" EDIZIONE_ANNO "-ro2.DEF"));
     }
     AggiungiCodiciKQW(c);
     return c;
@@ -152,14 +154,14 @@ void leggiEScrivi(int dichiarazioni, const QList<int> &Tabelle, qint64 byte, con
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
-    const bool postgres = a.value(1) == QLatin1String("postgres");
-    const int dichiarazioni = a.size() > 2 ? a[2].toInt() : 1000;
-    const int prove = qMax(5, a.size() > 3 ? a[3].toInt() : 5);
+    const QStringList a = ArgomentiBench();
+    const bool postgres = a.value(0) == QLatin1String("postgres");
+    const int dichiarazioni = a.value(1, QStringLiteral("1000")).toInt();
+    const int prove = ProveBench(a.value(2));
     QTemporaryDir cartella;
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.AppInfo.Sigla = QStringLiteral(EDIZIONE_SIGLA);
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
-    PrgConf.NomeFileRes = QStringLiteral("KQW-2025.INF");
+    PrgConf.NomeFileRes = QStringLiteral(EDIZIONE_SIGLA "-" EDIZIONE_ANNO ".INF");
     PrgConf.Dirs.Temp = cartella.path() + QLatin1Char('/');
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     ApplicazioneAvviata = true;
@@ -168,10 +170,10 @@ int main(int argc, char **argv)
     for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_msk"),
                              QStringLiteral("tbl_file_gen")})
         controlla(CreaFileTabella(t), "tabella dei file");
-    controlla(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.DEF"), false) &&
-                  AggiornaFileTabella(QStringLiteral("tbl_file_msk"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.MSK"), false) &&
-                  AggiornaFileTabella(QStringLiteral("tbl_file_res"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.res"), false) &&
-                  AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.INF"), false),
+    controlla(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.DEF"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_msk"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.MSK"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_res"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.res"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.INF"), false),
               "definizioni");
     controlla(CreaResInfoList(PrgConf.NomeFileRes), "CreaResInfoList");
     QList<int> tabelle = {3, 24, 19, 18, 84, 95, 96};
@@ -206,10 +208,13 @@ int main(int argc, char **argv)
         // the file checked whole before it is handed over
         cronometro.restart();
         const TEsitoControlloFornitura esito = ControllaFileFornitura(cartella.filePath(QStringLiteral("fornitura.tel")), codici,
-                                                                      QStringLiteral("RSP25"));
+                                                                      QStringLiteral(EDIZIONE_FORNITURA));
         tempiControllo.push_back(cronometro.nsecsElapsed() / 1e9);
-        // read to the end: the bench's values (a "1" in every mapped column) break some formats
-        controlla(!esito.LunghezzaErrata && !esito.Interrotto && esito.Dichiarazioni == dichiarazioni, "controllo del file");
+        // every value the bench writes is one its field takes: the file passes as a whole
+        if (!esito.Valido())
+            std::fprintf(stderr, "%s\n", qPrintable(esito.Errori.join(u'\n')));
+        ControllaRisultato(esito.Valido(), "controllo del file");
+        ControllaFigure({{"dichiarazioni nel file", esito.Dichiarazioni, dichiarazioni}, {"byte fuori dai record", byte % 1900, 0}});
         recordErrati = esito.RecordErrati;
         istruzioni = IstruzioniSQLInviate();
         inizioCpu = cpu();
@@ -230,7 +235,7 @@ int main(int argc, char **argv)
     std::printf("file telematico (mediana di %d):           %8.3f s\n", prove, scrittore);
     std::printf("lettura righe e scrittura (mediana di %d): %8.3f s\n", prove, base);
     std::printf("rapporto:                  %8.2f (obiettivo <= 2)\n", scrittore / base);
-    std::printf("controllo del file scritto (mediana di %d): %8.3f s (letto per intero; %lld record con valori di prova fuori formato)\n",
+    std::printf("controllo del file scritto (mediana di %d): %8.3f s (letto per intero; %lld record errati)\n",
                 prove, mediana(tempiControllo), static_cast<long long>(recordErrati));
     std::printf("CPU di questo processo (mediane): file telematico %.3f s, lettura %.3f s\n", mediana(cpuScrittore), mediana(cpuBase));
     std::printf("istruzioni SQL per dichiarazione: file telematico %.1f, lettura %.1f\n",

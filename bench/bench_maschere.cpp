@@ -1,13 +1,15 @@
 // The mask window and the silent recalculation on a section of 300 fields (five pages, two fields a
 // line: texts, amounts, integers, dates, check boxes and lists), stored as an installation would:
-//   bench_maschere [sqlite|postgres] [runs]
+//   bench_maschere [sqlite|postgres] [runs] [--prova]
 // PostgreSQL connects with the PG* environment variables. Prints
 // - the opening of the mask window (definitions read and built, window made, element loaded, shown)
 //   against the bare cost of creating the same widgets (the same classes, places and texts, plainly:
 //   those the window has made when it is shown; the pages it makes only when they come into view
-//   are left out on both sides), and their ratio;
+//   are left out on both sides), and their ratio: the goal is at most 2;
 // - the silent recalculation of 100 elements, per element.
+// Fails when the window did not open or the recalculation did not write every element's total.
 #include "archiviobench.h"
+#include "percorsibench.h"
 #include "masks/core/dichiarazione/apimaschera.h"
 #include "masks/core/finestra/createmaskform.h"
 #include "masks/core/finestra/maskformcorrente.h"
@@ -15,6 +17,8 @@
 #include "masks/ui/maskform.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/filestore/filestore.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelleavvio.h"
@@ -220,16 +224,16 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
-    const bool postgres = a.value(1) == QLatin1String("postgres");
-    const int prove = qMax(5, a.value(2, QStringLiteral("5")).toInt());
-    qputenv("REDDITI_DATA_DIR", REDDITI_SORGENTE_DATI);
+    const QStringList a = ArgomentiBench();
+    const bool postgres = a.value(0) == QLatin1String("postgres");
+    const int prove = ProveBench(a.value(1));
+    qputenv("REDDITI_DATA_DIR", CartellaDatiSorgente);
     ApplicazioneAvviata = true;
     QTemporaryDir archivi;
     TDBParams p;
     if (!ApriArchivioBench(postgres, archivi.path(), p))
         return 1;
-    const QByteArray inf = QStringLiteral("[3]\r\nFileRes=kqw-2025-fr.res\r\n\r\n[%1]\r\nFileRes=bench-maschera.res\r\n").arg(IdRes).toUtf8();
+    const QByteArray inf = QStringLiteral("[3]\r\nFileRes=kqw-" EDIZIONE_ANNO "-fr.res\r\n\r\n[%1]\r\nFileRes=bench-maschera.res\r\n").arg(IdRes).toUtf8();
     if (!AggiornaFileTabelleDiSistema() || !memorizza(QStringLiteral("bench.inf"), inf) ||
         !memorizza(QStringLiteral("bench-maschera.res"), res()) || !memorizza(QStringLiteral("bench-maschera.msk"), msk()) ||
         !CreaResInfoList(QStringLiteral("bench.inf")) || !CreaTabelleDiPartenza(false))
@@ -278,11 +282,12 @@ int main(int argc, char **argv)
         if (i > 0)
             nudi << creaNudi(nodi);
     }
+    ControllaRisultato(apertura.size() == Atteso(prove + 1) && !nodi.isEmpty(), "finestre aperte");
     apertura.removeFirst();
     const double aperta = Mediana(apertura), nuda = Mediana(nudi);
     std::printf("apertura della maschera (mediana di %d): %7.1f ms\n", prove, aperta);
     std::printf("stessi %lld widget creati nudi:        %7.1f ms\n", qlonglong(nodi.size()), nuda);
-    std::printf("rapporto:                               %7.2f\n", aperta / nuda);
+    std::printf("rapporto:                               %7.2f (obiettivo <= 2)\n", aperta / nuda);
 
     // Silent recalculation of every element.
     QList<double> ricalcolo;
@@ -292,6 +297,9 @@ int main(int argc, char **argv)
             return 1;
         ricalcolo << ms(t);
     }
+    // every element's total of its ten amounts (only the first filled), written by the recalculation
+    ControllaRisultato(EseguiSQLCount(tabella, QStringLiteral("*"), QStringLiteral("c003 = 1235")).toInt() == Atteso(Elementi),
+                       "totali ricalcolati");
     const double tutti = Mediana(ricalcolo);
     std::printf("ricalcolo silenzioso di %d elementi (mediana di %d): %7.1f ms, %.2f ms per elemento\n", Elementi, prove, tutti,
                 tutti / Elementi);

@@ -2,11 +2,12 @@
 // declaration with 10 partners, on the edition's definitions and masks of data/: RN's and the
 // partners' hidden openers one after the other, as the first two steps of "Ricalcolo" run them
 // (each loads its rows, takes over, calculates and saves without window).
-//   bench_ricalcolo [sqlite|postgres] [runs]
+//   bench_ricalcolo [sqlite|postgres] [runs] [--prova]
 // PostgreSQL connects with the PG* environment variables. Prints the time per declaration (median,
-// fastest, slowest) and the time of each of the two sections; fails when a message was shown or the
-// stored figures are not the expected ones.
+// fastest, slowest; the goal is under 100 ms) and the time of each of the two sections; fails when a
+// message was shown or the stored figures are not the expected ones.
 #include "archiviobench.h"
+#include "percorsibench.h"
 #include "sections/core/moduli/cornicequadri.h"
 
 #include "app/core/edizione/edizione.h"
@@ -98,10 +99,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
-    const bool postgres = a.value(1) == QLatin1String("postgres");
-    const int prove = qMax(5, a.value(2, QStringLiteral("50")).toInt());
-    qputenv("REDDITI_DATA_DIR", REDDITI_SORGENTE_DATI);
+    const QStringList a = ArgomentiBench();
+    const bool postgres = a.value(0) == QLatin1String("postgres");
+    const int prove = ProveBench(a.value(1), 50);
+    qputenv("REDDITI_DATA_DIR", CartellaDatiSorgente);
     ApplicazioneAvviata = true;
     TMessaggiContati messaggi;
     ImpostaInterfacciaMessaggi(&messaggi);
@@ -138,24 +139,25 @@ int main(int argc, char **argv)
             dichiarazione << ms(tutto);
         }
         // what was measured did the work: RN's income and the share of the first and last partner
-        const QVariant reddito = SQLGetValoreCampo(GetNomeTabellaRes(QuadroRN), QStringLiteral("key1"), Chiave, QStringLiteral("n11_1"),
-                                                   QVariant(), false);
         const auto quota = [](int Socio) {
             return SQLGetValoreCampoChiavi(GetNomeTabellaRes(QuadroRO2Soci), {QStringLiteral("key1"), QStringLiteral("key2")},
-                                           {Chiave, Socio}, QStringLiteral("p1"), QVariant(), false);
+                                           {Chiave, Socio}, QStringLiteral("p1"), QVariant(), false)
+                .toLongLong();
         };
-        std::printf("reddito complessivo RN %s, quote dei soci 1 e %d: %s, %s\n", qPrintable(reddito.toString()), Soci,
-                    qPrintable(quota(1).toString()), qPrintable(quota(Soci).toString()));
-        if (eseguito && messaggi.Mostrati == 0 && reddito.toInt() == 54600 && quota(1).toInt() == 5460 &&
-            quota(Soci).toInt() == 5460) {
+        ControllaRisultato(eseguito && messaggi.Mostrati == 0, "ricalcolo non riuscito");
+        ControllaFigure({{"reddito di RN", SQLGetValoreCampo(GetNomeTabellaRes(QuadroRN), QStringLiteral("key1"), Chiave,
+                                                             QStringLiteral("n11_1"), QVariant(), false)
+                                                .toLongLong(),
+                          54400},
+                         {"quota del socio 1", quota(1), 5440},
+                         {"quota del socio 10", quota(Soci), 5440}});
+        {
             std::sort(dichiarazione.begin(), dichiarazione.end());
-            std::printf("ricalcolo di RN e dei soci, per dichiarazione (%d prove): mediana %7.1f ms, minimo %7.1f ms, massimo %7.1f ms\n",
+            std::printf("ricalcolo di RN e dei soci, per dichiarazione (%d prove): mediana %7.1f ms (obiettivo < 100), minimo %7.1f ms, massimo %7.1f ms\n",
                         prove, Mediana(dichiarazione), dichiarazione.first(), dichiarazione.last());
             std::printf("  di cui quadro RN %7.1f ms, quadro RO parte 2 (%d soci) %7.1f ms (%.2f ms per socio)\n", Mediana(quadroRN),
                         Soci, Mediana(quadroSoci), Mediana(quadroSoci) / Soci);
             esito = 0;
-        } else {
-            std::printf("ricalcolo non riuscito\n");
         }
     }
     ImpostaServiziMascheraQuadri({});

@@ -6,11 +6,13 @@
 // transaction too. The tables are emptied before each side; the sides take turns going first.
 // Prints the medians of the runs (at least 5), their ratio and the time per declarant.
 //
-//   bench_ripresaascii [sqlite|postgres] [declarants] [runs]
+//   bench_ripresaascii [sqlite|postgres] [declarants] [runs] [--prova]
 //
 // PostgreSQL is reached through the PG* variables (pg_virtualenv sets them).
 
 #include "archiviobench.h"
+#include "percorsibench.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "dichiarazionibench.h"
 #include "database/core/lock/locks.h"
 #include "exchange/core/ripresaascii.h"
@@ -141,17 +143,17 @@ qint64 righeTabella(int IdRes)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
-    const bool postgres = a.value(1) == QLatin1String("postgres");
-    const int n = qMax(1, a.value(2, QStringLiteral("500")).toInt());
-    const int prove = qMax(5, a.value(3, QStringLiteral("5")).toInt());
+    const QStringList a = ArgomentiBench();
+    const bool postgres = a.value(0) == QLatin1String("postgres");
+    const int n = qMax(1, a.value(1, QStringLiteral("500")).toInt());
+    const int prove = ProveBench(a.value(2));
     TMessaggiBench messaggi;
     ImpostaInterfacciaMessaggi(&messaggi);
     QTemporaryDir cartella;
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.AppInfo.Sigla = QStringLiteral(EDIZIONE_SIGLA);
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
     PrgConf.AppInfo.NomeComputer = QStringLiteral("PC1");
-    PrgConf.NomeFileRes = QStringLiteral("KQW-2025.INF");
+    PrgConf.NomeFileRes = QStringLiteral(EDIZIONE_SIGLA "-" EDIZIONE_ANNO ".INF");
     PrgConf.Dirs.Temp = cartella.path() + QLatin1Char('/');
     ApplicazioneAvviata = true;
     TDBParams p;
@@ -159,10 +161,10 @@ int main(int argc, char **argv)
     for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_msk"),
                              QStringLiteral("tbl_file_gen")})
         controlla(CreaFileTabella(t), "tabella dei file");
-    controlla(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.DEF"), false) &&
-                  AggiornaFileTabella(QStringLiteral("tbl_file_msk"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.MSK"), false) &&
-                  AggiornaFileTabella(QStringLiteral("tbl_file_res"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.res"), false) &&
-                  AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.INF"), false),
+    controlla(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.DEF"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_msk"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.MSK"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_res"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.res"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.INF"), false),
               "definizioni");
     controlla(CreaResInfoList(PrgConf.NomeFileRes), "CreaResInfoList");
     const std::vector<TTabellaMappata> mappate = tabelleMappate();
@@ -178,7 +180,7 @@ int main(int argc, char **argv)
         }
     controlla(InitLocks(p.Database), "tabella dei lock");
 
-    const QString file = cartella.filePath(QStringLiteral("bench.KQW"));
+    const QString file = cartella.filePath(QStringLiteral("bench." EDIZIONE_SIGLA));
     const QByteArray testo = fileScambio(n, righe);
     QList<double> tempiRipresa, tempiNudi;
     for (int giro = 0; giro < prove; ++giro) {
@@ -191,7 +193,7 @@ int main(int argc, char **argv)
             t.start();
             controlla(RipresaDaAscii(file, 1), "importazione");
             tempiRipresa << double(t.nsecsElapsed()) / 1e6;
-            controlla(righeTabella(24) == 10LL * n, "righe importate");
+            ControllaFigure({{"soci importati", righeTabella(24), 10LL * n}});
         };
         const auto nudi = [&] {
             svuota(righe);
@@ -199,7 +201,7 @@ int main(int argc, char **argv)
             t.start();
             inserimentiNudi(n, righe);
             tempiNudi << double(t.nsecsElapsed()) / 1e6;
-            controlla(righeTabella(24) == 10LL * n, "righe inserite");
+            ControllaFigure({{"soci inseriti", righeTabella(24), 10LL * n}});
         };
         if (giro % 2 == 0) {
             ripresa();
@@ -209,7 +211,7 @@ int main(int argc, char **argv)
             ripresa();
         }
     }
-    controlla(messaggi.Mostrati == 0, "messaggi mostrati");
+    ControllaRisultato(messaggi.Mostrati == 0, "messaggi mostrati");
     const double r = Mediana(tempiRipresa), b = Mediana(tempiNudi);
     std::printf("%s, %d dichiaranti, %lld righe di %lld tabelle per dichiarante, mediana di %d prove\n", postgres ? "postgres" : "sqlite",
                 n, static_cast<long long>(righe.size()), static_cast<long long>(create.size()), prove);

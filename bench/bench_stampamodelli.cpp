@@ -9,18 +9,25 @@
 //
 // The bare comparison fills the same pages with qpdf alone: the printed declaration is read back,
 // each page's template and page are found by its content, the text drawn on it (values and page
-// number) taken as it is, and the fonts embedded in it kept; then, with the template files and the
-// fonts already in memory, for each use the template is parsed, its pages without data removed,
-// the text and its fonts added to its pages, its fields flattened and its pages copied into one
-// document, the document's fonts replaced by the embedded ones, and the document is written. The
-// program parses each template and cuts each font once per process and reads the declaration, its
-// records and layouts besides. Counted in pages, the two sides writing the same pages and text.
+// number) taken as it is, and the fonts embedded in it kept. Each template is parsed and its fields
+// flattened once, before the clock, as the program keeps its templates parsed and flattened for the
+// whole process; then for each use the template's pages with data are copied into a document of
+// their own, the text and its fonts added to them, the pages copied into one document, the
+// document's fonts replaced by the embedded ones, and the document is written, as the program does.
+// The program reads the declaration, its records and layouts besides. Counted in pages, the two
+// sides writing the same pages and text.
 // Land and buildings are left out (their work tables come from the property subsystem).
 //
-//   bench_stampamodelli [sqlite|postgres] [declarations of the large batch, default 100] [runs]
+// The goals: one return printed within 1 s warm, at most 1.5 times qpdf alone per page, and the
+// time per page the same for 10 and for N declarations. Fails when the two sides or the batches
+// did not write the same pages.
+//
+//   bench_stampamodelli [sqlite|postgres] [declarations of the large batch, default 100] [runs] [--prova]
 //
 // PostgreSQL connects with the PG* environment variables (pg_virtualenv sets them).
 #include "archiviobench.h"
+#include "percorsibench.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "dichiarazionibench.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/definizioni/resinfo.h"
@@ -84,7 +91,7 @@ int paginePdf(const QString &file)
 TStampa stampa(int n, const QString &Selezione)
 {
     InizioPdfTotale();
-    TScrittoreFornitura t(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
+    TScrittoreFornitura t(QStringLiteral(EDIZIONE_SIGLA "PRM"), QString(), true, STAMPA);
     t.StringaElaborazione = Selezione;
     TStampa s;
     for (int i = 0; i < n; ++i) {
@@ -107,7 +114,7 @@ int pagine(const TStampa &s)
 {
     int n = 0;
     for (int i = 0; i < s.dichiarazioni; ++i)
-        n += paginePdf(PrgConf.Dirs.Documenti + codice(i) + QStringLiteral("-KQW-2025.PDF"));
+        n += paginePdf(PrgConf.Dirs.Documenti + codice(i) + QStringLiteral("-" EDIZIONE_SIGLA "-" EDIZIONE_ANNO ".PDF"));
     return n;
 }
 
@@ -270,26 +277,46 @@ void incorpora(QPDF &Documento, const TCaratteriNudi &Caratteri)
     }
 }
 
+// The templates of the uses parsed, their fields flattened and their pages made whole, as the
+// program keeps them.
+std::map<const QByteArray *, std::unique_ptr<QPDF>> modelliNudi(const std::vector<TIstanza> &Istanze)
+{
+    std::map<const QByteArray *, std::unique_ptr<QPDF>> modelli;
+    for (const TIstanza &i : Istanze) {
+        std::unique_ptr<QPDF> &pdf = modelli[i.modello];
+        if (pdf)
+            continue;
+        pdf = std::make_unique<QPDF>();
+        pdf->setSuppressWarnings(true);
+        pdf->processMemoryFile("modello", i.modello->constData(), size_t(i.modello->size()));
+        QPDFPageDocumentHelper(*pdf).flattenAnnotations();
+        for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(*pdf).getAllPages())
+            p.getObjectHandle().removeKey("/Annots");
+        pdf->getRoot().removeKey("/AcroForm");
+        pdf->pushInheritedAttributesToPage();
+    }
+    return modelli;
+}
+
 // The same pages with qpdf alone; the pages written.
-int stampaNuda(const std::vector<TIstanza> &Istanze, const TCaratteriNudi &Caratteri, const QString &File)
+int stampaNuda(const std::vector<TIstanza> &Istanze, const std::map<const QByteArray *, std::unique_ptr<QPDF>> &Modelli,
+               const TCaratteriNudi &Caratteri, const QString &File)
 {
     QPDF documento;
     documento.emptyPDF();
     QPDFPageDocumentHelper pagineDocumento(documento);
-    std::vector<std::unique_ptr<QPDF>> modelli;  // the sources live until the document is written
+    std::vector<std::unique_ptr<QPDF>> usi;  // the sources live until the document is written
     int pagine = 0;
     for (const TIstanza &i : Istanze) {
-        QPDF &pdf = *modelli.emplace_back(std::make_unique<QPDF>());
-        pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("modello", i.modello->constData(), size_t(i.modello->size()));
-        QPDFPageDocumentHelper pagineModello(pdf);
-        // the template's pages without data go
-        const auto tutte = pagineModello.getAllPages();
-        for (int k = int(tutte.size()) - 1; k >= 0; --k)
-            if (std::find(i.pagine.cbegin(), i.pagine.cend(), k) == i.pagine.cend())
-                pagineModello.removePage(tutte[size_t(k)]);
+        QPDF &pdf = *usi.emplace_back(std::make_unique<QPDF>());
+        pdf.emptyPDF();
+        QPDFPageDocumentHelper pagineUso(pdf);
+        // the template's pages with data, copied from the template kept
+        const auto tutte = QPDFPageDocumentHelper(*Modelli.at(i.modello)).getAllPages();
+        for (const int k : i.pagine)
+            pagineUso.addPage(tutte[size_t(k)], false);
         QHash<int, QPDFObjectHandle> font;
-        const auto tenute = pagineModello.getAllPages();
+        const auto tenute = pagineUso.getAllPages();
         for (size_t k = 0; k < tenute.size(); ++k) {
             QPDFPageObjectHelper p = tenute[k];
             QPDFObjectHandle risorse = p.getAttribute("/Resources", true);
@@ -307,14 +334,9 @@ int stampaNuda(const std::vector<TIstanza> &Istanze, const TCaratteriNudi &Carat
             }
             p.addPageContents(pdf.newStream(std::string("q\n")), true);
             p.addPageContents(pdf.newStream("Q\n" + i.testi[k].toStdString()), false);
-        }
-        pagineModello.flattenAnnotations();
-        for (QPDFPageObjectHelper p : pagineModello.getAllPages()) {
-            p.getObjectHandle().removeKey("/Annots");
             pagineDocumento.addPage(p, false);
             ++pagine;
         }
-        pdf.getRoot().removeKey("/AcroForm");
     }
     incorpora(documento, Caratteri);
     QPDFWriter scrittore(documento);
@@ -334,12 +356,12 @@ int stampaNuda(const std::vector<TIstanza> &Istanze, const TCaratteriNudi &Carat
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
+    const QStringList a = QStringList{QString()} + ArgomentiBench();
     const bool postgres = a.value(1) == QLatin1String("postgres");
     // "--prima": one process's first print only, its seconds and CPU seconds on the last line.
     const bool soloPrima = a.value(4) == QLatin1String("--prima");
-    const int dichiarazioni = soloPrima ? 1 : qMax(10, a.size() > 2 ? a[2].toInt() : 100);
-    const int prove = qMax(5, a.size() > 3 ? a[3].toInt() : 5);
+    const int dichiarazioni = soloPrima ? 1 : qMax(10, a.value(2, QStringLiteral("100")).toInt());
+    const int prove = ProveBench(a.value(3));
     // The first print of a process, in processes of their own before the rest.
     QList<double> prima, primaCpu;
     double carico[3] = {};
@@ -356,9 +378,9 @@ int main(int argc, char **argv)
         primaCpu << misure[1].toDouble();
     }
     QTemporaryDir cartella;
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.AppInfo.Sigla = QStringLiteral(EDIZIONE_SIGLA);
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
-    PrgConf.NomeFileRes = QStringLiteral("KQW-2025.INF");
+    PrgConf.NomeFileRes = QStringLiteral(EDIZIONE_SIGLA "-" EDIZIONE_ANNO ".INF");
     PrgConf.Dirs.Temp = cartella.path() + QLatin1Char('/');
     PrgConf.Dirs.Documenti = PrgConf.Dirs.Temp;
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
@@ -370,7 +392,7 @@ int main(int argc, char **argv)
     for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_msk"),
                              QStringLiteral("tbl_file_gen")})
         controlla(CreaFileTabella(t), "tabella dei file");
-    const QString dati = QStringLiteral(REDDITI_DATI);
+    const QString dati = QString::fromUtf8(CartellaDatiSorgente);
     for (const char *m : {"*.DEF", "*.dpd", "*.pdf", "*.ini"})
         controlla(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), dati + QLatin1Char('/') + QLatin1String(m), false), m);
     controlla(AggiornaFileTabella(QStringLiteral("tbl_file_msk"), dati + QStringLiteral("/*.MSK"), false) &&
@@ -386,7 +408,7 @@ int main(int argc, char **argv)
     for (const int id : QList<int>{0, 500, 201} + tabelle)
         controlla(CreaTabellaDaIdRes(id, QString(), QString(), false, true), "crea tabella");
     // The instalment summary reads the F24 plans' table, which no section creates.
-    controlla(CreaTabellaDaFileRes(QStringLiteral("f24-2025-rtkqw.res")), "tabella dei piani F24");
+    controlla(CreaTabellaDaFileRes(QStringLiteral("f24-" EDIZIONE_ANNO "-rtkqw.res")), "tabella dei piani F24");
     preparaArchivio(dichiarazioni, tabelleMappate());
 
     TFormSelezioneModelli form(true, {});
@@ -418,6 +440,7 @@ int main(int argc, char **argv)
     }
     TCaratteriNudi caratteri;
     const std::vector<TIstanza> nude = istanze(primaStampa.ultimo, modelli, caratteri);
+    const auto modelliLetti = modelliNudi(nude);
     const QString fileNudo = PrgConf.Dirs.Temp + QStringLiteral("nudo.pdf");
 
     QList<double> una, unaCpu, nuda, nudaCpu, dieci, tutte;
@@ -433,7 +456,7 @@ int main(int argc, char **argv)
                 una << c.nsecsElapsed() / 1e9;
                 unaCpu << cpu() - u;
             } else {
-                pagineNude = stampaNuda(nude, caratteri, fileNudo);
+                pagineNude = stampaNuda(nude, modelliLetti, caratteri, fileNudo);
                 nuda << c.nsecsElapsed() / 1e9;
                 nudaCpu << cpu() - u;
             }
@@ -446,24 +469,28 @@ int main(int argc, char **argv)
         tutte << c.nsecsElapsed() / 1e9;
     }
     const int pagine1 = pagine(s1);
-    controlla(pagineNude == pagine1 && paginePdf(fileNudo) == pagine1, "stesse pagine nei due lati");
     const int pagine10 = pagine(s10), pagineN = pagine(sN);
-    controlla(messaggi.Mostrati == 0, "nessun messaggio");
+    ControllaRisultato(messaggi.Mostrati == 0 && pagine1 > 0, "stampa non riuscita");
+    // the same declarations: the same pages on both sides and in every batch
+    ControllaFigure({{"pagine del lato nudo", pagineNude, pagine1},
+                     {"pagine del documento nudo", paginePdf(fileNudo), pagine1},
+                     {"pagine di 10 dichiarazioni", pagine10, 10LL * pagine1},
+                     {"pagine del lotto grande", pagineN, qint64(dichiarazioni) * pagine1}});
     getloadavg(carico, 3);
     std::printf("%s, dichiarazioni complete con 10 soci, ogni quadro selezionato, %d pagine per dichiarazione; "
                 "mediana di %d prove, carico medio %.2f all'inizio, %.2f alla fine\n",
                 postgres ? "postgres" : "sqlite", pagine1, prove, caricoInizio, carico[0]);
     std::printf("prima stampa di un processo:             %8.3f s  (CPU %.3f s)\n", Mediana(prima), Mediana(primaCpu));
-    std::printf("una dichiarazione:                       %8.3f s  (CPU %.3f s, %.2f ms per pagina)\n", Mediana(una), Mediana(unaCpu),
+    std::printf("una dichiarazione (obiettivo <= 1 s):    %8.3f s  (CPU %.3f s, %.2f ms per pagina)\n", Mediana(una), Mediana(unaCpu),
                 Mediana(una) * 1000 / pagine1);
     std::printf("stesse pagine con qpdf da solo:          %8.3f s  (CPU %.3f s, %.2f ms per pagina)\n", Mediana(nuda),
                 Mediana(nudaCpu), Mediana(nuda) * 1000 / pagineNude);
-    std::printf("rapporto per pagina programma/qpdf:      %8.2f (obiettivo <= 2)\n", Mediana(una) / Mediana(nuda));
+    std::printf("rapporto per pagina programma/qpdf:      %8.2f (obiettivo <= 1.5)\n", Mediana(una) / Mediana(nuda));
     std::printf("10 dichiarazioni:                        %8.3f s  (%.3f s ciascuna, %.2f ms per pagina)\n", Mediana(dieci),
                 Mediana(dieci) / 10, Mediana(dieci) * 1000 / pagine10);
     std::printf("%d dichiarazioni:                       %8.3f s  (%.3f s ciascuna, %.2f ms per pagina)\n", dichiarazioni,
                 Mediana(tutte), Mediana(tutte) / dichiarazioni, Mediana(tutte) * 1000 / pagineN);
-    std::printf("rapporto per pagina %d/10:              %8.2f (lineare: circa 1)\n", dichiarazioni,
+    std::printf("rapporto per pagina %d/10:              %8.2f (obiettivo: lineare, circa 1)\n", dichiarazioni,
                 (Mediana(tutte) / pagineN) / (Mediana(dieci) / pagine10));
     // The archive in use cannot be removed (on the server a schema): disconnected first.
     FreeLocks();

@@ -4,10 +4,12 @@
 // of both times over the runs (default 5) and their ratio. The goal of a complete supply file is
 // measured by bench_dichiarazionicomplete.
 //
-//   bench_telematico [sqlite|postgres] [declarations] [runs]
+//   bench_telematico [sqlite|postgres] [declarations] [runs] [--prova]
 //
 // PostgreSQL connects with the PG* environment variables (pg_virtualenv sets them).
 #include "archiviobench.h"
+#include "percorsibench.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/filestore/filestore.h"
 #include "database/core/definizioni/nometabellares.h"
@@ -35,9 +37,12 @@
 
 namespace {
 
+constexpr qint64 RecordPerDichiarazione = 3;
+
+// A partner's tax code of eleven digits; the first signs the declaration.
 QString socio(int i, int s)
 {
-    return QStringLiteral("SOCIO%1A01H501").arg(i * 3 + s, 6, 10, QLatin1Char('0')).left(16);
+    return ConCifraDiControllo(QStringLiteral("%1").arg(3000000 + i * 3 + s, 7, 10, QLatin1Char('0')) + QStringLiteral("003"));
 }
 
 void sql(const QString &testo)
@@ -51,10 +56,10 @@ void preparaArchivio(int dichiarazioni)
                              QStringLiteral("tbl_file_gen")})
         controlla(CreaFileTabella(t), "tabella dei file");
     // A file is checked against those it names when stored: masks, then definitions, then the list.
-    controlla(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.DEF"), false) &&
-                  AggiornaFileTabella(QStringLiteral("tbl_file_msk"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.MSK"), false) &&
-                  AggiornaFileTabella(QStringLiteral("tbl_file_res"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.res"), false) &&
-                  AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QStringLiteral(REDDITI_DATI) + QStringLiteral("/*.INF"), false),
+    controlla(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.DEF"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_msk"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.MSK"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_res"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.res"), false) &&
+                  AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.INF"), false),
               "definizioni");
     controlla(CreaResInfoList(PrgConf.NomeFileRes), "CreaResInfoList");
     for (const int id : {0, 500, 3, 22, 24, 201})
@@ -100,15 +105,15 @@ qint64 scriviFornitura(int dichiarazioni, const QString &file)
 {
     PulisciIntermediarioAttivo();
     TScrittoreFornitura t(file, QString(), true, TELEMATICO);
-    controlla(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT), "record A");
-    const QString soci = PrgConf.Dirs.Temp + QStringLiteral("KQW-2025-ro2.DEF");
-    controlla(FileTabellaToFile(QStringLiteral("KQW-2025-ro2.DEF"), soci), "mappa dei soci");
+    controlla(t.ScrivoRecordA(QStringLiteral(EDIZIONE_FORNITURA), LIGHT), "record A");
+    const QString soci = PrgConf.Dirs.Temp + QStringLiteral(EDIZIONE_SIGLA "-" EDIZIONE_ANNO "-ro2.DEF");
+    controlla(FileTabellaToFile(QStringLiteral(EDIZIONE_SIGLA "-" EDIZIONE_ANNO "-ro2.DEF"), soci), "mappa dei soci");
     for (int i = 0; i < dichiarazioni; ++i) {
         TPrgConfCurrDich dichiarazione;
         dichiarazione.CodFiscEsteso = dichiarazione.CodFiscReale = codice(i);
         controlla(t.ScrivoRecordB(dichiarazione), "record B");
         t.PuliscoFileTemporaneo();
-        controlla(t.Crea_Dettaglio(QStringLiteral("KQW-2025-rn"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0), "RN");
+        controlla(t.Crea_Dettaglio(QStringLiteral(EDIZIONE_SIGLA "-" EDIZIONE_ANNO "-rn"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0), "RN");
         controlla(t.Crea_Dett_Elem(soci, NomeTabellaDaIdRes(24), 9, 10, 1), "soci");
         t.ScrivoGenerico();
     }
@@ -154,14 +159,14 @@ void leggiEScrivi(int dichiarazioni, qint64 byte, const QString &file)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = QCoreApplication::arguments();
-    const bool postgres = a.value(1) == QLatin1String("postgres");
-    const int dichiarazioni = a.size() > 2 ? a[2].toInt() : 1000;
-    const int prove = qMax(5, a.size() > 3 ? a[3].toInt() : 5);
+    const QStringList a = ArgomentiBench();
+    const bool postgres = a.value(0) == QLatin1String("postgres");
+    const int dichiarazioni = a.value(1, QStringLiteral("1000")).toInt();
+    const int prove = ProveBench(a.value(2));
     QTemporaryDir cartella;
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.AppInfo.Sigla = QStringLiteral(EDIZIONE_SIGLA);
     PrgConf.AppInfo.UserName = QStringLiteral("bench");
-    PrgConf.NomeFileRes = QStringLiteral("KQW-2025.INF");
+    PrgConf.NomeFileRes = QStringLiteral(EDIZIONE_SIGLA "-" EDIZIONE_ANNO ".INF");
     PrgConf.Dirs.Temp = cartella.path() + QLatin1Char('/');
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     ApplicazioneAvviata = true;
@@ -176,6 +181,8 @@ int main(int argc, char **argv)
         cronometro.start();
         byte = scriviFornitura(dichiarazioni, cartella.filePath(QStringLiteral("fornitura.tel")));
         tempiScrittore.push_back(cronometro.nsecsElapsed() / 1e9);
+        // records A and Z, and for each declaration its B, RN's and the three partners' records
+        ControllaFigure({{"byte fuori dai record", byte % 1900, 0}, {"record", byte / 1900, 2 + RecordPerDichiarazione * qint64(dichiarazioni)}});
         cronometro.restart();
         leggiEScrivi(dichiarazioni, byte, cartella.filePath(QStringLiteral("base.bin")));
         tempiBase.push_back(cronometro.nsecsElapsed() / 1e9);

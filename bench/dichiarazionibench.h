@@ -27,10 +27,28 @@
 namespace {
 
 // The registry code of partner s (1 to 10) and of supplier 10 + r (1 to 3) of declaration i: each
-// declaration has its own; the administrator is partner 1.
+// declaration has its own, a tax code of eleven digits with its check digit; the administrator,
+// who signs the declaration, is partner 1.
 QString persona(int i, int n)
 {
-    return QStringLiteral("P%1X%2").arg(i, 7, 10, QLatin1Char('0')).arg(n, 7, 10, QLatin1Char('0'));
+    return ConCifraDiControllo(QStringLiteral("%1").arg(2000000 + i * 16 + n, 7, 10, QLatin1Char('0')) + QStringLiteral("002"));
+}
+
+// A value of a text column that its field's format takes.
+QVariant valoreDelFormato(const QString &Formato)
+{
+    const QString f = Formato.trimmed();
+    if (f == QLatin1String("CF") || f == QLatin1String("CN"))
+        return QStringLiteral("01234567897");
+    if (f == QLatin1String("PN") || f == QLatin1String("PR"))
+        return QStringLiteral("RM");
+    if (f == QLatin1String("DA"))
+        return QStringLiteral("2024");
+    if (f == QLatin1String("D") || f == QLatin1String("DT") || f == QLatin1String("D4") || f == QLatin1String("D6"))
+        return QStringLiteral("05/03/2024");
+    if (f == QLatin1String("P") || f == QLatin1String("L"))
+        return QStringLiteral("06-1234567");
+    return QStringLiteral("1");
 }
 
 // The codes of the cards the writer reads for declaration i: its own (record B, the condominium),
@@ -89,7 +107,7 @@ std::vector<TTabellaMappata> tabelleMappate()
             const QString casella = linea.section(u'|', 2, 2) == QLatin1String("CB") ? linea.section(u'|', 3, 3).trimmed() : QString();
             t.Colonne << c.Nome;
             t.Valori << (!casella.isEmpty()                           ? QVariant(casella)
-                         : c.Tipo == tcText || c.Tipo == tcMemo ? QVariant(QStringLiteral("1"))
+                         : c.Tipo == tcText || c.Tipo == tcMemo ? valoreDelFormato(linea.section(u'|', 2, 2))
                                                                 : QVariant(1));
         }
         tabelle.push_back(t);
@@ -109,10 +127,13 @@ void preparaArchivio(int dichiarazioni, const std::vector<TTabellaMappata> &Mapp
             inserisci(registro, persona(i, n), 0, {QStringLiteral("cogn_rag_s"), QStringLiteral("nome"), QStringLiteral("sesso")},
                       {QStringLiteral("ROSSI"), QStringLiteral("MARIO %1").arg(n), QStringLiteral("M")});
         inserisci(registro, cf, 0, {QStringLiteral("part_iva"), QStringLiteral("cogn_rag_s")}, {cf, QStringLiteral("SOCIETA %1 S.N.C.").arg(i)});
+        inserisci(NomeTabellaDaIdRes(500), cf, 0, {QStringLiteral("cod_nat_gi")}, {QStringLiteral("24")});
+        // signed by its administrator, partner 1
         inserisci(frontespizio, cf, 0,
                   {QStringLiteral("denominazi"), QStringLiteral("statosocie"), QStringLiteral("key11"), QStringLiteral("key12"),
-                   QStringLiteral("key13")},
-                  {QStringLiteral("SOCIETA"), QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X")});
+                   QStringLiteral("key13"), QStringLiteral("key16"), QStringLiteral("codicefis2"), QStringLiteral("fr_144")},
+                  {QStringLiteral("SOCIETA"), QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X"),
+                   QStringLiteral("X"), persona(i, 1), QStringLiteral("01")});
         for (const TTabellaMappata &t : Mappate)
             if (t.IdRes != 24)
                 inserisci(NomeTabellaDaIdRes(t.IdRes), cf, t.PerElemento ? 1 : 0, t.Colonne, t.Valori);
@@ -122,7 +143,7 @@ void preparaArchivio(int dichiarazioni, const std::vector<TTabellaMappata> &Mapp
         inserisci(NomeTabellaDaIdRes(19), cf, 1, {QStringLiteral("ro001001"), QStringLiteral("ro001008")}, {persona(i, 1), QStringLiteral("01")});
         for (int r = 1; r <= 3; ++r)
             inserisci(NomeTabellaDaIdRes(18), cf, r, {QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("x5")},
-                      {QStringLiteral("SPESA"), 100, 200});
+                      {persona(i, 10 + r), 100, 200});
         for (int r = 1; r <= 5; ++r)
             inserisci(NomeTabellaDaIdRes(84), cf, r, {QStringLiteral("codfiscale"), QStringLiteral("di001001"), QStringLiteral("di001003")},
                       {cf, QStringLiteral("1001"), 50});

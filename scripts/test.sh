@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test. The PostgreSQL tests run against a
-# throwaway cluster on loopback started by pg_virtualenv.
+# throwaway cluster on loopback started by pg_virtualenv. Prints the wall time and the CPU seconds
+# (user + system, of every process it waited for) of the build and of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/installa.sh scripts/pacchetti.txt scripts/pacchetti-test.txt
+# CPU seconds of the processes finished so far (the second line of "times": user and system);
+# "times" reports on the shell that runs it, so it runs here, into a file.
+tempi=$(mktemp)
+trap 'rm -f "$tempi"' EXIT
+cpu() {
+  times > "$tempi"
+  tail -1 "$tempi" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%.0f", t }'
+}
+inizio=$SECONDS
 bash scripts/compila.sh
+compilazione=$(cpu)
+echo "compilazione: $((SECONDS - inizio)) s, CPU ${compilazione} s" >&2
+inizio=$SECONDS
 cd build
+esito=0
 if command -v pg_virtualenv >/dev/null; then
   # Every suite runs on the same throwaway server, several of them restoring or copying a whole
   # archive in one transaction at the same time: the lock table is sized for that.
-  pg_virtualenv -o max_locks_per_transaction=256 -t ctest --output-on-failure --parallel "$(nproc)" "$@"
+  pg_virtualenv -o max_locks_per_transaction=256 -t ctest --output-on-failure --parallel "$(nproc)" "$@" || esito=$?
 elif [[ "${CI:-}" == "true" ]]; then
   echo "pg_virtualenv non disponibile: i test PostgreSQL non possono girare" >&2
   exit 1
 else
-  ctest --output-on-failure --parallel "$(nproc)" -LE postgres "$@"
+  ctest --output-on-failure --parallel "$(nproc)" -LE postgres "$@" || esito=$?
 fi
+echo "test: $((SECONDS - inizio)) s, CPU $(($(cpu) - compilazione)) s" >&2
+exit $esito

@@ -147,10 +147,12 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
     }
     ASSERT_FALSE(HasFatalFailure());
 
-    // 2. The partnership's other data: business in ordinary accounting (RF)
+    // 2. The partnership's other data: business in ordinary accounting (RF), a "società in nome
+    // collettivo"
     {
         TMaschereDelPasso maschere({{98, [](TMaskForm &f) {
                                          Digita(f, IdAUQuadro, QStringLiteral("RF"));
+                                         Digita(f, 135, QStringLiteral("24"));
                                          Immagine(finestra(f), QStringLiteral("07-altri-dati"));
                                          EXPECT_TRUE(f.Salva(true));
                                      }}});
@@ -177,6 +179,20 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
                                      }}});
         main->ApriMaskForm(104, QuadroRO2Soci, false, true, QString());
         EXPECT_EQ(maschere.Aperte, QList<int>{QuadroRO2Soci});
+        EXPECT_EQ(Messaggi(), QStringList());
+    }
+
+    // 3b. The cover page names who signs it (the first partner, its legal representative) and who
+    // prepared the return (the office that files it)
+    {
+        TMaschereDelPasso maschere({{QuadroFrontespizio, [](TMaskForm &f) {
+                                         Digita(f, 137, Socio1);
+                                         Digita(f, 144, QStringLiteral("1"));
+                                         Digita(f, 155, QStringLiteral("2"));
+                                         EXPECT_TRUE(f.Salva(true));
+                                     }}});
+        main->ApriMaskForm(101, QuadroFrontespizio, false, true, QString());
+        EXPECT_EQ(maschere.Aperte, QList<int>{QuadroFrontespizio});
         EXPECT_EQ(Messaggi(), QStringList());
     }
 
@@ -312,7 +328,8 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         ASSERT_EQ(messaggi.size(), 3) << messaggi.join(u'|').toStdString();
         EXPECT_TRUE(messaggi[0].startsWith(QStringLiteral("La selezione avviene tramite le seguenti regole:")));
         EXPECT_EQ(messaggi[1], QStringLiteral("Nome del file telematico"));
-        EXPECT_TRUE(messaggi[2].startsWith(QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!")));
+        EXPECT_TRUE(messaggi[2].startsWith(QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!")))
+            << messaggi[2].toStdString();
         EXPECT_EQ(controllati, QStringList{nome});
         // the file holds RN's incomes (RF, buildings) and each partner's share as computed
         const QStringList record = RecordDelFile(PrgConf.Dirs.Telematici + nome);

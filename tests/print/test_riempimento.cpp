@@ -34,7 +34,7 @@ protected:
         mappa.write("[Prima]\r\nsinistra=100;100;200;20;\r\nDESTRA=100;150;200;20;\r\ncentro=100;200;200;20;\r\n"
                     "negativo=300;320;-200;-20;\r\nspaziato=100;600;300;20;\r\ndoppio=50;400;200;20;\r\n"
                     "straniero=100;700;300;20;\r\n"
-                    "[Seconda]\r\n[Terza]\r\ndoppio=60;500;200;20;\r\n");
+                    "[Seconda]\r\nimporto=100;650;74;14;\r\n[Terza]\r\ndoppio=60;500;200;20;\r\n");
     }
     void TearDown() override
     {
@@ -155,6 +155,30 @@ TEST_F(RiempimentoPdf, GeometriaEDecorazioni)
 
     const QString verificato = Riempi({{QStringLiteral("centro"), QStringLiteral("Centro"), 1}}, true);
     EXPECT_TRUE(TrovaParola(ParolePdf(verificato), QStringLiteral("NOTA:")).isEmpty());
+}
+
+// An amount of seven digits with its decimals, right-aligned in a box just wide enough for it at
+// its size, keeps a margin from both edges: it is shrunk rather than touching the box.
+TEST_F(RiempimentoPdf, ImportoLontanoDaiBordi)
+{
+    InizioPdfTotale();
+    QString nome;
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral("2025"),
+                       false, 0, nome);
+    fastInitpagepdf(QStringLiteral("prova"), QString(), 1, true);
+    for (const char *valore : {"1.234.567,89", "12,50"})
+        FastScrivodatopdf(QStringLiteral("importo"), QLatin1String(valore), false, 2, 10, true, 1);
+    FastDonePagePdf(nome, 1, false);
+    FastGeneraMostraPdf(nome, QString());
+    for (const char *valore : {"1.234.567,89", "12,50"}) {
+        SCOPED_TRACE(valore);
+        const QList<TParolaPdf> trovate = TrovaParola(ParolePdf(nome), QLatin1String(valore));
+        ASSERT_EQ(trovate.size(), 1);
+        EXPECT_EQ(trovate[0].Pagina, 2);
+        EXPECT_GE(trovate[0].Box.left(), 101.5);
+        EXPECT_NEAR(trovate[0].Box.right(), 172, 0.6);  // right-aligned, 2 points from the edge
+    }
+    EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(QLatin1Char('\n')).toStdString();
 }
 
 // The print-date line and the watermark's note are drawn from the left margin on every page,

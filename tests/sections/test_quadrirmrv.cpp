@@ -134,7 +134,7 @@ TEST_F(DbQuadriRMRV, DifferenzeFinaliBloccoPerBlocco)
         {112, 1000}, {114, 400},            // block 1, second series
         {216, 20}, {218, 25},               // block 9, second series: may go below zero
         {4000, 1}, {4002, 2}, {4001, 5}, {4003, 6},  // col. 2 above col. 1: brought down to it
-        {6481, 100}, {6482, 300}, {6491, 50}, {6492, 20}, {6531, 40}, {6532, 70},
+        {6481, 100}, {6482, 300}, {6491, 50}, {6492, 60}, {6531, 40}, {6532, 70},
     };
     for (const auto &[id, v] : dati)
         m.Campi.SetMaskObjAsString(id, QString::number(v));
@@ -143,7 +143,7 @@ TEST_F(DbQuadriRMRV, DifferenzeFinaliBloccoPerBlocco)
     const QList<std::pair<int, int>> attesi = {{110, 120}, {123, 12}, {214, 7}, {136, 0}, {175, 0},
                                                {115, 600}, {128, 0}, {219, -5}, {4001, 1}, {4003, 2}, {4004, 3}, {4005, 3},
                                                // RV48 col. 2 within col. 1 (300 beside 100 becomes 100), RV50 their totals
-                                               {6482, 100}, {6501, 150}, {6502, 120}, {6532, 40}};
+                                               {6482, 100}, {6492, 50}, {6501, 150}, {6502, 150}, {6532, 40}};
     for (const auto &[id, atteso] : attesi)
         EXPECT_EQ(m.Importo(id), atteso) << "campo " << id;
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();

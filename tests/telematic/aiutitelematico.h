@@ -125,15 +125,16 @@ inline void ControllaFornituraScritta(const QString &Percorso)
     EXPECT_TRUE(esito.Valido()) << Percorso.toStdString() << "\n" << esito.Errori.join(u'\n').toStdString();
 }
 
-// The records of a file, each as its 1900 characters; a supply file is checked first.
-inline QStringList RecordDelFile(const QString &Percorso)
+// The records of a file, each as its 1900 characters; a supply file is checked first, unless the
+// test looks at a record the Agency would refuse (Controlla false).
+inline QStringList RecordDelFile(const QString &Percorso, bool Controlla = true)
 {
     QFile f(Percorso);
     QStringList r;
     if (!f.open(QIODevice::ReadOnly))
         return r;
     const QByteArray dati = f.readAll();
-    if (dati.startsWith('A'))
+    if (Controlla && dati.startsWith('A'))
         ControllaFornituraScritta(Percorso);
     for (qsizetype i = 0; i + LunghezzaRecordTelematico <= dati.size(); i += LunghezzaRecordTelematico)
         r << QString::fromLatin1(dati.constData() + i, LunghezzaRecordTelematico);
@@ -146,17 +147,39 @@ inline QString Campo(const QString &Record, int Da, int Lung)
     return Record.mid(Da - 1, Lung);
 }
 
+// The supplier of a record A written by hand: type "10" and its tax code.
+inline void ScriviFornitoreDiProva(TTelemBuffer &b)
+{
+    ScrivoBufferA(b, 21, 2, QStringLiteral("10"));
+    ScrivoBufferA(b, 23, 16, QStringLiteral("VRDLGU70B02F205V"));
+}
+
+// The fields the Agency requires in record B (name, state, legal nature, signature, signer).
+inline void ScriviObbligatoriBDiProva(TTelemBuffer &b)
+{
+    ScrivoBufferA(b, 151, 60, QStringLiteral("ROSSI E BIANCHI SNC"));
+    ScrivoBufferN(b, 725, 1, QStringLiteral("1"));
+    ScrivoBufferN(b, 726, 2, QStringLiteral("5"));
+    ScrivoBufferA(b, 1428, 1, QStringLiteral("1"));
+    ScrivoBufferA(b, 1430, 16, QStringLiteral("BNCGNN75C03F205K"));
+    ScrivoBufferN(b, 1446, 2, QStringLiteral("1"));
+    ScrivoBufferA(b, 1467, 24, QStringLiteral("BIANCHI"));
+    ScrivoBufferA(b, 1491, 20, QStringLiteral("GIOVANNA"));
+}
+
 // A header record A written by hand, as the first record of a run that needs no intermediary.
 inline void ScriviTestaDiProva(TCreaTelematico &t)
 {
     t.PulisciBuffer();
     t.ScrivoBufferA(1, 1, QStringLiteral("A"));
     t.ScrivoBufferA(16, 5, QStringLiteral("RSP25"));
+    ScriviFornitoreDiProva(t.BufRec);
     t.ScrivoBufferN(522, 8, QString());
     t.ScrivoRecordHd();
 }
 
-// A record B of a declarant written by hand (no cover page needed).
+// A record B of a declarant written by hand (no cover page needed), with the fields the Agency
+// requires.
 inline void ScriviRecordBDiProva(TCreaTelematico &t, const QString &CodiceFiscale)
 {
     t.PulisciBuffer();
@@ -164,6 +187,7 @@ inline void ScriviRecordBDiProva(TCreaTelematico &t, const QString &CodiceFiscal
     t.ScrivoBufferA(2, 16, CodiceFiscale);
     t.ScrivoBufferN(18, 8, QStringLiteral("1"));
     t.ScrivoBufferN(26, 3, QStringLiteral("1"));
+    ScriviObbligatoriBDiProva(t.BufRec);
     t.ScrivoRecordHd();
 }
 

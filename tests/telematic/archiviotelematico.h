@@ -26,7 +26,7 @@ protected:
                             .arg(NomeTabellaDaIdRes(201), CfIntermediario)));
         ASSERT_TRUE(Sql(QStringLiteral(
             "insert into %1 (key1, tipo_utent, cognome, nome, cap, comune, prov, indirizzo, capl, comunel, provl, indirizzol) "
-            "values (\"%2\", \"\", \"CAF NORD SRL\", \"\", \"10121\", \"TORINO\", \"TO\", \"CORSO FRANCIA 3\", \"10122\", "
+            "values (\"%2\", \"05\", \"CAF NORD SRL\", \"\", \"10121\", \"TORINO\", \"TO\", \"CORSO FRANCIA 3\", \"10122\", "
             "\"TORINO\", \"TO\", \"VIA PO 4\")")
                             .arg(NomeTabellaDaIdRes(201), CfCaf)));
     }

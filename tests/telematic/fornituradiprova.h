@@ -12,7 +12,7 @@
 
 // A record: type at 1, declarant at 2 to 17, module at 18 to 25 and its number at 26 to 28 when
 // not 0, then the field slots (code of 8, value of 16) from 90. Record A carries "RSP25" at 16
-// to 20 and the zeros of 522 to 529.
+// to 20, the supplier and the zeros of 522 to 529; record B the fields the Agency requires.
 inline QByteArray RecordDiProva(char Tipo, const QString &CodiceFiscale = {}, int Modulo = 0,
                                 const QList<QPair<QString, QString>> &Campi = {})
 {
@@ -21,7 +21,10 @@ inline QByteArray RecordDiProva(char Tipo, const QString &CodiceFiscale = {}, in
     ScrivoBufferA(b, 1, 1, QString(QLatin1Char(Tipo)));
     if (Tipo == 'A') {
         ScrivoBufferA(b, 16, 5, QStringLiteral("RSP25"));
+        ScriviFornitoreDiProva(b);
         ScrivoBufferN(b, 522, 8, QString());
+    } else if (Tipo == 'B') {
+        ScriviObbligatoriBDiProva(b);
     }
     ScrivoBufferA(b, 2, 16, CodiceFiscale);
     if (Modulo) {
@@ -35,6 +38,13 @@ inline QByteArray RecordDiProva(char Tipo, const QString &CodiceFiscale = {}, in
         posizione += 24;
     }
     return QByteArray(b.data(), LunghezzaRecordTelematico);
+}
+
+// Record B and one record C (module 1) of a declarant.
+inline QList<QByteArray> DichiarazioneDiProva(const QString &CodiceFiscale)
+{
+    return {RecordDiProva('B', CodiceFiscale, 1),
+            RecordDiProva('C', CodiceFiscale, 1, {{QStringLiteral("RN001001"), QStringLiteral("               1")}})};
 }
 
 // Record A, the records and a record Z that counts them as the writer does.

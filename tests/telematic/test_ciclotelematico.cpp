@@ -82,7 +82,9 @@ TEST_F(DbCicloTelematico, DalNuovoDichiaranteAlProtocollo)
     // the cover page's data, the partners and RF's income; then "Ricalcolo" and the verified flag
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
-    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, f43_2) values (\"%2\", 30000)").arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
+    // RF as its calculation leaves it: the income after the adjustments (RF63) is the income (RF66)
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_1170, f43_2) values (\"%2\", 30000, 30000)")
+                        .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
     ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'\n').toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select rn_102 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(QuadroRN), CfSocieta)).value(0).toDouble(),
               30000.0);
@@ -116,6 +118,9 @@ TEST_F(DbCicloTelematico, DalNuovoDichiaranteAlProtocollo)
     EXPECT_TRUE(suite->Chiamate.contains(QStringLiteral("Importa ") + nome)) << suite->Chiamate.join(u'|').toStdString();
 
     // the receipts: the suite drops the Agency's receipt of the file, the import writes the protocol
+    // (the file dated in the filing season, before its sending: the test runs on any day)
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set dtcreazion = \"01/04/2025\" where nomefile = \"%2\"")
+                        .arg(NomeTabellaDaIdRes(IdResRegistroTelematici), nome)));
     suite->Scarico = [&nome] {
         const QString cartella = CartellaRicevuteSuite();
         ASSERT_TRUE(QDir().mkpath(cartella));

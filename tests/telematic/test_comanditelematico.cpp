@@ -3,6 +3,7 @@
 // the ISA merge that writes nothing.
 
 #include "invio.h"
+#include "fornituradiprova.h"
 #include "app/core/servizi/serviziquadri.h"
 #include "database/core/finestre/dbgrid.h"
 #include "telematic/core/invio/controlloscritti.h"
@@ -47,9 +48,34 @@ protected:
     }
     void TearDown() override
     {
+        ImpostaFinestraDBGrid({});
+        if (quadri)
+            ServiziQuadri() = *quadri;
         cartelle.reset();
         ambiente.reset();
         TProvaTelematico::TearDown();
+    }
+    // The list of faults, when it comes, answered once by choosing the row of the field Campo; the
+    // sections it opens go to Aperti (declaration, section).
+    void ScegliNellElenco(const QString &Campo)
+    {
+        quadri = ServiziQuadri();
+        ServiziQuadri().ApriQuadro = [this](const TPrgConfCurrDich &d, int quadro) {
+            Aperti.append({d.CodFiscEsteso, quadro});
+            return true;
+        };
+        ImpostaFinestraDBGrid([this, Campo](TDBGridForm &f) {
+            if (!Scelte.isEmpty())
+                return false;  // closed after the first visit
+            const int campo = f.DataSet.IndiceCampo(QStringLiteral("campo"));
+            for (int r = 0; r < f.DataSet.NumeroRighe(); ++r)
+                if (f.DataSet.Testo(r, campo) == Campo) {
+                    f.DataSet.RigaCorrente = r;
+                    Scelte << f.DataSet.Testo(r, f.DataSet.IndiceCampo(QStringLiteral("dichiarazione")));
+                    return true;
+                }
+            return false;
+        });
     }
     void Copertina(const QString &cf, const QString &verificata, const QString &key4, const QString &protocollo)
     {
@@ -77,6 +103,9 @@ protected:
     std::unique_ptr<TAmbienteTelematico> ambiente;
     std::unique_ptr<TCartelleInvio> cartelle;
     QString registro;
+    std::optional<TServiziQuadri> quadri;
+    QList<std::pair<QString, int>> Aperti;
+    QStringList Scelte;
 };
 
 // The declarations an intermediary files depend on its type; a filed one (protocol present) never.
@@ -216,42 +245,17 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
 {
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
-    // a foreign partner's identifier where a tax code goes
-    const QString estero = QStringLiteral("DE81234567ABCDEF");
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set cod_fiscal = \"%3\" where key1 = \"%2\" and key2 = 2")
-                        .arg(NomeTabellaDaIdRes(24), CfSocieta, estero)));
-    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome) values (\"%2\", \"MUELLER GMBH\", \"\")")
-                        .arg(NomeTabellaDaIdRes(0), estero)));
+    // the state of the partnership, which record B requires, left empty
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\", statosocie = \"\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
     ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
     bool controllato = false;
     ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
-    QList<std::pair<QString, int>> aperti;
-    const TServiziQuadri quadri = ServiziQuadri();
-    ServiziQuadri().ApriQuadro = [&aperti](const TPrgConfCurrDich &d, int quadro) {
-        aperti.append({d.CodFiscEsteso, quadro});
-        return true;
-    };
-    QStringList scelte;
-    ImpostaFinestraDBGrid([&scelte](TDBGridForm &f) {
-        if (!scelte.isEmpty())
-            return false;  // closed after the first visit
-        const int campo = f.DataSet.IndiceCampo(QStringLiteral("campo"));
-        for (int r = 0; r < f.DataSet.NumeroRighe(); ++r)
-            if (f.DataSet.Testo(r, campo) == QLatin1String("RO011001")) {
-                f.DataSet.RigaCorrente = r;
-                scelte << f.DataSet.Testo(r, f.DataSet.IndiceCampo(QStringLiteral("dichiarazione")));
-                return true;
-            }
-        return false;
-    });
+    ScegliNellElenco(QStringLiteral("posizioni 725-725"));
     const QString nome = QStringLiteral("difetti.tel");
     host.Rispondi(0);
     host.Rispondi(100, false, nome);
     host.Rispondi(0);  // the faults
     createlematicoKQW();
-    ImpostaFinestraDBGrid({});
-    ServiziQuadri() = quadri;
 
     EXPECT_FALSE(controllato);
     EXPECT_TRUE(Registro().isEmpty());
@@ -266,43 +270,168 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
         return std::find_if(righe.cbegin(), righe.cend(), [&inizio](const QString &r) { return r.startsWith(inizio); });
     };
     EXPECT_EQ(righe.value(0), QStringLiteral("Il file telematico non ha superato il controllo: non viene registrato né proposto per l'invio."));
-    const auto identificativo = riga(CfSocieta + QStringLiteral(" - quadro RO, modulo 1, rigo 11, colonna 1 (RO011001): "));
-    ASSERT_NE(identificativo, righe.cend()) << messaggio.toStdString();
-    EXPECT_TRUE(identificativo->contains(estero)) << identificativo->toStdString();
+    const auto stato = riga(CfSocieta + QStringLiteral(" - frontespizio, modulo 1, colonna statosocie (posizioni 725-725): "));
+    ASSERT_NE(stato, righe.cend()) << messaggio.toStdString();
+    EXPECT_TRUE(stato->endsWith(QStringLiteral("stato della società mancante (dato obbligatorio)"))) << stato->toStdString();
     QFile rapporto(CartellaFileScartati() + nome + QStringLiteral(".difetti.txt"));
     ASSERT_TRUE(rapporto.open(QIODevice::ReadOnly));
     const QString testoRapporto = QString::fromUtf8(rapporto.readAll());
-    EXPECT_TRUE(testoRapporto.contains(QStringLiteral("(RO011001)")))
-        << testoRapporto.toStdString();
+    EXPECT_TRUE(testoRapporto.contains(QStringLiteral("stato della società mancante"))) << testoRapporto.toStdString();
     // the row chosen opened the partners' section of the declaration
-    EXPECT_EQ(scelte, QStringList{CfSocieta});
-    ASSERT_EQ(aperti.size(), 1);
-    EXPECT_EQ(aperti[0], (std::pair<QString, int>{CfSocieta, QuadroRO2Soci}));
+    EXPECT_EQ(Scelte, QStringList{CfSocieta});
+    ASSERT_EQ(Aperti.size(), 1);
+    EXPECT_EQ(Aperti[0], (std::pair<QString, int>{CfSocieta, QuadroFrontespizio}));
 }
 
-// A partner's negative share in a field of positive amounts stops the generation where it is
-// written: no file anywhere, nothing registered or controlled, and the field is named.
-TEST_F(DbComandiTelematico, GenerazioneConQuotaNegativaNonScriveIlFile)
+// A value the file cannot carry stops the generation where it is written: no file anywhere,
+// nothing registered or controlled, and the field is named (a partner's negative share in a field
+// of positive amounts, a foreign identifier where a tax code goes, a tab pasted into a name).
+TEST_F(DbComandiTelematico, GenerazioneConValoreNonAmmessoNonScriveIlFile)
 {
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p1 = -1500.5 where key1 = \"%2\" and key2 = 1").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome) values (\"DE81234567ABCDEF\", \"MUELLER GMBH\", \"\")")
+                        .arg(NomeTabellaDaIdRes(0))));
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    const struct {
+        const char *Nome, *Sql, *Errore;
+    } casi[] = {
+        {"negativo.tel", "update %1 set p1 = -1500.5 where key1 = \"%2\" and key2 = 1",
+         "Quadro RO, rigo RO10, colonna 12 (modulo 1): il valore -1501 è negativo"},
+        {"estero.tel", "update %1 set p1 = 4500, cod_fiscal = \"DE81234567ABCDEF\" where key1 = \"%2\" and key2 = 1",
+         "Quadro RO, rigo RO10, colonna 1 (modulo 1): valore non valido per il formato: DE81234567ABCDEF"},
+        {"tab.tel", "update %1 set cod_fiscal = \"%3\", qualifica = \"\t\" where key1 = \"%2\" and key2 = 1",
+         "Quadro RO, rigo RO10, colonna 10 (modulo 1): il valore contiene un carattere che non è testo, U+0009 (TAB)"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        ASSERT_TRUE(Sql(QString::fromUtf8(c.Sql).arg(NomeTabellaDaIdRes(24), CfSocieta, CfFirmatario)));
+        bool controllato = false;
+        ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
+        const QString nome = QString::fromLatin1(c.Nome);
+        host.Mostrati.clear();
+        host.Rispondi(0);
+        host.Rispondi(100, false, nome);
+        createlematicoKQW();
+
+        EXPECT_FALSE(controllato);
+        EXPECT_TRUE(Registro().isEmpty());
+        for (const QString &cartella : {PrgConf.Dirs.TelematiciTemp, PrgConf.Dirs.Telematici, CartellaFileScartati()})
+            EXPECT_FALSE(QFile::exists(cartella + nome)) << cartella.toStdString();
+        ASSERT_FALSE(Errori().isEmpty());
+        EXPECT_TRUE(Errori()[0].startsWith(QString::fromUtf8(c.Errore))) << Errori().join(u'\n').toStdString();
+    }
+}
+
+// A file whose declaration breaks a consistency rule on a computed field (a partner's share that,
+// with the others, does not make the income of RN) is neither registered nor given to the control
+// program: set aside with its report, the message names the field with both sides of the rule and
+// their values, and the list opens the section of the row chosen on its declaration.
+TEST_F(DbComandiTelematico, GenerazioneConIncongruenzaNonProduceFileDaInviare)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p1 = 2000 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
     ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
     bool controllato = false;
     ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
-    const QString nome = QStringLiteral("negativo.tel");
+    ScegliNellElenco(QStringLiteral("RO010-018012"));
+    const QString nome = QStringLiteral("incongruente.tel");
     host.Rispondi(0);
     host.Rispondi(100, false, nome);
+    host.Rispondi(0);  // the violations
     createlematicoKQW();
 
     EXPECT_FALSE(controllato);
     EXPECT_TRUE(Registro().isEmpty());
-    for (const QString &cartella : {PrgConf.Dirs.TelematiciTemp, PrgConf.Dirs.Telematici, CartellaFileScartati()})
-        EXPECT_FALSE(QFile::exists(cartella + nome)) << cartella.toStdString();
-    ASSERT_FALSE(Errori().isEmpty());
-    EXPECT_TRUE(Errori()[0].startsWith(QStringLiteral("Quadro RO, rigo RO10, colonna 12 (modulo 1): il valore -1501 è negativo")))
-        << Errori().join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(PrgConf.Dirs.TelematiciTemp + nome));
+    EXPECT_FALSE(QFile::exists(PrgConf.Dirs.Telematici + nome));
+    EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome));
+    ASSERT_EQ(Errori().size(), 1) << host.Testi().join(u'\n').toStdString();
+    const QStringList righe = Errori()[0].split(QStringLiteral("\r\n"));
+    EXPECT_EQ(righe.value(0), QStringLiteral("Il file telematico non rispetta le regole di coerenza del modello: non viene registrato "
+                                             "né proposto per l'invio."));
+    const QString attesa = CfSocieta + QStringLiteral(" - quadro RO, rigo 10-18, colonna 12 (RO010-018012): RO010-018012 vale 14000: "
+                                                      "deve essere uguale a RN001001 + RN002001");
+    EXPECT_TRUE(std::any_of(righe.cbegin(), righe.cend(), [&attesa](const QString &r) {
+        return r.startsWith(attesa) && r.contains(QStringLiteral(", che vale 15000")) && r.endsWith(QStringLiteral("[ferma il file]"));
+    })) << Errori()[0].toStdString();
+    QFile rapporto(CartellaFileScartati() + nome + QStringLiteral(".incongruenze.txt"));
+    ASSERT_TRUE(rapporto.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(rapporto.readAll()).contains(attesa));
+    EXPECT_EQ(Scelte, QStringList{CfSocieta});
+    ASSERT_EQ(Aperti.size(), 1);
+    EXPECT_EQ(Aperti[0], (std::pair<QString, int>{CfSocieta, QuadroRO2Soci}));
+}
+
+// "Controllo Entratel" checks the rules too: a broken one is listed and the control program does not
+// run; the test file stays where it is.
+TEST_F(DbComandiTelematico, ControlloDellaDichiarazioneConIncongruenza)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p1 = 2000 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    bool controllato = false;
+    ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
+    int elenchi = 0;
+    ImpostaFinestraDBGrid([&elenchi](TDBGridForm &) { return ++elenchi, false; });
+    TPrgConfCurrDich d;
+    d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
+    host.Rispondi(0);
+    verificatramitetelematicokqv(d);
+    ImpostaFinestraDBGrid({});
+    EXPECT_FALSE(controllato);
+    EXPECT_EQ(elenchi, 1);
+    ASSERT_EQ(Errori().size(), 1) << host.Testi().join(u'\n').toStdString();
+    EXPECT_TRUE(Errori()[0].contains(QStringLiteral("(RO010-018012): RO010-018012 vale 14000"))) << Errori()[0].toStdString();
+    EXPECT_TRUE(QFile::exists(PrgConf.Dirs.Temp + QStringLiteral("Test")));
+}
+
+// Partners' quotas that do not make a hundred are typed data: the user is asked. "No" sets the file
+// aside; "Si" lets it go on to the control program and the hand-over, which does not ask again.
+TEST_F(DbComandiTelematico, GenerazioneConDatiDigitatiIncongruentiChiede)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set quota = 10 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    int controlli = 0;
+    ImpostaPeerFornitura({[&controlli](const QString &, const QString &) { return ++controlli, 1; }, {}});
+    ImpostaFinestraDBGrid([](TDBGridForm &) { return false; });
+    const auto domande = [this] {
+        QStringList d;
+        for (const TRichiestaDialogo &r : host.Mostrati)
+            if (r.Contenuto.contains(QStringLiteral("Proseguire comunque con questo file?")))
+                d << r.Contenuto;
+        return d;
+    };
+
+    host.Rispondi(0);
+    host.Rispondi(100, false, QStringLiteral("no.tel"));
+    host.Rispondi(101);  // "No"
+    host.Rispondi(0);    // the file does not go on
+    createlematicoKQW();
+    EXPECT_EQ(controlli, 0);
+    EXPECT_TRUE(Registro().isEmpty());
+    EXPECT_TRUE(QFile::exists(CartellaFileScartati() + QStringLiteral("no.tel")));
+    ASSERT_EQ(domande().size(), 1) << host.Testi().join(u'\n').toStdString();
+    EXPECT_TRUE(domande()[0].contains(QStringLiteral("RO010-018008 vale 90: deve essere uguale a 100"))) << domande()[0].toStdString();
+
+    host.Mostrati.clear();
+    host.Rispondi(0);
+    host.Rispondi(100, false, QStringLiteral("si.tel"));
+    host.Rispondi(100);  // "Si"
+    host.Rispondi(101);  // the desktop client is not started
+    createlematicoKQW();
+    ImpostaFinestraDBGrid({});
+    EXPECT_EQ(controlli, 1);
+    EXPECT_EQ(Registro(), QStringList{QStringLiteral("si.tel|CONTROLLATO")});
+    EXPECT_TRUE(QFile::exists(PrgConf.Dirs.Telematici + QStringLiteral("si.tel")));
+    EXPECT_EQ(domande().size(), 1) << host.Testi().join(u'\n').toStdString();
+    EXPECT_TRUE(Errori().isEmpty()) << Errori().join(u'\n').toStdString();
 }
 
 // With the suite installed the hand-over offers both; cancelling leaves the file controlled, in
@@ -315,13 +444,10 @@ TEST_F(DbComandiTelematico, ConsegnaAnnullataConSuiteInstallata)
     ImpostaPeerFornitura({{}, [&desktop](const QString &) { desktop = true; }});
     CodiceIntermediarioAttivo = CfIntermediario;
     const QString percorso = PrgConf.Dirs.TelematiciTemp + QStringLiteral("0503_0001_KQW.tel");
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("A");
-    f.close();
-    ASSERT_TRUE(MemorizzaRegistroTelematici(percorso));
+    ASSERT_TRUE(ScriviFornitura(percorso, FornituraDiProva(DichiarazioneDiProva(QStringLiteral("01234567897")))));
+    ASSERT_TRUE(MemorizzaRegistroTelematici(percorso, {QStringLiteral("01234567897")}));
     host.Rispondi(102);
-    ConsegnaFileControllato(percorso);
+    EXPECT_TRUE(ConsegnaFileControllato(percorso));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Mostrati[0].IdPredefinito, 102);
     ASSERT_EQ(host.Mostrati[0].Bottoni.size(), 3);
@@ -332,6 +458,40 @@ TEST_F(DbComandiTelematico, ConsegnaAnnullataConSuiteInstallata)
     EXPECT_FALSE(QFile::exists(percorso));
     EXPECT_FALSE(desktop);
     EXPECT_TRUE(suite->Chiamate.isEmpty()) << suite->Chiamate.join(u'|').toStdString();
+}
+
+// The hand-over checks the file itself, whoever calls it: three bytes of garbage, or a supply file
+// damaged after its control, are set aside with their faults, the register says "PRESENZA ERRORI"
+// and nothing is moved or offered for sending.
+TEST_F(DbComandiTelematico, ConsegnaRifiutaUnFileNonControllato)
+{
+    bool desktop = false;
+    ImpostaPeerFornitura({{}, [&desktop](const QString &) { desktop = true; }});
+    CodiceIntermediarioAttivo = CfIntermediario;
+    QByteArray danneggiata;
+    for (const QByteArray &r : FornituraDiProva(DichiarazioneDiProva(QStringLiteral("01234567897"))))
+        danneggiata += r;
+    danneggiata.replace(2 * 1900 + 89, 8, "RN999001");
+    const struct {
+        const char *Nome;
+        QByteArray Dati;
+    } casi[] = {{"0503_0001_KQW.tel", "ABC"}, {"0503_0002_KQW.tel", danneggiata}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        const QString nome = QString::fromLatin1(c.Nome);
+        const QString percorso = PrgConf.Dirs.TelematiciTemp + nome;
+        ASSERT_TRUE(ScriviFileDiRecord(percorso, {c.Dati}));
+        ASSERT_TRUE(MemorizzaRegistroTelematici(percorso, {QStringLiteral("01234567897")}));
+        host.Mostrati.clear();
+        EXPECT_FALSE(ConsegnaFileControllato(percorso));
+        EXPECT_TRUE(Registro().contains(nome + QStringLiteral("|PRESENZA ERRORI"))) << Registro().join(u' ').toStdString();
+        EXPECT_FALSE(QFile::exists(PrgConf.Dirs.Telematici + nome));
+        EXPECT_FALSE(QFile::exists(percorso));
+        EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome));
+        ASSERT_FALSE(Errori().isEmpty());
+        EXPECT_TRUE(Errori()[0].startsWith(QStringLiteral("Il file telematico non ha superato il controllo"))) << Errori()[0].toStdString();
+    }
+    EXPECT_FALSE(desktop);
 }
 
 // When the ISA merge writes no final file the run stops: no register row, no control, and the

@@ -25,16 +25,16 @@ TEST(CreaTelematico, OrdinamentoEContatori)
     ScriviRecordBDiProva(t, QStringLiteral("BBBBBB80A01H501R"));
     dettaglio(QStringLiteral("BBBBBB80A01H501R"), QStringLiteral("1"), QStringLiteral("RN001001"));
     dettaglio(QStringLiteral("BBBBBB80A01H501R"), QStringLiteral("1"), QStringLiteral("RN001002"));
-    dettaglio(QStringLiteral("AAAAAA80A01H501R"), QStringLiteral("3"), QStringLiteral("RN003001"));
+    dettaglio(QStringLiteral("AAAAAA80A01H501R"), QStringLiteral("1"), QStringLiteral("RN003001"));
     ScriviRecordBDiProva(t, QStringLiteral("AAAAAA80A01H501R"));
     ASSERT_TRUE(t.Dealloca(true));
     const QStringList r = RecordDelFile(ris);
     QStringList chiavi;
     for (const QString &record : r.mid(0, r.size() - 1))
         chiavi << Campo(record, 1, 28).trimmed() + QLatin1Char(' ') + Campo(record, 90, 8).trimmed();
-    EXPECT_EQ(chiavi, (QStringList{QStringLiteral("A") + QString(14, u' ') + QStringLiteral("RSP25 "),
+    EXPECT_EQ(chiavi, (QStringList{QStringLiteral("A") + QString(14, u' ') + QStringLiteral("RSP2510VRDLGU "),
                                    QStringLiteral("BAAAAAA80A01H501R00000001001 "),
-                                   QStringLiteral("CAAAAAA80A01H501R00000003003 RN003001"),
+                                   QStringLiteral("CAAAAAA80A01H501R00000001001 RN003001"),
                                    QStringLiteral("BBBBBBB80A01H501R00000001001 "),
                                    QStringLiteral("CBBBBBB80A01H501R00000001001 RN001001"),
                                    QStringLiteral("CBBBBBB80A01H501R00000001001 RN001002"),
@@ -118,7 +118,7 @@ TEST_F(DbCreaTelematico, RecordAVarianti)
         const QStringList r = RecordDelFile(ris);
         ASSERT_EQ(r.size(), 2);
         EXPECT_EQ(Campo(r[0], 1, 38), QStringLiteral("A              RSP25") +
-                                          (c.Intermediario == CfCaf ? QStringLiteral("00") : QStringLiteral("10")) + c.Intermediario +
+                                          (c.Intermediario == CfCaf ? QStringLiteral("05") : QStringLiteral("10")) + c.Intermediario +
                                           (c.Intermediario == CfCaf ? QStringLiteral("     ") : QString()));
         EXPECT_EQ(Campo(r[0], 522, 8), QString(8, u'0'));
         if (c.Tipo == LIGHT)
@@ -190,9 +190,12 @@ TEST_F(DbCreaTelematico, RecordAFittizio)
         t.ScrivoRecordA_Fittizio(QStringLiteral("RSP25"), PrgConf.CurrDich);
         ASSERT_TRUE(t.Dealloca(true));
     }
-    const QString a = RecordDelFile(ris).value(0);
+    // without the declarant's card no supplier: the check refuses such a file before the Agency's
+    const QString a = RecordDelFile(ris, false).value(0);
     EXPECT_EQ(Campo(a, 21, 18), QString(18, u' '));
     EXPECT_EQ(Campo(a, 522, 8), QString(8, u'0'));
+    const TEsitoControlloFornitura esito = ControllaFileFornitura(ris, CodiciDiProva(), QStringLiteral("RSP25"));
+    EXPECT_TRUE(esito.Errori.join(u'\n').contains(QStringLiteral("posizioni 21-22: tipo del fornitore mancante"))) << esito.Errori.join(u'\n').toStdString();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = false;
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }

@@ -1,7 +1,8 @@
 #include "aiutitelematico.h"
 
 // Every format code of the maps with its edge cases: the slot text (code and value) it gives,
-// or nothing when the field is left out.
+// nothing when the field is left out, or the stop of the run (Rifiuto) for a value the Agency
+// refuses: a character that is not text, a value its format does not take.
 TEST(DettagliTelematico, CodiciDiFormato)
 {
     TAmbienteTelematico ambiente;
@@ -9,6 +10,7 @@ TEST(DettagliTelematico, CodiciDiFormato)
     t.ImpostaDichiarazione(PrgConf.CurrDich);
     const QString c = QStringLiteral("RF001001");
     const auto destra = [&c](const QString &v) { return c + QString(16 - v.size(), u' ') + v; };
+    const QString Rifiuto = QStringLiteral("rifiuto");
     struct Caso {
         QString Formato, Valore, Riga;
         std::optional<QString> Atteso;
@@ -32,17 +34,18 @@ TEST(DettagliTelematico, CodiciDiFormato)
         {QStringLiteral("NP"), QStringLiteral("0,49"), {}, std::nullopt},
         {QStringLiteral("O"), QStringLiteral("0,49"), {}, destra(QStringLiteral("0000"))},
         {QStringLiteral("FZ"), QStringLiteral("0,49"), {}, destra(QStringLiteral("0"))},
-        // blanks and control characters, which the record makes blanks, are no value
-        {QStringLiteral("AN"), QStringLiteral("\t\r\n\u0085"), {}, std::nullopt},
+        // blanks are no value; a control character (a bad paste) stops the run
         {QStringLiteral("AN"), QStringLiteral("   "), {}, std::nullopt},
-        {QStringLiteral("CB"), QStringLiteral("\t"), {}, std::nullopt},
-        {QStringLiteral("O"), QStringLiteral("\r\n"), {}, destra(QStringLiteral("0000"))},
+        {QStringLiteral("AN"), QStringLiteral("\t\r\n\u0085"), {}, Rifiuto},
+        {QStringLiteral("AN"), QStringLiteral("SOC\tIETA"), {}, Rifiuto},
+        {QStringLiteral("CB"), QStringLiteral("\t"), {}, Rifiuto},
+        {QStringLiteral("O"), QStringLiteral("\r\n"), {}, Rifiuto},
         {QStringLiteral("NU"), QStringLiteral("1.234.567,5"), {}, destra(QStringLiteral("1234568"))},
         {QStringLiteral("NU"), QStringLiteral("1234"), {}, destra(QStringLiteral("1234"))},
         {QStringLiteral("NP"), QStringLiteral("12,9"), {}, destra(QStringLiteral("13"))},
         {QStringLiteral("NP"), QStringLiteral("99,499999"), {}, destra(QStringLiteral("99"))},
         {QStringLiteral("FZ"), QStringLiteral("0,5"), {}, destra(QStringLiteral("1"))},
-        {QStringLiteral("NU"), QStringLiteral("A,5"), {}, destra(QStringLiteral("A"))},
+        {QStringLiteral("NU"), QStringLiteral("A,5"), {}, Rifiuto},
         {QStringLiteral("D"), QStringLiteral("05/03/2025"), {}, destra(QStringLiteral("05032025"))},
         {QStringLiteral("DT"), QStringLiteral("05/03/2025"), {}, destra(QStringLiteral("05032025"))},
         {QStringLiteral("D6"), QStringLiteral("05/03/2025"), {}, destra(QStringLiteral("032025"))},
@@ -50,6 +53,9 @@ TEST(DettagliTelematico, CodiciDiFormato)
         {QStringLiteral("CB"), QStringLiteral("S"), {}, destra(QStringLiteral("1"))},
         {QStringLiteral("$"), QStringLiteral("7.000"), {}, destra(QStringLiteral("7"))},
         {QStringLiteral("PC"), QStringLiteral("12,50"), {}, destra(QStringLiteral("12,50"))},
+        {QStringLiteral("PC"), QStringLiteral("UL"), {}, Rifiuto},
+        {QStringLiteral("PC"), QStringLiteral("100,5"), {}, Rifiuto},
+        {QStringLiteral("D"), QStringLiteral("31/02/2025"), {}, Rifiuto},
         {QStringLiteral("VP"), QStringLiteral("33.333"), {}, destra(QStringLiteral("33,33"))},
         {QStringLiteral("VN"), QStringLiteral("50"), {}, destra(QStringLiteral("50,00"))},
         {QStringLiteral("NV"), QStringLiteral("50"), {}, destra(QStringLiteral("50,00"))},
@@ -63,12 +69,13 @@ TEST(DettagliTelematico, CodiciDiFormato)
         {QStringLiteral("N6"), QStringLiteral("7"), {}, destra(QStringLiteral("000007"))},
         {QStringLiteral("N10"), QStringLiteral("7"), {}, destra(QStringLiteral("0000000007"))},
         {QStringLiteral("N11"), QStringLiteral("123"), {}, destra(QStringLiteral("00000000123"))},
-        {QStringLiteral("N3"), QStringLiteral("12345"), {}, destra(QStringLiteral("12345"))},
+        {QStringLiteral("N3"), QStringLiteral("12345"), {}, Rifiuto},
         {QStringLiteral("N1"), QStringLiteral("123"), {}, destra(QStringLiteral("3"))},
         {QStringLiteral("N4"), QStringLiteral("12"), {}, destra(QStringLiteral("0012"))},
         {QStringLiteral("N7"), QStringLiteral("7"), {}, destra(QStringLiteral("0000007"))},
         {QStringLiteral("N"), QStringLiteral("12"), {}, destra(QStringLiteral("12"))},
-        {QStringLiteral("DA"), QStringLiteral("12"), {}, destra(QStringLiteral("12"))},
+        {QStringLiteral("DA"), QStringLiteral("2024"), {}, destra(QStringLiteral("2024"))},
+        {QStringLiteral("DA"), QStringLiteral("12"), {}, Rifiuto},
         // text in capitals, as the Agency wants it
         {QStringLiteral("AN"), QStringLiteral("Abc"), {}, c + QStringLiteral("ABC")},
         {QStringLiteral("PN"), QStringLiteral("rm"), {}, c + QStringLiteral("RM")},
@@ -87,6 +94,11 @@ TEST(DettagliTelematico, CodiciDiFormato)
         SCOPED_TRACE((k.Formato + QStringLiteral(" '") + k.Valore + QLatin1Char('\'')).toStdString());
         t.PuliscoFileTemporaneo();
         t.Riga = k.Riga;
+        if (k.Atteso == Rifiuto) {
+            EXPECT_THROW(t.Scrividettaglio(QStringLiteral("1"), c, k.Valore, k.Formato, false), EValoreNonValido);
+            EXPECT_TRUE(t.RighePendenti().empty());
+            continue;
+        }
         t.Scrividettaglio(QStringLiteral("1"), c, k.Valore, k.Formato, false);
         if (!k.Atteso) {
             EXPECT_TRUE(t.RighePendenti().empty());
@@ -114,11 +126,13 @@ TEST(DettagliTelematico, TestoLungoSuPiuRighe)
     for (const TRigaDettaglio &d : r)
         EXPECT_EQ(d.Modulo, QStringLiteral("2"));
 
-    // a text begins at its first character that stays one; controls alone write nothing, not
-    // even continuations
+    // a text begins at its first character that is not a blank; a control character anywhere in
+    // it, a continuation too, stops the run
     t.PuliscoFileTemporaneo();
-    t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RO001002"), QStringLiteral("\t\r\n") + testo.left(20));
-    t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RO001004"), QString(40, u'\x07'));
+    t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RO001002"), QStringLiteral("   ") + testo.left(20));
+    EXPECT_THROW(t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RO001004"), testo.left(30) + QLatin1Char('\t')),
+                 EValoreNonValido);
+    EXPECT_THROW(t.ScrividettaglioSTR(QStringLiteral("1"), QStringLiteral("RO001004"), QString(40, u'\x07')), EValoreNonValido);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].Campo, QStringLiteral("RO001002ABCDEFGHIJKLMNOP"));
     EXPECT_EQ(r[1].Campo, QStringLiteral("RO001002+QRST"));
@@ -253,6 +267,44 @@ TEST(DettagliTelematico, ValoreNegativoSenzaSegnoFermaIlFile)
             EXPECT_TRUE(e.DettaglioTecnico().startsWith(QStringLiteral("Campo RF004001, formato ") + QLatin1String(k.Formato) +
                                                         QStringLiteral(", modulo 2, valore -5")));
             EXPECT_TRUE(t.RighePendenti().empty());
+        }
+    }
+}
+
+// A value the Agency refuses stops the supply file where it is written, naming section, line,
+// column and module like a negative value; the print shows it as it is.
+TEST(DettagliTelematico, ValoreNonValidoFermaIlFile)
+{
+    TAmbienteTelematico ambiente;
+    struct Caso {
+        const char *Codice, *Formato;
+        QString Valore, Messaggio;
+    };
+    const Caso casi[] = {
+        {"CP001004", "PC", QStringLiteral("UL"), QStringLiteral("Quadro CP, rigo CP1, colonna 4 (modulo 2): valore non valido per il formato: UL")},
+        {"RO001002", "AN", QStringLiteral("SOC\tIETA"),
+         QStringLiteral("Quadro RO, rigo RO1, colonna 2 (modulo 2): il valore contiene un carattere che non è testo, U+0009 (TAB) alla "
+                        "posizione 4")},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.Codice);
+        for (const TargetTelematico target : {TELEMATICO, STAMPA}) {
+            TScrittoreFornitura t(target == STAMPA ? QString() : ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, target);
+            t.ImpostaDichiarazione(PrgConf.CurrDich);
+            t.PuliscoFileTemporaneo();
+            try {
+                t.ScriviCampo(QStringLiteral("2"), QString::fromLatin1(k.Codice), k.Valore, QString::fromLatin1(k.Formato));
+                EXPECT_EQ(target, STAMPA);
+                EXPECT_EQ(t.RighePendenti().size(), 1u);
+            } catch (const EValoreNonValido &e) {
+                EXPECT_EQ(target, TELEMATICO);
+                EXPECT_TRUE(e.MessaggioUtente().startsWith(k.Messaggio)) << e.MessaggioUtente().toStdString();
+                EXPECT_TRUE(e.MessaggioUtente().endsWith(QStringLiteral("Il file telematico non viene creato: correggere il valore e "
+                                                                        "generarlo di nuovo.")));
+                EXPECT_TRUE(e.DettaglioTecnico().startsWith(QStringLiteral("Campo ") + QLatin1String(k.Codice) + QStringLiteral(", formato ") +
+                                                            QLatin1String(k.Formato)));
+                EXPECT_TRUE(t.RighePendenti().empty());
+            }
         }
     }
 }

@@ -187,7 +187,8 @@ protected:
         d.CodFiscReale = Chiave.section(u'_', 0, 0);
         EXPECT_TRUE(ScriviDichiarazioneKQW(t, d)) << host.Testi().join(u'|').toStdString();
         EXPECT_TRUE(t.Dealloca(true));
-        return RecordDelFile(ris);
+        // a run filtered down to some sections need not make a whole declaration
+        return RecordDelFile(ris, Filtro.isEmpty());
     }
 
     // A row in every section that has a map, each mapped column filled; the sections' prefixes as
@@ -917,7 +918,7 @@ TEST_F(DbGeneraTelematico, LaMappaConverteComeIlCampoPerCampo)
         {QStringLiteral("FZ"), QString()},                  {QStringLiteral("FZ"), QStringLiteral("0,5")},
         {QStringLiteral("NP"), QStringLiteral("99,5")},     {QStringLiteral("N"), QStringLiteral("12")},
         {QStringLiteral("N1"), QStringLiteral("123")},      {QStringLiteral("N2"), QStringLiteral("7")},
-        {QStringLiteral("N3"), QStringLiteral("12345")},    {QStringLiteral("N4"), QStringLiteral("12")},
+        {QStringLiteral("N3"), QStringLiteral("123")},    {QStringLiteral("N4"), QStringLiteral("12")},
         {QStringLiteral("N5"), QStringLiteral("7")},        {QStringLiteral("N6"), QStringLiteral("7")},
         {QStringLiteral("N10"), QStringLiteral("7")},       {QStringLiteral("N11"), QStringLiteral("123")},
         {QStringLiteral("VP"), QStringLiteral("33.333")},   {QStringLiteral("VN"), QStringLiteral("50")},

@@ -27,14 +27,19 @@ TEST_F(DbRecordB, ColonneDelFrontespizioAlloroPosto)
 
 namespace {
 
-QString recordB(const TAmbienteTelematico &ambiente)
+// Record B of the current declaration in a file of its own, with one detail record after it; the
+// file is checked unless the test looks at a record B the Agency would refuse.
+QString recordB(const TAmbienteTelematico &ambiente, bool Controlla = true)
 {
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
     ScriviTestaDiProva(t);
     EXPECT_TRUE(t.ScrivoRecordB(PrgConf.CurrDich));
+    t.PuliscoFileTemporaneo();
+    t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("5"), QStringLiteral("NU"), false);
+    t.ScrivoGenerico();
     EXPECT_TRUE(t.Dealloca(true));
-    return RecordDelFile(ris).value(1);
+    return RecordDelFile(ris, Controlla).value(1);
 }
 
 } // namespace
@@ -97,7 +102,7 @@ TEST_F(DbRecordB, SchedeMancantiEFrontespizioAssente)
     ASSERT_TRUE(Sql(QStringLiteral("delete from %1").arg(NomeTabellaDaIdRes(0))));
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     TAmbienteTelematico ambiente(CfSocieta);
-    const QString b = recordB(ambiente);
+    const QString b = recordB(ambiente, false);
     EXPECT_EQ(Campo(b, 151, 145), QString(145, u' '));
     EXPECT_EQ(Campo(b, 693, 8) + Campo(b, 709, 8) + Campo(b, 717, 8), QString(24, u'0'));
     EXPECT_EQ(Campo(b, 725, 4), QStringLiteral("    "));
@@ -152,7 +157,7 @@ TEST_F(DbRecordB, DichiarazioneUlteriore)
 {
     DichiarazioneCompleta();
     TAmbienteTelematico ambiente(CfSocieta + QStringLiteral("_1"));
-    const QString b = recordB(ambiente);
+    const QString b = recordB(ambiente, false);  // its cover page holds the name only
     EXPECT_EQ(Campo(b, 1, 17), QStringLiteral("B") + CfSocieta + QString(5, u' '));
     EXPECT_EQ(Campo(b, 151, 22), QStringLiteral("Rossi & Bianchi S.n.c."));
 }

@@ -67,7 +67,7 @@ TEST(Ricevute, UnaRicevutaPiuCortaDiUnRecordNonSiLeggeAMeta)
     EXPECT_TRUE(esito.isEmpty());
     EXPECT_TRUE(LeggiCodiceFornituraRicevuta(nome).isEmpty());
     EXPECT_TRUE(LeggiDichiarazioniRicevuta(nome).isEmpty());
-    EXPECT_THROW(LeggiTestataRicevuta(dir.filePath(QStringLiteral("manca.rel"))), EOSError);
+    EXPECT_THROW(LeggiTestataRicevuta(dir.filePath(QStringLiteral("manca.rel"))), EEccezione);
 }
 
 TEST(Ricevute, OgniRecordSuccessivoEUnaDichiarazione)
@@ -154,7 +154,6 @@ TEST(Ricevute, UnaRicevutaDanneggiataERifiutata)
 TEST(Ricevute, StatoInviiDellaCartellaDelleRicevute)
 {
     TMessaggiScriptati host;
-    EXPECT_TRUE(CartellaRicevuteInvii().isEmpty());  // the sending program is not installed
     EXPECT_TRUE(LeggiStatoInvii(QString()).isEmpty());
 
     QTemporaryDir dir;

@@ -4,12 +4,16 @@
 #include "invio.h"
 #include "ricevutediprova.h"
 #include "telematic/core/invio/ricevuteentratel.h"
+#include "telematic/core/lettura/statoinvii.h"
+#include "telematic/core/registro/finestretelematico.h"
 #include "print/core/riempimentopdf.h"
 #include "telematic/core/registro/registrotelematici.h"
 #include "database/core/lock/locks.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,6 +52,13 @@ protected:
     {
         return RigheQuery(QStringLiteral("select key1, key99 from %1 order by key1").arg(NomeTabellaDaIdRes(3)));
     }
+    // A supply file in the register for the active intermediary, with the declarations it carried,
+    // made on the day given (before the receipts of the tests).
+    void Registra(const QString &Nome, const QStringList &Dichiarazioni, const QString &Creazione = QStringLiteral("01/03/2025"))
+    {
+        ASSERT_TRUE(MemorizzaRegistroTelematici(Nome, Dichiarazioni));
+        ASSERT_TRUE(Sql(QStringLiteral("update %1 set dtcreazion = \"%2\" where nomefile = \"%3\"").arg(registro, Creazione, Nome)));
+    }
     std::unique_ptr<TAmbienteTelematico> ambiente;
     std::unique_ptr<TCartelleInvio> cartelle;
     QString registro;
@@ -59,12 +70,14 @@ protected:
 TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
 {
     CodiceIntermediarioAttivo = CfIntermediario;
-    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("0503_0001_KQW.tel")));
+    Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta, CfUno});
+    Registra(QStringLiteral("altro.tel"), {CfUno}, QStringLiteral("15/11/2024"));
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
     // the tax code of 11 digits padded with blanks, as the Agency writes it
     Ricevuta(cartella + QStringLiteral("Accolta.rel"), 'P', "RSP25", "20250312",
              {{'R', " 01234567897", "Rossi"}, {'Q', CfUno.toLatin1(), "Uno"}}, "0503_0001_KQW.TEL");
-    Ricevuta(cartella + QStringLiteral("sotto/anno2024.REL"), 'P', "RSP25", "20241120", {}, "altro.tel", "24112012345678901");
+    Ricevuta(cartella + QStringLiteral("sotto/anno2024.REL"), 'P', "RSP25", "20241120", {{'R', CfUno.toLatin1(), "Uno"}}, "altro.tel",
+             "24112012345678901");
     Ricevuta(cartella + QStringLiteral("respinta.rel"), 'Z', "RSP25", "20250312", {{'R', "01234567897", "Rossi"}}, "z.tel");
     Ricevuta(cartella + QStringLiteral("anno2023.rel"), 'P', "RSP25", "20231120", {{'R', "01234567897", "Rossi"}}, "v.tel");
     Ricevuta(cartella + QStringLiteral("altrafornitura.rel"), 'P', "RSC25", "20250312", {{'R', "01234567897", "Rossi"}}, "c.tel");
@@ -73,15 +86,17 @@ TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
     TImportazioneRicevute run;
     ASSERT_TRUE(run.ImportaCartella(cartella));
     EXPECT_EQ(run.Contatori.Importate, 2);
-    EXPECT_EQ(run.Contatori.Trovate, 1);
+    EXPECT_EQ(run.Contatori.Trovate, 2);
     EXPECT_EQ(run.Contatori.Perse, 0);
-    const QString etichetta = QStringLiteral("25031212345678101 - 000001  DEL: 12/03/2025-10:22");
+    EXPECT_TRUE(run.MesseDaParte.isEmpty()) << run.MesseDaParte.join(u'\n').toStdString();
     EXPECT_EQ(Protocolli().join(u'\n').toStdString(),
-              (QStringList{CfSocieta + u'|' + etichetta, CfSocieta + QStringLiteral("_1|"), CfUno + QStringLiteral("|")})
+              (QStringList{CfSocieta + QStringLiteral("|25031212345678101 - 000001  DEL: 12/03/2025-10:22"), CfSocieta + QStringLiteral("_1|"),
+                           CfUno + QStringLiteral("|24112012345678101 - 000001  DEL: 20/11/2024-10:22")})
                   .join(u'\n')
                   .toStdString());
-    EXPECT_EQ(RigheQuery(QStringLiteral("select dtinvio, dtricevuta, protocollo, stato from %1").arg(registro)),
-              QStringList{QStringLiteral("12/03/2025|13/03/2025|25031212345678901|FILE ACCOLTO")});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select dtinvio, dtricevuta, protocollo, stato from %1 order by key2").arg(registro)),
+              (QStringList{QStringLiteral("12/03/2025|13/03/2025|25031212345678901|FILE ACCOLTO"),
+                           QStringLiteral("20/11/2024|13/03/2025|24112012345678901|FILE ACCOLTO")}));
     // receipts are known by their protocol
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from %1 order by key1").arg(NomeTabellaDaIdRes(IdResRicevuteElaborate))),
               (QStringList{QStringLiteral("24112012345678901"), QStringLiteral("25031212345678901")}));
@@ -97,6 +112,137 @@ TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
               QStringList{QString()});
 }
 
+// A receipt counts only against the registered file it names, with its supply, intermediary and
+// declarations, sent after the file was made; any other is set aside with its reason and written
+// nowhere. An accepted protocol is replaced only by the user's choice: a second receipt, or an
+// older one, is noted beside it in the register.
+TEST_F(DbRicevuteEntratel, RicevutaContaSoloPerIlFileRegistrato)
+{
+    CodiceIntermediarioAttivo = CfIntermediario;
+    const QString file = QStringLiteral("0503_0001_KQW.tel");
+    Registra(file, {CfSocieta});
+    Registra(QStringLiteral("0503_0005_KQV.tel"), {CfSocieta});
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key1 = \"KQV\" where nomefile = \"0503_0005_KQV.tel\"").arg(registro)));
+    const QByteArray cf = CfSocieta.toLatin1();
+    const auto ricevuta = [&cf](const QByteArray &Protocollo, const QByteArray &Data, const QByteArray &Nome,
+                                const QByteArray &Fornitura = "RSP25", const QByteArray &Dichiarante = {}) {
+        return RicevutaDiProva('P', Fornitura, Data, "1022", {{'R', Dichiarante.isEmpty() ? cf : Dichiarante, "Rossi"}}, Protocollo, Nome);
+    };
+    const QByteArray prima = ricevuta("25031212345678901", "20250312", "0503_0001_KQW.tel");
+    const QString primo = QStringLiteral("25031212345678101"), secondo = QStringLiteral("25032012345678101"),
+                  precedente = QStringLiteral("25031012345678101");
+    enum TRisposta { Nessuna, Sostituisci = 100, Mantieni = 101 };
+    struct Caso {
+        const char *Nome;
+        QByteArray Ricevuta;
+        bool PrimaGiaAcquisita;
+        TRisposta Risposta;
+        QString Frontespizio, Protocollo;  // the declaration's protocol on the cover page, the file's in the register
+        QString AltreRicevute, MessaDaParte;
+    };
+    const QList<Caso> casi = {
+        {"registrata", prima, false, Nessuna, primo, QStringLiteral("25031212345678901"), {}, {}},
+        {"non registrata", ricevuta("25031212345678902", "20250312", "9999_0009_KQW.tel"), false, Nessuna, {}, {}, {},
+         QStringLiteral("il file 9999_0009_KQW.tel che riporta non è nel registro dei file telematici")},
+        {"senza nome del file", ricevuta("25031212345678903", "20250312", ""), false, Nessuna, {}, {}, {},
+         QStringLiteral("non riporta il nome del file inviato")},
+        {"seconda ricevuta, mantenuta", ricevuta("25032012345678901", "20250320", "0503_0001_KQW.tel"), true, Mantieni, primo,
+         QStringLiteral("25031212345678901"), QStringLiteral("25032012345678901 (invio del 20/03/2025, ricevuta "), {}},
+        {"seconda ricevuta, sostituita", ricevuta("25032012345678901", "20250320", "0503_0001_KQW.tel"), true, Sostituisci, secondo,
+         QStringLiteral("25032012345678901"), QStringLiteral("25031212345678901 (invio del 12/03/2025): sostituito da 25032012345678901"),
+         {}},
+        {"ricevuta precedente, mantenuta", ricevuta("25031012345678901", "20250310", "0503_0001_KQW.tel"), true, Mantieni, primo,
+         QStringLiteral("25031212345678901"), QStringLiteral("25031012345678901 (invio del 10/03/2025"), {}},
+        {"ricevuta anteriore al file", ricevuta("24112012345678901", "20241120", "0503_0001_KQW.tel"), false, Nessuna, {}, {}, {},
+         QStringLiteral("è di un invio del 20/11/2024, precedente alla creazione del file 0503_0001_KQW.tel (01/03/2025)")},
+        {"altro intermediario", prima, false, Nessuna, {}, {}, {},
+         QStringLiteral("il file 0503_0001_KQW.tel è stato generato per l'intermediario VRDLGU70B02F205V, non per quello attivo "
+                        "(04567890126)")},
+        {"file di un'altra fornitura", ricevuta("25031212345678904", "20250312", "0503_0005_KQV.tel"), false, Nessuna, {}, {}, {},
+         QStringLiteral("il file 0503_0005_KQV.tel è registrato per un'altra dichiarazione (KQV)")},
+        {"ricevuta di un'altra fornitura", ricevuta("25031212345678905", "20250312", "0503_0001_KQW.tel", "RSC25"), false, Nessuna,
+         {}, {}, {}, {}},
+        {"altre dichiarazioni", ricevuta("25031212345678906", "20250312", "0503_0001_KQW.tel", "RSP25", CfUno.toLatin1()), false,
+         Nessuna, {}, {}, {},
+         QStringLiteral("le sue dichiarazioni non sono quelle del file 0503_0001_KQW.tel (nella ricevuta e non nel file: ") + CfUno +
+             QStringLiteral("; nel file e non nella ricevuta: ") + CfSocieta + u')'},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        // the register and the cover pages as before any receipt
+        ASSERT_TRUE(Sql(QStringLiteral("update %1 set key99 = \"\"").arg(NomeTabellaDaIdRes(3))));
+        ASSERT_TRUE(Sql(QStringLiteral("update %1 set protocollo = \"\", dtinvio = \"\", dtricevuta = \"\", stato = \"\", "
+                                       "altrericev = \"\"")
+                            .arg(registro)));
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1").arg(NomeTabellaDaIdRes(IdResRicevuteElaborate))));
+        CodiceIntermediarioAttivo = CfIntermediario;
+        if (c.PrimaGiaAcquisita) {
+            const QString cartella = ambiente->Percorso(QStringLiteral("prima%1/").arg(++n));
+            ASSERT_TRUE(QDir().mkpath(cartella));
+            ASSERT_TRUE(ScriviFileRicevuta(cartella + QStringLiteral("prima.rel"), prima));
+            TImportazioneRicevute run;
+            ASSERT_TRUE(run.ImportaCartella(cartella));
+            ASSERT_EQ(run.Contatori.Importate, 1);
+        }
+        if (QLatin1String(c.Nome) == QLatin1String("altro intermediario"))
+            CodiceIntermediarioAttivo = CfCaf;
+        const QString cartella = ambiente->Percorso(QStringLiteral("caso%1/").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(cartella));
+        ASSERT_TRUE(ScriviFileRicevuta(cartella + QStringLiteral("ricevuta.rel"), c.Ricevuta));
+        host.Mostrati.clear();
+        if (c.Risposta != Nessuna)
+            host.Rispondi(c.Risposta);
+        TImportazioneRicevute run;
+        ASSERT_TRUE(run.ImportaCartella(cartella));
+        if (c.Risposta != Nessuna) {
+            // the question names both protocols; keeping is the default
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'\n').toStdString();
+            EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("ha già il protocollo 25031212345678901")))
+                << host.Mostrati[0].Contenuto.toStdString();
+            EXPECT_EQ(host.Mostrati[0].IdPredefinito, int(Mantieni));
+            ASSERT_EQ(run.Protocolli.size(), 1);
+        } else {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(RigheQuery(QStringLiteral("select key99 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta))
+                      .value(0)
+                      .left(17),
+                  c.Frontespizio);
+        EXPECT_EQ(RigheQuery(QStringLiteral("select protocollo from %1 where nomefile = \"%2\"").arg(registro, file)).value(0),
+                  c.Protocollo);
+        const QString altre =
+            RigheQuery(QStringLiteral("select altrericev from %1 where nomefile = \"%2\"").arg(registro, file)).value(0);
+        if (c.AltreRicevute.isEmpty())
+            EXPECT_TRUE(altre.isEmpty()) << altre.toStdString();
+        else
+            EXPECT_TRUE(altre.startsWith(c.AltreRicevute)) << altre.toStdString();
+        // nothing else is written anywhere, and a receipt set aside is not taken as done
+        EXPECT_EQ(RigheQuery(QStringLiteral("select key99 from %1 where key1 <> \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)),
+                  (QStringList{QString(), QString()}));
+        if (c.MessaDaParte.isEmpty()) {
+            EXPECT_TRUE(run.MesseDaParte.isEmpty()) << run.MesseDaParte.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(run.MesseDaParte.size(), 1);
+            EXPECT_TRUE(run.MesseDaParte[0].startsWith(QStringLiteral("ricevuta.rel: ") + c.MessaDaParte))
+                << run.MesseDaParte[0].toStdString();
+            EXPECT_EQ(run.Contatori.Importate, 0);
+            EXPECT_FALSE(EsisteNellaCacheRicevute(QString::fromLatin1(c.Ricevuta.left(17))));
+        }
+    }
+    // the summary lists the receipts set aside with their reason
+    ASSERT_TRUE(Sql(QStringLiteral("delete from %1").arg(NomeTabellaDaIdRes(IdResRicevuteElaborate))));
+    const QString cartella = ambiente->Percorso(QStringLiteral("riepilogo/"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    ASSERT_TRUE(ScriviFileRicevuta(cartella + QStringLiteral("ignota.rel"), casi[1].Ricevuta));
+    host.Mostrati.clear();
+    ASSERT_TRUE(ImportaRicevuteDaCartella(cartella, true));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Ricevute messe da parte (non acquisite: saranno riesaminate alla "
+                                                                   "prossima acquisizione):\r\nignota.rel: il file 9999_0009_KQW.tel")))
+        << host.Mostrati[0].Contenuto.toStdString();
+}
+
 // Hostile receipts: a damaged one is refused with one message and read again next time; a
 // download under way is no receipt; two receipts of one name in two folders are two receipts, and
 // the same receipt twice is imported once; the receipt of a further declaration gives its protocol
@@ -106,9 +252,9 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
 {
     CodiceIntermediarioAttivo = CfIntermediario;
     const QString ulteriore = CfSocieta + QStringLiteral("_1");
-    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta, CfUno}));
-    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("2003_0002_KQW.tel"), {ulteriore}));
-    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("2103_0003_KQW.tel"), {CfSocieta2}));
+    Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta, CfUno});
+    Registra(QStringLiteral("2003_0002_KQW.tel"), {ulteriore});
+    Registra(QStringLiteral("2103_0003_KQW.tel"), {CfSocieta2});
     const QByteArray cf = CfSocieta.toLatin1();
     const QByteArray primo = RicevutaDiProva('P', "RSP25", "20250312", "1022", {{'R', cf, "Rossi"}, {'R', CfUno.toLatin1(), "Uno"}},
                                              "25031212345678901", "0503_0001_KQW.tel");
@@ -143,15 +289,23 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
         {"a/ricevuta.rel", primo, nullptr},
         {"b/ricevuta.rel", secondo, nullptr},
         {"c/ricevuta.rel", primo, nullptr},
-        {"persa.rel", persa, "La ricevuta persa.rel riporta dichiarazioni accolte che non sono state trovate fra quelle del file "
-                             "2103_0003_KQW.tel: il loro protocollo non è stato scritto."},
+        {"persa.rel", persa, "La ricevuta persa.rel riporta dichiarazioni accolte il cui frontespizio non è stato trovato fra "
+                             "quelle del file 2103_0003_KQW.tel: il loro protocollo non è stato scritto."},
+        // a pipe that no program writes and a link to an endless device: never waited on, never read
+        {"tubo.rel", {}, "La ricevuta tubo.rel non viene acquisita: il file non si può leggere come ricevuta."},
+        {"infinita.rel", {}, "La ricevuta infinita.rel non viene acquisita: il file non si può leggere come ricevuta."},
     };
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
     QStringList attesi;
     for (const Caso &c : casi) {
         const QString percorso = cartella + QLatin1String(c.Nome);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(percorso).absolutePath()));
-        ASSERT_TRUE(ScriviFileRicevuta(percorso, c.Dati));
+        if (QLatin1String(c.Nome) == QLatin1String("tubo.rel"))
+            ASSERT_EQ(mkfifo(QFile::encodeName(percorso).constData(), 0600), 0);
+        else if (QLatin1String(c.Nome) == QLatin1String("infinita.rel"))
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), percorso));
+        else
+            ASSERT_TRUE(ScriviFileRicevuta(percorso, c.Dati));
         if (c.Messaggio)
             attesi << QString::fromUtf8(c.Messaggio);
     }
@@ -201,7 +355,7 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
 TEST_F(DbRicevuteEntratel, DichiaranteInUsoSuUnAltraPostazione)
 {
     CodiceIntermediarioAttivo = CfIntermediario;
-    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta}));
+    Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
     Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', "RSP25", "20250312", {{'R', CfSocieta.toLatin1(), "Rossi"}},
              "0503_0001_KQW.tel");
@@ -231,6 +385,49 @@ TEST_F(DbRicevuteEntratel, DichiaranteInUsoSuUnAltraPostazione)
     // the lock this import took is gone with it
     ASSERT_EQ(altraPostazione.StartLockKey(CfSocieta, QStringLiteral("Prova"), 1000), 0);
     altraPostazione.EndLockKey(CfSocieta, 1000);
+}
+
+// "Stato invii" lists the receipts of the folder "Acquisisci ricevute" took them from, its
+// subfolders too; with none chosen yet it says so and opens nothing.
+TEST_F(DbRicevuteEntratel, StatoInviiDallaCartellaDelleRicevuteAcquisite)
+{
+    ImpostaCartellaRicevute(QString());
+    QStringList aperte;
+    TFinestreTelematico f;
+    f.FormInvii = [&aperte](const QString &Cartella) { aperte << Cartella; };
+    ImpostaFinestreTelematico(f);
+    OpenFormInvii();
+    EXPECT_TRUE(aperte.isEmpty());
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Non è ancora stata scelta la cartella delle ricevute.")))
+        << host.Mostrati[0].Contenuto.toStdString();
+
+    // the receipts of the desktop client's user folder, taken for the active intermediary
+    host.Mostrati.clear();
+    CodiceIntermediarioAttivo = CfIntermediario;
+    Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
+    const QString cartella = ambiente->Percorso(QStringLiteral("utente/entratel/documenti/ricevute/"));
+    Ricevuta(cartella + QStringLiteral("2025/Accolta.rel"), 'P', "RSP25", "20250312", {{'R', CfSocieta.toLatin1(), "Rossi"}},
+             "0503_0001_KQW.tel");
+    ASSERT_TRUE(ImportaRicevuteDaCartella(cartella, false));
+    EXPECT_EQ(CartellaRicevuteInvii(), cartella);
+    OpenFormInvii();
+    EXPECT_EQ(aperte, QStringList{cartella});
+    const QList<TRigaStatoInvii> righe = LeggiStatoInvii(CartellaRicevuteInvii());
+    ASSERT_EQ(righe.size(), 1);
+    EXPECT_EQ(righe[0].NomeFile + u'|' + righe[0].Esito + u'|' + righe[0].CodiceFornitura + u'|' + righe[0].DataOra,
+              QStringLiteral("ACCOLTA.REL|ACCOLTO|RSP25|12/03/2025-10:22"));
+    EXPECT_EQ(righe[0].Percorso, cartella + QStringLiteral("2025/Accolta.rel"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    // a folder gone since is told, not shown empty
+    ASSERT_TRUE(QDir(ambiente->Percorso(QStringLiteral("utente"))).removeRecursively());
+    OpenFormInvii();
+    EXPECT_EQ(aperte.size(), 1);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("La cartella delle ricevute non esiste più: ") + cartella));
+    ImpostaFinestreTelematico({});
+    ImpostaCartellaRicevute(QString());
 }
 
 // The label's exact form: protocol, " - ", the number in the file, a blank, " DEL: ", date-time.
@@ -285,7 +482,7 @@ TEST_F(DbRicevuteEntratel, LetteraImpegnoSoloConIntermediario)
 TEST_F(DbRicevuteEntratel, RicevutaScrittaPerInteroONiente)
 {
     CodiceIntermediarioAttivo = CfIntermediario;
-    ASSERT_TRUE(MemorizzaRegistroTelematici(QStringLiteral("0503_0001_KQW.tel")));
+    Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
     Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', "RSP25", "20250312", {{'R', "01234567897", "Rossi"}}, "0503_0001_KQW.tel");
     // the table of receipts already imported refuses the new row (its column is gone)

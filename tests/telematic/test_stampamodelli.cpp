@@ -226,6 +226,9 @@ TEST_F(DbStampaModelli, DichiarazioneCompletaStampata)
     // What the supply file does not carry: a type-of-return box and the registered office.
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set key9 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set comune_sl = \"ROMA\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(0), CfSocieta)));
+    // The signer's residence, from the signer's own registry card.
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set comune_r = \"PAVIA\" where key1 = (select codicefis2 from %2 where key1 = \"%3\")")
+                        .arg(NomeTabellaDaIdRes(0), NomeTabellaDaIdRes(3), CfSocieta)));
     // A credit of RU, whose wording only the print copy carries.
     ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, ru001001, ru001000, ru002001) values (\"%2\", 1, \"F9\", \"CREDITO DI PROVA\", 700)")
                         .arg(NomeTabellaDaIdRes(89), CfSocieta)));
@@ -302,13 +305,14 @@ TEST_F(DbStampaModelli, DichiarazioneCompletaStampata)
         {QStringLiteral("fr_5121"), QStringLiteral("X")},            {QStringLiteral("au_email"), QStringLiteral("studio@esempio.it")},
         {QStringLiteral("fi_cogn_rag_s"), QStringLiteral("BIANCHI")}, {QStringLiteral("aa_cod_nat_gi"), QStringLiteral("5")},
         {QStringLiteral("key9"), QStringLiteral("X")},               {QStringLiteral("au_comune_sl"), QStringLiteral("ROMA")},
-        {QStringLiteral("key4"), CfIntermediario},
+        {QStringLiteral("key4"), CfIntermediario},                  {QStringLiteral("fi_comune_r"), QStringLiteral("PAVIA")},
     };
     for (const auto &[casella, parola] : copertina)
         EXPECT_TRUE(InUnRiquadro(parole, parola, Riquadri(QStringLiteral("kqw-2025-copertina"), casella))) << casella.toStdString();
 }
 
-// Every field the cover page's mask shows has its box on the printed cover page.
+// Every field the cover page's mask shows has its box on the printed cover page, but the boxes of
+// the supply file known only by their position in record B and the program's own working boxes.
 TEST_F(DbStampaModelli, CopertinaConOgniCampoDellaMaschera)
 {
     const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-2025-copertina.ini"));
@@ -317,9 +321,13 @@ TEST_F(DbStampaModelli, CopertinaConOgniCampoDellaMaschera)
     for (const QString &s : mappa->ReadSections())
         caselle += mappa->ReadSection(s);
     // hidden by the section's module
-    const QStringList nascosti = {QLatin1String(campi::fr::CampoNascosto.Nome), QLatin1String(campi::fr::SpuntaNascosta5110.Nome),
-                                  QLatin1String(campi::fr::SpuntaNascosta5125.Nome), QLatin1String(campi::fr::IntegrativaArt2.Nome),
-                                  QLatin1String(campi::fr::StatoQuadri.Nome)};
+    QStringList nascosti = {QLatin1String(campi::fr::CampoNascosto.Nome), QLatin1String(campi::fr::SpuntaNascosta5110.Nome),
+                            QLatin1String(campi::fr::SpuntaNascosta5125.Nome), QLatin1String(campi::fr::IntegrativaArt2.Nome),
+                            QLatin1String(campi::fr::StatoQuadri.Nome)};
+    // left out of the print (tools/modelli/kqw-2025-copertina.txt, "fuori")
+    nascosti += QStringLiteral("fr_b0091 fr_b0093 fr_b0104 fr_b0105 fr_b0106 fr_b0740 fr_b0745 fr_b0746 fr_b1022 fr_b1063 "
+                               "fr_b1209 fr_b1213 fr_b1429 fr_701 fr_702 fr_703 fr_5116 fr_7131 fr_1112 fr_1114")
+                    .split(u' ');
     TResInfo *res = GetResInfo(3, 0);
     ASSERT_TRUE(res);
     int campi = 0;
@@ -331,7 +339,7 @@ TEST_F(DbStampaModelli, CopertinaConOgniCampoDellaMaschera)
         ++campi;
         EXPECT_TRUE(caselle.contains(colonna, Qt::CaseInsensitive)) << colonna.toStdString();
     }
-    EXPECT_GE(campi, 78);
+    EXPECT_GE(campi, 58);
 }
 
 // From the ribbon the batch window chooses the declarations; the print window opens only after OK.

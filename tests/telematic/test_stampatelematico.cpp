@@ -41,7 +41,8 @@ TEST(StampaTelematico, TreRecordDannoSessantacinqueRigheEIlPdf)
     QDir().mkpath(PrgConf.Dirs.Telematici);
     PrgConf.Impostazioni.Utente.VisualizzatorePdf = QStringLiteral("true");
     const QString fornitura = PrgConf.Dirs.Telematici + QStringLiteral("RSP25.tel");
-    ASSERT_TRUE(ScriviFornitura(fornitura, FornituraDiProva({RecordDiProva('B', QStringLiteral("01234567897"), 1)})));
+    // a file of three records (a declaration without its sections): the listing shows any file
+    ASSERT_TRUE(ScriviFileDiRecord(fornitura, FornituraDiProva({RecordDiProva('B', QStringLiteral("01234567897"), 1)})));
     // an earlier listing in the work file is not printed again after this one
     ASSERT_TRUE(AnsiStringToFile(NomeTestoStampaTelematico(), "vecchio listato\r\n"));
 

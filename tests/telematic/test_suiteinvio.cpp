@@ -4,6 +4,7 @@
 #include "fornituradiprova.h"
 #include "invio.h"
 #include "ricevutediprova.h"
+#include "database/core/finestre/dbgrid.h"
 #include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/invio/ricevuteentratel.h"
 #include "telematic/core/registro/registrotelematici.h"
@@ -54,8 +55,8 @@ protected:
     // A supply file among the controlled ones, registered.
     void FileControllato(const QString &nome)
     {
-        ASSERT_TRUE(ScriviFornitura(PrgConf.Dirs.Telematici + nome, FornituraDiProva({RecordDiProva('B', CfSocieta, 1)})));
-        ASSERT_TRUE(MemorizzaRegistroTelematici(nome));
+        ASSERT_TRUE(ScriviFornitura(PrgConf.Dirs.Telematici + nome, FornituraDiProva(DichiarazioneDiProva(CfSocieta))));
+        ASSERT_TRUE(MemorizzaRegistroTelematici(nome, {CfSocieta}));
     }
     void Riga(const QString &nome, const QString &dtinvio, const QString &protocollo)
     {
@@ -172,6 +173,29 @@ TEST_F(DbSuiteInvio, FileDifettosoNonEsportato)
         << host.Mostrati[0].Contenuto.toStdString();
 }
 
+// Nor does a file whose declaration breaks a consistency rule on a computed field (RN4 without the
+// land of RA's totals), however sound its records.
+TEST_F(DbSuiteInvio, FileIncongruenteNonEsportato)
+{
+    credenziali->Valori[QStringLiteral("mario")] = {QStringLiteral("utente"), QStringLiteral("segreta")};
+    const QString nome = QStringLiteral("0503_0002_KQW.tel");
+    const QList<QPair<QString, QString>> campi = {{QStringLiteral("RA027011"), QStringLiteral("1750").rightJustified(16)},
+                                                  {QStringLiteral("RN004001"), QStringLiteral("750").rightJustified(16)}};
+    ASSERT_TRUE(ScriviFornitura(PrgConf.Dirs.Telematici + nome,
+                                FornituraDiProva({RecordDiProva('B', CfSocieta, 1), RecordDiProva('C', CfSocieta, 1, campi)})));
+    ASSERT_TRUE(MemorizzaRegistroTelematici(nome));
+    ImpostaFinestraDBGrid([](TDBGridForm &) { return false; });
+    EXPECT_FALSE(EsportaFileInSuiteInvio(PrgConf.Dirs.Telematici + nome));
+    ImpostaFinestraDBGrid({});
+    EXPECT_TRUE(suite->Chiamate.isEmpty()) << suite->Chiamate.join(u'|').toStdString();
+    EXPECT_EQ(Stato(nome), QStringLiteral("PRESENZA ERRORI|"));
+    EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome + QStringLiteral(".incongruenze.txt")));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("(RN004001): RN004001 vale 750: deve essere uguale a RA027011 del "
+                                                                    "modulo 1, che vale 1750")))
+        << host.Mostrati[0].Contenuto.toStdString();
+}
+
 // The hand-over of a controlled file imports it and asks the suite to send it.
 TEST_F(DbSuiteInvio, ConsegnaAllaSuite)
 {
@@ -223,6 +247,8 @@ TEST_F(DbSuiteInvio, PrelevaRicevute)
     EXPECT_FALSE(suite->Chiamate.join(u'|').contains(QStringLiteral("Scarica")));
 
     Riga(QStringLiteral("0204_0001_KQW.tel"), QStringLiteral("02/04/2025"), QStringLiteral("NULL"));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set dichiaraz = \"%2\", dtcreazion = \"01/04/2025\" where nomefile = \"0204_0001_KQW.tel\"")
+                        .arg(registro, CfSocieta)));
     Riga(QStringLiteral("1503_0002_KQW.tel"), QStringLiteral("15/03/2025"), QString());
     Riga(QStringLiteral("2802_0003_KQW.tel"), QStringLiteral("28/02/2025"), QString());
     Riga(QStringLiteral("0101_0004_KQW.tel"), QStringLiteral("01/01/2025"), QStringLiteral("24123112345678901"));
@@ -231,8 +257,9 @@ TEST_F(DbSuiteInvio, PrelevaRicevute)
     suite->Scarico = [this] {
         const QString cartella = CartellaRicevuteSuite();
         ASSERT_TRUE(QDir().mkpath(cartella));
-        ASSERT_TRUE(ScriviRicevuta(cartella + QStringLiteral("ricevuta.rel"), 'P', "RSP25", "20250402", "0930",
-                                   {{'R', "01234567897", "Rossi"}}));
+        ASSERT_TRUE(ScriviFileRicevuta(cartella + QStringLiteral("ricevuta.rel"),
+                                       RicevutaDiProva('P', "RSP25", "20250402", "0930", {{'R', "01234567897", "Rossi"}},
+                                                       "25031212345678901", "0204_0001_KQW.tel")));
     };
     PrelevaRicevute();
     const QStringList scarica = suite->Chiamate.filter(QStringLiteral("Scarica"));

@@ -5,7 +5,7 @@
 #include "telematic/core/lettura/uniscitelematico.h"
 #include "telematic/ui/uniscitelematicoform.h"
 
-#include "aiutitelematico.h"
+#include "archiviotelematico.h"
 #include "fornituradiprova.h"
 
 #include <QLineEdit>
@@ -35,10 +35,13 @@ QStringList sommario(const QString &nome)
 
 // The first file: a supply file of two declarants; the second: records of one of them, of a
 // declarant it lacks and of the ISA program.
-class UnisciTelematico : public ::testing::Test {
+class DbUnisciTelematico : public TProvaTelematico {
 protected:
     void SetUp() override
     {
+        TProvaTelematico::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         File1 = ambiente.Percorso(QStringLiteral("uno.tel"));
         File2 = ambiente.Percorso(QStringLiteral("due.tel"));
         Finale = ambiente.Percorso(QStringLiteral("finale.tel"));
@@ -46,15 +49,16 @@ protected:
                                   RecordDiProva('B', X, 1), RecordDiProva('C', X, 1, campo(QStringLiteral("X-UNO")))});
         ASSERT_TRUE(ScriviFornitura(File1, Primo));
         ASSERT_TRUE(ScriviFornitura(
-            File2, FornituraDiProva({RecordDiProva('B', Y, 1), RecordDiProva('D', Y, 2, campo(QStringLiteral("y-due"))),
+            File2, FornituraDiProva({RecordDiProva('B', Y, 1),
+                                     RecordDiProva('C', Y, 1, {{QStringLiteral("RE001001"), QStringLiteral("Y-DUE")}}),
+                                     RecordDiProva('D', Y, 2, campo(QStringLiteral("y-due"))),
                                      RecordDiProva('B', X, 1),
-                                     RecordDiProva('C', X, 1, {{QStringLiteral("RF002001"), QStringLiteral("X-DUE")}}),
+                                     RecordDiProva('C', X, 1, {{QStringLiteral("RG001001"), QStringLiteral("X-DUE")}}),
                                      RecordDiProva('Q', X, 1, campo(QStringLiteral("x-studi"))), RecordDiProva('B', W, 1),
                                      RecordDiProva('C', W, 1, campo(QStringLiteral("W-DUE")))})));
     }
 
     TAmbienteTelematico ambiente;
-    TMessaggiScriptati host;
     QString File1, File2, Finale;
     QList<QByteArray> Primo;
 };
@@ -62,6 +66,7 @@ protected:
 const QStringList UnioneAttesa = {QStringLiteral("A|RS|"),
                                   QStringLiteral("B|") + Y + u'|',
                                   QStringLiteral("C|") + Y + QStringLiteral("|Y-UNO"),
+                                  QStringLiteral("C|") + Y + QStringLiteral("|Y-DUE"),
                                   QStringLiteral("D|") + Y + QStringLiteral("|y-due"),
                                   QStringLiteral("B|") + X + u'|',
                                   QStringLiteral("C|") + X + QStringLiteral("|X-UNO"),
@@ -70,7 +75,7 @@ const QStringList UnioneAttesa = {QStringLiteral("A|RS|"),
 
 } // namespace
 
-TEST_F(UnisciTelematico, IlComandoUnisceIDichiarantiDelPrimoFile)
+TEST_F(DbUnisciTelematico, IlComandoUnisceIDichiarantiDelPrimoFile)
 {
     TFinestreTelematico f;
     int chiesta = 0;
@@ -92,7 +97,7 @@ TEST_F(UnisciTelematico, IlComandoUnisceIDichiarantiDelPrimoFile)
     EXPECT_EQ(sommario(Finale).join(u'\n').toStdString(), UnioneAttesa.join(u'\n').toStdString());
     // record Z: zeros at 2-15, then the counts of B, C, P, Q and R
     EXPECT_EQ(Campo(RecordDelFile(Finale).constLast(), 1, 60),
-              QStringLiteral("Z00000000000000000000002000000003000000000000000000000000000"));
+              QStringLiteral("Z00000000000000000000002000000004000000000000000000000000000"));
     ConfrontaConGolden(Finale, QStringLiteral("unione.tel"));
     EXPECT_EQ(LeggiTuttoFile(File1), Primo.join());
 
@@ -113,7 +118,7 @@ TEST_F(UnisciTelematico, IlComandoUnisceIDichiarantiDelPrimoFile)
 // A damaged file is refused whole before a record is read, with one message naming it and its
 // first bad record; nothing is written and an older result stays. A file of gigabytes damaged
 // from its first record is refused after a hundred of them.
-TEST_F(UnisciTelematico, UnFileDanneggiatoERifiutatoSenzaScrivereNulla)
+TEST_F(DbUnisciTelematico, UnFileDanneggiatoERifiutatoSenzaScrivereNulla)
 {
     const QString giunte = ambiente.Percorso(QStringLiteral("giunte.tel"));  // line ends converted: 1901 bytes a record
     QList<QByteArray> record = Primo;
@@ -149,7 +154,7 @@ TEST_F(UnisciTelematico, UnFileDanneggiatoERifiutatoSenzaScrivereNulla)
     }
 }
 
-TEST_F(UnisciTelematico, SenzaFileOSenzaRecordNessunFileFinale)
+TEST_F(DbUnisciTelematico, SenzaFileOSenzaRecordNessunFileFinale)
 {
     const QString vuoto = ambiente.Percorso(QStringLiteral("vuoto.tel"));
     ASSERT_TRUE(ScriviFileDiRecord(vuoto, {}));
@@ -191,11 +196,11 @@ TEST_F(UnisciTelematico, SenzaFileOSenzaRecordNessunFileFinale)
 
 // The ISA merge: the supply file just written in the temporary folder and the transfer file of
 // the ISA program.
-class UnioneISA : public UnisciTelematico {
+class DbUnioneISA : public DbUnisciTelematico {
 protected:
     void SetUp() override
     {
-        UnisciTelematico::SetUp();
+        DbUnisciTelematico::SetUp();
         PrgConf.Dirs.ISA = ambiente.Percorso(QStringLiteral("ISA/"));
         QDir().mkpath(PrgConf.Dirs.ISA);
         ASSERT_TRUE(QFile::copy(File1, PrgConf.Dirs.Temp + QStringLiteral("REDTMP")));
@@ -208,9 +213,9 @@ protected:
     }
 };
 
-TEST_F(UnioneISA, IRecordDeiDichiarantiISAEntranoTutti)
+TEST_F(DbUnioneISA, IRecordDeiDichiarantiISAEntranoTutti)
 {
-    ASSERT_TRUE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {X}));
+    ASSERT_TRUE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {X})) << host.Testi().join(u'\n').toStdString();
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
     const QStringList attesa = {QStringLiteral("A|RS|"),
                                 QStringLiteral("B|") + Y + u'|',
@@ -236,7 +241,7 @@ TEST_F(UnioneISA, IRecordDeiDichiarantiISAEntranoTutti)
     ConfrontaConGolden(Finale, QStringLiteral("unione_isa.tel"));
 }
 
-TEST_F(UnioneISA, DichiarantiSenzaRecordISA)
+TEST_F(DbUnioneISA, DichiarantiSenzaRecordISA)
 {
     // one declarant without ISA records: the message for its code, the others merged
     ASSERT_TRUE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {W, X}));
@@ -276,7 +281,7 @@ TEST_F(UnioneISA, DichiarantiSenzaRecordISA)
     EXPECT_FALSE(QFile::exists(Finale));
 }
 
-TEST_F(UnioneISA, SenzaDichiarantiISAIlFileECopiatoTaleEQuale)
+TEST_F(DbUnioneISA, SenzaDichiarantiISAIlFileECopiatoTaleEQuale)
 {
     // even a trailing fragment is copied: the file is not read as records
     QFile f(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
@@ -289,7 +294,7 @@ TEST_F(UnioneISA, SenzaDichiarantiISAIlFileECopiatoTaleEQuale)
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 
-TEST_F(UnioneISA, EstrazioneDelDichiarante)
+TEST_F(DbUnioneISA, EstrazioneDelDichiarante)
 {
     const QString estratto = ambiente.Percorso(QStringLiteral("estratto"));
     ASSERT_TRUE(GetFileTelematicoISA2025(X.toLower(), estratto));

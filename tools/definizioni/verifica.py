@@ -3,7 +3,8 @@
 coerenza con la sorgente, regole del caricatore, colonne e id usati dal programma fuori dai quadri
 (riferimenti.txt), albero dei quadri, e i codici del telematico contro il catalogo dei campi
 dell'Agenzia (REDDITI_REFERENCE_DIR, con le eccezioni di catalogo-eccezioni.txt): ogni colonna di un
-quadro ha il suo codice e il formato del catalogo, o il motivo per cui non va nel telematico.
+quadro ha il suo codice e il formato del catalogo, o il motivo per cui non va nel telematico; le
+regole di coerenza (regole.py) nominano codici del catalogo, o dicono perche' no.
 Uso: python3 tools/definizioni/verifica.py   (esce con 1 e l'elenco dei problemi se ne trova)
 """
 import configparser
@@ -15,6 +16,7 @@ import tempfile
 import catalogo
 import genera
 import maschere
+import regole
 import riporto
 
 DATA = os.path.join(genera.RADICE, "data")
@@ -230,10 +232,14 @@ def controlla_catalogo():
             print(testo + ": codici del telematico non controllati")
         return
     try:
-        confronto = catalogo.Confronto(cat, catalogo.leggi_eccezioni())
+        eccezioni = catalogo.leggi_eccezioni()
+        confronto = catalogo.Confronto(cat, eccezioni)
     except catalogo.ErroreEccezioni as e:
         problema(str(e))
         return
+    # le regole di coerenza nominano codici del catalogo, o dicono perche' no
+    for p in regole.problemi_regole(cat, eccezioni):
+        problema(p)
     _, quadri = genera.leggi_sorgenti()
     for nome, q in sorted(quadri.items()):
         if nome in catalogo.QUADRI_DA_CONFRONTARE:

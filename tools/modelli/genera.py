@@ -32,8 +32,9 @@ import registro  # noqa: E402
 import impagina  # noqa: E402
 from impagina import Casella, Impaginazione, Pagina, Rigo, Titolo  # noqa: E402
 
-NOTA_PRIMA_PAGINA = ("Modello sostitutivo: i dati della dichiarazione nei righi e nelle colonne del modello approvato, "
-                     "su pagine non ufficiali.")
+# The short line at the foot of every page of the return: what the pages are, in plain words.
+NOTA_PAGINA = ("Riepilogo dei dati della dichiarazione disposto come il modello: non è il modello approvato "
+               "dall'Agenzia delle Entrate.")
 
 
 # --- the definitions
@@ -129,8 +130,10 @@ class Definizioni:
 
 
 def testo_del_rigo(descrizione):
-    """The wording of a column's description without the line and column it starts with."""
-    t = re.sub(r"^\s*(?:Rigo\s+)?[A-Z]{2}\s?\d+[A-Z]?\b\s*(?:col(?:\.|onna)\s*[0-9A-Z]+\b)?\s*[:–-]?\s*", "", descrizione)
+    """The wording of a column's description without the line and column it starts with ("RF4 col. 2 –",
+    "Rigo RX1:", "RO col. 7 –"): a caption never repeats its own code."""
+    t = re.sub(r"^\s*(?:Rigo\s+)?[A-Z]{2}(?:\s?\d+[A-Z]?\b\s*(?:col(?:\.|onna)\s*[0-9A-Z]+\b)?|\s+col(?:\.|onna)\s*[0-9A-Z]+\b)"
+               r"\s*[:–-]?\s*", "", descrizione)
     if re.fullmatch(r"(?:col(?:\.|onna)\s*[0-9A-Z]+)?", t.strip()):
         return ""
     return t.strip()
@@ -192,21 +195,49 @@ def leggi(sorgente, defs):
 # --- the pages of the return
 
 NUMERI = {"NU", "NP", "N", "$", "PC", "Q", "QU", "VP", "VN", "NV", "O", "FZ"} | {"N%d" % i for i in range(1, 12)}
-IMPORTI = {"NU", "NP", "O", "FZ"}  # amounts in whole euros
-TIPI_CAMPO = {0: "numero", 1: "testo", 4: "casella", 5: "data", 7: "data", 8: "importo"}
+IMPORTI = {"NU", "NP", "O", "FZ"}  # amounts, or counts the definitions tell apart
+QUANTITA = {"$", "Q", "QU", "VP", "VN", "NV"}  # numbers with their decimals
+# The print format of the layout (".DPD") by kind of box: 8 amount in whole euros, 4 check box,
+# 5 date, 1 text, 0 any other number (leading zeros removed, right-aligned).
+TIPI_CAMPO = {"importo": 8, "casella": 4, "data": 5, "testo": 1}
 
 
-def tipo_campo(formato):
-    """The print format of a telematic format: 8 amount, 0 number, 4 check box, 5 date, 1 text."""
-    if formato in IMPORTI:
-        return 8
-    if formato in NUMERI:
-        return 0
+def tipo_casella(formato, colonna=None, testo=""):
+    """The kind of a box (impagina.Casella) from the field's telematic format and, for the numbers
+    the format leaves open (NP, NU: an amount, or a count of days, months, items), from the
+    definitions: the input kind of the column's mask field and its wording."""
     if formato == "CB":
-        return 4
+        return "casella"
     if formato in ("D", "DT"):
-        return 5
-    return 1
+        return "data"
+    if formato == "DA":
+        return "anno"
+    if formato == "PC":
+        return "percentuale"
+    if formato in IMPORTI:
+        parole = (testo or "").lower()
+        tipo_input = colonna.tinput if colonna is not None else 0
+        if tipo_input == 15 or re.search(r"\bmesi\b", parole):
+            return "mesi"
+        if re.search(r"\bgiorni\b", parole):
+            return "giorni"
+        if re.match(r"anno\b", parole):
+            return "anno"
+        if tipo_input == 6 or re.match(r"percentuale\b", parole):
+            return "percentuale"
+        if tipo_input in (9, 10) or re.match(r"(numero|n\.|mod\. ?n\.)(\s|$)", parole) or re.search(r"- numero\b", parole):
+            return "numero"
+        return "importo"
+    if formato in QUANTITA:
+        return "numero"
+    if formato in NUMERI:
+        return "codice"
+    return "testo"
+
+
+def tipo_campo(tipo):
+    """The layout's print format of a kind of box."""
+    return TIPI_CAMPO.get(tipo, 0)
 
 
 def caratteri(formato, colonna):
@@ -230,7 +261,8 @@ def leggi_quadri():
 
     def pagina(codice, layout, template, titolo):
         return {"codice": codice, "layout": layout, "template": template, "titolo": titolo,
-                "codici": [], "posizioni": [], "calcoli": [], "colonne": [], "etichette": {}}
+                "codici": [], "posizioni": [], "calcoli": [], "colonne": [], "etichette": {},
+                "diciture": {}, "caratteri": {}, "righi": {}, "parti": {}, "tipi": {}}
 
     def aggiungi_mappa(q, nome):
         for linea in (DATI / nome).read_text(encoding="ascii").splitlines():
@@ -289,6 +321,22 @@ def leggi_quadri():
         elif tipo == "colonna":
             # a box filled with a column of a table: name source column type
             q["colonne"].append((parti[1], parti[2], parti[3], int(parti[4])))
+        elif tipo == "dicitura":
+            # the form's wording of a column the definitions do not word: SIGLA DA[-A] COLONNA
+            # [CARATTERI], the characters of a text the definitions do not measure
+            da, _, a = parti[2].partition("-")
+            for rigo in range(int(da), int(a or da) + 1):
+                q["diciture"][f"{parti[1]}{rigo:03d}{parti[3]}"] = titolo.strip()
+                if len(parti) > 4:
+                    q["caratteri"][f"{parti[1]}{rigo:03d}{parti[3]}"] = int(parti[4])
+        elif tipo == "rigo":
+            # the form's wording of a line: SIGLA NUMERO
+            q["righi"][f"{parti[1]}{int(parti[2]):03d}"] = titolo.strip()
+        elif tipo == "parte":
+            # the heading of the part of the form that begins at a line: SIGLA NUMERO
+            q["parti"][f"{parti[1]}{int(parti[2]):03d}"] = titolo.strip()
+        elif tipo == "titolo":
+            q["titolo"] = titolo.strip()
         else:
             sys.exit(f"quadri.txt:{numero}: riga non riconosciuta")
     for q in quadri:
@@ -301,23 +349,39 @@ def leggi_quadri():
     return quadri
 
 
+def colonna_del_codice(q, codice, defs):
+    """The column of the definitions a code of the page files, or None: by its code, by the code of
+    the line the field map numbers when it writes its rows ("000"), or by the same column of
+    another line of the table the page names for it."""
+    tabella = q["etichette"].get(codice)
+    codici_tabella = defs.per_tabella.get(tabella, {}) if tabella is not None else defs.per_codice
+    colonna = codici_tabella.get(codice) or codici_tabella.get(codice[:2] + "000" + codice[5:])
+    if colonna is None and tabella is not None:
+        simili = [c for k, c in codici_tabella.items() if k[:2] == codice[:2] and k[5:] == codice[5:]]
+        colonna = simili[0] if simili else None
+    return colonna
+
+
 def righi_quadro(q, defs):
-    """The form lines of a section: its codes by line, each column a box."""
+    """The parts and form lines of a section: its codes by line, each column a box of its kind
+    (kinds also kept in q["tipi"] for the layout)."""
     per_rigo = {}
     for codice, formato in q["codici"]:
         per_rigo.setdefault(codice[:5], []).append((codice, formato))
-    righi = []
+    elementi = []
     for prefisso, codici in per_rigo.items():
         sigla, numero_rigo = prefisso[:2], prefisso[2:]
         rigo = int(numero_rigo) if numero_rigo.isdigit() else None
+        if prefisso in q["parti"]:
+            elementi.append(Titolo(q["parti"][prefisso]))
         caselle, testi = [], []
         for codice, formato in codici:
             numero_colonna = codice[5:].lstrip("0") or "0"
             tabella = q["etichette"].get(codice)
-            codici_tabella = defs.per_tabella.get(tabella, {}) if tabella is not None else defs.per_codice
-            # a line the field map numbers when it writes its rows has its codes with line "000"
-            colonna = codici_tabella.get(codice) or codici_tabella.get(codice[:2] + "000" + codice[5:])
-            if colonna is not None:
+            colonna = colonna_del_codice(q, codice, defs)
+            if codice in q["diciture"]:
+                testo = q["diciture"][codice]
+            elif colonna is not None:
                 testo = testo_del_rigo(colonna.etichetta or colonna.descr)
             elif tabella is not None:
                 testo = defs.modelli.get((tabella, sigla, rigo, numero_colonna)) or defs.modelli.get(
@@ -325,45 +389,85 @@ def righi_quadro(q, defs):
             else:
                 testo = ""
             testi.append(testo)
-            tipo = impagina_tipo(tipo_campo(formato))
-            caselle.append(Casella(codice, numero_colonna + (" " + testo if testo else ""), tipo, caratteri(formato, colonna)))
-        if len(caselle) == 1 and codici[0][0].endswith("001"):
+            tipo = tipo_casella(formato, colonna, testo)
+            q["tipi"][codice] = tipo
+            lunghezza = q["caratteri"].get(codice) or caratteri(formato, colonna)
+            caselle.append(Casella(codice, numero_colonna + (" " + testo if testo else ""), tipo, lunghezza))
+        testo_rigo = q["righi"].get(prefisso)
+        if testo_rigo is None and len(caselle) == 1 and codici[0][0].endswith("001"):
             # one column: its wording is the line's
             testo_rigo = testi[0] or None
             caselle[0].didascalia = ""
-        else:
-            testo_rigo = None
-        righi.append(Rigo(sigla + (str(rigo) if rigo is not None else numero_rigo), testo_rigo, caselle))
-    return righi
+        elif testo_rigo and len(caselle) == 1 and not testi[0]:
+            caselle[0].didascalia = ""
+        # the header of the section (line 0) has no line number on the form
+        numero = None if rigo == 0 else sigla + (str(rigo) if rigo is not None else numero_rigo)
+        elementi.append(Rigo(numero, testo_rigo, caselle))
+    verifica_didascalie(q["codice"], elementi)
+    return elementi
 
 
-def impagina_tipo(tipo):
-    return TIPI_CAMPO.get(tipo, "testo")
+# What a box's caption may not be: a number, a code (its own or another), an internal name.
+DIDASCALIA_INTERNA = [
+    re.compile(r"^(?:\d+[A-Z]?|[A-Z]\d\d|[A-Z]{2}\d+[0-9A-Z]*|col(?:\.|onna)\s*[0-9A-Z]+|[a-z][a-z0-9]*_[a-z0-9_]*|key\d+)$"),
+    re.compile(r"\brecord [A-Z]\b|\bposizion[ei] \d|\bcasella (?:di sola lettura|del record)|^sezione \d+$|"
+               r"^campo \d+$", re.IGNORECASE),
+]
+
+
+def didascalia_valida(didascalia):
+    """True when a caption says in words what the box holds (a leading column number aside)."""
+    testo = re.sub(r"^\d+[A-Z]?\s+", "", didascalia.strip()) if re.match(r"^\d+[A-Z]?\s+\S", didascalia.strip()) else didascalia.strip()
+    return bool(testo) and not any(r.search(testo) for r in DIDASCALIA_INTERNA)
+
+
+def verifica_didascalie(pagina, elementi):
+    """Stops on a box whose caption is only a number, a code or an internal name (a box alone on
+    its line takes the line's wording)."""
+    senza = [f"{c.nome} ({c.didascalia!r})" for e in elementi if isinstance(e, Rigo) for c in e.caselle
+             if c.tipo != "firma" and not (not c.didascalia and e.testo and len(e.caselle) == 1)
+             and not didascalia_valida(c.didascalia)]
+    if senza:
+        sys.exit(f"{pagina}: caselle senza la dicitura del modello: " + ", ".join(senza))
 
 
 TESTA_QUADRO = [("CF", "Codice fiscale", 380.0, 110.0), ("NMOD", "Mod. N.", 500.0, 60.0)]
 
 
+def titolo_pagina(titolo):
+    """A section's title in one style: "QUADRO XX - Wording"."""
+    return re.sub(r"^quadro\s+([A-Z]{2})\s*[-–]\s*", lambda m: f"QUADRO {m.group(1)} - ", titolo.strip(), flags=re.IGNORECASE)
+
+
 def pagine_quadro(q, defs):
-    """The pages of a section's template: its lines in code order under the title."""
-    titolo = defs.titolo_quadro(q["codice"], q["titolo"])
-    impaginazione = Impaginazione(titolo, TESTA_QUADRO)
+    """The pages of a section's template: its parts and lines in code order under the title."""
+    impaginazione = Impaginazione(titolo_pagina(q["titolo"]), TESTA_QUADRO, nota=NOTA_PAGINA)
     impaginazione.aggiungi(righi_quadro(q, defs))
     return impaginazione.fine()
 
 
+# The kind of box of a print format of the layout (the cover page's sources name the format).
+TIPO_DA_CAMPO = {0: "numero", 1: "testo", 4: "casella", 5: "data", 7: "data", 8: "importo"}
+
+
 def leggi_copertina(sorgente, defs, fonti):
     """The cover page: its parts ("sezione") and lines ("riga" and box names) as the source lists
-    them; the caption of a box is the text beside its field on the cover page's mask (au_ and fi_
-    boxes: the description of the registry's column); every labelled field of the mask must be on
-    the page. fonti: box name -> (print format, length) from the section's sources."""
+    them; the caption of a box is the form's wording the source gives ("didascalia"), else the text
+    beside its field on the cover page's mask (au_ and fi_ boxes: the description of the registry's
+    column); a box the program keeps no value for is filled by hand ("amano"), a signature is a
+    space to sign ("firma"); every labelled field of the mask is on the page but those the source
+    leaves out ("nascosti", "fuori"). fonti: box name -> (print format, length) from the section's
+    sources."""
     modello, titolo, nota, testa, maschera, elementi, nascosti = None, "", None, [], None, [], set()
+    didascalie, amano, firme = {}, {}, {}
     for numero, riga in enumerate(sorgente.read_text(encoding="utf-8").splitlines(), 1):
         riga = riga.strip()
         if not riga or riga.startswith("#"):
             continue
         tipo, _, resto = riga.partition(" ")
         resto = resto.strip()
+        testa_riga, _, testo = resto.partition("|")
+        parti, testo = testa_riga.split(), testo.strip()
         if tipo == "modello":
             modello = resto
         elif tipo == "titolo":
@@ -371,21 +475,36 @@ def leggi_copertina(sorgente, defs, fonti):
         elif tipo == "nota":
             nota = resto
         elif tipo == "testa":
-            nome, _, didascalia = resto.partition("|")
-            testa.append((nome.strip(), didascalia.strip(), 380.0, 110.0))
+            testa.append((parti[0], testo, 380.0, 110.0))
         elif tipo == "maschera":
             maschera = int(resto)
-        elif tipo == "nascosti":
-            nascosti |= set(resto.split())
+        elif tipo in ("nascosti", "fuori"):
+            nascosti |= set(parti)
+        elif tipo == "didascalia":
+            didascalie[parti[0]] = testo
+        elif tipo == "amano":
+            # NOME TIPO CARATTERI | caption: a box of the form the program keeps no value for
+            amano[parti[0]] = (parti[1], int(parti[2]), testo)
+        elif tipo == "firma":
+            # NOME LARGHEZZA ALTEZZA | caption
+            firme[parti[0]] = (float(parti[1]), float(parti[2]), testo)
         elif tipo == "sezione":
             elementi.append(Titolo(resto))
         elif tipo == "riga":
             caselle = []
-            for nome in resto.split():
-                if nome not in fonti:
+            for nome in parti:
+                if nome in firme:
+                    larghezza, altezza, didascalia = firme[nome]
+                    caselle.append(Casella(nome, didascalia, "firma", 0, altezza, larghezza))
+                elif nome in amano:
+                    tipo_casella_, lunghezza, didascalia = amano[nome]
+                    caselle.append(Casella(nome, didascalia, tipo_casella_, lunghezza))
+                elif nome in fonti:
+                    formato, lunghezza = fonti[nome]
+                    didascalia = didascalie.get(nome) or didascalia_copertina(nome, maschera, defs)
+                    caselle.append(Casella(nome, didascalia, TIPO_DA_CAMPO.get(formato, "testo"), lunghezza))
+                else:
                     sys.exit(f"{sorgente.name}:{numero}: la casella {nome} non ha un valore in quadri.txt")
-                formato, lunghezza = fonti[nome]
-                caselle.append(Casella(nome, didascalia_copertina(nome, maschera, defs), impagina_tipo(formato), lunghezza))
             elementi.append(Rigo(None, None, caselle))
         else:
             sys.exit(f"{sorgente.name}:{numero}: riga non riconosciuta")
@@ -393,7 +512,8 @@ def leggi_copertina(sorgente, defs, fonti):
     mancanti = [c for c in defs.campi_maschera.get(maschera, []) if c not in posti and c not in nascosti]
     if mancanti:
         sys.exit(f"{sorgente.name}: campi della maschera senza casella: {' '.join(mancanti)}")
-    impaginazione = Impaginazione(titolo, testa, nota)
+    verifica_didascalie(modello, elementi)
+    impaginazione = Impaginazione(titolo, testa, nota, nota=NOTA_PAGINA)
     impaginazione.aggiungi(elementi)
     return modello, impaginazione.fine()
 
@@ -410,7 +530,7 @@ def didascalia_copertina(nome, maschera, defs):
 
 def layout_dpd(q):
     """The layout of a section: the computed boxes, then record B's boxes, the columns read from
-    tables, then one entry per code."""
+    tables, then one entry per code, printed as its kind of box (q["tipi"], from the pages)."""
     righe = []
 
     def voce(nome, **chiavi):
@@ -431,7 +551,8 @@ def layout_dpd(q):
         voce(casella, **{"Tipo Record": 3, "Pos Tipo": fonte, "Colonna": colonna, "Tipo Campo": tipo,
                          "Nome Campo PDF": casella})
     for codice, formato in q["codici"]:
-        voce(codice, **{"Tipo Record": 0, "Pos Tipo": "C", "Tipo Campo": tipo_campo(formato), "Nome Campo PDF": codice})
+        tipo = q["tipi"].get(codice) or tipo_casella(formato)
+        voce(codice, **{"Tipo Record": 0, "Pos Tipo": "C", "Tipo Campo": tipo_campo(tipo), "Nome Campo PDF": codice})
     return "\r\n".join(righe).encode("utf-8")
 
 
@@ -443,7 +564,7 @@ def fonti_copertina(q, defs):
     for casella, _, lunghezza, tipo in q["posizioni"]:
         fonti[casella] = (tipo, lunghezza)
     for casella, fonte, colonna, tipo in q["colonne"]:
-        c = defs.colonna(0 if fonte == "AU" else 3, colonna)
+        c = defs.colonna(0 if fonte in ("AU", "FI") else 3, colonna)
         fonti[casella] = (tipo, c.lung or 6)
     return fonti
 
@@ -451,7 +572,6 @@ def fonti_copertina(q, defs):
 def file_quadri(defs):
     """Every file the sections' print needs: (name in data/, bytes)."""
     for q in leggi_quadri():
-        yield q["layout"].lower() + ".dpd", layout_dpd(q)
         if q["template"] == "=":
             modello, pagine = leggi_copertina(QUI / (q["layout"] + ".txt"), defs, fonti_copertina(q, defs))
             yield modello + ".pdf", pdf(pagine, numerati=True)
@@ -460,6 +580,7 @@ def file_quadri(defs):
             pagine = pagine_quadro(q, defs)
             yield q["template"].lower() + ".pdf", pdf(pagine, numerati=True)
             yield q["template"].lower() + ".ini", mappa(pagine)
+        yield q["layout"].lower() + ".dpd", layout_dpd(q)
 
 
 # --- PDF and map

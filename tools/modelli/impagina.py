@@ -1,8 +1,9 @@
 """The layout of the generated form pages, line by line as the model is: a heading per part, a line
 per form line with its number and wording at the left and its columns at the right, each column a
-box with its number and wording above it, an amount box with ",00" printed at its right end, every
-box as wide as the field's value needs. Pages are A4, laid out from the top down; a page that is
-full continues on the next one, which repeats the title and the tax-code and module boxes.
+box with its number and wording above it, an amount box with ",00" printed at its right end (a
+percentage with "%"), every box as wide as the field's value needs (days, months and years their
+few digits). Pages are A4, laid out from the top down; a page that is full continues on the next
+one, which repeats the title, the tax-code and module boxes and the heading of the part under way.
 
 Text is measured with Helvetica's metrics (read from the program's own table in
 src/print/core/fontstandard.cpp), so no text of the page runs over another or out of the page.
@@ -25,7 +26,9 @@ SPAZIO_CASELLE = 8.0
 DIM_DIDASCALIA, PASSO_DIDASCALIA = 6.0, 7.0
 DIM_TESTO, PASSO_TESTO = 7.0, 8.0
 VIRGOLA_ZERO = 16.0              # the ",00" part of an amount box
+PERCENTO = 10.0                  # the "%" part of a percentage box
 CARATTERE_VALORE = 6.0           # Courier Bold at size 10
+RIGA_NOTA = 812.0                # the short line every page of the return carries
 
 
 def _larghezze_helvetica():
@@ -80,13 +83,24 @@ def al_piu(righe, quante, misura, dimensione, grassetto=False):
     return righe[:quante - 1] + [ultima + "..."]
 
 
-class Casella:
-    """A box of the page. tipo: importo, testo, data, casella, numero; caratteri: the value's length."""
+# The kinds of box and the characters their value takes (None: the field's own length).
+CARATTERI_TIPO = {"giorni": 3, "mesi": 2, "anno": 4, "percentuale": 6}
+# The kinds that print a number (right-aligned, without ",00").
+NUMERICI = {"numero", "codice", "giorni", "mesi", "anno", "percentuale"}
 
-    def __init__(self, nome, didascalia, tipo, caratteri=0):
+
+class Casella:
+    """A box of the page. tipo: importo (whole euros, ",00" printed), giorni, mesi, anno, numero (a
+    count or a quantity), percentuale ("%" printed), codice, testo, data, casella, or firma (a space
+    to sign by hand, no field); caratteri: the value's length."""
+
+    def __init__(self, nome, didascalia, tipo, caratteri=0, altezza=ALTEZZA_CASELLA, larghezza=None):
         self.nome, self.didascalia, self.tipo, self.caratteri = nome, didascalia or "", tipo, caratteri
+        self.altezza, self._larghezza = altezza, larghezza
 
     def larghezza(self, massimo):
+        if self._larghezza:
+            return min(massimo, self._larghezza)
         if self.tipo == "importo":
             # 11 digits, their separators and a sign, then ",00"
             return 15 * CARATTERE_VALORE + 4 + VIRGOLA_ZERO
@@ -94,8 +108,11 @@ class Casella:
             return ALTEZZA_CASELLA
         if self.tipo == "data":
             return 80.0  # "31 12 2025" at size 12
-        minimo = 24.0 if self.tipo == "numero" else 40.0
-        return min(massimo, max(minimo, self.caratteri * CARATTERE_VALORE + 8))
+        caratteri = CARATTERI_TIPO.get(self.tipo, self.caratteri)
+        if self.tipo == "percentuale":
+            return caratteri * CARATTERE_VALORE + 8 + PERCENTO
+        minimo = 24.0 if self.tipo in NUMERICI else 40.0
+        return min(massimo, max(minimo, caratteri * CARATTERE_VALORE + 8))
 
 
 class Rigo:
@@ -106,7 +123,7 @@ class Rigo:
 
 
 class Titolo:
-    """The heading of a part of the form."""
+    """The heading of a part of the form; a page that goes on with the part repeats it."""
 
     def __init__(self, testo):
         self.testo = testo
@@ -127,12 +144,13 @@ class Pagina:
 class Impaginazione:
     """Lays the elements out on pages. caselle_testa: the header's boxes, (name, caption, left,
     width), drawn at the top right of every page; prima_nota: a line under the title of the first
-    page only."""
+    page only; nota: a short line at the foot of every page."""
 
-    def __init__(self, titolo, caselle_testa, prima_nota=None):
-        self.titolo, self.caselle_testa, self.prima_nota = titolo, caselle_testa, prima_nota
+    def __init__(self, titolo, caselle_testa, prima_nota=None, nota=None):
+        self.titolo, self.caselle_testa, self.prima_nota, self.nota = titolo, caselle_testa, prima_nota, nota
         self.pagine = []
         self.y = 0.0
+        self.parte = None  # the heading of the part being laid out
 
     def _nuova_pagina(self):
         p = Pagina()
@@ -153,10 +171,26 @@ class Impaginazione:
         if self.prima_nota and not self.pagine:
             nota = al_piu(a_capo(self.prima_nota, DESTRA - SINISTRA, DIM_TESTO), 1, DESTRA - SINISTRA, DIM_TESTO)
             p.testo(SINISTRA, 56, DIM_TESTO, nota[0])
+        if self.nota:
+            nota = al_piu(a_capo(self.nota, DESTRA - SINISTRA, DIM_DIDASCALIA), 1, DESTRA - SINISTRA, DIM_DIDASCALIA)
+            p.testo(SINISTRA, RIGA_NOTA, DIM_DIDASCALIA, nota[0], grigio=0.3)
         p.linee.append((SINISTRA, 67, DESTRA, 67))
         self.pagine.append(p)
         self.y = 74.0
         return p
+
+    def _intestazione(self, testo):
+        p = self.pagine[-1]
+        linee = al_piu(a_capo(testo, DESTRA - SINISTRA, 8, True), 1, DESTRA - SINISTRA, 8, True)
+        p.testo(SINISTRA, self.y + 2, 8, linee[0], True)
+        p.linee.append((SINISTRA, self.y + 12, DESTRA, self.y + 12))
+        self.y += 16.0
+
+    def _pagina_seguente(self):
+        """A new page; the part under way goes on there under its heading."""
+        self._nuova_pagina()
+        if self.parte:
+            self._intestazione(self.parte + " (segue)")
 
     def _didascalia(self, casella, misura):
         """The caption's lines and the cell's width: a caption too long for a narrow box widens the cell."""
@@ -190,7 +224,7 @@ class Impaginazione:
     def _misura_rigo(self, rigo):
         x0 = SINISTRA if rigo.numero is None and rigo.testo is None else CASELLE_X
         righe = self._righe_di_caselle(rigo.caselle, x0)
-        altezza_caselle = sum(h + ALTEZZA_CASELLA for h, _ in righe) + 4 * (len(righe) - 1)
+        altezza_caselle = sum(h + max(c.altezza for c, _, _, _, _ in r) for h, r in righe) + 4 * (len(righe) - 1)
         testo_x = TESTO_X if rigo.numero is not None else SINISTRA
         misura_testo = CASELLE_X - 6 - testo_x
         linee = a_capo(rigo.testo, misura_testo, DIM_TESTO) if rigo.testo else []
@@ -211,11 +245,8 @@ class Impaginazione:
                 serve = 16.0 + (self._misura_rigo(seguito)[4] + 6 if seguito else 0)
                 if self.y + serve > FONDO and self.y > 74.0:
                     self._nuova_pagina()
-                p = self.pagine[-1]
-                linee = al_piu(a_capo(e.testo, DESTRA - SINISTRA, 8, True), 1, DESTRA - SINISTRA, 8, True)
-                p.testo(SINISTRA, self.y + 2, 8, linee[0], True)
-                p.linee.append((SINISTRA, self.y + 12, DESTRA, self.y + 12))
-                self.y += 16.0
+                self._intestazione(e.testo)
+                self.parte = e.testo
             else:
                 self._rigo(e)
             i += 1
@@ -224,7 +255,7 @@ class Impaginazione:
     def _rigo(self, rigo):
         righe, x0, testo_x, linee, altezza = self._misura_rigo(rigo)
         if self.y + altezza > FONDO and self.y > 74.0:
-            self._nuova_pagina()
+            self._pagina_seguente()
         p = self.pagine[-1]
         y = self.y
         prima_casella = y + (righe[0][0] if righe else 0.0)
@@ -237,15 +268,19 @@ class Impaginazione:
             for c, didascalia, x, cella, w in celle:
                 for n, linea in enumerate(didascalia):
                     p.testo(x, y + n * PASSO_DIDASCALIA, DIM_DIDASCALIA, linea, grigio=0.3)
-                p.riquadri.append((x, top, w, ALTEZZA_CASELLA))
-                if c.tipo == "importo":
-                    valore = w - VIRGOLA_ZERO
-                    p.linee.append((x + valore, top + 3, x + valore, top + ALTEZZA_CASELLA - 3))
-                    p.testo(x + valore + 2, top + 4, 8, ",00", grigio=0.3)
-                    p.campi.append((c.nome, x, top, valore, ALTEZZA_CASELLA, c.didascalia))
+                p.riquadri.append((x, top, w, c.altezza))
+                # the printed part of the value (",00" of whole euros, "%") at the box's right end
+                coda = {"importo": (VIRGOLA_ZERO, ",00"), "percentuale": (PERCENTO, "%")}.get(c.tipo)
+                if c.tipo == "firma":
+                    pass  # signed by hand: no field
+                elif coda:
+                    valore = w - coda[0]
+                    p.linee.append((x + valore, top + 3, x + valore, top + c.altezza - 3))
+                    p.testo(x + valore + 2, top + 4, 8, coda[1], grigio=0.3)
+                    p.campi.append((c.nome, x, top, valore, c.altezza, c.didascalia))
                 else:
-                    p.campi.append((c.nome, x, top, w, ALTEZZA_CASELLA, c.didascalia))
-            y = top + ALTEZZA_CASELLA + 4
+                    p.campi.append((c.nome, x, top, w, c.altezza, c.didascalia))
+            y = top + max(c.altezza for c, _, _, _, _ in celle) + 4
         self.y += altezza + 7
 
     def fine(self):

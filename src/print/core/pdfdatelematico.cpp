@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QRegularExpression>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -488,24 +489,32 @@ bool GeneraPdfDaTelematico(const QString &Chiave, const QString &Layout, const Q
 
         // The rows of the tables a type 3 entry reads, once for the page.
         QHash<QString, QHash<QString, QString>> righe;
-        const auto rigaTabella = [&](const QString &Fonte) -> const QHash<QString, QString> & {
+        std::function<const QHash<QString, QString> &(const QString &)> rigaTabella;
+        rigaTabella = [&](const QString &Fonte) -> const QHash<QString, QString> & {
             const QString fonte = Fonte.toUpper();
             auto it = righe.find(fonte);
             if (it != righe.end())
                 return *it;
-            if (fonte != QLatin1String("FR") && fonte != QLatin1String("AU"))
+            QString chiave;
+            if (fonte == QLatin1String("FR"))
+                chiave = Chiave;
+            else if (fonte == QLatin1String("AU"))
+                chiave = Chiave.section(QLatin1Char('_'), 0, 0);
+            else if (fonte == QLatin1String("FI"))
+                chiave = rigaTabella(QStringLiteral("FR")).value(QStringLiteral("codicefis2"));  // the signer
+            else
                 throw EEccezione(QStringLiteral("Tabella sconosciuta nel layout: ") + Fonte);
-            const bool registro = fonte == QLatin1String("AU");
-            const QString tabella = GetNomeTabellaRes(registro ? 0 : 3);
-            TQueryAperta q(EseguiQueryValori(QStringLiteral("select * from ") + tabella + QStringLiteral(" where key1 = ?"),
-                                             {registro ? Chiave.section(QLatin1Char('_'), 0, 0) : Chiave}));
-            if (!q)
-                throw EEccezione(QStringLiteral("Tabella non leggibile: ") + tabella);
+            const QString tabella = GetNomeTabellaRes(fonte == QLatin1String("FR") ? 3 : 0);
             QHash<QString, QString> valori;
-            if (!q->IsEmpty()) {
-                q->First();
-                for (int i = 0; i < q->FieldCount(); ++i)
-                    valori.insert(q->Campo(i).Nome.toLower(), testoColonna(q->Valore(i)));
+            if (!chiave.isEmpty()) {
+                TQueryAperta q(EseguiQueryValori(QStringLiteral("select * from ") + tabella + QStringLiteral(" where key1 = ?"), {chiave}));
+                if (!q)
+                    throw EEccezione(QStringLiteral("Tabella non leggibile: ") + tabella);
+                if (!q->IsEmpty()) {
+                    q->First();
+                    for (int i = 0; i < q->FieldCount(); ++i)
+                        valori.insert(q->Campo(i).Nome.toLower(), testoColonna(q->Valore(i)));
+                }
             }
             return *righe.insert(fonte, valori);
         };

@@ -28,7 +28,7 @@ struct TConfronto {
 struct TFilpdf {
     QString Nome;
     int TipoRecord = 0;   // 0 detail line, 1 positional record, 2 computed value, 3 column of a table
-    QString Colonna;      // type 3: the column, of the cover page (PosTipo "FR") or of the registry ("AU")
+    QString Colonna;      // type 3: the column, of the cover page (PosTipo "FR") or of a registry card ("AU", "FI")
     int TipoCampo = 0;    // format (FormattaCampoDPD)
     QString PosTipo;
     int PosStart = 0, PosLen = 0;
@@ -64,8 +64,9 @@ QString LeggiPosizionale(const QString &Chiave, const QString &Tipo, int Inizio,
 // the module on two digits, "COGNOMEIVA" and the foreign state codes from record B; any other
 // name gives empty.
 // A type 3 entry reads what the supply file does not carry: a column of the declaration's cover
-// page ("FR", by its extended code) or of the taxpayer's registry card ("AU", by the code before
-// "_"), dates as eight digits; a table that cannot be read drops the page.
+// page ("FR", by its extended code), of the taxpayer's registry card ("AU", by the code before
+// "_") or of the signer's ("FI", by the cover page's code of the signer), dates as eight digits; a
+// table that cannot be read drops the page.
 QString FiltroCostruzione(const QString &Chiave, const QString &Nome, int Modulo);
 // The output filter: the value unchanged.
 QString FiltroOutput(const QString &Filtro, const QString &Valore);

@@ -287,13 +287,14 @@ bool DrawTextPDF(TQuickPDFApp *PDF, TMemIniFile *MappaCampi, const QString &Camp
             const QString valore = MappaCampi->ReadString(sezioni[i], Campo);
             if (valore.trimmed().isEmpty())
                 continue;
-            TBoxCampo box = LeggiBoxCampo(valore);
+            TBoxCampo box = NormalizzaBoxCampo(LeggiBoxCampo(valore));
             PDF->SetTextAlign(Allineamento);
-            if (Allineamento == 0)
+            // Left- and right-aligned text keeps 2 points from both edges of its box: a value that
+            // would reach an edge is shrunk (when it may be) instead of touching it.
+            if ((Allineamento == 0 || Allineamento == 2) && box.Width > 4) {
                 box.Left += 2;
-            else if (Allineamento == 2)
-                box.Left -= 2;
-            box = NormalizzaBoxCampo(box);
+                box.Width -= 4;
+            }
             if (box.Height < PDF->GetTextHeight())
                 box.Height = PDF->GetTextHeight();
             if (Adatta && PDF->GetTextWidth(Valore) > box.Width)

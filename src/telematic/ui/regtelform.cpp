@@ -101,6 +101,7 @@ TRegTelForm::TRegTelForm(TRegTel &Registro, QWidget *parent) : QDialog(parent), 
     m_griglia->header()->moveSection(m_griglia->header()->visualIndex(crEsito), m_griglia->header()->visualIndex(crProtocollo));
     m_griglia->header()->resizeSection(crNomeFile, 220);
     m_griglia->header()->resizeSection(crStatoControllo, 200);
+    m_griglia->header()->resizeSection(crProtocollo, 150);  // 17 digits
     m_griglia->setItemDelegate(new TDelegatoRegTel(m_registro, m_griglia));
     m_griglia->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::SelectedClicked);
@@ -155,6 +156,7 @@ void TRegTelForm::mostraRighe()
         item->setCheckState(crSelezione, r.Selezione ? Qt::Checked : Qt::Unchecked);
         for (int c = crNomeFile; c < crNumeroColonne; ++c)
             item->setText(c, r.Testo(TColonnaRegTel(c)));
+        item->setToolTip(crAltreRicevute, r.Testo(crAltreRicevute));
     }
     m_inAggiornamento = false;
     AbilitaBarItem(m_ribbon, cmEsportaSuite, m_registro.SuiteAbilitata());

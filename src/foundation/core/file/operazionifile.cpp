@@ -193,6 +193,26 @@ QByteArray LeggiFileRegolare(const QString &NomeFile, qint64 Massimo)
     return dati;
 }
 
+void ApriFileRegolare(QFile &File, const QString &NomeFile, qint64 Massimo)
+{
+    const int fd = ::open(QFile::encodeName(NomeFile).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + CRLF +
+                         QString::fromLocal8Bit(std::strerror(errno)));
+    auto chiudi = qScopeGuard([fd] { ::close(fd); });
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw EEccezione(QStringLiteral("Non è un file ordinario: ") + NomeFile);
+    if (info.st_size > Massimo)
+        throw EEccezione(QStringLiteral("File troppo grande: ") + NomeFile + QStringLiteral(" (massimo ") + QString::number(Massimo) +
+                         QStringLiteral(" byte)"));
+    // a regular file never makes a read wait: back to plain reads
+    const int modi = ::fcntl(fd, F_GETFL);
+    if (modi < 0 || ::fcntl(fd, F_SETFL, modi & ~O_NONBLOCK) != 0 || !File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + CRLF + File.errorString());
+    chiudi.dismiss();
+}
+
 void ReadTextFile(const QString &NomeFile, QString &Testo)
 {
     Testo.clear();

@@ -47,6 +47,10 @@ inline constexpr qsizetype LunghezzaMassimaRigaTesto = 1024 * 1024;
 // under that name (a link to them too) is refused without waiting on it, and so is a larger
 // file: raises EEccezione with the name.
 QByteArray LeggiFileRegolare(const QString &NomeFile, qint64 Massimo);
+// The same discipline for a file read in parts: File is opened for reading on a regular file of
+// at most Massimo bytes (checked on the file opened, so a name swapped meanwhile changes nothing);
+// anything else raises EEccezione with the name. Its size is the one it had when opened.
+void ApriFileRegolare(QFile &File, const QString &NomeFile, qint64 Massimo);
 // The whole text decoded as above, lines joined by CRLF; empty when the file does not exist.
 void ReadTextFile(const QString &NomeFile, QString &Testo);
 bool AnsiStringToFile(const QString &NomeFile, const QByteArray &Testo);

@@ -54,9 +54,15 @@ void TQuadroRV::Calcolo()
 {
     using namespace campi::rv;
     auto c = Campi();
-    // the amount carried forward (col. 2) never exceeds the amount of its line (col. 1)
+    // the amount carried forward (col. 2) never exceeds the amount of its line (col. 1): RV23, RV24,
+    // RV48, RV49 and RV53
     const std::pair<TCampo<Quadro, TDecimale>, TCampo<Quadro, TDecimale>> riportabili[] = {
-        {Riepilogo1, Riepilogo2}, {Riepilogo3, Riepilogo4}, {PerditeLimitate, PerditeLimitateRiportabili}, {AceImporto, AceTrasferito}};
+        {Riepilogo1, Riepilogo2},
+        {Riepilogo3, Riepilogo4},
+        {PerditeLimitate, PerditeLimitateRiportabili},
+        {PerditePiene, PerditePieneRiportabili},
+        {AceImporto, AceTrasferito},
+    };
     for (const auto &[importo, riportabile] : riportabili)
         if (c[riportabile] > c[importo])
             c.Scrivi(riportabile, c[importo]);

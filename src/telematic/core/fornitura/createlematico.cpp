@@ -1,5 +1,7 @@
 #include "telematic/core/fornitura/createlematico.h"
 
+#include "foundation/core/file/letturaesterna.h"
+
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "database/core/sql/dichiaranti.h"
@@ -132,10 +134,10 @@ const std::vector<TCampoRecordA> &TracciatoRecordA()
     using G = TGenereCampoA;
     constexpr quint8 P = RecordAPersona, S = RecordASocieta, F = P | S, T = F | RecordALight | RecordAL730;
     static const std::vector<TCampoRecordA> tracciato = {
-        {21, 2, G::TipoUtente, "tipo_utent", T},
-        {23, 16, G::CodiceFiscale, "key1", T},
-        {39, 24, G::Testo, "cognome", P},
-        {63, 20, G::Testo, "nome", P},
+        {21, 2, G::TipoUtente, "tipo_utent", T, "tipo del fornitore"},
+        {23, 16, G::CodiceFiscale, "key1", T, "codice fiscale del fornitore"},
+        {39, 24, G::Testo, "cognome", P, "cognome del fornitore"},
+        {63, 20, G::Testo, "nome", P, "nome del fornitore"},
         {83, 1, G::Testo, "sesso", P},
         {84, 8, G::Data, "datadinasc", P},
         {84, 8, G::Numero, nullptr, S},
@@ -146,7 +148,7 @@ const std::vector<TCampoRecordA> &TracciatoRecordA()
         {176, 35, G::Testo, "indirizzo", P},
         {211, 5, G::Numero, "cap", P},
         {211, 5, G::Numero, nullptr, S},
-        {216, 60, G::Testo, "cognome", S},
+        {216, 60, G::Testo, "cognome", S, "denominazione del fornitore"},
         {276, 40, G::Testo, "comunel", S},
         {316, 2, G::Testo, "provl", S},
         {318, 35, G::Testo, "indirizzol", S},
@@ -199,6 +201,17 @@ bool TCreaTelematico::ScrivoRecordA(const QString &IdDich, TipoRecordA Tipo)
         if (!(campo.Varianti & variante))
             continue;
         const QString valore = campo.Colonna ? testoColonna(q, campo.Colonna) : QString();
+        if (const auto carattere = CarattereNonTrasmissibile(valore)) {
+            ChiudiQuery(q);
+            PulisciBuffer();
+            ViewMessaggio({QStringLiteral("Dati dell'intermediario ") + CodiceIntermediarioAttivo + QStringLiteral(", campo ") +
+                               QLatin1String(campo.Colonna) + QStringLiteral(": ") + *carattere + QStringLiteral("."),
+                           QStringLiteral("Il file telematico non viene creato: correggere il dato dell'intermediario e generarlo "
+                                          "di nuovo."),
+                           QString(), QStringLiteral("Dettaglio tecnico: valore ") + TestoEsternoPerMessaggio(valore)},
+                          QStringLiteral("Errore"), tmErrore);
+            return false;
+        }
         switch (campo.Genere) {
         case TGenereCampoA::Testo:
             ScrivoBufferA(campo.Posizione, campo.Lunghezza, valore);

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,29 @@ private:
     QString m_modulo, m_codice, m_valore;
     QStringList m_ammessi;
 };
+// A value the Agency's layout refuses in its field: a character that is not text (a tab or a line
+// end pasted from another program), or a value its format does not take (a text in a percentage,
+// a date that does not exist). Like a negative value, it stops the run before the file is written,
+// naming where the value is.
+class EValoreNonValido : public EEccezione {
+public:
+    // Dove: where the user finds the value ("frontespizio, denominazione dell'anagrafica").
+    EValoreNonValido(const QString &Dove, const QString &Valore, const QString &Difetto);
+    // A detail field, by its code, module and format.
+    static EValoreNonValido DelCampo(const QString &Modulo, const QString &Codice, const QString &Valore, const QString &Formato,
+                                     const QString &Difetto);
+    QString NomeClasse() const override { return QStringLiteral("EValoreNonValido"); }
+    QString MessaggioUtente() const override;
+    QString DettaglioTecnico() const override;
+
+private:
+    QString m_dove, m_valore, m_difetto, m_dettaglio;
+};
+// The character of a value the supply file cannot carry (a control character, a mark that turns
+// the direction of text, bytes that were not text), described for a message; nothing when there
+// is none.
+std::optional<QString> CarattereNonTrasmissibile(const QString &Valore);
+
 enum TipoRecordA : quint8 { FULL, LIGHT, L730 };
 
 // The record types the run counts, in the order of the counters TotRecordRis.
@@ -84,6 +108,9 @@ struct TCampoRecordA {
     TGenereCampoA Genere;
     const char *Colonna;  // nullptr: zeros
     quint8 Varianti;
+    // The Agency's layout requires it (the supplier's type and tax code, the name of a supplier of
+    // the FULL record): blank or zeros make the record wrong.
+    const char *Obbligatorio = nullptr;  // what the field is, as a message names it
 };
 const std::vector<TCampoRecordA> &TracciatoRecordA();
 // The supply code written at 16 to 20 of record A.
@@ -237,6 +264,8 @@ private:
         const char *Formato = "";
     };
     static TTrattamento trattamento(QStringView Formato);
+    // A character the supply file cannot carry stops the run (EValoreNonValido); nothing printing.
+    void rifiutaCaratteri(const QString &Modulo, const QString &Id, const QString &Valore, const QString &Formato) const;
     struct TRigaMappa {
         QString Codice, Formato, Parametri;
         int Colonna = 0;

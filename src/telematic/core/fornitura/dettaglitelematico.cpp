@@ -14,9 +14,11 @@
 #include "foundation/core/valori/numerodigitato.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/valori/testi.h"
 #include "telematic/core/fornitura/conversionitelematico.h"
 #include "telematic/core/fornitura/formatidettaglio.h"
+#include "telematic/core/lettura/controllofornitura.h"
 
 #include <QDate>
 #include <QFile>
@@ -203,17 +205,29 @@ void TCreaTelematico::Scrividettaglio(const QString &Num_Mod, const QString &Id,
                                       const QString &Tipo, bool ACapo)
 {
     if (ACapo) {
+        rifiutaCaratteri(Num_Mod, Id, Dettaglio, Tipo);
         m_righe.push_back({Num_Mod, Id + QLatin1Char('+') + Dettaglio});
         return;
     }
     scriviCampo(Num_Mod, Id, Dettaglio, trattamento(Tipo), nullptr);
 }
 
+void TCreaTelematico::rifiutaCaratteri(const QString &Modulo, const QString &Id, const QString &Valore, const QString &Formato) const
+{
+    if (Target != TELEMATICO)
+        return;
+    if (const auto c = CarattereNonTrasmissibile(Valore))
+        throw EValoreNonValido::DelCampo(Modulo, Id, Valore, Formato, *c);
+}
+
 void TCreaTelematico::scriviCampo(const QString &Modulo, const QString &Id, const QString &Dettaglio,
                                   const TTrattamento &Trattamento, const TRigaMappa *Linea)
 {
     using C = TConversione;
-    // Blanks and control characters (which the record turns into blanks) are no value.
+    // A character that is not text stops the run (a tab pasted into a name would be written as a
+    // blank); the print shows what it can.
+    rifiutaCaratteri(Modulo, Id, Dettaglio, QString::fromLatin1(Trattamento.Formato));
+    // Blanks (and, printing, control characters, which the record turns into blanks) are no value.
     QString valore = soloSpazi(Dettaglio) ? QString() : Dettaglio;
     // O and FZ fields are written even when empty or zero; an empty one as its zero, since blanks
     // are no number.
@@ -307,6 +321,14 @@ void TCreaTelematico::scriviCampo(const QString &Modulo, const QString &Id, cons
     // shows it as it is.
     if (!Trattamento.Segno && Target == TELEMATICO && valore.startsWith(u'-'))
         throw EValoreNegativo(Modulo, Id, valore, QLatin1String(Trattamento.Formato));
+    // Any other value the file's check would refuse (a text in a percentage, a date that does not
+    // exist) stops it here too, naming the field; the values of the map's parameters are the map's.
+    if (Target == TELEMATICO && Trattamento.Conversione != C::Costante && Trattamento.Conversione != C::Sostituzione) {
+        const bool numero = Trattamento.Conversione == C::Obbligatorio || Trattamento.Conversione == C::ZeroForzato;
+        const TFormatoDettaglio &formato = FormatoDettaglio(numero ? QStringLiteral("NU") : QString::fromLatin1(Trattamento.Formato));
+        if (const auto e = ErroreValoreDettaglio(formato, valore))
+            throw EValoreNonValido::DelCampo(Modulo, Id, Dettaglio, QLatin1String(formato.Codice), *e);
+    }
     // The slot in one piece: code, the blanks of a right-aligned value, value.
     const qsizetype spazi = destra && Id.size() + valore.size() < LunghezzaCampo ? LunghezzaCampo - Id.size() - valore.size() : 0;
     QString campo;
@@ -342,6 +364,58 @@ QString EValoreNegativo::DettaglioTecnico() const
 {
     return QStringLiteral("Campo ") + m_codice + QStringLiteral(", formato ") + m_formato + QStringLiteral(", modulo ") + m_modulo +
            QStringLiteral(", valore ") + m_valore;
+}
+
+namespace {
+
+// "Quadro RF, rigo RF4, colonna 1 (modulo 1)": line and column as the form names them; a column
+// with letters keeps them.
+QString doveNelModello(const QString &Codice, const QString &Modulo)
+{
+    QString rigo = Codice.mid(2, 3), colonna = Codice.mid(5, 3);
+    while (rigo.size() > 1 && rigo.startsWith(u'0'))
+        rigo.remove(0, 1);
+    while (colonna.size() > 1 && colonna.startsWith(u'0'))
+        colonna.remove(0, 1);
+    return QStringLiteral("Quadro %1, rigo %1%2, colonna %3 (modulo %4)").arg(Codice.left(2), rigo, colonna, Modulo);
+}
+
+} // namespace
+
+std::optional<QString> CarattereNonTrasmissibile(const QString &Valore)
+{
+    const qsizetype i = PrimoCarattereNonAmmesso(Valore);
+    if (i < 0)
+        return std::nullopt;
+    return QStringLiteral("il valore contiene un carattere che non è testo, %1 alla posizione %2 (forse incollato da un altro "
+                          "programma)")
+        .arg(DescriviCarattere(Valore[i]))
+        .arg(i + 1);
+}
+
+EValoreNonValido::EValoreNonValido(const QString &Dove, const QString &Valore, const QString &Difetto)
+    : EEccezione(Dove + QStringLiteral(": ") + Difetto), m_dove(Dove), m_valore(Valore), m_difetto(Difetto)
+{
+}
+
+EValoreNonValido EValoreNonValido::DelCampo(const QString &Modulo, const QString &Codice, const QString &Valore,
+                                            const QString &Formato, const QString &Difetto)
+{
+    EValoreNonValido e(doveNelModello(Codice, Modulo), Valore, Difetto);
+    e.m_dettaglio = QStringLiteral("Campo ") + Codice + QStringLiteral(", formato ") + (Formato.isEmpty() ? QStringLiteral("AN") : Formato) +
+                    QStringLiteral(", modulo ") + Modulo;
+    return e;
+}
+
+QString EValoreNonValido::MessaggioUtente() const
+{
+    return m_dove + QStringLiteral(": ") + m_difetto + QStringLiteral(" (valore \"") + TestoEsternoPerMessaggio(m_valore) +
+           QStringLiteral("\"). Il file telematico non viene creato: correggere il valore e generarlo di nuovo.");
+}
+
+QString EValoreNonValido::DettaglioTecnico() const
+{
+    return (m_dettaglio.isEmpty() ? m_dove : m_dettaglio) + QStringLiteral(", valore ") + TestoEsternoPerMessaggio(m_valore);
 }
 
 EValoreNonAmmesso::EValoreNonAmmesso(const QString &Modulo, const QString &Codice, const QString &Valore, const QStringList &Ammessi)
@@ -382,8 +456,9 @@ void TCreaTelematico::ScriviCampo(const QString &Modulo, const QString &Codice, 
 void TCreaTelematico::scriviTesto(const QString &Modulo, const QString &Id, const QString &Testo,
                                   const TTrattamento &Trattamento, const TRigaMappa *Linea)
 {
+    rifiutaCaratteri(Modulo, Id, Testo, QString::fromLatin1(Trattamento.Formato));
     // A value begins at its first character that is not a blank once written: a text of blanks
-    // and controls only is no value (not even its continuations).
+    // (and, printing, controls) only is no value (not even its continuations).
     qsizetype inizio = 0;
     while (inizio < Testo.size() && spazio(Testo[inizio]))
         ++inizio;
@@ -469,6 +544,8 @@ bool scriviConMappa(const QString &Percorso, const QString &Tabella, const std::
     } catch (const EValoreNegativo &) {
         throw;  // told once, by the declaration that stops
     } catch (const EValoreNonAmmesso &) {
+        throw;
+    } catch (const EValoreNonValido &) {
         throw;
     } catch (...) {
         ViewEccezione(QStringLiteral("createlematicodafile"),

@@ -124,6 +124,26 @@ const std::vector<TCampoRecordB> &TracciatoRecordB()
     return tracciato;
 }
 
+const std::vector<TCampoObbligatorioB> &CampiObbligatoriRecordB()
+{
+    using O = TObbligoB;
+    static const std::vector<TCampoObbligatorioB> campi = {
+        {151, O::Sempre, "denominazione"},
+        {725, O::Sempre, "stato della società"},
+        {726, O::Sempre, "natura giuridica"},
+        {1428, O::Sempre, "firma della dichiarazione"},
+        {1430, O::Sempre, "codice fiscale del firmatario"},
+        {1446, O::Sempre, "codice carica del firmatario"},
+        {1467, O::FirmatarioPersona, "cognome del firmatario"},
+        {1491, O::FirmatarioPersona, "nome del firmatario"},
+        {1674, O::Intermediario, "codice fiscale dell'intermediario"},
+        {1690, O::Intermediario, "impegno alla presentazione telematica"},
+        {1693, O::Intermediario, "data dell'impegno"},
+        {1701, O::Intermediario, "firma dell'intermediario"},
+    };
+    return campi;
+}
+
 QString IdProduttoreSoftware()
 {
     if (produttoreImpostato())
@@ -220,6 +240,15 @@ bool TScrittoreFornitura::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
             continue;
         const QString valore = c.Colonna > 0 ? colonna(c.Colonna)
                                              : (c.Condizione == C::FirmatarioTrovato ? firmatario : dichiarante).Dati.*c.Scheda;
+        // A character that is not text (a tab pasted into the name) stops the run, naming where it is.
+        if (const auto carattere = Target == TELEMATICO ? CarattereNonTrasmissibile(valore) : std::nullopt) {
+            ChiudiQuery(q);
+            QString dove = c.Colonna > 0 ? QStringLiteral("Frontespizio di %1, campo %2").arg(dichiarazione, QLatin1String(c.NomeColonna))
+                           : c.Condizione == C::FirmatarioTrovato ? QStringLiteral("Anagrafica del firmatario ") + codiceFirmatario
+                                                                  : QStringLiteral("Anagrafica del dichiarante ") + codice;
+            dove += QStringLiteral(" (posizioni %1-%2 del record B)").arg(c.Posizione).arg(c.Posizione + c.Lunghezza - 1);
+            throw EValoreNonValido(dove, valore, *carattere);
+        }
         switch (c.Genere) {
         case G::Testo:
         case G::CodiceNumerico:

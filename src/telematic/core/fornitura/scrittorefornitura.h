@@ -42,6 +42,20 @@ struct TCampoRecordB {
 // The fields of record B after its header (type, declarant, module, user, producer): those of
 // the cover page and of the two registry cards.
 const std::vector<TCampoRecordB> &TracciatoRecordB();
+// The fields of record B the Agency requires: the declarant's name, state and legal nature, the
+// signature and the signer (tax code and office; surname and name when the signer is a person),
+// and the whole commitment of the intermediary once any part of it is given (tax code, commitment,
+// date, signature). A number of zeros is no value; a box is given when it holds "1".
+enum class TObbligoB : quint8 { Sempre, FirmatarioPersona, Intermediario };
+struct TCampoObbligatorioB {
+    int Posizione;  // of a field of TracciatoRecordB
+    TObbligoB Quando;
+    const char *Nome;  // as a message names it
+};
+const std::vector<TCampoObbligatorioB> &CampiObbligatoriRecordB();
+// The signer's tax code, whose length tells a person from a company.
+inline constexpr int PosizioneFirmatarioRecordB = 1430;
+
 // The types counted in record Z, in the order of its counters from position 16.
 inline constexpr char TipiContatiRecordZ[] = "BCPTUX";
 

@@ -23,6 +23,7 @@
 #include "telematic/core/fornitura/intermediario.h"
 #include "telematic/core/fornitura/scrittorefornitura.h"
 #include "telematic/core/fornitura/recordtelematico.h"
+#include "telematic/core/invio/controlloregole.h"
 #include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/invio/intermediari.h"
 #include "telematic/core/invio/ricevuteentratel.h"
@@ -312,6 +313,9 @@ void createlematicoKQW()
         // Our own check first, whether the Agency's control program is there or not.
         if (!ControllaFileScritto(percorso, {dichiarazioni}))
             return;
+        // then the consistency rules of the return on what the file carries
+        if (!ControllaRegoleFileScritto(percorso, {dichiarazioni}))
+            return;
         if (!MemorizzaRegistroTelematici(percorso, dichiarazioni))
             return;
         switch (controllo(percorso)) {
@@ -347,7 +351,7 @@ void createlematicoQX()
         ExecuteBatchForm(GeneraTelematicoKQW, true, {}, TabellaVerificate, QStringLiteral("key1"), false,
                          QStringLiteral("Selezione"), QString(), false, false, true);
         if (run.Concludi(percorso))
-            ControllaFileScritto(percorso, {run.Dichiarazioni(), true, false});
+            ControllaFileScritto(percorso, {run.Dichiarazioni(), false});
     } catch (const EAbort &) {
     } catch (...) {
         ViewEccezione(QStringLiteral("createlematicoQX"), {QStringLiteral("File: ") + percorso});
@@ -372,7 +376,7 @@ void verificatramitetelematicokqv(const TPrgConfCurrDich &Dichiarazione)
                 dichiarazioni = run.Dichiarazioni();
             }
         }
-        if (creato && ControllaFileScritto(prova, {dichiarazioni}))
+        if (creato && ControllaFileScritto(prova, {dichiarazioni}) && ControllaRegoleFileScritto(prova, {dichiarazioni, true, false}))
             controllo(prova);
     } catch (const EAbort &) {
     } catch (...) {
@@ -380,11 +384,14 @@ void verificatramitetelematicokqv(const TPrgConfCurrDich &Dichiarazione)
     }
 }
 
-void ConsegnaFileControllato(const QString &Percorso)
+bool ConsegnaFileControllato(const QString &Percorso)
 {
     if (Percorso.isEmpty())
-        return;
+        return false;
     const QString nome = QFileInfo(Percorso).fileName();
+    // The file leaves only after its checks, here where it moves, whoever asked for the hand-over.
+    if (!ControllaFileDaConsegnare(Percorso))
+        return false;
     MemorizzaDataControlloNelRegistroTelematici(Percorso, StatoControllato);
     const QString destinazione = PrgConf.Dirs.Telematici + nome;
     try {
@@ -397,7 +404,7 @@ void ConsegnaFileControllato(const QString &Percorso)
         }
     } catch (...) {
         ViewEccezione(QStringLiteral("ConsegnaFileControllato"), {QStringLiteral("File: ") + Percorso});
-        return;
+        return false;
     }
     const QString dove = QStringLiteral("Il file si trova nella cartella dei file controllati (Telematico \u2192 File telematici "
                                         "\u2192 \"FILE controllati\"): ") +
@@ -417,6 +424,7 @@ void ConsegnaFileControllato(const QString &Percorso)
                          tbNo)) {
         PassaADesktopTelematico(nome);
     }
+    return true;
 }
 
 void PassaADesktopTelematico(const QString &NomeFile)

@@ -47,9 +47,11 @@ void createlematicoQX();
 // Command "Controllo Entratel": a test file of the declaration through the control program.
 void verificatramitetelematicokqv(const TPrgConfCurrDich &Dichiarazione);
 
-// A file that passed the control: "CONTROLLATO", moved to the folder of controlled files, then
-// offered to the desktop client or the sending suite.
-void ConsegnaFileControllato(const QString &Percorso);
+// A file that passed the control: checked here again with every check a file passes before it
+// moves (ControllaFileDaConsegnare: a file that fails is set aside, "PRESENZA ERRORI", false), then
+// "CONTROLLATO", moved to the folder of controlled files and offered to the desktop client or the
+// sending suite. True when the file was moved.
+bool ConsegnaFileControllato(const QString &Percorso);
 // The control outcome of a controlled file copied to the desktop client's user folder, then the
 // client started; nothing when no user is chosen.
 void PassaADesktopTelematico(const QString &NomeFile);

@@ -11,8 +11,10 @@
 #include "foundation/core/servizi/servizinondisponibili.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/scrittorefornitura.h"
+#include "telematic/core/invio/controlloregole.h"
 #include "telematic/core/invio/intermediari.h"
 #include "telematic/core/registro/finestretelematico.h"
+#include "telematic/core/registro/registrotelematici.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -69,9 +71,9 @@ QString colonnaRecordB(int Posizione)
     return {};
 }
 
-// The file moved into the folder of rejected files (an older one of the name replaced); its new
-// path, or empty when it could not be moved (it stays where it is).
-QString spostaDaParte(const QString &Percorso)
+} // namespace
+
+QString MettiDaParteFileScartato(const QString &Percorso, const QString &Routine)
 {
     const QString cartella = CartellaFileScartati();
     const QString destinazione = cartella + QFileInfo(Percorso).fileName();
@@ -92,14 +94,12 @@ QString spostaDaParte(const QString &Percorso)
         }
         return destinazione;
     } catch (...) {
-        ViewEccezione(QStringLiteral("ControllaFileScritto"),
-                      {QStringLiteral("Il file scartato dal controllo resta in ") + Percorso});
+        ViewEccezione(Routine, {QStringLiteral("Il file scartato dal controllo resta in ") + Percorso});
         return {};
     }
 }
 
-// The report beside the file; false (reported) when it could not be written.
-bool scriviRapporto(const QString &Percorso, const QStringList &Righe)
+bool ScriviRapportoFileScartato(const QString &Percorso, const QStringList &Righe)
 {
     QSaveFile f(Percorso);
     if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
@@ -107,11 +107,13 @@ bool scriviRapporto(const QString &Percorso, const QStringList &Righe)
         if (f.write(testo) == testo.size() && f.commit())
             return true;
     }
-    ViewMessaggio({QStringLiteral("Il rapporto dei difetti non è stato scritto."), QString(),
+    ViewMessaggio({QStringLiteral("Il rapporto del controllo non è stato scritto."), QString(),
                    QStringLiteral("Dettaglio tecnico: ") + Percorso + QStringLiteral(": ") + f.errorString()},
                   QString(), tmErrore);
     return false;
 }
+
+namespace {
 
 // The section of a row on its declaration, under the declaration's lock.
 void apriQuadro(const TRigaDifetto &Riga)
@@ -215,10 +217,10 @@ QString CartellaFileScartati()
 bool ControllaFileScritto(const QString &Percorso, const TControlloScritto &Controllo)
 {
     const QString nome = QFileInfo(Percorso).fileName();
-    const TCodiciMappe codici = Controllo.CodiciEdizione ? CodiciFornituraKQW() : TCodiciMappe();
+    const TCodiciMappe codici = CodiciFornituraKQW();
     TOpzioniControllo opzioni;
-    opzioni.Codici = Controllo.CodiciEdizione ? &codici : nullptr;
-    opzioni.CodiceFornitura = Controllo.CodiciEdizione ? PrgConf.AppInfo.SiglaTel : QString();
+    opzioni.Codici = &codici;
+    opzioni.CodiceFornitura = PrgConf.AppInfo.SiglaTel;
     opzioni.MassimoRecordErrati = 0;
     TEsitoControlloFornitura esito;
     {
@@ -230,7 +232,7 @@ bool ControllaFileScritto(const QString &Percorso, const TControlloScritto &Cont
         return true;
 
     const QList<TRigaDifetto> righe = RigheDifetti(esito, codici, Controllo.Dichiarazioni);
-    const QString spostato = spostaDaParte(Percorso);
+    const QString spostato = MettiDaParteFileScartato(Percorso, QStringLiteral("ControllaFileScritto"));
     const QString dove = spostato.isEmpty() ? Percorso : spostato;
     const QString rapporto = dove + QStringLiteral(".difetti.txt");
     const QString esitoTesto = esito.Interrotto
@@ -252,7 +254,7 @@ bool ControllaFileScritto(const QString &Percorso, const TControlloScritto &Cont
     if (esito.RecordErrati > righe.size())
         testoRapporto << QStringLiteral("Record errati in tutto: %1").arg(esito.RecordErrati);
     testoRapporto << QString() << QStringLiteral("Dettaglio tecnico:") << TestoFileRifiutato(dove, esito);
-    const bool rapportoScritto = scriviRapporto(rapporto, testoRapporto);
+    const bool rapportoScritto = ScriviRapportoFileScartato(rapporto, testoRapporto);
 
     QStringList messaggio{esitoTesto, QStringLiteral("File: ") + nome,
                           spostato.isEmpty() ? QStringLiteral("Il file resta in ") + Percorso
@@ -272,6 +274,17 @@ bool ControllaFileScritto(const QString &Percorso, const TControlloScritto &Cont
     ViewMessaggio(messaggio, QString(), tmErrore);
     if (elencoUtile)
         MostraDifettiFornitura(righe);
+    return false;
+}
+
+bool ControllaFileDaConsegnare(const QString &Percorso)
+{
+    TControlloScritto controllo;
+    controllo.Dichiarazioni = DichiarazioniNelRegistroTelematici(Percorso);
+    // the layout first, then the consistency rules of the return on what the file carries
+    if (ControllaFileScritto(Percorso, controllo) && ControllaRegoleFileScritto(Percorso, {controllo.Dichiarazioni}))
+        return true;
+    MemorizzaDataControlloNelRegistroTelematici(Percorso, StatoPresenzaErrori);
     return false;
 }
 

@@ -29,13 +29,15 @@ QList<TRigaDifetto> RigheDifetti(const TEsitoControlloFornitura &Esito, const TC
 
 // The folder of the files the check rejected: "Scartati" in the folder of files not yet controlled.
 QString CartellaFileScartati();
+// A file moved into that folder (an older one of the name replaced); its new path, or empty when it
+// could not be moved (it stays where it is; reported under Routine).
+QString MettiDaParteFileScartato(const QString &Percorso, const QString &Routine);
+// The report beside a rejected file, written whole or not at all; false (told) when it could not be.
+bool ScriviRapportoFileScartato(const QString &Percorso, const QStringList &Righe);
 
 struct TControlloScritto {
     // The keys of the declarations the run wrote, to name and open them.
     QStringList Dichiarazioni;
-    // A file the program generated is checked with the edition's field codes; a merged file at the
-    // level its inputs were read (the form of every field, each field once in its module).
-    bool CodiciEdizione = true;
     // After the message, the list of faults that opens their sections (not in an unattended run).
     bool Elenco = true;
 };
@@ -45,6 +47,13 @@ struct TControlloScritto {
 // faults are shown in one message and in their list; false. A check the user stopped counts as
 // failed: the file is set aside the same way.
 bool ControllaFileScritto(const QString &Percorso, const TControlloScritto &Controllo = {});
+
+// The checks of a file about to be handed over for sending, whatever road brought it (the
+// generation's hand-over, the export to the sending suite): every check a file passes before it
+// moves runs here, our own check of its whole layout first. The declarations are those its
+// register row lists. A file that fails is set aside as ControllaFileScritto does and its register
+// row becomes "PRESENZA ERRORI"; false.
+bool ControllaFileDaConsegnare(const QString &Percorso);
 
 // The list of faults in the table picker: a chosen row opens its section on its declaration,
 // under the declaration's lock, and the list comes back until it is closed.

@@ -4,6 +4,7 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/dataset.h"
 #include "database/core/sql/dichiaranti.h"
+#include "foundation/core/configurazione/anagraficaunica.h"
 #include "database/core/lock/locks.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -14,7 +15,9 @@
 #include "print/core/batchform.h"
 #include "print/core/riempimentopdf.h"
 #include "telematic/core/controlli/desktoptelematico.h"
+#include "telematic/core/invio/comanditelematico.h"
 #include "telematic/core/invio/suiteinvio.h"
+#include "telematic/core/lettura/statoinvii.h"
 #include "telematic/core/registro/finestretelematico.h"
 #include "telematic/core/registro/registrotelematici.h"
 
@@ -42,26 +45,37 @@ QString testo(TDataSet *q, const char *campo)
     return v.isNull() ? QString() : v.toString();
 }
 
-// The register row of a supply file: its keys and the declarations written into it.
+// The register row of a supply file: its keys, what it says of the file and the declarations
+// written into it.
 struct TRigaRegistro {
     QString Key1;
     QVariant Key2;
+    QString NomeFile, Intermediario, DataCreazione, Protocollo, DataInvio, AltreRicevute;
     QStringList Dichiarazioni;
 };
 
-// The register row of the supply file named in the receipt: its name with the extension ".tel",
-// letter case ignored. Raises when the register cannot be read.
+// The register row of the supply file named in the receipt, of any edition: its name with the
+// extension ".tel", letter case ignored. Raises when the register cannot be read.
 std::optional<TRigaRegistro> leggiRegistro(const QString &NomeFile)
 {
     const QString tabella = GetNomeTabellaRes(IdResRegistroTelematici);
     const QString nome = QFileInfo(NomeFile.trimmed()).completeBaseName() + QStringLiteral(".tel");
-    TUniQuery *q = EseguiQuery(QStringLiteral("select key1, key2, nomefile, dichiaraz from ") + tabella);
+    TUniQuery *q = EseguiQuery(QStringLiteral("select key1, key2, nomefile, intermed, dtcreazion, protocollo, dtinvio, altrericev, "
+                                              "dichiaraz from ") +
+                               tabella);
     if (!q)
         throw EEccezione(QStringLiteral("Lettura del registro non riuscita"));
     std::optional<TRigaRegistro> riga;
     for (q->First(); !q->Eof() && !riga; q->Next())
         if (testo(q, "nomefile").trimmed().compare(nome, Qt::CaseInsensitive) == 0)
-            riga = TRigaRegistro{testo(q, "key1"), q->Valore(QStringLiteral("key2")),
+            riga = TRigaRegistro{testo(q, "key1"),
+                                 q->Valore(QStringLiteral("key2")),
+                                 testo(q, "nomefile").trimmed(),
+                                 testo(q, "intermed").trimmed(),
+                                 testo(q, "dtcreazion").trimmed(),
+                                 testo(q, "protocollo").trimmed(),
+                                 testo(q, "dtinvio").trimmed(),
+                                 testo(q, "altrericev").trimmed(),
                                  testo(q, "dichiaraz").split(SeparatoreDichiarazioniRegistro, Qt::SkipEmptyParts)};
     ChiudiQuery(q);
     return riga;
@@ -78,14 +92,30 @@ void scriviRegistroRicevute(const TRigaRegistro &Riga, const QString &Protocollo
         throw EEccezione(QStringLiteral("Aggiornamento del registro non riuscito"));
 }
 
-bool esisteFrontespizio(const QString &Dichiarazione)
+// A receipt kept beside the protocol the row has (or the protocol it replaced), in the row's
+// "Altre ricevute".
+void scriviAltreRicevute(const TRigaRegistro &Riga, const QString &Nota)
 {
-    TUniQuery *q = EseguiQueryValori(QStringLiteral("select key1 from %1 where key1 = ?").arg(tabellaFrontespizio()), {Dichiarazione});
+    const QString altre = Riga.AltreRicevute.isEmpty() ? Nota : Riga.AltreRicevute + QStringLiteral("; ") + Nota;
+    if (!EseguiSQLValori(QStringLiteral("update %1 set altrericev = ? where key1 = ? and key2 = ?")
+                             .arg(GetNomeTabellaRes(IdResRegistroTelematici)),
+                         {altre, Riga.Key1, Riga.Key2}))
+        throw EEccezione(QStringLiteral("Aggiornamento del registro non riuscito"));
+}
+
+// The protocol label of the cover page of the declaration; nothing when it has no cover page.
+std::optional<QString> protocolloFrontespizio(const QString &Dichiarazione)
+{
+    TUniQuery *q = EseguiQueryValori(QStringLiteral("select key99 from %1 where key1 = ?").arg(tabellaFrontespizio()), {Dichiarazione});
     if (!q)
         throw EEccezione(QStringLiteral("Lettura del frontespizio non riuscita"));
-    const bool trovato = !q->IsEmpty();
+    std::optional<QString> protocollo;
+    if (!q->IsEmpty()) {
+        q->First();
+        protocollo = testo(q, "key99").trimmed();
+    }
     ChiudiQuery(q);
-    return trovato;
+    return protocollo;
 }
 
 // key99 of the cover page of the declaration (its own key, "_n" included).
@@ -140,12 +170,83 @@ private:
     bool m_attivo = false, m_preso = false;
 };
 
-void mostraRiepilogo(const TContatoriRicevute &c)
+void mostraRiepilogo(const TImportazioneRicevute &Run)
 {
-    ViewMessaggio({QStringLiteral("Elaborazione terminata"), QString(), QStringLiteral("N. ricevute: %1").arg(c.Importate), QString(),
-                   QStringLiteral("N. anagrafiche trovate: %1").arg(c.Trovate),
-                   QStringLiteral("N. anagrafiche perse: %1").arg(c.Perse)},
-                  QString(), tmInformazione);
+    const TContatoriRicevute &c = Run.Contatori;
+    QStringList righe{QStringLiteral("Elaborazione terminata"), QString(), QStringLiteral("N. ricevute: %1").arg(c.Importate), QString(),
+                      QStringLiteral("N. anagrafiche trovate: %1").arg(c.Trovate),
+                      QStringLiteral("N. anagrafiche perse: %1").arg(c.Perse)};
+    if (!Run.Protocolli.isEmpty())
+        righe << QString() << QStringLiteral("Ricevute di file che avevano già un protocollo:") << Run.Protocolli;
+    if (!Run.MesseDaParte.isEmpty())
+        righe << QString()
+              << QStringLiteral("Ricevute messe da parte (non acquisite: saranno riesaminate alla prossima acquisizione):")
+              << Run.MesseDaParte;
+    ViewMessaggio(righe, QString(), Run.MesseDaParte.isEmpty() ? tmInformazione : tmAttenzione);
+}
+
+// yyyymmdd of a receipt as a date; invalid when it is not one.
+QDate dataAAAAMMGG(const QString &Testo)
+{
+    return QDate::fromString(Testo, QStringLiteral("yyyyMMdd"));
+}
+
+// dd/mm/yyyy as a date; invalid when it is not one.
+QDate data(const QString &Testo)
+{
+    return QDate::fromString(Testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+// Why a receipt does not belong to the file it names, or nothing: the file must be in the register
+// of this edition, made for the intermediary the receipts are taken for, before the sending, and
+// hold exactly the declarations of the receipt.
+std::optional<QString> motivoMessaDaParte(const TTestataRicevuta &Testata, const QList<TDichiarazioneRicevuta> &Dichiarazioni,
+                                          const std::optional<TRigaRegistro> &Riga, const QString &Intermediario)
+{
+    if (Testata.NomeFile.isEmpty())
+        return QStringLiteral("non riporta il nome del file inviato.");
+    if (!Riga)
+        return QStringLiteral("il file %1 che riporta non è nel registro dei file telematici: non è un file generato da questo "
+                              "programma.")
+            .arg(Testata.NomeFile);
+    if (Riga->Key1.compare(PrgConf.AppInfo.Sigla, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("il file %1 è registrato per un'altra dichiarazione (%2), non per questa fornitura (%3).")
+            .arg(Riga->NomeFile, Riga->Key1, Testata.CodiceFornitura);
+    if (!Intermediario.isEmpty() && Riga->Intermediario.compare(Intermediario, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("il file %1 è stato generato per l'intermediario %2, non per quello attivo (%3): attivare "
+                              "quell'intermediario e acquisire di nuovo le ricevute.")
+            .arg(Riga->NomeFile, Riga->Intermediario.isEmpty() ? QStringLiteral("(nessuno)") : Riga->Intermediario, Intermediario);
+    if (const QDate creato = data(Riga->DataCreazione), inviato = dataAAAAMMGG(Testata.DataInvio);
+        creato.isValid() && inviato.isValid() && inviato < creato)
+        return QStringLiteral("è di un invio del %1, precedente alla creazione del file %2 (%3): non può esserne la ricevuta.")
+            .arg(AAAAMMGGToData(Testata.DataInvio), Riga->NomeFile, Riga->DataCreazione);
+    if (Riga->Dichiarazioni.isEmpty())
+        return QStringLiteral("il registro non elenca le dichiarazioni del file %1: non si può verificare che la ricevuta vi "
+                              "corrisponda.")
+            .arg(Riga->NomeFile);
+    QStringList nelFile, nellaRicevuta;
+    for (const QString &chiave : Riga->Dichiarazioni)
+        if (const QString reale = GetCodFiscReale(chiave).toUpper(); !nelFile.contains(reale))
+            nelFile << reale;
+    for (const TDichiarazioneRicevuta &d : Dichiarazioni)
+        if (const QString reale = d.CodiceFiscale.toUpper(); !nellaRicevuta.contains(reale))
+            nellaRicevuta << reale;
+    QStringList soloRicevuta, soloFile;
+    for (const QString &c : std::as_const(nellaRicevuta))
+        if (!nelFile.contains(c))
+            soloRicevuta << c;
+    for (const QString &c : std::as_const(nelFile))
+        if (!nellaRicevuta.contains(c))
+            soloFile << c;
+    if (!soloRicevuta.isEmpty() || !soloFile.isEmpty()) {
+        QStringList parti;
+        if (!soloRicevuta.isEmpty())
+            parti << QStringLiteral("nella ricevuta e non nel file: ") + soloRicevuta.join(QStringLiteral(", "));
+        if (!soloFile.isEmpty())
+            parti << QStringLiteral("nel file e non nella ricevuta: ") + soloFile.join(QStringLiteral(", "));
+        return QStringLiteral("le sue dichiarazioni non sono quelle del file %1 (%2).").arg(Riga->NomeFile, parti.join(QStringLiteral("; ")));
+    }
+    return std::nullopt;
 }
 
 // "Nome Cognome" of a registry card; empty when the card is missing.
@@ -180,13 +281,18 @@ bool EsisteNellaCacheRicevute(const QString &Protocollo)
     return esiste;
 }
 
+TImportazioneRicevute::TImportazioneRicevute() : Intermediario(CodiceIntermediarioAttivo)
+{
+}
+
 bool TImportazioneRicevute::ImportaCartella(const QString &Cartella)
 {
     QStringList file;
     // The names keep their letter case: folders and files here are case-sensitive. Only names that
-    // end in ".rel": a download still under way (".rel.part") is not a receipt yet.
+    // end in ".rel": a download still under way (".rel.part") is not a receipt yet. Whatever lies
+    // under such a name is looked at, and refused when it is not a regular file.
     ScandisciCartella(Cartella + QStringLiteral("*"), true, [&file](const QString &c, const QFileInfo &voce) {
-        if (voce.isFile() && voce.fileName().endsWith(QLatin1String(".rel"), Qt::CaseInsensitive))
+        if (!voce.isDir() && voce.fileName().endsWith(QLatin1String(".rel"), Qt::CaseInsensitive))
             file << c + voce.fileName();
     });
     file.sort();
@@ -210,13 +316,15 @@ bool TImportazioneRicevute::ImportaCartella(const QString &Cartella)
 bool TImportazioneRicevute::ScansioneRicevuta(const QString &Percorso)
 {
     RigaRicevuta = Percorso;
-    const qint64 dimensione = QFileInfo(Percorso).size();
-    if (dimensione > qint64(MassimoRecordRicevuta) * LunghezzaRecordRicevuta) {
-        rifiuta(Percorso, QStringLiteral("è troppo grande per essere una ricevuta (%1 byte).").arg(dimensione));
+    // The first record decides whether the receipt is of this edition; a damaged one is told, and
+    // so is one that is no regular file or is too large (never waited on, never read whole).
+    TEsitoControlloFornitura testa;
+    try {
+        testa = ControllaFileRicevuta(Percorso, true);
+    } catch (const EEccezione &e) {
+        rifiuta(Percorso, QStringLiteral("il file non si può leggere come ricevuta."), {e.Messaggio()});
         return false;
     }
-    // The first record decides whether the receipt is of this edition; a damaged one is told.
-    const TEsitoControlloFornitura testa = ControllaFileRicevuta(Percorso, true);
     if (!testa.Valido()) {
         rifiuta(Percorso, QStringLiteral("il file è danneggiato o incompleto."),
                 TestoFileRifiutato(Percorso, testa, LunghezzaRecordRicevuta));
@@ -247,6 +355,7 @@ bool TImportazioneRicevute::ScansioneRicevuta(const QString &Percorso)
 
 bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso, const TTestataRicevuta &Testata)
 {
+    const QString nomeRicevuta = QFileInfo(Percorso).fileName();
     const QList<TDichiarazioneRicevuta> dichiarazioni = LeggiDichiarazioniRicevuta(Percorso);
     for (const TDichiarazioneRicevuta &d : dichiarazioni)
         if (d.Esito != QLatin1String("R") && d.Esito != QLatin1String("Q")) {
@@ -254,26 +363,63 @@ bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso, const T
                     QStringLiteral("l'esito della dichiarazione %1 (%2) non è né accolta né respinta.").arg(d.CodiceFiscale, d.Esito));
             return false;
         }
-    // Each declaration the Agency accepted goes to the declaration the file carried: the register
-    // row lists their keys ("CF_1" included); a row written before it kept them gives the plain code.
+    // A receipt counts only against the registered file it names, made for this edition and
+    // intermediary, before the sending, with its very declarations; any other is set aside.
     const std::optional<TRigaRegistro> registro = leggiRegistro(Testata.NomeFile);
+    if (const auto motivo = motivoMessaDaParte(Testata, dichiarazioni, registro, Intermediario)) {
+        MesseDaParte << nomeRicevuta + QStringLiteral(": ") + *motivo;
+        return false;
+    }
+    // Each declaration the Agency accepted goes to the declaration the file carried ("CF_1" included).
     QHash<QString, QString> portate;
-    if (registro)
-        for (const QString &chiave : registro->Dichiarazioni)
-            portate.insert(GetCodFiscReale(chiave).toUpper(), chiave);
-    QList<std::pair<QString, QString>> scritture;  // declaration, label
+    for (const QString &chiave : registro->Dichiarazioni)
+        portate.insert(GetCodFiscReale(chiave).toUpper(), chiave);
+    struct TScrittura {
+        QString Chiave, Etichetta, Precedente;
+    };
+    QList<TScrittura> scritture;
     QStringList mancanti, reali;
     for (const TDichiarazioneRicevuta &d : dichiarazioni) {
         if (d.Esito == QLatin1String("Q"))  // rejected by the Agency
             continue;
-        const QString chiave = portate.isEmpty() ? d.CodiceFiscale : portate.value(d.CodiceFiscale.toUpper());
-        if (chiave.isEmpty() || !esisteFrontespizio(chiave)) {
+        const QString chiave = portate.value(d.CodiceFiscale.toUpper());
+        const std::optional<QString> precedente = protocolloFrontespizio(chiave);
+        if (!precedente) {  // the declaration was deleted since
             mancanti << d.CodiceFiscale + (d.Nominativo.isEmpty() ? QString() : QStringLiteral(" (") + d.Nominativo + u')');
             continue;
         }
-        scritture.append({chiave, EtichettaProtocolloRicevuta(Testata, d)});
+        scritture.append({chiave, EtichettaProtocolloRicevuta(Testata, d), *precedente});
         if (const QString reale = GetCodFiscReale(chiave); !reali.contains(reale))
             reali << reale;
+    }
+    // An accepted protocol is replaced only by the user's choice: the file's, or a declaration's
+    // sent again in another file.
+    const QString dataInvio = AAAAMMGGToData(Testata.DataInvio);
+    const bool altroProtocollo = !registro->Protocollo.isEmpty() && registro->Protocollo != Testata.Protocollo;
+    QStringList conflitti;
+    if (altroProtocollo) {
+        const QDate precedente = data(registro->DataInvio);
+        conflitti << QStringLiteral("il file %1 ha già il protocollo %2 (invio del %3)%4")
+                         .arg(registro->NomeFile, registro->Protocollo, registro->DataInvio,
+                              precedente.isValid() && dataAAAAMMGG(Testata.DataInvio) < precedente
+                                  ? QStringLiteral(": la nuova ricevuta è di un invio precedente")
+                                  : QString());
+    }
+    for (const TScrittura &w : std::as_const(scritture))
+        if (!w.Precedente.isEmpty() && w.Precedente != w.Etichetta)
+            conflitti << QStringLiteral("la dichiarazione %1 ha già il protocollo %2").arg(w.Chiave, w.Precedente);
+    bool sostituisci = false;
+    if (!conflitti.isEmpty()) {
+        QStringList domanda{QStringLiteral("La ricevuta %1 (protocollo %2, invio del %3) riguarda un file o dichiarazioni che "
+                                           "hanno già un protocollo:")
+                                .arg(nomeRicevuta, Testata.Protocollo, dataInvio)};
+        for (const QString &c : std::as_const(conflitti))
+            domanda << QStringLiteral(" - ") + c;
+        domanda << QString()
+                << QStringLiteral("Il protocollo già acquisito resta, e la nuova ricevuta è annotata nel registro accanto a "
+                                  "esso. Sostituirlo con quello della nuova ricevuta?");
+        sostituisci = ViewQueryMessaggio(domanda.join(QStringLiteral("\r\n")), QString(), tmAttenzione, {tbSi, tbNo}, tbNo,
+                                         {QStringLiteral("Sostituisci"), QStringLiteral("Mantieni")}) == mrYes;
     }
     const TBloccoRicevuta blocco(reali);
     if (!blocco.Preso()) {
@@ -281,16 +427,25 @@ bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso, const T
                 {QStringLiteral("Dichiaranti: ") + reali.join(QStringLiteral(", "))});
         return false;
     }
+    int scritte = 0;
     {
         TLivelloTransazione livello;
         if (!livello.Iniziato())
             throw EEccezione(QStringLiteral("Impossibile iniziare la transazione"));
-        if (registro)
-            scriviRegistroRicevute(*registro, Testata.Protocollo, AAAAMMGGToData(Testata.DataInvio),
-                                   AAAAMMGGToData(Testata.DataRicevuta), QStringLiteral("File accolto"));
-        for (const auto &[chiave, etichetta] : std::as_const(scritture)) {
-            RigaCodiceFiscale = chiave;
-            scriviFrontespizio(chiave, etichetta);
+        const QString ricevuta = QStringLiteral("%1 (invio del %2, ricevuta %3)").arg(Testata.Protocollo, dataInvio, nomeRicevuta);
+        if (!altroProtocollo || sostituisci)
+            scriviRegistroRicevute(*registro, Testata.Protocollo, dataInvio, AAAAMMGGToData(Testata.DataRicevuta),
+                                   QStringLiteral("File accolto"));
+        if (altroProtocollo)
+            scriviAltreRicevute(*registro, sostituisci ? QStringLiteral("%1 (invio del %2): sostituito da %3")
+                                                             .arg(registro->Protocollo, registro->DataInvio, ricevuta)
+                                                       : ricevuta + QStringLiteral(": non applicata"));
+        for (const TScrittura &w : std::as_const(scritture)) {
+            if (!w.Precedente.isEmpty() && w.Precedente != w.Etichetta && !sostituisci)
+                continue;
+            RigaCodiceFiscale = w.Chiave;
+            scriviFrontespizio(w.Chiave, w.Etichetta);
+            ++scritte;
         }
         // Done only when every declaration found its own: otherwise it is read again next time.
         if (mancanti.isEmpty())
@@ -299,11 +454,15 @@ bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso, const T
             throw EEccezione(QStringLiteral("Conferma della transazione non riuscita"));
     }
     ++Contatori.Importate;
-    Contatori.Trovate += int(scritture.size());
+    Contatori.Trovate += scritte;
     Contatori.Perse += int(mancanti.size());
+    if (!conflitti.isEmpty())
+        Protocolli << nomeRicevuta + (sostituisci ? QStringLiteral(": protocollo sostituito con ") + Testata.Protocollo
+                                                 : QStringLiteral(": protocollo già acquisito mantenuto, ricevuta annotata nel "
+                                                                  "registro"));
     if (!mancanti.isEmpty()) {
-        QStringList righe{QStringLiteral("La ricevuta ") + QFileInfo(Percorso).fileName() +
-                              QStringLiteral(" riporta dichiarazioni accolte che non sono state trovate fra quelle del file ") +
+        QStringList righe{QStringLiteral("La ricevuta ") + nomeRicevuta +
+                              QStringLiteral(" riporta dichiarazioni accolte il cui frontespizio non è stato trovato fra quelle del file ") +
                               Testata.NomeFile + QStringLiteral(": il loro protocollo non è stato scritto."),
                           QString()};
         righe << mancanti;
@@ -324,14 +483,22 @@ QString CartellaRicevuteSuite()
 bool ImportaRicevuteDaCartella(const QString &Cartella, bool Riepilogo)
 {
     TImportazioneRicevute run;
+    // "Stato invii" lists the folder the receipts were last taken from.
+    if (!Cartella.isEmpty())
+        ImpostaCartellaRicevute(Cartella);
     const bool fatto = Cartella.isEmpty() || run.ImportaCartella(Cartella);
     if (Riepilogo)
-        mostraRiepilogo(run.Contatori);
+        mostraRiepilogo(run);
     return fatto;
 }
 
 void ElaboraRicevuteEntratel()
 {
+    // A receipt counts for the files of the intermediary it is taken for.
+    if (CodiceIntermediarioAttivo.isEmpty())
+        SelezionaIntermediario();
+    if (CodiceIntermediarioAttivo.isEmpty())
+        return;
     const int scelta = ViewQueryMessaggio(QStringLiteral("Vuoi importare le ricevute da DeskTop Telematico o da Velmora Suite?"),
                                           QString(), tmAttenzione, {tbSi, tbNo, tbAnnulla}, tbAnnulla,
                                           {QStringLiteral("DeskTop Telematico"), QStringLiteral("Velmora Suite"),

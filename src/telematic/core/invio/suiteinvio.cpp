@@ -179,10 +179,8 @@ bool esporta(const QString &Percorso, const std::function<void()> &DopoImportazi
     if (!s)
         return false;
     // Nothing reaches the suite unchecked, however it came into the folder.
-    if (!ControllaFileScritto(Percorso)) {
-        MemorizzaDataControlloNelRegistroTelematici(Percorso, StatoPresenzaErrori);
+    if (!ControllaFileDaConsegnare(Percorso))
         return false;
-    }
     bool annullato = false;
     if (!ConnessioneSuiteInvio(annullato) && !annullato)
         return false;

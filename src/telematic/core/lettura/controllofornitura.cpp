@@ -73,15 +73,12 @@ std::optional<QString> erroreCodiceFiscale(QStringView v)
     return std::nullopt;
 }
 
-// The value of a detail field by the kind of its format code.
-std::optional<QString> erroreValoreDettaglio(const TCodiciMappe::TCampo &Campo, QStringView v)
+// The value of a detail field, blanks around it trimmed, by the kind of its format code.
+std::optional<QString> erroreValore(const TCodiciMappe::TCampo &Campo, QStringView t)
 {
     const TGenereDettaglio Genere = Campo.Genere;
-    if (vuoto(v))
+    if (t.isEmpty())
         return QStringLiteral("valore vuoto");
-    if (Campo.Destra ? v.back() == u' ' : v.front() == u' ')
-        return Campo.Destra ? QStringLiteral("valore non allineato a destra") : QStringLiteral("valore non allineato a sinistra");
-    const QStringView t = v.trimmed();
     if (t.contains(u' ') && Genere != TGenereDettaglio::Testo && Genere != TGenereDettaglio::Parametro)
         return QStringLiteral("spazi dentro il valore");
     if (t.startsWith(u'-') && !Campo.Segno && Genere != TGenereDettaglio::Testo && Genere != TGenereDettaglio::Parametro)
@@ -148,6 +145,28 @@ std::optional<QString> erroreValoreDettaglio(const TCodiciMappe::TCampo &Campo, 
     if (!buono)
         return QStringLiteral("valore non valido per il formato: ") + t.toString();
     return std::nullopt;
+}
+
+// The value of a detail field in its 16 positions.
+std::optional<QString> erroreValoreDettaglio(const TCodiciMappe::TCampo &Campo, QStringView v)
+{
+    if (vuoto(v))
+        return QStringLiteral("valore vuoto");
+    if (Campo.Destra ? v.back() == u' ' : v.front() == u' ')
+        return Campo.Destra ? QStringLiteral("valore non allineato a destra") : QStringLiteral("valore non allineato a sinistra");
+    return erroreValore(Campo, v.trimmed());
+}
+
+// A field of records A and B that holds nothing: blanks, or zeros (the writer zeroes a number or a
+// date it has no value for).
+bool assente(QStringView v)
+{
+    return std::all_of(v.begin(), v.end(), [](QChar c) { return c == u' ' || c == u'0'; });
+}
+
+QString mancante(const char *Nome)
+{
+    return QString::fromUtf8(Nome) + QStringLiteral(" mancante (dato obbligatorio)");
 }
 
 // What a positional field of records A and B must hold when it is not blank (absent).
@@ -266,6 +285,9 @@ public:
     {
         if (m_opzioni.TestaECoda == TOpzioniControllo::Richieste && m_esito.NumeroRecord == 0 && m_esito.Errori.isEmpty())
             m_esito.Errori << QStringLiteral("Il file non contiene record");
+        // A check that stopped early has not seen the rest of the last declaration.
+        if (!m_esito.Fermato && !m_esito.Interrotto)
+            chiudiDichiarazione();
         return m_esito;
     }
     TEsitoControlloFornitura &Esito() { return m_esito; }
@@ -401,6 +423,8 @@ private:
                     errori << dove + QStringLiteral("devono restare a zero");
                 else if (const auto e = erroreCampo(controlloCampo(c.Genere), campo(c.Posizione, c.Lunghezza)))
                     errori << dove + *e;
+                else if (c.Obbligatorio && assente(campo(c.Posizione, c.Lunghezza)))
+                    errori << dove + mancante(c.Obbligatorio);
             }
             if (const auto e = erroreSpazi(coperte, 2, UltimaPosizioneDati))
                 errori << *e;
@@ -469,7 +493,9 @@ private:
         }
         m_precedente = chiave;
         if (cf != m_dichiarante) {
+            chiudiDichiarazione();
             m_dichiarante = cf;
+            m_recordB = tipo == u'B' ? m_n : 0;
             ++m_esito.Dichiarazioni;
             if (tipo != u'B' && m_opzioni.TestaECoda == TOpzioniControllo::Richieste)
                 errore(QStringLiteral("la dichiarazione di ") + cf.trimmed() + QStringLiteral(" non inizia con il record B"));
@@ -509,11 +535,80 @@ private:
             }
         }
         soloSpazi(coperte, PrimoSlot, UltimaPosizioneDati);
+        obbligatoriB();
+    }
+
+    // The fields of record B the Agency requires (CampiObbligatoriRecordB).
+    void obbligatoriB()
+    {
+        const auto campoB = [](int Posizione) -> const TCampoRecordB * {
+            for (const TCampoRecordB &c : TracciatoRecordB())
+                if (c.Posizione == Posizione)
+                    return &c;
+            return nullptr;
+        };
+        const auto presente = [this](const TCampoRecordB &c) {
+            const QStringView v = campo(c.Posizione, c.Lunghezza);
+            return c.Genere == TGenereCampoB::Casella ? v == u"1" : !assente(v);
+        };
+        const bool persona = campo(PosizioneFirmatarioRecordB, 16).trimmed().size() == 16;
+        bool intermediario = false;
+        for (const TCampoObbligatorioB &o : CampiObbligatoriRecordB())
+            if (const TCampoRecordB *c = campoB(o.Posizione); c && o.Quando == TObbligoB::Intermediario && presente(*c))
+                intermediario = true;
+        for (const TCampoObbligatorioB &o : CampiObbligatoriRecordB()) {
+            const TCampoRecordB *c = campoB(o.Posizione);
+            if (!c || (o.Quando == TObbligoB::FirmatarioPersona && !persona) ||
+                (o.Quando == TObbligoB::Intermediario && !intermediario) || presente(*c))
+                continue;
+            errore(QStringLiteral("posizioni %1-%2: ").arg(c->Posizione).arg(c->Posizione + c->Lunghezza - 1), mancante(o.Nome), {},
+                   c->Posizione, c->Lunghezza);
+        }
+    }
+
+    // The end of a declaration of a supply file: it holds the data of its sections (a record C at
+    // least).
+    void chiudiDichiarazione()
+    {
+        if (m_recordB > 0 && m_dettagliC == 0 && m_opzioni.Livello == TLivelloControllo::Tracciato &&
+            m_opzioni.TestaECoda == TOpzioniControllo::Richieste) {
+            const QString testo = QStringLiteral("la dichiarazione di ") + m_dichiarante.trimmed() +
+                                  QStringLiteral(" non ha record C (i dati dei quadri)");
+            ++m_esito.RecordErrati;
+            if (m_esito.PrimoRecordErrato == 0 || m_recordB < m_esito.PrimoRecordErrato)
+                m_esito.PrimoRecordErrato = m_recordB;
+            if (m_esito.Errori.size() < TEsitoControlloFornitura::MassimoErroriElencati)
+                m_esito.Errori << QStringLiteral("Record %1: ").arg(m_recordB) + testo;
+            if (m_esito.Difetti.size() < TEsitoControlloFornitura::MassimoDifetti) {
+                TDifettoFornitura d;
+                d.Record = m_recordB;
+                d.Tipo = 'B';
+                d.CodiceFiscale = m_dichiarante.trimmed();
+                d.Modulo = 1;
+                d.Testo = testo;
+                m_esito.Difetti << d;
+            }
+        }
+        m_recordB = 0;
+        m_dettagliC = 0;
+        m_moduloC = 0;
     }
 
     void dettaglio(char Tipo)
     {
         ++m_esito.RecordDettaglio;
+        if (Tipo == 'C') {
+            // The modules of a declaration are numbered 1, 2, 3...: a module missing in between
+            // would leave the Agency a module it cannot place.
+            ++m_dettagliC;
+            const int modulo = campo(18, 8).toInt();
+            if (modulo > m_moduloC + 1)
+                errore(m_moduloC == 0 ? QStringLiteral("il primo modulo dei record C è il %1 invece dell'1").arg(modulo)
+                                      : QStringLiteral("moduli non numerati di seguito: dopo il modulo %1 viene il modulo %2")
+                                            .arg(m_moduloC)
+                                            .arg(modulo));
+            m_moduloC = std::max(m_moduloC, modulo);
+        }
         bool libero = false;
         for (int k = 0; k < Slots; ++k) {
             const QStringView s = campo(PrimoSlot + Slot * k, Slot);
@@ -573,11 +668,19 @@ private:
     std::array<qint64, NumeroTipiRecordContati> m_contati{};
     QString m_precedente;    // declarant, type and module of the last record, for the order
     QString m_dichiarante;
+    qint64 m_recordB = 0;   // the declarant's record B, while its records are read
+    int m_dettagliC = 0;    // its records C
+    int m_moduloC = 0;      // the highest module of its records C
     QString m_ultimoCodice;  // the last field, which a continuation continues
     QSet<QString> m_codiciModulo;
 };
 
 } // namespace
+
+std::optional<QString> ErroreValoreDettaglio(const TFormatoDettaglio &Formato, QStringView Valore)
+{
+    return erroreValore(TCodiciMappe::TCampo{Formato.Genere, Formato.Destra, Formato.Segno, Formato.Cifre}, Valore.trimmed());
+}
 
 bool TipoRecordNoto(char Tipo)
 {

@@ -9,8 +9,9 @@
 // fields (TracciatoRecordB), the detail records by the format codes of the field maps (the table
 // the writer converts by, FormatoDettaglio), Z by its counters (of a written or of a merged file);
 // kinds and alignment of every field, blank and zero areas, dates that exist, tax codes, order
-// of declarants, types and modules, one record B per declarant. Writer and check read the same
-// tables, so they cannot drift apart.
+// of declarants, types and modules, one record B per declarant; the fields the Agency requires in
+// records A and B, at least one record C per declaration and its modules numbered 1, 2, 3 without
+// a gap. Writer and check read the same tables, so they cannot drift apart.
 //
 // The file is read in blocks, never whole; the check stops after MassimoRecordErrati bad records,
 // so a damaged file of gigabytes is refused after a few of its records.
@@ -24,6 +25,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The field codes the maps know, with their format.
 class TCodiciMappe {
@@ -101,6 +103,11 @@ struct TEsitoControlloFornitura {
     static constexpr int MassimoErroriElencati = 20;
     static constexpr int MassimoDifetti = 1000;
 };
+
+// What a detail value of that format (blanks around it ignored) holds that the Agency refuses, or
+// nothing: the check of supply files reads every field by it, and the writer stops on it before
+// the file is written.
+std::optional<QString> ErroreValoreDettaglio(const TFormatoDettaglio &Formato, QStringView Valore);
 
 // The record types a supply file may hold: those the writer counts, A, Z and the ISA program's S.
 bool TipoRecordNoto(char Tipo);

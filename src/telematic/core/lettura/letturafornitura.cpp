@@ -10,6 +10,8 @@ bool AccettaFileTelematico(const QString &Percorso, const TLetturaFornitura &Let
     TOpzioniControllo opzioni;
     opzioni.Livello = Lettura.Livello;
     opzioni.TestaECoda = Lettura.TestaECoda;
+    opzioni.Codici = Lettura.Codici;
+    opzioni.CodiceFornitura = Lettura.CodiceFornitura;
     TAvanzamentoLettura avanzamento(QStringLiteral("Verifica del file ") + QFileInfo(Percorso).fileName());
     const TEsitoControlloFornitura esito =
         ControllaFileFornitura(Percorso, opzioni, [&avanzamento](qint64 fatti, qint64 totale) { return avanzamento.Continua(fatti, totale); });

@@ -15,9 +15,12 @@
 struct TLetturaFornitura {
     TOpzioniControllo::TTestaECoda TestaECoda = TOpzioniControllo::Richieste;
     // The listing and the viewer, which show any file to look into it, need its structure; the
-    // merge, which builds a supply file from it, its whole layout (field codes and values apart,
-    // which belong to the maps).
+    // merge, which builds a supply file from it, its whole layout.
     TLivelloControllo Livello = TLivelloControllo::Struttura;
+    // A file the program will send (the inputs of a merge) is checked as the generation checks what
+    // it writes: the field codes of the edition and the supply code of record A.
+    const TCodiciMappe *Codici = nullptr;
+    QString CodiceFornitura;
     // The tool's own words for a file that is not a whole number of records (the first line of the
     // message, an information); empty: the general words, as for every other fault.
     QString MessaggioLunghezza;

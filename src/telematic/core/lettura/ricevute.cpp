@@ -2,6 +2,7 @@
 
 #include "foundation/core/valori/datetesto.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/file/operazionifile.h"
 
 #include <QDate>
 #include <QFile>
@@ -10,11 +11,9 @@
 
 namespace {
 
-void apri(QFile &file)
+void apri(QFile &file, const QString &NomeFile)
 {
-    if (!file.open(QIODevice::ReadOnly))
-        throw EOSError(QStringLiteral("Impossibile aprire il file: ") + file.fileName() + QStringLiteral("\r\n") +
-                       file.errorString());
+    ApriFileRegolare(file, NomeFile, qint64(MassimoRecordRicevuta) * LunghezzaRecordRicevuta);
 }
 
 // Positions Da to Da + Lung - 1 of a record, one character per byte.
@@ -77,8 +76,8 @@ TEsitoControlloFornitura ControllaFileRicevuta(const QString &NomeFile, bool Sol
 {
     constexpr int MassimoRecordErrati = 100;
     TEsitoControlloFornitura esito;
-    QFile file(NomeFile);
-    apri(file);
+    QFile file;
+    apri(file, NomeFile);
     esito.NumeroRecord = file.size() / LunghezzaRecordRicevuta;
     if (file.size() == 0 || file.size() % LunghezzaRecordRicevuta != 0) {
         esito.Errori << QStringLiteral("Lunghezza del file non multipla di %1: %2 byte").arg(LunghezzaRecordRicevuta).arg(file.size());
@@ -113,8 +112,8 @@ TEsitoControlloFornitura ControllaFileRicevuta(const QString &NomeFile, bool Sol
 
 TTestataRicevuta LeggiTestataRicevuta(const QString &NomeFile)
 {
-    QFile file(NomeFile);
-    apri(file);
+    QFile file;
+    apri(file, NomeFile);
     const QByteArray r = leggiRecord(file);
     TTestataRicevuta t;
     if (r.isEmpty())
@@ -131,12 +130,17 @@ TTestataRicevuta LeggiTestataRicevuta(const QString &NomeFile)
 
 QList<TDichiarazioneRicevuta> LeggiDichiarazioniRicevuta(const QString &NomeFile)
 {
-    QFile file(NomeFile);
-    apri(file);
+    QFile file;
+    apri(file, NomeFile);
     QList<TDichiarazioneRicevuta> righe;
+    // no further than the records the file held when opened, however it grows meanwhile
+    const qint64 record = file.size() / LunghezzaRecordRicevuta;
     if (leggiRecord(file).isEmpty())
         return righe;
-    for (QByteArray r = leggiRecord(file); !r.isEmpty(); r = leggiRecord(file)) {
+    for (qint64 n = 2; n <= record; ++n) {
+        const QByteArray r = leggiRecord(file);
+        if (r.isEmpty())
+            break;
         TDichiarazioneRicevuta d;
         d.Protocollo = campo(r, 1, 17);
         d.Esito = campo(r, 18, 1);

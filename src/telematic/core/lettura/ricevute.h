@@ -4,7 +4,9 @@
 // declaration of it. Only the positions read here are relied on; the rest is the Agency's.
 //
 // The readers take a receipt's whole first record: a file shorter than one record gives empty
-// fields (the outcome too), never a partial read. A file that cannot be opened raises EOSError.
+// fields (the outcome too), never a partial read. A receipt is opened only as a regular file of at
+// most MassimoRecordRicevuta records (a pipe, a device or a link to one is refused without waiting
+// on it) and read no further than the size it had when opened; anything else raises EEccezione.
 
 #include "telematic/core/lettura/controllofornitura.h"
 
@@ -14,6 +16,8 @@
 #include <functional>
 
 inline constexpr int LunghezzaRecordRicevuta = 2502;
+// A receipt of more records than this is refused before it is read.
+inline constexpr int MassimoRecordRicevuta = 50000;
 
 // The first record.
 struct TTestataRicevuta {

@@ -16,21 +16,21 @@ struct TRigaDettaglioRicevuta {
     QString CodiceFiscale, Nominativo, Stato;
 };
 
-// The receipts folder of the Agency's sending program: the value "path" of the machine registry
-// key "\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\STelematico" + "documenti/ricevute/";
-// empty when the program is not installed.
+// The receipts folder: the one "Acquisisci ricevute" last took receipts from (the desktop client's
+// user folder or the sending suite's archive), kept in the user's settings; empty when none was.
 QString CartellaRicevuteInvii();
+void ImpostaCartellaRicevute(const QString &Cartella);
 
-// One row per "*.rel" file of the folder (letter case ignored), by name; nothing for an empty
-// folder name. A receipt that cannot be read is reported as "Stato invii"; the rows read before
-// it stay.
+// One row per "*.rel" file of the folder and its subfolders (letter case ignored), by path; nothing
+// for an empty folder name. A receipt that is damaged or cannot be read is named in one message and
+// not listed; the others are.
 QList<TRigaStatoInvii> LeggiStatoInvii(const QString &Cartella);
 
 // The declarations of a receipt, from its second record on; a file that cannot be read is
 // reported as "Dettaglio ricevute" and gives no rows.
 QList<TRigaDettaglioRicevuta> LeggiDettaglioRicevuta(const QString &NomeFile);
 
-// The windows: "Stato invii" over the receipts folder of the sending program, and the detail of
-// one receipt.
+// The windows: "Stato invii" over the receipts folder (says so when none is set or it is gone),
+// and the detail of one receipt.
 void OpenFormInvii();
 void OpenFormDettaglioRicevute(const QString &NomeFile);

@@ -9,6 +9,7 @@
 #include "telematic/core/registro/finestretelematico.h"
 #include "telematic/core/lettura/letturafornitura.h"
 #include "telematic/core/invio/controlloscritti.h"
+#include "telematic/core/fornitura/generatelematicokqw.h"
 
 #include <QDir>
 
@@ -106,8 +107,15 @@ std::unique_ptr<TUnisciTEL> TUnisciTEL::Crea(const QString &NomeRisultato, const
                       QString(), tmErrore);
         return nullptr;
     }
+    // Each input is checked as the generation checks the file it writes: whatever the result
+    // holds, it came from a file that passed the same check.
+    const TCodiciMappe codici = CodiciFornituraKQW();
     TLetturaFornitura fornitura;
     fornitura.Livello = TLivelloControllo::Tracciato;
+    fornitura.Codici = &codici;
+    fornitura.CodiceFornitura = PrgConf.AppInfo.SiglaTel;
+    // The ISA program's transfer file is no supply file (records of its own, unsorted): its
+    // structure; what it brings is checked in the result.
     TLetturaFornitura trasferimento;
     trasferimento.TestaECoda = TOpzioniControllo::Assenti;
     if (!AccettaFileTelematico(NomeFile1, fornitura) ||
@@ -223,9 +231,7 @@ bool UnisciFileTelematiciInFile(const QString &NomeFile1, const QString &NomeFil
             return false;
         const QStringList esclusi = unione->DichiarantiEsclusi();
         unione.reset();
-        TControlloScritto controllo;
-        controllo.CodiciEdizione = false;
-        if (!ControllaFileScritto(risultato, controllo))
+        if (!ControllaFileScritto(risultato))
             return false;
         copiaFile(risultato, NomeFinale);
         QFile::remove(risultato);

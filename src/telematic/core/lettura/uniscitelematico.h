@@ -5,8 +5,10 @@
 // equal keys), under the first file's record A and a new record Z. The ISA merge joins the
 // records that the ISA program left for the flagged declarants into the supply file just written.
 //
-// Both files are checked before a record is read (AccettaFileTelematico): a damaged one, or the
-// same file given twice, is refused with one message and nothing is written. The result takes its
+// Both files are checked before a record is read (AccettaFileTelematico), with the check the
+// generation runs on what it writes (the edition's field codes, its supply code), and so is the
+// result before it takes its name: a damaged file, or the same file given twice, is refused with
+// one message and nothing is written. The result takes its
 // name only when complete (see TCreaTelematico), so it may replace one of the files being merged,
 // and a merge that fails, is interrupted or finds no record A leaves no result file.
 
@@ -59,8 +61,8 @@ private:
 // they are named.
 void UnisciFileTelematici();
 // The merge itself: true when the result was written. The result is made in the temporary folder
-// and checked (ControllaFileScritto, at the level its inputs were read) before it takes its final
-// name; a result the check rejects is set aside and no input is replaced.
+// and checked (ControllaFileScritto) before it takes its final name; a result the check rejects
+// is set aside and no input is replaced.
 bool UnisciFileTelematiciInFile(const QString &NomeFile1, const QString &NomeFile2, const QString &NomeFinale);
 
 // The ISA program's transfer file: the ISA folder + "trasferito_isa_<anno>.txt".

@@ -2,6 +2,7 @@
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
+#include "database/core/sql/dataset.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/configurazione/anagraficaunica.h"
@@ -46,6 +47,22 @@ bool EsisteNelRegistroTelematici(const QString &NomeFile)
     const bool esiste = q && !q->IsEmpty();
     ChiudiQuery(q);
     return esiste;
+}
+
+QStringList DichiarazioniNelRegistroTelematici(const QString &NomeFile)
+{
+    const QString tabella = tabellaRegistro();
+    if (tabella.isEmpty())
+        return {};
+    TUniQuery *q = EseguiQueryValori(QStringLiteral("select dichiaraz from %1 where nomefile = ?").arg(tabella),
+                                     {QFileInfo(NomeFile).fileName()});
+    QStringList dichiarazioni;
+    if (q && !q->IsEmpty()) {
+        q->First();
+        dichiarazioni = q->Valore(QStringLiteral("dichiaraz")).toString().split(SeparatoreDichiarazioniRegistro, Qt::SkipEmptyParts);
+    }
+    ChiudiQuery(q);
+    return dichiarazioni;
 }
 
 bool MemorizzaRegistroTelematici(const QString &Percorso, const QStringList &Dichiarazioni)

@@ -30,5 +30,8 @@ bool EsisteNelRegistroTelematici(const QString &NomeFile);
 bool MemorizzaRegistroTelematici(const QString &Percorso, const QStringList &Dichiarazioni = {});
 // The separator of the declarations' keys in column dichiaraz.
 inline constexpr QChar SeparatoreDichiarazioniRegistro = u';';
+// The keys of the declarations the register row of that file name lists (its folder ignored);
+// empty when there is no row or it lists none.
+QStringList DichiarazioniNelRegistroTelematici(const QString &NomeFile);
 // Sets the control state of the first row of that file name (ignoring case); nothing when none.
 bool MemorizzaDataControlloNelRegistroTelematici(const QString &Percorso, const QString &Stato);

@@ -26,7 +26,7 @@ TServizioSuiteInvio &servizioSuite()
 
 // The table's columns of the grid's columns 1 to 10.
 const char *const Colonne[crNumeroColonne] = {nullptr,      "nomefile", "intermed", "dtcreazion", "stcontroll", "dtinvio",
-                                              "dtricevuta", "key1",     "key2",     "protocollo", "stato"};
+                                              "dtricevuta", "key1",     "key2",     "protocollo", "stato",   "altrericev"};
 
 // The hourglass and the progress panel for the time of one operation, also after an exception.
 class TOperazione {
@@ -103,7 +103,8 @@ QString TRegTel::Caption(TColonnaRegTel Colonna)
                                          QStringLiteral("Key1"),
                                          QStringLiteral("Key2"),
                                          QStringLiteral("Protocollo invio"),
-                                         QStringLiteral("Esito dell'invio")};
+                                         QStringLiteral("Esito dell'invio"),
+                                         QStringLiteral("Altre ricevute")};
     return captions.value(Colonna);
 }
 

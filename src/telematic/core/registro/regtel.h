@@ -13,12 +13,13 @@
 // The grid's columns by index (the index is what the code addresses).
 enum TColonnaRegTel : int {
     crSelezione, crNomeFile, crIntermediario, crDataCreazione, crStatoControllo, crDataInvio, crDataRicevuta,
-    crKey1, crKey2, crProtocollo, crEsito, crNumeroColonne
+    crKey1, crKey2, crProtocollo, crEsito, crAltreRicevute, crNumeroColonne
 };
 
 struct TRigaRegTel {
     bool Selezione = false;
-    // Columns 1 to 10 as texts, by TColonnaRegTel (index 0 unused).
+    // Columns 1 to 11 as texts, by TColonnaRegTel (index 0 unused); "Altre ricevute" is written
+    // by the receipts import only.
     QStringList Testi = QStringList(crNumeroColonne);
     QString Testo(TColonnaRegTel c) const { return Testi.value(c); }
 };

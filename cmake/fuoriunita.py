@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Names the sources that cannot share a unity batch with the other sources of their target.
+
+A unity build compiles the sources of a target several to a file, so what each source declares at
+namespace scope for itself alone (in an anonymous namespace, `static`, a `const` variable) meets the
+other sources' declarations, and a `using namespace` directive reaches the sources after it. This
+reads every source of the targets made from folders (src/<subsystem>/core and ui, tests/<subsystem>,
+tests/support) and prints, one a line and relative to the source tree, each source that declares at
+namespace scope a name another source of its target declares too (all but the first of them), each
+source with a `using namespace` directive at namespace scope, and each that defines main(). It reads, it does not compile:
+what it misses, scripts/compila.sh finds from the compiler's errors.
+
+Usage: python3 cmake/fuoriunita.py [source tree]
+"""
+import os
+import re
+import sys
+from collections import defaultdict
+
+PAROLE_CHIAVE = {"if", "for", "while", "switch", "return", "sizeof", "decltype", "operator", "static_assert", "alignas"}
+
+
+def pulisci(testo):
+    """The text without comments, string and character literals, and preprocessor lines."""
+    testo = re.sub(r'R"(\w*)\((?:.|\n)*?\)\1"', '""', testo)
+    uscita = []
+    i, n = 0, len(testo)
+    while i < n:
+        c = testo[i]
+        if testo.startswith("//", i):
+            j = testo.find("\n", i)
+            i = n if j < 0 else j
+        elif testo.startswith("/*", i):
+            j = testo.find("*/", i + 2)
+            i = n if j < 0 else j + 2
+        elif c in "\"'":
+            j = i + 1
+            while j < n and testo[j] != c:
+                j += 2 if testo[j] == "\\" else 1
+            uscita.append(c + c)
+            i = j + 1
+        else:
+            uscita.append(c)
+            i += 1
+    righe = []
+    continua = False
+    for riga in "".join(uscita).split("\n"):
+        preprocessore = continua or riga.lstrip().startswith("#")
+        continua = preprocessore and riga.rstrip().endswith("\\")
+        righe.append("" if preprocessore else riga)
+    return "\n".join(righe)
+
+
+def nome_dichiarato(istruzione, seguito):
+    """The name an instruction at namespace scope declares, or None."""
+    s = " ".join(istruzione.split())
+    s = re.sub(r"^template\s*<.*?>\s*", "", s)
+    if not s or s.startswith(("using ", "typedef ", "friend ", "extern ", "namespace ")):
+        m = re.match(r"using (\w+) =", s)
+        return m.group(1) if m else None
+    m = re.match(r"(?:enum\s+(?:class\s+|struct\s+)?|class\s+|struct\s+|union\s+)(\w+)", s)
+    if m:
+        # a class only declared ahead (class X;) declares nothing of its own
+        return m.group(1) if seguito == "{" else None
+    s = re.sub(r"<[^<>]*>", "", re.sub(r"<[^<>]*>", "", s))
+    m = re.match(r"(.*?)(\w+)\s*\(", s)
+    if m and not re.search(r"[=\[]", m.group(1)):
+        nome = m.group(2)
+        if "::" in m.group(0)[m.group(0).rfind(" ") + 1:] or nome in PAROLE_CHIAVE or nome.isupper():
+            return None
+        # a function only declared (f(...);) is defined elsewhere: not its own
+        return nome if seguito == "{" or "=" in s[m.end():] else None
+    # variables, several to an instruction: the name before each "=", "[" or "{" at top level
+    nomi = []
+    for parte in re.split(r",(?![^(]*\))", s):
+        m = re.match(r"(.*?)(\w+)\s*(?:=|\[|\{|$)", parte.strip())
+        if m and (m.group(1).strip() or nomi):
+            nomi.append(m.group(2))
+    return nomi or None
+
+
+def dichiarazioni(percorso):
+    """The names the source declares at namespace scope (each with its namespace), and whether it
+    has a `using namespace` directive there."""
+    testo = pulisci(open(percorso, encoding="utf-8", errors="replace").read())
+    nomi = set()
+    usa = False
+    pila = []  # for each open brace: the namespace it opens, or None for any other block
+    istruzione = ""
+    for pezzo in re.split(r"([;{}])", testo):
+        if pezzo not in (";", "{", "}"):
+            istruzione += pezzo
+            continue
+        a_livello = all(p is not None for p in pila)
+        if pezzo == "}":
+            if pila:
+                pila.pop()
+            istruzione = ""
+            continue
+        testo_istr = " ".join(istruzione.split())
+        if pezzo == "{":
+            m = re.match(r"^(?:inline\s+)?namespace\s*([\w:]*)$", testo_istr)
+            if a_livello and m:
+                pila.append(m.group(1) or "(anonimo)")
+                istruzione = ""
+                continue
+            if a_livello and re.match(r'^extern\s*""$', testo_istr):
+                pila.append("")
+                istruzione = ""
+                continue
+        if a_livello:
+            if re.match(r"^using\s+namespace\b", testo_istr) and not re.match(r"^using\s+namespace\s+(std|Qt)\b", testo_istr):
+                usa = True
+            nome = nome_dichiarato(istruzione, pezzo)
+            # its own: in an anonymous namespace, static, or a constant (internal linkage)
+            proprio = "(anonimo)" in pila or bool(re.match(r"^(template\s*<.*?>\s*)?(static|const|constexpr)\b", testo_istr))
+            for n in [nome] if isinstance(nome, str) else nome or []:
+                nomi.add(("::".join(p for p in pila if p != "(anonimo)") + "::" + n, proprio))
+        if pezzo == "{":
+            pila.append(None)
+        istruzione = ""
+    return nomi, usa
+
+
+def bersaglio(relativo):
+    """The target a source is compiled into, when it is made from a folder."""
+    parti = relativo.split("/")
+    if parti[0] == "src" and len(parti) > 2 and parti[2] in ("core", "ui"):
+        return parti[1] + "_" + parti[2]
+    if parti[0] == "tests" and len(parti) == 3 and (parti[1] == "support" or parti[2].startswith("test_")):
+        return "tests/" + parti[1]
+    return None
+
+
+def main():
+    radice = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    gruppi = defaultdict(list)
+    for cartella in ("src", "tests"):
+        for base, _, file in os.walk(os.path.join(radice, cartella)):
+            for f in file:
+                if f.endswith(".cpp"):
+                    relativo = os.path.relpath(os.path.join(base, f), radice)
+                    b = bersaglio(relativo)
+                    if b:
+                        gruppi[b].append(relativo)
+    # the names the headers declare, which every source of a batch may see
+    pubblici = set()
+    for cartella in ("src", "tests"):
+        for base, _, file in os.walk(os.path.join(radice, cartella)):
+            for f in file:
+                if f.endswith(".h"):
+                    pubblici |= {n for n, _ in dichiarazioni(os.path.join(base, f))[0]}
+    fuori = set()
+    for sorgenti in gruppi.values():
+        visti = set()
+        for relativo in sorted(sorgenti):
+            nomi, usa = dichiarazioni(os.path.join(radice, relativo))
+            propri = {n for n, proprio in nomi if proprio}
+            # main() stays in an object of its own: a library's main is taken only where none is given
+            principale = "::main" in {n for n, _ in nomi}
+            if usa or principale or propri & (visti | pubblici) or {n for n, _ in nomi} & visti:
+                fuori.add(relativo)
+            visti |= propri
+    for relativo in sorted(fuori):
+        print(relativo)
+
+
+if __name__ == "__main__":
+    main()

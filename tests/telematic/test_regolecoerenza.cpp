@@ -1,0 +1,250 @@
+// The consistency rules of the return: the edition's data file read whole, each of its fields one
+// the supply file carries (tools/definizioni/regole.py holds them against the Agency's catalog);
+// per family of rules, a declaration that breaks one and one that passes, written as a supply file
+// and read back as the check reads it; a data file's mistakes told by line.
+
+#include "fornituradiprova.h"
+#include "telematic/core/controlli/regolecoerenza.h"
+#include "telematic/core/fornitura/generatelematicokqw.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Cf = QStringLiteral("01234567897");
+
+struct TCampoDiProva {
+    const char *Codice;
+    int Modulo;
+    const char *Valore;
+};
+
+// A supply file of one declarant whose records C carry the fields, one record per module.
+QString FileDiProva(const QTemporaryDir &Cartella, const QList<TCampoDiProva> &Campi)
+{
+    QMap<int, QList<QPair<QString, QString>>> moduli;
+    for (const TCampoDiProva &c : Campi)
+        moduli[c.Modulo] << QPair<QString, QString>{QLatin1String(c.Codice), QString::fromUtf8(c.Valore)};
+    QList<QByteArray> record{RecordDiProva('B', Cf)};
+    for (auto m = moduli.cbegin(); m != moduli.cend(); ++m) {
+        auto campi = m.value();
+        std::sort(campi.begin(), campi.end());
+        record << RecordDiProva('C', Cf, m.key(), campi);
+    }
+    const QString nome = Cartella.filePath(QStringLiteral("regole.tel"));
+    EXPECT_TRUE(ScriviFileDiRecord(nome, FornituraDiProva(record)));
+    return nome;
+}
+
+// "FIELD/module:b" (stops the file), ":c" (asks), ":a" (warns), sorted.
+QStringList Violazioni(const TEsitoRegoleFile &Esito)
+{
+    QStringList v;
+    for (const TViolazioneRegola &x : Esito.Violazioni)
+        v << QStringLiteral("%1/%2:%3")
+                 .arg(x.Campo)
+                 .arg(x.Modulo)
+                 .arg(QChar(x.Gravita() == TGravitaRegola::Blocca ? u'b' : x.Gravita() == TGravitaRegola::Chiede ? u'c' : u'a'));
+    v.sort();
+    return v;
+}
+
+} // namespace
+
+TEST(RegoleCoerenza, DatiDellEdizione)
+{
+    const TRegoleCoerenza regole = RegoleCoerenzaEdizione();
+    ASSERT_TRUE(regole.Valide()) << regole.Errori.join(u'\n').toStdString();
+    // the families: business income, RN against its sources, RX against its sources, the partners'
+    // shares, the non-operating outcome, balances and totals, code and amount pairs, warnings
+    QSet<QString> sezioni;
+    bool coppie = false, avvisi = false, digitate = false;
+    for (const TRegolaCoerenza &r : regole.Regole) {
+        sezioni.insert(r.Campo.left(2));
+        coppie |= r.Tipo == TTipoRegola::Coppia;
+        avvisi |= r.Avviso;
+        digitate |= !r.Calcolato;
+    }
+    for (const char *s : {"RF", "RG", "RN", "RO", "RS", "RT", "RV", "RX"})
+        EXPECT_TRUE(sezioni.contains(QLatin1String(s))) << s;
+    EXPECT_TRUE(coppie && avvisi && digitate);
+}
+
+// Every field of the rules is one the supply file carries: a section's map or a field the writer
+// writes by itself. A rule on a field never written would never be broken.
+TEST(RegoleCoerenza, CampiScrittiNelFile)
+{
+    TCodiciMappe codici;
+    const QDir dati(PercorsoDatiTest(QStringLiteral("../../data")));
+    for (const QString &mappa : dati.entryList({QStringLiteral("*.DEF")}, QDir::Files)) {
+        QFile f(dati.filePath(mappa));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << mappa.toStdString();
+        codici.AggiungiMappa(QString::fromLatin1(f.readAll()));
+    }
+    AggiungiCodiciKQW(codici);
+    const TRegoleCoerenza regole = RegoleCoerenzaEdizione();
+    ASSERT_TRUE(regole.Valide());
+    for (const TRegolaCoerenza &r : regole.Regole) {
+        QStringList campi{r.Campo};
+        for (const TCondizioneRegola &c : r.Condizioni)
+            for (const TEspressioneRegola *e : {&c.Sinistra, &c.Destra})
+                for (const TTermineRegola &t : e->Termini)
+                    if (t.Campo)
+                        campi << t.Campo->Codice;
+        for (const TTermineRegola &t : r.Valore.Termini)
+            if (t.Campo)
+                campi << t.Campo->Codice;
+        if (r.Tipo == TTipoRegola::Esclusa)
+            continue;  // a rule the program leaves out names the catalog's fields
+        for (const QString &c : campi)
+            EXPECT_TRUE(codici.Conosce(c)) << c.toStdString() << " (regola alla riga " << r.Riga << ")";
+    }
+}
+
+// Per family, a declaration that breaks the rule (the faults the computations had) and one that
+// keeps it; the other fields are absent, which every other rule takes as zero.
+TEST(RegoleCoerenza, FamiglieDiRegole)
+{
+    const TRegoleCoerenza regole = RegoleCoerenzaEdizione();
+    ASSERT_TRUE(regole.Valide()) << regole.Errori.join(u'\n').toStdString();
+    const QList<TCampoDiProva> soci = {{"RN001001", 1, "15000"}, {"RO010001", 1, "BNCGNN75C03F205K"}, {"RO010008", 1, "50,00"},
+                                       {"RO011001", 1, "RSSMRA80A01H501U"}, {"RO011008", 1, "30,00"},
+                                       {"RO012001", 1, "SCNGNN80A01F205M"}, {"RO012008", 1, "20,00"},
+                                       {"RO010012", 1, "7500"}, {"RO011012", 1, "4500"}};
+    const QList<TCampoDiProva> rt = {{"RT051002", 1, "13000"}, {"RT062001", 1, "13000"}, {"RT063001", 1, "2600"},
+                                     {"RT064001", 1, "2600"}};
+    const struct {
+        const char *Nome;
+        QList<TCampoDiProva> Campi;
+        QStringList Attese;
+    } casi[] = {
+        // business income: RF64 col. 1 beyond the income turned 1000 into a loss of 4000
+        {"RF: perdite di periodo oltre il reddito",
+         {{"RF063001", 1, "1000"}, {"RF064001", 1, "5000"}, {"RF064004", 1, "5000"}, {"RF066001", 1, "-4000"}},
+         {"RF064001/1:b"}},
+        {"RF: perdite entro il reddito", {{"RF063001", 1, "1000"}, {"RF064001", 1, "1000"}, {"RF064004", 1, "1000"}}, {}},
+        {"RF: reddito e perdite non tornano",
+         {{"RF063001", 1, "1000"}, {"RF064001", 1, "300"}, {"RF064004", 1, "300"}, {"RF066001", 1, "800"}, {"RN001001", 1, "800"}},
+         {"RF066001/1:b"}},
+        // RN against its sources
+        {"RN4 senza i terreni ordinari", {{"RA027011", 1, "1750"}, {"RN004001", 1, "750"}}, {"RN004001/1:b"}},
+        {"RN4 con i terreni di RA", {{"RA027011", 1, "1750"}, {"RN004001", 1, "1750"}}, {}},
+        {"RN7 senza le plusvalenze di RT",
+         {{"RT053002", 1, "250"}, {"RT081001", 1, "250"}, {"RT082001", 1, "100"}, {"RT054002", 2, "100"},
+          {"RT081002", 2, "100"}, {"RT082002", 2, "50"}},
+         {"RN007001/1:b"}},
+        {"RN7 somma dei moduli di RT",
+         {{"RT053002", 1, "250"}, {"RT081001", 1, "250"}, {"RT082001", 1, "100"}, {"RT054002", 2, "100"},
+          {"RT081002", 2, "100"}, {"RT082002", 2, "50"}, {"RN007001", 1, "150"}},
+         {}},
+        // a section whose first module holds the totals: the others' own figures are not added again
+        {"RN22 dal primo modulo di TR", {{"TR005001", 1, "100"}, {"TR005001", 2, "40"}, {"RN022001", 1, "100"}}, {}},
+        {"RN22 diverso da TR", {{"TR005001", 1, "100"}, {"TR005001", 2, "40"}, {"RN022001", 1, "140"}}, {"RN022001/1:b"}},
+        // each module of RT against its own fields
+        {"RT: un modulo sbagliato",
+         {{"RT053002", 1, "250"}, {"RT081001", 1, "250"}, {"RT082001", 1, "100"}, {"RT053002", 2, "100"},
+          {"RT081001", 2, "100"}, {"RT082001", 2, "50"}, {"RN007001", 1, "150"}},
+         {"RT082001/2:b"}},
+        // RX against its sources: the tax of RT that reached no line
+        {"RX1 senza l'imposta di RT", rt, {"RX001001/1:b"}},
+        {"RX1 con l'imposta di RT", rt + QList<TCampoDiProva>{{"RX001001", 1, "2600"}}, {}},
+        {"RX1 con i maggiori crediti del quadro DI", rt + QList<TCampoDiProva>{{"DI001002", 1, "1130"}, {"DI001005", 1, "600"}}, {}},
+        // the partners' shares against RN
+        {"RO: quote dei soci che fanno il reddito", soci + QList<TCampoDiProva>{{"RO012012", 1, "3000"}}, {}},
+        {"RO: quote dei soci diverse dal reddito", soci + QList<TCampoDiProva>{{"RO012012", 1, "2000"}}, {"RO010-018012/1:b"}},
+        {"RO: quote di partecipazione che non fanno cento",
+         QList<TCampoDiProva>{soci.mid(0, 6)} + QList<TCampoDiProva>{{"RO012008", 1, "10,00"}} + soci.mid(7) +
+             QList<TCampoDiProva>{{"RO012012", 1, "1500"}},
+         {"RO010-018008/1:c"}},
+        // the non-operating outcome: revenues equal to the presumed ones give no minimum income
+        {"RS: ricavi pari ai presunti",
+         {{"RS012001", 1, "100000"}, {"RS012004", 1, "100000"}, {"RS018002", 1, "1000"}, {"RS018003", 1, "1000"},
+          {"RS018005", 1, "750"}, {"RS020001", 1, "750"}},
+         {"RS018005/1:b", "RS020001/1:b"}},
+        {"RS: ricavi sotto i presunti, entro la tolleranza",
+         {{"RS012001", 1, "100399"}, {"RS012004", 1, "100000"}, {"RS018002", 1, "1000"}, {"RS018003", 1, "500"},
+          {"RS018005", 1, "750"}, {"RS020001", 1, "750"}},
+         {}},
+        // balances and totals
+        {"RS: saldo negativo", {{"RS002001", 1, "100"}, {"RS002002", 1, "300"}, {"RS002004", 1, "-200"}}, {"RS002004/1:b"}},
+        {"RV: riportabile oltre l'importo e totali mancanti", {{"RV048001", 1, "100"}, {"RV048002", 1, "300"}, {"RV049001", 1, "50"}},
+         {"RV048002/1:b", "RV050001/1:b", "RV050002/1:b"}},
+        {"RV: totali", {{"RV048001", 1, "100"}, {"RV048002", 1, "100"}, {"RV049001", 1, "50"}, {"RV050001", 1, "150"},
+                        {"RV050002", 1, "100"}},
+         {}},
+        // code and amount pairs, typed: asked
+        {"RF: codice senza importo", {{"RF031003", 1, "46"}}, {"RF031003/1:c"}},
+        {"RF: importo senza codice nel secondo modulo", {{"RF055002", 2, "10"}, {"RF055055", 2, "10"}}, {"RF055001/2:c"}},
+        {"RF: codice e importo", {{"RF031001", 1, "46"}, {"RF031002", 1, "500"}, {"RF031055", 1, "500"}}, {}},
+        // the next edition's rules in doubt: warned
+        {"RX: rimborso di 11 euro", {{"RX002004", 1, "11"}}, {"RX002004/1:a"}},
+        {"RX: rimborso di 13 euro", {{"RX002004", 1, "13"}}, {}},
+        {"RN17 col. 25", {{"RN017025", 1, "500"}}, {"RN017025/1:a"}},
+    };
+    for (const auto &caso : casi) {
+        QTemporaryDir cartella;
+        ASSERT_TRUE(cartella.isValid());
+        const TEsitoRegoleFile esito = ControllaRegoleFile(FileDiProva(cartella, caso.Campi), regole);
+        ASSERT_TRUE(esito.Letto()) << esito.Errore.toStdString();
+        EXPECT_EQ(esito.Dichiarazioni, 1);
+        EXPECT_EQ(Violazioni(esito).join(u' ').toStdString(), caso.Attese.join(u' ').toStdString()) << caso.Nome;
+    }
+}
+
+// What the violation says: the field and its value, the rule with the other side's value.
+TEST(RegoleCoerenza, TestoDellaViolazione)
+{
+    const TRegoleCoerenza regole = RegoleCoerenzaEdizione();
+    TValoriDichiarazione d;
+    d.Aggiungi(QStringLiteral("RF063001"), 1, QStringLiteral("1000"));
+    d.Aggiungi(QStringLiteral("RF064004"), 1, QStringLiteral("300"));
+    d.Aggiungi(QStringLiteral("RF066001"), 1, QStringLiteral("800"));
+    d.Aggiungi(QStringLiteral("RF064001"), 1, QStringLiteral("300"));
+    d.Aggiungi(QStringLiteral("RF031003"), 1, QStringLiteral("46"));
+    d.Aggiungi(QStringLiteral("RN001001"), 1, QStringLiteral("800"));
+    QStringList testi;
+    for (const TViolazioneRegola &v : ValutaRegoleCoerenza(regole, Cf, d))
+        testi << v.Testo();
+    EXPECT_EQ(testi.join(u'|').toStdString(), (QStringList{QStringLiteral("RF066001 vale 800: deve essere uguale a RF063001 - RF064004 - RF065001, che vale "
+                                                 "700 (quando RF063001 > 0)"),
+                                  QStringLiteral("RF031003 è compilato senza RF031004")}.join(u'|').toStdString()));
+}
+
+// A data file's mistakes, each told with its line; the rules around it are still read. A header
+// naming columns by step gives one rule per column, "@" standing for each.
+TEST(RegoleCoerenza, ErroriDelFileDelleRegole)
+{
+    const TRegoleCoerenza buone = LeggiRegoleCoerenza(QStringLiteral(
+        "; commento\n[RF031001-005/2]\ntipo = coppia\nvalore = @+1\ndato = digitato\ncatalogo = Dato obbligatorio\n"));
+    ASSERT_TRUE(buone.Valide()) << buone.Errori.join(u'\n').toStdString();
+    QStringList coppie;
+    for (const TRegolaCoerenza &r : buone.Regole)
+        coppie << r.Campo + QLatin1Char('+') + r.Valore.Testo;
+    EXPECT_EQ(coppie, (QStringList{"RF031001+RF031002", "RF031003+RF031004", "RF031005+RF031006"}));
+
+    const struct {
+        const char *Testo;
+        const char *Errore;
+    } casi[] = {
+        {"[RF066001]\ntipo = strano\nvalore = 1\ndato = calcolato\ncatalogo = x\n", "riga 1 [RF066001]: tipo sconosciuto: strano"},
+        {"[RF066001]\ntipo = uguale\nvalore = 1\ndato = calcolato\n", "riga 1 [RF066001]: mancano le parole del catalogo"},
+        {"[RF066001]\ntipo = uguale\nvalore = 1\navviso = si\ndato = calcolato\ncatalogo = x\n", "riga 1 [RF066001]: manca il motivo"},
+        {"[RF66]\ntipo = uguale\nvalore = 1\ndato = calcolato\ncatalogo = x\n", "riga 1 [RF66]: campo non valido: RF66"},
+        {"[RF066001]\ntipo = uguale\nvalore = RF063001 +\ndato = calcolato\ncatalogo = x\n",
+         "riga 1 [RF066001]: espressione troncata: RF063001 +"},
+        {"[RF066001]\ntipo = uguale\nvalore = RF063001 RF064004\ndato = calcolato\ncatalogo = x\n",
+         "riga 1 [RF066001]: manca + o - prima di RF064004"},
+        {"[RF066001]\ntipo = uguale\nvalore = 1\ndato = forse\ncatalogo = x\n", "riga 1 [RF066001]: dato deve essere calcolato o digitato"},
+        {"[RF066001]\ntipo = uguale\nvalore = 1\ndato = calcolato\ncatalogo = x\nvalore = 2\n", "riga 6: chiave ripetuta: valore"},
+        {"\n\n[RF066001]\ntipo = uguale\nformula = 1\n", "riga 5: atteso [CAMPO] o una chiave conosciuta = valore: formula = 1"},
+        {"[RF066001]\ntipo = assente\nse = RF063001 >< 0\ndato = calcolato\ncatalogo = x\n",
+         "riga 1 [RF066001]: espressione non valida: < 0"},
+    };
+    for (const auto &c : casi) {
+        const TRegoleCoerenza r = LeggiRegoleCoerenza(QString::fromUtf8(c.Testo));
+        ASSERT_FALSE(r.Errori.isEmpty()) << c.Testo;
+        EXPECT_TRUE(r.Errori[0].startsWith(QString::fromUtf8(c.Errore))) << r.Errori[0].toStdString();
+        EXPECT_FALSE(r.Valide());
+    }
+}

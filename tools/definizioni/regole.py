@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Le regole di coerenza del modello (data/controlli/regole-coerenza-ANNO.txt) contro il catalogo dei
+campi dell'Agenzia: ogni codice che una regola nomina e' nel catalogo o fra le eccezioni di
+catalogo-eccezioni.txt, oppure la regola dice perche' (motivo); ogni regola ha le parole del catalogo,
+un tipo e un dato conosciuti, e il motivo quando e' esclusa, segnalata o senza le parole del catalogo.
+Il formato e' descritto in testa al file delle regole; il programma lo legge con
+src/telematic/core/controlli/regolecoerenza.cpp.
+Uso: python3 tools/definizioni/regole.py   (esce con 1 e l'elenco dei problemi se ne trova)
+"""
+import os
+import re
+import sys
+
+import catalogo
+import edizione
+
+FILE_REGOLE = os.path.join(catalogo.RADICE, "data", "controlli", "regole-coerenza-%s.txt" % edizione.ANNO)
+TIPI = {"uguale", "massimo", "minimo", "maggiore", "positivo", "coppia", "assente", "esclusa"}
+CHIAVI = {"tipo", "valore", "se", "dato", "avviso", "tolleranza", "catalogo", "motivo"}
+CODICE = re.compile(r"[A-Z]{2}[0-9A-Z]{6}")
+RIGHI = re.compile(r"([A-Z]{2})([0-9]{3})-([0-9]{3})([0-9A-Z]{3})")
+PASSO = re.compile(r"([A-Z]{2}[0-9A-Z]{3})([0-9]{3})-([0-9]{3})/([0-9]+)")
+# nelle espressioni e nelle condizioni: intervalli di righi, codici, il campo controllato
+RIFERIMENTO = re.compile(r"@(?:\+[0-9]+)?|[A-Z]{2}[0-9]{3}-[0-9]{3}[0-9A-Z]{3}|[A-Z]{2}[0-9A-Z]{6}(?=/[0-9]+|\b)")
+
+
+def leggi_blocchi(percorso=FILE_REGOLE):
+    """[(riga, intestazione, {chiave: valore})]; i problemi di forma in un elenco a parte."""
+    blocchi, problemi = [], []
+    with open(percorso, encoding="utf-8") as f:
+        for n, riga in enumerate(f, 1):
+            riga = riga.strip()
+            if not riga or riga.startswith(";"):
+                continue
+            if riga.startswith("["):
+                if not riga.endswith("]"):
+                    problemi.append("riga %d: intestazione senza ]" % n)
+                    continue
+                blocchi.append((n, riga[1:-1].strip(), {}))
+                continue
+            chiave, uguale, valore = riga.partition("=")
+            chiave = chiave.strip()
+            if not blocchi or not uguale or chiave not in CHIAVI:
+                problemi.append("riga %d: atteso [CAMPO] o una chiave conosciuta = valore" % n)
+            elif chiave in blocchi[-1][2]:
+                problemi.append("riga %d: chiave ripetuta %s" % (n, chiave))
+            else:
+                blocchi[-1][2][chiave] = valore.strip()
+    return blocchi, problemi
+
+
+def campi_intestazione(testo):
+    campi = []
+    for g in testo.split():
+        m = PASSO.fullmatch(g)
+        if m:
+            campi += ["%s%03d" % (m.group(1), c) for c in range(int(m.group(2)), int(m.group(3)) + 1, int(m.group(4)))]
+        elif RIGHI.fullmatch(g) or CODICE.fullmatch(g):
+            campi.append(g)
+        else:
+            raise ValueError("campo non valido: %s" % g)
+    return campi
+
+
+def espandi(riferimento, campo):
+    """I codici di un riferimento: @ e @+N dal campo controllato, un intervallo riga per riga."""
+    if riferimento.startswith("@"):
+        passo = int(riferimento[2:]) if len(riferimento) > 1 else 0
+        return ["%s%03d" % (campo[:5], int(campo[5:]) + passo)]
+    m = RIGHI.fullmatch(riferimento)
+    if m:
+        return ["%s%03d%s" % (m.group(1), r, m.group(4)) for r in range(int(m.group(2)), int(m.group(3)) + 1)]
+    return [riferimento]
+
+
+def problemi_regole(cat, eccezioni, percorso=FILE_REGOLE):
+    blocchi, problemi = leggi_blocchi(percorso)
+    for n, intestazione, chiavi in blocchi:
+        dove = "%s, riga %d [%s]" % (os.path.basename(percorso), n, intestazione)
+        tipo = chiavi.get("tipo", "")
+        motivo = chiavi.get("motivo", "")
+        if tipo not in TIPI:
+            problemi.append("%s: tipo sconosciuto: %s" % (dove, tipo or "vuoto"))
+        if tipo != "esclusa" and chiavi.get("dato") not in ("calcolato", "digitato"):
+            problemi.append("%s: dato deve essere calcolato o digitato" % dove)
+        if not chiavi.get("catalogo"):
+            problemi.append("%s: mancano le parole del catalogo" % dove)
+        if (chiavi.get("catalogo") == "-" or tipo == "esclusa" or "avviso" in chiavi) and not motivo:
+            problemi.append("%s: manca il motivo" % dove)
+        try:
+            campi = campi_intestazione(intestazione)
+        except ValueError as e:
+            problemi.append("%s: %s" % (dove, e))
+            continue
+        testi = [chiavi.get("valore", ""), chiavi.get("se", "")]
+        for campo in campi:
+            codici = set(espandi(campo, None if RIGHI.fullmatch(campo) else campo))
+            for testo in testi:
+                for r in RIFERIMENTO.findall(testo):
+                    codici.update(espandi(r, campo))
+            for codice in sorted(codici):
+                if codice in cat or codice in eccezioni:
+                    continue
+                if not motivo:
+                    problemi.append("%s: %s fuori dal catalogo, senza motivo" % (dove, codice))
+    return problemi
+
+
+def main():
+    cat = catalogo.leggi_catalogo()
+    if cat is None:
+        print("catalogo dei campi non trovato in %s (REDDITI_REFERENCE_DIR): regole non controllate" % catalogo.cartella_riferimento())
+        return 1 if os.environ.get("CI") == "true" else 0
+    problemi = problemi_regole(cat, catalogo.leggi_eccezioni())
+    for p in problemi:
+        print(p)
+    return 1 if problemi else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
