@@ -641,6 +641,15 @@ bool TDialettoSQLite::IsErroreChiaveDuplicata(const QString &codiceNativo) const
     return esteso == SQLITE_CONSTRAINT_UNIQUE || esteso == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
+bool TDialettoSQLite::TransazioneAttiva(QSqlDatabase &db) const
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return true;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
+    return h && sqlite3_get_autocommit(h) == 0;
+}
+
 void TDialettoSQLite::IniziaTransazione(QSqlDatabase &db) const
 {
     EseguiDiretto(db, QStringLiteral("begin immediate"));
