@@ -133,3 +133,48 @@ TEST(DbDiscoPieno, RestoreXMLSuUnArchivioSenzaSpazio)
     FreeLocks();
     ApplicazioneAvviata = false;
 }
+
+// The archive's folder can only be read (a share mounted read-only) or its disk is full at start:
+// opening the archive says so in Italian with the folder, nothing is called a lost server, and the
+// archive opens again with every row once the folder is sound.
+TEST(DbDiscoPieno, ArchivioInUnaCartellaDiSolaLetturaOPiena)
+{
+    if (BackendDiTest() == TBackend::PostgreSQL)
+        GTEST_SKIP() << "la cartella dell'archivio è quella del server";
+    struct TCaso {
+        const char *nome;
+        bool solaLettura;
+        const char *atteso;
+    };
+    const TCaso casi[] = {
+        {"sola lettura", true, " è di sola lettura: l'archivio "},
+        {"piena", false, "Spazio su disco esaurito nella cartella "},
+    };
+    for (const TCaso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TMessaggiScriptati host;
+        PulisciPrgConf();
+        TDiscoPiccolo disco;
+        TArchivioTest archivio;
+        QString motivo;
+        if (!disco.Monta(archivio.Parametri().CartellaSQLite, 8 * 1024 * 1024, motivo))
+            GTEST_SKIP() << motivo.toStdString();
+        ASSERT_TRUE(archivio.Apri());
+        creaProva(20);
+        ASSERT_TRUE(DisconnettiDatabase());
+        // what opening the archive writes beside it is gone, as after a clean exit
+        for (const QString &f : QDir(archivio.Parametri().CartellaSQLite).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}))
+            QFile::remove(archivio.Parametri().CartellaSQLite + u'/' + f);
+        ASSERT_TRUE(caso.solaLettura ? disco.SolaLettura(true) : disco.Riempi(0));
+        host.Mostrati.clear();
+        EXPECT_FALSE(ConnettiDatabase(archivio.Parametri().Database));
+        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QString::fromUtf8(caso.atteso))) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(archivio.Parametri().CartellaSQLite)) << testi(host).toStdString();
+        EXPECT_FALSE(testi(host).contains(QStringLiteral("Impossibile connettersi al server"))) << testi(host).toStdString();
+        ASSERT_TRUE(caso.solaLettura ? disco.SolaLettura(false) : (disco.Svuota(), true));
+        host.Mostrati.clear();
+        ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database)) << testi(host).toStdString();
+        EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 20);
+    }
+}

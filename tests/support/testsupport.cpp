@@ -290,3 +290,9 @@ void TDiscoPiccolo::Svuota()
 {
     QFile::remove(m_cartella + QStringLiteral("/riempitivo"));
 }
+
+bool TDiscoPiccolo::SolaLettura(bool Si)
+{
+    return m_montato && ::mount(nullptr, QFile::encodeName(m_cartella).constData(), nullptr,
+                                MS_REMOUNT | MS_NOSUID | MS_NODEV | (Si ? MS_RDONLY : 0), nullptr) == 0;
+}

@@ -84,6 +84,9 @@ public:
     bool Riempi(qint64 Liberi);
     void Svuota();
     qint64 Liberi() const;
+    // The disk mounted again read-only (true) or writable (false), as a share the office cannot
+    // write; false when the system refused.
+    bool SolaLettura(bool Si);
 
 private:
     QString m_cartella;
