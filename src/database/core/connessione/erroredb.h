@@ -29,10 +29,18 @@ public:
     QString NomeClasse() const override { return QStringLiteral("EUniError"); }
     int ErrorCode() const override { return m_codiceNativo.toInt(); }
     const QString &CodiceNativo() const { return m_codiceNativo; }
+    // A write refused because the disk (the archive's, or the server's) has no room left.
+    bool DiscoPieno() const
+    {
+        return m_codiceNativo == QLatin1String("13") || m_codiceNativo == QLatin1String("53100") ||
+               Messaggio().contains(QLatin1String("disk is full")) || Messaggio().contains(QLatin1String("No space left on device"));
+    }
     QString MessaggioUtente() const override
     {
         if (!m_delDriver)
             return Messaggio();
+        if (DiscoPieno())
+            return QStringLiteral("Spazio su disco esaurito: il database non ha potuto scrivere i dati.");
         switch (m_tipo) {
         case QSqlError::ConnectionError: return QStringLiteral("Impossibile connettersi al server.");
         case QSqlError::StatementError: return QStringLiteral("Il database non ha eseguito l'istruzione SQL.");
