@@ -2,6 +2,7 @@
 #include "database/core/backup/backupxml.h"
 #include "database/core/sql/campi.h"
 #include "database/core/lock/locks.h"
+#include "database/core/formati/recordsetxml.h"
 #include "database/core/connessione/unidb.h"
 #include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
@@ -9,7 +10,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,38 @@ void creaTabelle()
     AggiungiCampoListaCampi(note, QStringLiteral("testo"), tcMemo, 0);
     ASSERT_TRUE(CreaTabella(QStringLiteral("appunti"), note));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into appunti (key1, testo) values (\"AAA\", \"riga\")")));
+}
+
+QByteArray leggi(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The archive as the tests compare it: SQLite byte for byte (its file and log), PostgreSQL row for
+// row (every table).
+QByteArray impronta(const TArchivioTest &archivio)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!archivio.IsPostgres()) {
+        const QString file = archivio.Parametri().CartellaSQLite + u'/' + archivio.Parametri().Database + QStringLiteral(".sqlite");
+        h.addData(leggi(file));
+        h.addData(leggi(file + QStringLiteral("-wal")));
+        return h.result().toHex();
+    }
+    for (const QString &t : UniDB->GetListaTabelle(QString(), false).value_or(QStringList())) {
+        h.addData(t.toUtf8());
+        QStringList r = RigheQuery(QStringLiteral("select * from ") + t);
+        r.sort();
+        h.addData(r.join(u'\n').toUtf8());
+    }
+    return h.result().toHex();
+}
+
+QString fileTabella(const QTemporaryDir &cartella, const QString &tabella)
+{
+    const QStringList f = QDir(cartella.path()).entryList({QStringLiteral("*@") + tabella + QStringLiteral(".xml")});
+    return f.size() == 1 ? cartella.filePath(f[0]) : QString();
 }
 
 class DbBackupXML : public ::testing::Test {
@@ -97,7 +133,8 @@ TEST_F(DbBackupXML, BackupRipristinatoInUnArchivioVuotoLoRiproduce)
                                                       QStringLiteral(" del ")));
     EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Restore del database ") + GetNomeDatabase() +
                                                QStringLiteral(" in formato XML completato")));
-    EXPECT_FALSE(EsisteTabella(QStringLiteral("da_sostituire"), false));
+    // a table the backup does not hold stays
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("da_sostituire"), false));
     EXPECT_EQ(righe(QStringLiteral("anagrafe")), anagrafe);
     EXPECT_EQ(righe(QStringLiteral("appunti")), appunti);
     EXPECT_TRUE(EsisteIndice(QStringLiteral("anagrafe")));
@@ -206,4 +243,134 @@ TEST_F(DbBackupXML, TabellaNonSalvataNominataECaratteriDiControlloConservati)
     EXPECT_EQ(righe(QStringLiteral("appunti")), appunti);
     EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("appunti"), QStringLiteral("key1"), QStringLiteral("AAA"), QStringLiteral("testo")).toString(),
               controlli);
+}
+
+// A folder that is not a whole backup is refused before anything is dropped: a backup killed before
+// its summary, one that failed, a table file deleted, added or changed. The archive stays byte for
+// byte (SQLite) or row for row (PostgreSQL) as it was.
+TEST_F(DbBackupXML, CartellaIncompletaOAlterataRifiutataSenzaToccareLArchivio)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioConLocks archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaTabelle();
+    const auto riepilogo = [&] {
+        const QStringList f = QDir(m_cartella.path()).entryList({QStringLiteral("*@riepilogo.txt")});
+        return f.size() == 1 ? m_cartella.filePath(f[0]) : QString();
+    };
+    const auto nuovoBackup = [&] {
+        for (const QString &f : QDir(m_cartella.path()).entryList(QDir::Files))
+            QFile::remove(m_cartella.filePath(f));
+        EXPECT_TRUE(BackupDatabaseInXMLCartella(m_cartella.path()));
+        EXPECT_FALSE(riepilogo().isEmpty());
+    };
+    const struct {
+        const char *caso;
+        std::function<void()> prepara;
+    } casi[] = {
+        {"backup interrotto prima del riepilogo", [&] { nuovoBackup(); QFile::remove(riepilogo()); }},
+        {"backup non riuscito",
+         [&] {
+             for (const QString &f : QDir(m_cartella.path()).entryList(QDir::Files))
+                 QFile::remove(m_cartella.filePath(f));
+             ASSERT_TRUE(EseguiSQL(QStringLiteral("create table strana (key1 varchar(5), n integer)")));
+             EXPECT_FALSE(BackupDatabaseInXMLCartella(m_cartella.path()));
+             ASSERT_TRUE(EliminaTabella(QStringLiteral("strana")));
+         }},
+        {"file di una tabella eliminato", [&] { nuovoBackup(); QFile::remove(fileTabella(m_cartella, QStringLiteral("appunti"))); }},
+        {"file di una tabella in più",
+         [&] {
+             nuovoBackup();
+             const QString a = fileTabella(m_cartella, QStringLiteral("appunti"));
+             QFile::copy(a, QString(a).replace(QStringLiteral("@appunti.xml"), QStringLiteral("@altra.xml")));
+         }},
+        {"file di una tabella cambiato",
+         [&] {
+             nuovoBackup();
+             const QString a = fileTabella(m_cartella, QStringLiteral("anagrafe"));
+             QByteArray b = leggi(a);
+             b.replace("ROSSI", "ROSSO");
+             QFile f(a);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(b);
+         }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        c.prepara();
+        host.Mostrati.clear();
+        const QByteArray prima = impronta(archivio.Archivio);
+        EXPECT_FALSE(RestoreDatabaseInXMLCartella(m_cartella.path()));
+        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non è completo o non corrisponde al suo riepilogo")))
+            << testi(host).toStdString();
+        EXPECT_EQ(impronta(archivio.Archivio), prima);
+    }
+}
+
+// An import is all or nothing: a table whose rows do not fit leaves every table as it was.
+TEST_F(DbBackupXML, ImportazioneConUnaTabellaCheNonEntraNonLasciaNulla)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioConLocks archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaTabelle();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into appunti (key1, testo) values (\"CCC\", \"nuovo\")")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into anagrafe (key1, cognome) values (\"DDD\", \"UN COGNOME BEN PIU LUNGO DI DIECI\")")));
+    ASSERT_TRUE(BackupDatabaseInXMLCartella(m_cartella.path()));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from appunti where key1 = \"CCC\"")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from anagrafe where key1 = \"DDD\"")));
+    // the archive's anagrafe now takes only short surnames: the backup's row does not fit
+    ASSERT_TRUE(EliminaTabella(QStringLiteral("anagrafe")));
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("cognome"), tcText, 10);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("anagrafe"), campi));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into anagrafe (key1, cognome) values (\"AAA\", \"BIANCHI\")")));
+    const QStringList anagrafe = righe(QStringLiteral("anagrafe")), appunti = righe(QStringLiteral("appunti"));
+    host.Mostrati.clear();
+    host.Rispondi(100);  // Si
+    EXPECT_FALSE(ImportaDatabaseInXMLCartella(m_cartella.path()));
+    EXPECT_TRUE(testi(host).contains(QStringLiteral("L'importazione del database non è stata eseguita"))) << testi(host).toStdString();
+    EXPECT_FALSE(testi(host).contains(QStringLiteral("completato")));
+    EXPECT_EQ(righe(QStringLiteral("anagrafe")), anagrafe);
+    EXPECT_EQ(righe(QStringLiteral("appunti")), appunti);
+}
+
+// The import matches a row by the table's key, whatever the order of the file's columns; a
+// folder without summary (another version's backup) is imported only when the user says so.
+TEST_F(DbBackupXML, ImportazioneRiconosceLeRighePerChiaveDellaTabella)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioConLocks archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaTabelle();
+    const QString nome = GetNomeDatabase();
+    {
+        TListaCampiDef campi;
+        AggiungiCampoListaCampi(campi, QStringLiteral("cognome"), tcText, 40);
+        AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+        TScrittoreRecordsetXML file(m_cartella.filePath(nome + QStringLiteral("@20250101101010@anagrafe.xml")), campi);
+        file.Apri();
+        file.ScriviRiga({QStringLiteral("ROSSI"), QStringLiteral("aaa")});
+        file.ScriviRiga({QStringLiteral("VERDI"), QStringLiteral("EEE")});
+        file.ScriviRiga({QStringLiteral("NERI"), QStringLiteral("eee")});
+        file.Chiudi();
+    }
+    host.Rispondi(101);  // No: not without a summary
+    EXPECT_FALSE(ImportaDatabaseInXMLCartella(m_cartella.path()));
+    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non ha il riepilogo"))) << testi(host).toStdString();
+    EXPECT_EQ(righe(QStringLiteral("anagrafe")).size(), 2);
+    host.Mostrati.clear();
+    host.Rispondi(100);  // Si: the tables there
+    host.Rispondi(100);  // Si: import
+    ASSERT_TRUE(ImportaDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
+    const QStringList r = righe(QStringLiteral("anagrafe"));
+    ASSERT_EQ(r.size(), 3) << r.join(u' ').toStdString();
+    EXPECT_TRUE(r[0].startsWith(QStringLiteral("AAA|D'ANGELO|")));
+    EXPECT_TRUE(r[2].startsWith(QStringLiteral("EEE|VERDI|")));
 }

@@ -223,6 +223,7 @@ TEST_F(DbManutenzione, StrumentiAttendonoIlDichiaranteInUsoAltrove)
         {"rinomina: il codice vecchio", CF, [](TStrumentiCodice &s) { return s.Rinomina(CF, NUOVO); }},
         {"rinomina: il dichiarante con il socio", ALTRO, [](TStrumentiCodice &s) { return s.Rinomina(CF, NUOVO); }},
         {"duplica: la destinazione", NUOVO, [](TStrumentiCodice &s) { return s.Duplica(CF, NUOVO); }},
+        {"duplica: l'origine", CF, [](TStrumentiCodice &s) { return s.Duplica(CF, NUOVO); }},
         {"elimina", CF, [](TStrumentiCodice &s) { return s.Elimina(CF); }},
     };
     for (const Caso &c : casi) {

@@ -1,6 +1,7 @@
 #include "database/core/backup/backup.h"
 
 #include "database/core/sql/accessodati.h"
+#include "database/core/backup/filebackup.h"
 #include "database/core/connessione/unidb.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -10,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -30,6 +33,24 @@ const QRegularExpression &formaNomeBackup()
 bool IsNomeFileBackup(const QString &Nome)
 {
     return formaNomeBackup().match(Nome).hasMatch();
+}
+
+int RimuoviResiduiBackup(const QString &Cartella)
+{
+    // What a backup of this program stopped midway leaves: its provisional file, the backend's copy
+    // and their journals, never a backup itself.
+    int rimossi = 0;
+    for (const QFileInfo &f : QDir(Cartella).entryInfoList({QStringLiteral("backup_*.tmp"), QStringLiteral("backup_*.tmp-journal")},
+                                                           QDir::Files | QDir::Hidden)) {
+        const QString nome = f.fileName();
+        for (const QString &residuo : FileProvvisoriBackup(QString())) {
+            if (nome.endsWith(residuo) && IsNomeFileBackup(nome.chopped(residuo.size())) && QFile::remove(f.absoluteFilePath())) {
+                ++rimossi;
+                break;
+            }
+        }
+    }
+    return rimossi;
 }
 
 QString GetDirectoryBackup()
@@ -85,14 +106,39 @@ bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, cons
                       QString(), tmInformazione);
         return false;
     }
+    const QString cartella = QFileInfo(BackupFile).absolutePath();
     try {
-        const QString cartella = QFileInfo(BackupFile).absolutePath();
         if (!QDir().mkpath(cartella))
             throw EEccezione(QStringLiteral("Impossibile creare la cartella: ") + cartella);
-        UniDB->Dialetto().BackupArchivio(UniDB->Parametri(), NomeDatabase, BackupFile);
+        const TDialetto &dialetto = UniDB->Dialetto();
+        const TIdentitaBackup identita = IdentitaBackup(NomeDatabase, dialetto.FormatoBackup());
+        ScriviFileSostituendo(BackupFile, [&](const QString &provvisorio) {
+            // The backend's copy, checked, then the file that carries it after its heading.
+            const QStringList provvisori = FileProvvisoriBackup(BackupFile);
+            const QString copia = provvisori[2];
+            const auto rimuovi = [&] {
+                QFile::remove(copia);
+                QFile::remove(provvisori[3]);
+            };
+            rimuovi();
+            const auto fine = qScopeGuard(rimuovi);
+            dialetto.BackupArchivio(UniDB->Parametri(), NomeDatabase, copia);
+            dialetto.VerificaBackup(UniDB->Parametri(), NomeDatabase, copia);
+            ScriviFileBackup(provvisorio, identita, copia);
+        });
+        // Read back from the disk: the file there is the one written.
         if (Verifica)
-            UniDB->Dialetto().VerificaBackup(UniDB->Parametri(), BackupFile);
+            EstraiCopiaBackup(BackupFile, QString());
         return true;
+    } catch (const EDiscoPieno &e) {
+        ViewMessaggio({QStringLiteral("Spazio su disco esaurito nella cartella ") + e.Cartella() + QLatin1Char('.'),
+                       QStringLiteral("Il backup dell'archivio ") + NomeDatabase + QStringLiteral(" non è stato scritto: ") + BackupFile,
+                       QStringLiteral("L'archivio non è stato modificato e il backup precedente con lo stesso nome, se c'era, è "
+                                      "rimasto com'era."),
+                       QStringLiteral("Liberare spazio nella cartella o sceglierne un'altra e ripetere il backup."), QString(),
+                       QStringLiteral("Dettaglio tecnico: ") + e.Messaggio()},
+                      QString(), tmErrore);
+        return false;
     } catch (...) {
         ViewEccezione(QStringLiteral("BackupDatabase"),
                       {QStringLiteral("Nome database: ") + NomeDatabase, QStringLiteral("Backup file: ") + BackupFile});
@@ -106,18 +152,44 @@ bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
         return false;
     const bool corrente = NomeDatabase.compare(UniDB->Database(), Qt::CaseInsensitive) == 0;
     bool esito = false;
+    bool disconnesso = false;
     try {
-        if (corrente && !DisconnettiDatabase())
-            return false;
+        // Whose backup it is, whole and sound, before anything is touched.
+        const TDialetto &dialetto = UniDB->Dialetto();
+        ControllaIdentitaBackup(BackupFile, LeggiIdentitaBackup(BackupFile), IdentitaBackup(NomeDatabase, dialetto.FormatoBackup()));
+        QTemporaryDir lavoro;
+        if (!lavoro.isValid())
+            throw EEccezione(QStringLiteral("Cartella temporanea non disponibile: ") + lavoro.errorString());
+        const QString copia = lavoro.filePath(QStringLiteral("copia"));
+        EstraiCopiaBackup(BackupFile, copia);
+        dialetto.VerificaBackup(UniDB->Parametri(), NomeDatabase, copia);
+        if (corrente) {
+            if (!DisconnettiDatabase())
+                return false;
+            disconnesso = true;
+        }
         QSqlDatabase db = UniDB->Connessione();
-        UniDB->Dialetto().RestoreArchivio(db, UniDB->Parametri(), NomeDatabase, BackupFile);
+        dialetto.RestoreArchivio(db, UniDB->Parametri(), NomeDatabase, copia);
         esito = true;
+    } catch (const EBackupRifiutato &e) {
+        ViewMessaggio(e.Righe(), QString(), tmErrore);
     } catch (...) {
         // The restore is all or nothing: the archive is as it was and the program goes on.
-        ViewEccezione(QStringLiteral("RestoreDatabase"),
-                      {QStringLiteral("Nome database: ") + NomeDatabase, QStringLiteral("Backup file: ") + BackupFile});
+        QString pieno;
+        for (const QString &c : {UniDB->Parametri().CartellaSQLite, QDir::tempPath()})
+            if (pieno.isEmpty() && !c.isEmpty() && IsDiscoPieno(c))
+                pieno = c;
+        if (!pieno.isEmpty())
+            ViewMessaggio({QStringLiteral("Spazio su disco esaurito nella cartella ") + pieno + QLatin1Char('.'),
+                           QStringLiteral("Il ripristino dell'archivio ") + NomeDatabase + QStringLiteral(" non è stato eseguito: "
+                                                                                                   "l'archivio non è stato modificato."),
+                           QString(), QStringLiteral("Nome file: ") + BackupFile},
+                          QString(), tmErrore);
+        else
+            ViewEccezione(QStringLiteral("RestoreDatabase"),
+                          {QStringLiteral("Nome database: ") + NomeDatabase, QStringLiteral("Backup file: ") + BackupFile});
     }
-    if (corrente && !ConnettiDatabase(NomeDatabase))
+    if (disconnesso && !ConnettiDatabase(NomeDatabase))
         return false;
     return esito;
 }

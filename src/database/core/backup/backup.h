@@ -29,3 +29,6 @@ TListaUtentiConnessi GetListaUtentiConnessi();
 
 // True when Nome is a backup file name of this program.
 bool IsNomeFileBackup(const QString &Nome);
+// Removes from Cartella what backups of this program stopped midway left there (their provisional
+// files and journals); answers how many files went.
+int RimuoviResiduiBackup(const QString &Cartella);

@@ -69,11 +69,18 @@ bool EseguiBackupGiornaliero(quint8 Modo)
         const QDateTime adesso = UniDB->GetDataOraServer();
         if (!adesso.isValid())
             return false;
-        const QString data = adesso.toString(QStringLiteral("yyyyMMddHHmmss")).left(Modo == mbSuRichiesta ? 14 : 8);
+        // The start-up backup is the day's; the exit and on-demand backups carry the time too, so
+        // they never take the place of the copy the day began with.
+        const QString data = adesso.toString(QStringLiteral("yyyyMMddHHmmss")).left(Modo == mbGiornaliero ? 8 : 14);
         const QString quando = QLocale().toString(adesso, QLocale::ShortFormat);
         if (!bloccaBackup())
             return false;
         bloccato = true;
+        // No backup runs anywhere now: what one stopped midway left in the folders goes.
+        RimuoviResiduiBackup(cartella);
+        for (const QString &extra : imp.Globale.PathBackupSupp)
+            if (!extra.trimmed().isEmpty())
+                RimuoviResiduiBackup(ConSeparatore(extra.trimmed()));
         const auto lista = UniDB->GetListaDatabase();
         const QStringList archivi = lista ? archiviDaSalvare(*lista) : QStringList();
         if (archivi.isEmpty()) {

@@ -6,6 +6,11 @@
 #include "database/core/lock/locks.h"
 #include "database/core/definizioni/manutenzione.h"
 #include "database/core/formati/tabellexml.h"
+#include "database/core/sql/scorriquery.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/letturaesterna.h"
+#include "foundation/core/valori/testi.h"
 #include "database/core/connessione/unidb.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/configurazione/cartelle.h"
@@ -14,6 +19,9 @@
 #include "foundation/core/finestre/utilitafinestre.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QSaveFile>
+#include <QSet>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +52,107 @@ struct TAttesaXML {
 struct TFileXML {
     QString Percorso, Database, Data, Tabella;
 };
+
+// The summary a backup writes last, once every table is in its file: its completion mark.
+// "RSP-BACKUP-XML 1", then "archivio=", "edizione=", "data=", "tabelle=" and one line
+// "tabella=<name>;<rows>;<bytes>;<BLAKE2b>" per table.
+struct TTabellaRiepilogo {
+    QString Tabella;
+    qint64 Righe = 0, Byte = 0;
+    QByteArray Impronta;
+};
+struct TRiepilogo {
+    QString Database, Edizione, Data;
+    QList<TTabellaRiepilogo> Tabelle;
+};
+
+const QByteArray IntestazioneRiepilogo = QByteArrayLiteral("RSP-BACKUP-XML 1");
+constexpr qint64 DimensioneMassimaRiepilogo = 4 * 1024 * 1024;
+
+QString nomeRiepilogo(const QString &cartella, const QString &database, const QString &data)
+{
+    return cartella + database + QLatin1Char('@') + data + QStringLiteral("@riepilogo.txt");
+}
+
+// Size and digest of a file read in blocks; false when it cannot be read.
+bool impronta(const QString &file, qint64 &byte, QByteArray &digest)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash h(QCryptographicHash::Blake2b_256);
+    if (!h.addData(&f))
+        return false;
+    byte = f.size();
+    digest = h.result();
+    return true;
+}
+
+void scriviRiepilogo(const QString &file, const TRiepilogo &r)
+{
+    QByteArray t = IntestazioneRiepilogo + "\narchivio=" + r.Database.toUtf8() + "\nedizione=" + r.Edizione.toUtf8() + "\ndata=" +
+                   r.Data.toUtf8() + "\ntabelle=" + QByteArray::number(r.Tabelle.size()) + '\n';
+    for (const TTabellaRiepilogo &x : r.Tabelle)
+        t += "tabella=" + x.Tabella.toUtf8() + ';' + QByteArray::number(x.Righe) + ';' + QByteArray::number(x.Byte) + ';' +
+             x.Impronta.toHex() + '\n';
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(t) != t.size() || !f.commit())
+        throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + file + QStringLiteral(" (") + f.errorString() + QLatin1Char(')'));
+}
+
+// The summary of the backup D@S in the folder; false with the reason when it is missing or unreadable.
+bool leggiRiepilogo(const QString &file, TRiepilogo &r, QString &motivo)
+{
+    QFile f(file);
+    if (!f.exists()) {
+        motivo = QStringLiteral("manca il riepilogo che il backup scrive per ultimo, quando tutte le tabelle sono salvate");
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly) || f.size() > DimensioneMassimaRiepilogo) {
+        motivo = QStringLiteral("il riepilogo non è leggibile");
+        return false;
+    }
+    const QList<QByteArray> righe = f.readAll().split('\n');
+    motivo = QStringLiteral("il riepilogo non è valido");
+    if (righe.isEmpty() || righe[0] != IntestazioneRiepilogo)
+        return false;
+    qint64 attese = -1;
+    QSet<QString> viste;
+    for (const QByteArray &riga : righe.mid(1)) {
+        if (riga.isEmpty())
+            continue;
+        const qsizetype uguale = riga.indexOf('=');
+        if (uguale <= 0)
+            return false;
+        const QByteArray chiave = riga.left(uguale);
+        const QString valore = QString::fromUtf8(riga.mid(uguale + 1));
+        if (chiave == "archivio") {
+            r.Database = valore;
+        } else if (chiave == "edizione") {
+            r.Edizione = valore;
+        } else if (chiave == "data") {
+            r.Data = valore;
+        } else if (chiave == "tabelle") {
+            attese = valore.toLongLong();
+        } else if (chiave == "tabella") {
+            const QStringList parti = valore.split(u';');
+            bool okRighe = false, okByte = false;
+            TTabellaRiepilogo t;
+            if (parti.size() != 4)
+                return false;
+            t.Tabella = parti[0];
+            t.Righe = parti[1].toLongLong(&okRighe);
+            t.Byte = parti[2].toLongLong(&okByte);
+            t.Impronta = QByteArray::fromHex(parti[3].toLatin1());
+            if (!okRighe || !okByte || t.Impronta.size() != 32 || !IsIdentificatoreValido(t.Tabella) ||
+                viste.contains(t.Tabella.toLower()))
+                return false;
+            viste.insert(t.Tabella.toLower());
+            r.Tabelle << t;
+        }
+    }
+    return attese == r.Tabelle.size() && attese > 0;
+}
 
 void passaMessaggi(int i)
 {
@@ -125,16 +234,86 @@ QString descrizioneBackup(const TFileXML &f)
     return f.Database + QStringLiteral(" del ") + dataLeggibile(f.Data);
 }
 
-// The files of the backup and the user's go-ahead of a restore or an import.
-bool preparaCaricamento(const QString &cartella, TAttesaXML &attesa, QList<TFileXML> &file, const QString &domanda)
+// The backup's files against its summary: the same tables, each file of the size and digest it was
+// written with. False with the reason; Assente tells a folder without a summary.
+bool controllaRiepilogo(const QString &cartella, const QList<TFileXML> &file, TAttesaXML &attesa, TRiepilogo &r, QString &motivo,
+                        bool &assente)
+{
+    const QString nome = nomeRiepilogo(cartella, file[0].Database, file[0].Data);
+    assente = !QFileInfo::exists(nome);
+    if (!leggiRiepilogo(nome, r, motivo))
+        return false;
+    QHash<QString, const TFileXML *> perTabella;
+    for (const TFileXML &f : file)
+        perTabella.insert(f.Tabella.toLower(), &f);
+    for (const TTabellaRiepilogo &t : std::as_const(r.Tabelle)) {
+        const TFileXML *f = perTabella.take(t.Tabella.toLower());
+        if (!f) {
+            motivo = QStringLiteral("manca il file della tabella ") + t.Tabella;
+            return false;
+        }
+        attesa.Riga(3, QStringLiteral("File xml: ") + f->Percorso);
+        qint64 byte = 0;
+        QByteArray digest;
+        if (!impronta(f->Percorso, byte, digest) || byte != t.Byte || digest != t.Impronta) {
+            motivo = QStringLiteral("il file della tabella ") + t.Tabella + QStringLiteral(" non è quello salvato dal backup");
+            return false;
+        }
+    }
+    if (!perTabella.isEmpty()) {
+        motivo = QStringLiteral("la tabella ") + perTabella.begin().value()->Tabella + QStringLiteral(" non fa parte del backup");
+        return false;
+    }
+    return true;
+}
+
+// The files of the backup, whole, and the user's go-ahead of a restore or an import. A folder
+// without a summary is refused by a restore; an import asks first (a backup of another version
+// of the program has none).
+bool preparaCaricamento(const QString &cartella, TAttesaXML &attesa, QList<TFileXML> &file, TRiepilogo &riepilogo,
+                        const QString &domanda, bool restore)
 {
     if (!leggiFileBackup(cartella, attesa, file))
         return false;
+    QString motivo;
+    bool assente = false;
+    riepilogo = {};
+    if (!controllaRiepilogo(cartella, file, attesa, riepilogo, motivo, assente)) {
+        const QString operazione =
+            restore ? QStringLiteral("il ripristino non è stato eseguito.") : QStringLiteral("l'importazione non è stata eseguita.");
+        if (restore || !assente) {
+            ViewMessaggio({QStringLiteral("Il backup XML nella cartella ") + cartella +
+                               QStringLiteral(" non è completo o non corrisponde al suo riepilogo: ") + operazione,
+                           QStringLiteral("L'archivio non è stato modificato."), QString(), QStringLiteral("Motivo: ") + motivo},
+                          QString(), tmErrore);
+            return false;
+        }
+        if (ViewQueryMessaggioRigheStd({QStringLiteral("Il backup XML nella cartella ") + cartella +
+                                            QStringLiteral(" non ha il riepilogo che il backup scrive per ultimo:"),
+                                        QStringLiteral("è di un'altra versione del programma, oppure è stato interrotto o non è "
+                                                       "riuscito e può mancare di tabelle."),
+                                        QStringLiteral("Importare comunque le tabelle presenti?")},
+                                       QString(), tmConferma, {tbSi, tbNo}, tbNo) != mrYes)
+            return false;
+    }
     return ViewQueryMessaggioStd(domanda + descrizioneBackup(file[0]), QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrYes;
 }
 
-// Indexes of the loaded tables, commit, then shrink and rebuild outside the transaction.
-bool concludi(const QStringList &tabelle, TAttesaXML &attesa, TLivelloTransazione &livello)
+// Rows a summary gives for a table; -1 when there is no summary.
+qint64 righeAttese(const TRiepilogo &r, const QString &tabella)
+{
+    for (const TTabellaRiepilogo &t : r.Tabelle)
+        if (t.Tabella.compare(tabella, Qt::CaseInsensitive) == 0)
+            return t.Righe;
+    return -1;
+}
+
+// The end of a restore or an import: what failed before the commit leaves nothing.
+enum class TConclusione { Fallita, Completata, SenzaCompressione };
+
+// Indexes of the loaded tables, every index rebuilt, then the commit; the shrink follows outside
+// the transaction, and its failure leaves the committed data as they are.
+TConclusione concludi(const QStringList &tabelle, TAttesaXML &attesa, TLivelloTransazione &livello)
 {
     // The file store keeps one row per file: its index is unique. Then the indexes from the
     // stored definitions where there are any, the plain index otherwise.
@@ -142,29 +321,48 @@ bool concludi(const QStringList &tabelle, TAttesaXML &attesa, TLivelloTransazion
         if (IsTabellaFile(t) && !EsisteIndice(t) &&
             !UniDB->CreaIndiceDaListaCampi(t, {{QStringLiteral("key1"), tcText, LunghezzaMassimaNomeFileTabella}}, true,
                                            QStringLiteral("RestoreDatabaseInXML")))
-            return false;
+            return TConclusione::Fallita;
     if (EsisteTabella(QStringLiteral("tbl_file_res"), false) && !VerificaIndici())
-        return false;
+        return TConclusione::Fallita;
     for (const QString &t : tabelle)
         if (!EsisteIndice(t) && !CreaIndice(t))
-            return false;
+            return TConclusione::Fallita;
     VerificaVincoliTabelle();
-    if (!livello.Consolida())
-        return false;
-    livello.Fine();
     const QString database = GetNomeDatabase();
-    attesa.Riga(2, QStringLiteral("Compressione database ") + database + QStringLiteral(" in corso.."));
-    if (!ShrinkDatabase())
-        return false;
     attesa.Riga(2, QStringLiteral("Ricostruzione indici database ") + database + QStringLiteral(" in corso.."));
     const QStringList tutte = tabelleArchivio();
     for (int i = 0; i < tutte.size(); ++i) {
         attesa.Riga(3, QStringLiteral("Tabella: ") + tutte[i]);
         attesa.Riga(4, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(tutte.size()));
         if (EsisteIndice(tutte[i]) && !RebuildIndice(tutte[i]))
-            return false;
+            return TConclusione::Fallita;
     }
-    return true;
+    if (!livello.Consolida())
+        return TConclusione::Fallita;
+    livello.Fine();
+    attesa.Riga(2, QStringLiteral("Compressione database ") + database + QStringLiteral(" in corso.."));
+    return ShrinkDatabase() ? TConclusione::Completata : TConclusione::SenzaCompressione;
+}
+
+// The final message of a restore or an import that reached its commit.
+void messaggioFinale(const QString &testo, TConclusione esito)
+{
+    QStringList righe{testo, QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma")};
+    if (esito == TConclusione::SenzaCompressione)
+        righe << QString()
+              << QStringLiteral("I dati sono stati salvati; la compressione del database non è riuscita e può essere ripetuta "
+                                "dalla manutenzione degli archivi.");
+    ViewMessaggio(righe, QString(), esito == TConclusione::Completata ? tmInformazione : tmAttenzione);
+}
+
+void messaggioNonEseguito(bool restore, const QString &tabella)
+{
+    QStringList righe{(restore ? QStringLiteral("Il ripristino del database non è stato eseguito")
+                               : QStringLiteral("L'importazione del database non è stata eseguita")) +
+                      QStringLiteral(": nessun dato dell'archivio è stato modificato.")};
+    if (!tabella.isEmpty())
+        righe << QStringLiteral("Tabella non caricata: ") + tabella;
+    ViewMessaggio(righe, QString(), tmErrore);
 }
 
 // Runs a restore or an import under the full lock; its transaction level always ends (rolled back
@@ -181,6 +379,101 @@ bool sottoBloccoCompleto(const QString &nomeFunzione, const QString &infoLock, c
     }
     EndLock(QString(), ltFull);
     return esito;
+}
+
+// The key by which an import matches a row of the file with a row of the table: key1 (with key2
+// when the table has it) or else the table's first column.
+QStringList chiaveTabella(const QStringList &colonne)
+{
+    if (colonne.contains(QStringLiteral("key1"), Qt::CaseInsensitive)) {
+        QStringList chiave{QStringLiteral("key1")};
+        if (colonne.contains(QStringLiteral("key2"), Qt::CaseInsensitive))
+            chiave << QStringLiteral("key2");
+        return chiave;
+    }
+    return colonne.isEmpty() ? QStringList() : QStringList{colonne.first()};
+}
+
+// A key's values as the table compares them (texts without regard to case).
+QString testoChiave(const QVariantList &valori)
+{
+    QStringList parti;
+    for (const QVariant &v : valori)
+        parti << (v.isNull() ? QStringLiteral("\x01") : VariantToStrDef(v, QString()).toCaseFolded());
+    return parti.join(QChar(0x1f));
+}
+
+// Adds to an existing table the file's rows whose key it does not hold yet; false after a report.
+bool aggiungiRigheNuove(const QString &file, const QString &tabella, const QStringList &colonneTabella, qint64 &lette)
+{
+    const QStringList chiave = chiaveTabella(colonneTabella);
+    if (chiave.isEmpty())
+        return false;
+    QSet<QString> presenti;
+    if (!ScorriQuery(QStringLiteral("select ") + chiave.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabella,
+                     [&](const TRigaQuery &r) {
+                         QVariantList v;
+                         for (int i = 0; i < r.FieldCount(); ++i)
+                             v << r.Valore(i);
+                         presenti.insert(testoChiave(v));
+                         return true;
+                     }))
+        return false;
+    QList<int> indici, indiciChiave;
+    QString sql;
+    TTipoRifiutato rifiutato;
+    lette = 0;
+    try {
+        const bool letto = LeggiRecordsetXMLARighe(
+            file, rifiutato,
+            [&](const TListaCampiDef &Campi) {
+                QStringList nomi;
+                for (int i = 0; i < Campi.size(); ++i) {
+                    if (colonneTabella.contains(Campi[i].Nome, Qt::CaseInsensitive)) {
+                        nomi << Campi[i].Nome;
+                        indici << i;
+                    }
+                }
+                for (const QString &k : chiave) {
+                    const auto it = std::find_if(Campi.cbegin(), Campi.cend(),
+                                                 [&](const TCampoDef &c) { return c.Nome.compare(k, Qt::CaseInsensitive) == 0; });
+                    if (it == Campi.cend())
+                        throw EEccezione(QStringLiteral("Il file non ha la colonna chiave ") + k + QStringLiteral(" della tabella ") + tabella);
+                    indiciChiave << static_cast<int>(it - Campi.cbegin());
+                }
+                sql = QStringLiteral("insert into ") + tabella + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
+                      QStringLiteral(") values (") + QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                      QLatin1Char(')');
+            },
+            [&](QVariantList &&Riga) {
+                ++lette;
+                QVariantList k;
+                for (int i : std::as_const(indiciChiave))
+                    k << Riga[i];
+                // a key the table holds, or one the file gave already, is not added again
+                const QString chiaveRiga = testoChiave(k);
+                if (presenti.contains(chiaveRiga))
+                    return;
+                presenti.insert(chiaveRiga);
+                QVariantList valori;
+                for (int i : std::as_const(indici))
+                    valori << Riga[i];
+                if (!EseguiSQLValori(sql, valori, {}, QString(), true))
+                    throw EAbort();
+            });
+        if (!letto) {
+            ViewMessaggio({QStringLiteral("Tipo non trovato:"), QStringLiteral("Nome campo: ") + rifiutato.Campo,
+                           QStringLiteral("DataType: ") + rifiutato.Tipo, QStringLiteral("Nome file XML: ") + file},
+                          QString(), tmErrore);
+            return false;
+        }
+        return true;
+    } catch (const EAbort &) {
+        return false;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("ImportaDatabaseInXML"), {QStringLiteral("Nome file XML: ") + file, QStringLiteral("Nome tabella: ") + tabella});
+        return false;
+    }
 }
 
 QString chiediCartella()
@@ -212,35 +505,43 @@ bool BackupDatabaseInXMLCartella(const QString &Cartella)
     if (!UniDB || !UniDB->Connesso() || !cartellaValida(cartella))
         return false;
     QStringList fallite;
+    const QString database = GetNomeDatabase();
     try {
-        const QString database = GetNomeDatabase();
         TAttesaXML attesa(QStringLiteral("Backup database: ") + database + QStringLiteral(" in corso..."));
         const QStringList tabelle = tabelleArchivio();
         if (tabelle.isEmpty())
             return false;
-        const QString data = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        TRiepilogo riepilogo{database, (PrgConf.AppInfo.Sigla + u' ' + QString::number(AnnoEdizione)).trimmed(),
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")), {}};
         for (int i = 0; i < tabelle.size(); ++i) {
             passaMessaggi(i);
             const QString &t = tabelle[i];
             attesa.Riga(2, QStringLiteral("Tabella: ") + t);
             attesa.Riga(3, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(tabelle.size()));
-            if (!TabellaToXML(t, cartella + database + QLatin1Char('@') + data + QLatin1Char('@') + t + QStringLiteral(".xml"), true))
+            const QString file = cartella + database + QLatin1Char('@') + riepilogo.Data + QLatin1Char('@') + t + QStringLiteral(".xml");
+            TTabellaRiepilogo voce{t, 0, 0, {}};
+            if (!TabellaToXML(t, file, true, &voce.Righe) || !impronta(file, voce.Byte, voce.Impronta))
                 fallite << t;
+            else
+                riepilogo.Tabelle << voce;
         }
+        // Last, and only when every table is in its file: the summary that says the backup is whole.
+        if (fallite.isEmpty())
+            scriviRiepilogo(nomeRiepilogo(cartella, database, riepilogo.Data), riepilogo);
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("BackupDatabaseInXML"), QString());
         return false;
     }
     // A backup that misses a table is not a backup: the tables left out are named.
     if (!fallite.isEmpty()) {
-        ViewMessaggio(QStringList{QStringLiteral("Backup del database ") + GetNomeDatabase() + QStringLiteral(" in formato XML non riuscito"),
+        ViewMessaggio(QStringList{QStringLiteral("Backup del database ") + database + QStringLiteral(" in formato XML non riuscito"),
                                   QStringLiteral("Tabelle non salvate:")} +
                           fallite,
                       QString(), tmErrore);
         return false;
     }
-    ViewMessaggioTesto(QStringLiteral("Backup del database ") + GetNomeDatabase() + QStringLiteral(" in formato XML completato"),
-                       QString(), tmInformazione);
+    ViewMessaggioTesto(QStringLiteral("Backup del database ") + database + QStringLiteral(" in formato XML completato"), QString(),
+                       tmInformazione);
     return true;
 }
 
@@ -253,18 +554,24 @@ bool RestoreDatabaseInXMLCartella(const QString &Cartella)
     return sottoBloccoCompleto(QStringLiteral("RestoreDatabaseInXML"), QStringLiteral("Ripristino del database XML in corso..."), [&] {
         TAttesaXML attesa(QStringLiteral("Ripristino del database: ") + database + QStringLiteral(" in corso..."));
         QList<TFileXML> file;
-        if (!preparaCaricamento(cartella, attesa, file, QStringLiteral("Continuare con il restore del database ")))
+        TRiepilogo riepilogo;
+        if (!preparaCaricamento(cartella, attesa, file, riepilogo, QStringLiteral("Continuare con il restore del database "), true))
             return false;
         TLivelloTransazione livello;
         if (!livello.Iniziato())
             return false;
+        // Only the tables the backup holds are replaced: any other table of the archive stays.
         attesa.Riga(2, QStringLiteral("Eliminazione tabelle in corso..."));
         const QStringList esistenti = tabelleArchivio();
         for (int i = 0; i < esistenti.size(); ++i) {
+            if (righeAttese(riepilogo, esistenti[i]) < 0)
+                continue;
             attesa.Riga(3, QStringLiteral("Tabella: ") + esistenti[i]);
             attesa.Riga(4, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(esistenti.size()));
-            if (!EliminaTabella(esistenti[i]))
+            if (!EliminaTabella(esistenti[i])) {
+                messaggioNonEseguito(true, esistenti[i]);
                 return false;
+            }
         }
         attesa.Riga(2, QStringLiteral("Importazione file xml in corso..."));
         QStringList caricate;
@@ -273,15 +580,20 @@ bool RestoreDatabaseInXMLCartella(const QString &Cartella)
             attesa.Riga(3, QStringLiteral("Caricamento file xml: ") + file[i].Percorso);
             attesa.Riga(4, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(file.size()));
             attesa.Riga(5, QString());
-            if (!XMLToTabella(file[i].Percorso, file[i].Tabella, ProgressoXML))
+            qint64 righe = -1;
+            if (!XMLToTabella(file[i].Percorso, file[i].Tabella, ProgressoXML, &righe) ||
+                righe != righeAttese(riepilogo, file[i].Tabella)) {
+                messaggioNonEseguito(true, file[i].Tabella);
                 return false;
+            }
             caricate << file[i].Tabella;
         }
-        if (!concludi(caricate, attesa, livello))
+        const TConclusione esito = concludi(caricate, attesa, livello);
+        if (esito == TConclusione::Fallita) {
+            messaggioNonEseguito(true, QString());
             return false;
-        ViewMessaggio({QStringLiteral("Restore del database ") + database + QStringLiteral(" in formato XML completato"),
-                       QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma")},
-                      QString(), tmInformazione);
+        }
+        messaggioFinale(QStringLiteral("Restore del database ") + database + QStringLiteral(" in formato XML completato"), esito);
         return true;
     });
 }
@@ -295,63 +607,43 @@ bool ImportaDatabaseInXMLCartella(const QString &Cartella)
     return sottoBloccoCompleto(QStringLiteral("ImportaDatabaseInXML"), QStringLiteral("Importazione database xml in corso..."), [&] {
         TAttesaXML attesa(QStringLiteral("Importazione database: ") + database + QStringLiteral(" in corso..."));
         QList<TFileXML> file;
-        if (!preparaCaricamento(cartella, attesa, file, QStringLiteral("Importare il database ")))
+        TRiepilogo riepilogo;
+        if (!preparaCaricamento(cartella, attesa, file, riepilogo, QStringLiteral("Importare il database "), false))
             return false;
+        // One transaction for the whole import: a table that does not load leaves nothing of any.
         TLivelloTransazione livello;
         if (!livello.Iniziato())
             return false;
         const QString descrizione = descrizioneBackup(file[0]);
         attesa.Riga(2, QStringLiteral("Importazione file xml in corso..."));
-        QStringList nonImportati, create;
+        QStringList create;
         for (int i = 0; i < file.size(); ++i) {
             passaMessaggi(i);
             const QString &t = file[i].Tabella;
             attesa.Riga(3, QStringLiteral("Caricamento file xml: ") + file[i].Percorso);
             attesa.Riga(4, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(file.size()));
+            const qint64 attese = righeAttese(riepilogo, t);
+            qint64 righe = -1;
+            bool caricata = false;
             if (!EsisteTabella(t, false)) {
-                if (!XMLToTabella(file[i].Percorso, t, ProgressoXML))
-                    return false;
+                caricata = XMLToTabella(file[i].Percorso, t, ProgressoXML, &righe);
                 create << t;
-                continue;
-            }
-            // The rows of the file whose first column is new to the table are added to it.
-            const QString lavoro = QStringLiteral("#_") + t;
-            if (EsisteTabella(lavoro, false) && !EliminaTabella(lavoro))
-                return false;
-            if (!XMLToTabella(file[i].Percorso, lavoro, ProgressoXML))
-                return false;
-            const auto colonne = GetListaNomeCampi(lavoro);
-            const auto colonneTabella = GetListaNomeCampi(t);
-            if (!colonne || !colonneTabella)
-                return false;
-            if (!colonne->isEmpty()) {
-                const QString chiave = colonne->first();
-                if (!EseguiSQL(QStringLiteral("delete from ") + lavoro + QStringLiteral(" where ") + chiave + QStringLiteral(" in (select ") +
-                               chiave + QStringLiteral(" from ") + t + QLatin1Char(')')))
-                    return false;
-                QStringList comuni;
-                for (const QString &c : *colonne)
-                    if (colonneTabella->contains(c, Qt::CaseInsensitive))
-                        comuni << c;
+            } else {
+                const auto colonne = GetListaNomeCampi(t);
                 attesa.Riga(5, QStringLiteral("Aggiorna tabella: ") + t);
-                // One statement: a table whose rows do not fit is left as it was, whole.
-                if (!EseguiSQL(QStringLiteral("insert into ") + t + QStringLiteral(" (") + comuni.join(QStringLiteral(", ")) +
-                               QStringLiteral(") select ") + comuni.join(QStringLiteral(", ")) + QStringLiteral(" from ") + lavoro,
-                               {}, QString(), false))
-                    nonImportati << file[i].Percorso;
+                caricata = colonne && aggiungiRigheNuove(file[i].Percorso, t, *colonne, righe);
             }
-            EliminaTabella(lavoro);
+            if (!caricata || (attese >= 0 && righe != attese)) {
+                messaggioNonEseguito(false, t);
+                return false;
+            }
         }
-        if (!concludi(create, attesa, livello))
+        const TConclusione esito = concludi(create, attesa, livello);
+        if (esito == TConclusione::Fallita) {
+            messaggioNonEseguito(false, QString());
             return false;
-        ViewMessaggio({QStringLiteral("Importazione database ") + descrizione + QStringLiteral(" in formato XML completato"),
-                       QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma")},
-                      QString(), tmInformazione);
-        if (!nonImportati.isEmpty()) {
-            QStringList lista = {QStringLiteral("Lista file xml non importati"), QString()};
-            lista << nonImportati;
-            ViewMsgMemoFormLista(&lista, QStringLiteral("Lista file xml non importati"), true);
         }
+        messaggioFinale(QStringLiteral("Importazione database ") + descrizione + QStringLiteral(" in formato XML completato"), esito);
         return true;
     });
 }

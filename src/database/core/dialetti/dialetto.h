@@ -5,6 +5,7 @@
 
 #include "database/core/definizioni/campidef.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/messaggi/eccezioni.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -159,14 +160,17 @@ public:
     // keeps none per archive). Raises EErroreDatabase.
     virtual qint64 DimensioneArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, bool Registro) const = 0;
 
-    // Backups are made by this client into a file of its own (dialetto*backup.cpp): a consistent
-    // copy of an archive while it is in use, the check that a file is a readable backup, and the
-    // replacement of an archive by a backup, all or nothing (the archive must not be the current
-    // one). Each raises EErroreDatabase.
-    virtual void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const = 0;
-    virtual void VerificaBackup(const TDBParams &params, const QString &file) const = 0;
+    // Backups are made by this client (dialetto*backup.cpp): the backend's copy of an archive,
+    // consistent while the archive is in use, which the backup file carries after its heading
+    // (backup/filebackup.h); the check that a copy is sound and holds the archive and nothing
+    // else (EBackupRifiutato otherwise); and the replacement of an archive by a copy, all or
+    // nothing (the archive must not be the current one). Each raises EErroreDatabase.
+    // FormatoBackup names the kind of copy in the heading.
+    virtual QString FormatoBackup() const = 0;
+    virtual void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &copia) const = 0;
+    virtual void VerificaBackup(const TDBParams &params, const QString &archivio, const QString &copia) const = 0;
     virtual void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
-                                 const QString &file) const = 0;
+                                 const QString &copia) const = 0;
     // Gives the room of deleted rows back (outside any transaction).
     virtual void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const = 0;
 
@@ -183,8 +187,25 @@ public:
     virtual QDateTime DataCreazioneArchivio(const TDBParams &params, const QString &archivio) const = 0;
 };
 
-// Writes a backup file through a provisional file beside it, renamed over the target only when
-// the writer succeeded: a failed backup never replaces a good one. Raises EErroreDatabase.
+// Writes a backup file through a provisional file beside it (the name + SuffissoProvvisorio), put
+// on the disk and renamed over the target in one step only when the writer succeeded: a failed or
+// killed backup never replaces a good one, and whoever looks finds the old file or the new one.
+// The category "redditi.backup.sostituzione" logs the moment before and after the rename at info
+// level. Raises EErroreDatabase.
+inline const QString SuffissoProvvisorio = QStringLiteral(".tmp");
+// Raised instead when the writer failed on a full disk: Cartella is the folder, the message the
+// writer's own.
+class EDiscoPieno : public EEccezione {
+public:
+    EDiscoPieno(QString Cartella, const QString &Messaggio) : EEccezione(Messaggio), m_cartella(std::move(Cartella)) {}
+    QString NomeClasse() const override { return QStringLiteral("EDiscoPieno"); }
+    const QString &Cartella() const { return m_cartella; }
+
+private:
+    QString m_cartella;
+};
+// Whether the disk of Cartella has (almost) no room left, or the failure being handled says so.
+bool IsDiscoPieno(const QString &Cartella);
 void ScriviFileSostituendo(const QString &file, const std::function<void(const QString &provvisorio)> &scrivi);
 
 // Runs one catalogue query with bound values and gives its rows; throws EErroreDatabase.

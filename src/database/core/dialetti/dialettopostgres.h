@@ -75,8 +75,9 @@ public:
     TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const override;
     bool CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const override;
     qint64 DimensioneArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, bool Registro) const override;
-    void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const override;
-    void VerificaBackup(const TDBParams &params, const QString &file) const override;
+    QString FormatoBackup() const override;
+    void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &copia) const override;
+    void VerificaBackup(const TDBParams &params, const QString &archivio, const QString &copia) const override;
     void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
                          const QString &file) const override;
     void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const override;

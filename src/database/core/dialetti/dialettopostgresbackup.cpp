@@ -1,9 +1,12 @@
 // Backups of the office archives: pg_dump and pg_restore of the archive's schema, started with an
 // argument list (never a shell), the password handed over in a password file readable only by the
-// user (never on the command line or in the environment).
+// user (never on the command line or in the environment). A copy is restored only after its table
+// of contents and its script were checked (copiapostgres.h).
 
 #include "database/core/dialetti/dialettopostgres.h"
 #include "database/core/connessione/erroredb.h"
+#include "database/core/backup/filebackup.h"
+#include "database/core/dialetti/copiapostgres.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,20 +77,25 @@ void eseguiClient(const QString &programma, QStringList argomenti, const TDBPara
                               QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
 }
 
-// Runs a client program that needs no server (reading a backup file); raises with its message.
-void eseguiLocale(const QString &programma, const QStringList &argomenti)
+// Runs a client program that needs no server (reading a backup copy) and gives what it printed;
+// raises with its message.
+QByteArray eseguiLocale(const QString &programma, const QStringList &argomenti)
 {
     const QString eseguibile = QStandardPaths::findExecutable(programma);
     if (eseguibile.isEmpty())
         throw EErroreDatabase(QStringLiteral("Programma non trovato: ") + programma);
     QProcess processo;
+    QByteArray uscita;
+    QObject::connect(&processo, &QProcess::readyReadStandardOutput, [&] { uscita += processo.readAllStandardOutput(); });
     processo.start(eseguibile, argomenti);
     if (!processo.waitForStarted(30000))
         throw EErroreDatabase(QStringLiteral("Impossibile avviare: ") + programma);
     while (processo.state() != QProcess::NotRunning && !processo.waitForFinished(200))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    uscita += processo.readAllStandardOutput();
     if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
         throw EErroreDatabase(programma + QStringLiteral(": ") + QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
+    return uscita;
 }
 
 QString argomentoDatabase(const TDBParams &p)
@@ -97,58 +105,73 @@ QString argomentoDatabase(const TDBParams &p)
 
 } // namespace
 
-void TDialettoPostgres::BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const
+QString TDialettoPostgres::FormatoBackup() const
+{
+    return QStringLiteral("postgresql");
+}
+
+void TDialettoPostgres::BackupArchivio(const TDBParams &params, const QString &archivio, const QString &copia) const
 {
     if (!IsIdentificatoreValido(archivio))
         throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + archivio);
-    ScriviFileSostituendo(file, [&](const QString &provvisorio) {
-        eseguiClient(QStringLiteral("pg_dump"),
-                     {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
-                      QStringLiteral("--schema=") + quotato(NomeSchema(archivio)), QStringLiteral("--file=") + provvisorio,
-                      argomentoDatabase(params)},
-                     params);
-    });
+    eseguiClient(QStringLiteral("pg_dump"),
+                 {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                  QStringLiteral("--schema=") + quotato(NomeSchema(archivio)), QStringLiteral("--file=") + copia,
+                  argomentoDatabase(params)},
+                 params);
 }
 
-void TDialettoPostgres::VerificaBackup(const TDBParams &, const QString &file) const
+void TDialettoPostgres::VerificaBackup(const TDBParams &, const QString &archivio, const QString &copia) const
 {
-    if (!QFileInfo::exists(file))
-        throw EErroreDatabase(QStringLiteral("File di backup non trovato: ") + file);
-    // The table of contents of the archive file: pg_restore reads it without a server.
-    const QString eseguibile = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
-    if (eseguibile.isEmpty())
-        throw EErroreDatabase(QStringLiteral("Programma non trovato: pg_restore"));
-    QProcess processo;
-    processo.start(eseguibile, {QStringLiteral("--list"), file});
-    if (!processo.waitForFinished(-1) || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
-        throw EErroreDatabase(QStringLiteral("Verifica non riuscita: ") +
-                              QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
+    if (!QFileInfo::exists(copia))
+        throw EErroreDatabase(QStringLiteral("File di backup non trovato: ") + copia);
+    // The table of contents of the copy: pg_restore reads it without a server.
+    QByteArray indice;
+    try {
+        indice = eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--list"), copia});
+    } catch (const EErroreDatabase &e) {
+        throw EBackupRifiutato({QStringLiteral("Il file di backup è incompleto o danneggiato: il ripristino non è stato eseguito."),
+                                QStringLiteral("L'archivio non è stato modificato."), QString(),
+                                QStringLiteral("Dettaglio tecnico: ") + e.Messaggio()});
+    }
+    ControllaIndiceCopiaPostgres(indice, NomeSchema(archivio));
 }
 
 void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
-                                        const QString &file) const
+                                        const QString &copia) const
 {
     if (!IsIdentificatoreValido(archivio))
         throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + archivio);
-    VerificaBackup(params, file);
+    VerificaBackup(params, archivio, copia);
     const QString schema = NomeSchema(archivio);
     RecuperaArchivio(db, archivio);
-    // The backup as a script, then one transaction that sets the archive aside, restores it and
-    // drops what was set aside: stopped at any point (a failure, the program killed, the server
-    // gone) nothing of it happened and the archive is as it was.
+    // Only the archive's own schema, as a script checked whole before it runs; then one
+    // transaction that sets the archive aside, makes the schema again, restores it and drops what
+    // was set aside once the restored schema holds its tables: stopped at any point (a failure, the
+    // program killed, the server gone) nothing of it happened and the archive is as it was.
     QTemporaryDir lavoro;
     if (!lavoro.isValid())
         throw EErroreDatabase(QStringLiteral("Cartella temporanea non disponibile"));
     const QString script = lavoro.filePath(QStringLiteral("restore.sql"));
     eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
-                                                QStringLiteral("--file=") + script, file});
+                                                QStringLiteral("--schema=") + schema, QStringLiteral("--file=") + script, copia});
+    {
+        QFile f(script);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EErroreDatabase(QStringLiteral("Impossibile leggere il file: ") + script);
+        ControllaScriptCopiaPostgres(f.readAll(), schema);
+    }
     const bool esisteva = EsisteArchivio(db, params, archivio);
     const QString accantonato = schema + QStringLiteral("_redditi_restore");
     QString comandi;
     if (esisteva)
         comandi += QStringLiteral("alter schema ") + quotato(schema) + QStringLiteral(" rename to ") + quotato(accantonato) +
                    QStringLiteral(";\n");
+    comandi += QStringLiteral("create schema ") + quotato(schema) + QStringLiteral(";\n");
     comandi += QStringLiteral("\\i '") + script + QStringLiteral("'\n");
+    comandi += QStringLiteral("do $restore$ begin if not exists (select 1 from pg_tables where schemaname = '") + schema +
+               QStringLiteral("') then raise exception 'Archivio non ripristinato: %', '") + schema +
+               QStringLiteral("'; end if; end $restore$;\n");
     if (esisteva)
         comandi += QStringLiteral("drop schema ") + quotato(accantonato) + QStringLiteral(" cascade;\n");
     const QString principale = lavoro.filePath(QStringLiteral("scambio.sql"));

@@ -4,6 +4,7 @@
 
 #include "database/core/dialetti/dialettosqlite.h"
 #include "database/core/connessione/erroredb.h"
+#include "database/core/backup/filebackup.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,7 +39,7 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-void copia(const TConnessioneRaw &da, const TConnessioneRaw &a, const QString &file)
+void copiaPagine(const TConnessioneRaw &da, const TConnessioneRaw &a, const QString &file)
 {
     sqlite3_backup *b = sqlite3_backup_init(a.Db(), "main", da.Db(), "main");
     if (!b)
@@ -58,48 +59,54 @@ void copia(const TConnessioneRaw &da, const TConnessioneRaw &a, const QString &f
 
 } // namespace
 
-void TDialettoSQLite::BackupArchivio(const TDBParams &params, const QString &archivio, const QString &file) const
+QString TDialettoSQLite::FormatoBackup() const
+{
+    return QStringLiteral("sqlite");
+}
+
+void TDialettoSQLite::BackupArchivio(const TDBParams &params, const QString &archivio, const QString &copia) const
 {
     const QString origine = FileArchivio(params, archivio);
     if (!QFileInfo::exists(origine))
         throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
-    ScriviFileSostituendo(file, [&](const QString &provvisorio) {
-        TConnessioneRaw da(origine, SQLITE_OPEN_READONLY, m_attesaBlocco);
-        TConnessioneRaw a(provvisorio, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_attesaBlocco);
-        copia(da, a, file);
-        // The copy is one self-contained file.
-        sqlite3_exec(a.Db(), "pragma journal_mode = delete", nullptr, nullptr, nullptr);
-    });
+    TConnessioneRaw da(origine, SQLITE_OPEN_READONLY, m_attesaBlocco);
+    TConnessioneRaw a(copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_attesaBlocco);
+    copiaPagine(da, a, copia);
+    // The copy is one self-contained file.
+    sqlite3_exec(a.Db(), "pragma journal_mode = delete", nullptr, nullptr, nullptr);
 }
 
-void TDialettoSQLite::VerificaBackup(const TDBParams &, const QString &file) const
+void TDialettoSQLite::VerificaBackup(const TDBParams &, const QString &, const QString &copia) const
 {
-    QFile f(file);
+    QFile f(copia);
     if (!f.open(QIODevice::ReadOnly))
-        throw EErroreDatabase(QStringLiteral("File di backup non trovato: ") + file);
+        throw EErroreDatabase(QStringLiteral("File di backup non trovato: ") + copia);
     if (f.read(16) != QByteArray("SQLite format 3", 16))
-        throw EErroreDatabase(QStringLiteral("Il file non è un backup del database: ") + file);
+        throw EBackupRifiutato({QStringLiteral("Il file di backup è incompleto o danneggiato: il ripristino non è stato eseguito."),
+                                QStringLiteral("L'archivio non è stato modificato.")});
     f.close();
-    TConnessioneRaw c(file, SQLITE_OPEN_READONLY, m_attesaBlocco);
+    TConnessioneRaw c(copia, SQLITE_OPEN_READONLY, m_attesaBlocco);
     sqlite3_stmt *s = nullptr;
     if (sqlite3_prepare_v2(c.Db(), "pragma quick_check", -1, &s, nullptr) != SQLITE_OK)
-        throw EErroreDatabase(c.errore(file));
+        throw EErroreDatabase(c.errore(copia));
     const int rc = sqlite3_step(s);
     const QString esito = rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)))
-                                           : c.errore(file);
+                                           : c.errore(copia);
     sqlite3_finalize(s);
     if (esito != QLatin1String("ok"))
-        throw EErroreDatabase(QStringLiteral("Verifica non riuscita: ") + esito);
+        throw EBackupRifiutato({QStringLiteral("Il file di backup è incompleto o danneggiato: il ripristino non è stato eseguito."),
+                                QStringLiteral("L'archivio non è stato modificato."), QString(),
+                                QStringLiteral("Dettaglio tecnico: ") + esito});
 }
 
 void TDialettoSQLite::RestoreArchivio(QSqlDatabase &, const TDBParams &params, const QString &archivio,
-                                      const QString &file) const
+                                      const QString &copia) const
 {
-    VerificaBackup(params, file);
     const QString destinazione = FileArchivio(params, archivio);
-    TConnessioneRaw da(file, SQLITE_OPEN_READONLY, m_attesaBlocco);
+    TConnessioneRaw da(copia, SQLITE_OPEN_READONLY, m_attesaBlocco);
     TConnessioneRaw a(destinazione, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_attesaBlocco);
-    copia(da, a, destinazione);
+    // One write transaction of the archive: stopped or failed (a full disk), it is as it was.
+    copiaPagine(da, a, destinazione);
     sqlite3_exec(a.Db(), "pragma journal_mode = wal", nullptr, nullptr, nullptr);
 }
 

@@ -316,6 +316,23 @@ bool tipoLetto(const QXmlStreamAttributes &a, TCampoDef &c, TTipoRifiutato &r)
 bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoRifiutato &Rifiutato)
 {
     Recordset = {};
+    return LeggiRecordsetXMLARighe(
+        NomeFile, Rifiutato, [&](const TListaCampiDef &Campi) { Recordset.Campi = Campi; },
+        [&](QVariantList &&Riga) { Recordset.Righe.push_back(std::move(Riga)); });
+}
+
+bool LeggiRecordsetXMLARighe(const QString &NomeFile, TTipoRifiutato &Rifiutato,
+                             const std::function<void(const TListaCampiDef &)> &Schema,
+                             const std::function<void(QVariantList &&)> &Riga)
+{
+    TRecordsetXML Recordset;
+    bool schemaDato = false;
+    const auto daiSchema = [&] {
+        if (!schemaDato && !Recordset.Campi.isEmpty()) {
+            schemaDato = true;
+            Schema(Recordset.Campi);
+        }
+    };
     QFile f(NomeFile);
     if (!f.open(QIODevice::ReadOnly))
         throw EFormatoXML(QStringLiteral("Impossibile aprire il file: ") + NomeFile);
@@ -348,6 +365,8 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
             c.Nome = a.hasAttribute(NsRs, QStringLiteral("name")) ? a.value(NsRs, QStringLiteral("name")).toString() : nomeXML;
             if (nomeXML.isEmpty())
                 errore(QStringLiteral("Colonna senza nome"));
+            if (schemaDato)
+                errore(QStringLiteral("Colonna dopo i dati del recordset"));
             // The type sits in the "s:datatype" child (or, in some writers, on the column itself).
             QXmlStreamAttributes tipo = a;
             // walked token by token, so that the limits see every element
@@ -374,7 +393,10 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
             Recordset.Campi << c;
         } else if (ns == NsRs && nome == QLatin1String("data")) {
             dati = true;
+            daiSchema();
         } else if (ns == NsZ && nome == QLatin1String("row") && dati) {
+            if (!schemaDato)
+                errore(QStringLiteral("Riga prima dello schema del recordset"));
             QVariantList riga(Recordset.Campi.size());
             for (const QXmlStreamAttribute &a : x.attributes()) {
                 if (!a.namespaceUri().isEmpty())
@@ -388,12 +410,13 @@ bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoR
                     errore(e.Messaggio());  // with the line where the value sits
                 }
             }
-            Recordset.Righe.push_back(std::move(riga));
+            Riga(std::move(riga));
         }
     }
     if (x.hasError())
         errore(x.errorString());
     if (!schema || Recordset.Campi.isEmpty())
         errore(QStringLiteral("Schema del recordset non trovato"));
+    daiSchema();
     return true;
 }

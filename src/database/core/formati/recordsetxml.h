@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,3 +61,9 @@ inline constexpr qint64 DimensioneMassimaRecordsetXML = 512LL * 1024 * 1024;
 // document type declaration, each column named once). Raises EFormatoXML on a file that is not a
 // recordset; a refused column type gives false with Rifiutato filled.
 bool LeggiRecordsetXML(const QString &NomeFile, TRecordsetXML &Recordset, TTipoRifiutato &Rifiutato);
+// The same, row by row, holding one row at a time: Schema receives the columns once, before the
+// first row (or at the end of a file without rows), Riga each row in the file's order. A failure
+// raised by either stops the reading.
+bool LeggiRecordsetXMLARighe(const QString &NomeFile, TTipoRifiutato &Rifiutato,
+                             const std::function<void(const TListaCampiDef &)> &Schema,
+                             const std::function<void(QVariantList &&)> &Riga);

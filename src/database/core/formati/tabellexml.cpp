@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
+
 namespace {
 
 bool connesso()
@@ -66,7 +68,7 @@ bool TabellaToXML(TDataSet *DataSet, const QString &NomeFileXML, bool EliminaSeE
     }
 }
 
-bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool EliminaSeEsiste)
+bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool EliminaSeEsiste, qint64 *Righe)
 {
     if (!connesso())
         return false;
@@ -88,14 +90,18 @@ bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool E
         TScrittoreRecordsetXML scrittore(NomeFileXML, campi);
         scrittore.Apri();
         QVariantList riga;
+        qint64 scritte = 0;
         if (!ScorriQuery(sql, [&](const TRigaQuery &r) {
                 riga.clear();
                 for (int i = 0; i < r.FieldCount(); ++i)
                     riga << r.Valore(i);
                 scrittore.ScriviRiga(riga);
+                ++scritte;
                 return true;
             }))
             return false;
+        if (Righe)
+            *Righe = scritte;
         // The file there until the whole table has been read.
         if (QFileInfo::exists(NomeFileXML) && !QFile::remove(NomeFileXML))
             throw EEccezione(QStringLiteral("Impossibile eliminare il file: ") + NomeFileXML);
@@ -178,11 +184,10 @@ TVirtualTable *XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressC
     }
 }
 
-bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const TProgressCallBack &ProgressCallBack)
+bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const TProgressCallBack &ProgressCallBack, qint64 *Righe)
 {
     if (!connesso())
         return false;
-    TDataSet *dati = nullptr;
     std::optional<TLivelloTransazione> livello;
     try {
         if (NomeFileXML.isEmpty() || !QFileInfo::exists(NomeFileXML)) {
@@ -195,25 +200,62 @@ bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const 
                           QString(), tmInformazione);
             return false;
         }
-        dati = XMLToTabellaVirtuale(NomeFileXML, ProgressCallBack);
-        if (!dati)
+        if (ProgressCallBack)
+            ProgressCallBack(QStringLiteral("Lettura file: ") + NomeFileXML + QStringLiteral(" in corso.."), 0, 0);
+        if (AttendiFileLibero(NomeFileXML, {})) {
+            chiudiProgresso(ProgressCallBack);
             return false;
-        // The new table and its rows come together or not at all.
+        }
+        // The new table and its rows come together or not at all; the rows go to the table as they
+        // are read, so a large file never sits whole in memory.
         livello.emplace();
         if (!livello->Iniziato())
             throw EEccezione(QStringLiteral("Impossibile iniziare la transazione"));
-        bool esito = CreaTabella(NomeTabella, UniDB->GetListaCampiTabella(dati));
-        if (esito && ProgressCallBack)
-            ProgressCallBack(QStringLiteral("Copia dati in corso: ") + NomeTabella, dati->RecordCount(), -1);
-        esito = esito && (dati->IsEmpty() || LoadFromDataSet(NomeTabella, dati));
-        esito = esito && livello->Consolida();
+        QString sql;
+        qint64 caricate = 0;
+        TTipoRifiutato rifiutato;
+        const bool letto = LeggiRecordsetXMLARighe(
+            NomeFileXML, rifiutato,
+            [&](const TListaCampiDef &Campi) {
+                if (!CreaTabella(NomeTabella, Campi))
+                    throw EAbort();  // reported by the creation
+                QStringList nomi;
+                for (const TCampoDef &c : Campi)
+                    nomi << c.Nome;
+                sql = QStringLiteral("insert into ") + NomeTabella + QStringLiteral(" (") + nomi.join(QStringLiteral(", ")) +
+                      QStringLiteral(") values (") + QStringList(nomi.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                      QLatin1Char(')');
+            },
+            [&](QVariantList &&Riga) {
+                if (!EseguiSQLValori(sql, Riga, {}, QString(), true))
+                    throw EAbort();  // reported by the statement
+                ++caricate;
+                if (ProgressCallBack && caricate % 50 == 0)
+                    ProgressCallBack(QStringLiteral("Caricamento dati in corso: "), static_cast<int>(qMin<qint64>(caricate, INT_MAX)), -1);
+            });
+        if (!letto) {
+            livello.reset();
+            ViewMessaggio({QStringLiteral("Nome funzione: XMLToTabellaVirtuale"), QStringLiteral("Nome tabella: ") + NomeFileXML,
+                           QStringLiteral("Tipo non trovato:"), QStringLiteral("Nome campo: ") + rifiutato.Campo,
+                           QStringLiteral("DataType: ") + rifiutato.Tipo,
+                           QStringLiteral("Precision: ") + QString::number(rifiutato.Precisione),
+                           QStringLiteral("Size: ") + QString::number(rifiutato.Size)},
+                          QString(), tmInformazione);
+            chiudiProgresso(ProgressCallBack);
+            return false;
+        }
+        const bool esito = livello->Consolida();
         livello.reset();
-        UnlockTabella(dati);
+        if (Righe)
+            *Righe = caricate;
         chiudiProgresso(ProgressCallBack);
         return esito;
+    } catch (const EAbort &) {
+        livello.reset();
+        chiudiProgresso(ProgressCallBack);
+        return false;
     } catch (...) {
         livello.reset();
-        UnlockTabella(dati);
         chiudiProgresso(ProgressCallBack);
         ViewEccezione(QStringLiteral("XMLToTabella"),
                       {QStringLiteral("Nome file XML: ") + NomeFileXML, QStringLiteral("Nome tabella: ") + NomeTabella});

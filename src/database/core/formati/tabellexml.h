@@ -10,7 +10,8 @@
 // False when the file exists and EliminaSeEsiste is off (the file stays as it was), when the
 // dataset has no columns or the file cannot be written.
 bool TabellaToXML(TDataSet *DataSet, const QString &NomeFileXML, bool EliminaSeEsiste);
-bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool EliminaSeEsiste);
+// Righe, when given, receives the number of rows written.
+bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool EliminaSeEsiste, qint64 *Righe = nullptr);
 // An in-memory table with the columns and rows given (values in the program's form); nullptr
 // after a report.
 TVirtualTable *CreaTabellaVirtualeDaRighe(const TListaCampiDef &Campi, const std::vector<QVariantList> &Righe,
@@ -19,6 +20,8 @@ TVirtualTable *CreaTabellaVirtualeDaRighe(const TListaCampiDef &Campi, const std
 // nullptr (after a message) when the file is missing, stays in use, is not a recordset or has a
 // column type outside the model.
 TVirtualTable *XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressCallBack &ProgressCallBack = {});
-// Creates NomeTabella from the file and fills it, all or nothing (inside the caller's transaction
-// when one is open); an existing table is never touched ("Tabella già presente").
-bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const TProgressCallBack &ProgressCallBack = {});
+// Creates NomeTabella from the file and fills it as the file is read, one row in memory at a time,
+// all or nothing (inside the caller's transaction when one is open); an existing table is never
+// touched ("Tabella già presente"). Righe, when given, receives the number of rows loaded.
+bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const TProgressCallBack &ProgressCallBack = {},
+                  qint64 *Righe = nullptr);

@@ -205,9 +205,10 @@ TEsitoStrumento TStrumentiCodice::esegui(TTipo Tipo, const QString &Da, const QS
         return TEsitoStrumento::Fallita;
     m_memo << QString();
 
-    // Every declarant the tool writes is held against the other workstations, waited for as a
-    // save waits: a table lock never keeps out a workstation working on one declarant.
-    QStringList scritti = Tipo == TTipo::Duplica ? QStringList{A} : Tipo == TTipo::Elimina ? QStringList{Da} : QStringList{Da, A};
+    // Every declarant the tool reads or writes is held against the other workstations, waited for
+    // as a save waits: a clone copies its source only while nobody is saving it, and a table lock
+    // never keeps out a workstation working on one declarant.
+    QStringList scritti = Tipo == TTipo::Elimina ? QStringList{Da} : QStringList{Da, A};
     if (Tipo == TTipo::Rinomina) {
         const std::optional<QStringList> altri = dichiarantiConCodice(*tabelle, Da);
         if (!altri)

@@ -1,0 +1,54 @@
+// Another workstation making a backup, stopped for good at a moment of the replacement of the
+// backup file (before the rename: "sostituzione", after it: "sostituito") until it is killed:
+//   aiuto_backup sqlite|postgres <cartella sqlite> <database> <momento> <file>|giornaliero
+// "giornaliero" makes the day's start-up backup in the archive's backup folder. It prints
+// "A META" when it stops. PostgreSQL connects with the PG* environment variables.
+#include "database/core/backup/backup.h"
+#include "database/core/backup/backupgiornaliero.h"
+#include "support/postazioneprova.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+namespace {
+
+QString &momento()
+{
+    static QString m;
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = QCoreApplication::arguments();
+    if (a.size() < 6)
+        return 2;
+    TDBParams p = ParametriArchivioProva(a[1], a[2], a[3]);
+    p.CartellaSQLite = a[2];
+    if (!ConnettiPostazioneProva(p, QStringLiteral("PC-DUE")))
+        return 1;
+    momento() = a[4];
+    QLoggingCategory::setFilterRules(QStringLiteral("redditi.backup.sostituzione.info=true"));
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &Contesto, const QString &Messaggio) {
+        if (qstrcmp(Contesto.category, "redditi.backup.sostituzione") != 0 || !Messaggio.startsWith(momento() + u' '))
+            return;
+        std::puts("A META");
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    });
+    bool esito = false;
+    if (a[5] == QLatin1String("giornaliero")) {
+        PrgConf.Impostazioni.SuDisco.EseguiBackup = true;
+        PrgConf.Impostazioni.Globale.GiorniBackup = 15;
+        PrgConf.Impostazioni.Globale.BackupDiTuttiIDatabase = false;
+        esito = EseguiBackupGiornaliero(mbGiornaliero);
+    } else {
+        esito = BackupDatabase(p.Database, a[5], QStringLiteral("Backup"), QStringLiteral("Prova"), true);
+    }
+    // not stopped: the moment never came
+    return esito ? 3 : 1;
+}

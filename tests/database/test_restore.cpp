@@ -1,0 +1,369 @@
+// A restore takes only a whole backup of the archive it came from, and a backup replaced or
+// stopped at any moment leaves the older copy or the new one.
+#include "database/core/backup/backup.h"
+#include "database/core/backup/backupgiornaliero.h"
+#include "database/core/backup/filebackup.h"
+#include "database/core/connessione/unidb.h"
+#include "database/core/dialetti/copiapostgres.h"
+#include "database/core/lock/locks.h"
+#include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/globali.h"
+#include "support/testsupport.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString testi(const TMessaggiScriptati &host)
+{
+    return host.Testi().join(u'|');
+}
+
+QByteArray leggi(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void scrivi(const QString &file, const QByteArray &dati)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(dati);
+}
+
+TEST(CopiaPostgres, SoloOggettiEIstruzioniDellArchivio)
+{
+    const QByteArray buono = "\\restrict AbC9\n"
+                             "SET statement_timeout = 0;\nSET client_encoding = 'UTF8';\nSET standard_conforming_strings = on;\n"
+                             "SELECT pg_catalog.set_config('search_path', '', false);\nSET default_tablespace = '';\n"
+                             "CREATE COLLATION fiscali.ci (provider = icu, deterministic = false, locale = 'und-u-ks-level2');\n"
+                             "CREATE TABLE fiscali.prova (\n    redditi_id bigint NOT NULL,\n"
+                             "    key1 character varying(16) DEFAULT ''::character varying COLLATE fiscali.ci,\n"
+                             "    importo numeric(15,5) DEFAULT 0\n);\n"
+                             "ALTER TABLE fiscali.prova ALTER COLUMN redditi_id ADD GENERATED ALWAYS AS IDENTITY (\n"
+                             "    SEQUENCE NAME fiscali.prova_redditi_id_seq\n    START WITH 17\n    CACHE 1\n);\n"
+                             "COPY fiscali.prova (redditi_id, key1, importo) FROM stdin;\n17\tA;B\\\\;'x\t1.50000\n\\.\n"
+                             "SELECT pg_catalog.setval('fiscali.prova_redditi_id_seq', 17, true);\n"
+                             "ALTER TABLE ONLY fiscali.prova\n    ADD CONSTRAINT prova_pkey PRIMARY KEY (redditi_id);\n"
+                             "CREATE UNIQUE INDEX prova_idx ON fiscali.prova USING btree (key1);\n\\unrestrict AbC9\n";
+    EXPECT_NO_THROW(ControllaScriptCopiaPostgres(buono, QStringLiteral("fiscali")));
+    const QByteArray tabella = "CREATE TABLE fiscali.t (a text);\n";
+    const struct {
+        const char *caso;
+        QByteArray script;
+    } script[] = {
+        {"comando psql", tabella + "\\! rm -rf /\n"},
+        {"comando psql in una riga", "CREATE TABLE fiscali.t (a text) \\gexec\n;"},
+        {"variabile psql", tabella + "SET lock_timeout = :x;\n"},
+        {"funzione", tabella + "CREATE FUNCTION fiscali.f() RETURNS integer LANGUAGE sql AS 'select 1';\n"},
+        {"corpo tra dollari", tabella + "CREATE TABLE fiscali.u (a text DEFAULT $$x$$);\n"},
+        {"trigger", tabella + "CREATE TRIGGER tr BEFORE INSERT ON fiscali.t FOR EACH ROW EXECUTE FUNCTION fiscali.f();\n"},
+        {"estensione", tabella + "CREATE EXTENSION dblink;\n"},
+        {"righe di un altro schema", tabella + "COPY altro.utenti (nome, ruolo) FROM stdin;\nmario\tamministratore\n\\.\n"},
+        {"altro schema in una tabella", "CREATE TABLE fiscali.t (a text) INHERITS (altro.t);\n"},
+        {"funzione del server in un default", "CREATE TABLE fiscali.t (a text DEFAULT pg_catalog.pg_read_file('/etc/passwd'));\n"},
+        {"funzione senza schema", "CREATE TABLE fiscali.t (a text DEFAULT lo_import('/etc/passwd'));\n"},
+        {"istruzione dopo un punto e virgola", "CREATE TABLE fiscali.t (a text); DROP SCHEMA altro CASCADE;\n"},
+        {"righe da un programma", tabella + "COPY fiscali.t (a) FROM PROGRAM 'rm -rf /';\n"},
+        {"costante con escape", tabella + "SET default_tablespace = E'\\'';\n"},
+        {"stringhe non conformi", tabella + "SET standard_conforming_strings = off;\n"},
+        {"altra codifica", tabella + "SET client_encoding = 'SJIS';\n"},
+        {"sequenza di un altro schema", tabella + "SELECT pg_catalog.setval('altro.s', 1, true);\n"},
+        {"proprietario", tabella + "ALTER TABLE fiscali.t OWNER TO postgres;\n"},
+        {"nessuna tabella", "SET statement_timeout = 0;\n"},
+        {"righe non terminate", tabella + "COPY fiscali.t (a) FROM stdin;\nx\n"},
+    };
+    for (const auto &s : script)
+        EXPECT_THROW(ControllaScriptCopiaPostgres(s.script, QStringLiteral("fiscali")), EBackupRifiutato) << s.caso;
+
+    const QByteArray indice = ";\n; Archive created at 2025-01-01\n;\n6; 2615 16384 SCHEMA - fiscali postgres\n"
+                              "2851; 3456 16385 COLLATION fiscali ci postgres\n216; 1259 16387 TABLE fiscali prova postgres\n"
+                              "215; 1259 16386 SEQUENCE fiscali prova_redditi_id_seq postgres\n"
+                              "3351; 0 16387 TABLE DATA fiscali prova postgres\n"
+                              "3360; 0 0 SEQUENCE SET fiscali prova_redditi_id_seq postgres\n"
+                              "3207; 2606 16395 CONSTRAINT fiscali prova prova_pkey postgres\n"
+                              "3205; 1259 16396 INDEX fiscali prova_idx postgres\n";
+    EXPECT_NO_THROW(ControllaIndiceCopiaPostgres(indice, QStringLiteral("fiscali")));
+    const struct {
+        const char *caso;
+        QByteArray riga;
+    } voci[] = {
+        {"funzione", "230; 1255 16400 FUNCTION fiscali f() postgres\n"},
+        {"trigger", "3210; 2620 16401 TRIGGER fiscali prova tr postgres\n"},
+        {"estensione", "2; 3079 16402 EXTENSION - dblink\n"},
+        {"trigger di evento", "3211; 3466 16403 EVENT TRIGGER - et postgres\n"},
+        {"righe di un altro schema", "3352; 0 16397 TABLE DATA altro utenti postgres\n"},
+        {"un altro schema", "7; 2615 16390 SCHEMA - altro postgres\n"},
+        {"vista", "218; 1259 16404 VIEW fiscali v postgres\n"},
+        {"riga illeggibile", "qualcosa\n"},
+    };
+    for (const auto &v : voci)
+        EXPECT_THROW(ControllaIndiceCopiaPostgres(indice + v.riga, QStringLiteral("fiscali")), EBackupRifiutato) << v.caso;
+    EXPECT_THROW(ControllaIndiceCopiaPostgres(indice.mid(indice.indexOf("2851;")), QStringLiteral("fiscali")), EBackupRifiutato);
+}
+
+class DbRestore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        PulisciPrgConf();
+        PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+        PrgConf.AppInfo.UserName = QStringLiteral("mario");
+        ApplicazioneAvviata = true;
+        ASSERT_TRUE(m_archivio.Apri());
+        ASSERT_TRUE(InitLocks(m_archivio.Parametri().Database));
+        TListaCampiDef campi;
+        AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+        AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
+        ASSERT_TRUE(CreaTabella(QStringLiteral("prova"), campi));
+        ASSERT_TRUE(CreaIndice(QStringLiteral("prova")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"A\", 1.5)")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"B\", 2.5)")));
+        m_nome = GetNomeDatabase();
+        m_buono = GetDirectoryBackup() + QStringLiteral("buono.bak");
+        ASSERT_TRUE(BackupDatabase(m_nome, m_buono, QStringLiteral("Backup"), QStringLiteral("Prova"), true));
+    }
+    void TearDown() override
+    {
+        FreeLocks();
+        ApplicazioneAvviata = false;
+    }
+    // The archive as the tests compare it: SQLite byte for byte (its file and log), PostgreSQL row
+    // for row (every table of the schema).
+    QByteArray Impronta() const
+    {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        if (!m_archivio.IsPostgres()) {
+            const QString file = m_archivio.Parametri().CartellaSQLite + u'/' + m_nome + QStringLiteral(".sqlite");
+            h.addData(leggi(file));
+            h.addData(leggi(file + QStringLiteral("-wal")));
+            return h.result().toHex();
+        }
+        for (const QString &t : UniDB->GetListaTabelle(QString(), false).value_or(QStringList())) {
+            h.addData(t.toUtf8());
+            QStringList righe = RigheQuery(QStringLiteral("select * from ") + t);
+            righe.sort();
+            h.addData(righe.join(u'\n').toUtf8());
+        }
+        return h.result().toHex();
+    }
+    // The backend's copy of the archive without the heading, as pg_dump or SQLite make it.
+    QString CopiaGrezza(const QString &nome) const
+    {
+        const QString copia = GetDirectoryBackup() + nome;
+        UniDB->Dialetto().BackupArchivio(UniDB->Parametri(), m_nome, copia);
+        return copia;
+    }
+    QString ConIntestazione(const QString &copia, const QString &file) const
+    {
+        ScriviFileBackup(file, IdentitaBackup(m_nome, UniDB->Dialetto().FormatoBackup()), copia);
+        return file;
+    }
+    bool Esegui(const QString &sql) const
+    {
+        TAltraPostazione altra(m_archivio.Parametri());
+        return altra.Esegui(sql);
+    }
+
+    TArchivioTest m_archivio;
+    QString m_nome, m_buono;
+};
+
+} // namespace
+
+TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivio)
+{
+    TMessaggiScriptati host;
+    const QString cartella = GetDirectoryBackup();
+    const QString schema = m_nome.toLower();
+    const QByteArray buono = leggi(m_buono);
+    // the file of each case, made with the archive as it is; the archive changes after the backup
+    const struct {
+        const char *caso;
+        std::function<QString()> prepara;
+        const char *messaggio;
+        bool soloPostgres;
+    } casi[] = {
+        {"un altro archivio",
+         [&] {
+             const QString altro = m_nome + QStringLiteral("_altro");
+             EXPECT_TRUE(CreaDatabase(altro));
+             EXPECT_TRUE(ConnettiDatabase(altro));
+             TListaCampiDef campi;
+             AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+             EXPECT_TRUE(CreaTabella(QStringLiteral("estranea"), campi));
+             EXPECT_TRUE(BackupDatabase(altro, cartella + QStringLiteral("altro.bak"), QString(), QString(), true));
+             EXPECT_TRUE(ConnettiDatabase(m_nome));
+             return cartella + QStringLiteral("altro.bak");
+         },
+         "non è un backup dell'archivio", false},
+        {"un'altra edizione",
+         [&] {
+             PrgConf.AppInfo.Sigla = QStringLiteral("KQV");
+             EXPECT_TRUE(BackupDatabase(m_nome, cartella + QStringLiteral("kqv.bak"), QString(), QString(), true));
+             PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+             return cartella + QStringLiteral("kqv.bak");
+         },
+         "non è un backup dell'archivio", false},
+        {"tagliato",
+         [&] {
+             scrivi(cartella + QStringLiteral("tagliato.bak"), buono.left(buono.size() - 700));
+             return cartella + QStringLiteral("tagliato.bak");
+         },
+         "incompleto o danneggiato", false},
+        {"alterato",
+         [&] {
+             QByteArray b = buono;
+             b[b.size() / 2 + 100] = static_cast<char>(b[b.size() / 2 + 100] ^ 0x20);
+             scrivi(cartella + QStringLiteral("alterato.bak"), b);
+             return cartella + QStringLiteral("alterato.bak");
+         },
+         "incompleto o danneggiato", false},
+        {"senza intestazione", [&] { return CopiaGrezza(QStringLiteral("grezzo.bak")); }, "non è un backup di un archivio", false},
+        {"un testo", [&] {
+             scrivi(cartella + QStringLiteral("testo.bak"), "RSP-BACKUP 1\narchivio=x\n");
+             return cartella + QStringLiteral("testo.bak");
+         },
+         "non è un backup di un archivio", false},
+        {"una funzione",
+         [&] {
+             EXPECT_TRUE(Esegui(QStringLiteral("create function ") + schema + QStringLiteral(".f() returns integer language sql as 'select 1'")));
+             const QString file = ConIntestazione(CopiaGrezza(QStringLiteral("f.copia")), cartella + QStringLiteral("funzione.bak"));
+             EXPECT_TRUE(Esegui(QStringLiteral("drop function ") + schema + QStringLiteral(".f()")));
+             return file;
+         },
+         "oggetti o istruzioni estranei", true},
+        {"un trigger",
+         [&] {
+             EXPECT_TRUE(Esegui(QStringLiteral("create function ") + schema +
+                                QStringLiteral(".t() returns trigger language plpgsql as 'begin return new; end'")));
+             EXPECT_TRUE(Esegui(QStringLiteral("create trigger tr before insert on ") + schema +
+                                QStringLiteral(".prova for each row execute function ") + schema + QStringLiteral(".t()")));
+             const QString file = ConIntestazione(CopiaGrezza(QStringLiteral("t.copia")), cartella + QStringLiteral("trigger.bak"));
+             EXPECT_TRUE(Esegui(QStringLiteral("drop function ") + schema + QStringLiteral(".t() cascade")));
+             return file;
+         },
+         "oggetti o istruzioni estranei", true},
+        {"le righe di un altro schema",
+         [&] {
+             // the accounts of another archive, in the same file
+             const QString altro = schema + QStringLiteral("_conti");
+             EXPECT_TRUE(Esegui(QStringLiteral("create schema ") + altro + QStringLiteral("; create table ") + altro +
+                                QStringLiteral(".utenti (nome text); insert into ") + altro + QStringLiteral(".utenti values ('mario')")));
+             const QString copia = cartella + QStringLiteral("due.copia");
+             QProcess dump;
+             dump.start(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                                                    QStringLiteral("--schema=") + schema, QStringLiteral("--schema=") + altro,
+                                                    QStringLiteral("--file=") + copia, m_archivio.Parametri().DatabaseServer});
+             EXPECT_TRUE(dump.waitForFinished(60000) && dump.exitCode() == 0) << dump.readAllStandardError().toStdString();
+             EXPECT_TRUE(Esegui(QStringLiteral("delete from ") + altro + QStringLiteral(".utenti")));
+             return ConIntestazione(copia, cartella + QStringLiteral("due.bak"));
+         },
+         "oggetti o istruzioni estranei", true},
+    };
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
+    for (const auto &c : casi) {
+        if (c.soloPostgres && !m_archivio.IsPostgres())
+            continue;
+        SCOPED_TRACE(c.caso);
+        const QString file = c.prepara();
+        ASSERT_FALSE(file.isEmpty());
+        host.Mostrati.clear();
+        const QByteArray prima = Impronta();
+        EXPECT_FALSE(RestoreDatabase(m_nome, file));
+        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QString::fromUtf8(c.messaggio))) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("L'archivio non è stato modificato"))) << testi(host).toStdString();
+        EXPECT_EQ(Impronta(), prima);
+        EXPECT_EQ(GetNomeDatabase(), m_nome);
+    }
+    if (m_archivio.IsPostgres()) {
+        // the other archive's table was never written
+        EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from ") + schema + QStringLiteral("_conti.utenti")), QStringList{QStringLiteral("0")});
+        EXPECT_TRUE(Esegui(QStringLiteral("drop schema ") + schema + QStringLiteral("_conti cascade")));
+    }
+    // and the archive's own whole backup is taken
+    host.Mostrati.clear();
+    ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << testi(host).toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+// A backup killed at the moment it replaces the older copy of the same name leaves the older copy
+// or the new one, whole; what it left midway goes at the next backup.
+TEST_F(DbRestore, BackupUccisoMentreSostituisceLasciaLaCopiaVecchiaOLaNuova)
+{
+    TMessaggiScriptati host;
+    const TDBParams &p = m_archivio.Parametri();
+    const struct {
+        const char *momento;
+        int righe;
+    } casi[] = {{"sostituzione", 2}, {"sostituito", 3}};
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.momento);
+        ASSERT_TRUE(BackupDatabase(m_nome, m_buono, QStringLiteral("Backup"), QStringLiteral("Prova"), true));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"C\"")));
+        ASSERT_TRUE(BackupDatabase(m_nome, m_buono, QStringLiteral("Backup"), QStringLiteral("Prova"), true));  // 2 rows
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
+        QProcess aiuto;
+        aiuto.start(ProgrammaAiuto(AIUTO_BACKUP), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                                   p.CartellaSQLite, m_nome, QString::fromLatin1(c.momento), m_buono});
+        ASSERT_TRUE(aiuto.waitForReadyRead(60000)) << aiuto.readAllStandardError().toStdString();
+        ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
+        aiuto.kill();
+        ASSERT_TRUE(aiuto.waitForFinished(10000));
+        ASSERT_TRUE(QFileInfo::exists(m_buono));
+        ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << testi(host).toStdString();
+        EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), c.righe);
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"C\"")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+// The day's backup killed midway; the next start makes it, whole, and clears what was left.
+TEST_F(DbRestore, BackupGiornalieroUccisoPoiRiavvio)
+{
+    TMessaggiScriptati host;
+    const TDBParams &p = m_archivio.Parametri();
+    const QString cartella = GetDirectoryBackup();
+    QProcess aiuto;
+    aiuto.start(ProgrammaAiuto(AIUTO_BACKUP), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                               p.CartellaSQLite, m_nome, QStringLiteral("sostituzione"), QStringLiteral("giornaliero")});
+    ASSERT_TRUE(aiuto.waitForReadyRead(60000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
+    aiuto.kill();
+    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    const QString giorno = NomeFileBackupGiornaliero(UniDB->GetNomeIstanza(), m_nome, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_FALSE(QFileInfo::exists(cartella + giorno));
+    EXPECT_TRUE(QFileInfo::exists(cartella + giorno + QStringLiteral(".tmp")));
+
+    PrgConf.Impostazioni.SuDisco.EseguiBackup = true;
+    PrgConf.Impostazioni.Globale.GiorniBackup = 15;
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << testi(host).toStdString();
+    QStringList file = QDir(cartella).entryList(QDir::Files);
+    file.removeOne(QStringLiteral("buono.bak"));
+    EXPECT_EQ(file, QStringList{giorno});
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova")));
+    ASSERT_TRUE(RestoreDatabase(m_nome, cartella + giorno)) << testi(host).toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
+    // the exit backup keeps the day's copy and writes its own
+    PrgConf.Impostazioni.Globale.BackupUscita = true;
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbUscita)) << testi(host).toStdString();
+    file = QDir(cartella).entryList(QDir::Files);
+    EXPECT_EQ(file.size(), 3) << file.join(u' ').toStdString();
+    EXPECT_TRUE(file.contains(giorno));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
