@@ -23,12 +23,12 @@ esito=0
 if command -v pg_virtualenv >/dev/null; then
   # Every suite runs on the same throwaway server, several of them restoring or copying a whole
   # archive in one transaction at the same time: the lock table is sized for that.
-  pg_virtualenv -o max_locks_per_transaction=256 -t ctest --output-on-failure --parallel "$(nproc)" "$@" || esito=$?
+  pg_virtualenv -o max_locks_per_transaction=256 -t ctest --output-on-failure --parallel "${REDDITI_JOBS:-$(nproc)}" "$@" || esito=$?
 elif [[ "${CI:-}" == "true" ]]; then
   echo "pg_virtualenv non disponibile: i test PostgreSQL non possono girare" >&2
   exit 1
 else
-  ctest --output-on-failure --parallel "$(nproc)" -LE postgres "$@" || esito=$?
+  ctest --output-on-failure --parallel "${REDDITI_JOBS:-$(nproc)}" -LE postgres "$@" || esito=$?
 fi
 echo "test: $((SECONDS - inizio)) s, CPU $(($(cpu) - compilazione)) s" >&2
 exit $esito

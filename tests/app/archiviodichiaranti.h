@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 inline const QString CfSocieta = QStringLiteral("01234567897");
 inline const QString CfSocieta2 = QStringLiteral("09876543217");
 inline const QString CfPersona = QStringLiteral("RSSMRA80A01H501U");
@@ -35,10 +37,16 @@ public:
                        .arg(GetNomeTabellaRes(0), CfSocieta)) &&
                Sql(QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome) values (\"%2\", \"%2\", \"Studio Verdi S.a.s.\", \"\")")
                        .arg(GetNomeTabellaRes(0), CfSocieta2)) &&
-               Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Rossi & Bianchi S.n.c.\")")
-                       .arg(GetNomeTabellaRes(3), CfSocieta)) &&
-               Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2_1\", \"Rossi & Bianchi S.n.c.\")")
-                       .arg(GetNomeTabellaRes(3), CfSocieta));
+               Sql(QStringLiteral("insert into %1 (key1, denominazi, %3) values (\"%2\", \"Rossi & Bianchi S.n.c.\", %4)")
+                       .arg(GetNomeTabellaRes(3), CfSocieta, DatiRecordB().first, DatiRecordB().second)) &&
+               Sql(QStringLiteral("insert into %1 (key1, denominazi, %3) values (\"%2_1\", \"Rossi & Bianchi S.n.c.\", %4)")
+                       .arg(GetNomeTabellaRes(3), CfSocieta, DatiRecordB().first, DatiRecordB().second));
+    }
+    // What a cover page needs for its supply file (the tax period and the partita IVA): columns
+    // and values of an insert.
+    static std::pair<QString, QString> DatiRecordB()
+    {
+        return {QStringLiteral("daperiodoi, aperiodoim, fr_135"), QStringLiteral("\"01/01/2024\", \"31/12/2024\", \"01234567897\"")};
     }
     ~TArchivioDichiaranti()
     {

@@ -26,7 +26,7 @@ TEST(Calcolatrice, NumeriNelFormatoDelProgramma)
         EXPECT_EQ(NumeroInFormatoSistema(c.valore), QLatin1String(c.testo)) << c.testo;
     EXPECT_EQ(LeggiNumeroSistema(QStringLiteral("1.234,50")), 1234.5);
     EXPECT_EQ(LeggiNumeroSistema(QStringLiteral("12,50")), 12.5);
-    EXPECT_EQ(LeggiNumeroSistema(QStringLiteral("12.50")), 1250);  // a field's point is a thousands point
+    EXPECT_FALSE(LeggiNumeroSistema(QStringLiteral("12.50")).has_value());  // a point out of place: no number
     EXPECT_FALSE(LeggiNumeroSistema(QStringLiteral("abc")).has_value());
 }
 

@@ -286,6 +286,18 @@ TEST(ComandiMain, TabCompilazioneEAperturaDelPannello)
     EXPECT_TRUE(b.vista.Chiamate.contains(QStringLiteral("MostraPannelloQuadri")));
     EXPECT_EQ(b.vista.Chiamate.last(), QStringLiteral("FocusDichiarante"));
 
+    // the code the box kept from the last session is opened with the panel, not shown over a tree
+    // of empty sections
+    b.vista.Chiamate.clear();
+    b.comandi.CambioTab(false);
+    b.vista.Chiamate.clear();
+    b.vista.Pannello = false;
+    b.vista.Dichiarante = QStringLiteral("01234567897");
+    b.comandi.CambioTab(true);
+    attendiCoda();
+    EXPECT_TRUE(b.vista.Chiamate.contains(QStringLiteral("ConvalidaDichiarante(0,0)"))) << b.vista.Chiamate.join(u' ').toStdString();
+    b.vista.Dichiarante.clear();
+
     // with a declarant open, another tab leaves it and its tab of commands where they are
     b.vista.Chiamate.clear();
     PrgConf.CurrDich.CodFiscEsteso = QStringLiteral("01234567897");

@@ -252,3 +252,28 @@ TEST_F(DbStatoQuadri, InsiemeComeQuadroPerQuadro)
     EXPECT_EQ(stringhe(), attese);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
+
+// A visit changes nothing: recomputing states that did not change (a declarant opened on another
+// workstation, a mask opened and closed) leaves the date and the user of the last change alone,
+// one by one and all together; a change is stamped with who made it.
+TEST_F(DbStatoQuadri, UnaVisitaNonCambiaLUltimoUtente)
+{
+    const QString rf = GetNomeTabellaRes(4);
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, key2, newstatus) values (\"%2\", 1, \"\")").arg(rf, CfSocieta)));
+    ASSERT_TRUE(UpdateStatusSQ(4, CfSocieta));
+    ASSERT_TRUE(UpdateStatusSQ(0, CfSocieta));
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("update %1 set ultmoddate = \"202501010000\"").arg(GetNomeTabellaRes(3))));
+    const QString utente = PrgConf.AppInfo.UserName;
+    PrgConf.AppInfo.UserName = QStringLiteral("seconda");
+    EXPECT_TRUE(UpdateStatusSQ(4, CfSocieta));
+    EXPECT_TRUE(UpdateStatusSQ(0, CfSocieta));
+    EXPECT_TRUE(AggiornaStatoQuadriInsieme({{CfSocieta, {4, 22}}}));
+    EXPECT_EQ(campoFr(CfSocieta, QStringLiteral("username")), utente);
+    EXPECT_EQ(campoFr(CfSocieta, QStringLiteral("ultmoddate")), QStringLiteral("202501010000"));
+    // a real change is stamped
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("delete from %1").arg(rf)));
+    EXPECT_TRUE(UpdateStatusSQ(4, CfSocieta));
+    EXPECT_EQ(campoFr(CfSocieta, QStringLiteral("username")), QStringLiteral("seconda"));
+    PrgConf.AppInfo.UserName = utente;
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}

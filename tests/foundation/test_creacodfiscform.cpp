@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QStandardItemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,6 +126,50 @@ TEST(CreaCodFiscForm, SalvaAbilitatoSoloConCodiceValido)
     scegliComune(&finestra, QStringLiteral("Z404"));
     EXPECT_TRUE(salva->isEnabled());
     EXPECT_TRUE(risultato->text().startsWith(QStringLiteral("DNGGFR05E45Z404")));
+    EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+// A code that cannot be saved says why under it; a date typed without slashes is read and shown as
+// the date fields show it; the municipalities that did not exist on the birth date are greyed with
+// the reason (Lucino, ceased in 1928, for a birth in 2009).
+TEST(CreaCodFiscForm, DiceIlPercheEDataCompattaEComuniAllaData)
+{
+    TMessaggiScriptati host;
+    TCreaCodFiscForm finestra({{QStringLiteral("E721"), QStringLiteral("CO"), QString(), QStringLiteral("LUCINO")},
+                               {QStringLiteral("F205"), QStringLiteral("MI"), QString(), QStringLiteral("MILANO")}});
+    finestra.show();
+    auto *salva = figlio<QPushButton>(&finestra, "ButtonSalva");
+    auto *motivo = figlio<QLabel>(&finestra, "LabelMotivo");
+    EXPECT_EQ(motivo->text(), QStringLiteral("Per salvare il codice manca il cognome, il nome, il sesso, la data di nascita, "
+                                             "il comune di nascita."));
+    scrivi(&finestra, "EditCognome", QStringLiteral("Jolli"));
+    scrivi(&finestra, "EditNome", QStringLiteral("Mara"));
+    figlio<QRadioButton>(&finestra, "RadioButtonF")->click();
+    auto *data = figlio<QLineEdit>(&finestra, "EditDataNascita");
+    data->setFocus();
+    scrivi(&finestra, "EditDataNascita", QStringLiteral("2105200"));
+    EXPECT_EQ(motivo->text(), QStringLiteral("Per salvare il codice manca il comune di nascita."));
+    scegliComune(&finestra, QStringLiteral("E721"));
+    EXPECT_TRUE(motivo->text().startsWith(QStringLiteral("La data di nascita \u00AB2105200\u00BB non è una data")))
+        << motivo->text().toStdString();
+    QTest::keyClicks(data, QStringLiteral("9"));
+    QTest::keyClick(data, Qt::Key_Return);  // on to the next field: the date is shown with its slashes
+    EXPECT_EQ(data->text(), QStringLiteral("21/05/2009"));
+    EXPECT_TRUE(figlio<QLineEdit>(&finestra, "EditCodFiscResult")->text().startsWith(QStringLiteral("JLLMRA09E61E721")));
+    EXPECT_FALSE(salva->isEnabled());
+    EXPECT_TRUE(motivo->text().contains(QStringLiteral("Comune di nascita non esistente alla data di nascita"))) << motivo->text().toStdString();
+    EXPECT_EQ(salva->toolTip(), motivo->text());
+    const auto *comuni = qobject_cast<QStandardItemModel *>(figlio<QComboBox>(&finestra, "EditComuneNascita")->model());
+    ASSERT_TRUE(comuni);
+    EXPECT_FALSE(comuni->item(0, 2)->isEnabled());
+    EXPECT_TRUE(comuni->item(0, 2)->toolTip().startsWith(QStringLiteral("Non esistente al 21/05/2009: cessato il ")))
+        << comuni->item(0, 2)->toolTip().toStdString();
+    EXPECT_TRUE(comuni->item(1, 2)->isEnabled());
+
+    scrivi(&finestra, "EditDataNascita", QStringLiteral("21/05/1909"));
+    EXPECT_TRUE(salva->isEnabled());
+    EXPECT_TRUE(motivo->text().isEmpty());
+    EXPECT_TRUE(comuni->item(0, 2)->isEnabled());
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 

@@ -43,7 +43,7 @@ TEST(Decimale, LetturaDeiTesti)
 }
 
 // What Italian users type into an amount field, and what the fields show: the comma alone
-// separates the decimals, every point is a thousands point.
+// separates the decimals, a point only separates thousands in groups of three.
 TEST(Decimale, LetturaDelDigitato)
 {
     struct Caso {
@@ -52,12 +52,15 @@ TEST(Decimale, LetturaDelDigitato)
     };
     const Caso casi[] = {
         {"1.234,56", "1234,56"}, {"-0,5", "-0,5"},   {"1234", "1234"},   {"1.234", "1234"},   {"1.234.567", "1234567"},
-        {" +12,50 ", "12,5"},    {",5", "0,5"},       {"5,", "5"},        {"1,2.3", "1,23"},   {"-1.234,567891", "-1234,567891"},
+        {" +12,50 ", "12,5"},    {",5", "0,5"},       {"5,", "5"},        {"1,2.3", std::nullopt},   {"-1.234,567891", "-1234,567891"},
         {"0,00000000005", "0,0000000001"},            {"2,5E3", "2500"},  {"", std::nullopt},  {"   ", std::nullopt},
         {"abc", std::nullopt},   {"12,5%", std::nullopt}, {"1,2,3", std::nullopt}, {"-", std::nullopt}, {"12a", std::nullopt},
         {"1 234", std::nullopt}, {".", std::nullopt},
         // as a field shows an amount, and as it is typed
-        {"1.000,00", "1000"},    {"-1.234,5", "-1234,5"}, {"1000", "1000"},
+        {"1.000,00", "1000"},    {"-1.234,5", "-1234,5"}, {"1000", "1000"}, {"100.000,00", "100000"},
+        // a point out of place would change the number read: refused
+        {"12.5", std::nullopt},  {"1.23", std::nullopt},   {"1000.50", std::nullopt}, {"1.0000", std::nullopt},
+        {"1234.567", std::nullopt}, {"1..000", std::nullopt}, {".500", std::nullopt},
     };
     for (const Caso &c : casi) {
         TDecimale::TLettura esito = TDecimale::TLettura::Esatta;
@@ -72,6 +75,12 @@ TEST(Decimale, LetturaDelDigitato)
     TDecimale::TLettura esito = TDecimale::TLettura::Esatta;
     EXPECT_FALSE(LeggiNumeroDigitato(u"1.000.000.000.000.000.000.000.000.000.000", &esito));
     EXPECT_EQ(esito, TDecimale::TLettura::FuoriScala);
+    // the reason says what to change
+    EXPECT_TRUE(MotivoNumeroNonLetto(u"12.5").startsWith(QStringLiteral("Il punto separa le migliaia")));
+    EXPECT_TRUE(MotivoNumeroNonLetto(u"1,2,3").startsWith(QStringLiteral("Il numero ha più di una virgola")));
+    EXPECT_TRUE(MotivoNumeroNonLetto(u"12a").contains(QStringLiteral("\u00ABa\u00BB")));
+    EXPECT_TRUE(MotivoNumeroNonLetto(u"1.000,00").isEmpty());
+    EXPECT_TRUE(MotivoNumeroNonLetto(u"").isEmpty());
 }
 
 TEST(Decimale, DaDoubleEDaVariant)

@@ -173,14 +173,14 @@ TEST(Conversione, TestiDiAppoggio)
     EXPECT_EQ(v, 42);
 }
 
-// A number typed or shown reads the same wherever it is read: "." is a thousands point wherever it
-// stands, "," the decimals.
+// A number typed or shown reads the same wherever it is read: "." a thousands point between groups
+// of three digits (elsewhere no number, unless the text is all zeros), "," the decimals.
 TEST(Conversione, UnaSolaLetturaDeiNumeri)
 {
     const struct {
         const char *Testo;
         std::optional<double> Valore;
-    } casi[] = {{"1.234,5", 1234.5}, {"12.50", 1250},       {"1.234", 1234}, {" -0,5 ", -0.5}, {"0.0", 0},
+    } casi[] = {{"1.234,5", 1234.5}, {"12.50", std::nullopt},       {"1.234", 1234}, {" -0,5 ", -0.5}, {"0.0", 0},
                 {"1,5E2", 150},      {"abc", std::nullopt}, {"1,2,3", std::nullopt}, {"", std::nullopt}};
     for (const auto &c : casi) {
         const QString testo = QString::fromLatin1(c.Testo);

@@ -6,6 +6,7 @@
 #include "app/core/principale/busfinestra.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "masks/core/definizione/regoleinput.h"
+#include "masks/ui/vistamaschera.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -214,6 +215,76 @@ TEST_F(DbMaskForm, EscEChiusuraDiUnQuadroModificatoChiedono)
     }));
     EXPECT_TRUE(RigheQuery(QStringLiteral("select testo from %1").arg(tabella(IdResProva))).isEmpty());
     EXPECT_EQ(host.Testi(), QStringList(2, QStringLiteral("Salvare il quadro prima di uscire?")));
+}
+
+// In the window, as a user does it: text typed into the focused field, then the window closed with X
+// or Escape. "Sì" saves and closes, also when the window is not the active one while the question
+// closes (the window manager gives the activation back later); a save the section refuses shows
+// its reason and keeps the window open with the text typed. The question's default keeps the work.
+TEST_F(DbMaskForm, SiAllaChiusuraDellaFinestraSalvaEChiudeOppureDiceIlPerche)
+{
+    PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = true;
+    const auto digita = [](const QString &Testo) {
+        auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
+        EXPECT_TRUE(finestra);
+        if (!finestra)
+            return finestra;
+        QWidget *campo = finestra->VistaMaschera()->WidgetCampo(201);
+        campo->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(campo, Testo);
+        return finestra;
+    };
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "X");
+        EXPECT_TRUE(TArchivioMaschere::sql(QStringLiteral("delete from %1").arg(tabella(IdResProva))));
+        host.Mostrati.clear();
+        host.Rispondi(BottoneDomanda(0));  // Sì
+        QWidget altra;
+        ASSERT_TRUE(apri(IdResProva, true, [&](TMaskForm &f) {
+            TMaskFormQt *finestra = digita(QStringLiteral("salvato"));
+            ASSERT_TRUE(finestra);
+            if (esc) {
+                QTest::keyClick(finestra->VistaMaschera()->WidgetCampo(201), Qt::Key_Escape);
+            } else {
+                // the question's own window has just taken the activation away
+                altra.show();
+                QApplication::setActiveWindow(&altra);
+                finestra->close();
+            }
+            EXPECT_TRUE(f.Chiusa());
+        }));
+        EXPECT_EQ(RigheQuery(QStringLiteral("select testo from %1").arg(tabella(IdResProva))), QStringList{QStringLiteral("SALVATO")});
+        ASSERT_FALSE(host.Mostrati.isEmpty());
+        EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Salvare il quadro prima di uscire?")});
+        EXPECT_EQ(host.Mostrati.first().IdPredefinito, BottoneDomanda(0));
+    }
+
+    // The section refuses the save, with its reason: shown, and the window stays with the text.
+    EXPECT_TRUE(TArchivioMaschere::sql(QStringLiteral("delete from %1").arg(tabella(IdResProva))));
+    host.Mostrati.clear();
+    host.Rispondi(BottoneDomanda(0));  // Sì: refused
+    host.Rispondi(0);                  // the section's message
+    host.Rispondi(BottoneDomanda(1));  // No, at the end
+    eventi.Risposte[MSG_ON_SAVE_DB] = 2;
+    eventi.Azione = [](quint32 Msg, int, int) {
+        if (Msg == MSG_ON_SAVE_DB)
+            ViewMessaggio({QStringLiteral("Non è stata indicata la DATA DELL'IMPEGNO")}, QString(), tmErrore);
+    };
+    ASSERT_TRUE(apri(IdResProva, true, [&](TMaskForm &f) {
+        TMaskFormQt *finestra = digita(QStringLiteral("rifiutato"));
+        ASSERT_TRUE(finestra);
+        QTest::keyClick(finestra->VistaMaschera()->WidgetCampo(201), Qt::Key_Escape);
+        EXPECT_FALSE(f.Chiusa());
+        EXPECT_TRUE(f.QuadroModificato());
+        EXPECT_EQ(TestoCampo(201), QStringLiteral("RIFIUTATO"));
+        eventi.Azione = {};
+        finestra->close();
+        EXPECT_TRUE(f.Chiusa());
+    }));
+    EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Salvare il quadro prima di uscire?"),
+                                         QStringLiteral("Non è stata indicata la DATA DELL'IMPEGNO"),
+                                         QStringLiteral("Salvare il quadro prima di uscire?")}));
+    EXPECT_TRUE(RigheQuery(QStringLiteral("select testo from %1").arg(tabella(IdResProva))).isEmpty());
 }
 
 TEST_F(DbMaskForm, UnaVisitaInSolaLetturaFinisceConLaVisita)

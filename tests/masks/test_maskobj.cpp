@@ -144,7 +144,11 @@ TEST(MaskObj, TastiFiltratiPerTipo)
     };
     for (const Caso &c : casi)
         EXPECT_EQ(TastoFiltrato(c.tipo, QChar(c.tasto)).unicode(), c.atteso) << c.tipo << " " << int(c.tasto);
-    EXPECT_EQ(TastoControlloNumerico(2, QLatin1Char('.')), QLatin1Char(','));
+    // the point is the thousands point, the keypad's point the decimal comma
+    EXPECT_EQ(TastoControlloNumerico(2, QLatin1Char('.')), QLatin1Char('.'));
+    EXPECT_EQ(TastoControlloNumerico(2, QLatin1Char('.'), true), QLatin1Char(','));
+    EXPECT_EQ(TastoControlloNumerico(24, QLatin1Char('.'), true), QLatin1Char('.'));
+    EXPECT_EQ(TastoControlloNumerico(6, QLatin1Char('.')), QLatin1Char(','));
     EXPECT_EQ(TastoControlloNumerico(2, QLatin1Char('a')).unicode(), CarattereRifiutato);
     EXPECT_EQ(TastoControlloNumerico(6, QLatin1Char('%')), QLatin1Char('%'));
     EXPECT_FALSE(IsRicercaDuranteDigitazione(101));
@@ -167,7 +171,7 @@ TEST(MaskObj, PuliziaDelTestoIncollato)
         {8, "12a4", "", true},
         {8, "1234", "1234", true},
         {101, "0123456789X", "", true},
-        {24, "-1.234,5", "-12345", true},
+        {24, "-1.234,5", "-1.234", true},
         {2, "1a2,5", "12,5", true},
         {1, "abc", "ABC", true},
         {8, "", "", false},

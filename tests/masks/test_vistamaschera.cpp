@@ -251,7 +251,7 @@ TEST_F(DbVistaMaschera, DigitareNeiControlliScriveICampi)
     EXPECT_EQ(m.GetMaskObj(201)->AsString(), QStringLiteral("ABC"));
     EXPECT_EQ(cambi, 3);
 
-    finestra.digita(202, QStringLiteral("1234.5"));
+    finestra.digita(202, QStringLiteral("1234,5"));
     EXPECT_DOUBLE_EQ(m.GetMaskObj(202)->AsFloat(), 1234.5);
     EXPECT_EQ(qobject_cast<QLineEdit *>(finestra.w(202))->text(), QStringLiteral("1.234,50"));
 
@@ -282,6 +282,60 @@ TEST_F(DbVistaMaschera, DigitareNeiControlliScriveICampi)
     QTest::qWait(0);
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Valore fuori dai limiti.\r\nMin: 0,00\r\nMax: 100,00"));
     EXPECT_TRUE(finestra.w(206)->hasFocus());
+}
+
+// Amounts typed the way Italians type them, key by key into the focused field, then the field left:
+// each is kept as its number, or stays as typed, marked, with the reason and the focus; never emptied.
+TEST_F(DbVistaMaschera, ImportiDigitatiAllItaliana)
+{
+    TMaschera m;
+    m.Costruisci(IdResProva, false);
+    TFinestraMaschera finestra(m);
+    struct Caso {
+        const char *Digitato;
+        const char *Mostrato;  // the field's text after leaving it
+        const char *Valore;    // the number kept; nullptr: refused, the text stays
+    };
+    const Caso casi[] = {
+        {"1.000,00", "1.000,00", "1000"}, {"-1.234,5", "-1.234,50", "-1234,5"}, {"100.000,00", "100.000,00", "100000"},
+        {"1000", "1.000,00", "1000"},     {"1,5", "1,50", "1,5"},              {"12.5", "12.5", nullptr},
+        {"1,2,3", "1,2,3", nullptr},      {"abc", "", "0"},
+    };
+    TMaskObj *importo = m.GetMaskObj(203);
+    auto *controllo = qobject_cast<QLineEdit *>(finestra.w(203));
+    for (const Caso &c : casi) {
+        const QString digitato = QString::fromUtf8(c.Digitato);
+        importo->SetAsString(QString());
+        host.Mostrati.clear();
+        finestra.digita(203, digitato);
+        QTest::qWait(0);
+        EXPECT_EQ(controllo->text(), QString::fromUtf8(c.Mostrato)) << c.Digitato;
+        EXPECT_EQ(importo->LeggiTestoControllo(), QString::fromUtf8(c.Mostrato)) << c.Digitato;
+        if (c.Valore) {
+            EXPECT_EQ(importo->AsDecimale().Testo(), QString::fromUtf8(c.Valore)) << c.Digitato;
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << c.Digitato << ": " << host.Testi().join(u'|').toStdString();
+            EXPECT_TRUE(finestra.w(201)->hasFocus()) << c.Digitato;
+        } else {
+            ASSERT_EQ(host.Mostrati.size(), 1) << c.Digitato;
+            EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Valore non valido: \u00AB") + digitato + QStringLiteral("\u00BB")))
+                << host.Testi().last().toStdString();
+            EXPECT_FALSE(importo->UltimoAvviso().isEmpty()) << c.Digitato;
+            EXPECT_EQ(importo->FontColor(), ColoriCampo::Negativo) << c.Digitato;
+            EXPECT_TRUE(controllo->hasFocus()) << c.Digitato;
+        }
+    }
+    // letters are refused key by key, and the user told why
+    EXPECT_TRUE(importo->UltimoAvviso().startsWith(QStringLiteral("Carattere non ammesso in un numero")));
+
+    // The keypad's point is the decimal comma.
+    importo->SetAsString(QString());
+    controllo->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(controllo, QStringLiteral("12"));
+    QTest::keyClick(controllo, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(controllo, QStringLiteral("5"));
+    EXPECT_EQ(controllo->text(), QStringLiteral("12,5"));
+    finestra.w(201)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(importo->AsDecimale().Testo(), QStringLiteral("12,5"));
 }
 
 // Amounts the program computes (read only) read like the editable ones beside them: formatted and

@@ -123,6 +123,7 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
                                          Digita(f, 130, QStringLiteral("1"));
                                          Digita(f, 117, QStringLiteral("01/01/2024"));
                                          Digita(f, 116, QStringLiteral("31/12/2024"));
+                                         Digita(f, 135, CfSocieta);  // the partnership's partita IVA
                                          // the office files it: its intermediary and the date of the commitment
                                          Digita(f, 152, CfIntermediario);
                                          Digita(f, 154, QStringLiteral("15/09/2025"));

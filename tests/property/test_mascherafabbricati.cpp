@@ -1,19 +1,23 @@
 // The buildings mask on its real definitions, without window: defaults, the IMU of the element by
 // category, type and special case, the main-home exemption and its pertinences, the deduction shared
 // with the declaration's other main homes, the rent's abatement and the minimum-rent test, the
-// marks that exclude each other, the office check button, and the silent recalculation asked by the
-// IMU marker. Both backends.
+// marks that exclude each other, the office check button, the buttons beside the fields leaving
+// their neighbours uncovered, and the silent recalculation asked by the IMU marker. Both backends.
 
 #include "provaimmobili.h"
 
 #include "database/core/sistema/tracelog.h"
 #include "foundation/core/configurazione/fileconfigurazione.h"
 #include "masks/core/dichiarazione/apimaschera.h"
+#include "masks/ui/vistamaschera.h"
 #include "property/core/installaimmobili.h"
 #include "property/core/mascherafabbricati.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -80,6 +84,61 @@ TEST_F(DbMascheraFabbricati, NuovoElemento)
     EXPECT_FALSE(m.Maschera.GetMaskObj(115)->Visible());
     EXPECT_TRUE(m.Maschera.GetMaskObj(116)->Visible());
     EXPECT_EQ(host.Testi(), QStringList());
+}
+
+// The buttons the module puts beside its fields ("Selezione fabbricato principale", "Calcolo", "Ripresa
+// per immobili di tipo D") cover neither the words of their row nor its next field, as the window
+// draws them.
+TEST_F(DbMascheraFabbricati, IBottoniNonCopronoICampiVicini)
+{
+    TFabbricati m(IdResQuadroFabbricati);
+    m.Evento(MSG_INIT_MASK_FORM);
+    m.Evento(MSG_SETUP_CAMPI);
+    m.Evento(MSG_DORIPRESA);
+    TVistaMaschera vista(m.Maschera);
+    vista.resize(840, vista.widget()->sizeHint().height() + 10);
+    // the groups as the module left them, as the window shows them
+    for (int p = 1; p <= vista.NumeroPagine(); ++p)
+        if (const TStatoPagina *s = m.Form.GetStatoPagina(p)) {
+            vista.GetGruppoPagina(p)->SetCollassata(s->Collassata);
+            vista.GetGruppoPagina(p)->setVisible(s->Visibile);
+        }
+    vista.show();  // the controls are made for what is shown
+    QStringList bottoni;
+    for (int p = 1; p <= vista.NumeroPagine(); ++p)
+        for (const QToolButton *b : vista.GetPanelPagina(p)->findChildren<QToolButton *>()) {
+            if (b->text().isEmpty() || !b->isVisible())
+                continue;
+            bottoni << b->text();
+            const QRect r = b->geometry();
+            for (const QWidget *w : b->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (w == b || !w->isVisible() || !w->geometry().intersects(r))
+                    continue;
+                const auto *etichetta = qobject_cast<const QLabel *>(w);
+                if (!etichetta) {
+                    ADD_FAILURE() << b->text().toStdString() << " copre un campo (" << w->metaObject()->className() << ")";
+                    continue;
+                }
+                // a row's label holds the blanks of its fields: only its words count
+                const QString testo = etichetta->text();
+                const QFontMetrics fm(etichetta->font());
+                for (qsizetype i = 0; i < testo.size();) {
+                    if (testo[i].isSpace()) {
+                        ++i;
+                        continue;
+                    }
+                    qsizetype j = i;
+                    while (j < testo.size() && !testo[j].isSpace())
+                        ++j;
+                    const int da = w->x() + fm.horizontalAdvance(testo.left(i)), a = w->x() + fm.horizontalAdvance(testo.left(j));
+                    EXPECT_TRUE(a <= r.left() || da >= r.right())
+                        << b->text().toStdString() << " copre \"" << testo.mid(i, j - i).toStdString() << "\"";
+                    i = j;
+                }
+            }
+        }
+    EXPECT_TRUE(bottoni.contains(QStringLiteral("Selezione fabbricato principale"))) << bottoni.join(u'|').toStdString();
+    EXPECT_TRUE(bottoni.contains(QStringLiteral("Calcolo"))) << bottoni.join(u'|').toStdString();
 }
 
 // The element's IMU, rendita 1000 raised by 5 %, 12 months, 100 %, municipality's rate 1.06.

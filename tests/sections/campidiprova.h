@@ -58,6 +58,8 @@ public:
         if (!Testo.isEmpty())
             Info << Testo;
     }
+    void AvvisoMaskObj(int Id, const QString &Testo) override { Avvisi << std::pair{Id, Testo}; }
+    QList<std::pair<int, QString>> Avvisi;
     bool IsMaskFormInserimento() override { return Inserimento; }
     QString ChiaveDichiarazione() override { return Chiave; }
 };

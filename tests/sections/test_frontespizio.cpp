@@ -23,6 +23,9 @@
 #include "database/core/lock/locks.h"
 #include "masks/core/dichiarazione/apimaschera.h"
 #include "masks/core/finestra/maskformcorrente.h"
+#include "masks/ui/vistamaschera.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -248,7 +251,8 @@ TEST(Frontespizio, IlPeriodoDImpostaDiUnAltroAnnoSiSegnala)
                              "e le rate hanno le scadenze del 2025."));
 }
 
-// Leaving the end of the period with a date of the wrong year warns; the value stays.
+// Leaving the end of the period with a date of the wrong year warns beside the field, once for that
+// period, without a dialog; the value stays.
 TEST_F(DbFrontespizio, IlPeriodoDiUnAltroAnnoSiSegnalaAllUscita)
 {
     TModuloSuMaschera<TFrontespizio> fr(QuadroFrontespizio);
@@ -256,12 +260,19 @@ TEST_F(DbFrontespizio, IlPeriodoDiUnAltroAnnoSiSegnalaAllUscita)
     fr.Campi.SetMaskObjAsString(117, QStringLiteral("01/01/2024"));
     fr.Campi.SetMaskObjAsString(116, QStringLiteral("31/12/2024"));
     fr.Evento(MSG_ON_EXIT, 116);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(fr.Maschera.GetMaskObj(116)->UltimoAvviso().isEmpty());
     fr.Campi.SetMaskObjAsString(116, QStringLiteral("31/12/2025"));
     fr.Evento(MSG_ON_EXIT, 116);
-    ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il periodo d'imposta indicato termina il 31/12/2025."))) << host.Testi()[0].toStdString();
+    EXPECT_TRUE(fr.Maschera.GetMaskObj(116)->UltimoAvviso().startsWith(QStringLiteral("Il periodo d'imposta indicato termina il 31/12/2025.")))
+        << fr.Maschera.GetMaskObj(116)->UltimoAvviso().toStdString();
     EXPECT_EQ(fr.Testo(116), QStringLiteral("31/12/2025"));
+    // the same period again: no second notice; another wrong one: its own
+    fr.Evento(MSG_ON_EXIT, 117);
+    EXPECT_TRUE(fr.Maschera.GetMaskObj(117)->UltimoAvviso().isEmpty());
+    fr.Campi.SetMaskObjAsString(117, QStringLiteral("01/01/2025"));
+    fr.Evento(MSG_ON_EXIT, 117);
+    EXPECT_FALSE(fr.Maschera.GetMaskObj(117)->UltimoAvviso().isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // The check before saving, in the real mask without window and in the offscreen window.
@@ -316,6 +327,35 @@ TEST_P(DbFrontespizioMaschera, LaFirmaDellIntermediarioVuoleCodiceEData)
     EXPECT_EQ(host.Mostrati.size(), 3);
     EXPECT_EQ(colonna(CfSocieta, "key4").toString(), CfPersona);
     EXPECT_EQ(colonna(CfSocieta, "key17").toString(), QStringLiteral("X"));
+}
+
+// In the window, as typed: a period of another year, then on to the partita IVA. The warning stands
+// beside the date and takes no key: every digit typed next reaches the partita IVA.
+TEST_F(DbFrontespizio, LAvvisoDelPeriodoNonPrendeITasti)
+{
+    PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
+    TModale modale(true, [](TMaskForm &) {
+        auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
+        ASSERT_TRUE(finestra);
+        TVistaMaschera *vista = finestra->VistaMaschera();
+        for (const int campo : {117, 116, 135})
+            vista->CostruisciPagina(GetMaskObj(campo, true)->LabelLink.Pagina);
+        for (const auto &[campo, testo] : {std::pair{117, "01012025"}, {116, "31122025"}, {117, "01012025"}}) {
+            QWidget *w = vista->WidgetCampo(campo);
+            w->setFocus(Qt::TabFocusReason);
+            qobject_cast<QLineEdit *>(w) ? qobject_cast<QLineEdit *>(w)->clear() : void();
+            QTest::keyClicks(w, QString::fromLatin1(testo));
+        }
+        QWidget *iva = vista->WidgetCampo(135);
+        iva->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(iva, QStringLiteral("01234567897"));
+        EXPECT_EQ(GetMaskObj(135, true)->AsString(), QStringLiteral("01234567897"));
+        EXPECT_EQ(GetMaskObj(116, true)->AsString(), QStringLiteral("31/12/2025"));
+        EXPECT_TRUE(GetMaskObj(116, true)->UltimoAvviso().startsWith(QStringLiteral("Il periodo d'imposta indicato termina")));
+    });
+    ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
+    // no dialog at all, the closing question included (the setting is off in the tests)
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DbFrontespizioMaschera, ::testing::Values(false, true),

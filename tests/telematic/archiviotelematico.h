@@ -42,6 +42,11 @@ protected:
         ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome, sesso, datanascit, luogonasci, prov_nasci, telefono) "
                                        "values (\"%2\", \"BIANCHI\", \"GIOVANNA\", \"F\", \"03/03/1975\", \"MILANO\", \"MI\", \"02/555.1234\")")
                             .arg(NomeTabellaDaIdRes(0), CfFirmatario)));
+        // every partner has a registry card: the file takes each one's codice fiscale from it
+        for (const QString &socio : {CfPersona, QStringLiteral("SCNGNN80A01F205M")})
+            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome) select \"%2\", \"SOCIO\", \"%2\" "
+                                           "where not exists (select 1 from %1 where key1 = \"%2\")")
+                                .arg(NomeTabellaDaIdRes(0), socio)));
         ASSERT_TRUE(Sql(QStringLiteral(
             "update %1 set fr_109 = \"X\", fr_110 = \"2\", fr_b0090 = \"S\", fr_1114 = \"A\", fr_b0104 = \"3\", fr_134 = \"1\", "
             "fr_1116 = \"15/05/2025\", daperiodoi = \"01/01/2024\", aperiodoim = \"31/12/2024\", statosocie = \"1\", fr_135 = \"01234567897\", "

@@ -164,6 +164,8 @@ protected:
                             .arg(NomeTabellaDaIdRes(96), Chiave, CfCondominio, CfFornitore)));
         ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s) values (\"%2\", \"CONDOMINIO ROMA\")")
                             .arg(NomeTabellaDaIdRes(0), CfCondominio)));
+        // the card the complete declaration gave the partner, with the administrator's data
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(0), CfAmministratore)));
         ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome, sesso, datanascit) values "
                                        "(\"%2\", \"ROSSI\", \"MARIO\", \"M\", \"01/01/1980\")")
                             .arg(NomeTabellaDaIdRes(0), CfAmministratore)));
@@ -803,6 +805,7 @@ TEST_F(DbGeneraTelematico, OgniColonnaCompilataVaNelFileOENonTrasmessa)
     for (const char *flag : {"key11", "key12", "key13"})
         Flag(CfSocieta, QLatin1String(flag), true);
     // the registry cards the writers of RO and AC read names from
+    ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(0), CfAmministratore)));
     ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome, sesso, datanascit) values "
                                    "(\"%2\", \"ROSSI\", \"MARIO\", \"M\", \"01/01/1980\")")
                         .arg(NomeTabellaDaIdRes(0), CfAmministratore)));

@@ -94,19 +94,16 @@ TEST_F(DbRecordB, RecordBDelFrontespizio)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
-// Missing cards leave their blocks blank, with the zeros of the dates and numbers; a declaration
-// without cover page gives a record holding only "B".
+// A missing signer's card leaves its block blank, with the zeros of its date and number. A
+// declaration without the declarant's card is left out of the supply file, saying so (record B
+// would lack the name, the partita IVA and the tax period).
 TEST_F(DbRecordB, SchedeMancantiEFrontespizioAssente)
 {
     DichiarazioneCompleta();
-    ASSERT_TRUE(Sql(QStringLiteral("delete from %1").arg(NomeTabellaDaIdRes(0))));
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     TAmbienteTelematico ambiente(CfSocieta);
+    ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(0), CfFirmatario)));
     const QString b = recordB(ambiente, false);
-    EXPECT_EQ(Campo(b, 151, 145), QString(145, u' '));
-    EXPECT_EQ(Campo(b, 693, 8) + Campo(b, 709, 8) + Campo(b, 717, 8), QString(24, u'0'));
-    EXPECT_EQ(Campo(b, 725, 4), QStringLiteral("    "));
-    EXPECT_EQ(Campo(b, 729, 11), QString(11, u'0'));
     EXPECT_EQ(Campo(b, 1430, 16), QString(16, u' '));
     EXPECT_EQ(Campo(b, 1446, 2), QStringLiteral("  "));
     EXPECT_EQ(Campo(b, 1448, 8) + Campo(b, 1456, 11), QString(19, u'0'));
@@ -114,9 +111,19 @@ TEST_F(DbRecordB, SchedeMancantiEFrontespizioAssente)
     EXPECT_EQ(Campo(b, 94, 1), QStringLiteral("1"));
     EXPECT_EQ(Campo(b, 1674, 16), CfIntermediario);
     EXPECT_EQ(Campo(b, 1693, 8), QStringLiteral("15092025"));
-
-    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = false;
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    ASSERT_TRUE(Sql(QStringLiteral("delete from %1").arg(NomeTabellaDaIdRes(0))));
+    const QString ris = ambiente.Percorso(QStringLiteral("senzascheda.tel"));
+    TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
+    ScriviTestaDiProva(t);
+    EXPECT_FALSE(t.ScrivoRecordB(PrgConf.CurrDich));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Manca la scheda anagrafica del dichiarante ") + CfSocieta))
+        << host.Testi()[0].toStdString();
+    ASSERT_EQ(t.DatiMancanti().size(), 1);
+    EXPECT_TRUE(t.DatiMancanti()[0].second.Scheda);
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = false;
 }
 
 // A declaration whose cover page is missing or names no declarant is left out with a message:

@@ -414,6 +414,13 @@ void TControlloCampo::esci(Qt::FocusReason Motivo)
     m_inUscita = false;
 }
 
+bool TControlloCampo::Lascia()
+{
+    if (m_dentro)
+        esci(Qt::OtherFocusReason);
+    return !m_dentro;
+}
+
 void TControlloCampo::MostraAvviso(const QString &Testo)
 {
     // just under the control, for a few seconds, where the eyes are
@@ -443,7 +450,7 @@ bool TControlloCampo::tasto(QKeyEvent *e)
         return true;
     }
     if (m_campo->Classe() == TClasseControllo::Numero) {
-        k = TastoControlloNumerico(m_campo->TipoInput(), k);
+        k = TastoControlloNumerico(m_campo->TipoInput(), k, e->modifiers() & Qt::KeypadModifier);
         if (k.unicode() == CarattereRifiutato) {
             m_campo->TastoNonAccettato(t.front());
             e->accept();

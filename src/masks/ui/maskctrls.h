@@ -86,6 +86,9 @@ public:
     void Selezione(int &Inizio, int &Lunghezza) const override;
     void CampoRimosso() override;
     void MostraAvviso(const QString &Testo) override;
+    // Leaves the field being edited as a focus change does (its checks and events) without moving
+    // the focus; false when the field keeps it (a value to correct).
+    bool Lascia();
 
 protected:
     virtual void aggiornaValore() = 0;

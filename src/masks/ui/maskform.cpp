@@ -403,20 +403,38 @@ void TMaskFormQt::Chiudi()
     close();
 }
 
+// The focus to a box of the window, leaving the field being edited with its checks and events. A
+// window that is not the active one (a question has just closed: the window manager gives the
+// activation back a moment later) moves no focus and sends no exit: the field is left here, as the
+// focus change would, and the box gets the focus when the window is active again.
+bool TMaskFormQt::fuocoA(QWidget *Box)
+{
+    if (isActiveWindow()) {
+        Box->setFocus(Qt::OtherFocusReason);
+        return QApplication::focusWidget() == Box;
+    }
+    for (QWidget *x = focusWidget(); x && x != this; x = x->parentWidget())
+        if (auto *c = dynamic_cast<TControlloCampo *>(x)) {
+            if (!c->Lascia())
+                return false;
+            break;
+        }
+    Box->setFocus(Qt::OtherFocusReason);
+    return focusWidget() == Box;
+}
+
 bool TMaskFormQt::PrendiFuocoSelezione()
 {
     if (!m_selezione->isVisible() || !m_selezione->isEnabled())
         return false;
-    m_selezione->setFocus(Qt::OtherFocusReason);
-    return SelezioneHaFuoco();
+    return fuocoA(m_selezione);
 }
 
 bool TMaskFormQt::PrendiFuocoKey1()
 {
     if (!m_key1->isVisible())
         return false;
-    m_key1->setFocus(Qt::OtherFocusReason);
-    return QApplication::focusWidget() == m_key1;
+    return fuocoA(m_key1);
 }
 
 bool TMaskFormQt::SelezioneHaFuoco() const

@@ -58,6 +58,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    bool fuocoA(QWidget *Box);
     void creaRibbon();
     QWidget *creaPannelloSelezione();
     void aggiorna();

@@ -3,6 +3,7 @@
 #include "app/core/principale/eventiapp.h"
 #include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/dichiarante/statoquadri.h"
+#include "app/core/servizi/serviziquadri.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "database/core/sistema/impostazioni.h"
@@ -57,6 +58,25 @@ void informa(const QString &testo, TTipoMessaggio tipo)
 bool conferma(const QString &testo, TTipoBottone predefinito = tbSi)
 {
     return ViewQueryMessaggioStd(testo, QString(), tmConferma, {tbSi, tbNo}, predefinito) == mrYes;
+}
+
+// A declaration whose supply file would lack a datum of record B is not marked verified: the user
+// is told which datum and where, and it is opened there.
+bool datiDelFileCompleti(const TPrgConfCurrDich &Dichiarazione)
+{
+    const auto &controlla = ServiziQuadri().DatoMancanteRecordB;
+    const std::optional<TDatoMancante> dato = controlla ? controlla(Dichiarazione) : std::nullopt;
+    if (!dato)
+        return true;
+    QStringList righe{QStringLiteral("La dichiarazione non può essere segnata come verificata:")};
+    righe << dato->Motivo;
+    righe << (dato->Scheda      ? QStringLiteral("Si apre la scheda anagrafica del dichiarante.")
+              : dato->IdMask > 0 ? QStringLiteral("Si apre il frontespizio sul campo \"%1\".").arg(dato->Campo)
+                                 : QStringLiteral("Si apre il frontespizio."));
+    ViewMessaggio(righe, QString(), tmAttenzione);
+    if (ServiziQuadri().ApriDatoMancante)
+        ServiziQuadri().ApriDatoMancante(Dichiarazione, *dato);
+    return false;
 }
 
 } // namespace
@@ -653,7 +673,7 @@ bool TSessioneDichiarante::CambiaDichiarazioneVerificata(bool Spuntata)
                     tmInformazione);
             return false;
         }
-        if (!CheckQuadriDaRivedere())
+        if (!CheckQuadriDaRivedere() || !datiDelFileCompleti(PrgConf.CurrDich))
             return false;
     }
     if (!SetDichiarazioneVerificata(codice, Spuntata, true))

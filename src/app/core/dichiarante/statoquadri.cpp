@@ -178,13 +178,14 @@ bool UpdateStatusSQ(int IdRes, const QString &CodFisc)
         QString stato, relaz;
         if (!ReadStatusSQ(CodFisc, {}, stato) || !ReadRelazioniQuadri(CodFisc, relaz))
             return false;
+        const QString statoLetto = stato, relazLetta = relaz;
+        const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
+        const bool giaScritto = !tabella.isEmpty() && !leggi(tabella, CodFisc, QStringLiteral("statosq")).isEmpty();
         if (IdRes != 0) {
             if (!EsisteResInfo(IdRes))
                 return false;
             // the string written for the first time: the registry cards saved before it count too
-            const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
-            const bool primaVolta = stato == StatoSQVuoto() && !tabella.isEmpty() &&
-                                    leggi(tabella, CodFisc, QStringLiteral("statosq")).isEmpty();
+            const bool primaVolta = stato == StatoSQVuoto() && !tabella.isEmpty() && !giaScritto;
             if (quadroInSequenza(IdRes))
                 applicaStatoQuadro(IdRes, CodFisc, stato, relaz);
             if (primaVolta)
@@ -204,8 +205,11 @@ bool UpdateStatusSQ(int IdRes, const QString &CodFisc)
             }
             FreeProgressForm(progress);
         }
-        // one write for both strings: a failure leaves the previous pair in place
-        if (!scrivi(CodFisc, {QStringLiteral("statosq"), QStringLiteral("relazsq")}, {stato, relaz}))
+        // one write for both strings: a failure leaves the previous pair in place. States that did
+        // not change are not written: a visit (a mask opened and closed, a declarant opened on
+        // another workstation) does not make its user the last to change the declaration.
+        const bool cambiato = !giaScritto || stato != statoLetto || relaz != relazLetta;
+        if (cambiato && !scrivi(CodFisc, {QStringLiteral("statosq"), QStringLiteral("relazsq")}, {stato, relaz}))
             return false;
         if (notificaStato())
             notificaStato()();
@@ -361,6 +365,7 @@ bool AggiornaStatoQuadriInsieme(const QList<QPair<QString, QList<int>>> &Dichiar
                 const auto trovata = lette.constFind(d.first.toUpper());
                 TStringhe s = trovata == lette.cend() ? TStringhe{StatoSQVuoto(), StatoSQVuoto(), true} : *trovata;
                 const bool primaVolta = s.Vuota;
+                const TStringhe lettaPrima = s;
                 for (int id : d.second)
                     if (quadroInSequenza(id))
                         applica(id, d.first, s.Stato, s.Relazioni);
@@ -369,6 +374,9 @@ bool AggiornaStatoQuadriInsieme(const QList<QPair<QString, QList<int>>> &Dichiar
                     for (int scheda : IdResSchedeAnagrafiche)
                         if (EsisteResInfo(scheda))
                             applica(scheda, d.first, s.Stato, s.Relazioni);
+                // unchanged states are not written (no new date and user for a mere visit)
+                if (trovata != lette.cend() && !primaVolta && s.Stato == lettaPrima.Stato && s.Relazioni == lettaPrima.Relazioni)
+                    continue;
                 const bool ok = trovata != lette.cend()
                                     ? EseguiSQLValori(QStringLiteral("update ") + frontespizio +
                                                           QStringLiteral(" set statosq = ?, relazsq = ?, ultmoddate = ?, username = ? "

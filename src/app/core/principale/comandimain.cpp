@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 constexpr int IdResAnagraficaDichiarante = 99;
@@ -292,6 +294,9 @@ void TComandiMain::CambioTab(bool VersoCompilazione)
     if (m_aperturaStatoQuadri)
         return;
     if (VersoCompilazione && !m_vista.PannelloQuadriVisibile()) {
+        // The box still shows the code of the last session (or one typed without Enter): it is
+        // opened with the panel, not shown over a tree of empty sections and a clear verified box.
+        m_convalidaAllApertura = !dichiaranteCorrente() && !m_vista.TestoDichiarante().trimmed().isEmpty();
         m_vista.MostraTabCompilazione(true);
         m_vista.MostraBottoneApplicazione(false);
         m_vista.Ridisegna();
@@ -322,6 +327,9 @@ void TComandiMain::ApriStatoQuadri()
             return;
         }
         m_vista.MostraPannelloQuadri();
+        if (std::exchange(m_convalidaAllApertura, false) && !dichiaranteCorrente() &&
+            !m_vista.TestoDichiarante().trimmed().isEmpty() && m_vista.ConvalidaDichiarante(false, false) && dichiaranteCorrente())
+            return;
         if (PrgConf.SelGruppo.Visibile && m_vista.TestoGruppo().trimmed().isEmpty())
             m_vista.FocusGruppo();
         else

@@ -153,4 +153,5 @@ private:
     TVistaMain &m_vista;
     TBusFinestra &m_bus;
     bool m_aperturaStatoQuadri = false;  // its own tab change does not post the opening again
+    bool m_convalidaAllApertura = false;  // the tab asked for with a code in the box not yet opened
 };

@@ -172,8 +172,12 @@ TListaRibbon CreaBarraComandiRapidi()
 {
     TListaRibbon r;
     bottone(r, QStringLiteral("Ricalcolo"), CmdRicalcolo, QStringLiteral("Ricalcolo"));
-    // enabled by event 130 once a verified declaration is current
-    bottone(r, QStringLiteral("Passaggio F24"), CmdPassaggioF24, QStringLiteral("Passaggio"), false);
+    // enabled by event 130 once a verified declaration is current; the hint says so while it is grey
+    bottone(r, QStringLiteral("Passaggio F24"), CmdPassaggioF24,
+            QStringLiteral("Passa i debiti e i crediti della dichiarazione all'archivio F24 (poi \"Debiti F24\" li mostra). "
+                           "Si abilita quando la dichiarazione è verificata: casella \"Dichiarazione verificata\" sotto il "
+                           "dichiarante."),
+            false);
     // what the passing wrote: the declaration's debts in the F24 archive
     bottone(r, QStringLiteral("Debiti F24"), CmdDebitiF24);
     bottone(r, QStringLiteral("Ricalcolo Quadro RO/2 (soci)"), CmdRicalcoloRO2Soci);

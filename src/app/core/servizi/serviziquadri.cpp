@@ -10,7 +10,7 @@ TServiziQuadri &ServiziQuadri()
 
 QStringList VociVuote(const TServiziQuadri &Servizi)
 {
-    static_assert(ContaVoci<TServiziQuadri>(7), "a new entry of TServiziQuadri is listed here");
+    static_assert(ContaVoci<TServiziQuadri>(9), "a new entry of TServiziQuadri is listed here");
     return TVociServizio(QStringLiteral("ServiziQuadri"))
         .VOCE_SERVIZIO(Servizi, ApriQuadro)
         .VOCE_SERVIZIO(Servizi, RicalcolaQuadro)
@@ -19,5 +19,7 @@ QStringList VociVuote(const TServiziQuadri &Servizi)
         .VOCE_SERVIZIO(Servizi, MostraRiepilogoQuadro)
         .VOCE_SERVIZIO(Servizi, PassaQuoteSociRH)
         .VOCE_SERVIZIO(Servizi, VisualizzaTabellaStudi)
+        .VOCE_SERVIZIO(Servizi, DatoMancanteRecordB)
+        .VOCE_SERVIZIO(Servizi, ApriDatoMancante)
         .Vuote();
 }

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The IVA edition's table the edition reads beside its own sections.
 enum : int { QuadroIVA = 91 };
@@ -27,6 +28,16 @@ struct TEsitoRicalcolo {
     bool Eseguito = false;
     int Righe = 0;
     int Create = 0;
+};
+
+// A datum the supply file's record B needs and the declaration lacks: on the declarant's registry
+// card (Scheda) or in the cover page (IdMask its field, 0 the page itself), the field's wording and
+// the lines that say it.
+struct TDatoMancante {
+    bool Scheda = false;
+    int IdMask = 0;
+    QString Campo;
+    QStringList Motivo;
 };
 
 struct TServiziQuadri {
@@ -51,6 +62,11 @@ struct TServiziQuadri {
     std::function<void(const TPrgConfCurrDich &Dichiarazione)> PassaQuoteSociRH;
     // The table of the sector studies in a grid.
     std::function<void()> VisualizzaTabellaStudi;
+    // The first datum the supply file's record B needs and the declaration lacks; nothing when it has
+    // all. Marking the declaration verified and writing its supply file refuse it by this.
+    std::function<std::optional<TDatoMancante>(const TPrgConfCurrDich &Dichiarazione)> DatoMancanteRecordB;
+    // Opens where the datum goes: the cover page with the focus on its field, or the registry card.
+    std::function<void(const TPrgConfCurrDich &Dichiarazione, const TDatoMancante &Dato)> ApriDatoMancante;
 };
 
 // The installed entries; the sections subsystem assigns its own, tests their fakes.

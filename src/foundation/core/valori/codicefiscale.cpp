@@ -473,19 +473,64 @@ bool ControllaPartitaIVA(const QString &PartitaIVA, bool Silenzioso)
     return esito.Valido;
 }
 
-bool ElaboraCodiceFiscale(const QString &Cognome, const QString &Nome, const QString &Sesso,
-                          const QString &DataNascita, const QString &CodiceComune, QString &Codice)
+QString DataNascitaDigitata(const QString &Testo)
 {
-    CreaCodiceFiscale(soloLettere(lettereDiBase(Cognome)), soloLettere(lettereDiBase(Nome)), Sesso, DataNascita,
-                      CodiceComune, true, Codice);
+    // as a date field reads it on leaving
+    const QString data = NormalizzaData(Testo);
+    return !data.isEmpty() && IsDataValida(data) ? data : QString();
+}
+
+namespace {
+
+// The code of what was typed and the full check's verdict on it (with the date typed).
+TEsitoControllo elaboraCodice(const QString &Cognome, const QString &Nome, const QString &Sesso, const QString &DataNascita,
+                              const QString &CodiceComune, QString &Codice)
+{
+    const QString nascita = DataNascitaDigitata(DataNascita);
+    CreaCodiceFiscale(soloLettere(lettereDiBase(Cognome)), soloLettere(lettereDiBase(Nome)), Sesso,
+                      nascita.isEmpty() ? DataNascita : nascita, CodiceComune, true, Codice);
     // A partial code may pass the short check (the empty code, eleven characters read as a partita
     // IVA, a female day while no sex is chosen): only a complete code of a chosen sex may be saved.
     const bool sessoScelto = Sesso == QLatin1String("M") || Sesso == QLatin1String("F");
-    if (!sessoScelto || Codice.size() != 16)
-        return false;
+    if (!sessoScelto || Codice.size() != 16 || nascita.isEmpty())
+        return {};
     // the full check with the date typed: two year digits that fit the other century do not pass
-    QString data = DataNascita, sesso, comune;
-    return EsitoControllaCodiceFiscale(Codice, QString(), QString(), data, sesso, comune).Valido;
+    QString data = nascita, sesso, comune;
+    return EsitoControllaCodiceFiscale(Codice, QString(), QString(), data, sesso, comune);
+}
+
+} // namespace
+
+bool ElaboraCodiceFiscale(const QString &Cognome, const QString &Nome, const QString &Sesso,
+                          const QString &DataNascita, const QString &CodiceComune, QString &Codice)
+{
+    return elaboraCodice(Cognome, Nome, Sesso, DataNascita, CodiceComune, Codice).Valido;
+}
+
+QStringList MotivoCodiceNonSalvabile(const QString &Cognome, const QString &Nome, const QString &Sesso,
+                                     const QString &DataNascita, const QString &CodiceComune)
+{
+    QStringList mancano;
+    if (soloLettere(lettereDiBase(Cognome)).isEmpty())
+        mancano << QStringLiteral("il cognome");
+    if (soloLettere(lettereDiBase(Nome)).isEmpty())
+        mancano << QStringLiteral("il nome");
+    if (Sesso != QLatin1String("M") && Sesso != QLatin1String("F"))
+        mancano << QStringLiteral("il sesso");
+    if (DataNascita.trimmed().isEmpty())
+        mancano << QStringLiteral("la data di nascita");
+    if (CodiceComune.trimmed().isEmpty())
+        mancano << QStringLiteral("il comune di nascita");
+    if (!mancano.isEmpty())
+        return {QStringLiteral("Per salvare il codice manca ") + mancano.join(QStringLiteral(", ")) + QLatin1Char('.')};
+    if (DataNascitaDigitata(DataNascita).isEmpty())
+        return {QStringLiteral("La data di nascita \u00AB") + DataNascita.trimmed() +
+                QStringLiteral("\u00BB non è una data: si scrive come 21/05/2009 o 21052009.")};
+    QString codice;
+    const TEsitoControllo esito = elaboraCodice(Cognome, Nome, Sesso, DataNascita, CodiceComune, codice);
+    if (esito.Valido)
+        return {};
+    return esito.Messaggio.isEmpty() ? QStringList{QStringLiteral("Il codice non è completo.")} : esito.Messaggio;
 }
 
 bool ConfermaCodiceFiscaleCreato(const QString &Codice, const QString &DataNascita)
@@ -498,6 +543,7 @@ bool ConfermaCodiceFiscaleCreato(const QString &Codice, const QString &DataNasci
         ViewMessaggioTesto(QStringLiteral("Lunghezza codice fiscale non valida"), QString(), tmInformazione);
         return false;
     }
-    QString data = DataNascita, sesso, comune;
+    const QString nascita = DataNascitaDigitata(DataNascita);
+    QString data = nascita.isEmpty() ? DataNascita : nascita, sesso, comune;
     return ControllaCodiceFiscale(Codice, QString(), QString(), data, sesso, comune);
 }

@@ -63,10 +63,16 @@ bool ControllaCodiceFiscale(const QString &CodiceFiscale, const QString &Cognome
 TEsitoControllo EsitoControllaPartitaIVA(const QString &PartitaIVA);
 bool ControllaPartitaIVA(const QString &PartitaIVA, bool Silenzioso);
 
-// The computation window's rules. ElaboraCodiceFiscale computes the partial code of what was typed
-// and answers whether it may be saved (a complete code of a chosen sex that passes the full check
-// with the birth date typed, so the place of birth is checked on that date);
+// The computation window's rules. A birth date is read as the date fields read it: "21/05/2009",
+// "21052009" or "210509" (DataNascitaDigitata, "dd/mm/yyyy", empty when it is no date).
+// ElaboraCodiceFiscale computes the partial code of what was typed and answers whether it may be
+// saved (a complete code of a chosen sex that passes the full check with the birth date typed, so
+// the place of birth is checked on that date); MotivoCodiceNonSalvabile says why not (what is still
+// missing, a date that is none, the full check's message), empty when it may;
 // ConfermaCodiceFiscaleCreato checks it on "Salva" the same way, with messages.
+QString DataNascitaDigitata(const QString &Testo);
+QStringList MotivoCodiceNonSalvabile(const QString &Cognome, const QString &Nome, const QString &Sesso,
+                                     const QString &DataNascita, const QString &CodiceComune);
 bool ElaboraCodiceFiscale(const QString &Cognome, const QString &Nome, const QString &Sesso,
                           const QString &DataNascita, const QString &CodiceComune, QString &Codice);
 bool ConfermaCodiceFiscaleCreato(const QString &Codice, const QString &DataNascita);

@@ -2,6 +2,7 @@
 
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/valori/datetesto.h"
 #include "foundation/ui/principale/editmaiuscolo.h"
 
 #include <QApplication>
@@ -90,6 +91,11 @@ TCreaCodFiscForm::TCreaCodFiscForm(const QList<TComuneCF> &Comuni, QWidget *pare
     fontCodice.setBold(true);
     EditCodFiscResult->setFont(fontCodice);
 
+    LabelMotivo = new QLabel(this);
+    LabelMotivo->setObjectName(QStringLiteral("LabelMotivo"));
+    LabelMotivo->setWordWrap(true);
+    LabelMotivo->setStyleSheet(QStringLiteral("color: #a00000;"));
+
     ButtonSalva = new QPushButton(QStringLiteral("Salva"), this);
     ButtonSalva->setObjectName(QStringLiteral("ButtonSalva"));
     ButtonSalva->setEnabled(false);
@@ -117,6 +123,7 @@ TCreaCodFiscForm::TCreaCodFiscForm(const QList<TComuneCF> &Comuni, QWidget *pare
     campi->addRow(QStringLiteral("Comune di nascita"), EditComuneNascita);
     campi->addRow(QString(), infoComune);
     campi->addRow(QStringLiteral("Codice fiscale"), EditCodFiscResult);
+    campi->addRow(QString(), LabelMotivo);
     auto *bottoni = new QHBoxLayout;
     bottoni->addStretch();
     bottoni->addWidget(ButtonSalva);
@@ -131,10 +138,19 @@ TCreaCodFiscForm::TCreaCodFiscForm(const QList<TComuneCF> &Comuni, QWidget *pare
     };
     connect(EditCognome, &QLineEdit::textChanged, this, ricalcola);
     connect(EditNome, &QLineEdit::textChanged, this, ricalcola);
-    connect(EditDataNascita, &QLineEdit::textChanged, this, ricalcola);
+    connect(EditDataNascita, &QLineEdit::textChanged, this, [this, ricalcola] {
+        SegnaComuniAllaData();
+        ricalcola();
+    });
+    // a date typed without slashes is shown as the date fields show it once left
+    connect(EditDataNascita, &QLineEdit::editingFinished, this, [this] {
+        if (const QString data = DataNascitaDigitata(EditDataNascita->text()); !data.isEmpty() && data != EditDataNascita->text())
+            EditDataNascita->setText(data);
+    });
     connect(RadioButtonM, &QRadioButton::toggled, this, ricalcola);
     connect(RadioButtonF, &QRadioButton::toggled, this, ricalcola);
     connect(EditComuneNascita, &QComboBox::currentIndexChanged, this, ricalcola);
+    ricalcola();
     connect(ButtonSalva, &QPushButton::clicked, this, &TCreaCodFiscForm::Salva);
     connect(ButtonChiudi, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::rejected, EditCodFiscResult, &QLineEdit::clear);
@@ -161,16 +177,52 @@ void TCreaCodFiscForm::AggiornaInfoComune()
     EditCodCat->setText(cella(colCodice));
 }
 
+QString TCreaCodFiscForm::sesso() const
+{
+    return RadioButtonM->isChecked() ? QStringLiteral("M") : RadioButtonF->isChecked() ? QStringLiteral("F") : QString();
+}
+
 void TCreaCodFiscForm::ElaboraCodiceFiscale()
 {
-    const QString sesso = RadioButtonM->isChecked()   ? QStringLiteral("M")
-                          : RadioButtonF->isChecked() ? QStringLiteral("F")
-                                                      : QString();
     QString codice;
-    const bool salvabile = ::ElaboraCodiceFiscale(EditCognome->text(), EditNome->text(), sesso,
-                                                  EditDataNascita->text(), EditCodCat->text(), codice);
+    const bool salvabile = ::ElaboraCodiceFiscale(EditCognome->text(), EditNome->text(), sesso(), EditDataNascita->text(),
+                                                  EditCodCat->text(), codice);
     EditCodFiscResult->setText(codice);
     ButtonSalva->setEnabled(salvabile);
+    LabelMotivo->setText(salvabile ? QString()
+                                   : MotivoCodiceNonSalvabile(EditCognome->text(), EditNome->text(), sesso(),
+                                                              EditDataNascita->text(), EditCodCat->text())
+                                         .join(u'\n'));
+    ButtonSalva->setToolTip(LabelMotivo->text());
+}
+
+void TCreaCodFiscForm::SegnaComuniAllaData()
+{
+    QDate data;
+    if (const QString t = DataNascitaDigitata(EditDataNascita->text()); !t.isEmpty())
+        LeggiData(t, data);
+    if (data == m_dataSegnata)
+        return;
+    m_dataSegnata = data;
+    const QString giorno = data.toString(QStringLiteral("dd/MM/yyyy"));
+    for (int r = 0; r < m_comuni->rowCount(); ++r) {
+        QString motivo;
+        if (data.isValid()) {
+            const TEsitoLuogoNascita luogo = EsitoLuogoNascita(m_comuni->item(r, colCodice)->text(), {data});
+            if (luogo.Stato == TStatoLuogoNascita::NonInVigore) {
+                motivo = QStringLiteral("Non esistente al ") + giorno;
+                if (luogo.Istituzione.isValid() && luogo.Istituzione > data)
+                    motivo += QStringLiteral(": istituito il ") + luogo.Istituzione.toString(QStringLiteral("dd/MM/yyyy"));
+                else if (luogo.Cessazione.isValid())
+                    motivo += QStringLiteral(": cessato il ") + luogo.Cessazione.toString(QStringLiteral("dd/MM/yyyy"));
+            }
+        }
+        for (int c = 0; c < colonne; ++c) {
+            QStandardItem *cella = m_comuni->item(r, c);
+            cella->setEnabled(motivo.isEmpty());
+            cella->setToolTip(motivo);
+        }
+    }
 }
 
 void TCreaCodFiscForm::Salva()
@@ -185,8 +237,9 @@ TInfoCodiceFiscale TCreaCodFiscForm::Info() const
     info.CodiceFiscale = EditCodFiscResult->text();
     info.Cognome = EditCognome->text();
     info.Nome = EditNome->text();
-    info.Sesso = RadioButtonM->isChecked() ? QStringLiteral("M") : RadioButtonF->isChecked() ? QStringLiteral("F") : QString();
-    info.DataDiNascita = EditDataNascita->text();
+    info.Sesso = sesso();
+    const QString data = DataNascitaDigitata(EditDataNascita->text());
+    info.DataDiNascita = data.isEmpty() ? EditDataNascita->text() : data;
     info.ComuneDiNascita = EditComuneNascita->currentText();
     info.CodiceCatastale = EditCodCat->text();
     info.Provincia = EditProv->text();

@@ -5,10 +5,12 @@
 #include "foundation/core/valori/codicefiscale.h"
 #include "foundation/core/riferimento/comunicf.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QSqlDatabase>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -27,13 +29,20 @@ protected:
 private:
     void AggiornaInfoComune();
     void ElaboraCodiceFiscale();
+    // Greys, with the reason in their tooltip, the municipalities that did not exist on the birth
+    // date typed (all shown again while it is no date).
+    void SegnaComuniAllaData();
     void Salva();
+    QString sesso() const;
 
     QLineEdit *EditCognome, *EditNome, *EditDataNascita, *EditCodCat, *EditProv, *EditCap, *EditCodFiscResult;
     QRadioButton *RadioButtonM, *RadioButtonF;
     QComboBox *EditComuneNascita;
     QStandardItemModel *m_comuni;
     QPushButton *ButtonSalva, *ButtonChiudi;
+    // Why "Salva" is grey, under the code.
+    QLabel *LabelMotivo;
+    QDate m_dataSegnata;
 };
 
 // Runs the window on the municipalities of tbgen_cfdati15 of the connection; true when the user

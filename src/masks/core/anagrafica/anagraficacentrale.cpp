@@ -180,20 +180,60 @@ void leggiAltriDati(TAUdati &Scheda, const R &Riga)
     Scheda._per_add0101_acconto = 0;
 }
 
+const QStringList righeComeInserire{
+    QStringLiteral("Per inserirla: Archivi \u2192 Anagrafica unica \u2192 Inserimento Modifica."),
+    QStringLiteral("Per disabilitare questa segnalazione: Strumenti \u2192 Impostazioni \u2192 Modifica, pagina "
+                   "\"Generale\", casella \"Disabilita segnalazione scheda anagrafica mancante\".")};
+
+// The codes gathered while a run is collecting (nothing: each warning is shown at once).
+std::optional<QStringList> &raccolta()
+{
+    static std::optional<QStringList> codici;
+    return codici;
+}
+int livelliRaccolta = 0;
+
 void avvisaSchedaMancante(const QString &CodiceFiscale)
 {
     if (PrgConf.Impostazioni.Globale.DisabilitaSchedaAC || PrgConf.CommandLine.ExpoQX)
         return;
-    ViewMessaggio({QStringLiteral("È stata richiesta la scheda anagrafica relativa al"),
-                   QStringLiteral("codice fiscale: ") + CodiceFiscale + QStringLiteral(" la scheda non è "),
-                   QStringLiteral("presente in Anagrafica centrale"), QString(),
-                   QStringLiteral("Per inserirla: Archivi \u2192 Anagrafica unica \u2192 Inserimento Modifica."),
-                   QStringLiteral("Per disabilitare questa segnalazione: Strumenti \u2192 Impostazioni \u2192 Modifica, pagina "
-                                  "\"Generale\", casella \"Disabilita segnalazione scheda anagrafica mancante\".")},
+    if (raccolta()) {
+        if (!raccolta()->contains(CodiceFiscale))
+            raccolta()->append(CodiceFiscale);
+        return;
+    }
+    ViewMessaggio(QStringList{QStringLiteral("È stata richiesta la scheda anagrafica relativa al"),
+                              QStringLiteral("codice fiscale: ") + CodiceFiscale + QStringLiteral(" la scheda non è "),
+                              QStringLiteral("presente in Anagrafica centrale"), QString()} +
+                      righeComeInserire,
                   QString(), tmAttenzione);
 }
 
 } // namespace
+
+TRaccoltaSchedeMancanti::TRaccoltaSchedeMancanti()
+{
+    if (livelliRaccolta++ == 0)
+        raccolta().emplace();
+}
+
+TRaccoltaSchedeMancanti::~TRaccoltaSchedeMancanti()
+{
+    if (--livelliRaccolta > 0)
+        return;
+    const QStringList codici = raccolta().value_or(QStringList());
+    raccolta().reset();
+    if (codici.isEmpty())
+        return;
+    try {
+        ViewMessaggio(QStringList{codici.size() == 1 ? QStringLiteral("Manca in Anagrafica centrale la scheda anagrafica del codice fiscale:")
+                                                     : QStringLiteral("Mancano in Anagrafica centrale le schede anagrafiche dei codici fiscali:")} +
+                          codici + QStringList{QString()} + righeComeInserire,
+                      QString(), tmAttenzione);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("TRaccoltaSchedeMancanti"), codici.join(u' '));
+    }
+}
 
 TSchedaAnagrafica GetAnagraficaUnica(const QString &CodiceFiscale)
 {

@@ -9,11 +9,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct TSchedaAnagrafica {
     // The registry table holds a row for the code.
     bool Trovata = false;
     // The card; after a missing registry row only the other-data fields may be filled.
     TAUdati Dati;
+};
+
+// While one lives, the warnings of missing registry cards are gathered instead of shown one by one:
+// when the outermost ends (a supply-file or print run) the codes are listed once, in one message.
+class TRaccoltaSchedeMancanti {
+public:
+    TRaccoltaSchedeMancanti();
+    ~TRaccoltaSchedeMancanti();
+    TRaccoltaSchedeMancanti(const TRaccoltaSchedeMancanti &) = delete;
+    TRaccoltaSchedeMancanti &operator=(const TRaccoltaSchedeMancanti &) = delete;
 };
 
 // The card of a code. An empty code answers a blank card at once, without query or message. A

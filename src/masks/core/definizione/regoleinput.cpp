@@ -36,13 +36,15 @@ bool IsRicercaDuranteDigitazione(int TipoInput)
     return !IsTipoData(TipoInput) && !soloCifre(TipoInput) && TipoInput != 24 && TipoInput != 25;
 }
 
-QChar TastoControlloNumerico(int TipoInput, QChar Tasto)
+QChar TastoControlloNumerico(int TipoInput, QChar Tasto, bool Tastierino)
 {
     if (Tasto.unicode() < 32 || isCifra(Tasto) || Tasto == QLatin1Char(',') || Tasto == QLatin1Char('+') ||
         Tasto == QLatin1Char('-'))
         return Tasto;
+    // "1.000,00" keeps its thousands point; the keypad's point is the decimal key
     if (Tasto == QLatin1Char('.'))
-        return QLatin1Char(',');
+        return (Tastierino && TipoInput != 24 && TipoInput != 25) || TipoInput == 6 || TipoInput == 16 ? QLatin1Char(',')
+                                                                                                   : Tasto;
     if (Tasto == QLatin1Char('%') && TipoInput == 6)
         return Tasto;
     return QChar(CarattereRifiutato);
@@ -51,7 +53,7 @@ QChar TastoControlloNumerico(int TipoInput, QChar Tasto)
 TPuliziaTesto PulisciTestoCambiato(int TipoInput, const QString &Testo)
 {
     static const TInsiemeCaratteri data = TInsiemeCaratteri("/").Aggiungi('0', '9');
-    static const TInsiemeCaratteri segniCifre = TInsiemeCaratteri("+-").Aggiungi('0', '9');
+    static const TInsiemeCaratteri segniCifre = TInsiemeCaratteri("+-.").Aggiungi('0', '9');
     static const TInsiemeCaratteri numero = TInsiemeCaratteri("+-,.").Aggiungi('0', '9');
     static const TInsiemeCaratteri percentuale = TInsiemeCaratteri("+-,.%").Aggiungi('0', '9');
     const auto filtra = [&](const TInsiemeCaratteri &insieme) {
@@ -65,8 +67,12 @@ TPuliziaTesto PulisciTestoCambiato(int TipoInput, const QString &Testo)
         return filtra(data);
     if (soloCifre(TipoInput))
         return IsSoloCifre(Testo) ? TPuliziaTesto{false, Testo, true} : TPuliziaTesto{true, QString(), true};
-    if (TipoInput == 24 || TipoInput == 25)
-        return filtra(segniCifre);
+    if (TipoInput == 24 || TipoInput == 25) {
+        // a whole number: the decimals of a pasted "1.234,5" are cut, never joined to the units
+        const qsizetype virgola = Testo.indexOf(QLatin1Char(','));
+        const QString t = FiltraCaratteri(virgola < 0 ? Testo : Testo.left(virgola), segniCifre);
+        return TPuliziaTesto{t != Testo, t, true};
+    }
     if (ClasseControllo(TipoInput) == TClasseControllo::Numero)
         return filtra(TipoInput == 6 ? percentuale : numero);
     return {false, Testo, true};

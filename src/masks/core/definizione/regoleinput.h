@@ -24,13 +24,15 @@ QChar TastoFiltrato(int TipoInput, QChar Tasto);
 bool IsRicercaDuranteDigitazione(int TipoInput);
 
 /// The number control's own acceptance of a typed character (before the kind's rule): digits,
-/// the decimal comma (the "." key gives it), the signs, and "%" for kind 6; control characters
-/// pass; anything else is refused.
-QChar TastoControlloNumerico(int TipoInput, QChar Tasto);
+/// the decimal comma, the thousands point, the signs, and "%" for kind 6; control characters
+/// pass; anything else is refused. The keypad's point (Tastierino) types the decimal comma, as
+/// does any point in the kinds shown without thousands points (6 and 16).
+QChar TastoControlloNumerico(int TipoInput, QChar Tasto, bool Tastierino = false);
 
 /// The clean-up of a changed text (typed or pasted). Riscrivi: the text becomes Testo; Notifica:
 /// the change reaches the window. Dates keep "/" and digits; kinds 8, 19, 20, 101 are emptied by
-/// anything but digits; kinds 24, 25 keep "+", "-" and digits; an empty text of these kinds is
+/// anything but digits; kinds 24, 25 keep "+", "-", the thousands points and digits before the
+/// decimal comma (a point out of place is then refused on leaving, not read as something else); an empty text of these kinds is
 /// not notified. The other number kinds keep what their control accepts.
 struct TPuliziaTesto {
     bool Riscrivi = false;

@@ -259,6 +259,11 @@ void SetFocusMaskObj(int IdMask, bool Segnala)
         f->SetFocusMaskObj(IdMask, Segnala);
 }
 
+void AvvisoMaskObj(int IdMask, const QString &Testo, bool Segnala)
+{
+    conCampo(IdMask, Segnala, [&Testo](TMaskObj &c) { c.Avvisa(Testo); });
+}
+
 // --- page groups, labels, information panel
 
 bool SezioniVisibili(const QList<int> &Sezioni)

@@ -76,6 +76,8 @@ void ResetObbligatorioMaskObjs();
 /// Id 15 focuses the selection box; a field of a collapsed page group expands it, of a hidden one
 /// does nothing.
 void SetFocusMaskObj(int IdMask, bool Segnala);
+/// A notice beside the field and in the window's status bar, that takes neither the focus nor a key.
+void AvvisoMaskObj(int IdMask, const QString &Testo, bool Segnala);
 
 // --- page groups, labels, information panel
 /// False when one of the listed page groups exists and is hidden; true otherwise and without a mask.

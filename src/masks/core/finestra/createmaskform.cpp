@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace {
 
 void errore(const QString &Funzione, const QString &Riga)
@@ -234,4 +236,20 @@ bool RicalcoloQuadroAdElementi(const TPrgConfCurrDich &Dichiarazione, TTipoQuadr
                      {Dichiarazione, IdRes, VersioneQuadro, HandleEvent, RelazioniDipendenze, IndiceFileIstruzioni, CompattaElementi, true,
                       IndiceFileModello},
                      ValoreSelezione, SolaConsultazione, Opzioni);
+}
+
+namespace {
+std::pair<int, int> fuocoAllaProssimaApertura;
+} // namespace
+
+void FuocoAllaProssimaApertura(int IdRes, int IdMask)
+{
+    fuocoAllaProssimaApertura = {IdRes, IdMask};
+}
+
+int PrendiFuocoAllApertura(int IdRes)
+{
+    if (fuocoAllaProssimaApertura.first != IdRes)
+        return 0;
+    return std::exchange(fuocoAllaProssimaApertura, {}).second;
 }

@@ -40,3 +40,9 @@ bool RicalcoloQuadroAdElementi(const TPrgConfCurrDich &Dichiarazione, TTipoQuadr
                                const THandleEventCallBack &HandleEvent, const QList<int> &RelazioniDipendenze,
                                quint8 IndiceFileIstruzioni, bool CompattaElementi, const QString &ValoreSelezione,
                                bool SolaConsultazione, quint8 IndiceFileModello, const TOpzioniRicalcolo &Opzioni = {});
+
+/// The field on which the next window of section IdRes puts the focus once shown (a refusal that
+/// names a field opens it there); IdMask 0 forgets a request not yet taken.
+void FuocoAllaProssimaApertura(int IdRes, int IdMask);
+/// The field asked for the window of IdRes being shown (0: none); the request is taken.
+int PrendiFuocoAllApertura(int IdRes);

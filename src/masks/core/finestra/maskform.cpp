@@ -2,6 +2,7 @@
 // and the selection box's events, read-only mode, the close, and the focus kept without a window.
 #include "masks/core/finestra/maskform.h"
 
+#include "masks/core/finestra/createmaskform.h"
 #include "masks/core/finestra/maskformcorrente.h"
 #include "masks/core/definizione/regoleinput.h"
 #include "masks/core/definizione/tipiinput.h"
@@ -797,6 +798,12 @@ void TMaskForm::FormShow()
     aggiorna();
     if (m_tipoQuadro == tqElementi || m_tipoQuadro == tqFuoriSQ)
         SetFocusEditSelezione();
+    if (const int campo = m_ricalcolo ? 0 : PrendiFuocoAllApertura(m_currIdRes); campo > 0) {
+        if (m_vista)
+            QMetaObject::invokeMethod(this, [this, campo] { SetFocusMaskObj(campo, false); }, Qt::QueuedConnection);
+        else
+            SetFocusMaskObj(campo, false);
+    }
     if (m_currIdRes == 0 && m_navigazione.Chiave().isEmpty() && m_stato.EditSelezione.Testo.isEmpty() && !m_solaConsultazione)
         QMetaObject::invokeMethod(this, [this] { PremiBottoneMaskForm(BottoneNuovo); }, Qt::QueuedConnection);
 }
@@ -848,8 +855,9 @@ bool TMaskForm::CloseQuery()
 {
     if (m_exitInProgress || !PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm || !m_quadroModificato)
         return true;
+    // Enter on the question keeps the work: Sì is the default, never the button that drops it.
     switch (ViewQueryMessaggioStd(QStringLiteral("Salvare il quadro prima di uscire?"), QString(), tmConferma,
-                                  {tbSi, tbNo, tbAnnulla}, tbNo)) {
+                                  {tbSi, tbNo, tbAnnulla}, tbSi)) {
     case mrYes: return Salva(false);
     case mrNo: return true;
     default: return false;

@@ -333,6 +333,8 @@ public:
     bool Cancella();
     bool QuadroCompilato() const;
     bool ControllaCampiObbligatori();
+    /// False, on the field and with the reason, while a number field holds a text that is no number.
+    bool ControllaValoriLetti();
     /// Writes ultmoddate, newstatus and username of a row being written, as a save does.
     void ScriviColonneStato(TDataSet &DataSet) const;
 

@@ -240,6 +240,22 @@ bool TMaskForm::ControllaCampiObbligatori()
     }
 }
 
+bool TMaskForm::ControllaValoriLetti()
+{
+    for (int i = 0; i < m_maschera.NumeroCampi(); ++i) {
+        TMaskObj *c = m_maschera.Campo(i);
+        if (const QString motivo = c->MotivoValoreNonLetto(); !motivo.isEmpty()) {
+            SetFocusMaskObj(c->IdMask(), true);
+            ViewMessaggio({QStringLiteral("Il quadro non è stato salvato: un campo contiene un valore non valido (\u00AB") +
+                               c->LeggiTestoControllo() + QStringLiteral("\u00BB)."),
+                           motivo},
+                          QString(), tmAttenzione);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TMaskForm::QuadroCompilato() const
 {
     if (m_maschera.NumeroCampi() == 0)
@@ -268,7 +284,7 @@ bool TMaskForm::SalvaQuadro()
                 return nonScritto();
         } else {
             // The field being edited is left first: its exit events and the computation run.
-            if (!(m_tipoQuadro == tqSingolo ? SetFocusEditInfoKey1() : SetFocusEditSelezione()))
+            if (!(m_tipoQuadro == tqSingolo ? SetFocusEditInfoKey1() : SetFocusEditSelezione()) || !ControllaValoriLetti())
                 return false;
             if (DoHandleEvent(MSG_ON_SAVE_DB) == 2)
                 return false;

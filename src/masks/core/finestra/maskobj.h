@@ -236,8 +236,13 @@ public:
     /// A key the control does not take (a letter in a number, any key in a read-only field): the
     /// user is told why, beside the field and through OnAvviso (the window's status bar).
     void TastoNonAccettato(QChar Tasto);
+    /// A notice beside the field and through OnAvviso, without taking the focus.
+    void Avvisa(const QString &Testo) { avvisa(Testo); }
     /// The last notice given (empty before any).
     const QString &UltimoAvviso() const { return m_ultimoAvviso; }
+    /// Why the text of a number field is no number ("12.5", "1,2,3"), empty when it reads or is
+    /// empty. Such a text is never taken as 0: it stays in the field, marked, until corrected.
+    QString MotivoValoreNonLetto() const;
     void HandleOnChange();
     void HandleOnClick();
     void HandleOnEditButtonClick(int Index);

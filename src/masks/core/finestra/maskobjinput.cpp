@@ -7,6 +7,7 @@
 #include "masks/core/anagrafica/serviziolookup.h"
 #include "database/core/sql/dataset.h"
 #include "foundation/core/valori/datetesto.h"
+#include "foundation/core/valori/numerodigitato.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -62,8 +63,9 @@ void TMaskObj::HandleOnEnter()
     }
     SetFontColor(ColoreTestoFinestra);
     CreateLookup();
-    // a read-only amount keeps its display form: nothing is typed into it
-    if (!ReadOnly()) {
+    // a read-only amount keeps its display form: nothing is typed into it; a text that is no
+    // number stays as typed, to be corrected
+    if (!ReadOnly() && MotivoValoreNonLetto().isEmpty()) {
         TIn r(m_riformattazione);
         if (IsTipoImporto(m_tipoInput)) {
             const TDecimale v = CifreGenerali(m_importo);
@@ -100,8 +102,30 @@ bool TMaskObj::HandleOnExit()
     return true;
 }
 
+QString TMaskObj::MotivoValoreNonLetto() const
+{
+    if (!m_haControllo || !(IsTipoImporto(m_tipoInput) || IsTipoIntero(m_tipoInput)))
+        return {};
+    QString t = LeggiTestoControllo();
+    if (m_tipoInput == TIPO_INPUT_DECIMAL_0_100) {
+        if (t.contains(QLatin1Char('.')))
+            return QStringLiteral("La percentuale si scrive senza punti, con i decimali dopo la virgola (12,5).");
+        t.remove(QLatin1Char('%'));
+    }
+    return MotivoNumeroNonLetto(t);
+}
+
 bool TMaskObj::formattaValoreUscita()
 {
+    // A number typed the wrong way is not read as 0 and emptied: it stays, marked, with the reason,
+    // and the field keeps the focus until it is corrected or cleared.
+    if (const QString motivo = MotivoValoreNonLetto(); !motivo.isEmpty()) {
+        SetFontColor(ColoriCampo::Negativo);
+        avvisa(motivo);
+        ViewMessaggio({QStringLiteral("Valore non valido: \u00AB") + LeggiTestoControllo() + QStringLiteral("\u00BB"), motivo},
+                      PrgConf.AppInfo.Titolo, tmAttenzione);
+        return false;
+    }
     TIn r(m_riformattazione);
     if (IsTipoImporto(m_tipoInput)) {
         // as a written amount: six decimals at most, then the kind's own rounding
@@ -297,7 +321,7 @@ void TMaskObj::TastoNonAccettato(QChar Tasto)
     const QString carattere = QStringLiteral("\u00AB") + Tasto + QStringLiteral("\u00BB");
     if (Classe() == TClasseControllo::Numero)
         avvisa(QStringLiteral("Carattere non ammesso in un numero: ") + carattere +
-               QStringLiteral(" (si scrivono le cifre, la virgola dei decimali e il segno)"));
+               QStringLiteral(" (si scrivono le cifre, i punti delle migliaia, la virgola dei decimali e il segno)"));
     else
         avvisa(QStringLiteral("Carattere non ammesso in questo campo: ") + carattere);
 }

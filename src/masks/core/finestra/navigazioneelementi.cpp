@@ -96,7 +96,7 @@ bool TNavigazioneElementi::confermaCambioRiga(const QString &Corrente)
         return true;
     const QString destinazione = m_maschera.Stato().EditSelezione.Testo;
     m_maschera.ScriviSelezione(Corrente);
-    if (!m_maschera.SalvaPrimaDiLasciare(DomandaUscita, tbNo, false))
+    if (!m_maschera.SalvaPrimaDiLasciare(DomandaUscita, tbSi, false))
         return false;
     m_maschera.ScriviSelezione(destinazione);
     return true;
@@ -163,7 +163,7 @@ void TNavigazioneElementi::Naviga(bool Successivo)
     TMaskObj *ritorno = m_maschera.CampoDiRitorno();
     const bool sola = m_maschera.SolaConsultazione();
     if (!sola && PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm && m_maschera.Modificato() &&
-        !m_maschera.SalvaPrimaDiLasciare(DomandaUscita, tbNo, true))
+        !m_maschera.SalvaPrimaDiLasciare(DomandaUscita, tbSi, true))
         return;
     const QScopedValueRollback<bool> confermato(m_cambioConfermato, true);
     if (!m_maschera.FuocoSelezione())

@@ -114,6 +114,11 @@ void TCampiMaskForm::DisplayInfoMask(bool Pulisci, const QString &Testo)
     ::DisplayInfoMask(Pulisci, Testo);
 }
 
+void TCampiMaskForm::AvvisoMaskObj(int IdMask, const QString &Testo)
+{
+    ::AvvisoMaskObj(IdMask, Testo, Segnala);
+}
+
 bool TCampiMaskForm::IsMaskFormInserimento()
 {
     return ::IsMaskFormInserimento();

@@ -30,6 +30,7 @@ public:
     void AssignIdMaskToAnagrUnicaCampo(int IdMask, const QStringList &NomiCampi, const QList<int> &IdMasks) override;
     void SetFocusMaskObj(int IdMask) override;
     void DisplayInfoMask(bool Pulisci, const QString &Testo) override;
+    void AvvisoMaskObj(int IdMask, const QString &Testo) override;
     bool IsMaskFormInserimento() override;
     QString ChiaveDichiarazione() override;
     /// The label's number is its place among the mask's labels (from 1).

@@ -47,6 +47,12 @@ public:
     virtual void AssignIdMaskToAnagrUnica(const QStringList &NomiCampi, const QList<int> &IdMasks) = 0;
     virtual void SetFocusMaskObj(int IdMask) = 0;
     virtual void DisplayInfoMask(bool Pulisci, const QString &Testo) = 0;
+    /// A notice beside the field that takes neither the focus nor the keys typed next.
+    virtual void AvvisoMaskObj(int IdMask, const QString &Testo)
+    {
+        Q_UNUSED(IdMask)
+        DisplayInfoMask(false, Testo);
+    }
     /// True when the mask shows a row not yet in the table.
     virtual bool IsMaskFormInserimento() = 0;
     /// The extended code of the declaration whose row the mask shows (its key1).

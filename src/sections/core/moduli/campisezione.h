@@ -104,6 +104,8 @@ public:
         m_campi.SetVisibleMaskObjs(ids, Visibile);
     }
     void Fuoco(TIdCampo<Q> Campo) { m_campi.SetFocusMaskObj(Campo.Id); }
+    /// A notice beside the field: it takes neither the focus nor the keys typed next.
+    void Avviso(TIdCampo<Q> Campo, const QString &Testo) { m_campi.AvvisoMaskObj(Campo.Id, Testo); }
     void Abilita(std::initializer_list<TIdCampo<Q>> Campi, bool Abilitati)
     {
         QList<int> ids;

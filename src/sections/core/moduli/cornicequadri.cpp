@@ -5,6 +5,8 @@
 #include "sections/core/moduli/aiutiquadri.h"
 #include "sections/core/moduli/campimaskform.h"
 #include "sections/core/moduli/tabellaquadri.h"
+#include "sections/core/quadri/frontespizio.h"
+#include "foundation/core/servizi/servizimaschere.h"
 #include "foundation/core/servizi/serviziinstallati.h"
 
 #include "masks/core/finestra/createmaskform.h"
@@ -101,6 +103,22 @@ TEsitoRicalcolo RicalcolaQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, 
     return ChiamaSeInstallato(servizi().Ricalcola, TEsitoRicalcolo{}, argomenti);
 }
 
+namespace {
+
+// Where a missing datum goes: the declarant's registry card, or the cover page on its field.
+void ApriDatoMancante(const TPrgConfCurrDich &Dichiarazione, const TDatoMancante &Dato)
+{
+    if (Dato.Scheda) {
+        ApriMaskAnagraficaDichiarante(Dichiarazione);
+        return;
+    }
+    FuocoAllaProssimaApertura(QuadroFrontespizio, Dato.IdMask);
+    ApriQuadroDescritto(Dichiarazione, QuadroFrontespizio);
+    FuocoAllaProssimaApertura(0, 0);
+}
+
+} // namespace
+
 void InstallaQuadri()
 {
     const auto apri = [](const TArgomentiMaschera &a, TEsitoRicalcolo *Esito) {
@@ -124,6 +142,8 @@ void InstallaQuadri()
     s.MostraRiepilogoQuadro = MostraRiepilogoQuadro;
     s.VisualizzaTabellaStudi = VisualizzaTabellaStudi;
     s.PassaQuoteSociRH = [](const TPrgConfCurrDich &Dichiarazione) { PassaQuoteSociRH(Dichiarazione); };
+    s.DatoMancanteRecordB = [](const TPrgConfCurrDich &Dichiarazione) { return DatoMancanteRecordB(Dichiarazione.CodFiscEsteso); };
+    s.ApriDatoMancante = ApriDatoMancante;
 }
 
 QStringList VociVuote(const TServiziMascheraQuadri &Servizi)

@@ -5,6 +5,7 @@
 #include "database/core/sql/dataset.h"
 #include "database/core/definizioni/resinfo.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/valori/datetesto.h"
 
 QVariant TRigaDichiarazione::valore(const QString &Colonna) const
 {
@@ -23,6 +24,15 @@ QString TRigaDichiarazione::Testo(const QString &Colonna) const
 {
     const QVariant v = valore(Colonna);
     return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+QDate TRigaDichiarazione::Data(const QString &Colonna) const
+{
+    const QVariant v = valore(Colonna);
+    if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
+        return v.toDate();
+    QDate data;
+    return LeggiData(Testo(Colonna), data) ? data : QDate();
 }
 
 void VerificaColonneDefinite(int IdRes, const QStringList &Colonne)

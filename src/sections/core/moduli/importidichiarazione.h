@@ -8,6 +8,7 @@
 
 #include "foundation/core/valori/decimale.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,9 @@ public:
     TDecimale Importo(const QString &Colonna) const;
     /// The column's text, trimmed; empty when NULL or not asked for.
     QString Testo(const QString &Colonna) const;
+    /// The column's date: a date column as it is, a text read as the fields write dates
+    /// ("dd/mm/yyyy"); invalid when NULL, empty or not a date.
+    QDate Data(const QString &Colonna) const;
 
 private:
     QVariant valore(const QString &Colonna) const;

@@ -35,8 +35,7 @@ public:
             return int(m_riga.Importo(Colonna.Testo()).Intero().value_or(0));
         else {
             static_assert(std::is_same_v<T, QDate>);
-            QDate data;
-            return LeggiData(m_riga.Testo(Colonna.Testo()), data) ? data : QDate();
+            return m_riga.Data(Colonna.Testo());
         }
     }
 

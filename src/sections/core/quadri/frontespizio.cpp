@@ -2,13 +2,16 @@
 
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "sections/core/campi/au.h"
+#include "sections/core/moduli/letturaquadri.h"
 
 #include "app/core/edizione/edizione.h"
 #include "app/core/servizi/serviziimmobili.h"
 #include "app/core/servizi/serviziquadri.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
+#include "database/core/sql/dichiaranti.h"
 #include "database/core/definizioni/resinfo.h"
+#include "masks/core/anagrafica/anagraficacentrale.h"
 #include "masks/core/definizione/regoleinput.h"
 #include "foundation/core/valori/codicefiscale.h"
 #include "foundation/core/valori/datetesto.h"
@@ -291,6 +294,50 @@ bool TFrontespizio::entrata(int IdMask)
     return false;
 }
 
+std::optional<TDatoMancante> DatoMancanteRecordB(const QString &Chiave)
+{
+    const TRigaQuadro<fr::Quadro> riga = TLetturaQuadri(Chiave).PrimaRiga(
+        fr::InizioPeriodo, fr::FinePeriodo, fr::PartitaIva, fr::FirmaIntermediario, fr::Intermediario, fr::DataImpegno);
+    if (!riga.Trovata())
+        return TDatoMancante{false, 0, QStringLiteral("Frontespizio"),
+                                    {QStringLiteral("Il frontespizio della dichiarazione ") + Chiave + QStringLiteral(" non è compilato.")}};
+    const QString reale = GetCodFiscReale(Chiave);
+    if (!GetAnagraficaUnica(reale).Trovata)
+        return TDatoMancante{true, 0, QStringLiteral("Scheda anagrafica"),
+                                    {QStringLiteral("Manca la scheda anagrafica del dichiarante ") + reale +
+                                     QStringLiteral(": il file telematico ne prende la denominazione, la partita IVA e il "
+                                                    "periodo d'imposta.")}};
+    const auto manca = [](const TIdCampo<fr::Quadro> Campo, const QString &Nome, const QString &Riga) {
+        return TDatoMancante{false, Campo.Id, Nome, {Riga}};
+    };
+    const QDate inizio = riga[fr::InizioPeriodo], fine = riga[fr::FinePeriodo];
+    if (!inizio.isValid())
+        return manca(fr::InizioPeriodo, QStringLiteral("Periodo d'imposta dal"),
+                     QStringLiteral("Manca la data di inizio del periodo d'imposta (frontespizio, \"Periodo d'imposta dal\")."));
+    if (!fine.isValid())
+        return manca(fr::FinePeriodo, QStringLiteral("Periodo d'imposta al"),
+                     QStringLiteral("Manca la data di fine del periodo d'imposta (frontespizio, \"Periodo d'imposta al\")."));
+    if (inizio > fine)
+        return manca(fr::InizioPeriodo, QStringLiteral("Periodo d'imposta dal"),
+                     QStringLiteral("La data di inizio del periodo d'imposta è successiva a quella di fine."));
+    const QString iva = riga[fr::PartitaIva];
+    if (iva.isEmpty())
+        return manca(fr::PartitaIva, QStringLiteral("Partita IVA"),
+                     QStringLiteral("Manca la partita IVA della società (frontespizio, \"Dati relativi alla società\")."));
+    if (const TEsitoControllo esito = EsitoControllaPartitaIVA(iva); !esito.Valido)
+        return TDatoMancante{false, fr::PartitaIva.Id, QStringLiteral("Partita IVA"),
+                                    QStringList{QStringLiteral("La partita IVA della società (frontespizio) non è valida:")} + esito.Messaggio};
+    if (riga[fr::FirmaIntermediario] == X) {
+        if (riga[fr::Intermediario].isEmpty())
+            return manca(fr::Intermediario, QStringLiteral("Codice fiscale dell'intermediario"),
+                         QStringLiteral("L'intermediario firma l'impegno ma manca il suo codice fiscale (frontespizio)."));
+        if (!riga[fr::DataImpegno].isValid())
+            return manca(fr::DataImpegno, QStringLiteral("Data dell'impegno"),
+                         QStringLiteral("L'intermediario firma l'impegno ma manca la data dell'impegno (frontespizio)."));
+    }
+    return std::nullopt;
+}
+
 QStringList AvvisoPeriodoImposta(const QString &Inizio, const QString &Fine)
 {
     const int anno = AnnoEdizione - 1;
@@ -318,8 +365,17 @@ void TFrontespizio::uscita(int IdMask)
 {
     TCampiFR c = Campi();
     if (IdMask == fr::InizioPeriodo.Id || IdMask == fr::FinePeriodo.Id) {
-        if (const QStringList avviso = AvvisoPeriodoImposta(c.Testo(fr::InizioPeriodo), c.Testo(fr::FinePeriodo)); !avviso.isEmpty())
-            ViewMessaggio(avviso, QStringLiteral("Periodo d'imposta"), tmAttenzione);
+        // Beside the field, once for each period typed: a dialog here would take the keys typed
+        // into the next field, and come back at every pass over the dates.
+        const QString inizio = c.Testo(fr::InizioPeriodo), fine = c.Testo(fr::FinePeriodo);
+        const QStringList avviso = AvvisoPeriodoImposta(inizio, fine);
+        const QString periodo = inizio + u'|' + fine;
+        if (avviso.isEmpty())
+            m_periodoAvvisato.clear();
+        else if (periodo != m_periodoAvvisato) {
+            m_periodoAvvisato = periodo;
+            c.Avviso(TIdCampo<fr::Quadro>{IdMask}, avviso.join(u' '));
+        }
     } else if (IdMask == fr::PartitaIva.Id)
         ControllaPartitaIVA(c[fr::PartitaIva].trimmed(), false);
     else if (IdMask == fr::Intermediario.Id)

@@ -9,9 +9,11 @@
 /// time waits, then reads the number this one wrote.
 
 #include "sections/core/campi/fr.h"
+#include "app/core/servizi/serviziquadri.h"
 #include "sections/core/moduli/moduloquadro.h"
 
 #include <memory>
+#include <optional>
 
 /// A tick of the compiled sections: set when any of the sections is compiled (all of them with Tutti).
 struct TSpuntaQuadro {
@@ -37,6 +39,12 @@ bool AssegnaNumeroProgressivo(const QString &Chiave);
 /// another year, a start after the end. Empty when the period fits or a date is missing.
 QStringList AvvisoPeriodoImposta(const QString &Inizio, const QString &Fine);
 
+/// The first such datum of the declaration Chiave (its extended code), in the cover page's order:
+/// the cover page itself, the declarant's registry card (record B takes name and partita IVA from
+/// it, and writes the period only when it exists), the tax period, the partita IVA, and the
+/// intermediary's code and commitment date once the intermediary signs. Nothing when all are there.
+std::optional<TDatoMancante> DatoMancanteRecordB(const QString &Chiave);
+
 class TFrontespizio : public TModuloSezione<campi::fr::Quadro> {
 public:
     TFrontespizio();
@@ -56,6 +64,7 @@ public:
 private:
     bool entrata(int IdMask);
     void uscita(int IdMask);
+    QString m_periodoAvvisato;  // the period last warned about ("start|end")
     void spuntaImmobili(int Tipo, const QString &Tabella, TCampoMaschera<campi::fr::Quadro, QString> Spunta);
     class TBloccoTabella;
     std::unique_ptr<TBloccoTabella> m_blocco;

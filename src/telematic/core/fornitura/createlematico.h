@@ -171,6 +171,10 @@ public:
     // Codes of cards the declaration's sections name, set before record B: its reading of its own
     // cards takes them too, in the same query (and forgets them).
     QStringList SchedeConRecordB;
+    // The edition's own check of the declaration, set before record B and run once its cards are
+    // read: lines that leave the declaration out of a supply file (a partner without codice fiscale),
+    // empty when it may be written.
+    std::function<QStringList()> ControlloPrimaDelRecordB;
     // The cover page's row as record B read it (column names in lower case), empty when record B
     // did not read it; the section writers take the cover page's flags from it.
     QHash<QString, QVariant> RigaFrontespizio;

@@ -170,6 +170,9 @@ public:
     // Reads the rows of the sections that name registry cards (those the run writes; the writers
     // take them from here) and answers the codes they name.
     QStringList CodiciSchede(bool RO, bool RV, bool RS, bool AC);
+    // The representatives and partners of RO whose codice fiscale the file would lack (none given,
+    // or no registry card to take it from), one line each naming the row; after the cards are read.
+    QStringList SociSenzaCodiceFiscale();
     // Those cards of the declaration not read yet, in one query per table.
     void PreparaSchede(bool RO, bool RV, bool RS, bool AC);
     void Mappa(int IdRes, const QString &NomeMappa, bool PerElemento);
@@ -607,6 +610,28 @@ void TQuadriKQW::RO()
     }
 }
 
+QStringList TQuadriKQW::SociSenzaCodiceFiscale()
+{
+    QStringList righe;
+    const auto controlla = [&](int IdRes, const char *Colonna, const QString &Chi) {
+        TDataSet *r = leggi(IdRes);
+        if (!r)
+            return;
+        for (r->First(); !r->Eof(); r->Next()) {
+            const QString codice = testo(r, QLatin1String(Colonna)).trimmed();
+            const QString riga = Chi + QStringLiteral(" n. ") + testo(r, QStringLiteral("key2")).trimmed();
+            if (codice.isEmpty())
+                righe << riga + QStringLiteral(": manca il codice fiscale.");
+            else if (!t.Scheda(codice).Trovata)
+                righe << riga + QStringLiteral(" (") + codice +
+                             QStringLiteral("): manca la scheda anagrafica, da cui il file prende codice fiscale e dati anagrafici.");
+        }
+    };
+    controlla(QuadroRO, "ro001001", QStringLiteral("Quadro RO, amministratore o rappresentante"));
+    controlla(QuadroRO2Soci, "cod_fiscal", QStringLiteral("Quadro RO, socio"));
+    return righe;
+}
+
 void TQuadriKQW::nomeDaScheda(const QString &Modulo, const QString &CodiceFiscale, const QString &Codice)
 {
     if (const TSchedaAnagrafica s = t.Scheda(CodiceFiscale.trimmed()); s.Trovata)
@@ -973,7 +998,11 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
             // the cards the sections name are read with record B's (AC's too: only the cover page
             // says whether AC is filed)
             t.SchedeConRecordB = q.CodiciSchede(ro, rv, rs, ac);
-            if (!t.ScrivoRecordB(Dichiarazione) && t.Target == TELEMATICO)
+            if (ro)
+                t.ControlloPrimaDelRecordB = [&q] { return q.SociSenzaCodiceFiscale(); };
+            const bool scritto = t.ScrivoRecordB(Dichiarazione);
+            t.ControlloPrimaDelRecordB = {};
+            if (!scritto && t.Target == TELEMATICO)
                 return true;  // left out, with its message: the run goes on
         }
         t.PuliscoFileTemporaneo();

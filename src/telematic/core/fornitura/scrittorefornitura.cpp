@@ -11,6 +11,7 @@
 #include "foundation/core/valori/testi.h"
 #include "masks/core/anagrafica/anagraficacentrale.h"
 #include "telematic/core/fornitura/conversionitelematico.h"
+#include "sections/core/quadri/frontespizio.h"
 
 #include <QSettings>
 
@@ -228,6 +229,24 @@ bool TScrittoreFornitura::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
     CaricaSchede(QStringList{codice, codiceFirmatario} + altreSchede);
     const TSchedaAnagrafica dichiarante = Scheda(codice);
     const TSchedaAnagrafica firmatario = Scheda(codiceFirmatario);
+    // What the Agency would refuse the declaration for leaves it out, named: a datum of the cover page
+    // (the user is offered its field after the run), a partner without codice fiscale.
+    const auto controlloEdizione = std::exchange(ControlloPrimaDelRecordB, {});
+    if (Target == TELEMATICO) {
+        if (const std::optional<TDatoMancante> dato = DatoMancanteRecordB(dichiarazione)) {
+            ChiudiQuery(q);
+            m_datiMancanti.append({Dichiarazione, *dato});
+            return escludi(dato->Motivo.join(QStringLiteral("\r\n")),
+                           dato->Scheda ? QStringLiteral("Inserire la scheda anagrafica del dichiarante e generare di nuovo il file.")
+                                        : QStringLiteral("Compilare nel frontespizio il campo \"%1\" e generare di nuovo il file.")
+                                              .arg(dato->Campo));
+        }
+        if (const QStringList righe = controlloEdizione ? controlloEdizione() : QStringList(); !righe.isEmpty()) {
+            ChiudiQuery(q);
+            return escludi(righe.join(QStringLiteral("\r\n")),
+                           QStringLiteral("Indicare il codice fiscale e inserirne la scheda anagrafica, poi generare di nuovo il file."));
+        }
+    }
     AzzeraRecordB();
     ScrivoBufferA(2, 16, codice);
     ScrivoBufferN(18, 8, QStringLiteral("1"));

@@ -8,6 +8,7 @@
 
 #include "foundation/core/configurazione/anagraficaunica.h"
 #include "telematic/core/fornitura/createlematico.h"
+#include "app/core/servizi/serviziquadri.h"
 
 #include <QHash>
 #include <QStringList>
@@ -83,6 +84,8 @@ public:
     bool E_Unico = false;
     // The keys ("CF", "CF_1") of the declarations whose record B was written, in the order written.
     const QStringList &DichiarazioniScritte() const { return m_ordineScritte; }
+    // The declarations left out for a datum of record B, each with the datum, in the order met.
+    const QList<std::pair<TPrgConfCurrDich, TDatoMancante>> &DatiMancanti() const { return m_datiMancanti; }
 
 private:
     // Leaves the current declaration out of the file, with the reason and what the user does next.
@@ -91,4 +94,5 @@ private:
     QString m_produttore;
     QHash<QString, QString> m_dichiarazioniScritte;  // the key written for each tax code
     QStringList m_ordineScritte;
+    QList<std::pair<TPrgConfCurrDich, TDatoMancante>> m_datiMancanti;
 };

@@ -1,6 +1,7 @@
 #include "telematic/core/invio/comanditelematico.h"
 
 #include "app/core/dichiarante/dichiarazionecorrente.h"
+#include "app/core/servizi/serviziquadri.h"
 #include "app/core/servizi/servizitelematico.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/finestre/dbgrid.h"
@@ -87,6 +88,7 @@ public:
     bool Concludi(const QString &Finale)
     {
         m_dichiarazioni = m_scrittore->DichiarazioniScritte();
+        m_datiMancanti = m_scrittore->DatiMancanti();
         const bool scritto = m_scrittore->Dealloca(true);
         TelematicoCorrente = nullptr;
         m_scrittore.reset();
@@ -102,10 +104,16 @@ public:
     }
     // The keys of the declarations the run wrote (known once concluded).
     const QStringList &Dichiarazioni() const { return m_dichiarazioni; }
+    // The declarations left out for a datum of record B, before or after the run concluded.
+    QList<std::pair<TPrgConfCurrDich, TDatoMancante>> DatiMancanti() const
+    {
+        return m_scrittore ? m_scrittore->DatiMancanti() : m_datiMancanti;
+    }
 
 private:
     std::unique_ptr<TScrittoreFornitura> m_scrittore;
     QStringList m_dichiarazioni;
+    QList<std::pair<TPrgConfCurrDich, TDatoMancante>> m_datiMancanti;
 };
 
 // Where a supply file that is not ready to be sent was left, and why.
@@ -260,6 +268,26 @@ void ChiediNomeFileTelematico(bool Crea, const QString &Codice, QString &Percors
     f.close();
 }
 
+namespace {
+
+// The declaration the user works on, left out for a datum of record B: its field is offered.
+void apriDatoMancanteCorrente(const QList<std::pair<TPrgConfCurrDich, TDatoMancante>> &Mancanti)
+{
+    for (const auto &[dichiarazione, dato] : Mancanti) {
+        if (dichiarazione.CodFiscEsteso != PrgConf.CurrDich.CodFiscEsteso || !ServiziQuadri().ApriDatoMancante)
+            continue;
+        const QString dove = dato.Scheda ? QStringLiteral("la scheda anagrafica del dichiarante")
+                                         : QStringLiteral("il frontespizio sul campo \"%1\"").arg(dato.Campo);
+        if (ViewQueryMessaggioStd(QStringLiteral("Aprire ") + dove + QStringLiteral(" della dichiarazione ") +
+                                      dichiarazione.CodFiscEsteso + QStringLiteral("?"),
+                                  QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrYes)
+            ServiziQuadri().ApriDatoMancante(dichiarazione, dato);
+        return;
+    }
+}
+
+} // namespace
+
 void createlematicoKQW()
 {
     QString percorso;
@@ -282,7 +310,10 @@ void createlematicoKQW()
             return;
         bool creato = false;
         QStringList dichiarazioni;
+        QList<std::pair<TPrgConfCurrDich, TDatoMancante>> datiMancanti;
         {
+            // the declarants' missing registry cards in one list at the end of the run
+            TRaccoltaSchedeMancanti schede;
             TEsecuzioneFornitura run(PrgConf.Dirs.Temp + QStringLiteral("REDTMP"));
             if (run.Scrittore().ScrivoRecordA(PrgConf.AppInfo.SiglaTel, LIGHT)) {
                 // a run given up in the selection window makes no file
@@ -298,7 +329,9 @@ void createlematicoKQW()
                                   tmInformazione);
                 }
             }
+            datiMancanti = run.DatiMancanti();
         }
+        apriDatoMancanteCorrente(datiMancanti);
         // a file of the header and the trailer alone holds no declaration: it is not a supply file
         if (creato && QFileInfo(percorso).size() <= 2 * LunghezzaRecordTelematico) {
             ViewMessaggio({QStringLiteral("Nessuna dichiarazione è stata scritta: il file telematico non è stato creato.")}, QString(),

@@ -189,6 +189,8 @@ void StampaModelliKQW(const QString &Selezione, bool DaMenu, const TPrgConfCurrD
     bool ok = false;
     QString nome;
     try {
+        // the missing registry cards in one list at the end of the run
+        TRaccoltaSchedeMancanti schede;
         TScrittoreFornitura telematico(QStringLiteral("KQWPRM"), QString(), true, STAMPA);
         telematico.ScrivoRecordA(PrgConf.AppInfo.SiglaTel, LIGHT);
         telematico.StringaElaborazione = Selezione;
