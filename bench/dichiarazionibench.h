@@ -131,9 +131,10 @@ void preparaArchivio(int dichiarazioni, const std::vector<TTabellaMappata> &Mapp
         // signed by its administrator, partner 1
         inserisci(frontespizio, cf, 0,
                   {QStringLiteral("denominazi"), QStringLiteral("statosocie"), QStringLiteral("key11"), QStringLiteral("key12"),
-                   QStringLiteral("key13"), QStringLiteral("key16"), QStringLiteral("codicefis2"), QStringLiteral("fr_144")},
+                   QStringLiteral("key13"), QStringLiteral("key16"), QStringLiteral("codicefis2"), QStringLiteral("fr_144"),
+                   QStringLiteral("daperiodoi"), QStringLiteral("aperiodoim"), QStringLiteral("fr_135")},
                   {QStringLiteral("SOCIETA"), QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X"),
-                   QStringLiteral("X"), persona(i, 1), QStringLiteral("01")});
+                   QStringLiteral("X"), persona(i, 1), QStringLiteral("01"), QDate(2025, 1, 1), QDate(2025, 12, 31), cf});
         for (const TTabellaMappata &t : Mappate)
             if (t.IdRes != 24)
                 inserisci(NomeTabellaDaIdRes(t.IdRes), cf, t.PerElemento ? 1 : 0, t.Colonne, t.Valori);

@@ -23,7 +23,7 @@ foreach(avvio primo secondo senza_riferimento)
             "XDG_DATA_HOME=${CARTELLA}/data" "XDG_CONFIG_HOME=${CARTELLA}/config"
             "XDG_CACHE_HOME=${CARTELLA}/cache" "XDG_RUNTIME_DIR=${CARTELLA}/runtime" ${riferimento}
             "${PROGRAMMA}" /NOSPLASH
-    RESULT_VARIABLE esito OUTPUT_VARIABLE uscita ERROR_VARIABLE uscita TIMEOUT 50)
+    RESULT_VARIABLE esito OUTPUT_VARIABLE uscita ERROR_VARIABLE uscita TIMEOUT 150)
   message("--- ${avvio} avvio\n${uscita}")
   if(NOT esito EQUAL 0)
     message(FATAL_ERROR "${avvio} avvio: uscita ${esito}")

@@ -13,6 +13,7 @@
 #include "database/core/definizioni/tabelleavvio.h"
 #include "database/core/definizioni/tabelleriferimento.h"
 #include "foundation/core/formati/inifile.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 
 
@@ -20,7 +21,17 @@
 
 namespace {
 
-const QString InfEdizione = QStringLiteral("KQW-2025.INF");
+const QString InfEdizione = QStringLiteral(EDIZIONE_SIGLA "-" EDIZIONE_ANNO ".INF");
+const QString InfImu = QStringLiteral("ICI-" EDIZIONE_ANNO ".INF");
+
+// The register names sibling editions as the generators do: {anno}, {precedente} and {sigla} are
+// the edition's.
+QString componiEdizione(QString Testo)
+{
+    return Testo.replace(QLatin1String("{anno}"), QLatin1String(EDIZIONE_ANNO))
+        .replace(QLatin1String("{precedente}"), QLatin1String(EDIZIONE_ANNO_PRECEDENTE))
+        .replace(QLatin1String("{sigla}"), QLatin1String(EDIZIONE_SIGLA));
+}
 
 struct TDefinizione {
     QString NomeFile;
@@ -140,7 +151,7 @@ QStringList controllaRiferimenti(const QString &testo, const TDefinizioni &d)
 {
     TControllo c(d);
     int numero = 0;
-    for (const QString &grezza : testo.split(u'\n')) {
+    for (const QString &grezza : componiEdizione(testo).split(u'\n')) {
         ++numero;
         const QString riga = grezza.section(u';', 0, 0).trimmed();
         if (riga.isEmpty())
@@ -191,7 +202,7 @@ TEST(DbDefinizioniEdizione, SiCaricanoCreanoEUsanoSoloNomiDefiniti)
     PulisciPrgConf();
     // the names the edition gives: the set arriving is checked as the edition's
     PrgConf.NomeFileRes = InfEdizione;
-    PrgConf.NomeFileSQ = QStringLiteral("KQW-2025-SQ.MSK");
+    PrgConf.NomeFileSQ = QStringLiteral(EDIZIONE_SIGLA "-" EDIZIONE_ANNO "-SQ.MSK");
     // a fresh start: the installation's set into the file store, the definitions, every table
     ASSERT_TRUE(AggiornaFileTabelleDiSistema());
     ASSERT_TRUE(CreaResInfoList(InfEdizione));
@@ -233,7 +244,7 @@ TEST(DbDefinizioniEdizione, SiCaricanoCreanoEUsanoSoloNomiDefiniti)
 
     // every name the program uses stands in the table it is used for
     const TDefinizioni definizioni = leggiDefinizioni(
-        {QStringLiteral("ICI-2025.INF"), QStringLiteral("ICI-2024.INF"), QStringLiteral("F24-v12.INF")});
+        {InfImu, QStringLiteral("ICI-" EDIZIONE_ANNO_PRECEDENTE ".INF"), QStringLiteral("F24-v12.INF")});
     const QString riferimenti = leggiTesto(radice() + QStringLiteral("tools/definizioni/riferimenti.txt"));
     ASSERT_FALSE(riferimenti.isEmpty());
     EXPECT_EQ(elenco(controllaRiferimenti(riferimenti, definizioni)).toStdString(), "");
@@ -249,16 +260,16 @@ TEST(DbDefinizioniEdizione, IlControlloTrovaNomiMancantiOAltrove)
                          {{101, QStringLiteral("denominazi")}}};
     d[InfEdizione][4] = {QStringLiteral("rf.res"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("rf001001")},
                          {{105, QStringLiteral("rf001001")}}};
-    d[QStringLiteral("ICI-2025.INF")][50] = {QStringLiteral("terreni.res"), {QStringLiteral("key1")}, {}};
+    d[InfImu][50] = {QStringLiteral("terreni.res"), {QStringLiteral("key1")}, {}};
 
     EXPECT_EQ(controllaRiferimenti(QStringLiteral("; commento\n3 colonne: key1 rf001001\n4 id: 105 101\n"
-                                                  "3 posizione: 2 denominazi\nICI-2025.INF 50 colonne: key2\n7 colonne: key1\n"),
+                                                  "3 posizione: 2 denominazi\nICI-{anno}.INF 50 colonne: key2\n7 colonne: key1\n"),
                                    d),
               (QStringList{QStringLiteral("riferimenti.txt:2: IdRes 3 non ha la colonna rf001001 (sta in IdRes 4)"),
                            QStringLiteral("riferimenti.txt:3: IdRes 4 non ha l'IdMask 101 (sta in IdRes 3)"),
                            QStringLiteral("riferimenti.txt:4: IdRes 3 ha in posizione 2 statosq e non denominazi"),
                            QStringLiteral("riferimenti.txt:5: IdRes 50 non ha la colonna key2"),
-                           QStringLiteral("riferimenti.txt:6: IdRes 7 non definita in KQW-2025.INF")}));
+                           QStringLiteral("riferimenti.txt:6: IdRes 7 non definita in ") + InfEdizione}));
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // One case of the hostile suite in a process of its own, under a cap of memory and processor time:
 //   aiuto_ostile <sqlite|postgres> <cartella sqlite> <database> <tipo> <percorso> <temp> [argomenti...]
+// ("ripristinoxml" restores the XML backup of the folder, answering yes).
 // It runs the program's own entry point for an outside input of the kind given, as the workstation
 // "PC-OSTILE", a lock held elsewhere being given up after three tries of the lock window, and
 // prints "ESITO <0|1> MS <milliseconds> KB <peak resident memory>"; the messages go to standard
 // error. The services' stand-in runs apart:
 //   aiuto_ostile servizio <grande|goccia|profonda>
 // prints the port it listens on and answers until killed.
+#include "database/core/backup/backupxml.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/formati/filedbf.h"
 #include "database/core/lock/attesalock.h"
@@ -40,14 +42,16 @@ namespace {
 constexpr rlim_t MemoriaMassima = 384ull * 1024 * 1024;  // the test asserts 256 MB on the peak
 constexpr rlim_t ProcessoreMassimo = 120;                 // seconds
 
-// Every message to standard error, its technical detail too; every question answered as closed.
+// Every message to standard error, its technical detail too; every question answered as closed
+// (with its first button when Si).
 class TMessaggiSuErrore : public TInterfacciaMessaggi {
 public:
     TRispostaDialogo MostraDialogo(const TRichiestaDialogo &r) override
     {
         std::fprintf(stderr, "%s\n%s\n", r.Contenuto.toUtf8().constData(), r.Dettagli.toUtf8().constData());
-        return {};
+        return Si ? TRispostaDialogo{100, false, {}} : TRispostaDialogo{};
     }
+    bool Si = false;
     void MostraMemo(const QStringList &Righe, const QString &, bool) override
     {
         std::fprintf(stderr, "%s\n", Righe.join(u'\n').toUtf8().constData());
@@ -179,6 +183,9 @@ int main(int argc, char **argv)
         QString errore;
         esito = c.Apri(percorso, errore);
         std::fprintf(stderr, "%s\n", errore.toUtf8().constData());
+    } else if (tipo == QLatin1String("ripristinoxml")) {
+        messaggi.Si = true;
+        esito = RestoreDatabaseInXMLCartella(percorso);
     } else if (tipo == QLatin1String("dbase")) {
         esito = LeggiFileDBF(percorso).has_value();
     } else if (tipo == QLatin1String("soap")) {

@@ -428,7 +428,7 @@ TEST_F(DbRipresaAscii, FinestraImporta)
 // The window: the chosen file imported with its companion by its button.
 TEST_F(DbRipresaAscii, Finestra)
 {
-    TFormAsciiQt finestra;
+    TFormAscii finestra;
     finestra.NomeFile()->setText(scrivi(QStringLiteral("dati.txt"), Fixture));
     finestra.Importa()->click();
     finestra.NomeFile()->setText(scrivi(QStringLiteral("dati.KQW"), Fixture));

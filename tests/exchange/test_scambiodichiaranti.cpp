@@ -481,7 +481,7 @@ TEST_F(DbScambioDichiaranti, FinestreDiEsportazioneEImportazione)
     archivioA();
     PrgConf.Dirs.ImpExpDich = dump.path() + QLatin1Char('/');
     {
-        TEsportaDichFormQt esporta;
+        TEsportaDichForm esporta;
         esporta.LoadDichiaranti();
         ASSERT_EQ(esporta.Lista->topLevelItemCount(), 3);
         EXPECT_FALSE(esporta.Bottone(TListaDichiarantiFormQt::cmdAzione)->isEnabled());
@@ -498,7 +498,7 @@ TEST_F(DbScambioDichiaranti, FinestreDiEsportazioneEImportazione)
     svuota();
     sql(QStringLiteral("insert into tbl_au (key1, cognome, nome) values (\"%1\", \"ESISTENTE\", \"B\")").arg(D2));
     host.Mostrati.clear();
-    TImportDichFormQt importa;
+    TImportDichForm importa;
     importa.LoadDichiaranti();
     ASSERT_EQ(importa.Lista->topLevelItemCount(), 2);
     QStringList presenti;

@@ -74,8 +74,8 @@ TEST(DelegatoImporto, TestoDigitatoEImportoMostrato)
         const char *Mostrato;
     } const casi[] = {
         {"1.234,56", "1234.56", "1.234,56"}, {"12,5", "12.5", "12,50"}, {"-3", "-3", "-3,00"}, {"", "0", "0,00"},
-        // a point is a thousands point, as in the fields
-        {"1.234", "1234", "1.234,00"}, {"1.2.3", "123", "123,00"}, {"abc", "0", "0,00"},
+        // a point is a thousands point, as in the fields; a point out of place is no number
+        {"1.234", "1234", "1.234,00"}, {"1.2.3", "0", "0,00"}, {"abc", "0", "0,00"},
     };
     for (const auto &c : casi) {
         testo->setText(QString::fromLatin1(c.Digitato));

@@ -8,11 +8,20 @@
 #include "database/core/connessione/unidb.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QStorageInfo>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sched.h>
+#include <sys/mount.h>
 
 TMessaggiScriptati::TMessaggiScriptati() : m_precedente(&InterfacciaMessaggi())
 {
@@ -216,4 +225,74 @@ QStringList RigheQuery(const QString &SQL)
     }
     ChiudiQuery(q);
     return r;
+}
+
+TDiscoPiccolo::~TDiscoPiccolo()
+{
+    if (!m_montato)
+        return;
+    Svuota();
+    ::umount2(QFile::encodeName(m_cartella).constData(), MNT_DETACH);
+    // the folder's owner may have tried to remove it while the disk was on it
+    QDir().rmdir(m_cartella);
+}
+
+bool TDiscoPiccolo::Monta(const QString &Cartella, qint64 Byte, QString &Motivo)
+{
+    m_cartella = Cartella;
+    // once per process: mounts of this process stay its own and go with it
+    static const int separato = [] {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return errno;
+        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
+    }();
+    if (separato != 0) {
+        Motivo = QStringLiteral("impossibile separare i punti di montaggio del test: ") + QString::fromLocal8Bit(std::strerror(separato)) +
+                 QStringLiteral(" (serve il diritto di montare, come root)");
+        return false;
+    }
+    const QByteArray opzioni = "size=" + QByteArray::number(Byte) + ",mode=0700";
+    if (::mount("tmpfs", QFile::encodeName(Cartella).constData(), "tmpfs", MS_NOSUID | MS_NODEV, opzioni.constData()) != 0) {
+        Motivo = QStringLiteral("impossibile montare un disco piccolo su ") + Cartella + QStringLiteral(": ") +
+                 QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(" (serve il diritto di montare, come root)");
+        return false;
+    }
+    m_montato = true;
+    return true;
+}
+
+qint64 TDiscoPiccolo::Liberi() const
+{
+    QStorageInfo disco(m_cartella);
+    disco.refresh();
+    return disco.bytesAvailable();
+}
+
+bool TDiscoPiccolo::Riempi(qint64 Liberi)
+{
+    QFile f(m_cartella + QStringLiteral("/riempitivo"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray blocco(4096, '\0');
+    while (this->Liberi() > Liberi + blocco.size()) {
+        if (f.write(blocco) != blocco.size() || !f.flush())
+            break;
+    }
+    // a disk filled to the last byte: down to single bytes until the disk refuses
+    if (Liberi == 0)
+        for (const qint64 passo : {qint64(4096), qint64(1)})
+            while (f.write(blocco.constData(), passo) == passo && f.flush()) {
+            }
+    return true;
+}
+
+void TDiscoPiccolo::Svuota()
+{
+    QFile::remove(m_cartella + QStringLiteral("/riempitivo"));
+}
+
+bool TDiscoPiccolo::SolaLettura(bool Si)
+{
+    return m_montato && ::mount(nullptr, QFile::encodeName(m_cartella).constData(), nullptr,
+                                MS_REMOUNT | MS_NOSUID | MS_NODEV | (Si ? MS_RDONLY : 0), nullptr) == 0;
 }

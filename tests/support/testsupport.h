@@ -67,6 +67,32 @@ QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome);
 // (a machine off the network): the locks connection, and the archive's unless AncheArchivio is
 // false. Waits until the server let them go; the number ended.
 int TerminaConnessioniSessione(const TDBParams &p, qint64 Sessione, bool AncheArchivio);
+// A disk of its own small size mounted on an existing folder (a tmpfs), which a test fills to see
+// what the program does on a full disk. The mount lives in a mount namespace of the test process
+// alone, so a test that dies leaves nothing mounted. Mounting needs the right to (root on the test
+// machines and in CI): Monta answers false with the reason where it is not given, and the test
+// skips saying so.
+class TDiscoPiccolo {
+public:
+    TDiscoPiccolo() = default;
+    ~TDiscoPiccolo();
+    TDiscoPiccolo(const TDiscoPiccolo &) = delete;
+    TDiscoPiccolo &operator=(const TDiscoPiccolo &) = delete;
+    bool Monta(const QString &Cartella, qint64 Byte, QString &Motivo);
+    // Fills the disk with a file of zeros until about Liberi bytes are left (0: to the last byte);
+    // Svuota removes it.
+    bool Riempi(qint64 Liberi);
+    void Svuota();
+    qint64 Liberi() const;
+    // The disk mounted again read-only (true) or writable (false), as a share the office cannot
+    // write; false when the system refused.
+    bool SolaLettura(bool Si);
+
+private:
+    QString m_cartella;
+    bool m_montato = false;
+};
+
 // Another workstation on the archive of p, with statements of its own (its search path on the
 // archive's schema with PostgreSQL).
 class TAltraPostazione {

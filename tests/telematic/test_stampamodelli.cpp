@@ -324,7 +324,7 @@ TEST_F(DbStampaModelli, CopertinaConOgniCampoDellaMaschera)
     QStringList nascosti = {QLatin1String(campi::fr::CampoNascosto.Nome), QLatin1String(campi::fr::SpuntaNascosta5110.Nome),
                             QLatin1String(campi::fr::SpuntaNascosta5125.Nome), QLatin1String(campi::fr::IntegrativaArt2.Nome),
                             QLatin1String(campi::fr::StatoQuadri.Nome)};
-    // left out of the print (tools/modelli/kqw-2025-copertina.txt, "fuori")
+    // left out of the print (tools/modelli/copertina.txt, "fuori")
     nascosti += QStringLiteral("fr_b0091 fr_b0093 fr_b0104 fr_b0105 fr_b0106 fr_b0740 fr_b0745 fr_b0746 fr_b1022 fr_b1063 "
                                "fr_b1209 fr_b1213 fr_b1429 fr_701 fr_702 fr_703 fr_5116 fr_7131 fr_1112 fr_1114")
                     .split(u' ');

@@ -61,6 +61,14 @@ def nome(modello):
     return modello.format(anno=ANNO, precedente=PRECEDENTE, sigla=SIGLA)
 
 
+def componi(testo):
+    """Il testo di una sorgente con i nomi composti dall'edizione: {anno}, {precedente} e {sigla}
+    diventano i suoi valori; ogni altra graffa ({v} delle varianti, {109} delle maschere) resta."""
+    for segno, valore in (("{anno}", ANNO), ("{precedente}", PRECEDENTE), ("{sigla}", SIGLA)):
+        testo = testo.replace(segno, valore)
+    return testo
+
+
 def testo_descrittore(e=EDIZIONE):
     def c(t):
         return '"' + t.replace("\\", "\\\\").replace('"', '\\"') + '"'

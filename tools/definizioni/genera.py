@@ -21,6 +21,7 @@ import sys
 
 import campi
 import catalogo
+import edizione
 import mappe
 import maschere
 import registro
@@ -30,7 +31,8 @@ QUI = os.path.dirname(os.path.abspath(__file__))
 RADICE = os.path.dirname(os.path.dirname(QUI))
 CARTELLA_CAMPI = os.path.join(RADICE, "src", "sections", "core", "campi")
 HEADER_REGISTRO = os.path.join(RADICE, *registro.PERCORSO_HEADER)
-ANNO = "2025"  # l'anno dell'edizione nei nomi di file e tabelle
+# I file di data/ che vengono da qui: ogni altro file con queste estensioni e' di un'edizione di prima.
+ESTENSIONI_GENERATE = (".inf", ".res", ".msk", ".trc", ".def")
 
 TIPI = "ANS$DME"
 INPUT_AMMESSI = set(range(0, 17)) | {19, 20, 23, 24, 25, 26, 50, 60, 65, 66} | set(range(100, 123))
@@ -209,7 +211,8 @@ class Tabella:
                     k, v = (x.strip() for x in testo.split("=", 1))
                     if k not in CHIAVI_TABELLA and (sezione == "[tabella]" or k not in CHIAVI_QUADRO):
                         self.errore(n, "chiave sconosciuta: " + k)
-                    self.meta[k] = v
+                    # i nomi che portano l'anno sono composti dall'edizione
+                    self.meta[k] = edizione.componi(v)
                     continue
                 if sezione != "[colonne]":
                     self.errore(n, "riga fuori sezione")
@@ -403,24 +406,51 @@ class Tabella:
                 righe.append("Descrizione=" + c.descr)
         return "\r\n".join(righe) + "\r\n"
 
+
+# Il gruppo di edizioni.txt che prende le tabelle di precedente/.
+PRECEDENTE = "PRECEDENTE"
+
+
 def leggi_edizioni():
-    """edizioni.txt: righe "INF nome-file" seguite da righe "IdRes tabella-sorgente [variante]"."""
+    """edizioni.txt: righe "INF nome-file" seguite da righe "IdRes tabella-sorgente [variante]"; i nomi
+    dei file portano l'anno dall'edizione. Un gruppo con la sola riga PRECEDENTE ha IdRes None: le sue
+    voci sono le tabelle di precedente/ (genera le aggiunge)."""
     edizioni, corrente = [], None
     with open(os.path.join(QUI, "edizioni.txt"), encoding="utf-8") as f:
         for riga in f:
             riga = riga.split(";")[0].strip()
             if not riga:
                 continue
-            parti = riga.split()
+            parti = edizione.componi(riga).split()
             if parti[0] == "INF":
                 corrente = (parti[1], [])
                 edizioni.append(corrente)
             elif parti[0] == "RES":
                 corrente = (None, [])
                 edizioni.append(corrente)
+            elif parti[0] == PRECEDENTE:
+                corrente[1].append((None, PRECEDENTE, None))
             else:
                 corrente[1].append((int(parti[0]), parti[1], parti[2] if len(parti) > 2 else None))
     return edizioni
+
+
+def inf_edizione():
+    """Il file .inf dell'edizione, i cui quadri entrano da soli."""
+    return edizione.nome("{sigla}-{anno}.INF")
+
+
+def albero_edizione():
+    return edizione.nome("{sigla}-{anno}-SQ.MSK")
+
+
+def voci_edizione(voci, quadri, precedenti):
+    """Le voci di un gruppo di edizioni.txt con i quadri (nell'.inf dell'edizione) e le tabelle di
+    precedente/ (al posto di PRECEDENTE, con l'IdRes del quadro in cui si riportano)."""
+    if any(s == PRECEDENTE for _, s, _ in voci):
+        voci = [v for v in voci if v[1] != PRECEDENTE] + \
+               [(int(quadri[t.meta["riporto"]].meta["numero"]), nome, None) for nome, t in precedenti.items()]
+    return voci
 
 
 def testo_albero(registro_quadri):
@@ -459,10 +489,15 @@ def testo_albero(registro_quadri):
     return "\r\n".join(righe) + "\r\n"
 
 
+# I file scritti da questa esecuzione.
+SCRITTI = set()
+
+
 def scrivi(percorso, testo):
     # testo UTF-8: il file store lo legge come tale, così le lettere accentate restano tali
     with open(percorso, "w", encoding="utf-8", newline="") as f:
         f.write(testo)
+    SCRITTI.add(percorso)
 
 
 def leggi_cartella(cartella):
@@ -470,7 +505,7 @@ def leggi_cartella(cartella):
     sorgenti = {}
     percorso = os.path.join(QUI, cartella)
     for nome in sorted(os.listdir(percorso)):
-        if nome.endswith(".txt"):
+        if nome.endswith(".txt") and not (cartella == "precedente" and nome == riporto.SEGNO_EDIZIONE):
             t = Tabella(os.path.join(percorso, nome))
             t.verifica()
             sorgenti[nome[:-4]] = t
@@ -502,18 +537,18 @@ def genera(dest, dest_campi=CARTELLA_CAMPI, dest_registro=None):
     # le maschere prima delle tabelle: ognuna da' il suo FileMSK alla tabella che edita
     definizioni_maschere = maschere.leggi(os.path.join(QUI, "maschere"), tabelle)
     definizioni_maschere += [maschere.Maschera.del_quadro(q) for q in quadri.values() if q.righe_maschera]
-    precedenti = leggi_cartella("precedente")
-    riporto.controlla_precedenti(precedenti, quadri)
+    precedenti = leggi_precedenti(quadri)
     for nome in precedenti:
         if nome in tabelle or nome in quadri:
             raise ErroreSorgente("%s: la tabella dell'anno precedente ha il nome di una sorgente dell'edizione" % nome)
     tutte = dict(tabelle, **quadri, **precedenti)
     scritti = set()
     for inf, voci in leggi_edizioni():
-        if inf == "KQW-2025.INF":
+        voci = voci_edizione(voci, quadri, precedenti)
+        if inf == inf_edizione():
             # i quadri sono tabelle dell'edizione, per numero
-            voci = sorted(voci + [(int(q.meta["numero"]), nome, None) for nome, q in quadri.items()],
-                          key=lambda v: (v[0], v[1]))
+            voci = voci + [(int(q.meta["numero"]), nome, None) for nome, q in quadri.items()]
+        voci = sorted(voci, key=lambda v: (v[0], v[1])) if inf else voci
         righe = []
         for idres, sorgente, variante in voci:
             if sorgente not in tutte:
@@ -529,7 +564,7 @@ def genera(dest, dest_campi=CARTELLA_CAMPI, dest_registro=None):
     for t in precedenti.values():
         q = quadri[t.meta["riporto"]]
         scrivi(os.path.join(dest, q.meta["trc"]), riporto.testo_trc(t, q))
-    scrivi(os.path.join(dest, "KQW-2025-SQ.MSK"), testo_albero(registro_quadri))
+    scrivi(os.path.join(dest, albero_edizione()), testo_albero(registro_quadri))
     if dest_registro:
         scrivi(dest_registro, registro.testo_header(quadri, registro_quadri))
     in_attesa = maschere.leggi_in_attesa(os.path.join(QUI, "etichette-da-scrivere.txt"))
@@ -543,10 +578,29 @@ def genera(dest, dest_campi=CARTELLA_CAMPI, dest_registro=None):
         if "mappa" in q.meta:
             with open(os.path.join(dest, q.meta["mappa"]), "w", encoding="ascii", newline="") as f:
                 f.write(mappe.testo_def(q))
+            SCRITTI.add(os.path.join(dest, q.meta["mappa"]))
     if dest_campi:
         campi.genera(quadri, {n: t for n, t in tabelle.items() if "nome" in t.meta}, dest_campi,
                      catalogo.QUADRI_DA_CONFRONTARE | set(catalogo.COLONNE_DA_ACCERTARE))
+    togli_superati(dest)
     return tabelle, quadri
+
+
+def leggi_precedenti(quadri):
+    """Le tabelle di precedente/, che devono essere dell'edizione precedente a quella del descrittore."""
+    riporto.controlla_anno_precedente(os.path.join(QUI, "precedente"), edizione.PRECEDENTE)
+    precedenti = leggi_cartella("precedente")
+    riporto.controlla_precedenti(precedenti, quadri)
+    return precedenti
+
+
+def togli_superati(dest):
+    """Toglie da dest i file di definizione che non sono stati scritti ora: quelli di un'edizione di
+    prima, o di una sorgente che non c'e' piu'."""
+    for nome in sorted(os.listdir(dest)):
+        percorso = os.path.join(dest, nome)
+        if nome.lower().endswith(ESTENSIONI_GENERATE) and os.path.isfile(percorso) and percorso not in SCRITTI:
+            os.remove(percorso)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,8 @@ come marcatori (":", "#") o come voce ("=").
 import os
 import re
 
+import edizione
+
 SEGNAPOSTO = re.compile(r"\{([^{}]*)\}")
 # Etichette che non dicono che cosa scrivere nel campo: il solo numero del campo, una parola generica
 # da sola ("Importo", "Casella", "Codice", anche seguita dal numero del campo) o "Altra casella ...".
@@ -111,7 +113,7 @@ class Maschera:
                 if "=" not in testo:
                     self.errore(n, "atteso chiave = valore")
                 k, v = testo.split("=", 1)
-                self.meta[k.strip()] = v.strip()
+                self.meta[k.strip()] = edizione.componi(v.strip())
                 continue
             nome, voci, layout = corrente
             if layout or pulita == "###":

@@ -239,5 +239,14 @@ def testo_header(quadri, registro):
               "};",
               "inline constexpr TSpuntaQuadroRegistrata SpunteQuadriRegistrate[] = {"]
     righe += ["    {%d, %s}," % (spunta_idmask(quadri, r.spunta), r.costante) for r in ordinati if r.spunta]
+    righe += ["};", "",
+              "/// The carry-over of last year's table into a section: the map (\".TRC\") from last year's",
+              "/// columns to the section's, built by column name.",
+              "struct TRiportoQuadro {",
+              "    int Quadro;",
+              "    const char *Mappa;",
+              "};",
+              "inline constexpr TRiportoQuadro RiportiRegistrati[] = {"]
+    righe += ["    {%s, %s}," % (r.costante, s(r.quadro.meta["trc"])) for r in ordinati if "trc" in r.quadro.meta]
     righe += ["};", ""]
     return "\n".join(righe)

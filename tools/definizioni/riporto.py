@@ -12,6 +12,8 @@ colonna aggiunta, tolta o spostata in un quadro non fa mai copiare un valore nel
 Le colonne di stato le copia il riporto stesso.
 """
 
+import os
+
 STATO = {"newstatus", "ultmoddate", "username"}
 
 
@@ -60,6 +62,33 @@ def righe_mappa(vecchia, nuova):
 def testo_trc(vecchia, nuova):
     """La mappa .TRC: una riga "vecchia>nuova" per colonna copiata, nell'ordine della tabella vecchia."""
     return "\r\n".join("%d>%d" % r for r in righe_mappa(vecchia, nuova)) + "\r\n"
+
+
+# Il file di precedente/ che dice di quale edizione sono le sue tabelle (scritto da chiudi.py).
+SEGNO_EDIZIONE = "edizione.txt"
+
+
+def anno_precedente(cartella):
+    """L'anno dell'edizione di cui precedente/ tiene le tabelle, o None."""
+    try:
+        with open(os.path.join(cartella, SEGNO_EDIZIONE), encoding="utf-8") as f:
+            for riga in f:
+                chiave, _, valore = riga.partition("=")
+                if chiave.strip() == "anno":
+                    return valore.strip()
+    except FileNotFoundError:
+        pass
+    return None
+
+
+def controlla_anno_precedente(cartella, atteso):
+    """Le tabelle di precedente/ sono dell'edizione precedente a quella del descrittore: altrimenti
+    il riporto leggerebbe le tabelle di un altro anno."""
+    anno = anno_precedente(cartella)
+    if anno != atteso:
+        raise ErroreRiporto(
+            "precedente/ tiene le tabelle dell'edizione %s, non della precedente %s: chiudere l'edizione %s "
+            "con tools/definizioni/chiudi.py prima di passare alla nuova" % (anno or "(non indicata)", atteso, atteso))
 
 
 def controlla_precedenti(precedenti, quadri, cartella="precedente"):

@@ -10,24 +10,44 @@ Uso: python3 tools/definizioni/verifica.py   (esce con 1 e l'elenco dei problemi
 import configparser
 import filecmp
 import os
+import re
 import sys
 import tempfile
 
 import catalogo
+import edizione
 import genera
 import maschere
+import registro
 import regole
 import riporto
 
 DATA = os.path.join(genera.RADICE, "data")
-INTERNE = [(0, "au-2025.res"), (500, "au-2025-altro.res"), (99, "au-2025.res"), (98, "au-2025-altro.res"),
-           (201, "tel-fornitori-v12.res"), (2, "f24-banca-v12.res"), (494, "immagini.res"),
-           (495, "trace.res"), (497, "2025-distinte.res"), (498, "appunti.res"),
-           (496, "tel-2025-registro.res"), (493, "tel-controlli.res")]
-# id di menu dell'edizione che aprono qualcosa dall'albero dei quadri
-MENU = {101, 102, 104, 105, 106, 107, 108, 109, 110, 111, 112, 114, 115, 116, 117, 118, 120, 121, 122,
-        127, 129, 131, 132, 135, 315, 316, 403, 410, 411, 518, 900, 999, 1105, 1106, 1122}
+# Le voci del menu che il programma apre dall'albero senza un quadro (la tabella menuSpeciali).
+COMANDI_EDIZIONE = os.path.join(genera.RADICE, "src", "app", "core", "edizione", "comandiedizione.cpp")
 problemi = []
+
+
+def interne():
+    """Le definizioni che il caricatore aggiunge da se' (il gruppo RES di edizioni.txt): IdRes e file."""
+    tabelle, _ = genera.leggi_sorgenti()
+    return [(idres, tabelle[sorgente].meta["file"]) for inf, voci in genera.leggi_edizioni() if inf is None
+            for idres, sorgente, _ in voci]
+
+
+def menu():
+    """Gli id di menu che aprono qualcosa dall'albero: quelli che i quadri registrano e quelli che il
+    programma apre senza un quadro (menuSpeciali di comandiedizione.cpp)."""
+    _, quadri = genera.leggi_sorgenti()
+    ids = {r.menu["id"] for r in registro.leggi(quadri).values() if r.menu}
+    try:
+        with open(COMANDI_EDIZIONE, encoding="utf-8") as f:
+            testo = f.read()
+        tabella = re.search(r"menuSpeciali\[\] = \{(.*?)\n\};", testo, re.S)
+        ids |= {int(i) for i in re.findall(r"(?m)^    \{(\d+),", tabella.group(1))} if tabella else set()
+    except FileNotFoundError:
+        pass  # una copia delle sorgenti senza il programma: solo i quadri
+    return ids
 
 
 def problema(testo):
@@ -56,10 +76,10 @@ def leggi_inf(nome, con_interne):
             continue
         mappa[idres] = ini[sez].get("FileRes", "")
     if con_interne:
-        for idres, _ in INTERNE:
+        for idres, _ in interne():
             if idres in mappa:
                 problema("%s: IdRes %d e' una definizione interna e non deve stare nell'.inf" % (nome, idres))
-        mappa.update(dict(INTERNE))
+        mappa.update(dict(interne()))
     if max(mappa) > 1000:
         problema("%s: IdRes oltre 1000" % nome)
     return mappa
@@ -125,6 +145,10 @@ def controlla_generati():
         for nome in sorted(os.listdir(genera.CARTELLA_CAMPI)):
             if not os.path.exists(os.path.join(campi, nome)):
                 problema("src/sections/core/campi/%s non viene da nessuna sorgente: toglierlo" % nome)
+        # un file di definizione che le sorgenti non danno piu' (un'edizione di prima) resta indietro
+        for nome in sorted(os.listdir(DATA)):
+            if nome.lower().endswith(genera.ESTENSIONI_GENERATE) and not os.path.exists(os.path.join(dati, nome)):
+                problema("data/%s non viene da nessuna sorgente: rigenerare con genera.py, che lo toglie" % nome)
 
 
 def controlla_riferimenti(definizioni):
@@ -135,7 +159,7 @@ def controlla_riferimenti(definizioni):
                 continue
             testa, coda = riga.split(":", 1)
             parti = testa.split()
-            inf = "KQW-2025.INF" if len(parti) == 2 else parti[0]
+            inf = genera.inf_edizione() if len(parti) == 2 else edizione.componi(parti[0])
             idres, cosa = int(parti[-2]), parti[-1]
             res = definizioni.get(inf, {}).get(idres)
             if res is None:
@@ -165,7 +189,7 @@ def controlla_riporto(kqw, precedente):
         if "trc" not in q.meta:
             continue
         if idres not in precedente:
-            problema("kqw-2024.inf: manca l'IdRes %d, che ha la mappa %s" % (idres, q.meta["trc"]))
+            problema("%s: manca l'IdRes %d, che ha la mappa %s" % (inf_precedente(), idres, q.meta["trc"]))
             continue
         with open(os.path.join(DATA, q.meta["trc"]), encoding="utf-8") as f:
             for riga in f:
@@ -174,8 +198,13 @@ def controlla_riporto(kqw, precedente):
                     problema("%s: %d>%d fuori dalle tabelle" % (q.meta["trc"], vecchia, nuova))
 
 
+def inf_precedente():
+    return edizione.nome("kqw-{precedente}.inf")
+
+
 def controlla_albero(kqw, ici):
-    ini = leggi_ini("KQW-2025-SQ.MSK")
+    ini = leggi_ini(genera.albero_edizione())
+    validi = menu()
     nomi = set()
     for sez in ini.sections():
         for n in range(1, 51):
@@ -187,7 +216,7 @@ def controlla_albero(kqw, ici):
             nomi.add(nome)
             idres = int(ini[sez].get("IdRes%d" % n, "0"))
             valore = int(ini[sez].get("Value%d" % n, "0"))
-            if valore not in MENU:
+            if valore not in validi:
                 problema("albero: id di menu %d sconosciuto" % valore)
             if idres and idres not in kqw and idres not in ici:
                 problema("albero: IdRes %d senza definizione" % idres)
@@ -263,10 +292,11 @@ def main():
         sys.exit(1)
     controlla_catalogo()
     definizioni = {}
-    for inf, interne in (("KQW-2025.INF", True), ("ICI-2025.INF", False), ("ICI-2024.INF", False),
-                        ("F24-v12.INF", False), ("kqw-2024.inf", False)):
-        definizioni[inf] = {i: Res(f, i) for i, f in leggi_inf(inf, interne).items()}
-    kqw = definizioni["KQW-2025.INF"]
+    ici, ici_precedente = edizione.nome("ICI-{anno}.INF"), edizione.nome("ICI-{precedente}.INF")
+    for inf, con_interne in ((genera.inf_edizione(), True), (ici, False), (ici_precedente, False),
+                             ("F24-v12.INF", False), (inf_precedente(), False)):
+        definizioni[inf] = {i: Res(f, i) for i, f in leggi_inf(inf, con_interne).items()}
+    kqw = definizioni[genera.inf_edizione()]
     if 3 not in kqw or "statosq" not in kqw[3].colonne or "relazsq" not in kqw[3].colonne:
         problema("il frontespizio deve avere statosq e relazsq")
     tabelle = {}
@@ -277,8 +307,8 @@ def main():
         if kqw[idres].tabella != definizioni["F24-v12.INF"][idres].tabella:
             problema("IdRes %d: l'edizione e l'archivio F24 devono nominare la stessa tabella" % idres)
     controlla_riferimenti(definizioni)
-    controlla_riporto(kqw, definizioni["kqw-2024.inf"])
-    controlla_albero(kqw, definizioni["ICI-2025.INF"])
+    controlla_riporto(kqw, definizioni[inf_precedente()])
+    controlla_albero(kqw, definizioni[ici])
     for p in problemi[:60]:
         print(p)
     if len(problemi) > 60:

@@ -27,8 +27,10 @@ QUI = pathlib.Path(__file__).resolve().parent
 DATI = QUI.parent.parent / "data"
 sys.path.insert(0, str(QUI.parent / "definizioni"))
 sys.path.append(str(QUI))
+import edizione  # noqa: E402
 import genera as definizioni  # noqa: E402
 import registro  # noqa: E402
+import riporto  # noqa: E402
 import impagina  # noqa: E402
 from impagina import Casella, Impaginazione, Pagina, Rigo, Titolo  # noqa: E402
 
@@ -44,6 +46,8 @@ class Definizioni:
 
     def __init__(self):
         self.tabelle, self.quadri = definizioni.leggi_sorgenti()
+        # le pagine sono dell'edizione del descrittore, con l'anno precedente che essa legge
+        definizioni.leggi_precedenti(self.quadri)
         self.per_numero = {}
         for t in list(self.quadri.values()) + list(self.tabelle.values()):
             if "numero" in t.meta:
@@ -144,7 +148,7 @@ def testo_del_rigo(descrizione):
 def leggi(sorgente, defs):
     """A layout of boxes and texts placed where the source says (statement, summary, letter)."""
     modello, pagine = None, []
-    for numero, riga in enumerate(sorgente.read_text(encoding="utf-8").splitlines(), 1):
+    for numero, riga in enumerate(edizione.componi(sorgente.read_text(encoding="utf-8")).splitlines(), 1):
         riga = riga.strip()
         if not riga or riga.startswith("#"):
             continue
@@ -280,7 +284,7 @@ def leggi_quadri():
         registrate[q["codice"]] = q
     sorgente = QUI / "quadri" / "quadri.txt"
     q = None
-    for numero, riga in enumerate(sorgente.read_text(encoding="utf-8").splitlines(), 1):
+    for numero, riga in enumerate(edizione.componi(sorgente.read_text(encoding="utf-8")).splitlines(), 1):
         riga = riga.strip()
         if not riga or riga.startswith("#"):
             continue
@@ -460,7 +464,7 @@ def leggi_copertina(sorgente, defs, fonti):
     sources."""
     modello, titolo, nota, testa, maschera, elementi, nascosti = None, "", None, [], None, [], set()
     didascalie, amano, firme = {}, {}, {}
-    for numero, riga in enumerate(sorgente.read_text(encoding="utf-8").splitlines(), 1):
+    for numero, riga in enumerate(edizione.componi(sorgente.read_text(encoding="utf-8")).splitlines(), 1):
         riga = riga.strip()
         if not riga or riga.startswith("#"):
             continue
@@ -569,11 +573,16 @@ def fonti_copertina(q, defs):
     return fonti
 
 
+def sorgente_layout(layout):
+    """La sorgente di un layout che porta l'edizione nel nome ("kqw-2025-copertina"): copertina.txt."""
+    return QUI / (re.sub(r"(?i)^(%s-)?%s-" % (re.escape(edizione.SIGLA), edizione.ANNO), "", layout) + ".txt")
+
+
 def file_quadri(defs):
     """Every file the sections' print needs: (name in data/, bytes)."""
     for q in leggi_quadri():
         if q["template"] == "=":
-            modello, pagine = leggi_copertina(QUI / (q["layout"] + ".txt"), defs, fonti_copertina(q, defs))
+            modello, pagine = leggi_copertina(sorgente_layout(q["layout"]), defs, fonti_copertina(q, defs))
             yield modello + ".pdf", pdf(pagine, numerati=True)
             yield modello + ".ini", mappa(pagine)
         else:
@@ -670,10 +679,26 @@ def mappa(pagine):
     return "\r\n".join(righe).encode("utf-8")
 
 
+def superati(generati):
+    """I file di data/ che un'esecuzione di prima ha scritto e questa non scrive: i modelli (.pdf con la
+    loro mappa .ini) e i layout (.dpd) di un'edizione di prima o di una pagina che non c'e' piu'."""
+    nomi = {n.lower() for n in generati}
+    for file in sorted(DATI.iterdir()):
+        nome = file.name.lower()
+        if nome.endswith((".pdf", ".dpd")) and nome not in nomi:
+            yield file
+            mappa_modello = file.with_suffix(".ini")
+            if nome.endswith(".pdf") and mappa_modello.exists():
+                yield mappa_modello
+
+
 def main():
     verifica = "--verifica" in sys.argv
-    defs = Definizioni()
-    copertine = {q["layout"] + ".txt" for q in leggi_quadri() if q["template"] == "="}
+    try:
+        defs = Definizioni()
+    except (definizioni.ErroreSorgente, riporto.ErroreRiporto) as e:
+        sys.exit("errore: %s" % e)
+    copertine = {sorgente_layout(q["layout"]).name for q in leggi_quadri() if q["template"] == "="}
     diversi = []
     generati = []
     for sorgente in sorted(QUI.glob("*.txt")):
@@ -689,6 +714,11 @@ def main():
                 diversi.append(file.name)
         else:
             file.write_bytes(dati)
+    for file in superati([n for n, _ in generati]):
+        if verifica:
+            diversi.append(file.name + " (non viene da nessuna sorgente)")
+        else:
+            file.unlink()
     if diversi:
         sys.exit("Da rigenerare con tools/modelli/genera.py: " + ", ".join(diversi))
 

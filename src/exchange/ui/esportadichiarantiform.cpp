@@ -12,7 +12,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-TEsportaDichFormQt::TEsportaDichFormQt(QWidget *parent)
+TEsportaDichForm::TEsportaDichForm(QWidget *parent)
     : TListaDichiarantiFormQt(QStringLiteral("Esportazione dichiaranti"), QStringLiteral("Elenco anagrafiche"),
                               QStringLiteral("Esporta"),
                               {QStringLiteral("Esporta"), QStringLiteral("Codice fiscale"), QStringLiteral("Cognome/Denominazione"),
@@ -22,7 +22,7 @@ TEsportaDichFormQt::TEsportaDichFormQt(QWidget *parent)
     setObjectName(QStringLiteral("EsportaDichForm"));
 }
 
-void TEsportaDichFormQt::showEvent(QShowEvent *e)
+void TEsportaDichForm::showEvent(QShowEvent *e)
 {
     TListaDichiarantiFormQt::showEvent(e);
     if (!m_caricato) {
@@ -31,7 +31,7 @@ void TEsportaDichFormQt::showEvent(QShowEvent *e)
     }
 }
 
-void TEsportaDichFormQt::LoadDichiaranti()
+void TEsportaDichForm::LoadDichiaranti()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     TEsportaDichiaranti esporta(PrgConf.Dirs.ImpExpDich);
@@ -40,7 +40,7 @@ void TEsportaDichFormQt::LoadDichiaranti()
     Riempi(elenco, false);
 }
 
-void TEsportaDichFormQt::Azione()
+void TEsportaDichForm::Azione()
 {
     const QStringList codici = CodiciSelezionati();
     Esegui([&](const TRichiestaInterruzione &interrompi, const TProgressCallBack &progresso) {
@@ -54,13 +54,13 @@ void InstallaFinestreScambioDichiaranti()
     InstallaSplashTrasco();
     ServiziScambio().ViewEsportaDichForm = [] {
         EseguiProtetto(QStringLiteral("Esportazione"), [] {
-            TEsportaDichFormQt finestra(FinestraPrincipaleVisibile());
+            TEsportaDichForm finestra(FinestraPrincipaleVisibile());
             finestra.exec();
         });
     };
     ServiziScambio().CreateImportDichForm = [] {
         EseguiProtetto(QStringLiteral("Importazione"), [] {
-            TImportDichFormQt finestra(FinestraPrincipaleVisibile());
+            TImportDichForm finestra(FinestraPrincipaleVisibile());
             finestra.exec();
         });
     };

@@ -4,10 +4,10 @@
 
 #include "exchange/ui/listadichiarantiform.h"
 
-class TEsportaDichFormQt : public TListaDichiarantiFormQt {
+class TEsportaDichForm : public TListaDichiarantiFormQt {
     Q_OBJECT
 public:
-    explicit TEsportaDichFormQt(QWidget *parent = nullptr);
+    explicit TEsportaDichForm(QWidget *parent = nullptr);
     // Reads the list (the window does it once it is on screen).
     void LoadDichiaranti();
 

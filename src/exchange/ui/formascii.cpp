@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFormAsciiQt::TFormAsciiQt(QWidget *parent) : QDialog(parent)
+TFormAscii::TFormAscii(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormAscii"));
     setWindowTitle(PrgConf.AppInfo.Titolo);
@@ -48,11 +48,11 @@ TFormAsciiQt::TFormAsciiQt(QWidget *parent) : QDialog(parent)
     m_barra->setValue(0);
     layout->addWidget(m_barra);
     layout->addWidget(new QLabel(QStringLiteral("Vers. 8.10.14"), this));
-    connect(sfoglia, &QToolButton::clicked, this, &TFormAsciiQt::scegliFile);
-    connect(m_importa, &QPushButton::clicked, this, &TFormAsciiQt::importa);
+    connect(sfoglia, &QToolButton::clicked, this, &TFormAscii::scegliFile);
+    connect(m_importa, &QPushButton::clicked, this, &TFormAscii::importa);
 }
 
-void TFormAsciiQt::scegliFile()
+void TFormAscii::scegliFile()
 {
     QString nome;
     GetSelFile(QStringLiteral("File ASCII"), nome);
@@ -60,7 +60,7 @@ void TFormAsciiQt::scegliFile()
         m_file->setText(nome);
 }
 
-void TFormAsciiQt::importa()
+void TFormAscii::importa()
 {
     m_importa->setEnabled(false);
     ImportaFileScambio(m_file->text().trimmed(), [this](const QString &testo, int posizione, int massimo) {
@@ -78,7 +78,7 @@ void InstallaFormAscii()
 {
     ServiziScambio().ViewFormAscii = [] {
         EseguiProtetto(QStringLiteral("ViewFormAscii"), [] {
-            TFormAsciiQt finestra(FinestraPrincipaleVisibile());
+            TFormAscii finestra(FinestraPrincipaleVisibile());
             finestra.exec();
         });
     };

@@ -9,10 +9,10 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-class TFormAsciiQt : public QDialog {
+class TFormAscii : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormAsciiQt(QWidget *parent = nullptr);
+    explicit TFormAscii(QWidget *parent = nullptr);
     QLineEdit *NomeFile() const { return m_file; }
     QPushButton *Importa() const { return m_importa; }
 

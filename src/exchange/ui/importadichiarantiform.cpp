@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-TImportDichFormQt::TImportDichFormQt(QWidget *parent)
+TImportDichForm::TImportDichForm(QWidget *parent)
     : TListaDichiarantiFormQt(QStringLiteral("Importazione"), QStringLiteral("Elenco dichiaranti"), QStringLiteral("Importa"),
                               {QStringLiteral("Seleziona"), QStringLiteral("Codice fiscale"), QStringLiteral("Cognome / Denominazione"),
                                QStringLiteral("Nome"), QStringLiteral("Già presente")},
@@ -31,7 +31,7 @@ TImportDichFormQt::TImportDichFormQt(QWidget *parent)
                        QStringLiteral("Excel"));
 }
 
-void TImportDichFormQt::showEvent(QShowEvent *e)
+void TImportDichForm::showEvent(QShowEvent *e)
 {
     TListaDichiarantiFormQt::showEvent(e);
     if (!m_caricato) {
@@ -40,7 +40,7 @@ void TImportDichFormQt::showEvent(QShowEvent *e)
     }
 }
 
-void TImportDichFormQt::LoadDichiaranti()
+void TImportDichForm::LoadDichiaranti()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     TImportaDichiaranti importa(PrgConf.Dirs.ImpExpDich);
@@ -49,7 +49,7 @@ void TImportDichFormQt::LoadDichiaranti()
     Riempi(elenco, true);
 }
 
-void TImportDichFormQt::Comando(int Id)
+void TImportDichForm::Comando(int Id)
 {
     if (Id == cmdEsportaElenco && !InCorso()) {
         EsprtaInXLSTreeList(Lista, QStringLiteral("esporta.xls"), true);
@@ -58,7 +58,7 @@ void TImportDichFormQt::Comando(int Id)
     TListaDichiarantiFormQt::Comando(Id);
 }
 
-void TImportDichFormQt::Azione()
+void TImportDichForm::Azione()
 {
     const QStringList codici = CodiciSelezionati();
     TImportaDichiaranti::TOpzioni opzioni;

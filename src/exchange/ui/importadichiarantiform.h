@@ -7,10 +7,10 @@
 
 class QCheckBox;
 
-class TImportDichFormQt : public TListaDichiarantiFormQt {
+class TImportDichForm : public TListaDichiarantiFormQt {
     Q_OBJECT
 public:
-    explicit TImportDichFormQt(QWidget *parent = nullptr);
+    explicit TImportDichForm(QWidget *parent = nullptr);
     void LoadDichiaranti();
 
     QCheckBox *CheckBoxModCF = nullptr;

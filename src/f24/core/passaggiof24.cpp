@@ -285,7 +285,7 @@ bool TPassaggioF24::passaTutto()
         iva.FlagRate = m_flag;
         iva.Rate = m_rate;
         iva.TipoMinimo = TipoMinimoIvaStudi;
-        if (!PassaDebito(iva))
+        if (!PassaDebitoDichiarazione(iva))
             return false;
     }
     if (!m_conRX)
@@ -296,7 +296,7 @@ bool TPassaggioF24::passaTutto()
             credito.Tributo = QString::fromLatin1(r.TributoCredito);
             credito.Descrizione = QString::fromUtf8(r.Descrizione);
             credito.Importo = m_rx.value(colonnaRX(r.Rigo, 5));
-            if (!PassaCredito(credito))
+            if (!PassaCreditoDichiarazione(credito))
                 return false;
         }
         TDebitoPassato debito;
@@ -308,11 +308,11 @@ bool TPassaggioF24::passaTutto()
         debito.TipoMinimo = TipoMinimoRX;
         if (r.CodiceRegione)
             debito.CodiceRegione = m_regione;
-        if (!PassaDebito(debito))
+        if (!PassaDebitoDichiarazione(debito))
             return false;
     }
     if (m_debitiPassati)
-        segnalaRicalcoloRate();
+        SegnalaRicalcoloRateF24();
     return true;
 }
 
@@ -332,7 +332,7 @@ bool TPassaggioF24::esisteContribuente()
     return true;
 }
 
-bool TPassaggioF24::PassaDebito(const TDebitoPassato &Debito)
+bool TPassaggioF24::PassaDebitoDichiarazione(const TDebitoPassato &Debito)
 {
     if (!Debito.Importo.IsZero())
         m_log(QStringLiteral("• ") + Debito.Descrizione.toLower() + QStringLiteral(" - € ") + dueDecimali(Debito.Importo));
@@ -372,7 +372,7 @@ bool TPassaggioF24::PassaDebito(const TDebitoPassato &Debito)
         }
         const TDecimale minimo = MinimoDebitoF24(Debito.TipoMinimo);
         if (Debito.FlagRate <= 0 && Debito.Importo > TDecimale()) {
-            m_avvisi << TAvviso{{QStringLiteral("Non è stato inserito il campo FLAG RATEAZIONE!!")}, VersionePassaggio, tmErrore};
+            AvvisaFlagRateazione();
             return true;
         }
         const QList<std::pair<QString, QVariant>> colonne = {
@@ -451,7 +451,7 @@ QString TPassaggioF24::nuovoIdUnico()
     }
 }
 
-bool TPassaggioF24::scriviCredito(const TCreditoPassato &Credito, bool Rimuovi)
+bool TPassaggioF24::ScriviCreditoF24(const TCreditoPassato &Credito, bool Rimuovi)
 {
     const QString tabella = tabellaArchivio(IdResCreditiF24, "ScriviCreditoF24");
     const QString anno = AnnoImpostaF24();
@@ -511,7 +511,7 @@ bool TPassaggioF24::scriviCredito(const TCreditoPassato &Credito, bool Rimuovi)
     return true;
 }
 
-bool TPassaggioF24::PassaCredito(const TCreditoPassato &Credito)
+bool TPassaggioF24::PassaCreditoDichiarazione(const TCreditoPassato &Credito)
 {
     if (!Credito.Importo.IsZero())
         m_log(QStringLiteral("• ") + Credito.Descrizione.toLower() + QStringLiteral(" - € ") + dueDecimali(Credito.Importo));
@@ -545,17 +545,17 @@ bool TPassaggioF24::PassaCredito(const TCreditoPassato &Credito)
             m_avvisi << TAvviso{r, QString(), tmAttenzione};
         };
         if (n > o) {
-            scriviCredito(Credito, false);
+            ScriviCreditoF24(Credito, false);
         } else if (n.IsZero() || n.IsNegativo()) {
             if (u > TDecimale())
                 avviso({QStringLiteral("Si consiglia di sbloccare le deleghe non versate dove è presente il credito "), QStringLiteral(" ")});
             else
-                scriviCredito(Credito, true);
+                ScriviCreditoF24(Credito, true);
         } else if (u > n) {
             avviso({QStringLiteral("Si consiglia di sbloccare l'utilizzo dei crediti per tutte "), QStringLiteral("le deleghe non ancora versate."),
                     QStringLiteral(" ")});
         } else {
-            scriviCredito(Credito, false);
+            ScriviCreditoF24(Credito, false);
         }
         if (!RicompattaElementi(crediti, m_chiave))
             throw EEccezione(QStringLiteral("Rinumerazione dei crediti non riuscita"));
@@ -567,7 +567,12 @@ bool TPassaggioF24::PassaCredito(const TCreditoPassato &Credito)
     }
 }
 
-void TPassaggioF24::segnalaRicalcoloRate()
+void TPassaggioF24::AvvisaFlagRateazione()
+{
+    m_avvisi << TAvviso{{QStringLiteral("Non è stato inserito il campo FLAG RATEAZIONE!!")}, VersionePassaggio, tmErrore};
+}
+
+void TPassaggioF24::SegnalaRicalcoloRateF24()
 {
     const QString marcatore = m_chiave + QStringLiteral(".SFF");
     if (!EsisteTraceLog(marcatore) && !ScriviTraceLog(marcatore, QStringLiteral("Devo effettuare ricalcolo Rate in F24")))

@@ -84,9 +84,9 @@ public:
     bool Esegui();
 
     /// One debt, inside the pass's transaction. False on a failure (reported under its name).
-    bool PassaDebito(const TDebitoPassato &Debito);
+    bool PassaDebitoDichiarazione(const TDebitoPassato &Debito);
     /// One credit, inside the pass's transaction. False on a failure (reported under its name).
-    bool PassaCredito(const TCreditoPassato &Credito);
+    bool PassaCreditoDichiarazione(const TCreditoPassato &Credito);
 
     /// A message gathered during the pass, shown by Esegui after the commit.
     struct TAvviso {
@@ -102,9 +102,11 @@ private:
     void leggiRighiPrecedenti();
     bool passaTutto();
     bool esisteContribuente();
-    bool scriviCredito(const TCreditoPassato &Credito, bool Rimuovi);
+    bool ScriviCreditoF24(const TCreditoPassato &Credito, bool Rimuovi);
     QString nuovoIdUnico();
-    void segnalaRicalcoloRate();
+    void SegnalaRicalcoloRateF24();
+    // A debt with an amount and no instalment flag is not passed: the user is told after the commit.
+    void AvvisaFlagRateazione();
 
     TPrgConfCurrDich m_dichiarazione;
     QString m_chiave;

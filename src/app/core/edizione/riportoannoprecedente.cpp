@@ -15,18 +15,6 @@
 
 namespace {
 
-struct TMappaRiporto {
-    int Quadro;
-    const char *Mappa;
-};
-
-const TMappaRiporto mappe[] = {
-    {QuadroFrontespizio, "KQW-" EDIZIONE_ANNO "-FRD.TRC"}, {QuadroRF, "KQW-" EDIZIONE_ANNO "-RF.TRC"},    {QuadroRG, "KQW-" EDIZIONE_ANNO "-RG.TRC"},
-    {QuadroRE, "KQW-" EDIZIONE_ANNO "-RE.TRC"},            {QuadroRV, "KQW-" EDIZIONE_ANNO "-RV.TRC"},    {QuadroRO, "KQW-" EDIZIONE_ANNO "-RO.TRC"},
-    {QuadroRS, "KQW-" EDIZIONE_ANNO "-RS.TRC"},            {QuadroRO2Soci, "KQW-" EDIZIONE_ANNO "-RK.TRC"}, {QuadroRW, "RW-" EDIZIONE_ANNO ".TRC"},
-    {QuadroACCondominio, "qac-" EDIZIONE_ANNO "-anag.TRC"}, {QuadroACFornitori, "qac-" EDIZIONE_ANNO "-ac.TRC"},
-};
-
 // Tables whose compilation state follows the cover page's carry-over.
 const int statiDopoFrontespizio[] = {50, 51, 73, 83, 92, 95, 96};
 
@@ -63,7 +51,8 @@ bool riportaFrontespizio(const QString &vecchia, const QString &nuova, const QSt
 
 QString MappaRiportoAnnoPrecedente(int NumeroQuadro)
 {
-    for (const TMappaRiporto &m : mappe)
+    // each section's source names its map (registroquadri.h)
+    for (const TRiportoQuadro &m : RiportiRegistrati)
         if (m.Quadro == NumeroQuadro)
             return QString::fromLatin1(m.Mappa);
     return QString();

@@ -216,3 +216,23 @@ inline constexpr TSpuntaQuadroRegistrata SpunteQuadriRegistrate[] = {
     {7133, QuadroDI},
     {5128, QuadroRU},
 };
+
+/// The carry-over of last year's table into a section: the map (".TRC") from last year's
+/// columns to the section's, built by column name.
+struct TRiportoQuadro {
+    int Quadro;
+    const char *Mappa;
+};
+inline constexpr TRiportoQuadro RiportiRegistrati[] = {
+    {QuadroFrontespizio, "KQW-2025-FRD.TRC"},
+    {QuadroRF, "KQW-2025-RF.TRC"},
+    {QuadroRG, "KQW-2025-RG.TRC"},
+    {QuadroRE, "KQW-2025-RE.TRC"},
+    {QuadroRV, "KQW-2025-RV.TRC"},
+    {QuadroRO, "KQW-2025-RO.TRC"},
+    {QuadroRS, "KQW-2025-RS.TRC"},
+    {QuadroRO2Soci, "KQW-2025-RK.TRC"},
+    {QuadroRW, "RW-2025.TRC"},
+    {QuadroACCondominio, "qac-2025-anag.TRC"},
+    {QuadroACFornitori, "qac-2025-ac.TRC"},
+};

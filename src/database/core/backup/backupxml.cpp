@@ -6,6 +6,7 @@
 #include "database/core/lock/locks.h"
 #include "database/core/definizioni/manutenzione.h"
 #include "database/core/formati/tabellexml.h"
+#include "database/core/dialetti/dialetto.h"
 #include "database/core/sql/scorriquery.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -357,9 +358,14 @@ void messaggioFinale(const QString &testo, TConclusione esito)
 
 void messaggioNonEseguito(bool restore, const QString &tabella)
 {
-    QStringList righe{(restore ? QStringLiteral("Il ripristino del database non è stato eseguito")
-                               : QStringLiteral("L'importazione del database non è stata eseguita")) +
-                      QStringLiteral(": nessun dato dell'archivio è stato modificato.")};
+    QStringList righe;
+    // an embedded archive whose disk is full: said with its folder
+    const TDBParams &p = UniDB->Parametri();
+    if (p.Backend == TBackend::SQLite && !p.CartellaSQLite.isEmpty() && IsDiscoPieno(p.CartellaSQLite))
+        righe << QStringLiteral("Spazio su disco esaurito nella cartella ") + p.CartellaSQLite + u'.';
+    righe << (restore ? QStringLiteral("Il ripristino del database non è stato eseguito")
+                      : QStringLiteral("L'importazione del database non è stata eseguita")) +
+                 QStringLiteral(": nessun dato dell'archivio è stato modificato.");
     if (!tabella.isEmpty())
         righe << QStringLiteral("Tabella non caricata: ") + tabella;
     ViewMessaggio(righe, QString(), tmErrore);

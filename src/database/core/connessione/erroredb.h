@@ -36,12 +36,20 @@ public:
     QString NomeClasse() const override { return QStringLiteral("EUniError"); }
     int ErrorCode() const override { return m_codiceNativo.toInt(); }
     const QString &CodiceNativo() const { return m_codiceNativo; }
+    // A write refused because the disk (the archive's, or the server's) has no room left.
+    bool DiscoPieno() const
+    {
+        return m_codiceNativo == QLatin1String("13") || m_codiceNativo == QLatin1String("53100") ||
+               Messaggio().contains(QLatin1String("disk is full")) || Messaggio().contains(QLatin1String("No space left on device"));
+    }
     QString MessaggioUtente() const override
     {
         if (!m_delDriver)
             return Messaggio();
         if (!m_spiegazione.isEmpty())
             return m_spiegazione;
+        if (DiscoPieno())
+            return QStringLiteral("Spazio su disco esaurito: il database non ha potuto scrivere i dati.");
         // The office server refused by its grants (a workstation's role changes data, not structure).
         if (m_codiceNativo == QLatin1String("42501"))
             return QStringLiteral("Il server non consente l'operazione al ruolo di questa postazione. La struttura dell'archivio "

@@ -304,7 +304,8 @@ bool TUniDB::annullaTransazioneServer()
         try {
             QSqlDatabase db = Connessione();
             svuotaCache();
-            EseguiDiretto(db, QStringLiteral("rollback"));
+            if (m_dialetto->TransazioneAttiva(db))
+                EseguiDiretto(db, QStringLiteral("rollback"));
         } catch (...) {
             ViewEccezioneTesto(QStringLiteral("FineTransazione"), QString());
             esito = false;

@@ -88,14 +88,23 @@ TColonnaDb DescriviTipoDichiarato(const QString &nome, const QString &dichiarato
 }
 
 namespace {
+// An error of a statement on an embedded archive: Qt's SQLite driver calls a failed step a
+// connection error, but a file has no connection to lose.
+EErroreDatabase erroreSQLite(const QSqlError &e)
+{
+    if (e.type() != QSqlError::ConnectionError)
+        return EErroreDatabase(e);
+    return EErroreDatabase(QSqlError(e.driverText(), e.databaseText(), QSqlError::StatementError, e.nativeErrorCode()));
+}
+
 void prepara(QSqlQuery &q, const QString &sql, const QVariantList &valori)
 {
     if (!q.prepare(sql))
-        throw EErroreDatabase(q.lastError());
+        throw erroreSQLite(q.lastError());
     for (const QVariant &v : valori)
         q.addBindValue(v);
     if (!q.exec())
-        throw EErroreDatabase(q.lastError());
+        throw erroreSQLite(q.lastError());
 }
 } // namespace
 
@@ -130,7 +139,7 @@ int EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valo
     QSqlQuery q(db);
     if (valori.isEmpty()) {
         if (!q.exec(sql))
-            throw EErroreDatabase(q.lastError());
+            throw erroreSQLite(q.lastError());
         return q.numRowsAffected();
     }
     prepara(q, sql, valori);
@@ -168,8 +177,7 @@ bool IsDiscoPieno(const QString &Cartella)
         try {
             std::rethrow_exception(corrente);
         } catch (const EErroreDatabase &e) {
-            if (e.CodiceNativo() == QLatin1String("13") || e.Messaggio().contains(QLatin1String("disk is full")) ||
-                e.Messaggio().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            if (e.DiscoPieno() || e.Messaggio().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
                 return true;
         } catch (const EEccezione &e) {
             if (e.Messaggio().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))

@@ -131,6 +131,9 @@ public:
     // Starts the server transaction: SQLite takes the write lock at once ("begin immediate"), so a
     // transaction that reads and then writes is never stranded on an old snapshot.
     virtual void IniziaTransazione(QSqlDatabase &db) const = 0;
+    // Whether the server transaction is still open (SQLite ends it by itself when a commit fails
+    // for a full disk or a write error).
+    virtual bool TransazioneAttiva(QSqlDatabase &) const { return true; }
     // An error inside a transaction aborts it: statements run under a savepoint.
     virtual bool SavepointPerIstruzione() const = 0;
     // Longest wait of the server for a lock before refusing, in milliseconds.

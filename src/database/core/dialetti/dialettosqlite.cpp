@@ -21,6 +21,8 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 bool soloLettereECifre(const unsigned char *s, int n)
@@ -381,6 +383,17 @@ QStringList TDialettoSQLite::ListaArchivi(QSqlDatabase &, const TDBParams &param
     return nomi;
 }
 
+// An archive that cannot be opened because of its folder (read-only, or its disk full): said with
+// the folder; the driver's text stays the technical detail.
+class EArchivioNonApribile : public EErroreDatabase {
+public:
+    EArchivioNonApribile(const EErroreDatabase &e, QString spiegazione) : EErroreDatabase(e), m_spiegazione(std::move(spiegazione)) {}
+    QString MessaggioUtente() const override { return m_spiegazione; }
+
+private:
+    QString m_spiegazione;
+};
+
 void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const
 {
     const QString file = nome.isEmpty() ? QStringLiteral(":memory:") : FileArchivio(params, nome);
@@ -388,9 +401,25 @@ void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &param
         throw EErroreDatabase(QStringLiteral("Database inesistente: ") + nome);
     db.close();
     db.setDatabaseName(file);
-    if (!db.open())
-        throw EErroreDatabase(db.lastError());
-    inizializza(db);
+    try {
+        if (!db.open())
+            throw EErroreDatabase(db.lastError());
+        inizializza(db);
+    } catch (const EErroreDatabase &e) {
+        if (nome.isEmpty())
+            throw;
+        // the archive's journal lives beside it: a folder that cannot be written keeps it closed
+        const QString cartella = QFileInfo(file).absolutePath();
+        const QString esito = QStringLiteral(": l'archivio ") + nome + QStringLiteral(" non può essere aperto e non è stato modificato.");
+        if (::access(QFile::encodeName(cartella).constData(), W_OK) != 0 || !QFileInfo(file).isWritable())
+            throw EArchivioNonApribile(e, QStringLiteral("La cartella dell'archivio ") + cartella + QStringLiteral(" è di sola lettura") +
+                                              esito + QStringLiteral(" Renderla scrivibile (permessi o disco condiviso) e riprovare."));
+        const QStorageInfo disco(cartella);
+        if (e.DiscoPieno() || (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < 64 * 1024))
+            throw EArchivioNonApribile(e, QStringLiteral("Spazio su disco esaurito nella cartella ") + cartella + esito +
+                                              QStringLiteral(" Liberare spazio sul disco e riprovare."));
+        throw;
+    }
 }
 
 bool TDialettoSQLite::EsisteTabella(QSqlDatabase &db, const QString &nome) const
@@ -639,6 +668,15 @@ bool TDialettoSQLite::IsErroreChiaveDuplicata(const QString &codiceNativo) const
 {
     const int esteso = codiceNativo.toInt();
     return esteso == SQLITE_CONSTRAINT_UNIQUE || esteso == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+bool TDialettoSQLite::TransazioneAttiva(QSqlDatabase &db) const
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return true;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
+    return h && sqlite3_get_autocommit(h) == 0;
 }
 
 void TDialettoSQLite::IniziaTransazione(QSqlDatabase &db) const

@@ -67,6 +67,7 @@ public:
     bool IsConnessionePersa(const QString &, const QString &) const override { return false; }
     bool IsErroreChiaveDuplicata(const QString &codiceNativo) const override;
     void IniziaTransazione(QSqlDatabase &db) const override;
+    bool TransazioneAttiva(QSqlDatabase &db) const override;
     bool SavepointPerIstruzione() const override { return false; }
     void ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const override;
 

@@ -5,6 +5,7 @@
 #include "database/core/connessione/erroredb.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QThread>
@@ -167,6 +168,7 @@ public:
     {
     }
     ~TArchivioLocksSQLite() override { chiudiSessioni(); }
+    QString Cartella() const override { return QFileInfo(m_file).absolutePath(); }
     void Apri() override
     {
         Chiudi();

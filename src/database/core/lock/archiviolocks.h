@@ -56,6 +56,8 @@ public:
     // alive, and takes the mark away: while either connection lives, the session's locks stay.
     virtual void MarcaConnessione(QSqlDatabase &) {}
     virtual void SmarcaConnessione(QSqlDatabase &) {}
+    // The folder of the store's files; empty when it is on a server.
+    virtual QString Cartella() const { return {}; }
     // Names shown by the waiting windows.
     virtual QString NomeSemaforo() const = 0;
     virtual QString NomeTabella() const = 0;

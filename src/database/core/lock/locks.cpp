@@ -212,6 +212,7 @@ bool TLocks::pronto(int timeOut)
 
 int TLocks::transazione(int timeOut, const std::function<int(QList<TVoceLock> &)> &azione, const QStringList &Sezioni)
 {
+    m_discoPieno = false;
     if (!pronto(timeOut))
         return -1;
     try {
@@ -221,6 +222,7 @@ int TLocks::transazione(int timeOut, const std::function<int(QList<TVoceLock> &)
         return esito;
     } catch (const EErroreDatabase &e) {
         qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+        m_discoPieno = e.DiscoPieno();
         m_archivio->Rilascia(false);
         if (!m_archivio->Vivo())
             m_archivio->Chiudi();
@@ -238,12 +240,17 @@ bool TLocks::elimina(TLockType tipo, const QStringList &sezioni, int timeOut)
     // a key goes from any edition of its user and computer; the rest only from its own edition
     const std::optional<QString> sigla = tipo == ltKey ? std::nullopt : std::optional<QString>(m_identita.Sigla);
     bool riaperto = false;
+    m_discoPieno = false;
     for (int i = 0, n = tentativi(timeOut);; ++i) {
         try {
             m_archivio->EliminaSeDi(sezioni, m_identita.NomeUtente, m_identita.Computer, sigla, tipo == ltShareKey);
             return true;
         } catch (const EErroreDatabase &e) {
             qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+            // a full disk does not clear by waiting
+            m_discoPieno = e.DiscoPieno();
+            if (m_discoPieno)
+                return false;
             if (!m_archivio->Vivo()) {
                 m_archivio->Chiudi();
                 if (riaperto || !riapri())
@@ -613,6 +620,22 @@ TStatoLock TLocks::VerificaLock(TLockType Tipo, const QString &Id, int TimeOut, 
 
 // --- free routines
 
+namespace {
+
+// The lock store's disk is full: not a lock held elsewhere, not a lost server.
+void messaggioDiscoPieno(const QString &esito)
+{
+    const QString cartella = Locks ? Locks->CartellaArchivio() : QString();
+    ViewMessaggio({cartella.isEmpty() ? QStringLiteral("Spazio su disco esaurito sul server: i blocchi dell'archivio non possono essere "
+                                                       "registrati.")
+                                      : QStringLiteral("Spazio su disco esaurito nella cartella ") + cartella +
+                                            QStringLiteral(": i blocchi dell'archivio non possono essere registrati."),
+                   esito, QStringLiteral("Liberare spazio sul disco e ripetere l'operazione.")},
+                  QString(), tmErrore);
+}
+
+} // namespace
+
 bool InitLocks(const QString &NomeDatabase)
 {
     if (!UniDB)
@@ -670,6 +693,10 @@ bool StartLock(const QString &Id, TLockType Tipo, const QString &Info, bool Abor
         return true;
     if (Locks->StartLockTipo(Tipo, id, Info, 1000) == 0)
         return true;
+    if (Locks->DiscoPieno()) {
+        messaggioDiscoPieno(QStringLiteral("Il blocco non è stato preso: l'operazione non è stata eseguita."));
+        return false;
+    }
     const bool preso = ExecuteLockForm(id, Info, Tipo, 1000, AbortLockOp, CallBackStartLock);
     elaboraMessaggi();
     return preso;
@@ -688,6 +715,13 @@ bool EndLock(const QString &Id, TLockType Tipo)
     }
     if (Locks->EndLockTipo(Tipo, id, 1000))
         return true;
+    if (Locks->DiscoPieno()) {
+        // The lock stays written until this program ends, as a dead holder's would; the work
+        // done under it stands.
+        messaggioDiscoPieno(QStringLiteral("Il blocco non è stato rilasciato: resterà registrato fino all'uscita dal programma. "
+                                           "Il lavoro eseguito è stato salvato."));
+        return false;
+    }
     static const QStringList etichette = {QStringLiteral("Identificativo: "), QStringLiteral("Tabella: "),
                                           QStringLiteral("Identificativo condiviso: ")};
     const QString prima = Tipo == ltFull ? QStringLiteral("Full-Lock") : etichette.value(Tipo) + id;

@@ -94,6 +94,11 @@ public:
     // (the same grant, under this holder's session); a connection found lost is opened again
     // first. The row of whoever holds it now goes to Titolare.
     TStatoLock VerificaLock(TLockType Tipo, const QString &Id, int TimeOut, TVoceLock *Titolare = nullptr);
+    // Whether the last change of the store failed because its disk is full (a refusal that is
+    // neither a lock held elsewhere nor a lost connection), and the folder of that disk (empty on
+    // a server).
+    bool DiscoPieno() const { return m_discoPieno; }
+    QString CartellaArchivio() const { return m_archivio->Cartella(); }
     // Whether the lock of the section was lost while the connections were down (until taken again).
     bool Interrotto(const QString &Sezione) const { return m_interrotte.contains(Sezione.toUpper()); }
 
@@ -127,6 +132,7 @@ private:
     qint64 m_sessioneNota = 0;          // the session last held (taken again after a loss)
     qint64 m_sessioneMarcata = 0;       // the session the archive's connection marks
     std::unique_ptr<QTimer> m_controllo;
+    bool m_discoPieno = false;
 };
 
 // The locks of the current database; nullptr until InitLocks.

@@ -42,7 +42,7 @@ void azzera(TCampiRN &c, std::initializer_list<TCampoMaschera<rn::Quadro, TDecim
 
 } // namespace
 
-void TQuadroRN::Imposta()
+void TQuadroRN::NascondiCampiRN()
 {
     Campi().Visibili({rn::Rigo29Colonna1, rn::Rigo29Colonna2}, false);
 }
@@ -74,7 +74,7 @@ bool TQuadroRN::LeggiEsitoNonOperativa()
     return true;
 }
 
-void TQuadroRN::Ripresa()
+void TQuadroRN::CalcolaQuadroRN()
 {
     namespace rd = campi::rd;
     namespace re = campi::re;
@@ -137,7 +137,7 @@ void TQuadroRN::Ripresa()
         c.Scrivi(rn::RedditoRE, rigaRE[re::Reddito]);
 
     azzera(c, {rn::DominicaleImponibileCDIAP});
-    calcolaTerreni();
+    CalcolaTerreniRN();
 
     // RN7: the taxable capital gains of section RT (RT82 cols. 1 and 2, over its elements), which go
     // to the partners
@@ -151,7 +151,7 @@ void TQuadroRN::Ripresa()
         deduzioneRD = rigaRD[rd::DeduzioneAce];
     }
 
-    calcolaFabbricati();
+    CalcolaFabbricatiRN();
 
     azzera(c, {rn::Rigo7Colonna1, rn::Rigo7Colonna4, rn::Rigo7Colonna7, rn::Rigo7Colonna2, rn::Rigo7Colonna3, rn::Rigo7Colonna5,
                rn::Rigo7Colonna6, rn::Rigo7Colonna8, rn::Rigo7Colonna9});
@@ -235,7 +235,7 @@ void TQuadroRN::Ripresa()
     c.Scrivi(rn::Rigo17Colonna25, Massimo(c[rn::Rigo17Colonna25] - aceRF - aceRG - deduzioneRD, 0));
 }
 
-void TQuadroRN::calcolaTerreni()
+void TQuadroRN::CalcolaTerreniRN()
 {
     // RN4 holds the land of the section RA totals: the ordinary land's income with the taxed part
     // of the farmers' (split at their brackets), and the income not subject of both kinds.
@@ -249,7 +249,7 @@ void TQuadroRN::calcolaTerreni()
     c.Scrivi(rn::DominicaleNonSoggetto, t.DominicaleNonSoggetto + t.AgrarioNonSoggetto);
 }
 
-void TQuadroRN::calcolaFabbricati()
+void TQuadroRN::CalcolaFabbricatiRN()
 {
     TCampiRN c = Campi();
     const TTotaliFabbricati f = CalcolaFabbricatiDichiarante(c.Dichiarazione());
@@ -257,7 +257,7 @@ void TQuadroRN::calcolaFabbricati()
     c.Scrivi(rn::FabbricatiNonSoggetto, f.NonSoggetto);
 }
 
-void TQuadroRN::Calcolo()
+void TQuadroRN::CalcolaTotaliRN()
 {
     TCampiRN c = Campi();
 
@@ -310,7 +310,7 @@ void TQuadroRN::Calcolo()
         c.Scrivi(rn::TipoContabilita, tipo);
 }
 
-bool TQuadroRN::GestioneCampo(int IdMask, int, TModoCampo Modo)
+bool TQuadroRN::GestioneCampoRN(int IdMask, int, TModoCampo Modo)
 {
     TCampiRN c = Campi();
     switch (IdMask) {

@@ -11,18 +11,23 @@
 
 class TQuadroRN : public TModuloSezione<campi::rn::Quadro> {
 public:
-    void Imposta() override;
-    void Ripresa() override;
-    void Calcolo() override;
-    bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override;
+    // the frame's hooks: set-up (54), take-over (91), calculation (92), a field's events (60-63)
+    void Imposta() override { NascondiCampiRN(); }
+    void Ripresa() override { CalcolaQuadroRN(); }
+    void Calcolo() override { CalcolaTotaliRN(); }
+    bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override { return GestioneCampoRN(IdMask, Valore, Modo); }
 
     /// The outcome of the non-operating test stored in RS: true when the company is non-operating,
     /// with the minimum income and the comparison amount kept.
     bool LeggiEsitoNonOperativa();
 
 private:
-    void calcolaTerreni();
-    void calcolaFabbricati();
+    void NascondiCampiRN();
+    void CalcolaQuadroRN();
+    void CalcolaTotaliRN();
+    bool GestioneCampoRN(int IdMask, int Valore, TModoCampo Modo);
+    void CalcolaTerreniRN();
+    void CalcolaFabbricatiRN();
 
     // set by the take-over, read by the calculation and the field routine
     bool m_nonOperativa = false;

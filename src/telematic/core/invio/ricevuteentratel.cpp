@@ -82,7 +82,7 @@ std::optional<TRigaRegistro> leggiRegistro(const QString &NomeFile)
 }
 
 // Raises when the row cannot be written.
-void scriviRegistroRicevute(const TRigaRegistro &Riga, const QString &Protocollo, const QString &DataInvio,
+void ScriviRegistroRicevute(const TRigaRegistro &Riga, const QString &Protocollo, const QString &DataInvio,
                             const QString &DataRicevuta, const QString &Esito)
 {
     if (!EseguiSQLValori(QStringLiteral("update %1 set dtinvio = ?, dtricevuta = ?, protocollo = ?, stato = ? "
@@ -119,7 +119,7 @@ std::optional<QString> protocolloFrontespizio(const QString &Dichiarazione)
 }
 
 // key99 of the cover page of the declaration (its own key, "_n" included).
-void scriviFrontespizio(const QString &Dichiarazione, const QString &Etichetta)
+void ScriviProtocolloFrontespizio(const QString &Dichiarazione, const QString &Etichetta)
 {
     if (!EseguiSQLValori(QStringLiteral("update %1 set key99 = ? where key1 = ?").arg(tabellaFrontespizio()), {Etichetta, Dichiarazione}))
         throw EEccezione(QStringLiteral("Scrittura del protocollo non riuscita"));
@@ -350,10 +350,10 @@ bool TImportazioneRicevute::ScansioneRicevuta(const QString &Percorso)
                 TestoFileRifiutato(Percorso, intera, LunghezzaRecordRicevuta));
         return false;
     }
-    return ImportaFileRicevuta(Percorso, testata);
+    return ElaboraRicevuta(Percorso, testata);
 }
 
-bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso, const TTestataRicevuta &Testata)
+bool TImportazioneRicevute::ElaboraRicevuta(const QString &Percorso, const TTestataRicevuta &Testata)
 {
     const QString nomeRicevuta = QFileInfo(Percorso).fileName();
     const QList<TDichiarazioneRicevuta> dichiarazioni = LeggiDichiarazioniRicevuta(Percorso);
@@ -434,7 +434,7 @@ bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso, const T
             throw EEccezione(QStringLiteral("Impossibile iniziare la transazione"));
         const QString ricevuta = QStringLiteral("%1 (invio del %2, ricevuta %3)").arg(Testata.Protocollo, dataInvio, nomeRicevuta);
         if (!altroProtocollo || sostituisci)
-            scriviRegistroRicevute(*registro, Testata.Protocollo, dataInvio, AAAAMMGGToData(Testata.DataRicevuta),
+            ScriviRegistroRicevute(*registro, Testata.Protocollo, dataInvio, AAAAMMGGToData(Testata.DataRicevuta),
                                    QStringLiteral("File accolto"));
         if (altroProtocollo)
             scriviAltreRicevute(*registro, sostituisci ? QStringLiteral("%1 (invio del %2): sostituito da %3")
@@ -444,7 +444,7 @@ bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso, const T
             if (!w.Precedente.isEmpty() && w.Precedente != w.Etichetta && !sostituisci)
                 continue;
             RigaCodiceFiscale = w.Chiave;
-            scriviFrontespizio(w.Chiave, w.Etichetta);
+            ScriviProtocolloFrontespizio(w.Chiave, w.Etichetta);
             ++scritte;
         }
         // Done only when every declaration found its own: otherwise it is read again next time.

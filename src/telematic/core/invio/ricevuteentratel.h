@@ -58,7 +58,7 @@ public:
     QStringList MesseDaParte, Protocolli;
 
 private:
-    bool ImportaFileRicevuta(const QString &Percorso, const TTestataRicevuta &Testata);
+    bool ElaboraRicevuta(const QString &Percorso, const TTestataRicevuta &Testata);
 };
 
 // The receipts folder of the sending suite of this year ("archivi/dlvarc-1/<anno>/" of its folder).

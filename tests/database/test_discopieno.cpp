@@ -1,0 +1,180 @@
+// A full disk, on a small disk of its own the test mounts: what was done and what was not is said in
+// Italian with the folder, the older copies and the archive stay whole, nothing is left behind.
+#include "database/core/backup/backup.h"
+#include "database/core/backup/backupxml.h"
+#include "database/core/connessione/unidb.h"
+#include "database/core/lock/locks.h"
+#include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/globali.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString testi(const TMessaggiScriptati &host)
+{
+    return host.Testi().join(u'|');
+}
+
+QByteArray leggi(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void creaProva(int righe)
+{
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("note"), tcMemo, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("prova"), campi));
+    const QString testo(2000, u'x');
+    TLivelloTransazione livello;
+    for (int i = 0; i < righe; ++i)
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into prova (key1, note) values (?, ?)"), {QString::number(i), testo}));
+    ASSERT_TRUE(livello.Consolida());
+}
+
+} // namespace
+
+// The backup folder is full: the backup says so with the folder, leaves nothing there and the
+// earlier copy of the same name is whole.
+TEST(DbDiscoPieno, BackupInUnaCartellaPiena)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    PulisciPrgConf();
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    creaProva(100);
+    QTemporaryDir cartella;
+    TDiscoPiccolo disco;
+    QString motivo;
+    if (!disco.Monta(cartella.path(), 4 * 1024 * 1024, motivo)) {
+        FreeLocks();
+        GTEST_SKIP() << motivo.toStdString();
+    }
+    const QString file = cartella.filePath(QStringLiteral("backup__prova_20250101.bak"));
+    ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QString(), QString(), true)) << testi(host).toStdString();
+    const QByteArray vecchio = leggi(file);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"1\"")));
+    ASSERT_TRUE(disco.Riempi(vecchio.size() / 4));
+    EXPECT_FALSE(BackupDatabase(GetNomeDatabase(), file, QString(), QString(), true));
+    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Spazio su disco esaurito nella cartella ") + cartella.path()))
+        << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non è stato scritto"))) << testi(host).toStdString();
+    EXPECT_EQ(leggi(file), vecchio);
+    EXPECT_EQ(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // the copy and the filler
+    disco.Svuota();
+    host.Mostrati.clear();
+    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << testi(host).toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 100);
+    FreeLocks();
+}
+
+// The archive's own disk is full (SQLite): an XML restore says so and leaves the archive as it was;
+// the locks that cannot be written are not a lost server and the program goes on.
+TEST(DbDiscoPieno, RestoreXMLSuUnArchivioSenzaSpazio)
+{
+    if (BackendDiTest() == TBackend::PostgreSQL)
+        GTEST_SKIP() << "il disco dell'archivio è quello del server";
+    TMessaggiScriptati host;
+    PulisciPrgConf();
+    ApplicazioneAvviata = true;
+    QTemporaryDir backup;
+    TDiscoPiccolo disco;
+    TArchivioTest archivio;
+    QString motivo;
+    if (!disco.Monta(archivio.Parametri().CartellaSQLite, 6 * 1024 * 1024, motivo)) {
+        ApplicazioneAvviata = false;
+        GTEST_SKIP() << motivo.toStdString();
+    }
+    ASSERT_TRUE(archivio.Apri());
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    creaProva(600);
+    ASSERT_TRUE(BackupDatabaseInXMLCartella(backup.path())) << testi(host).toStdString();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"1\"")));
+    const QStringList prima = RigheQuery(QStringLiteral("select key1 from prova order by key1"));
+    ASSERT_TRUE(disco.Riempi(200 * 1024));
+    host.Mostrati.clear();
+    host.Rispondi(100);  // Si
+    EXPECT_FALSE(RestoreDatabaseInXMLCartella(backup.path()));
+    EXPECT_FALSE(ApplicazioneTerminata);
+    EXPECT_FALSE(testi(host).contains(QStringLiteral("Impossibile connettersi al server"))) << host.Dettagli().join(u'|').toStdString();
+    EXPECT_TRUE(testi(host).contains(QStringLiteral("Spazio su disco esaurito nella cartella ") + archivio.Parametri().CartellaSQLite))
+        << testi(host).toStdString();
+    EXPECT_TRUE(testi(host).contains(QStringLiteral("non è stato eseguito")) || testi(host).contains(QStringLiteral("non è stata eseguita")))
+        << testi(host).toStdString();
+    disco.Svuota();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova order by key1")), prima);
+
+    // The lock store's own writes on the full disk: a full disk, not a lost server; the program goes on.
+    const QString chiave = QStringLiteral("RSSMRA80A01H501U");
+    ASSERT_TRUE(StartLock(chiave, ltKey, QStringLiteral("Prova"), false));
+    ASSERT_TRUE(disco.Riempi(0));
+    host.Mostrati.clear();
+    EXPECT_FALSE(EndLock(chiave, ltKey));
+    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Spazio su disco esaurito nella cartella ") +
+                                                      archivio.Parametri().CartellaSQLite))
+        << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Il lavoro eseguito è stato salvato"))) << testi(host).toStdString();
+    EXPECT_FALSE(ApplicazioneTerminata);
+    EXPECT_FALSE(testi(host).contains(QStringLiteral("Impossibile connettersi al server"))) << testi(host).toStdString();
+    disco.Svuota();
+    FreeLocks();
+    ApplicazioneAvviata = false;
+}
+
+// The archive's folder can only be read (a share mounted read-only) or its disk is full at start:
+// opening the archive says so in Italian with the folder, nothing is called a lost server, and the
+// archive opens again with every row once the folder is sound.
+TEST(DbDiscoPieno, ArchivioInUnaCartellaDiSolaLetturaOPiena)
+{
+    if (BackendDiTest() == TBackend::PostgreSQL)
+        GTEST_SKIP() << "la cartella dell'archivio è quella del server";
+    struct TCaso {
+        const char *nome;
+        bool solaLettura;
+        const char *atteso;
+    };
+    const TCaso casi[] = {
+        {"sola lettura", true, " è di sola lettura: l'archivio "},
+        {"piena", false, "Spazio su disco esaurito nella cartella "},
+    };
+    for (const TCaso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TMessaggiScriptati host;
+        PulisciPrgConf();
+        TDiscoPiccolo disco;
+        TArchivioTest archivio;
+        QString motivo;
+        if (!disco.Monta(archivio.Parametri().CartellaSQLite, 8 * 1024 * 1024, motivo))
+            GTEST_SKIP() << motivo.toStdString();
+        ASSERT_TRUE(archivio.Apri());
+        creaProva(20);
+        ASSERT_TRUE(DisconnettiDatabase());
+        // what opening the archive writes beside it is gone, as after a clean exit
+        for (const QString &f : QDir(archivio.Parametri().CartellaSQLite).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}))
+            QFile::remove(archivio.Parametri().CartellaSQLite + u'/' + f);
+        ASSERT_TRUE(caso.solaLettura ? disco.SolaLettura(true) : disco.Riempi(0));
+        host.Mostrati.clear();
+        EXPECT_FALSE(ConnettiDatabase(archivio.Parametri().Database));
+        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QString::fromUtf8(caso.atteso))) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(archivio.Parametri().CartellaSQLite)) << testi(host).toStdString();
+        EXPECT_FALSE(testi(host).contains(QStringLiteral("Impossibile connettersi al server"))) << testi(host).toStdString();
+        ASSERT_TRUE(caso.solaLettura ? disco.SolaLettura(false) : (disco.Svuota(), true));
+        host.Mostrati.clear();
+        ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database)) << testi(host).toStdString();
+        EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 20);
+    }
+}
