@@ -27,7 +27,7 @@ endforeach()
 file(CHMOD "${CARTELLA}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 file(WRITE "${CARTELLA}/config/Marendil/Fiscali.conf" "[Aggiornamenti]\nHost=http://127.0.0.1:9/\n")
 file(WRITE "${CARTELLA}/data/Marendil/Fiscali/Configs/Impostazioni_2025.txt"
-     "[Globale]\nEseguiBackup=0\n[Database]\nBackend=PostgreSQL\nServer=$ENV{PGHOST}\nPorta=$ENV{PGPORT}\nDatabaseServer=${database}\n")
+     "[Globale]\nEseguiBackup=0\n[Database]\nBackend=PostgreSQL\nServer=$ENV{PGHOST}\nPorta=$ENV{PGPORT}\nDatabaseServer=${database}\nModoTLS=disable\n")
 elimina_archivio()
 
 foreach(avvio primo secondo)

@@ -99,5 +99,13 @@ TEST_F(DbAccountForm, IlManagerMostraLElenco)
     EXPECT_EQ(riga->text(3), QStringLiteral("Nessuna scadenza"));
     EXPECT_EQ(riga->text(5), QStringLiteral("Si"));
     EXPECT_EQ(form.TreeListAccount->currentItem(), riga);
+    // under the list: what the accounts do not protect, and what this workstation may do outside
+    // the program (the test server's user is its superuser; the file is the test user's)
+    const auto *avviso = form.findChild<QLabel *>(QStringLiteral("LabelAvvisoProtezione"));
+    ASSERT_NE(avviso, nullptr);
+    EXPECT_TRUE(avviso->text().startsWith(TElencoAccounts::AvvisoProtezione())) << avviso->text().toStdString();
+    EXPECT_TRUE(avviso->text().contains(archivio.IsPostgres() ? QStringLiteral("è superutente del server")
+                                                              : QStringLiteral("Possono scriverci: l'utente")))
+        << avviso->text().toStdString();
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "app/core/avvio/aggiornamento.h"
+#include "foundation/core/sistema/internet.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/serverhttp.h"
@@ -27,11 +28,39 @@ QByteArray sha256(const QByteArray &dati)
     return QCryptographicHash::hash(dati, QCryptographicHash::Sha256).toHex();
 }
 
+// The publisher's key pair: its public half is the installation's setting.
+struct TChiaviEditore {
+    TChiaviEditore()
+    {
+        EXPECT_GE(sodium_init(), 0);
+        crypto_sign_keypair(pubblica, privata);
+    }
+    QString Pubblica() const
+    {
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(pubblica), sizeof pubblica).toBase64());
+    }
+    QByteArray Firma(const QByteArray &dati) const
+    {
+        crypto_sign_state stato;
+        crypto_sign_init(&stato);
+        crypto_sign_update(&stato, reinterpret_cast<const unsigned char *>(dati.constData()), dati.size());
+        QByteArray f(crypto_sign_BYTES, '\0');
+        crypto_sign_final_create(&stato, reinterpret_cast<unsigned char *>(f.data()), nullptr, privata);
+        return f;
+    }
+    unsigned char pubblica[crypto_sign_PUBLICKEYBYTES], privata[crypto_sign_SECRETKEYBYTES];
+};
+
 class TServerAggiornamenti : public TServerHttpProva {
 public:
-    // The information file naming /setup.bin with the digest (and signature) of `firmato`.
-    void PubblicaInfo(const QString &versione, const QByteArray &firmato, const QByteArray &firma = {})
+    // The information file naming /setup.bin with the digest and signature of `firmato` (signed
+    // by the publisher unless a signature is given; "-" publishes none).
+    void PubblicaInfo(const QString &versione, const QByteArray &firmato, QByteArray firma = {})
     {
+        if (firma.isEmpty())
+            firma = Chiavi.Firma(firmato);
+        else if (firma == "-")
+            firma.clear();
         QByteArray info = "[Globale]\r\nVersione=" + versione.toLatin1() + "\r\nMessaggio=Nuova versione disponibile\r\n"
                           "FileName=setup-kqw.bin\r\nUrl1=" + Url(QStringLiteral("/setup.bin")).toLatin1() +
                           "\r\nSHA256=" + sha256(firmato) + "\r\n";
@@ -39,6 +68,7 @@ public:
             info += "Firma=" + firma.toBase64() + "\r\n";
         Pubblica("/info.ini", info);
     }
+    TChiaviEditore Chiavi;
 };
 
 struct TPassoDownload {
@@ -58,7 +88,7 @@ protected:
         PrgConf.UpgradeInfo.Build = QStringLiteral("1.0.0.0");
         PrgConf.UpgradeInfo.UrlFileIni = server.Url(QStringLiteral("/info.ini"));
         PrgConf.LastCommandBeforeExit.clear();
-        ImpostaChiavePubblicaAggiornamenti(QString());
+        ImpostaChiavePubblicaAggiornamenti(server.Chiavi.Pubblica());
         // The download window: records every progress report.
         ImpostaFinestraDownload([this](const TInfoAggiornamento &info, const QString &nomeFile) {
             ScaricaAggiornamento(info, nomeFile, [this](const QString &, qint64 letti, qint64 totale) {
@@ -68,7 +98,12 @@ protected:
             return true;
         });
     }
-    void TearDown() override { ImpostaFinestraDownload({}); }
+    void TearDown() override
+    {
+        ImpostaFinestraDownload({});
+        ImpostaChiavePubblicaAggiornamenti(QString());
+        ConsentiHttpSuLoopbackPerProve(true);
+    }
     QString destinazione() const { return PrgConf.Dirs.Aggiornamenti + QStringLiteral("setup-kqw.bin"); }
     void rispondiSi() { host.Rispondi(100); }  // the first button, "Si"
 
@@ -204,32 +239,70 @@ TEST_F(Aggiornamento, NomeFileConPercorsoRifiutato)
     EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Le informazioni dell'aggiornamento sono incomplete")));
 }
 
-TEST_F(Aggiornamento, FirmaControllataConLaChiavePubblica)
+// The digest comes from the same file as the address: only the publisher's signature vouches for
+// the installer. A wrong signature, an unsigned installer and an installation without the key are
+// all refused, and nothing is armed.
+TEST_F(Aggiornamento, SoloUnInstallatoreFirmatoDallEditore)
 {
-    ASSERT_GE(sodium_init(), 0);
-    unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_keypair(pk, sk);
-    const auto firma = [&](const QByteArray &dati) {
-        crypto_sign_state stato;
-        crypto_sign_init(&stato);
-        crypto_sign_update(&stato, reinterpret_cast<const unsigned char *>(dati.constData()), dati.size());
-        QByteArray f(crypto_sign_BYTES, '\0');
-        crypto_sign_final_create(&stato, reinterpret_cast<unsigned char *>(f.data()), nullptr, sk);
-        return f;
-    };
-    ImpostaChiavePubblicaAggiornamenti(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(pk), sizeof pk).toBase64()));
     server.Pubblica("/setup.bin", installatore());
-
-    server.PubblicaInfo(QStringLiteral("1.1.0.0"), installatore(), firma("altro"));
-    rispondiSi();
-    CheckUpgrade(true);
-    EXPECT_FALSE(QFile::exists(destinazione()));
-    EXPECT_TRUE(PrgConf.LastCommandBeforeExit.isEmpty());
-
-    server.PubblicaInfo(QStringLiteral("1.1.0.0"), installatore(), firma(installatore()));
+    const struct {
+        const char *caso;
+        QByteArray firma;
+        bool chiave;
+        const char *messaggio;  // the start of the last message; empty: the file downloaded and refused
+    } casi[] = {
+        {"firma di altro", TChiaviEditore().Firma(installatore()), true, ""},
+        {"senza firma", "-", true, "L'aggiornamento pubblicato non è firmato dall'editore"},
+        {"senza chiave", {}, false, "Manca la chiave pubblica dell'editore"},
+    };
+    for (const auto &c : casi) {
+        host.Mostrati.clear();
+        passi.clear();
+        ImpostaChiavePubblicaAggiornamenti(c.chiave ? server.Chiavi.Pubblica() : QString());
+        server.PubblicaInfo(QStringLiteral("1.1.0.0"), installatore(), c.firma);
+        rispondiSi();
+        CheckUpgrade(true);
+        EXPECT_FALSE(QFile::exists(destinazione())) << c.caso;
+        EXPECT_TRUE(PrgConf.LastCommandBeforeExit.isEmpty()) << c.caso;
+        ASSERT_FALSE(host.Testi().isEmpty()) << c.caso;
+        if (*c.messaggio) {
+            EXPECT_TRUE(host.Testi().last().startsWith(QString::fromUtf8(c.messaggio))) << c.caso << host.Testi().last().toStdString();
+            EXPECT_TRUE(passi.isEmpty()) << c.caso;
+        } else {
+            EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Il file scaricato non corrisponde"))) << c.caso;
+        }
+    }
+    ImpostaChiavePubblicaAggiornamenti(server.Chiavi.Pubblica());
+    server.PubblicaInfo(QStringLiteral("1.1.0.0"), installatore());
     rispondiSi();
     CheckUpgrade(true);
     EXPECT_EQ(PrgConf.LastCommandBeforeExit, destinazione());
+}
+
+// Plain http is never asked: neither for the information nor for the installer it names.
+TEST_F(Aggiornamento, HttpRifiutato)
+{
+    ConsentiHttpSuLoopbackPerProve(false);
+    server.PubblicaInfo(QStringLiteral("1.1.0.0"), installatore());
+    server.Pubblica("/setup.bin", installatore());
+    CheckUpgrade(true);
+    EXPECT_TRUE(server.Richieste.isEmpty());
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("L'indirizzo degli aggiornamenti non è sicuro: è richiesto https.")));
+    EXPECT_FALSE(IndirizzoSicuro(QUrl(QStringLiteral("http://www.marendil.it/uptxt/set.txt"))));
+    EXPECT_FALSE(IndirizzoSicuro(QUrl(QStringLiteral("https://utente:segreto@www.marendil.it/"))));
+    EXPECT_TRUE(IndirizzoSicuro(QUrl(QStringLiteral("https://www.marendil.it/uptxt/set.txt"))));
+
+    // the information over https naming an http installer
+    ConsentiHttpSuLoopbackPerProve(true);
+    host.Mostrati.clear();
+    server.Pubblica("/info.ini", "[Globale]\r\nVersione=2.0.0.0\r\nFileName=setup-kqw.bin\r\nUrl1=http://www.marendil.it/setup.bin\r\n"
+                                 "SHA256=" + sha256(installatore()) + "\r\nFirma=" + server.Chiavi.Firma(installatore()).toBase64() + "\r\n");
+    rispondiSi();
+    CheckUpgrade(true);
+    EXPECT_TRUE(passi.isEmpty());
+    EXPECT_TRUE(PrgConf.LastCommandBeforeExit.isEmpty());
+    EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("L'indirizzo dell'aggiornamento non è sicuro"))) << host.Testi().last().toStdString();
 }
 
 TEST_F(Aggiornamento, SenzaFinestraPrincipaleNelloSplash)

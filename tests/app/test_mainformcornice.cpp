@@ -147,3 +147,19 @@ TEST(MainFormCornice, SitoInternetNascostoSenzaIndirizzo)
     EXPECT_FALSE(sito->isVisible());
     form.hide();
 }
+
+// While connected the status bar says how the data travel: the test server is reached in plain
+// text by the explicit choice, and the bar says so.
+TEST(DbMainFormCornice, LaBarraDiStatoDiceComeViaggiaLaConnessione)
+{
+    RICHIEDI_BACKEND();
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    TMainForm form;
+    form.show();
+    QApplication::processEvents();
+    const QString atteso = archivio.IsPostgres() ? QStringLiteral("Connessione NON cifrata con ") + archivio.Parametri().Server
+                                                 : QStringLiteral("Archivio su file, senza server");
+    EXPECT_EQ(form.Cornice()->StatusBar()->Pannello(4)->text(), atteso);
+    form.hide();
+}

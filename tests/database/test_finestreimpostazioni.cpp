@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,35 @@ TEST(FinestraLoginSQL, AbilitazioniEControlli)
     EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Server non selezionato")}));
     EXPECT_EQ(finestra.result(), 0);
     EXPECT_TRUE(finestra.ButtonConnetti->isDefault());
+}
+
+// The connection's protection as a user sets it: encrypted and verified unless "Non cifrata" is
+// chosen, which leaves no CA certificate to give; a CA file that is not there is refused.
+TEST(FinestraLoginSQL, ProtezioneDellaConnessioneDallaTastiera)
+{
+    TMessaggiScriptati host;
+    TDBParams p;
+    TLoginSQLForm form(p);
+    TLoginSQLFormQt finestra(form);
+    finestra.RadioPostgreSQL->setChecked(true);
+    QTest::keyClicks(finestra.EditServer, QStringLiteral("db.studio"));
+    EXPECT_EQ(finestra.EditModoTLS->currentText(), QStringLiteral("Cifrata, verificati certificato e nome del server"));
+    ASSERT_TRUE(finestra.EditCertificatoCA->isEnabled());
+    QTest::keyClicks(finestra.EditCertificatoCA, QStringLiteral("/nessuna/ca.crt"));
+    finestra.ButtonConnetti->click();
+    EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Certificato CA non trovato: /nessuna/ca.crt")}));
+    EXPECT_EQ(form.CampoFocus(), clCertificato);
+    EXPECT_EQ(finestra.result(), 0);
+
+    QTest::keyClick(finestra.EditModoTLS, Qt::Key_End);
+    EXPECT_EQ(finestra.EditModoTLS->currentText(), QStringLiteral("Non cifrata (solo in una rete fidata)"));
+    EXPECT_EQ(form.ModoTLS, QStringLiteral("disable"));
+    EXPECT_FALSE(finestra.EditCertificatoCA->isEnabled());
+    EXPECT_FALSE(finestra.ButtonCertificatoCA->isEnabled());
+    QTest::keyClick(finestra.EditModoTLS, Qt::Key_Home);
+    EXPECT_TRUE(form.ModoTLS.isEmpty());
+    EXPECT_TRUE(finestra.EditCertificatoCA->isEnabled());
+    EXPECT_EQ(finestra.EditCertificatoCA->text(), QStringLiteral("/nessuna/ca.crt"));
 }
 
 // The switching window lists the archives and enables the row actions only on a focused row.

@@ -108,6 +108,7 @@ TEST(DbLoginSQL, ErroreDelDriverERecordInvariato)
         form.Server = pg.Server;
         form.Porta = pg.Porta;
         form.DatabaseServer = pg.DatabaseServer;
+        form.ModoTLS = pg.ModoTLS;
         form.ImpostaModificaAccesso(true);
         form.ImpostaAutenticazione(1);
         form.Username = pg.Username;
@@ -149,6 +150,7 @@ TEST(DbLoginSQL, ArchivioEsistenteChiedePrima)
         form.Server = p.Server;
         form.Porta = p.Porta;
         form.DatabaseServer = p.DatabaseServer;
+        form.ModoTLS = p.ModoTLS;
         form.ImpostaModificaAccesso(!p.Username.isEmpty());
         if (!p.Username.isEmpty()) {
             form.ImpostaAutenticazione(1);

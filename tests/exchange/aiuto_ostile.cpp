@@ -17,6 +17,7 @@
 #include "exchange/core/ripresatelematico.h"
 #include "foundation/core/formati/cartellalavoro.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/sistema/internet.h"
 #include "property/core/rintraccio/webserviceelencoimmobili.h"
 #include "property/core/servizi/clientsoap.h"
 #include "property/core/servizi/impostazioniservizi.h"
@@ -130,6 +131,8 @@ int servizio(const QString &Tipo)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // the fake services of the test speak plain http on loopback
+    ConsentiHttpSuLoopbackPerProve(true);
     const QStringList a = QCoreApplication::arguments();
     if (a.size() >= 3 && a[1] == QLatin1String("servizio"))
         return servizio(a[2]);

@@ -1,6 +1,7 @@
 // The SOAP layer and the rates service client against the stand-in server.
 
 #include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/sistema/internet.h"
 #include "property/core/aliquote/webservicealiquote.h"
 #include "property/core/servizi/clientsoap.h"
 #include "provaservizi.h"
@@ -175,6 +176,24 @@ TEST_F(SoapClient, RisposteOstiliRifiutate)
         // the drip would last hours: the deadline ends it (bound wide for a loaded machine)
         EXPECT_LT(t.elapsed(), 30000) << c.nome;
     }
+}
+
+// The services carry the rates password and codici fiscali: plain http is refused before anything
+// is sent.
+TEST_F(SoapClient, HttpIsRefusedBeforeSending)
+{
+    ConsentiHttpSuLoopbackPerProve(false);
+    TClientSoap cl = client(TVersioneSoap::Soap12);
+    try {
+        cl.Chiama(QStringLiteral("getTimeStamp"), {{QStringLiteral("password"), QStringLiteral("segreta")}});
+        ADD_FAILURE() << "http accettato";
+    } catch (const ESoapErrore &e) {
+        EXPECT_EQ(e.Tipo(), ESoapErrore::TTipo::Rete);
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("L'indirizzo del servizio non è sicuro: è richiesto https")));
+        EXPECT_FALSE(e.DettaglioTecnico().contains(QStringLiteral("segreta")));
+    }
+    ConsentiHttpSuLoopbackPerProve(true);
+    EXPECT_TRUE(server.Richieste.isEmpty());
 }
 
 TEST_F(SoapClient, ProgressReportsTheBytesReceived)

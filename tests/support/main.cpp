@@ -1,3 +1,5 @@
+#include "foundation/core/sistema/internet.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,8 @@ int main(int argc, char **argv)
     const QString runtime = casa.path() + QStringLiteral("/runtime");
     if (QDir().mkpath(runtime) && QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    // the test servers speak plain http on loopback; the tests of the https rule turn this off
+    ConsentiHttpSuLoopbackPerProve(true);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

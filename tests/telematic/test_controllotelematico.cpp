@@ -119,6 +119,10 @@ TEST(ControlloTelematico, RegoleDelleFrasiDellEsito)
 
 TEST_F(DbControlloTelematico, ControlloSuperatoConIModuliRegistrati)
 {
+    // the installation's support archive, as the installation recorded it
+    ASSERT_TRUE(scrivi(Controlli + QStringLiteral("SuppTelem.jar"), "PK\x03\x04 supporto"));
+    QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali"))
+        .setValue(QStringLiteral("ControlliTelematici/ImprontaSuppTelem"), ImprontaFile(Controlli + QStringLiteral("SuppTelem.jar")));
     ASSERT_TRUE(scrivi(Java + QStringLiteral(".wri"), Superato.toUtf8()));
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloSuperato);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
@@ -186,6 +190,29 @@ TEST_F(DbControlloTelematico, NienteProcessoQuandoNonSiPuoControllare)
     ASSERT_EQ(host.Mostrati.size(), 3);
     EXPECT_TRUE(host.Mostrati[2].Contenuto.startsWith(QStringLiteral("Programma di controllo non valido")));
     EXPECT_TRUE(Argomenti().isEmpty());  // nothing was started
+}
+
+// The support archive stands first on the class path, so a file of its name that the installation
+// did not record would shadow the checked modules: it is refused and nothing runs. Without it the
+// class path holds the checked modules only.
+TEST_F(DbControlloTelematico, SupportoNonControllatoRifiutato)
+{
+    ASSERT_TRUE(scrivi(Java + QStringLiteral(".wri"), Superato.toUtf8()));
+    ASSERT_TRUE(scrivi(Controlli + QStringLiteral("SuppTelem.jar"), "PK\x03\x04 messo da altri"));
+    for (const QString &registrata : {QString(), QString(64, u'0')}) {
+        QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali")).setValue(QStringLiteral("ControlliTelematici/ImprontaSuppTelem"), registrata);
+        host.Mostrati.clear();
+        EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloNonEseguito);
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Il modulo di supporto dei controlli non corrisponde")));
+        EXPECT_TRUE(Argomenti().isEmpty());
+    }
+    QFile::remove(Controlli + QStringLiteral("SuppTelem.jar"));
+    host.Mostrati.clear();
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloSuperato);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
+    ASSERT_GE(Argomenti().size(), 4);
+    EXPECT_EQ(Argomenti()[3], QStringLiteral("controlli_rsp25.jar:comuni.jar"));
 }
 
 TEST_F(DbControlloTelematico, DueRigheDelCodiceNonSonoUnProgramma)

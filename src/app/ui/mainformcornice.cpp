@@ -1,4 +1,5 @@
 #include "app/ui/mainformcornice.h"
+#include "database/core/sql/accessodati.h"
 
 #include "app/core/principale/busfinestra.h"
 #include "app/core/principale/comandimain.h"
@@ -30,6 +31,7 @@
 namespace {
 // Widths of the seven status panels; the sixth (the user) is right-aligned.
 constexpr int LarghezzePannelli[] = {100, 100, 100, 100, 199, 150, 20};
+constexpr int PannelloConnessione = 4;
 constexpr int PannelloUtente = 5;
 } // namespace
 
@@ -287,6 +289,8 @@ void TCorniceMain::AggiornaPannelli()
     const TIntestazione &i = m_form->Sessione().Intestazione;
     SetTextPannello(m_stato, 0, i.Pannello0, 0, -1);
     SetTextPannello(m_stato, 1, i.Pannello1, 0, -1);
+    // whether the declarations cross the network encrypted, while connected
+    SetTextPannello(m_stato, PannelloConnessione, StatoConnessioneDatabase(), 0, -1);
     SetTextPannello(m_stato, PannelloUtente, QStringLiteral("Nome utente: ") + PrgConf.AppInfo.UserName,
                     LarghezzePannelli[PannelloUtente], -1);
 }

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,8 +61,17 @@ TLoginSQLFormQt::TLoginSQLFormQt(TLoginSQLForm &form, QWidget *parent) : QDialog
     EditModoTLS = new QComboBox;
     EditModoTLS->setObjectName(QStringLiteral("EditModoTLS"));
     for (const QString &m : TLoginSQLForm::ModiTLS())
-        EditModoTLS->addItem(m.isEmpty() ? QStringLiteral("predefinita") : m, m);
-    campi->addRow(QStringLiteral("Modalità TLS:"), EditModoTLS);
+        EditModoTLS->addItem(TLoginSQLForm::CaptionModoTLS(m), m);
+    campi->addRow(QStringLiteral("Connessione:"), EditModoTLS);
+    EditCertificatoCA = nuovoEdit(QStringLiteral("EditCertificatoCA"));
+    EditCertificatoCA->setPlaceholderText(QStringLiteral("~/.postgresql/root.crt"));
+    ButtonCertificatoCA = new QPushButton(QStringLiteral("..."));
+    ButtonCertificatoCA->setObjectName(QStringLiteral("ButtonCertificatoCA"));
+    ButtonCertificatoCA->setAutoDefault(false);
+    auto *rigaCertificato = new QHBoxLayout;
+    rigaCertificato->addWidget(EditCertificatoCA);
+    rigaCertificato->addWidget(ButtonCertificatoCA);
+    campi->addRow(QStringLiteral("Certificato CA:"), rigaCertificato);
     CheckModificaAccesso = new QCheckBox(QStringLiteral("Modifica parametri di accesso al database"));
     CheckModificaAccesso->setObjectName(QStringLiteral("CheckModificaAccesso"));
     campi->addRow(CheckModificaAccesso);
@@ -121,6 +131,19 @@ TLoginSQLFormQt::TLoginSQLFormQt(TLoginSQLForm &form, QWidget *parent) : QDialog
         if (!cartella.isEmpty())
             EditCartella->setText(cartella);
     });
+    connect(ButtonCertificatoCA, &QPushButton::clicked, this, [this] {
+        QString file;
+        GetSelFileFilter(QStringLiteral("Certificati (*.crt *.pem);;Tutti i file (*)"), QStringLiteral("Certificato CA del server"),
+                         QFileInfo(EditCertificatoCA->text()).absolutePath(), file);
+        if (!file.isEmpty())
+            EditCertificatoCA->setText(file);
+    });
+    connect(EditModoTLS, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_inAggiornamento)
+            return;
+        leggi();
+        mostra();
+    });
     connect(ButtonTest, &QPushButton::clicked, this, [this] {
         leggi();
         m_form.TestConnessione();
@@ -146,6 +169,7 @@ void TLoginSQLFormQt::leggi()
     m_form.Porta = EditPorta->value();
     m_form.DatabaseServer = EditDatabase->text();
     m_form.ModoTLS = EditModoTLS->currentData().toString();
+    m_form.CertificatoCA = EditCertificatoCA->text();
     m_form.ModificaAccesso = CheckModificaAccesso->isChecked();
     m_form.Autenticazione = EditAutent->currentIndex();
     m_form.Username = EditUsername->text();
@@ -162,6 +186,9 @@ void TLoginSQLFormQt::mostra()
     EditPorta->setValue(m_form.Porta);
     EditDatabase->setText(m_form.DatabaseServer);
     EditModoTLS->setCurrentIndex(std::max(0, EditModoTLS->findData(m_form.ModoTLS)));
+    EditCertificatoCA->setText(m_form.CertificatoCA);
+    EditCertificatoCA->setEnabled(m_form.PostgreSQL && m_form.ModoTLS != QLatin1String("disable"));
+    ButtonCertificatoCA->setEnabled(EditCertificatoCA->isEnabled());
     CheckModificaAccesso->setChecked(m_form.ModificaAccesso);
     EditAutent->setCurrentIndex(m_form.Autenticazione);
     EditUsername->setText(m_form.Username);
@@ -186,6 +213,7 @@ void TLoginSQLFormQt::focusDopoRifiuto()
     switch (m_form.CampoFocus()) {
     case clCartella: campo = EditCartella; break;
     case clServer: campo = EditServer; break;
+    case clCertificato: campo = EditCertificatoCA; break;
     case clAutenticazione: campo = EditAutent; break;
     case clUtente: campo = EditUsername; break;
     case clPassword: campo = EditPassword; break;

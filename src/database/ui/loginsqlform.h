@@ -26,6 +26,8 @@ public:
     QSpinBox *EditPorta = nullptr;
     QLineEdit *EditDatabase = nullptr;
     QComboBox *EditModoTLS = nullptr;
+    QLineEdit *EditCertificatoCA = nullptr;
+    QPushButton *ButtonCertificatoCA = nullptr;
     QCheckBox *CheckModificaAccesso = nullptr;
     QComboBox *EditAutent = nullptr;
     QLineEdit *EditUsername = nullptr;

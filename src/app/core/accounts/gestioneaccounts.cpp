@@ -232,6 +232,21 @@ void TElencoAccounts::AggiornaTreeListAccount(const QString &NomeAccount)
         m_corrente = m_righe.front().Nome;
 }
 
+QString TElencoAccounts::AvvisoProtezione()
+{
+    return QStringLiteral("Gli account regolano i comandi del programma (la gestione degli account, i comandi che cancellano o "
+                          "sostituiscono dati), non l'accesso ai dati: chi conosce la password del database, o può scrivere "
+                          "nella cartella dell'archivio locale, legge e modifica le dichiarazioni con qualunque strumento e può "
+                          "cambiare anche questi account. La protezione vera sono la password e i ruoli del server dell'ufficio "
+                          "(a ogni postazione un ruolo che modifica i dati ma non la struttura dell'archivio) oppure i permessi "
+                          "della cartella condivisa.");
+}
+
+QString TElencoAccounts::DirittiPostazione()
+{
+    return DirittiDatabase();
+}
+
 QString TElencoAccounts::Intestazione() const
 {
     return QStringLiteral(" Elenco accounts (") + QString::number(m_righe.size()) + QLatin1Char(')');

@@ -62,6 +62,11 @@ public:
     void AggiornaTreeListAccount(const QString &NomeAccount = {});
     const QList<TRigaAccount> &Righe() const { return m_righe; }
     QString Intestazione() const;
+    // What the accounts do not protect, said under the list: the real boundary is elsewhere.
+    static QString AvvisoProtezione();
+    // What this workstation may do to the archive outside the program, as the server or the file
+    // system grant it; empty when it cannot be told.
+    static QString DirittiPostazione();
     // The focused line's name, empty when the list is empty.
     const QString &Corrente() const { return m_corrente; }
     void ImpostaCorrente(const QString &Nome) { m_corrente = Nome; }

@@ -7,6 +7,7 @@
 #include "foundation/core/file/fileinuso.h"
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
 #include "foundation/core/configurazione/prgconf.h"
 
 #include <QCryptographicHash>
@@ -45,9 +46,12 @@ QList<int> numeri(const QString &versione)
     return n;
 }
 
-// An information file over HTTP; status-bar panel 2 tells the user while it is read.
+// An information file over https (no request to any other address); status-bar panel 2 tells
+// the user while it is read.
 QString leggiInfo(const QString &url)
 {
+    if (!IndirizzoSicuro(QUrl(url)))
+        return {};
     TTestoStatusBarTemporaneo stato(2, QStringLiteral("Ricerca di aggiornamenti in corso..."));
     QString testo;
     HTTPReadString(url, 0, testo);
@@ -174,12 +178,15 @@ bool VerificaFileAggiornamento(const QString &NomeFile, const TInfoAggiornamento
         return false;
     if (hashFile(file).toHex() != Info.Sha256.toLatin1())
         return false;
-    return chiavePubblica().isEmpty() || firmaValida(file, Info.Firma);
+    // the digest comes from the same file as the address: only the publisher's signature vouches
+    return !chiavePubblica().isEmpty() && !Info.Firma.isEmpty() && firmaValida(file, Info.Firma);
 }
 
 bool ScaricaAggiornamento(const TInfoAggiornamento &Info, const QString &NomeFile, const TDownloadCallBack &Callback)
 {
     PrgConf.LastCommandBeforeExit.clear();
+    if (!IndirizzoSicuro(QUrl(Info.Url)))
+        return false;
     if (!GetInetFileURL(Info.Url, NomeFile, Callback, {QStringLiteral("Funzione: ScaricaAggiornamento")}))
         return false;
     if (!VerificaFileAggiornamento(NomeFile, Info)) {
@@ -205,6 +212,12 @@ void CheckUpgrade(bool MostraMessaggi)
     if (!AggiornamentiAbilitati())
         return;
     try {
+        if (!IndirizzoSicuro(QUrl(PrgConf.UpgradeInfo.UrlFileIni))) {
+            ViewMessaggioDettaglioTecnico({QStringLiteral("L'indirizzo degli aggiornamenti non è sicuro: è richiesto https."),
+                                           QStringLiteral("Verificare l'impostazione [Aggiornamenti] Host.")},
+                                          {QStringLiteral("Indirizzo: ") + PrgConf.UpgradeInfo.UrlFileIni}, titolo);
+            return;
+        }
         const QString testo = leggiInfo(PrgConf.UpgradeInfo.UrlFileIni);
         if (testo.trimmed().isEmpty()) {
             informa({QStringLiteral("Impossibile raggiungere il sito per effettuare l'aggiornamento."),
@@ -227,6 +240,24 @@ void CheckUpgrade(bool MostraMessaggi)
         if (!nomeFileSemplice(info.FileName) || info.Url.isEmpty() || info.Sha256.isEmpty()) {
             ViewMessaggio({QStringLiteral("Le informazioni dell'aggiornamento sono incomplete: il download non viene eseguito."),
                            QStringLiteral("Nome file: ") + info.FileName},
+                          titolo, tmErrore);
+            return;
+        }
+        if (!IndirizzoSicuro(QUrl(info.Url))) {
+            ViewMessaggioDettaglioTecnico({QStringLiteral("L'indirizzo dell'aggiornamento non è sicuro (è richiesto https):"),
+                                           QStringLiteral("il download non viene eseguito.")},
+                                          {QStringLiteral("Indirizzo: ") + info.Url}, titolo);
+            return;
+        }
+        if (chiavePubblica().isEmpty()) {
+            ViewMessaggio({QStringLiteral("Manca la chiave pubblica dell'editore (impostazione [Aggiornamenti] ChiavePubblica):"),
+                           QStringLiteral("senza di essa l'aggiornamento non può essere verificato e non viene scaricato.")},
+                          titolo, tmErrore);
+            return;
+        }
+        if (info.Firma.isEmpty()) {
+            ViewMessaggio({QStringLiteral("L'aggiornamento pubblicato non è firmato dall'editore: il download non viene eseguito."),
+                           QString(), QStringLiteral("Riprovare più tardi o contattare l'assistenza.")},
                           titolo, tmErrore);
             return;
         }

@@ -1,9 +1,10 @@
 #pragma once
 // The program update: the update information (an INI text at UpgradeInfo.UrlFileIni, section
 // "Globale") names a newer installer, which is downloaded into Dirs.Aggiornamenti and started when
-// the program ends (PrgConf.LastCommandBeforeExit). A downloaded installer is armed only when its
-// SHA-256 matches the one the information names and, when a public key is set, its Ed25519
-// signature verifies; otherwise the file is deleted.
+// the program ends (PrgConf.LastCommandBeforeExit). Every address is https. A downloaded installer
+// is armed only when its SHA-256 matches the one the information names and its Ed25519 signature
+// verifies with the publisher's public key of the settings; without a key, or for an unsigned
+// installer, nothing is downloaded; a file that does not verify is deleted.
 
 #include "foundation/core/sistema/internet.h"
 
@@ -14,7 +15,7 @@
 struct TInfoAggiornamento {
     QString Versione, Messaggio, FileName, Url;
     QString Sha256;  // hexadecimal digest of the installer
-    QString Firma;   // base64 Ed25519 signature (pre-hashed form) of the installer, optional
+    QString Firma;   // base64 Ed25519 signature (pre-hashed form) of the installer
 };
 
 // -1 when A is older, 1 when newer, 0 when all four numbers are equal (non-numbers count as 0).
@@ -22,8 +23,8 @@ int ConfrontaVersioniAggiornamento(const QString &VersioneA, const QString &Vers
 // The keys of section "Globale" of an information text.
 TInfoAggiornamento LeggiInfoAggiornamento(const QString &Testo);
 
-// The base64 Ed25519 public key that signs installers; empty: signatures are not required. By
-// default the setting "Aggiornamenti/ChiavePubblica".
+// The base64 Ed25519 public key that signs installers, the setting "Aggiornamenti/ChiavePubblica"
+// (an installation setting); empty: no installer is accepted.
 void ImpostaChiavePubblicaAggiornamenti(const QString &ChiaveBase64);
 QString ChiavePubblicaAggiornamenti();
 
@@ -34,7 +35,7 @@ QString HostAggiornamenti();
 // True when the updates can be looked for (the ribbon shows its "Aggiornamenti" group only then).
 bool AggiornamentiAbilitati();
 
-// True when the file is the published installer: digest and, with a public key, signature.
+// True when the file is the published installer: digest and signature.
 bool VerificaFileAggiornamento(const QString &NomeFile, const TInfoAggiornamento &Info);
 // Downloads the installer into NomeFile (progress through Callback, which may stop it) and checks
 // it; a file that does not match is deleted with a message. True only for a verified file; then

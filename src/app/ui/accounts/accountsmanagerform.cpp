@@ -67,9 +67,14 @@ TAccountsManagerForm::TAccountsManagerForm(TElencoAccounts &Elenco, QWidget *par
     auto *layoutGruppo = new QVBoxLayout(gruppo);
     layoutGruppo->addWidget(LabelHeaderUtenti);
     layoutGruppo->addWidget(TreeListAccount);
+    const QString diritti = TElencoAccounts::DirittiPostazione();
+    auto *avviso = new QLabel(TElencoAccounts::AvvisoProtezione() + (diritti.isEmpty() ? QString() : u'\n' + diritti), this);
+    avviso->setObjectName(QStringLiteral("LabelAvvisoProtezione"));
+    avviso->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(barra);
     layout->addWidget(gruppo);
+    layout->addWidget(avviso);
     resize(760, 420);
     AdattaFormAMainForm(this, true, true);
 }

@@ -26,6 +26,13 @@ public:
         e.m_delDriver = true;
         return e;
     }
+    // The driver's error under a sentence of ours for the user; the driver's text stays the detail.
+    static EErroreDatabase Spiegato(const QSqlError &errore, const QString &spiegazione)
+    {
+        EErroreDatabase e(errore);
+        e.m_spiegazione = spiegazione;
+        return e;
+    }
     QString NomeClasse() const override { return QStringLiteral("EUniError"); }
     int ErrorCode() const override { return m_codiceNativo.toInt(); }
     const QString &CodiceNativo() const { return m_codiceNativo; }
@@ -39,8 +46,14 @@ public:
     {
         if (!m_delDriver)
             return Messaggio();
+        if (!m_spiegazione.isEmpty())
+            return m_spiegazione;
         if (DiscoPieno())
             return QStringLiteral("Spazio su disco esaurito: il database non ha potuto scrivere i dati.");
+        // The office server refused by its grants (a workstation's role changes data, not structure).
+        if (m_codiceNativo == QLatin1String("42501"))
+            return QStringLiteral("Il server non consente l'operazione al ruolo di questa postazione. La struttura dell'archivio "
+                                  "(tabelle nuove o cambiate) si aggiorna avviando il programma con il ruolo proprietario.");
         switch (m_tipo) {
         case QSqlError::ConnectionError: return QStringLiteral("Impossibile connettersi al server.");
         case QSqlError::StatementError: return QStringLiteral("Il database non ha eseguito l'istruzione SQL.");
@@ -59,4 +72,5 @@ private:
     QString m_codiceNativo;
     QSqlError::ErrorType m_tipo = QSqlError::UnknownError;
     bool m_delDriver = false;
+    QString m_spiegazione;
 };

@@ -150,6 +150,7 @@ bool TUniDB::ConnettiServer()
             return false;
         }
         m_spid = GetSPID();
+        m_statoConnessione = m_dialetto->StatoConnessione(db, m_params);
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("ConnettiAlServer"),
@@ -216,6 +217,19 @@ bool TUniDB::DisconnettiDatabase()
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("DisconnettiDatabase"), QString());
         return false;
+    }
+}
+
+QString TUniDB::DirittiArchivio()
+{
+    if (!m_connesso || m_archivio.isEmpty())
+        return {};
+    try {
+        QSqlDatabase db = Connessione();
+        return m_dialetto->DirittiArchivio(db);
+    } catch (const EErroreDatabase &) {
+        // what cannot be read is left unsaid: the window's general warning stays
+        return {};
     }
 }
 
@@ -488,6 +502,7 @@ bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
             if (!m_archivio.isEmpty())
                 m_dialetto->SelezionaArchivio(db, m_params, m_archivio);
             m_spid = m_dialetto->IdProcesso(db);
+            m_statoConnessione = m_dialetto->StatoConnessione(db, m_params);
         } catch (const EErroreDatabase &) {
             continue;
         }

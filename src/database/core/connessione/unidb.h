@@ -80,6 +80,10 @@ public:
     bool ConnettiDatabase(const QString &NomeDatabase);
     bool DisconnettiDatabase();
     QString Database() const { return m_archivio; }
+    // How the connection travels (status bar), empty while not connected.
+    QString StatoConnessione() const { return m_connesso ? m_statoConnessione : QString(); }
+    // What this workstation may do to the open archive outside the program; empty when unknown.
+    QString DirittiArchivio();
     int GetSPID();
     bool Connesso() const { return m_connesso; }
     const QString &Server() const { return m_server; }
@@ -265,6 +269,7 @@ private:
     QString m_nomeConnessione;
     QString m_archivio;
     QString m_server, m_utente, m_authentication;
+    QString m_statoConnessione;
     int m_spid = 0;
     bool m_connesso = false;
     bool m_sqlDebug = false;

@@ -51,6 +51,11 @@ public:
     // Opens the connection to the server (SQLite: a private in-memory database until an archive
     // is chosen); throws EErroreDatabase.
     virtual void ApriServer(QSqlDatabase &db, const TDBParams &params) const = 0;
+    // How the open connection travels, as the status bar says it while connected.
+    virtual QString StatoConnessione(QSqlDatabase &db, const TDBParams &params) const = 0;
+    // What the open archive lets this workstation do outside the program (the server's grants to
+    // its role, the archive file's permissions), said for the accounts window.
+    virtual QString DirittiArchivio(QSqlDatabase &db) const = 0;
     virtual bool EsisteArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
     virtual void CreaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
     virtual void EliminaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;

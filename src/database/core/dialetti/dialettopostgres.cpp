@@ -56,6 +56,27 @@ QStringList primaColonna(const QList<QVariantList> &righe)
     return r;
 }
 
+// The driver's error of a connection that did not open; a refused TLS connection is explained
+// in words the office can act on (the driver's text stays the technical detail).
+EErroreDatabase erroreApertura(const QSqlError &errore, const QString &modo)
+{
+    const QString testo = errore.text();
+    if (!modo.startsWith(QLatin1String("verify")))
+        return EErroreDatabase(errore);
+    if (testo.contains(QLatin1String("does not support SSL")))
+        return EErroreDatabase::Spiegato(errore, QStringLiteral("Il server non accetta connessioni cifrate (TLS): attivare TLS sul server "
+                                                              "con il suo certificato oppure, solo in una rete fidata, scegliere "
+                                                              "\"Non cifrata\" alla voce \"Connessione\" dei parametri di connessione."));
+    if (testo.contains(QLatin1String("root certificate file")))
+        return EErroreDatabase::Spiegato(errore, QStringLiteral("Manca il certificato CA che verifica il server: indicarlo alla voce "
+                                                              "\"Certificato CA\" dei parametri di connessione."));
+    if (testo.contains(QLatin1String("certificate"), Qt::CaseInsensitive))
+        return EErroreDatabase::Spiegato(errore, QStringLiteral("Il server non è verificabile: il suo certificato non è firmato dal "
+                                                              "certificato CA dei parametri di connessione, o non è intestato al "
+                                                              "nome del server indicato."));
+    return EErroreDatabase(errore);
+}
+
 } // namespace
 
 QString TDialettoPostgres::NomeProgramma()
@@ -78,11 +99,21 @@ void TDialettoPostgres::ApriServer(QSqlDatabase &db, const TDBParams &params) co
     // The program and its process: every connection of one process counts as one user.
     QString opzioni = QStringLiteral("connect_timeout=60;application_name=") + NomeProgramma() + QLatin1Char('#') +
                       QString::number(QCoreApplication::applicationPid());
-    if (!params.ModoTLS.isEmpty())
-        opzioni += QStringLiteral(";sslmode=") + params.ModoTLS;
+    // Declarations cross the office network: encrypted and the server verified, unless chosen otherwise.
+    const QString modo = ModoTLSEffettivo(params);
+    if (!modo.isEmpty())
+        opzioni += QStringLiteral(";sslmode=") + modo;
+    if (modo.startsWith(QLatin1String("verify")) && !params.CertificatoCA.isEmpty()) {
+        // a conninfo value between apostrophes; the driver turns every ";" into a blank
+        if (params.CertificatoCA.contains(u';'))
+            throw EErroreDatabase(QStringLiteral("Il percorso del certificato CA non può contenere \";\": ") + params.CertificatoCA);
+        QString percorso = params.CertificatoCA;
+        percorso.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        opzioni += QStringLiteral(";sslrootcert='") + percorso + u'\'';
+    }
     db.setConnectOptions(opzioni);
     if (!db.open())
-        throw EErroreDatabase(db.lastError());
+        throw erroreApertura(db.lastError(), modo);
     // Qt's driver sets its session up with five statements of its own.
     ContaIstruzioniSQL(5);
     // The session's settings in one statement. Prepared statements keep their generic plan: with
@@ -91,6 +122,49 @@ void TDialettoPostgres::ApriServer(QSqlDatabase &db, const TDBParams &params) co
     // and no statistics yet), and the planning then costs more than the read by key itself.
     EseguiDiretto(db, QStringLiteral("set datestyle to 'ISO, DMY'; set lock_timeout = %1; set plan_cache_mode = force_generic_plan")
                           .arg(m_attesaBlocco));
+}
+
+bool TDialettoPostgres::SocketLocale(const TDBParams &params)
+{
+    return params.Server.trimmed().isEmpty() || params.Server.trimmed().startsWith(u'/');
+}
+
+QString TDialettoPostgres::ModoTLSEffettivo(const TDBParams &params)
+{
+    if (SocketLocale(params))
+        return {};
+    const QString scelto = params.ModoTLS.trimmed().toLower();
+    if (scelto == QLatin1String("disable") || scelto == QLatin1String("verify-ca"))
+        return scelto;
+    return QStringLiteral("verify-full");
+}
+
+QString TDialettoPostgres::StatoConnessione(QSqlDatabase &db, const TDBParams &params) const
+{
+    if (SocketLocale(params))
+        return QStringLiteral("Server locale: ") + (params.Server.trimmed().isEmpty() ? QStringLiteral("socket") : params.Server.trimmed());
+    const auto ssl = LeggiRighe(db, QStringLiteral("select ssl from pg_stat_ssl where pid = pg_backend_pid()"));
+    const bool cifrata = !ssl.isEmpty() && ssl[0].value(0).toBool();
+    return (cifrata ? QStringLiteral("Connessione cifrata (TLS) con ") : QStringLiteral("Connessione NON cifrata con ")) +
+           params.Server.trimmed();
+}
+
+QString TDialettoPostgres::DirittiArchivio(QSqlDatabase &db) const
+{
+    // ownership through membership counts: a member may act as the owner
+    const auto righe = LeggiRighe(db, QStringLiteral("select current_user, r.rolsuper, pg_has_role(n.nspowner, 'MEMBER') "
+                                                     "or has_schema_privilege(n.oid, 'CREATE') from pg_roles r, pg_namespace n "
+                                                     "where r.rolname = current_user and n.nspname = current_schema()"));
+    if (righe.isEmpty())
+        return {};
+    const QString ruolo = QStringLiteral("Il ruolo \"") + righe[0].value(0).toString() + QStringLiteral("\" di questa postazione ");
+    if (righe[0].value(1).toBool())
+        return ruolo + QStringLiteral("è superutente del server: può cambiare ogni archivio, la sua struttura e gli account del "
+                                      "programma.");
+    if (righe[0].value(2).toBool())
+        return ruolo + QStringLiteral("può cambiare la struttura dell'archivio e gli account del programma: alle postazioni va "
+                                      "dato un ruolo che modifica solo i dati.");
+    return ruolo + QStringLiteral("modifica i dati (account del programma compresi) ma non la struttura dell'archivio.");
 }
 
 bool TDialettoPostgres::EsisteArchivio(QSqlDatabase &db, const TDBParams &, const QString &nome) const

@@ -9,6 +9,13 @@ class TDialettoPostgres : public TDialetto {
 public:
     QString NomeDriver() const override { return QStringLiteral("QPSQL"); }
     void ApriServer(QSqlDatabase &db, const TDBParams &params) const override;
+    QString StatoConnessione(QSqlDatabase &db, const TDBParams &params) const override;
+    QString DirittiArchivio(QSqlDatabase &db) const override;
+    // The server is reached through a local socket (no host, or a socket folder).
+    static bool SocketLocale(const TDBParams &params);
+    // The libpq sslmode of the parameters: empty for a local socket, "disable" only when chosen,
+    // "verify-ca" when chosen, otherwise "verify-full" (the older unverified modes included).
+    static QString ModoTLSEffettivo(const TDBParams &params);
     bool EsisteArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
     void CreaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
     void EliminaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;

@@ -50,8 +50,12 @@ void eseguiClient(const QString &programma, QStringList argomenti, const TDBPara
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.remove(QStringLiteral("PGPASSWORD"));
     ambiente.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("60"));
-    if (!p.ModoTLS.isEmpty())
-        ambiente.insert(QStringLiteral("PGSSLMODE"), p.ModoTLS);
+    // the same protection as the program's own connection
+    const QString modo = TDialettoPostgres::ModoTLSEffettivo(p);
+    if (!modo.isEmpty())
+        ambiente.insert(QStringLiteral("PGSSLMODE"), modo);
+    if (modo.startsWith(QLatin1String("verify")) && !p.CertificatoCA.isEmpty())
+        ambiente.insert(QStringLiteral("PGSSLROOTCERT"), p.CertificatoCA);
     // QTemporaryFile creates its file with mode 0600.
     QTemporaryFile passfile;
     if (!p.Password.isEmpty()) {

@@ -734,6 +734,26 @@ QList<TDialetto::TVistaServer> TDialettoSQLite::VisteServer() const
     };
 }
 
+QString TDialettoSQLite::DirittiArchivio(QSqlDatabase &db) const
+{
+    const QFileInfo file(db.databaseName());
+    if (db.databaseName() == QLatin1String(":memory:") || !file.exists())
+        return {};
+    // whoever may write the file, or replace it in its folder
+    const QFileInfo cartella(file.absolutePath());
+    QStringList chi;
+    if (file.permission(QFile::WriteOwner) || cartella.permission(QFile::WriteOwner))
+        chi << QStringLiteral("l'utente \"") + file.owner() + u'"';
+    if (file.permission(QFile::WriteGroup) || cartella.permission(QFile::WriteGroup))
+        chi << QStringLiteral("il gruppo \"") + cartella.group() + u'"';
+    if (file.permission(QFile::WriteOther) || cartella.permission(QFile::WriteOther))
+        chi << QStringLiteral("tutti gli utenti del sistema");
+    return QStringLiteral("L'archivio è il file ") + QDir::toNativeSeparators(file.absoluteFilePath()) +
+           QStringLiteral(": chi può scriverci lo cambia con qualunque strumento, account del programma compresi. Possono "
+                          "scriverci: ") +
+           (chi.isEmpty() ? QStringLiteral("nessuno") : chi.join(QStringLiteral(", "))) + u'.';
+}
+
 int TDialettoSQLite::IdProcesso(QSqlDatabase &) const
 {
     return static_cast<int>(QCoreApplication::applicationPid());

@@ -16,6 +16,8 @@ class TDialettoSQLite : public TDialetto {
 public:
     QString NomeDriver() const override { return QStringLiteral("QSQLITE"); }
     void ApriServer(QSqlDatabase &db, const TDBParams &params) const override;
+    QString StatoConnessione(QSqlDatabase &, const TDBParams &) const override { return QStringLiteral("Archivio su file, senza server"); }
+    QString DirittiArchivio(QSqlDatabase &db) const override;
     bool EsisteArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
     void CreaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
     void EliminaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;

@@ -6,6 +6,8 @@
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/finestre/utilitafinestre.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QString AuWindows = QStringLiteral("auWindows");
@@ -38,7 +40,9 @@ TLoginSQLForm::TLoginSQLForm(const TDBParams &Parametri) : m_params(Parametri)
     Server = Parametri.Server;
     Porta = Parametri.Porta;
     DatabaseServer = Parametri.DatabaseServer;
-    ModoTLS = Parametri.ModoTLS;
+    // an older unverified mode ("prefer", "require"...) is shown, and saved, as the verified default
+    ModoTLS = ModiTLS().contains(Parametri.ModoTLS) ? Parametri.ModoTLS : QString();
+    CertificatoCA = Parametri.CertificatoCA;
     ImpostaModificaAccesso(Parametri.LoginModificato);
 }
 
@@ -50,14 +54,17 @@ const QStringList &TLoginSQLForm::VociAutenticazione()
 
 const QStringList &TLoginSQLForm::ModiTLS()
 {
-    static const QStringList modi = {QString(),
-                                     QStringLiteral("disable"),
-                                     QStringLiteral("allow"),
-                                     QStringLiteral("prefer"),
-                                     QStringLiteral("require"),
-                                     QStringLiteral("verify-ca"),
-                                     QStringLiteral("verify-full")};
+    static const QStringList modi = {QString(), QStringLiteral("verify-ca"), QStringLiteral("disable")};
     return modi;
+}
+
+QString TLoginSQLForm::CaptionModoTLS(const QString &Modo)
+{
+    if (Modo == QLatin1String("verify-ca"))
+        return QStringLiteral("Cifrata, verificato solo il certificato");
+    if (Modo == QLatin1String("disable"))
+        return QStringLiteral("Non cifrata (solo in una rete fidata)");
+    return QStringLiteral("Cifrata, verificati certificato e nome del server");
 }
 
 void TLoginSQLForm::ImpostaModificaAccesso(bool Valore)
@@ -102,6 +109,12 @@ bool TLoginSQLForm::valida()
         m_focus = clServer;
         return informa(QStringLiteral("Server non selezionato"));
     }
+    const QString certificato = CertificatoCA.trimmed();
+    if (!certificato.isEmpty() && ModoTLS != QLatin1String("disable") &&
+        (certificato.contains(u';') || !QFileInfo(certificato).isFile())) {
+        m_focus = clCertificato;
+        return informa(QStringLiteral("Certificato CA non trovato: ") + certificato);
+    }
     if (!ModificaAccesso)
         return true;
     if (Autenticazione < 0 || Autenticazione > 1) {
@@ -128,6 +141,7 @@ TDBParams TLoginSQLForm::scelta() const
     p.Porta = PostgreSQL ? Porta : 0;
     p.DatabaseServer = PostgreSQL ? DatabaseServer.trimmed() : QString();
     p.ModoTLS = PostgreSQL ? ModoTLS : QString();
+    p.CertificatoCA = PostgreSQL ? CertificatoCA.trimmed() : QString();
     p.LoginModificato = PostgreSQL && ModificaAccesso;
     const bool conCredenziali = p.LoginModificato && Autenticazione == 1;
     p.Authentication = conCredenziali ? AuServer : AuWindows;
@@ -140,7 +154,7 @@ TDBParams TLoginSQLForm::scelta() const
 bool TLoginSQLForm::prova(const TDBParams &p, QStringList *archivi)
 {
     ImpostaCursore(static_cast<int>(Qt::WaitCursor));
-    QString errore;
+    QString errore, spiegazione;
     bool connesso = false;
     try {
         const std::unique_ptr<TDialetto> dialetto = TDialetto::Crea(p.Backend);
@@ -150,6 +164,8 @@ bool TLoginSQLForm::prova(const TDBParams &p, QStringList *archivi)
             connesso = true;
         } catch (const EEccezione &e) {
             errore = e.Messaggio();
+            if (e.MessaggioUtente() != QLatin1String("Impossibile connettersi al server."))
+                spiegazione = e.MessaggioUtente();
         }
         if (connesso && archivi) {
             try {
@@ -168,8 +184,9 @@ bool TLoginSQLForm::prova(const TDBParams &p, QStringList *archivi)
     RipristinaCursore();
     if (!connesso)
         // The driver's own words say what went wrong (name, port, password, TLS).
-        ViewMessaggio({QStringLiteral("Impossibile connettersi al server: ") + luogo(p), QString(),
-                       QStringLiteral("Ulteriori informazioni:"), QString(), errore.trimmed()},
+        ViewMessaggio(QStringList{QStringLiteral("Impossibile connettersi al server: ") + luogo(p)} +
+                          (spiegazione.isEmpty() ? QStringList() : QStringList{spiegazione}) +
+                          QStringList{QString(), QStringLiteral("Ulteriori informazioni:"), QString(), errore.trimmed()},
                       QString(), tmErrore);
     return connesso;
 }

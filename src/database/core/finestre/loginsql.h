@@ -1,7 +1,8 @@
 #pragma once
 // The connection window (TLoginSQLForm, "Selezione del server"): where the office keeps its data,
 // the embedded archive in a data folder or the PostgreSQL server with its access (host, port,
-// database, TLS mode, the operating-system user or a user and password), a test of the choice and
+// database, protection of the connection and the CA certificate that verifies the server, the
+// operating-system user or a user and password), a test of the choice and
 // the choice handed back. Saving it is the caller's business (SalvaParametriDatabase). A failed
 // connection shows the driver's own error.
 
@@ -12,7 +13,7 @@
 #include <functional>
 
 // The field the focus goes to after a refused input.
-enum TCampoLogin : quint8 { clNessuno, clCartella, clServer, clAutenticazione, clUtente, clPassword };
+enum TCampoLogin : quint8 { clNessuno, clCartella, clServer, clCertificato, clAutenticazione, clUtente, clPassword };
 
 class TLoginSQLForm {
 public:
@@ -20,7 +21,7 @@ public:
 
     // What the controls show and edit.
     bool PostgreSQL = false;
-    QString CartellaSQLite, Server, DatabaseServer, ModoTLS;
+    QString CartellaSQLite, Server, DatabaseServer, ModoTLS, CertificatoCA;
     int Porta = 0;                // 0: the driver's default
     bool ModificaAccesso = false;  // "Modifica parametri di accesso al database"
     int Autenticazione = 0;        // index of VociAutenticazione; -1 none chosen
@@ -42,8 +43,11 @@ public:
 
     // 0 the user of the operating system ("auWindows"), 1 a user and password ("auServer").
     static const QStringList &VociAutenticazione();
-    // The TLS modes of the driver; empty is its default.
+    // The protections of a server reached over the network, in the order of the list: empty (the
+    // default) encrypted with certificate and name verified, "verify-ca" the certificate only,
+    // "disable" in clear; and how the list names them.
     static const QStringList &ModiTLS();
+    static QString CaptionModoTLS(const QString &Modo);
 
 private:
     bool valida();

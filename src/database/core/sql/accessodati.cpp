@@ -67,6 +67,16 @@ QString GetNomeDatabase()
     return UniDB ? UniDB->Database() : QString();
 }
 
+QString StatoConnessioneDatabase()
+{
+    return UniDB ? UniDB->StatoConnessione() : QString();
+}
+
+QString DirittiDatabase()
+{
+    return UniDB ? UniDB->DirittiArchivio() : QString();
+}
+
 QString GetNomeTabellaFromDataSet(const TDataSet *DataSet)
 {
     return UniDB ? UniDB->GetNomeTabellaFromDataSet(DataSet) : QString();

@@ -31,6 +31,12 @@ bool EliminaDatabase(const QString &NomeDatabase);
 bool ConnettiDatabase(const QString &NomeDatabase);
 bool DisconnettiDatabase();
 QString GetNomeDatabase();
+// How the connection travels ("Connessione cifrata (TLS) con ...", "Connessione NON cifrata con
+// ...", "Archivio su file, senza server"), empty while none is open: the main window's status bar shows it.
+QString StatoConnessioneDatabase();
+// What this workstation may do to the open archive outside the program (the server's grants to its
+// role, or who may write the archive file), empty when unknown: the accounts window says it.
+QString DirittiDatabase();
 
 // --- transactions (transazioni.cpp): one at a time; a start inside a transaction adds a level,
 // only the outermost level commits, a level that ends without committing fails the whole

@@ -69,6 +69,7 @@ bool leggiParametri(TMemIniFile &ini, TDBParams &p)
     p.Porta = ini.ReadInteger(Database, QStringLiteral("Porta"), 0);
     p.DatabaseServer = ini.ReadString(Database, QStringLiteral("DatabaseServer"), QString());
     p.ModoTLS = ini.ReadString(Database, QStringLiteral("ModoTLS"), QString());
+    p.CertificatoCA = ini.ReadString(Database, QStringLiteral("CertificatoCA"), QString());
     p.CartellaSQLite = ini.ReadString(Database, QStringLiteral("CartellaSQLite"), CartellaSQLitePredefinita());
     if (p.Istanza.isEmpty())
         p.Istanza = QStringLiteral("TREVANO");
@@ -121,6 +122,8 @@ bool scriviParametri(TMemIniFile &ini, const TDBParams &p)
             ini.WriteString(Database, QStringLiteral("DatabaseServer"), p.DatabaseServer);
         if (!p.ModoTLS.isEmpty())
             ini.WriteString(Database, QStringLiteral("ModoTLS"), p.ModoTLS);
+        if (!p.CertificatoCA.isEmpty())
+            ini.WriteString(Database, QStringLiteral("CertificatoCA"), p.CertificatoCA);
     } else if (!p.CartellaSQLite.isEmpty() && p.CartellaSQLite != CartellaSQLitePredefinita()) {
         ini.WriteString(Database, QStringLiteral("CartellaSQLite"), p.CartellaSQLite);
     }

@@ -155,7 +155,11 @@ struct TDBParams {
     QString CartellaSQLite;      // folder of the embedded archives
     int Porta = 0;               // PostgreSQL port (0 = default)
     QString DatabaseServer;      // PostgreSQL database that holds the archives as schemas
-    QString ModoTLS;             // PostgreSQL sslmode
+    // How the office server is reached over the network: empty (the default) encrypted with the
+    // server's certificate and name verified, "verify-ca" the certificate only, "disable" in clear
+    // (an explicit choice). A local socket carries no TLS.
+    QString ModoTLS;
+    QString CertificatoCA;       // the CA file that verifies the server (empty: libpq's root.crt)
 };
 
 struct TPrgConfFileName { QString FileName; };

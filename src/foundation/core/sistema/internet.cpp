@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -199,6 +200,29 @@ bool IndirizzoWeb(const QUrl &Url)
 {
     const QString schema = Url.scheme().toLower();
     return Url.isValid() && !Url.host().isEmpty() && (schema == QLatin1String("http") || schema == QLatin1String("https"));
+}
+
+namespace {
+bool httpSuLoopback = false;
+} // namespace
+
+bool IndirizzoSicuro(const QUrl &Url)
+{
+    if (!Url.isValid() || Url.host().isEmpty() || !Url.userInfo().isEmpty())
+        return false;
+    const QString schema = Url.scheme().toLower();
+    if (schema == QLatin1String("https"))
+        return true;
+    if (!httpSuLoopback || schema != QLatin1String("http"))
+        return false;
+    const QHostAddress indirizzo(Url.host());
+    return Url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           (!indirizzo.isNull() && indirizzo.isLoopback());
+}
+
+void ConsentiHttpSuLoopbackPerProve(bool Consenti)
+{
+    httpSuLoopback = Consenti;
 }
 
 QUrl IndirizzoWebConfigurato(const QString &Testo)

@@ -19,6 +19,12 @@ using TDownloadCallBack = std::function<int(const QString &NomeFile, qint64 Lett
 QString URLConSchema(const QString &URL);
 // True for an http or https address with a host: the only addresses handed to the desktop to open.
 bool IndirizzoWeb(const QUrl &Url);
+// An address that fetches code or carries secrets (program updates, the property services with
+// their passwords and codici fiscali): https with a host and no user or password in it. Plain http
+// only to a loopback host after the tests' own call below (their servers speak no TLS); the
+// program never makes it.
+bool IndirizzoSicuro(const QUrl &Url);
+void ConsentiHttpSuLoopbackPerProve(bool Consenti);
 // The web address of a setting (a missing scheme becomes https); empty when it is not configured or
 // not a web address, so the command that would open it is hidden.
 QUrl IndirizzoWebConfigurato(const QString &Testo);

@@ -1,6 +1,7 @@
 #include "property/core/servizi/clientsoap.h"
 
 #include "foundation/core/file/letturaesterna.h"
+#include "foundation/core/sistema/internet.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -140,8 +141,13 @@ QString TClientSoap::LeggiRisposta(const QByteArray &Risposta, const QString &Op
 QString TClientSoap::Chiama(const QString &Operazione, const TParametriSoap &Parametri) const
 {
     const QUrl url(Indirizzo);
+    // passwords and codici fiscali travel in the request: never in clear
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         throw ESoapErrore(ESoapErrore::TTipo::Rete, QStringLiteral("L'indirizzo del servizio non è valido."),
+                          dettaglio(Operazione, QStringLiteral("Indirizzo: ") + url.toDisplayString(QUrl::RemoveUserInfo)));
+    if (!IndirizzoSicuro(url))
+        throw ESoapErrore(ESoapErrore::TTipo::Rete,
+                          QStringLiteral("L'indirizzo del servizio non è sicuro: è richiesto https (verificare \"Strumenti\" > \"Servizi\")."),
                           dettaglio(Operazione, QStringLiteral("Indirizzo: ") + url.toDisplayString(QUrl::RemoveUserInfo)));
     QNetworkAccessManager rete;
     QNetworkRequest richiesta(url);

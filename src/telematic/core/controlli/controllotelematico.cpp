@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString ArchivioSupporto = QStringLiteral("SuppTelem.jar");
-
 QString virgolette(const QString &testo)
 {
     return QLatin1Char('"') + testo + QLatin1Char('"');
@@ -218,9 +216,22 @@ int EseguiControlloTelematico(const QString &NomeFile, const QString &CodiceForn
         if (!programmaValido(riga, cartellaControlli) || !eliminaEsiti({diagnosi, secondo, esitoFile}))
             return EsitoControlloNonEseguito;
 
+        // every archive of the class path is checked: the support archive against the installation
+        QStringList archivi = riga.Archivi();
+        const QFileInfo supporto(cartellaControlli + ArchivioSupportoControlli);
+        if (supporto.exists() || supporto.isSymLink()) {
+            const QString attesa = ImprontaArchivioSupporto();
+            if (attesa.isEmpty() || ImprontaFile(supporto.filePath()) != attesa) {
+                ViewMessaggio({QStringLiteral("Il modulo di supporto dei controlli non corrisponde a quello installato:"),
+                               supporto.filePath(), QString(), QStringLiteral("Reinstallare il programma o eliminare il file.")},
+                              QString(), tmAttenzione);
+                return EsitoControlloNonEseguito;
+            }
+            archivi.prepend(ArchivioSupportoControlli);
+        }
         const std::unique_ptr<TAttesaInterrompibile> attesa = CreaAttesaInterrompibile(QStringLiteral("Eseguo controllo"));
         const QString java = ProgrammaJava();
-        const QString classPath = (QStringList{ArchivioSupporto} + riga.Archivi()).join(QDir::listSeparator());
+        const QString classPath = archivi.join(QDir::listSeparator());
         const QStringList comuni{QStringLiteral("-Xms30M"), QStringLiteral("-Xmx800M"), QStringLiteral("-cp"), classPath};
         const QStringList argomenti1 = comuni + QStringList{riga.ClasseControllo, file.absoluteFilePath(), diagnosi, secondo};
         const QStringList argomenti2 = comuni + QStringList{riga.ClasseVisualizza, diagnosi};

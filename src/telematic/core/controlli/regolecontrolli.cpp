@@ -59,6 +59,15 @@ bool IndirizzoControlloConsentito(const QString &Url, bool ControllaHost)
     return !ControllaHost || regola.HostConsentiti.contains(url.host(), Qt::CaseInsensitive);
 }
 
+QString ImprontaArchivioSupporto()
+{
+    return QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali"))
+        .value(QStringLiteral("ControlliTelematici/ImprontaSuppTelem"))
+        .toString()
+        .trimmed()
+        .toLower();
+}
+
 bool NomeFileJarValido(const QString &Nome)
 {
     static const QRegularExpression nome(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]*\\.[jJ][aA][rR]$"));

@@ -2,7 +2,8 @@
 // What the control modules must satisfy before they are fetched or run: they are code that the
 // control run executes, so the lists and the archives are fetched only over HTTPS from the hosts
 // of an allow-list, archive names are plain "*.jar" names, class names are Java identifiers, and
-// each archive's SHA-256 is recorded when it is downloaded and checked before it is run.
+// each archive's SHA-256 is recorded when it is downloaded and checked before it is run (the
+// support archive against the installation's record).
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,12 @@ bool IndirizzoControlloConsentito(const QString &Url, bool ControllaHost = true)
 bool NomeFileJarValido(const QString &Nome);
 // A class name: Java identifiers joined by ".".
 bool NomeClasseJavaValida(const QString &Nome);
+
+// The Agency's support archive, first on the control run's class path, and the SHA-256 the
+// installation recorded for it (the setting "ControlliTelematici/ImprontaSuppTelem"), empty when
+// none: a file of that name is run only when it matches, so none can shadow the checked archives.
+inline const QString ArchivioSupportoControlli = QStringLiteral("SuppTelem.jar");
+QString ImprontaArchivioSupporto();
 
 // The SHA-256 of a file as lower-case hexadecimal, empty when it cannot be read.
 QString ImprontaFile(const QString &NomeFile);

@@ -1,0 +1,264 @@
+// The office server over the network: encrypted and verified by default, plain text only by the
+// explicit choice, and the status bar's text says which. Against the throwaway server, which
+// speaks no TLS, then (where the server can load them) with a certificate of a test CA. A
+// workstation's role that the server lets change data but not structure works on the archive and
+// is told, in words, when a structure change is asked of it.
+#include "database/core/connessione/connessioneprivata.h"
+#include "database/core/connessione/erroredb.h"
+#include "database/core/connessione/unidb.h"
+#include "database/core/dialetti/dialettopostgres.h"
+#include "database/core/definizioni/campidef.h"
+#include "database/core/lock/locks.h"
+#include "database/core/sql/accessodati.h"
+#include "database/core/sql/campi.h"
+#include "support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Opens a connection of its own: empty when it opened, else the text the user is shown.
+QString apri(const TDBParams &p, QString *stato = nullptr)
+{
+    TDialettoPostgres dialetto;
+    TConnessionePrivata connessione(dialetto.NomeDriver(), QStringLiteral("tls-"));
+    try {
+        dialetto.ApriServer(connessione.Db(), p);
+        if (stato)
+            *stato = dialetto.StatoConnessione(connessione.Db(), p);
+        return {};
+    } catch (const EErroreDatabase &e) {
+        return e.MessaggioUtente();
+    }
+}
+
+// A statement of the server's superuser on a connection of its own.
+bool comando(const TDBParams &p, const QString &sql)
+{
+    TDialettoPostgres dialetto;
+    TConnessionePrivata connessione(dialetto.NomeDriver(), QStringLiteral("tls-admin-"));
+    try {
+        dialetto.ApriServer(connessione.Db(), p);
+        QSqlQuery q(connessione.Db());
+        return q.exec(sql);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool openssl(const QString &cartella, const QStringList &argomenti)
+{
+    QProcess p;
+    p.setWorkingDirectory(cartella);
+    p.start(QStringLiteral("openssl"), argomenti);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A CA and a server certificate for "localhost" signed by it; a second CA that signed nothing.
+bool creaCertificati(const QString &c)
+{
+    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    QFile estensioni(c + QStringLiteral("/san.ext"));
+    if (!estensioni.open(QIODevice::WriteOnly) || estensioni.write("subjectAltName=DNS:localhost\n") < 0)
+        return false;
+    estensioni.close();
+    return openssl(c, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                          QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.crt"),
+                                      QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Prova CA")}) &&
+           openssl(c, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                          QStringList{QStringLiteral("-keyout"), QStringLiteral("altra.key"), QStringLiteral("-out"), QStringLiteral("altra.crt"),
+                                      QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Altra CA")}) &&
+           openssl(c, QStringList{QStringLiteral("req")} + ec +
+                          QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                                      QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")}) &&
+           openssl(c, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"), QStringLiteral("-CA"),
+                       QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                       QStringLiteral("-out"), QStringLiteral("server.crt"), QStringLiteral("-days"), QStringLiteral("2"),
+                       QStringLiteral("-extfile"), QStringLiteral("san.ext")}) &&
+           QFile::setPermissions(c + QStringLiteral("/server.key"), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+class DbConnessioneTLS : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        if (BackendDiTest() != TBackend::PostgreSQL)
+            GTEST_SKIP() << "solo per il server dell'ufficio";
+        chiaro = ParametriPostgresDiTest();
+        chiaro.ModoTLS = QStringLiteral("disable");
+        predefinita = chiaro;
+        predefinita.ModoTLS.clear();
+    }
+    TMessaggiScriptati host;
+    TDBParams chiaro, predefinita;
+};
+
+} // namespace
+
+TEST_F(DbConnessioneTLS, SenzaTLSRifiutataSalvoSceltaEsplicita)
+{
+    // by default the server must prove who it is over TLS: one without TLS is refused, in words
+    EXPECT_EQ(TDialettoPostgres::ModoTLSEffettivo(predefinita), QStringLiteral("verify-full"));
+    EXPECT_TRUE(apri(predefinita).startsWith(QStringLiteral("Il server non accetta connessioni cifrate (TLS)")))
+        << apri(predefinita).toStdString();
+    // an older unverified mode counts as the default
+    TDBParams vecchia = predefinita;
+    vecchia.ModoTLS = QStringLiteral("prefer");
+    EXPECT_EQ(TDialettoPostgres::ModoTLSEffettivo(vecchia), QStringLiteral("verify-full"));
+    EXPECT_FALSE(apri(vecchia).isEmpty());
+    // a local socket carries no TLS
+    TDBParams socket = predefinita;
+    socket.Server = QStringLiteral("/var/run/postgresql");
+    EXPECT_TRUE(TDialettoPostgres::ModoTLSEffettivo(socket).isEmpty());
+
+    // the explicit choice connects, and the program's status says the connection is in clear
+    QString stato;
+    EXPECT_EQ(apri(chiaro, &stato), QString());
+    EXPECT_EQ(stato, QStringLiteral("Connessione NON cifrata con ") + chiaro.Server);
+    ASSERT_TRUE(CreaConnessioneSQLServer(chiaro));
+    EXPECT_EQ(StatoConnessioneDatabase(), QStringLiteral("Connessione NON cifrata con ") + chiaro.Server);
+    FreeConnessioneSQLServer();
+    EXPECT_TRUE(StatoConnessioneDatabase().isEmpty());
+
+    // the program's own connection with the default: refused, the reason told under the message
+    EXPECT_FALSE(CreaConnessioneSQLServer(predefinita));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Il server non accetta connessioni cifrate"))) << host.Testi()[0].toStdString();
+    FreeConnessioneSQLServer();
+}
+
+TEST_F(DbConnessioneTLS, ServerVerificatoConIlCertificatoCA)
+{
+    QTemporaryDir cartella;
+    if (!creaCertificati(cartella.path()))
+        GTEST_SKIP() << "openssl non disponibile";
+    const QString c = cartella.path() + u'/';
+    // the server may run as another user (a test run by root): the files become its own
+    const auto dati = []() -> QString {
+        TDBParams p = ParametriPostgresDiTest();
+        p.ModoTLS = QStringLiteral("disable");
+        TDialettoPostgres dialetto;
+        TConnessionePrivata connessione(dialetto.NomeDriver(), QStringLiteral("tls-dati-"));
+        try {
+            dialetto.ApriServer(connessione.Db(), p);
+            QSqlQuery q(connessione.Db());
+            return q.exec(QStringLiteral("show data_directory")) && q.next() ? q.value(0).toString() : QString();
+        } catch (...) {
+            return {};
+        }
+    }();
+    if (::getuid() == 0 && !dati.isEmpty()) {
+        const QFileInfo proprietario(dati);
+        for (const QString &f : {c, c + QStringLiteral("server.crt"), c + QStringLiteral("server.key")})
+            ASSERT_EQ(::chown(QFile::encodeName(f).constData(), proprietario.ownerId(), proprietario.groupId()), 0);
+    }
+    ASSERT_TRUE(comando(chiaro, QStringLiteral("alter system set ssl_cert_file = '%1server.crt'").arg(c)));
+    ASSERT_TRUE(comando(chiaro, QStringLiteral("alter system set ssl_key_file = '%1server.key'").arg(c)));
+    ASSERT_TRUE(comando(chiaro, QStringLiteral("alter system set ssl = on")));
+    ASSERT_TRUE(comando(chiaro, QStringLiteral("select pg_reload_conf()")));
+    const auto ripristina = qScopeGuard([this] {
+        comando(chiaro, QStringLiteral("alter system reset ssl"));
+        comando(chiaro, QStringLiteral("alter system reset ssl_cert_file"));
+        comando(chiaro, QStringLiteral("alter system reset ssl_key_file"));
+        comando(chiaro, QStringLiteral("select pg_reload_conf()"));
+    });
+    // the server loads its certificate on reload: wait until it speaks TLS
+    TDBParams prova = chiaro;
+    prova.ModoTLS = QStringLiteral("verify-ca");
+    prova.CertificatoCA = c + QStringLiteral("ca.crt");
+    QString errore;
+    for (int i = 0; i < 50 && !(errore = apri(prova)).isEmpty(); ++i)
+        QThread::msleep(100);
+    if (!errore.isEmpty())
+        GTEST_SKIP() << "il server non carica il certificato di prova: " << errore.toStdString();
+
+    TDBParams verificata = predefinita;
+    verificata.Server = QStringLiteral("localhost");
+    verificata.CertificatoCA = c + QStringLiteral("ca.crt");
+    QString stato;
+    EXPECT_EQ(apri(verificata, &stato), QString());
+    EXPECT_EQ(stato, QStringLiteral("Connessione cifrata (TLS) con localhost"));
+
+    // a certificate that the CA of the settings did not sign
+    TDBParams altraCA = verificata;
+    altraCA.CertificatoCA = c + QStringLiteral("altra.crt");
+    EXPECT_TRUE(apri(altraCA).startsWith(QStringLiteral("Il server non è verificabile"))) << apri(altraCA).toStdString();
+    // the server named otherwise than its certificate: refused, unless only the certificate is checked
+    TDBParams perIndirizzo = verificata;
+    perIndirizzo.Server = QStringLiteral("127.0.0.1");
+    EXPECT_TRUE(apri(perIndirizzo).startsWith(QStringLiteral("Il server non è verificabile"))) << apri(perIndirizzo).toStdString();
+    perIndirizzo.ModoTLS = QStringLiteral("verify-ca");
+    EXPECT_EQ(apri(perIndirizzo, &stato), QString());
+    EXPECT_EQ(stato, QStringLiteral("Connessione cifrata (TLS) con 127.0.0.1"));
+}
+
+// The set-up the README gives an office: the archive made by the owner, a workstation's role with
+// the rights on data only. It reads and writes rows; a new table is refused with words that say
+// how the structure is changed.
+TEST_F(DbConnessioneTLS, RuoloDellaPostazioneSoloSuiDati)
+{
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    FreeLocks();
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_prova"), campi));
+    const QString schema = RigheQuery(QStringLiteral("select current_schema()")).value(0);
+    const QString ruolo = QStringLiteral("postazione_") + QString::number(QCoreApplication::applicationPid());
+    for (const QString &sql :
+         {QStringLiteral("create role %1 login password 'p1'"), QStringLiteral("grant usage on schema %2, redditi_locks to %1"),
+          QStringLiteral("grant select, insert, update, delete on all tables in schema %2, redditi_locks to %1"),
+          QStringLiteral("grant usage on all sequences in schema %2, redditi_locks to %1")})
+        ASSERT_TRUE(comando(chiaro, QString(sql).replace(QStringLiteral("%1"), ruolo).replace(QStringLiteral("%2"), schema)))
+            << sql.toStdString();
+    const auto elimina = qScopeGuard([&] {
+        comando(chiaro, QStringLiteral("drop owned by %1").arg(ruolo));
+        comando(chiaro, QStringLiteral("drop role %1").arg(ruolo));
+    });
+    const TDBParams proprietario = UniDB->Parametri();
+    FreeConnessioneSQLServer();
+
+    TDBParams postazione = proprietario;
+    postazione.LoginModificato = true;
+    postazione.Authentication = QStringLiteral("auServer");
+    postazione.Username = ruolo;
+    postazione.Password = QStringLiteral("p1");
+    ASSERT_TRUE(CreaConnessioneSQLServer(postazione));
+    ASSERT_TRUE(ConnettiDatabase(proprietario.Database)) << host.Testi().join(u'|').toStdString();
+    ASSERT_TRUE(InitLocks(proprietario.Database)) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(InsertValoreCampo(QStringLiteral("quadro_prova"), {QStringLiteral("key1")}, {QStringLiteral("RSSMRA80A01H501U")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from quadro_prova")), QStringList{QStringLiteral("RSSMRA80A01H501U")});
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    // the program tells what the server grants this role
+    EXPECT_EQ(DirittiDatabase(), QStringLiteral("Il ruolo \"%1\" di questa postazione modifica i dati (account del programma "
+                                                "compresi) ma non la struttura dell'archivio.")
+                                     .arg(ruolo));
+    EXPECT_FALSE(CreaTabella(QStringLiteral("quadro_nuovo"), campi));
+    ASSERT_FALSE(host.Mostrati.isEmpty());
+    EXPECT_TRUE(host.Testi().last().contains(QStringLiteral("Il server non consente l'operazione al ruolo di questa postazione")))
+        << host.Testi().last().toStdString();
+    // a role granted the structure is told it should not be a workstation's
+    ASSERT_TRUE(comando(chiaro, QStringLiteral("grant create on schema %2 to %1").arg(ruolo, schema)));
+    EXPECT_TRUE(DirittiDatabase().contains(QStringLiteral("può cambiare la struttura dell'archivio e gli account del programma")))
+        << DirittiDatabase().toStdString();
+    FreeLocks();
+    FreeConnessioneSQLServer();
+    // the owner's connection back, for the archive to be removed
+    ASSERT_TRUE(CreaConnessioneSQLServer(proprietario));
+    ASSERT_TRUE(ConnettiDatabase(proprietario.Database));
+}
