@@ -31,6 +31,17 @@ void chiudiProgresso(const TProgressCallBack &cb)
         cb(QString(), 0, 0);
 }
 
+// A column of the file whose type the archive has no column for.
+void messaggioTipoRifiutato(const QString &NomeFileXML, const TTipoRifiutato &rifiutato)
+{
+    ViewMessaggio({QStringLiteral("Nome funzione: XMLToTabellaVirtuale"), QStringLiteral("Nome tabella: ") + NomeFileXML,
+                   QStringLiteral("Tipo non trovato:"), QStringLiteral("Nome campo: ") + rifiutato.Campo,
+                   QStringLiteral("DataType: ") + rifiutato.Tipo,
+                   QStringLiteral("Precision: ") + QString::number(rifiutato.Precisione),
+                   QStringLiteral("Size: ") + QString::number(rifiutato.Size)},
+                  QString(), tmInformazione);
+}
+
 } // namespace
 
 bool TabellaToXML(TDataSet *DataSet, const QString &NomeFileXML, bool EliminaSeEsiste)
@@ -165,12 +176,7 @@ TVirtualTable *XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressC
         TRecordsetXML recordset;
         TTipoRifiutato rifiutato;
         if (!LeggiRecordsetXML(NomeFileXML, recordset, rifiutato)) {
-            ViewMessaggio({QStringLiteral("Nome funzione: XMLToTabellaVirtuale"), QStringLiteral("Nome tabella: ") + NomeFileXML,
-                           QStringLiteral("Tipo non trovato:"), QStringLiteral("Nome campo: ") + rifiutato.Campo,
-                           QStringLiteral("DataType: ") + rifiutato.Tipo,
-                           QStringLiteral("Precision: ") + QString::number(rifiutato.Precisione),
-                           QStringLiteral("Size: ") + QString::number(rifiutato.Size)},
-                          QString(), tmInformazione);
+            messaggioTipoRifiutato(NomeFileXML, rifiutato);
             chiudiProgresso(ProgressCallBack);
             return nullptr;
         }
@@ -235,12 +241,7 @@ bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const 
             });
         if (!letto) {
             livello.reset();
-            ViewMessaggio({QStringLiteral("Nome funzione: XMLToTabellaVirtuale"), QStringLiteral("Nome tabella: ") + NomeFileXML,
-                           QStringLiteral("Tipo non trovato:"), QStringLiteral("Nome campo: ") + rifiutato.Campo,
-                           QStringLiteral("DataType: ") + rifiutato.Tipo,
-                           QStringLiteral("Precision: ") + QString::number(rifiutato.Precisione),
-                           QStringLiteral("Size: ") + QString::number(rifiutato.Size)},
-                          QString(), tmInformazione);
+            messaggioTipoRifiutato(NomeFileXML, rifiutato);
             chiudiProgresso(ProgressCallBack);
             return false;
         }
