@@ -5,17 +5,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/installa.sh scripts/pacchetti.txt scripts/pacchetti-test.txt
-# CPU seconds of the processes finished so far (the second line of "times": user and system);
-# "times" reports on the shell that runs it, so it runs here, into a file.
+# CPU seconds of the processes finished so far (the second line of "times": user and system),
+# into $cpu_s. "times" reports on the shell that runs it: called inside $(...) it would see only
+# the subshell's children, none; so it runs in this shell, into a file.
 tempi=$(mktemp)
 trap 'rm -f "$tempi"' EXIT
 cpu() {
   times > "$tempi"
-  tail -1 "$tempi" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%.0f", t }'
+  cpu_s=$(tail -1 "$tempi" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%.0f", t }')
 }
 inizio=$SECONDS
 bash scripts/compila.sh
-compilazione=$(cpu)
+cpu
+compilazione=$cpu_s
 echo "compilazione: $((SECONDS - inizio)) s, CPU ${compilazione} s" >&2
 inizio=$SECONDS
 cd build
@@ -30,5 +32,6 @@ elif [[ "${CI:-}" == "true" ]]; then
 else
   ctest --output-on-failure --parallel "${REDDITI_JOBS:-$(nproc)}" -LE postgres "$@" || esito=$?
 fi
-echo "test: $((SECONDS - inizio)) s, CPU $(($(cpu) - compilazione)) s" >&2
+cpu
+echo "test: $((SECONDS - inizio)) s, CPU $((cpu_s - compilazione)) s" >&2
 exit $esito
