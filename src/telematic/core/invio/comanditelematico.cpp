@@ -308,6 +308,9 @@ void createlematicoKQW()
         ChiediNomeFileTelematico(true, PrgConf.AppInfo.Sigla, percorso);
         if (percorso.isEmpty())
             return;
+        // The name is usable: the file takes it only once written whole. An empty file under it
+        // would stay behind a run that dies, among the files to check, as if it were one.
+        QFile::remove(percorso);
         bool creato = false;
         QStringList dichiarazioni;
         QList<std::pair<TPrgConfCurrDich, TDatoMancante>> datiMancanti;
@@ -339,7 +342,7 @@ void createlematicoKQW()
             creato = false;
         }
         if (!creato) {
-            // The empty file made when the name was chosen must not look like a supply file.
+            // Nothing the run left under the name may look like a supply file.
             QFile::remove(percorso);
             return;
         }
