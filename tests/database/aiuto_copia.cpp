@@ -1,11 +1,13 @@
 // A second copy of the program on the same archive, as another user of the office starts it, with
 // the program's own waits for a busy archive: it takes a declarant's key; on a line on standard
 // input it writes its rows, one transaction each (a row of its own and the shared counter), while
-// the first copy writes its own; on the next line it counts the first copy's rows, lets the key
+// the first copy writes its own; on the next line it opens a transaction that writes the counter
+// and keeps it until another line; on the last one it counts the first copy's rows, lets the key
 // go and ends:
 //   aiuto_copia sqlite|postgres <cartella sqlite> <database> <dichiarante> <righe>
-// Prints "preso" with the key, "scritto" after its rows, then "altre N" (the first copy's rows)
-// and "messaggi N" (what it would have shown its user; the texts on standard error).
+// Prints "preso" with the key, "scritto" after its rows, "aperta" with the transaction open, then
+// "altre N" (the first copy's rows) and "messaggi N" (what it would have shown its user; the texts
+// on standard error).
 // PostgreSQL connects with the PG* environment variables.
 #include "database/core/connessione/unidb.h"
 #include "database/core/sql/campi.h"
@@ -72,6 +74,15 @@ int main(int argc, char **argv)
     }
     scrivi(esito ? "scritto" : "non scritto");
     std::getline(std::cin, riga);
+    {
+        // a transaction kept open (a long save) until the next line
+        TLivelloTransazione livello;
+        esito = esito && livello.Iniziato() &&
+                EseguiSQLValori(QStringLiteral("update copie_totale set totale = totale + 1 where key1 = ?"), {QStringLiteral("T")});
+        scrivi(esito ? "aperta" : "non aperta");
+        std::getline(std::cin, riga);
+        esito = esito && livello.Consolida();
+    }
     const int altre = EseguiSQLCount(QStringLiteral("copie"), QStringLiteral("*"), QStringLiteral("key1 = \"PC-UNO\"")).toInt();
     std::printf("altre %d\n", altre);
     Locks->EndLockKey(dichiarante, 1000);

@@ -1,9 +1,11 @@
 // Two copies of the program on one archive, as two users of the office work on it (for SQLite,
 // two processes on the same file): a declarant one copy holds is refused to the other, both write
 // at once with every transaction waited out and none lost, each sees the other's rows, and no
-// message (least of all the database's own English about a busy archive) reaches either user.
+// message reaches either user; a write given up while the other copy keeps its transaction open
+// says so in Italian (the database's own English about a busy archive only in the details).
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
+#include "database/core/lock/attesalock.h"
 #include "database/core/lock/locks.h"
 #include "database/core/connessione/unidb.h"
 #include "support/testsupport.h"
@@ -13,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(DbDueCopie, ScrivonoInsiemeSenzaPerdereNullaESenzaMessaggi)
+TEST(DbDueCopie, ScrivonoInsiemeSenzaPerdereNulla)
 {
     RICHIEDI_BACKEND();
     TMessaggiScriptati host;
@@ -24,6 +26,7 @@ TEST(DbDueCopie, ScrivonoInsiemeSenzaPerdereNullaESenzaMessaggi)
     PrgConf.AppInfo.UserName = QStringLiteral("mario");
     PrgConf.AppInfo.NomeComputer = QStringLiteral("PC-UNO");
     const auto fine = qScopeGuard([&prima] {
+        ImpostaFinestraAttesaLock(nullptr);
         FreeLocks();
         PrgConf.AppInfo = prima;
     });
@@ -56,6 +59,33 @@ TEST(DbDueCopie, ScrivonoInsiemeSenzaPerdereNullaESenzaMessaggi)
     EXPECT_TRUE(scritto);
     ASSERT_TRUE(altra.canReadLine() || altra.waitForReadyRead(120000)) << altra.readAllStandardError().toStdString();
     EXPECT_EQ(altra.readLine().trimmed(), QByteArray("scritto"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    // A write that waits for the other copy's open transaction, given up by the user, says so in
+    // Italian and writes nothing.
+    altra.write("\n");
+    ASSERT_TRUE(altra.waitForReadyRead(30000)) << altra.readAllStandardError().toStdString();
+    ASSERT_EQ(altra.readLine().trimmed(), QByteArray("aperta"));
+    int attese = 0;
+    ImpostaFinestraAttesaLock([&attese](TAttesaLock &a) {
+        ++attese;
+        return a.Prova();
+    });
+    {
+        TLivelloTransazione livello;
+        EXPECT_FALSE(livello.Iniziato() &&
+                     EseguiSQLValori(QStringLiteral("insert into copie (key1, numero) values (?, ?)"), {QStringLiteral("PC-UNO"), -1}) &&
+                     EseguiSQLValori(QStringLiteral("update copie_totale set totale = totale + 1 where key1 = ?"), {QStringLiteral("T")}) &&
+                     livello.Consolida());
+    }
+    EXPECT_EQ(attese, 1);
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(host.Mostrati[0].Contenuto,
+              QStringLiteral("Un'altra postazione (o un'altra copia del programma) sta scrivendo gli stessi dati e l'attesa è stata "
+                             "interrotta o è scaduta: l'operazione non è stata eseguita. Riprovare tra qualche istante."));
+    host.Mostrati.clear();
+    altra.write("\n");
+    ASSERT_TRUE(altra.waitForReadyRead(30000));
     altra.write("\n");
     ASSERT_TRUE(altra.waitForFinished(30000));
     EXPECT_EQ(altra.exitCode(), 0);
@@ -66,7 +96,7 @@ TEST(DbDueCopie, ScrivonoInsiemeSenzaPerdereNullaESenzaMessaggi)
     // the other copy's rows are seen here, and not one update of the shared row is lost
     EXPECT_EQ(EseguiSQLCount(QStringLiteral("copie"), QStringLiteral("*"), QStringLiteral("key1 = \"PC-DUE\"")).toInt(), Righe);
     EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("copie_totale"), QStringLiteral("key1"), QStringLiteral("T"), QStringLiteral("totale")).toInt(),
-              2 * Righe);
+              2 * Righe + 1);
     // its key went with it
     EXPECT_EQ(Locks->StartLockKey(dichiarante, QStringLiteral("Prima copia"), 1000), 0);
     EXPECT_TRUE(Locks->EndLockKey(dichiarante, 1000));
