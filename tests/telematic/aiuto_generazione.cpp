@@ -1,8 +1,8 @@
 // Another workstation making the supply file ("Generazione") of the verified declarations the test
 // prepared in the archive, named as given, for the active intermediary given. Given a moment, it
 // stops there for good until it is killed: a statement text (the first statement of the run that
-// holds it) or "controllo" (the file handed to the control program, which otherwise answers "not
-// run"):
+// holds it), "scrittura" (the file written whole, before it takes its name) or "controllo" (the
+// file handed to the control program, which otherwise answers "not run"):
 //   aiuto_generazione sqlite|postgres <cartella sqlite> <database> <cartella> <nome> <intermediario> [<momento>]
 // <cartella> holds the program's temporary folder and the telematic folders "telematici_temp",
 // "telematici", "porting", "isa". Prints "A META" when it stops. PostgreSQL connects with the PG*
@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 
 #include <cstdio>
 
@@ -92,8 +93,15 @@ int main(int argc, char **argv)
                               return -1;
                           },
                           {}});
-    if (!momento.isEmpty() && momento != QLatin1String("controllo"))
+    if (momento == QLatin1String("scrittura")) {
+        QLoggingCategory::setFilterRules(QStringLiteral("redditi.telematico.scrittura.info=true"));
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &Contesto, const QString &) {
+            if (qstrcmp(Contesto.category, "redditi.telematico.scrittura") == 0)
+                fermati();
+        });
+    } else if (!momento.isEmpty() && momento != QLatin1String("controllo")) {
         FermaAllIstruzione(momento);
+    }
     createlematicoKQW();
     ImpostaInterfacciaMessaggi(nullptr);
     FreeResInfoList();

@@ -239,10 +239,11 @@ TEST_F(DbComandiTelematico, GenerazioneEsitiDelControllo)
     EXPECT_EQ(RigheQuery(QStringLiteral("select dichiaraz from %1 order by key2").arg(registro)), QStringList(3, CfSocieta));
 }
 
-// Another workstation killed while it makes the supply file: as it writes the declarations, as it
-// registers the file and while the control program runs. No file cut short lies under the file's
-// name or in the register, the archive keeps every declaration, and the next generation, on the
-// name proposed again when the file was not registered, makes, registers and checks its file.
+// Another workstation killed while it makes the supply file: as it writes the declarations, as the
+// file is about to take its name, as it registers the file and while the control program runs. No
+// file cut short lies under the file's name or in the register, the archive keeps every
+// declaration, and the next generation, on the name proposed again when the file was not
+// registered, makes, registers and checks its file and leaves nothing else in the folder.
 TEST_F(DbComandiTelematico, GenerazioneUccisaPoiRiavvio)
 {
     DichiarazioneCompleta();
@@ -260,6 +261,7 @@ TEST_F(DbComandiTelematico, GenerazioneUccisaPoiRiavvio)
         bool Intero, Registrato;
     } casi[] = {
         {QStringLiteral("from ") + NomeTabellaDaIdRes(24), false, false},
+        {QStringLiteral("scrittura"), false, false},
         {QStringLiteral("insert into ") + registro, true, false},
         {QStringLiteral("controllo"), true, true},
     };
@@ -284,6 +286,13 @@ TEST_F(DbComandiTelematico, GenerazioneUccisaPoiRiavvio)
         EXPECT_EQ(Registro(), c.Registrato ? QStringList{nome + QStringLiteral("|DA CONTROLLARE")} : QStringList{});
         EXPECT_TRUE(QDir(PrgConf.Dirs.Telematici).isEmpty());
         EXPECT_EQ(dati(), prima);
+        // A folder without unnamed temporary files (a network share) keeps the unfinished copy of
+        // a file killed as it was about to take its name.
+        if (c.Momento == QLatin1String("scrittura")) {
+            QFile copia(file + QStringLiteral(".a1B2c3"));
+            ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
+            copia.write(QByteArray(LunghezzaRecordTelematico, 'A'));
+        }
 
         const QString dopo = c.Registrato ? QStringLiteral("dopo%1.tel").arg(numero) : nome;
         ImpostaPeerFornitura({[](const QString &File, const QString &) {
@@ -304,7 +313,7 @@ TEST_F(DbComandiTelematico, GenerazioneUccisaPoiRiavvio)
         if (c.Intero && dopo != nome)
             attesi << nome;
         attesi.sort();
-        EXPECT_EQ(QDir(PrgConf.Dirs.TelematiciTemp).entryList(QDir::Files, QDir::Name), attesi);
+        EXPECT_EQ(QDir(PrgConf.Dirs.TelematiciTemp).entryList(QDir::Files | QDir::Hidden, QDir::Name), attesi);
         EXPECT_EQ(dati(), prima);
         ASSERT_TRUE(Sql(QStringLiteral("delete from ") + registro));
         for (const QString &f : attesi)
