@@ -5,6 +5,7 @@
 #include "foundation/core/file/segreti.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -185,4 +186,77 @@ TEST(ImpostazioniDisco, OpzioniGlobaliEPassaggioDallAnnoPrecedente)
     ASSERT_TRUE(CaricaImpostazioniDaDisco());
     EXPECT_FALSE(PrgConf.Impostazioni.SuDisco.EseguiBackup);
     EXPECT_TRUE(host.Mostrati.isEmpty());
+}
+
+// Hand-written values of [Database]: what the program can use is taken, a protection it does not
+// know gives way to the verified one with a word, anything else stops the start naming the
+// setting; a folder the user chose outside the data folder is valid, and none is ever made.
+TEST(ImpostazioniDisco, ValoriOstiliDelDatabase)
+{
+    QTemporaryDir dir;
+    const QString condivisa = dir.filePath(QStringLiteral("condivisa")), file = dir.filePath(QStringLiteral("archivio.sqlite")),
+                  assente = dir.filePath(QStringLiteral("assente")), lettura = dir.filePath(QStringLiteral("sololettura"));
+    ASSERT_TRUE(QDir().mkpath(condivisa) && QDir().mkpath(lettura));
+    ASSERT_TRUE(QFile::setPermissions(lettura, QFile::ReadOwner | QFile::ExeOwner));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    enum TEsito { Preso, ConAvviso, Rifiutato };
+    const struct {
+        QString Righe;
+        TEsito Esito;
+        const char *Chiave;
+        TBackend Backend;
+        int Porta;
+        const char *ModoTLS;
+        QString Cartella;  // empty: the data folder
+    } casi[] = {
+        {QStringLiteral("Backend=Oracle"), Rifiutato, "Backend", {}, 0, "", {}},
+        {QStringLiteral("Backend=Postgres"), Rifiutato, "Backend", {}, 0, "", {}},
+        {QStringLiteral("Backend= sqlite "), Preso, "", TBackend::SQLite, 0, "", {}},
+        {QStringLiteral("Backend=PostgreSQL\nPorta=-1"), Rifiutato, "Porta", {}, 0, "", {}},
+        {QStringLiteral("Backend=PostgreSQL\nPorta=0"), Rifiutato, "Porta", {}, 0, "", {}},
+        {QStringLiteral("Backend=PostgreSQL\nPorta=65536"), Rifiutato, "Porta", {}, 0, "", {}},
+        {QStringLiteral("Backend=PostgreSQL\nPorta=99999999999"), Rifiutato, "Porta", {}, 0, "", {}},
+        {QStringLiteral("Backend=PostgreSQL\nPorta=cinque"), Rifiutato, "Porta", {}, 0, "", {}},
+        {QStringLiteral("Backend=PostgreSQL\nPorta=5433"), Preso, "", TBackend::PostgreSQL, 5433, "", {}},
+        {QStringLiteral("Backend=PostgreSQL\nPorta="), Preso, "", TBackend::PostgreSQL, 0, "", {}},
+        {QStringLiteral("Backend=PostgreSQL\nModoTLS=qualunque"), ConAvviso, "ModoTLS", TBackend::PostgreSQL, 0, "", {}},
+        {QStringLiteral("Backend=PostgreSQL\nModoTLS=Verify-CA"), Preso, "", TBackend::PostgreSQL, 0, "verify-ca", {}},
+        {QStringLiteral("CartellaSQLite=archivio"), Rifiutato, "CartellaSQLite", {}, 0, "", {}},
+        {QStringLiteral("CartellaSQLite=") + condivisa + QStringLiteral("/../fuori"), Rifiutato, "CartellaSQLite", {}, 0, "", {}},
+        {QStringLiteral("CartellaSQLite=") + file, Rifiutato, "CartellaSQLite", {}, 0, "", {}},
+        {QStringLiteral("CartellaSQLite=") + assente, Rifiutato, "CartellaSQLite", {}, 0, "", {}},
+        {QStringLiteral("Backend=PostgreSQL\nCartellaSQLite=") + assente, Rifiutato, "CartellaSQLite", {}, 0, "", {}},
+        {QStringLiteral("CartellaSQLite="), Preso, "", TBackend::SQLite, 0, "", {}},
+        {QStringLiteral("CartellaSQLite=") + condivisa, Preso, "", TBackend::SQLite, 0, "", condivisa},
+        // taken: opening the archive says that the folder cannot be written
+        {QStringLiteral("CartellaSQLite=") + lettura, Preso, "", TBackend::SQLite, 0, "", lettura},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Righe.toStdString());
+        TMessaggiScriptati host;
+        TConfigurazioneTest conf;
+        conf.Scrivi(conf.File(), QStringLiteral("[Database]\n") + c.Righe + u'\n');
+        TDBParams p;
+        EXPECT_EQ(CaricaParametriDatabase(p), c.Esito != Rifiutato);
+        if (c.Esito == Preso) {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(host.Mostrati.size(), 1);
+            EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("\"%1\" della sezione [Database]").arg(QLatin1String(c.Chiave))))
+                << host.Mostrati[0].Contenuto.toStdString();
+            EXPECT_EQ(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Il programma non può avviarsi")), c.Esito == Rifiutato);
+        }
+        if (c.Esito == Rifiutato)
+            continue;
+        EXPECT_EQ(p.Backend, c.Backend);
+        EXPECT_EQ(p.Porta, c.Porta);
+        EXPECT_EQ(p.ModoTLS, QLatin1String(c.ModoTLS));
+        EXPECT_EQ(p.CartellaSQLite, c.Cartella.isEmpty() ? PrgConf.OldDirs.Dati : c.Cartella);
+    }
+    EXPECT_FALSE(QFileInfo::exists(assente));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("fuori"))));
+    QFile::setPermissions(lettura, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -9,6 +9,7 @@
 #include "database/core/lock/locks.h"
 
 #include <QDate>
+#include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
 
@@ -379,4 +380,63 @@ TEST_F(DbCaricaSalva, UnaPostazioneIsolataNonSalvaSulLavoroDiUnAltra)
         EXPECT_TRUE(mostrato(QStringLiteral("Durante un'interruzione del collegamento al database")));
         EXPECT_TRUE(mostrato(QStringLiteral("Il quadro non è stato cancellato.")));
     }
+}
+
+// Another workstation killed while it saves the section (the row, the registry's name and the
+// dependency marks in one transaction), after the row and after the name: the archive keeps the
+// old data whole, the dead workstation's lock on the declarant goes to whoever asks next, and
+// started again the workstation saves, leaving no lock and no file behind.
+TEST_F(DbCaricaSalva, SalvataggioUccisoPoiRiavvio)
+{
+    QString stato = StatoSQVuoto(), relazioni = StatoSQVuoto();
+    stato[21] = u'C';
+    stato[4] = u'C';
+    relazioni[IdResElementi - 1] = u'R';
+    ASSERT_TRUE(ScriviStatusSQ(Dichiarante, stato));
+    ASSERT_TRUE(ScriviRelazioniQuadri(Dichiarante, relazioni));
+    ASSERT_TRUE(elemento(1, QStringLiteral("PRIMA")));
+    const TDBParams &p = archivio.archivio.Parametri();
+    ASSERT_TRUE(InitLocks(p.Database));
+    const auto fine = qScopeGuard([] { FreeLocks(); });
+    const auto dati = [this] {
+        QString r;
+        ReadRelazioniQuadri(Dichiarante, r);
+        return elementi(tabella(IdResElementi)) +
+               QStringList{SQLGetValoreCampo(GetNomeTabellaRes(0), QStringLiteral("key1"), Dichiarante, QStringLiteral("nome")).toString(),
+                           r.left(22)};
+    };
+    const QStringList prima = dati();
+    const QStringList file = QDir(p.CartellaSQLite).entryList(QDir::Files);
+    const auto avvia = [&p](QProcess &Altra, const QStringList &Fermata) {
+        Altra.start(ProgrammaAiuto(AIUTO_SALVATAGGIO),
+                    QStringList{p.Backend == TBackend::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.CartellaSQLite,
+                                p.Database, Dichiarante, QStringLiteral("NUOVA")} +
+                        Fermata);
+    };
+    for (const QString &fermata : {QStringLiteral("update ") + GetNomeTabellaRes(0), QStringLiteral("update ") + tabella(IdResFrontespizio)}) {
+        SCOPED_TRACE(fermata.toStdString());
+        QProcess altra;
+        avvia(altra, {fermata});
+        ASSERT_TRUE(altra.waitForReadyRead(60000)) << altra.readAllStandardError().toStdString();
+        ASSERT_EQ(altra.readAllStandardOutput().trimmed(), QByteArray("A META"));
+        altra.kill();
+        ASSERT_TRUE(altra.waitForFinished(10000));
+        EXPECT_EQ(dati(), prima);
+        EXPECT_EQ(Locks->StartLockKey(Dichiarante, QStringLiteral("Prova"), 1000), 0);
+        EXPECT_TRUE(Locks->EndLockKey(Dichiarante, 1000));
+    }
+    QProcess altra;
+    avvia(altra, {});
+    ASSERT_TRUE(altra.waitForFinished(60000));
+    EXPECT_EQ(altra.exitCode(), 0) << altra.readAllStandardError().toStdString();
+    EXPECT_EQ(altra.readAllStandardOutput().trimmed(), QByteArray("salvato"));
+    const QStringList dopo = dati();
+    EXPECT_EQ(dopo.mid(0, 2), QStringList({QStringLiteral("1|NUOVA"), QStringLiteral("NUOVA")}));
+    EXPECT_EQ(dopo.value(2).at(21), u'R');
+    EXPECT_EQ(dopo.value(2).at(4), u'R');
+    const std::optional<QList<TVoceLock>> rimasti = Locks->LeggiLocks(1000);
+    ASSERT_TRUE(rimasti.has_value());
+    EXPECT_TRUE(rimasti->isEmpty()) << rimasti->value(0).Sezione.toStdString();
+    EXPECT_EQ(QDir(p.CartellaSQLite).entryList(QDir::Files), file);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -10,7 +10,9 @@
 #include "telematic/core/fornitura/intermediario.h"
 #include "telematic/core/registro/registrotelematici.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace {
 
@@ -235,6 +237,88 @@ TEST_F(DbComandiTelematico, GenerazioneEsitiDelControllo)
     EXPECT_EQ(CodiceIntermediarioAttivo, CfIntermediario);
     // each row keeps the declarations its file carried, for the receipts
     EXPECT_EQ(RigheQuery(QStringLiteral("select dichiaraz from %1 order by key2").arg(registro)), QStringList(3, CfSocieta));
+}
+
+// Another workstation killed while it makes the supply file: as it writes the declarations, as the
+// file is about to take its name, as it registers the file and while the control program runs. No
+// file cut short lies under the file's name or in the register, the archive keeps every
+// declaration, and the next generation, on the name proposed again when the file was not
+// registered, makes, registers and checks its file and leaves nothing else in the folder.
+TEST_F(DbComandiTelematico, GenerazioneUccisaPoiRiavvio)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
+    const auto dati = [] {
+        return RigheQuery(QStringLiteral("select key1, key20, key4, key5, key99 from %1 order by key1").arg(NomeTabellaDaIdRes(3))) +
+               RigheQuery(QStringLiteral("select key1, key2, cod_fiscal, quota, p1 from %1 order by key1, key2").arg(NomeTabellaDaIdRes(24)));
+    };
+    const QStringList prima = dati();
+    const TDBParams &p = archivio.archivio.Parametri();
+    const struct {
+        QString Momento;
+        bool Intero, Registrato;
+    } casi[] = {
+        {QStringLiteral("from ") + NomeTabellaDaIdRes(24), false, false},
+        {QStringLiteral("scrittura"), false, false},
+        {QStringLiteral("insert into ") + registro, true, false},
+        {QStringLiteral("controllo"), true, true},
+    };
+    int numero = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Momento.toStdString());
+        const QString nome = QStringLiteral("ucciso%1.tel").arg(++numero);
+        QProcess altra;
+        altra.start(ProgrammaAiuto(AIUTO_GENERAZIONE),
+                    {p.Backend == TBackend::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.CartellaSQLite, p.Database,
+                     QDir(ambiente->Percorso(QString())).absolutePath(), nome, CfIntermediario, c.Momento});
+        ASSERT_TRUE(altra.waitForReadyRead(120000)) << altra.readAllStandardError().toStdString();
+        ASSERT_EQ(altra.readAllStandardOutput().trimmed(), QByteArray("A META")) << altra.readAllStandardError().toStdString();
+        altra.kill();
+        ASSERT_TRUE(altra.waitForFinished(10000));
+        // under its name the whole file, which our own check takes, or nothing
+        const QString file = PrgConf.Dirs.TelematiciTemp + nome;
+        if (c.Intero)
+            EXPECT_GT(RecordDelFile(file).size(), 2);
+        else
+            EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(Registro(), c.Registrato ? QStringList{nome + QStringLiteral("|DA CONTROLLARE")} : QStringList{});
+        EXPECT_TRUE(QDir(PrgConf.Dirs.Telematici).isEmpty());
+        EXPECT_EQ(dati(), prima);
+        // A folder without unnamed temporary files (a network share) keeps the unfinished copy of
+        // a file killed as it was about to take its name.
+        if (c.Momento == QLatin1String("scrittura")) {
+            QFile copia(file + QStringLiteral(".a1B2c3"));
+            ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
+            copia.write(QByteArray(LunghezzaRecordTelematico, 'A'));
+        }
+
+        const QString dopo = c.Registrato ? QStringLiteral("dopo%1.tel").arg(numero) : nome;
+        ImpostaPeerFornitura({[](const QString &File, const QString &) {
+                                  RecordDelFile(File);
+                                  return -1;
+                              },
+                              {}});
+        host.Mostrati.clear();
+        host.Script.clear();
+        host.Rispondi(0);                  // the rules of the choice
+        host.Rispondi(100, false, dopo);   // the name
+        createlematicoKQW();
+        EXPECT_TRUE(Errori().isEmpty()) << Errori().join(u'\n').toStdString();
+        const QStringList registrati = Registro();
+        EXPECT_EQ(registrati.value(registrati.size() - 1), dopo + QStringLiteral("|DA CONTROLLARE"));
+        EXPECT_GT(RecordDelFile(PrgConf.Dirs.TelematiciTemp + dopo).size(), 2);
+        QStringList attesi{dopo};
+        if (c.Intero && dopo != nome)
+            attesi << nome;
+        attesi.sort();
+        EXPECT_EQ(QDir(PrgConf.Dirs.TelematiciTemp).entryList(QDir::Files | QDir::Hidden, QDir::Name), attesi);
+        EXPECT_EQ(dati(), prima);
+        ASSERT_TRUE(Sql(QStringLiteral("delete from ") + registro));
+        for (const QString &f : attesi)
+            QFile::remove(PrgConf.Dirs.TelematiciTemp + f);
+    }
 }
 
 // A file our check rejects is neither registered nor given to the control program nor offered for

@@ -544,8 +544,12 @@ void TUniDB::attendiBlocco(const std::function<void()> &tentativo, const EErrore
     const bool riuscito = EseguiAttesaLock(attesa);
     if (altro)
         std::rethrow_exception(altro);
-    if (!riuscito)
-        throw ultimo;  // the user gave up, or the wait without a window ran out
+    if (!riuscito) {
+        // the user gave up, or the wait without a window ran out
+        ultimo.Spiega(QStringLiteral("Un'altra postazione (o un'altra copia del programma) sta scrivendo gli stessi dati e l'attesa "
+                                     "è stata interrotta o è scaduta: l'operazione non è stata eseguita. Riprovare tra qualche istante."));
+        throw ultimo;
+    }
 }
 
 void TUniDB::eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto)

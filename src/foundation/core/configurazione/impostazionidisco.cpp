@@ -2,11 +2,14 @@
 
 #include "foundation/core/valori/credenziali.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/formati/fileini.h"
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/file/segreti.h"
 #include "foundation/core/file/semaforo.h"
 #include "foundation/core/valori/testi.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -56,7 +59,48 @@ void scriviSuDisco(TMemIniFile &ini)
     ini.WriteString(Globale, QStringLiteral("PathDesktopTelematico"), d.PathDesktopTelematico);
 }
 
-bool leggiParametri(TMemIniFile &ini, TDBParams &p)
+// A value of [Database] the program cannot use: the start stops with the setting named (a value
+// guessed in its place could open another archive, or another server, as if it were the office's).
+bool valoreRifiutato(const QString &NomeFile, const QString &Chiave, const QString &Valore, const QString &Motivo)
+{
+    ViewMessaggio({QStringLiteral("Il programma non può avviarsi: l'impostazione \"") + Chiave +
+                       QStringLiteral("\" della sezione [Database] non è valida (\u00AB") + TestoEsternoPerMessaggio(Valore) +
+                       QStringLiteral("\u00BB)."),
+                   Motivo, QString(),
+                   QStringLiteral("Correggere il valore, o toglierlo per usare quello predefinito, e avviare di nuovo il programma."),
+                   QString(), QStringLiteral("Dettaglio tecnico: file ") + NomeFile},
+                  QString(), tmErrore);
+    return false;
+}
+
+// The archive's folder as the user wrote it: a whole path to a folder that is there (an office may
+// keep the archive in a shared folder outside the data folder); the data folder when none is
+// written. The backups of either backend go under it.
+bool leggiCartellaSQLite(const QString &NomeFile, const QString &Valore, QString &Cartella)
+{
+    const QString c = Valore.trimmed();
+    Cartella = c.isEmpty() ? CartellaSQLitePredefinita() : c;
+    if (c.isEmpty() || c == CartellaSQLitePredefinita())
+        return true;
+    const QString chiave = QStringLiteral("CartellaSQLite");
+    if (QDir::isRelativePath(c))
+        return valoreRifiutato(NomeFile, chiave, Valore,
+                               QStringLiteral("Il percorso della cartella dell'archivio va indicato per intero, dalla radice (ad esempio "
+                                              "/srv/studio/archivio)."));
+    if (QDir::fromNativeSeparators(c).split(u'/').contains(QLatin1String("..")))
+        return valoreRifiutato(NomeFile, chiave, Valore,
+                               QStringLiteral("Il percorso non può contenere \"..\": indicare la cartella dell'archivio direttamente."));
+    const QFileInfo info(c);
+    if (info.exists() && !info.isDir())
+        return valoreRifiutato(NomeFile, chiave, Valore, QStringLiteral("Il percorso indica un file, non una cartella."));
+    if (!info.exists())
+        return valoreRifiutato(NomeFile, chiave, Valore,
+                               QStringLiteral("La cartella non esiste (una cartella condivisa non collegata?): il programma non la crea. "
+                                              "Collegarla o crearla, oppure indicare un'altra cartella."));
+    return true;
+}
+
+bool leggiParametri(const QString &NomeFile, TMemIniFile &ini, TDBParams &p)
 {
     p.Server = ini.ReadString(Database, QStringLiteral("Server"), QString());
     p.LoginModificato = ini.ReadBool(Database, QStringLiteral("LoginModificato"), false);
@@ -64,13 +108,42 @@ bool leggiParametri(TMemIniFile &ini, TDBParams &p)
     p.Username = ini.ReadString(Database, QStringLiteral("Username"), QString());
     p.SalvaPassword = ini.ReadBool(Database, QStringLiteral("SalvaPassword"), false);
     p.Password.clear();
-    const QString backend = ini.ReadString(Database, QStringLiteral("Backend"), QString());
-    p.Backend = backend.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0 ? TBackend::PostgreSQL : TBackend::SQLite;
-    p.Porta = ini.ReadInteger(Database, QStringLiteral("Porta"), 0);
+    const QString backend = ini.ReadString(Database, QStringLiteral("Backend"), QString()).trimmed();
+    if (backend.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0)
+        p.Backend = TBackend::PostgreSQL;
+    else if (backend.isEmpty() || backend.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
+        p.Backend = TBackend::SQLite;
+    else
+        return valoreRifiutato(NomeFile, QStringLiteral("Backend"), backend,
+                               QStringLiteral("I valori ammessi sono SQLite (archivio su questo computer o in una cartella condivisa) "
+                                              "e PostgreSQL (server dello studio)."));
     p.DatabaseServer = ini.ReadString(Database, QStringLiteral("DatabaseServer"), QString());
-    p.ModoTLS = ini.ReadString(Database, QStringLiteral("ModoTLS"), QString());
     p.CertificatoCA = ini.ReadString(Database, QStringLiteral("CertificatoCA"), QString());
-    p.CartellaSQLite = ini.ReadString(Database, QStringLiteral("CartellaSQLite"), CartellaSQLitePredefinita());
+    p.Porta = 0;
+    p.ModoTLS.clear();
+    if (p.Backend == TBackend::PostgreSQL) {
+        // empty: the server's own port
+        const QString porta = ini.ReadString(Database, QStringLiteral("Porta"), QString()).trimmed();
+        bool numero = false;
+        p.Porta = porta.toInt(&numero);
+        if (!porta.isEmpty() && (!numero || p.Porta < 1 || p.Porta > 65535))
+            return valoreRifiutato(NomeFile, QStringLiteral("Porta"), porta,
+                                   QStringLiteral("La porta del server è un numero da 1 a 65535; lasciata vuota vale quella "
+                                                  "predefinita del server (5432)."));
+        const QString modo = ini.ReadString(Database, QStringLiteral("ModoTLS"), QString()).trimmed();
+        const QString minuscolo = modo.toLower();
+        if (minuscolo == QLatin1String("verify-full") || minuscolo == QLatin1String("verify-ca") || minuscolo == QLatin1String("disable"))
+            p.ModoTLS = minuscolo;
+        else if (!modo.isEmpty())
+            ViewMessaggio({QStringLiteral("L'impostazione \"ModoTLS\" della sezione [Database] non è riconosciuta (\u00AB") +
+                               TestoEsternoPerMessaggio(modo) + QStringLiteral("\u00BB)."),
+                           QStringLiteral("Si usa quella predefinita: connessione cifrata con verifica del server (verify-full). "
+                                          "Per cambiarla: finestra \"Selezione del server\"."),
+                           QString(), QStringLiteral("Dettaglio tecnico: file ") + NomeFile},
+                          QString(), tmAttenzione);
+    }
+    if (!leggiCartellaSQLite(NomeFile, ini.ReadString(Database, QStringLiteral("CartellaSQLite"), QString()), p.CartellaSQLite))
+        return false;
     if (p.Istanza.isEmpty())
         p.Istanza = QStringLiteral("TREVANO");
     p.Database = QStringLiteral("Fiscali");
@@ -208,7 +281,7 @@ bool CaricaParametriDatabase(TDBParams &Parametri)
 {
     const QString nomeFile = PrgConf.Impostazioni.NomeFileSuDisco;
     try {
-        return conFileIni(Lettura, nomeFile, [&](TMemIniFile &ini) { return leggiParametri(ini, Parametri); });
+        return conFileIni(Lettura, nomeFile, [&](TMemIniFile &ini) { return leggiParametri(nomeFile, ini, Parametri); });
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("CaricaParametriDatabase"), QStringLiteral("Nome file: ") + nomeFile);
         return false;

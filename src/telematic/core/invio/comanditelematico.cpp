@@ -308,6 +308,15 @@ void createlematicoKQW()
         ChiediNomeFileTelematico(true, PrgConf.AppInfo.Sigla, percorso);
         if (percorso.isEmpty())
             return;
+        // The name is usable: the file takes it only once written whole. An empty file under it
+        // would stay behind a run that dies, among the files to check, as if it were one; so
+        // would the unfinished copy ("<name>.XXXXXX") of a run of this name that died writing it.
+        QFile::remove(percorso);
+        const QFileInfo finale(percorso);
+        const QString copia = finale.fileName() + u'.';
+        for (const QFileInfo &f : QDir(finale.path()).entryInfoList(QDir::Files | QDir::Hidden))
+            if (f.fileName().size() == copia.size() + 6 && f.fileName().startsWith(copia))
+                QFile::remove(f.filePath());
         bool creato = false;
         QStringList dichiarazioni;
         QList<std::pair<TPrgConfCurrDich, TDatoMancante>> datiMancanti;
@@ -339,7 +348,7 @@ void createlematicoKQW()
             creato = false;
         }
         if (!creato) {
-            // The empty file made when the name was chosen must not look like a supply file.
+            // Nothing the run left under the name may look like a supply file.
             QFile::remove(percorso);
             return;
         }

@@ -14,6 +14,7 @@
 #include <QDir>
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSet>
 
@@ -64,6 +65,8 @@ bool stessoContenuto(const QString &Nome1, const QString &Nome2)
     return true;
 }
 
+Q_LOGGING_CATEGORY(lcScritturaFornitura, "redditi.telematico.scrittura", QtWarningMsg)
+
 // Sorgente copied byte for byte over Destinazione, which takes the new content only when whole.
 void copiaFile(const QString &Sorgente, const QString &Destinazione)
 {
@@ -79,6 +82,7 @@ void copiaFile(const QString &Sorgente, const QString &Destinazione)
         if ((blocco.isEmpty() && in.error() != QFileDevice::NoError) || out.write(blocco) != blocco.size())
             throw EOSError(QStringLiteral("Copia non riuscita: ") + Sorgente + QStringLiteral(" -> ") + Destinazione);
     }
+    qCInfo(lcScritturaFornitura) << "scritto" << Destinazione;
     if (!out.commit())
         throw EOSError(QStringLiteral("Impossibile scrivere il file ") + Destinazione + QStringLiteral(": ") + out.errorString());
 }
