@@ -70,7 +70,7 @@ def nome_dichiarato(istruzione, seguito):
     m = re.match(r"(.*?)(\w+)\s*\(", s)
     if m and not re.search(r"[=\[]", m.group(1)):
         nome = m.group(2)
-        if "::" in m.group(0)[m.group(0).rfind(" ") + 1:] or nome in PAROLE_CHIAVE or nome.isupper():
+        if "::" in m.group(0)[m.group(0).rfind(" ") + 1:] or nome in PAROLE_CHIAVE or (nome.isupper() and len(nome) > 1):
             return None
         # a function only declared (f(...);) is defined elsewhere: not its own
         return nome if seguito == "{" or "=" in s[m.end():] else None
