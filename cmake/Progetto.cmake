@@ -3,7 +3,8 @@
 # core code fails the build; <name>_ui holds the windows. Sources are taken from the folders.
 # Each library's outside libraries sit in an interface target <library>_esterne, and every library
 # is listed, in build order, in the global property REDDITI_PARTI: the program links their objects
-# and those outside libraries (see src/programma).
+# and those outside libraries (see src/programma). In a unity build their sources go in the batches
+# cmake/fuoriunita.py makes (UNITY_GROUP, set in the top CMakeLists.txt).
 
 set(REDDITI_PCH <QString> <QStringList> <QVariant> <QDateTime> <QHash> <QMap> <QList>
     <vector> <functional> <memory> <optional>)
@@ -13,6 +14,7 @@ function(redditi_core name)
   file(GLOB_RECURSE sorgenti CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/core/*.h)
   add_library(${name}_core SHARED ${sorgenti})
+  set_target_properties(${name}_core PROPERTIES UNITY_BUILD_MODE GROUP)
   target_include_directories(${name}_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
   add_library(${name}_core_esterne INTERFACE)
   target_link_libraries(${name}_core_esterne INTERFACE Qt6::Core Qt6::Sql Qt6::Network Qt6::Xml ${ARG_LIBS})
@@ -35,6 +37,7 @@ function(redditi_ui name)
   file(GLOB_RECURSE sorgenti CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
   add_library(${name}_ui SHARED ${sorgenti})
+  set_target_properties(${name}_ui PROPERTIES UNITY_BUILD_MODE GROUP)
   add_library(${name}_ui_esterne INTERFACE)
   target_link_libraries(${name}_ui_esterne INTERFACE Qt6::Widgets Qt6::Gui Qt6::PrintSupport ${ARG_LIBS})
   target_link_libraries(${name}_ui PUBLIC ${name}_core ${name}_ui_esterne)
@@ -56,6 +59,7 @@ function(redditi_test name)
   cmake_parse_arguments(ARG "DATABASE" "SHARDS" "LIBS" ${ARGN})
   file(GLOB sorgenti CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/test_*.cpp)
   add_executable(test_${name} ${sorgenti})
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD_MODE GROUP)
   target_link_libraries(test_${name} PRIVATE test_support ${ARG_LIBS})
   if(REDDITI_USA_PCH)
     target_precompile_headers(test_${name} PRIVATE ${REDDITI_PCH} <gtest/gtest.h>)

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Names the sources that cannot share a unity batch with the other sources of their target.
+"""Groups the sources of each target into unity batches, and names those that cannot share one.
 
 A unity build compiles the sources of a target several to a file, so what each source declares at
 namespace scope for itself alone (in an anonymous namespace, `static`, a `const` variable) meets the
 other sources' declarations, and a `using namespace` directive reaches the sources after it. This
 reads every source of the targets made from folders (src/<subsystem>/core and ui, tests/<subsystem>,
-tests/support) and prints, one a line and relative to the source tree, each source that declares at
-namespace scope a name another source of its target declares too (all but the first of them), each
-source with a `using namespace` directive at namespace scope, and each that defines main(). It reads, it does not compile:
-what it misses, scripts/compila.sh finds from the compiler's errors.
+tests/support) and puts them in batches of at most LOTTO sources in which no two sources declare the
+same name, one of them for itself alone. It prints one line a source, relative to the source tree:
+"<source> <batch>" for a source in a batch, "<source>" alone for one compiled by itself: a source
+with a `using namespace` directive at namespace scope, one that declares for itself a name a header
+declares too, and one that defines main(). It reads, it does not compile: what it misses,
+scripts/compila.sh finds from the compiler's errors.
 
 Usage: python3 cmake/fuoriunita.py [source tree]
 """
@@ -17,6 +19,8 @@ import re
 import sys
 from collections import defaultdict
 
+LOTTO = 16
+ENUMERAZIONE = "(enum)"
 PAROLE_CHIAVE = {"if", "for", "while", "switch", "return", "sizeof", "decltype", "operator", "static_assert", "alignas"}
 
 
@@ -66,7 +70,7 @@ def nome_dichiarato(istruzione, seguito):
     m = re.match(r"(.*?)(\w+)\s*\(", s)
     if m and not re.search(r"[=\[]", m.group(1)):
         nome = m.group(2)
-        if "::" in m.group(0)[m.group(0).rfind(" ") + 1:] or nome in PAROLE_CHIAVE or nome.isupper():
+        if "::" in m.group(0)[m.group(0).rfind(" ") + 1:] or nome in PAROLE_CHIAVE or (nome.isupper() and len(nome) > 1):
             return None
         # a function only declared (f(...);) is defined elsewhere: not its own
         return nome if seguito == "{" or "=" in s[m.end():] else None
@@ -91,8 +95,15 @@ def dichiarazioni(percorso):
         if pezzo not in (";", "{", "}"):
             istruzione += pezzo
             continue
-        a_livello = all(p is not None for p in pila)
+        a_livello = all(p is not None and p != ENUMERAZIONE for p in pila)
         if pezzo == "}":
+            if pila and pila[-1] == ENUMERAZIONE and all(p is not None for p in pila[:-1]):
+                # the enumerators of an enum that is not a class are names of its namespace
+                spazio = "::".join(p for p in pila[:-1] if p != "(anonimo)")
+                for parte in istruzione.split(","):
+                    m = re.match(r"\s*(\w+)", parte)
+                    if m:
+                        nomi.add((spazio + "::" + m.group(1), "(anonimo)" in pila))
             if pila:
                 pila.pop()
             istruzione = ""
@@ -117,7 +128,8 @@ def dichiarazioni(percorso):
             for n in [nome] if isinstance(nome, str) else nome or []:
                 nomi.add(("::".join(p for p in pila if p != "(anonimo)") + "::" + n, proprio))
         if pezzo == "{":
-            pila.append(None)
+            enumerazione = a_livello and re.match(r"^(typedef\s+)?enum\b(?!\s+(class|struct)\b)", testo_istr)
+            pila.append(ENUMERAZIONE if enumerazione else None)
         istruzione = ""
     return nomi, usa
 
@@ -150,19 +162,28 @@ def main():
             for f in file:
                 if f.endswith(".h"):
                     pubblici |= {n for n, _ in dichiarazioni(os.path.join(base, f))[0]}
-    fuori = set()
-    for sorgenti in gruppi.values():
-        visti = set()
+    for b, sorgenti in sorted(gruppi.items()):
+        lotti = []  # for each batch: its sources, and the names they declare (all, their own)
         for relativo in sorted(sorgenti):
             nomi, usa = dichiarazioni(os.path.join(radice, relativo))
+            tutti = {n for n, _ in nomi}
             propri = {n for n, proprio in nomi if proprio}
             # main() stays in an object of its own: a library's main is taken only where none is given
-            principale = "::main" in {n for n, _ in nomi}
-            if usa or principale or propri & (visti | pubblici) or {n for n, _ in nomi} & visti:
-                fuori.add(relativo)
-            visti |= propri
-    for relativo in sorted(fuori):
-        print(relativo)
+            if usa or "::main" in tutti or propri & pubblici:
+                print(relativo)
+                continue
+            for lotto in lotti:
+                if len(lotto[0]) < LOTTO and not (propri & lotto[1]) and not (tutti & lotto[2]):
+                    break
+            else:
+                lotto = ([], set(), set())
+                lotti.append(lotto)
+            lotto[0].append(relativo)
+            lotto[1].update(tutti)
+            lotto[2].update(propri)
+        for k, (membri, _, _) in enumerate(lotti, 1):
+            for relativo in membri:
+                print(relativo, b.replace("/", "_") + "_" + str(k))
 
 
 if __name__ == "__main__":

@@ -43,7 +43,7 @@ for giro in $(seq 1 12); do
     done
     ((${#trovati[@]})) || trovati=("${sorgenti[@]}")
     nuovi+=("${trovati[@]#"$PWD/"}")
-  done < <(sed -n 's/^FAILED: \(.*Unity\/unity_[0-9]*_cxx\.cxx\.o\) *$/\1/p' "$registro")
+  done < <(sed -n 's/^FAILED: \(.*Unity\/unity_[A-Za-z0-9_]*_cxx\.cxx\.o\) *$/\1/p' "$registro")
   ((${#nuovi[@]})) || exit 1
   gia=$(sed -n 's/^REDDITI_FUORI_UNITA:STRING=//p' build/CMakeCache.txt)
   elenco=$(printf '%s\n' ${gia//;/ } "${nuovi[@]}" | sort -u | paste -sd';')

@@ -22,15 +22,20 @@ echo "compilazione: $((SECONDS - inizio)) s, CPU ${compilazione} s" >&2
 inizio=$SECONDS
 cd build
 esito=0
+# A suite spends much of its time waiting for the server, for its second processes and for the
+# disk: twice as many suites as cores keep the cores busy.
+paralleli=$((2 * ${REDDITI_JOBS:-$(nproc)}))
 if command -v pg_virtualenv >/dev/null; then
   # Every suite runs on the same throwaway server, several of them restoring or copying a whole
-  # archive in one transaction at the same time: the lock table is sized for that.
-  pg_virtualenv -o max_locks_per_transaction=256 -t ctest --output-on-failure --parallel "${REDDITI_JOBS:-$(nproc)}" "$@" || esito=$?
+  # archive in one transaction at the same time: the lock table is sized for that. The server is
+  # dropped after the tests: it need not force its writes to the disk.
+  pg_virtualenv -o max_locks_per_transaction=256 -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
+    -t ctest --output-on-failure --parallel "$paralleli" "$@" || esito=$?
 elif [[ "${CI:-}" == "true" ]]; then
   echo "pg_virtualenv non disponibile: i test PostgreSQL non possono girare" >&2
   exit 1
 else
-  ctest --output-on-failure --parallel "${REDDITI_JOBS:-$(nproc)}" -LE postgres "$@" || esito=$?
+  ctest --output-on-failure --parallel "$paralleli" -LE postgres "$@" || esito=$?
 fi
 cpu
 echo "test: $((SECONDS - inizio)) s, CPU $((cpu_s - compilazione)) s" >&2
