@@ -7,12 +7,21 @@
 #include "database/core/manutenzione/trasferimenti.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
+#include "database/core/definizioni/campidef.h"
+#include "exchange/ui/manutenzione/cercatestoform.h"
 #include "exchange/ui/manutenzione/consoletabelleform.h"
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/finestre/selezione.h"
 #include "support/testsupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QApplication>
 #include <QFileInfo>
 #include <QRadioButton>
@@ -201,4 +210,55 @@ TEST_F(DbConsoleManutenzione, EsportazioniEStrutturaDallaConsole)
     }
     EXPECT_FALSE(QFileInfo::exists(PrgConf.NomeFileLogEccezioni));
     PrgConf.NomeFileLogEccezioni.clear();
+}
+
+// "Cerca testo" typed and chosen in its window: the tables where the text occurs are listed with
+// their rows, the text taken as typed ("%" is itself), "Pulisci" empties the list.
+TEST_F(DbConsoleManutenzione, CercaTestoNellaFinestra)
+{
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("descr"), tcText, 60);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("testi"), campi));
+    for (const QString &v : {QStringLiteral("100% sicuro"), QStringLiteral("100 sicuro"), QStringLiteral("quasi 100%")})
+        ASSERT_TRUE(InsertValoreCampo(QStringLiteral("testi"), {QStringLiteral("key1"), QStringLiteral("descr")}, {QStringLiteral("T"), v}));
+
+    TCercaTestoForm finestra;
+    finestra.show();
+    EXPECT_TRUE(finestra.LabelHeader->text().isEmpty());
+    EXPECT_EQ(finestra.RadioGroupLike->checkedId(), 2);  // "Contiene"
+    struct Caso {
+        QString Tasti;
+        int Opzione;
+        QString Atteso;  // the line of the table, empty when it must not match
+    };
+    const QList<Caso> casi = {
+        {QStringLiteral("100%"), 2, QStringLiteral("Tabella: testi (2)")},
+        {QStringLiteral("100%"), 0, QStringLiteral("Tabella: testi (1)")},
+        {QStringLiteral("SICURO"), 1, QStringLiteral("Tabella: testi (2)")},
+        {QStringLiteral("SICURO"), 0, QString()},
+        {QStringLiteral("nessuno"), 2, QString()},
+    };
+    for (const Caso &c : casi) {
+        finestra.EditTesto->clear();
+        QTest::keyClicks(finestra.EditTesto, c.Tasti);
+        // on the round box: a radio button takes only the clicks on its box and its words
+        QAbstractButton *opzione = finestra.RadioGroupLike->button(c.Opzione);
+        QTest::mouseClick(opzione, Qt::LeftButton, {}, QPoint(6, opzione->height() / 2));
+        ASSERT_TRUE(opzione->isChecked());
+        QTest::mouseClick(finestra.ButtonPulisci, Qt::LeftButton);
+        QTest::mouseClick(finestra.ButtonCerca, Qt::LeftButton);
+        const QStringList righe = finestra.MemoResult->toPlainText().split(u'\n');
+        EXPECT_TRUE(righe.contains(QStringLiteral("Verifica esistenza testo: ") + c.Tasti)) << righe.join(u'|').toStdString();
+        if (c.Atteso.isEmpty())
+            EXPECT_TRUE(righe.filter(QStringLiteral("Tabella: testi")).isEmpty()) << c.Tasti.toStdString();
+        else
+            EXPECT_TRUE(righe.contains(c.Atteso)) << c.Tasti.toStdString() << ' ' << righe.join(u'|').toStdString();
+        EXPECT_TRUE(finestra.Pannello0->text().isEmpty());
+        EXPECT_TRUE(finestra.ButtonCerca->isEnabled());
+    }
+    QTest::mouseClick(finestra.ButtonPulisci, Qt::LeftButton);
+    EXPECT_TRUE(finestra.MemoResult->toPlainText().isEmpty());
+    // each search says at its end whether the text was found
+    EXPECT_EQ(host.Testi().size(), casi.size()) << host.Testi().join(u'|').toStdString();
 }

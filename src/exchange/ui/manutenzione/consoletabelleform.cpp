@@ -1,4 +1,5 @@
 #include "exchange/ui/manutenzione/consoletabelleform.h"
+#include "exchange/ui/manutenzione/cercatestoform.h"
 
 #include "app/core/accounts/gestioneaccounts.h"
 #include "app/core/servizi/serviziscambio.h"
@@ -365,24 +366,7 @@ void TListEditDBGridForm::controlloElementi()
 
 void TListEditDBGridForm::cercaTesto()
 {
-    QString testo;
-    if (ViewInputMessaggio(QStringLiteral("Testo"), QStringLiteral("Cerca testo"), testo, TInputType::itEdit, {}, tmConferma,
-                           {tbOk, tbAnnulla}, tbOk) != mrOk)
-        return;
-    const int modo = ViewQueryMessaggio(QStringLiteral("Modalità di ricerca"), QStringLiteral("Cerca testo"), tmConferma,
-                                        {tbSi, tbNo, tbOk, tbAnnulla}, tbOk,
-                                        {QStringLiteral("Inizia per"), QStringLiteral("Finisce per"), QStringLiteral("Contiene"),
-                                         QStringLiteral("Annulla")});
-    TModoRicerca m;
-    switch (modo) {
-    case mrYes: m = TModoRicerca::IniziaPer; break;
-    case mrNo: m = TModoRicerca::FiniscePer; break;
-    case mrOk: m = TModoRicerca::Contiene; break;
-    default: return;
-    }
-    TRicercaTesto ricerca(avanzamento());
-    EseguiProtetto(QStringLiteral("LoopEsisteTesto"), [&] { ricerca.Cerca(testo, m); });
-    ViewMsgMemoForm(ricerca.Memo(), QStringLiteral("Cerca testo"));
+    ApriCercaTestoForm(this);
 }
 
 void TListEditDBGridForm::informazioniServer()
