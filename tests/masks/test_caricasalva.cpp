@@ -28,7 +28,19 @@ QStringList elementi(const QString &Tabella)
 
 } // namespace
 
-class DbCaricaSalva : public TProvaMaskForm {};
+class DbCaricaSalva : public TProvaMaskForm {
+protected:
+    // The cover page: sections 22 and 5 compiled, 41 marked to recalculate.
+    void statiCopertina()
+    {
+        QString stato = StatoSQVuoto(), relazioni = StatoSQVuoto();
+        stato[21] = u'C';
+        stato[4] = u'C';
+        relazioni[IdResElementi - 1] = u'R';
+        ASSERT_TRUE(ScriviStatusSQ(Dichiarante, stato));
+        ASSERT_TRUE(ScriviRelazioniQuadri(Dichiarante, relazioni));
+    }
+};
 
 TEST_F(DbCaricaSalva, OgniTipoDiColonnaTornaComeScritto)
 {
@@ -183,13 +195,7 @@ TEST_F(DbCaricaSalva, IlRifiutoDopoIlSalvataggioAnnullaSoloNellaTransazioneDelMo
 
 TEST_F(DbCaricaSalva, RigaAnagraficaEDipendenzeSiScrivonoConLaRiga)
 {
-    // The cover page: sections 22 and 5 compiled, 41 marked to recalculate.
-    QString stato = StatoSQVuoto(), relazioni = StatoSQVuoto();
-    stato[21] = u'C';
-    stato[4] = u'C';
-    relazioni[IdResElementi - 1] = u'R';
-    ASSERT_TRUE(ScriviStatusSQ(Dichiarante, stato));
-    ASSERT_TRUE(ScriviRelazioniQuadri(Dichiarante, relazioni));
+    ASSERT_NO_FATAL_FAILURE(statiCopertina());
     const auto salva = [this](const QString &ColonnaAnagrafica) {
         bool esito = false;
         EXPECT_TRUE(apri(IdResElementi, false, [&](TMaskForm &f) {
@@ -388,12 +394,7 @@ TEST_F(DbCaricaSalva, UnaPostazioneIsolataNonSalvaSulLavoroDiUnAltra)
 // started again the workstation saves, leaving no lock and no file behind.
 TEST_F(DbCaricaSalva, SalvataggioUccisoPoiRiavvio)
 {
-    QString stato = StatoSQVuoto(), relazioni = StatoSQVuoto();
-    stato[21] = u'C';
-    stato[4] = u'C';
-    relazioni[IdResElementi - 1] = u'R';
-    ASSERT_TRUE(ScriviStatusSQ(Dichiarante, stato));
-    ASSERT_TRUE(ScriviRelazioniQuadri(Dichiarante, relazioni));
+    ASSERT_NO_FATAL_FAILURE(statiCopertina());
     ASSERT_TRUE(elemento(1, QStringLiteral("PRIMA")));
     const TDBParams &p = archivio.archivio.Parametri();
     ASSERT_TRUE(InitLocks(p.Database));
