@@ -8,6 +8,7 @@
 #include "app/core/accounts/loginaccount.h"
 #include "app/core/accounts/schedaaccount.h"
 #include "app/core/principale/strumenti.h"
+#include "database/core/sql/accessodati.h"
 
 #include <QProcess>
 
@@ -329,6 +330,25 @@ TEST_F(DbGestioneAccounts, ITentativiFallitiValgonoPerOgniPostazione)
     // one more failure elsewhere now costs nothing
     EXPECT_EQ(altraPostazione(QStringLiteral("sbagliata"), 1), QStringList{QStringLiteral("no")});
     EXPECT_EQ(AttesaTentativoAccesso(QStringLiteral("Mario")), 0);
+}
+
+// Failures that cannot be counted (a workstation that finds no table it may use) let nobody in,
+// not even with the right password.
+TEST_F(DbGestioneAccounts, SenzaConteggioDeiTentativiNessunAccesso)
+{
+    salva(QStringLiteral("Mario"), taAmministratore, QStringLiteral("segreto1"));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table tbl_accounts_tentativi (altro integer)")));
+    TLoginAccount l(QStringLiteral("Mario"), false);
+    EXPECT_FALSE(l.Conferma(QStringLiteral("segreto1")));
+    ASSERT_FALSE(host.Testi().isEmpty());
+    EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Impossibile contare i tentativi di accesso: l'accesso non è consentito.")))
+        << host.Testi().last().toStdString();
+    EXPECT_TRUE(UtenteConnesso().isEmpty());
+    host.Mostrati.clear();
+    finestre.codice = QStringLiteral("ABCD-EFGH-JKLM");
+    EXPECT_FALSE(CheckServiceCode());
+    ASSERT_FALSE(host.Testi().isEmpty());
+    EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Impossibile contare i tentativi di accesso"))) << host.Testi().last().toStdString();
 }
 
 TEST_F(DbGestioneAccounts, CodiceDiServizioDellInstallazione)

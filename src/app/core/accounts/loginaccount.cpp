@@ -39,14 +39,12 @@ bool TLoginAccount::Conferma(const QString &Password)
         return rifiuta(QStringLiteral("Nome account non assegnato"), cmNome);
     if (!EsisteAccount(nome))
         return rifiuta(QStringLiteral("Nome account non trovato"), cmNome);
-    if (!TentativoAmmesso(nome)) {
+    if (!TentativoAmmesso(nome) || !ContaTentativo(nome)) {
         m_focus = cmPassword;
         return false;
     }
-    if (!VerificaPasswordAccount(nome, Password)) {
-        RegistraTentativoFallito(nome);
+    if (!VerificaPasswordAccount(nome, Password))
         return rifiuta(QStringLiteral("Password non valida"), cmPassword);
-    }
     RegistraTentativoRiuscito(nome);
     if (IsPasswordScaduta(nome) && !rinnovaPassword(nome, Password)) {
         m_focus = cmPassword;
