@@ -196,7 +196,7 @@ TEST_F(DbGestioneAccounts, IlManagerSenzaLoginSoloFinoAlPrimoAmministratore)
     OpenAccountsManagerForm(false);
     EXPECT_EQ(finestre.login, 1);
     EXPECT_EQ(finestre.manager, 2);
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Password non valida")});
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Nome account o password non validi")});
     finestre.password = QStringLiteral("SeGrEtO1");
     OpenAccountsManagerForm(false);
     EXPECT_EQ(finestre.manager, 3);
@@ -227,14 +227,16 @@ TEST_F(DbGestioneAccounts, LoginMessaggiEScaduti)
     l.ImpostaNome(QString());
     EXPECT_TRUE(l.PasswordAbilitata());
     EXPECT_FALSE(l.Conferma(QString()));
+    // a name that does not exist and a wrong password get the same answer
     l.ImpostaNome(QStringLiteral("Nessuno"));
-    EXPECT_FALSE(l.Conferma(QString()));
-    EXPECT_EQ(l.Focus(), TLoginAccount::cmNome);
+    EXPECT_FALSE(l.Conferma(QStringLiteral("altro1")));
+    EXPECT_EQ(l.Focus(), TLoginAccount::cmPassword);
     l.ImpostaNome(QStringLiteral("Mario"));
     EXPECT_FALSE(l.Conferma(QStringLiteral("altro1")));
     EXPECT_EQ(l.Focus(), TLoginAccount::cmPassword);
     EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Account scaduto"), QStringLiteral("Nome account non assegnato"),
-                                         QStringLiteral("Nome account non trovato"), QStringLiteral("Password non valida")}));
+                                         QStringLiteral("Nome account o password non validi"),
+                                         QStringLiteral("Nome account o password non validi")}));
     EXPECT_TRUE(l.Conferma(QStringLiteral("segreto1")));
     EXPECT_EQ(l.NomeScelto(), QStringLiteral("Mario"));
 }

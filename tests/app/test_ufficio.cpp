@@ -437,7 +437,7 @@ TEST_F(DbUfficio, DalReadmeAlRestoreDelProprietario)
         adesso = adesso.addSecs(60);
         EXPECT_FALSE(login.Conferma(QStringLiteral("sbagliata")));
     }
-    EXPECT_EQ(host.Testi(), QStringList(5, QStringLiteral("Password non valida")));
+    EXPECT_EQ(host.Testi(), QStringList(5, QStringLiteral("Nome account o password non validi")));
     EXPECT_EQ(RigheQuery(QStringLiteral("select falliti from tbl_accounts_tentativi")), QStringList{QStringLiteral("5")});
     EXPECT_EQ(AttesaTentativoAccesso(QStringLiteral("Mario")), 20);
     host.Mostrati.clear();

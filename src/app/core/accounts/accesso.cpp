@@ -41,7 +41,7 @@ QDateTime adesso()
 
 QString chiaveTentativi(const QString &chiave)
 {
-    return chiave.trimmed().toUpper();
+    return chiave.trimmed().toUpper().left(40);  // the column's width
 }
 
 int attesaDopo(int falliti)
