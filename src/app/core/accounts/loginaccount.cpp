@@ -33,6 +33,9 @@ bool TLoginAccount::Conferma(const QString &Password)
 {
     m_focus = cmNessuno;
     const QString nome = m_nome.trimmed();
+    // an expired account is told as such (its window takes no password for it)
+    if (IsAccountScaduto(nome))
+        return rifiuta(QStringLiteral("Account scaduto"), cmNome);
     if (nome.isEmpty())
         return rifiuta(QStringLiteral("Nome account non assegnato"), cmNome);
     if (!TentativoAmmesso(nome) || !ContaTentativo(nome)) {
@@ -43,8 +46,6 @@ bool TLoginAccount::Conferma(const QString &Password)
     if (!EsisteAccount(nome) || !VerificaPasswordAccount(nome, Password))
         return rifiuta(QStringLiteral("Nome account o password non validi"), cmPassword);
     RegistraTentativoRiuscito(nome);
-    if (IsAccountScaduto(nome))
-        return rifiuta(QStringLiteral("Account scaduto"), cmNome);
     if (IsPasswordScaduta(nome) && !rinnovaPassword(nome, Password)) {
         m_focus = cmPassword;
         return false;
