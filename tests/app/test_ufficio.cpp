@@ -248,9 +248,10 @@ protected:
         for (const QString &r : QStringList{Proprietario} + Postazioni)
             passwords += (password(r) + u'\n' + password(r) + u'\n').toUtf8();
         QString uscita;
+        // in the folder that holds them, as the README's command line
         pronto = server->Esegui(QStringLiteral("bash"),
-                                QStringList{script, QStringLiteral("127.0.0.1/32"), c + QStringLiteral("/server.crt"),
-                                            c + QStringLiteral("/server.key")} +
+                                QStringList{QStringLiteral("server-ufficio.sh"), QStringLiteral("127.0.0.1/32"), QStringLiteral("server.crt"),
+                                            QStringLiteral("server.key")} +
                                     Postazioni,
                                 passwords, uscita);
         if (!pronto)
