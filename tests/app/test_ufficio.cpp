@@ -419,6 +419,23 @@ TEST_F(DbUfficio, DalReadmeAlRestoreDelProprietario)
     EXPECT_TRUE(BackupDatabase(Archivio, copia, QStringLiteral("Prova"), QStringLiteral("Backup della postazione"), true))
         << host.Testi().join(u'|').toStdString();
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    // a server whose rights leave the sequences out: the copy fails, said in Italian, the copy
+    // program's words under the detail
+    QString uscita;
+    const auto sequenze = [&](const char *comando) {
+        return server->Esegui(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"), QStringLiteral("redditi"),
+                                                       QStringLiteral("-c"), QString::fromLatin1(comando)},
+                              {}, uscita);
+    };
+    ASSERT_TRUE(sequenze("revoke select on all sequences in schema fiscali, redditi_locks from studio")) << uscita.toStdString();
+    EXPECT_FALSE(BackupDatabase(Archivio, GetDirectoryBackup() + QStringLiteral("rifiutato.bak"), QStringLiteral("Prova"), QString(), true));
+    ASSERT_TRUE(sequenze("grant select on all sequences in schema fiscali, redditi_locks to studio")) << uscita.toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("La copia dell'archivio Fiscali non è riuscita: il backup non è stato scritto")))
+        << host.Testi()[0].toStdString();
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("pg_dump"))) << host.Dettagli()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(GetDirectoryBackup() + QStringLiteral("rifiutato.bak")));
+    host.Mostrati.clear();
 
     // the structure is the owner's: refused in words
     TListaCampiDef campi;
