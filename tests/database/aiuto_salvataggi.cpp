@@ -3,8 +3,9 @@
 // to the table "salvataggi":
 //   aiuto_salvataggi sqlite|postgres <cartella sqlite> <database> <dichiarante> continui|richiesta
 // "continui": a save every 20 ms, "avviato" printed after the first, until it is killed; after
-// 3000 saves it prints "esaurito" and ends (code 4). "richiesta": prints "preso", then saves once
-// per line on standard input, printing "salvato" or "rifiutato", and ends with the input.
+// 6000 saves (two minutes at least) it prints "esaurito" and ends (code 4). "richiesta": prints
+// "preso", then saves once per line on standard input, printing "salvato" or "rifiutato", and ends
+// with the input.
 // What it would have shown its user goes to standard error. PostgreSQL connects with the PG*
 // environment variables.
 #include "database/core/connessione/unidb.h"
@@ -76,7 +77,7 @@ int main(int argc, char **argv)
             QCoreApplication::exit(5);
         else if (fatti == 1)
             scrivi("avviato");
-        else if (fatti >= 3000) {
+        else if (fatti >= 6000) {
             scrivi("esaurito");
             QCoreApplication::exit(4);
         }
