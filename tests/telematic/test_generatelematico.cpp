@@ -831,6 +831,33 @@ TEST_F(DbRicalcoloEFile, IlRedditoMinimoDellaSocietaNonOperativa)
     }
 }
 
+// RX12's credit of 100 with the refund asked: above the credit it is capped, 12 euros or less it is
+// not paid and stays to offset; the file carries what "Ricalcolo" left and is accepted.
+TEST_F(DbRicalcoloEFile, IRimborsiDelQuadroRX)
+{
+    const struct {
+        const char *Rimborso;
+        QStringList Attesi;
+    } casi[] = {
+        {"5", {"RX012005=100"}},
+        {"12", {"RX012005=100"}},
+        {"13", {"RX012004=13", "RX012005=87"}},
+        {"150", {"RX012004=100"}},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Rimborso);
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRX), CfSocieta)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rx012002, rx012004) values ('%2', 100, %3)")
+                            .arg(NomeTabellaDaIdRes(QuadroRX), CfSocieta, QLatin1String(caso.Rimborso))));
+        QStringList rx;
+        for (const QString &c : RicalcolaEScrivi())
+            if (c.startsWith(QLatin1String("RX012")))
+                rx << c;
+        rx.sort();
+        EXPECT_EQ(rx, caso.Attesi);
+    }
+}
+
 // Every field map of the edition's sections fits its section: codes of the section, columns of the
 // table, known formats, the parameters of C and UG, and, for the sections compared with the
 // Agency's field catalog, every code with the catalog's format (or our exception's). A map not yet
