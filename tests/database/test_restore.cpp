@@ -10,6 +10,7 @@
 #include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
@@ -42,51 +43,61 @@ void scrivi(const QString &file, const QByteArray &dati)
     f.write(dati);
 }
 
-TEST(CopiaPostgres, SoloOggettiEIstruzioniDellArchivio)
+// The rows of a copy are read as data: a heading, settings and sequences are recognised, every row
+// is whole and of the archive's schema, anything else refuses the copy.
+static QStringList righeLette(const QByteArray &testo)
 {
-    const QByteArray buono = "\\restrict AbC9\n"
+    QBuffer b;
+    b.setData(testo);
+    b.open(QIODevice::ReadOnly);
+    QStringList lette;
+    TDestinazioneRighe d;
+    d.Tabella = [&](const QString &t, const QStringList &c) { lette << t + u'(' + c.join(u',') + u')'; };
+    d.Righe = [&](const QByteArray &r) { lette << QString::fromUtf8(r); };
+    d.FineTabella = [&] { lette << QStringLiteral("fine"); };
+    d.Sequenza = [&](const QString &s, qint64 v, bool c) { lette << s + u'=' + QString::number(v) + (c ? u'+' : u'-'); };
+    LeggiDatiCopiaPostgres(b, QStringLiteral("fiscali"), d);
+    return lette;
+}
+
+TEST(CopiaPostgres, RigheLetteComeDati)
+{
+    const QByteArray buono = "\\restrict AbC9\n--\n-- PostgreSQL database dump\n--\n\n"
                              "SET statement_timeout = 0;\nSET client_encoding = 'UTF8';\nSET standard_conforming_strings = on;\n"
-                             "SELECT pg_catalog.set_config('search_path', '', false);\nSET default_tablespace = '';\n"
-                             "CREATE COLLATION fiscali.ci (provider = icu, deterministic = false, locale = 'und-u-ks-level2');\n"
-                             "CREATE TABLE fiscali.prova (\n    redditi_id bigint NOT NULL,\n"
-                             "    key1 character varying(16) DEFAULT ''::character varying COLLATE fiscali.ci,\n"
-                             "    importo numeric(15,5) DEFAULT 0\n);\n"
-                             "ALTER TABLE fiscali.prova ALTER COLUMN redditi_id ADD GENERATED ALWAYS AS IDENTITY (\n"
-                             "    SEQUENCE NAME fiscali.prova_redditi_id_seq\n    START WITH 17\n    CACHE 1\n);\n"
-                             "COPY fiscali.prova (redditi_id, key1, importo) FROM stdin;\n17\tA;B\\\\;'x\t1.50000\n\\.\n"
-                             "SELECT pg_catalog.setval('fiscali.prova_redditi_id_seq', 17, true);\n"
-                             "ALTER TABLE ONLY fiscali.prova\n    ADD CONSTRAINT prova_pkey PRIMARY KEY (redditi_id);\n"
-                             "CREATE UNIQUE INDEX prova_idx ON fiscali.prova USING btree (key1);\n\\unrestrict AbC9\n";
-    EXPECT_NO_THROW(ControllaScriptCopiaPostgres(buono, QStringLiteral("fiscali")));
-    const QByteArray tabella = "CREATE TABLE fiscali.t (a text);\n";
+                             "SELECT pg_catalog.set_config('search_path', '', false);\nSET default_tablespace = '';\n\n"
+                             "COPY fiscali.prova (redditi_id, key1, \"Importo\") FROM stdin;\n17\tA;B\\\\;'x\t1.50000\n"
+                             "18\t\\\\.\\r\\nCOMMIT;\t\\N\n\\.\n\n\n"
+                             "SELECT pg_catalog.setval('fiscali.prova_redditi_id_seq', 18, true);\n\\unrestrict AbC9\n";
+    EXPECT_EQ(righeLette(buono),
+              (QStringList{QStringLiteral("prova(redditi_id,key1,Importo)"),
+                           QStringLiteral("17\tA;B\\\\;'x\t1.50000\n18\t\\\\.\\r\\nCOMMIT;\t\\N\n"), QStringLiteral("fine"),
+                           QStringLiteral("prova_redditi_id_seq=18+")}));
+    const QByteArray copia = "COPY fiscali.t (a, b) FROM stdin;\n";
     const struct {
         const char *caso;
-        QByteArray script;
-    } script[] = {
-        {"comando psql", tabella + "\\! rm -rf /\n"},
-        {"comando psql in una riga", "CREATE TABLE fiscali.t (a text) \\gexec\n;"},
-        {"variabile psql", tabella + "SET lock_timeout = :x;\n"},
-        {"funzione", tabella + "CREATE FUNCTION fiscali.f() RETURNS integer LANGUAGE sql AS 'select 1';\n"},
-        {"corpo tra dollari", tabella + "CREATE TABLE fiscali.u (a text DEFAULT $$x$$);\n"},
-        {"trigger", tabella + "CREATE TRIGGER tr BEFORE INSERT ON fiscali.t FOR EACH ROW EXECUTE FUNCTION fiscali.f();\n"},
-        {"estensione", tabella + "CREATE EXTENSION dblink;\n"},
-        {"righe di un altro schema", tabella + "COPY altro.utenti (nome, ruolo) FROM stdin;\nmario\tamministratore\n\\.\n"},
-        {"altro schema in una tabella", "CREATE TABLE fiscali.t (a text) INHERITS (altro.t);\n"},
-        {"funzione del server in un default", "CREATE TABLE fiscali.t (a text DEFAULT pg_catalog.pg_read_file('/etc/passwd'));\n"},
-        {"funzione senza schema", "CREATE TABLE fiscali.t (a text DEFAULT lo_import('/etc/passwd'));\n"},
-        {"istruzione dopo un punto e virgola", "CREATE TABLE fiscali.t (a text); DROP SCHEMA altro CASCADE;\n"},
-        {"righe da un programma", tabella + "COPY fiscali.t (a) FROM PROGRAM 'rm -rf /';\n"},
-        {"costante con escape", tabella + "SET default_tablespace = E'\\'';\n"},
-        {"stringhe non conformi", tabella + "SET standard_conforming_strings = off;\n"},
-        {"altra codifica", tabella + "SET client_encoding = 'SJIS';\n"},
-        {"sequenza di un altro schema", tabella + "SELECT pg_catalog.setval('altro.s', 1, true);\n"},
-        {"proprietario", tabella + "ALTER TABLE fiscali.t OWNER TO postgres;\n"},
-        {"nessuna tabella", "SET statement_timeout = 0;\n"},
-        {"righe non terminate", tabella + "COPY fiscali.t (a) FROM stdin;\nx\n"},
+        QByteArray testo;
+    } rifiutati[] = {
+        {"fine delle righe con un ritorno a capo", copia + "1\tx\n\\.\r\nCOMMIT;\nINSERT INTO altro.conti VALUES (1);\n\\.\n"},
+        {"fine delle righe seguita da testo", copia + "1\tx\n\\.COMMIT;\n\\.\n"},
+        {"ritorno a capo in una riga", copia + "1\tx\r\n\\.\n"},
+        {"istruzione dopo le righe", copia + "1\tx\n\\.\nCOMMIT;\n"},
+        {"funzione", "CREATE FUNCTION fiscali.f() RETURNS integer LANGUAGE sql AS 'select 1';\n"},
+        {"comando psql", "\\! rm -rf /\n"},
+        {"righe di un altro schema", "COPY altro.utenti (nome, ruolo) FROM stdin;\nmario\tamministratore\n\\.\n"},
+        {"righe da un programma", "COPY fiscali.t (a) FROM PROGRAM 'rm -rf /';\n"},
+        {"istruzione dopo la tabella", "COPY fiscali.t (a) FROM stdin; DROP SCHEMA altro CASCADE;\n1\n\\.\n"},
+        {"campi in meno", copia + "1\n\\.\n"},
+        {"campi in più", copia + "1\tx\ty\n\\.\n"},
+        {"altra codifica", "SET client_encoding = 'SJIS';\n"},
+        {"sequenza di un altro schema", "SELECT pg_catalog.setval('altro.s', 1, true);\n"},
+        {"righe non terminate", copia + "1\tx\n"},
     };
-    for (const auto &s : script)
-        EXPECT_THROW(ControllaScriptCopiaPostgres(s.script, QStringLiteral("fiscali")), EBackupRifiutato) << s.caso;
+    for (const auto &r : rifiutati)
+        EXPECT_THROW(righeLette(r.testo), EBackupRifiutato) << r.caso;
+}
 
+TEST(CopiaPostgres, SoloOggettiDellArchivioNellIndice)
+{
     const QByteArray indice = ";\n; Archive created at 2025-01-01\n;\n6; 2615 16384 SCHEMA - fiscali postgres\n"
                               "2851; 3456 16385 COLLATION fiscali ci postgres\n216; 1259 16387 TABLE fiscali prova postgres\n"
                               "215; 1259 16386 SEQUENCE fiscali prova_redditi_id_seq postgres\n"
