@@ -3,6 +3,7 @@
 #include "database/core/backup/backup.h"
 #include "database/core/backup/backupgiornaliero.h"
 #include "database/core/backup/filebackup.h"
+#include "database/core/connessione/connessioneprivata.h"
 #include "database/core/connessione/unidb.h"
 #include "database/core/dialetti/copiapostgres.h"
 #include "database/core/lock/locks.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +312,138 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
     ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << testi(host).toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+// A backup whose rows were altered to carry SQL (after an end of rows psql would take, or as rows
+// of another archive's table) executes none of it: the other archive and the archive itself are
+// as they were, and the user reads why.
+TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
+{
+    if (!m_archivio.IsPostgres())
+        GTEST_SKIP() << "solo l'archivio su server legge un backup di pg_dump";
+    TMessaggiScriptati host;
+    const QString schema = m_nome.toLower();
+    const QString altro = schema + QStringLiteral("_conti");
+    ASSERT_TRUE(Esegui(QStringLiteral("create schema ") + altro + QStringLiteral("; create table ") + altro +
+                       QStringLiteral(".tbl_accounts (nome text)")));
+    // pg_dump's archive as a tar, whose members are the rows as text: the rows of "prova" rewritten
+    const QString cartella = QDir(GetDirectoryBackup()).filePath(QStringLiteral("tar"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const auto esegui = [&](const QString &programma, const QStringList &argomenti) {
+        QProcess p;
+        p.setWorkingDirectory(cartella);
+        p.start(programma, argomenti);
+        const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        EXPECT_TRUE(ok) << programma.toStdString() << ": " << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput();
+    };
+    esegui(QStringLiteral("pg_dump"), {QStringLiteral("--format=tar"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                                       QStringLiteral("--schema=") + schema, QStringLiteral("--file=../copia.tar"),
+                                       m_archivio.Parametri().DatabaseServer});
+    const QStringList membri = QString::fromUtf8(esegui(QStringLiteral("tar"), {QStringLiteral("-tf"), QStringLiteral("../copia.tar")}))
+                                   .split(u'\n', Qt::SkipEmptyParts);
+    esegui(QStringLiteral("tar"), {QStringLiteral("-xf"), QStringLiteral("../copia.tar")});
+    QString righeProva;
+    for (const QString &r : QString::fromUtf8(esegui(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QStringLiteral("../copia.tar")}))
+                                .split(u'\n'))
+        if (r.contains(QStringLiteral(" TABLE DATA ") + schema + QStringLiteral(" prova ")))
+            righeProva = cartella + u'/' + r.section(u';', 0, 0) + QStringLiteral(".dat");
+    ASSERT_TRUE(QFileInfo::exists(righeProva));
+    const QByteArray originali = leggi(righeProva);
+    const QByteArray righe = originali.left(originali.indexOf("\\.\n"));
+    ASSERT_FALSE(righe.isEmpty());
+    const QByteArray conti = (altro + QStringLiteral(".tbl_accounts")).toUtf8();
+    const struct {
+        const char *caso;
+        QByteArray coda;  // after the rows of "prova"
+    } casi[] = {
+        {"fine delle righe con un ritorno a capo", "\\.\r\nINSERT INTO " + conti + " VALUES ('intruso');\n\\.\n\n"},
+        {"un COMMIT dopo la fine delle righe", "\\.\r\nCOMMIT;\nINSERT INTO " + conti + " VALUES ('intruso');\nCOMMIT;\n\\.\n\n"},
+        {"righe per la tabella di un altro archivio",
+         "\\.\r\nCOPY " + conti + " (nome) FROM stdin;\nintruso\n\\.\n\n"},
+        {"una funzione", "\\.\r\nCREATE FUNCTION " + (altro + QStringLiteral(".f() RETURNS integer LANGUAGE sql AS 'select 1';\n")).toUtf8() +
+                             "\\.\n\n"},
+        {"un COMMIT tra le righe", "COMMIT;\nINSERT INTO " + conti + " VALUES ('intruso');\n\\.\n\n"},
+    };
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        scrivi(righeProva, righe + c.coda);
+        QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
+        esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
+        const QString file = ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
+                                             GetDirectoryBackup() + QStringLiteral("contraffatto.bak"));
+        host.Mostrati.clear();
+        const QByteArray prima = Impronta();
+        EXPECT_FALSE(RestoreDatabase(m_nome, file));
+        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("il ripristino non è stato eseguito"))) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("L'archivio non è stato modificato"))) << testi(host).toStdString();
+        EXPECT_EQ(Impronta(), prima);
+        EXPECT_EQ(GetNomeDatabase(), m_nome);
+        EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from ") + altro + QStringLiteral(".tbl_accounts")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                                            "where n.nspname = '") + altro + u'\''),
+                  QStringList{QStringLiteral("0")});
+    }
+    // the tar untouched is the archive's backup all the same
+    scrivi(righeProva, originali);
+    QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
+    esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
+    host.Mostrati.clear();
+    ASSERT_TRUE(RestoreDatabase(m_nome, ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
+                                                        GetDirectoryBackup() + QStringLiteral("intatto.bak"))))
+        << testi(host).toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, importo from prova order by key1")),
+              (QStringList{QStringLiteral("A|1.5"), QStringLiteral("B|2.5")}));
+    EXPECT_TRUE(Esegui(QStringLiteral("drop schema ") + altro + QStringLiteral(" cascade")));
+}
+
+// On the office server the workstations work under roles of their own: a restore by the owner
+// keeps what they were granted on the archive, and their sessions count as connections to it.
+TEST_F(DbRestore, PermessiDellePostazioniConservatiEPostazioniContate)
+{
+    if (!m_archivio.IsPostgres())
+        GTEST_SKIP() << "ruoli e permessi solo sull'archivio su server";
+    TMessaggiScriptati host;
+    const QString schema = m_nome.toLower();
+    const QString titolare = schema + QStringLiteral("_titolare"), postazione = schema + QStringLiteral("_postazione");
+    const QString db = m_archivio.Parametri().DatabaseServer;
+    ASSERT_TRUE(Esegui(QStringLiteral("create role ") + titolare + QStringLiteral(" login password 'segreta'; create role ") + postazione +
+                       QStringLiteral(" login password 'segreta'; grant usage on schema ") + schema + QStringLiteral(" to ") + postazione +
+                       QStringLiteral("; grant select, insert, update, delete on all tables in schema ") + schema + QStringLiteral(" to ") +
+                       postazione + QStringLiteral("; grant usage, select on all sequences in schema ") + schema + QStringLiteral(" to ") +
+                       postazione));
+    const auto cleanup = qScopeGuard([&] {
+        Esegui(QStringLiteral("drop owned by ") + postazione + QStringLiteral(", ") + titolare + QStringLiteral("; drop role ") + postazione +
+               QStringLiteral("; drop role ") + titolare);
+    });
+    host.Mostrati.clear();
+    ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << testi(host).toStdString();
+    const QString sequenze = QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                            "where n.nspname = '") + schema + QStringLiteral("' and not case when c.relkind = '%1' then %2 else true end");
+    EXPECT_EQ(RigheQuery(sequenze.arg(u'r').arg(QStringLiteral("has_table_privilege('") + postazione +
+                                                 QStringLiteral("', c.oid, 'SELECT, INSERT, UPDATE, DELETE')"))),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(RigheQuery(sequenze.arg(u'S').arg(QStringLiteral("has_sequence_privilege('") + postazione + QStringLiteral("', c.oid, 'USAGE')"))),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = '") +
+                         schema + QStringLiteral("' and c.relkind in ('r', 'S')")) != QStringList{QStringLiteral("0")},
+              true);
+    // a workstation's session, seen by the owner who is no superuser
+    TDBParams comeTitolare = m_archivio.Parametri(), comePostazione = m_archivio.Parametri();
+    comeTitolare.Username = titolare;
+    comePostazione.Username = postazione;
+    comeTitolare.Password = comePostazione.Password = QStringLiteral("segreta");
+    TAltraPostazione altra(comePostazione);
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("select 1 from prova")));
+    TConnessionePrivata connessione(UniDB->Dialetto().NomeDriver());
+    UniDB->Dialetto().ApriServer(connessione.Db(), comeTitolare);
+    QStringList ruoli;
+    for (const TUtenteConnesso &u : UniDB->Dialetto().UtentiConnessi(connessione.Db(), comeTitolare))
+        ruoli << u.LoginName;
+    EXPECT_TRUE(ruoli.contains(postazione)) << ruoli.join(u',').toStdString() << " in " << db.toStdString();
+    EXPECT_TRUE(ruoli.contains(titolare)) << ruoli.join(u',').toStdString();
 }
 
 // A backup killed at the moment it replaces the older copy of the same name leaves the older copy
