@@ -368,7 +368,8 @@ TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
-        scrivi(righeProva, righe + c.coda);
+        // rows ended as the end mark is, so that the server takes them as one newline style
+        scrivi(righeProva, (c.coda.startsWith("\\.\r") ? QByteArray(righe).replace("\n", "\r\n") : righe) + c.coda);
         QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
         esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
         const QString file = ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
