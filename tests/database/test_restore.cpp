@@ -269,6 +269,14 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
              return file;
          },
          "oggetti o istruzioni estranei", true},
+        {"una tabella che l'archivio non ha",
+         [&] {
+             EXPECT_TRUE(Esegui(QStringLiteral("create table ") + schema + QStringLiteral(".nuova (key1 text)")));
+             const QString file = ConIntestazione(CopiaGrezza(QStringLiteral("n.copia")), cartella + QStringLiteral("nuova.bak"));
+             EXPECT_TRUE(Esegui(QStringLiteral("drop table ") + schema + QStringLiteral(".nuova")));
+             return file;
+         },
+         "la tabella nuova, che l'archivio non ha", true},
         {"le righe di un altro schema",
          [&] {
              // the accounts of another archive, in the same file

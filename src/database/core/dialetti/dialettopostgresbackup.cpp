@@ -180,6 +180,8 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
         throw EErroreDatabase(QStringLiteral("Impossibile leggere il file: ") + righe + QStringLiteral(" (") + dati.errorString() + u')');
     PGconn *pg = connessioneServer(db);
     InTransazionePrivata(db, [&] {
+        // a workstation's open transaction delays the restore a while, never for ever
+        EseguiDiretto(db, QStringLiteral("set local lock_timeout = 60000"));
         if (!EsisteArchivio(db, params, archivio))
             CreaArchivio(db, params, archivio);
         // the archive's tables and their columns, from its own catalogue
@@ -224,7 +226,10 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
         TDestinazioneRighe destinazione;
         destinazione.Tabella = [&](const QString &t, const QStringList &campi) {
             if (!colonne.contains(t))
-                rifiutaRighe(QStringLiteral("tabella assente nell'archivio: ") + t);
+                throw EBackupRifiutato({QStringLiteral("Il file di backup contiene la tabella ") + t +
+                                            QStringLiteral(", che l'archivio non ha: il ripristino non è stato eseguito."),
+                                        QStringLiteral("L'archivio non è stato modificato."), QString(),
+                                        QStringLiteral("Dettaglio tecnico: tabella assente nello schema ") + schema});
             if (caricate.contains(t))
                 rifiutaRighe(QStringLiteral("tabella ripetuta: ") + t);
             caricate.insert(t);
