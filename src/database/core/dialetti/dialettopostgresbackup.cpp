@@ -254,6 +254,8 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
         };
         destinazione.FineTabella = [&] {
             const QString errore = fineCopia(nullptr);
+            if (!errore.isEmpty() && Pq().PQstatus(pg) == CONNECTION_BAD)
+                throw EErroreDatabase::DalDriver(errore, QStringLiteral("08006"), QSqlError::ConnectionError);
             if (!errore.isEmpty())
                 rifiutaRighe(errore);
         };
