@@ -2,6 +2,7 @@
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/backup/filebackup.h"
+#include "database/core/connessione/erroredb.h"
 #include "database/core/connessione/unidb.h"
 #include "database/core/lock/locks.h"
 #include "foundation/core/configurazione/cartelle.h"
@@ -163,7 +164,19 @@ bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, cons
             };
             rimuovi();
             const auto fine = qScopeGuard(rimuovi);
-            dialetto.BackupArchivio(UniDB->Parametri(), NomeDatabase, copia);
+            try {
+                dialetto.BackupArchivio(UniDB->Parametri(), NomeDatabase, copia);
+            } catch (const EErroreDatabase &e) {
+                if (e.DiscoPieno())
+                    throw;
+                // the copy program's own words (a server's, in English) stay the technical detail
+                EErroreDatabase spiegato = EErroreDatabase::DalDriver(e.Messaggio(), e.CodiceNativo());
+                spiegato.Spiega(QStringLiteral("La copia dell'archivio ") + NomeDatabase +
+                                QStringLiteral(" non è riuscita: il backup non è stato scritto e l'archivio non è stato modificato. "
+                                               "Sul server dello studio, il ruolo di questa postazione deve poter leggere "
+                                               "tutto l'archivio (lo concede lo script di impostazione del server)."));
+                throw spiegato;
+            }
             dialetto.VerificaBackup(UniDB->Parametri(), NomeDatabase, copia);
             ScriviFileBackup(provvisorio, identita, copia);
         });
