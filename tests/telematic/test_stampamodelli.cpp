@@ -187,9 +187,12 @@ TEST_F(DbStampaModelli, SoloLePagineConDati)
 
 // Three kinds of declaration printed and read as a client reads them: every value in the box of
 // its code and every box of a long line (RF55) inside its page, RF34 with the form's wording, counts
-// without decimals, codes with their leading zeros.
+// without decimals, codes with their leading zeros, the instalment summary only with instalments
+// chosen (then first, with its note).
 TEST_F(DbStampaModelli, TreDichiarazioniComeLeLeggeIlCliente)
 {
+    if (!EsisteTabella(QStringLiteral("tbgen_f24_2025_rtkqw"), false))
+        ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("f24-2025-rtkqw.res")));
     struct TValore {
         QString Codice, Valore, Stampato;  // the work file's value and what its box shows
     };
@@ -203,14 +206,16 @@ TEST_F(DbStampaModelli, TreDichiarazioniComeLeLeggeIlCliente)
     struct TCaso {
         const char *Nome, *Selezione;
         QList<TValore> Valori;
+        bool Rate;  // instalments chosen
     };
     const QList<TCaso> casi = {
-        {"snc con il solo RF", "RF#", snc},
-        {"sas con perdita, RS, RT, RU e RV", "RF#RS#RT#RU#RV#",
+        {"snc con il solo RF", "**#RF#", snc, false},
+        {"sas con perdita, RS, RT, RU e RV", "**#RF#RS#RT#RU#RV#",
          {{"RF005001", "12000", "12.000"}, {"RS011001", "03", "03"}, {"RT001001", "500", "500"}, {"RU001001", "F9", "F9"},
-          {"RU1000B1", "3", "3"}, {"RU101B16", "12", "12"}}},
-        {"società semplice con terreni e fabbricati", "RA#RB#",
-         {{"RA001001", "100", "100"}, {"RB001001", "1000", "1.000"}, {"RB001002", "03", "03"}}},
+          {"RU1000B1", "3", "3"}, {"RU101B16", "12", "12"}},
+         true},
+        {"società semplice con terreni e fabbricati", "**#RA#RB#",
+         {{"RA001001", "100", "100"}, {"RB001001", "1000", "1.000"}, {"RB001002", "03", "03"}}, false},
     };
     int n = 0;
     for (const TCaso &c : casi) {
@@ -220,6 +225,9 @@ TEST_F(DbStampaModelli, TreDichiarazioniComeLeLeggeIlCliente)
         for (const TValore &v : c.Valori)
             file += QStringLiteral("1|%1%2|\n").arg(v.Codice, v.Valore.rightJustified(16)).toLatin1();
         Scrivi(ambiente.Percorso(d.CodFiscEsteso + QStringLiteral(".C")), file);
+        if (c.Rate)
+            ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(38) + QStringLiteral(" (key1, flag, nrate) values (?, ?, ?)"),
+                                        {d.CodFiscEsteso, QStringLiteral("1"), QStringLiteral("3")}));
         InizioPdfTotale();
         QString nome;
         FastInizializzaPdf(d.CodFiscEsteso, QStringLiteral("KQW"), d.CodFiscEsteso, QStringLiteral("2025"), false, 0, nome);
@@ -229,6 +237,15 @@ TEST_F(DbStampaModelli, TreDichiarazioniComeLeLeggeIlCliente)
         EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
         ASSERT_EQ(ControlloQpdf(nome), QString());
         const QList<TParolaPdf> parole = ParolePdf(nome);
+
+        // the instalment summary: first and with its note when instalments were chosen, else none
+        const QList<TParolaPdf> riepilogo = TrovaParola(parole, QStringLiteral("RIEPILOGO"));
+        ASSERT_EQ(riepilogo.size(), c.Rate ? 1 : 0);
+        if (c.Rate) {
+            EXPECT_EQ(riepilogo[0].Pagina, 1);
+            const QList<TParolaPdf> nota = TrovaParola(parole, QStringLiteral("approvato"));
+            EXPECT_TRUE(std::any_of(nota.cbegin(), nota.cend(), [](const TParolaPdf &p) { return p.Pagina == 1; }));
+        }
 
         QHash<QString, QString> template_;
         QHash<QString, int> formati;

@@ -165,6 +165,10 @@ def leggi(sorgente, defs):
         elif tipo == "testo":
             x, y, dim = (float(v) for v in parti[1:4])
             pagine[-1].testo(x, y, dim, etichetta)
+        elif tipo == "griglia":
+            # SIGLA TOP PASSO: the lines of the section's page with their wording at the left and a
+            # box per column the form has, under the columns' wording
+            griglia(pagine[-1], parti[1], float(parti[2]), float(parti[3]))
         elif tipo in ("campo", "voce"):
             # a box: name left top width height | caption ("@N#P", "@N:column": from the definitions),
             # the caption above it; "voce": name left top width height captionwidth | caption, the
@@ -194,6 +198,36 @@ def leggi(sorgente, defs):
     for p in pagine:
         p.campi.sort(key=lambda b: (b[2], b[1]))
     return modello, pagine
+
+
+def griglia(p, sigla, top, passo):
+    """The lines of section sigla's page as a table: the line's number and wording, then a box per
+    column named as its code; columns the line has not are left blank."""
+    q = next((q for q in leggi_quadri() if q["codice"] == sigla), None)
+    if q is None:
+        sys.exit(f"griglia: nessuna pagina {sigla}")
+    righi = {}
+    for codice, _ in q["codici"]:
+        if codice[5:].isdigit():
+            righi.setdefault(codice[:5], []).append(int(codice[5:]))
+    colonne = sorted({c for cs in righi.values() for c in cs})
+    x0, larghezza, spazio = 195.0, 70.0, 4.0
+    for i, c in enumerate(colonne):
+        dicitura = next((t for k, t in q["diciture"].items() if int(k[5:]) == c), f"Colonna {c}")
+        for n, linea in enumerate(impagina.al_piu(impagina.a_capo(dicitura, larghezza, 6), 3, larghezza, 6)):
+            p.testo(x0 + i * (larghezza + spazio), top + n * 7, 6, linea, grigio=0.3)
+    y = top + 24
+    for prefisso, cs in sorted(righi.items()):
+        testo = f"{sigla}{int(prefisso[2:])} " + q["righi"].get(prefisso, "")
+        linee = impagina.al_piu(impagina.a_capo(testo.strip(), x0 - 44, 6), 2, x0 - 44, 6)
+        for n, linea in enumerate(linee):
+            p.testo(40, y + (12 - len(linee) * 7) / 2 + n * 7, 6, linea)
+        for c in cs:
+            l = x0 + colonne.index(c) * (larghezza + spazio)
+            nome = f"{prefisso}{c:03d}"
+            p.riquadri.append((l, y, larghezza, 12))
+            p.campi.append((nome, l, y, larghezza, 12, ""))
+        y += passo
 
 
 # --- the pages of the return
