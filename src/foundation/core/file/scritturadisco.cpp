@@ -92,6 +92,13 @@ int CreaFileAccanto(const QString &Finale, QString &Provvisorio, int &Fd, QStrin
     return 0;
 }
 
+bool NomeFileAccanto(const QString &Finale, const QString &Nome)
+{
+    const QString prefisso = u'.' + QFileInfo(Finale).fileName() + u'.';
+    return Nome.startsWith(prefisso) && Nome.endsWith(QLatin1String(".tmp")) && Nome.size() > prefisso.size() + 4 &&
+           !Nome.mid(prefisso.size(), Nome.size() - prefisso.size() - 4).contains(u'.');
+}
+
 int ScriviTuttoSuDisco(int Fd, const char *Dati, qsizetype Lunghezza, const QString &Nome, QString &Passo)
 {
     while (Lunghezza > 0) {

@@ -23,5 +23,7 @@ int ScriviTuttoSuDisco(int Fd, const char *Dati, qsizetype Lunghezza, const QStr
 int SostituisciFile(int Fd, const QString &Provvisorio, const QString &Finale, QString &Passo);
 // The folder's entries on the disk (a file system that cannot sync a folder answers 0).
 int SincronizzaCartellaSuDisco(const QString &Cartella, QString &Passo);
+// The name given to a new file beside Finale: ".<name>.<random>.tmp".
+bool NomeFileAccanto(const QString &Finale, const QString &Nome);
 // The whole of Dati as NomeFile by the steps above; the old file stays when it fails.
 int ScriviFileSuDisco(const QString &NomeFile, const QByteArray &Dati, QString &Passo);

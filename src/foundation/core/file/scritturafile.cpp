@@ -155,6 +155,14 @@ void TFileScritto::rilancia() const
     throw EErroreScrittura(m_nome, m_errore != 0 ? m_errore : EIO, m_passo);
 }
 
+void RimuoviScrittureInterrotte(const QString &NomeFile)
+{
+    const QString finale = DestinazioneScrittura(NomeFile);
+    for (const QFileInfo &f : QDir(QFileInfo(finale).absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (NomeFileAccanto(finale, f.fileName()))
+            QFile::remove(f.absoluteFilePath());
+}
+
 void ScriviFileIntero(const QString &NomeFile, const QByteArray &Dati)
 {
     QString passo;

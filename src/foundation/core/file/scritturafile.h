@@ -65,6 +65,8 @@ private:
     QString m_passo;
 };
 
+// The new files a write of NomeFile killed before it took its name left beside it, removed.
+void RimuoviScrittureInterrotte(const QString &NomeFile);
 // The whole of Dati as the file NomeFile: raises EErroreScrittura.
 void ScriviFileIntero(const QString &NomeFile, const QByteArray &Dati);
 // The same for callers that report it themselves: false with the Italian text and its detail.

@@ -81,8 +81,8 @@ void copiaFile(const QString &Sorgente, const QString &Destinazione)
             throw EOSError(QStringLiteral("Impossibile leggere il file: ") + Sorgente + QStringLiteral("\r\n") + in.errorString());
         out.Scrivi(blocco);
     }
-    out.Conferma();
     qCInfo(lcScritturaFornitura) << "scritto" << Destinazione;
+    out.Conferma();
 }
 
 } // namespace
