@@ -264,7 +264,10 @@ TEST_F(StampePersonalizzateFile, Esportazioni)
     EXPECT_TRUE(h.contains(QStringLiteral("<td align=\"center\">Sì</td>")));
 
     EXPECT_FALSE(EsportaGrigliaCsv(g, Percorso(QStringLiteral("manca/Export.csv")), errore));
-    EXPECT_TRUE(errore.startsWith(QStringLiteral("Impossibile scrivere il file: ")));
+    EXPECT_TRUE(errore.startsWith(QStringLiteral("La cartella ") + Percorso(QStringLiteral("manca")) +
+                                  QStringLiteral(" non esiste: il file ") + Percorso(QStringLiteral("manca/Export.csv")) +
+                                  QStringLiteral(" non è stato scritto.")))
+        << errore.toStdString();
 }
 
 // Dates read from a table print day/month/year and go into worksheets as dates; a text a

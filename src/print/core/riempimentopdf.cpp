@@ -1,4 +1,5 @@
 #include "print/core/riempimentopdf.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
@@ -542,11 +543,7 @@ void DonePdfTotale(bool MostraFinestra)
         nomeFile = PrgConf.Dirs.Temp + stamp + QStringLiteral(".txt");
         const QStringList lista = *listaTotale();
         listaTotale().reset();
-        QFile file(nomeFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + nomeFile);
-        file.write((lista.join(QStringLiteral("\r\n")) + (lista.isEmpty() ? QString() : QStringLiteral("\r\n"))).toUtf8());
-        file.close();
+        ScriviFileIntero(nomeFile, (lista.join(QStringLiteral("\r\n")) + (lista.isEmpty() ? QString() : QStringLiteral("\r\n"))).toUtf8());
         if (!lista.isEmpty() && MostraFinestra)
             OpenPrnPDF(nomeFile);
     } catch (...) {

@@ -1,4 +1,5 @@
 #include "print/core/stampepersonalizzate.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/accessodati.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "foundation/core/sistema/funzionixlsx.h"
 
@@ -241,7 +241,9 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
         Errore = e.Messaggio();
         return false;
     }
-    const QByteArray nome = QFile::encodeName(NomeFile);
+    const QString provvisorio = NomeProvvisorio(NomeFile);
+    QFile::remove(provvisorio);
+    const QByteArray nome = QFile::encodeName(provvisorio);
     lxw_workbook *libro = Xlsx().workbook_new(nome.constData());
     if (!libro) {
         Errore = QStringLiteral("Impossibile creare il file: ") + NomeFile;
@@ -307,14 +309,20 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
     }
     const lxw_error esito = Xlsx().workbook_close(libro);
     if (fermata) {
-        QFile::remove(NomeFile);
+        QFile::remove(provvisorio);
         Errore = QStringLiteral("Esportazione interrotta");
         return false;
     }
     if (esito != LXW_NO_ERROR) {
-        QFile::remove(NomeFile);
+        QFile::remove(provvisorio);
         Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
                  QString::fromUtf8(Xlsx().lxw_strerror(esito)) + QLatin1Char(')');
+        return false;
+    }
+    try {
+        ConfermaFileProvvisorio(provvisorio, NomeFile);
+    } catch (const EErroreScrittura &e) {
+        Errore = e.Messaggio() + QStringLiteral("\r\nDettaglio tecnico: ") + e.DettaglioTecnico();
         return false;
     }
     return true;
@@ -323,13 +331,7 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
 namespace {
 bool Scrivi(const QString &NomeFile, const QByteArray &Dati, QString &Errore)
 {
-    QSaveFile file(NomeFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Dati) != Dati.size() || !file.commit()) {
-        Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") + file.errorString() +
-                 QLatin1Char(')');
-        return false;
-    }
-    return true;
+    return ScriviFileIntero(NomeFile, Dati, Errore);
 }
 
 QString CampoCsv(const QString &Testo)
