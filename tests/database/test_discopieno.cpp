@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,4 +181,41 @@ TEST(DbDiscoPieno, ArchivioInUnaCartellaDiSolaLetturaOPiena)
         ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database)) << testi(host).toStdString();
         EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 20);
     }
+}
+
+// The embedded archive serves one account of the computer: another account that reaches its folder
+// is told so, and pointed to the office server, rather than shown a driver's error.
+TEST(DiscoPieno, ArchivioDiUnAltroUtente)
+{
+    if (BackendDiTest() == TBackend::PostgreSQL)
+        GTEST_SKIP() << "solo per l'archivio interno";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "serve l'utente root per agire come un altro utente";
+    const passwd *altro = ::getpwnam("nobody");
+    ASSERT_NE(altro, nullptr);
+    TMessaggiScriptati host;
+    PulisciPrgConf();
+    TArchivioTest archivio;
+    // the program's files are its user's alone (the program's umask)
+    const mode_t maschera = ::umask(077);
+    const bool aperto = archivio.Apri();
+    ::umask(maschera);
+    ASSERT_TRUE(aperto);
+    creaProva(3);
+    ASSERT_TRUE(DisconnettiDatabase());
+    const QString cartella = archivio.Parametri().CartellaSQLite;
+    // a folder the other account may enter and write, as a shared one
+    ASSERT_TRUE(QFile::setPermissions(cartella, QFileDevice::Permissions(0x7777)));
+    ASSERT_EQ(::setegid(altro->pw_gid), 0);
+    ASSERT_EQ(::seteuid(altro->pw_uid), 0);
+    const bool connesso = ConnettiDatabase(archivio.Parametri().Database);
+    ASSERT_EQ(::seteuid(0), 0);
+    ASSERT_EQ(::setegid(0), 0);
+    EXPECT_FALSE(connesso);
+    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral(" appartiene a un altro utente del computer (root)"))) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("usare il server dello studio (PostgreSQL)"))) << testi(host).toStdString();
+    host.Mostrati.clear();
+    ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database)) << testi(host).toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 3);
 }
