@@ -27,7 +27,7 @@ namespace {
 
 QByteArray record(char Tipo, const QList<QPair<int, QByteArray>> &Campi)
 {
-    QByteArray r(LunghezzaRecordTelematico, ' ');
+    QByteArray r(LunghezzaRecordRipresa, ' ');
     r[0] = Tipo;
     for (const auto &[posizione, testo] : Campi)
         r.replace(posizione - 1, testo.size(), testo);
@@ -53,7 +53,7 @@ QByteArray recordB(const QByteArray &Codice, const QByteArray &Inizio = "0101202
 
 TEST(RipresaTelematico, LetturaRecord)
 {
-    TFileTelematico f;
+    TFileRipresaTelematico f;
     EXPECT_FALSE(LeggiFileTelematico(QByteArray(1901, ' '), f));
     ASSERT_TRUE(LeggiFileTelematico(QByteArray(), f));
     EXPECT_FALSE(f.ConRecordB);
@@ -90,7 +90,7 @@ TEST(RipresaTelematico, CodiceAttivita)
         QByteArray dati = recordB("AAA");
         for (const QByteArray &codice : k.Codici)
             dati += recordC("AAA", {{codice, codice}});
-        TFileTelematico f;
+        TFileRipresaTelematico f;
         ASSERT_TRUE(LeggiFileTelematico(dati, f));
         EXPECT_EQ(f.CodiceAttivita, QString::fromLatin1(k.Atteso));
     }
@@ -227,8 +227,8 @@ TEST_F(DbRipresaTelematico, FileScartati)
         QByteArray Dati;
         const char *Messaggio;
     } casi[] = {
-        {"spazi", QByteArray(2 * LunghezzaRecordTelematico, ' '), "Il record 1 del file non è un record della dichiarazione"},
-        {"NUL", QByteArray(LunghezzaRecordTelematico, '\0'), "(tipo \"<U+0000>\")"},
+        {"spazi", QByteArray(2 * LunghezzaRecordRipresa, ' '), "Il record 1 del file non è un record della dichiarazione"},
+        {"NUL", QByteArray(LunghezzaRecordRipresa, '\0'), "(tipo \"<U+0000>\")"},
         {"NUL in un campo", recordB(NUOVO).replace(200, 1, QByteArray(1, '\0')), "contiene il carattere U+0000 (NUL)"},
         {"codice non fiscale", recordB("ABC") + recordC("ABC", {{"RF001001", "1"}}), "Il codice \"ABC\" non è un codice fiscale"},
         {"C senza B né frontespizio", recordC(NUOVO, {{"RF001001", "1"}}), "che non ha il frontespizio né nel file"},
@@ -260,7 +260,7 @@ TEST_F(DbRipresaTelematico, FileScartati)
 // aside all the same and the scan goes on.
 TEST_F(DbRipresaTelematico, MotivoNonScrittoDetto)
 {
-    file(QStringLiteral("a_ostile.KQW"), QByteArray(LunghezzaRecordTelematico, ' '));
+    file(QStringLiteral("a_ostile.KQW"), QByteArray(LunghezzaRecordRipresa, ' '));
     file(QStringLiteral("b_01234567897.KQW"), recordB(AAA) + recordC(AAA, {{"RE001001", "691000"}}));
     ASSERT_TRUE(QDir().mkpath(cartella.filePath(QStringLiteral("scartati/a_ostile.KQW.txt"))));
     ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });

@@ -299,7 +299,7 @@ TEST_F(DbMascheraFabbricati, VerificaUfficio)
         m.Evento(MSG_INIT_MASK_FORM);
         EXPECT_LT(m.Campi.IndexEditButtonMaskObj(223, QStringLiteral("Verifica ufficio su Agenzia Entrate")), 0);
     }
-    ScriviFileConfigurazione(acInstallazione, QStringLiteral("Immobili"), QStringLiteral("IndirizzoUfficiLocali"), QStringLiteral("/bin/sh"));
+    ScriviFileConfigurazione(afInstallazione, QStringLiteral("Immobili"), QStringLiteral("IndirizzoUfficiLocali"), QStringLiteral("/bin/sh"));
     ASSERT_EQ(IndirizzoVerificaUfficio(), QStringLiteral("/bin/sh"));
     TFabbricati m(IdResQuadroFabbricati);
     m.Evento(MSG_INIT_MASK_FORM);

@@ -79,12 +79,12 @@ class ProvaQuadri(unittest.TestCase):
         self.assertEqual(mappe.testo_def(q), "XX001001|4|NU|\r\nXX001002|3||\r\n")
         h = campi.testo_header(q)
         for riga in ('inline constexpr TColonna<Quadro, int> Elemento{"key2"};',
-                     'inline constexpr TCampo<Quadro, QString> Testo{101, "testo"};',
-                     'inline constexpr TCampo<Quadro, TDecimale> Importo{102, "importo"};',
-                     'inline constexpr TCampo<Quadro, QDate> Data{103, "data"};',
+                     'inline constexpr TCampoQuadro<Quadro, QString> Testo{101, "testo"};',
+                     'inline constexpr TCampoQuadro<Quadro, TDecimale> Importo{102, "importo"};',
+                     'inline constexpr TCampoQuadro<Quadro, QDate> Data{103, "data"};',
                      'inline constexpr TColonna<Quadro, TDecimale> SoloColonna{"senzaid"};',
-                     'inline constexpr TCampo<Quadro, TDecimale> Colonna2{111, "c2"};',
-                     'inline constexpr std::array<TCampo<Quadro, TDecimale>, 2> Colonne{',
+                     'inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna2{111, "c2"};',
+                     'inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 2> Colonne{',
                      "    static constexpr int Numero = 40;", "namespace campi::xx {",
                      "inline constexpr TVoceLista Codici[] = {",
                      "inline constexpr TProdottoCoefficiente<Quadro> Prodotti[] = {",

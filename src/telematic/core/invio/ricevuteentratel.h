@@ -58,7 +58,11 @@ public:
     QStringList MesseDaParte, Protocolli;
 
 private:
-    bool ElaboraRicevuta(const QString &Percorso, const TTestataRicevuta &Testata);
+    // One receipt file of this edition, read whole: checked whole and its declarations read, each
+    // accepted or rejected, before its content is written (ElaboraRicevuta).
+    bool ImportaFileRicevuta(const QString &Percorso, const TTestataRicevuta &Testata);
+    bool ElaboraRicevuta(const QString &Percorso, const TTestataRicevuta &Testata,
+                         const QList<TDichiarazioneRicevuta> &Dichiarazioni);
 };
 
 // The receipts folder of the sending suite of this year ("archivi/dlvarc-1/<anno>/" of its folder).
