@@ -5,6 +5,7 @@
 // then left alone.
 
 #include "exchange/core/esportadichiaranti.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "exchange/core/ripresatelematico.h"
 
 #include "database/core/backup/backupxml.h"
@@ -108,7 +109,7 @@ protected:
             ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (%2) values (%3)")
                                       .arg(QString::fromLatin1(t), QString::fromLatin1(c), QString::fromLatin1(v).arg(AAA))));
         for (const char *q : {"rs", "re", "rg", "rf"})
-            scrivi(temp.filePath(QStringLiteral("KQW-2025-") + QString::fromLatin1(q) + QStringLiteral(".DEF")),
+            scrivi(temp.filePath(QStringLiteral("KQW-" EDIZIONE_ANNO "-") + QString::fromLatin1(q) + QStringLiteral(".DEF")),
                    QByteArray(q).toUpper() + "001001|3||\n" + QByteArray(q).toUpper() + "002001|4||\n");
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 // scan (new and existing declarants, verified ones, empty and damaged files, a failing file).
 
 #include "exchange/core/ripresatelematico.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "processoripresa.h"
 #include "tabelleripresa.h"
@@ -100,9 +101,9 @@ TEST(RipresaTelematico, Mappa)
 {
     QStringList errate;
     const QHash<QString, int> m = LeggiMappaTelematico(QStringLiteral("RF001001|3||\r\nbreve\nRF002001| 4 |NU|\nRF003001|x|\n"),
-                                                       QStringLiteral("KQW-2025-rf.DEF"), errate);
+                                                       QStringLiteral("KQW-" EDIZIONE_ANNO "-rf.DEF"), errate);
     EXPECT_EQ(m, (QHash<QString, int>{{QStringLiteral("RF001001"), 3}, {QStringLiteral("RF002001"), 4}}));
-    EXPECT_EQ(errate, QStringList{QStringLiteral("Errore nella riga con id: RF003001 nfile: KQW-2025-rf.DEF riga: 4")});
+    EXPECT_EQ(errate, QStringList{QStringLiteral("Errore nella riga con id: RF003001 nfile: KQW-" EDIZIONE_ANNO "-rf.DEF riga: 4")});
 }
 
 // The declarants of the scan (partite IVA with their check digit).
@@ -141,7 +142,7 @@ protected:
     static void sql(const QString &s) { ASSERT_TRUE(EseguiSQL(s)) << s.toStdString(); }
     void mappa(const char *quadro, const QString &testo)
     {
-        QFile f(temp.filePath(QStringLiteral("KQW-2025-") + QString::fromLatin1(quadro) + QStringLiteral(".DEF")));
+        QFile f(temp.filePath(QStringLiteral("KQW-" EDIZIONE_ANNO "-") + QString::fromLatin1(quadro) + QStringLiteral(".DEF")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(testo.toLatin1());
     }
@@ -343,7 +344,7 @@ TEST(DbRipresaTelematicoEdizione, DichiarazioneVerificataSaltata)
     QTemporaryDir cartella;
     ASSERT_TRUE(archivio.Apri());
     ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("../../data")));
-    ASSERT_TRUE(CreaResInfoList(QStringLiteral("KQW-2025.INF")));
+    ASSERT_TRUE(CreaResInfoList(QStringLiteral("KQW-" EDIZIONE_ANNO ".INF")));
     for (int idRes : {0, 3, 4, 5, 6, 20, 98})
         ASSERT_TRUE(CreaTabellaDaFileRes(GetNomeFileRes(idRes))) << idRes;
     PrgConf.AppInfo.Sigla = QStringLiteral("KQW");

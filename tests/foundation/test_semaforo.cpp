@@ -1,4 +1,5 @@
 #include "foundation/core/configurazione/fileconfigurazione.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/formati/fileini.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/semaforo.h"
@@ -136,7 +137,7 @@ TEST(Semaforo, InterrompiOperazione)
 TEST(Semaforo, FileDiConfigurazionePerAmbito)
 {
     TAmbienteSemaforo amb;
-    PrgConf.Impostazioni.NomeFileSuDisco = amb.cartella.filePath(QStringLiteral("Impostazioni_2025.txt"));
+    PrgConf.Impostazioni.NomeFileSuDisco = amb.cartella.filePath(QStringLiteral("Impostazioni_" EDIZIONE_ANNO ".txt"));
     PrgConf.AppOptions.FileName = amb.cartella.filePath(QStringLiteral("redditi-sp.txt"));
     PrgConf.UserOptions.FileName = amb.cartella.filePath(QStringLiteral("mario-2025.txt"));
     QStringList attese;
