@@ -3,6 +3,7 @@
 // The main window is built as start-up builds it, with the edition's and the framework's ribbons.
 
 #include "app/core/dichiarante/alberoquadri.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "app/core/edizione/comandicomuni.h"
 #include "app/core/edizione/comandiedizione.h"
 #include "app/core/edizione/edizione.h"
@@ -80,7 +81,7 @@ protected:
         PrgConf.UpgradeInfo.Disabled = false;
         QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali"))
             .setValue(QStringLiteral("Aggiornamenti/Host"), server.Url(QStringLiteral("/")));
-        server.Pubblica("/dwl/video/KQW_video_2025.txt", listaVideo(IdUltimoLinkVideo - IdPrimoVideo + 1));
+        server.Pubblica("/dwl/video/KQW_video_" EDIZIONE_ANNO ".txt", listaVideo(IdUltimoLinkVideo - IdPrimoVideo + 1));
         THandleEventParams p;
         EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
         form = std::make_unique<TMainForm>();

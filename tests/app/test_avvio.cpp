@@ -1,4 +1,5 @@
 #include "app/core/avvio/avvio.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "app/core/edizione/edizione.h"
 #include "edizionesenzaarchivio.h"
 #include "app/core/avvio/serviziavvio.h"
@@ -58,7 +59,7 @@ TEST(Avvio, OrdineDegliEventi)
     EXPECT_FALSE(ApplicazioneAvviata);
     EXPECT_EQ(PrgConf.AppInfo.Sigla, QStringLiteral("KQW"));
     EXPECT_EQ(PrgConf.RintraccioImmobili.IdResFabbricati, 51);
-    EXPECT_TRUE(PrgConf.NomeFileLogEccezioni.endsWith(QStringLiteral("Configs/ErrorLog_KQW_2025.txt")));
+    EXPECT_TRUE(PrgConf.NomeFileLogEccezioni.endsWith(QStringLiteral("Configs/ErrorLog_KQW_" EDIZIONE_ANNO ".txt")));
     // The run's temporary folder was private and is gone after shut-down.
     EXPECT_FALSE(PrgConf.Dirs.Temp.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(PrgConf.Dirs.Temp));

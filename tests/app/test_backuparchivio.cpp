@@ -3,6 +3,7 @@
 // every row back, the files byte for byte.
 
 #include "archiviodichiaranti.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "database/core/backup/backup.h"
 #include "database/core/backup/backupgiornaliero.h"
@@ -41,7 +42,7 @@ protected:
     {
         RICHIEDI_BACKEND();
         ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
-        ASSERT_TRUE(EsisteFileTabella(QStringLiteral("kqw-2025.inf")));
+        ASSERT_TRUE(EsisteFileTabella(QStringLiteral("kqw-" EDIZIONE_ANNO ".inf")));
         PrgConf.Impostazioni.SuDisco.EseguiBackup = true;
         PrgConf.Impostazioni.Globale.GiorniBackup = 15;
         PrgConf.Impostazioni.Globale.BackupDiTuttiIDatabase = false;
@@ -74,7 +75,7 @@ TEST_F(DbBackupArchivio, BackupGiornalieroERestore)
 TEST_F(DbBackupArchivio, BackupXMLERestoreDellInteroArchivio)
 {
     const QStringList prima = fotografia();
-    const QByteArray inf = GetDatiFileTabella(QStringLiteral("kqw-2025.inf"));
+    const QByteArray inf = GetDatiFileTabella(QStringLiteral("kqw-" EDIZIONE_ANNO ".inf"));
     QTemporaryDir cartella;
     ASSERT_TRUE(BackupDatabaseInXMLCartella(cartella.path())) << host.Testi().join(u'|').toStdString();
     ASSERT_EQ(host.Mostrati.size(), 1);
@@ -84,7 +85,7 @@ TEST_F(DbBackupArchivio, BackupXMLERestoreDellInteroArchivio)
     host.Rispondi(100);  // Si
     ASSERT_TRUE(RestoreDatabaseInXMLCartella(cartella.path())) << host.Testi().join(u'|').toStdString();
     EXPECT_EQ(fotografia(), prima);
-    EXPECT_EQ(GetDatiFileTabella(QStringLiteral("kqw-2025.inf")), inf);
+    EXPECT_EQ(GetDatiFileTabella(QStringLiteral("kqw-" EDIZIONE_ANNO ".inf")), inf);
     // The file store keeps one row per file.
-    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into tbl_file_inf (key1, ultmod) values (\"kqw-2025.inf\", \"1\")"), {}, {}, false));
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into tbl_file_inf (key1, ultmod) values (\"kqw-" EDIZIONE_ANNO ".inf\", \"1\")"), {}, {}, false));
 }

@@ -1,4 +1,5 @@
 #include "app/core/principale/comandimain.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "app/core/principale/galleriaprocedure.h"
 #include "app/core/principale/menuapp.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -392,7 +393,7 @@ struct TInstallazione {
         QDir().mkpath(app);
         scriviProgramma(app + QStringLiteral("prog1"));
         scriviProgramma(radice.path() + QStringLiteral("/fuori"));
-        menu = radice.path() + QStringLiteral("/MenuApps-2025.txt");
+        menu = radice.path() + QStringLiteral("/MenuApps-" EDIZIONE_ANNO ".txt");
         QFile f(menu);
         f.open(QIODevice::WriteOnly);
         f.write("[Dichiarazioni*Redditi]\r\n1=KQW\r\n2=ABC\r\n3=AGG\r\n4=XYZ\r\n5=ESC\r\n\r\n"

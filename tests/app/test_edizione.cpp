@@ -2,6 +2,7 @@
 // chain, against recording fakes of the subsystems it reaches.
 
 #include "archiviodichiaranti.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "serviziregistrati.h"
 
 #include "app/core/edizione/comandiedizione.h"
@@ -369,7 +370,7 @@ TEST_F(DbEdizione, DichiarazioneVerificataAbilitaIlPassaggio)
 TEST_F(DbEdizione, ProceduraImmobiliCreataSuUnArchivioNuovo)
 {
     ASSERT_TRUE(CreaTabellaVersioneApplicazione());
-    const QString fabbricati = QStringLiteral("ici_2025_fabbricati");
+    const QString fabbricati = QStringLiteral("ici_" EDIZIONE_ANNO "_fabbricati");
     // the edition's own definitions also hold the buildings table: take it away as the sibling's
     // first start finds it
     ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("drop table ") + fabbricati));
@@ -400,7 +401,7 @@ TEST_F(DbEdizione, ProceduraImmobiliSenzaTabellaFabbricati)
     // definitions of the sibling that cannot give the buildings table
     ASSERT_TRUE(CreaTabellaVersioneApplicazione());
     ASSERT_TRUE(AggiornaFileTabella(GetNomeTabellaFile(NomeFileInfImmobili), NomeFileInfImmobili.toLower(),
-                                    QByteArray("[50]\r\nFileRes=ici-2025-terreni.res\r\n"), QStringLiteral("20990101000000")));
+                                    QByteArray("[50]\r\nFileRes=ici-" EDIZIONE_ANNO "-terreni.res\r\n"), QStringLiteral("20990101000000")));
     EXPECT_EQ(evento(MSG_INIT_APP_BEFORE_BDE_START), -1);
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("ATTENZIONE: \r\n\r\nPer eseguire \"Cerva Società di Persone\" è necessario "
                                                        "aver installato ed eseguito \"Pradello - IMU\".")});

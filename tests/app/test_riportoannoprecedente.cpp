@@ -3,6 +3,7 @@
 // period dates of the cover page moved by one year.
 
 #include "archiviodichiaranti.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "serviziregistrati.h"
 
 #include "app/core/edizione/riportoannoprecedente.h"
@@ -48,17 +49,17 @@ protected:
     void definizioniAnnoPrecedente()
     {
         QByteArray inf;
-        for (const auto &[idRes, res] : {std::pair{3, "kqw-2025-fr.res"}, std::pair{4, "kqw-2025-rf.res"},
-                                         std::pair{96, "kqw-2025-ac-fornitori.res"}}) {
+        for (const auto &[idRes, res] : {std::pair{3, "kqw-" EDIZIONE_ANNO "-fr.res"}, std::pair{4, "kqw-" EDIZIONE_ANNO "-rf.res"},
+                                         std::pair{96, "kqw-" EDIZIONE_ANNO "-ac-fornitori.res"}}) {
             QFile f(PercorsoDatiTest(QStringLiteral("../../data/")) + QString::fromLatin1(res));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            const QByteArray testo = f.readAll().replace("kqw_2025_", "kqw_2024_");
+            const QByteArray testo = f.readAll().replace("kqw_" EDIZIONE_ANNO "_", "kqw_" EDIZIONE_ANNO_PRECEDENTE "_");
             const QString nome = QString::fromLatin1(res).replace(QStringLiteral("2025"), QStringLiteral("2024"));
             ASSERT_TRUE(AggiornaFileTabella(GetNomeTabellaFile(nome), nome, testo, QStringLiteral("20240101000000")));
             ASSERT_TRUE(CreaTabellaDaFileRes(nome));
             inf += "[" + QByteArray::number(idRes) + "]\r\nFileRes=" + nome.toLatin1() + "\r\n";
         }
-        ASSERT_TRUE(AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QStringLiteral("kqw-2024.inf"), inf,
+        ASSERT_TRUE(AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QStringLiteral("kqw-" EDIZIONE_ANNO_PRECEDENTE ".inf"), inf,
                                         QStringLiteral("20240101000000")));
     }
     static void sql(const QString &testo) { ASSERT_TRUE(TArchivioDichiaranti::Sql(testo)); }
@@ -80,9 +81,9 @@ TEST_F(DbRiportoAnnoPrecedente, SenzaDefinizioniDellAnnoPrecedenteNulla)
     evento(MSG_AFTER_CREATE_FILE_DBF, 3);
     EXPECT_EQ(servizi.Prendi(), (QStringList{"TrascoAnagraficaAltro(3)", "StatoQuadro(3)", "StatoAnnoPrecedente(3,0)"}));
     // without the definitions in the file store, last year's table is not even looked for
-    ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("kqw-2024-fr.res")));
-    sql(QStringLiteral("insert into kqw_2024_fr (key1) values (\"%1\")").arg(CfSocieta));
-    sql(QStringLiteral("delete from tbl_file_inf where key1 = 'kqw-2024.inf'"));
+    ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("kqw-" EDIZIONE_ANNO_PRECEDENTE "-fr.res")));
+    sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_fr (key1) values (\"%1\")").arg(CfSocieta));
+    sql(QStringLiteral("delete from tbl_file_inf where key1 = 'kqw-" EDIZIONE_ANNO_PRECEDENTE ".inf'"));
     evento(MSG_AFTER_CREATE_FILE_DBF, 3);
     EXPECT_EQ(servizi.Prendi(), (QStringList{"TrascoAnagraficaAltro(3)", "StatoQuadro(3)", "StatoAnnoPrecedente(3,0)"}));
     EXPECT_EQ(GetNumeroRecord(GetNomeTabellaRes(3)), 0);
@@ -94,12 +95,12 @@ TEST_F(DbRiportoAnnoPrecedente, SenzaDefinizioniDellAnnoPrecedenteNulla)
 TEST_F(DbRiportoAnnoPrecedente, OgniQuadroDallArchivioDellAnnoPrecedente)
 {
     const int quadri[] = {3, 4, 5, 6, 17, 19, 20, 24, 92, 95, 96};
-    const std::unique_ptr<TMemIniFile> inf = FileTabellaToMemIni(QStringLiteral("kqw-2024.inf"));
+    const std::unique_ptr<TMemIniFile> inf = FileTabellaToMemIni(QStringLiteral("kqw-" EDIZIONE_ANNO_PRECEDENTE ".inf"));
     ASSERT_TRUE(inf);
     for (int idRes : quadri)
         ASSERT_TRUE(CreaTabellaDaFileRes(inf->ReadString(QString::number(idRes), QStringLiteral("FileRes")))) << idRes;
     for (int idRes : quadri) {
-        const QString vecchia = GetNomeTabellaRes(idRes, 1, QStringLiteral("kqw-2024.inf"));
+        const QString vecchia = GetNomeTabellaRes(idRes, 1, QStringLiteral("kqw-" EDIZIONE_ANNO_PRECEDENTE ".inf"));
         ASSERT_EQ(vecchia, GetNomeTabellaRes(idRes).replace(QStringLiteral("2025"), QStringLiteral("2024"))) << idRes;
         const bool elementi = GetListaCampiTabella(vecchia).size() > 1 && GetListaCampiTabella(vecchia)[1].Nome == QLatin1String("key2");
         sql(QStringLiteral("insert into %1 (key1, %2newstatus, username) values (\"%3\", %4\"M\", \"lucia\")")
@@ -123,14 +124,14 @@ TEST_F(DbRiportoAnnoPrecedente, OgniQuadroDallArchivioDellAnnoPrecedente)
 TEST_F(DbRiportoAnnoPrecedente, FrontespizioConLeDateDelNuovoPeriodo)
 {
     definizioniAnnoPrecedente();
-    sql(QStringLiteral("insert into kqw_2024_fr (key1, denominazi, daperiodoi, aperiodoim, key20, key21, key22, newstatus, username) "
+    sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_fr (key1, denominazi, daperiodoi, aperiodoim, key20, key21, key22, newstatus, username) "
                        "values (\"%1\", \"Rossi & Bianchi S.n.c.\", \"01/07/2023\", \"30/06/2024\", \"X\", \"02/05/2024 10:00\", "
                        "\"lucia\", \"M\", \"lucia\")")
             .arg(CfSocieta));
-    sql(QStringLiteral("insert into kqw_2024_fr (key1, denominazi, daperiodoi, aperiodoim, newstatus) values (\"%1\", \"Studio "
+    sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_fr (key1, denominazi, daperiodoi, aperiodoim, newstatus) values (\"%1\", \"Studio "
                        "Verdi S.a.s.\", \"01/01/2023\", \"31/12/2023\", \"R\")")
             .arg(CfSocieta2));
-    sql(QStringLiteral("insert into kqw_2024_fr (key1, denominazi, daperiodoi) values (\"%1\", \"Vecchia\", \"01/01/2020\")")
+    sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_fr (key1, denominazi, daperiodoi) values (\"%1\", \"Vecchia\", \"01/01/2020\")")
             .arg(CfPersona));
     evento(MSG_AFTER_CREATE_FILE_DBF, 3);
     EXPECT_EQ(servizi.Prendi(), (QStringList{"TrascoAnagraficaAltro(3)", "ApriAttenzione", "StatoQuadro(50)", "StatoQuadro(51)",
@@ -157,7 +158,7 @@ TEST_F(DbRiportoAnnoPrecedente, RigheEsistentiMaiSovrascritte)
 {
     definizioniAnnoPrecedente();
     const QString rf = GetNomeTabellaRes(4);
-    sql(QStringLiteral("insert into kqw_2024_rf (key1, key2, newstatus) values (\"%1\", 1, \"\")").arg(CfSocieta2));
+    sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_rf (key1, key2, newstatus) values (\"%1\", 1, \"\")").arg(CfSocieta2));
     sql(QStringLiteral("insert into %1 (key1, key2, newstatus) values (\"%2\", 1, \"C\")").arg(rf, CfSocieta));
     evento(MSG_AFTER_CREATE_FILE_DBF, 4);
     EXPECT_EQ(righe(QStringLiteral("key1, key2, newstatus"), rf), QStringList{CfSocieta + "|1|C"});
@@ -172,7 +173,7 @@ TEST_F(DbRiportoAnnoPrecedente, DettaglioACSoloSeConfermato)
 {
     definizioniAnnoPrecedente();
     const QString ac = GetNomeTabellaRes(96);
-    sql(QStringLiteral("insert into kqw_2024_ac_fornitori (key1, key2, ac004001) values (\"%1\", 1, \"%2\")").arg(CfSocieta, CfSocieta2));
+    sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_ac_fornitori (key1, key2, ac004001) values (\"%1\", 1, \"%2\")").arg(CfSocieta, CfSocieta2));
     host.Rispondi(101);  // No
     evento(MSG_AFTER_CREATE_FILE_DBF, 96);
     EXPECT_EQ(GetNumeroRecord(ac), 0);

@@ -1,4 +1,5 @@
 #include "app/core/avvio/aggiornamento.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "app/core/avvio/avvio.h"
 #include "app/core/edizione/edizione.h"
 #include "edizionesenzaarchivio.h"
@@ -295,7 +296,7 @@ TEST_F(Strumenti, MenuVideoDallaListaDelSito)
 {
     TServerHttpProva server;
     impostaHost(server.Url(QStringLiteral("/")));
-    server.Pubblica("/dwl/video/KQW_video_2025.txt", listaVideo(60));
+    server.Pubblica("/dwl/video/KQW_video_" EDIZIONE_ANNO ".txt", listaVideo(60));
     TRibbon ribbon;
     TRibbonTab *home = AggiungiRibbonTab(QStringLiteral("Home"), true, &ribbon);
     AddMenuVideo(&ribbon);
@@ -343,7 +344,7 @@ TEST_F(Strumenti, MenuVideoAssenteSenzaMessaggi)
     };
     for (const auto &c : casi) {
         TServerHttpProva server;
-        server.Pubblica("/dwl/video/KQW_video_2025.txt", c.testo);
+        server.Pubblica("/dwl/video/KQW_video_" EDIZIONE_ANNO ".txt", c.testo);
         impostaHost(c.raggiungibile ? server.Url(QStringLiteral("/")) : QStringLiteral("http://127.0.0.1:1/"));
         TRibbon ribbon;
         TRibbonTab *tab = AggiungiRibbonTab(c.home ? QStringLiteral("Home") : QStringLiteral("Dichiarazione"), true, &ribbon);
@@ -358,7 +359,7 @@ TEST_F(Strumenti, MenuVideoAssenteSenzaMessaggi)
 
 TEST_F(Strumenti, FileMenuApplicazioni)
 {
-    PrgConf.Apps.FileNameMenu = temp.path() + QStringLiteral("/MenuApps-2025.txt");
+    PrgConf.Apps.FileNameMenu = temp.path() + QStringLiteral("/MenuApps-" EDIZIONE_ANNO ".txt");
     PrgConf.AppInfo.ExeName = QStringLiteral("redditi-sp");
     PrgConf.AppInfo.UltimaModifica = QStringLiteral("10/03/2025 08:30:00");
     const QByteArray scrittoDaAltri = "[$Globale]\r\nDataUltModExe=%1\r\nExeName=altro\r\n[*Altri]\r\n1=ABC\r\n";
@@ -412,7 +413,7 @@ TEST_F(Strumenti, FileMenuApplicazioni)
 TEST_F(Strumenti, FileMenuIlleggibileRilasciaIlSemaforo)
 {
     // A folder where the file should be: it cannot be read.
-    PrgConf.Apps.FileNameMenu = temp.path() + QStringLiteral("/MenuApps-2025.txt");
+    PrgConf.Apps.FileNameMenu = temp.path() + QStringLiteral("/MenuApps-" EDIZIONE_ANNO ".txt");
     QDir().mkpath(PrgConf.Apps.FileNameMenu);
     AggiornaFileMenuApp();
     ASSERT_EQ(host.Mostrati.size(), 1);
@@ -493,8 +494,8 @@ TEST_F(Strumenti, ShellQtSuRibbonRegistrata)
     EXPECT_EQ(PrgConf.Impostazioni.Utente.CurrentSkinName, QStringLiteral("Office2013White"));
     EXPECT_TRUE(TrovaBarItem(&ribbon, 50333)->isChecked());
     EXPECT_FALSE(TrovaBarItem(&ribbon, 50302)->isChecked());
-    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - 2025");
+    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - " EDIZIONE_ANNO);
     shell.InizializzaFinestraPrincipale();
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Società di Persone - 2025"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Società di Persone - " EDIZIONE_ANNO));
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }

@@ -4,6 +4,7 @@
 // "attendi": prints "IN ATTESA" when the settings table is held elsewhere, then waits for it.
 // Prints "ok" when the copy answered true.
 #include "database/core/connessione/monitorsql.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/lock/attesalock.h"
 #include "database/core/sistema/impostazioni.h"
 #include "support/postazioneprova.h"
@@ -24,7 +25,7 @@ int main(int argc, char **argv)
     if (a[4] == QLatin1String("ferma")) {
         if (!InitDBMonitor())
             return 1;
-        FermaAllIstruzione(QStringLiteral("insert into tbl_impostazioni_2025"), 2);
+        FermaAllIstruzione(QStringLiteral("insert into tbl_impostazioni_" EDIZIONE_ANNO), 2);
     } else {
         ImpostaFinestraAttesaLock([](TAttesaLock &attesa) {
             std::puts("IN ATTESA");

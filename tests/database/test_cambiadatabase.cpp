@@ -1,4 +1,5 @@
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/finestre/cambiadatabase.h"
 #include "database/core/backup/copiaarchivi.h"
 #include "database/core/connessione/infoserver.h"
@@ -48,7 +49,7 @@ protected:
         ASSERT_TRUE(CreaIndice(QStringLiteral("tbgen_prova")));
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbgen_prova (key1, descrizione, importo) values (\"A\", \"Àncora\", 12.5)")));
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbgen_prova (key1, descrizione, importo) values (\"B\", \"beta\", 1)")));
-        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_2025 (key1, key2, identificativo, valore) values "
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_" EDIZIONE_ANNO " (key1, key2, identificativo, valore) values "
                                              "(\"globale\", 2025, \"GiorniBackup\", \"20\")")));
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1) values (\"RSSMRA80A01H501U\")")));
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_au (key1, cogn_rag_s) values (\"AAA\", \"Alfa\")")));
@@ -131,7 +132,7 @@ TEST_F(DbCambiaDatabase, AttivaCopiaSistemaESupportoELasciaLeDichiarazioni)
     EXPECT_GT(righe(QStringLiteral("tbl_file_res")), 0);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descrizione, importo from tbgen_prova where key1 = \"a\"")),
               QStringList({QStringLiteral("A|Àncora|12.5")}));
-    EXPECT_EQ(RigheQuery(QStringLiteral("select valore from tbl_impostazioni_2025")), QStringList({QStringLiteral("20")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select valore from tbl_impostazioni_" EDIZIONE_ANNO)), QStringList({QStringLiteral("20")}));
     EXPECT_TRUE(EsisteTabella(QStringLiteral("tbl_app_version"), false));
     // The file store keeps one row per file, as its unique index says.
     EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into tbl_file_res (key1) select key1 from tbl_file_res"), {}, {}, false));

@@ -1,4 +1,5 @@
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/backup/backup.h"
 #include "database/core/backup/backupgiornaliero.h"
 #include "database/core/finestre/configurazione.h"
@@ -78,8 +79,8 @@ protected:
         a.UserName = QStringLiteral("mario");
         a.Titolo = QStringLiteral("Società di Persone");
         PrgConf.Dirs.App = m_cartella.path() + QStringLiteral("/");
-        PrgConf.Impostazioni.NomeFileSuDisco = m_cartella.filePath(QStringLiteral("Impostazioni_2025.txt"));
-        PrgConf.Impostazioni.NomeFileSuDiscoAnnoPrecedente = m_cartella.filePath(QStringLiteral("Impostazioni_2024.txt"));
+        PrgConf.Impostazioni.NomeFileSuDisco = m_cartella.filePath(QStringLiteral("Impostazioni_" EDIZIONE_ANNO ".txt"));
+        PrgConf.Impostazioni.NomeFileSuDiscoAnnoPrecedente = m_cartella.filePath(QStringLiteral("Impostazioni_" EDIZIONE_ANNO_PRECEDENTE ".txt"));
         PrgConf.FileSemaforo.NomeFile = m_cartella.filePath(QStringLiteral("semaforo.txt"));
         ImpostaPathTelematiciPredefinito();
         ImpostaPathDocumentiPredefinito();
@@ -170,7 +171,7 @@ TEST_F(DbConfigForm, SenzaTabellaNonSalvaNiente)
     form.ImpostaValore(QStringLiteral("CheckBoldInput"), true);
     ASSERT_TRUE(EliminaTabella(QString::fromLatin1(NomeTabellaImpostazioni)));
     EXPECT_FALSE(form.SalvaEdEsci());
-    EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("File tabella: tbl_impostazioni_2025 non trovato")}));
+    EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("File tabella: tbl_impostazioni_" EDIZIONE_ANNO " non trovato")}));
     EXPECT_FALSE(PrgConf.Impostazioni.Utente.BoldInput);
 }
 

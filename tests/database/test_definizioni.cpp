@@ -2,6 +2,7 @@
 // messages, the built-in definitions and the readers.
 
 #include "definizionidiprova.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/struttura.h"
@@ -135,7 +136,7 @@ TEST(DbDefinizioni, LettoriDelleDefinizioniCaricate)
     EXPECT_EQ(GetNomeTabellaRes(4), QStringLiteral("prova_rf"));
     EXPECT_EQ(GetNomeTabellaRes(495), QStringLiteral("prova_trace"));
     // IdRes 0 and 99 share one file, each answering with its own IdRes.
-    EXPECT_EQ(GetNomeFileRes(99), QStringLiteral("au-2025.res"));
+    EXPECT_EQ(GetNomeFileRes(99), QStringLiteral("au-" EDIZIONE_ANNO ".res"));
     EXPECT_EQ(GetResInfo(99, 0)->IdRes(), 99);
     EXPECT_EQ(GetResInfo(0, 0)->IdRes(), 0);
     EXPECT_TRUE(IsTabellaElementi(4));

@@ -1,4 +1,5 @@
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/sql/campi.h"
 #include "database/core/sql/dichiaranti.h"
 #include "database/core/lock/locks.h"
@@ -23,7 +24,7 @@ protected:
         PrgConf.SelDich.IdRes = 7;
         crea(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("part_iva"), QStringLiteral("cogn_rag_s"), QStringLiteral("nome")});
         crea(QStringLiteral("tracelog"), {QStringLiteral("key1"), QStringLiteral("descriz")});
-        crea(QStringLiteral("tbgen_2025_isa"), {QStringLiteral("key1")});
+        crea(QStringLiteral("tbgen_" EDIZIONE_ANNO "_isa"), {QStringLiteral("key1")});
     }
     void TearDown() override
     {
@@ -153,7 +154,7 @@ TEST_F(DbDichiaranti, CancellazioneDichiaranteSottoBloccoDellaChiave)
 
 TEST_F(DbDichiaranti, IndicatoriAffidabilitaConPiuChiavi)
 {
-    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("tbgen_2025_isa"), {QStringLiteral("key1")}, {QStringLiteral("BK01U")}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("tbgen_" EDIZIONE_ANNO "_isa"), {QStringLiteral("key1")}, {QStringLiteral("BK01U")}));
     EXPECT_TRUE(EsisteInTabellaISA({QStringLiteral("AA00"), QStringLiteral("BK01U")}));
     EXPECT_FALSE(EsisteInTabellaISA({QStringLiteral("AA00")}));
     EXPECT_FALSE(EsisteInTabellaISA({}));

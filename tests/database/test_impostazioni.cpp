@@ -1,4 +1,5 @@
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/connessione/monitorsql.h"
 #include "database/core/sistema/impostazioni.h"
 #include "database/core/sistema/tabellesistema.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString Tabella = QStringLiteral("tbl_impostazioni_2025");
+const QString Tabella = QStringLiteral("tbl_impostazioni_" EDIZIONE_ANNO);
 
 class DbImpostazioni : public ::testing::Test {
 protected:
@@ -227,12 +228,12 @@ TEST_F(DbImpostazioni, PassaggioDallAnnoPrecedenteUnaVolta)
     EXPECT_TRUE(PrgConf.Impostazioni.ApplicazioneUtente.RicordaInfoBackup);
     EXPECT_TRUE(PrgConf.Impostazioni.Utente.RicordaPathBackupSupplementare);
     EXPECT_EQ(GetNumeroRecord(Tabella), 3);
-    TUniQuery *q = EseguiQuery(QStringLiteral("select count(*) n from tbl_impostazioni_2025 where key2 = 2025"));
+    TUniQuery *q = EseguiQuery(QStringLiteral("select count(*) n from tbl_impostazioni_" EDIZIONE_ANNO " where key2 = 2025"));
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->Valore(0).toInt(), 3);
     ChiudiQuery(q);
     // A second start copies nothing.
-    ASSERT_TRUE(EseguiSQL(QStringLiteral("update tbl_impostazioni_2025 set valore = \"30\" where identificativo = \"GiorniBackup\"")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update tbl_impostazioni_" EDIZIONE_ANNO " set valore = \"30\" where identificativo = \"GiorniBackup\"")));
     ASSERT_TRUE(CaricaImpostazioni());
     EXPECT_EQ(GetNumeroRecord(Tabella), 3);
     EXPECT_EQ(PrgConf.Impostazioni.Globale.GiorniBackup, 30);
@@ -331,7 +332,7 @@ TEST_F(DbImpostazioni, PrimoESecondoAvvioSulloStessoArchivio)
     const auto contenuto = [] {
         QStringList r;
         TUniQuery *q = EseguiQuery(QStringLiteral("select key1, applicazione, utente, identificativo, valore from "
-                                                  "tbl_impostazioni_2025 order by key1, identificativo"));
+                                                  "tbl_impostazioni_" EDIZIONE_ANNO " order by key1, identificativo"));
         for (q->First(); !q->Eof(); q->Next())
             r << q->Valore(0).toString() + u'|' + q->Valore(1).toString() + u'|' + q->Valore(2).toString() + u'|' +
                      q->Valore(3).toString() + u'|' + q->Valore(4).toString();

@@ -4,6 +4,7 @@
 // starting together load it once.
 
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/lock/locks.h"
 #include "database/core/definizioni/tabelleriferimento.h"
 #include "foundation/core/riferimento/comunicf.h"
@@ -25,10 +26,10 @@ namespace {
 
 const QString Ateco2025 = QStringLiteral("tbgen_ateco2025");
 // the credit codes of section RU: the Agency's list in the public folder, our texts over it
-const QString CreditiRU = QStringLiteral("tbgen_2025_tributi_ru");
+const QString CreditiRU = QStringLiteral("tbgen_" EDIZIONE_ANNO "_tributi_ru");
 const QString ListaCreditiRU = QStringLiteral("/modello-sp-2026/crediti-RU-2026.csv");
 // the texts of the state-aid codes of section RS part 3
-const QString AiutiDiStato = QStringLiteral("tbgen_2025_aiuti_stato");
+const QString AiutiDiStato = QStringLiteral("tbgen_" EDIZIONE_ANNO "_aiuti_stato");
 
 QString riga(const QString &sql)
 {

@@ -5,6 +5,7 @@
 // then left alone.
 
 #include "exchange/core/esportadichiaranti.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "exchange/core/ripresatelematico.h"
 
 #include "database/core/backup/backupxml.h"
@@ -54,7 +55,7 @@ const QStringList Tabelle = {QStringLiteral("tbl_au"),    QStringLiteral("tbl_au
 // A record of the accounting product's format (1900 bytes), its fields at their positions.
 QByteArray record(char Tipo, const QList<QPair<int, QByteArray>> &Campi)
 {
-    QByteArray r(LunghezzaRecordTelematico, ' ');
+    QByteArray r(LunghezzaRecordRipresa, ' ');
     r[0] = Tipo;
     for (const auto &[posizione, testo] : Campi)
         r.replace(posizione - 1, testo.size(), testo);
@@ -108,7 +109,7 @@ protected:
             ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (%2) values (%3)")
                                       .arg(QString::fromLatin1(t), QString::fromLatin1(c), QString::fromLatin1(v).arg(AAA))));
         for (const char *q : {"rs", "re", "rg", "rf"})
-            scrivi(temp.filePath(QStringLiteral("KQW-2025-") + QString::fromLatin1(q) + QStringLiteral(".DEF")),
+            scrivi(temp.filePath(QStringLiteral("KQW-" EDIZIONE_ANNO "-") + QString::fromLatin1(q) + QStringLiteral(".DEF")),
                    QByteArray(q).toUpper() + "001001|3||\n" + QByteArray(q).toUpper() + "002001|4||\n");
     }
     void TearDown() override
@@ -261,15 +262,15 @@ QList<TCaso> casiContabilita()
         };
     };
     return {
-        {"record di spazi", "contabilita", cartella({{"a_x.KQW", QByteArray(LunghezzaRecordTelematico, ' ')}}), false,
+        {"record di spazi", "contabilita", cartella({{"a_x.KQW", QByteArray(LunghezzaRecordRipresa, ' ')}}), false,
          "non è un record della dichiarazione"},
-        {"record di NUL", "contabilita", cartella({{"a_x.KQW", QByteArray(LunghezzaRecordTelematico, '\0')}}), false,
+        {"record di NUL", "contabilita", cartella({{"a_x.KQW", QByteArray(LunghezzaRecordRipresa, '\0')}}), false,
          "non è un record della dichiarazione"},
         {"C senza B", "contabilita", cartella({{"a_x.KQW", recordC(BBB)}}), false, "non ha il frontespizio"},
         {"codice non fiscale", "contabilita", cartella({{"a_x.KQW", recordB(QStringLiteral("ABC")) + recordC(QStringLiteral("ABC"))}}),
          false, "non è un codice fiscale"},
         {"file scartato, il seguente preso", "contabilita",
-         cartella({{"a_x.KQW", QByteArray(LunghezzaRecordTelematico, ' ')}, {"b_y.KQW", recordB(BBB) + recordC(BBB)}}), true,
+         cartella({{"a_x.KQW", QByteArray(LunghezzaRecordRipresa, ' ')}, {"b_y.KQW", recordB(BBB) + recordC(BBB)}}), true,
          "spostato nella cartella \"scartati\""},
         {"dichiarante in uso", "contabilita", cartella({{"a_x.KQW", recordB(AAA) + recordC(AAA)}}), false,
          "è in uso su un'altra postazione", AAA},

@@ -3,6 +3,7 @@
 // scan (new and existing declarants, verified ones, empty and damaged files, a failing file).
 
 #include "exchange/core/ripresatelematico.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "processoripresa.h"
 #include "tabelleripresa.h"
@@ -27,7 +28,7 @@ namespace {
 
 QByteArray record(char Tipo, const QList<QPair<int, QByteArray>> &Campi)
 {
-    QByteArray r(LunghezzaRecordTelematico, ' ');
+    QByteArray r(LunghezzaRecordRipresa, ' ');
     r[0] = Tipo;
     for (const auto &[posizione, testo] : Campi)
         r.replace(posizione - 1, testo.size(), testo);
@@ -53,7 +54,7 @@ QByteArray recordB(const QByteArray &Codice, const QByteArray &Inizio = "0101202
 
 TEST(RipresaTelematico, LetturaRecord)
 {
-    TFileTelematico f;
+    TFileRipresaTelematico f;
     EXPECT_FALSE(LeggiFileTelematico(QByteArray(1901, ' '), f));
     ASSERT_TRUE(LeggiFileTelematico(QByteArray(), f));
     EXPECT_FALSE(f.ConRecordB);
@@ -90,7 +91,7 @@ TEST(RipresaTelematico, CodiceAttivita)
         QByteArray dati = recordB("AAA");
         for (const QByteArray &codice : k.Codici)
             dati += recordC("AAA", {{codice, codice}});
-        TFileTelematico f;
+        TFileRipresaTelematico f;
         ASSERT_TRUE(LeggiFileTelematico(dati, f));
         EXPECT_EQ(f.CodiceAttivita, QString::fromLatin1(k.Atteso));
     }
@@ -100,9 +101,9 @@ TEST(RipresaTelematico, Mappa)
 {
     QStringList errate;
     const QHash<QString, int> m = LeggiMappaTelematico(QStringLiteral("RF001001|3||\r\nbreve\nRF002001| 4 |NU|\nRF003001|x|\n"),
-                                                       QStringLiteral("KQW-2025-rf.DEF"), errate);
+                                                       QStringLiteral("KQW-" EDIZIONE_ANNO "-rf.DEF"), errate);
     EXPECT_EQ(m, (QHash<QString, int>{{QStringLiteral("RF001001"), 3}, {QStringLiteral("RF002001"), 4}}));
-    EXPECT_EQ(errate, QStringList{QStringLiteral("Errore nella riga con id: RF003001 nfile: KQW-2025-rf.DEF riga: 4")});
+    EXPECT_EQ(errate, QStringList{QStringLiteral("Errore nella riga con id: RF003001 nfile: KQW-" EDIZIONE_ANNO "-rf.DEF riga: 4")});
 }
 
 // The declarants of the scan (partite IVA with their check digit).
@@ -141,7 +142,7 @@ protected:
     static void sql(const QString &s) { ASSERT_TRUE(EseguiSQL(s)) << s.toStdString(); }
     void mappa(const char *quadro, const QString &testo)
     {
-        QFile f(temp.filePath(QStringLiteral("KQW-2025-") + QString::fromLatin1(quadro) + QStringLiteral(".DEF")));
+        QFile f(temp.filePath(QStringLiteral("KQW-" EDIZIONE_ANNO "-") + QString::fromLatin1(quadro) + QStringLiteral(".DEF")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(testo.toLatin1());
     }
@@ -227,8 +228,8 @@ TEST_F(DbRipresaTelematico, FileScartati)
         QByteArray Dati;
         const char *Messaggio;
     } casi[] = {
-        {"spazi", QByteArray(2 * LunghezzaRecordTelematico, ' '), "Il record 1 del file non è un record della dichiarazione"},
-        {"NUL", QByteArray(LunghezzaRecordTelematico, '\0'), "(tipo \"<U+0000>\")"},
+        {"spazi", QByteArray(2 * LunghezzaRecordRipresa, ' '), "Il record 1 del file non è un record della dichiarazione"},
+        {"NUL", QByteArray(LunghezzaRecordRipresa, '\0'), "(tipo \"<U+0000>\")"},
         {"NUL in un campo", recordB(NUOVO).replace(200, 1, QByteArray(1, '\0')), "contiene il carattere U+0000 (NUL)"},
         {"codice non fiscale", recordB("ABC") + recordC("ABC", {{"RF001001", "1"}}), "Il codice \"ABC\" non è un codice fiscale"},
         {"C senza B né frontespizio", recordC(NUOVO, {{"RF001001", "1"}}), "che non ha il frontespizio né nel file"},
@@ -260,7 +261,7 @@ TEST_F(DbRipresaTelematico, FileScartati)
 // aside all the same and the scan goes on.
 TEST_F(DbRipresaTelematico, MotivoNonScrittoDetto)
 {
-    file(QStringLiteral("a_ostile.KQW"), QByteArray(LunghezzaRecordTelematico, ' '));
+    file(QStringLiteral("a_ostile.KQW"), QByteArray(LunghezzaRecordRipresa, ' '));
     file(QStringLiteral("b_01234567897.KQW"), recordB(AAA) + recordC(AAA, {{"RE001001", "691000"}}));
     ASSERT_TRUE(QDir().mkpath(cartella.filePath(QStringLiteral("scartati/a_ostile.KQW.txt"))));
     ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
@@ -343,7 +344,7 @@ TEST(DbRipresaTelematicoEdizione, DichiarazioneVerificataSaltata)
     QTemporaryDir cartella;
     ASSERT_TRUE(archivio.Apri());
     ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("../../data")));
-    ASSERT_TRUE(CreaResInfoList(QStringLiteral("KQW-2025.INF")));
+    ASSERT_TRUE(CreaResInfoList(QStringLiteral("KQW-" EDIZIONE_ANNO ".INF")));
     for (int idRes : {0, 3, 4, 5, 6, 20, 98})
         ASSERT_TRUE(CreaTabellaDaFileRes(GetNomeFileRes(idRes))) << idRes;
     PrgConf.AppInfo.Sigla = QStringLiteral("KQW");

@@ -2,6 +2,7 @@
 // marks, the tables it refuses, and a failure that leaves nothing behind.
 
 #include "exchange/core/trascofiles.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "processoripresa.h"
 #include "exchange/core/splashtrasco.h"
 #include "exchange/ui/splashtrascoqt.h"
@@ -225,7 +226,7 @@ TEST_F(DbTrascoFiles, InterruzioneLasciaLaTabellaVuota)
 
 TEST(SplashTrasco, Finestra)
 {
-    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - 2025");
+    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - " EDIZIONE_ANNO);
     TSplashTrascoQt f;
     EXPECT_EQ(f.windowTitle(), PrgConf.AppInfo.Titolo);
     EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
@@ -233,12 +234,12 @@ TEST(SplashTrasco, Finestra)
     EXPECT_EQ(f.Intestazione()->text(), QStringLiteral("Elaborazione dei file"));
     EXPECT_EQ(f.Versione()->text(), QStringLiteral("Ver. 12.10.24"));
     EXPECT_FALSE(f.Barra()->isTextVisible());
-    f.Avvia(QStringLiteral("KQW_2025_RF"), QStringLiteral("kqw_2024_rf"), 200);
+    f.Avvia(QStringLiteral("KQW_" EDIZIONE_ANNO "_RF"), QStringLiteral("kqw_" EDIZIONE_ANNO_PRECEDENTE "_rf"), 200);
     EXPECT_TRUE(f.isVisible());
     QStringList etichette;
     for (int n = 1; n <= 4; ++n)
         etichette << f.Etichetta(n)->text();
-    EXPECT_EQ(etichette, (QStringList{"kqw_2025_rf", "kqw_2024_rf", "", ""}));
+    EXPECT_EQ(etichette, (QStringList{"kqw_" EDIZIONE_ANNO "_rf", "kqw_" EDIZIONE_ANNO_PRECEDENTE "_rf", "", ""}));
     f.Avanza(150);
     EXPECT_EQ(f.Barra()->maximum(), 200);
     EXPECT_EQ(f.Barra()->value(), 150);

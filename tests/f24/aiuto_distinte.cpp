@@ -3,6 +3,7 @@
 //   aiuto_distinte sqlite|postgres <cartella sqlite> <database> <codice fiscale> <chiave lista>
 // It prints "A META" when it stops. PostgreSQL connects with the PG* environment variables.
 #include "database/core/definizioni/resinfo.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "f24/core/distinte.h"
 #include "support/postazioneprova.h"
 
@@ -15,7 +16,7 @@ int main(int argc, char **argv)
     if (a.size() < 6)
         return 2;
     if (!ConnettiPostazioneProva(ParametriArchivioProva(a[1], a[2], a[3]), QStringLiteral("PC-DUE")) ||
-        !CreaResInfoList(QStringLiteral("KQW-2025.INF")) || !InitDBMonitor())
+        !CreaResInfoList(QStringLiteral("KQW-" EDIZIONE_ANNO ".INF")) || !InitDBMonitor())
         return 1;
     FermaAllIstruzione(QStringLiteral("insert into"));
     SalvaDistinta({a[4], QStringLiteral("rata"), a[5]}, {{QStringLiteral("Nuova"), TDecimale(1)}, {QStringLiteral("Altra"), TDecimale(2)}});

@@ -3,6 +3,7 @@
 // fields of a debt.
 
 #include "f24/archiviof24prova.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "f24/campif24.h"
 
 #include "f24/core/rateazione.h"
@@ -155,27 +156,28 @@ TEST_F(DbArchivioF24, CodiciTributo)
 
 TEST_F(DbArchivioF24, TabelleAnnualiCaricateUnaVolta)
 {
-    const QString piani = QStringLiteral("tbgen_f24_2025_rtkqw");
+    const QString piani = QStringLiteral("tbgen_f24_" EDIZIONE_ANNO "_rtkqw");
     EXPECT_EQ(righe(QStringLiteral("select key1, numerorate, scadenza1, interessi7 from %1 order by key1").arg(piani)),
               QStringList({QStringLiteral("1|7|2025-06-30|1.83"), QStringLiteral("2|6|2025-07-30|0"), QStringLiteral("3|6|2025-07-21|0"),
                            QStringLiteral("4|5|2025-08-20|0")}));
-    EXPECT_EQ(righe(QStringLiteral("select ct from tbgen_f24_2025_tdkqw where key1 = '39'")), QStringList({QStringLiteral("6494")}));
+    EXPECT_EQ(righe(QStringLiteral("select ct from tbgen_f24_" EDIZIONE_ANNO "_tdkqw where key1 = '39'")), QStringList({QStringLiteral("6494")}));
     // the same file is not loaded again: rows changed since stay
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set descrizion = \"cambiata\" where key1 = \"1\"").arg(piani)));
     ASSERT_TRUE(PreparaArchivioF24());
     EXPECT_EQ(righe(QStringLiteral("select descrizion from %1 where key1 = '1'").arg(piani)), QStringList({QStringLiteral("cambiata")}));
 }
 
-// A newer file of the per-year rows replaces them; a damaged one is told and leaves them as they were.
+// A newer file of the per-year rows replaces them ("{anno}" naming the edition's table); a damaged one is told and
+// leaves them as they were.
 TEST_F(DbArchivioF24, TabelleAnnualiNuovaVersioneODanneggiata)
 {
-    const QString piani = QStringLiteral("tbgen_f24_2025_rtkqw");
+    const QString piani = QStringLiteral("tbgen_f24_" EDIZIONE_ANNO "_rtkqw");
     const QString nome = NomeFileTabelleAnnualiF24;
     const auto memorizza = [&](const QByteArray &Testo, const char *Data) {
         ASSERT_TRUE(AggiornaFileTabella(GetNomeTabellaFile(nome), nome, Testo, QString::fromLatin1(Data)));
     };
-    const QByteArray piano = "[tbgen_f24_2025_rtkqw/1]\r\ndescrizion=Nuovo piano\r\nscadenza1=16/06/2025\r\nnumerorate=1\r\n";
-    memorizza(piano + "[tbgen_f24_2025_rtkqw/2]\r\nscadenza1=31/02/2025\r\n", "20260101000000");
+    const QByteArray piano = "[tbgen_f24_{anno}_rtkqw/1]\r\ndescrizion=Nuovo piano\r\nscadenza1=16/06/2025\r\nnumerorate=1\r\n";
+    memorizza(piano + "[tbgen_f24_" EDIZIONE_ANNO "_rtkqw/2]\r\nscadenza1=31/02/2025\r\n", "20260101000000");
     EXPECT_FALSE(CaricaTabelleAnnualiF24());
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("31/02/2025"))) << host.Mostrati[0].Dettagli.toStdString();
@@ -212,7 +214,7 @@ TEST_F(DbArchivioF24, PianoETipoDiDebitoNeiCampi)
     EXPECT_EQ(c.GetMaskObjAsString(1442), QString());  // ten instalments after 2023
 
     // a debt of 2023 reads nine instalments of its year's plan
-    ASSERT_TRUE(CopiaTabella(QStringLiteral("tbgen_f24_2025_rtkqw"), QStringLiteral("tbgen_f24_2023_rtkqw")));
+    ASSERT_TRUE(CopiaTabella(QStringLiteral("tbgen_f24_" EDIZIONE_ANNO "_rtkqw"), QStringLiteral("tbgen_f24_2023_rtkqw")));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update tbgen_f24_2023_rtkqw set scadenza9 = \"2023/12/18\", scadenza10 = \"2023/12/28\"")));
     c.Valori[IdDebitoAnno] = 2023;
     c.Valori[1442] = QStringLiteral("x");
@@ -240,7 +242,7 @@ TEST_F(DbArchivioF24, CodiciTributoDalleTabellePubblicate)
     const TEsitoCaricamentoRiferimento esito = CaricaTabelleRiferimento(CartellaDatiRiferimento(), {T(IdResCodiciTributoF24)});
     ASSERT_EQ(esito.Caricate, QStringList{T(IdResCodiciTributoF24)}) << host.Testi().join(u'|').toStdString();
     // every tax code of the per-year debt types is one the archive knows
-    for (const char *tabella : {"tbgen_f24_2025_tdkqw", "tbgen_f24_2025_tdced", "tbgen_f24_2025_tdinps"})
+    for (const char *tabella : {"tbgen_f24_" EDIZIONE_ANNO "_tdkqw", "tbgen_f24_" EDIZIONE_ANNO "_tdced", "tbgen_f24_" EDIZIONE_ANNO "_tdinps"})
         EXPECT_EQ(righe(QStringLiteral("select t.key1, t.ct from %1 t where coalesce(t.ct, '') <> '' and not exists "
                                        "(select 1 from %2 c where c.key1 = t.ct)")
                             .arg(QString::fromLatin1(tabella), T(IdResCodiciTributoF24))),

@@ -2,6 +2,7 @@
 // per-year tables by origin.
 
 #include "f24/campif24.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "f24/core/rateazione.h"
 #include "f24/core/selezionef24.h"
@@ -169,17 +170,17 @@ TEST(SelezioneF24, TabellePerProvenienza)
         const char *TipiDebito;
         const char *Piani;
     } const casi[] = {
-        {1, "tbgen_f24_2025_tdkqv", "tbgen_f24_2025_rtkqv"},  {61, "tbgen_f24_2025_tdkqv", "tbgen_f24_2025_rtkqv"},
-        {2, "tbgen_f24_2025_tdkqw", "tbgen_f24_2025_rtkqw"},  {62, "tbgen_f24_2025_tdkqw", "tbgen_f24_2025_rtkqw"},
-        {3, "tbgen_f24_2025_tdkqy", "tbgen_f24_2025_rtkqy"},  {6, "tbgen_f24_2025_tdkqy", "tbgen_f24_2025_rtkqy"},
-        {63, "tbgen_f24_2025_tdkqy", "tbgen_f24_2025_rtkqy"}, {4, "tbgen_f24_2025_tdkqz", "tbgen_f24_2025_rtkqz"},
-        {64, "tbgen_f24_2025_tdkqz", "tbgen_f24_2025_rtkqz"}, {5, "tbgen_f24_2025_tdiva", "tbgen_f24_2025_rtiva"},
-        {7, "tbgen_f24_2025_tdinps", "tbgen_f24_2025_rtinps"}, {8, "tbgen_f24_2025_tdici", "tbgen_f24_2025_rtici"},
-        {9, "tbgen_f24_2025_tdici", "tbgen_f24_2025_rtici"},  {95, "tbgen_f24_2025_tdici", "tbgen_f24_2025_rtici"},
-        {58, "tbgen_f24_2025_tdici", "tbgen_f24_2025_rtici"}, {60, "tbgen_f24_2025_tdici", "tbgen_f24_2025_rtici"},
-        {10, "tbgen_f24_2025_tdirap", "tbgen_f24_2025_rtirap"}, {11, "tbgen_f24_2025_tdper", "tbgen_f24_2025_rtper"},
-        {26, "tbgen_f24_2025_tdper", "tbgen_f24_2025_rtper"}, {30, "", "tbgen_f24_2025_rtsk"},
-        {42, "", "tbgen_f24_2025_rtsk"},                      {90, "tbgen_f24_2025_tdced", "tbgen_f24_2025_rtkqv"},
+        {1, "tbgen_f24_" EDIZIONE_ANNO "_tdkqv", "tbgen_f24_" EDIZIONE_ANNO "_rtkqv"},  {61, "tbgen_f24_" EDIZIONE_ANNO "_tdkqv", "tbgen_f24_" EDIZIONE_ANNO "_rtkqv"},
+        {2, "tbgen_f24_" EDIZIONE_ANNO "_tdkqw", "tbgen_f24_" EDIZIONE_ANNO "_rtkqw"},  {62, "tbgen_f24_" EDIZIONE_ANNO "_tdkqw", "tbgen_f24_" EDIZIONE_ANNO "_rtkqw"},
+        {3, "tbgen_f24_" EDIZIONE_ANNO "_tdkqy", "tbgen_f24_" EDIZIONE_ANNO "_rtkqy"},  {6, "tbgen_f24_" EDIZIONE_ANNO "_tdkqy", "tbgen_f24_" EDIZIONE_ANNO "_rtkqy"},
+        {63, "tbgen_f24_" EDIZIONE_ANNO "_tdkqy", "tbgen_f24_" EDIZIONE_ANNO "_rtkqy"}, {4, "tbgen_f24_" EDIZIONE_ANNO "_tdkqz", "tbgen_f24_" EDIZIONE_ANNO "_rtkqz"},
+        {64, "tbgen_f24_" EDIZIONE_ANNO "_tdkqz", "tbgen_f24_" EDIZIONE_ANNO "_rtkqz"}, {5, "tbgen_f24_" EDIZIONE_ANNO "_tdiva", "tbgen_f24_" EDIZIONE_ANNO "_rtiva"},
+        {7, "tbgen_f24_" EDIZIONE_ANNO "_tdinps", "tbgen_f24_" EDIZIONE_ANNO "_rtinps"}, {8, "tbgen_f24_" EDIZIONE_ANNO "_tdici", "tbgen_f24_" EDIZIONE_ANNO "_rtici"},
+        {9, "tbgen_f24_" EDIZIONE_ANNO "_tdici", "tbgen_f24_" EDIZIONE_ANNO "_rtici"},  {95, "tbgen_f24_" EDIZIONE_ANNO "_tdici", "tbgen_f24_" EDIZIONE_ANNO "_rtici"},
+        {58, "tbgen_f24_" EDIZIONE_ANNO "_tdici", "tbgen_f24_" EDIZIONE_ANNO "_rtici"}, {60, "tbgen_f24_" EDIZIONE_ANNO "_tdici", "tbgen_f24_" EDIZIONE_ANNO "_rtici"},
+        {10, "tbgen_f24_" EDIZIONE_ANNO "_tdirap", "tbgen_f24_" EDIZIONE_ANNO "_rtirap"}, {11, "tbgen_f24_" EDIZIONE_ANNO "_tdper", "tbgen_f24_" EDIZIONE_ANNO "_rtper"},
+        {26, "tbgen_f24_" EDIZIONE_ANNO "_tdper", "tbgen_f24_" EDIZIONE_ANNO "_rtper"}, {30, "", "tbgen_f24_" EDIZIONE_ANNO "_rtsk"},
+        {42, "", "tbgen_f24_" EDIZIONE_ANNO "_rtsk"},                      {90, "tbgen_f24_" EDIZIONE_ANNO "_tdced", "tbgen_f24_" EDIZIONE_ANNO "_rtkqv"},
     };
     for (const auto &caso : casi) {
         const auto t = TabelleProvenienzaF24(caso.Provenienza, QStringLiteral("2025"));
@@ -199,11 +200,11 @@ TEST(SelezioneF24, AnnoNonValidoRifiutaSenzaChiudereIlProgramma)
     c.Valori = {{IdDebitoProvenienza, 2}, {IdDebitoAnno, QStringLiteral("2025")}};
     TSelezioneF24 sel;
     ASSERT_TRUE(sel.DeterminaNomiF24(c));
-    EXPECT_EQ(sel.TabellaPiani(), QStringLiteral("tbgen_f24_2025_rtkqw"));
+    EXPECT_EQ(sel.TabellaPiani(), QStringLiteral("tbgen_f24_" EDIZIONE_ANNO "_rtkqw"));
     c.Valori[IdDebitoProvenienza] = 50;  // 45..56 keep the previous choice
     c.Valori[IdDebitoAnno] = QStringLiteral("25");
     EXPECT_TRUE(sel.DeterminaNomiF24(c));
-    EXPECT_EQ(sel.TabellaPiani(), QStringLiteral("tbgen_f24_2025_rtkqw"));
+    EXPECT_EQ(sel.TabellaPiani(), QStringLiteral("tbgen_f24_" EDIZIONE_ANNO "_rtkqw"));
     c.Valori[IdDebitoProvenienza] = 2;
     EXPECT_FALSE(sel.DeterminaNomiF24(c));
     EXPECT_EQ(host.Testi().join(u'|').toStdString(), "Errore interno non recuperabile\r\n\r\nDetermina Nomi F24");

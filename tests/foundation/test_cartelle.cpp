@@ -1,4 +1,5 @@
 #include "foundation/core/configurazione/applicazioni.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/formati/inifile.h"
@@ -179,13 +180,13 @@ TEST(Applicazioni, TabellaEIstruzioni)
     EXPECT_EQ(GetIndiceApplicazione(QString()), 0);
     EXPECT_EQ(GetIdApplicazione(QStringLiteral("XYZ")), 0);
     ASSERT_NE(GetApplicazione(7), nullptr);
-    EXPECT_STREQ(GetApplicazione(7)->Cartella, "KQW_2025");
+    EXPECT_STREQ(GetApplicazione(7)->Cartella, "KQW_" EDIZIONE_ANNO);
     EXPECT_EQ(GetApplicazione(26), nullptr);
 
     PulisciPrgConf();
     PrgConf.Dirs.PdfManuali = QStringLiteral("/m/");
-    EXPECT_EQ(GetNomeFileIstruzioni(14), QStringLiteral("/m/Kqw-2025-istruzioni.pdf"));
-    EXPECT_EQ(GetNomeFileIstruzioni(21), QStringLiteral("/m/Par-2025-professioni-istruzioni.pdf"));
+    EXPECT_EQ(GetNomeFileIstruzioni(14), QStringLiteral("/m/Kqw-" EDIZIONE_ANNO "-istruzioni.pdf"));
+    EXPECT_EQ(GetNomeFileIstruzioni(21), QStringLiteral("/m/Par-" EDIZIONE_ANNO "-professioni-istruzioni.pdf"));
     EXPECT_TRUE(GetNomeFileIstruzioni(0).isEmpty());
     EXPECT_TRUE(GetNomeFileModello(0).isEmpty());
 

@@ -1,4 +1,5 @@
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/servizi/eventi.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -28,13 +29,13 @@ struct TAmbienteRapporti {
     TAmbienteRapporti()
     {
         PulisciPrgConf();
-        PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - 2025");
+        PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - " EDIZIONE_ANNO);
         PrgConf.AppInfo.UserName = QStringLiteral("mrossi");
         PrgConf.AppInfo.NomeComputer = QStringLiteral("studio1");
         PrgConf.AppInfo.Build = QStringLiteral("25.0.1.0");
         PrgConf.AppInfo.Windows64 = true;
         PrgConf.Dirs.Temp = cartella.path() + QStringLiteral("/tmp/");
-        PrgConf.NomeFileLogEccezioni = cartella.filePath(QStringLiteral("ErrorLog_KQW_2025.txt"));
+        PrgConf.NomeFileLogEccezioni = cartella.filePath(QStringLiteral("ErrorLog_KQW_" EDIZIONE_ANNO ".txt"));
         ApplicazioneAvviata = true;
         ApplicazioneInChiusura = false;
     }
@@ -111,7 +112,7 @@ TEST(Eccezioni, DueRapportiNelLogComeAttesi)
     ASSERT_EQ(host.Mostrati.size(), 2);
     const TRichiestaDialogo &d = host.Mostrati[0];
     EXPECT_FALSE(d.MessageBox);
-    EXPECT_EQ(d.Titolo, QStringLiteral("Società di Persone - 2025"));
+    EXPECT_EQ(d.Titolo, QStringLiteral("Società di Persone - " EDIZIONE_ANNO));
     EXPECT_EQ(d.Istruzione, QStringLiteral("Errore"));
     EXPECT_EQ(d.Icona, TIconaDialogo::Errore);
     EXPECT_EQ(d.Contenuto, QStringLiteral("Impossibile creare il file: /x/a.txt"));
@@ -134,14 +135,14 @@ TEST(Eccezioni, DueRapportiNelLogComeAttesi)
                               suggerimenti.join(CRLF));
     EXPECT_TRUE(host.Memo.isEmpty());
 
-    QStringList primo = {QStringLiteral("Data: D"), QString(), QStringLiteral("Applicazione: Società di Persone - 2025"),
+    QStringList primo = {QStringLiteral("Data: D"), QString(), QStringLiteral("Applicazione: Società di Persone - " EDIZIONE_ANNO),
                          QStringLiteral("Nome utente: mrossi"), QStringLiteral("Nome macchina: studio1"), QString(),
                          QStringLiteral("Tipo eccezione: EFCreateError"),
                          QStringLiteral("Eccezione catturata dalla funzione: SafeCreaFile"),
                          QStringLiteral("Messaggio: Impossibile creare il file: /x/a.txt"), QStringLiteral("ErrorCode: 0"),
                          QString(), QStringLiteral("Nome file: /x/a.txt"), QString(), QStringLiteral("Suggerimento:")};
     primo << suggerimenti << bloccoSistema();
-    QStringList secondo = {QStringLiteral("Data: D"), QString(), QStringLiteral("Applicazione: Società di Persone - 2025"),
+    QStringList secondo = {QStringLiteral("Data: D"), QString(), QStringLiteral("Applicazione: Società di Persone - " EDIZIONE_ANNO),
                            QStringLiteral("Nome utente: mrossi"), QStringLiteral("Nome macchina: studio1"), QString(),
                            QStringLiteral("Tipo eccezione: Exception"),
                            QStringLiteral("Eccezione catturata dalla funzione: CalcolaRN"),
@@ -229,7 +230,7 @@ TEST(Eccezioni, SenzaNomeDelLogMostraESoltanto)
 TEST(Eccezioni, LogNonScrivibileMostraEDiceIlPerche)
 {
     TAmbienteRapporti ambiente;
-    PrgConf.NomeFileLogEccezioni = ambiente.cartella.filePath(QStringLiteral("manca/ErrorLog_KQW_2025.txt"));
+    PrgConf.NomeFileLogEccezioni = ambiente.cartella.filePath(QStringLiteral("manca/ErrorLog_KQW_" EDIZIONE_ANNO ".txt"));
     TMessaggiScriptati host;
     try {
         throw EEccezione(QStringLiteral("x"));

@@ -1,4 +1,5 @@
 #include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/formati/esportaxlsx.h"
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/configurazione/globali.h"
@@ -97,14 +98,14 @@ TEST(Finestre, ProgressFormFooterSenzaPosizione)
 TEST(Finestre, SplashUnicoEIgnoratoDopoLaChiusura)
 {
     PulisciPrgConf();
-    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - 2025");
+    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - " EDIZIONE_ANNO);
     PrgConf.AppInfo.Build = QStringLiteral("25.0.1.0");
     PrgConf.AppInfo.UltimaModifica = QStringLiteral("01/05/2025");
     CreateSplashForm();
     TSplashForm *primo = SplashForm();
     CreateSplashForm();
     EXPECT_EQ(SplashForm(), primo);
-    EXPECT_EQ(primo->LabelPrg, QStringLiteral(" Società di Persone - 2025"));
+    EXPECT_EQ(primo->LabelPrg, QStringLiteral(" Società di Persone - " EDIZIONE_ANNO));
     EXPECT_EQ(primo->LabelBuild, QStringLiteral("    Versione: 25.0.1.0 del 01/05/2025"));
     SetSplashCaption(QStringLiteral("Apertura database"), 30, 100);
     EXPECT_EQ(primo->Posizione, 30);

@@ -1,4 +1,5 @@
 #include "foundation/core/valori/credenziali.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/impostazionidisco.h"
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -20,8 +21,8 @@ public:
     TConfigurazioneTest() : m_segreti(m_dir.filePath(QStringLiteral("utente/segreti")))
     {
         PulisciPrgConf();
-        PrgConf.Impostazioni.NomeFileSuDisco = m_dir.filePath(QStringLiteral("Impostazioni_2025.txt"));
-        PrgConf.Impostazioni.NomeFileSuDiscoAnnoPrecedente = m_dir.filePath(QStringLiteral("Impostazioni_2024.txt"));
+        PrgConf.Impostazioni.NomeFileSuDisco = m_dir.filePath(QStringLiteral("Impostazioni_" EDIZIONE_ANNO ".txt"));
+        PrgConf.Impostazioni.NomeFileSuDiscoAnnoPrecedente = m_dir.filePath(QStringLiteral("Impostazioni_" EDIZIONE_ANNO_PRECEDENTE ".txt"));
         PrgConf.FileSemaforo.NomeFile = m_dir.filePath(QStringLiteral("semaforo.txt"));
         PrgConf.OldDirs.Dati = m_dir.filePath(QStringLiteral("Dati/"));
         ImpostaDepositoSegreti(&m_segreti);

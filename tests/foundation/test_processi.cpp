@@ -1,4 +1,5 @@
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/sistema/email.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -253,7 +254,7 @@ TEST(Email, ComposizioneNelClientDiPosta)
     TMessaggiScriptati host;
     TProgrammiFinti finti;
     PulisciPrgConf();
-    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - 2025");
+    PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - " EDIZIONE_ANNO);
     PrgConf.Impostazioni.Utente.TestoEMail = QStringLiteral("Studio Rossi");
     const QString allegato = finti.Script(QStringLiteral("Modello.pdf"), QStringLiteral("%PDF"));
 
@@ -264,7 +265,7 @@ TEST(Email, ComposizioneNelClientDiPosta)
     EXPECT_TRUE(avviso.endsWith(QStringLiteral("subito dopo distruggerla. ")));
     // The body is one argument; the recording shows its lines one by one.
     EXPECT_EQ(a, (QStringList{"--utf8", "--subject", "Invio: Modello.pdf", "--body", QString(), "Studio Rossi", QString(),
-                              "Invio del documento: Modello.pdf relativo a: Società di Persone - 2025", QString(),
+                              "Invio del documento: Modello.pdf relativo a: Società di Persone - " EDIZIONE_ANNO, QString(),
                               "Distinti Saluti", QString(), QString(), QString(), avviso, "--attach", allegato,
                               "mario.rossi@esempio.it"}));
     EXPECT_TRUE(host.Mostrati.isEmpty());

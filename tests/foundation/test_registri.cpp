@@ -1,4 +1,5 @@
 #include "foundation/core/file/permessi.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/registri.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -38,8 +39,8 @@ TEST(Registri, LeRigheTengonoLaFormaNonIDati)
     } casi[] = {
         {"SQL: select * from quadro_rf where key1 = 'RSSMRA80A01H501U' and key2 = 3",
          "SQL: select * from quadro_rf where key1 = ? and key2 = ?"},
-        {"SQL: update tbl_impostazioni_2025 set valore = 'l''altro', importo = -12.50 where id in (1, 2)",
-         "SQL: update tbl_impostazioni_2025 set valore = ?, importo = ? where id in (?, ?)"},
+        {"SQL: update tbl_impostazioni_" EDIZIONE_ANNO " set valore = 'l''altro', importo = -12.50 where id in (1, 2)",
+         "SQL: update tbl_impostazioni_" EDIZIONE_ANNO " set valore = ?, importo = ? where id in (?, ?)"},
         {"SQL: insert into t values (\"ROSSI\", 'non chius", "SQL: insert into t values (?, ?"},
         {"Valore campi: RSSMRA80A01H501U, Rossi Mario, 1200", "Valore campi: <omesso>"},
         // the console's query box: a statement over several lines, after other lines

@@ -1,4 +1,5 @@
 #include "foundation/core/configurazione/fileconfigurazione.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/formati/fileini.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/semaforo.h"
@@ -136,31 +137,31 @@ TEST(Semaforo, InterrompiOperazione)
 TEST(Semaforo, FileDiConfigurazionePerAmbito)
 {
     TAmbienteSemaforo amb;
-    PrgConf.Impostazioni.NomeFileSuDisco = amb.cartella.filePath(QStringLiteral("Impostazioni_2025.txt"));
+    PrgConf.Impostazioni.NomeFileSuDisco = amb.cartella.filePath(QStringLiteral("Impostazioni_" EDIZIONE_ANNO ".txt"));
     PrgConf.AppOptions.FileName = amb.cartella.filePath(QStringLiteral("redditi-sp.txt"));
     PrgConf.UserOptions.FileName = amb.cartella.filePath(QStringLiteral("mario-2025.txt"));
     QStringList attese;
     ImpostaFinestraSemaforo([&](TAttesaSemaforo &a) { attese << a.Testo; return false; });
 
-    for (quint8 ambito : {acInstallazione, acEdizione, acUtente})
+    for (quint8 ambito : {afInstallazione, afEdizione, afUtente})
         ScriviFileConfigurazione(ambito, QStringLiteral("Globale"), QStringLiteral("Valore"), QString::number(ambito + 10));
     EXPECT_EQ(ReadStringToIni(PrgConf.Impostazioni.NomeFileSuDisco, QStringLiteral("Globale"), QStringLiteral("Valore"), {}),
               QStringLiteral("10"));
     EXPECT_EQ(ReadStringToIni(PrgConf.AppOptions.FileName, QStringLiteral("Globale"), QStringLiteral("Valore"), {}),
               QStringLiteral("11"));
-    EXPECT_EQ(LeggiFileConfigurazione(acUtente, QStringLiteral("Globale"), QStringLiteral("Valore"), {}), QStringLiteral("12"));
-    EXPECT_EQ(LeggiFileConfigurazione(acEdizione, QStringLiteral("globale"), QStringLiteral("valore"), {}), QStringLiteral("11"));
+    EXPECT_EQ(LeggiFileConfigurazione(afUtente, QStringLiteral("Globale"), QStringLiteral("Valore"), {}), QStringLiteral("12"));
+    EXPECT_EQ(LeggiFileConfigurazione(afEdizione, QStringLiteral("globale"), QStringLiteral("valore"), {}), QStringLiteral("11"));
     EXPECT_TRUE(attese.isEmpty());
     EXPECT_FALSE(QFile::exists(PrgConf.FileSemaforo.NomeFile));  // released after each use
 
     // Another workstation holds the semaphore and the user gives up: scopes 0 and 1 are neither
     // written nor read; scope 2 never waits.
     TSemaforoAltrui altro(PrgConf.FileSemaforo.NomeFile);
-    ScriviFileConfigurazione(acInstallazione, QStringLiteral("Globale"), QStringLiteral("Valore"), QStringLiteral("x"));
-    EXPECT_EQ(LeggiFileConfigurazione(acEdizione, QStringLiteral("Globale"), QStringLiteral("Valore"), QStringLiteral("def")),
+    ScriviFileConfigurazione(afInstallazione, QStringLiteral("Globale"), QStringLiteral("Valore"), QStringLiteral("x"));
+    EXPECT_EQ(LeggiFileConfigurazione(afEdizione, QStringLiteral("Globale"), QStringLiteral("Valore"), QStringLiteral("def")),
               QStringLiteral("def"));
-    ScriviFileConfigurazione(acUtente, QStringLiteral("Globale"), QStringLiteral("Valore"), QStringLiteral("y"));
-    EXPECT_EQ(LeggiFileConfigurazione(acUtente, QStringLiteral("Globale"), QStringLiteral("Valore"), {}), QStringLiteral("y"));
+    ScriviFileConfigurazione(afUtente, QStringLiteral("Globale"), QStringLiteral("Valore"), QStringLiteral("y"));
+    EXPECT_EQ(LeggiFileConfigurazione(afUtente, QStringLiteral("Globale"), QStringLiteral("Valore"), {}), QStringLiteral("y"));
     EXPECT_EQ(attese, (QStringList{QStringLiteral("Aggiornamento file di configurazione"),
                                    QStringLiteral("Lettura file di configurazione")}));
     EXPECT_EQ(ReadStringToIni(PrgConf.Impostazioni.NomeFileSuDisco, QStringLiteral("Globale"), QStringLiteral("Valore"), {}),

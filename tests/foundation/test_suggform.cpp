@@ -1,4 +1,5 @@
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/suggerimenti.h"
 #include "foundation/ui/dialoghi/suggform.h"
 #include "support/testsupport.h"
@@ -24,7 +25,7 @@ QStringList righe(int n)
 
 class Suggerimenti : public ::testing::Test {
 protected:
-    void SetUp() override { PrgConf.Suggerimenti.FileName = cartella.path() + QStringLiteral("/Sugg-2025.txt"); }
+    void SetUp() override { PrgConf.Suggerimenti.FileName = cartella.path() + QStringLiteral("/Sugg-" EDIZIONE_ANNO ".txt"); }
     QTemporaryDir cartella;
     TMessaggiScriptati host;
 };
@@ -48,7 +49,7 @@ TEST_F(Suggerimenti, ImpaginazioneConRigaDiPagina)
 TEST_F(Suggerimenti, PDFDiPiuPagine)
 {
     const QString pdf = NomeFilePDFSuggerimenti(PrgConf.Suggerimenti.FileName);
-    EXPECT_TRUE(pdf.endsWith(QStringLiteral("/Sugg-2025.pdf")));
+    EXPECT_TRUE(pdf.endsWith(QStringLiteral("/Sugg-" EDIZIONE_ANNO ".pdf")));
     ASSERT_TRUE(CreaPDFSuggerimenti(righe(200), pdf));
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 // The mask definition as text: reading, pages, layout lines, segments and styles, the markers
 // that name fields, inert fields and the definition errors.
 #include "masks/core/definizione/definizionemaschera.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "masks/core/finestra/maschera.h"
 #include "masks/core/definizione/pianomaschera.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -225,7 +226,7 @@ TEST(PianoMaschera, CampoNominatoDueVolte)
 
 TEST(PianoMaschera, HelpDeiCampiEFileHfc)
 {
-    EXPECT_EQ(NomeFileHelpCampi(QStringLiteral("kqw-2025-rf.res")), QStringLiteral("kqw-2025-rf.hfc"));
+    EXPECT_EQ(NomeFileHelpCampi(QStringLiteral("kqw-" EDIZIONE_ANNO "-rf.res")), QStringLiteral("kqw-" EDIZIONE_ANNO "-rf.hfc"));
     TMemIniFile help;
     help.SetStrings({QStringLiteral("[nome]"), QStringLiteral("Titolo=Il nome"), QStringLiteral("Testo=Riga uno$Riga due"),
                      QStringLiteral("[nota]"), QStringLiteral("Titolo=Non usato")});

@@ -1,4 +1,5 @@
 #include "aiutopdf.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "app/archiviodichiaranti.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
@@ -30,7 +31,7 @@ TEST(DbCopertina, ValoriNeiRiquadri)
     PrgConf.CurrDich.CodFiscReale = CfSocieta;
     PrgConf.ProtocolloEntratel.StampaProtocollo = true;
 
-    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-2025-copertina.ini"));
+    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina.ini"));
     ASSERT_TRUE(mappa);
     // the boxes of the cover page's own columns (the others come from the registry), on every page
     const std::optional<QStringList> colonne = GetListaNomeCampi(GetNomeTabellaRes(3));
@@ -53,7 +54,7 @@ TEST(DbCopertina, ValoriNeiRiquadri)
     InizioPdfTotale();
     QString nome;
     FastInizializzaPdf(chiave, PrgConf.AppInfo.Sigla, CfSocieta, QStringLiteral("2025"), false, 0, nome);
-    fastInitpagepdf(QStringLiteral("kqw-2025-copertina"), QString(), 1, true);
+    fastInitpagepdf(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina"), QString(), 1, true);
     for (int i = 0; i < campi.size(); ++i)
         FastScrivodatopdf(campi[i], valori[i].toString());
     FastDonePagePdf(nome, 1, false);
@@ -116,7 +117,7 @@ TEST(DbCopertina, DataOProtocolloAPiePagina)
         InizioPdfTotale();
         QString nome;
         FastInizializzaPdf(CfSocieta, PrgConf.AppInfo.Sigla, CfSocieta, QStringLiteral("2025"), false, 0, nome);
-        fastInitpagepdf(QStringLiteral("kqw-2025-copertina"), QString(), 1, true);
+        fastInitpagepdf(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina"), QString(), 1, true);
         FastDonePagePdf(nome, 1, false);
         FastGeneraMostraPdf(nome, QString());
         DonePdfTotale(false);

@@ -1,4 +1,5 @@
 #include "aiutopdf.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "app/archiviodichiaranti.h"
 #include "database/core/filestore/filestore.h"
 #include "foundation/core/formati/inifile.h"
@@ -64,7 +65,7 @@ TEST(DbProspettoQuote, UnaPaginaPerSocio)
     EXPECT_EQ(ControlloQpdf(nome), QString());
     ASSERT_EQ(PaginePdf(nome), 3);
     const QList<TParolaPdf> parole = ParolePdf(nome);
-    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-2025-quote.ini"));
+    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-" EDIZIONE_ANNO "-quote.ini"));
     const auto nel = [&](const char *Campo, int Pagina) {
         const TBoxCampo b = NormalizzaBoxCampo(LeggiBoxCampo(mappa->ReadString(QStringLiteral("Pagina1"), QLatin1String(Campo))));
         const QRectF r = QRectF(b.Left, b.Top, b.Width, b.Height).adjusted(-1, -1, 1, 1);

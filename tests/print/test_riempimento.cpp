@@ -1,4 +1,5 @@
 #include "aiutopdf.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "cartellastampa.h"
 #include "print/core/mappacampi.h"
 #include "print/core/riempimentopdf.h"
@@ -220,7 +221,7 @@ TEST_F(RiempimentoPdf, NomiDiFileEListaDelLotto)
 {
     QString nome;
     FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("../RSSMRA80A01H501U"), QStringLiteral("20/25"), true, 0, nome);
-    EXPECT_EQ(QFileInfo(nome).fileName(), QStringLiteral("RSSMRA80A01H501U-KQW-2025.PDF"));
+    EXPECT_EQ(QFileInfo(nome).fileName(), QStringLiteral("RSSMRA80A01H501U-KQW-" EDIZIONE_ANNO ".PDF"));
     EXPECT_EQ(QFileInfo(nome).absolutePath(), QFileInfo(PrgConf.Dirs.Documenti).absolutePath());
     FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QString(36, QLatin1Char('A')), QString(), false, 0, nome);
     EXPECT_EQ(QFileInfo(nome).fileName(), QString(35, QLatin1Char('A')) + QStringLiteral(".PDF"));
@@ -228,7 +229,7 @@ TEST_F(RiempimentoPdf, NomiDiFileEListaDelLotto)
     EXPECT_EQ(messaggi.Testi().value(0), QStringLiteral("File non trovato : ") + nome);
 
     // An empty file left by a failed run is replaced, and the document is listed.
-    const QString stantio = Percorso(QStringLiteral("01234567897-KQW-2025.PDF"));
+    const QString stantio = Percorso(QStringLiteral("01234567897-KQW-" EDIZIONE_ANNO ".PDF"));
     QFile(stantio).open(QIODevice::WriteOnly);
     const QString prodotto = Riempi({{QStringLiteral("centro"), QStringLiteral("Centro"), 1}}, true);
     EXPECT_EQ(prodotto, stantio);
@@ -248,20 +249,20 @@ TEST_F(RiempimentoPdf, NomiDiFileEListaDelLotto)
 // Three pages of one template make one sound document with no form field left.
 TEST_F(RiempimentoPdf, TrePagineDaUnModelloSenzaCampi)
 {
-    ASSERT_TRUE(QFile::copy(PercorsoDatiTest(QStringLiteral("../../data/kqw-2025-copertina.pdf")),
-                            Percorso(QStringLiteral("kqw-2025-copertina.pdf"))));
+    ASSERT_TRUE(QFile::copy(PercorsoDatiTest(QStringLiteral("../../data/kqw-" EDIZIONE_ANNO "-copertina.pdf")),
+                            Percorso(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina.pdf"))));
     InizioPdfTotale();
     QString nome;
     FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral("2025"), false, 0, nome);
     for (int pagina = 1; pagina <= 3; ++pagina) {
-        fastInitpagepdf(QStringLiteral("kqw-2025-copertina"), QString(), pagina, true);
+        fastInitpagepdf(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina"), QString(), pagina, true);
         FastDonePagePdf(nome, pagina, false);
     }
     FastGeneraMostraPdf(nome, QString());
     EXPECT_EQ(ControlloQpdf(nome), QString());
-    EXPECT_EQ(PaginePdf(nome), 3 * PaginePdf(Percorso(QStringLiteral("kqw-2025-copertina.pdf"))));
+    EXPECT_EQ(PaginePdf(nome), 3 * PaginePdf(Percorso(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina.pdf"))));
     // The template has form fields; the filled document has none to type over.
-    EXPECT_FALSE(NomiCampiPdf(Percorso(QStringLiteral("kqw-2025-copertina.pdf"))).isEmpty());
+    EXPECT_FALSE(NomiCampiPdf(Percorso(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina.pdf"))).isEmpty());
     EXPECT_EQ(NomiCampiPdf(nome), QStringList());
 }
 

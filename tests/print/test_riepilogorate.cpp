@@ -1,4 +1,5 @@
 #include "aiutopdf.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "app/archiviodichiaranti.h"
 #include "database/core/definizioni/tabelledefinizione.h"
@@ -21,9 +22,9 @@ protected:
         precedente = PrgConf.Dirs;
         PrgConf.Dirs.Temp = temp.path() + QStringLiteral("/");
         PrgConf.Dirs.Documenti = PrgConf.Dirs.Temp;
-        const QString piani = QStringLiteral("tbgen_f24_2025_rtkqw");
+        const QString piani = QStringLiteral("tbgen_f24_" EDIZIONE_ANNO "_rtkqw");
         if (!EsisteTabella(piani, false))
-            ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("f24-2025-rtkqw.res")));
+            ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("f24-" EDIZIONE_ANNO "-rtkqw.res")));
         ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + piani));
         ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + piani +
                                         QStringLiteral(" (key1, scadenza1, scadenza2, scadenza3, interessi1, interessi2, interessi3) "
@@ -47,7 +48,7 @@ protected:
     }
     static QRectF Riquadro(const QString &Campo)
     {
-        const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-2025-riepilogo.ini"));
+        const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-" EDIZIONE_ANNO "-riepilogo.ini"));
         const TBoxCampo b = NormalizzaBoxCampo(LeggiBoxCampo(mappa->ReadString(QStringLiteral("Pagina1"), Campo)));
         return QRectF(b.Left, b.Top, b.Width, b.Height).adjusted(-1, -1, 1, 1);
     }

@@ -291,7 +291,7 @@ TEST_F(StampePersonalizzateFile, DateETestiComeFormule)
                 {QStringLiteral("nota"), QStringLiteral("=Nota"), 1},
                 {QStringLiteral("imp"), QStringLiteral("Importo"), 4}}};
     SpuntaQuadro(fr, true);
-    const TLettoreRighe lettore = [](int, const QString &) {
+    const TLettoreRigheQuadro lettore = [](int, const QString &) {
         return std::optional<QList<QVariantMap>>(QList<QVariantMap>{
             {{QStringLiteral("data"), QDate(2024, 1, 1)},
              {QStringLiteral("ora"), QDateTime(QDate(2025, 3, 4), QTime(10, 5, 6))},

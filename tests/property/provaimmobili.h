@@ -5,6 +5,7 @@
 // tests that run the sections take the whole edition's archive instead.
 
 #include "sections/quadriprova.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "app/core/edizione/edizione.h"
 #include "app/core/servizi/serviziimmobili.h"
@@ -22,8 +23,8 @@ using TValoriElemento = QList<std::pair<const char *, QVariant>>;
 // The tables of the property-tax edition, this year's and last year's.
 inline bool CreaTabelleImmobili()
 {
-    for (const char *res : {"ici-2025-terreni.res", "ici-2025-fabbricati.res", "ici-2025-aliquote.res", "ici-2025-fabbricati-d.res",
-                            "ici-2024-terreni.res", "ici-2024-fabbricati.res"})
+    for (const char *res : {"ici-" EDIZIONE_ANNO "-terreni.res", "ici-" EDIZIONE_ANNO "-fabbricati.res", "ici-" EDIZIONE_ANNO "-aliquote.res", "ici-" EDIZIONE_ANNO "-fabbricati-d.res",
+                            "ici-" EDIZIONE_ANNO_PRECEDENTE "-terreni.res", "ici-" EDIZIONE_ANNO_PRECEDENTE "-fabbricati.res"})
         if (!CreaTabellaDaFileRes(QString::fromLatin1(res)))
             return false;
     return true;

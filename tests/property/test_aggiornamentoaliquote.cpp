@@ -4,6 +4,7 @@
 // without changes writes no report. Both backends.
 
 #include "provaimmobili.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "provaservizi.h"
 
 #include "app/core/servizi/servizistampe.h"
@@ -57,7 +58,7 @@ protected:
             return true;
         };
         server.Rispondi(QStringLiteral("EstrattoCompletoAliquoteImu"),
-                        QString::fromLatin1(ArchivioZip({{QStringLiteral("EstrattoImuCompleto.2025.xml"), Estratto.toUtf8()}}).toBase64()));
+                        QString::fromLatin1(ArchivioZip({{QStringLiteral("EstrattoImuCompleto." EDIZIONE_ANNO ".xml"), Estratto.toUtf8()}}).toBase64()));
         server.Rispondi(QStringLiteral("EstrattoXmlAliquoteImu"), Estratto);
     }
     void TearDown() override

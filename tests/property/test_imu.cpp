@@ -3,6 +3,7 @@
 // Both backends.
 
 #include "provaimmobili.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "property/core/aliquoteimu.h"
 #include "property/core/ripresaimu.h"
@@ -131,7 +132,7 @@ TEST_F(DbImu, EstrattoMancanteOVuoto)
 // the list give zeros.
 TEST_F(DbImu, ImuDellAnnoPrecedente)
 {
-    const QString terreni = QStringLiteral("ici_2024_terreni"), fabbricati = QStringLiteral("ici_2024_fabbricati");
+    const QString terreni = QStringLiteral("ici_" EDIZIONE_ANNO_PRECEDENTE "_terreni"), fabbricati = QStringLiteral("ici_" EDIZIONE_ANNO_PRECEDENTE "_fabbricati");
     const QString x = QStringLiteral("X");
     Elemento(terreni, 1, {{"idterreno", QStringLiteral("TE0000001")}, {"soggici", x}, {"accstato", 10}, {"sdostato", 20},
                           {"acccomune", 30}, {"sdocomune", 40}, {"sdocom_as", 5}});

@@ -5,6 +5,7 @@
 // their neighbours uncovered, and the silent recalculation asked by the IMU marker. Both backends.
 
 #include "provaimmobili.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "database/core/sistema/tracelog.h"
 #include "foundation/core/configurazione/fileconfigurazione.h"
@@ -28,7 +29,7 @@ protected:
         TProvaImmobiliQuadriDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Aliquote = GetNomeTabellaRes(111, 0, QStringLiteral("ICI-2025.INF"));
+        Aliquote = GetNomeTabellaRes(111, 0, QStringLiteral("ICI-" EDIZIONE_ANNO ".INF"));
         Riga("H501", {{"tiporec", "A"}, {"a_codaliq", 1}, {"a_subaliq", ""}, {"a_aliquota", 1.06}, {"a_descraliq", "Ordinaria"}});
         Riga("H501", {{"tiporec", "C"}, {"c_detrmax", ""}});
         Riga("H501", {{"tiporec", "D"}, {"d_coddetraz", "1"}, {"d_detrazione", 200.0}, {"d_descrdetr", "Abitazione principale"}});
@@ -288,7 +289,7 @@ TEST_F(DbMascheraFabbricati, VerificaUfficio)
     QTemporaryDir cartella;
     const auto impostazioni = PrgConf.Impostazioni.NomeFileSuDisco;
     const auto semaforo = PrgConf.FileSemaforo.NomeFile;
-    PrgConf.Impostazioni.NomeFileSuDisco = cartella.filePath(QStringLiteral("Impostazioni_2025.txt"));
+    PrgConf.Impostazioni.NomeFileSuDisco = cartella.filePath(QStringLiteral("Impostazioni_" EDIZIONE_ANNO ".txt"));
     PrgConf.FileSemaforo.NomeFile = cartella.filePath(QStringLiteral("semaforo.txt"));
     const auto ripristina = qScopeGuard([&] {
         PrgConf.Impostazioni.NomeFileSuDisco = impostazioni;
@@ -299,7 +300,7 @@ TEST_F(DbMascheraFabbricati, VerificaUfficio)
         m.Evento(MSG_INIT_MASK_FORM);
         EXPECT_LT(m.Campi.IndexEditButtonMaskObj(223, QStringLiteral("Verifica ufficio su Agenzia Entrate")), 0);
     }
-    ScriviFileConfigurazione(acInstallazione, QStringLiteral("Immobili"), QStringLiteral("IndirizzoUfficiLocali"), QStringLiteral("/bin/sh"));
+    ScriviFileConfigurazione(afInstallazione, QStringLiteral("Immobili"), QStringLiteral("IndirizzoUfficiLocali"), QStringLiteral("/bin/sh"));
     ASSERT_EQ(IndirizzoVerificaUfficio(), QStringLiteral("/bin/sh"));
     TFabbricati m(IdResQuadroFabbricati);
     m.Evento(MSG_INIT_MASK_FORM);

@@ -4,6 +4,7 @@
 // saving and the identifier of a duplicate. Both backends.
 
 #include "provaimmobili.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "support/finestradbgridprova.h"
 
@@ -20,7 +21,7 @@ protected:
         TProvaImmobiliQuadriDb::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Aliquote = GetNomeTabellaRes(111, 0, QStringLiteral("ICI-2025.INF"));
+        Aliquote = GetNomeTabellaRes(111, 0, QStringLiteral("ICI-" EDIZIONE_ANNO ".INF"));
         Aliquota("H501", 1, "", "1,06");
     }
     void Aliquota(const char *Comune, int Codice, const char *Sottocodice, const char *Valore)

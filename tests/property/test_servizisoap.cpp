@@ -1,6 +1,7 @@
 // The SOAP layer and the rates service client against the stand-in server.
 
 #include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/sistema/internet.h"
 #include "property/core/aliquote/webservicealiquote.h"
 #include "property/core/servizi/clientsoap.h"
@@ -251,7 +252,7 @@ TEST_F(ServizioAliquote, OneCodeAsksItsExtractInOneCallWithoutArchive)
 TEST_F(ServizioAliquote, CompleteExtractTakesOnlyTheExpectedEntries)
 {
     const QByteArray completo = "<comuni>completo</comuni>", parziale = "<comuni>parziale</comuni>";
-    const QString nc = QStringLiteral("EstrattoImuCompleto.2025.xml"), np = QStringLiteral("EstrattoImuParziale.2025.xml");
+    const QString nc = QStringLiteral("EstrattoImuCompleto." EDIZIONE_ANNO ".xml"), np = QStringLiteral("EstrattoImuParziale." EDIZIONE_ANNO ".xml");
     struct Caso {
         const char *nome;
         QList<std::pair<QString, QByteArray>> voci;

@@ -4,6 +4,7 @@
 // definitions, the archives of the companion returns, and the summary grid. Both backends.
 
 #include "quadriprova.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "sections/core/moduli/aiutiquadri.h"
 
@@ -94,7 +95,7 @@ TEST_F(DbAiutiQuadri, ImportiDellaDichiarazioneENomiVerificati)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 
     // names that are not the definitions' never reach a statement: reported, neutral answer
-    EXPECT_EQ(SommaCampoDichiarazione(d, rf, QStringLiteral("f43_2) from kqw_2025_rf; delete from kqw_2025_rf --")), 0);
+    EXPECT_EQ(SommaCampoDichiarazione(d, rf, QStringLiteral("f43_2) from kqw_" EDIZIONE_ANNO "_rf; delete from kqw_" EDIZIONE_ANNO "_rf --")), 0);
     EXPECT_EQ(SommaCampoDichiarazione(d, QStringLiteral("tabella_sconosciuta"), QStringLiteral("f43_2")), 0);
     EXPECT_EQ(recuperors(d, QStringLiteral("RF"), QStringLiteral("nessuna")), 0);
     EXPECT_EQ(host.Mostrati.size(), 3);

@@ -3,6 +3,7 @@
 // window is left without saving).
 
 #include "quadriprova.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "sections/core/calcoli/aliquotamedia.h"
 #include "sections/ui/aliquotamediaform.h"
@@ -57,9 +58,9 @@ TEST(AliquotaMedia, ImportiComeTesti)
 TEST(AliquotaMedia, FilePerDichiarante)
 {
     PrgConf.OldDirs.Dati = QStringLiteral("/dati/");
-    EXPECT_EQ(FileAliquotaMedia(QStringLiteral("RSSMRA80A01H501U")), QStringLiteral("/dati/IVA-2025-RSSMRA80A01H501U-almedia.ini"));
+    EXPECT_EQ(FileAliquotaMedia(QStringLiteral("RSSMRA80A01H501U")), QStringLiteral("/dati/IVA-" EDIZIONE_ANNO "-RSSMRA80A01H501U-almedia.ini"));
     // only letters and digits of the code reach the name
-    EXPECT_EQ(FileAliquotaMedia(QStringLiteral("../../etc/x")), QStringLiteral("/dati/IVA-2025-etcx-almedia.ini"));
+    EXPECT_EQ(FileAliquotaMedia(QStringLiteral("../../etc/x")), QStringLiteral("/dati/IVA-" EDIZIONE_ANNO "-etcx-almedia.ini"));
     EXPECT_EQ(FileAliquotaMedia(QStringLiteral("/..")), QString());
     PrgConf.OldDirs.Dati.clear();
 }

@@ -2,6 +2,7 @@
 // mask reads, a failing save check, a module without a mask.
 
 #include "campidiprova.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "sections/core/moduli/moduloquadro.h"
 
@@ -126,7 +127,7 @@ TEST(ModuloQuadro, UnControlloCheFallisceERegistratoEIlSalvataggioProcede)
     QTemporaryDir cartella;
     TAvviata avviata;
     TMessaggiScriptati host;
-    PrgConf.NomeFileLogEccezioni = cartella.filePath(QStringLiteral("ErrorLog_KQW_2025.txt"));
+    PrgConf.NomeFileLogEccezioni = cartella.filePath(QStringLiteral("ErrorLog_KQW_" EDIZIONE_ANNO ".txt"));
     TModuloFinto modulo;
     modulo.ControlloFallisce = true;
     modulo.RispostaControllo = 2;

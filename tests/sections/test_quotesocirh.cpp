@@ -4,6 +4,7 @@
 // the definitions, and a failure half-way leaving every partner's rows as they were. Both backends.
 
 #include "ricalcoloprova.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "sections/core/calcoli/quotesocirh.h"
 
@@ -51,7 +52,7 @@ protected:
     // The individuals' edition installed: its definitions in the file store.
     static void Installa()
     {
-        for (const QString nome : {QStringLiteral("KQV-2025.INF"), QStringLiteral("kqv-2025-rh.res")}) {
+        for (const QString nome : {QStringLiteral("KQV-" EDIZIONE_ANNO ".INF"), QStringLiteral("kqv-2025-rh.res")}) {
             QFile f(PercorsoDatiTest(QStringLiteral("definizioni/personefisiche/") + nome));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             ASSERT_TRUE(AggiornaFileTabella(GetNomeTabellaFile(nome), nome.toLower(), f.readAll(), QStringLiteral("20250101000000")));

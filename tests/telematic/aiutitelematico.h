@@ -3,6 +3,7 @@
 // declaration, and the records of a supply file read back, which the checker must accept.
 
 #include "app/core/servizi/serviziquadri.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/riferimento/datiriferimento.h"
 #include "support/testsupport.h"
@@ -62,7 +63,7 @@ inline const TCodiciMappe &CodiciDiProva()
         for (const QString &mappa : dati.entryList({QStringLiteral("*.DEF")}, QDir::Files)) {
             QFile f(dati.filePath(mappa));
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << mappa.toStdString();
-            if (mappa == QLatin1String("KQW-2025-ro2.DEF"))
+            if (mappa == QLatin1String("KQW-" EDIZIONE_ANNO "-ro2.DEF"))
                 c.AggiungiMappa(QString::fromLatin1(f.readAll()), QuadroRO2Soci, PrimoRigoSociRO, UltimoRigoSociRO);
             else
                 c.AggiungiMappa(QString::fromLatin1(f.readAll()));

@@ -4,6 +4,7 @@
 // controlled and the temporary folder in a throwaway folder whose path holds blanks.
 
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/lock/locks.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelledefinizione.h"
@@ -40,7 +41,7 @@ public:
         PrgConf.AppInfo.UserName = QStringLiteral("mario");
         PrgConf.AppInfo.NomeComputer = QStringLiteral("PC1");
         return archivio.Apri() && archivio.Prepara([this] {
-                   return CaricaDefinizioniDiProva(QStringLiteral("../../data")) && CreaResInfoList(QStringLiteral("KQW-2025.INF")) &&
+                   return CaricaDefinizioniDiProva(QStringLiteral("../../data")) && CreaResInfoList(QStringLiteral("KQW-" EDIZIONE_ANNO ".INF")) &&
                           CreaTabellaDaIdRes(IdResControlli, {}, {}, false, true) && InitLocks(archivio.Parametri().Database);
                });
     }

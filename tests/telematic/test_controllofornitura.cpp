@@ -1,4 +1,5 @@
 #include "archiviotelematico.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/filestore/filestore.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/configurazione/globali.h"
@@ -23,9 +24,9 @@ TEST_F(DbControlloFornitura, FileDellaDichiarazioneDiProva)
         ASSERT_TRUE(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT));
         ASSERT_TRUE(t.ScrivoRecordB(PrgConf.CurrDich));
         t.PuliscoFileTemporaneo();
-        ASSERT_TRUE(t.Crea_Dettaglio(QStringLiteral("KQW-2025-rn"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0));
-        const QString soci = PrgConf.Dirs.Temp + QStringLiteral("KQW-2025-ro2.DEF");
-        ASSERT_TRUE(FileTabellaToFile(QStringLiteral("KQW-2025-ro2.DEF"), soci));
+        ASSERT_TRUE(t.Crea_Dettaglio(QStringLiteral("KQW-" EDIZIONE_ANNO "-rn"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0));
+        const QString soci = PrgConf.Dirs.Temp + QStringLiteral("KQW-" EDIZIONE_ANNO "-ro2.DEF");
+        ASSERT_TRUE(FileTabellaToFile(QStringLiteral("KQW-" EDIZIONE_ANNO "-ro2.DEF"), soci));
         ASSERT_TRUE(t.Crea_Dett_Elem(soci, NomeTabellaDaIdRes(24), 9, 10, 1));
         t.ScrivoGenerico();
         ASSERT_TRUE(t.Dealloca(true));
@@ -235,10 +236,10 @@ TEST_F(DbControlloFornitura, MappaMancante)
     TAmbienteTelematico ambiente(CfSocieta);
     TScrittoreFornitura t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
     t.ImpostaDichiarazione(PrgConf.CurrDich);
-    EXPECT_FALSE(t.Crea_Dettaglio(QStringLiteral("KQW-2025-xx"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0));
+    EXPECT_FALSE(t.Crea_Dettaglio(QStringLiteral("KQW-" EDIZIONE_ANNO "-xx"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0));
     EXPECT_TRUE(t.RighePendenti().empty());
     const QString testi = host.Testi().join(u'|');
-    EXPECT_TRUE(testi.contains(QStringLiteral("File KQW-2025-xx.DEF non trovato"))) << testi.toStdString();
+    EXPECT_TRUE(testi.contains(QStringLiteral("File KQW-" EDIZIONE_ANNO "-xx.DEF non trovato"))) << testi.toStdString();
     EXPECT_TRUE(testi.contains(QStringLiteral("Impossibile aprire il file "))) << testi.toStdString();
 
     host.Mostrati.clear();

@@ -1,4 +1,5 @@
 #include "archiviotelematico.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "app/core/servizi/registroquadri.h"
 #include "app/core/servizi/serviziimmobili.h"
 #include "database/core/definizioni/tabelledefinizione.h"
@@ -530,7 +531,7 @@ TEST_F(DbGeneraTelematico, ErroreAMetaNessunFile)
     DichiarazioneCompleta();
     Terreni = 0;
     ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rt_110) values (\"%2\", 1, 50)").arg(NomeTabellaDaIdRes(73), CfSocieta)));
-    ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"kqw-2025-rt.def\"").arg(GetNomeTabellaFile(QStringLiteral("x.DEF")))));
+    ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"kqw-" EDIZIONE_ANNO "-rt.def\"").arg(GetNomeTabellaFile(QStringLiteral("x.DEF")))));
     TAmbienteTelematico ambiente(CfSocieta);
     const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
     {
@@ -544,7 +545,7 @@ TEST_F(DbGeneraTelematico, ErroreAMetaNessunFile)
     }
     EXPECT_FALSE(QFile::exists(ris));
     const QString testi = host.Testi().join(u'|');
-    EXPECT_TRUE(testi.contains(QStringLiteral("Manca la mappa dei campi KQW-2025-RT.DEF"))) << testi.toStdString();
+    EXPECT_TRUE(testi.contains(QStringLiteral("Manca la mappa dei campi KQW-" EDIZIONE_ANNO "-RT.DEF"))) << testi.toStdString();
     EXPECT_EQ(host.Mostrati.size(), 2) << testi.toStdString();
     EXPECT_TRUE(testi.contains(QStringLiteral("Il file telematico non è stato creato"))) << testi.toStdString();
 }

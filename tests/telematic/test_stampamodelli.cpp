@@ -1,4 +1,5 @@
 #include "../print/aiutopdf.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "archiviotelematico.h"
 #include "app/core/servizi/registroquadri.h"
 #include "database/core/definizioni/resinfo.h"
@@ -158,12 +159,12 @@ TEST_F(DbStampaModelli, SoloLePagineConDati)
         }
         EXPECT_EQ(ControlloQpdf(nome), QString());
         // The template of RA runs over several pages: the first and the last hold the values above.
-        ASSERT_GE(PaginePdf(PrgConf.Dirs.Temp + QStringLiteral("kqw-2025-ra.pdf")), 3);
+        ASSERT_GE(PaginePdf(PrgConf.Dirs.Temp + QStringLiteral("kqw-" EDIZIONE_ANNO "-ra.pdf")), 3);
         ASSERT_EQ(PaginePdf(nome), c.Pagine);
         const QList<TParolaPdf> parole = ParolePdf(nome);
-        const QList<QRectF> primo = Riquadri(QStringLiteral("KQW-2025-ra"), QStringLiteral("RA001001"));
-        const QList<QRectF> ultimo = Riquadri(QStringLiteral("KQW-2025-ra"), QStringLiteral("RA026001"));
-        const QList<QRectF> modulo = Riquadri(QStringLiteral("KQW-2025-ra"), QStringLiteral("NMOD"));
+        const QList<QRectF> primo = Riquadri(QStringLiteral("KQW-" EDIZIONE_ANNO "-ra"), QStringLiteral("RA001001"));
+        const QList<QRectF> ultimo = Riquadri(QStringLiteral("KQW-" EDIZIONE_ANNO "-ra"), QStringLiteral("RA026001"));
+        const QList<QRectF> modulo = Riquadri(QStringLiteral("KQW-" EDIZIONE_ANNO "-ra"), QStringLiteral("NMOD"));
         // page -> the module it belongs to and the value it shows
         const QList<std::tuple<int, QString, QList<QRectF>>> attese = {
             {1, QStringLiteral("100"), primo}, {1, QStringLiteral("111"), ultimo}, {2, QStringLiteral("222"), ultimo},
@@ -308,7 +309,7 @@ TEST_F(DbStampaModelli, LayoutSuiCodiciDelTelematico)
         }
     }
     // The cover page's positions are those record B is written with.
-    for (const TFilpdf &voce : LeggiLayoutDPD(GetTestoFileTabella(QStringLiteral("kqw-2025-copertina.dpd")))) {
+    for (const TFilpdf &voce : LeggiLayoutDPD(GetTestoFileTabella(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina.dpd")))) {
         if (voce.TipoRecord != 1)
             continue;
         SCOPED_TRACE(voce.Nome.toStdString());
@@ -338,8 +339,8 @@ TEST_F(DbStampaModelli, DichiarazioneCompletaStampata)
                         .arg(NomeTabellaDaIdRes(89), CfSocieta)));
     const bool data = std::exchange(PrgConf.Impostazioni.Globale.StampaDataSuPdf, true);
     // The plans of the instalment summary (made by the F24 archive's preparation).
-    if (!EsisteTabella(QStringLiteral("tbgen_f24_2025_rtkqw"), false))
-        ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("f24-2025-rtkqw.res")));
+    if (!EsisteTabella(QStringLiteral("tbgen_f24_" EDIZIONE_ANNO "_rtkqw"), false))
+        ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("f24-" EDIZIONE_ANNO "-rtkqw.res")));
     TFormSelezioneModelli form(false, {});
     form.SelezionaTutti();
     const TPrgConfCurrDich d{CfSocieta, CfSocieta, {}, {}, 0, {}};
@@ -412,14 +413,14 @@ TEST_F(DbStampaModelli, DichiarazioneCompletaStampata)
         {QStringLiteral("key4"), CfIntermediario},                  {QStringLiteral("fi_comune_r"), QStringLiteral("PAVIA")},
     };
     for (const auto &[casella, parola] : copertina)
-        EXPECT_TRUE(InUnRiquadro(parole, parola, Riquadri(QStringLiteral("kqw-2025-copertina"), casella))) << casella.toStdString();
+        EXPECT_TRUE(InUnRiquadro(parole, parola, Riquadri(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina"), casella))) << casella.toStdString();
 }
 
 // Every field the cover page's mask shows has its box on the printed cover page, but the boxes of
 // the supply file known only by their position in record B and the program's own working boxes.
 TEST_F(DbStampaModelli, CopertinaConOgniCampoDellaMaschera)
 {
-    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-2025-copertina.ini"));
+    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina.ini"));
     ASSERT_TRUE(mappa);
     QStringList caselle;
     for (const QString &s : mappa->ReadSections())

@@ -22,7 +22,7 @@ def handle(c, tag):
     """Tipo e inizializzatore dell'handle di una colonna."""
     tipo = TIPO_CPP[c.tipo]
     if c.idmask:
-        return "TCampo<%s, %s>" % (tag, tipo), "{%d, %s}" % (c.idmask, stringa_cpp(c.nome))
+        return "TCampoQuadro<%s, %s>" % (tag, tipo), "{%d, %s}" % (c.idmask, stringa_cpp(c.nome))
     return "TColonna<%s, %s>" % (tag, tipo), "{%s}" % stringa_cpp(c.nome)
 
 

@@ -135,7 +135,7 @@ def letterali_con_anno(radice=os.path.join(RADICE, "src"), anni=(ANNO, PRECEDENT
     return trovati
 
 
-def fuori_elenco(trovati, ammessi):
+def fuori_elenco(trovati, ammessi, anni=(ANNO, PRECEDENTE)):
     """I letterali che nessuna riga ammette, e le righe che non ammettono piu' nulla."""
     usate = set()
     fuori = []
@@ -147,7 +147,9 @@ def fuori_elenco(trovati, ammessi):
             fuori.append("%s:%d: %s" % (percorso, n, letterale))
         else:
             usate.add(riga)
-    inutili = [r for _, _, r in ammessi if r not in usate]
+    # a line whose text names a year of its own (a decree, a data set) waits for the edition that
+    # reaches that year: it is of no use only when it names none, or the edition's
+    inutili = [r for _, t, r in ammessi if r not in usate and not (set(re.findall(r"(?<!\d)(?:19|20)\d\d(?!\d)", t)) - set(anni))]
     return fuori, inutili
 
 

@@ -51,10 +51,14 @@ class Edizione(unittest.TestCase):
             self.assertEqual(relativi, [("due.h", 1, '"file-2030.txt"'), ("tre.cpp", 1, '"MAP-2031"'),
                                         ("uno.cpp", 1, '"tabella_2031"'), ("uno.cpp", 2, '"codice 2031"')])
             base = os.path.relpath(d, edizione.RADICE).replace(os.sep, "/")
-            ammessi = [(base + "/a/uno.cpp", "codice", 1), (base + "/gen/", "*", 2), (base + "/b.cpp", "*", 3)]
-            fuori, inutili = edizione.fuori_elenco(trovati, ammessi)
+            # a line naming a year of its own waits for the edition of that year; one naming the
+            # edition's year, or none, and admitting nothing can go
+            ammessi = [(base + "/a/uno.cpp", "codice", 1), (base + "/gen/", "*", 2), (base + "/b.cpp", "*", 3),
+                       (base + "/c.cpp", "giugno 2029", 4), (base + "/c.cpp", "legge 2031", 5),
+                       (base + "/c.cpp", "modello-2032", 6)]
+            fuori, inutili = edizione.fuori_elenco(trovati, ammessi, ("2031", "2030"))
             self.assertEqual(sorted(f.split(": ", 1)[1] for f in fuori), ['"file-2030.txt"', '"tabella_2031"'])
-            self.assertEqual(inutili, [3])
+            self.assertEqual(inutili, [3, 5])
 
 
 if __name__ == "__main__":

@@ -16,11 +16,12 @@ RADICE = os.path.dirname(os.path.dirname(QUI))
 sys.path.insert(0, QUI)
 import edizione  # noqa: E402
 
-# Cio' che i generatori leggono e scrivono: le sorgenti, i dati, i file generati del programma.
-COPIATI = ["tools/definizioni", "tools/modelli", "data", "src/sections/core/campi",
-           # del programma, cio' che i generatori leggono: le larghezze dei caratteri, le voci senza quadro
-           "src/print/core/fontstandard.cpp", "src/app/core/edizione/comandiedizione.cpp",
-           "src/app/core/servizi/registroquadri.h", "src/foundation/core/configurazione/descrittoreedizione.h"]
+# Cio' che i generatori leggono e scrivono: le sorgenti, i dati, il programma (le larghezze dei
+# caratteri, le voci senza quadro, i file generati, i letterali con l'anno che edizione.py controlla).
+COPIATI = ["tools/definizioni", "tools/modelli", "data", "src"]
+# Le prove dei generatori e dei controlli, che prendono l'anno dal descrittore.
+PROVE = ["tools/definizioni/test_quadri.py", "tools/definizioni/test_riporto.py", "tools/definizioni/test_maschere.py",
+         "tools/definizioni/test_edizione.py", "tools/modelli/test_modelli.py"]
 GENERATI_PROGRAMMA = ["src/sections/core/campi", "src/app/core/servizi/registroquadri.h",
                       "src/foundation/core/configurazione/descrittoreedizione.h"]
 
@@ -149,6 +150,11 @@ class NuovaEdizione(unittest.TestCase):
                 finally:
                     with open(percorso, "wb") as f:
                         f.write(originale)
+
+    def test_le_prove_dei_generatori_nella_nuova_edizione(self):
+        for prova in PROVE:
+            with self.subTest(prova):
+                esegui(self.copia, prova)
 
     def test_l_anno_precedente_sbagliato_e_rifiutato(self):
         # una cartella precedente/ che non e' dell'anno prima del descrittore ferma i generatori

@@ -12,6 +12,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import campi  # noqa: E402
 import catalogo  # noqa: E402
+import edizione  # noqa: E402
 import genera  # noqa: E402
 import mappe  # noqa: E402
 import registro  # noqa: E402
@@ -79,12 +80,12 @@ class ProvaQuadri(unittest.TestCase):
         self.assertEqual(mappe.testo_def(q), "XX001001|4|NU|\r\nXX001002|3||\r\n")
         h = campi.testo_header(q)
         for riga in ('inline constexpr TColonna<Quadro, int> Elemento{"key2"};',
-                     'inline constexpr TCampo<Quadro, QString> Testo{101, "testo"};',
-                     'inline constexpr TCampo<Quadro, TDecimale> Importo{102, "importo"};',
-                     'inline constexpr TCampo<Quadro, QDate> Data{103, "data"};',
+                     'inline constexpr TCampoQuadro<Quadro, QString> Testo{101, "testo"};',
+                     'inline constexpr TCampoQuadro<Quadro, TDecimale> Importo{102, "importo"};',
+                     'inline constexpr TCampoQuadro<Quadro, QDate> Data{103, "data"};',
                      'inline constexpr TColonna<Quadro, TDecimale> SoloColonna{"senzaid"};',
-                     'inline constexpr TCampo<Quadro, TDecimale> Colonna2{111, "c2"};',
-                     'inline constexpr std::array<TCampo<Quadro, TDecimale>, 2> Colonne{',
+                     'inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna2{111, "c2"};',
+                     'inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 2> Colonne{',
                      "    static constexpr int Numero = 40;", "namespace campi::xx {",
                      "inline constexpr TVoceLista Codici[] = {",
                      "inline constexpr TProdottoCoefficiente<Quadro> Prodotti[] = {",
@@ -103,10 +104,10 @@ class ProvaQuadri(unittest.TestCase):
     def test_anno_precedente_non_e_una_variante(self):
         # last year's tables have their own frozen sources (precedente/): this year's source never
         # makes one, so a column added this year cannot move last year's table
-        q = self.sorgente(QUADRO.replace("file = prova.res", "file = kqw-2025-xx.res")
-                          .replace("tabella = prova\n", "tabella = kqw_2025_xx\ntrc = KQW-2025-XX.TRC\n"))
-        with self.assertRaisesRegex(genera.ErroreSorgente, "variante 2024 senza"):
-            q.variante("2024")
+        q = self.sorgente(QUADRO.replace("file = prova.res", "file = kqw-{anno}-xx.res")
+                          .replace("tabella = prova\n", "tabella = kqw_{anno}_xx\ntrc = KQW-{anno}-XX.TRC\n"))
+        with self.assertRaisesRegex(genera.ErroreSorgente, "variante %s senza" % edizione.PRECEDENTE):
+            q.variante(edizione.PRECEDENTE)
 
     def test_errori(self):
         casi = [
@@ -211,15 +212,15 @@ numero = 41
 nome = zz
 sigla = ZZ
 versione = 1.0.0
-file = kqw-2025-zz.res
-tabella = kqw_2025_zz
+file = kqw-{anno}-zz.res
+tabella = kqw_{anno}_zz
 titolo = Quadro ZZ - Prova
 elementi = si
-mappa = KQW-2025-zz.DEF
+mappa = KQW-{anno}-zz.DEF
 costante = QuadroZZ
 menu = 141 ZZ impresa 6 | Quadro di prova
 fornitura = 145 ZZ# mappa
-stampa = 175 ZZ KQW-2025-ZZ kqw-2025-zz moduli | QUADRO ZZ - Prova
+stampa = 175 ZZ KQW-{anno}-ZZ kqw-{anno}-zz moduli | QUADRO ZZ - Prova
 spunta = SpuntaRD
 [colonne]
 zz001001 N 0 5 101 Importo tel=ZZ001001:NP | Importo
@@ -260,8 +261,8 @@ class ProvaRegistro(unittest.TestCase):
         self.assertEqual([r.strip() for r in aggiunte], [
             "QuadroZZ = 41,", "QuadroZZ,",
             "{141, QuadroZZ, NessunFlag},",
-            '{"ZZ#", QuadroZZ, "KQW-2025-zz", true, TModoFornitura::Mappa, NessunFlag, false},',
-            '{175, "ZZ", "KQW-2025-ZZ", "kqw-2025-zz", true, QuadroZZ},', "{5111, QuadroZZ},"])
+            edizione.componi('{"ZZ#", QuadroZZ, "KQW-{anno}-zz", true, TModoFornitura::Mappa, NessunFlag, false},'),
+            edizione.componi('{175, "ZZ", "KQW-{anno}-ZZ", "kqw-{anno}-zz", true, QuadroZZ},'), "{5111, QuadroZZ},"])
         righe = nuovo.split("\n")
         for prima, dopo in (("QuadroRateizzazione,", "QuadroZZ,"), ('{"RD#"', '{"ZZ#"'), ('{"ZZ#"', '{"RS#", QuadroRS,'), ('{170, "RD"', '{175, "ZZ"'),
                             ('{175, "ZZ"', '{180, "RS"')):
@@ -270,7 +271,7 @@ class ProvaRegistro(unittest.TestCase):
         togli = lambda t: [r for r in t.split("\n") if "QuadroZZ" not in r]  # noqa: E731
         self.assertEqual(togli(nuovo), togli(reale))
         # the tree: sixth node of its group
-        with open(os.path.join(dati, "KQW-2025-SQ.MSK"), encoding="utf-8", newline="") as f:
+        with open(os.path.join(dati, edizione.nome("KQW-{anno}-SQ.MSK")), encoding="utf-8", newline="") as f:
             albero = f.read().split("\r\n")
         gruppo = albero.index("[Redditi d'impresa e di lavoro autonomo]")
         self.assertEqual(albero[gruppo + 21:gruppo + 25], ["Name6=ZZ", "Descr6=Quadro di prova", "Value6=141", "IdRes6=41"])
@@ -283,13 +284,14 @@ class ProvaRegistro(unittest.TestCase):
         modelli.DATI = modelli.pathlib.Path(dati)
         pagine = {q["codice"]: q for q in modelli.leggi_quadri()}
         self.assertEqual((pagine["ZZ"]["layout"], pagine["ZZ"]["template"], pagine["ZZ"]["codici"]),
-                         ("KQW-2025-ZZ", "kqw-2025-zz", [("ZZ001001", "NP")]))
+                         (edizione.nome("KQW-{anno}-ZZ"), edizione.nome("kqw-{anno}-zz"), [("ZZ001001", "NP")]))
         self.assertEqual(len(pagine["RS"]["codici"]) > 0 and pagine["RS"]["titolo"], "QUADRO RS - Prospetti vari")
         # the other generated files are those of the real sources, but the edition's list of tables
         reali = os.path.join(genera.RADICE, "data")
         diversi = [n for n in os.listdir(dati)
                    if not os.path.exists(os.path.join(reali, n)) or not filecmp.cmp(os.path.join(dati, n), os.path.join(reali, n), shallow=False)]
-        self.assertEqual(sorted(diversi), ["KQW-2025-SQ.MSK", "KQW-2025-zz.DEF", "KQW-2025.INF", "kqw-2025-zz.res"])
+        self.assertEqual(sorted(diversi), sorted(edizione.nome(n) for n in ("KQW-{anno}-SQ.MSK", "KQW-{anno}-zz.DEF",
+                                                                             "KQW-{anno}.INF", "kqw-{anno}-zz.res")))
 
     def test_ogni_quadro_ha_il_suo_posto(self):
         casi = [
@@ -303,9 +305,9 @@ class ProvaRegistro(unittest.TestCase):
             (NUOVO.replace("stampa = 175 ZZ", "stampa = 175 RS"), "pagina di stampa RS e' gia' del quadro 20"),
             (NUOVO.replace("costante = QuadroZZ", "costante = QuadroRF"), "costante QuadroRF e' gia' del quadro 4"),
             (NUOVO.replace("spunta = SpuntaRD", "spunta = SpuntaZZ"), "spunta sconosciuta"),
-            (NUOVO.replace("stampa = 175 ZZ KQW-2025-ZZ kqw-2025-zz moduli | QUADRO ZZ - Prova", "stampa = in ZX"),
+            (NUOVO.replace("stampa = 175 ZZ KQW-{anno}-ZZ kqw-{anno}-zz moduli | QUADRO ZZ - Prova", "stampa = in ZX"),
              "nessun quadro apre quella pagina"),
-            (NUOVO.replace("mappa = KQW-2025-zz.DEF\n", "").replace(" tel=ZZ001001:NP", ""), "fornitura mappa vuole mappa"),
+            (NUOVO.replace("mappa = KQW-{anno}-zz.DEF\n", "").replace(" tel=ZZ001001:NP", ""), "fornitura mappa vuole mappa"),
             (NUOVO.replace("fornitura = 145 ZZ# mappa", "fornitura = 145 ZZ mappa"), "fornitura vuole"),
             (NUOVO.replace("spunta = SpuntaRD", "spunta = SpuntaRD\nflag = iva"), "flag sconosciuto"),
             (NUOVO.replace("impresa 6", "altro 6"), "gruppi dei quadri che l'albero non ha: altro"),
@@ -317,7 +319,7 @@ class ProvaRegistro(unittest.TestCase):
         # no place at all is said so
         self.scrivi("041-zz.txt", NUOVO.replace("menu = 141 ZZ impresa 6 | Quadro di prova", "menu = no")
                     .replace("fornitura = 145 ZZ# mappa", "fornitura = no").replace("spunta = SpuntaRD", "spunta = no")
-                    .replace("stampa = 175 ZZ KQW-2025-ZZ kqw-2025-zz moduli | QUADRO ZZ - Prova", "stampa = in RS"))
+                    .replace("stampa = 175 ZZ KQW-{anno}-ZZ kqw-{anno}-zz moduli | QUADRO ZZ - Prova", "stampa = in RS"))
         _, header = self.genera()
         with open(header, encoding="utf-8") as f:
             self.assertEqual([r.strip() for r in f.read().split("\n") if "QuadroZZ" in r][0], "QuadroZZ = 41,")

@@ -10,6 +10,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import edizione  # noqa: E402
 import genera  # noqa: E402
 import riporto  # noqa: E402
 
@@ -18,10 +19,10 @@ numero = 40
 nome = xx
 sigla = XX
 versione = 1
-file = kqw-2025-xx.res
-tabella = kqw_2025_xx
+file = kqw-{anno}-xx.res
+tabella = kqw_{anno}_xx
 elementi = si
-trc = KQW-2025-XX.TRC
+trc = KQW-{anno}-XX.TRC
 [colonne]
 testo A 10 1 101 | Testo
 nuova N 0 5 104 | Colonna nuova di quest'anno
@@ -30,8 +31,8 @@ data D 0 7 103 | Data
 """
 # last year's layout, written by hand: another order, a column renamed since, one dropped
 VECCHIA = """[tabella]
-file = kqw-2024-xx.res
-tabella = kqw_2024_xx
+file = kqw-{precedente}-xx.res
+tabella = kqw_{precedente}_xx
 elementi = si
 riporto = 040-xx
 non_riportate = tolta
@@ -69,7 +70,7 @@ class ProvaRiporto(unittest.TestCase):
 
     def test_ogni_valore_nella_colonna_del_suo_nome(self):
         q = self.sorgente(QUADRO, "040-xx.txt")
-        v = self.sorgente(VECCHIA, "kqw-2024-xx.txt")
+        v = self.sorgente(VECCHIA, edizione.nome("kqw-{precedente}-xx.txt"))
         valori = {"key1": "CF", "key2": "3", "importo": "12,5", "descrizione": "testo vecchio", "tolta": "X",
                   "data": "31/12/2024", "newstatus": "C", "ultmoddate": "d", "username": "u"}
         atteso = {"key1": "CF", "key2": "3", "importo": "12,5", "testo": "testo vecchio", "data": "31/12/2024"}
@@ -81,7 +82,7 @@ class ProvaRiporto(unittest.TestCase):
 
     def test_colonna_senza_posto_ferma_il_generatore(self):
         casi = [
-            (VECCHIA.replace("non_riportate = tolta\n", ""), "la colonna tolta non ha posto in kqw_2025_xx"),
+            (VECCHIA.replace("non_riportate = tolta\n", ""), edizione.nome("la colonna tolta non ha posto in kqw_{anno}_xx")),
             (VECCHIA.replace("rinominate = descrizione>testo\n", ""), "la colonna descrizione non ha posto"),
             (VECCHIA.replace("descrizione>testo", "descrizione>altra"), "la colonna descrizione non ha posto"),
             (VECCHIA.replace("non_riportate = tolta", "non_riportate = tolta assente"), "segno su una colonna .*assente"),
@@ -92,16 +93,16 @@ class ProvaRiporto(unittest.TestCase):
         q = self.sorgente(QUADRO, "040-xx.txt")
         for testo, atteso in casi:
             with self.subTest(atteso=atteso), self.assertRaisesRegex(riporto.ErroreRiporto, atteso):
-                riporto.testo_trc(self.sorgente(testo, "kqw-2024-xx.txt"), q)
+                riporto.testo_trc(self.sorgente(testo, edizione.nome("kqw-{precedente}-xx.txt")), q)
 
     def test_ogni_mappa_con_la_sua_tabella_precedente(self):
         q = self.sorgente(QUADRO, "040-xx.txt")
-        v = self.sorgente(VECCHIA, "kqw-2024-xx.txt")
-        riporto.controlla_precedenti({"kqw-2024-xx": v}, {"040-xx": q})
-        with self.assertRaisesRegex(riporto.ErroreRiporto, "KQW-2025-XX.TRC non ha la tabella dell'anno precedente"):
+        v = self.sorgente(VECCHIA, edizione.nome("kqw-{precedente}-xx.txt"))
+        riporto.controlla_precedenti({edizione.nome("kqw-{precedente}-xx"): v}, {"040-xx": q})
+        with self.assertRaisesRegex(riporto.ErroreRiporto, edizione.nome("KQW-{anno}-XX.TRC non ha la tabella dell'anno precedente")):
             riporto.controlla_precedenti({}, {"040-xx": q})
         with self.assertRaisesRegex(riporto.ErroreRiporto, "riporto deve nominare un quadro"):
-            riporto.controlla_precedenti({"kqw-2024-xx": self.sorgente(VECCHIA.replace("040-xx", "041-yy"), "v.txt")},
+            riporto.controlla_precedenti({edizione.nome("kqw-{precedente}-xx"): self.sorgente(VECCHIA.replace("040-xx", "041-yy"), "v.txt")},
                                          {"040-xx": q})
 
     def test_colonna_aggiunta_a_un_quadro(self):
@@ -125,17 +126,17 @@ class ProvaRiporto(unittest.TestCase):
             genera.QUI = qui
         reali = os.path.join(genera.RADICE, "data")
         # last year's tables and their list are as shipped
-        precedenti = [n for n in os.listdir(dati) if n.startswith("kqw-2024")]
+        precedenti = [n for n in os.listdir(dati) if n.startswith(edizione.nome("kqw-{precedente}"))]
         self.assertEqual(len(precedenti), 12)
         for nome in precedenti:
             self.assertTrue(filecmp.cmp(os.path.join(dati, nome), os.path.join(reali, nome), shallow=False), nome)
         # the map sends every column where it went before: to the column of the same name
         nuove = [c.nome for c in quadri["004-rf"].colonne_complete()]
         self.assertIn("rfnuova", nuove)
-        vecchie = [c.nome for c in genera.Tabella(os.path.join(qui, "precedente", "kqw-2024-rf.txt")).colonne_complete()]
+        vecchie = [c.nome for c in genera.Tabella(os.path.join(qui, "precedente", edizione.nome("kqw-{precedente}-rf.txt"))).colonne_complete()]
 
         def coppie(cartella):
-            with open(os.path.join(cartella, "KQW-2025-RF.TRC"), encoding="utf-8") as f:
+            with open(os.path.join(cartella, edizione.nome("KQW-{anno}-RF.TRC")), encoding="utf-8") as f:
                 return [tuple(int(x) for x in r.split(">")) for r in f.read().split()]
         adesso = coppie(dati)
         self.assertEqual([vecchie[v - 1] for v, _ in adesso], [vecchie[v - 1] for v, _ in coppie(reali)])

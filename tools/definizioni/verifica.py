@@ -180,6 +180,27 @@ def controlla_riferimenti(definizioni):
                     problema("%s (IdRes %d): la colonna %d deve essere %s" % (res.nome, idres, pos, nome))
 
 
+def controlla_tabelle_f24(f24):
+    """Le righe scritte a mano delle tabelle annuali F24 ("[tabella/chiave]", {anno} l'anno
+    dell'edizione) vanno in tabelle e colonne che le definizioni dell'archivio F24 danno."""
+    nome = edizione.nome("f24-{anno}-tabelle.ini")
+    if not os.path.exists(os.path.join(DATA, nome)):
+        return
+    tabelle = {r.tabella.lower(): r for r in f24.values()}
+    righe = leggi_ini(nome)
+    for sezione in righe.sections():
+        tabella, _, chiave = sezione.partition("/")
+        tabella = edizione.componi(tabella.strip().lower())
+        res = tabelle.get(tabella)
+        if not chiave.strip() or res is None:
+            problema("%s: [%s] non nomina una tabella dell'archivio F24 di questa edizione (%s)" % (nome, sezione, tabella))
+            continue
+        colonne = {c.lower() for c in res.colonne}
+        for c in righe[sezione]:
+            if c.lower() not in colonne:
+                problema("%s: [%s] colonna %s che %s non ha" % (nome, sezione, c, tabella))
+
+
 def controlla_riporto(kqw, precedente):
     """Ogni mappa .TRC di un quadro riportato legge colonne che la tabella dell'anno precedente ha
     e scrive colonne che quella dell'edizione ha."""
@@ -307,6 +328,7 @@ def main():
         if kqw[idres].tabella != definizioni["F24-v12.INF"][idres].tabella:
             problema("IdRes %d: l'edizione e l'archivio F24 devono nominare la stessa tabella" % idres)
     controlla_riferimenti(definizioni)
+    controlla_tabelle_f24(definizioni["F24-v12.INF"])
     controlla_riporto(kqw, definizioni[inf_precedente()])
     controlla_albero(kqw, definizioni[ici])
     for p in problemi[:60]:

@@ -170,18 +170,34 @@ QList<TMappa> leggiMappe()
     return mappe;
 }
 
+// One map applied to a declarant's C records: the value of each of its field codes, converted for
+// the column the map gives it; a code without a value, or with a column the table lacks, writes
+// nothing. Raises TErroreFile for a value its column cannot take.
+QList<QPair<QString, QVariant>> ImportaQuadroDaDef(const TMappa &Mappa, const TDettaglioTelematico &Dettaglio)
+{
+    QList<QPair<QString, QVariant>> valori;
+    for (auto it = Mappa.Colonne.cbegin(); it != Mappa.Colonne.cend(); ++it) {
+        const QString v = Dettaglio.Campi.value(it.key());
+        if (v.isEmpty() || it.value() < 1 || it.value() > Mappa.Tabella.Campi.size())
+            continue;
+        const TCampoDef &c = Mappa.Tabella.Campi[it.value() - 1];
+        valori << qMakePair(c.Nome, valoreColonna(c, v, Mappa.IdRes));
+    }
+    return valori;
+}
+
 } // namespace
 
-bool LeggiFileTelematico(const QByteArray &Dati, TFileTelematico &File)
+bool LeggiFileTelematico(const QByteArray &Dati, TFileRipresaTelematico &File)
 {
     File = {};
-    if (Dati.size() % LunghezzaRecordTelematico != 0)
+    if (Dati.size() % LunghezzaRecordRipresa != 0)
         return false;
     QHash<QString, qsizetype> indice;
     QHash<QString, QHash<QString, QString>> grezziPerCodice;  // untrimmed, for a continuation in a later record
     QHash<QString, QString> attivita;
-    for (qsizetype p = 0; p < Dati.size(); p += LunghezzaRecordTelematico) {
-        const QString r = DecodificaFileScambio(Dati.mid(p, LunghezzaRecordTelematico));
+    for (qsizetype p = 0; p < Dati.size(); p += LunghezzaRecordRipresa) {
+        const QString r = DecodificaFileScambio(Dati.mid(p, LunghezzaRecordRipresa));
         if (r.startsWith(QLatin1Char('B')) && !File.ConRecordB) {
             File.ConRecordB = true;
             File.B = {senzaSpazi(r.mid(1, 16)), campo(r, 151, 60), campo(r, 211, 11), data(r, 709), data(r, 717),
@@ -260,11 +276,11 @@ struct TFileScartato {
 }
 
 // The checks of what the file holds, before anything is written.
-void verificaContenuto(const QByteArray &Dati, const TFileTelematico &File)
+void verificaContenuto(const QByteArray &Dati, const TFileRipresaTelematico &File)
 {
-    for (qsizetype p = 0; p < Dati.size(); p += LunghezzaRecordTelematico) {
-        const int numero = int(p / LunghezzaRecordTelematico) + 1;
-        const QString r = DecodificaFileScambio(Dati.mid(p, LunghezzaRecordTelematico));
+    for (qsizetype p = 0; p < Dati.size(); p += LunghezzaRecordRipresa) {
+        const int numero = int(p / LunghezzaRecordRipresa) + 1;
+        const QString r = DecodificaFileScambio(Dati.mid(p, LunghezzaRecordRipresa));
         if (!QStringView(u"ABCDEZ").contains(r.at(0)))
             scarta(QStringLiteral("Il record ") + QString::number(numero) +
                        QStringLiteral(" del file non è un record della dichiarazione (tipo \"") + TestoEsternoPerMessaggio(r.left(1)) +
@@ -306,7 +322,7 @@ TEsitoRipresaTelematico RipresaDaNorvalis(const QString &NomeFile, QStringList *
                    ? TEsitoRipresaTelematico::Scartato
                    : TEsitoRipresaTelematico::Rimandato;
     }
-    TFileTelematico file;
+    TFileRipresaTelematico file;
     if (!LeggiFileTelematico(dati, file)) {
         ViewMessaggioTesto(QStringLiteral("Lunghezza record errata"), {}, tmInformazione);
         if (Motivo)
@@ -330,17 +346,8 @@ TEsitoRipresaTelematico RipresaDaNorvalis(const QString &NomeFile, QStringList *
         mappe = file.Dettagli.isEmpty() ? QList<TMappa>() : leggiMappe();
         try {
             for (const TDettaglioTelematico &d : file.Dettagli)
-                for (const TMappa &m : std::as_const(mappe)) {
-                    QList<QPair<QString, QVariant>> valori;
-                    for (auto it = m.Colonne.cbegin(); it != m.Colonne.cend(); ++it) {
-                        const QString v = d.Campi.value(it.key());
-                        if (v.isEmpty() || it.value() < 1 || it.value() > m.Tabella.Campi.size())
-                            continue;
-                        const TCampoDef &c = m.Tabella.Campi[it.value() - 1];
-                        valori << qMakePair(c.Nome, valoreColonna(c, v, m.IdRes));
-                    }
-                    righe << qMakePair(m.Tabella, valori);
-                }
+                for (const TMappa &m : std::as_const(mappe))
+                    righe << qMakePair(m.Tabella, ImportaQuadroDaDef(m, d));
         } catch (const TErroreFile &e) {
             // a value its column cannot take: the file's own fault
             throw TFileScartato{e};

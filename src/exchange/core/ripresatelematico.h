@@ -17,7 +17,7 @@
 
 #include <functional>
 
-inline constexpr int LunghezzaRecordTelematico = 1900;
+inline constexpr int LunghezzaRecordRipresa = 1900;
 
 // The fields of record B this import reads (dates as dd/mm/yyyy, all-zero fields empty).
 struct TRecordBTelematico {
@@ -31,7 +31,7 @@ struct TDettaglioTelematico {
     QHash<QString, QString> Campi;
 };
 
-struct TFileTelematico {
+struct TFileRipresaTelematico {
     bool ConRecordB = false;
     TRecordBTelematico B;
     QList<TDettaglioTelematico> Dettagli;  // in file order of the first C record of each code
@@ -39,7 +39,7 @@ struct TFileTelematico {
 };
 
 // False when the size is not a multiple of the record length.
-bool LeggiFileTelematico(const QByteArray &Dati, TFileTelematico &File);
+bool LeggiFileTelematico(const QByteArray &Dati, TFileRipresaTelematico &File);
 
 // A ".DEF" map read the other way round: field code -> column number (1-based). Lines whose
 // column is not a number are listed in Errate as the message the user reads.

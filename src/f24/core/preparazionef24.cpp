@@ -128,7 +128,9 @@ bool CaricaTabelleAnnualiF24()
         std::map<QString, QStringList> perTabella;
         QStringList ordine;
         for (const QString &sezione : ini->ReadSections()) {
-            const QString tabella = sezione.section(u'/', 0, 0).trimmed().toLower();
+            // "{anno}" in a table's name is the edition's year, so the file moves with the edition
+            const QString tabella =
+                sezione.section(u'/', 0, 0).trimmed().toLower().replace(QLatin1String("{anno}"), QLatin1String(EDIZIONE_ANNO));
             if (sezione.count(u'/') != 1 || tabella.isEmpty())
                 throw EEccezione(QStringLiteral("Sezione non valida: ") + sezione);
             if (!perTabella.contains(tabella))

@@ -5,7 +5,8 @@
 /// The F24 archive made ready at start-up: the tables that "F24-v12.INF" describes are created when
 /// missing (those the edition defines too come with the edition's tables), and the per-year reference tables (debt types and instalment plans by origin) are
 /// filled from the definitions file "f24-<anno>-tabelle.ini" of the file store, once per version of
-/// that file (a newer file replaces their rows; a failed reload leaves them as they were).
+/// that file (a newer file replaces their rows; a failed reload leaves them as they were). Its
+/// sections "[table/key]" name the table with "{anno}" for the edition's year.
 
 #include <QString>
 

@@ -89,7 +89,7 @@ QStringList TStampePersForm::ChiaviSelezionate() const
     return chiavi;
 }
 
-bool TStampePersForm::CreaGriglia(const TLettoreRighe &Lettore)
+bool TStampePersForm::CreaGriglia(const TLettoreRigheQuadro &Lettore)
 {
     TInCorso inCorso(m_inCorso);
     AbortElaborazione = false;

@@ -39,7 +39,7 @@ public:
     QStringList ChiaviSelezionate() const;
 
     /// The grid of the ticked declarants in the chosen layout; false when stopped by "Annulla".
-    bool CreaGriglia(const TLettoreRighe &Lettore = LeggiRigheQuadro);
+    bool CreaGriglia(const TLettoreRigheQuadro &Lettore = LeggiRigheQuadro);
     /// "Excel": the grid written to the documents folder as "Export.xlsx" and opened. False when
     /// stopped, refused or failed (reported).
     bool EsportazioneExcel();

@@ -128,7 +128,7 @@ void Imposta(TRigaGriglia &Riga, int Colonna, const TCellaGriglia &Cella)
 } // namespace
 
 bool CostruisciGriglia(TGrigliaStampa &Griglia, const QStringList &Dichiaranti, const QList<TQuadro> &Quadri,
-                       bool Orizzontale, const TLettoreRighe &Lettore, const TAvanzamentoGriglia &Avanzamento)
+                       bool Orizzontale, const TLettoreRigheQuadro &Lettore, const TAvanzamentoGriglia &Avanzamento)
 {
     Griglia = {};
     const bool conElementi = std::any_of(Quadri.begin(), Quadri.end(),

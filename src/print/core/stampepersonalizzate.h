@@ -66,7 +66,7 @@ struct TGrigliaStampa {
 
 /// The rows of a section's table for a declarant (column name -> value), or nothing when the
 /// table cannot be read.
-using TLettoreRighe = std::function<std::optional<QList<QVariantMap>>(int IdRes, const QString &Key1)>;
+using TLettoreRigheQuadro = std::function<std::optional<QList<QVariantMap>>(int IdRes, const QString &Key1)>;
 /// Called before each declarant (from 1 of Totale); false stops the build.
 using TAvanzamentoGriglia = std::function<bool(int Indice, int Totale, const QString &Key1)>;
 
@@ -74,7 +74,7 @@ using TAvanzamentoGriglia = std::function<bool(int Indice, int Totale, const QSt
 /// the column "Elemento" after "Quadro". False when stopped by Avanzamento (the grid holds what was
 /// built).
 bool CostruisciGriglia(TGrigliaStampa &Griglia, const QStringList &Dichiaranti, const QList<TQuadro> &Quadri,
-                       bool Orizzontale, const TLettoreRighe &Lettore, const TAvanzamentoGriglia &Avanzamento = {});
+                       bool Orizzontale, const TLettoreRigheQuadro &Lettore, const TAvanzamentoGriglia &Avanzamento = {});
 
 /// Called before every 50th row of a worksheet being written (from 1 of Totale); false stops it.
 using TAvanzamentoEsportazione = std::function<bool(int Riga, int Totale)>;

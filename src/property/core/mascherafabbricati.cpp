@@ -90,7 +90,7 @@ const QString IndirizzoUfficiNonValido = QStringLiteral("L'indirizzo della pagin
 
 QString IndirizzoVerificaUfficio()
 {
-    return LeggiFileConfigurazione(acInstallazione, QStringLiteral("Immobili"), QStringLiteral("IndirizzoUfficiLocali"), QString()).trimmed();
+    return LeggiFileConfigurazione(afInstallazione, QStringLiteral("Immobili"), QStringLiteral("IndirizzoUfficiLocali"), QString()).trimmed();
 }
 
 QString TModuloFabbricati::codiceFiscale()

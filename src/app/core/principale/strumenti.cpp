@@ -161,11 +161,11 @@ QList<TVoceVideo> ScaricaListaVideo()
 void InizializzaFinestraPrincipale()
 {
     const QString globale = QStringLiteral("Globale");
-    if (LeggiFileConfigurazione(acEdizione, globale, QStringLiteral("FirstTime"), QString()).isEmpty())
-        ScriviFileConfigurazione(acEdizione, globale, QStringLiteral("FirstTime"),
+    if (LeggiFileConfigurazione(afEdizione, globale, QStringLiteral("FirstTime"), QString()).isEmpty())
+        ScriviFileConfigurazione(afEdizione, globale, QStringLiteral("FirstTime"),
                                  QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    ScriviFileConfigurazione(acEdizione, globale, QStringLiteral("Versione"), PrgConf.AppInfo.Build);
+    ScriviFileConfigurazione(afEdizione, globale, QStringLiteral("Versione"), PrgConf.AppInfo.Build);
     const QString url = PrgConf.UpgradeInfo.UrlFileIni;
     if (const auto inizio = url.indexOf(QLatin1String("set"), 0, Qt::CaseInsensitive); inizio >= 0)
-        ScriviFileConfigurazione(acEdizione, globale, QStringLiteral("News"), url.mid(inizio));
+        ScriviFileConfigurazione(afEdizione, globale, QStringLiteral("News"), url.mid(inizio));
 }

@@ -5,11 +5,7 @@
 
 #include "database/core/definizioni/campidef.h"
 #include "database/core/sql/dataset.h"
-
-#include <functional>
-
-// Progress of long copies: description, position, maximum; ("", 0, 0) closes the display.
-using TProgressCallBack = std::function<void(const QString &Descr, int Position, int Max)>;
+#include "database/core/sql/progresso.h"
 
 // Only batAppend and batCopy are accepted by the copies.
 enum TBatchMode : quint8 { batAppend, batUpdate, batAppendUpdate, batDelete, batCopy };

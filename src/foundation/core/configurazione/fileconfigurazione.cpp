@@ -9,9 +9,9 @@ namespace {
 QString fileDellAmbito(quint8 ambito)
 {
     switch (ambito) {
-    case acInstallazione: return PrgConf.Impostazioni.NomeFileSuDisco;
-    case acEdizione: return PrgConf.AppOptions.FileName;
-    case acUtente: return PrgConf.UserOptions.FileName;
+    case afInstallazione: return PrgConf.Impostazioni.NomeFileSuDisco;
+    case afEdizione: return PrgConf.AppOptions.FileName;
+    case afUtente: return PrgConf.UserOptions.FileName;
     default: return {};
     }
 }
@@ -23,7 +23,7 @@ void ScriviFileConfigurazione(quint8 Ambito, const QString &Sezione, const QStri
     const QString file = fileDellAmbito(Ambito);
     if (file.isEmpty())
         return;
-    if (Ambito == acUtente) {
+    if (Ambito == afUtente) {
         WriteStringToIni(file, Sezione, Chiave, Valore);
         return;
     }
@@ -38,7 +38,7 @@ QString LeggiFileConfigurazione(quint8 Ambito, const QString &Sezione, const QSt
     const QString file = fileDellAmbito(Ambito);
     if (file.isEmpty())
         return Predefinito;
-    if (Ambito == acUtente)
+    if (Ambito == afUtente)
         return ReadStringToIni(file, Sezione, Chiave, Predefinito);
     if (!AttendiSemaforo(QStringLiteral("Lettura file di configurazione")))
         return Predefinito;

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-enum : quint8 { acInstallazione = 0, acEdizione = 1, acUtente = 2 };
+enum : quint8 { afInstallazione = 0, afEdizione = 1, afUtente = 2 };
 
 void ScriviFileConfigurazione(quint8 Ambito, const QString &Sezione, const QString &Chiave, const QString &Valore);
 QString LeggiFileConfigurazione(quint8 Ambito, const QString &Sezione, const QString &Chiave, const QString &Predefinito);

@@ -14,29 +14,29 @@ struct Quadro {
 };
 
 /// Codice fiscale del condominio
-inline constexpr TCampo<Quadro, QString> CodiceFiscale{103, "ac001001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale{103, "ac001001"};
 /// Denominazione del condominio
-inline constexpr TCampo<Quadro, QString> Denominazione{104, "ac001002"};
+inline constexpr TCampoQuadro<Quadro, QString> Denominazione{104, "ac001002"};
 /// Codice comune
-inline constexpr TCampo<Quadro, QString> CodiceComune{105, "ac002001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceComune{105, "ac002001"};
 /// Catasto terreni o urbano
-inline constexpr TCampo<Quadro, QString> Catasto{106, "ac002002"};
+inline constexpr TCampoQuadro<Quadro, QString> Catasto{106, "ac002002"};
 /// Immobile intero o porzione
-inline constexpr TCampo<Quadro, QString> InteroPorzione{107, "ac002004"};
+inline constexpr TCampoQuadro<Quadro, QString> InteroPorzione{107, "ac002004"};
 /// Sezione
-inline constexpr TCampo<Quadro, QString> Sezione{108, "ac002005"};
+inline constexpr TCampoQuadro<Quadro, QString> Sezione{108, "ac002005"};
 /// Foglio
-inline constexpr TCampo<Quadro, QString> Foglio{109, "ac002a06"};
+inline constexpr TCampoQuadro<Quadro, QString> Foglio{109, "ac002a06"};
 /// Particella
-inline constexpr TCampo<Quadro, QString> Particella{110, "ac002b06"};
+inline constexpr TCampoQuadro<Quadro, QString> Particella{110, "ac002b06"};
 /// Subalterno
-inline constexpr TCampo<Quadro, QString> Subalterno{111, "ac002007"};
+inline constexpr TCampoQuadro<Quadro, QString> Subalterno{111, "ac002007"};
 /// Data della domanda
-inline constexpr TCampo<Quadro, QDate> DataDomanda{112, "ac003001"};
+inline constexpr TCampoQuadro<Quadro, QDate> DataDomanda{112, "ac003001"};
 /// Numero
-inline constexpr TCampo<Quadro, QString> NumeroDomanda{113, "ac003002"};
+inline constexpr TCampoQuadro<Quadro, QString> NumeroDomanda{113, "ac003002"};
 /// Codice ufficio
-inline constexpr TCampo<Quadro, QString> CodiceUfficio{114, "ac003003"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceUfficio{114, "ac003003"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {103, "ac001001"}, {104, "ac001002"}, {105, "ac002001"}, {106, "ac002002"}, {107, "ac002004"},

@@ -14,11 +14,11 @@ struct Quadro {
 };
 
 /// Codice fiscale del condominio
-inline constexpr TCampo<Quadro, QString> CodiceFiscaleCondominio{200, "collegam"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscaleCondominio{200, "collegam"};
 /// Codice fiscale del fornitore
-inline constexpr TCampo<Quadro, QString> CodiceFiscale{201, "ac004001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale{201, "ac004001"};
 /// Importo degli acquisti
-inline constexpr TCampo<Quadro, TDecimale> ImportoAcquisti{202, "ac002012"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAcquisti{202, "ac002012"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {200, "collegam"}, {201, "ac004001"}, {202, "ac002012"},

@@ -16,11 +16,11 @@ struct Tabella {
 /// Codice fiscale
 inline constexpr TColonna<Tabella, QString> CodiceFiscale{"key1"};
 /// Cognome o denominazione
-inline constexpr TCampo<Tabella, QString> CognomeDenominazione{102, "cogn_rag_s"};
+inline constexpr TCampoQuadro<Tabella, QString> CognomeDenominazione{102, "cogn_rag_s"};
 /// Nome
-inline constexpr TCampo<Tabella, QString> Nome{103, "nome"};
+inline constexpr TCampoQuadro<Tabella, QString> Nome{103, "nome"};
 /// Codice fiscale del rappresentante legale
-inline constexpr TCampo<Tabella, QString> RappresentanteLegale{157, "cfrapprleg"};
+inline constexpr TCampoQuadro<Tabella, QString> RappresentanteLegale{157, "cfrapprleg"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {0, "key1"}, {102, "cogn_rag_s"}, {103, "nome"}, {157, "cfrapprleg"},

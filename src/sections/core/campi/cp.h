@@ -14,83 +14,83 @@ struct Quadro {
 };
 
 /// Reddito concordato
-inline constexpr TCampo<Quadro, TDecimale> RedditoConcordato{103, "cp001001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoConcordato{103, "cp001001"};
 /// Reddito del periodo precedente
-inline constexpr TCampo<Quadro, TDecimale> RedditoPrecedente{104, "cp001002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoPrecedente{104, "cp001002"};
 /// Incremento
-inline constexpr TCampo<Quadro, TDecimale> Incremento{105, "cp001003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incremento{105, "cp001003"};
 /// Aliquota dell'imposta sostitutiva
-inline constexpr TCampo<Quadro, QString> Aliquota{106, "cp001004"};
+inline constexpr TCampoQuadro<Quadro, QString> Aliquota{106, "cp001004"};
 /// Imposta sostitutiva
-inline constexpr TCampo<Quadro, TDecimale> ImpostaSostitutiva{107, "cp003002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImpostaSostitutiva{107, "cp003002"};
 /// Secondo importo concordato
-inline constexpr TCampo<Quadro, TDecimale> SecondoConcordato{108, "cp002001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoConcordato{108, "cp002001"};
 /// Secondo importo del periodo precedente
-inline constexpr TCampo<Quadro, TDecimale> SecondoPrecedente{109, "cp002002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoPrecedente{109, "cp002002"};
 /// Secondo incremento
-inline constexpr TCampo<Quadro, TDecimale> SecondoIncremento{110, "cp002003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoIncremento{110, "cp002003"};
 /// Aliquota dell'imposta sostitutiva (secondo rigo)
-inline constexpr TCampo<Quadro, QString> SecondaAliquota{111, "cp002004"};
+inline constexpr TCampoQuadro<Quadro, QString> SecondaAliquota{111, "cp002004"};
 /// Imposta sostitutiva (secondo rigo)
-inline constexpr TCampo<Quadro, TDecimale> SecondaImposta{112, "cp004002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondaImposta{112, "cp004002"};
 /// Ulteriore imposta
-inline constexpr TCampo<Quadro, TDecimale> UlterioreImposta{113, "cp005002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> UlterioreImposta{113, "cp005002"};
 /// Rettifica 1
-inline constexpr TCampo<Quadro, TDecimale> Aumento1{119, "cp006101"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Aumento1{119, "cp006101"};
 /// Rettifica 2
-inline constexpr TCampo<Quadro, TDecimale> Aumento2{120, "cp006201"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Aumento2{120, "cp006201"};
 /// Rettifica 3
-inline constexpr TCampo<Quadro, TDecimale> Aumento3{121, "cp006301"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Aumento3{121, "cp006301"};
 /// Rettifica 4
-inline constexpr TCampo<Quadro, TDecimale> Aumento4{122, "cp006401"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Aumento4{122, "cp006401"};
 /// Rettifica 5
-inline constexpr TCampo<Quadro, TDecimale> Diminuzione1{123, "cp006501"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Diminuzione1{123, "cp006501"};
 /// Rettifica 6
-inline constexpr TCampo<Quadro, TDecimale> Diminuzione2{124, "cp006601"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Diminuzione2{124, "cp006601"};
 /// Rettifica 7
-inline constexpr TCampo<Quadro, TDecimale> Diminuzione3{125, "cp006701"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Diminuzione3{125, "cp006701"};
 /// Rettifica 8
-inline constexpr TCampo<Quadro, TDecimale> Diminuzione4{126, "cp006801"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Diminuzione4{126, "cp006801"};
 /// Reddito non coperto dall'imposta sostitutiva
-inline constexpr TCampo<Quadro, TDecimale> RedditoNonCoperto{127, "cp007001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoNonCoperto{127, "cp007001"};
 /// Totale delle rettifiche
-inline constexpr TCampo<Quadro, TDecimale> TotaleRettifiche{128, "cp006009"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRettifiche{128, "cp006009"};
 /// Importo minimo
-inline constexpr TCampo<Quadro, TDecimale> ImportoMinimo1{129, "cp007002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoMinimo1{129, "cp007002"};
 /// Importo minimo
-inline constexpr TCampo<Quadro, TDecimale> ImportoMinimo2{130, "cp007003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoMinimo2{130, "cp007003"};
 /// Reddito dichiarato
-inline constexpr TCampo<Quadro, TDecimale> RedditoDichiarato{131, "cp007005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoDichiarato{131, "cp007005"};
 /// Eccedenza
-inline constexpr TCampo<Quadro, TDecimale> Eccedenza{132, "cp007004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Eccedenza{132, "cp007004"};
 /// Rettifica del secondo rigo 1
-inline constexpr TCampo<Quadro, TDecimale> SecondoAumento1{133, "cp008101"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoAumento1{133, "cp008101"};
 /// Rettifica del secondo rigo 2
-inline constexpr TCampo<Quadro, TDecimale> SecondoAumento2{134, "cp008201"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoAumento2{134, "cp008201"};
 /// Rettifica del secondo rigo 3
-inline constexpr TCampo<Quadro, TDecimale> SecondaDiminuzione1{135, "cp008301"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondaDiminuzione1{135, "cp008301"};
 /// Rettifica del secondo rigo 4
-inline constexpr TCampo<Quadro, TDecimale> SecondaDiminuzione2{136, "cp008401"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondaDiminuzione2{136, "cp008401"};
 /// Importo non coperto dall'imposta sostitutiva (secondo rigo)
-inline constexpr TCampo<Quadro, TDecimale> SecondoNonCoperto{137, "cp009001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoNonCoperto{137, "cp009001"};
 /// Totale delle rettifiche (secondo rigo)
-inline constexpr TCampo<Quadro, TDecimale> SecondoTotaleRettifiche{138, "cp008501"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoTotaleRettifiche{138, "cp008501"};
 /// Importo dichiarato (secondo rigo)
-inline constexpr TCampo<Quadro, TDecimale> SecondoDichiarato{139, "cp009005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoDichiarato{139, "cp009005"};
 /// Eccedenza (secondo rigo)
-inline constexpr TCampo<Quadro, TDecimale> SecondaEccedenza{140, "cp009004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondaEccedenza{140, "cp009004"};
 /// Causa di cessazione
-inline constexpr TCampo<Quadro, QString> CausaCessazione{146, "cp010001"};
+inline constexpr TCampoQuadro<Quadro, QString> CausaCessazione{146, "cp010001"};
 /// Causa di decadenza
-inline constexpr TCampo<Quadro, QString> CausaDecadenza{147, "cp010002"};
+inline constexpr TCampoQuadro<Quadro, QString> CausaDecadenza{147, "cp010002"};
 /// Anno
-inline constexpr TCampo<Quadro, QString> Anno{148, "cp010003"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno{148, "cp010003"};
 /// Causa di cessazione
-inline constexpr TCampo<Quadro, QString> SecondaCausaCessazione{149, "cp010004"};
+inline constexpr TCampoQuadro<Quadro, QString> SecondaCausaCessazione{149, "cp010004"};
 /// Causa di decadenza
-inline constexpr TCampo<Quadro, QString> SecondaCausaDecadenza{150, "cp010005"};
+inline constexpr TCampoQuadro<Quadro, QString> SecondaCausaDecadenza{150, "cp010005"};
 /// Anno
-inline constexpr TCampo<Quadro, QString> SecondoAnno{151, "cp010006"};
+inline constexpr TCampoQuadro<Quadro, QString> SecondoAnno{151, "cp010006"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {103, "cp001001"}, {104, "cp001002"}, {105, "cp001003"}, {106, "cp001004"}, {107, "cp003002"},

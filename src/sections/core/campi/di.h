@@ -14,17 +14,17 @@ struct Quadro {
 };
 
 /// Codice fiscale
-inline constexpr TCampo<Quadro, QString> CodiceFiscale{102, "codfiscale"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale{102, "codfiscale"};
 /// Codice tributo
-inline constexpr TCampo<Quadro, QString> CodiceTributo{103, "di001001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceTributo{103, "di001001"};
 /// Anno di riferimento
-inline constexpr TCampo<Quadro, QString> AnnoRiferimento{104, "di001002"};
+inline constexpr TCampoQuadro<Quadro, QString> AnnoRiferimento{104, "di001002"};
 /// DI col. 4 – Errori contabili
-inline constexpr TCampo<Quadro, TDecimale> Importo{105, "di001003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo{105, "di001003"};
 /// DI col. 5 – Maggior credito
-inline constexpr TCampo<Quadro, TDecimale> ImportoLimite{106, "di001004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoLimite{106, "di001004"};
 /// Casella dei modelli di altre edizioni, che questo non prevede
-inline constexpr TCampo<Quadro, QString> Campo111{111, "di_111"};
+inline constexpr TCampoQuadro<Quadro, QString> Campo111{111, "di_111"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {102, "codfiscale"}, {103, "di001001"}, {104, "di001002"}, {105, "di001003"}, {106, "di001004"},

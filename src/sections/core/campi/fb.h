@@ -14,157 +14,157 @@ struct Tabella {
 };
 
 /// Identificativo del fabbricato
-inline constexpr TCampo<Tabella, QString> IdFabbricato{101, "idfabbrica"};
+inline constexpr TCampoQuadro<Tabella, QString> IdFabbricato{101, "idfabbrica"};
 /// Identificativo dell'elemento principale
-inline constexpr TCampo<Tabella, QString> IdContinua{201, "idcontinua"};
+inline constexpr TCampoQuadro<Tabella, QString> IdContinua{201, "idcontinua"};
 /// Continuazione
-inline constexpr TCampo<Tabella, QString> Continuazione{401, "continuaz"};
+inline constexpr TCampoQuadro<Tabella, QString> Continuazione{401, "continuaz"};
 /// Codice catastale del comune
-inline constexpr TCampo<Tabella, QString> CodiceComune{104, "codicecomu"};
+inline constexpr TCampoQuadro<Tabella, QString> CodiceComune{104, "codicecomu"};
 /// Indirizzo
-inline constexpr TCampo<Tabella, QString> Indirizzo{109, "indirizzo"};
+inline constexpr TCampoQuadro<Tabella, QString> Indirizzo{109, "indirizzo"};
 /// Sezione
-inline constexpr TCampo<Tabella, QString> Sezione{110, "sezione"};
+inline constexpr TCampoQuadro<Tabella, QString> Sezione{110, "sezione"};
 /// Foglio
-inline constexpr TCampo<Tabella, QString> Foglio{111, "foglio"};
+inline constexpr TCampoQuadro<Tabella, QString> Foglio{111, "foglio"};
 /// Particella
-inline constexpr TCampo<Tabella, QString> Particella{112, "numero"};
+inline constexpr TCampoQuadro<Tabella, QString> Particella{112, "numero"};
 /// Subalterno
-inline constexpr TCampo<Tabella, QString> Subalterno{113, "subalterno"};
+inline constexpr TCampoQuadro<Tabella, QString> Subalterno{113, "subalterno"};
 /// Classe
-inline constexpr TCampo<Tabella, QString> Classe{114, "classe"};
+inline constexpr TCampoQuadro<Tabella, QString> Classe{114, "classe"};
 /// Dato catastale di edizioni precedenti, che questa non usa
-inline constexpr TCampo<Tabella, QString> Campo115{115, "fa_115"};
+inline constexpr TCampoQuadro<Tabella, QString> Campo115{115, "fa_115"};
 /// Categoria catastale
-inline constexpr TCampo<Tabella, QString> Categoria{116, "categoriac"};
+inline constexpr TCampoQuadro<Tabella, QString> Categoria{116, "categoriac"};
 /// Rendita dal prodotto dei fattori
-inline constexpr TCampo<Tabella, QString> RenditaDaFattori{121, "fa_121"};
+inline constexpr TCampoQuadro<Tabella, QString> RenditaDaFattori{121, "fa_121"};
 /// Data di acquisto
-inline constexpr TCampo<Tabella, QDate> DataAcquisto{202, "dataacq"};
+inline constexpr TCampoQuadro<Tabella, QDate> DataAcquisto{202, "dataacq"};
 /// Data di cessione
-inline constexpr TCampo<Tabella, QDate> DataCessione{203, "datacess"};
+inline constexpr TCampoQuadro<Tabella, QDate> DataCessione{203, "datacess"};
 /// Soggetto a IRPEF
-inline constexpr TCampo<Tabella, QString> SoggettoIrpef{204, "soggirpef"};
+inline constexpr TCampoQuadro<Tabella, QString> SoggettoIrpef{204, "soggirpef"};
 /// Fabbricato dell'impresa
-inline constexpr TCampo<Tabella, QString> SoggettoImpresa{205, "soggimpr"};
+inline constexpr TCampoQuadro<Tabella, QString> SoggettoImpresa{205, "soggimpr"};
 /// Soggetto a IMU
-inline constexpr TCampo<Tabella, QString> SoggettoImu{206, "soggici"};
+inline constexpr TCampoQuadro<Tabella, QString> SoggettoImu{206, "soggici"};
 /// Primo fattore della rendita
-inline constexpr TCampo<Tabella, TDecimale> Fattore1{125, "fa_125"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Fattore1{125, "fa_125"};
 /// Secondo fattore della rendita
-inline constexpr TCampo<Tabella, TDecimale> Fattore2{126, "fa_126"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Fattore2{126, "fa_126"};
 /// Rendita catastale
-inline constexpr TCampo<Tabella, TDecimale> Rendita{207, "renditair"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Rendita{207, "renditair"};
 /// Rendita rivalutata
-inline constexpr TCampo<Tabella, TDecimale> RenditaRivalutata{208, "renditariv"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> RenditaRivalutata{208, "renditariv"};
 /// Utilizzo
-inline constexpr TCampo<Tabella, QString> Utilizzo{209, "utilizzo"};
+inline constexpr TCampoQuadro<Tabella, QString> Utilizzo{209, "utilizzo"};
 /// Giorni di possesso
-inline constexpr TCampo<Tabella, int> GiorniPossesso{210, "giorniposs"};
+inline constexpr TCampoQuadro<Tabella, int> GiorniPossesso{210, "giorniposs"};
 /// Percentuale di possesso
-inline constexpr TCampo<Tabella, TDecimale> Possesso{212, "possesso"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Possesso{212, "possesso"};
 /// Casi particolari
-inline constexpr TCampo<Tabella, QString> CasiParticolari{213, "dest_uniti"};
+inline constexpr TCampoQuadro<Tabella, QString> CasiParticolari{213, "dest_uniti"};
 /// Immobile storico
-inline constexpr TCampo<Tabella, QString> Storico{214, "storico"};
+inline constexpr TCampoQuadro<Tabella, QString> Storico{214, "storico"};
 /// Canone annuo
-inline constexpr TCampo<Tabella, TDecimale> Canone{216, "canone"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Canone{216, "canone"};
 /// Spese documentate
-inline constexpr TCampo<Tabella, TDecimale> Spese{217, "spese"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Spese{217, "spese"};
 /// Codice del canone
-inline constexpr TCampo<Tabella, QString> CodiceCanone{218, "percded"};
+inline constexpr TCampoQuadro<Tabella, QString> CodiceCanone{218, "percded"};
 /// Canone dopo l'abbattimento
-inline constexpr TCampo<Tabella, TDecimale> CanoneEffettivo{219, "redd_effet"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> CanoneEffettivo{219, "redd_effet"};
 /// Verifica del canone minimo (legge 311/2004)
-inline constexpr TCampo<Tabella, QString> VerificaCanone{220, "fa_220"};
+inline constexpr TCampoQuadro<Tabella, QString> VerificaCanone{220, "fa_220"};
 /// Canone concordato in zone colpite
-inline constexpr TCampo<Tabella, QString> CanoneConcordato{2136, "fa_2136"};
+inline constexpr TCampoQuadro<Tabella, QString> CanoneConcordato{2136, "fa_2136"};
 /// Cedolare secca
-inline constexpr TCampo<Tabella, QString> CedolareSecca{2115, "cedsecca"};
+inline constexpr TCampoQuadro<Tabella, QString> CedolareSecca{2115, "cedsecca"};
 /// Contratto: numero d'ordine
-inline constexpr TCampo<Tabella, QString> NumeroOrdine{221, "nordine"};
+inline constexpr TCampoQuadro<Tabella, QString> NumeroOrdine{221, "nordine"};
 /// Contratto: serie di registrazione
-inline constexpr TCampo<Tabella, QString> Serie{2221, "serie"};
+inline constexpr TCampoQuadro<Tabella, QString> Serie{2221, "serie"};
 /// Contratto: data di registrazione
-inline constexpr TCampo<Tabella, QDate> DataRegistrazione{222, "dataregist"};
+inline constexpr TCampoQuadro<Tabella, QDate> DataRegistrazione{222, "dataregist"};
 /// Contratto: numero
-inline constexpr TCampo<Tabella, QString> NumeroContratto{2222, "ncontratto"};
+inline constexpr TCampoQuadro<Tabella, QString> NumeroContratto{2222, "ncontratto"};
 /// Contratto: sottonumero
-inline constexpr TCampo<Tabella, QString> Sottonumero{223, "sottonum"};
+inline constexpr TCampoQuadro<Tabella, QString> Sottonumero{223, "sottonum"};
 /// Contratto: codice ufficio
-inline constexpr TCampo<Tabella, QString> CodiceUfficio{2231, "ufficio1"};
+inline constexpr TCampoQuadro<Tabella, QString> CodiceUfficio{2231, "ufficio1"};
 /// Contratto: codice identificativo
-inline constexpr TCampo<Tabella, QString> CodiceContratto{2223, "codcontratto"};
+inline constexpr TCampoQuadro<Tabella, QString> CodiceContratto{2223, "codcontratto"};
 /// Contratto: anno di presentazione
-inline constexpr TCampo<Tabella, QString> AnnoPresentazione{224, "annopresen"};
+inline constexpr TCampoQuadro<Tabella, QString> AnnoPresentazione{224, "annopresen"};
 /// Contratto: numero del modello
-inline constexpr TCampo<Tabella, QString> NumeroModello{2224, "nmodello"};
+inline constexpr TCampoQuadro<Tabella, QString> NumeroModello{2224, "nmodello"};
 /// Contratti non superiori a 30 giorni
-inline constexpr TCampo<Tabella, QString> Contratto30{2225, "contr30"};
+inline constexpr TCampoQuadro<Tabella, QString> Contratto30{2225, "contr30"};
 /// Saldo IMU ripreso (enti non commerciali)
-inline constexpr TCampo<Tabella, TDecimale> Campo807{807, "fa_807"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Campo807{807, "fa_807"};
 /// Dati IMU degli enti non commerciali, che questa edizione non usa
-inline constexpr TCampo<Tabella, TDecimale> Campo810{810, "fa_810"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Campo810{810, "fa_810"};
 /// Dati IMU degli enti non commerciali, che questa edizione non usa
-inline constexpr TCampo<Tabella, TDecimale> Campo1807{1807, "fa_1807"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Campo1807{1807, "fa_1807"};
 /// Rendita catastale IMU
-inline constexpr TCampo<Tabella, TDecimale> RenditaImu{132, "rendita"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> RenditaImu{132, "rendita"};
 /// Percentuale di possesso IMU
-inline constexpr TCampo<Tabella, TDecimale> PossessoImu{133, "possesso1_"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> PossessoImu{133, "possesso1_"};
 /// Mesi IMU (primo semestre)
-inline constexpr TCampo<Tabella, QString> MesiPrimoSemestre{145, "fa_145"};
+inline constexpr TCampoQuadro<Tabella, QString> MesiPrimoSemestre{145, "fa_145"};
 /// Mesi IMU (secondo semestre)
-inline constexpr TCampo<Tabella, QString> MesiSecondoSemestre{146, "fa_146"};
+inline constexpr TCampoQuadro<Tabella, QString> MesiSecondoSemestre{146, "fa_146"};
 /// Esenzione IMU
-inline constexpr TCampo<Tabella, QString> EsenteImu{2116, "esenteimu"};
+inline constexpr TCampoQuadro<Tabella, QString> EsenteImu{2116, "esenteimu"};
 /// Gruppo di categorie IMU
-inline constexpr TCampo<Tabella, QString> GruppoCategorie{500, "fa_500"};
+inline constexpr TCampoQuadro<Tabella, QString> GruppoCategorie{500, "fa_500"};
 /// Tipo di fabbricato IMU
-inline constexpr TCampo<Tabella, QString> TipoImu{502, "tipoutil"};
+inline constexpr TCampoQuadro<Tabella, QString> TipoImu{502, "tipoutil"};
 /// Caso particolare IMU
-inline constexpr TCampo<Tabella, QString> CasoImu{515, "fa_515"};
+inline constexpr TCampoQuadro<Tabella, QString> CasoImu{515, "fa_515"};
 /// Base imponibile IMU
-inline constexpr TCampo<Tabella, TDecimale> Imponibile{142, "fa_142"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Imponibile{142, "fa_142"};
 /// Aliquota di base dello Stato
-inline constexpr TCampo<Tabella, TDecimale> AliquotaStato{143, "fa_143"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> AliquotaStato{143, "fa_143"};
 /// Codice aliquota IMU
-inline constexpr TCampo<Tabella, QString> CodiceAliquota{505, "a_codaliq"};
+inline constexpr TCampoQuadro<Tabella, QString> CodiceAliquota{505, "a_codaliq"};
 /// Sottocodice aliquota IMU
-inline constexpr TCampo<Tabella, QString> SottocodiceAliquota{1505, "a_subaliq"};
+inline constexpr TCampoQuadro<Tabella, QString> SottocodiceAliquota{1505, "a_subaliq"};
 /// Aliquota IMU del comune
-inline constexpr TCampo<Tabella, TDecimale> Aliquota{730, "fa_730"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Aliquota{730, "fa_730"};
 /// Opzione di versamento
-inline constexpr TCampo<Tabella, QString> OpzioneVersamento{510, "fa_510"};
+inline constexpr TCampoQuadro<Tabella, QString> OpzioneVersamento{510, "fa_510"};
 /// Acconti invariati
-inline constexpr TCampo<Tabella, QString> AccontiInvariati{516, "fa_516"};
+inline constexpr TCampoQuadro<Tabella, QString> AccontiInvariati{516, "fa_516"};
 /// Acconti dall'anno precedente
-inline constexpr TCampo<Tabella, QString> AccontiAnnoPrecedente{1518, "fa_1518"};
+inline constexpr TCampoQuadro<Tabella, QString> AccontiAnnoPrecedente{1518, "fa_1518"};
 /// Saldi invariati
-inline constexpr TCampo<Tabella, QString> SaldiInvariati{518, "fa_518"};
+inline constexpr TCampoQuadro<Tabella, QString> SaldiInvariati{518, "fa_518"};
 /// Codice detrazione abitazione principale
-inline constexpr TCampo<Tabella, QString> CodiceDetrazione{1525, "d_coddetraz"};
+inline constexpr TCampoQuadro<Tabella, QString> CodiceDetrazione{1525, "d_coddetraz"};
 /// Mesi della detrazione
-inline constexpr TCampo<Tabella, int> MesiDetrazione{520, "detrbmesi"};
+inline constexpr TCampoQuadro<Tabella, int> MesiDetrazione{520, "detrbmesi"};
 /// Percentuale della detrazione
-inline constexpr TCampo<Tabella, TDecimale> PercDetrazione{525, "detrbperc"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> PercDetrazione{525, "detrbperc"};
 /// Detrazione per l'abitazione principale
-inline constexpr TCampo<Tabella, TDecimale> Detrazione{528, "fa_528"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Detrazione{528, "fa_528"};
 /// Detrazione usata in acconto
-inline constexpr TCampo<Tabella, TDecimale> DetrazioneAcconto{740, "acc1detrb"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> DetrazioneAcconto{740, "acc1detrb"};
 /// Detrazione usata a saldo
-inline constexpr TCampo<Tabella, TDecimale> DetrazioneSaldo{750, "sdodetrb"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> DetrazioneSaldo{750, "sdodetrb"};
 /// IMU dell'anno (Stato)
-inline constexpr TCampo<Tabella, TDecimale> ImuStato{732, "fa_732"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> ImuStato{732, "fa_732"};
 /// IMU dell'anno (comune)
-inline constexpr TCampo<Tabella, TDecimale> ImuComune{735, "fa_735"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> ImuComune{735, "fa_735"};
 /// Acconto IMU Stato
-inline constexpr TCampo<Tabella, TDecimale> AccontoStato{775, "accstato"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> AccontoStato{775, "accstato"};
 /// Acconto IMU comune
-inline constexpr TCampo<Tabella, TDecimale> AccontoComune{785, "acc1comune"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> AccontoComune{785, "acc1comune"};
 /// Saldo IMU Stato
-inline constexpr TCampo<Tabella, TDecimale> SaldoStato{800, "sdostato"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> SaldoStato{800, "sdostato"};
 /// Saldo IMU comune
-inline constexpr TCampo<Tabella, TDecimale> SaldoComune{805, "sdocomune"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> SaldoComune{805, "sdocomune"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {101, "idfabbrica"}, {201, "idcontinua"}, {401, "continuaz"}, {104, "codicecomu"}, {109, "indirizzo"},

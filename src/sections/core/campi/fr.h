@@ -18,173 +18,173 @@ struct Quadro {
 /// Codice fiscale
 inline constexpr TColonna<Quadro, QString> CodiceFiscale{"key1"};
 /// Numero progressivo della dichiarazione
-inline constexpr TCampo<Quadro, int> NumeroProgressivo{1101, "key3"};
+inline constexpr TCampoQuadro<Quadro, int> NumeroProgressivo{1101, "key3"};
 /// Denominazione del dichiarante
-inline constexpr TCampo<Quadro, QString> Denominazione{103, "denominazi"};
+inline constexpr TCampoQuadro<Quadro, QString> Denominazione{103, "denominazi"};
 /// Dichiarazione correttiva nei termini
-inline constexpr TCampo<Quadro, QString> Correttiva{109, "fr_109"};
+inline constexpr TCampoQuadro<Quadro, QString> Correttiva{109, "fr_109"};
 /// Dichiarazione integrativa a favore
-inline constexpr TCampo<Quadro, QString> IntegrativaAFavore{110, "fr_110"};
+inline constexpr TCampoQuadro<Quadro, QString> IntegrativaAFavore{110, "fr_110"};
 /// Dichiarazione integrativa
-inline constexpr TCampo<Quadro, QString> Integrativa{111, "fr_111"};
+inline constexpr TCampoQuadro<Quadro, QString> Integrativa{111, "fr_111"};
 /// Dichiarazione integrativa art. 2 c. 8-ter
-inline constexpr TCampo<Quadro, QString> IntegrativaArt2{112, "fr_112"};
+inline constexpr TCampoQuadro<Quadro, QString> IntegrativaArt2{112, "fr_112"};
 /// Casella del tipo di dichiarazione non trasmessa nel file telematico
-inline constexpr TCampo<Quadro, QString> AltraCasella{1112, "fr_1112"};
+inline constexpr TCampoQuadro<Quadro, QString> AltraCasella{1112, "fr_1112"};
 /// Codice che abilita la modifica delle caselle dei quadri
-inline constexpr TCampo<Quadro, QString> ModificaSpunte{1114, "fr_1114"};
+inline constexpr TCampoQuadro<Quadro, QString> ModificaSpunte{1114, "fr_1114"};
 /// Casella del record B posizione 104
-inline constexpr TCampo<Quadro, QString> RecordB104{1113, "fr_b0104"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB104{1113, "fr_b0104"};
 /// Casella del record B posizione 105
-inline constexpr TCampo<Quadro, QString> RecordB105{1115, "fr_b0105"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB105{1115, "fr_b0105"};
 /// Data
-inline constexpr TCampo<Quadro, QDate> DataRiferimento{1116, "fr_1116"};
+inline constexpr TCampoQuadro<Quadro, QDate> DataRiferimento{1116, "fr_1116"};
 /// Inizio del periodo d'imposta
-inline constexpr TCampo<Quadro, QDate> InizioPeriodo{117, "daperiodoi"};
+inline constexpr TCampoQuadro<Quadro, QDate> InizioPeriodo{117, "daperiodoi"};
 /// Fine del periodo d'imposta
-inline constexpr TCampo<Quadro, QDate> FinePeriodo{116, "aperiodoim"};
+inline constexpr TCampoQuadro<Quadro, QDate> FinePeriodo{116, "aperiodoim"};
 /// Codice situazione
-inline constexpr TCampo<Quadro, QString> Situazione{130, "statosocie"};
+inline constexpr TCampoQuadro<Quadro, QString> Situazione{130, "statosocie"};
 /// Codice periodo d'imposta particolare
-inline constexpr TCampo<Quadro, QString> PeriodoParticolare{132, "fr_132"};
+inline constexpr TCampoQuadro<Quadro, QString> PeriodoParticolare{132, "fr_132"};
 /// Partita IVA
-inline constexpr TCampo<Quadro, QString> PartitaIva{135, "fr_135"};
+inline constexpr TCampoQuadro<Quadro, QString> PartitaIva{135, "fr_135"};
 /// Codice eventi eccezionali
-inline constexpr TCampo<Quadro, QString> EventiEccezionali{134, "fr_134"};
+inline constexpr TCampoQuadro<Quadro, QString> EventiEccezionali{134, "fr_134"};
 /// Campo nascosto
-inline constexpr TCampo<Quadro, QString> CampoNascosto{1137, "fr_1137"};
+inline constexpr TCampoQuadro<Quadro, QString> CampoNascosto{1137, "fr_1137"};
 /// Casella del record B posizione 740
-inline constexpr TCampo<Quadro, QString> RecordB740{1138, "fr_b0740"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB740{1138, "fr_b0740"};
 /// Apparecchi radiotelevisivi
-inline constexpr TCampo<Quadro, QString> ApparecchiRadiotelevisivi{1107, "fr_1107"};
+inline constexpr TCampoQuadro<Quadro, QString> ApparecchiRadiotelevisivi{1107, "fr_1107"};
 /// Casella del record B posizione 745
-inline constexpr TCampo<Quadro, QString> RecordB745{1139, "fr_b0745"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB745{1139, "fr_b0745"};
 /// Codice del record B posizione 1209
-inline constexpr TCampo<Quadro, QString> RecordB1209{1140, "fr_b1209"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1209{1140, "fr_b1209"};
 /// Tipo di dichiarazione: IVA
-inline constexpr TCampo<Quadro, QString> TipoIva{9009, "key9"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoIva{9009, "key9"};
 /// Codice carica del firmatario
-inline constexpr TCampo<Quadro, QString> CodiceCarica{144, "fr_144"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceCarica{144, "fr_144"};
 /// Data carica del rappresentante firmatario
-inline constexpr TCampo<Quadro, QDate> RecordB1448{1141, "fr_b1448"};
+inline constexpr TCampoQuadro<Quadro, QDate> RecordB1448{1141, "fr_b1448"};
 /// Codice fiscale dell'intermediario
-inline constexpr TCampo<Quadro, QString> Intermediario{152, "key4"};
+inline constexpr TCampoQuadro<Quadro, QString> Intermediario{152, "key4"};
 /// Data dell'impegno
-inline constexpr TCampo<Quadro, QDate> DataImpegno{154, "key5"};
+inline constexpr TCampoQuadro<Quadro, QDate> DataImpegno{154, "key5"};
 /// Soggetto che ha predisposto la dichiarazione
-inline constexpr TCampo<Quadro, QString> SoggettoPredisposizione{155, "key6"};
+inline constexpr TCampoQuadro<Quadro, QString> SoggettoPredisposizione{155, "key6"};
 /// Ricezione avviso telematico controllo automatizzato dichiarazione
-inline constexpr TCampo<Quadro, QString> RecordB1691{1142, "fr_b1691"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1691{1142, "fr_b1691"};
 /// Ricezione altre comunicazioni telematiche
-inline constexpr TCampo<Quadro, QString> RecordB1692{1143, "fr_b1692"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1692{1143, "fr_b1692"};
 /// Visto di conformità: codice fiscale del responsabile del C.A.F.
-inline constexpr TCampo<Quadro, QString> RecordB1703{1144, "fr_b1703"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1703{1144, "fr_b1703"};
 /// Visto di conformità: codice fiscale del C.A.F.
-inline constexpr TCampo<Quadro, QString> RecordB1719{1145, "fr_b1719"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1719{1145, "fr_b1719"};
 /// Visto di conformità: codice fiscale del professionista
-inline constexpr TCampo<Quadro, QString> RecordB1730{1146, "fr_b1730"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1730{1146, "fr_b1730"};
 /// Certificazione tributaria: codice fiscale del professionista
-inline constexpr TCampo<Quadro, QString> RecordB1747{1147, "fr_b1747"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1747{1147, "fr_b1747"};
 /// Certificazione tributaria: codice fiscale o partita IVA del soggetto diverso dal certificatore
-inline constexpr TCampo<Quadro, QString> RecordB1763{1148, "fr_b1763"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1763{1148, "fr_b1763"};
 /// Quadro compilato: terreni
-inline constexpr TCampo<Quadro, QString> SpuntaTerreni{5108, "fr_5108"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaTerreni{5108, "fr_5108"};
 /// Quadro compilato: fabbricati
-inline constexpr TCampo<Quadro, QString> SpuntaFabbricati{5109, "fr_5109"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaFabbricati{5109, "fr_5109"};
 /// Quadro compilato (nascosto)
-inline constexpr TCampo<Quadro, QString> SpuntaNascosta5110{5110, "fr_5110"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaNascosta5110{5110, "fr_5110"};
 /// Quadro compilato: RD
-inline constexpr TCampo<Quadro, QString> SpuntaRD{5111, "fr_5111"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRD{5111, "fr_5111"};
 /// Quadro compilato: RE
-inline constexpr TCampo<Quadro, QString> SpuntaRE{5112, "fr_5112"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRE{5112, "fr_5112"};
 /// Quadro compilato: RF
-inline constexpr TCampo<Quadro, QString> SpuntaRF{5113, "fr_5113"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRF{5113, "fr_5113"};
 /// Quadro compilato: RG
-inline constexpr TCampo<Quadro, QString> SpuntaRG{5114, "fr_5114"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRG{5114, "fr_5114"};
 /// Quadro compilato: RH
-inline constexpr TCampo<Quadro, QString> SpuntaRH{5115, "fr_5115"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRH{5115, "fr_5115"};
 /// Quadro compilato: sezione 70
-inline constexpr TCampo<Quadro, QString> SpuntaSezione70{5116, "fr_5116"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaSezione70{5116, "fr_5116"};
 /// Quadro compilato: TR
-inline constexpr TCampo<Quadro, QString> SpuntaTR{5118, "fr_5118"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaTR{5118, "fr_5118"};
 /// Quadro compilato: RL
-inline constexpr TCampo<Quadro, QString> SpuntaRL{5119, "fr_5119"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRL{5119, "fr_5119"};
 /// Quadro compilato: RM
-inline constexpr TCampo<Quadro, QString> SpuntaRM{5120, "fr_5120"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRM{5120, "fr_5120"};
 /// Quadro compilato: RN
-inline constexpr TCampo<Quadro, QString> SpuntaRN{5121, "fr_5121"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRN{5121, "fr_5121"};
 /// Quadro compilato: RO
-inline constexpr TCampo<Quadro, QString> SpuntaRO{5122, "fr_5122"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRO{5122, "fr_5122"};
 /// Quadro compilato: RP
-inline constexpr TCampo<Quadro, QString> SpuntaRP{5123, "fr_5123"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRP{5123, "fr_5123"};
 /// Quadro compilato: RQ
-inline constexpr TCampo<Quadro, QString> SpuntaRQ{5124, "fr_5124"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRQ{5124, "fr_5124"};
 /// Quadro compilato (nascosto)
-inline constexpr TCampo<Quadro, QString> SpuntaNascosta5125{5125, "fr_5125"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaNascosta5125{5125, "fr_5125"};
 /// Quadro compilato: RS
-inline constexpr TCampo<Quadro, QString> SpuntaRS{5126, "fr_5126"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRS{5126, "fr_5126"};
 /// Quadro compilato: RT
-inline constexpr TCampo<Quadro, QString> SpuntaRT{5127, "fr_5127"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRT{5127, "fr_5127"};
 /// Quadro compilato: RU
-inline constexpr TCampo<Quadro, QString> SpuntaRU{5128, "fr_5128"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRU{5128, "fr_5128"};
 /// Quadro compilato: RV
-inline constexpr TCampo<Quadro, QString> SpuntaRV{5129, "fr_5129"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRV{5129, "fr_5129"};
 /// Quadro compilato: RX
-inline constexpr TCampo<Quadro, QString> SpuntaRX{5130, "fr_5130"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRX{5130, "fr_5130"};
 /// Quadro compilato: RX e sezione 83
-inline constexpr TCampo<Quadro, QString> SpuntaRXSezione83{7131, "fr_7131"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaRXSezione83{7131, "fr_7131"};
 /// Quadro compilato: DI
-inline constexpr TCampo<Quadro, QString> SpuntaDI{7133, "fr_7133"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaDI{7133, "fr_7133"};
 /// Quadro compilato: CP
-inline constexpr TCampo<Quadro, QString> SpuntaCP{7134, "fr_7134"};
+inline constexpr TCampoQuadro<Quadro, QString> SpuntaCP{7134, "fr_7134"};
 /// Casella del record B posizione 1022
-inline constexpr TCampo<Quadro, QString> RecordB1022{7135, "fr_b1022"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1022{7135, "fr_b1022"};
 /// Casella di sola lettura
-inline constexpr TCampo<Quadro, QString> SolaLettura701{701, "fr_701"};
+inline constexpr TCampoQuadro<Quadro, QString> SolaLettura701{701, "fr_701"};
 /// Casella di sola lettura
-inline constexpr TCampo<Quadro, QString> SolaLettura702{702, "fr_702"};
+inline constexpr TCampoQuadro<Quadro, QString> SolaLettura702{702, "fr_702"};
 /// Codice 1 o 2
-inline constexpr TCampo<Quadro, QString> Codice703{703, "fr_703"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice703{703, "fr_703"};
 /// Firma dell'intermediario
-inline constexpr TCampo<Quadro, QString> FirmaIntermediario{5163, "key17"};
+inline constexpr TCampoQuadro<Quadro, QString> FirmaIntermediario{5163, "key17"};
 /// Firma del visto di conformità
-inline constexpr TCampo<Quadro, QString> RecordB1746{1149, "fr_b1746"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1746{1149, "fr_b1746"};
 /// Firma della certificazione tributaria
-inline constexpr TCampo<Quadro, QString> RecordB90{1150, "fr_b0090"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB90{1150, "fr_b0090"};
 /// Casella del record B posizione 91
-inline constexpr TCampo<Quadro, QString> RecordB91{1151, "fr_b0091"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB91{1151, "fr_b0091"};
 /// Tipo di dichiarazione: indicatori
-inline constexpr TCampo<Quadro, QString> TipoIndicatori{9010, "key10"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoIndicatori{9010, "key10"};
 /// Firma della dichiarazione
-inline constexpr TCampo<Quadro, QString> FirmaDichiarante{5156, "key16"};
+inline constexpr TCampoQuadro<Quadro, QString> FirmaDichiarante{5156, "key16"};
 /// Casella del record B posizione 1429
-inline constexpr TCampo<Quadro, QString> RecordB1429{1152, "fr_b1429"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1429{1152, "fr_b1429"};
 /// Tipo di dichiarazione: quadro RW
-inline constexpr TCampo<Quadro, QString> TipoRW{9011, "key11"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoRW{9011, "key11"};
 /// Codice fiscale società o ente dichiarante
-inline constexpr TCampo<Quadro, QString> RecordB1456{1153, "fr_b1456"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1456{1153, "fr_b1456"};
 /// Casella del record B posizione 106
-inline constexpr TCampo<Quadro, QString> RecordB106{1154, "fr_b0106"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB106{1154, "fr_b0106"};
 /// Tipo di dichiarazione: quadro VO
-inline constexpr TCampo<Quadro, QString> TipoVO{9012, "key12"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoVO{9012, "key12"};
 /// Casella del record B posizione 746
-inline constexpr TCampo<Quadro, QString> RecordB746{1155, "fr_b0746"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB746{1155, "fr_b0746"};
 /// Casella del record B posizione 1213
-inline constexpr TCampo<Quadro, QString> RecordB1213{1156, "fr_b1213"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1213{1156, "fr_b1213"};
 /// Casella del record B posizione 1063
-inline constexpr TCampo<Quadro, QString> RecordB1063{1157, "fr_b1063"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB1063{1157, "fr_b1063"};
 /// Tipo di dichiarazione: quadro AC
-inline constexpr TCampo<Quadro, QString> TipoAC{9013, "key13"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoAC{9013, "key13"};
 /// Tipo di dichiarazione: ISA
-inline constexpr TCampo<Quadro, QString> TipoISA{9014, "key14"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoISA{9014, "key14"};
 /// Tipo di dichiarazione: parametri
-inline constexpr TCampo<Quadro, QString> TipoParametri{9015, "key15"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoParametri{9015, "key15"};
 /// Casella del record B posizione 93
-inline constexpr TCampo<Quadro, QString> RecordB93{1158, "fr_b0093"};
+inline constexpr TCampoQuadro<Quadro, QString> RecordB93{1158, "fr_b0093"};
 /// Codice fiscale del firmatario
-inline constexpr TCampo<Quadro, QString> CodiceFiscaleFirmatario{137, "codicefis2"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscaleFirmatario{137, "codicefis2"};
 /// Stato di compilazione dei quadri
-inline constexpr TCampo<Quadro, QString> StatoQuadri{500, "statosq"};
+inline constexpr TCampoQuadro<Quadro, QString> StatoQuadri{500, "statosq"};
 /// Quadri da ricalcolare
 inline constexpr TColonna<Quadro, QString> QuadriDaRicalcolare{"relazsq"};
 /// Dichiarazione verificata
@@ -220,7 +220,7 @@ inline constexpr TVoceCampo Elenco[] = {
     {1158, "fr_b0093"}, {137, "codicefis2"}, {500, "statosq"}, {0, "relazsq"}, {0, "key20"}, {0, "key21"},
     {0, "key22"}, {0, "key97"}, {0, "key98"}, {0, "key99"},
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 22> SpunteQuadri{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 22> SpunteQuadri{
     SpuntaTerreni, SpuntaFabbricati, SpuntaNascosta5110, SpuntaRD, SpuntaRE, SpuntaRF, SpuntaRG, SpuntaRH,
     SpuntaSezione70, SpuntaTR, SpuntaRL, SpuntaRM, SpuntaRN, SpuntaRO, SpuntaRP, SpuntaRQ, SpuntaNascosta5125,
     SpuntaRS, SpuntaRT, SpuntaRU, SpuntaRV, SpuntaRX,

@@ -14,19 +14,19 @@ struct Quadro {
 };
 
 /// Codice del piano di rateizzazione
-inline constexpr TCampo<Quadro, int> CodicePiano{102, "flag"};
+inline constexpr TCampoQuadro<Quadro, int> CodicePiano{102, "flag"};
 /// Descrizione del piano
-inline constexpr TCampo<Quadro, QString> DescrizionePiano{103, "descflag"};
+inline constexpr TCampoQuadro<Quadro, QString> DescrizionePiano{103, "descflag"};
 /// Numero massimo di rate
-inline constexpr TCampo<Quadro, int> RateMassime{104, "nratemax"};
+inline constexpr TCampoQuadro<Quadro, int> RateMassime{104, "nratemax"};
 /// Numero di rate scelto
-inline constexpr TCampo<Quadro, int> RateScelte{105, "nrate"};
+inline constexpr TCampoQuadro<Quadro, int> RateScelte{105, "nrate"};
 /// Totale della colonna di adeguamento dei quadri RE, RF e RG
-inline constexpr TCampo<Quadro, TDecimale> TotaleAdeguamento{140, "key82"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleAdeguamento{140, "key82"};
 /// Adeguamento ai parametri
-inline constexpr TCampo<Quadro, TDecimale> AdeguamentoParametri{137, "rt_137"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AdeguamentoParametri{137, "rt_137"};
 /// Adeguamento ISA
-inline constexpr TCampo<Quadro, TDecimale> AdeguamentoISA{138, "rt_138"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AdeguamentoISA{138, "rt_138"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {102, "flag"}, {103, "descflag"}, {104, "nratemax"}, {105, "nrate"}, {140, "key82"}, {137, "rt_137"},

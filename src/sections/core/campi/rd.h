@@ -14,61 +14,61 @@ struct Quadro {
 };
 
 /// RD1 Codice attività
-inline constexpr TCampo<Quadro, QString> CodiceAttivita{102, "rd001001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAttivita{102, "rd001001"};
 /// RD8 Totale dei terreni
-inline constexpr TCampo<Quadro, TDecimale> TotaleTerreni{1636, "rd_1636"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleTerreni{1636, "rd_1636"};
 /// RD9 col. 91 Totale degli allevamenti
-inline constexpr TCampo<Quadro, TDecimale> TotaleAllevamenti{1718, "rd_1718"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleAllevamenti{1718, "rd_1718"};
 /// RD10 col. 1 Valore degli allevamenti
-inline constexpr TCampo<Quadro, TDecimale> ValoreAllevamenti{2002, "rd_2002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreAllevamenti{2002, "rd_2002"};
 /// RD10 col. 2 Valore dei terreni convertito
-inline constexpr TCampo<Quadro, TDecimale> ValoreTerreni{2003, "rd_2003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreTerreni{2003, "rd_2003"};
 /// RD10 col. 3 Eccedenza
-inline constexpr TCampo<Quadro, TDecimale> Eccedenza{2004, "rd_2004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Eccedenza{2004, "rd_2004"};
 /// RD10 col. 4 Reddito dell'eccedenza
-inline constexpr TCampo<Quadro, TDecimale> RedditoAllevamento{2005, "rd_2005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoAllevamento{2005, "rd_2005"};
 /// RD11 col. 1
-inline constexpr TCampo<Quadro, TDecimale> Rigo11Colonna1{200, "rd_200"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna1{200, "rd_200"};
 /// RD11 col. 2
-inline constexpr TCampo<Quadro, TDecimale> Rigo11Colonna2{201, "rd_201"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna2{201, "rd_201"};
 /// RD11 col. 3
-inline constexpr TCampo<Quadro, TDecimale> Rigo11Colonna3{202, "rd_202"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna3{202, "rd_202"};
 /// RD11 col. 4
-inline constexpr TCampo<Quadro, TDecimale> Rigo11Colonna4{203, "rd_203"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna4{203, "rd_203"};
 /// RD11 col. 5 Reddito
-inline constexpr TCampo<Quadro, TDecimale> Rigo11Colonna5{204, "rd_204"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna5{204, "rd_204"};
 /// RD12 col. 1 (15 per cento)
-inline constexpr TCampo<Quadro, TDecimale> Rigo12Colonna1{205, "rd_205"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12Colonna1{205, "rd_205"};
 /// RD12 col. 2 (25 per cento)
-inline constexpr TCampo<Quadro, TDecimale> Rigo12Colonna2{206, "rd_206"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12Colonna2{206, "rd_206"};
 /// RD12 col. 3 (25 per cento)
-inline constexpr TCampo<Quadro, TDecimale> Rigo12Colonna3{1205, "rd_1205"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12Colonna3{1205, "rd_1205"};
 /// RD12 col. 4 (25 per cento)
-inline constexpr TCampo<Quadro, TDecimale> Rigo12Colonna4{1206, "rd_1206"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12Colonna4{1206, "rd_1206"};
 /// RD12 col. 5 (25 per cento)
-inline constexpr TCampo<Quadro, TDecimale> Rigo12Colonna5{1306, "rd_1306"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12Colonna5{1306, "rd_1306"};
 /// RD12 col. 6 Totale degli altri componenti
-inline constexpr TCampo<Quadro, TDecimale> AltriComponenti{207, "rd_207"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AltriComponenti{207, "rd_207"};
 /// RD13 col. 1 Reddito
-inline constexpr TCampo<Quadro, TDecimale> RedditoLordo{2007, "rd_2007"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoLordo{2007, "rd_2007"};
 /// Limite di RD13 col. 2 (nascosto)
-inline constexpr TCampo<Quadro, TDecimale> LimiteRigo13{3007, "rd_3007"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> LimiteRigo13{3007, "rd_3007"};
 /// RD13 col. 2 (non oltre il limite e il reddito)
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna2{3008, "rd_3008"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna2{3008, "rd_3008"};
 /// RD13 col. 3 Reddito al netto dell'abbattimento di Campione d'Italia
-inline constexpr TCampo<Quadro, TDecimale> RedditoNetto{3009, "rd_3009"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoNetto{3009, "rd_3009"};
 /// RD14 col. 1 Perdite
-inline constexpr TCampo<Quadro, TDecimale> Perdite{2011, "rd_2011"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Perdite{2011, "rd_2011"};
 /// RD14 col. 2 Perdite di periodi precedenti (entro il limite)
-inline constexpr TCampo<Quadro, TDecimale> PerditePregresse{3011, "rd_3011"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePregresse{3011, "rd_3011"};
 /// RD14 col. 3 Altre perdite
-inline constexpr TCampo<Quadro, TDecimale> AltrePerdite{3012, "rd_3012"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AltrePerdite{3012, "rd_3012"};
 /// RD14 col. 4 Totale delle perdite
-inline constexpr TCampo<Quadro, TDecimale> TotalePerdite{3010, "rd_3010"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerdite{3010, "rd_3010"};
 /// RD15 Reddito
-inline constexpr TCampo<Quadro, TDecimale> Reddito{2012, "rd015001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Reddito{2012, "rd015001"};
 /// RD16 Deduzione ACE
-inline constexpr TCampo<Quadro, TDecimale> DeduzioneAce{2013, "rd016001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DeduzioneAce{2013, "rd016001"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {102, "rd001001"}, {1636, "rd_1636"}, {1718, "rd_1718"}, {2002, "rd_2002"}, {2003, "rd_2003"},
@@ -80,60 +80,60 @@ inline constexpr TVoceCampo Elenco[] = {
 };
 /// Each product field is its quantity times the coefficient (an exact decimal text).
 inline constexpr TProdottoCoefficiente<Quadro> Terreni[] = {
-    {TCampo<Quadro, TDecimale>{1612, "rd_1612"}, TCampo<Quadro, TDecimale>{1613, "rd_1613"}, "56.389"},
-    {TCampo<Quadro, TDecimale>{1616, "rd_1616"}, TCampo<Quadro, TDecimale>{1617, "rd_1617"}, "32.222"},
-    {TCampo<Quadro, TDecimale>{1620, "rd_1620"}, TCampo<Quadro, TDecimale>{1621, "rd_1621"}, "37.593"},
-    {TCampo<Quadro, TDecimale>{1624, "rd_1624"}, TCampo<Quadro, TDecimale>{1625, "rd_1625"}, "13.426"},
-    {TCampo<Quadro, TDecimale>{1628, "rd_1628"}, TCampo<Quadro, TDecimale>{1629, "rd_1629"}, "11.934"},
-    {TCampo<Quadro, TDecimale>{1632, "rd_1632"}, TCampo<Quadro, TDecimale>{1633, "rd_1633"}, "1"},
+    {TCampoQuadro<Quadro, TDecimale>{1612, "rd_1612"}, TCampoQuadro<Quadro, TDecimale>{1613, "rd_1613"}, "56.389"},
+    {TCampoQuadro<Quadro, TDecimale>{1616, "rd_1616"}, TCampoQuadro<Quadro, TDecimale>{1617, "rd_1617"}, "32.222"},
+    {TCampoQuadro<Quadro, TDecimale>{1620, "rd_1620"}, TCampoQuadro<Quadro, TDecimale>{1621, "rd_1621"}, "37.593"},
+    {TCampoQuadro<Quadro, TDecimale>{1624, "rd_1624"}, TCampoQuadro<Quadro, TDecimale>{1625, "rd_1625"}, "13.426"},
+    {TCampoQuadro<Quadro, TDecimale>{1628, "rd_1628"}, TCampoQuadro<Quadro, TDecimale>{1629, "rd_1629"}, "11.934"},
+    {TCampoQuadro<Quadro, TDecimale>{1632, "rd_1632"}, TCampoQuadro<Quadro, TDecimale>{1633, "rd_1633"}, "1"},
 };
 /// Each product field is its quantity times the coefficient (an exact decimal text).
 inline constexpr TProdottoCoefficiente<Quadro> Allevamenti[] = {
-    {TCampo<Quadro, TDecimale>{1637, "rd_1637"}, TCampo<Quadro, TDecimale>{1638, "rd_1638"}, "1750"},
-    {TCampo<Quadro, TDecimale>{1639, "rd_1639"}, TCampo<Quadro, TDecimale>{1640, "rd_1640"}, "1050"},
-    {TCampo<Quadro, TDecimale>{1641, "rd_1641"}, TCampo<Quadro, TDecimale>{1642, "rd_1642"}, "600"},
-    {TCampo<Quadro, TDecimale>{1643, "rd_1643"}, TCampo<Quadro, TDecimale>{1644, "rd_1644"}, "250"},
-    {TCampo<Quadro, TDecimale>{1645, "rd_1645"}, TCampo<Quadro, TDecimale>{1646, "rd_1646"}, "700"},
-    {TCampo<Quadro, TDecimale>{1647, "rd_1647"}, TCampo<Quadro, TDecimale>{1648, "rd_1648"}, "20"},
-    {TCampo<Quadro, TDecimale>{1649, "rd_1649"}, TCampo<Quadro, TDecimale>{1650, "rd_1650"}, "200"},
-    {TCampo<Quadro, TDecimale>{1651, "rd_1651"}, TCampo<Quadro, TDecimale>{1652, "rd_1652"}, "300"},
-    {TCampo<Quadro, TDecimale>{1653, "rd_1653"}, TCampo<Quadro, TDecimale>{1654, "rd_1654"}, "29.5"},
-    {TCampo<Quadro, TDecimale>{1655, "rd_1655"}, TCampo<Quadro, TDecimale>{1656, "rd_1656"}, "18.5"},
-    {TCampo<Quadro, TDecimale>{1657, "rd_1657"}, TCampo<Quadro, TDecimale>{1658, "rd_1658"}, "3.5"},
-    {TCampo<Quadro, TDecimale>{1659, "rd_1659"}, TCampo<Quadro, TDecimale>{1660, "rd_1660"}, "2.375"},
-    {TCampo<Quadro, TDecimale>{1661, "rd_1661"}, TCampo<Quadro, TDecimale>{1662, "rd_1662"}, "1"},
-    {TCampo<Quadro, TDecimale>{1663, "rd_1663"}, TCampo<Quadro, TDecimale>{1664, "rd_1664"}, "48"},
-    {TCampo<Quadro, TDecimale>{1665, "rd_1665"}, TCampo<Quadro, TDecimale>{1666, "rd_1666"}, "8.5"},
-    {TCampo<Quadro, TDecimale>{1667, "rd_1667"}, TCampo<Quadro, TDecimale>{1668, "rd_1668"}, "20"},
-    {TCampo<Quadro, TDecimale>{1669, "rd_1669"}, TCampo<Quadro, TDecimale>{1670, "rd_1670"}, "32"},
-    {TCampo<Quadro, TDecimale>{1671, "rd_1671"}, TCampo<Quadro, TDecimale>{1672, "rd_1672"}, "10"},
-    {TCampo<Quadro, TDecimale>{1673, "rd_1673"}, TCampo<Quadro, TDecimale>{1674, "rd_1674"}, "14.5"},
-    {TCampo<Quadro, TDecimale>{1675, "rd_1675"}, TCampo<Quadro, TDecimale>{1676, "rd_1676"}, "3"},
-    {TCampo<Quadro, TDecimale>{1678, "rd_1678"}, TCampo<Quadro, TDecimale>{1679, "rd_1679"}, "9.5"},
-    {TCampo<Quadro, TDecimale>{1680, "rd_1680"}, TCampo<Quadro, TDecimale>{1681, "rd_1681"}, "3"},
-    {TCampo<Quadro, TDecimale>{1682, "rd_1682"}, TCampo<Quadro, TDecimale>{1683, "rd_1683"}, "9.5"},
-    {TCampo<Quadro, TDecimale>{1684, "rd_1684"}, TCampo<Quadro, TDecimale>{1685, "rd_1685"}, "1"},
-    {TCampo<Quadro, TDecimale>{1686, "rd_1686"}, TCampo<Quadro, TDecimale>{1687, "rd_1687"}, "21.5"},
-    {TCampo<Quadro, TDecimale>{1688, "rd_1688"}, TCampo<Quadro, TDecimale>{1689, "rd_1689"}, "3.375"},
-    {TCampo<Quadro, TDecimale>{1690, "rd_1690"}, TCampo<Quadro, TDecimale>{1691, "rd_1691"}, "25"},
-    {TCampo<Quadro, TDecimale>{1692, "rd_1692"}, TCampo<Quadro, TDecimale>{1693, "rd_1693"}, "115"},
-    {TCampo<Quadro, TDecimale>{1694, "rd_1694"}, TCampo<Quadro, TDecimale>{1695, "rd_1695"}, "230"},
-    {TCampo<Quadro, TDecimale>{1696, "rd_1696"}, TCampo<Quadro, TDecimale>{1697, "rd_1697"}, "36.5"},
-    {TCampo<Quadro, TDecimale>{1698, "rd_1698"}, TCampo<Quadro, TDecimale>{1699, "rd_1699"}, "320"},
-    {TCampo<Quadro, TDecimale>{1700, "rd_1700"}, TCampo<Quadro, TDecimale>{1701, "rd_1701"}, "200"},
-    {TCampo<Quadro, TDecimale>{1702, "rd_1702"}, TCampo<Quadro, TDecimale>{1703, "rd_1703"}, "250"},
-    {TCampo<Quadro, TDecimale>{1704, "rd_1704"}, TCampo<Quadro, TDecimale>{1705, "rd_1705"}, "125"},
-    {TCampo<Quadro, TDecimale>{1706, "rd_1706"}, TCampo<Quadro, TDecimale>{1707, "rd_1707"}, "1300"},
-    {TCampo<Quadro, TDecimale>{1708, "rd_1708"}, TCampo<Quadro, TDecimale>{1709, "rd_1709"}, "500"},
-    {TCampo<Quadro, TDecimale>{1710, "rd_1710"}, TCampo<Quadro, TDecimale>{1711, "rd_1711"}, "200"},
-    {TCampo<Quadro, TDecimale>{1712, "rd_1712"}, TCampo<Quadro, TDecimale>{1713, "rd_1713"}, "200"},
-    {TCampo<Quadro, TDecimale>{1714, "rd_1714"}, TCampo<Quadro, TDecimale>{1715, "rd_1715"}, "175"},
-    {TCampo<Quadro, TDecimale>{1716, "rd_1716"}, TCampo<Quadro, TDecimale>{1717, "rd_1717"}, "125"},
-    {TCampo<Quadro, TDecimale>{2900, "rd_2900"}, TCampo<Quadro, TDecimale>{2901, "rd_2901"}, "1.5"},
-    {TCampo<Quadro, TDecimale>{2902, "rd_2902"}, TCampo<Quadro, TDecimale>{2903, "rd_2903"}, "0.7"},
-    {TCampo<Quadro, TDecimale>{2904, "rd_2904"}, TCampo<Quadro, TDecimale>{2905, "rd_2905"}, "187.5"},
-    {TCampo<Quadro, TDecimale>{2906, "rd_2906"}, TCampo<Quadro, TDecimale>{2907, "rd_2907"}, "240"},
-    {TCampo<Quadro, TDecimale>{2908, "rd_2908"}, TCampo<Quadro, TDecimale>{2909, "rd_2909"}, "300"},
+    {TCampoQuadro<Quadro, TDecimale>{1637, "rd_1637"}, TCampoQuadro<Quadro, TDecimale>{1638, "rd_1638"}, "1750"},
+    {TCampoQuadro<Quadro, TDecimale>{1639, "rd_1639"}, TCampoQuadro<Quadro, TDecimale>{1640, "rd_1640"}, "1050"},
+    {TCampoQuadro<Quadro, TDecimale>{1641, "rd_1641"}, TCampoQuadro<Quadro, TDecimale>{1642, "rd_1642"}, "600"},
+    {TCampoQuadro<Quadro, TDecimale>{1643, "rd_1643"}, TCampoQuadro<Quadro, TDecimale>{1644, "rd_1644"}, "250"},
+    {TCampoQuadro<Quadro, TDecimale>{1645, "rd_1645"}, TCampoQuadro<Quadro, TDecimale>{1646, "rd_1646"}, "700"},
+    {TCampoQuadro<Quadro, TDecimale>{1647, "rd_1647"}, TCampoQuadro<Quadro, TDecimale>{1648, "rd_1648"}, "20"},
+    {TCampoQuadro<Quadro, TDecimale>{1649, "rd_1649"}, TCampoQuadro<Quadro, TDecimale>{1650, "rd_1650"}, "200"},
+    {TCampoQuadro<Quadro, TDecimale>{1651, "rd_1651"}, TCampoQuadro<Quadro, TDecimale>{1652, "rd_1652"}, "300"},
+    {TCampoQuadro<Quadro, TDecimale>{1653, "rd_1653"}, TCampoQuadro<Quadro, TDecimale>{1654, "rd_1654"}, "29.5"},
+    {TCampoQuadro<Quadro, TDecimale>{1655, "rd_1655"}, TCampoQuadro<Quadro, TDecimale>{1656, "rd_1656"}, "18.5"},
+    {TCampoQuadro<Quadro, TDecimale>{1657, "rd_1657"}, TCampoQuadro<Quadro, TDecimale>{1658, "rd_1658"}, "3.5"},
+    {TCampoQuadro<Quadro, TDecimale>{1659, "rd_1659"}, TCampoQuadro<Quadro, TDecimale>{1660, "rd_1660"}, "2.375"},
+    {TCampoQuadro<Quadro, TDecimale>{1661, "rd_1661"}, TCampoQuadro<Quadro, TDecimale>{1662, "rd_1662"}, "1"},
+    {TCampoQuadro<Quadro, TDecimale>{1663, "rd_1663"}, TCampoQuadro<Quadro, TDecimale>{1664, "rd_1664"}, "48"},
+    {TCampoQuadro<Quadro, TDecimale>{1665, "rd_1665"}, TCampoQuadro<Quadro, TDecimale>{1666, "rd_1666"}, "8.5"},
+    {TCampoQuadro<Quadro, TDecimale>{1667, "rd_1667"}, TCampoQuadro<Quadro, TDecimale>{1668, "rd_1668"}, "20"},
+    {TCampoQuadro<Quadro, TDecimale>{1669, "rd_1669"}, TCampoQuadro<Quadro, TDecimale>{1670, "rd_1670"}, "32"},
+    {TCampoQuadro<Quadro, TDecimale>{1671, "rd_1671"}, TCampoQuadro<Quadro, TDecimale>{1672, "rd_1672"}, "10"},
+    {TCampoQuadro<Quadro, TDecimale>{1673, "rd_1673"}, TCampoQuadro<Quadro, TDecimale>{1674, "rd_1674"}, "14.5"},
+    {TCampoQuadro<Quadro, TDecimale>{1675, "rd_1675"}, TCampoQuadro<Quadro, TDecimale>{1676, "rd_1676"}, "3"},
+    {TCampoQuadro<Quadro, TDecimale>{1678, "rd_1678"}, TCampoQuadro<Quadro, TDecimale>{1679, "rd_1679"}, "9.5"},
+    {TCampoQuadro<Quadro, TDecimale>{1680, "rd_1680"}, TCampoQuadro<Quadro, TDecimale>{1681, "rd_1681"}, "3"},
+    {TCampoQuadro<Quadro, TDecimale>{1682, "rd_1682"}, TCampoQuadro<Quadro, TDecimale>{1683, "rd_1683"}, "9.5"},
+    {TCampoQuadro<Quadro, TDecimale>{1684, "rd_1684"}, TCampoQuadro<Quadro, TDecimale>{1685, "rd_1685"}, "1"},
+    {TCampoQuadro<Quadro, TDecimale>{1686, "rd_1686"}, TCampoQuadro<Quadro, TDecimale>{1687, "rd_1687"}, "21.5"},
+    {TCampoQuadro<Quadro, TDecimale>{1688, "rd_1688"}, TCampoQuadro<Quadro, TDecimale>{1689, "rd_1689"}, "3.375"},
+    {TCampoQuadro<Quadro, TDecimale>{1690, "rd_1690"}, TCampoQuadro<Quadro, TDecimale>{1691, "rd_1691"}, "25"},
+    {TCampoQuadro<Quadro, TDecimale>{1692, "rd_1692"}, TCampoQuadro<Quadro, TDecimale>{1693, "rd_1693"}, "115"},
+    {TCampoQuadro<Quadro, TDecimale>{1694, "rd_1694"}, TCampoQuadro<Quadro, TDecimale>{1695, "rd_1695"}, "230"},
+    {TCampoQuadro<Quadro, TDecimale>{1696, "rd_1696"}, TCampoQuadro<Quadro, TDecimale>{1697, "rd_1697"}, "36.5"},
+    {TCampoQuadro<Quadro, TDecimale>{1698, "rd_1698"}, TCampoQuadro<Quadro, TDecimale>{1699, "rd_1699"}, "320"},
+    {TCampoQuadro<Quadro, TDecimale>{1700, "rd_1700"}, TCampoQuadro<Quadro, TDecimale>{1701, "rd_1701"}, "200"},
+    {TCampoQuadro<Quadro, TDecimale>{1702, "rd_1702"}, TCampoQuadro<Quadro, TDecimale>{1703, "rd_1703"}, "250"},
+    {TCampoQuadro<Quadro, TDecimale>{1704, "rd_1704"}, TCampoQuadro<Quadro, TDecimale>{1705, "rd_1705"}, "125"},
+    {TCampoQuadro<Quadro, TDecimale>{1706, "rd_1706"}, TCampoQuadro<Quadro, TDecimale>{1707, "rd_1707"}, "1300"},
+    {TCampoQuadro<Quadro, TDecimale>{1708, "rd_1708"}, TCampoQuadro<Quadro, TDecimale>{1709, "rd_1709"}, "500"},
+    {TCampoQuadro<Quadro, TDecimale>{1710, "rd_1710"}, TCampoQuadro<Quadro, TDecimale>{1711, "rd_1711"}, "200"},
+    {TCampoQuadro<Quadro, TDecimale>{1712, "rd_1712"}, TCampoQuadro<Quadro, TDecimale>{1713, "rd_1713"}, "200"},
+    {TCampoQuadro<Quadro, TDecimale>{1714, "rd_1714"}, TCampoQuadro<Quadro, TDecimale>{1715, "rd_1715"}, "175"},
+    {TCampoQuadro<Quadro, TDecimale>{1716, "rd_1716"}, TCampoQuadro<Quadro, TDecimale>{1717, "rd_1717"}, "125"},
+    {TCampoQuadro<Quadro, TDecimale>{2900, "rd_2900"}, TCampoQuadro<Quadro, TDecimale>{2901, "rd_2901"}, "1.5"},
+    {TCampoQuadro<Quadro, TDecimale>{2902, "rd_2902"}, TCampoQuadro<Quadro, TDecimale>{2903, "rd_2903"}, "0.7"},
+    {TCampoQuadro<Quadro, TDecimale>{2904, "rd_2904"}, TCampoQuadro<Quadro, TDecimale>{2905, "rd_2905"}, "187.5"},
+    {TCampoQuadro<Quadro, TDecimale>{2906, "rd_2906"}, TCampoQuadro<Quadro, TDecimale>{2907, "rd_2907"}, "240"},
+    {TCampoQuadro<Quadro, TDecimale>{2908, "rd_2908"}, TCampoQuadro<Quadro, TDecimale>{2909, "rd_2909"}, "300"},
 };
 
 } // namespace campi::rd

@@ -14,89 +14,89 @@ struct Quadro {
 };
 
 /// RE1 Codice attività
-inline constexpr TCampo<Quadro, QString> CodiceAttivita{102, "re001001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAttivita{102, "re001001"};
 /// RE1 col. 2 Causa di esclusione dagli ISA
-inline constexpr TCampo<Quadro, QString> CausaEsclusioneISA{1104, "key85"};
+inline constexpr TCampoQuadro<Quadro, QString> CausaEsclusioneISA{1104, "key85"};
 /// Adeguamento agli ISA
-inline constexpr TCampo<Quadro, TDecimale> AdeguamentoISA{1113, "key81"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AdeguamentoISA{1113, "key81"};
 /// Importo dell'adeguamento
-inline constexpr TCampo<Quadro, TDecimale> ImportoAdeguamento{1114, "key82"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAdeguamento{1114, "key82"};
 /// Importo dell'adeguamento
-inline constexpr TCampo<Quadro, TDecimale> SecondoImportoAdeguamento{1116, "key84"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoImportoAdeguamento{1116, "key84"};
 /// Aliquota media IVA
-inline constexpr TCampo<Quadro, TDecimale> AliquotaMedia{1115, "re_1115"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AliquotaMedia{1115, "re_1115"};
 /// Importo per la ripresa dell'adeguamento ISA
-inline constexpr TCampo<Quadro, TDecimale> RicaviISA{1126, "re_1126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RicaviISA{1126, "re_1126"};
 /// Secondo risultato della ripresa ISA
-inline constexpr TCampo<Quadro, TDecimale> SecondoRisultatoISA{8888, "key86"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoRisultatoISA{8888, "key86"};
 /// RE2 Compensi derivanti dall'attività professionale o artistica
-inline constexpr TCampo<Quadro, TDecimale> Compensi{106, "re_106"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Compensi{106, "re_106"};
 /// RE3 Altre somme e valori a qualunque titolo percepiti
-inline constexpr TCampo<Quadro, TDecimale> AltriCompensi{108, "re_108"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AltriCompensi{108, "re_108"};
 /// RE4 Plusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Plusvalenze{1108, "re_1108"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Plusvalenze{1108, "re_1108"};
 /// RE5 col. 1 – Compensi non annotati: ISA
-inline constexpr TCampo<Quadro, TDecimale> Rigo5Colonna1{109, "re_109"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo5Colonna1{109, "re_109"};
 /// RE5 col. 2 Ulteriori componenti positivi
-inline constexpr TCampo<Quadro, TDecimale> Rigo5Colonna2{1110, "re_1110"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo5Colonna2{1110, "re_1110"};
 /// RE5 col. 3 – Compensi non annotati: totale
-inline constexpr TCampo<Quadro, TDecimale> Rigo5Colonna3{111, "re_111"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo5Colonna3{111, "re_111"};
 /// RE6 Totale dei compensi e proventi
-inline constexpr TCampo<Quadro, TDecimale> TotaleCompensi{112, "re_112"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleCompensi{112, "re_112"};
 /// RE7 Quote di ammortamento e spese per beni di costo unitario non superiore a 516,46 euro
-inline constexpr TCampo<Quadro, TDecimale> Rigo7{113, "re_113"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7{113, "re_113"};
 /// RE8 Canoni di locazione finanziaria
-inline constexpr TCampo<Quadro, TDecimale> Rigo8{114, "re_114"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo8{114, "re_114"};
 /// RE9 Canoni di locazione e noleggio
-inline constexpr TCampo<Quadro, TDecimale> Rigo9{115, "re_115"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo9{115, "re_115"};
 /// RE10 Spese relative agli immobili
-inline constexpr TCampo<Quadro, TDecimale> Rigo10{116, "re_116"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo10{116, "re_116"};
 /// RE11 Spese per prestazioni di lavoro dipendente e assimilato
-inline constexpr TCampo<Quadro, TDecimale> Rigo11{117, "re_117"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11{117, "re_117"};
 /// RE12 Compensi a terzi per prestazioni professionali
-inline constexpr TCampo<Quadro, TDecimale> Rigo12{118, "re_118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12{118, "re_118"};
 /// RE13 Interessi passivi
-inline constexpr TCampo<Quadro, TDecimale> Rigo13{119, "re_119"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13{119, "re_119"};
 /// RE14 Consumi
-inline constexpr TCampo<Quadro, TDecimale> Rigo14{120, "re_120"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14{120, "re_120"};
 /// RE15 col. 1 – Spese per prestazioni alberghiere e somministrazione di alimenti e bevande (non oltre il 2 per cento)
-inline constexpr TCampo<Quadro, TDecimale> Rigo15Colonna1{121, "re_121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15Colonna1{121, "re_121"};
 /// RE15 col. 2 – Spese per prestazioni alberghiere e somministrazione di alimenti e bevande (distinta)
-inline constexpr TCampo<Quadro, TDecimale> Rigo15Colonna2{4121, "re_4121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15Colonna2{4121, "re_4121"};
 /// RE15 col. 3 – Spese per prestazioni alberghiere e per somministrazione di alimenti e bevande in pubblici esercizi: totale
-inline constexpr TCampo<Quadro, TDecimale> Rigo15Colonna3{122, "re_122"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15Colonna3{122, "re_122"};
 /// RE16 col. 1 – Spese di rappresentanza: spese alberghiere, alimenti e bevande
-inline constexpr TCampo<Quadro, TDecimale> Rigo16Colonna1{123, "re_123"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo16Colonna1{123, "re_123"};
 /// RE16 col. 2 – Spese di rappresentanza: altre spese
-inline constexpr TCampo<Quadro, TDecimale> Rigo16Colonna2{1123, "re_1123"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo16Colonna2{1123, "re_1123"};
 /// RE16 col. 3 – Ammontare deducibile delle spese di rappresentanza (non oltre l'1 per cento)
-inline constexpr TCampo<Quadro, TDecimale> Rigo16Colonna3{124, "re_124"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo16Colonna3{124, "re_124"};
 /// RE17 col. 1 – Master, corsi di formazione, convegni e congressi: di cui spese alberghiere, alimenti e bevande
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna1{125, "re_125"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna1{125, "re_125"};
 /// RE17 col. 2 – Spese di iscrizione a master, corsi di formazione o di aggiornamento professionale, convegni e congressi
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna2{1125, "re_1125"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna2{1125, "re_1125"};
 /// RE17 col. 3 – Spese per servizi di certificazione delle competenze
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna3{1136, "re_1136"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna3{1136, "re_1136"};
 /// RE17 col. 4 – Ammontare deducibile delle spese di formazione e di certificazione
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna4{126, "re_126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna4{126, "re_126"};
 /// RE18 col. 1 – Altre spese documentate: IRAP 10%
-inline constexpr TCampo<Quadro, TDecimale> Rigo18Colonna1{3128, "re_3128"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna1{3128, "re_3128"};
 /// RE18 col. 2 – Altre spese documentate: IRAP personale dipendente
-inline constexpr TCampo<Quadro, TDecimale> Rigo18Colonna2{4126, "re_4126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna2{4126, "re_4126"};
 /// RE18 col. 3 – Altre spese documentate: IMU
-inline constexpr TCampo<Quadro, TDecimale> Rigo18Colonna3{4127, "re_4127"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna3{4127, "re_4127"};
 /// RE18 col. 4 – Altre spese documentate: totale
-inline constexpr TCampo<Quadro, TDecimale> Rigo18Colonna4{128, "re_128"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna4{128, "re_128"};
 /// RE19 col. 1 – Minusvalenze patrimoniali
-inline constexpr TCampo<Quadro, TDecimale> Rigo19Colonna1{1127, "re_1127"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo19Colonna1{1127, "re_1127"};
 /// RE19 col. 2 Totale delle spese
-inline constexpr TCampo<Quadro, TDecimale> TotaleSpese{129, "re_129"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleSpese{129, "re_129"};
 /// RE20 Reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> Reddito{131, "e20"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Reddito{131, "e20"};
 /// Causa di esclusione dai parametri
-inline constexpr TCampo<Quadro, QString> CausaParametri{104, "re_104"};
+inline constexpr TCampoQuadro<Quadro, QString> CausaParametri{104, "re_104"};
 /// Chiave delle distinte
-inline constexpr TCampo<Quadro, QString> ChiaveDistinte{999, "key42"};
+inline constexpr TCampoQuadro<Quadro, QString> ChiaveDistinte{999, "key42"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {102, "re001001"}, {1104, "key85"}, {1113, "key81"}, {1114, "key82"}, {1116, "key84"}, {1115, "re_1115"},

@@ -16,437 +16,437 @@ struct Quadro {
 };
 
 /// RF1 Codice attività
-inline constexpr TCampo<Quadro, QString> CodiceAttivita{102, "rf001001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAttivita{102, "rf001001"};
 /// RF2 col. 1 Causa di esclusione dagli ISA
-inline constexpr TCampo<Quadro, QString> CausaEsclusioneISA{1104, "key85"};
+inline constexpr TCampoQuadro<Quadro, QString> CausaEsclusioneISA{1104, "key85"};
 /// RF2 col. 2 Codice
-inline constexpr TCampo<Quadro, QString> Rigo2Colonna2{3109, "rf_3109"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo2Colonna2{3109, "rf_3109"};
 /// RF3 col. 1 Adeguamento agli ISA
-inline constexpr TCampo<Quadro, TDecimale> AdeguamentoISA{1113, "key81"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AdeguamentoISA{1113, "key81"};
 /// RF3 col. 2 Importo dell'adeguamento
-inline constexpr TCampo<Quadro, TDecimale> ImportoAdeguamento{1114, "key82"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAdeguamento{1114, "key82"};
 /// RF3 col. 3 Importo dell'adeguamento
-inline constexpr TCampo<Quadro, TDecimale> SecondoImportoAdeguamento{1116, "key84"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoImportoAdeguamento{1116, "key84"};
 /// RF3 col. 4 Aliquota media IVA
-inline constexpr TCampo<Quadro, TDecimale> AliquotaMediaIVA{1115, "rf_1115"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AliquotaMediaIVA{1115, "rf_1115"};
 /// Ricavi per la ripresa dell'adeguamento ISA
-inline constexpr TCampo<Quadro, TDecimale> RicaviRipresaISA{1126, "rf_1126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RicaviRipresaISA{1126, "rf_1126"};
 /// Secondo risultato della ripresa ISA
-inline constexpr TCampo<Quadro, TDecimale> SecondoRisultatoISA{8888, "key86"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoRisultatoISA{8888, "key86"};
 /// RF4 Utile
-inline constexpr TCampo<Quadro, TDecimale> Utile{118, "rf_118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Utile{118, "rf_118"};
 /// RF5 Perdita
-inline constexpr TCampo<Quadro, TDecimale> Perdita{119, "rf_119"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Perdita{119, "rf_119"};
 /// RF6 col. 1 – Componenti positivi extracontabili: ammortamenti
-inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna1{61119, "rf_61119"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo6Colonna1{61119, "rf_61119"};
 /// RF6 col. 2 – Componenti positivi extracontabili: altre rettifiche
-inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna2{62119, "rf_62119"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo6Colonna2{62119, "rf_62119"};
 /// RF6 col. 3 – Componenti positivi extracontabili: accantonamenti
-inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna3{63119, "rf_63119"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo6Colonna3{63119, "rf_63119"};
 /// RF6 col. 4 – Componenti positivi extracontabili: totale
-inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna4{64119, "rf_64119"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo6Colonna4{64119, "rf_64119"};
 /// Casella per modificare l'importo ripreso dal quadro RS (RF7)
-inline constexpr TCampo<Quadro, QString> ModificaRigo7{1120, "rf_1120"};
+inline constexpr TCampoQuadro<Quadro, QString> ModificaRigo7{1120, "rf_1120"};
 /// RF7 col. 1 – Quota costante delle plusvalenze e sopravvenienze rateizzate: di cui dal quadro RS
-inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna1{2220, "rf_2220"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna1{2220, "rf_2220"};
 /// RF7 col. 2 – Quota costante delle plusvalenze e sopravvenienze rateizzate (art. 86, comma 4, e art. 88, comma 2)
-inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna2{120, "rf_120"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna2{120, "rf_120"};
 /// Casella per modificare l'importo ripreso dal quadro RS (RF8)
-inline constexpr TCampo<Quadro, QString> ModificaRigo8{1121, "rf_1121"};
+inline constexpr TCampoQuadro<Quadro, QString> ModificaRigo8{1121, "rf_1121"};
 /// RF8 – Contributi o liberalità costituenti sopravvenienze attive imputabili all'esercizio (art. 88, comma 3, lett. b)
-inline constexpr TCampo<Quadro, TDecimale> Rigo8{121, "rf_121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo8{121, "rf_121"};
 /// RF9 – Reddito determinato con criteri non analitici
-inline constexpr TCampo<Quadro, TDecimale> Rigo9{122, "rf_122"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo9{122, "rf_122"};
 /// RF10 – Redditi di immobili non strumentali né beni alla cui produzione o scambio è diretta l'attività
-inline constexpr TCampo<Quadro, TDecimale> Rigo10{1122, "rf_1122"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo10{1122, "rf_1122"};
 /// RF11 Immobili non strumentali
-inline constexpr TCampo<Quadro, TDecimale> Rigo11{123, "rf_123"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11{123, "rf_123"};
 /// RF12 – Ricavi non annotati
-inline constexpr TCampo<Quadro, TDecimale> Rigo12{124, "rf_124"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12{124, "rf_124"};
 /// RF13 col. 1 – Rimanenze non contabilizzate o in misura inferiore: prima parte
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna1{125, "rf_125"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna1{125, "rf_125"};
 /// RF13 col. 2 – Rimanenze non contabilizzate o in misura inferiore: seconda parte
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna2{1127, "rf_1127"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna2{1127, "rf_1127"};
 /// RF13 col. 3 – Rimanenze non contabilizzate o contabilizzate in misura inferiore (artt. 92, 93 e 94)
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna3{127, "rf_127"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna3{127, "rf_127"};
 /// RF14 – Compensi spettanti agli amministratori ma non corrisposti (art. 95, comma 5)
-inline constexpr TCampo<Quadro, TDecimale> Rigo14{128, "rf_128"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14{128, "rf_128"};
 /// RF15 – Interessi passivi indeducibili
-inline constexpr TCampo<Quadro, TDecimale> Rigo15{129, "rf_129"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15{129, "rf_129"};
 /// RF16 – Imposte indeducibili o non pagate (art. 99, comma 1)
-inline constexpr TCampo<Quadro, TDecimale> Rigo16{130, "rf_130"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo16{130, "rf_130"};
 /// RF17 – Spese per mezzi di trasporto indeducibili (art. 164)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17{1130, "rf_1130"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17{1130, "rf_1130"};
 /// RF18 col. 1 – Erogazioni liberali
-inline constexpr TCampo<Quadro, TDecimale> Rigo18Colonna1{131, "rf_131"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna1{131, "rf_131"};
 /// RF18 col. 2 – Oneri di utilità sociale
-inline constexpr TCampo<Quadro, TDecimale> Rigo18Colonna2{1131, "rf_1131"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna2{1131, "rf_1131"};
 /// RF19 col. 1 – di cui minusvalenze e differenze negative
-inline constexpr TCampo<Quadro, TDecimale> Rigo19Colonna1{1132, "rf_1132"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo19Colonna1{1132, "rf_1132"};
 /// RF19 col. 2 – Svalutazioni e minusvalenze patrimoniali, sopravvenienze passive e perdite non deducibili
-inline constexpr TCampo<Quadro, TDecimale> Rigo19Colonna2{132, "rf_132"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo19Colonna2{132, "rf_132"};
 /// RF20 – Minusvalenze relative a partecipazioni esenti
-inline constexpr TCampo<Quadro, TDecimale> Rigo20{134, "rf_134"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20{134, "rf_134"};
 /// RF21 col. 1 – Ammortamenti non deducibili (artt. 102, 102-bis e 103)
-inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna1{3336, "rf_3336"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo21Colonna1{3336, "rf_3336"};
 /// RF21 col. 2 – Ammortamenti non deducibili (art. 104)
-inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna2{4336, "rf_4336"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo21Colonna2{4336, "rf_4336"};
 /// RF21 col. 3 – Ammortamenti non deducibili (totale)
-inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna3{135, "rf_135"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo21Colonna3{135, "rf_135"};
 /// RF22 col. 1 – Spese degli artt. 108 e 109: di cui
-inline constexpr TCampo<Quadro, TDecimale> Rigo22Colonna1{1136, "rf_1136"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo22Colonna1{1136, "rf_1136"};
 /// RF22 col. 2 – Spese degli artt. 108 e 109: di cui (il 75% al più nel rigo RF38)
-inline constexpr TCampo<Quadro, TDecimale> Rigo22Colonna2{2136, "rf_2136"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo22Colonna2{2136, "rf_2136"};
 /// RF22 col. 3 – Spese degli artt. 108 e 109, comma 5, o di competenza di altri esercizi (art. 109, comma 4)
-inline constexpr TCampo<Quadro, TDecimale> Rigo22Colonna3{136, "rf_136"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo22Colonna3{136, "rf_136"};
 /// RF23 – Spese di manutenzione eccedenti la quota deducibile (art. 102, comma 6)
-inline constexpr TCampo<Quadro, TDecimale> Rigo23{137, "rf_137"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo23{137, "rf_137"};
 /// RF24 col. 1 – Svalutazioni e accantonamenti non deducibili (art. 105)
-inline constexpr TCampo<Quadro, TDecimale> Rigo24Colonna1{138, "rf_138"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo24Colonna1{138, "rf_138"};
 /// RF24 col. 2 – Svalutazioni e accantonamenti non deducibili (art. 106)
-inline constexpr TCampo<Quadro, TDecimale> Rigo24Colonna2{139, "rf_139"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo24Colonna2{139, "rf_139"};
 /// RF24 col. 3 – Svalutazioni e accantonamenti non deducibili (totale)
-inline constexpr TCampo<Quadro, TDecimale> Rigo24Colonna3{1139, "rf_1139"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo24Colonna3{1139, "rf_1139"};
 /// RF25 – Spese e altri componenti negativi di competenza di altri esercizi (art. 109, comma 5)
-inline constexpr TCampo<Quadro, TDecimale> Rigo25{140, "rf_140"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo25{140, "rf_140"};
 /// RF26 – Variazione in aumento (nel totale del rigo RF32)
-inline constexpr TCampo<Quadro, TDecimale> Rigo26{141, "rf_141"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo26{141, "rf_141"};
 /// RF27 col. 1 – Applicazione IAS/IFRS: rimanenze
-inline constexpr TCampo<Quadro, TDecimale> Rigo27Colonna1{2142, "rf_2142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo27Colonna1{2142, "rf_2142"};
 /// RF27 col. 2 – Applicazione IAS/IFRS: opere, forniture e servizi
-inline constexpr TCampo<Quadro, TDecimale> Rigo27Colonna2{3142, "rf_3142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo27Colonna2{3142, "rf_3142"};
 /// RF27 col. 3 – Applicazione IAS/IFRS (totale)
-inline constexpr TCampo<Quadro, TDecimale> Rigo27Colonna3{1142, "rf_1142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo27Colonna3{1142, "rf_1142"};
 /// RF31 col. 1 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento1{9143, "f25_1c_08"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento1{9143, "f25_1c_08"};
 /// RF31 col. 2 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento1{9144, "f25_1i_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento1{9144, "f25_1i_08"};
 /// RF31 col. 3 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento2{9145, "f25_2c_08"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento2{9145, "f25_2c_08"};
 /// RF31 col. 4 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento2{9146, "f25_2i_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento2{9146, "f25_2i_08"};
 /// RF31 col. 5 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento3{9147, "f25_3c_08"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento3{9147, "f25_3c_08"};
 /// RF31 col. 6 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento3{9148, "f25_3i_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento3{9148, "f25_3i_08"};
 /// RF31 col. 7 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento4{9149, "f25_4c_08"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento4{9149, "f25_4c_08"};
 /// RF31 col. 8 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento4{9150, "f25_4i_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento4{9150, "f25_4i_08"};
 /// RF31 col. 9 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento5{9151, "f25_5c_08"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento5{9151, "f25_5c_08"};
 /// RF31 col. 10 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento5{9152, "f25_5i_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento5{9152, "f25_5i_08"};
 /// RF31 col. 11 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento6{9153, "f25_6c_08"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento6{9153, "f25_6c_08"};
 /// RF31 col. 12 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento6{9154, "f25_6i_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento6{9154, "f25_6i_08"};
 /// RF31 col. 13 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento7{9155, "f25_7c_08"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento7{9155, "f25_7c_08"};
 /// RF31 col. 14 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento7{9156, "f25_7i_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento7{9156, "f25_7i_08"};
 /// RF31 col. 15 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento8{9157, "f25_8c_08"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento8{9157, "f25_8c_08"};
 /// RF31 col. 16 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento8{9158, "f25_8i_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento8{9158, "f25_8i_08"};
 /// RF31 col. 17 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento9{9159, "f25_9c_08"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento9{9159, "f25_9c_08"};
 /// RF31 col. 18 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento9{9160, "f25_9i_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento9{9160, "f25_9i_08"};
 /// RF31 col. 19 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento10{8143, "f25_1c_11"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento10{8143, "f25_1c_11"};
 /// RF31 col. 20 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento10{8144, "f25_1i_11"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento10{8144, "f25_1i_11"};
 /// RF31 col. 21 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento11{8145, "f25_2c_11"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento11{8145, "f25_2c_11"};
 /// RF31 col. 22 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento11{8146, "f25_2i_11"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento11{8146, "f25_2i_11"};
 /// RF31 col. 23 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento12{8147, "f25_3c_11"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento12{8147, "f25_3c_11"};
 /// RF31 col. 24 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento12{8148, "f25_3i_11"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento12{8148, "f25_3i_11"};
 /// RF31 col. 25 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento13{8149, "f25_4c_11"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento13{8149, "f25_4c_11"};
 /// RF31 col. 26 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento13{8150, "f25_4i_11"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento13{8150, "f25_4i_11"};
 /// RF31 col. 27 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento14{8151, "f25_5c_11"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento14{8151, "f25_5c_11"};
 /// RF31 col. 28 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento14{8152, "f25_5i_11"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento14{8152, "f25_5i_11"};
 /// RF31 col. 29 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento15{8153, "f25_6c_11"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento15{8153, "f25_6c_11"};
 /// RF31 col. 30 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento15{8154, "f25_6i_11"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento15{8154, "f25_6i_11"};
 /// RF31 col. 31 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento16{8155, "f25_7c_11"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento16{8155, "f25_7c_11"};
 /// RF31 col. 32 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento16{8156, "f25_7i_11"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento16{8156, "f25_7i_11"};
 /// RF31 col. 33 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento17{8157, "f25_8c_11"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento17{8157, "f25_8c_11"};
 /// RF31 col. 34 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento17{8158, "f25_8i_11"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento17{8158, "f25_8i_11"};
 /// RF31 col. 35 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento18{8159, "f25_9c_11"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento18{8159, "f25_9c_11"};
 /// RF31 col. 36 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento18{8160, "f25_9i_11"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento18{8160, "f25_9i_11"};
 /// RF31 col. 37 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento19{8161, "rf_8161"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento19{8161, "rf_8161"};
 /// RF31 col. 38 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento19{8162, "rf_8162"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento19{8162, "rf_8162"};
 /// RF31 col. 39 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento20{8163, "rf_8163"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento20{8163, "rf_8163"};
 /// RF31 col. 40 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento20{8164, "rf_8164"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento20{8164, "rf_8164"};
 /// RF31 col. 41 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento21{8165, "rf_8165"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento21{8165, "rf_8165"};
 /// RF31 col. 42 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento21{8166, "rf_8166"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento21{8166, "rf_8166"};
 /// RF31 col. 43 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento22{8167, "rf_8167"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento22{8167, "rf_8167"};
 /// RF31 col. 44 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento22{8168, "rf_8168"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento22{8168, "rf_8168"};
 /// RF31 col. 45 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento23{8169, "rf_8169"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento23{8169, "rf_8169"};
 /// RF31 col. 46 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento23{8170, "rf_8170"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento23{8170, "rf_8170"};
 /// RF31 col. 47 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento24{8171, "rf_8171"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento24{8171, "rf_8171"};
 /// RF31 col. 48 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento24{8172, "rf_8172"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento24{8172, "rf_8172"};
 /// RF31 col. 49 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento25{8173, "rf_8173"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento25{8173, "rf_8173"};
 /// RF31 col. 50 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento25{8174, "rf_8174"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento25{8174, "rf_8174"};
 /// RF31 col. 51 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento26{8175, "rf_8175"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento26{8175, "rf_8175"};
 /// RF31 col. 52 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento26{8176, "rf_8176"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento26{8176, "rf_8176"};
 /// RF31 col. 53 Codice (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, QString> CodiceAumento27{8177, "rf_8177"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento27{8177, "rf_8177"};
 /// RF31 col. 54 Importo (altre variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> ImportoAumento27{8178, "rf_8178"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAumento27{8178, "rf_8178"};
 /// RF31 col. 55 Totale delle altre variazioni in aumento
-inline constexpr TCampo<Quadro, TDecimale> TotaleAltreAumento{143, "rf_143"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleAltreAumento{143, "rf_143"};
 /// RF32 Totale delle variazioni in aumento
-inline constexpr TCampo<Quadro, TDecimale> TotaleAumenti{144, "rf_144"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleAumenti{144, "rf_144"};
 /// Causa di esclusione dai parametri
-inline constexpr TCampo<Quadro, QString> CausaEsclusioneParametri{104, "rf_104"};
+inline constexpr TCampoQuadro<Quadro, QString> CausaEsclusioneParametri{104, "rf_104"};
 /// Casella per modificare l'importo ripreso dal quadro RS (RF33)
-inline constexpr TCampo<Quadro, QString> ModificaRigo33{1145, "rf_1145"};
+inline constexpr TCampoQuadro<Quadro, QString> ModificaRigo33{1145, "rf_1145"};
 /// RF33 col. 1 – Plusvalenze e sopravvenienze da rateizzare: di cui dal quadro RS
-inline constexpr TCampo<Quadro, TDecimale> Rigo33Colonna1{2145, "rf_2145"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo33Colonna1{2145, "rf_2145"};
 /// RF33 col. 2 – Plusvalenze patrimoniali e sopravvenienze attive da acquisire a tassazione in quote costanti (art. 86, comma 4, e art. 88, comma 2)
-inline constexpr TCampo<Quadro, TDecimale> Rigo33Colonna2{145, "rf_145"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo33Colonna2{145, "rf_145"};
 /// Casella per modificare l'importo (RF34)
-inline constexpr TCampo<Quadro, QString> ModificaRigo34{1146, "rf_1146"};
+inline constexpr TCampoQuadro<Quadro, QString> ModificaRigo34{1146, "rf_1146"};
 /// RF34 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo34{1147, "rf_1147"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo34{1147, "rf_1147"};
 /// RF35 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo35{147, "rf_147"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo35{147, "rf_147"};
 /// RF36 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo36{148, "rf_148"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo36{148, "rf_148"};
 /// RF37 col. 1 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo37Colonna1{1148, "rf_1148"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo37Colonna1{1148, "rf_1148"};
 /// RF37 col. 2 Importo non inferiore alla col. 1
-inline constexpr TCampo<Quadro, TDecimale> Rigo37Colonna2{1149, "rf_1149"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo37Colonna2{1149, "rf_1149"};
 /// RF38 col. 1 Importo (non oltre il 75% di RF22 col. 2)
-inline constexpr TCampo<Quadro, TDecimale> Rigo38Colonna1{3149, "rf_3149"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo38Colonna1{3149, "rf_3149"};
 /// RF38 col. 2 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo38Colonna2{149, "rf_149"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo38Colonna2{149, "rf_149"};
 /// RF39 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo39{1159, "rf_1159"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo39{1159, "rf_1159"};
 /// RF40 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo40{151, "rf_151"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo40{151, "rf_151"};
 /// RF41 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo41{152, "rf_152"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo41{152, "rf_152"};
 /// RF42 col. 1 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo42Colonna1{2151, "rf_2151"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo42Colonna1{2151, "rf_2151"};
 /// RF42 col. 2 Importo non inferiore alla col. 1
-inline constexpr TCampo<Quadro, TDecimale> Rigo42Colonna2{2152, "rf_2152"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo42Colonna2{2152, "rf_2152"};
 /// RF43 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo43{1150, "rf_1150"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo43{1150, "rf_1150"};
 /// RF44 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo44{2150, "rf_2150"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo44{2150, "rf_2150"};
 /// RF45 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo45{154, "rf_154"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo45{154, "rf_154"};
 /// RF46 col. 1 – Reddito esente o detassato: patent box
-inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna1{8860, "rf_8860"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna1{8860, "rf_8860"};
 /// RF46 col. 2 – Reddito esente o detassato: ruling
-inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna2{1158, "rf_1158"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna2{1158, "rf_1158"};
 /// RF46 col. 3 – Reddito esente o detassato: documentazione
-inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna3{2159, "rf_2159"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna3{2159, "rf_2159"};
 /// RF46 col. 4 – Reddito esente o detassato: imprese sociali
-inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna4{2160, "rf_2160"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna4{2160, "rf_2160"};
 /// RF46 col. 5 – Reddito esente o detassato: navi del Registro internazionale
-inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna5{2161, "rf_2161"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna5{2161, "rf_2161"};
 /// RF46 col. 6 – Reddito esente o detassato: totale
-inline constexpr TCampo<Quadro, TDecimale> Rigo46Colonna6{159, "rf_159"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna6{159, "rf_159"};
 /// RF55 col. 1 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione1{8243, "rf_8243"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione1{8243, "rf_8243"};
 /// RF55 col. 2 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione1{8244, "rf_8244"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione1{8244, "rf_8244"};
 /// RF55 col. 3 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione2{8245, "rf_8245"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione2{8245, "rf_8245"};
 /// RF55 col. 4 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione2{8246, "rf_8246"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione2{8246, "rf_8246"};
 /// RF55 col. 5 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione3{8247, "rf_8247"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione3{8247, "rf_8247"};
 /// RF55 col. 6 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione3{8248, "rf_8248"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione3{8248, "rf_8248"};
 /// RF55 col. 7 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione4{8249, "rf_8249"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione4{8249, "rf_8249"};
 /// RF55 col. 8 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione4{8250, "rf_8250"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione4{8250, "rf_8250"};
 /// RF55 col. 9 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione5{8251, "rf_8251"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione5{8251, "rf_8251"};
 /// RF55 col. 10 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione5{8252, "rf_8252"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione5{8252, "rf_8252"};
 /// RF55 col. 11 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione6{8253, "rf_8253"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione6{8253, "rf_8253"};
 /// RF55 col. 12 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione6{8254, "rf_8254"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione6{8254, "rf_8254"};
 /// RF55 col. 13 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione7{8255, "rf_8255"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione7{8255, "rf_8255"};
 /// RF55 col. 14 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione7{8256, "rf_8256"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione7{8256, "rf_8256"};
 /// RF55 col. 15 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione8{8257, "rf_8257"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione8{8257, "rf_8257"};
 /// RF55 col. 16 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione8{8258, "rf_8258"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione8{8258, "rf_8258"};
 /// RF55 col. 17 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione9{8259, "rf_8259"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione9{8259, "rf_8259"};
 /// RF55 col. 18 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione9{8260, "rf_8260"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione9{8260, "rf_8260"};
 /// RF55 col. 19 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione10{8261, "rf_8261"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione10{8261, "rf_8261"};
 /// RF55 col. 20 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione10{8262, "rf_8262"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione10{8262, "rf_8262"};
 /// RF55 col. 21 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione11{9243, "rf_9243"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione11{9243, "rf_9243"};
 /// RF55 col. 22 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione11{9244, "rf_9244"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione11{9244, "rf_9244"};
 /// RF55 col. 23 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione12{9245, "rf_9245"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione12{9245, "rf_9245"};
 /// RF55 col. 24 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione12{9246, "rf_9246"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione12{9246, "rf_9246"};
 /// RF55 col. 25 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione13{9247, "rf_9247"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione13{9247, "rf_9247"};
 /// RF55 col. 26 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione13{9248, "rf_9248"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione13{9248, "rf_9248"};
 /// RF55 col. 27 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione14{9249, "rf_9249"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione14{9249, "rf_9249"};
 /// RF55 col. 28 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione14{9250, "rf_9250"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione14{9250, "rf_9250"};
 /// RF55 col. 29 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione15{9251, "rf_9251"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione15{9251, "rf_9251"};
 /// RF55 col. 30 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione15{9252, "rf_9252"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione15{9252, "rf_9252"};
 /// RF55 col. 31 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione16{9253, "rf_9253"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione16{9253, "rf_9253"};
 /// RF55 col. 32 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione16{9254, "rf_9254"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione16{9254, "rf_9254"};
 /// RF55 col. 33 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione17{9255, "rf_9255"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione17{9255, "rf_9255"};
 /// RF55 col. 34 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione17{9256, "rf_9256"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione17{9256, "rf_9256"};
 /// RF55 col. 35 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione18{9257, "rf_9257"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione18{9257, "rf_9257"};
 /// RF55 col. 36 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione18{9258, "rf_9258"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione18{9258, "rf_9258"};
 /// RF55 col. 37 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione19{9263, "rf_9263"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione19{9263, "rf_9263"};
 /// RF55 col. 38 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione19{9264, "rf_9264"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione19{9264, "rf_9264"};
 /// RF55 col. 39 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione20{9265, "rf_9265"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione20{9265, "rf_9265"};
 /// RF55 col. 40 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione20{9266, "rf_9266"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione20{9266, "rf_9266"};
 /// RF55 col. 41 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione21{9267, "rf_9267"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione21{9267, "rf_9267"};
 /// RF55 col. 42 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione21{9268, "rf_9268"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione21{9268, "rf_9268"};
 /// RF55 col. 43 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione22{9269, "rf_9269"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione22{9269, "rf_9269"};
 /// RF55 col. 44 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione22{9270, "rf_9270"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione22{9270, "rf_9270"};
 /// RF55 col. 45 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione23{9271, "rf_9271"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione23{9271, "rf_9271"};
 /// RF55 col. 46 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione23{9272, "rf_9272"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione23{9272, "rf_9272"};
 /// RF55 col. 47 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione24{9273, "rf_9273"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione24{9273, "rf_9273"};
 /// RF55 col. 48 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione24{9274, "rf_9274"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione24{9274, "rf_9274"};
 /// RF55 col. 49 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione25{9275, "rf_9275"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione25{9275, "rf_9275"};
 /// RF55 col. 50 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione25{9276, "rf_9276"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione25{9276, "rf_9276"};
 /// RF55 col. 51 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione26{9277, "rf_9277"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione26{9277, "rf_9277"};
 /// RF55 col. 52 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione26{9278, "rf_9278"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione26{9278, "rf_9278"};
 /// RF55 col. 53 Codice (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, QString> CodiceDiminuzione27{9279, "rf_9279"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione27{9279, "rf_9279"};
 /// RF55 col. 54 Importo (altre variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> ImportoDiminuzione27{9280, "rf_9280"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDiminuzione27{9280, "rf_9280"};
 /// RF55 col. 55 Totale delle altre variazioni in diminuzione
-inline constexpr TCampo<Quadro, TDecimale> TotaleAltreDiminuzione{156, "rf_156"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleAltreDiminuzione{156, "rf_156"};
 /// RF56 Totale delle variazioni in diminuzione
-inline constexpr TCampo<Quadro, TDecimale> TotaleDiminuzioni{160, "rf_160"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleDiminuzioni{160, "rf_160"};
 /// RF57 Risultato dopo le variazioni
-inline constexpr TCampo<Quadro, TDecimale> Risultato{1160, "rf_1160"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Risultato{1160, "rf_1160"};
 /// RF58 – Redditi da partecipazione in società di cui all'art. 5: reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> RedditoMinimo{1161, "f53_1_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimo{1161, "f53_1_08"};
 /// RF59 col. 1 – Redditi da partecipazione in società di cui all'art. 5 (non inferiori al reddito minimo)
-inline constexpr TCampo<Quadro, TDecimale> Rigo59Colonna1{1162, "rf_1162"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo59Colonna1{1162, "rf_1162"};
 /// RF59 col. 2 – Perdite da partecipazione in società di cui all'art. 5
-inline constexpr TCampo<Quadro, TDecimale> Rigo59Colonna2{1163, "rf_1163"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo59Colonna2{1163, "rf_1163"};
 /// RF59 col. 3 – Perdite da partecipazione non compensate
-inline constexpr TCampo<Quadro, TDecimale> Rigo59Colonna3{1164, "rf_1164"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo59Colonna3{1164, "rf_1164"};
 /// RF60 – Reddito d'impresa lordo (o perdita)
-inline constexpr TCampo<Quadro, TDecimale> RedditoOPerdita{162, "rf_162"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoOPerdita{162, "rf_162"};
 /// RF61 – Erogazioni liberali (non oltre il reddito)
-inline constexpr TCampo<Quadro, TDecimale> Rigo61{163, "rf_163"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo61{163, "rf_163"};
 /// RF62 – Proventi esenti (non oltre la perdita)
-inline constexpr TCampo<Quadro, TDecimale> Rigo62{164, "rf_164"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo62{164, "rf_164"};
 /// RF63 Reddito dopo il concordato o la riduzione Campione
-inline constexpr TCampo<Quadro, TDecimale> RedditoRettificato{1170, "rf_1170"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRettificato{1170, "rf_1170"};
 /// RF64 col. 1 – Perdite d'impresa: perdite di periodo
-inline constexpr TCampo<Quadro, TDecimale> Rigo64Colonna1{2170, "rf_2170"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo64Colonna1{2170, "rf_2170"};
 /// RF64 col. 2 – Perdite d'impresa: perdite pregresse in misura limitata
-inline constexpr TCampo<Quadro, TDecimale> Rigo64Colonna2{1167, "rf_1167"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo64Colonna2{1167, "rf_1167"};
 /// RF64 col. 3 – Perdite d'impresa: perdite pregresse in misura piena
-inline constexpr TCampo<Quadro, TDecimale> Rigo64Colonna3{1168, "rf_1168"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo64Colonna3{1168, "rf_1168"};
 /// RF64 col. 4 – Perdite d'impresa: totale
-inline constexpr TCampo<Quadro, TDecimale> TotalePerdite{1169, "rf_1169"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerdite{1169, "rf_1169"};
 /// RF65 Deduzione ACE
-inline constexpr TCampo<Quadro, TDecimale> DeduzioneAce{1166, "f56_2006"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DeduzioneAce{1166, "f56_2006"};
 /// RF66 Reddito
-inline constexpr TCampo<Quadro, TDecimale> Reddito{166, "f43_2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Reddito{166, "f43_2"};
 /// RF67 col. 1 – Casella art. 167, comma 5 (codice 1 o 2)
-inline constexpr TCampo<Quadro, QString> CodiceCFC{99202, "rf_99202"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceCFC{99202, "rf_99202"};
 /// RF67 col. 2 – Reddito o perdita del 5° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Rigo67Colonna2{99206, "rf_99206"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna2{99206, "rf_99206"};
 /// RF67 col. 3 – Reddito o perdita del 4° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Rigo67Colonna3{99207, "rf_99207"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna3{99207, "rf_99207"};
 /// RF67 col. 4 – Reddito o perdita del 3° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Rigo67Colonna4{99208, "rf_99208"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna4{99208, "rf_99208"};
 /// RF67 col. 5 – Reddito o perdita del 2° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Rigo67Colonna5{99209, "rf_99209"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna5{99209, "rf_99209"};
 /// RF67 col. 6 – Reddito o perdita del 1° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Rigo67Colonna6{99210, "rf_99210"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna6{99210, "rf_99210"};
 /// RF67 col. 7 – Perdita netta
-inline constexpr TCampo<Quadro, TDecimale> Rigo67Colonna7{99211, "rf_99211"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna7{99211, "rf_99211"};
 /// Campo che abilita l'ulteriore perdita
-inline constexpr TCampo<Quadro, QString> AbilitaUlteriorePerdita{99217, "rf_99217"};
+inline constexpr TCampoQuadro<Quadro, QString> AbilitaUlteriorePerdita{99217, "rf_99217"};
 /// RF67 col. 8 – Perdita netta ricevuta
-inline constexpr TCampo<Quadro, TDecimale> Rigo67Colonna8{99212, "rf_99212"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna8{99212, "rf_99212"};
 /// RF67 col. 9 Perdita utilizzata
-inline constexpr TCampo<Quadro, TDecimale> Rigo67Colonna9{99213, "rf_99213"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna9{99213, "rf_99213"};
 /// RF67 col. 10 – Perdita netta residua
-inline constexpr TCampo<Quadro, TDecimale> Rigo67Colonna10{99215, "rf_99215"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna10{99215, "rf_99215"};
 /// RF67 col. 11 – Perdita netta residua trasferita (non oltre la col. 10)
-inline constexpr TCampo<Quadro, TDecimale> Rigo67Colonna11{99216, "rf_99216"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna11{99216, "rf_99216"};
 /// Perdite di società di comodo
 inline constexpr TColonna<Quadro, QString> PerditeSocietaComodo{"perditesl"};
 /// Every handle above, for the checks against the definitions.
@@ -495,21 +495,21 @@ inline constexpr TVoceCampo Elenco[] = {
     {99210, "rf_99210"}, {99211, "rf_99211"}, {99217, "rf_99217"}, {99212, "rf_99212"}, {99213, "rf_99213"},
     {99215, "rf_99215"}, {99216, "rf_99216"}, {0, "perditesl"},
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 27> CodiciAumento{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 27> CodiciAumento{
     CodiceAumento1, CodiceAumento2, CodiceAumento3, CodiceAumento4, CodiceAumento5, CodiceAumento6,
     CodiceAumento7, CodiceAumento8, CodiceAumento9, CodiceAumento10, CodiceAumento11, CodiceAumento12,
     CodiceAumento13, CodiceAumento14, CodiceAumento15, CodiceAumento16, CodiceAumento17, CodiceAumento18,
     CodiceAumento19, CodiceAumento20, CodiceAumento21, CodiceAumento22, CodiceAumento23, CodiceAumento24,
     CodiceAumento25, CodiceAumento26, CodiceAumento27,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 27> ImportiAumento{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 27> ImportiAumento{
     ImportoAumento1, ImportoAumento2, ImportoAumento3, ImportoAumento4, ImportoAumento5, ImportoAumento6,
     ImportoAumento7, ImportoAumento8, ImportoAumento9, ImportoAumento10, ImportoAumento11, ImportoAumento12,
     ImportoAumento13, ImportoAumento14, ImportoAumento15, ImportoAumento16, ImportoAumento17,
     ImportoAumento18, ImportoAumento19, ImportoAumento20, ImportoAumento21, ImportoAumento22,
     ImportoAumento23, ImportoAumento24, ImportoAumento25, ImportoAumento26, ImportoAumento27,
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 27> CodiciDiminuzione{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 27> CodiciDiminuzione{
     CodiceDiminuzione1, CodiceDiminuzione2, CodiceDiminuzione3, CodiceDiminuzione4, CodiceDiminuzione5,
     CodiceDiminuzione6, CodiceDiminuzione7, CodiceDiminuzione8, CodiceDiminuzione9, CodiceDiminuzione10,
     CodiceDiminuzione11, CodiceDiminuzione12, CodiceDiminuzione13, CodiceDiminuzione14, CodiceDiminuzione15,
@@ -517,7 +517,7 @@ inline constexpr std::array<TCampo<Quadro, QString>, 27> CodiciDiminuzione{
     CodiceDiminuzione21, CodiceDiminuzione22, CodiceDiminuzione23, CodiceDiminuzione24, CodiceDiminuzione25,
     CodiceDiminuzione26, CodiceDiminuzione27,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 27> ImportiDiminuzione{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 27> ImportiDiminuzione{
     ImportoDiminuzione1, ImportoDiminuzione2, ImportoDiminuzione3, ImportoDiminuzione4, ImportoDiminuzione5,
     ImportoDiminuzione6, ImportoDiminuzione7, ImportoDiminuzione8, ImportoDiminuzione9, ImportoDiminuzione10,
     ImportoDiminuzione11, ImportoDiminuzione12, ImportoDiminuzione13, ImportoDiminuzione14,

@@ -16,159 +16,159 @@ struct Quadro {
 };
 
 /// RG1 Codice attività
-inline constexpr TCampo<Quadro, QString> CodiceAttivita{102, "rg001001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAttivita{102, "rg001001"};
 /// RG1 col. 2 Causa di esclusione dagli ISA
-inline constexpr TCampo<Quadro, QString> CausaEsclusioneISA{1104, "key85"};
+inline constexpr TCampoQuadro<Quadro, QString> CausaEsclusioneISA{1104, "key85"};
 /// Adeguamento agli ISA
-inline constexpr TCampo<Quadro, TDecimale> AdeguamentoISA{1113, "key81"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AdeguamentoISA{1113, "key81"};
 /// Importo dell'adeguamento
-inline constexpr TCampo<Quadro, TDecimale> ImportoAdeguamento{1114, "key82"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAdeguamento{1114, "key82"};
 /// Importo dell'adeguamento
-inline constexpr TCampo<Quadro, TDecimale> SecondoImportoAdeguamento{1116, "key84"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoImportoAdeguamento{1116, "key84"};
 /// Aliquota media IVA
-inline constexpr TCampo<Quadro, TDecimale> AliquotaMedia{1115, "rg_1115"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AliquotaMedia{1115, "rg_1115"};
 /// Importo per la ripresa dell'adeguamento ISA
-inline constexpr TCampo<Quadro, TDecimale> RicaviISA{1126, "rg_1126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RicaviISA{1126, "rg_1126"};
 /// Secondo risultato della ripresa ISA
-inline constexpr TCampo<Quadro, TDecimale> SecondoRisultatoISA{8888, "key86"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondoRisultatoISA{8888, "key86"};
 /// RG2 col. 1 – Ricavi: di cui con emissione di fattura
-inline constexpr TCampo<Quadro, TDecimale> Ricavi1{114, "rg_114"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ricavi1{114, "rg_114"};
 /// RG2 col. 2 – Ricavi: di cui per attività di agriturismo
-inline constexpr TCampo<Quadro, TDecimale> Ricavi2{115, "rg_115"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ricavi2{115, "rg_115"};
 /// RG2 col. 3 – Ricavi: di cui per attività di enoturismo e/o oleoturismo
-inline constexpr TCampo<Quadro, TDecimale> Ricavi3{2196, "rg_2196"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ricavi3{2196, "rg_2196"};
 /// RG2 col. 4 – Ricavi: di cui energia da fonti rinnovabili
-inline constexpr TCampo<Quadro, TDecimale> Ricavi4{1196, "rg_1196"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ricavi4{1196, "rg_1196"};
 /// RG2 col. 5 – Ricavi dell'art. 85, comma 1, lett. a) e b), e comma 2: totale
-inline constexpr TCampo<Quadro, TDecimale> Ricavi{116, "rg_116"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ricavi{116, "rg_116"};
 /// RG3 Altri proventi
-inline constexpr TCampo<Quadro, TDecimale> Rigo3{117, "rg_117"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo3{117, "rg_117"};
 /// RG4 col. 1 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo4Colonna1{118, "rg_118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna1{118, "rg_118"};
 /// RG4 col. 2 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo4Colonna2{1120, "rg_1120"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna2{1120, "rg_1120"};
 /// RG4 col. 3 Totale
-inline constexpr TCampo<Quadro, TDecimale> Rigo4Colonna3{120, "rg_120"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna3{120, "rg_120"};
 /// RG5 Plusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Rigo5{119, "rg_119"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo5{119, "rg_119"};
 /// RG6 col. 1 Importo minimo
-inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna1{1121, "rg_1121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo6Colonna1{1121, "rg_1121"};
 /// RG6 col. 2 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna2{121, "rg_121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo6Colonna2{121, "rg_121"};
 /// RG7 Sopravvenienze attive
-inline constexpr TCampo<Quadro, TDecimale> Rigo7{122, "rg_122"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7{122, "rg_122"};
 /// RG8 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo8{123, "rg_123"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo8{123, "rg_123"};
 /// RG9 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo9{124, "rg_124"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo9{124, "rg_124"};
 /// RG10 col. 33 Totale degli altri componenti positivi
-inline constexpr TCampo<Quadro, TDecimale> TotaleAltriPositivi{126, "rg_126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleAltriPositivi{126, "rg_126"};
 /// RG11 – Reddito determinato ai sensi degli artt. 32 e 56-bis del TUIR (opzione dell'art. 1, comma 1093, L. 296/2006)
-inline constexpr TCampo<Quadro, TDecimale> Rigo11{5126, "rg_5126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11{5126, "rg_5126"};
 /// RG12 Totale dei componenti positivi
-inline constexpr TCampo<Quadro, TDecimale> TotalePositivi{127, "rg_127"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePositivi{127, "rg_127"};
 /// RG13 col. 1 – Esistenze iniziali (art. 92)
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna1{7128, "rg_7128"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna1{7128, "rg_7128"};
 /// RG13 col. 2 – Esistenze iniziali (art. 93)
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna2{7129, "rg_7129"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna2{7129, "rg_7129"};
 /// RG13 col. 3 – Esistenze iniziali (art. 94)
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna3{7130, "rg_7130"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna3{7130, "rg_7130"};
 /// RG13 col. 4 – Esistenze iniziali di merci, prodotti finiti, materie prime e sussidiarie, semilavorati e servizi non di durata ultrannuale
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna4{128, "rg_128"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna4{128, "rg_128"};
 /// RG14 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo14{130, "rg_130"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14{130, "rg_130"};
 /// RG15 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo15{131, "rg_131"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15{131, "rg_131"};
 /// RG16 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo16{132, "rg_132"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo16{132, "rg_132"};
 /// RG17 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo17{133, "rg_133"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17{133, "rg_133"};
 /// RG18 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo18{134, "rg_134"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18{134, "rg_134"};
 /// RG19 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo19{135, "rg_135"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo19{135, "rg_135"};
 /// RG20 col. 1 – Reddito esente o detassato: patent box
-inline constexpr TCampo<Quadro, TDecimale> Rigo20Colonna1{1141, "rg_1141"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna1{1141, "rg_1141"};
 /// RG20 col. 2 – Reddito esente o detassato: ruling
-inline constexpr TCampo<Quadro, TDecimale> Rigo20Colonna2{1142, "rg_1142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna2{1142, "rg_1142"};
 /// RG20 col. 3 – Reddito esente o detassato: documentazione
-inline constexpr TCampo<Quadro, TDecimale> Rigo20Colonna3{2141, "rg_2141"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna3{2141, "rg_2141"};
 /// RG20 col. 4 – Reddito esente o detassato: imprese sociali
-inline constexpr TCampo<Quadro, TDecimale> Rigo20Colonna4{2142, "rg_2142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna4{2142, "rg_2142"};
 /// RG20 col. 5 – Reddito esente o detassato: navi del Registro internazionale
-inline constexpr TCampo<Quadro, TDecimale> Rigo20Colonna5{2143, "rg_2143"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna5{2143, "rg_2143"};
 /// RG20 col. 6 – Reddito esente o detassato: navi del Registro internazionale: plusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Rigo20Colonna6{3142, "rg_3142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna6{3142, "rg_3142"};
 /// RG20 col. 7 – Reddito esente o detassato: navi adibite alla pesca
-inline constexpr TCampo<Quadro, TDecimale> Rigo20Colonna7{4142, "rg_4142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna7{4142, "rg_4142"};
 /// RG20 col. 8 – Reddito esente o detassato: totale
-inline constexpr TCampo<Quadro, TDecimale> Rigo20Colonna8{141, "rg_141"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna8{141, "rg_141"};
 /// RG22 col. 37 Totale degli altri componenti negativi
-inline constexpr TCampo<Quadro, TDecimale> TotaleAltriNegativi{139, "rg_139"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleAltriNegativi{139, "rg_139"};
 /// RG24 Totale dei componenti negativi
-inline constexpr TCampo<Quadro, TDecimale> TotaleNegativi{142, "rg_142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleNegativi{142, "rg_142"};
 /// RG25 Differenza
-inline constexpr TCampo<Quadro, TDecimale> Differenza{1160, "rg_1160"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Differenza{1160, "rg_1160"};
 /// RG26 col. 1 Reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> RedditoMinimo{1161, "g25_1_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimo{1161, "g25_1_08"};
 /// RG26 col. 2 Importo sottratto
-inline constexpr TCampo<Quadro, TDecimale> ImportoSottratto{1163, "rg_1163"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoSottratto{1163, "rg_1163"};
 /// RG26 col. 3 Parte residua
-inline constexpr TCampo<Quadro, TDecimale> ResiduoSottratto{1164, "rg_1164"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ResiduoSottratto{1164, "rg_1164"};
 /// RG27 col. 1 Reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> RedditoOPerdita{143, "rg_143"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoOPerdita{143, "rg_143"};
 /// RG27 col. 2 – Erogazioni liberali (non oltre il reddito)
-inline constexpr TCampo<Quadro, TDecimale> LimitatoReddito{144, "rg_144"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> LimitatoReddito{144, "rg_144"};
 /// RG27 col. 3 – Proventi esenti (non oltre la perdita)
-inline constexpr TCampo<Quadro, TDecimale> LimitatoPerdita{145, "rg_145"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> LimitatoPerdita{145, "rg_145"};
 /// RG28 col. 1 Reddito dopo il concordato o la riduzione Campione d'Italia
-inline constexpr TCampo<Quadro, TDecimale> RedditoRettificato{146, "rg_146"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRettificato{146, "rg_146"};
 /// RG29 col. 1 – Perdite d'impresa: perdite pregresse in misura limitata
-inline constexpr TCampo<Quadro, TDecimale> Perdite1{1145, "rg_1145"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Perdite1{1145, "rg_1145"};
 /// RG29 col. 2 – Perdite d'impresa: perdite pregresse in misura piena
-inline constexpr TCampo<Quadro, TDecimale> Perdite2{1146, "rg_1146"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Perdite2{1146, "rg_1146"};
 /// RG29 col. 3 – Perdite d'impresa: perdite di periodo
-inline constexpr TCampo<Quadro, TDecimale> Perdite3{3146, "rg_3146"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Perdite3{3146, "rg_3146"};
 /// RG29 col. 4 – Perdite d'impresa: totale
-inline constexpr TCampo<Quadro, TDecimale> TotalePerdite{1147, "rg_1147"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerdite{1147, "rg_1147"};
 /// RG28 col. 4 Deduzione ACE
-inline constexpr TCampo<Quadro, TDecimale> DeduzioneAce{1148, "g28_4_12"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DeduzioneAce{1148, "g28_4_12"};
 /// RG28 col. 2 Reddito
-inline constexpr TCampo<Quadro, TDecimale> Reddito{147, "g28_2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Reddito{147, "g28_2"};
 /// RG30 col. 1 – Rimanenze finali: insussistenza di rimanenze
-inline constexpr TCampo<Quadro, QString> CasellaEsclusiva{747, "rg_747"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaEsclusiva{747, "rg_747"};
 /// RG30 col. 2 – Rimanenze finali (art. 92)
-inline constexpr TCampo<Quadro, TDecimale> Alternativo1{748, "rg_748"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Alternativo1{748, "rg_748"};
 /// RG30 col. 3 – Rimanenze finali (art. 93)
-inline constexpr TCampo<Quadro, TDecimale> Alternativo2{749, "rg_749"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Alternativo2{749, "rg_749"};
 /// RG30 col. 4 – Rimanenze finali (art. 94)
-inline constexpr TCampo<Quadro, TDecimale> Alternativo3{750, "rg_750"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Alternativo3{750, "rg_750"};
 /// RG31 col. 1 – Casella art. 167, comma 5 (codice 1 o 2)
-inline constexpr TCampo<Quadro, QString> CodiceCFC{99202, "rg_99202"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceCFC{99202, "rg_99202"};
 /// RG31 col. 2 Codice
-inline constexpr TCampo<Quadro, QString> CodiceCFC167{99203, "rg_99203"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceCFC167{99203, "rg_99203"};
 /// RG31 col. 3 – Reddito o perdita del 5° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> CFC1{99207, "rg_99207"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CFC1{99207, "rg_99207"};
 /// RG31 col. 4 – Reddito o perdita del 4° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> CFC2{99208, "rg_99208"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CFC2{99208, "rg_99208"};
 /// RG31 col. 5 – Reddito o perdita del 3° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> CFC3{99209, "rg_99209"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CFC3{99209, "rg_99209"};
 /// RG31 col. 6 – Reddito o perdita del 2° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> CFC4{99210, "rg_99210"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CFC4{99210, "rg_99210"};
 /// RG31 col. 7 – Reddito o perdita del 1° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> CFC5{99211, "rg_99211"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CFC5{99211, "rg_99211"};
 /// RG31 col. 8 – Perdita netta
-inline constexpr TCampo<Quadro, TDecimale> PerditaCFC{99212, "rg_99212"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaCFC{99212, "rg_99212"};
 /// Campo che abilita l'ulteriore perdita
-inline constexpr TCampo<Quadro, QString> AbilitaUlteriorePerdita{99217, "rg_99217"};
+inline constexpr TCampoQuadro<Quadro, QString> AbilitaUlteriorePerdita{99217, "rg_99217"};
 /// RG31 col. 9 – Perdita netta ricevuta
-inline constexpr TCampo<Quadro, TDecimale> UlteriorePerdita{99213, "rg_99213"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> UlteriorePerdita{99213, "rg_99213"};
 /// RG31 col. 10 Perdita utilizzata
-inline constexpr TCampo<Quadro, TDecimale> PerditaUtilizzata{99215, "rg_99215"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaUtilizzata{99215, "rg_99215"};
 /// RG31 col. 11 – Perdita netta residua
-inline constexpr TCampo<Quadro, TDecimale> PerditaResidua{99216, "rg_99216"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaResidua{99216, "rg_99216"};
 /// RG31 col. 12 – Perdita netta residua trasferita (non oltre la col. 11)
-inline constexpr TCampo<Quadro, TDecimale> ImportoPerditaResidua{99226, "rg_99226"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoPerditaResidua{99226, "rg_99226"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {102, "rg001001"}, {1104, "key85"}, {1113, "key81"}, {1114, "key82"}, {1116, "key84"}, {1115, "rg_1115"},
@@ -187,47 +187,47 @@ inline constexpr TVoceCampo Elenco[] = {
     {99211, "rg_99211"}, {99212, "rg_99212"}, {99217, "rg_99217"}, {99213, "rg_99213"}, {99215, "rg_99215"},
     {99216, "rg_99216"}, {99226, "rg_99226"},
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 16> CodiciPositivi{
-    TCampo<Quadro, QString>{9143, "f25_1c_08"}, TCampo<Quadro, QString>{9145, "f25_2c_08"},
-    TCampo<Quadro, QString>{9147, "f25_3c_08"}, TCampo<Quadro, QString>{9149, "f25_4c_08"},
-    TCampo<Quadro, QString>{9151, "f25_5c_08"}, TCampo<Quadro, QString>{9153, "f25_6c_08"},
-    TCampo<Quadro, QString>{9155, "f25_7c_08"}, TCampo<Quadro, QString>{9157, "f25_8c_08"},
-    TCampo<Quadro, QString>{9159, "f25_9c_08"}, TCampo<Quadro, QString>{8143, "f25_1c_11"},
-    TCampo<Quadro, QString>{8145, "f25_2c_11"}, TCampo<Quadro, QString>{8147, "f25_3c_11"},
-    TCampo<Quadro, QString>{8149, "f25_4c_11"}, TCampo<Quadro, QString>{8151, "f25_5c_11"},
-    TCampo<Quadro, QString>{8153, "f25_6c_11"}, TCampo<Quadro, QString>{8155, "f25_7c_11"},
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 16> CodiciPositivi{
+    TCampoQuadro<Quadro, QString>{9143, "f25_1c_08"}, TCampoQuadro<Quadro, QString>{9145, "f25_2c_08"},
+    TCampoQuadro<Quadro, QString>{9147, "f25_3c_08"}, TCampoQuadro<Quadro, QString>{9149, "f25_4c_08"},
+    TCampoQuadro<Quadro, QString>{9151, "f25_5c_08"}, TCampoQuadro<Quadro, QString>{9153, "f25_6c_08"},
+    TCampoQuadro<Quadro, QString>{9155, "f25_7c_08"}, TCampoQuadro<Quadro, QString>{9157, "f25_8c_08"},
+    TCampoQuadro<Quadro, QString>{9159, "f25_9c_08"}, TCampoQuadro<Quadro, QString>{8143, "f25_1c_11"},
+    TCampoQuadro<Quadro, QString>{8145, "f25_2c_11"}, TCampoQuadro<Quadro, QString>{8147, "f25_3c_11"},
+    TCampoQuadro<Quadro, QString>{8149, "f25_4c_11"}, TCampoQuadro<Quadro, QString>{8151, "f25_5c_11"},
+    TCampoQuadro<Quadro, QString>{8153, "f25_6c_11"}, TCampoQuadro<Quadro, QString>{8155, "f25_7c_11"},
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 16> ImportiPositivi{
-    TCampo<Quadro, TDecimale>{9144, "f25_1i_08"}, TCampo<Quadro, TDecimale>{9146, "f25_2i_08"},
-    TCampo<Quadro, TDecimale>{9148, "f25_3i_08"}, TCampo<Quadro, TDecimale>{9150, "f25_4i_08"},
-    TCampo<Quadro, TDecimale>{9152, "f25_5i_08"}, TCampo<Quadro, TDecimale>{9154, "f25_6i_08"},
-    TCampo<Quadro, TDecimale>{9156, "f25_7i_08"}, TCampo<Quadro, TDecimale>{9158, "f25_8i_08"},
-    TCampo<Quadro, TDecimale>{9160, "f25_9i_08"}, TCampo<Quadro, TDecimale>{8144, "f25_1i_11"},
-    TCampo<Quadro, TDecimale>{8146, "f25_2i_11"}, TCampo<Quadro, TDecimale>{8148, "f25_3i_11"},
-    TCampo<Quadro, TDecimale>{8150, "f25_4i_11"}, TCampo<Quadro, TDecimale>{8152, "f25_5i_11"},
-    TCampo<Quadro, TDecimale>{8154, "f25_6i_11"}, TCampo<Quadro, TDecimale>{8156, "f25_7i_11"},
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 16> ImportiPositivi{
+    TCampoQuadro<Quadro, TDecimale>{9144, "f25_1i_08"}, TCampoQuadro<Quadro, TDecimale>{9146, "f25_2i_08"},
+    TCampoQuadro<Quadro, TDecimale>{9148, "f25_3i_08"}, TCampoQuadro<Quadro, TDecimale>{9150, "f25_4i_08"},
+    TCampoQuadro<Quadro, TDecimale>{9152, "f25_5i_08"}, TCampoQuadro<Quadro, TDecimale>{9154, "f25_6i_08"},
+    TCampoQuadro<Quadro, TDecimale>{9156, "f25_7i_08"}, TCampoQuadro<Quadro, TDecimale>{9158, "f25_8i_08"},
+    TCampoQuadro<Quadro, TDecimale>{9160, "f25_9i_08"}, TCampoQuadro<Quadro, TDecimale>{8144, "f25_1i_11"},
+    TCampoQuadro<Quadro, TDecimale>{8146, "f25_2i_11"}, TCampoQuadro<Quadro, TDecimale>{8148, "f25_3i_11"},
+    TCampoQuadro<Quadro, TDecimale>{8150, "f25_4i_11"}, TCampoQuadro<Quadro, TDecimale>{8152, "f25_5i_11"},
+    TCampoQuadro<Quadro, TDecimale>{8154, "f25_6i_11"}, TCampoQuadro<Quadro, TDecimale>{8156, "f25_7i_11"},
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 18> CodiciNegativi{
-    TCampo<Quadro, QString>{8243, "rg_8243"}, TCampo<Quadro, QString>{8245, "rg_8245"},
-    TCampo<Quadro, QString>{8247, "rg_8247"}, TCampo<Quadro, QString>{8249, "rg_8249"},
-    TCampo<Quadro, QString>{8251, "rg_8251"}, TCampo<Quadro, QString>{8253, "rg_8253"},
-    TCampo<Quadro, QString>{8255, "rg_8255"}, TCampo<Quadro, QString>{8257, "rg_8257"},
-    TCampo<Quadro, QString>{8259, "rg_8259"}, TCampo<Quadro, QString>{9243, "rg_9243"},
-    TCampo<Quadro, QString>{9245, "rg_9245"}, TCampo<Quadro, QString>{9247, "rg_9247"},
-    TCampo<Quadro, QString>{9249, "rg_9249"}, TCampo<Quadro, QString>{9251, "rg_9251"},
-    TCampo<Quadro, QString>{9253, "rg_9253"}, TCampo<Quadro, QString>{9255, "rg_9255"},
-    TCampo<Quadro, QString>{9257, "rg_9257"}, TCampo<Quadro, QString>{9259, "rg_9259"},
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 18> CodiciNegativi{
+    TCampoQuadro<Quadro, QString>{8243, "rg_8243"}, TCampoQuadro<Quadro, QString>{8245, "rg_8245"},
+    TCampoQuadro<Quadro, QString>{8247, "rg_8247"}, TCampoQuadro<Quadro, QString>{8249, "rg_8249"},
+    TCampoQuadro<Quadro, QString>{8251, "rg_8251"}, TCampoQuadro<Quadro, QString>{8253, "rg_8253"},
+    TCampoQuadro<Quadro, QString>{8255, "rg_8255"}, TCampoQuadro<Quadro, QString>{8257, "rg_8257"},
+    TCampoQuadro<Quadro, QString>{8259, "rg_8259"}, TCampoQuadro<Quadro, QString>{9243, "rg_9243"},
+    TCampoQuadro<Quadro, QString>{9245, "rg_9245"}, TCampoQuadro<Quadro, QString>{9247, "rg_9247"},
+    TCampoQuadro<Quadro, QString>{9249, "rg_9249"}, TCampoQuadro<Quadro, QString>{9251, "rg_9251"},
+    TCampoQuadro<Quadro, QString>{9253, "rg_9253"}, TCampoQuadro<Quadro, QString>{9255, "rg_9255"},
+    TCampoQuadro<Quadro, QString>{9257, "rg_9257"}, TCampoQuadro<Quadro, QString>{9259, "rg_9259"},
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 18> ImportiNegativi{
-    TCampo<Quadro, TDecimale>{8244, "rg_8244"}, TCampo<Quadro, TDecimale>{8246, "rg_8246"},
-    TCampo<Quadro, TDecimale>{8248, "rg_8248"}, TCampo<Quadro, TDecimale>{8250, "rg_8250"},
-    TCampo<Quadro, TDecimale>{8252, "rg_8252"}, TCampo<Quadro, TDecimale>{8254, "rg_8254"},
-    TCampo<Quadro, TDecimale>{8256, "rg_8256"}, TCampo<Quadro, TDecimale>{8258, "rg_8258"},
-    TCampo<Quadro, TDecimale>{8260, "rg_8260"}, TCampo<Quadro, TDecimale>{9244, "rg_9244"},
-    TCampo<Quadro, TDecimale>{9246, "rg_9246"}, TCampo<Quadro, TDecimale>{9248, "rg_9248"},
-    TCampo<Quadro, TDecimale>{9250, "rg_9250"}, TCampo<Quadro, TDecimale>{9252, "rg_9252"},
-    TCampo<Quadro, TDecimale>{9254, "rg_9254"}, TCampo<Quadro, TDecimale>{9256, "rg_9256"},
-    TCampo<Quadro, TDecimale>{9258, "rg_9258"}, TCampo<Quadro, TDecimale>{9260, "rg_9260"},
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 18> ImportiNegativi{
+    TCampoQuadro<Quadro, TDecimale>{8244, "rg_8244"}, TCampoQuadro<Quadro, TDecimale>{8246, "rg_8246"},
+    TCampoQuadro<Quadro, TDecimale>{8248, "rg_8248"}, TCampoQuadro<Quadro, TDecimale>{8250, "rg_8250"},
+    TCampoQuadro<Quadro, TDecimale>{8252, "rg_8252"}, TCampoQuadro<Quadro, TDecimale>{8254, "rg_8254"},
+    TCampoQuadro<Quadro, TDecimale>{8256, "rg_8256"}, TCampoQuadro<Quadro, TDecimale>{8258, "rg_8258"},
+    TCampoQuadro<Quadro, TDecimale>{8260, "rg_8260"}, TCampoQuadro<Quadro, TDecimale>{9244, "rg_9244"},
+    TCampoQuadro<Quadro, TDecimale>{9246, "rg_9246"}, TCampoQuadro<Quadro, TDecimale>{9248, "rg_9248"},
+    TCampoQuadro<Quadro, TDecimale>{9250, "rg_9250"}, TCampoQuadro<Quadro, TDecimale>{9252, "rg_9252"},
+    TCampoQuadro<Quadro, TDecimale>{9254, "rg_9254"}, TCampoQuadro<Quadro, TDecimale>{9256, "rg_9256"},
+    TCampoQuadro<Quadro, TDecimale>{9258, "rg_9258"}, TCampoQuadro<Quadro, TDecimale>{9260, "rg_9260"},
 };
 /// The list's codes and their texts, exactly as the instructions word them.
 inline constexpr TVoceLista AltriComponentiPositivi[] = {

@@ -16,143 +16,143 @@ struct Quadro {
 };
 
 /// RH1 col. 1 Codice fiscale
-inline constexpr TCampo<Quadro, QString> CodiceFiscale1{104, "rh_104"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale1{104, "rh_104"};
 /// RH1 col. 2 Tipo
-inline constexpr TCampo<Quadro, QString> Tipo1{103, "rh_103"};
+inline constexpr TCampoQuadro<Quadro, QString> Tipo1{103, "rh_103"};
 /// RH1 col. 3 Quota di partecipazione
-inline constexpr TCampo<Quadro, TDecimale> Percentuale1{106, "rh_106"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale1{106, "rh_106"};
 /// RH1 col. 4 Quota di reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> Quota1{105, "rh_105"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota1{105, "rh_105"};
 /// RH1 col. 5 Reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> Minimo1{107, "rh_107"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo1{107, "rh_107"};
 /// RH1 col. 6 Ritenute
-inline constexpr TCampo<Quadro, TDecimale> Ritenute1{108, "rh_108"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute1{108, "rh_108"};
 /// RH1 col. 7 Crediti d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Crediti1{109, "rh_109"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti1{109, "rh_109"};
 /// RH1 col. 8 Quota della perdita non compensata
-inline constexpr TCampo<Quadro, TDecimale> PerditaNonCompensata1{110, "rh_110"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonCompensata1{110, "rh_110"};
 /// RH2 col. 1 Codice fiscale
-inline constexpr TCampo<Quadro, QString> CodiceFiscale2{112, "rh_112"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale2{112, "rh_112"};
 /// RH2 col. 2 Tipo
-inline constexpr TCampo<Quadro, QString> Tipo2{111, "rh_111"};
+inline constexpr TCampoQuadro<Quadro, QString> Tipo2{111, "rh_111"};
 /// RH2 col. 3 Quota di partecipazione
-inline constexpr TCampo<Quadro, TDecimale> Percentuale2{114, "rh_114"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale2{114, "rh_114"};
 /// RH2 col. 4 Quota di reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> Quota2{113, "rh_113"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota2{113, "rh_113"};
 /// RH2 col. 5 Reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> Minimo2{115, "rh_115"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo2{115, "rh_115"};
 /// RH2 col. 6 Ritenute
-inline constexpr TCampo<Quadro, TDecimale> Ritenute2{116, "rh_116"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute2{116, "rh_116"};
 /// RH2 col. 7 Crediti d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Crediti2{117, "rh_117"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti2{117, "rh_117"};
 /// RH2 col. 8 Quota della perdita non compensata
-inline constexpr TCampo<Quadro, TDecimale> PerditaNonCompensata2{118, "rh_118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonCompensata2{118, "rh_118"};
 /// RH3 col. 1 Codice fiscale
-inline constexpr TCampo<Quadro, QString> CodiceFiscale3{120, "rh_120"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale3{120, "rh_120"};
 /// RH3 col. 2 Tipo
-inline constexpr TCampo<Quadro, QString> Tipo3{119, "rh_119"};
+inline constexpr TCampoQuadro<Quadro, QString> Tipo3{119, "rh_119"};
 /// RH3 col. 3 Quota di partecipazione
-inline constexpr TCampo<Quadro, TDecimale> Percentuale3{122, "rh_122"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale3{122, "rh_122"};
 /// RH3 col. 4 Quota di reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> Quota3{121, "rh_121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota3{121, "rh_121"};
 /// RH3 col. 5 Reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> Minimo3{123, "rh_123"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo3{123, "rh_123"};
 /// RH3 col. 6 Ritenute
-inline constexpr TCampo<Quadro, TDecimale> Ritenute3{124, "rh_124"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute3{124, "rh_124"};
 /// RH3 col. 7 Crediti d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Crediti3{125, "rh_125"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti3{125, "rh_125"};
 /// RH3 col. 8 Quota della perdita non compensata
-inline constexpr TCampo<Quadro, TDecimale> PerditaNonCompensata3{126, "rh_126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonCompensata3{126, "rh_126"};
 /// RH4 col. 1 Codice fiscale
-inline constexpr TCampo<Quadro, QString> CodiceFiscale4{128, "rh_128"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale4{128, "rh_128"};
 /// RH4 col. 2 Tipo
-inline constexpr TCampo<Quadro, QString> Tipo4{127, "rh_127"};
+inline constexpr TCampoQuadro<Quadro, QString> Tipo4{127, "rh_127"};
 /// RH4 col. 3 Quota di partecipazione
-inline constexpr TCampo<Quadro, TDecimale> Percentuale4{130, "rh_130"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale4{130, "rh_130"};
 /// RH4 col. 4 Quota di reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> Quota4{129, "rh_129"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota4{129, "rh_129"};
 /// RH4 col. 5 Reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> Minimo4{131, "rh_131"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo4{131, "rh_131"};
 /// RH4 col. 6 Ritenute
-inline constexpr TCampo<Quadro, TDecimale> Ritenute4{132, "rh_132"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute4{132, "rh_132"};
 /// RH4 col. 7 Crediti d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Crediti4{133, "rh_133"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti4{133, "rh_133"};
 /// RH4 col. 8 Quota della perdita non compensata
-inline constexpr TCampo<Quadro, TDecimale> PerditaNonCompensata4{134, "rh_134"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonCompensata4{134, "rh_134"};
 /// RH5 col. 1 Codice fiscale
-inline constexpr TCampo<Quadro, QString> CodiceFiscale5{136, "rh_136"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale5{136, "rh_136"};
 /// RH5 col. 2 Tipo
-inline constexpr TCampo<Quadro, QString> Tipo5{135, "rh_135"};
+inline constexpr TCampoQuadro<Quadro, QString> Tipo5{135, "rh_135"};
 /// RH5 col. 3 Quota di partecipazione
-inline constexpr TCampo<Quadro, TDecimale> Percentuale5{138, "rh_138"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale5{138, "rh_138"};
 /// RH5 col. 4 Quota di reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> Quota5{137, "rh_137"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota5{137, "rh_137"};
 /// RH5 col. 5 Reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> Minimo5{139, "rh_139"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo5{139, "rh_139"};
 /// RH5 col. 6 Ritenute
-inline constexpr TCampo<Quadro, TDecimale> Ritenute5{140, "rh_140"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute5{140, "rh_140"};
 /// RH5 col. 7 Crediti d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Crediti5{141, "rh_141"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti5{141, "rh_141"};
 /// RH5 col. 8 Quota della perdita non compensata
-inline constexpr TCampo<Quadro, TDecimale> PerditaNonCompensata5{142, "rh_142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonCompensata5{142, "rh_142"};
 /// RH6 col. 1 Codice fiscale
-inline constexpr TCampo<Quadro, QString> CodiceFiscale6{144, "rh_144"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale6{144, "rh_144"};
 /// RH6 col. 2 Tipo
-inline constexpr TCampo<Quadro, QString> Tipo6{143, "rh_143"};
+inline constexpr TCampoQuadro<Quadro, QString> Tipo6{143, "rh_143"};
 /// RH6 col. 3 Quota di partecipazione
-inline constexpr TCampo<Quadro, TDecimale> Percentuale6{146, "rh_146"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale6{146, "rh_146"};
 /// RH6 col. 4 Quota di reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> Quota6{145, "rh_145"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota6{145, "rh_145"};
 /// RH6 col. 5 Reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> Minimo6{147, "rh_147"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo6{147, "rh_147"};
 /// RH6 col. 6 Ritenute
-inline constexpr TCampo<Quadro, TDecimale> Ritenute6{148, "rh_148"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute6{148, "rh_148"};
 /// RH6 col. 7 Crediti d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Crediti6{149, "rh_149"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti6{149, "rh_149"};
 /// RH7 col. 1 Reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> RedditoMinimo{157, "rh007001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimo{157, "rh007001"};
 /// RH7 col. 2 Totale dei redditi minimi
-inline constexpr TCampo<Quadro, TDecimale> TotaleMinimi{150, "rh_150"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleMinimi{150, "rh_150"};
 /// RH8 Totale delle quote di reddito
-inline constexpr TCampo<Quadro, TDecimale> TotaleRedditi{151, "rh_151"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRedditi{151, "rh_151"};
 /// RH9 col. 1 Perdite di partecipazioni in contabilità ordinaria
-inline constexpr TCampo<Quadro, TDecimale> TotalePerdite{152, "rh_152"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerdite{152, "rh_152"};
 /// RH9 col. 2 Perdita non compensata
-inline constexpr TCampo<Quadro, TDecimale> PerditaNonAssorbita{153, "rh_153"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonAssorbita{153, "rh_153"};
 /// RH10 Reddito
-inline constexpr TCampo<Quadro, TDecimale> RedditoPartecipazioni{154, "rh_154"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoPartecipazioni{154, "rh_154"};
 /// RH11 col. 1 Perdite di periodi precedenti entro il limite
-inline constexpr TCampo<Quadro, TDecimale> PerditePregresse1{3155, "rh_3155"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePregresse1{3155, "rh_3155"};
 /// RH11 col. 2 Perdite di periodi precedenti oltre il limite
-inline constexpr TCampo<Quadro, TDecimale> PerditePregresse2{4155, "rh_4155"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePregresse2{4155, "rh_4155"};
 /// RH11 col. 3 Altre perdite di periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> PerditePregresse3{5155, "rh_5155"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePregresse3{5155, "rh_5155"};
 /// RH11 col. 4 Totale delle perdite di periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> TotalePerditePregresse{155, "rh_155"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerditePregresse{155, "rh_155"};
 /// RH12 col. 1 Perdite di partecipazioni in contabilità semplificata
-inline constexpr TCampo<Quadro, TDecimale> PerditeTipo3{156, "rh_156"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditeTipo3{156, "rh_156"};
 /// RH12 col. 2 Reddito risultante
-inline constexpr TCampo<Quadro, TDecimale> RedditoRisultante{158, "rh012002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRisultante{158, "rh012002"};
 /// RH13 Quote di associazioni fra artisti e professionisti
-inline constexpr TCampo<Quadro, TDecimale> QuoteAssociazioni{159, "rh013001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuoteAssociazioni{159, "rh013001"};
 /// RH14 Quote di società semplici
-inline constexpr TCampo<Quadro, TDecimale> QuoteSocietaSemplici{160, "rh014001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuoteSocietaSemplici{160, "rh014001"};
 /// RH15 col. 1 Totale delle ritenute
-inline constexpr TCampo<Quadro, TDecimale> TotaleRitenute{161, "rh_161"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRitenute{161, "rh_161"};
 /// RH15 col. 2 Totale dei crediti d'imposta
-inline constexpr TCampo<Quadro, TDecimale> TotaleCrediti{162, "rh_162"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleCrediti{162, "rh_162"};
 /// Ritenute delle altre partecipazioni
-inline constexpr TCampo<Quadro, TDecimale> ImportiYPartecipazioni{227, "n8_3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportiYPartecipazioni{227, "n8_3"};
 /// Crediti delle altre partecipazioni
-inline constexpr TCampo<Quadro, TDecimale> ImportiZPartecipazioni{228, "n8_4"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportiZPartecipazioni{228, "n8_4"};
 /// Ritenute delle associazioni fra artisti e professionisti
-inline constexpr TCampo<Quadro, TDecimale> ImportiYAssociazioni{232, "n8_bis_3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportiYAssociazioni{232, "n8_bis_3"};
 /// Crediti delle associazioni fra artisti e professionisti
-inline constexpr TCampo<Quadro, TDecimale> ImportiZAssociazioni{233, "n8_bis_4"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportiZAssociazioni{233, "n8_bis_4"};
 /// Ritenute delle società semplici
-inline constexpr TCampo<Quadro, TDecimale> ImportiYSocietaSemplici{237, "n8_ter_3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportiYSocietaSemplici{237, "n8_ter_3"};
 /// Crediti delle società semplici
-inline constexpr TCampo<Quadro, TDecimale> ImportiZSocietaSemplici{238, "n8_ter_4"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportiZSocietaSemplici{238, "n8_ter_4"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {104, "rh_104"}, {103, "rh_103"}, {106, "rh_106"}, {105, "rh_105"}, {107, "rh_107"}, {108, "rh_108"},
@@ -168,19 +168,19 @@ inline constexpr TVoceCampo Elenco[] = {
     {159, "rh013001"}, {160, "rh014001"}, {161, "rh_161"}, {162, "rh_162"}, {227, "n8_3"}, {228, "n8_4"},
     {232, "n8_bis_3"}, {233, "n8_bis_4"}, {237, "n8_ter_3"}, {238, "n8_ter_4"},
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 6> Tipi{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 6> Tipi{
     Tipo1, Tipo2, Tipo3, Tipo4, Tipo5, Tipo6,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> Quote{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> Quote{
     Quota1, Quota2, Quota3, Quota4, Quota5, Quota6,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> Minimi{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> Minimi{
     Minimo1, Minimo2, Minimo3, Minimo4, Minimo5, Minimo6,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> RitenuteY{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> RitenuteY{
     Ritenute1, Ritenute2, Ritenute3, Ritenute4, Ritenute5, Ritenute6,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> CreditiZ{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> CreditiZ{
     Crediti1, Crediti2, Crediti3, Crediti4, Crediti5, Crediti6,
 };
 

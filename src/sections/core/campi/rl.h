@@ -16,61 +16,61 @@ struct Quadro {
 /// Numero elemento
 inline constexpr TColonna<Quadro, int> NumeroModulo{"key2"};
 /// RL1 col. 1 Codice degli utili e altri proventi equiparati
-inline constexpr TCampo<Quadro, QString> CodiceUtili{100, "rl_100"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceUtili{100, "rl_100"};
 /// RL1 col. 2 Utili e altri proventi equiparati
-inline constexpr TCampo<Quadro, TDecimale> Utili{101, "l1_2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Utili{101, "l1_2"};
 /// RL1 col. 3 Ritenute (non oltre gli utili)
-inline constexpr TCampo<Quadro, TDecimale> RitenuteUtili{102, "l1_3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteUtili{102, "l1_3"};
 /// RL2 col. 1 Codice degli altri redditi di capitale
-inline constexpr TCampo<Quadro, QString> CodiceRedditiCapitale{103, "rl_103"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRedditiCapitale{103, "rl_103"};
 /// RL2 col. 2 Altri redditi di capitale
-inline constexpr TCampo<Quadro, TDecimale> RedditiCapitale{104, "l2_2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditiCapitale{104, "l2_2"};
 /// RL2 col. 3 Ritenute (non oltre i redditi)
-inline constexpr TCampo<Quadro, TDecimale> RitenuteRedditiCapitale{105, "l2_3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteRedditiCapitale{105, "l2_3"};
 /// RL3 col. 2 Totale dei redditi
-inline constexpr TCampo<Quadro, TDecimale> TotaleImporti{106, "l3_2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleImporti{106, "l3_2"};
 /// RL3 col. 3 Totale delle ritenute
-inline constexpr TCampo<Quadro, TDecimale> TotaleRitenute{107, "l3_3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRitenute{107, "l3_3"};
 /// RL8 col. 1 Redditi
-inline constexpr TCampo<Quadro, TDecimale> Rigo8Colonna1{108, "rl_108"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo8Colonna1{108, "rl_108"};
 /// RL8 col. 2 Spese
-inline constexpr TCampo<Quadro, TDecimale> Rigo8Colonna2{109, "rl_109"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo8Colonna2{109, "rl_109"};
 /// RL9 col. 1 Redditi
-inline constexpr TCampo<Quadro, TDecimale> Rigo9Colonna1{110, "rl_110"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo9Colonna1{110, "rl_110"};
 /// RL9 col. 2 Spese
-inline constexpr TCampo<Quadro, TDecimale> Rigo9Colonna2{111, "rl_111"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo9Colonna2{111, "rl_111"};
 /// RL10 col. 1 Redditi
-inline constexpr TCampo<Quadro, TDecimale> Rigo10Colonna1{210, "rl_210"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo10Colonna1{210, "rl_210"};
 /// RL10 col. 2 Spese
-inline constexpr TCampo<Quadro, TDecimale> Rigo10Colonna2{211, "rl_211"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo10Colonna2{211, "rl_211"};
 /// RL11 col. 1 Importo
-inline constexpr TCampo<Quadro, TDecimale> Rigo11Colonna1{120, "rl_120"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna1{120, "rl_120"};
 /// RL11 col. 2 Redditi
-inline constexpr TCampo<Quadro, TDecimale> Rigo11Colonna2{1201, "rl_1201"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna2{1201, "rl_1201"};
 /// RL12 Redditi
-inline constexpr TCampo<Quadro, TDecimale> Rigo12{121, "rl_121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12{121, "rl_121"};
 /// RL13 col. 1 Redditi
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna1{123, "rl_123"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna1{123, "rl_123"};
 /// RL13 col. 2 Spese
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna2{124, "rl_124"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna2{124, "rl_124"};
 /// RL14 col. 1 Redditi
-inline constexpr TCampo<Quadro, TDecimale> Rigo14Colonna1{125, "rl_125"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14Colonna1{125, "rl_125"};
 /// RL14 col. 2 Spese
-inline constexpr TCampo<Quadro, TDecimale> Rigo14Colonna2{126, "rl_126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14Colonna2{126, "rl_126"};
 /// RL15 col. 1 Redditi
-inline constexpr TCampo<Quadro, TDecimale> Rigo15Colonna1{127, "rl_127"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15Colonna1{127, "rl_127"};
 /// RL15 col. 2 Spese
-inline constexpr TCampo<Quadro, TDecimale> Rigo15Colonna2{128, "rl_128"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15Colonna2{128, "rl_128"};
 /// RL16 col. 1 Totale dei redditi
-inline constexpr TCampo<Quadro, TDecimale> TotaleRedditi{129, "rl_129"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRedditi{129, "rl_129"};
 /// RL16 col. 2 Totale delle spese
-inline constexpr TCampo<Quadro, TDecimale> TotaleSpese{130, "rl_130"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleSpese{130, "rl_130"};
 /// RL17 Reddito netto
-inline constexpr TCampo<Quadro, TDecimale> RedditoNetto{131, "l17_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoNetto{131, "l17_1"};
 /// RL18 Ritenute
-inline constexpr TCampo<Quadro, TDecimale> RitenuteSezione2{132, "l18_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteSezione2{132, "l18_1"};
 /// Chiave delle distinte
-inline constexpr TCampo<Quadro, QString> ChiaveDistinte{999, "key42"};
+inline constexpr TCampoQuadro<Quadro, QString> ChiaveDistinte{999, "key42"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {0, "key2"}, {100, "rl_100"}, {101, "l1_2"}, {102, "l1_3"}, {103, "rl_103"}, {104, "l2_2"}, {105, "l2_3"},

@@ -16,93 +16,93 @@ struct Quadro {
 };
 
 /// Rigo 1: codice
-inline constexpr TCampo<Quadro, QString> CodiceRigo1{101, "rm_101"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo1{101, "rm_101"};
 /// Rigo 1: anno di riferimento
-inline constexpr TCampo<Quadro, QString> AnnoRigo1{102, "rm_102"};
+inline constexpr TCampoQuadro<Quadro, QString> AnnoRigo1{102, "rm_102"};
 /// Rigo 1: reddito
-inline constexpr TCampo<Quadro, TDecimale> RedditoRigo1{103, "indennita1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRigo1{103, "indennita1"};
 /// Rigo 1: ritenute e acconti
-inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo1{104, "rit_acc_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteRigo1{104, "rit_acc_1"};
 /// Rigo 2: codice
-inline constexpr TCampo<Quadro, QString> CodiceRigo2{105, "rm_105"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo2{105, "rm_105"};
 /// Rigo 2: anno di riferimento
-inline constexpr TCampo<Quadro, QString> AnnoRigo2{106, "rm_106"};
+inline constexpr TCampoQuadro<Quadro, QString> AnnoRigo2{106, "rm_106"};
 /// Rigo 2: reddito
-inline constexpr TCampo<Quadro, TDecimale> RedditoRigo2{107, "indennita2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRigo2{107, "indennita2"};
 /// Rigo 2: ritenute e acconti
-inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo2{108, "rit_acc_2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteRigo2{108, "rit_acc_2"};
 /// Rigo 3: codice
-inline constexpr TCampo<Quadro, QString> CodiceRigo3{109, "rm_109"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo3{109, "rm_109"};
 /// Rigo 3: anno di riferimento
-inline constexpr TCampo<Quadro, QString> AnnoRigo3{110, "rm_110"};
+inline constexpr TCampoQuadro<Quadro, QString> AnnoRigo3{110, "rm_110"};
 /// Rigo 3: reddito
-inline constexpr TCampo<Quadro, TDecimale> RedditoRigo3{111, "indennita3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRigo3{111, "indennita3"};
 /// Rigo 3: ritenute e acconti
-inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo3{112, "rit_acc_3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteRigo3{112, "rit_acc_3"};
 /// Rigo 4: codice
-inline constexpr TCampo<Quadro, QString> CodiceRigo4{113, "rm_113"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo4{113, "rm_113"};
 /// Rigo 4: anno di riferimento
-inline constexpr TCampo<Quadro, QString> AnnoRigo4{114, "rm_114"};
+inline constexpr TCampoQuadro<Quadro, QString> AnnoRigo4{114, "rm_114"};
 /// Rigo 4: reddito
-inline constexpr TCampo<Quadro, TDecimale> RedditoRigo4{115, "indennita4"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRigo4{115, "indennita4"};
 /// Rigo 4: ritenute e acconti
-inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo4{116, "rit_acc_4"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteRigo4{116, "rit_acc_4"};
 /// Rigo 5: codice
-inline constexpr TCampo<Quadro, QString> CodiceRigo5{117, "rm_117"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo5{117, "rm_117"};
 /// Rigo 5: anno di riferimento
-inline constexpr TCampo<Quadro, QString> AnnoRigo5{118, "rm_118"};
+inline constexpr TCampoQuadro<Quadro, QString> AnnoRigo5{118, "rm_118"};
 /// Rigo 5: reddito
-inline constexpr TCampo<Quadro, TDecimale> RedditoRigo5{119, "indennita5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRigo5{119, "indennita5"};
 /// Rigo 5: ritenute e acconti
-inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo5{120, "rit_acc_5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteRigo5{120, "rit_acc_5"};
 /// Rigo 6: codice
-inline constexpr TCampo<Quadro, QString> CodiceRigo6{121, "rm_121"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo6{121, "rm_121"};
 /// Rigo 6: anno di riferimento
-inline constexpr TCampo<Quadro, QString> AnnoRigo6{122, "rm_122"};
+inline constexpr TCampoQuadro<Quadro, QString> AnnoRigo6{122, "rm_122"};
 /// Rigo 6: reddito
-inline constexpr TCampo<Quadro, TDecimale> RedditoRigo6{123, "indennita6"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRigo6{123, "indennita6"};
 /// Rigo 6: ritenute e acconti
-inline constexpr TCampo<Quadro, TDecimale> RitenuteRigo6{124, "rit_acc_6"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteRigo6{124, "rit_acc_6"};
 /// Anno di riferimento
-inline constexpr TCampo<Quadro, QString> AnnoRigo15{150, "rm_150"};
+inline constexpr TCampoQuadro<Quadro, QString> AnnoRigo15{150, "rm_150"};
 /// Reddito del rigo 15
-inline constexpr TCampo<Quadro, TDecimale> RedditoRigo15{1815, "reddito15"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRigo15{1815, "reddito15"};
 /// Reddito del rigo 16
-inline constexpr TCampo<Quadro, TDecimale> RedditoRigo16{1816, "reddito16"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRigo16{1816, "reddito16"};
 /// RM17 col. 1 – Codice
-inline constexpr TCampo<Quadro, QString> CodiceRigo17{178, "rm_178"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo17{178, "rm_178"};
 /// RM18 col. 1 – Codice
-inline constexpr TCampo<Quadro, QString> CodiceRigo18{278, "rm_278"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo18{278, "rm_278"};
 /// Percentuale
-inline constexpr TCampo<Quadro, TDecimale> PercentualeRigo19Col1{3020, "rm_3020"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PercentualeRigo19Col1{3020, "rm_3020"};
 /// RM19 col. 2 – Importo soggetto alla percentuale della col. 1
-inline constexpr TCampo<Quadro, TDecimale> ImportoRigo19Col1{3021, "rm_3021"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoRigo19Col1{3021, "rm_3021"};
 /// Imposta
-inline constexpr TCampo<Quadro, TDecimale> ImpostaRigo19Col1{3022, "rm_3022"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImpostaRigo19Col1{3022, "rm_3022"};
 /// Percentuale
-inline constexpr TCampo<Quadro, TDecimale> PercentualeRigo19Col2{3023, "rm_3023"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PercentualeRigo19Col2{3023, "rm_3023"};
 /// RM19 col. 5 – Importo soggetto alla percentuale della col. 4
-inline constexpr TCampo<Quadro, TDecimale> ImportoRigo19Col2{3024, "rm_3024"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoRigo19Col2{3024, "rm_3024"};
 /// Imposta
-inline constexpr TCampo<Quadro, TDecimale> ImpostaRigo19Col2{3025, "rm_3025"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImpostaRigo19Col2{3025, "rm_3025"};
 /// Totale delle imposte
-inline constexpr TCampo<Quadro, TDecimale> TotaleRigo19{3026, "rm_3026"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRigo19{3026, "rm_3026"};
 /// Imponibile
-inline constexpr TCampo<Quadro, TDecimale> ImponibileRigo20{1188, "rm_1188"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImponibileRigo20{1188, "rm_1188"};
 /// Imposta all'8 per cento
-inline constexpr TCampo<Quadro, TDecimale> ImpostaRigo20{1189, "rm_1189"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImpostaRigo20{1189, "rm_1189"};
 /// Importo dedotto
-inline constexpr TCampo<Quadro, TDecimale> DedottoRigo20{2189, "rm_2189"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DedottoRigo20{2189, "rm_2189"};
 /// Imposta dovuta
-inline constexpr TCampo<Quadro, TDecimale> DovutaRigo20{3189, "rm020_4_12"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DovutaRigo20{3189, "rm020_4_12"};
 /// Imponibile
-inline constexpr TCampo<Quadro, TDecimale> ImponibileRigo21{1192, "rm_1192"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImponibileRigo21{1192, "rm_1192"};
 /// Imposta all'8 per cento
-inline constexpr TCampo<Quadro, TDecimale> ImpostaRigo21{1193, "rm_1193"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImpostaRigo21{1193, "rm_1193"};
 /// Importo dedotto
-inline constexpr TCampo<Quadro, TDecimale> DedottoRigo21{2193, "rm_2193"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DedottoRigo21{2193, "rm_2193"};
 /// Imposta dovuta
-inline constexpr TCampo<Quadro, TDecimale> DovutaRigo21{3193, "rm021_4_12"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DovutaRigo21{3193, "rm021_4_12"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {101, "rm_101"}, {102, "rm_102"}, {103, "indennita1"}, {104, "rit_acc_1"}, {105, "rm_105"},
@@ -115,10 +115,10 @@ inline constexpr TVoceCampo Elenco[] = {
     {3026, "rm_3026"}, {1188, "rm_1188"}, {1189, "rm_1189"}, {2189, "rm_2189"}, {3189, "rm020_4_12"},
     {1192, "rm_1192"}, {1193, "rm_1193"}, {2193, "rm_2193"}, {3193, "rm021_4_12"},
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 6> CodiciRighi{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 6> CodiciRighi{
     CodiceRigo1, CodiceRigo2, CodiceRigo3, CodiceRigo4, CodiceRigo5, CodiceRigo6,
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 7> AnniRighi{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 7> AnniRighi{
     AnnoRigo1, AnnoRigo2, AnnoRigo3, AnnoRigo4, AnnoRigo5, AnnoRigo6, AnnoRigo15,
 };
 

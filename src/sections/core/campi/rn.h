@@ -16,253 +16,253 @@ struct Quadro {
 };
 
 /// RN1 col. 1 – Impresa in contabilità ordinaria: reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> RedditoRF{102, "rn_102"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRF{102, "rn_102"};
 /// RN1 col. 2 – Impresa in contabilità ordinaria: ritenute d'acconto
-inline constexpr TCampo<Quadro, TDecimale> Rigo1Colonna2{103, "rn_103"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo1Colonna2{103, "rn_103"};
 /// RN1 col. 3 – Impresa in contabilità ordinaria: imposte pagate all'estero
-inline constexpr TCampo<Quadro, TDecimale> Rigo1Colonna3{105, "rn_105"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo1Colonna3{105, "rn_105"};
 /// RN2 col. 1 – Impresa in contabilità semplificata: reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> RedditoRG{107, "rn_107"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRG{107, "rn_107"};
 /// RN2 col. 2 – Impresa in contabilità semplificata: ritenute d'acconto
-inline constexpr TCampo<Quadro, TDecimale> Rigo2Colonna2{108, "rn_108"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo2Colonna2{108, "rn_108"};
 /// RN2 col. 3 – Impresa in contabilità semplificata: imposte pagate all'estero
-inline constexpr TCampo<Quadro, TDecimale> Rigo2Colonna3{110, "rn_110"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo2Colonna3{110, "rn_110"};
 /// RN3 col. 1 – Lavoro autonomo: reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> RedditoRE{112, "rn_112"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRE{112, "rn_112"};
 /// RN3 col. 2 – Lavoro autonomo: ritenute d'acconto
-inline constexpr TCampo<Quadro, TDecimale> Rigo3Colonna2{113, "rn_113"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo3Colonna2{113, "rn_113"};
 /// RN4 col. 1 – Terreni: reddito dominicale imponibile dei coltivatori diretti e IAP
-inline constexpr TCampo<Quadro, TDecimale> DominicaleImponibileCDIAP{116, "n4_4_13"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DominicaleImponibileCDIAP{116, "n4_4_13"};
 /// RN4 col. 2 – Terreni: ritenute d'acconto
-inline constexpr TCampo<Quadro, TDecimale> Rigo4Colonna1{117, "rn_117"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna1{117, "rn_117"};
 /// RN4 col. 4 – Terreni: crediti d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Rigo4Colonna2{118, "rn_118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna2{118, "rn_118"};
 /// Reddito agrario imponibile dei coltivatori diretti e IAP
-inline constexpr TCampo<Quadro, TDecimale> AgrarioImponibileCDIAP{3118, "n4_5_18"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AgrarioImponibileCDIAP{3118, "n4_5_18"};
 /// Reddito dominicale non soggetto
-inline constexpr TCampo<Quadro, TDecimale> DominicaleNonSoggetto{2118, "rn_2118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DominicaleNonSoggetto{2118, "rn_2118"};
 /// Reddito dominicale non imponibile dei coltivatori diretti e IAP
-inline constexpr TCampo<Quadro, TDecimale> DominicaleNonImponibileCDIAP{4118, "rn_4118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DominicaleNonImponibileCDIAP{4118, "rn_4118"};
 /// Reddito agrario non imponibile dei coltivatori diretti e IAP
-inline constexpr TCampo<Quadro, TDecimale> AgrarioNonImponibileCDIAP{5118, "rn_5118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AgrarioNonImponibileCDIAP{5118, "rn_5118"};
 /// RN5 col. 1 – Quadro RD: reddito
-inline constexpr TCampo<Quadro, TDecimale> RedditoRD{119, "rn_119"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRD{119, "rn_119"};
 /// RN5 col. 2 – Quadro RD: ritenute d'acconto
-inline constexpr TCampo<Quadro, TDecimale> Rigo5Colonna2{120, "rn_120"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo5Colonna2{120, "rn_120"};
 /// RN6 col. 1 – Fabbricati: reddito imponibile
-inline constexpr TCampo<Quadro, TDecimale> FabbricatiImponibile{121, "n6_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FabbricatiImponibile{121, "n6_1"};
 /// Reddito dei fabbricati non soggetto
-inline constexpr TCampo<Quadro, TDecimale> FabbricatiNonSoggetto{1121, "n6_1_13"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FabbricatiNonSoggetto{1121, "n6_1_13"};
 /// RN7 col. 1 – Plusvalenze: reddito
-inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna3{122, "rn_122"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo6Colonna3{122, "rn_122"};
 /// RN7 col. 2 – Plusvalenze: ritenute d'acconto
-inline constexpr TCampo<Quadro, TDecimale> Rigo6Colonna4{123, "rn_123"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo6Colonna4{123, "rn_123"};
 /// RN8 col. 1 – Partecipazione in imprese: reddito
-inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna1{125, "rn_125"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna1{125, "rn_125"};
 /// RN8 col. 2 – Partecipazione in imprese: ritenute d'acconto
-inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna2{126, "rn_126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna2{126, "rn_126"};
 /// RN8 col. 3 – Partecipazione in imprese: imposte pagate all'estero
-inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna3{128, "rn_128"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna3{128, "rn_128"};
 /// RN8 – Partecipazione in associazioni fra artisti e professionisti: reddito o perdita
-inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna4{130, "rn_130"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna4{130, "rn_130"};
 /// RN8 – Partecipazione in associazioni fra artisti e professionisti: ritenute d'acconto
-inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna5{131, "rn_131"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna5{131, "rn_131"};
 /// RN8 – Partecipazione in associazioni fra artisti e professionisti: imposte pagate all'estero
-inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna6{133, "rn_133"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna6{133, "rn_133"};
 /// RN8 – Partecipazione in società semplici: reddito
-inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna7{135, "rn_135"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna7{135, "rn_135"};
 /// RN8 – Partecipazione in società semplici: ritenute d'acconto
-inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna8{136, "rn_136"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna8{136, "rn_136"};
 /// RN8 – Partecipazione in società semplici: imposte pagate all'estero
-inline constexpr TCampo<Quadro, TDecimale> Rigo7Colonna9{138, "rn_138"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna9{138, "rn_138"};
 /// RN9 col. 1 – Capitale e diversi: reddito
-inline constexpr TCampo<Quadro, TDecimale> Rigo8Colonna1{139, "rn_139"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo8Colonna1{139, "rn_139"};
 /// RN9 col. 2 – Capitale e diversi: ritenute d'acconto
-inline constexpr TCampo<Quadro, TDecimale> Rigo8Colonna2{140, "rn_140"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo8Colonna2{140, "rn_140"};
 /// Importo sommato ai redditi RF e RG nel confronto con il reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> Rigo9{144, "rn_144"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo9{144, "rn_144"};
 /// RN10 – Riserve costituite prima della trasformazione (art. 170, comma 4): reddito
-inline constexpr TCampo<Quadro, TDecimale> Rigo10{204, "n10_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo10{204, "n10_1"};
 /// RN11 col. 1 – Redditi soggetti a tassazione separata
-inline constexpr TCampo<Quadro, TDecimale> Rigo14Colonna1{156, "rn_156"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14Colonna1{156, "rn_156"};
 /// RN11 col. 2 – Redditi soggetti a tassazione separata: ritenute d'acconto
-inline constexpr TCampo<Quadro, TDecimale> Rigo14Colonna2{157, "rn_157"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14Colonna2{157, "rn_157"};
 /// RN13 – Reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoQuadri{300, "n12_1_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimoQuadri{300, "n12_1_08"};
 /// Importo da ripartire fra i soci nella col. 16 del quadro RO
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna1{205, "n13_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna1{205, "n13_1"};
 /// Importo da ripartire fra i soci senza casella nel modello (1)
-inline constexpr TCampo<Quadro, TDecimale> Rigo13Colonna3{216, "n13_3_09"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna3{216, "n13_3_09"};
 /// Reddito minimo da ripartire fra i soci senza casella nel modello (2)
-inline constexpr TCampo<Quadro, TDecimale> Rigo13RedditoMinimo{218, "n13_1_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13RedditoMinimo{218, "n13_1_08"};
 /// Totale dei redditi
-inline constexpr TCampo<Quadro, TDecimale> RedditoComplessivo{147, "n11_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoComplessivo{147, "n11_1"};
 /// Totale delle ritenute e dei crediti
-inline constexpr TCampo<Quadro, TDecimale> TotaleCrediti{151, "n11_5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleCrediti{151, "n11_5"};
 /// Totale delle imposte pagate all'estero
-inline constexpr TCampo<Quadro, TDecimale> TotaleImporti{153, "n11_7"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleImporti{153, "n11_7"};
 /// Reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> RedditoMinimo{175, "redditomin"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimo{175, "redditomin"};
 /// Casella del reddito RF (società non operative)
-inline constexpr TCampo<Quadro, QString> CasellaRF{176, "rn_176"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaRF{176, "rn_176"};
 /// Casella del reddito RG (società non operative)
-inline constexpr TCampo<Quadro, QString> CasellaRG{177, "rn_177"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaRG{177, "rn_177"};
 /// Casella del reddito RE (società non operative)
-inline constexpr TCampo<Quadro, QString> CasellaRE{178, "rn_178"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaRE{178, "rn_178"};
 /// Società non operative: importo che questa edizione non calcola
-inline constexpr TCampo<Quadro, TDecimale> Rigo19Colonna5{174, "rn_174"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo19Colonna5{174, "rn_174"};
 /// Tipo di contabilità
-inline constexpr TCampo<Quadro, QString> TipoContabilita{185, "c_semplifi"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoContabilita{185, "c_semplifi"};
 /// Perdite di società di comodo (dal quadro RF)
-inline constexpr TCampo<Quadro, QString> PerditeSocietaComodo{1061, "perditesl"};
+inline constexpr TCampoQuadro<Quadro, QString> PerditeSocietaComodo{1061, "perditesl"};
 /// RN17 col. 1 – Oneri detraibili (art. 15, comma 3, del TUIR)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna1{161, "n17_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna1{161, "n17_1"};
 /// RN17 col. 2 – Recupero del patrimonio edilizio
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna2{162, "n17_2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna2{162, "n17_2"};
 /// RN17 col. 3 – Acquisto di mobili (50%)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna3{1162, "n17_3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna3{1162, "n17_3"};
 /// RN17 col. 4 – Misure antisismiche (codice 1)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna4{1160, "n17_4"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna4{1160, "n17_4"};
 /// RN17 col. 5 – Misure antisismiche, art. 16, comma 1-quinquies, DL 63/2013 (codice 2)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna5{165, "n17_5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna5{165, "n17_5"};
 /// RN17 col. 6 – Spese con codice 3
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna6{166, "n17_6"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna6{166, "n17_6"};
 /// RN17 col. 7 – Spese con codice 4
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna7{167, "n17_7"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna7{167, "n17_7"};
 /// RN17 col. 8 – Spese con codice 5
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna8{168, "n17_8"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna8{168, "n17_8"};
 /// RN17 col. 10 – Sostituzione del gruppo elettrogeno
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna10{1168, "n17_10"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna10{1168, "n17_10"};
 /// RN17 col. 11 – Interventi sull'involucro di edifici
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna11{1169, "n17_11"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna11{1169, "n17_11"};
 /// RN17 col. 12 – Installazione di pannelli solari
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna12{1170, "n17_12"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna12{1170, "n17_12"};
 /// RN17 col. 13 – Sostituzione di impianti di climatizzazione
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna13{2166, "n17_13"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna13{2166, "n17_13"};
 /// RN17 col. 14 – Sostituzione di scaldacqua
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna14{1166, "n17_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna14{1166, "n17_14"};
 /// RN17 col. 16 – Acquisto e posa in opera di schermature solari
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna16{1174, "n17_16"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna16{1174, "n17_16"};
 /// RN17 col. 19 – Sostituzione di impianti di climatizzazione invernale
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna19{1175, "n17_19"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna19{1175, "n17_19"};
 /// RN17 col. 22 – Interventi sull'involucro di edifici condominiali
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna22{1176, "n17_22"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna22{1176, "n17_22"};
 /// RN17 col. 23 – Miglioramento della prestazione energetica di edifici condominiali
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna23{1177, "n17_23"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna23{1177, "n17_23"};
 /// RN17 col. 24 – Dispositivi multimediali
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna24{1178, "n17_24"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna24{1178, "n17_24"};
 /// Importo del quadro RS al netto dell'ACE e del quadro RD
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna25{1179, "n17_25"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna25{1179, "n17_25"};
 /// RN17 col. 26 – Affitto di terreni agricoli
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna26{1180, "n17_26"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna26{1180, "n17_26"};
 /// RN17 col. 27 – Erogazioni dell'art. 83, comma 1, D.Lgs. 117/2017
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna27{3014, "n17_27"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna27{3014, "n17_27"};
 /// RN17 col. 28 – Infrastrutture di ricarica dei veicoli elettrici (65%)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna28{3015, "n17_28"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna28{3015, "n17_28"};
 /// RN17 col. 29 – Misure antisismiche 110% (codice 6)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna29{3016, "n17_29"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna29{3016, "n17_29"};
 /// RN17 col. 30 – Misure antisismiche 110% con incremento (codice 7)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna30{3017, "n17_30"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna30{3017, "n17_30"};
 /// RN17 col. 31 – Infrastrutture di ricarica dei veicoli elettrici (110%)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna31{3018, "n17_31"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna31{3018, "n17_31"};
 /// RN17 col. 32 – Spese della colonna 9 del quadro RP
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna32{3019, "n17_32"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna32{3019, "n17_32"};
 /// RN17 col. 33 – Interventi art. 119, comma 1, lett. a), DL 34/2020
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna33{3020, "n17_33"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna33{3020, "n17_33"};
 /// RN17 col. 34 – Interventi art. 119, comma 1, lett. b), DL 34/2020
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna34{3022, "n17_34"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna34{3022, "n17_34"};
 /// RN17 col. 35 – Interventi art. 119, comma 1, lett. c), DL 34/2020
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna35{3024, "n17_35"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna35{3024, "n17_35"};
 /// RN17 col. 36 – Interventi art. 119, commi 5 e 6, DL 34/2020
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna36{3026, "n17_36"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna36{3026, "n17_36"};
 /// RN17 col. 37 – Eliminazione delle barriere architettoniche
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna37{3028, "n17_37"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna37{3028, "n17_37"};
 /// RN17 col. 38 – Misure antisismiche 65% (codice 8)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna38{3029, "n17_38"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna38{3029, "n17_38"};
 /// RN17 col. 39 – Spese con codice 9
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna39{3030, "n17_39"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna39{3030, "n17_39"};
 /// RN17 col. 40 – Impianti a fonti rinnovabili (codice 10)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna40{3031, "n17_40"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna40{3031, "n17_40"};
 /// RN17 col. 41 – Impianti a fonti rinnovabili 110% (codice 11)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna41{3032, "n17_41"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna41{3032, "n17_41"};
 /// RN17 col. 42 – Impianti a fonti rinnovabili 65% (codice 12)
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna42{3033, "n17_42"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna42{3033, "n17_42"};
 /// RN17 col. 43 – Spese con codice 13
-inline constexpr TCampo<Quadro, TDecimale> Rigo17Colonna43{3034, "n17_43"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna43{3034, "n17_43"};
 /// RN18 – codice 1
-inline constexpr TCampo<Quadro, QString> Rigo18Colonna1{3021, "rn_3021"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo18Colonna1{3021, "rn_3021"};
 /// RN18 – codice 2
-inline constexpr TCampo<Quadro, QString> Rigo18Colonna2{3023, "rn_3023"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo18Colonna2{3023, "rn_3023"};
 /// RN18 – codice 3
-inline constexpr TCampo<Quadro, QString> Rigo18Colonna3{3025, "rn_3025"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo18Colonna3{3025, "rn_3025"};
 /// RN18 – codice 4
-inline constexpr TCampo<Quadro, QString> Rigo18Colonna4{3027, "rn_3027"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo18Colonna4{3027, "rn_3027"};
 /// RN21 – ACE: deduzione ACE
-inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna1{622, "n21_2012"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo21Colonna1{622, "n21_2012"};
 /// Importo da ripartire fra i soci senza casella nel modello (3)
-inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna15{625, "n21_15"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo21Colonna15{625, "n21_15"};
 /// RN22 col. 1 – Quadro TR: redditi
-inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna2{1200, "rn_1200"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo21Colonna2{1200, "rn_1200"};
 /// RN22 col. 2 – Quadro TR: redditi rateizzabili
-inline constexpr TCampo<Quadro, TDecimale> Rigo21Colonna3{1201, "rn_1201"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo21Colonna3{1201, "rn_1201"};
 /// Importo da ripartire fra i soci senza casella nel modello (4)
-inline constexpr TCampo<Quadro, TDecimale> Rigo22{1202, "pnt22_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo22{1202, "pnt22_14"};
 /// RN23 – Art Bonus
-inline constexpr TCampo<Quadro, TDecimale> Rigo23{1203, "pnt23_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo23{1203, "pnt23_14"};
 /// RN24 – Bonus bonifica ambientale
-inline constexpr TCampo<Quadro, TDecimale> Rigo24{1204, "pnt24_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo24{1204, "pnt24_14"};
 /// RN25 – Social Bonus
-inline constexpr TCampo<Quadro, TDecimale> Rigo25{1205, "pnt25_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo25{1205, "pnt25_14"};
 /// RN26 col. 1 – Fondazioni ITS Academy: credito d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Rigo26Colonna1{1302, "rn_1302"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo26Colonna1{1302, "rn_1302"};
 /// RN26 col. 2 – Fondazioni ITS Academy: credito da imputare ai soci (non oltre la col. 1)
-inline constexpr TCampo<Quadro, TDecimale> Rigo26Colonna2{2302, "rn_2302"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo26Colonna2{2302, "rn_2302"};
 /// Importo del quadro RS parte terza
-inline constexpr TCampo<Quadro, TDecimale> Rigo27{3179, "rn_3179"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo27{3179, "rn_3179"};
 /// Codice 1
-inline constexpr TCampo<Quadro, QString> Rigo28Codice1{3000, "d1"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice1{3000, "d1"};
 /// Codice 2
-inline constexpr TCampo<Quadro, QString> Rigo28Codice2{3001, "d2"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice2{3001, "d2"};
 /// Codice 3
-inline constexpr TCampo<Quadro, QString> Rigo28Codice3{3002, "d3"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice3{3002, "d3"};
 /// Codice 4
-inline constexpr TCampo<Quadro, QString> Rigo28Codice4{3003, "d4"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice4{3003, "d4"};
 /// Codice 5
-inline constexpr TCampo<Quadro, QString> Rigo28Codice5{3004, "d5"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice5{3004, "d5"};
 /// Codice 6
-inline constexpr TCampo<Quadro, QString> Rigo28Codice6{3005, "d6"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice6{3005, "d6"};
 /// Codice 7
-inline constexpr TCampo<Quadro, QString> Rigo28Codice7{3006, "d7"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice7{3006, "d7"};
 /// Codice 8
-inline constexpr TCampo<Quadro, QString> Rigo28Codice8{3007, "d8"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice8{3007, "d8"};
 /// Codice 9
-inline constexpr TCampo<Quadro, QString> Rigo28Codice9{3008, "d9"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice9{3008, "d9"};
 /// Codice 10
-inline constexpr TCampo<Quadro, QString> Rigo28Codice10{3009, "d10"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice10{3009, "d10"};
 /// Importo 1
-inline constexpr TCampo<Quadro, TDecimale> Rigo28Importo1{3035, "n1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo28Importo1{3035, "n1"};
 /// Importo 2
-inline constexpr TCampo<Quadro, TDecimale> Rigo28Importo2{3036, "n2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo28Importo2{3036, "n2"};
 /// Importo 3
-inline constexpr TCampo<Quadro, TDecimale> Rigo28Importo3{3037, "n3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo28Importo3{3037, "n3"};
 /// Importo 4
-inline constexpr TCampo<Quadro, TDecimale> Rigo28Importo4{3038, "n4"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo28Importo4{3038, "n4"};
 /// Importo 5
-inline constexpr TCampo<Quadro, TDecimale> Rigo28Importo5{3039, "n5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo28Importo5{3039, "n5"};
 /// Importo 6
-inline constexpr TCampo<Quadro, TDecimale> Rigo28Importo6{3040, "n6"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo28Importo6{3040, "n6"};
 /// Importo 7
-inline constexpr TCampo<Quadro, TDecimale> Rigo28Importo7{3041, "n7"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo28Importo7{3041, "n7"};
 /// Importo 8
-inline constexpr TCampo<Quadro, TDecimale> Rigo28Importo8{3042, "n8"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo28Importo8{3042, "n8"};
 /// Importo 9
-inline constexpr TCampo<Quadro, TDecimale> Rigo28Importo9{3043, "n9"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo28Importo9{3043, "n9"};
 /// Importo 10
-inline constexpr TCampo<Quadro, TDecimale> Rigo28Importo10{3044, "n10"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo28Importo10{3044, "n10"};
 /// RN29 – primo codice
-inline constexpr TCampo<Quadro, QString> Rigo29Colonna1{3010, "rn_3010"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo29Colonna1{3010, "rn_3010"};
 /// RN29 – secondo codice
-inline constexpr TCampo<Quadro, QString> Rigo29Colonna2{3011, "rn_3011"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo29Colonna2{3011, "rn_3011"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {102, "rn_102"}, {103, "rn_103"}, {105, "rn_105"}, {107, "rn_107"}, {108, "rn_108"}, {110, "rn_110"},
@@ -288,15 +288,15 @@ inline constexpr TVoceCampo Elenco[] = {
     {3035, "n1"}, {3036, "n2"}, {3037, "n3"}, {3038, "n4"}, {3039, "n5"}, {3040, "n6"}, {3041, "n7"},
     {3042, "n8"}, {3043, "n9"}, {3044, "n10"}, {3010, "rn_3010"}, {3011, "rn_3011"},
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 10> CodiciRigo28{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 10> CodiciRigo28{
     Rigo28Codice1, Rigo28Codice2, Rigo28Codice3, Rigo28Codice4, Rigo28Codice5, Rigo28Codice6, Rigo28Codice7,
     Rigo28Codice8, Rigo28Codice9, Rigo28Codice10,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 10> ImportiRigo28{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 10> ImportiRigo28{
     Rigo28Importo1, Rigo28Importo2, Rigo28Importo3, Rigo28Importo4, Rigo28Importo5, Rigo28Importo6,
     Rigo28Importo7, Rigo28Importo8, Rigo28Importo9, Rigo28Importo10,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 13> SpeseRP{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 13> SpeseRP{
     Rigo17Colonna4, Rigo17Colonna5, Rigo17Colonna6, Rigo17Colonna7, Rigo17Colonna8, Rigo17Colonna29,
     Rigo17Colonna30, Rigo17Colonna38, Rigo17Colonna39, Rigo17Colonna40, Rigo17Colonna41, Rigo17Colonna42,
     Rigo17Colonna43,

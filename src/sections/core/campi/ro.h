@@ -14,13 +14,13 @@ struct Quadro {
 };
 
 /// Codice fiscale dell'amministratore
-inline constexpr TCampo<Quadro, QString> CodiceFiscale{107, "ro001001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale{107, "ro001001"};
 /// Qualifica
-inline constexpr TCampo<Quadro, QString> Qualifica{108, "ro001007"};
+inline constexpr TCampoQuadro<Quadro, QString> Qualifica{108, "ro001007"};
 /// Codice carica
-inline constexpr TCampo<Quadro, QString> CodiceCarica{109, "ro001008"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceCarica{109, "ro001008"};
 /// Data di nomina
-inline constexpr TCampo<Quadro, QDate> DataCarica{110, "ro001009"};
+inline constexpr TCampoQuadro<Quadro, QDate> DataCarica{110, "ro001009"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {107, "ro001001"}, {108, "ro001007"}, {109, "ro001008"}, {110, "ro001009"},

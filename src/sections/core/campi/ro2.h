@@ -20,199 +20,199 @@ inline constexpr TColonna<Quadro, QString> Dichiarazione{"key1"};
 /// Numero elemento
 inline constexpr TColonna<Quadro, int> NumeroSocio{"key2"};
 /// Codice fiscale del socio
-inline constexpr TCampo<Quadro, QString> CodiceFiscaleSocio{111, "cod_fiscal"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscaleSocio{111, "cod_fiscal"};
 /// RO col. 7 – Occupazione prevalente
-inline constexpr TCampo<Quadro, QString> CasellaColonna7{112, "ro2_112"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaColonna7{112, "ro2_112"};
 /// Quota di partecipazione
-inline constexpr TCampo<Quadro, TDecimale> Quota{113, "quota"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota{113, "quota"};
 /// RO col. 9 – Mesi
-inline constexpr TCampo<Quadro, QString> CodiceColonna9{114, "ro2_114"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceColonna9{114, "ro2_114"};
 /// Qualifica del socio
-inline constexpr TCampo<Quadro, QString> Qualifica{115, "qualifica"};
+inline constexpr TCampoQuadro<Quadro, QString> Qualifica{115, "qualifica"};
 /// RO col. 11 – Credito
-inline constexpr TCampo<Quadro, QString> CasellaColonna11{116, "ro2_116"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaColonna11{116, "ro2_116"};
 /// Capitale del socio accomandante
-inline constexpr TCampo<Quadro, TDecimale> CapitaleAccomandante{621, "capitalsas"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CapitaleAccomandante{621, "capitalsas"};
 /// Importo dedotto dalla quota
-inline constexpr TCampo<Quadro, TDecimale> ImportoDedotto{1118, "ro2_1118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDedotto{1118, "ro2_1118"};
 /// Quota del reddito o della perdita
-inline constexpr TCampo<Quadro, TDecimale> QuotaReddito{201, "p1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaReddito{201, "p1"};
 /// Quota delle ritenute e dei crediti
-inline constexpr TCampo<Quadro, TDecimale> QuotaCrediti{202, "p5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaCrediti{202, "p5"};
 /// Quota delle imposte pagate all'estero
-inline constexpr TCampo<Quadro, TDecimale> QuotaImporti{203, "p7"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaImporti{203, "p7"};
 /// Quota di RN10 – riserve costituite prima della trasformazione
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo10{204, "n10_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo10{204, "n10_1"};
 /// RO col. 16 – Quota dell'importo del quadro RN da ripartire
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo13Colonna1{205, "n13_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo13Colonna1{205, "n13_1"};
 /// Quota del reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRedditoMinimo{214, "p16"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRedditoMinimo{214, "p16"};
 /// Quota di RN13 – reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo12{215, "n12_1_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo12{215, "n12_1_08"};
 /// Quota dell'importo del quadro RN senza casella nel modello (1)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo13Colonna3{216, "n13_3_09"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo13Colonna3{216, "n13_3_09"};
 /// Quota del reddito minimo del quadro RN senza casella nel modello (2)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo13RedditoMinimo{218, "n13_1_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo13RedditoMinimo{218, "n13_1_08"};
 /// Credito d'imposta per canoni di locazione non percepiti
-inline constexpr TCampo<Quadro, QString> CreditoCanoni{118, "ro2_118"};
+inline constexpr TCampoQuadro<Quadro, QString> CreditoCanoni{118, "ro2_118"};
 /// Contrassegno: quote di RN4 col. 1 e RN6 col. 1
-inline constexpr TCampo<Quadro, QString> Contrassegno{4118, "ro2_4118"};
+inline constexpr TCampoQuadro<Quadro, QString> Contrassegno{4118, "ro2_4118"};
 /// Contrassegno alternativo: quota complessiva di terreni e fabbricati
-inline constexpr TCampo<Quadro, QString> ContrassegnoAlternativo{4119, "ro2_4119"};
+inline constexpr TCampoQuadro<Quadro, QString> ContrassegnoAlternativo{4119, "ro2_4119"};
 /// Quota complessiva dei terreni (CD e IAP) e dei fabbricati non soggetti
-inline constexpr TCampo<Quadro, TDecimale> ImportoContrassegno{624, "ro2_624"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoContrassegno{624, "ro2_624"};
 /// Quota di RN4 col. 1 – reddito dominicale imponibile (CD e IAP)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo4{2118, "ro2_2118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo4{2118, "ro2_2118"};
 /// Quota di RN6 col. 1 – reddito imponibile dei fabbricati
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo6{3118, "ro2_3118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo6{3118, "ro2_3118"};
 /// Quota dell'ACE dei quadri RF e RG
-inline constexpr TCampo<Quadro, TDecimale> QuotaAce{623, "ro2_623"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaAce{623, "ro2_623"};
 /// Quota di RN17 col. 1 – oneri detraibili (art. 15, comma 3, del TUIR)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna1{161, "n17_1_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna1{161, "n17_1_08"};
 /// Quota di RN17 col. 2 – recupero del patrimonio edilizio
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna2{162, "n17_2_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna2{162, "n17_2_08"};
 /// Quota di RN17 col. 3 – acquisto di mobili (50%)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna3{1162, "n17_3_13"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna3{1162, "n17_3_13"};
 /// Quota di RN17 col. 4 – spese con codice 1
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna4{1160, "n17_4_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna4{1160, "n17_4_14"};
 /// Quota di RN17 col. 5 – spese con codice 2
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna5{165, "n17_5_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna5{165, "n17_5_08"};
 /// Quota di RN17 col. 6 – spese con codice 3
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna6{166, "n17_6_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna6{166, "n17_6_08"};
 /// Quota di RN17 col. 7 – spese con codice 4
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna7{167, "n17_7_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna7{167, "n17_7_08"};
 /// Quota di RN17 col. 8 – spese con codice 5
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna8{168, "n17_8_08"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna8{168, "n17_8_08"};
 /// Quota di RN17 col. 9
 inline constexpr TColonna<Quadro, TDecimale> QuotaRigo17Colonna9{"n17_9_13"};
 /// Quota di RN17 col. 10 – sostituzione del gruppo elettrogeno
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna10{1168, "n17_10_16"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna10{1168, "n17_10_16"};
 /// Quota di RN17 col. 11 – interventi sull'involucro di edifici
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna11{1169, "n17_11_16"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna11{1169, "n17_11_16"};
 /// Quota di RN17 col. 12 – installazione di pannelli solari
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna12{1170, "n17_12_17"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna12{1170, "n17_12_17"};
 /// Quota di RN17 col. 13 – sostituzione di impianti di climatizzazione
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna13{2166, "n17_13_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna13{2166, "n17_13_14"};
 /// Quota di RN17 col. 14 – sostituzione di scaldacqua
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna14{1166, "n17_14_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna14{1166, "n17_14_14"};
 /// Quota di RN17 col. 15 – acquisto e posa in opera di micro-cogeneratori
 inline constexpr TColonna<Quadro, TDecimale> QuotaRigo17Colonna15{"n17_15_14"};
 /// Quota di RN17 col. 16 – acquisto e posa in opera di schermature solari
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna16{1174, "n17_16_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna16{1174, "n17_16_14"};
 /// Quota di RN17 col. 17 – acquisto e posa in opera di impianti di climatizzazione invernale
 inline constexpr TColonna<Quadro, TDecimale> QuotaRigo17Colonna17{"n17_17_14"};
 /// Quota di RN17 col. 18 – acquisto e posa in opera di finestre comprensive di infissi
 inline constexpr TColonna<Quadro, TDecimale> QuotaRigo17Colonna18{"n17_18_14"};
 /// Quota di RN17 col. 19 – sostituzione di impianti di climatizzazione invernale
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna19{1175, "n17_19_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna19{1175, "n17_19_14"};
 /// Quota di RN17 col. 20 – interventi su edifici condominiali per la riduzione del rischio sismico
 inline constexpr TColonna<Quadro, TDecimale> QuotaRigo17Colonna20{"n17_20_14"};
 /// Quota di RN17 col. 22 – interventi sull'involucro di edifici condominiali
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna22{1176, "n17_22"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna22{1176, "n17_22"};
 /// Quota di RN17 col. 23 – miglioramento della prestazione energetica di edifici condominiali
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna23{1177, "n17_23"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna23{1177, "n17_23"};
 /// Quota di RN17 col. 24 – dispositivi multimediali
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna24{1178, "n17_24"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna24{1178, "n17_24"};
 /// Quota di RN17 col. 25
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna25{1179, "n17_25"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna25{1179, "n17_25"};
 /// Quota di RN17 col. 26 – affitto di terreni agricoli
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna26{1180, "n17_26"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna26{1180, "n17_26"};
 /// Quota di RN17 col. 27 – erogazioni dell'art. 83, comma 1, D.Lgs. 117/2017
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna27{3014, "n17_27"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna27{3014, "n17_27"};
 /// Quota di RN17 col. 28 – infrastrutture di ricarica dei veicoli elettrici (65%)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna28{3015, "n17_28"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna28{3015, "n17_28"};
 /// Quota di RN17 col. 29 – spese con codice 6
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna29{3016, "n17_29"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna29{3016, "n17_29"};
 /// Quota di RN17 col. 30 – spese con codice 7
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna30{3017, "n17_30"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna30{3017, "n17_30"};
 /// Quota di RN17 col. 31 – infrastrutture di ricarica dei veicoli elettrici (110%)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna31{3018, "n17_31"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna31{3018, "n17_31"};
 /// Quota di RN17 col. 32 – spese della colonna 9 del quadro RP
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna32{3019, "n17_32"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna32{3019, "n17_32"};
 /// Quota di RN17 col. 33 – interventi art. 119, comma 1, lett. a), DL 34/2020
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna33{3020, "n17_33"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna33{3020, "n17_33"};
 /// Quota di RN17 col. 34 – interventi art. 119, comma 1, lett. b), DL 34/2020
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna34{3022, "n17_34"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna34{3022, "n17_34"};
 /// Quota di RN17 col. 35 – interventi art. 119, comma 1, lett. c), DL 34/2020
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna35{3024, "n17_35"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna35{3024, "n17_35"};
 /// Quota di RN17 col. 36 – interventi art. 119, commi 5 e 6, DL 34/2020
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna36{3026, "n17_36"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna36{3026, "n17_36"};
 /// Quota di RN17 col. 37 – eliminazione delle barriere architettoniche
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna37{3028, "n17_37"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna37{3028, "n17_37"};
 /// Quota di RN17 col. 38 – misure antisismiche 65% (codice 8)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna38{3029, "n17_38"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna38{3029, "n17_38"};
 /// Quota di RN17 col. 39 – spese con codice 9
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna39{3030, "n17_39"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna39{3030, "n17_39"};
 /// Quota di RN17 col. 40 – impianti a fonti rinnovabili (codice 10)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna40{3031, "n17_40"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna40{3031, "n17_40"};
 /// Quota di RN17 col. 41 – impianti a fonti rinnovabili 110% (codice 11)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna41{3032, "n17_41"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna41{3032, "n17_41"};
 /// Quota di RN17 col. 42 – impianti a fonti rinnovabili 65% (codice 12)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna42{3033, "n17_42"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna42{3033, "n17_42"};
 /// Quota di RN17 col. 43 – spese con codice 13
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo17Colonna43{3034, "n17_43"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna43{3034, "n17_43"};
 /// Quota di RN21 – deduzione ACE
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo21Colonna1{622, "n21_2012"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo21Colonna1{622, "n21_2012"};
 /// Quota dell'importo del quadro RN senza casella nel modello (3)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo21Colonna15{625, "n21_15"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo21Colonna15{625, "n21_15"};
 /// Quota dell'importo del quadro RN senza casella nel modello (4)
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo22{1202, "pnt22_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo22{1202, "pnt22_14"};
 /// Quota di RN23 – Art Bonus
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo23{1203, "pnt23_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo23{1203, "pnt23_14"};
 /// Quota di RN24 – Bonus bonifica ambientale
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo24{1204, "pnt24_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo24{1204, "pnt24_14"};
 /// Quota di RN25 – Social Bonus
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo25{1205, "pnt25_14"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo25{1205, "pnt25_14"};
 /// RN28 codice 1: codice
-inline constexpr TCampo<Quadro, QString> Rigo28Codice1{601, "d1"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice1{601, "d1"};
 /// RN28 codice 1: quota dell'importo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo1{602, "n1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo28Importo1{602, "n1"};
 /// RN28 codice 2: codice
-inline constexpr TCampo<Quadro, QString> Rigo28Codice2{603, "d2"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice2{603, "d2"};
 /// RN28 codice 2: quota dell'importo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo2{604, "n2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo28Importo2{604, "n2"};
 /// RN28 codice 3: codice
-inline constexpr TCampo<Quadro, QString> Rigo28Codice3{605, "d3"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice3{605, "d3"};
 /// RN28 codice 3: quota dell'importo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo3{606, "n3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo28Importo3{606, "n3"};
 /// RN28 codice 4: codice
-inline constexpr TCampo<Quadro, QString> Rigo28Codice4{607, "d4"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice4{607, "d4"};
 /// RN28 codice 4: quota dell'importo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo4{608, "n4"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo28Importo4{608, "n4"};
 /// RN28 codice 5: codice
-inline constexpr TCampo<Quadro, QString> Rigo28Codice5{609, "d5"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice5{609, "d5"};
 /// RN28 codice 5: quota dell'importo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo5{610, "n5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo28Importo5{610, "n5"};
 /// RN28 codice 6: codice
-inline constexpr TCampo<Quadro, QString> Rigo28Codice6{611, "d6"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice6{611, "d6"};
 /// RN28 codice 6: quota dell'importo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo6{612, "n6"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo28Importo6{612, "n6"};
 /// RN28 codice 7: codice
-inline constexpr TCampo<Quadro, QString> Rigo28Codice7{613, "d7"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice7{613, "d7"};
 /// RN28 codice 7: quota dell'importo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo7{614, "n7"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo28Importo7{614, "n7"};
 /// RN28 codice 8: codice
-inline constexpr TCampo<Quadro, QString> Rigo28Codice8{615, "d8"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice8{615, "d8"};
 /// RN28 codice 8: quota dell'importo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo8{616, "n8"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo28Importo8{616, "n8"};
 /// RN28 codice 9: codice
-inline constexpr TCampo<Quadro, QString> Rigo28Codice9{617, "d9"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice9{617, "d9"};
 /// RN28 codice 9: quota dell'importo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo9{618, "n9"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo28Importo9{618, "n9"};
 /// RN28 codice 10: codice
-inline constexpr TCampo<Quadro, QString> Rigo28Codice10{619, "d10"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo28Codice10{619, "d10"};
 /// RN28 codice 10: quota dell'importo
-inline constexpr TCampo<Quadro, TDecimale> QuotaRigo28Importo10{620, "n10"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo28Importo10{620, "n10"};
 /// Concordato preventivo biennale
-inline constexpr TCampo<Quadro, QString> ConcordatoBiennale{5000, "cpb1"};
+inline constexpr TCampoQuadro<Quadro, QString> ConcordatoBiennale{5000, "cpb1"};
 /// Quota del reddito concordato
-inline constexpr TCampo<Quadro, TDecimale> QuotaRedditoConcordato{5001, "cp2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRedditoConcordato{5001, "cp2"};
 /// Quota del concordato preventivo biennale
-inline constexpr TCampo<Quadro, TDecimale> QuotaConcordato{5002, "cp3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaConcordato{5002, "cp3"};
 /// Quota dell'eccedenza del concordato
-inline constexpr TCampo<Quadro, TDecimale> QuotaEccedenzaConcordato{5003, "cp4"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaEccedenzaConcordato{5003, "cp4"};
 /// Importo da riportare nel quadro RH
-inline constexpr TCampo<Quadro, TDecimale> ImportoDaRiportareRH{626, "rip_rh_13"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDaRiportareRH{626, "rip_rh_13"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {0, "key1"}, {0, "key2"}, {111, "cod_fiscal"}, {112, "ro2_112"}, {113, "quota"}, {114, "ro2_114"},
@@ -234,11 +234,11 @@ inline constexpr TVoceCampo Elenco[] = {
     {615, "d8"}, {616, "n8"}, {617, "d9"}, {618, "n9"}, {619, "d10"}, {620, "n10"}, {5000, "cpb1"},
     {5001, "cp2"}, {5002, "cp3"}, {5003, "cp4"}, {626, "rip_rh_13"},
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 10> CodiciRigo28{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 10> CodiciRigo28{
     Rigo28Codice1, Rigo28Codice2, Rigo28Codice3, Rigo28Codice4, Rigo28Codice5, Rigo28Codice6, Rigo28Codice7,
     Rigo28Codice8, Rigo28Codice9, Rigo28Codice10,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 10> QuoteRigo28{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 10> QuoteRigo28{
     QuotaRigo28Importo1, QuotaRigo28Importo2, QuotaRigo28Importo3, QuotaRigo28Importo4, QuotaRigo28Importo5,
     QuotaRigo28Importo6, QuotaRigo28Importo7, QuotaRigo28Importo8, QuotaRigo28Importo9, QuotaRigo28Importo10,
 };

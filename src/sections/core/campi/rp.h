@@ -14,25 +14,25 @@ struct Quadro {
 };
 
 /// Descrizione della spesa
-inline constexpr TCampo<Quadro, QString> Descrizione{102, "x1"};
+inline constexpr TCampoQuadro<Quadro, QString> Descrizione{102, "x1"};
 /// RP col. 2 – Spese per interventi di recupero del patrimonio edilizio
-inline constexpr TCampo<Quadro, TDecimale> Colonna2{103, "x2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna2{103, "x2"};
 /// RP col. 3 – Spese per acquisto mobili
-inline constexpr TCampo<Quadro, TDecimale> Colonna3{104, "x3"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna3{104, "x3"};
 /// Codice della percentuale di detrazione
-inline constexpr TCampo<Quadro, QString> CodiceDetrazione{105, "x4"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceDetrazione{105, "x4"};
 /// Importo della spesa
-inline constexpr TCampo<Quadro, TDecimale> ImportoSpesa{106, "x5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoSpesa{106, "x5"};
 /// RP col. 6 – Spese per la sostituzione del gruppo elettrogeno
-inline constexpr TCampo<Quadro, TDecimale> Colonna6{107, "x6"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna6{107, "x6"};
 /// RP col. 7 – Spese per infrastrutture di ricarica dei veicoli elettrici (65%)
-inline constexpr TCampo<Quadro, TDecimale> Colonna7{108, "x7"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna7{108, "x7"};
 /// RP col. 8 – Spese per infrastrutture di ricarica dei veicoli elettrici (110%)
-inline constexpr TCampo<Quadro, TDecimale> Colonna8{109, "x8"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna8{109, "x8"};
 /// RP col. 9 – Spese il cui totale va nel rigo RN17, col. 32
-inline constexpr TCampo<Quadro, TDecimale> Colonna9{110, "x9"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna9{110, "x9"};
 /// RP col. 10 – Spese per l'eliminazione delle barriere architettoniche
-inline constexpr TCampo<Quadro, TDecimale> Colonna10{111, "x10"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna10{111, "x10"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {102, "x1"}, {103, "x2"}, {104, "x3"}, {105, "x4"}, {106, "x5"}, {107, "x6"}, {108, "x7"}, {109, "x8"},

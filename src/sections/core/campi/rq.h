@@ -14,17 +14,17 @@ struct Quadro {
 };
 
 /// RQ24 col. 1 Base imponibile
-inline constexpr TCampo<Quadro, TDecimale> BaseColonna1{103, "rq_103"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> BaseColonna1{103, "rq_103"};
 /// RQ24 col. 2 Base imponibile
-inline constexpr TCampo<Quadro, TDecimale> BaseColonna2{104, "rq_104"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> BaseColonna2{104, "rq_104"};
 /// RQ24 col. 3 Totale della base imponibile
-inline constexpr TCampo<Quadro, TDecimale> TotaleBase{105, "rq_105"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleBase{105, "rq_105"};
 /// Imposta del 19 per cento
-inline constexpr TCampo<Quadro, TDecimale> ImpostaLorda{106, "rq_106"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImpostaLorda{106, "rq_106"};
 /// RQ24 col. 4 Imposta dovuta (non oltre l'imposta)
-inline constexpr TCampo<Quadro, TDecimale> ImpostaDovuta{107, "rq024004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImpostaDovuta{107, "rq024004"};
 /// Importo dell'adeguamento agli ISA
-inline constexpr TCampo<Quadro, TDecimale> AdeguamentoISA{171, "q71_2_15"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AdeguamentoISA{171, "q71_2_15"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {103, "rq_103"}, {104, "rq_104"}, {105, "rq_105"}, {106, "rq_106"}, {107, "rq024004"}, {171, "q71_2_15"},

@@ -16,205 +16,205 @@ struct Quadro {
 };
 
 /// Quadro di collegamento (RF, RG, RE, RH, RD, RJ)
-inline constexpr TCampo<Quadro, QString> Collegamento{103, "collegamen"};
+inline constexpr TCampoQuadro<Quadro, QString> Collegamento{103, "collegamen"};
 /// RS21 col. 1 Codice fiscale
-inline constexpr TCampo<Quadro, QString> CodiceFiscale21{1001, "rs19_1"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale21{1001, "rs19_1"};
 /// RS22 col. 1 Codice fiscale
-inline constexpr TCampo<Quadro, QString> CodiceFiscale22{2001, "rs20_1"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale22{2001, "rs20_1"};
 /// RS2 col. 1 – Riserve in sospensione: saldo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Saldo180{180, "rs_180"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo180{180, "rs_180"};
 /// RS2 col. 2 – Riserve in sospensione: decrementi per copertura delle perdite
-inline constexpr TCampo<Quadro, TDecimale> Saldo181{181, "rs_181"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo181{181, "rs_181"};
 /// RS2 col. 3 – Riserve in sospensione: altri decrementi
-inline constexpr TCampo<Quadro, TDecimale> Saldo182{182, "rs_182"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo182{182, "rs_182"};
 /// RS2 col. 4 – Riserve in sospensione: saldo finale
-inline constexpr TCampo<Quadro, TDecimale> Saldo183{183, "rs_183"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo183{183, "rs_183"};
 /// RS3 col. 1 – Riserve in sospensione che in caso di distribuzione costituiscono utile per il socio: saldo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Saldo184{184, "rs_184"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo184{184, "rs_184"};
 /// RS3 col. 2 – Riserve in sospensione che in caso di distribuzione costituiscono utile per il socio: decrementi per copertura delle perdite
-inline constexpr TCampo<Quadro, TDecimale> Saldo185{185, "rs_185"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo185{185, "rs_185"};
 /// RS3 col. 3 – Riserve in sospensione che in caso di distribuzione costituiscono utile per il socio: altri decrementi
-inline constexpr TCampo<Quadro, TDecimale> Saldo186{186, "rs_186"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo186{186, "rs_186"};
 /// RS3 col. 4 – Riserve in sospensione che in caso di distribuzione costituiscono utile per il socio: saldo finale
-inline constexpr TCampo<Quadro, TDecimale> Saldo187{187, "rs_187"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo187{187, "rs_187"};
 /// RS4 col. 1 – Riserve in sospensione che in caso di distribuzione non costituiscono utile per il socio: saldo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Saldo188{188, "rs_188"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo188{188, "rs_188"};
 /// RS4 col. 2 – Riserve in sospensione che in caso di distribuzione non costituiscono utile per il socio: decrementi per copertura delle perdite
-inline constexpr TCampo<Quadro, TDecimale> Saldo189{189, "rs_189"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo189{189, "rs_189"};
 /// RS4 col. 3 – Riserve in sospensione che in caso di distribuzione non costituiscono utile per il socio: altri decrementi
-inline constexpr TCampo<Quadro, TDecimale> Saldo190{190, "rs_190"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo190{190, "rs_190"};
 /// RS4 col. 4 – Riserve in sospensione che in caso di distribuzione non costituiscono utile per il socio: saldo finale
-inline constexpr TCampo<Quadro, TDecimale> Saldo191{191, "rs_191"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Saldo191{191, "rs_191"};
 /// Società non operative: causa di esclusione
-inline constexpr TCampo<Quadro, QString> CausaEsclusione{1901, "rf7802"};
+inline constexpr TCampoQuadro<Quadro, QString> CausaEsclusione{1901, "rf7802"};
 /// Società non operative: disapplicazione
-inline constexpr TCampo<Quadro, QString> Disapplicazione{1902, "rs_1902"};
+inline constexpr TCampoQuadro<Quadro, QString> Disapplicazione{1902, "rs_1902"};
 /// Società non operative: disapplicazione (seconda casella)
-inline constexpr TCampo<Quadro, QString> SecondaDisapplicazione{2902, "rs_2902"};
+inline constexpr TCampoQuadro<Quadro, QString> SecondaDisapplicazione{2902, "rs_2902"};
 /// Società non operative: disapplicazione ai fini IRAP
-inline constexpr TCampo<Quadro, QString> DisapplicazioneIrap{1903, "rs_1903"};
+inline constexpr TCampoQuadro<Quadro, QString> DisapplicazioneIrap{1903, "rs_1903"};
 /// Società non operative: titoli, partecipazioni e crediti, primo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1904{1904, "rs_1904"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1904{1904, "rs_1904"};
 /// Società non operative: titoli, partecipazioni e crediti, secondo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1905{1905, "rs_1905"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1905{1905, "rs_1905"};
 /// Società non operative: titoli, partecipazioni e crediti, valore del periodo d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Beni1906{1906, "rs_1906"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1906{1906, "rs_1906"};
 /// Società non operative: titoli, partecipazioni e crediti, totale dei valori
-inline constexpr TCampo<Quadro, TDecimale> Beni1907{1907, "rs_1907"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1907{1907, "rs_1907"};
 /// Società non operative: titoli, partecipazioni e crediti, numero dei periodi
-inline constexpr TCampo<Quadro, TDecimale> Categoria1929{1929, "rs_1929"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1929{1929, "rs_1929"};
 /// Società non operative: titoli, partecipazioni e crediti, valore medio
-inline constexpr TCampo<Quadro, TDecimale> Categoria1930{1930, "rs_1930"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1930{1930, "rs_1930"};
 /// Società non operative: titoli, partecipazioni e crediti, ricavi presunti
-inline constexpr TCampo<Quadro, TDecimale> Categoria1932{1932, "rs_1932"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1932{1932, "rs_1932"};
 /// Società non operative: immobili e navi, primo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1908{1908, "rs_1908"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1908{1908, "rs_1908"};
 /// Società non operative: immobili e navi, secondo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1909{1909, "rs_1909"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1909{1909, "rs_1909"};
 /// Società non operative: immobili e navi, valore del periodo d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Beni1910{1910, "rs_1910"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1910{1910, "rs_1910"};
 /// Società non operative: immobili e navi, totale dei valori
-inline constexpr TCampo<Quadro, TDecimale> Beni1911{1911, "rs_1911"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1911{1911, "rs_1911"};
 /// Società non operative: immobili e navi, numero dei periodi
-inline constexpr TCampo<Quadro, TDecimale> Categoria1933{1933, "rs_1933"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1933{1933, "rs_1933"};
 /// Società non operative: immobili e navi, valore medio
-inline constexpr TCampo<Quadro, TDecimale> Categoria1934{1934, "rs_1934"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1934{1934, "rs_1934"};
 /// Società non operative: immobili e navi, ricavi presunti
-inline constexpr TCampo<Quadro, TDecimale> Categoria1936{1936, "rs_1936"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1936{1936, "rs_1936"};
 /// Società non operative: immobili di categoria A/10, primo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1912{1912, "rs_1912"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1912{1912, "rs_1912"};
 /// Società non operative: immobili di categoria A/10, secondo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1913{1913, "rs_1913"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1913{1913, "rs_1913"};
 /// Società non operative: immobili di categoria A/10, valore del periodo d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Beni1914{1914, "rs_1914"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1914{1914, "rs_1914"};
 /// Società non operative: immobili di categoria A/10, totale dei valori
-inline constexpr TCampo<Quadro, TDecimale> Beni1915{1915, "rs_1915"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1915{1915, "rs_1915"};
 /// Società non operative: immobili di categoria A/10, numero dei periodi
-inline constexpr TCampo<Quadro, TDecimale> Categoria1937{1937, "rs_1937"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1937{1937, "rs_1937"};
 /// Società non operative: immobili di categoria A/10, valore medio
-inline constexpr TCampo<Quadro, TDecimale> Categoria1938{1938, "rs_1938"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1938{1938, "rs_1938"};
 /// Società non operative: immobili di categoria A/10, ricavi presunti
-inline constexpr TCampo<Quadro, TDecimale> Categoria1940{1940, "rs_1940"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1940{1940, "rs_1940"};
 /// Società non operative: immobili a uso abitativo, primo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1916{1916, "rs_1916"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1916{1916, "rs_1916"};
 /// Società non operative: immobili a uso abitativo, secondo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1917{1917, "rs_1917"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1917{1917, "rs_1917"};
 /// Società non operative: immobili a uso abitativo, valore del periodo d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Beni1918{1918, "rs_1918"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1918{1918, "rs_1918"};
 /// Società non operative: immobili a uso abitativo, totale dei valori
-inline constexpr TCampo<Quadro, TDecimale> Beni1919{1919, "rs_1919"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1919{1919, "rs_1919"};
 /// Società non operative: immobili a uso abitativo, numero dei periodi
-inline constexpr TCampo<Quadro, TDecimale> Categoria1941{1941, "rs_1941"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1941{1941, "rs_1941"};
 /// Società non operative: immobili a uso abitativo, valore medio
-inline constexpr TCampo<Quadro, TDecimale> Categoria1942{1942, "rs_1942"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1942{1942, "rs_1942"};
 /// Società non operative: immobili a uso abitativo, ricavi presunti
-inline constexpr TCampo<Quadro, TDecimale> Categoria1944{1944, "rs_1944"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1944{1944, "rs_1944"};
 /// Società non operative: altre immobilizzazioni, primo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1920{1920, "rs_1920"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1920{1920, "rs_1920"};
 /// Società non operative: altre immobilizzazioni, secondo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1921{1921, "rs_1921"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1921{1921, "rs_1921"};
 /// Società non operative: altre immobilizzazioni, valore del periodo d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Beni1922{1922, "rs_1922"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1922{1922, "rs_1922"};
 /// Società non operative: altre immobilizzazioni, totale dei valori
-inline constexpr TCampo<Quadro, TDecimale> Beni1923{1923, "rs_1923"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1923{1923, "rs_1923"};
 /// Società non operative: altre immobilizzazioni, numero dei periodi
-inline constexpr TCampo<Quadro, TDecimale> Categoria1945{1945, "rs_1945"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1945{1945, "rs_1945"};
 /// Società non operative: altre immobilizzazioni, valore medio
-inline constexpr TCampo<Quadro, TDecimale> Categoria1946{1946, "rs_1946"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1946{1946, "rs_1946"};
 /// Società non operative: altre immobilizzazioni, ricavi presunti
-inline constexpr TCampo<Quadro, TDecimale> Categoria1948{1948, "rs_1948"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1948{1948, "rs_1948"};
 /// Società non operative: immobili in comuni sotto i 1.000 abitanti, primo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1924{1924, "rs_1924"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1924{1924, "rs_1924"};
 /// Società non operative: immobili in comuni sotto i 1.000 abitanti, secondo valore dei periodi precedenti
-inline constexpr TCampo<Quadro, TDecimale> Beni1925{1925, "rs_1925"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1925{1925, "rs_1925"};
 /// Società non operative: immobili in comuni sotto i 1.000 abitanti, valore del periodo d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Beni1926{1926, "rs_1926"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1926{1926, "rs_1926"};
 /// Società non operative: immobili in comuni sotto i 1.000 abitanti, totale dei valori
-inline constexpr TCampo<Quadro, TDecimale> Beni1927{1927, "rs_1927"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Beni1927{1927, "rs_1927"};
 /// Società non operative: immobili in comuni sotto i 1.000 abitanti, numero dei periodi
-inline constexpr TCampo<Quadro, TDecimale> Categoria1949{1949, "rs_1949"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1949{1949, "rs_1949"};
 /// Società non operative: immobili in comuni sotto i 1.000 abitanti, valore medio
-inline constexpr TCampo<Quadro, TDecimale> Categoria1950{1950, "rs_1950"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1950{1950, "rs_1950"};
 /// Società non operative: immobili in comuni sotto i 1.000 abitanti, ricavi presunti
-inline constexpr TCampo<Quadro, TDecimale> Categoria1951{1951, "rs_1951"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Categoria1951{1951, "rs_1951"};
 /// Società non operative: totale dei ricavi presunti
-inline constexpr TCampo<Quadro, TDecimale> RicaviPresunti{1952, "rf85pres"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RicaviPresunti{1952, "rf85pres"};
 /// Società non operative: ricavi e proventi effettivi, primo periodo
-inline constexpr TCampo<Quadro, TDecimale> Ricavi1953{1953, "rs_1953"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ricavi1953{1953, "rs_1953"};
 /// Società non operative: ricavi e proventi effettivi, secondo periodo
-inline constexpr TCampo<Quadro, TDecimale> Ricavi1954{1954, "rs_1954"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ricavi1954{1954, "rs_1954"};
 /// Società non operative: ricavi e proventi effettivi, terzo periodo
-inline constexpr TCampo<Quadro, TDecimale> Ricavi1955{1955, "rs_1955"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ricavi1955{1955, "rs_1955"};
 /// Società non operative: numero dei periodi dei ricavi
-inline constexpr TCampo<Quadro, TDecimale> NumeroPeriodiRicavi{1956, "rs_1956"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> NumeroPeriodiRicavi{1956, "rs_1956"};
 /// Società non operative: media dei ricavi effettivi
-inline constexpr TCampo<Quadro, TDecimale> RicaviEffettivi{1957, "rf85eff"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RicaviEffettivi{1957, "rf85eff"};
 /// Società non operative: esito del test di operatività
-inline constexpr TCampo<Quadro, QString> Esito{1958, "rs_1958"};
+inline constexpr TCampoQuadro<Quadro, QString> Esito{1958, "rs_1958"};
 /// Società non operative: titoli, partecipazioni e crediti, valore per il reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1959{1959, "rs_1959"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreBeni1959{1959, "rs_1959"};
 /// Società non operative: immobili e navi, valore per il reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1960{1960, "rs_1960"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreBeni1960{1960, "rs_1960"};
 /// Società non operative: immobili di categoria A/10, valore per il reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1961{1961, "rs_1961"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreBeni1961{1961, "rs_1961"};
 /// Società non operative: immobili a uso abitativo, valore per il reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1962{1962, "rs_1962"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreBeni1962{1962, "rs_1962"};
 /// Società non operative: altre immobilizzazioni, valore per il reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1963{1963, "rs_1963"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreBeni1963{1963, "rs_1963"};
 /// Società non operative: immobili in comuni sotto i 1.000 abitanti, valore per il reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> ValoreBeni1964{1964, "rs_1964"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreBeni1964{1964, "rs_1964"};
 /// Società non operative: reddito minimo presunto
-inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoPresunto{1965, "rf85"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimoPresunto{1965, "rf85"};
 /// RS19 col. 2 – Società non operative: agevolazioni, in diminuzione del reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> ImportoDaSottrarre{1969, "rf86"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDaSottrarre{1969, "rf86"};
 /// RS19 col. 1 – Società non operative: ACE, in diminuzione del reddito minimo
-inline constexpr TCampo<Quadro, TDecimale> ImportoAce{1970, "rf86_ace"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAce{1970, "rf86_ace"};
 /// Società non operative: limite del reddito minimo rettificato
-inline constexpr TCampo<Quadro, TDecimale> LimiteRedditoMinimo{5022, "rs_5022"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> LimiteRedditoMinimo{5022, "rs_5022"};
 /// Società non operative: reddito minimo rettificato
-inline constexpr TCampo<Quadro, TDecimale> RedditoMinimoRettificato{1968, "rf87impmin"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimoRettificato{1968, "rf87impmin"};
 /// Società non operative: totale derivato
-inline constexpr TCampo<Quadro, TDecimale> TotaleDerivato{1966, "rs_1966"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleDerivato{1966, "rs_1966"};
 /// Società non operative: differenza
-inline constexpr TCampo<Quadro, TDecimale> Differenza{1967, "rs_1967"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Differenza{1967, "rs_1967"};
 /// Società non operative: importo non oltre il limite
-inline constexpr TCampo<Quadro, TDecimale> ImportoEntroLimite{5223, "rs_5223"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoEntroLimite{5223, "rs_5223"};
 /// Società non operative: disapplicazione ai fini IVA
-inline constexpr TCampo<Quadro, QString> DisapplicazioneIva{21954, "rs_21954"};
+inline constexpr TCampoQuadro<Quadro, QString> DisapplicazioneIva{21954, "rs_21954"};
 /// Società non operative: codice ai fini IVA
-inline constexpr TCampo<Quadro, QString> CodiceIva{21955, "rs_21955"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceIva{21955, "rs_21955"};
 /// Codice dell'istanza di interpello
-inline constexpr TCampo<Quadro, QString> CodiceInterpello{6030, "rs_6030"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceInterpello{6030, "rs_6030"};
 /// Causa di esclusione (codici da 2 a 9 e 99)
-inline constexpr TCampo<Quadro, QString> CausaEsclusionePerdite{2905, "rs_2905"};
+inline constexpr TCampoQuadro<Quadro, QString> CausaEsclusionePerdite{2905, "rs_2905"};
 /// Codice (da 1 a 3)
-inline constexpr TCampo<Quadro, QString> CodicePerdite{2906, "rs_2906"};
+inline constexpr TCampoQuadro<Quadro, QString> CodicePerdite{2906, "rs_2906"};
 /// RS40 Conservazione elettronica dei documenti
-inline constexpr TCampo<Quadro, QString> ConservazioneElettronica{5004, "rs040002"};
+inline constexpr TCampoQuadro<Quadro, QString> ConservazioneElettronica{5004, "rs040002"};
 /// RS42 Casella A, B o C
-inline constexpr TCampo<Quadro, QString> CodiceRigo42{5007, "rs042000"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo42{5007, "rs042000"};
 /// Codice da A a E
-inline constexpr TCampo<Quadro, QString> PrimoCodiceAE{5030, "rs_5030"};
+inline constexpr TCampoQuadro<Quadro, QString> PrimoCodiceAE{5030, "rs_5030"};
 /// Codice da A a E
-inline constexpr TCampo<Quadro, QString> SecondoCodiceAE{5039, "rs_5039"};
+inline constexpr TCampoQuadro<Quadro, QString> SecondoCodiceAE{5039, "rs_5039"};
 /// Tipo di rapporto finanziario
-inline constexpr TCampo<Quadro, QString> TipoRapporto{5014, "rs_5014"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoRapporto{5014, "rs_5014"};
 /// RS47 col. 5 Codice del comune
-inline constexpr TCampo<Quadro, QString> CodiceComune{5047, "rs047005"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceComune{5047, "rs047005"};
 /// Primo importo mostrato solo con il quadro di collegamento RH, RD o RJ
-inline constexpr TCampo<Quadro, TDecimale> Nascosto6041{6041, "rs_6041"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Nascosto6041{6041, "rs_6041"};
 /// Secondo importo mostrato solo con il quadro di collegamento RH, RD o RJ
-inline constexpr TCampo<Quadro, TDecimale> Nascosto6042{6042, "rs_6042"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Nascosto6042{6042, "rs_6042"};
 /// RS45 col. 13 Eccedenza ACE
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaAce{4513, "rs045013"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaAce{4513, "rs045013"};
 /// Importo ripreso nel quadro collegato (variazioni in aumento)
-inline constexpr TCampo<Quadro, TDecimale> AumentoCollegato{6013, "p13"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AumentoCollegato{6013, "p13"};
 /// Importo ripreso nel quadro collegato (variazioni in aumento, parte)
-inline constexpr TCampo<Quadro, TDecimale> AumentoCollegatoParte{6113, "p13_09"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AumentoCollegatoParte{6113, "p13_09"};
 /// Importo ripreso nel quadro collegato (variazioni in diminuzione)
-inline constexpr TCampo<Quadro, TDecimale> DiminuzioneCollegata{6012, "p12"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DiminuzioneCollegata{6012, "p12"};
 /// Importo ripreso nel quadro collegato (variazioni in diminuzione, parte)
-inline constexpr TCampo<Quadro, TDecimale> DiminuzioneCollegataParte{6112, "p12_09"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DiminuzioneCollegataParte{6112, "p12_09"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {103, "collegamen"}, {1001, "rs19_1"}, {2001, "rs20_1"}, {180, "rs_180"}, {181, "rs_181"},
@@ -238,28 +238,28 @@ inline constexpr TVoceCampo Elenco[] = {
     {5047, "rs047005"}, {6041, "rs_6041"}, {6042, "rs_6042"}, {4513, "rs045013"}, {6013, "p13"},
     {6113, "p13_09"}, {6012, "p12"}, {6112, "p12_09"},
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> PrimiValori{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> PrimiValori{
     Beni1904, Beni1908, Beni1912, Beni1916, Beni1920, Beni1924,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> SecondiValori{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> SecondiValori{
     Beni1905, Beni1909, Beni1913, Beni1917, Beni1921, Beni1925,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> ValoriCorrenti{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> ValoriCorrenti{
     Beni1906, Beni1910, Beni1914, Beni1918, Beni1922, Beni1926,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> TotaliBeni{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> TotaliBeni{
     Beni1907, Beni1911, Beni1915, Beni1919, Beni1923, Beni1927,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> NumeriPeriodi{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> NumeriPeriodi{
     Categoria1929, Categoria1933, Categoria1937, Categoria1941, Categoria1945, Categoria1949,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> Medie{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> Medie{
     Categoria1930, Categoria1934, Categoria1938, Categoria1942, Categoria1946, Categoria1950,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> RicaviCategorie{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> RicaviCategorie{
     Categoria1932, Categoria1936, Categoria1940, Categoria1944, Categoria1948, Categoria1951,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 6> ValoriBeni{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 6> ValoriBeni{
     ValoreBeni1959, ValoreBeni1960, ValoreBeni1961, ValoreBeni1962, ValoreBeni1963, ValoreBeni1964,
 };
 

@@ -16,109 +16,109 @@ struct Quadro {
 };
 
 /// Rigo 1: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale1{104, "rs2_104"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale1{104, "rs2_104"};
 /// Rigo 1: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi1{105, "rs2_105"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi1{105, "rs2_105"};
 /// Rigo 1: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi1{106, "rs2_106"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi1{106, "rs2_106"};
 /// Rigo 1: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale1{107, "rs2_107"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale1{107, "rs2_107"};
 /// Rigo 2: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale2{109, "rs2_109"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale2{109, "rs2_109"};
 /// Rigo 2: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi2{110, "rs2_110"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi2{110, "rs2_110"};
 /// Rigo 2: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi2{111, "rs2_111"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi2{111, "rs2_111"};
 /// Rigo 2: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale2{112, "rs2_112"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale2{112, "rs2_112"};
 /// Rigo 3: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale3{114, "rs2_114"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale3{114, "rs2_114"};
 /// Rigo 3: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi3{115, "rs2_115"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi3{115, "rs2_115"};
 /// Rigo 3: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi3{116, "rs2_116"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi3{116, "rs2_116"};
 /// Rigo 3: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale3{117, "rs2_117"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale3{117, "rs2_117"};
 /// Rigo 4: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale4{119, "rs2_119"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale4{119, "rs2_119"};
 /// Rigo 4: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi4{120, "rs2_120"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi4{120, "rs2_120"};
 /// Rigo 4: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi4{121, "rs2_121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi4{121, "rs2_121"};
 /// Rigo 4: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale4{122, "rs2_122"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale4{122, "rs2_122"};
 /// Rigo 5: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale5{124, "rs2_124"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale5{124, "rs2_124"};
 /// Rigo 5: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi5{125, "rs2_125"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi5{125, "rs2_125"};
 /// Rigo 5: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi5{126, "rs2_126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi5{126, "rs2_126"};
 /// Rigo 5: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale5{127, "rs2_127"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale5{127, "rs2_127"};
 /// Rigo 6: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale6{129, "rs2_129"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale6{129, "rs2_129"};
 /// Rigo 6: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi6{130, "rs2_130"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi6{130, "rs2_130"};
 /// Rigo 6: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi6{131, "rs2_131"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi6{131, "rs2_131"};
 /// Rigo 6: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale6{132, "rs2_132"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale6{132, "rs2_132"};
 /// Rigo 7: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale7{134, "rs2_134"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale7{134, "rs2_134"};
 /// Rigo 7: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi7{135, "rs2_135"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi7{135, "rs2_135"};
 /// Rigo 7: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi7{136, "rs2_136"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi7{136, "rs2_136"};
 /// Rigo 7: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale7{137, "rs2_137"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale7{137, "rs2_137"};
 /// Rigo 8: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale8{139, "rs2_139"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale8{139, "rs2_139"};
 /// Rigo 8: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi8{140, "rs2_140"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi8{140, "rs2_140"};
 /// Rigo 8: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi8{141, "rs2_141"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi8{141, "rs2_141"};
 /// Rigo 8: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale8{142, "rs2_142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale8{142, "rs2_142"};
 /// Rigo 9: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale9{144, "rs2_144"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale9{144, "rs2_144"};
 /// Rigo 9: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi9{145, "rs2_145"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi9{145, "rs2_145"};
 /// Rigo 9: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi9{146, "rs2_146"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi9{146, "rs2_146"};
 /// Rigo 9: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale9{147, "rs2_147"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale9{147, "rs2_147"};
 /// Rigo 10: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale10{149, "rs2_149"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale10{149, "rs2_149"};
 /// Rigo 10: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi10{150, "rs2_150"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi10{150, "rs2_150"};
 /// Rigo 10: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi10{151, "rs2_151"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi10{151, "rs2_151"};
 /// Rigo 10: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale10{152, "rs2_152"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale10{152, "rs2_152"};
 /// Rigo 11: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale11{154, "rs2_154"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale11{154, "rs2_154"};
 /// Rigo 11: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi11{155, "rs2_155"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi11{155, "rs2_155"};
 /// Rigo 11: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi11{156, "rs2_156"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi11{156, "rs2_156"};
 /// Rigo 11: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale11{157, "rs2_157"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale11{157, "rs2_157"};
 /// Rigo 12: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale12{159, "rs2_159"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale12{159, "rs2_159"};
 /// Rigo 12: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi12{160, "rs2_160"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi12{160, "rs2_160"};
 /// Rigo 12: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi12{161, "rs2_161"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi12{161, "rs2_161"};
 /// Rigo 12: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale12{162, "rs2_162"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale12{162, "rs2_162"};
 /// Rigo 13: importo iniziale
-inline constexpr TCampo<Quadro, TDecimale> Iniziale13{164, "rs2_164"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Iniziale13{164, "rs2_164"};
 /// Rigo 13: incrementi
-inline constexpr TCampo<Quadro, TDecimale> Incrementi13{165, "rs2_165"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Incrementi13{165, "rs2_165"};
 /// Rigo 13: decrementi
-inline constexpr TCampo<Quadro, TDecimale> Decrementi13{166, "rs2_166"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Decrementi13{166, "rs2_166"};
 /// Rigo 13: importo finale
-inline constexpr TCampo<Quadro, TDecimale> Finale13{167, "rs2_167"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Finale13{167, "rs2_167"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {104, "rs2_104"}, {105, "rs2_105"}, {106, "rs2_106"}, {107, "rs2_107"}, {109, "rs2_109"},
@@ -133,19 +133,19 @@ inline constexpr TVoceCampo Elenco[] = {
     {160, "rs2_160"}, {161, "rs2_161"}, {162, "rs2_162"}, {164, "rs2_164"}, {165, "rs2_165"},
     {166, "rs2_166"}, {167, "rs2_167"},
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 13> Iniziali{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 13> Iniziali{
     Iniziale1, Iniziale2, Iniziale3, Iniziale4, Iniziale5, Iniziale6, Iniziale7, Iniziale8, Iniziale9,
     Iniziale10, Iniziale11, Iniziale12, Iniziale13,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 13> IncrementiRighi{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 13> IncrementiRighi{
     Incrementi1, Incrementi2, Incrementi3, Incrementi4, Incrementi5, Incrementi6, Incrementi7, Incrementi8,
     Incrementi9, Incrementi10, Incrementi11, Incrementi12, Incrementi13,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 13> DecrementiRighi{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 13> DecrementiRighi{
     Decrementi1, Decrementi2, Decrementi3, Decrementi4, Decrementi5, Decrementi6, Decrementi7, Decrementi8,
     Decrementi9, Decrementi10, Decrementi11, Decrementi12, Decrementi13,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 13> Finali{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 13> Finali{
     Finale1, Finale2, Finale3, Finale4, Finale5, Finale6, Finale7, Finale8, Finale9, Finale10, Finale11,
     Finale12, Finale13,
 };

@@ -16,135 +16,135 @@ struct Quadro {
 };
 
 /// RS48 col. 2 Svalutazioni e fondi al termine dell'esercizio precedente (valore fiscale)
-inline constexpr TCampo<Quadro, TDecimale> Importo104{104, "rs3_104"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo104{104, "rs3_104"};
 /// RS49 col. 2 Perdite dell'esercizio (valore fiscale)
-inline constexpr TCampo<Quadro, TDecimale> Importo106{106, "rs3_106"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo106{106, "rs3_106"};
 /// RS50 col. 2 Differenza (valore fiscale)
-inline constexpr TCampo<Quadro, TDecimale> Differenza107{107, "rs3_107"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Differenza107{107, "rs3_107"};
 /// RS51 col. 2 Svalutazioni e accantonamenti dell'esercizio (valore fiscale)
-inline constexpr TCampo<Quadro, TDecimale> Importo109{109, "rs3_109"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo109{109, "rs3_109"};
 /// RS52 col. 2 Svalutazioni e fondi a fine esercizio (valore fiscale)
-inline constexpr TCampo<Quadro, TDecimale> Importo111{111, "rs3_111"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo111{111, "rs3_111"};
 /// RS53 col. 2 Valore dei crediti in bilancio (valore fiscale)
-inline constexpr TCampo<Quadro, TDecimale> Riferimento113{113, "rs3_113"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riferimento113{113, "rs3_113"};
 /// RS97 Immobilizzazioni immateriali
-inline constexpr TCampo<Quadro, TDecimale> Addendo186{186, "rs3_186"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Addendo186{186, "rs3_186"};
 /// RS98 col. 1 Fondo ammortamento dei beni materiali
-inline constexpr TCampo<Quadro, TDecimale> Addendo187{187, "rs3_187"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Addendo187{187, "rs3_187"};
 /// RS98 col. 2 Immobilizzazioni materiali
-inline constexpr TCampo<Quadro, TDecimale> Addendo188{188, "rs3_188"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Addendo188{188, "rs3_188"};
 /// RS99 Immobilizzazioni finanziarie
-inline constexpr TCampo<Quadro, TDecimale> Addendo189{189, "rs3_189"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Addendo189{189, "rs3_189"};
 /// RS100 Rimanenze
-inline constexpr TCampo<Quadro, TDecimale> Addendo190{190, "rs3_190"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Addendo190{190, "rs3_190"};
 /// RS101 Crediti verso clienti compresi nell'attivo circolante
-inline constexpr TCampo<Quadro, TDecimale> Addendo191{191, "rs3_191"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Addendo191{191, "rs3_191"};
 /// RS102 Altri crediti compresi nell'attivo circolante
-inline constexpr TCampo<Quadro, TDecimale> Addendo192{192, "rs3_192"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Addendo192{192, "rs3_192"};
 /// RS103 Attività finanziarie che non costituiscono immobilizzazioni
-inline constexpr TCampo<Quadro, TDecimale> Addendo193{193, "rs3_193"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Addendo193{193, "rs3_193"};
 /// RS104 Disponibilità liquide
-inline constexpr TCampo<Quadro, TDecimale> Addendo194{194, "rs3_194"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Addendo194{194, "rs3_194"};
 /// RS105 Ratei e risconti attivi
-inline constexpr TCampo<Quadro, TDecimale> Addendo195{195, "rs3_195"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Addendo195{195, "rs3_195"};
 /// RS106 Totale attivo
-inline constexpr TCampo<Quadro, TDecimale> Totale196{196, "rs3_196"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Totale196{196, "rs3_196"};
 /// RS107 Patrimonio netto
-inline constexpr TCampo<Quadro, TDecimale> Componente197{197, "rs3_197"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Componente197{197, "rs3_197"};
 /// RS108 Fondi per rischi e oneri
-inline constexpr TCampo<Quadro, TDecimale> Componente198{198, "rs3_198"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Componente198{198, "rs3_198"};
 /// RS109 Trattamento di fine rapporto di lavoro subordinato
-inline constexpr TCampo<Quadro, TDecimale> Componente199{199, "rs3_199"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Componente199{199, "rs3_199"};
 /// RS110 Debiti verso banche esigibili entro l'esercizio successivo
-inline constexpr TCampo<Quadro, TDecimale> Componente200{200, "rs3_200"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Componente200{200, "rs3_200"};
 /// RS111 Debiti verso banche esigibili oltre l'esercizio successivo
-inline constexpr TCampo<Quadro, TDecimale> Componente201{201, "rs3_201"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Componente201{201, "rs3_201"};
 /// RS112 Debiti verso fornitori
-inline constexpr TCampo<Quadro, TDecimale> Componente202{202, "rs3_202"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Componente202{202, "rs3_202"};
 /// RS113 Altri debiti
-inline constexpr TCampo<Quadro, TDecimale> Componente203{203, "rs3_203"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Componente203{203, "rs3_203"};
 /// RS114 Ratei e risconti passivi
-inline constexpr TCampo<Quadro, TDecimale> Componente204{204, "rs3_204"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Componente204{204, "rs3_204"};
 /// RS115 Totale passivo
-inline constexpr TCampo<Quadro, TDecimale> Totale{205, "rs134003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Totale{205, "rs134003"};
 /// RS121 col. 2 Investimento indiretto
-inline constexpr TCampo<Quadro, QString> Codice1{218, "rs3_218"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice1{218, "rs3_218"};
 /// RS121 col. 3 Start-up o PMI innovativa
-inline constexpr TCampo<Quadro, QString> TipoInvestimento1{219, "rs3_219"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoInvestimento1{219, "rs3_219"};
 /// RS121 col. 5 Investimento
-inline constexpr TCampo<Quadro, TDecimale> Investimento1{221, "rs3_221"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Investimento1{221, "rs3_221"};
 /// RS121 col. 6 Detrazione
-inline constexpr TCampo<Quadro, TDecimale> Detrazione1{1221, "rs3_1221"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Detrazione1{1221, "rs3_1221"};
 /// RS122 col. 2 Investimento indiretto
-inline constexpr TCampo<Quadro, QString> Codice2{223, "rs3_223"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice2{223, "rs3_223"};
 /// RS122 col. 3 Start-up o PMI innovativa
-inline constexpr TCampo<Quadro, QString> TipoInvestimento2{224, "rs3_224"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoInvestimento2{224, "rs3_224"};
 /// RS122 col. 5 Investimento
-inline constexpr TCampo<Quadro, TDecimale> Investimento2{226, "rs3_226"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Investimento2{226, "rs3_226"};
 /// RS122 col. 6 Detrazione
-inline constexpr TCampo<Quadro, TDecimale> Detrazione2{1227, "rs3_1227"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Detrazione2{1227, "rs3_1227"};
 /// RS123 col. 2 Investimento indiretto
-inline constexpr TCampo<Quadro, QString> Codice3{228, "rs3_228"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice3{228, "rs3_228"};
 /// RS123 col. 3 Start-up o PMI innovativa
-inline constexpr TCampo<Quadro, QString> TipoInvestimento3{229, "rs3_229"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoInvestimento3{229, "rs3_229"};
 /// RS123 col. 5 Investimento
-inline constexpr TCampo<Quadro, TDecimale> Investimento3{231, "rs3_231"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Investimento3{231, "rs3_231"};
 /// RS123 col. 6 Detrazione
-inline constexpr TCampo<Quadro, TDecimale> Detrazione3{1231, "rs3_1231"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Detrazione3{1231, "rs3_1231"};
 /// RS124 Totale detrazione
-inline constexpr TCampo<Quadro, TDecimale> TotaleDetrazioni{233, "rs124002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleDetrazioni{233, "rs124002"};
 /// RS130 col. 2 Numero del periodo d'imposta (ZFU)
-inline constexpr TCampo<Quadro, QString> CodiceZona1{234, "rs3_234"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceZona1{234, "rs3_234"};
 /// RS130 col. 1 Codice ZFU
-inline constexpr TCampo<Quadro, QString> Zfu1{1234, "rs3_1234"};
+inline constexpr TCampoQuadro<Quadro, QString> Zfu1{1234, "rs3_1234"};
 /// RS131 col. 2 Numero del periodo d'imposta (ZFU)
-inline constexpr TCampo<Quadro, QString> CodiceZona2{241, "rs3_241"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceZona2{241, "rs3_241"};
 /// RS131 col. 1 Codice ZFU
-inline constexpr TCampo<Quadro, QString> Zfu2{1241, "rs3_1241"};
+inline constexpr TCampoQuadro<Quadro, QString> Zfu2{1241, "rs3_1241"};
 /// RS132 col. 2 Numero del periodo d'imposta (ZFU)
-inline constexpr TCampo<Quadro, QString> CodiceZona3{248, "rs3_248"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceZona3{248, "rs3_248"};
 /// RS132 col. 1 Codice ZFU
-inline constexpr TCampo<Quadro, QString> Zfu3{1248, "rs3_1248"};
+inline constexpr TCampoQuadro<Quadro, QString> Zfu3{1248, "rs3_1248"};
 /// RS133 col. 2 Numero del periodo d'imposta (ZFU)
-inline constexpr TCampo<Quadro, QString> CodiceZona4{255, "rs3_255"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceZona4{255, "rs3_255"};
 /// RS133 col. 1 Codice ZFU
-inline constexpr TCampo<Quadro, QString> Zfu4{1255, "rs3_1255"};
+inline constexpr TCampoQuadro<Quadro, QString> Zfu4{1255, "rs3_1255"};
 /// RS401 col. 1 Codice aiuto
-inline constexpr TCampo<Quadro, QString> CodiceAiuto{12288, "rs3_12288"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAiuto{12288, "rs3_12288"};
 /// RS401 col. 4 Base giuridica: tipo di norma
-inline constexpr TCampo<Quadro, QString> TipoNorma{12289, "rs3_12289"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoNorma{12289, "rs3_12289"};
 /// Campo che il modulo nasconde
-inline constexpr TCampo<Quadro, QString> Nascosto{12290, "rs3_12290"};
+inline constexpr TCampoQuadro<Quadro, QString> Nascosto{12290, "rs3_12290"};
 /// RS401 col. 12 Forma giuridica
-inline constexpr TCampo<Quadro, QString> FormaGiuridica{12296, "rs3_12296"};
+inline constexpr TCampoQuadro<Quadro, QString> FormaGiuridica{12296, "rs3_12296"};
 /// RS401 col. 13 Dimensione dell'impresa
-inline constexpr TCampo<Quadro, QString> DimensioneImpresa{12297, "rs3_12297"};
+inline constexpr TCampoQuadro<Quadro, QString> DimensioneImpresa{12297, "rs3_12297"};
 /// RS401 col. 15 Settore
-inline constexpr TCampo<Quadro, QString> Settore{12299, "rs3_12299"};
+inline constexpr TCampoQuadro<Quadro, QString> Settore{12299, "rs3_12299"};
 /// RS401 col. 16 Tipo SIEG
-inline constexpr TCampo<Quadro, QString> AttivitaSieg{12300, "rs3_12300"};
+inline constexpr TCampoQuadro<Quadro, QString> AttivitaSieg{12300, "rs3_12300"};
 /// RS401 col. 25 Obiettivo
-inline constexpr TCampo<Quadro, QString> Codice12306{12306, "rs3_12306"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice12306{12306, "rs3_12306"};
 /// RS401 col. 26 Tipologia di costi
-inline constexpr TCampo<Quadro, QString> TipoCosto{12310, "rs3_12310"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoCosto{12310, "rs3_12310"};
 /// RS410 col. 1 Redditi prodotti in euro a Campione d'Italia: codice
-inline constexpr TCampo<Quadro, QString> QuadroCampione{12322, "rs410_1"};
+inline constexpr TCampoQuadro<Quadro, QString> QuadroCampione{12322, "rs410_1"};
 /// RS410 col. 2 Redditi prodotti in euro a Campione d'Italia: importo
-inline constexpr TCampo<Quadro, TDecimale> RedditoCampione{12323, "rs410_2"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoCampione{12323, "rs410_2"};
 /// RS491 col. 1 Codice ZES
-inline constexpr TCampo<Quadro, QString> PrimoCodice{12340, "rs3_12340"};
+inline constexpr TCampoQuadro<Quadro, QString> PrimoCodice{12340, "rs3_12340"};
 /// RS491 col. 2 Numero del periodo d'imposta (ZES)
-inline constexpr TCampo<Quadro, QString> SecondoCodice{12341, "rs3_12341"};
+inline constexpr TCampoQuadro<Quadro, QString> SecondoCodice{12341, "rs3_12341"};
 /// Somma dei due codici del rigo RS491
-inline constexpr TCampo<Quadro, TDecimale> SommaCodici{12342, "rs3_12342"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SommaCodici{12342, "rs3_12342"};
 /// RS492 col. 1 Codice ZES
-inline constexpr TCampo<Quadro, QString> TerzoCodice{12343, "rs3_12343"};
+inline constexpr TCampoQuadro<Quadro, QString> TerzoCodice{12343, "rs3_12343"};
 /// RS492 col. 2 Numero del periodo d'imposta (ZES)
-inline constexpr TCampo<Quadro, QString> QuartoCodice{12344, "rs3_12344"};
+inline constexpr TCampoQuadro<Quadro, QString> QuartoCodice{12344, "rs3_12344"};
 /// RS401 col. 3 Quadro
-inline constexpr TCampo<Quadro, QString> QuadroIndicato{12389, "rs3_12389"};
+inline constexpr TCampoQuadro<Quadro, QString> QuadroIndicato{12389, "rs3_12389"};
 /// RS494 col. 1 Codice ZES
-inline constexpr TCampo<Quadro, QString> Codice20000{20000, "rs3_20000"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice20000{20000, "rs3_20000"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {104, "rs3_104"}, {106, "rs3_106"}, {107, "rs3_107"}, {109, "rs3_109"}, {111, "rs3_111"},
@@ -162,7 +162,7 @@ inline constexpr TVoceCampo Elenco[] = {
     {12341, "rs3_12341"}, {12342, "rs3_12342"}, {12343, "rs3_12343"}, {12344, "rs3_12344"},
     {12389, "rs3_12389"}, {20000, "rs3_20000"},
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 4> ZoneFranche{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 4> ZoneFranche{
     Zfu1, Zfu2, Zfu3, Zfu4,
 };
 /// The list's codes and their texts, exactly as the instructions word them.

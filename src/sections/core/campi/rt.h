@@ -14,279 +14,279 @@ struct Quadro {
 };
 
 /// RT1 col. 1 – Totale dei corrispettivi
-inline constexpr TCampo<Quadro, TDecimale> Importo103{103, "rt_103"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo103{103, "rt_103"};
 /// RT1 col. 2 – Totale dei costi o dei valori di acquisto
-inline constexpr TCampo<Quadro, TDecimale> Importo104{104, "rt_104"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo104{104, "rt_104"};
 /// RT2 col. 1 – Costo rideterminato
-inline constexpr TCampo<Quadro, TDecimale> Importo105{105, "rt_105"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo105{105, "rt_105"};
 /// RT2 col. 2 – Costo affrancato
-inline constexpr TCampo<Quadro, QString> Casella106{106, "rt_106"};
+inline constexpr TCampoQuadro<Quadro, QString> Casella106{106, "rt_106"};
 /// RT2 col. 3 – Corrispettivo
-inline constexpr TCampo<Quadro, TDecimale> Importo107{107, "rt_107"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo107{107, "rt_107"};
 /// RT2 col. 4 – Costo o valore di acquisto rideterminato o affrancato
-inline constexpr TCampo<Quadro, TDecimale> Importo108{108, "rt_108"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo108{108, "rt_108"};
 /// RT3 – Eccedenza delle minusvalenze relative ad anni precedenti
-inline constexpr TCampo<Quadro, TDecimale> Importo109{109, "rt_109"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo109{109, "rt_109"};
 /// RT4 col. 1 – Eccedenza delle minusvalenze certificate dagli intermediari, di cui anni precedenti
-inline constexpr TCampo<Quadro, TDecimale> Importo110{110, "rt_110"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo110{110, "rt_110"};
 /// RT4 col. 2 – Eccedenza delle minusvalenze certificate dagli intermediari
-inline constexpr TCampo<Quadro, TDecimale> Importo111{111, "rt_111"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo111{111, "rt_111"};
 /// RT5 – Eccedenza d'imposta sostitutiva della precedente dichiarazione non compensata
-inline constexpr TCampo<Quadro, TDecimale> Importo112{112, "rt_112"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo112{112, "rt_112"};
 /// RT6 – Plusvalenza da cessione di partecipazioni in Paesi a regime fiscale privilegiato
-inline constexpr TCampo<Quadro, TDecimale> Importo113{113, "rt_113"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo113{113, "rt_113"};
 /// RT11 col. 1 – Totale dei corrispettivi
-inline constexpr TCampo<Quadro, TDecimale> Importo114{114, "rt_114"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo114{114, "rt_114"};
 /// RT11 col. 2 – Totale dei costi o dei valori di acquisto
-inline constexpr TCampo<Quadro, TDecimale> Importo115{115, "rt_115"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo115{115, "rt_115"};
 /// RT12 col. 1 – Costo rideterminato
-inline constexpr TCampo<Quadro, TDecimale> Importo116{116, "rt_116"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo116{116, "rt_116"};
 /// RT12 col. 2 – Costo affrancato – opzione per l'affrancamento dei plusvalori
-inline constexpr TCampo<Quadro, QString> Opzione117{117, "rt_117"};
+inline constexpr TCampoQuadro<Quadro, QString> Opzione117{117, "rt_117"};
 /// RT12 col. 3 – Corrispettivo
-inline constexpr TCampo<Quadro, TDecimale> Importo118{118, "rt_118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo118{118, "rt_118"};
 /// RT12 col. 4 – Costo o valore di acquisto rideterminato o affrancato
-inline constexpr TCampo<Quadro, TDecimale> Importo119{119, "rt_119"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo119{119, "rt_119"};
 /// RT13 – Eccedenza delle minusvalenze relative ad anni precedenti
-inline constexpr TCampo<Quadro, TDecimale> Importo120{120, "rt_120"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo120{120, "rt_120"};
 /// RT14 col. 1 – Eccedenza delle minusvalenze certificate dagli intermediari, di cui anni precedenti
-inline constexpr TCampo<Quadro, TDecimale> Importo121{121, "rt_121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo121{121, "rt_121"};
 /// RT14 col. 2 – Eccedenza delle minusvalenze certificate dagli intermediari
-inline constexpr TCampo<Quadro, TDecimale> Importo122{122, "rt_122"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo122{122, "rt_122"};
 /// RT15 – Eccedenza d'imposta sostitutiva della precedente dichiarazione non compensata
-inline constexpr TCampo<Quadro, TDecimale> Importo123{123, "rt_123"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo123{123, "rt_123"};
 /// RT16 – Plusvalenza da cessione di partecipazioni in Paesi a regime fiscale privilegiato
-inline constexpr TCampo<Quadro, TDecimale> Importo124{124, "rt_124"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo124{124, "rt_124"};
 /// RT21 col. 1 – Totale dei corrispettivi
-inline constexpr TCampo<Quadro, TDecimale> Importo125{125, "rt_125"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo125{125, "rt_125"};
 /// RT21 col. 2 – Totale dei costi o dei valori di acquisto
-inline constexpr TCampo<Quadro, TDecimale> Importo126{126, "rt_126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo126{126, "rt_126"};
 /// RT22 col. 1 – Corrispettivo
-inline constexpr TCampo<Quadro, TDecimale> Importo127{127, "rt_127"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo127{127, "rt_127"};
 /// RT22 col. 2 – Costo o valore di acquisto rideterminato
-inline constexpr TCampo<Quadro, TDecimale> Importo128{128, "rt_128"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo128{128, "rt_128"};
 /// RT23 col. 1 – Eccedenza delle minusvalenze relative ad anni precedenti
-inline constexpr TCampo<Quadro, TDecimale> Importo129{129, "rt_129"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo129{129, "rt_129"};
 /// RT23 col. 2 – Imposta sostitutiva versata
-inline constexpr TCampo<Quadro, TDecimale> Importo130{130, "rt_130"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo130{130, "rt_130"};
 /// RT24 col. 1 – Totale dei corrispettivi
-inline constexpr TCampo<Quadro, TDecimale> Importo131{131, "rt_131"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo131{131, "rt_131"};
 /// RT24 col. 2 – Totale dei costi o dei valori di acquisto
-inline constexpr TCampo<Quadro, TDecimale> Importo132{132, "rt_132"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo132{132, "rt_132"};
 /// RT25 col. 1 – Corrispettivo
-inline constexpr TCampo<Quadro, TDecimale> Importo133{133, "rt_133"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo133{133, "rt_133"};
 /// RT25 col. 2 – Costo o valore di acquisto rideterminato
-inline constexpr TCampo<Quadro, TDecimale> Importo134{134, "rt_134"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo134{134, "rt_134"};
 /// RT26 col. 1 – Eccedenza delle minusvalenze relative ad anni precedenti
-inline constexpr TCampo<Quadro, TDecimale> Importo135{135, "rt_135"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo135{135, "rt_135"};
 /// RT26 col. 2 – Imposta sostitutiva versata
-inline constexpr TCampo<Quadro, TDecimale> Importo136{136, "rt_136"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo136{136, "rt_136"};
 /// Totale dei corrispettivi (imponibile 58,14%)
-inline constexpr TCampo<Quadro, TDecimale> Importo137{137, "rt_137"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo137{137, "rt_137"};
 /// Totale dei costi o dei valori di acquisto (imponibile 58,14%)
-inline constexpr TCampo<Quadro, TDecimale> Importo138{138, "rt_138"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo138{138, "rt_138"};
 /// Corrispettivo (imponibile 58,14%)
-inline constexpr TCampo<Quadro, TDecimale> Importo139{139, "rt_139"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo139{139, "rt_139"};
 /// Costo o valore di acquisto rideterminato (imponibile 58,14%)
-inline constexpr TCampo<Quadro, TDecimale> Importo140{140, "rt_140"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo140{140, "rt_140"};
 /// Eccedenza delle minusvalenze relative ad anni precedenti (imponibile 58,14%)
-inline constexpr TCampo<Quadro, TDecimale> Importo141{141, "rt_141"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo141{141, "rt_141"};
 /// Imposta sostitutiva versata (imponibile 58,14%)
-inline constexpr TCampo<Quadro, TDecimale> Importo142{142, "rt_142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo142{142, "rt_142"};
 /// RT30 – Plusvalenza da cessione di partecipazioni in Paesi a regime fiscale privilegiato
-inline constexpr TCampo<Quadro, TDecimale> Importo143{143, "rt_143"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo143{143, "rt_143"};
 /// RT31 col. 1 – Totale dei corrispettivi delle cessioni in Paesi a regime fiscale privilegiato
-inline constexpr TCampo<Quadro, TDecimale> Importo144{144, "rt_144"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo144{144, "rt_144"};
 /// RT31 col. 2 – Totale dei costi o dei valori di acquisto in Paesi a regime fiscale privilegiato
-inline constexpr TCampo<Quadro, TDecimale> Importo145{145, "rt_145"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo145{145, "rt_145"};
 /// RT32 col. 1 – Corrispettivo (Paesi a regime fiscale privilegiato)
-inline constexpr TCampo<Quadro, TDecimale> Importo146{146, "rt_146"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo146{146, "rt_146"};
 /// RT32 col. 2 – Costo o valore di acquisto rideterminato o affrancato (Paesi a regime fiscale privilegiato)
-inline constexpr TCampo<Quadro, TDecimale> Importo147{147, "rt_147"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo147{147, "rt_147"};
 /// RT33 col. 1 – Totale dei corrispettivi delle cessioni da OICR immobiliari non conformi
-inline constexpr TCampo<Quadro, TDecimale> Importo148{148, "rt_148"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo148{148, "rt_148"};
 /// RT33 col. 2 – Totale dei costi o dei valori di acquisto delle cessioni da OICR immobiliari non conformi
-inline constexpr TCampo<Quadro, TDecimale> Importo149{149, "rt_149"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo149{149, "rt_149"};
 /// RT34 – Eccedenza delle minusvalenze relative ad anni precedenti
-inline constexpr TCampo<Quadro, TDecimale> Importo150{150, "rt_150"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo150{150, "rt_150"};
 /// RT35 – Imposta sostitutiva versata
-inline constexpr TCampo<Quadro, TDecimale> Importo151{151, "rt_151"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo151{151, "rt_151"};
 /// Cripto-attività – Totale dei corrispettivi
-inline constexpr TCampo<Quadro, TDecimale> Importo152{152, "rt_152"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo152{152, "rt_152"};
 /// Cripto-attività – Totale dei costi o dei valori di acquisto
-inline constexpr TCampo<Quadro, TDecimale> Importo153{153, "rt_153"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo153{153, "rt_153"};
 /// Cripto-attività – Corrispettivo
-inline constexpr TCampo<Quadro, TDecimale> Importo154{154, "rt_154"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo154{154, "rt_154"};
 /// Cripto-attività – Costo o valore di acquisto rideterminato
-inline constexpr TCampo<Quadro, TDecimale> Importo155{155, "rt_155"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo155{155, "rt_155"};
 /// Cripto-attività – primo importo che il calcolo non usa
-inline constexpr TCampo<Quadro, TDecimale> Importo156{156, "rt_156"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo156{156, "rt_156"};
 /// Cripto-attività – secondo importo che il calcolo non usa
-inline constexpr TCampo<Quadro, TDecimale> Importo157{157, "rt_157"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo157{157, "rt_157"};
 /// Cripto-attività – terzo importo che il calcolo non usa
-inline constexpr TCampo<Quadro, TDecimale> Importo158{158, "rt_158"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo158{158, "rt_158"};
 /// Cripto-attività – quarto importo che il calcolo non usa
-inline constexpr TCampo<Quadro, TDecimale> Importo159{159, "rt_159"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo159{159, "rt_159"};
 /// RT43 – Eccedenza delle minusvalenze relative ad anni precedenti
-inline constexpr TCampo<Quadro, TDecimale> Importo160{160, "rt_160"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo160{160, "rt_160"};
 /// RT44 col. 1 – Eccedenza delle minusvalenze certificate dagli intermediari, di cui anni precedenti
-inline constexpr TCampo<Quadro, TDecimale> Importo161{161, "rt_161"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo161{161, "rt_161"};
 /// RT44 col. 2 – Eccedenza delle minusvalenze certificate dagli intermediari
-inline constexpr TCampo<Quadro, TDecimale> Importo162{162, "rt_162"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo162{162, "rt_162"};
 /// RT45 – Eccedenza d'imposta sostitutiva della precedente dichiarazione non compensata
-inline constexpr TCampo<Quadro, TDecimale> Importo163{163, "rt_163"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo163{163, "rt_163"};
 /// RT51 col. 1 – Sezione I-A – Minusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo164{164, "rt_164"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo164{164, "rt_164"};
 /// RT51 col. 2 – Sezione I-A – Plusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo165{165, "rt_165"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo165{165, "rt_165"};
 /// RT52 col. 1 – Sezione II-A – Minusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo166{166, "rt_166"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo166{166, "rt_166"};
 /// RT52 col. 2 – Sezione II-A – Plusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo167{167, "rt_167"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo167{167, "rt_167"};
 /// RT53 col. 1 – Sezione III-A ante 01/2009 – Minusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo168{168, "rt_168"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo168{168, "rt_168"};
 /// RT53 col. 2 – Sezione III-A ante 01/2009 – Plusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo169{169, "rt_169"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo169{169, "rt_169"};
 /// RT54 col. 1 – Sezione III-A 01/2009 - 12/2018 – Minusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo170{170, "rt_170"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo170{170, "rt_170"};
 /// RT54 col. 2 – Sezione III-A 01/2009 - 12/2018 – Plusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo171{171, "rt_171"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo171{171, "rt_171"};
 /// Sezione III-A imponibile 58,14% – Minusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo172{172, "rt_172"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo172{172, "rt_172"};
 /// Sezione III-A imponibile 58,14% – Plusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo173{173, "rt_173"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo173{173, "rt_173"};
 /// RT56 col. 1 – Sezione IV-A – Minusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo174{174, "rt_174"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo174{174, "rt_174"};
 /// RT56 col. 2 – Sezione IV-A – Plusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo175{175, "rt_175"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo175{175, "rt_175"};
 /// RT57 col. 1 – Sezione V – cripto-attività – Minusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo176{176, "rt_176"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo176{176, "rt_176"};
 /// RT57 col. 2 – Sezione V – cripto-attività – Plusvalenze
-inline constexpr TCampo<Quadro, TDecimale> Importo177{177, "rt_177"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo177{177, "rt_177"};
 /// RT61 col. 1 – Eccedenza minusvalenza da Sezione II-A
-inline constexpr TCampo<Quadro, TDecimale> Importo178{178, "rt_178"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo178{178, "rt_178"};
 /// RT61 col. 2 – Eccedenza minusvalenza – Totale
-inline constexpr TCampo<Quadro, TDecimale> Importo179{179, "rt_179"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo179{179, "rt_179"};
 /// RT62 – Differenza
-inline constexpr TCampo<Quadro, TDecimale> Importo180{180, "rt_180"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo180{180, "rt_180"};
 /// RT63 – Imposta sostitutiva
-inline constexpr TCampo<Quadro, TDecimale> Importo181{181, "rt_181"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo181{181, "rt_181"};
 /// RT64 – Imposta sostitutiva dovuta
-inline constexpr TCampo<Quadro, TDecimale> Importo182{182, "rt_182"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo182{182, "rt_182"};
 /// RT71 col. 1 – Eccedenza minusvalenza da Sezione I-A
-inline constexpr TCampo<Quadro, TDecimale> Importo183{183, "rt_183"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo183{183, "rt_183"};
 /// RT71 col. 2 – Eccedenza minusvalenza da Sezione III-A
-inline constexpr TCampo<Quadro, TDecimale> Importo184{184, "rt_184"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo184{184, "rt_184"};
 /// RT71 col. 3 – Eccedenza minusvalenza – Totale
-inline constexpr TCampo<Quadro, TDecimale> Importo185{185, "rt_185"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo185{185, "rt_185"};
 /// RT72 – Differenza
-inline constexpr TCampo<Quadro, TDecimale> Importo186{186, "rt_186"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo186{186, "rt_186"};
 /// RT73 – Imposta sostitutiva
-inline constexpr TCampo<Quadro, TDecimale> Importo187{187, "rt_187"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo187{187, "rt_187"};
 /// RT74 – Imposta sostitutiva dovuta
-inline constexpr TCampo<Quadro, TDecimale> Importo188{188, "rt_188"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo188{188, "rt_188"};
 /// RT81 col. 1 – Differenza ante 01/2009
-inline constexpr TCampo<Quadro, TDecimale> Importo189{189, "rt_189"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo189{189, "rt_189"};
 /// RT81 col. 2 – Differenza 01/2009 - 12/2018
-inline constexpr TCampo<Quadro, TDecimale> Importo190{190, "rt_190"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo190{190, "rt_190"};
 /// Differenza con imponibile del 58,14%
-inline constexpr TCampo<Quadro, TDecimale> Importo191{191, "rt_191"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo191{191, "rt_191"};
 /// RT82 col. 1 – Imponibile ante 01/2009 (40%)
-inline constexpr TCampo<Quadro, TDecimale> Importo192{192, "rt_192"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo192{192, "rt_192"};
 /// RT82 col. 2 – Imponibile 01/2009 - 12/2018 (49,72%)
-inline constexpr TCampo<Quadro, TDecimale> Importo193{193, "rt_193"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo193{193, "rt_193"};
 /// Imponibile del 58,14%
-inline constexpr TCampo<Quadro, TDecimale> Importo194{194, "rt_194"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo194{194, "rt_194"};
 /// RT86 – Imponibile della Sezione IV
-inline constexpr TCampo<Quadro, TDecimale> Importo195{195, "rt_195"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo195{195, "rt_195"};
 /// RT88 – Differenza (cripto-attività)
-inline constexpr TCampo<Quadro, TDecimale> Importo196{196, "rt_196"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo196{196, "rt_196"};
 /// RT89 – Imposta sostitutiva (cripto-attività)
-inline constexpr TCampo<Quadro, TDecimale> Importo197{197, "rt_197"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo197{197, "rt_197"};
 /// RT90 – Imposta sostitutiva dovuta (cripto-attività)
-inline constexpr TCampo<Quadro, TDecimale> Importo198{198, "rt_198"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo198{198, "rt_198"};
 /// RT101 col. 1 – 4° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo199{199, "rt_199"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo199{199, "rt_199"};
 /// RT101 col. 2 – 3° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo200{200, "rt_200"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo200{200, "rt_200"};
 /// RT101 col. 3 – 2° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo201{201, "rt_201"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo201{201, "rt_201"};
 /// RT101 col. 4 – 1° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo202{202, "rt_202"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo202{202, "rt_202"};
 /// RT101 col. 5 – Presente periodo d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Importo203{203, "rt_203"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo203{203, "rt_203"};
 /// RT102 col. 1 – 4° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo204{204, "rt_204"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo204{204, "rt_204"};
 /// RT102 col. 2 – 3° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo205{205, "rt_205"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo205{205, "rt_205"};
 /// RT102 col. 3 – 2° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo206{206, "rt_206"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo206{206, "rt_206"};
 /// RT102 col. 4 – 1° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo207{207, "rt_207"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo207{207, "rt_207"};
 /// RT102 col. 5 – Presente periodo d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Importo208{208, "rt_208"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo208{208, "rt_208"};
 /// RT103 col. 1 – 4° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo209{209, "rt_209"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo209{209, "rt_209"};
 /// RT103 col. 2 – 3° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo210{210, "rt_210"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo210{210, "rt_210"};
 /// RT103 col. 3 – 2° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo211{211, "rt_211"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo211{211, "rt_211"};
 /// RT103 col. 4 – 1° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo212{212, "rt_212"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo212{212, "rt_212"};
 /// RT103 col. 5 – Presente periodo d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Importo213{213, "rt_213"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo213{213, "rt_213"};
 /// RT104 col. 1 – 4° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo214{214, "rt_214"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo214{214, "rt_214"};
 /// RT104 col. 2 – 3° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo215{215, "rt_215"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo215{215, "rt_215"};
 /// RT104 col. 3 – 2° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo216{216, "rt_216"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo216{216, "rt_216"};
 /// RT104 col. 4 – 1° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo217{217, "rt_217"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo217{217, "rt_217"};
 /// RT104 col. 5 – Presente periodo d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Importo218{218, "rt_218"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo218{218, "rt_218"};
 /// RT105 col. 2 – 3° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo219{219, "rt_219"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo219{219, "rt_219"};
 /// RT105 col. 3 – 2° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo220{220, "rt_220"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo220{220, "rt_220"};
 /// RT105 col. 4 – 1° periodo d'imposta precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo221{221, "rt_221"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo221{221, "rt_221"};
 /// RT105 col. 5 – Presente periodo d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Importo222{222, "rt_222"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo222{222, "rt_222"};
 /// RT111 col. 1 – Sezioni I-A e II-A – Eccedenza precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo223{223, "rt_223"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo223{223, "rt_223"};
 /// RT111 col. 2 – Sezioni I-A e II-A – Compensata nel Mod. F24
-inline constexpr TCampo<Quadro, TDecimale> Importo224{224, "rt_224"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo224{224, "rt_224"};
 /// RT111 col. 3 – Sezioni I-A e II-A – Credito residuo
-inline constexpr TCampo<Quadro, TDecimale> Importo225{225, "rt_225"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo225{225, "rt_225"};
 /// RT112 col. 1 – Cripto-attività – Eccedenza precedente
-inline constexpr TCampo<Quadro, TDecimale> Importo226{226, "rt_226"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo226{226, "rt_226"};
 /// RT112 col. 2 – Cripto-attività – Compensata nel Mod. F24
-inline constexpr TCampo<Quadro, TDecimale> Importo227{227, "rt_227"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo227{227, "rt_227"};
 /// RT112 col. 3 – Cripto-attività – Credito residuo
-inline constexpr TCampo<Quadro, TDecimale> Importo228{228, "rt_228"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo228{228, "rt_228"};
 /// RT113 – Totale imposta sostitutiva versata su partecipazioni qualificate
-inline constexpr TCampo<Quadro, TDecimale> Importo229{229, "rt_229"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo229{229, "rt_229"};
 /// RT116 col. 1 – Valore della partecipazione
-inline constexpr TCampo<Quadro, TDecimale> Importo230{230, "rt_230"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo230{230, "rt_230"};
 /// RT116 col. 2 – Imposta dovuta
-inline constexpr TCampo<Quadro, TDecimale> Importo231{231, "rt_231"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo231{231, "rt_231"};
 /// RT116 col. 3 – Imposta versata
-inline constexpr TCampo<Quadro, TDecimale> Importo232{232, "rt_232"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo232{232, "rt_232"};
 /// RT116 col. 4 – Imposta da versare
-inline constexpr TCampo<Quadro, TDecimale> Importo233{233, "rt_233"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo233{233, "rt_233"};
 /// RT116 col. 5 – Rateizzazione
-inline constexpr TCampo<Quadro, TDecimale> Importo234{234, "rt_234"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo234{234, "rt_234"};
 /// RT116 col. 6 – Versamento cumulativo
-inline constexpr TCampo<Quadro, TDecimale> Importo235{235, "rt_235"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo235{235, "rt_235"};
 /// RT117 col. 1 – Valore della partecipazione
-inline constexpr TCampo<Quadro, TDecimale> Importo236{236, "rt_236"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo236{236, "rt_236"};
 /// RT117 col. 2 – Imposta dovuta
-inline constexpr TCampo<Quadro, TDecimale> Importo237{237, "rt_237"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo237{237, "rt_237"};
 /// RT117 col. 3 – Imposta versata
-inline constexpr TCampo<Quadro, TDecimale> Importo238{238, "rt_238"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo238{238, "rt_238"};
 /// RT117 col. 4 – Imposta da versare
-inline constexpr TCampo<Quadro, TDecimale> Importo239{239, "rt_239"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo239{239, "rt_239"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {103, "rt_103"}, {104, "rt_104"}, {105, "rt_105"}, {106, "rt_106"}, {107, "rt_107"}, {108, "rt_108"},

@@ -16,441 +16,441 @@ struct Quadro {
 /// Numero elemento
 inline constexpr TColonna<Quadro, int> NumeroModulo{"key2"};
 /// RU1 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> CodiceCredito{103, "ru001001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceCredito{103, "ru001001"};
 /// Descrizione del credito
-inline constexpr TCampo<Quadro, QString> Descrizione{104, "ru001000"};
+inline constexpr TCampoQuadro<Quadro, QString> Descrizione{104, "ru001000"};
 /// RU1 col. 2 – Codice 1 o 2 (vedere istruzioni)
-inline constexpr TCampo<Quadro, QString> CodiceRigo1{105, "ru_105"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo1{105, "ru_105"};
 /// RU2 – Credito d'imposta residuo della precedente dichiarazione
-inline constexpr TCampo<Quadro, TDecimale> CreditoResiduo{106, "ru002001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoResiduo{106, "ru002001"};
 /// RU3 – Credito d'imposta ricevuto
-inline constexpr TCampo<Quadro, TDecimale> CreditoRicevuto{107, "ru003001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRicevuto{107, "ru003001"};
 /// RU5 col. 1 – Credito spettante nel periodo già compreso nella col. 3
-inline constexpr TCampo<Quadro, TDecimale> Importo108{108, "ru_108"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo108{108, "ru_108"};
 /// RU5 col. 2 – Credito spettante nel periodo già compreso nella col. 3
-inline constexpr TCampo<Quadro, TDecimale> Importo109{109, "ru_109"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo109{109, "ru_109"};
 /// RU5 col. B2 – Credito spettante nel periodo già compreso nella col. 3
-inline constexpr TCampo<Quadro, TDecimale> Importo110{110, "ru_110"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo110{110, "ru_110"};
 /// RU5 col. C2 – Credito spettante nel periodo già compreso nella col. 3
-inline constexpr TCampo<Quadro, TDecimale> Importo111{111, "ru_111"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo111{111, "ru_111"};
 /// RU5 col. D2 – Credito spettante nel periodo già compreso nella col. 3
-inline constexpr TCampo<Quadro, TDecimale> Importo112{112, "ru_112"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo112{112, "ru_112"};
 /// RU5 col. E2 – Credito spettante nel periodo già compreso nella col. 3
-inline constexpr TCampo<Quadro, TDecimale> Importo113{113, "ru_113"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo113{113, "ru_113"};
 /// RU5 col. F2 – Credito spettante nel periodo già compreso nella col. 3
-inline constexpr TCampo<Quadro, TDecimale> Importo114{114, "ru_114"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo114{114, "ru_114"};
 /// RU5 col. 3 – Credito d'imposta spettante nel periodo
-inline constexpr TCampo<Quadro, TDecimale> CreditoSpettante{115, "ru005003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoSpettante{115, "ru005003"};
 /// RU6 – Credito utilizzato in compensazione nel modello F24
-inline constexpr TCampo<Quadro, TDecimale> Importo116{116, "ru_116"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo116{116, "ru_116"};
 /// RU7 col. 1 – Credito utilizzato per i versamenti delle ritenute
-inline constexpr TCampo<Quadro, TDecimale> Importo117{117, "ru_117"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo117{117, "ru_117"};
 /// RU7 col. 2 – Credito utilizzato ai fini IVA: versamenti periodici e acconto
-inline constexpr TCampo<Quadro, TDecimale> Importo118{118, "ru_118"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo118{118, "ru_118"};
 /// RU7 col. 3 – Credito utilizzato ai fini IVA: saldo
-inline constexpr TCampo<Quadro, TDecimale> Importo119{119, "ru_119"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo119{119, "ru_119"};
 /// RU7 col. 4 – Credito utilizzato (colonna di altre edizioni del modello)
-inline constexpr TCampo<Quadro, TDecimale> Importo120{120, "ru_120"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo120{120, "ru_120"};
 /// RU7 col. 5 – Credito utilizzato (colonna di altre edizioni del modello)
-inline constexpr TCampo<Quadro, TDecimale> Importo121{121, "ru_121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo121{121, "ru_121"};
 /// RU7 col. 6 – Credito utilizzato per i versamenti dell'imposta sostitutiva
-inline constexpr TCampo<Quadro, TDecimale> Importo122{122, "ru_122"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo122{122, "ru_122"};
 /// RU7 col. 7 – Credito utilizzato (colonna di altre edizioni del modello)
-inline constexpr TCampo<Quadro, TDecimale> Importo123{123, "ru_123"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo123{123, "ru_123"};
 /// RU8 – Credito d'imposta riversato
-inline constexpr TCampo<Quadro, TDecimale> Importo124{124, "ru_124"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo124{124, "ru_124"};
 /// RU9 col. 1 – Credito ceduto ai sensi dell'art. 1260 c.c.
-inline constexpr TCampo<Quadro, TDecimale> Importo125{125, "ru_125"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo125{125, "ru_125"};
 /// RU9 col. 2 – Credito ceduto ai sensi dell'art. 43-ter del D.P.R. n. 602 del 1973 (altre edizioni)
-inline constexpr TCampo<Quadro, TDecimale> Importo126{126, "ru_126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo126{126, "ru_126"};
 /// RU9 col. 3 – Credito ceduto per operazioni straordinarie
-inline constexpr TCampo<Quadro, TDecimale> Importo127{127, "ru_127"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo127{127, "ru_127"};
 /// RU10 – Credito d'imposta trasferito
-inline constexpr TCampo<Quadro, TDecimale> Importo128{128, "ru_128"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo128{128, "ru_128"};
 /// RU11 – Credito d'imposta richiesto a rimborso
-inline constexpr TCampo<Quadro, TDecimale> Importo129{129, "ru_129"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo129{129, "ru_129"};
 /// RU12 col. 1 – Casella (vedere istruzioni)
-inline constexpr TCampo<Quadro, TDecimale> Importo130{130, "ru_130"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo130{130, "ru_130"};
 /// RU12 col. 2 – Credito d'imposta residuo da riportare nella successiva dichiarazione
-inline constexpr TCampo<Quadro, TDecimale> Importo131{131, "ru_131"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo131{131, "ru_131"};
 /// RU100 col. 1 – Ricerca e sviluppo: spese di personale (lett. a)
-inline constexpr TCampo<Quadro, TDecimale> Importo132{132, "ru_132"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo132{132, "ru_132"};
 /// RU100 – Ricerca e sviluppo: spese di cui a col. 1 per neo assunti fino a 35 anni
-inline constexpr TCampo<Quadro, TDecimale> Importo133{133, "ru_133"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo133{133, "ru_133"};
 /// RU100 – Ricerca e sviluppo: numero dei neo assunti fino a 35 anni
-inline constexpr TCampo<Quadro, TDecimale> Importo134{134, "ru_134"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo134{134, "ru_134"};
 /// RU100 col. 2 – Ricerca e sviluppo: quote di ammortamento, canoni di locazione e altre spese (lett. b)
-inline constexpr TCampo<Quadro, TDecimale> Importo135{135, "ru_135"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo135{135, "ru_135"};
 /// RU100 – Ricerca e sviluppo: spese di cui a col. 2 per software
-inline constexpr TCampo<Quadro, TDecimale> Importo136{136, "ru_136"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo136{136, "ru_136"};
 /// RU100 col. 3 – Ricerca e sviluppo: contratti di ricerca extra-muros (lett. c)
-inline constexpr TCampo<Quadro, TDecimale> Importo137{137, "ru_137"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo137{137, "ru_137"};
 /// RU100 – Ricerca e sviluppo: spese di cui a col. 3 per università, istituti di ricerca e start-up
-inline constexpr TCampo<Quadro, TDecimale> Importo138{138, "ru_138"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo138{138, "ru_138"};
 /// RU100 col. 4 – Ricerca e sviluppo: quote di ammortamento di privative industriali acquistate da terzi (lett. d)
-inline constexpr TCampo<Quadro, TDecimale> Importo139{139, "ru_139"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo139{139, "ru_139"};
 /// RU100 col. 5 – Ricerca e sviluppo: servizi di consulenza (lett. e)
-inline constexpr TCampo<Quadro, TDecimale> Importo140{140, "ru_140"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo140{140, "ru_140"};
 /// RU100 col. 6 – Ricerca e sviluppo: materiali (lett. f)
-inline constexpr TCampo<Quadro, TDecimale> Importo141{141, "ru_141"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo141{141, "ru_141"};
 /// RU100 col. 7 – Ricerca e sviluppo: totale delle spese per ricerca e sviluppo
-inline constexpr TCampo<Quadro, TDecimale> Importo142{142, "ru_142"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo142{142, "ru_142"};
 /// RU100 col. 8 – Ricerca e sviluppo: base di calcolo del credito d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Importo143{143, "ru_143"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo143{143, "ru_143"};
 /// RU100 – Ricerca e sviluppo: altro importo (vedere istruzioni)
-inline constexpr TCampo<Quadro, TDecimale> Importo144{144, "ru_144"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo144{144, "ru_144"};
 /// RU101 col. 1 – Innovazione tecnologica: spese di personale (lett. a)
-inline constexpr TCampo<Quadro, TDecimale> Importo145{145, "ru_145"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo145{145, "ru_145"};
 /// RU101 – Innovazione tecnologica: spese di cui a col. 1 per neo assunti fino a 35 anni
-inline constexpr TCampo<Quadro, TDecimale> Importo146{146, "ru_146"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo146{146, "ru_146"};
 /// RU101 – Innovazione tecnologica: numero dei neo assunti fino a 35 anni
-inline constexpr TCampo<Quadro, TDecimale> Importo147{147, "ru_147"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo147{147, "ru_147"};
 /// RU101 col. 2 – Innovazione tecnologica: quote di ammortamento, canoni di locazione e altre spese (lett. b)
-inline constexpr TCampo<Quadro, TDecimale> Importo148{148, "ru_148"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo148{148, "ru_148"};
 /// RU101 – Innovazione tecnologica: spese di cui a col. 2 per software
-inline constexpr TCampo<Quadro, TDecimale> Importo149{149, "ru_149"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo149{149, "ru_149"};
 /// RU101 col. 3 – Innovazione tecnologica: attività commissionata (lett. c)
-inline constexpr TCampo<Quadro, TDecimale> Importo150{150, "ru_150"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo150{150, "ru_150"};
 /// RU101 col. 4 – Innovazione tecnologica: servizi di consulenza (lett. d)
-inline constexpr TCampo<Quadro, TDecimale> Importo151{151, "ru_151"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo151{151, "ru_151"};
 /// RU101 col. 5 – Innovazione tecnologica: materiali (lett. e)
-inline constexpr TCampo<Quadro, TDecimale> Importo152{152, "ru_152"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo152{152, "ru_152"};
 /// RU101 col. 6 – Innovazione tecnologica: totale delle spese
-inline constexpr TCampo<Quadro, TDecimale> Importo153{153, "ru_153"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo153{153, "ru_153"};
 /// RU101 col. 7 – Innovazione tecnologica: base di calcolo del credito d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Importo154{154, "ru_154"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo154{154, "ru_154"};
 /// RU101 col. 8 – Innovazione digitale 4.0: spese di personale (lett. a)
-inline constexpr TCampo<Quadro, TDecimale> Importo155{155, "ru_155"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo155{155, "ru_155"};
 /// RU101 – Innovazione digitale 4.0: spese di cui a col. 8 per neo assunti fino a 35 anni
-inline constexpr TCampo<Quadro, TDecimale> Importo156{156, "ru_156"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo156{156, "ru_156"};
 /// RU101 – Innovazione digitale 4.0: numero dei neo assunti fino a 35 anni
-inline constexpr TCampo<Quadro, TDecimale> Importo157{157, "ru_157"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo157{157, "ru_157"};
 /// RU101 col. 9 – Innovazione digitale 4.0: quote di ammortamento, canoni di locazione e altre spese (lett. b)
-inline constexpr TCampo<Quadro, TDecimale> Importo158{158, "ru_158"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo158{158, "ru_158"};
 /// RU101 – Innovazione digitale 4.0: spese di cui a col. 9 per software
-inline constexpr TCampo<Quadro, TDecimale> Importo159{159, "ru_159"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo159{159, "ru_159"};
 /// RU101 col. 10 – Innovazione digitale 4.0: attività commissionata (lett. c)
-inline constexpr TCampo<Quadro, TDecimale> Importo160{160, "ru_160"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo160{160, "ru_160"};
 /// RU101 col. 11 – Innovazione digitale 4.0: servizi di consulenza (lett. d)
-inline constexpr TCampo<Quadro, TDecimale> Importo161{161, "ru_161"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo161{161, "ru_161"};
 /// RU101 col. 12 – Innovazione digitale 4.0: materiali (lett. e)
-inline constexpr TCampo<Quadro, TDecimale> Importo162{162, "ru_162"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo162{162, "ru_162"};
 /// RU101 col. 13 – Innovazione digitale 4.0: totale delle spese
-inline constexpr TCampo<Quadro, TDecimale> Importo163{163, "ru_163"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo163{163, "ru_163"};
 /// RU101 col. 14 – Innovazione digitale 4.0: base di calcolo del credito d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Importo164{164, "ru_164"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo164{164, "ru_164"};
 /// RU101 col. 15 – Innovazione digitale 4.0: obiettivo
-inline constexpr TCampo<Quadro, QString> Codice165{165, "ru_165"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice165{165, "ru_165"};
 /// RU101 col. 16 – Transizione ecologica: spese di personale (lett. a)
-inline constexpr TCampo<Quadro, TDecimale> Importo166{166, "ru_166"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo166{166, "ru_166"};
 /// RU101 – Transizione ecologica: spese di cui a col. 16 per neo assunti fino a 35 anni
-inline constexpr TCampo<Quadro, TDecimale> Importo167{167, "ru_167"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo167{167, "ru_167"};
 /// RU101 – Transizione ecologica: numero dei neo assunti fino a 35 anni
-inline constexpr TCampo<Quadro, TDecimale> Importo168{168, "ru_168"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo168{168, "ru_168"};
 /// RU101 col. 17 – Transizione ecologica: quote di ammortamento, canoni di locazione e altre spese (lett. b)
-inline constexpr TCampo<Quadro, TDecimale> Importo169{169, "ru_169"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo169{169, "ru_169"};
 /// RU101 – Transizione ecologica: spese di cui a col. 17 per software
-inline constexpr TCampo<Quadro, TDecimale> Importo170{170, "ru_170"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo170{170, "ru_170"};
 /// RU101 col. 18 – Transizione ecologica: attività commissionata (lett. c)
-inline constexpr TCampo<Quadro, TDecimale> Importo171{171, "ru_171"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo171{171, "ru_171"};
 /// RU101 col. 19 – Transizione ecologica: servizi di consulenza (lett. d)
-inline constexpr TCampo<Quadro, TDecimale> Importo172{172, "ru_172"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo172{172, "ru_172"};
 /// RU101 col. 20 – Transizione ecologica: materiali (lett. e)
-inline constexpr TCampo<Quadro, TDecimale> Importo173{173, "ru_173"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo173{173, "ru_173"};
 /// RU101 col. 21 – Transizione ecologica: totale delle spese
-inline constexpr TCampo<Quadro, TDecimale> Importo174{174, "ru_174"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo174{174, "ru_174"};
 /// RU101 col. 22 – Transizione ecologica: base di calcolo del credito d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Importo175{175, "ru_175"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo175{175, "ru_175"};
 /// RU101 col. 23 – Transizione ecologica: obiettivo
-inline constexpr TCampo<Quadro, QString> Codice176{176, "ru_176"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice176{176, "ru_176"};
 /// RU102 col. 1 – Design e ideazione estetica: spese di personale (lett. a)
-inline constexpr TCampo<Quadro, TDecimale> Importo177{177, "ru_177"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo177{177, "ru_177"};
 /// RU102 – Design e ideazione estetica: spese di cui a col. 1 per neo assunti fino a 35 anni
-inline constexpr TCampo<Quadro, TDecimale> Importo178{178, "ru_178"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo178{178, "ru_178"};
 /// RU102 – Design e ideazione estetica: numero dei neo assunti fino a 35 anni
-inline constexpr TCampo<Quadro, TDecimale> Importo179{179, "ru_179"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo179{179, "ru_179"};
 /// RU102 col. 2 – Design e ideazione estetica: quote di ammortamento, canoni di locazione e altre spese (lett. b)
-inline constexpr TCampo<Quadro, TDecimale> Importo180{180, "ru_180"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo180{180, "ru_180"};
 /// RU102 – Design e ideazione estetica: spese di cui a col. 2 per software
-inline constexpr TCampo<Quadro, TDecimale> Importo181{181, "ru_181"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo181{181, "ru_181"};
 /// RU102 col. 3 – Design e ideazione estetica: attività commissionata (lett. c)
-inline constexpr TCampo<Quadro, TDecimale> Importo182{182, "ru_182"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo182{182, "ru_182"};
 /// RU102 col. 4 – Design e ideazione estetica: servizi di consulenza (lett. d)
-inline constexpr TCampo<Quadro, TDecimale> Importo183{183, "ru_183"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo183{183, "ru_183"};
 /// RU102 col. 5 – Design e ideazione estetica: materiali (lett. e)
-inline constexpr TCampo<Quadro, TDecimale> Importo184{184, "ru_184"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo184{184, "ru_184"};
 /// RU102 col. 6 – Design e ideazione estetica: totale delle spese per design e ideazione estetica
-inline constexpr TCampo<Quadro, TDecimale> Importo185{185, "ru_185"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo185{185, "ru_185"};
 /// RU102 col. 7 – Design e ideazione estetica: base di calcolo del credito d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Importo186{186, "ru_186"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo186{186, "ru_186"};
 /// RU130 col. 4 – Investimenti dell'allegato A
-inline constexpr TCampo<Quadro, TDecimale> Importo187{187, "ru_187"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo187{187, "ru_187"};
 /// RU130 – Investimenti dell'allegato A: primo gruppo
-inline constexpr TCampo<Quadro, TDecimale> Importo188{188, "ru_188"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo188{188, "ru_188"};
 /// RU130 – Investimenti dell'allegato A: secondo gruppo
-inline constexpr TCampo<Quadro, TDecimale> Importo189{189, "ru_189"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo189{189, "ru_189"};
 /// RU130 – Investimenti dell'allegato A: terzo gruppo
-inline constexpr TCampo<Quadro, TDecimale> Importo190{190, "ru_190"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo190{190, "ru_190"};
 /// RU140 col. 4 – Investimenti dell'allegato A
-inline constexpr TCampo<Quadro, TDecimale> Importo191{191, "ru_191"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo191{191, "ru_191"};
 /// RU140 – Investimenti dell'allegato A: primo gruppo
-inline constexpr TCampo<Quadro, TDecimale> Importo192{192, "ru_192"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo192{192, "ru_192"};
 /// RU140 – Investimenti dell'allegato A: secondo gruppo
-inline constexpr TCampo<Quadro, TDecimale> Importo193{193, "ru_193"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo193{193, "ru_193"};
 /// RU140 – Investimenti dell'allegato A: terzo gruppo
-inline constexpr TCampo<Quadro, TDecimale> Importo194{194, "ru_194"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo194{194, "ru_194"};
 /// RU501 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice195{195, "ru_195"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice195{195, "ru_195"};
 /// RU501 col. 2 – Natura della cessione
-inline constexpr TCampo<Quadro, QString> Motivo196{196, "ru_196"};
+inline constexpr TCampoQuadro<Quadro, QString> Motivo196{196, "ru_196"};
 /// RU501 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno197{197, "ru_197"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno197{197, "ru_197"};
 /// RU501 col. 4 – C.F. cedente
-inline constexpr TCampo<Quadro, QString> CodiceFiscale198{198, "ru_198"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale198{198, "ru_198"};
 /// RU501 col. 5 – Importo ricevuto
-inline constexpr TCampo<Quadro, TDecimale> Importo199{199, "ru_199"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo199{199, "ru_199"};
 /// RU502 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice200{200, "ru_200"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice200{200, "ru_200"};
 /// RU502 col. 2 – Natura della cessione
-inline constexpr TCampo<Quadro, QString> Motivo201{201, "ru_201"};
+inline constexpr TCampoQuadro<Quadro, QString> Motivo201{201, "ru_201"};
 /// RU502 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno202{202, "ru_202"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno202{202, "ru_202"};
 /// RU502 col. 4 – C.F. cedente
-inline constexpr TCampo<Quadro, QString> CodiceFiscale203{203, "ru_203"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale203{203, "ru_203"};
 /// RU502 col. 5 – Importo ricevuto
-inline constexpr TCampo<Quadro, TDecimale> Importo204{204, "ru_204"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo204{204, "ru_204"};
 /// RU503 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice205{205, "ru_205"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice205{205, "ru_205"};
 /// RU503 col. 2 – Natura della cessione
-inline constexpr TCampo<Quadro, QString> Motivo206{206, "ru_206"};
+inline constexpr TCampoQuadro<Quadro, QString> Motivo206{206, "ru_206"};
 /// RU503 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno207{207, "ru_207"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno207{207, "ru_207"};
 /// RU503 col. 4 – C.F. cedente
-inline constexpr TCampo<Quadro, QString> CodiceFiscale208{208, "ru_208"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale208{208, "ru_208"};
 /// RU503 col. 5 – Importo ricevuto
-inline constexpr TCampo<Quadro, TDecimale> Importo209{209, "ru_209"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo209{209, "ru_209"};
 /// RU504 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice210{210, "ru_210"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice210{210, "ru_210"};
 /// RU504 col. 2 – Natura della cessione
-inline constexpr TCampo<Quadro, QString> Motivo211{211, "ru_211"};
+inline constexpr TCampoQuadro<Quadro, QString> Motivo211{211, "ru_211"};
 /// RU504 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno212{212, "ru_212"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno212{212, "ru_212"};
 /// RU504 col. 4 – C.F. cedente
-inline constexpr TCampo<Quadro, QString> CodiceFiscale213{213, "ru_213"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale213{213, "ru_213"};
 /// RU504 col. 5 – Importo ricevuto
-inline constexpr TCampo<Quadro, TDecimale> Importo214{214, "ru_214"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo214{214, "ru_214"};
 /// RU505 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice215{215, "ru_215"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice215{215, "ru_215"};
 /// RU505 col. 2 – Natura della cessione
-inline constexpr TCampo<Quadro, QString> Motivo216{216, "ru_216"};
+inline constexpr TCampoQuadro<Quadro, QString> Motivo216{216, "ru_216"};
 /// RU505 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno217{217, "ru_217"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno217{217, "ru_217"};
 /// RU505 col. 4 – C.F. cedente
-inline constexpr TCampo<Quadro, QString> CodiceFiscale218{218, "ru_218"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale218{218, "ru_218"};
 /// RU505 col. 5 – Importo ricevuto
-inline constexpr TCampo<Quadro, TDecimale> Importo219{219, "ru_219"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo219{219, "ru_219"};
 /// RU506 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice220{220, "ru_220"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice220{220, "ru_220"};
 /// RU506 col. 2 – Natura della cessione
-inline constexpr TCampo<Quadro, QString> Motivo221{221, "ru_221"};
+inline constexpr TCampoQuadro<Quadro, QString> Motivo221{221, "ru_221"};
 /// RU506 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno222{222, "ru_222"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno222{222, "ru_222"};
 /// RU506 col. 4 – C.F. cessionario
-inline constexpr TCampo<Quadro, QString> CodiceFiscale223{223, "ru_223"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale223{223, "ru_223"};
 /// RU506 col. 5 – Importo ceduto
-inline constexpr TCampo<Quadro, TDecimale> Importo224{224, "ru_224"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo224{224, "ru_224"};
 /// RU507 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice225{225, "ru_225"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice225{225, "ru_225"};
 /// RU507 col. 2 – Natura della cessione
-inline constexpr TCampo<Quadro, QString> Motivo226{226, "ru_226"};
+inline constexpr TCampoQuadro<Quadro, QString> Motivo226{226, "ru_226"};
 /// RU507 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno227{227, "ru_227"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno227{227, "ru_227"};
 /// RU507 col. 4 – C.F. cessionario
-inline constexpr TCampo<Quadro, QString> CodiceFiscale228{228, "ru_228"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale228{228, "ru_228"};
 /// RU507 col. 5 – Importo ceduto
-inline constexpr TCampo<Quadro, TDecimale> Importo229{229, "ru_229"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo229{229, "ru_229"};
 /// RU508 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice230{230, "ru_230"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice230{230, "ru_230"};
 /// RU508 col. 2 – Natura della cessione
-inline constexpr TCampo<Quadro, QString> Motivo231{231, "ru_231"};
+inline constexpr TCampoQuadro<Quadro, QString> Motivo231{231, "ru_231"};
 /// RU508 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno232{232, "ru_232"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno232{232, "ru_232"};
 /// RU508 col. 4 – C.F. cessionario
-inline constexpr TCampo<Quadro, QString> CodiceFiscale233{233, "ru_233"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale233{233, "ru_233"};
 /// RU508 col. 5 – Importo ceduto
-inline constexpr TCampo<Quadro, TDecimale> Importo234{234, "ru_234"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo234{234, "ru_234"};
 /// RU509 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice235{235, "ru_235"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice235{235, "ru_235"};
 /// RU509 col. 2 – Natura della cessione
-inline constexpr TCampo<Quadro, QString> Motivo236{236, "ru_236"};
+inline constexpr TCampoQuadro<Quadro, QString> Motivo236{236, "ru_236"};
 /// RU509 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno237{237, "ru_237"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno237{237, "ru_237"};
 /// RU509 col. 4 – C.F. cessionario
-inline constexpr TCampo<Quadro, QString> CodiceFiscale238{238, "ru_238"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale238{238, "ru_238"};
 /// RU509 col. 5 – Importo ceduto
-inline constexpr TCampo<Quadro, TDecimale> Importo239{239, "ru_239"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo239{239, "ru_239"};
 /// RU510 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice240{240, "ru_240"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice240{240, "ru_240"};
 /// RU510 col. 2 – Natura della cessione
-inline constexpr TCampo<Quadro, QString> Motivo241{241, "ru_241"};
+inline constexpr TCampoQuadro<Quadro, QString> Motivo241{241, "ru_241"};
 /// RU510 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno242{242, "ru_242"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno242{242, "ru_242"};
 /// RU510 col. 4 – C.F. cessionario
-inline constexpr TCampo<Quadro, QString> CodiceFiscale243{243, "ru_243"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale243{243, "ru_243"};
 /// RU510 col. 5 – Importo ceduto
-inline constexpr TCampo<Quadro, TDecimale> Importo244{244, "ru_244"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo244{244, "ru_244"};
 /// Altri crediti della distinta, sommati nel rigo RU512 col. 1
-inline constexpr TCampo<Quadro, TDecimale> Importo245{245, "ru_245"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo245{245, "ru_245"};
 /// RU512 col. 1 – Crediti del quadro RU: credito residuo al 1° gennaio 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo246{246, "ru_246"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo246{246, "ru_246"};
 /// RU512 col. 2 – Crediti del quadro RU: credito spettante nel 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo247{247, "ru_247"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo247{247, "ru_247"};
 /// RU512 col. 3 – Totale
-inline constexpr TCampo<Quadro, TDecimale> Importo248{248, "ru_248"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo248{248, "ru_248"};
 /// RU512 col. 4 – Importo da sottrarre al totale (vedere istruzioni)
-inline constexpr TCampo<Quadro, TDecimale> Importo249{249, "ru_249"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo249{249, "ru_249"};
 /// RU512 col. 5 – Differenza
-inline constexpr TCampo<Quadro, TDecimale> Importo250{250, "ru_250"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo250{250, "ru_250"};
 /// RU513 – Crediti e contributi utilizzati in compensazione con il modello F24 nel 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo251{251, "ru_251"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo251{251, "ru_251"};
 /// RU514 – Limite di utilizzo
-inline constexpr TCampo<Quadro, TDecimale> Importo252{252, "ru_252"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo252{252, "ru_252"};
 /// RU515 – Eccedenza 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo253{253, "ru_253"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo253{253, "ru_253"};
 /// RU516 – Crediti del quadro RU utilizzati in compensazione con il modello F24
-inline constexpr TCampo<Quadro, TDecimale> Importo254{254, "ru_254"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo254{254, "ru_254"};
 /// RU517 – Crediti del quadro RU utilizzati per i versamenti delle ritenute
-inline constexpr TCampo<Quadro, TDecimale> Importo255{255, "ru_255"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo255{255, "ru_255"};
 /// RU518 – Crediti del quadro RU utilizzati per i versamenti IVA
-inline constexpr TCampo<Quadro, TDecimale> Importo256{256, "ru_256"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo256{256, "ru_256"};
 /// RU519 – Crediti del quadro RU utilizzati (rigo di altre edizioni del modello)
-inline constexpr TCampo<Quadro, TDecimale> Importo257{257, "ru_257"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo257{257, "ru_257"};
 /// RU520 – Totale dei crediti del quadro RU utilizzati
-inline constexpr TCampo<Quadro, TDecimale> Importo258{258, "ru_258"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo258{258, "ru_258"};
 /// RU521 – Totale dei crediti e contributi utilizzati in compensazione con il modello F24
-inline constexpr TCampo<Quadro, TDecimale> Importo259{259, "ru_259"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo259{259, "ru_259"};
 /// RU522 col. 1 – Crediti da utilizzare in compensazione interna (colonna di altre edizioni del modello)
-inline constexpr TCampo<Quadro, TDecimale> Importo260{260, "ru_260"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo260{260, "ru_260"};
 /// RU522 col. 2 – Crediti da utilizzare in compensazione interna (colonna di altre edizioni del modello)
-inline constexpr TCampo<Quadro, TDecimale> Importo261{261, "ru_261"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo261{261, "ru_261"};
 /// RU522 – Crediti da utilizzare in compensazione interna per i versamenti dell'imposta sostitutiva
-inline constexpr TCampo<Quadro, TDecimale> Importo262{262, "ru_262"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo262{262, "ru_262"};
 /// RU523 col. 1 – Anno di formazione dell'eccedenza
-inline constexpr TCampo<Quadro, QString> Anno263{263, "ru_263"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno263{263, "ru_263"};
 /// RU523 col. 2 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice264{264, "ru523002"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice264{264, "ru523002"};
 /// RU523 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno265{265, "ru_265"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno265{265, "ru_265"};
 /// RU523 col. 4 – Residuo al 31 dicembre 2023
-inline constexpr TCampo<Quadro, TDecimale> Importo266{266, "ru523004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo266{266, "ru523004"};
 /// RU523 col. 5 – Credito utilizzato nel 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo267{267, "ru_267"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo267{267, "ru_267"};
 /// RU523 col. 6 – Residuo al 31 dicembre 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo268{268, "ru_268"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo268{268, "ru_268"};
 /// RU524 col. 1 – Anno di formazione dell'eccedenza
-inline constexpr TCampo<Quadro, QString> Anno269{269, "ru_269"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno269{269, "ru_269"};
 /// RU524 col. 2 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice270{270, "ru524002"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice270{270, "ru524002"};
 /// RU524 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno271{271, "ru_271"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno271{271, "ru_271"};
 /// RU524 col. 4 – Residuo al 31 dicembre 2023
-inline constexpr TCampo<Quadro, TDecimale> Importo272{272, "ru524004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo272{272, "ru524004"};
 /// RU524 col. 5 – Credito utilizzato nel 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo273{273, "ru_273"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo273{273, "ru_273"};
 /// RU524 col. 6 – Residuo al 31 dicembre 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo274{274, "ru_274"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo274{274, "ru_274"};
 /// RU525 col. 1 – Anno di formazione dell'eccedenza
-inline constexpr TCampo<Quadro, QString> Anno275{275, "ru_275"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno275{275, "ru_275"};
 /// RU525 col. 2 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice276{276, "ru525002"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice276{276, "ru525002"};
 /// RU525 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno277{277, "ru_277"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno277{277, "ru_277"};
 /// RU525 col. 4 – Residuo al 31 dicembre 2023
-inline constexpr TCampo<Quadro, TDecimale> Importo278{278, "ru525004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo278{278, "ru525004"};
 /// RU525 col. 5 – Credito utilizzato nel 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo279{279, "ru_279"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo279{279, "ru_279"};
 /// RU525 col. 6 – Residuo al 31 dicembre 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo280{280, "ru_280"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo280{280, "ru_280"};
 /// RU526 col. 1 – Anno di formazione dell'eccedenza
-inline constexpr TCampo<Quadro, QString> Anno281{281, "ru_281"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno281{281, "ru_281"};
 /// RU526 col. 2 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice282{282, "ru526002"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice282{282, "ru526002"};
 /// RU526 col. 3 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno283{283, "ru_283"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno283{283, "ru_283"};
 /// RU526 col. 4 – Residuo al 31 dicembre 2023
-inline constexpr TCampo<Quadro, TDecimale> Importo284{284, "ru526004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo284{284, "ru526004"};
 /// RU526 col. 5 – Credito utilizzato nel 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo285{285, "ru_285"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo285{285, "ru_285"};
 /// RU526 col. 6 – Residuo al 31 dicembre 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo286{286, "ru_286"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo286{286, "ru_286"};
 /// RU527 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice287{287, "ru527001"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice287{287, "ru527001"};
 /// RU527 col. 2 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno288{288, "ru_288"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno288{288, "ru_288"};
 /// RU527 col. 3 – Ammontare eccedente
-inline constexpr TCampo<Quadro, TDecimale> Importo289{289, "ru527003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo289{289, "ru527003"};
 /// RU527 col. 4 – Credito utilizzato nel 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo290{290, "ru_290"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo290{290, "ru_290"};
 /// RU527 col. 5 – Residuo al 31 dicembre 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo291{291, "ru_291"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo291{291, "ru_291"};
 /// RU528 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice292{292, "ru528001"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice292{292, "ru528001"};
 /// RU528 col. 2 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno293{293, "ru_293"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno293{293, "ru_293"};
 /// RU528 col. 3 – Ammontare eccedente
-inline constexpr TCampo<Quadro, TDecimale> Importo294{294, "ru528003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo294{294, "ru528003"};
 /// RU528 col. 4 – Credito utilizzato nel 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo295{295, "ru_295"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo295{295, "ru_295"};
 /// RU528 col. 5 – Residuo al 31 dicembre 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo296{296, "ru_296"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo296{296, "ru_296"};
 /// RU529 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice297{297, "ru529001"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice297{297, "ru529001"};
 /// RU529 col. 2 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno298{298, "ru_298"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno298{298, "ru_298"};
 /// RU529 col. 3 – Ammontare eccedente
-inline constexpr TCampo<Quadro, TDecimale> Importo299{299, "ru529003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo299{299, "ru529003"};
 /// RU529 col. 4 – Credito utilizzato nel 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo300{300, "ru_300"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo300{300, "ru_300"};
 /// RU529 col. 5 – Residuo al 31 dicembre 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo301{301, "ru_301"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo301{301, "ru_301"};
 /// RU530 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice302{302, "ru530001"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice302{302, "ru530001"};
 /// RU530 col. 2 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno303{303, "ru_303"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno303{303, "ru_303"};
 /// RU530 col. 3 – Ammontare eccedente
-inline constexpr TCampo<Quadro, TDecimale> Importo304{304, "ru530003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo304{304, "ru530003"};
 /// RU530 col. 4 – Credito utilizzato nel 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo305{305, "ru_305"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo305{305, "ru_305"};
 /// RU530 col. 5 – Residuo al 31 dicembre 2024
-inline constexpr TCampo<Quadro, TDecimale> Importo306{306, "ru_306"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo306{306, "ru_306"};
 /// RU531 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice307{307, "ru_307"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice307{307, "ru_307"};
 /// RU531 col. 2 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno308{308, "ru_308"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno308{308, "ru_308"};
 /// RU531 col. 3 – Ammontare eccedente
-inline constexpr TCampo<Quadro, TDecimale> Importo309{309, "ru_309"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo309{309, "ru_309"};
 /// RU532 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice310{310, "ru_310"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice310{310, "ru_310"};
 /// RU532 col. 2 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno311{311, "ru_311"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno311{311, "ru_311"};
 /// RU532 col. 3 – Ammontare eccedente
-inline constexpr TCampo<Quadro, TDecimale> Importo312{312, "ru_312"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo312{312, "ru_312"};
 /// RU533 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice313{313, "ru_313"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice313{313, "ru_313"};
 /// RU533 col. 2 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno314{314, "ru_314"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno314{314, "ru_314"};
 /// RU533 col. 3 – Ammontare eccedente
-inline constexpr TCampo<Quadro, TDecimale> Importo315{315, "ru_315"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo315{315, "ru_315"};
 /// RU534 col. 1 – Codice credito
-inline constexpr TCampo<Quadro, QString> Codice316{316, "ru_316"};
+inline constexpr TCampoQuadro<Quadro, QString> Codice316{316, "ru_316"};
 /// RU534 col. 2 – Anno di riferimento
-inline constexpr TCampo<Quadro, QString> Anno317{317, "ru_317"};
+inline constexpr TCampoQuadro<Quadro, QString> Anno317{317, "ru_317"};
 /// RU534 col. 3 – Ammontare eccedente
-inline constexpr TCampo<Quadro, TDecimale> Importo318{318, "ru_318"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo318{318, "ru_318"};
 /// Totale di RU7 col. 4 e col. 5 (colonne di altre edizioni del modello)
-inline constexpr TCampo<Quadro, TDecimale> Totale120e121{319, "ru_319"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Totale120e121{319, "ru_319"};
 /// Chiave delle distinte
-inline constexpr TCampo<Quadro, QString> ChiaveDistinta{320, "key42"};
+inline constexpr TCampoQuadro<Quadro, QString> ChiaveDistinta{320, "key42"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {0, "key2"}, {103, "ru001001"}, {104, "ru001000"}, {105, "ru_105"}, {106, "ru002001"}, {107, "ru003001"},

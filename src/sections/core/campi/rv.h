@@ -16,445 +16,445 @@ struct Quadro {
 };
 
 /// RV1 col. 1 – Tipo di beni / voce di bilancio
-inline constexpr TCampo<Quadro, QString> VoceBilancio1{5011, "rv001001"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceBilancio1{5011, "rv001001"};
 /// RV1 col. 2 – Causa
-inline constexpr TCampo<Quadro, QString> Causa1{104, "rv_104"};
+inline constexpr TCampoQuadro<Quadro, QString> Causa1{104, "rv_104"};
 /// RV1 col. 3 – D.Lgs. n. 192/2024
-inline constexpr TCampo<Quadro, QString> CasellaDecreto1{5013, "rv001003"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaDecreto1{5013, "rv001003"};
 /// RV1 col. 4 – Valore precedente
-inline constexpr TCampo<Quadro, TDecimale> ValorePrecedente1{5014, "rv001004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValorePrecedente1{5014, "rv001004"};
 /// RV1 col. 5 – Valore contabile iniziale
-inline constexpr TCampo<Quadro, TDecimale> ContabileIniziale1{107, "rv_107"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIniziale1{107, "rv_107"};
 /// RV1 col. 6 – Valore contabile, incrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileIncrementi1{108, "rv_108"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIncrementi1{108, "rv_108"};
 /// RV1 col. 7 – Valore contabile, decrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileDecrementi1{109, "rv_109"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileDecrementi1{109, "rv_109"};
 /// RV1 col. 8 – Valore contabile finale
-inline constexpr TCampo<Quadro, TDecimale> ContabileFinale1{110, "rv_110"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileFinale1{110, "rv_110"};
 /// RV1 col. 9 – Valore contabile di realizzo
-inline constexpr TCampo<Quadro, TDecimale> ValoreRealizzo1{111, "rv_111"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreRealizzo1{111, "rv_111"};
 /// RV1 col. 10 – Valore fiscale iniziale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIniziale1{112, "rv_112"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIniziale1{112, "rv_112"};
 /// RV1 col. 11 – Valore fiscale, incrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIncrementi1{113, "rv_113"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIncrementi1{113, "rv_113"};
 /// RV1 col. 12 – Valore fiscale, decrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleDecrementi1{114, "rv_114"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleDecrementi1{114, "rv_114"};
 /// RV1 col. 13 – Valore fiscale finale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleFinale1{115, "rv_115"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleFinale1{115, "rv_115"};
 /// RV2 col. 1 – Tipo di beni / voce di bilancio
-inline constexpr TCampo<Quadro, QString> VoceBilancio2{5021, "rv002001"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceBilancio2{5021, "rv002001"};
 /// RV2 col. 2 – Causa
-inline constexpr TCampo<Quadro, QString> Causa2{117, "rv_117"};
+inline constexpr TCampoQuadro<Quadro, QString> Causa2{117, "rv_117"};
 /// RV2 col. 3 – D.Lgs. n. 192/2024
-inline constexpr TCampo<Quadro, QString> CasellaDecreto2{5023, "rv002003"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaDecreto2{5023, "rv002003"};
 /// RV2 col. 4 – Valore precedente
-inline constexpr TCampo<Quadro, TDecimale> ValorePrecedente2{5024, "rv002004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValorePrecedente2{5024, "rv002004"};
 /// RV2 col. 5 – Valore contabile iniziale
-inline constexpr TCampo<Quadro, TDecimale> ContabileIniziale2{120, "rv_120"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIniziale2{120, "rv_120"};
 /// RV2 col. 6 – Valore contabile, incrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileIncrementi2{121, "rv_121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIncrementi2{121, "rv_121"};
 /// RV2 col. 7 – Valore contabile, decrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileDecrementi2{122, "rv_122"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileDecrementi2{122, "rv_122"};
 /// RV2 col. 8 – Valore contabile finale
-inline constexpr TCampo<Quadro, TDecimale> ContabileFinale2{123, "rv_123"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileFinale2{123, "rv_123"};
 /// RV2 col. 9 – Valore contabile di realizzo
-inline constexpr TCampo<Quadro, TDecimale> ValoreRealizzo2{124, "rv_124"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreRealizzo2{124, "rv_124"};
 /// RV2 col. 10 – Valore fiscale iniziale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIniziale2{125, "rv_125"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIniziale2{125, "rv_125"};
 /// RV2 col. 11 – Valore fiscale, incrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIncrementi2{126, "rv_126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIncrementi2{126, "rv_126"};
 /// RV2 col. 12 – Valore fiscale, decrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleDecrementi2{127, "rv_127"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleDecrementi2{127, "rv_127"};
 /// RV2 col. 13 – Valore fiscale finale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleFinale2{128, "rv_128"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleFinale2{128, "rv_128"};
 /// RV3 col. 1 – Tipo di beni / voce di bilancio
-inline constexpr TCampo<Quadro, QString> VoceBilancio3{5031, "rv003001"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceBilancio3{5031, "rv003001"};
 /// RV3 col. 2 – Causa
-inline constexpr TCampo<Quadro, QString> Causa3{130, "rv_130"};
+inline constexpr TCampoQuadro<Quadro, QString> Causa3{130, "rv_130"};
 /// RV3 col. 3 – D.Lgs. n. 192/2024
-inline constexpr TCampo<Quadro, QString> CasellaDecreto3{5033, "rv003003"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaDecreto3{5033, "rv003003"};
 /// RV3 col. 4 – Valore precedente
-inline constexpr TCampo<Quadro, TDecimale> ValorePrecedente3{5034, "rv003004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValorePrecedente3{5034, "rv003004"};
 /// RV3 col. 5 – Valore contabile iniziale
-inline constexpr TCampo<Quadro, TDecimale> ContabileIniziale3{133, "rv_133"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIniziale3{133, "rv_133"};
 /// RV3 col. 6 – Valore contabile, incrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileIncrementi3{134, "rv_134"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIncrementi3{134, "rv_134"};
 /// RV3 col. 7 – Valore contabile, decrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileDecrementi3{135, "rv_135"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileDecrementi3{135, "rv_135"};
 /// RV3 col. 8 – Valore contabile finale
-inline constexpr TCampo<Quadro, TDecimale> ContabileFinale3{136, "rv_136"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileFinale3{136, "rv_136"};
 /// RV3 col. 9 – Valore contabile di realizzo
-inline constexpr TCampo<Quadro, TDecimale> ValoreRealizzo3{137, "rv_137"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreRealizzo3{137, "rv_137"};
 /// RV3 col. 10 – Valore fiscale iniziale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIniziale3{138, "rv_138"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIniziale3{138, "rv_138"};
 /// RV3 col. 11 – Valore fiscale, incrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIncrementi3{139, "rv_139"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIncrementi3{139, "rv_139"};
 /// RV3 col. 12 – Valore fiscale, decrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleDecrementi3{140, "rv_140"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleDecrementi3{140, "rv_140"};
 /// RV3 col. 13 – Valore fiscale finale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleFinale3{141, "rv_141"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleFinale3{141, "rv_141"};
 /// RV4 col. 1 – Tipo di beni / voce di bilancio
-inline constexpr TCampo<Quadro, QString> VoceBilancio4{5041, "rv004001"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceBilancio4{5041, "rv004001"};
 /// RV4 col. 2 – Causa
-inline constexpr TCampo<Quadro, QString> Causa4{143, "rv_143"};
+inline constexpr TCampoQuadro<Quadro, QString> Causa4{143, "rv_143"};
 /// RV4 col. 3 – D.Lgs. n. 192/2024
-inline constexpr TCampo<Quadro, QString> CasellaDecreto4{5043, "rv004003"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaDecreto4{5043, "rv004003"};
 /// RV4 col. 4 – Valore precedente
-inline constexpr TCampo<Quadro, TDecimale> ValorePrecedente4{5044, "rv004004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValorePrecedente4{5044, "rv004004"};
 /// RV4 col. 5 – Valore contabile iniziale
-inline constexpr TCampo<Quadro, TDecimale> ContabileIniziale4{146, "rv_146"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIniziale4{146, "rv_146"};
 /// RV4 col. 6 – Valore contabile, incrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileIncrementi4{147, "rv_147"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIncrementi4{147, "rv_147"};
 /// RV4 col. 7 – Valore contabile, decrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileDecrementi4{148, "rv_148"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileDecrementi4{148, "rv_148"};
 /// RV4 col. 8 – Valore contabile finale
-inline constexpr TCampo<Quadro, TDecimale> ContabileFinale4{149, "rv_149"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileFinale4{149, "rv_149"};
 /// RV4 col. 9 – Valore contabile di realizzo
-inline constexpr TCampo<Quadro, TDecimale> ValoreRealizzo4{150, "rv_150"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreRealizzo4{150, "rv_150"};
 /// RV4 col. 10 – Valore fiscale iniziale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIniziale4{151, "rv_151"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIniziale4{151, "rv_151"};
 /// RV4 col. 11 – Valore fiscale, incrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIncrementi4{152, "rv_152"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIncrementi4{152, "rv_152"};
 /// RV4 col. 12 – Valore fiscale, decrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleDecrementi4{153, "rv_153"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleDecrementi4{153, "rv_153"};
 /// RV4 col. 13 – Valore fiscale finale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleFinale4{154, "rv_154"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleFinale4{154, "rv_154"};
 /// RV5 col. 1 – Tipo di beni / voce di bilancio
-inline constexpr TCampo<Quadro, QString> VoceBilancio5{5051, "rv005001"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceBilancio5{5051, "rv005001"};
 /// RV5 col. 2 – Causa
-inline constexpr TCampo<Quadro, QString> Causa5{156, "rv_156"};
+inline constexpr TCampoQuadro<Quadro, QString> Causa5{156, "rv_156"};
 /// RV5 col. 3 – D.Lgs. n. 192/2024
-inline constexpr TCampo<Quadro, QString> CasellaDecreto5{5053, "rv005003"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaDecreto5{5053, "rv005003"};
 /// RV5 col. 4 – Valore precedente
-inline constexpr TCampo<Quadro, TDecimale> ValorePrecedente5{5054, "rv005004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValorePrecedente5{5054, "rv005004"};
 /// RV5 col. 5 – Valore contabile iniziale
-inline constexpr TCampo<Quadro, TDecimale> ContabileIniziale5{159, "rv_159"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIniziale5{159, "rv_159"};
 /// RV5 col. 6 – Valore contabile, incrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileIncrementi5{160, "rv_160"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIncrementi5{160, "rv_160"};
 /// RV5 col. 7 – Valore contabile, decrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileDecrementi5{161, "rv_161"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileDecrementi5{161, "rv_161"};
 /// RV5 col. 8 – Valore contabile finale
-inline constexpr TCampo<Quadro, TDecimale> ContabileFinale5{162, "rv_162"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileFinale5{162, "rv_162"};
 /// RV5 col. 9 – Valore contabile di realizzo
-inline constexpr TCampo<Quadro, TDecimale> ValoreRealizzo5{163, "rv_163"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreRealizzo5{163, "rv_163"};
 /// RV5 col. 10 – Valore fiscale iniziale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIniziale5{164, "rv_164"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIniziale5{164, "rv_164"};
 /// RV5 col. 11 – Valore fiscale, incrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIncrementi5{165, "rv_165"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIncrementi5{165, "rv_165"};
 /// RV5 col. 12 – Valore fiscale, decrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleDecrementi5{166, "rv_166"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleDecrementi5{166, "rv_166"};
 /// RV5 col. 13 – Valore fiscale finale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleFinale5{167, "rv_167"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleFinale5{167, "rv_167"};
 /// RV6 col. 1 – Tipo di beni / voce di bilancio
-inline constexpr TCampo<Quadro, QString> VoceBilancio6{5061, "rv006001"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceBilancio6{5061, "rv006001"};
 /// RV6 col. 2 – Causa
-inline constexpr TCampo<Quadro, QString> Causa6{169, "rv_169"};
+inline constexpr TCampoQuadro<Quadro, QString> Causa6{169, "rv_169"};
 /// RV6 col. 3 – D.Lgs. n. 192/2024
-inline constexpr TCampo<Quadro, QString> CasellaDecreto6{5063, "rv006003"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaDecreto6{5063, "rv006003"};
 /// RV6 col. 4 – Valore precedente
-inline constexpr TCampo<Quadro, TDecimale> ValorePrecedente6{5064, "rv006004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValorePrecedente6{5064, "rv006004"};
 /// RV6 col. 5 – Valore contabile iniziale
-inline constexpr TCampo<Quadro, TDecimale> ContabileIniziale6{172, "rv_172"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIniziale6{172, "rv_172"};
 /// RV6 col. 6 – Valore contabile, incrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileIncrementi6{173, "rv_173"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIncrementi6{173, "rv_173"};
 /// RV6 col. 7 – Valore contabile, decrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileDecrementi6{174, "rv_174"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileDecrementi6{174, "rv_174"};
 /// RV6 col. 8 – Valore contabile finale
-inline constexpr TCampo<Quadro, TDecimale> ContabileFinale6{175, "rv_175"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileFinale6{175, "rv_175"};
 /// RV6 col. 9 – Valore contabile di realizzo
-inline constexpr TCampo<Quadro, TDecimale> ValoreRealizzo6{176, "rv_176"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreRealizzo6{176, "rv_176"};
 /// RV6 col. 10 – Valore fiscale iniziale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIniziale6{177, "rv_177"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIniziale6{177, "rv_177"};
 /// RV6 col. 11 – Valore fiscale, incrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIncrementi6{178, "rv_178"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIncrementi6{178, "rv_178"};
 /// RV6 col. 12 – Valore fiscale, decrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleDecrementi6{179, "rv_179"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleDecrementi6{179, "rv_179"};
 /// RV6 col. 13 – Valore fiscale finale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleFinale6{180, "rv_180"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleFinale6{180, "rv_180"};
 /// RV7 col. 1 – Tipo di beni / voce di bilancio
-inline constexpr TCampo<Quadro, QString> VoceBilancio7{5071, "rv007001"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceBilancio7{5071, "rv007001"};
 /// RV7 col. 2 – Causa
-inline constexpr TCampo<Quadro, QString> Causa7{182, "rv_182"};
+inline constexpr TCampoQuadro<Quadro, QString> Causa7{182, "rv_182"};
 /// RV7 col. 3 – D.Lgs. n. 192/2024
-inline constexpr TCampo<Quadro, QString> CasellaDecreto7{5073, "rv007003"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaDecreto7{5073, "rv007003"};
 /// RV7 col. 4 – Valore precedente
-inline constexpr TCampo<Quadro, TDecimale> ValorePrecedente7{5074, "rv007004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValorePrecedente7{5074, "rv007004"};
 /// RV7 col. 5 – Valore contabile iniziale
-inline constexpr TCampo<Quadro, TDecimale> ContabileIniziale7{185, "rv_185"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIniziale7{185, "rv_185"};
 /// RV7 col. 6 – Valore contabile, incrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileIncrementi7{186, "rv_186"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIncrementi7{186, "rv_186"};
 /// RV7 col. 7 – Valore contabile, decrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileDecrementi7{187, "rv_187"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileDecrementi7{187, "rv_187"};
 /// RV7 col. 8 – Valore contabile finale
-inline constexpr TCampo<Quadro, TDecimale> ContabileFinale7{188, "rv_188"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileFinale7{188, "rv_188"};
 /// RV7 col. 9 – Valore contabile di realizzo
-inline constexpr TCampo<Quadro, TDecimale> ValoreRealizzo7{189, "rv_189"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreRealizzo7{189, "rv_189"};
 /// RV7 col. 10 – Valore fiscale iniziale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIniziale7{190, "rv_190"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIniziale7{190, "rv_190"};
 /// RV7 col. 11 – Valore fiscale, incrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIncrementi7{191, "rv_191"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIncrementi7{191, "rv_191"};
 /// RV7 col. 12 – Valore fiscale, decrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleDecrementi7{192, "rv_192"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleDecrementi7{192, "rv_192"};
 /// RV7 col. 13 – Valore fiscale finale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleFinale7{193, "rv_193"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleFinale7{193, "rv_193"};
 /// RV8 col. 1 – Tipo di beni / voce di bilancio
-inline constexpr TCampo<Quadro, QString> VoceBilancio8{5081, "rv008001"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceBilancio8{5081, "rv008001"};
 /// RV8 col. 2 – Causa
-inline constexpr TCampo<Quadro, QString> Causa8{195, "rv_195"};
+inline constexpr TCampoQuadro<Quadro, QString> Causa8{195, "rv_195"};
 /// RV8 col. 3 – D.Lgs. n. 192/2024
-inline constexpr TCampo<Quadro, QString> CasellaDecreto8{5083, "rv008003"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaDecreto8{5083, "rv008003"};
 /// RV8 col. 4 – Valore precedente
-inline constexpr TCampo<Quadro, TDecimale> ValorePrecedente8{5084, "rv008004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValorePrecedente8{5084, "rv008004"};
 /// RV8 col. 5 – Valore contabile iniziale
-inline constexpr TCampo<Quadro, TDecimale> ContabileIniziale8{198, "rv_198"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIniziale8{198, "rv_198"};
 /// RV8 col. 6 – Valore contabile, incrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileIncrementi8{199, "rv_199"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIncrementi8{199, "rv_199"};
 /// RV8 col. 7 – Valore contabile, decrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileDecrementi8{200, "rv_200"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileDecrementi8{200, "rv_200"};
 /// RV8 col. 8 – Valore contabile finale
-inline constexpr TCampo<Quadro, TDecimale> ContabileFinale8{201, "rv_201"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileFinale8{201, "rv_201"};
 /// RV8 col. 9 – Valore contabile di realizzo
-inline constexpr TCampo<Quadro, TDecimale> ValoreRealizzo8{202, "rv_202"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreRealizzo8{202, "rv_202"};
 /// RV8 col. 10 – Valore fiscale iniziale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIniziale8{203, "rv_203"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIniziale8{203, "rv_203"};
 /// RV8 col. 11 – Valore fiscale, incrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIncrementi8{204, "rv_204"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIncrementi8{204, "rv_204"};
 /// RV8 col. 12 – Valore fiscale, decrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleDecrementi8{205, "rv_205"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleDecrementi8{205, "rv_205"};
 /// RV8 col. 13 – Valore fiscale finale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleFinale8{206, "rv_206"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleFinale8{206, "rv_206"};
 /// RV9 col. 1 – Tipo di beni / voce di bilancio
-inline constexpr TCampo<Quadro, QString> VoceBilancio9{5091, "rv009001"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceBilancio9{5091, "rv009001"};
 /// RV9 col. 2 – Causa
-inline constexpr TCampo<Quadro, QString> Causa9{208, "rv_208"};
+inline constexpr TCampoQuadro<Quadro, QString> Causa9{208, "rv_208"};
 /// RV9 col. 3 – D.Lgs. n. 192/2024
-inline constexpr TCampo<Quadro, QString> CasellaDecreto9{5093, "rv009003"};
+inline constexpr TCampoQuadro<Quadro, QString> CasellaDecreto9{5093, "rv009003"};
 /// RV9 col. 4 – Valore precedente
-inline constexpr TCampo<Quadro, TDecimale> ValorePrecedente9{5094, "rv009004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValorePrecedente9{5094, "rv009004"};
 /// RV9 col. 5 – Valore contabile iniziale
-inline constexpr TCampo<Quadro, TDecimale> ContabileIniziale9{211, "rv_211"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIniziale9{211, "rv_211"};
 /// RV9 col. 6 – Valore contabile, incrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileIncrementi9{212, "rv_212"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileIncrementi9{212, "rv_212"};
 /// RV9 col. 7 – Valore contabile, decrementi
-inline constexpr TCampo<Quadro, TDecimale> ContabileDecrementi9{213, "rv_213"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileDecrementi9{213, "rv_213"};
 /// RV9 col. 8 – Valore contabile finale
-inline constexpr TCampo<Quadro, TDecimale> ContabileFinale9{214, "rv_214"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ContabileFinale9{214, "rv_214"};
 /// RV9 col. 9 – Valore contabile di realizzo
-inline constexpr TCampo<Quadro, TDecimale> ValoreRealizzo9{215, "rv_215"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreRealizzo9{215, "rv_215"};
 /// RV9 col. 10 – Valore fiscale iniziale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIniziale9{216, "rv_216"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIniziale9{216, "rv_216"};
 /// RV9 col. 11 – Valore fiscale, incrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleIncrementi9{217, "rv_217"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleIncrementi9{217, "rv_217"};
 /// RV9 col. 12 – Valore fiscale, decrementi
-inline constexpr TCampo<Quadro, TDecimale> FiscaleDecrementi9{218, "rv_218"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleDecrementi9{218, "rv_218"};
 /// RV9 col. 13 – Valore fiscale finale
-inline constexpr TCampo<Quadro, TDecimale> FiscaleFinale9{219, "rv_219"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> FiscaleFinale9{219, "rv_219"};
 /// RV10 col. 1 – Utilizzo
-inline constexpr TCampo<Quadro, QString> Utilizzo{6101, "rv010001"};
+inline constexpr TCampoQuadro<Quadro, QString> Utilizzo{6101, "rv010001"};
 /// RV10 col. 2 – Codice fiscale della società
-inline constexpr TCampo<Quadro, QString> CodiceFiscaleRigo10{3010, "rv010002"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscaleRigo10{3010, "rv010002"};
 /// RV12 col. 1 – Codice attività
-inline constexpr TCampo<Quadro, QString> CodiceAttivitaRigo12{6121, "rv012001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAttivitaRigo12{6121, "rv012001"};
 /// RV12 col. 2 – Modifica dell'attività nell'ultimo biennio
-inline constexpr TCampo<Quadro, QString> ModificaAttivitaRigo12{6122, "rv012002"};
+inline constexpr TCampoQuadro<Quadro, QString> ModificaAttivitaRigo12{6122, "rv012002"};
 /// RV12 col. 3 – Anno di inizio attività
-inline constexpr TCampo<Quadro, QString> AnnoInizioRigo12{6123, "rv012003"};
+inline constexpr TCampoQuadro<Quadro, QString> AnnoInizioRigo12{6123, "rv012003"};
 /// RV13 col. 1 – Tipo di operazione
-inline constexpr TCampo<Quadro, QString> ScissioneFusione{220, "rv_220"};
+inline constexpr TCampoQuadro<Quadro, QString> ScissioneFusione{220, "rv_220"};
 /// RV13 col. 2 – Numero di soggetti beneficiari, fusi o incorporati
-inline constexpr TCampo<Quadro, TDecimale> NumeroSoggetti{6132, "rv013002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> NumeroSoggetti{6132, "rv013002"};
 /// RV13 col. 3 – Data dell'atto di scissione o fusione
-inline constexpr TCampo<Quadro, QDate> DataAtto{6133, "rv013003"};
+inline constexpr TCampoQuadro<Quadro, QDate> DataAtto{6133, "rv013003"};
 /// RV14 col. 1 – Quota del patrimonio netto contabile della scissa acquisita
-inline constexpr TCampo<Quadro, TDecimale> QuotaPatrimonioAcquisita{6141, "rv014001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaPatrimonioAcquisita{6141, "rv014001"};
 /// RV15 col. 1 – Quota della beneficiaria assegnata ai soci della scissa
-inline constexpr TCampo<Quadro, TDecimale> QuotaAssegnataSoci{6151, "rv015001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaAssegnataSoci{6151, "rv015001"};
 /// RV16 col. 1 – Aziende o complessi aziendali
-inline constexpr TCampo<Quadro, QString> AziendeComplessi{6161, "rv016001"};
+inline constexpr TCampoQuadro<Quadro, QString> AziendeComplessi{6161, "rv016001"};
 /// RV16 col. 2 – Partecipazioni rappresentative di aziende
-inline constexpr TCampo<Quadro, QString> PartecipazioniAziende{6162, "rv016002"};
+inline constexpr TCampoQuadro<Quadro, QString> PartecipazioniAziende{6162, "rv016002"};
 /// RV16 col. 3 – Altri beni
-inline constexpr TCampo<Quadro, QString> AltriBeni{6163, "rv016003"};
+inline constexpr TCampoQuadro<Quadro, QString> AltriBeni{6163, "rv016003"};
 /// RV17 col. 1 – Partecipazione (1 o 2)
-inline constexpr TCampo<Quadro, QString> Partecipazione{6171, "rv017001"};
+inline constexpr TCampoQuadro<Quadro, QString> Partecipazione{6171, "rv017001"};
 /// RV18 col. 1 – Data
-inline constexpr TCampo<Quadro, QDate> DataRigo18Colonna1{6181, "rv018001"};
+inline constexpr TCampoQuadro<Quadro, QDate> DataRigo18Colonna1{6181, "rv018001"};
 /// RV18 col. 2 – Data
-inline constexpr TCampo<Quadro, QDate> DataRigo18Colonna2{6182, "rv018002"};
+inline constexpr TCampoQuadro<Quadro, QDate> DataRigo18Colonna2{6182, "rv018002"};
 /// RV18 col. 3 – Data
-inline constexpr TCampo<Quadro, QDate> DataRigo18Colonna3{6183, "rv018003"};
+inline constexpr TCampoQuadro<Quadro, QDate> DataRigo18Colonna3{6183, "rv018003"};
 /// RV19 col. 1 – Patrimonio netto
-inline constexpr TCampo<Quadro, TDecimale> PatrimonioNetto1{6191, "rv019001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PatrimonioNetto1{6191, "rv019001"};
 /// RV19 col. 2 – Patrimonio netto
-inline constexpr TCampo<Quadro, TDecimale> PatrimonioNetto2{6192, "rv019002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PatrimonioNetto2{6192, "rv019002"};
 /// RV19 col. 3 – Patrimonio netto
-inline constexpr TCampo<Quadro, TDecimale> PatrimonioNetto3{6193, "rv019003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PatrimonioNetto3{6193, "rv019003"};
 /// RV20 col. 1 – Aumento di capitale sociale per concambio
-inline constexpr TCampo<Quadro, TDecimale> AumentoCapitale{6201, "rv020001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AumentoCapitale{6201, "rv020001"};
 /// RV21 col. 1 – Nuovo capitale sociale
-inline constexpr TCampo<Quadro, TDecimale> NuovoCapitale{6211, "rv021001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> NuovoCapitale{6211, "rv021001"};
 /// RV22 col. 1 – Quota attribuita alla società dichiarante
-inline constexpr TCampo<Quadro, TDecimale> QuotaDichiarante{6221, "rv022001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaDichiarante{6221, "rv022001"};
 /// RV23 col. 1 – Perdite fiscali in misura limitata, importo
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo1{4000, "rv_4000"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo1{4000, "rv_4000"};
 /// RV23 col. 2 – Perdite fiscali in misura limitata, importo riportabile
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo2{4001, "rv_4001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo2{4001, "rv_4001"};
 /// RV24 col. 1 – Perdite fiscali in misura piena, importo
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo3{4002, "rv_4002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo3{4002, "rv_4002"};
 /// RV24 col. 2 – Perdite fiscali in misura piena, importo riportabile
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo4{4003, "rv_4003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo4{4003, "rv_4003"};
 /// RV25 col. 1 – Totale, importo
-inline constexpr TCampo<Quadro, TDecimale> TotaleRiepilogo1{4004, "rv_4004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRiepilogo1{4004, "rv_4004"};
 /// RV25 col. 2 – Totale, importo riportabile
-inline constexpr TCampo<Quadro, TDecimale> TotaleRiepilogo2{4005, "rv_4005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRiepilogo2{4005, "rv_4005"};
 /// RV26 col. 1 – Codice fiscale della società
-inline constexpr TCampo<Quadro, QString> CodiceFiscaleRigo26{3033, "rv033001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscaleRigo26{3033, "rv033001"};
 /// RV27 col. 1 – Codice attività
-inline constexpr TCampo<Quadro, QString> CodiceAttivitaRigo27{6271, "rv027001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAttivitaRigo27{6271, "rv027001"};
 /// RV27 col. 2 – Modifica dell'attività nell'ultimo biennio
-inline constexpr TCampo<Quadro, QString> ModificaAttivitaRigo27{6272, "rv027002"};
+inline constexpr TCampoQuadro<Quadro, QString> ModificaAttivitaRigo27{6272, "rv027002"};
 /// RV27 col. 3 – Anno di inizio attività
-inline constexpr TCampo<Quadro, QString> AnnoInizioRigo27{6273, "rv027003"};
+inline constexpr TCampoQuadro<Quadro, QString> AnnoInizioRigo27{6273, "rv027003"};
 /// RV27 col. 4 – Data di decorrenza degli effetti fiscali
-inline constexpr TCampo<Quadro, QDate> DecorrenzaRigo27{6274, "rv027004"};
+inline constexpr TCampoQuadro<Quadro, QDate> DecorrenzaRigo27{6274, "rv027004"};
 /// RV28 col. 1 – Quota non trasferita
-inline constexpr TCampo<Quadro, TDecimale> QuotaNonTrasferita{6281, "rv028001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaNonTrasferita{6281, "rv028001"};
 /// RV29 col. 2 – Disavanzo di scissione o di fusione, tipo
-inline constexpr TCampo<Quadro, QString> Disavanzo{272, "rv_272"};
+inline constexpr TCampoQuadro<Quadro, QString> Disavanzo{272, "rv_272"};
 /// RV29 col. 3 – Ammontare del disavanzo
-inline constexpr TCampo<Quadro, TDecimale> AmmontareDisavanzo{6293, "rv029003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AmmontareDisavanzo{6293, "rv029003"};
 /// RV30 col. 3 – Disavanzo imputato al conto economico
-inline constexpr TCampo<Quadro, TDecimale> DisavanzoContoEconomico{6303, "rv030003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DisavanzoContoEconomico{6303, "rv030003"};
 /// RV31 col. 1 – Voce dell'attivo a cui è imputato il disavanzo
-inline constexpr TCampo<Quadro, QString> VoceAttivo1{6311, "rv31voce"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceAttivo1{6311, "rv31voce"};
 /// RV31 col. 2 – Tipo di bene
-inline constexpr TCampo<Quadro, QString> TipoBeni1{277, "rv_277"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoBeni1{277, "rv_277"};
 /// RV31 col. 3 – Disavanzo imputato
-inline constexpr TCampo<Quadro, TDecimale> DisavanzoImputato1{6313, "rv031003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DisavanzoImputato1{6313, "rv031003"};
 /// RV32 col. 1 – Voce dell'attivo a cui è imputato il disavanzo
-inline constexpr TCampo<Quadro, QString> VoceAttivo2{6321, "rv32voce"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceAttivo2{6321, "rv32voce"};
 /// RV32 col. 2 – Tipo di bene
-inline constexpr TCampo<Quadro, QString> TipoBeni2{281, "rv_281"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoBeni2{281, "rv_281"};
 /// RV32 col. 3 – Disavanzo imputato
-inline constexpr TCampo<Quadro, TDecimale> DisavanzoImputato2{6323, "rv032003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DisavanzoImputato2{6323, "rv032003"};
 /// RV33 col. 1 – Voce dell'attivo a cui è imputato il disavanzo
-inline constexpr TCampo<Quadro, QString> VoceAttivo3{6331, "rv33voce"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceAttivo3{6331, "rv33voce"};
 /// RV33 col. 2 – Tipo di bene
-inline constexpr TCampo<Quadro, QString> TipoBeni3{285, "rv_285"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoBeni3{285, "rv_285"};
 /// RV33 col. 3 – Disavanzo imputato
-inline constexpr TCampo<Quadro, TDecimale> DisavanzoImputato3{6333, "rv033003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DisavanzoImputato3{6333, "rv033003"};
 /// RV34 col. 1 – Voce dell'attivo a cui è imputato il disavanzo
-inline constexpr TCampo<Quadro, QString> VoceAttivo4{6341, "rv34voce"};
+inline constexpr TCampoQuadro<Quadro, QString> VoceAttivo4{6341, "rv34voce"};
 /// RV34 col. 2 – Tipo di bene
-inline constexpr TCampo<Quadro, QString> TipoBeni4{289, "rv_289"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoBeni4{289, "rv_289"};
 /// RV34 col. 3 – Disavanzo imputato
-inline constexpr TCampo<Quadro, TDecimale> DisavanzoImputato4{6343, "rv034003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DisavanzoImputato4{6343, "rv034003"};
 /// RV35 col. 2 – Avanzo da annullamento
-inline constexpr TCampo<Quadro, TDecimale> AvanzoAnnullamento{6352, "rv035002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AvanzoAnnullamento{6352, "rv035002"};
 /// RV35 col. 3 – Avanzo da concambio
-inline constexpr TCampo<Quadro, TDecimale> AvanzoConcambio{6353, "rv035003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AvanzoConcambio{6353, "rv035003"};
 /// RV36 col. 1 – Descrizione
-inline constexpr TCampo<Quadro, QString> DescrizioneAvanzo1{6361, "rv036001"};
+inline constexpr TCampoQuadro<Quadro, QString> DescrizioneAvanzo1{6361, "rv036001"};
 /// RV36 col. 2 – Avanzo da annullamento
-inline constexpr TCampo<Quadro, TDecimale> AvanzoAnnullamento1{6362, "rv036002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AvanzoAnnullamento1{6362, "rv036002"};
 /// RV36 col. 3 – Avanzo da concambio
-inline constexpr TCampo<Quadro, TDecimale> AvanzoConcambio1{6363, "rv036003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AvanzoConcambio1{6363, "rv036003"};
 /// RV37 col. 1 – Descrizione
-inline constexpr TCampo<Quadro, QString> DescrizioneAvanzo2{6371, "rv037001"};
+inline constexpr TCampoQuadro<Quadro, QString> DescrizioneAvanzo2{6371, "rv037001"};
 /// RV37 col. 2 – Avanzo da annullamento
-inline constexpr TCampo<Quadro, TDecimale> AvanzoAnnullamento2{6372, "rv037002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AvanzoAnnullamento2{6372, "rv037002"};
 /// RV37 col. 3 – Avanzo da concambio
-inline constexpr TCampo<Quadro, TDecimale> AvanzoConcambio2{6373, "rv037003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AvanzoConcambio2{6373, "rv037003"};
 /// RV38 col. 1 – Descrizione
-inline constexpr TCampo<Quadro, QString> DescrizioneAvanzo3{6381, "rv038001"};
+inline constexpr TCampoQuadro<Quadro, QString> DescrizioneAvanzo3{6381, "rv038001"};
 /// RV38 col. 2 – Avanzo da annullamento
-inline constexpr TCampo<Quadro, TDecimale> AvanzoAnnullamento3{6382, "rv038002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AvanzoAnnullamento3{6382, "rv038002"};
 /// RV38 col. 3 – Avanzo da concambio
-inline constexpr TCampo<Quadro, TDecimale> AvanzoConcambio3{6383, "rv038003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AvanzoConcambio3{6383, "rv038003"};
 /// RV39 col. 1 – Descrizione
-inline constexpr TCampo<Quadro, QString> DescrizioneAvanzo4{6391, "rv039001"};
+inline constexpr TCampoQuadro<Quadro, QString> DescrizioneAvanzo4{6391, "rv039001"};
 /// RV39 col. 2 – Avanzo da annullamento
-inline constexpr TCampo<Quadro, TDecimale> AvanzoAnnullamento4{6392, "rv039002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AvanzoAnnullamento4{6392, "rv039002"};
 /// RV39 col. 3 – Avanzo da concambio
-inline constexpr TCampo<Quadro, TDecimale> AvanzoConcambio4{6393, "rv039003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AvanzoConcambio4{6393, "rv039003"};
 /// RV40 col. 1 – Riserve in sospensione tassabili solo se distribuite, ricostituite pro quota
-inline constexpr TCampo<Quadro, TDecimale> Riserve1{6401, "rv040001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riserve1{6401, "rv040001"};
 /// RV41 col. 1 – Riserve in sospensione tassabili solo se distribuite, ricostituite per intero
-inline constexpr TCampo<Quadro, TDecimale> Riserve2{6411, "rv041001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riserve2{6411, "rv041001"};
 /// RV42 col. 1 – Riserve in sospensione tassabili solo se distribuite, non ricostituite
-inline constexpr TCampo<Quadro, TDecimale> Riserve3{6421, "rv042001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riserve3{6421, "rv042001"};
 /// RV43 col. 1 – Altre riserve in sospensione, ricostituite pro quota
-inline constexpr TCampo<Quadro, TDecimale> Riserve4{6431, "rv043001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riserve4{6431, "rv043001"};
 /// RV44 col. 1 – Altre riserve in sospensione, ricostituite per intero
-inline constexpr TCampo<Quadro, TDecimale> Riserve5{6441, "rv044001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riserve5{6441, "rv044001"};
 /// RV45 col. 1 – Altre riserve in sospensione, non ricostituite
-inline constexpr TCampo<Quadro, TDecimale> Riserve6{6451, "rv045001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riserve6{6451, "rv045001"};
 /// RV46 col. 1 – Partecipazioni annullate in possesso dell'incorporante, quota
-inline constexpr TCampo<Quadro, TDecimale> QuotaIncorporante{6461, "rv046001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaIncorporante{6461, "rv046001"};
 /// RV46 col. 2 – Partecipazioni annullate in possesso dell'incorporante, costo
-inline constexpr TCampo<Quadro, TDecimale> CostoIncorporante{6462, "rv046002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CostoIncorporante{6462, "rv046002"};
 /// RV47 col. 1 – Partecipazioni annullate in possesso di altre società, quota
-inline constexpr TCampo<Quadro, TDecimale> QuotaAltre{6471, "rv047001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaAltre{6471, "rv047001"};
 /// RV47 col. 2 – Partecipazioni annullate in possesso di altre società, costo
-inline constexpr TCampo<Quadro, TDecimale> CostoAltre{6472, "rv047002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CostoAltre{6472, "rv047002"};
 /// RV48 col. 1 – Perdite fiscali in misura limitata, importo
-inline constexpr TCampo<Quadro, TDecimale> PerditeLimitate{6481, "rv048001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditeLimitate{6481, "rv048001"};
 /// RV48 col. 2 – Perdite fiscali in misura limitata, importo riportabile
-inline constexpr TCampo<Quadro, TDecimale> PerditeLimitateRiportabili{6482, "rv048002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditeLimitateRiportabili{6482, "rv048002"};
 /// RV49 col. 1 – Perdite fiscali in misura piena, importo
-inline constexpr TCampo<Quadro, TDecimale> PerditePiene{6491, "rv049001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePiene{6491, "rv049001"};
 /// RV49 col. 2 – Perdite fiscali in misura piena, importo riportabile
-inline constexpr TCampo<Quadro, TDecimale> PerditePieneRiportabili{6492, "rv049002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePieneRiportabili{6492, "rv049002"};
 /// RV50 col. 1 – Totale, importo
-inline constexpr TCampo<Quadro, TDecimale> TotalePerdite{6501, "rv050001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerdite{6501, "rv050001"};
 /// RV50 col. 2 – Totale, importo riportabile
-inline constexpr TCampo<Quadro, TDecimale> TotalePerditeRiportabili{6502, "rv050002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerditeRiportabili{6502, "rv050002"};
 /// RV51 col. 1 – Deduzioni start up, periodo di formazione
-inline constexpr TCampo<Quadro, QDate> DeduzioniPeriodo1{6511, "rv051001"};
+inline constexpr TCampoQuadro<Quadro, QDate> DeduzioniPeriodo1{6511, "rv051001"};
 /// RV51 col. 2 – Deduzioni start up, importo
-inline constexpr TCampo<Quadro, TDecimale> DeduzioniImporto1{6512, "rv051002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DeduzioniImporto1{6512, "rv051002"};
 /// RV51 col. 3 – Deduzioni start up, periodo di formazione
-inline constexpr TCampo<Quadro, QDate> DeduzioniPeriodo2{6513, "rv051003"};
+inline constexpr TCampoQuadro<Quadro, QDate> DeduzioniPeriodo2{6513, "rv051003"};
 /// RV51 col. 4 – Deduzioni start up, importo
-inline constexpr TCampo<Quadro, TDecimale> DeduzioniImporto2{6514, "rv051004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DeduzioniImporto2{6514, "rv051004"};
 /// RV51 col. 5 – Deduzioni start up, periodo di formazione
-inline constexpr TCampo<Quadro, QDate> DeduzioniPeriodo3{6515, "rv051005"};
+inline constexpr TCampoQuadro<Quadro, QDate> DeduzioniPeriodo3{6515, "rv051005"};
 /// RV51 col. 6 – Deduzioni start up, importo
-inline constexpr TCampo<Quadro, TDecimale> DeduzioniImporto3{6516, "rv051006"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DeduzioniImporto3{6516, "rv051006"};
 /// RV52 col. 1 – Detrazioni start up, periodo di formazione
-inline constexpr TCampo<Quadro, QDate> DetrazioniPeriodo1{6521, "rv052001"};
+inline constexpr TCampoQuadro<Quadro, QDate> DetrazioniPeriodo1{6521, "rv052001"};
 /// RV52 col. 2 – Detrazioni start up, importo
-inline constexpr TCampo<Quadro, TDecimale> DetrazioniImporto1{6522, "rv052002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DetrazioniImporto1{6522, "rv052002"};
 /// RV52 col. 3 – Detrazioni start up, periodo di formazione
-inline constexpr TCampo<Quadro, QDate> DetrazioniPeriodo2{6523, "rv052003"};
+inline constexpr TCampoQuadro<Quadro, QDate> DetrazioniPeriodo2{6523, "rv052003"};
 /// RV52 col. 4 – Detrazioni start up, importo
-inline constexpr TCampo<Quadro, TDecimale> DetrazioniImporto2{6524, "rv052004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DetrazioniImporto2{6524, "rv052004"};
 /// RV52 col. 5 – Detrazioni start up, periodo di formazione
-inline constexpr TCampo<Quadro, QDate> DetrazioniPeriodo3{6525, "rv052005"};
+inline constexpr TCampoQuadro<Quadro, QDate> DetrazioniPeriodo3{6525, "rv052005"};
 /// RV52 col. 6 – Detrazioni start up, importo
-inline constexpr TCampo<Quadro, TDecimale> DetrazioniImporto3{6526, "rv052006"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DetrazioniImporto3{6526, "rv052006"};
 /// RV53 col. 1 – ACE, importo
-inline constexpr TCampo<Quadro, TDecimale> AceImporto{6531, "rv053001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AceImporto{6531, "rv053001"};
 /// RV53 col. 2 – ACE, importo trasferito
-inline constexpr TCampo<Quadro, TDecimale> AceTrasferito{6532, "rv053002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> AceTrasferito{6532, "rv053002"};
 /// RV54 col. 1 – Codice fiscale della società beneficiaria
-inline constexpr TCampo<Quadro, QString> CodiceFiscaleRigo54{3066, "rv066001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscaleRigo54{3066, "rv066001"};
 /// RV55 col. 1 – Codice attività della beneficiaria
-inline constexpr TCampo<Quadro, QString> CodiceAttivitaRigo55{6551, "rv055001"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceAttivitaRigo55{6551, "rv055001"};
 /// RV55 col. 2 – Modifica dell'attività della beneficiaria nell'ultimo biennio
-inline constexpr TCampo<Quadro, QString> ModificaAttivitaRigo55{6552, "rv055002"};
+inline constexpr TCampoQuadro<Quadro, QString> ModificaAttivitaRigo55{6552, "rv055002"};
 /// RV55 col. 3 – Anno di inizio attività della beneficiaria
-inline constexpr TCampo<Quadro, QString> AnnoInizioRigo55{6553, "rv055003"};
+inline constexpr TCampoQuadro<Quadro, QString> AnnoInizioRigo55{6553, "rv055003"};
 /// RV55 col. 4 – Data di decorrenza degli effetti fiscali
-inline constexpr TCampo<Quadro, QDate> DecorrenzaRigo55{6554, "rv055004"};
+inline constexpr TCampoQuadro<Quadro, QDate> DecorrenzaRigo55{6554, "rv055004"};
 /// RV56 col. 1 – Quota acquisita del patrimonio netto contabile della scissa
-inline constexpr TCampo<Quadro, TDecimale> QuotaPatrimonioScissa{6561, "rv056001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaPatrimonioScissa{6561, "rv056001"};
 /// Scissione totale o parziale, fusione propria o per incorporazione
-inline constexpr TCampo<Quadro, QString> TipoScissioneFusione{224, "rv_224"};
+inline constexpr TCampoQuadro<Quadro, QString> TipoScissioneFusione{224, "rv_224"};
 /// Codice 1 o 2 di un modello precedente
-inline constexpr TCampo<Quadro, QString> CodiceRigo12{232, "rv_232"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo12{232, "rv_232"};
 /// Importo del rigo 46, colonna 13, di un modello precedente
-inline constexpr TCampo<Quadro, TDecimale> ImportoRigo46{3046, "rv46_13"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoRigo46{3046, "rv46_13"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {5011, "rv001001"}, {104, "rv_104"}, {5013, "rv001003"}, {5014, "rv001004"}, {107, "rv_107"},
@@ -500,44 +500,44 @@ inline constexpr TVoceCampo Elenco[] = {
     {6551, "rv055001"}, {6552, "rv055002"}, {6553, "rv055003"}, {6554, "rv055004"}, {6561, "rv056001"},
     {224, "rv_224"}, {232, "rv_232"}, {3046, "rv46_13"},
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 9> Cause{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 9> Cause{
     Causa1, Causa2, Causa3, Causa4, Causa5, Causa6, Causa7, Causa8, Causa9,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> ContabiliIniziali{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 9> ContabiliIniziali{
     ContabileIniziale1, ContabileIniziale2, ContabileIniziale3, ContabileIniziale4, ContabileIniziale5,
     ContabileIniziale6, ContabileIniziale7, ContabileIniziale8, ContabileIniziale9,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> ContabiliIncrementi{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 9> ContabiliIncrementi{
     ContabileIncrementi1, ContabileIncrementi2, ContabileIncrementi3, ContabileIncrementi4,
     ContabileIncrementi5, ContabileIncrementi6, ContabileIncrementi7, ContabileIncrementi8,
     ContabileIncrementi9,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> ContabiliDecrementi{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 9> ContabiliDecrementi{
     ContabileDecrementi1, ContabileDecrementi2, ContabileDecrementi3, ContabileDecrementi4,
     ContabileDecrementi5, ContabileDecrementi6, ContabileDecrementi7, ContabileDecrementi8,
     ContabileDecrementi9,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> ContabiliFinali{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 9> ContabiliFinali{
     ContabileFinale1, ContabileFinale2, ContabileFinale3, ContabileFinale4, ContabileFinale5,
     ContabileFinale6, ContabileFinale7, ContabileFinale8, ContabileFinale9,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> FiscaliIniziali{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 9> FiscaliIniziali{
     FiscaleIniziale1, FiscaleIniziale2, FiscaleIniziale3, FiscaleIniziale4, FiscaleIniziale5,
     FiscaleIniziale6, FiscaleIniziale7, FiscaleIniziale8, FiscaleIniziale9,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> FiscaliIncrementi{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 9> FiscaliIncrementi{
     FiscaleIncrementi1, FiscaleIncrementi2, FiscaleIncrementi3, FiscaleIncrementi4, FiscaleIncrementi5,
     FiscaleIncrementi6, FiscaleIncrementi7, FiscaleIncrementi8, FiscaleIncrementi9,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> FiscaliDecrementi{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 9> FiscaliDecrementi{
     FiscaleDecrementi1, FiscaleDecrementi2, FiscaleDecrementi3, FiscaleDecrementi4, FiscaleDecrementi5,
     FiscaleDecrementi6, FiscaleDecrementi7, FiscaleDecrementi8, FiscaleDecrementi9,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 9> FiscaliFinali{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 9> FiscaliFinali{
     FiscaleFinale1, FiscaleFinale2, FiscaleFinale3, FiscaleFinale4, FiscaleFinale5, FiscaleFinale6,
     FiscaleFinale7, FiscaleFinale8, FiscaleFinale9,
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 4> TipiBeni{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 4> TipiBeni{
     TipoBeni1, TipoBeni2, TipoBeni3, TipoBeni4,
 };
 

@@ -18,315 +18,315 @@ struct Quadro {
 /// Numero elemento
 inline constexpr TColonna<Quadro, int> NumeroModulo{"key2"};
 /// Rigo 1: titolo del possesso
-inline constexpr TCampo<Quadro, QString> Titolo1{103, "rw0109"};
+inline constexpr TCampoQuadro<Quadro, QString> Titolo1{103, "rw0109"};
 /// Rigo 1: tipo di titolare
-inline constexpr TCampo<Quadro, QString> Titolare1{104, "rw0110"};
+inline constexpr TCampoQuadro<Quadro, QString> Titolare1{104, "rw0110"};
 /// Rigo 1: codice del bene
-inline constexpr TCampo<Quadro, QString> CodiceBene1{105, "rw0111"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceBene1{105, "rw0111"};
 /// Rigo 1: codice dello Stato estero
-inline constexpr TCampo<Quadro, QString> Stato1{106, "rw0112"};
+inline constexpr TCampoQuadro<Quadro, QString> Stato1{106, "rw0112"};
 /// Rigo 1: quota di possesso
-inline constexpr TCampo<Quadro, TDecimale> Quota1{107, "rw0113"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota1{107, "rw0113"};
 /// Rigo 1: criterio di valorizzazione
-inline constexpr TCampo<Quadro, QString> Criterio1{108, "rw0114"};
+inline constexpr TCampoQuadro<Quadro, QString> Criterio1{108, "rw0114"};
 /// Rigo 1: valore iniziale
-inline constexpr TCampo<Quadro, TDecimale> ValoreIniziale1{109, "rw0115"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreIniziale1{109, "rw0115"};
 /// Rigo 1: valore finale
-inline constexpr TCampo<Quadro, TDecimale> Valore1{110, "rw0116"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Valore1{110, "rw0116"};
 /// Rigo 1: importo
-inline constexpr TCampo<Quadro, TDecimale> ImportoAzzerato1{111, "rw0117"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAzzerato1{111, "rw0117"};
 /// Rigo 1: giorni di possesso
-inline constexpr TCampo<Quadro, int> Giorni1{112, "rw0118"};
+inline constexpr TCampoQuadro<Quadro, int> Giorni1{112, "rw0118"};
 /// Rigo 1: mesi di possesso
-inline constexpr TCampo<Quadro, int> Mesi1{113, "rw0119"};
+inline constexpr TCampoQuadro<Quadro, int> Mesi1{113, "rw0119"};
 /// Rigo 1: credito d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Credito1{114, "rw0120"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Credito1{114, "rw0120"};
 /// Rigo 1: detrazione
-inline constexpr TCampo<Quadro, TDecimale> Detrazione1{115, "rw0121"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Detrazione1{115, "rw0121"};
 /// Rigo 1: quadri compilati
-inline constexpr TCampo<Quadro, QString> Quadri1{116, "rw0122"};
+inline constexpr TCampoQuadro<Quadro, QString> Quadri1{116, "rw0122"};
 /// Rigo 1: importo
-inline constexpr TCampo<Quadro, TDecimale> ImportoTitolare1{117, "rw0123"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoTitolare1{117, "rw0123"};
 /// Rigo 1: contrassegno
-inline constexpr TCampo<Quadro, QString> Contrassegno1{118, "rw0124"};
+inline constexpr TCampoQuadro<Quadro, QString> Contrassegno1{118, "rw0124"};
 /// Rigo 1: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna17Rigo1{119, "rw0125"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna17Rigo1{119, "rw0125"};
 /// Rigo 1: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna18Rigo1{120, "rw0126"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna18Rigo1{120, "rw0126"};
 /// Rigo 1: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna19Rigo1{121, "rw0127"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna19Rigo1{121, "rw0127"};
 /// Rigo 1: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna20Rigo1{122, "rw0128"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna20Rigo1{122, "rw0128"};
 /// Rigo 1: IVAFE
-inline constexpr TCampo<Quadro, TDecimale> Ivafe1{123, "rw0129"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ivafe1{123, "rw0129"};
 /// Rigo 1: IVAFE dovuta
-inline constexpr TCampo<Quadro, TDecimale> IvafeDovuta1{124, "rw0130"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> IvafeDovuta1{124, "rw0130"};
 /// Rigo 1: IVIE
-inline constexpr TCampo<Quadro, TDecimale> Ivie1{125, "rw0131"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ivie1{125, "rw0131"};
 /// Rigo 1: IVIE dovuta
-inline constexpr TCampo<Quadro, TDecimale> IvieDovuta1{126, "rw0132"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> IvieDovuta1{126, "rw0132"};
 /// Rigo 1: imposta sulle cripto-attività
-inline constexpr TCampo<Quadro, TDecimale> Cripto1{127, "rw0133"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Cripto1{127, "rw0133"};
 /// Rigo 1: imposta sulle cripto-attività dovuta
-inline constexpr TCampo<Quadro, TDecimale> CriptoDovuta1{128, "rw0134"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CriptoDovuta1{128, "rw0134"};
 /// Rigo 1: Stato a fiscalita privilegiata
-inline constexpr TCampo<Quadro, QString> Privilegiato1{1224, "rw0140"};
+inline constexpr TCampoQuadro<Quadro, QString> Privilegiato1{1224, "rw0140"};
 /// Rigo 2: titolo del possesso
-inline constexpr TCampo<Quadro, QString> Titolo2{129, "rw0209"};
+inline constexpr TCampoQuadro<Quadro, QString> Titolo2{129, "rw0209"};
 /// Rigo 2: tipo di titolare
-inline constexpr TCampo<Quadro, QString> Titolare2{130, "rw0210"};
+inline constexpr TCampoQuadro<Quadro, QString> Titolare2{130, "rw0210"};
 /// Rigo 2: codice del bene
-inline constexpr TCampo<Quadro, QString> CodiceBene2{131, "rw0211"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceBene2{131, "rw0211"};
 /// Rigo 2: codice dello Stato estero
-inline constexpr TCampo<Quadro, QString> Stato2{132, "rw0212"};
+inline constexpr TCampoQuadro<Quadro, QString> Stato2{132, "rw0212"};
 /// Rigo 2: quota di possesso
-inline constexpr TCampo<Quadro, TDecimale> Quota2{133, "rw0213"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota2{133, "rw0213"};
 /// Rigo 2: criterio di valorizzazione
-inline constexpr TCampo<Quadro, QString> Criterio2{134, "rw0214"};
+inline constexpr TCampoQuadro<Quadro, QString> Criterio2{134, "rw0214"};
 /// Rigo 2: valore iniziale
-inline constexpr TCampo<Quadro, TDecimale> ValoreIniziale2{135, "rw0215"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreIniziale2{135, "rw0215"};
 /// Rigo 2: valore finale
-inline constexpr TCampo<Quadro, TDecimale> Valore2{136, "rw0216"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Valore2{136, "rw0216"};
 /// Rigo 2: importo
-inline constexpr TCampo<Quadro, TDecimale> ImportoAzzerato2{137, "rw0217"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAzzerato2{137, "rw0217"};
 /// Rigo 2: giorni di possesso
-inline constexpr TCampo<Quadro, int> Giorni2{138, "rw0218"};
+inline constexpr TCampoQuadro<Quadro, int> Giorni2{138, "rw0218"};
 /// Rigo 2: mesi di possesso
-inline constexpr TCampo<Quadro, int> Mesi2{139, "rw0219"};
+inline constexpr TCampoQuadro<Quadro, int> Mesi2{139, "rw0219"};
 /// Rigo 2: credito d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Credito2{140, "rw0220"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Credito2{140, "rw0220"};
 /// Rigo 2: detrazione
-inline constexpr TCampo<Quadro, TDecimale> Detrazione2{141, "rw0221"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Detrazione2{141, "rw0221"};
 /// Rigo 2: quadri compilati
-inline constexpr TCampo<Quadro, QString> Quadri2{142, "rw0222"};
+inline constexpr TCampoQuadro<Quadro, QString> Quadri2{142, "rw0222"};
 /// Rigo 2: importo
-inline constexpr TCampo<Quadro, TDecimale> ImportoTitolare2{143, "rw0223"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoTitolare2{143, "rw0223"};
 /// Rigo 2: contrassegno
-inline constexpr TCampo<Quadro, QString> Contrassegno2{144, "rw0224"};
+inline constexpr TCampoQuadro<Quadro, QString> Contrassegno2{144, "rw0224"};
 /// Rigo 2: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna17Rigo2{145, "rw0225"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna17Rigo2{145, "rw0225"};
 /// Rigo 2: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna18Rigo2{146, "rw0226"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna18Rigo2{146, "rw0226"};
 /// Rigo 2: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna19Rigo2{147, "rw0227"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna19Rigo2{147, "rw0227"};
 /// Rigo 2: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna20Rigo2{148, "rw0228"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna20Rigo2{148, "rw0228"};
 /// Rigo 2: IVAFE
-inline constexpr TCampo<Quadro, TDecimale> Ivafe2{149, "rw0229"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ivafe2{149, "rw0229"};
 /// Rigo 2: IVAFE dovuta
-inline constexpr TCampo<Quadro, TDecimale> IvafeDovuta2{150, "rw0230"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> IvafeDovuta2{150, "rw0230"};
 /// Rigo 2: IVIE
-inline constexpr TCampo<Quadro, TDecimale> Ivie2{151, "rw0231"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ivie2{151, "rw0231"};
 /// Rigo 2: IVIE dovuta
-inline constexpr TCampo<Quadro, TDecimale> IvieDovuta2{152, "rw0232"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> IvieDovuta2{152, "rw0232"};
 /// Rigo 2: imposta sulle cripto-attività
-inline constexpr TCampo<Quadro, TDecimale> Cripto2{153, "rw0233"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Cripto2{153, "rw0233"};
 /// Rigo 2: imposta sulle cripto-attività dovuta
-inline constexpr TCampo<Quadro, TDecimale> CriptoDovuta2{154, "rw0234"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CriptoDovuta2{154, "rw0234"};
 /// Rigo 2: Stato a fiscalita privilegiata
-inline constexpr TCampo<Quadro, QString> Privilegiato2{1484, "rw0240"};
+inline constexpr TCampoQuadro<Quadro, QString> Privilegiato2{1484, "rw0240"};
 /// Rigo 3: titolo del possesso
-inline constexpr TCampo<Quadro, QString> Titolo3{155, "rw0309"};
+inline constexpr TCampoQuadro<Quadro, QString> Titolo3{155, "rw0309"};
 /// Rigo 3: tipo di titolare
-inline constexpr TCampo<Quadro, QString> Titolare3{156, "rw0310"};
+inline constexpr TCampoQuadro<Quadro, QString> Titolare3{156, "rw0310"};
 /// Rigo 3: codice del bene
-inline constexpr TCampo<Quadro, QString> CodiceBene3{157, "rw0311"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceBene3{157, "rw0311"};
 /// Rigo 3: codice dello Stato estero
-inline constexpr TCampo<Quadro, QString> Stato3{158, "rw0312"};
+inline constexpr TCampoQuadro<Quadro, QString> Stato3{158, "rw0312"};
 /// Rigo 3: quota di possesso
-inline constexpr TCampo<Quadro, TDecimale> Quota3{159, "rw0313"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota3{159, "rw0313"};
 /// Rigo 3: criterio di valorizzazione
-inline constexpr TCampo<Quadro, QString> Criterio3{160, "rw0314"};
+inline constexpr TCampoQuadro<Quadro, QString> Criterio3{160, "rw0314"};
 /// Rigo 3: valore iniziale
-inline constexpr TCampo<Quadro, TDecimale> ValoreIniziale3{161, "rw0315"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreIniziale3{161, "rw0315"};
 /// Rigo 3: valore finale
-inline constexpr TCampo<Quadro, TDecimale> Valore3{162, "rw0316"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Valore3{162, "rw0316"};
 /// Rigo 3: importo
-inline constexpr TCampo<Quadro, TDecimale> ImportoAzzerato3{163, "rw0317"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAzzerato3{163, "rw0317"};
 /// Rigo 3: giorni di possesso
-inline constexpr TCampo<Quadro, int> Giorni3{164, "rw0318"};
+inline constexpr TCampoQuadro<Quadro, int> Giorni3{164, "rw0318"};
 /// Rigo 3: mesi di possesso
-inline constexpr TCampo<Quadro, int> Mesi3{165, "rw0319"};
+inline constexpr TCampoQuadro<Quadro, int> Mesi3{165, "rw0319"};
 /// Rigo 3: credito d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Credito3{166, "rw0320"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Credito3{166, "rw0320"};
 /// Rigo 3: detrazione
-inline constexpr TCampo<Quadro, TDecimale> Detrazione3{167, "rw0321"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Detrazione3{167, "rw0321"};
 /// Rigo 3: quadri compilati
-inline constexpr TCampo<Quadro, QString> Quadri3{168, "rw0322"};
+inline constexpr TCampoQuadro<Quadro, QString> Quadri3{168, "rw0322"};
 /// Rigo 3: importo
-inline constexpr TCampo<Quadro, TDecimale> ImportoTitolare3{169, "rw0323"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoTitolare3{169, "rw0323"};
 /// Rigo 3: contrassegno
-inline constexpr TCampo<Quadro, QString> Contrassegno3{170, "rw0324"};
+inline constexpr TCampoQuadro<Quadro, QString> Contrassegno3{170, "rw0324"};
 /// Rigo 3: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna17Rigo3{171, "rw0325"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna17Rigo3{171, "rw0325"};
 /// Rigo 3: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna18Rigo3{172, "rw0326"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna18Rigo3{172, "rw0326"};
 /// Rigo 3: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna19Rigo3{173, "rw0327"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna19Rigo3{173, "rw0327"};
 /// Rigo 3: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna20Rigo3{174, "rw0328"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna20Rigo3{174, "rw0328"};
 /// Rigo 3: IVAFE
-inline constexpr TCampo<Quadro, TDecimale> Ivafe3{175, "rw0329"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ivafe3{175, "rw0329"};
 /// Rigo 3: IVAFE dovuta
-inline constexpr TCampo<Quadro, TDecimale> IvafeDovuta3{176, "rw0330"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> IvafeDovuta3{176, "rw0330"};
 /// Rigo 3: IVIE
-inline constexpr TCampo<Quadro, TDecimale> Ivie3{177, "rw0331"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ivie3{177, "rw0331"};
 /// Rigo 3: IVIE dovuta
-inline constexpr TCampo<Quadro, TDecimale> IvieDovuta3{178, "rw0332"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> IvieDovuta3{178, "rw0332"};
 /// Rigo 3: imposta sulle cripto-attività
-inline constexpr TCampo<Quadro, TDecimale> Cripto3{179, "rw0333"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Cripto3{179, "rw0333"};
 /// Rigo 3: imposta sulle cripto-attività dovuta
-inline constexpr TCampo<Quadro, TDecimale> CriptoDovuta3{180, "rw0334"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CriptoDovuta3{180, "rw0334"};
 /// Rigo 3: Stato a fiscalita privilegiata
-inline constexpr TCampo<Quadro, QString> Privilegiato3{1744, "rw0340"};
+inline constexpr TCampoQuadro<Quadro, QString> Privilegiato3{1744, "rw0340"};
 /// Rigo 4: titolo del possesso
-inline constexpr TCampo<Quadro, QString> Titolo4{181, "rw0409"};
+inline constexpr TCampoQuadro<Quadro, QString> Titolo4{181, "rw0409"};
 /// Rigo 4: tipo di titolare
-inline constexpr TCampo<Quadro, QString> Titolare4{182, "rw0410"};
+inline constexpr TCampoQuadro<Quadro, QString> Titolare4{182, "rw0410"};
 /// Rigo 4: codice del bene
-inline constexpr TCampo<Quadro, QString> CodiceBene4{183, "rw0411"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceBene4{183, "rw0411"};
 /// Rigo 4: codice dello Stato estero
-inline constexpr TCampo<Quadro, QString> Stato4{184, "rw0412"};
+inline constexpr TCampoQuadro<Quadro, QString> Stato4{184, "rw0412"};
 /// Rigo 4: quota di possesso
-inline constexpr TCampo<Quadro, TDecimale> Quota4{185, "rw0413"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota4{185, "rw0413"};
 /// Rigo 4: criterio di valorizzazione
-inline constexpr TCampo<Quadro, QString> Criterio4{186, "rw0414"};
+inline constexpr TCampoQuadro<Quadro, QString> Criterio4{186, "rw0414"};
 /// Rigo 4: valore iniziale
-inline constexpr TCampo<Quadro, TDecimale> ValoreIniziale4{187, "rw0415"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreIniziale4{187, "rw0415"};
 /// Rigo 4: valore finale
-inline constexpr TCampo<Quadro, TDecimale> Valore4{188, "rw0416"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Valore4{188, "rw0416"};
 /// Rigo 4: importo
-inline constexpr TCampo<Quadro, TDecimale> ImportoAzzerato4{189, "rw0417"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAzzerato4{189, "rw0417"};
 /// Rigo 4: giorni di possesso
-inline constexpr TCampo<Quadro, int> Giorni4{190, "rw0418"};
+inline constexpr TCampoQuadro<Quadro, int> Giorni4{190, "rw0418"};
 /// Rigo 4: mesi di possesso
-inline constexpr TCampo<Quadro, int> Mesi4{191, "rw0419"};
+inline constexpr TCampoQuadro<Quadro, int> Mesi4{191, "rw0419"};
 /// Rigo 4: credito d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Credito4{192, "rw0420"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Credito4{192, "rw0420"};
 /// Rigo 4: detrazione
-inline constexpr TCampo<Quadro, TDecimale> Detrazione4{193, "rw0421"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Detrazione4{193, "rw0421"};
 /// Rigo 4: quadri compilati
-inline constexpr TCampo<Quadro, QString> Quadri4{194, "rw0422"};
+inline constexpr TCampoQuadro<Quadro, QString> Quadri4{194, "rw0422"};
 /// Rigo 4: importo
-inline constexpr TCampo<Quadro, TDecimale> ImportoTitolare4{195, "rw0423"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoTitolare4{195, "rw0423"};
 /// Rigo 4: contrassegno
-inline constexpr TCampo<Quadro, QString> Contrassegno4{196, "rw0424"};
+inline constexpr TCampoQuadro<Quadro, QString> Contrassegno4{196, "rw0424"};
 /// Rigo 4: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna17Rigo4{197, "rw0425"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna17Rigo4{197, "rw0425"};
 /// Rigo 4: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna18Rigo4{198, "rw0426"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna18Rigo4{198, "rw0426"};
 /// Rigo 4: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna19Rigo4{199, "rw0427"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna19Rigo4{199, "rw0427"};
 /// Rigo 4: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna20Rigo4{200, "rw0428"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna20Rigo4{200, "rw0428"};
 /// Rigo 4: IVAFE
-inline constexpr TCampo<Quadro, TDecimale> Ivafe4{201, "rw0429"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ivafe4{201, "rw0429"};
 /// Rigo 4: IVAFE dovuta
-inline constexpr TCampo<Quadro, TDecimale> IvafeDovuta4{202, "rw0430"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> IvafeDovuta4{202, "rw0430"};
 /// Rigo 4: IVIE
-inline constexpr TCampo<Quadro, TDecimale> Ivie4{203, "rw0431"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ivie4{203, "rw0431"};
 /// Rigo 4: IVIE dovuta
-inline constexpr TCampo<Quadro, TDecimale> IvieDovuta4{204, "rw0432"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> IvieDovuta4{204, "rw0432"};
 /// Rigo 4: imposta sulle cripto-attività
-inline constexpr TCampo<Quadro, TDecimale> Cripto4{205, "rw0433"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Cripto4{205, "rw0433"};
 /// Rigo 4: imposta sulle cripto-attività dovuta
-inline constexpr TCampo<Quadro, TDecimale> CriptoDovuta4{206, "rw0434"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CriptoDovuta4{206, "rw0434"};
 /// Rigo 4: Stato a fiscalita privilegiata
-inline constexpr TCampo<Quadro, QString> Privilegiato4{2004, "rw0440"};
+inline constexpr TCampoQuadro<Quadro, QString> Privilegiato4{2004, "rw0440"};
 /// Rigo 5: titolo del possesso
-inline constexpr TCampo<Quadro, QString> Titolo5{207, "rw0509"};
+inline constexpr TCampoQuadro<Quadro, QString> Titolo5{207, "rw0509"};
 /// Rigo 5: tipo di titolare
-inline constexpr TCampo<Quadro, QString> Titolare5{208, "rw0510"};
+inline constexpr TCampoQuadro<Quadro, QString> Titolare5{208, "rw0510"};
 /// Rigo 5: codice del bene
-inline constexpr TCampo<Quadro, QString> CodiceBene5{209, "rw0511"};
+inline constexpr TCampoQuadro<Quadro, QString> CodiceBene5{209, "rw0511"};
 /// Rigo 5: codice dello Stato estero
-inline constexpr TCampo<Quadro, QString> Stato5{210, "rw0512"};
+inline constexpr TCampoQuadro<Quadro, QString> Stato5{210, "rw0512"};
 /// Rigo 5: quota di possesso
-inline constexpr TCampo<Quadro, TDecimale> Quota5{211, "rw0513"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Quota5{211, "rw0513"};
 /// Rigo 5: criterio di valorizzazione
-inline constexpr TCampo<Quadro, QString> Criterio5{212, "rw0514"};
+inline constexpr TCampoQuadro<Quadro, QString> Criterio5{212, "rw0514"};
 /// Rigo 5: valore iniziale
-inline constexpr TCampo<Quadro, TDecimale> ValoreIniziale5{213, "rw0515"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreIniziale5{213, "rw0515"};
 /// Rigo 5: valore finale
-inline constexpr TCampo<Quadro, TDecimale> Valore5{214, "rw0516"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Valore5{214, "rw0516"};
 /// Rigo 5: importo
-inline constexpr TCampo<Quadro, TDecimale> ImportoAzzerato5{215, "rw0517"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoAzzerato5{215, "rw0517"};
 /// Rigo 5: giorni di possesso
-inline constexpr TCampo<Quadro, int> Giorni5{216, "rw0518"};
+inline constexpr TCampoQuadro<Quadro, int> Giorni5{216, "rw0518"};
 /// Rigo 5: mesi di possesso
-inline constexpr TCampo<Quadro, int> Mesi5{217, "rw0519"};
+inline constexpr TCampoQuadro<Quadro, int> Mesi5{217, "rw0519"};
 /// Rigo 5: credito d'imposta
-inline constexpr TCampo<Quadro, TDecimale> Credito5{218, "rw0520"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Credito5{218, "rw0520"};
 /// Rigo 5: detrazione
-inline constexpr TCampo<Quadro, TDecimale> Detrazione5{219, "rw0521"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Detrazione5{219, "rw0521"};
 /// Rigo 5: quadri compilati
-inline constexpr TCampo<Quadro, QString> Quadri5{220, "rw0522"};
+inline constexpr TCampoQuadro<Quadro, QString> Quadri5{220, "rw0522"};
 /// Rigo 5: importo
-inline constexpr TCampo<Quadro, TDecimale> ImportoTitolare5{221, "rw0523"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoTitolare5{221, "rw0523"};
 /// Rigo 5: contrassegno
-inline constexpr TCampo<Quadro, QString> Contrassegno5{222, "rw0524"};
+inline constexpr TCampoQuadro<Quadro, QString> Contrassegno5{222, "rw0524"};
 /// Rigo 5: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna17Rigo5{223, "rw0525"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna17Rigo5{223, "rw0525"};
 /// Rigo 5: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna18Rigo5{224, "rw0526"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna18Rigo5{224, "rw0526"};
 /// Rigo 5: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna19Rigo5{225, "rw0527"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna19Rigo5{225, "rw0527"};
 /// Rigo 5: importo
-inline constexpr TCampo<Quadro, TDecimale> Colonna20Rigo5{226, "rw0528"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Colonna20Rigo5{226, "rw0528"};
 /// Rigo 5: IVAFE
-inline constexpr TCampo<Quadro, TDecimale> Ivafe5{227, "rw0529"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ivafe5{227, "rw0529"};
 /// Rigo 5: IVAFE dovuta
-inline constexpr TCampo<Quadro, TDecimale> IvafeDovuta5{228, "rw0530"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> IvafeDovuta5{228, "rw0530"};
 /// Rigo 5: IVIE
-inline constexpr TCampo<Quadro, TDecimale> Ivie5{229, "rw0531"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Ivie5{229, "rw0531"};
 /// Rigo 5: IVIE dovuta
-inline constexpr TCampo<Quadro, TDecimale> IvieDovuta5{230, "rw0532"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> IvieDovuta5{230, "rw0532"};
 /// Rigo 5: imposta sulle cripto-attività
-inline constexpr TCampo<Quadro, TDecimale> Cripto5{231, "rw0533"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Cripto5{231, "rw0533"};
 /// Rigo 5: imposta sulle cripto-attività dovuta
-inline constexpr TCampo<Quadro, TDecimale> CriptoDovuta5{232, "rw0534"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CriptoDovuta5{232, "rw0534"};
 /// Rigo 5: Stato a fiscalita privilegiata
-inline constexpr TCampo<Quadro, QString> Privilegiato5{2264, "rw0540"};
+inline constexpr TCampoQuadro<Quadro, QString> Privilegiato5{2264, "rw0540"};
 /// Riepilogo rigo 6 colonna 1
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo06Colonna1{233, "rw0601"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo06Colonna1{233, "rw0601"};
 /// Riepilogo rigo 6 colonna 2
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo06Colonna2{234, "rw0602"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo06Colonna2{234, "rw0602"};
 /// Riepilogo rigo 6 colonna 3
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo06Colonna3{235, "rw0603"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo06Colonna3{235, "rw0603"};
 /// Riepilogo rigo 6 colonna 4
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo06Colonna4{236, "rw0604"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo06Colonna4{236, "rw0604"};
 /// Riepilogo rigo 6 colonna 5
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo06Colonna5{237, "rw0605"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo06Colonna5{237, "rw0605"};
 /// Riepilogo rigo 6 colonna 6
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo06Colonna6{238, "rw0606"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo06Colonna6{238, "rw0606"};
 /// Riepilogo rigo 7 colonna 1
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo07Colonna1{239, "rw0701"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo07Colonna1{239, "rw0701"};
 /// Riepilogo rigo 7 colonna 2
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo07Colonna2{240, "rw0702"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo07Colonna2{240, "rw0702"};
 /// Riepilogo rigo 7 colonna 3
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo07Colonna3{241, "rw0703"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo07Colonna3{241, "rw0703"};
 /// Riepilogo rigo 7 colonna 4
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo07Colonna4{242, "rw0704"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo07Colonna4{242, "rw0704"};
 /// Riepilogo rigo 7 colonna 5
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo07Colonna5{243, "rw0705"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo07Colonna5{243, "rw0705"};
 /// Riepilogo rigo 7 colonna 6
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo07Colonna6{244, "rw0706"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo07Colonna6{244, "rw0706"};
 /// Riepilogo rigo 8 colonna 1
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo08Colonna1{245, "rw0801"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo08Colonna1{245, "rw0801"};
 /// Riepilogo rigo 8 colonna 2
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo08Colonna2{246, "rw0802"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo08Colonna2{246, "rw0802"};
 /// Riepilogo rigo 8 colonna 3
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo08Colonna3{247, "rw0803"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo08Colonna3{247, "rw0803"};
 /// Riepilogo rigo 8 colonna 4
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo08Colonna4{248, "rw0804"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo08Colonna4{248, "rw0804"};
 /// Riepilogo rigo 8 colonna 5
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo08Colonna5{249, "rw0805"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo08Colonna5{249, "rw0805"};
 /// Riepilogo rigo 8 colonna 6
-inline constexpr TCampo<Quadro, TDecimale> Riepilogo08Colonna6{250, "rw0806"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Riepilogo08Colonna6{250, "rw0806"};
 /// Prima rata
-inline constexpr TCampo<Quadro, TDecimale> PrimaRata{300, "rw_300"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PrimaRata{300, "rw_300"};
 /// Seconda rata
-inline constexpr TCampo<Quadro, TDecimale> SecondaRata{301, "rw_301"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondaRata{301, "rw_301"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {0, "key2"}, {103, "rw0109"}, {104, "rw0110"}, {105, "rw0111"}, {106, "rw0112"}, {107, "rw0113"},
@@ -356,58 +356,58 @@ inline constexpr TVoceCampo Elenco[] = {
     {241, "rw0703"}, {242, "rw0704"}, {243, "rw0705"}, {244, "rw0706"}, {245, "rw0801"}, {246, "rw0802"},
     {247, "rw0803"}, {248, "rw0804"}, {249, "rw0805"}, {250, "rw0806"}, {300, "rw_300"}, {301, "rw_301"},
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 5> Titolare{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 5> Titolare{
     Titolare1, Titolare2, Titolare3, Titolare4, Titolare5,
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 5> CodiceBene{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 5> CodiceBene{
     CodiceBene1, CodiceBene2, CodiceBene3, CodiceBene4, CodiceBene5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> Quota{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> Quota{
     Quota1, Quota2, Quota3, Quota4, Quota5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> Valore{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> Valore{
     Valore1, Valore2, Valore3, Valore4, Valore5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> ImportoAzzerato{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> ImportoAzzerato{
     ImportoAzzerato1, ImportoAzzerato2, ImportoAzzerato3, ImportoAzzerato4, ImportoAzzerato5,
 };
-inline constexpr std::array<TCampo<Quadro, int>, 5> Giorni{
+inline constexpr std::array<TCampoQuadro<Quadro, int>, 5> Giorni{
     Giorni1, Giorni2, Giorni3, Giorni4, Giorni5,
 };
-inline constexpr std::array<TCampo<Quadro, int>, 5> Mesi{
+inline constexpr std::array<TCampoQuadro<Quadro, int>, 5> Mesi{
     Mesi1, Mesi2, Mesi3, Mesi4, Mesi5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> Credito{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> Credito{
     Credito1, Credito2, Credito3, Credito4, Credito5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> Detrazione{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> Detrazione{
     Detrazione1, Detrazione2, Detrazione3, Detrazione4, Detrazione5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> ImportoTitolare{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> ImportoTitolare{
     ImportoTitolare1, ImportoTitolare2, ImportoTitolare3, ImportoTitolare4, ImportoTitolare5,
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 5> Contrassegno{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 5> Contrassegno{
     Contrassegno1, Contrassegno2, Contrassegno3, Contrassegno4, Contrassegno5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> Ivafe{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> Ivafe{
     Ivafe1, Ivafe2, Ivafe3, Ivafe4, Ivafe5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> IvafeDovuta{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> IvafeDovuta{
     IvafeDovuta1, IvafeDovuta2, IvafeDovuta3, IvafeDovuta4, IvafeDovuta5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> Ivie{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> Ivie{
     Ivie1, Ivie2, Ivie3, Ivie4, Ivie5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> IvieDovuta{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> IvieDovuta{
     IvieDovuta1, IvieDovuta2, IvieDovuta3, IvieDovuta4, IvieDovuta5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> Cripto{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> Cripto{
     Cripto1, Cripto2, Cripto3, Cripto4, Cripto5,
 };
-inline constexpr std::array<TCampo<Quadro, TDecimale>, 5> CriptoDovuta{
+inline constexpr std::array<TCampoQuadro<Quadro, TDecimale>, 5> CriptoDovuta{
     CriptoDovuta1, CriptoDovuta2, CriptoDovuta3, CriptoDovuta4, CriptoDovuta5,
 };
-inline constexpr std::array<TCampo<Quadro, QString>, 5> Privilegiato{
+inline constexpr std::array<TCampoQuadro<Quadro, QString>, 5> Privilegiato{
     Privilegiato1, Privilegiato2, Privilegiato3, Privilegiato4, Privilegiato5,
 };
 

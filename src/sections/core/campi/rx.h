@@ -14,219 +14,219 @@ struct Quadro {
 };
 
 /// Rigo RX1: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX1{103, "rx001001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX1{103, "rx001001"};
 /// Rigo RX1: credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX1{104, "rx001002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX1{104, "rx001002"};
 /// Rigo RX1: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX1{105, "rx001003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX1{105, "rx001003"};
 /// Rigo RX1: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX1{106, "rx001004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX1{106, "rx001004"};
 /// Rigo RX1: credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX1{107, "rx001005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX1{107, "rx001005"};
 /// Rigo RX2: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX2{108, "rx002001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX2{108, "rx002001"};
 /// Rigo RX2: credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX2{109, "rx002002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX2{109, "rx002002"};
 /// Rigo RX2: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX2{110, "rx002003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX2{110, "rx002003"};
 /// Rigo RX2: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX2{111, "rx002004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX2{111, "rx002004"};
 /// Rigo RX2: credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX2{112, "rx002005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX2{112, "rx002005"};
 /// Rigo RX3 (edizioni precedenti): importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX3{113, "rx003001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX3{113, "rx003001"};
 /// Rigo RX3 (edizioni precedenti): credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX3{114, "rx003002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX3{114, "rx003002"};
 /// Rigo RX3 (edizioni precedenti): credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX3{115, "rx003005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX3{115, "rx003005"};
 /// Rigo RX4: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX4{118, "rx004001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX4{118, "rx004001"};
 /// Rigo RX4: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX4{122, "rx004002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX4{122, "rx004002"};
 /// Rigo RX4: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX4{230, "rx004003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX4{230, "rx004003"};
 /// Rigo RX4: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX4{231, "rx004004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX4{231, "rx004004"};
 /// Rigo RX4: credito da compensare (il modello non ha la colonna 5)
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX4{123, "rx004005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX4{123, "rx004005"};
 /// Rigo RX5: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX5{124, "rx005001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX5{124, "rx005001"};
 /// Rigo RX5: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX5{125, "rx005002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX5{125, "rx005002"};
 /// Rigo RX5: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX5{232, "rx005003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX5{232, "rx005003"};
 /// Rigo RX5: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX5{233, "rx005004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX5{233, "rx005004"};
 /// Rigo RX5: credito da compensare (il modello non ha la colonna 5)
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX5{126, "rx005005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX5{126, "rx005005"};
 /// Rigo RX6 (edizioni precedenti): importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX6{127, "rx006001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX6{127, "rx006001"};
 /// Rigo RX6 (edizioni precedenti): credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX6{128, "rx006002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX6{128, "rx006002"};
 /// Rigo RX6 (edizioni precedenti): rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX6{129, "rx006004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX6{129, "rx006004"};
 /// Rigo RX6 (edizioni precedenti): credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX6{130, "rx006005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX6{130, "rx006005"};
 /// Rigo RX7: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX7{131, "rx007001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX7{131, "rx007001"};
 /// Rigo RX7: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX7{132, "rx007002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX7{132, "rx007002"};
 /// Rigo RX7: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX7{234, "rx007003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX7{234, "rx007003"};
 /// Rigo RX7: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX7{133, "rx007004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX7{133, "rx007004"};
 /// Rigo RX7: credito da compensare (il modello non ha la colonna 5)
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX7{134, "rx007005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX7{134, "rx007005"};
 /// Rigo RX8: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX8{135, "rx008001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX8{135, "rx008001"};
 /// Rigo RX8: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX8{136, "rx008002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX8{136, "rx008002"};
 /// Rigo RX8: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX8{235, "rx008003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX8{235, "rx008003"};
 /// Rigo RX8: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX8{137, "rx008004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX8{137, "rx008004"};
 /// Rigo RX8: credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX8{138, "rx008005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX8{138, "rx008005"};
 /// Rigo RX9 (edizioni precedenti): importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX9{139, "rx009001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX9{139, "rx009001"};
 /// Rigo RX9 (edizioni precedenti): credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX9{140, "rx009002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX9{140, "rx009002"};
 /// Rigo RX9 (edizioni precedenti): rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX9{141, "rx009004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX9{141, "rx009004"};
 /// Rigo RX9 (edizioni precedenti): credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX9{142, "rx009005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX9{142, "rx009005"};
 /// Rigo RX10 (edizioni precedenti): importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX10{143, "rx010001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX10{143, "rx010001"};
 /// Rigo RX10 (edizioni precedenti): credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX10{144, "rx010002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX10{144, "rx010002"};
 /// Rigo RX10 (edizioni precedenti): rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX10{145, "rx010004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX10{145, "rx010004"};
 /// Rigo RX10 (edizioni precedenti): credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX10{146, "rx010005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX10{146, "rx010005"};
 /// Rigo RX11: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX11{147, "rx011001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX11{147, "rx011001"};
 /// Rigo RX11: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX11{148, "rx011002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX11{148, "rx011002"};
 /// Rigo RX11: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX11{149, "rx011003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX11{149, "rx011003"};
 /// Rigo RX11: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX11{150, "rx011004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX11{150, "rx011004"};
 /// Rigo RX11: credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX11{151, "rx011005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX11{151, "rx011005"};
 /// Rigo RX12: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX12{152, "rx012001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX12{152, "rx012001"};
 /// Rigo RX12: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX12{153, "rx012002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX12{153, "rx012002"};
 /// Rigo RX12: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX12{236, "rx012003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX12{236, "rx012003"};
 /// Rigo RX12: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX12{237, "rx012004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX12{237, "rx012004"};
 /// Rigo RX12: credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX12{154, "rx012005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX12{154, "rx012005"};
 /// Rigo RX13: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX13{155, "rx013001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX13{155, "rx013001"};
 /// Rigo RX13: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX13{156, "rx013002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX13{156, "rx013002"};
 /// Rigo RX13: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX13{238, "rx013003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX13{238, "rx013003"};
 /// Rigo RX13: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX13{157, "rx013004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX13{157, "rx013004"};
 /// Rigo RX13: credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX13{158, "rx013005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX13{158, "rx013005"};
 /// Rigo RX14: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX14{159, "rx014001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX14{159, "rx014001"};
 /// Rigo RX14: credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX14{160, "rx014002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX14{160, "rx014002"};
 /// Rigo RX14: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX14{239, "rx014003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX14{239, "rx014003"};
 /// Rigo RX14: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX14{161, "rx014004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX14{161, "rx014004"};
 /// Rigo RX14: credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX14{162, "rx014005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX14{162, "rx014005"};
 /// Rigo RX15: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX15{171, "rx015001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX15{171, "rx015001"};
 /// Rigo RX15: credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX15{172, "rx015002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX15{172, "rx015002"};
 /// Rigo RX15: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX15{240, "rx015003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX15{240, "rx015003"};
 /// Rigo RX15: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX15{173, "rx015004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX15{173, "rx015004"};
 /// Rigo RX15: credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX15{174, "rx015005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX15{174, "rx015005"};
 /// Rigo RX16: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX16{175, "rx016001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX16{175, "rx016001"};
 /// Rigo RX16: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX16{176, "rx016002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX16{176, "rx016002"};
 /// Rigo RX16: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX16{241, "rx016003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX16{241, "rx016003"};
 /// Rigo RX16: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX16{242, "rx016004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX16{242, "rx016004"};
 /// Rigo RX16: credito da compensare
-inline constexpr TCampo<Quadro, TDecimale> CompensareRX16{177, "rx016005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX16{177, "rx016005"};
 /// Importo utilizzato (non oltre 10 euro azzerato)
-inline constexpr TCampo<Quadro, TDecimale> Utilizzato169{169, "rx_169"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Utilizzato169{169, "rx_169"};
 /// Rigo RX17: colonna 1
-inline constexpr TCampo<Quadro, TDecimale> RX17Colonna1{179, "rx017001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna1{179, "rx017001"};
 /// Rigo RX17: colonna 2 (il modello non ha la colonna 2)
-inline constexpr TCampo<Quadro, TDecimale> RX17Colonna2{180, "rx017002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna2{180, "rx017002"};
 /// Rigo RX17: colonna 3
-inline constexpr TCampo<Quadro, TDecimale> RX17Colonna3{181, "rx017003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna3{181, "rx017003"};
 /// Rigo RX17: colonna 4
-inline constexpr TCampo<Quadro, TDecimale> RX17Colonna4{182, "rx017004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna4{182, "rx017004"};
 /// Rigo RX17: colonna 5
-inline constexpr TCampo<Quadro, TDecimale> RX17Colonna5{183, "rx017005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna5{183, "rx017005"};
 /// Rigo RX18: colonna 1
-inline constexpr TCampo<Quadro, TDecimale> RX18Colonna1{184, "rx018001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna1{184, "rx018001"};
 /// Rigo RX18: colonna 2 (il modello non ha la colonna 2)
-inline constexpr TCampo<Quadro, TDecimale> RX18Colonna2{185, "rx018002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna2{185, "rx018002"};
 /// Rigo RX18: colonna 3
-inline constexpr TCampo<Quadro, TDecimale> RX18Colonna3{186, "rx018003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna3{186, "rx018003"};
 /// Rigo RX18: colonna 4
-inline constexpr TCampo<Quadro, TDecimale> RX18Colonna4{187, "rx018004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna4{187, "rx018004"};
 /// Rigo RX18: colonna 5
-inline constexpr TCampo<Quadro, TDecimale> RX18Colonna5{188, "rx018005"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna5{188, "rx018005"};
 /// Rigo RX19 (edizioni precedenti): credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX19{189, "rx19_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX19{189, "rx19_1"};
 /// Rigo RX19 (edizioni precedenti): prima parte utilizzata
-inline constexpr TCampo<Quadro, TDecimale> PrimaParteRX19{190, "rx19_5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PrimaParteRX19{190, "rx19_5"};
 /// Rigo RX19 (edizioni precedenti): seconda parte utilizzata
-inline constexpr TCampo<Quadro, TDecimale> SecondaParteRX19{191, "rx19_6"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondaParteRX19{191, "rx19_6"};
 /// Rigo RX19 (edizioni precedenti): residuo
-inline constexpr TCampo<Quadro, TDecimale> ResiduoRX19{192, "rx19_7"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ResiduoRX19{192, "rx19_7"};
 /// Rigo RX20 (edizioni precedenti): credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX20{194, "rx20_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX20{194, "rx20_1"};
 /// Rigo RX20 (edizioni precedenti): prima parte utilizzata
-inline constexpr TCampo<Quadro, TDecimale> PrimaParteRX20{195, "rx20_5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PrimaParteRX20{195, "rx20_5"};
 /// Rigo RX20 (edizioni precedenti): seconda parte utilizzata
-inline constexpr TCampo<Quadro, TDecimale> SecondaParteRX20{196, "rx20_6"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondaParteRX20{196, "rx20_6"};
 /// Rigo RX20 (edizioni precedenti): residuo
-inline constexpr TCampo<Quadro, TDecimale> ResiduoRX20{197, "rx20_7"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ResiduoRX20{197, "rx20_7"};
 /// Rigo RX21 (edizioni precedenti): credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX21{199, "rx21_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX21{199, "rx21_1"};
 /// Rigo RX21 (edizioni precedenti): prima parte utilizzata
-inline constexpr TCampo<Quadro, TDecimale> PrimaParteRX21{200, "rx21_5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PrimaParteRX21{200, "rx21_5"};
 /// Rigo RX21 (edizioni precedenti): seconda parte utilizzata
-inline constexpr TCampo<Quadro, TDecimale> SecondaParteRX21{201, "rx21_6"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondaParteRX21{201, "rx21_6"};
 /// Rigo RX21 (edizioni precedenti): residuo
-inline constexpr TCampo<Quadro, TDecimale> ResiduoRX21{202, "rx21_7"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ResiduoRX21{202, "rx21_7"};
 /// Rigo RX22 (edizioni precedenti): credito
-inline constexpr TCampo<Quadro, TDecimale> CreditoRX22{204, "rx22_1"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX22{204, "rx22_1"};
 /// Rigo RX22 (edizioni precedenti): prima parte utilizzata
-inline constexpr TCampo<Quadro, TDecimale> PrimaParteRX22{205, "rx22_5"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> PrimaParteRX22{205, "rx22_5"};
 /// Rigo RX22 (edizioni precedenti): seconda parte utilizzata
-inline constexpr TCampo<Quadro, TDecimale> SecondaParteRX22{206, "rx22_6"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> SecondaParteRX22{206, "rx22_6"};
 /// Rigo RX22 (edizioni precedenti): residuo
-inline constexpr TCampo<Quadro, TDecimale> ResiduoRX22{207, "rx22_7"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ResiduoRX22{207, "rx22_7"};
 /// Limite dell'importo utilizzato (calcolo)
-inline constexpr TCampo<Quadro, TDecimale> Limite224{224, "rx_224"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Limite224{224, "rx_224"};
 /// Importo utilizzato entro il limite (calcolo)
-inline constexpr TCampo<Quadro, TDecimale> Importo225{225, "rx_225"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Importo225{225, "rx_225"};
 /// Rigo RX21: importo a debito
-inline constexpr TCampo<Quadro, TDecimale> DebitoRX21{226, "rx021001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX21{226, "rx021001"};
 /// Rigo RX21: eccedenza di versamento
-inline constexpr TCampo<Quadro, TDecimale> EccedenzaRX21{227, "rx021003"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX21{227, "rx021003"};
 /// Rigo RX21: rimborso
-inline constexpr TCampo<Quadro, TDecimale> RimborsoRX21{228, "rx021004"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX21{228, "rx021004"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {103, "rx001001"}, {104, "rx001002"}, {105, "rx001003"}, {106, "rx001004"}, {107, "rx001005"},

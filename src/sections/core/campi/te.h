@@ -14,97 +14,97 @@ struct Tabella {
 };
 
 /// Identificativo del terreno
-inline constexpr TCampo<Tabella, QString> IdTerreno{103, "idterreno"};
+inline constexpr TCampoQuadro<Tabella, QString> IdTerreno{103, "idterreno"};
 /// Identificativo dell'elemento principale
-inline constexpr TCampo<Tabella, QString> IdContinua{104, "idcontinua"};
+inline constexpr TCampoQuadro<Tabella, QString> IdContinua{104, "idcontinua"};
 /// Continuazione
-inline constexpr TCampo<Tabella, QString> Continuazione{129, "continuaz"};
+inline constexpr TCampoQuadro<Tabella, QString> Continuazione{129, "continuaz"};
 /// Codice catastale del comune
-inline constexpr TCampo<Tabella, QString> CodiceComune{105, "codicecomu"};
+inline constexpr TCampoQuadro<Tabella, QString> CodiceComune{105, "codicecomu"};
 /// Qualità
-inline constexpr TCampo<Tabella, QString> Qualita{106, "qualita"};
+inline constexpr TCampoQuadro<Tabella, QString> Qualita{106, "qualita"};
 /// Data di acquisto
-inline constexpr TCampo<Tabella, QDate> DataAcquisto{107, "dataacq"};
+inline constexpr TCampoQuadro<Tabella, QDate> DataAcquisto{107, "dataacq"};
 /// Data di cessione
-inline constexpr TCampo<Tabella, QDate> DataCessione{108, "datacess"};
+inline constexpr TCampoQuadro<Tabella, QDate> DataCessione{108, "datacess"};
 /// Soggetto a IRPEF
-inline constexpr TCampo<Tabella, QString> SoggettoIrpef{109, "soggirpef"};
+inline constexpr TCampoQuadro<Tabella, QString> SoggettoIrpef{109, "soggirpef"};
 /// Soggetto a IMU
-inline constexpr TCampo<Tabella, QString> SoggettoImu{110, "soggici"};
+inline constexpr TCampoQuadro<Tabella, QString> SoggettoImu{110, "soggici"};
 /// Foglio
-inline constexpr TCampo<Tabella, QString> Foglio{112, "foglio"};
+inline constexpr TCampoQuadro<Tabella, QString> Foglio{112, "foglio"};
 /// Particella
-inline constexpr TCampo<Tabella, QString> Particella{113, "numero"};
+inline constexpr TCampoQuadro<Tabella, QString> Particella{113, "numero"};
 /// Partita catastale
-inline constexpr TCampo<Tabella, QString> PartitaCatastale{114, "partitacat"};
+inline constexpr TCampoQuadro<Tabella, QString> PartitaCatastale{114, "partitacat"};
 /// Reddito dominicale
-inline constexpr TCampo<Tabella, TDecimale> ValoreDominicale{117, "valoredom"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> ValoreDominicale{117, "valoredom"};
 /// Reddito dominicale rivalutato
-inline constexpr TCampo<Tabella, TDecimale> RedditoDominicale{118, "redditodom"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> RedditoDominicale{118, "redditodom"};
 /// Titolo del possesso
-inline constexpr TCampo<Tabella, QString> Titolo{119, "titolo"};
+inline constexpr TCampoQuadro<Tabella, QString> Titolo{119, "titolo"};
 /// Reddito agrario
-inline constexpr TCampo<Tabella, TDecimale> ValoreAgrario{120, "valoreagr"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> ValoreAgrario{120, "valoreagr"};
 /// Reddito agrario rivalutato
-inline constexpr TCampo<Tabella, TDecimale> RedditoAgrario{121, "redditoagr"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> RedditoAgrario{121, "redditoagr"};
 /// Giorni di possesso
-inline constexpr TCampo<Tabella, int> GiorniPossesso{122, "ggpossesso"};
+inline constexpr TCampoQuadro<Tabella, int> GiorniPossesso{122, "ggpossesso"};
 /// Percentuale di possesso
-inline constexpr TCampo<Tabella, TDecimale> Possesso{123, "possesso"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Possesso{123, "possesso"};
 /// Canone di affitto
-inline constexpr TCampo<Tabella, TDecimale> Canone{124, "canonefitt"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Canone{124, "canonefitt"};
 /// Casi particolari
-inline constexpr TCampo<Tabella, QString> Condizione{125, "condizione"};
+inline constexpr TCampoQuadro<Tabella, QString> Condizione{125, "condizione"};
 /// Casella di edizioni precedenti, che questa non usa
-inline constexpr TCampo<Tabella, QString> Campo127{127, "te_127"};
+inline constexpr TCampoQuadro<Tabella, QString> Campo127{127, "te_127"};
 /// Coltivatore diretto o IAP
-inline constexpr TCampo<Tabella, QString> ColtivatoreDiretto{128, "coltivdir"};
+inline constexpr TCampoQuadro<Tabella, QString> ColtivatoreDiretto{128, "coltivdir"};
 /// Valore ai fini IMU
-inline constexpr TCampo<Tabella, TDecimale> ValoreImu{138, "valorevena"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> ValoreImu{138, "valorevena"};
 /// Percentuale di possesso IMU
-inline constexpr TCampo<Tabella, TDecimale> PossessoImu{139, "possesso1_"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> PossessoImu{139, "possesso1_"};
 /// Mesi di possesso IMU (primo semestre)
-inline constexpr TCampo<Tabella, QString> MesiPrimoSemestre{140, "te_140"};
+inline constexpr TCampoQuadro<Tabella, QString> MesiPrimoSemestre{140, "te_140"};
 /// Mesi di possesso IMU (secondo semestre)
-inline constexpr TCampo<Tabella, QString> MesiSecondoSemestre{141, "te_141"};
+inline constexpr TCampoQuadro<Tabella, QString> MesiSecondoSemestre{141, "te_141"};
 /// Tipo di terreno IMU
-inline constexpr TCampo<Tabella, QString> TipoTerreno{142, "te_142"};
+inline constexpr TCampoQuadro<Tabella, QString> TipoTerreno{142, "te_142"};
 /// Opzione di versamento
-inline constexpr TCampo<Tabella, QString> OpzioneVersamento{143, "te_143"};
+inline constexpr TCampoQuadro<Tabella, QString> OpzioneVersamento{143, "te_143"};
 /// Esenzione IMU
-inline constexpr TCampo<Tabella, QString> EsenteImu{144, "esenteimu"};
+inline constexpr TCampoQuadro<Tabella, QString> EsenteImu{144, "esenteimu"};
 /// Acconti invariati
-inline constexpr TCampo<Tabella, QString> AccontiInvariati{145, "te_145"};
+inline constexpr TCampoQuadro<Tabella, QString> AccontiInvariati{145, "te_145"};
 /// Saldi invariati
-inline constexpr TCampo<Tabella, QString> SaldiInvariati{1145, "te_1145"};
+inline constexpr TCampoQuadro<Tabella, QString> SaldiInvariati{1145, "te_1145"};
 /// Acconti dall'anno precedente
-inline constexpr TCampo<Tabella, QString> AccontiAnnoPrecedente{1452, "te_1452"};
+inline constexpr TCampoQuadro<Tabella, QString> AccontiAnnoPrecedente{1452, "te_1452"};
 /// Codice aliquota IMU
-inline constexpr TCampo<Tabella, QString> CodiceAliquota{146, "a_codaliq"};
+inline constexpr TCampoQuadro<Tabella, QString> CodiceAliquota{146, "a_codaliq"};
 /// Sottocodice aliquota IMU
-inline constexpr TCampo<Tabella, QString> SottocodiceAliquota{1146, "a_subaliq"};
+inline constexpr TCampoQuadro<Tabella, QString> SottocodiceAliquota{1146, "a_subaliq"};
 /// Base imponibile IMU
-inline constexpr TCampo<Tabella, TDecimale> Imponibile{147, "te_147"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Imponibile{147, "te_147"};
 /// Aliquota di base IMU
-inline constexpr TCampo<Tabella, TDecimale> AliquotaBase{148, "te_148"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> AliquotaBase{148, "te_148"};
 /// Aliquota IMU del comune
-inline constexpr TCampo<Tabella, TDecimale> Aliquota{149, "te_149"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Aliquota{149, "te_149"};
 /// IMU dell'anno (Stato)
-inline constexpr TCampo<Tabella, TDecimale> ImuStato{150, "te_150"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> ImuStato{150, "te_150"};
 /// IMU dell'anno (comune)
-inline constexpr TCampo<Tabella, TDecimale> ImuComune{151, "te_151"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> ImuComune{151, "te_151"};
 /// Acconto IMU Stato
-inline constexpr TCampo<Tabella, TDecimale> AccontoStato{152, "accstato"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> AccontoStato{152, "accstato"};
 /// Acconto IMU comune
-inline constexpr TCampo<Tabella, TDecimale> AccontoComune{153, "acccomune"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> AccontoComune{153, "acccomune"};
 /// Saldo IMU Stato
-inline constexpr TCampo<Tabella, TDecimale> SaldoStato{154, "sdostato"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> SaldoStato{154, "sdostato"};
 /// Saldo IMU comune
-inline constexpr TCampo<Tabella, TDecimale> SaldoComune{155, "sdocomune"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> SaldoComune{155, "sdocomune"};
 /// Saldo IMU ripreso (enti non commerciali)
-inline constexpr TCampo<Tabella, TDecimale> RipresaSaldo{1155, "te_1155"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> RipresaSaldo{1155, "te_1155"};
 /// Dati IMU degli enti non commerciali, che questa edizione non usa
-inline constexpr TCampo<Tabella, TDecimale> Campo1156{1156, "te_1156"};
+inline constexpr TCampoQuadro<Tabella, TDecimale> Campo1156{1156, "te_1156"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {103, "idterreno"}, {104, "idcontinua"}, {129, "continuaz"}, {105, "codicecomu"}, {106, "qualita"},

@@ -16,31 +16,31 @@ struct Quadro {
 /// Numero elemento
 inline constexpr TColonna<Quadro, int> NumeroModulo{"key2"};
 /// TR1 col. 1 Importo ripreso dai quadri RF e RG
-inline constexpr TCampo<Quadro, TDecimale> ImportoUscita{103, "tr001001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoUscita{103, "tr001001"};
 /// TR1 col. 2
-inline constexpr TCampo<Quadro, TDecimale> Rigo1Colonna2{104, "tr001002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo1Colonna2{104, "tr001002"};
 /// TR2 col. 1
-inline constexpr TCampo<Quadro, TDecimale> Rigo2Colonna1{105, "tr002001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo2Colonna1{105, "tr002001"};
 /// TR2 col. 2
-inline constexpr TCampo<Quadro, TDecimale> Rigo2Colonna2{106, "tr002002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo2Colonna2{106, "tr002002"};
 /// TR2 col. 3 Codice fiscale
-inline constexpr TCampo<Quadro, QString> Rigo2Colonna3{107, "tr_107"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo2Colonna3{107, "tr_107"};
 /// TR3 col. 1
-inline constexpr TCampo<Quadro, TDecimale> Rigo3Colonna1{108, "tr003001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo3Colonna1{108, "tr003001"};
 /// TR3 col. 2
-inline constexpr TCampo<Quadro, TDecimale> Rigo3Colonna2{109, "tr003002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo3Colonna2{109, "tr003002"};
 /// TR3 col. 3 Codice fiscale
-inline constexpr TCampo<Quadro, QString> Rigo3Colonna3{110, "tr_110"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo3Colonna3{110, "tr_110"};
 /// TR4 col. 1
-inline constexpr TCampo<Quadro, TDecimale> Rigo4Colonna1{111, "tr004001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna1{111, "tr004001"};
 /// TR4 col. 2
-inline constexpr TCampo<Quadro, TDecimale> Rigo4Colonna2{112, "tr004002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna2{112, "tr004002"};
 /// TR4 col. 3 Codice fiscale
-inline constexpr TCampo<Quadro, QString> Rigo4Colonna3{113, "tr_113"};
+inline constexpr TCampoQuadro<Quadro, QString> Rigo4Colonna3{113, "tr_113"};
 /// TR5 col. 1 Totale (non oltre il reddito)
-inline constexpr TCampo<Quadro, TDecimale> TotaleColonna1{114, "tr005001"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleColonna1{114, "tr005001"};
 /// TR5 col. 2 Totale (non oltre il reddito)
-inline constexpr TCampo<Quadro, TDecimale> TotaleColonna2{115, "tr005002"};
+inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleColonna2{115, "tr005002"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {0, "key2"}, {103, "tr001001"}, {104, "tr001002"}, {105, "tr002001"}, {106, "tr002002"}, {107, "tr_107"},

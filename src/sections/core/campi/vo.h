@@ -14,11 +14,11 @@ struct Quadro {
 };
 
 /// Opzione, campo 1428, alternativo ai campi 1429 e 1430
-inline constexpr TCampo<Quadro, QString> Opzione1428{1428, "vo_1428"};
+inline constexpr TCampoQuadro<Quadro, QString> Opzione1428{1428, "vo_1428"};
 /// Opzione o revoca, campo 1429, alternativo ai campi 1428 e 1430
-inline constexpr TCampo<Quadro, QString> Opzione1429{1429, "vo_1429"};
+inline constexpr TCampoQuadro<Quadro, QString> Opzione1429{1429, "vo_1429"};
 /// Opzione, campo 1430, alternativo ai campi 1428 e 1429
-inline constexpr TCampo<Quadro, QString> Opzione1430{1430, "vo_1430"};
+inline constexpr TCampoQuadro<Quadro, QString> Opzione1430{1430, "vo_1430"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {1428, "vo_1428"}, {1429, "vo_1429"}, {1430, "vo_1430"},

@@ -9,9 +9,9 @@
 /// the source does not give does not exist, so code using it does not compile, and a field of one
 /// section cannot be passed where another section's is expected.
 ///
-/// TCampo is a field of the mask that is also a column of the table (what nearly every field is);
-/// it converts to TCampoMaschera (what the mask's fields take) and to TColonna (what the readers of
-/// the declaration's rows take). A column without a field on the mask is a bare TColonna.
+/// TCampoQuadro is a field of the mask that is also a column of the table (what nearly every field
+/// is); it converts to TCampoMaschera (what the mask's fields take) and to TColonna (what the readers
+/// of the declaration's rows take). A column without a field on the mask is a bare TColonna.
 
 #include "foundation/core/valori/decimale.h"
 
@@ -59,15 +59,15 @@ struct TVoceLista {
 
 /// A field of the mask of section Q that is also a column of its table.
 template <class Q, class T>
-struct TCampo : TCampoMaschera<Q, T>, TColonna<Q, T> {
+struct TCampoQuadro : TCampoMaschera<Q, T>, TColonna<Q, T> {
     using Valore = T;
-    constexpr TCampo(int IdMask, const char *Colonna) : TCampoMaschera<Q, T>(IdMask), TColonna<Q, T>(Colonna) {}
+    constexpr TCampoQuadro(int IdMask, const char *Colonna) : TCampoMaschera<Q, T>(IdMask), TColonna<Q, T>(Colonna) {}
 };
 
 /// A product field of section Q: its quantity field times the coefficient (exact decimal text).
 template <class Q>
 struct TProdottoCoefficiente {
-    TCampo<Q, TDecimale> Quantita;
-    TCampo<Q, TDecimale> Prodotto;
+    TCampoQuadro<Q, TDecimale> Quantita;
+    TCampoQuadro<Q, TDecimale> Prodotto;
     const char *Coefficiente;
 };

@@ -87,7 +87,7 @@ void TQuadroRD::Ripresa()
 void TQuadroRD::Calcolo()
 {
     auto c = Campi();
-    const auto v = [&c](TCampo<Quadro, TDecimale> Campo) { return c[Campo]; };
+    const auto v = [&c](TCampoQuadro<Quadro, TDecimale> Campo) { return c[Campo]; };
 
     c.Scrivi(TotaleTerreni, prodotti(c, Terreni));
     c.Scrivi(TotaleAllevamenti, prodotti(c, Allevamenti));

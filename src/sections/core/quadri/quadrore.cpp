@@ -11,7 +11,7 @@ namespace {
 const TRegistrazioneModulo<TQuadroRE> registrazione;
 
 // The amounts that can be detailed in a payment list, each named in the list by its own id.
-const TCampo<Quadro, TDecimale> ImportiConDistinta[] = {Rigo15Colonna2, Rigo16Colonna1, Rigo16Colonna2};
+const TCampoQuadro<Quadro, TDecimale> ImportiConDistinta[] = {Rigo15Colonna2, Rigo16Colonna1, Rigo16Colonna2};
 
 } // namespace
 
@@ -42,7 +42,7 @@ void TQuadroRE::RipresaSezione()
 void TQuadroRE::Calcolo()
 {
     auto c = Campi();
-    const auto v = [&c](TCampo<Quadro, TDecimale> Campo) { return c[Campo]; };
+    const auto v = [&c](TCampoQuadro<Quadro, TDecimale> Campo) { return c[Campo]; };
 
     c.Scrivi(Rigo5Colonna3, v(Rigo5Colonna1) + v(Rigo5Colonna2));
     c.Scrivi(TotaleCompensi, v(Compensi) + v(AltriCompensi) + v(Plusvalenze) + v(Rigo5Colonna3));

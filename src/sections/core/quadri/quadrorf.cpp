@@ -64,7 +64,7 @@ void TQuadroRF::RipresaSezione()
 void TQuadroRF::Calcolo()
 {
     auto c = Campi();
-    const auto v = [&c](TCampo<Quadro, TDecimale> Campo) { return c[Campo]; };
+    const auto v = [&c](TCampoQuadro<Quadro, TDecimale> Campo) { return c[Campo]; };
 
     if (v(Utile) > 0)
         c.Scrivi(Perdita, TDecimale());

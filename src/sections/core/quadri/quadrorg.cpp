@@ -37,7 +37,7 @@ void TQuadroRG::RipresaSezione()
 void TQuadroRG::Calcolo()
 {
     auto c = Campi();
-    const auto v = [&c](TCampo<Quadro, TDecimale> Campo) { return c[Campo]; };
+    const auto v = [&c](TCampoQuadro<Quadro, TDecimale> Campo) { return c[Campo]; };
 
     const TDecimale ricavi = v(Ricavi1) + v(Ricavi2) + v(Ricavi3) + v(Ricavi4);
     if (!(ricavi < v(Ricavi)))

@@ -29,7 +29,7 @@ void TQuadroRH::Ripresa()
 void TQuadroRH::Calcolo()
 {
     auto c = Campi();
-    const auto v = [&c](TCampo<Quadro, TDecimale> Campo) { return c[Campo]; };
+    const auto v = [&c](TCampoQuadro<Quadro, TDecimale> Campo) { return c[Campo]; };
     const int n = static_cast<int>(Tipi.size());
     // the type code as a number: an empty or unreadable code is no type (0)
     const auto tipo = [&c](int k) { return c.Testo(Tipi[k]).trimmed().toInt(); };

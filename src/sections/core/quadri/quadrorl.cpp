@@ -13,7 +13,7 @@ const TRegistrazioneModulo<TQuadroRL> registrazione;
 
 // The amounts backed by payment lists, in the order their buttons are refreshed; each list is named
 // by its field's id.
-const TCampo<Quadro, TDecimale> ImportiConDistinta[] = {Rigo8Colonna1, Rigo8Colonna2,  Rigo9Colonna1,  Rigo10Colonna1, Rigo9Colonna2,
+const TCampoQuadro<Quadro, TDecimale> ImportiConDistinta[] = {Rigo8Colonna1, Rigo8Colonna2,  Rigo9Colonna1,  Rigo10Colonna1, Rigo9Colonna2,
                                                         Rigo11Colonna1, Rigo12,        Rigo13Colonna1, Rigo13Colonna2, Rigo14Colonna1,
                                                         Rigo14Colonna2, Rigo15Colonna1, Rigo15Colonna2};
 
@@ -95,7 +95,7 @@ void TQuadroRL::Ripresa()
 void TQuadroRL::Calcolo()
 {
     auto c = Campi();
-    const auto v = [&c](TCampo<Quadro, TDecimale> Campo) { return c[Campo]; };
+    const auto v = [&c](TCampoQuadro<Quadro, TDecimale> Campo) { return c[Campo]; };
     if (c.Elemento() == 1) {
         c.Scrivi(TotaleImporti, v(Utili) + v(RedditiCapitale) + m_altriRedditi);
         c.Scrivi(TotaleRitenute, v(RitenuteUtili) + v(RitenuteRedditiCapitale) + m_altreRitenute);

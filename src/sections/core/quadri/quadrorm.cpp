@@ -7,7 +7,7 @@ namespace {
 const TRegistrazioneModulo<TQuadroRM> registrazione;
 
 template <class Q, std::size_t N>
-bool unoDi(int IdMask, const std::array<TCampo<Q, QString>, N> &Campi)
+bool unoDi(int IdMask, const std::array<TCampoQuadro<Q, QString>, N> &Campi)
 {
     return std::any_of(Campi.begin(), Campi.end(), [IdMask](const auto &c) { return c.Id == IdMask; });
 }

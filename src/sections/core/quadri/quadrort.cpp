@@ -38,7 +38,7 @@ void TQuadroRT::Calcolo()
 {
     auto c = Campi();
     // a loss goes into the first field, a gain into the second
-    const auto dividi = [&c](const TDecimale &v, TCampo<Quadro, TDecimale> n, TCampo<Quadro, TDecimale> p) {
+    const auto dividi = [&c](const TDecimale &v, TCampoQuadro<Quadro, TDecimale> n, TCampoQuadro<Quadro, TDecimale> p) {
         c.Scrivi(n, v <= 0 ? -v : TDecimale());
         c.Scrivi(p, v <= 0 ? TDecimale() : v);
     };

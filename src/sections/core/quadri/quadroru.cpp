@@ -46,9 +46,9 @@ bool isCampoCodice(int Id)
 }
 
 // The residual credits: (code, amount) of the first and of the second group of four lines.
-constexpr std::array<std::pair<TCampo<Quadro, QString>, TCampo<Quadro, TDecimale>>, 4> Residui1 = {
+constexpr std::array<std::pair<TCampoQuadro<Quadro, QString>, TCampoQuadro<Quadro, TDecimale>>, 4> Residui1 = {
     {{Codice264, Importo266}, {Codice270, Importo272}, {Codice276, Importo278}, {Codice282, Importo284}}};
-constexpr std::array<std::pair<TCampo<Quadro, QString>, TCampo<Quadro, TDecimale>>, 4> Residui2 = {
+constexpr std::array<std::pair<TCampoQuadro<Quadro, QString>, TCampoQuadro<Quadro, TDecimale>>, 4> Residui2 = {
     {{Codice287, Importo289}, {Codice292, Importo294}, {Codice297, Importo299}, {Codice302, Importo304}}};
 
 TDecimale somma(std::initializer_list<TDecimale> Valori)

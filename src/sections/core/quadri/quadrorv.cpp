@@ -56,7 +56,7 @@ void TQuadroRV::Calcolo()
     auto c = Campi();
     // the amount carried forward (col. 2) never exceeds the amount of its line (col. 1): RV23, RV24,
     // RV48, RV49 and RV53
-    const std::pair<TCampo<Quadro, TDecimale>, TCampo<Quadro, TDecimale>> riportabili[] = {
+    const std::pair<TCampoQuadro<Quadro, TDecimale>, TCampoQuadro<Quadro, TDecimale>> riportabili[] = {
         {Riepilogo1, Riepilogo2},
         {Riepilogo3, Riepilogo4},
         {PerditeLimitate, PerditeLimitateRiportabili},

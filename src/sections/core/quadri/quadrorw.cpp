@@ -13,8 +13,8 @@ constexpr int Righi = 5;
 
 // The three groups of the summary: the taxes due of the five lines and the six columns of the line.
 struct TGruppoRiepilogo {
-    const std::array<TCampo<Quadro, TDecimale>, 5> &Dovute;
-    std::array<TCampo<Quadro, TDecimale>, 6> Colonne;
+    const std::array<TCampoQuadro<Quadro, TDecimale>, 5> &Dovute;
+    std::array<TCampoQuadro<Quadro, TDecimale>, 6> Colonne;
 };
 
 const std::array<TGruppoRiepilogo, 3> &gruppi()

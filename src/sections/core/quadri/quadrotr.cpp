@@ -17,8 +17,8 @@ constexpr std::size_t CoppieRG = 16;
 // The amounts of the pairs whose code is Codice, summed over every row of the section. The code is
 // read as a number (an empty one is 0), so "039" is code 39.
 template <class Q, std::size_t N, std::size_t M>
-TDecimale importiDelCodice(const TLetturaQuadri &Dichiarazione, const std::array<TCampo<Q, QString>, M> &Codici,
-                           const std::array<TCampo<Q, TDecimale>, M> &Importi, int Codice)
+TDecimale importiDelCodice(const TLetturaQuadri &Dichiarazione, const std::array<TCampoQuadro<Q, QString>, M> &Codici,
+                           const std::array<TCampoQuadro<Q, TDecimale>, M> &Importi, int Codice)
 {
     static_assert(N <= M);
     QList<TNomeColonna<Q>> colonne;

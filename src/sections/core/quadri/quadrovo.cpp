@@ -42,7 +42,7 @@ bool TQuadroVO::GestioneCampo(int IdMask, int, TModoCampo Modo)
         return false;
     auto c = Campi();
     const TIdCampo<Quadro> campo{IdMask};
-    const std::array<TCampo<Quadro, QString>, 3> esclusivi = {Opzione1428, Opzione1429, Opzione1430};
+    const std::array<TCampoQuadro<Quadro, QString>, 3> esclusivi = {Opzione1428, Opzione1429, Opzione1430};
     if (IdMask == Opzione1428.Id || IdMask == Opzione1429.Id || IdMask == Opzione1430.Id) {
         c.SvuotaLista(campo);
         for (const auto &altro : esclusivi)

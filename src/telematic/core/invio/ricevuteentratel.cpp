@@ -373,18 +373,17 @@ bool TImportazioneRicevute::ScansioneRicevuta(const QString &Percorso)
     }
     if (EsisteNellaCacheRicevute(testata.Protocollo))
         return false;
+    return ImportaFileRicevuta(Percorso, testata);
+}
+
+bool TImportazioneRicevute::ImportaFileRicevuta(const QString &Percorso, const TTestataRicevuta &Testata)
+{
     const TEsitoControlloFornitura intera = ControllaFileRicevuta(Percorso);
     if (!intera.Valido()) {
         rifiuta(Percorso, QStringLiteral("il file è danneggiato o incompleto."),
                 TestoFileRifiutato(Percorso, intera, LunghezzaRecordRicevuta));
         return false;
     }
-    return ElaboraRicevuta(Percorso, testata);
-}
-
-bool TImportazioneRicevute::ElaboraRicevuta(const QString &Percorso, const TTestataRicevuta &Testata)
-{
-    const QString nomeRicevuta = QFileInfo(Percorso).fileName();
     const QList<TDichiarazioneRicevuta> dichiarazioni = LeggiDichiarazioniRicevuta(Percorso);
     for (const TDichiarazioneRicevuta &d : dichiarazioni)
         if (d.Esito != QLatin1String("R") && d.Esito != QLatin1String("Q")) {
@@ -392,10 +391,17 @@ bool TImportazioneRicevute::ElaboraRicevuta(const QString &Percorso, const TTest
                     QStringLiteral("l'esito della dichiarazione %1 (%2) non è né accolta né respinta.").arg(d.CodiceFiscale, d.Esito));
             return false;
         }
+    return ElaboraRicevuta(Percorso, Testata, dichiarazioni);
+}
+
+bool TImportazioneRicevute::ElaboraRicevuta(const QString &Percorso, const TTestataRicevuta &Testata,
+                                            const QList<TDichiarazioneRicevuta> &Dichiarazioni)
+{
+    const QString nomeRicevuta = QFileInfo(Percorso).fileName();
     // A receipt counts only against the registered file it names, made for this edition and
     // intermediary, before the sending, with its very declarations; any other is set aside.
     const std::optional<TRigaRegistro> registro = leggiRegistro(Testata.NomeFile);
-    if (const auto motivo = motivoMessaDaParte(Testata, dichiarazioni, registro, Intermediario)) {
+    if (const auto motivo = motivoMessaDaParte(Testata, Dichiarazioni, registro, Intermediario)) {
         MesseDaParte << nomeRicevuta + QStringLiteral(": ") + *motivo;
         return false;
     }
@@ -408,7 +414,7 @@ bool TImportazioneRicevute::ElaboraRicevuta(const QString &Percorso, const TTest
     };
     QList<TScrittura> scritture;
     QStringList mancanti, reali;
-    for (const TDichiarazioneRicevuta &d : dichiarazioni) {
+    for (const TDichiarazioneRicevuta &d : Dichiarazioni) {
         if (d.Esito == QLatin1String("Q"))  // rejected by the Agency
             continue;
         const QString chiave = portate.value(d.CodiceFiscale.toUpper());

@@ -60,7 +60,11 @@ public:
     QStringList Rifiutate;
 
 private:
-    bool ElaboraRicevuta(const QString &Percorso, const TTestataRicevuta &Testata);
+    // One receipt file of this edition, read whole: checked whole and its declarations read, each
+    // accepted or rejected, before its content is written (ElaboraRicevuta).
+    bool ImportaFileRicevuta(const QString &Percorso, const TTestataRicevuta &Testata);
+    bool ElaboraRicevuta(const QString &Percorso, const TTestataRicevuta &Testata,
+                         const QList<TDichiarazioneRicevuta> &Dichiarazioni);
     void rifiuta(const QString &Percorso, const QString &Motivo, const QStringList &Dettaglio = {});
     QStringList m_dettagliRifiutate;
 };
