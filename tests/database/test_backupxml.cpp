@@ -374,3 +374,76 @@ TEST_F(DbBackupXML, ImportazioneRiconosceLeRighePerChiaveDellaTabella)
     EXPECT_TRUE(r[0].startsWith(QStringLiteral("AAA|D'ANGELO|")));
     EXPECT_TRUE(r[2].startsWith(QStringLiteral("EEE|VERDI|")));
 }
+
+// A restore takes only a backup of this edition whose tables have the archive's columns: another
+// edition, a column more or a column less is refused whole, the archive untouched.
+TEST_F(DbBackupXML, AltraEdizioneOColonneDiverseRifiutateSenzaToccareLArchivio)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioConLocks archivio;
+    ASSERT_TRUE(archivio.Apri());
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    creaTabelle();
+    const auto nuovoBackup = [&] {
+        for (const QString &f : QDir(m_cartella.path()).entryList(QDir::Files))
+            QFile::remove(m_cartella.filePath(f));
+        EXPECT_TRUE(BackupDatabaseInXMLCartella(m_cartella.path()));
+    };
+    const auto riepilogo = [&] {
+        const QStringList f = QDir(m_cartella.path()).entryList({QStringLiteral("*@riepilogo.txt")});
+        return f.size() == 1 ? m_cartella.filePath(f[0]) : QString();
+    };
+    const QString aggiungi = QStringLiteral("alter table appunti add column extra varchar(10)");
+    const QString togli = QStringLiteral("alter table appunti drop column extra");
+    const struct {
+        const char *caso;
+        std::function<void()> prepara;
+        QString atteso;
+    } casi[] = {
+        {"altra edizione",
+         [&] {
+             nuovoBackup();
+             QByteArray r = leggi(riepilogo());
+             ASSERT_TRUE(r.contains("\nedizione=KQW 2025\n"));
+             r.replace("\nedizione=KQW 2025\n", "\nedizione=KQW 2031\n");
+             QFile f(riepilogo());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(r);
+         },
+         QStringLiteral("non è di questa edizione del programma: il ripristino non è stato eseguito.\r\nL'archivio non è stato "
+                        "modificato.\r\n\r\nEdizione del backup: KQW 2031 (attesa KQW 2025)")},
+        {"una colonna in più nel backup",
+         [&] {
+             ASSERT_TRUE(EseguiSQL(aggiungi));
+             nuovoBackup();
+             ASSERT_TRUE(EseguiSQL(togli));
+         },
+         QStringLiteral("ha la tabella appunti con colonne diverse da quelle dell'archivio: il ripristino non è stato eseguito."
+                        "\r\nL'archivio non è stato modificato.\r\n\r\nColonne del backup che l'archivio non ha: extra")},
+        {"una colonna in meno nel backup",
+         [&] {
+             nuovoBackup();
+             ASSERT_TRUE(EseguiSQL(aggiungi));
+         },
+         QStringLiteral("ha la tabella appunti con colonne diverse da quelle dell'archivio: il ripristino non è stato eseguito."
+                        "\r\nL'archivio non è stato modificato.\r\n\r\nColonne dell'archivio che il backup non ha: extra")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        c.prepara();
+        host.Mostrati.clear();
+        const QByteArray prima = impronta(archivio.Archivio);
+        EXPECT_FALSE(RestoreDatabaseInXMLCartella(m_cartella.path()));
+        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.endsWith(c.atteso)) << testi(host).toStdString();
+        EXPECT_EQ(impronta(archivio.Archivio), prima);
+    }
+    // the same backup, the archive's columns again: restored
+    ASSERT_TRUE(EseguiSQL(togli));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from appunti")));
+    host.Mostrati.clear();
+    host.Rispondi(100);  // Si
+    EXPECT_TRUE(RestoreDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
+    EXPECT_EQ(righe(QStringLiteral("appunti")), QStringList{QStringLiteral("AAA|riga")});
+}

@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -448,4 +449,54 @@ TEST_F(ConfigForm, OpenConfigFormSoloConLaFinestra)
     EXPECT_EQ(comando, 1);
     ImpostaFinestraConfig({});
     EXPECT_FALSE(OpenConfigForm(0));
+}
+
+// Another workstation holds a declarant: the restore asks, and once it has replaced the archive
+// that workstation's next save of the declarant is refused, never written over the restored data.
+TEST_F(DbConfigForm, RestoreConUnAltraPostazioneCheTieneUnDichiarante)
+{
+    RICHIEDI_BACKEND();
+    ASSERT_TRUE(EliminaTabella(QString::fromLatin1(NomeTabellaImpostazioni)));
+    ASSERT_TRUE(InitLocks(GetNomeDatabase()));
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("numero"), tcInteger, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("salvataggi"), campi));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into salvataggi (key1, numero) values (\"PRIMA\", 0)")));
+    const QString file = GetDirectoryBackup() + NomeFileBackupGiornaliero(GetNomeIstanza(), GetNomeDatabase(), QStringLiteral("20250101"));
+    ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QStringLiteral("Backup"), QStringLiteral("Prova"), true));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into salvataggi (key1, numero) values (\"DOPO\", 0)")));
+    TFinestreProva finestre;
+    finestre.Scelta = file;
+
+    const TDBParams &p = m_archivio.Parametri();
+    QProcess altra;
+    altra.start(ProgrammaAiuto(AIUTO_SALVATAGGI), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                                     p.CartellaSQLite, p.Database, QStringLiteral("D1"), QStringLiteral("richiesta")});
+    ASSERT_TRUE(altra.waitForReadyRead(60000)) << altra.readAllStandardError().toStdString();
+    ASSERT_EQ(altra.readLine().trimmed(), QByteArray("preso"));
+
+    THostRisposte host;
+    host.Risposte = {{QStringLiteral("Attenzione tutti i dati"), 100},
+                     {QStringLiteral("Effettuare un backup"), 101},
+                     {QStringLiteral("Attenzione: sono presenti altre connessioni"), 100}};
+    TConfigForm form;
+    EXPECT_TRUE(form.EseguiRestore()) << testi(host).toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 4) << testi(host).toStdString();
+    const QString domanda = host.Testi().value(2);
+    EXPECT_TRUE(domanda.startsWith(QStringLiteral("Attenzione: sono presenti altre connessioni attive"))) << domanda.toStdString();
+    if (!m_archivio.IsPostgres())
+        EXPECT_TRUE(domanda.contains(QStringLiteral("\r\nPC-DUE * "))) << domanda.toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from salvataggi")), QStringList({QStringLiteral("PRIMA")}));
+
+    // its save after the restore
+    altra.write("\n");
+    ASSERT_TRUE(altra.waitForReadyRead(60000)) << altra.readAllStandardError().toStdString();
+    EXPECT_EQ(altra.readLine().trimmed(), QByteArray("rifiutato"));
+    altra.closeWriteChannel();
+    ASSERT_TRUE(altra.waitForFinished(60000));
+    const QString errori = QString::fromUtf8(altra.readAllStandardError());
+    EXPECT_TRUE(errori.contains(QStringLiteral("Il quadro non è stato salvato."))) << errori.toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from salvataggi")), QStringList({QStringLiteral("PRIMA")}));
+    FreeLocks();
 }

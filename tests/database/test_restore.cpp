@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -366,5 +367,65 @@ TEST_F(DbRestore, BackupGiornalieroUccisoPoiRiavvio)
     file = QDir(cartella).entryList(QDir::Files);
     EXPECT_EQ(file.size(), 3) << file.join(u' ').toStdString();
     EXPECT_TRUE(file.contains(giorno));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+// A backup while another workstation saves every 20 ms ends, with the archive as it was when it
+// began: whole, restorable, with the rows of the saves made before it and none of the later ones
+// missing a part. The saver runs until the backup has ended: it must still be saving then.
+TEST_F(DbRestore, BackupFinisceMentreUnAltraPostazioneSalva)
+{
+    TMessaggiScriptati host;
+    const TDBParams &p = m_archivio.Parametri();
+    // An archive larger than what a copy gets through between two saves.
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("numero"), tcInteger, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("salvataggi"), campi));
+    TListaCampiDef grandi;
+    AggiungiCampoListaCampi(grandi, QStringLiteral("numero"), tcInteger, 0);
+    AggiungiCampoListaCampi(grandi, QStringLiteral("testo"), tcMemo, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("grande"), grandi));
+    constexpr int Blocchi = 48, PerBlocco = 1000;
+    QRandomGenerator caso(98);
+    {
+        TLivelloTransazione livello;
+        ASSERT_TRUE(livello.Iniziato());
+        for (int b = 0; b < Blocchi; ++b) {
+            QVariantList valori;
+            for (int i = 0; i < PerBlocco; ++i) {
+                QString testo(1000, u' ');
+                for (QChar &c : testo)
+                    c = QChar(u'a' + caso.bounded(26));
+                valori << b * PerBlocco + i << testo;
+            }
+            ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into grande (numero, testo) values ") +
+                                            QStringList(PerBlocco, QStringLiteral("(?, ?)")).join(QStringLiteral(", ")),
+                                        valori));
+        }
+        ASSERT_TRUE(livello.Consolida());
+    }
+    QProcess salva;
+    salva.start(ProgrammaAiuto(AIUTO_SALVATAGGI), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                                     p.CartellaSQLite, m_nome, QStringLiteral("D1"), QStringLiteral("continui")});
+    ASSERT_TRUE(salva.waitForReadyRead(60000)) << salva.readAllStandardError().toStdString();
+    ASSERT_EQ(salva.readLine().trimmed(), QByteArray("avviato"));
+    const QString file = GetDirectoryBackup() + QStringLiteral("durante.bak");
+    const bool fatto = BackupDatabase(m_nome, file, QStringLiteral("Backup"), QStringLiteral("Prova"), true);
+    const bool ancoraInCorso = salva.state() == QProcess::Running;
+    salva.kill();
+    ASSERT_TRUE(salva.waitForFinished(10000));
+    ASSERT_TRUE(fatto) << testi(host).toStdString();
+    EXPECT_TRUE(ancoraInCorso) << salva.readAllStandardOutput().toStdString() << salva.readAllStandardError().toStdString();
+    const int salvati = GetNumeroRecord(QStringLiteral("salvataggi"));
+    ASSERT_TRUE(RestoreDatabase(m_nome, file)) << testi(host).toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("grande")), Blocchi * PerBlocco);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select count(*), sum(numero) from grande")),
+              QStringList{QString::number(Blocchi * PerBlocco) + u'|' + QString::number(qint64{Blocchi * PerBlocco} * (Blocchi * PerBlocco - 1) / 2)});
+    // the saves up to the moment of the copy, each whole: numbered 1..n without a gap
+    const int copiati = GetNumeroRecord(QStringLiteral("salvataggi"));
+    EXPECT_GE(copiati, 1);
+    EXPECT_LE(copiati, salvati);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select max(numero) from salvataggi")), QStringList{QString::number(copiati)});
     EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
 }

@@ -317,31 +317,53 @@ TEST_F(DbPassaggioF24, CreditoConUtilizziBloccati)
     }
 }
 
-// Without an instalment flag the debts stop at the message and nothing is written for them; the
-// credits pass all the same. Without the instalment options at all, the user is told first.
+// Without an instalment plan a debt the archive would keep stops the whole pass before it writes:
+// the message names the debts and where the plan is chosen, the log says the pass was not made,
+// and neither the debts nor the credits reach the archive. A debt within its minimum needs no
+// plan. Without the instalment options at all, the user is told first.
 TEST_F(DbPassaggioF24, SenzaFlagRateazione)
 {
-    const QString flag = QStringLiteral("Non è stato inserito il campo FLAG RATEAZIONE!!");
+    const QString registrato = QStringLiteral("Attenzione il quadro \"RAT - Rateizzazione delle imposte\" non è stato registrato");
+    const auto flag = [](QStringList Debiti) {
+        return (QStringList{QStringLiteral("Non è stato inserito il campo FLAG RATEAZIONE!!"),
+                            QStringLiteral("Passaggio dati F24 non eseguito: senza un piano di rateizzazione non si possono passare i debiti "
+                                           "della dichiarazione:")} +
+                Debiti +
+                QStringList{QStringLiteral("Scegliere il piano nel quadro \"RAT - Rateizzazione delle imposte\", campo \"Codice del "
+                                           "piano\", poi ripetere il passaggio; l'archivio F24 è rimasto come prima.")})
+            .join(CRLF);
+    };
+    const QString rx01 = QStringLiteral("• RX01 Imposta sostitutiva di cui al quadro RT - sez. I, II e VI - 1100 - € 500,00");
     const struct {
         const char *Caso;
         bool Opzioni;
+        const char *IvaStudi;
+        const char *Debito;
+        bool Passato;
         QStringList Messaggi;
+        QStringList Debiti;
+        QStringList Crediti;
     } casi[] = {
-        {"flag 0", true, {flag}},
-        {"opzioni non registrate", false, {QStringLiteral("Attenzione il quadro \"RAT - Rateizzazione delle imposte\" non è stato registrato"), flag}},
+        {"flag 0", true, "0", "500", false, {flag({rx01})}, {}, {}},
+        {"flag 0, anche l'IVA da ISA", true, "30", "500", false,
+         {flag({QStringLiteral("• INTEG. IVA DA ISA - 6494 - € 30,00"), rx01})}, {}, {}},
+        {"opzioni non registrate", false, "0", "500", false, {registrato, flag({rx01})}, {}, {}},
+        {"debito entro il minimo", true, "0", "12", true, {}, {}, {QStringLiteral("1|1100|2024|70|31/12/2025|")}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.Caso);
         host.Mostrati.clear();
+        Log.clear();
         ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1").arg(T(IdResCreditiF24)), {}));
         ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1").arg(GetNomeTabellaRes(38)), {}));
         if (c.Opzioni)
-            Opzioni(0, 0);
-        RX({{"rx001001", "500"}, {"rx001005", "70"}});
-        ASSERT_TRUE(Passa());
+            Opzioni(0, 0, c.IvaStudi);
+        RX({{"rx001001", c.Debito}, {"rx001005", "70"}});
+        EXPECT_EQ(Passa(), c.Passato);
         EXPECT_EQ(host.Testi(), c.Messaggi);
-        EXPECT_EQ(Debiti(), QStringList());
-        EXPECT_EQ(Crediti(), QStringList{QStringLiteral("1|1100|2024|70|31/12/2025|")});
+        EXPECT_EQ(Debiti(), c.Debiti);
+        EXPECT_EQ(Crediti(), c.Crediti);
+        EXPECT_EQ(Log.contains(QStringLiteral("Passaggio dati non eseguito: manca il piano di rateizzazione dei debiti.")), !c.Passato);
     }
 }
 

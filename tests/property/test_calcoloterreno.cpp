@@ -15,7 +15,8 @@ TDecimale d(const char *Testo)
 
 // 100 of dominical value: 100 × 1.8 × 1.3 = 234, a direct farmer 180, special case 4 keeps 100,
 // title 4 nothing, title 5 the value in whole euros; the agrarian 100 × 1.7 × 1.3; titles 2 and 3
-// lose the agrarian value, the rent stays with title 2 only.
+// lose the agrarian value, the rent stays with title 2 only. The incomes are those the return files:
+// a let parcel of 430,50 shows 431 × 1.8 × 1.3 = 1.008,54, filed as 1.009, and 100,40 shows 234.
 TEST(CalcoloTerreno, RedditiRivalutati)
 {
     const struct {
@@ -26,7 +27,8 @@ TEST(CalcoloTerreno, RedditiRivalutati)
         {"100", 1, 0, "", "234", "221", "100", "0"},  {"100", 1, 0, "X", "180", "170", "100", "0"},
         {"100", 1, 4, "", "100", "221", "100", "0"},  {"100", 4, 0, "", "0", "221", "100", "0"},
         {"100,5", 5, 0, "", "101", "221", "100", "0"}, {"100", 2, 0, "", "234", "221", "0", "500"},
-        {"100", 3, 0, "", "234", "221", "0", "0"},
+        {"100", 3, 0, "", "234", "221", "0", "0"},   {"430,5", 2, 0, "", "1009", "221", "0", "500"},
+        {"100,4", 1, 0, "", "234", "221", "100", "0"}, {"100,4", 1, 4, "", "100", "221", "100", "0"},
     };
     for (const auto &k : casi) {
         SCOPED_TRACE(std::string(k.Valore) + " titolo " + std::to_string(k.Titolo) + " caso " + std::to_string(k.Condizione) + " " +

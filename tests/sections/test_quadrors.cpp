@@ -52,7 +52,10 @@ TEST_F(DbQuadroRS, SocietaNonOperativa)
          "NON OPERATIVA", {{1957, "999"}, {1965, "750"}}},
         {"limite 300 sopra il rettificato negativo", con(TitoliERicavi, {{1969, "1000"}, {5022, "300"}}), "NON OPERATIVA",
          {{1965, "750"}, {1968, "-250"}, {1966, "750"}, {1967, "0"}}},
-        {"limite 0", con(TitoliERicavi, {{1969, "1000"}}), "NON OPERATIVA", {{1968, "0"}, {1966, "1000"}, {1967, "-250"}}},
+        // an empty limit is no limit: the adjusted minimum as computed, not 0
+        {"limite vuoto: il reddito minimo intero", TitoliERicavi, "NON OPERATIVA", {{1965, "750"}, {1968, "750"}, {1966, "750"}, {1967, "0"}}},
+        {"limite vuoto, rettificato negativo", con(TitoliERicavi, {{1969, "1000"}}), "NON OPERATIVA",
+         {{1968, "-250"}, {1966, "750"}, {1967, "0"}}},
         // the ACE (1970) lowers the minimum income as the reliefs (1969) do
         {"limite sotto il reddito minimo", con(TitoliERicavi, {{1970, "100"}, {5022, "500"}}), "NON OPERATIVA",
          {{1968, "500"}, {1966, "600"}, {1967, "150"}}},

@@ -1,6 +1,6 @@
-// Section RX on its real mask: each used part capped at what its line makes available, the
-// clearing at 10 and 10.33 euros before the remainders (so a second calculation changes nothing),
-// and the debts taken over from RM, RQ and CP. Both backends.
+// Section RX on its real mask: each used part capped at what its line makes available, refunds of
+// 12 euros or less and other used parts of 10 (10.33) or less cleared before the remainders (so a
+// second calculation changes nothing), and the debts taken over from RM, RQ and CP. Both backends.
 
 #include "quadriprova.h"
 
@@ -26,7 +26,17 @@ TEST_F(DbQuadroRX, TettiResiduiESoglie)
          {{106, "120.50"}, {107, "379.50"}}},
         {"RX2: 8 euro non si rimborsano e restano da compensare", {{110, "1000"}, {111, "8"}}, {{111, "0"}, {112, "1000"}}},
         {"rimborso di 10 esatti azzerato", {{128, "500"}, {129, "10"}}, {{129, "0"}, {130, "500"}}},
-        {"rimborso di 10,01 resta", {{128, "500"}, {129, "10.01"}}, {{129, "10.01"}, {130, "489.99"}}},
+        {"rimborso di 12 esatti azzerato: resta credito da compensare", {{128, "500"}, {129, "12"}}, {{129, "0"}, {130, "500"}}},
+        {"rimborso di 12,01 resta", {{128, "500"}, {129, "12.01"}}, {{129, "12.01"}, {130, "487.99"}}},
+        {"RX1: rimborso di 11 non pagato, tutto da compensare", {{104, "300"}, {105, "0"}, {106, "11"}}, {{106, "0"}, {107, "300"}}},
+        {"RX12: rimborso oltre il credito limitato al credito", {{153, "100"}, {237, "150"}, {154, "40"}}, {{237, "100"}, {154, "0"}}},
+        {"RX12: rimborso di 5 non pagato, resta credito", {{153, "100"}, {237, "5"}}, {{237, "0"}, {154, "100"}}},
+        {"RX12: rimborso di 60, il resto da compensare", {{153, "100"}, {237, "60"}}, {{237, "60"}, {154, "40"}}},
+        {"RX4: rimborso di 12 non pagato", {{122, "80"}, {231, "12"}}, {{231, "0"}, {123, "80"}}},
+        {"RX5: rimborso oltre il credito", {{125, "30"}, {233, "45"}}, {{233, "30"}, {126, "0"}}},
+        {"RX16: rimborso di 9 non pagato", {{176, "50"}, {242, "9"}}, {{242, "0"}, {177, "50"}}},
+        {"RX21: rimborso non oltre l'eccedenza", {{227, "20"}, {228, "35"}}, {{228, "20"}}},
+        {"RX21: rimborso di 12 non pagato", {{227, "20"}, {228, "12"}}, {{228, "0"}}},
         {"rigo senza residuo: la parte utilizzata non oltre il credito", {{114, "50"}, {115, "80"}}, {{115, "50"}}},
         {"seconda specie: prima parte al credito, seconda a 0", {{189, "100"}, {190, "150"}, {191, "20"}},
          {{190, "100"}, {191, "0"}, {192, "0"}}},

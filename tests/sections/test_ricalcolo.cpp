@@ -8,6 +8,9 @@
 #include "database/core/lock/attesalock.h"
 #include "database/core/lock/locks.h"
 #include "foundation/core/finestre/barrastato.h"
+#include "sections/core/quadri/quadrors.h"
+
+#include <optional>
 
 namespace {
 
@@ -146,6 +149,49 @@ TEST_F(DbRicalcolo, UnaDichiarazioneVerificataNonSiRicalcola)
     EXPECT_EQ(RN("rn_102"), 0);
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("La dichiarazione è verificata: i quadri non sono stati ricalcolati.\r\n"
                                                        "Per ricalcolarla togliere il flag di Verificata.")});
+}
+
+// A non-operating partnership (titles worth 1,000,000 in each of three periods, revenues of 2,000:
+// presumed revenues 10,000, minimum income 7,500) saved in RS, then "Ricalcolo": without a limit the
+// adjusted minimum is the whole minimum, and RN1 is raised to it from a profit below it or from a
+// loss; a limit typed below the minimum caps both; a profit above the minimum stays. The partners
+// share what RN says.
+TEST_F(DbRicalcolo, LaSocietaNonOperativaHaIlRedditoMinimoAncheSenzaLimite)
+{
+    struct {
+        const char *Nome;
+        int RedditoRF;
+        std::optional<int> Limite;
+        int Minimo, Mostrato, RN1;
+    } const casi[] = {
+        {"utile sotto il minimo, limite vuoto", 5660, std::nullopt, 7500, 7500, 7500},
+        {"perdita, limite vuoto", -19916, std::nullopt, 7500, 7500, 7500},
+        {"perdita, limite digitato sotto il minimo", -19916, 5000, 5000, 5000, 5000},
+        {"utile sopra il minimo", 9000, std::nullopt, 7500, 0, 9000},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        for (int q : {QuadroRS, QuadroRF, QuadroRN, QuadroRO2Soci})
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(q)));
+        QList<std::pair<const char *, QVariant>> rs = {{"collegamen", QStringLiteral("RF")},
+                                                       {"rs_1904", 1000000}, {"rs_1905", 1000000}, {"rs_1906", 1000000},
+                                                       {"rs_1929", 3}, {"rs_1953", 2000}, {"rs_1954", 2000},
+                                                       {"rs_1955", 2000}, {"rs_1956", 3}};
+        if (caso.Limite)
+            rs.append({"rs_5022", *caso.Limite});
+        Semina(QuadroRS, rs, 1);
+        ASSERT_TRUE(Salva<TQuadroRS>(QuadroRS));
+        EXPECT_EQ(Importo(QuadroRS, "rf87impmin"), caso.Minimo);
+        Semina(QuadroRF, {{"f43_2", caso.RedditoRF}}, 1);
+        DueSoci();
+        ASSERT_TRUE(Ricalcolo()) << host.Testi().join(u'|').toStdString();
+        EXPECT_EQ(RN("redditomin"), caso.Mostrato);
+        EXPECT_EQ(RN("rn_102"), caso.RN1);
+        EXPECT_EQ(RN("n11_1"), caso.RN1);
+        EXPECT_EQ(Quote(), (QList<TDecimale>{caso.RN1 * 60 / 100, caso.RN1 * 40 / 100}));
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        host.Mostrati.clear();
+    }
 }
 
 } // namespace

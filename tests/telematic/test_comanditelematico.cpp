@@ -369,8 +369,8 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
 }
 
 // A value the file cannot carry stops the generation where it is written: no file anywhere,
-// nothing registered or controlled, and the field is named (a partner's negative share in a field
-// of positive amounts, a foreign identifier where a tax code goes, a tab pasted into a name).
+// nothing registered or controlled, and the field is named (a partner's negative quota typed in a
+// field of positive amounts, a foreign identifier where a tax code goes, a tab pasted into a name).
 TEST_F(DbComandiTelematico, GenerazioneConValoreNonAmmessoNonScriveIlFile)
 {
     DichiarazioneCompleta();
@@ -382,9 +382,9 @@ TEST_F(DbComandiTelematico, GenerazioneConValoreNonAmmessoNonScriveIlFile)
     const struct {
         const char *Nome, *Sql, *Errore;
     } casi[] = {
-        {"negativo.tel", "update %1 set p1 = -1500.5 where key1 = \"%2\" and key2 = 1",
-         "Quadro RO, rigo RO10, colonna 12 (modulo 1): il valore -1501 è negativo"},
-        {"estero.tel", "update %1 set p1 = 4500, cod_fiscal = \"DE81234567ABCDEF\" where key1 = \"%2\" and key2 = 1",
+        {"negativo.tel", "update %1 set quota = -50 where key1 = \"%2\" and key2 = 1",
+         "Quadro RO, rigo RO10, colonna 8 (modulo 1): il valore -50"},
+        {"estero.tel", "update %1 set quota = 50, cod_fiscal = \"DE81234567ABCDEF\" where key1 = \"%2\" and key2 = 1",
          "Quadro RO, rigo RO10, colonna 1 (modulo 1): valore non valido per il formato: DE81234567ABCDEF"},
         {"tab.tel", "update %1 set cod_fiscal = \"%3\", qualifica = \"\t\" where key1 = \"%2\" and key2 = 1",
          "Quadro RO, rigo RO10, colonna 10 (modulo 1): il valore contiene un carattere che non è testo, U+0009 (TAB)"},

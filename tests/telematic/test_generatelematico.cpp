@@ -7,6 +7,11 @@
 #include "sections/core/moduli/telematicoquadri.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/verificamappe.h"
+#include "app/core/edizione/comandiedizione.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/quadri/quadrors.h"
+#include "telematic/core/controlli/regolecoerenza.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -581,7 +586,8 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         {20, "key2, rs_2905", "1, '99'", "", "RS011002=99"},
         {20, "key2, rs_187", "1, -5", "Quadro RS, rigo RS3, colonna 4 (modulo 1)", ""},
         {20, "key2, rf86", "1, 70", "", "RS019002=70"},
-        {20, "key2, rs_5022", "1, 70", "Quadro RS: |modulo 1: Società non operative: limite del reddito minimo rettificato (valore 70)", ""},
+        // the limit of the minimum income has no line: its effect is in RS20, and the file goes on
+        {20, "key2, rs_5022, rf87impmin", "1, 70, 70", "", "RS020001=70"},
     };
     DichiarazioneCompleta();
     Terreni = 0;
@@ -707,6 +713,148 @@ TEST_F(DbGeneraTelematico, AceEAgevolazioniDelRedditoMinimoNelRigoRS19)
         righi.sort();
         EXPECT_EQ(righi, c.Attesi);
         ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(tabella, CfSocieta)));
+    }
+}
+
+// "Ricalcolo" on the real modules before the writer: RN and the partners' shares computed from RF
+// (and from RS, saved by its own module), the file written, taken by the record check and by the
+// consistency rules of the edition.
+class DbRicalcoloEFile : public DbGeneraTelematico {
+protected:
+    void SetUp() override
+    {
+        DbGeneraTelematico::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        InstallaQuadri();
+        PrgConf.ShowProgressMaskForm = false;
+        PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
+        PrgConf.CurrDich.CodFiscEsteso = PrgConf.CurrDich.CodFiscReale = CfSocieta;
+        DichiarazioneCompleta();
+        PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+        Terreni = 0;
+    }
+    void TearDown() override
+    {
+        ImpostaServiziMascheraQuadri({});
+        ServiziQuadri() = {};
+        DbGeneraTelematico::TearDown();
+    }
+    // The fields of module 1 of the file written after "Ricalcolo"; the file passes the record check
+    // (RecordDelFile) and breaks no consistency rule.
+    QStringList RicalcolaEScrivi()
+    {
+        EXPECT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+        TAmbienteTelematico ambiente(CfSocieta);
+        const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+        {
+            TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
+            ScriviTestaDiProva(t);
+            EXPECT_TRUE(ScriviDichiarazioneKQW(t, PrgConf.CurrDich)) << host.Testi().join(u'|').toStdString();
+            EXPECT_TRUE(t.Dealloca(true));
+        }
+        const QStringList record = RecordDelFile(ris);
+        const TEsitoRegoleFile regole = ControllaRegoleFile(ris, RegoleCoerenzaEdizione());
+        EXPECT_TRUE(regole.Letto()) << regole.Errore.toStdString();
+        EXPECT_EQ(regole.Dichiarazioni, 1);
+        for (const TViolazioneRegola &v : regole.Violazioni)
+            ADD_FAILURE() << v.Campo.toStdString() << ": " << v.Testo().toStdString();
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        return campiC(record).values(1);
+    }
+    static QStringList Soci(const QStringList &Campi)
+    {
+        QStringList soci;
+        for (const QString &c : Campi)
+            if (QRegularExpression(QStringLiteral("^RO01[0-8]0(08|12)=")).match(c).hasMatch())
+                soci << c;
+        soci.sort();
+        return soci;
+    }
+};
+
+// A business loss: RN1 carries it, the partners' lines their quotas, and no share of it (the
+// partner's column 12 takes no negative amount): the file is written and accepted. A profit still
+// files each partner's share.
+TEST_F(DbRicalcoloEFile, LaPerditaSiTrasmette)
+{
+    const struct {
+        const char *Reddito;
+        const char *RN1;
+        QStringList Soci;
+    } casi[] = {
+        {"-19916", "RN001001=-19916", {"RO010008=50", "RO011008=30", "RO012008=20"}},
+        {"15000", "RN001001=15000", {"RO010008=50", "RO010012=7500", "RO011008=30", "RO011012=4500", "RO012008=20", "RO012012=3000"}},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Reddito);
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_1170, f43_2) values ('%2', %3, %3)")
+                            .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta, QLatin1String(caso.Reddito))));
+        const QStringList campi = RicalcolaEScrivi();
+        EXPECT_TRUE(campi.contains(QLatin1String(caso.RN1))) << campi.join(u' ').toStdString();
+        EXPECT_EQ(Soci(campi), caso.Soci);
+    }
+}
+
+// A non-operating partnership with the limit of the minimum income left empty: RS20 carries the
+// minimum (RS18 col. 5, no reliefs), RN1 is raised to it from a loss, and the file is accepted; a
+// limit typed in the mask is no line of the form and does not stop the file.
+TEST_F(DbRicalcoloEFile, IlRedditoMinimoDellaSocietaNonOperativa)
+{
+    const struct {
+        const char *Limite;
+        const char *RS20, *RN1;
+    } casi[] = {
+        {"null", "RS020001=7500", "RN001001=7500"},
+        {"5000", "RS020001=5000", "RN001001=5000"},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Limite);
+        for (int q : {QuadroRS, QuadroRF})
+            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_1170, f43_2) values ('%2', -19916, -19916)")
+                            .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
+        // titles worth 1,000,000 in each of three periods, revenues of 2,000: presumed revenues
+        // 10,000, minimum income 7,500
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs_1904, rs_1905, rs_1906, rs_1929, rs_1953, "
+                                       "rs_1954, rs_1955, rs_1956, rs_5022) values ('%2', 1, 'RF', 1000000, 1000000, 1000000, 3, "
+                                       "2000, 2000, 2000, 3, %3)")
+                            .arg(NomeTabellaDaIdRes(QuadroRS), CfSocieta, QLatin1String(caso.Limite))));
+        TArgomentiMaschera a;
+        ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, QuadroRS, true, std::make_unique<TQuadroRS>(), a));
+        ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a));
+        const QStringList campi = RicalcolaEScrivi();
+        EXPECT_TRUE(campi.contains(QLatin1String("RS018005=7500"))) << campi.join(u' ').toStdString();
+        EXPECT_TRUE(campi.contains(QLatin1String(caso.RS20))) << campi.join(u' ').toStdString();
+        EXPECT_TRUE(campi.contains(QLatin1String(caso.RN1))) << campi.join(u' ').toStdString();
+    }
+}
+
+// RX12's credit of 100 with the refund asked: above the credit it is capped, 12 euros or less it is
+// not paid and stays to offset; the file carries what "Ricalcolo" left and is accepted.
+TEST_F(DbRicalcoloEFile, IRimborsiDelQuadroRX)
+{
+    const struct {
+        const char *Rimborso;
+        QStringList Attesi;
+    } casi[] = {
+        {"5", {"RX012005=100"}},
+        {"12", {"RX012005=100"}},
+        {"13", {"RX012004=13", "RX012005=87"}},
+        {"150", {"RX012004=100"}},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Rimborso);
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRX), CfSocieta)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rx012002, rx012004) values ('%2', 100, %3)")
+                            .arg(NomeTabellaDaIdRes(QuadroRX), CfSocieta, QLatin1String(caso.Rimborso))));
+        QStringList rx;
+        for (const QString &c : RicalcolaEScrivi())
+            if (c.startsWith(QLatin1String("RX012")))
+                rx << c;
+        rx.sort();
+        EXPECT_EQ(rx, caso.Attesi);
     }
 }
 

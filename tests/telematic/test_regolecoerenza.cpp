@@ -178,7 +178,7 @@ TEST(RegoleCoerenza, FamiglieDiRegole)
         {"RF: importo senza codice nel secondo modulo", {{"RF055002", 2, "10"}, {"RF055055", 2, "10"}}, {"RF055001/2:c"}},
         {"RF: codice e importo", {{"RF031001", 1, "46"}, {"RF031002", 1, "500"}, {"RF031055", 1, "500"}}, {}},
         // the next edition's rules in doubt: warned
-        {"RX: rimborso di 11 euro", {{"RX002004", 1, "11"}}, {"RX002004/1:a"}},
+        {"RX: rimborso di 11 euro", {{"RX002004", 1, "11"}}, {"RX002004/1:b"}},
         {"RX: rimborso di 13 euro", {{"RX002004", 1, "13"}}, {}},
         {"RN17 col. 25", {{"RN017025", 1, "500"}}, {"RN017025/1:a"}},
     };

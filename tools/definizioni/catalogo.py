@@ -41,8 +41,6 @@ COLONNE_DA_ACCERTARE = {
         "rs_21954": "disapplicazione ai fini IVA (codici 1-3): il rigo RS11 non ha una colonna IVA",
         "rs_21955": ("codice 1 o 2 accanto alla disapplicazione IVA: come RS11 col. 8 (casi particolari), "
             "ma anche il campo 6030 ha quei codici"),
-        "rs_5022": ("limite del reddito minimo rettificato: i righi RS18-RS20 (RS19: ACE, agevolazioni, "
-            "variazioni in aumento, totale) non hanno un limite"),
         "rs_5223": "importo entro il limite del campo 5022: nessun rigo del prospetto lo riporta",
         "rs_5030": ("codice da A a E: come RS47 col. 8 (categoria), ma i campi con questi codici sono due e "
             "il rigo ne ha uno"),

@@ -245,6 +245,14 @@ bool TPassaggioF24::Esegui()
     if (!m_conOpzioni)
         ViewMessaggio({QStringLiteral("Attenzione il quadro \"RAT - Rateizzazione delle imposte\" non è stato registrato")}, QString(),
                       tmInformazione);
+    const QStringList senzaPiano = debitiSenzaPiano();
+    if (!senzaPiano.isEmpty()) {
+        // A pass without the debts would leave the archive with the credits alone, as if nothing
+        // were due: nothing is passed until the plan is chosen.
+        m_log(QStringLiteral("Passaggio dati non eseguito: manca il piano di rateizzazione dei debiti."));
+        AvvisaFlagRateazione(senzaPiano);
+        return false;
+    }
 
     // The archive's tables held for the whole pass: a second workstation passing or editing the
     // same archive waits, and nothing is written without them.
@@ -273,6 +281,24 @@ bool TPassaggioF24::Esegui()
     for (const TAvviso &a : m_avvisi)
         ViewMessaggio(a.Righe, a.Titolo, a.Tipo);
     return true;
+}
+
+QStringList TPassaggioF24::debitiSenzaPiano() const
+{
+    QStringList debiti;
+    if (m_flag > 0)
+        return debiti;
+    // Only a debt the archive would keep needs the plan: one within its minimum is not stored.
+    const auto conImporto = [&debiti](const QString &Descrizione, const TDecimale &Importo, int TipoMinimo) {
+        if (Importo > MinimoDebitoF24(TipoMinimo))
+            debiti << QStringLiteral("• ") + Descrizione + QStringLiteral(" - € ") + dueDecimali(Importo);
+    };
+    if (m_conOpzioni)
+        conImporto(QStringLiteral("INTEG. IVA DA ISA - 6494"), m_ivaStudi, TipoMinimoIvaStudi);
+    for (const TRigoRXF24 &r : RighiRX)
+        if (m_conRX && r.Rigo > 0)
+            conImporto(QString::fromUtf8(r.Descrizione), m_rx.value(colonnaRX(r.Rigo, 1)), TipoMinimoRX);
+    return debiti;
 }
 
 bool TPassaggioF24::passaTutto()
@@ -371,10 +397,9 @@ bool TPassaggioF24::PassaDebitoDichiarazione(const TDebitoPassato &Debito)
             }
         }
         const TDecimale minimo = MinimoDebitoF24(Debito.TipoMinimo);
-        if (Debito.FlagRate <= 0 && Debito.Importo > TDecimale()) {
-            AvvisaFlagRateazione();
-            return true;
-        }
+        if (Debito.FlagRate <= 0 && Debito.Importo > minimo)
+            // Esegui stops before any debt without a plan: one here is not passed, nor is the rest.
+            throw EEccezione(QStringLiteral("Debito senza piano di rateizzazione (FLAG RATEAZIONE)"));
         const QList<std::pair<QString, QVariant>> colonne = {
             {QStringLiteral("provenienz"), ProvenienzaDichiarazione},
             {QStringLiteral("annoprove"), AnnoTabelleF24},
@@ -567,9 +592,15 @@ bool TPassaggioF24::PassaCreditoDichiarazione(const TCreditoPassato &Credito)
     }
 }
 
-void TPassaggioF24::AvvisaFlagRateazione()
+void TPassaggioF24::AvvisaFlagRateazione(const QStringList &Debiti)
 {
-    m_avvisi << TAvviso{{QStringLiteral("Non è stato inserito il campo FLAG RATEAZIONE!!")}, VersionePassaggio, tmErrore};
+    ViewMessaggio(QStringList{QStringLiteral("Non è stato inserito il campo FLAG RATEAZIONE!!"),
+                              QStringLiteral("Passaggio dati F24 non eseguito: senza un piano di rateizzazione non si possono passare i "
+                                             "debiti della dichiarazione:")} +
+                      Debiti +
+                      QStringList{QStringLiteral("Scegliere il piano nel quadro \"RAT - Rateizzazione delle imposte\", campo \"Codice del "
+                                                 "piano\", poi ripetere il passaggio; l'archivio F24 è rimasto come prima.")},
+                  VersionePassaggio, tmErrore);
 }
 
 void TPassaggioF24::SegnalaRicalcoloRateF24()

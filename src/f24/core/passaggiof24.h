@@ -80,7 +80,8 @@ public:
     /// The whole pass of the declaration: reads 38 and 25, then in one transaction under the
     /// archive's table locks passes every amount. False, and nothing written, after a failure
     /// (reported), when a lock was not had or when RX's lines of earlier editions hold values (the
-    /// user told which). The warnings are shown after the commit.
+    /// user told which), or while a debt to keep has no instalment plan (the user told which and
+    /// where to choose it). The warnings are shown after the commit.
     bool Esegui();
 
     /// One debt, inside the pass's transaction. False on a failure (reported under its name).
@@ -105,8 +106,10 @@ private:
     bool ScriviCreditoF24(const TCreditoPassato &Credito, bool Rimuovi);
     QString nuovoIdUnico();
     void SegnalaRicalcoloRateF24();
-    // A debt with an amount and no instalment flag is not passed: the user is told after the commit.
-    void AvvisaFlagRateazione();
+    // The debts the archive would keep while no instalment plan is chosen, each as a line of the message.
+    QStringList debitiSenzaPiano() const;
+    // The message of the debts without an instalment flag, which stop the pass before it writes.
+    void AvvisaFlagRateazione(const QStringList &Debiti);
 
     TPrgConfCurrDich m_dichiarazione;
     QString m_chiave;

@@ -20,14 +20,17 @@ TDecimale centesimi(const TDecimale &v)
 void CalcolaRedditiTerreno(TTerreno &T)
 {
     const TDecimale f = T.ColtivatoreDiretto.trimmed().isEmpty() ? TDecimale::DaTesto(QStringLiteral("1,3")) : TDecimale(1);
-    T.RedditoDominicale = T.ValoreDominicale * TDecimale::DaTesto(QStringLiteral("1,8")) * f;
-    T.RedditoAgrario = f * (T.ValoreAgrario * TDecimale::DaTesto(QStringLiteral("1,7")));
+    // The incomes as the return files them: the cadastral values in whole euros, revalued, and the
+    // result in whole euros, as the land's IRPEF calculation takes them into RN.
+    const TDecimale dominicale = ArrotondaImporto(0, T.ValoreDominicale);
+    T.RedditoDominicale = ArrotondaImporto(0, dominicale * TDecimale::DaTesto(QStringLiteral("1,8")) * f);
+    T.RedditoAgrario = ArrotondaImporto(0, f * (ArrotondaImporto(0, T.ValoreAgrario) * TDecimale::DaTesto(QStringLiteral("1,7"))));
     if (T.Condizione > 3)
-        T.RedditoDominicale = T.ValoreDominicale;
+        T.RedditoDominicale = dominicale;
     if (T.Titolo == 4)
         T.RedditoDominicale = TDecimale();
     if (T.Titolo == 5)
-        T.RedditoDominicale = ArrotondaImporto(0, T.ValoreDominicale);
+        T.RedditoDominicale = dominicale;
     if (T.Titolo == 2 || T.Titolo == 3 || T.Titolo == 10)
         T.ValoreAgrario = TDecimale();
     if (T.Titolo != 2)

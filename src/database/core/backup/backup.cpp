@@ -3,6 +3,7 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/backup/filebackup.h"
 #include "database/core/connessione/unidb.h"
+#include "database/core/lock/locks.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -15,11 +16,51 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 bool connesso()
 {
     return UniDB && UniDB->Connesso();
+}
+
+// Holds every other workstation off the archive while a restore replaces it: the full lock, and
+// the declarants they hold taken from them (their next save finds its lock lost and is refused,
+// never written over the restored archive). While another workstation runs a work on the whole
+// archive or on a table, which checks no lock at each write, nothing is done. nullptr after the
+// message.
+std::unique_ptr<TLocks> escludiAltrePostazioni(const QString &NomeDatabase)
+{
+    auto blocco = std::make_unique<TLocks>(UniDB->Parametri(), NomeDatabase);
+    if (!blocco->ApriTabellaLocks())
+        return nullptr;
+    // this program's own locks on the archive stay its own
+    QSet<qint64> proprie;
+    if (Locks)
+        proprie.insert(Locks->Sessione());
+    TVoceLock titolare;
+    const int esito = blocco->StartLockFullRevoca(QStringLiteral("Ripristino del database in corso..."), proprie, 3000, &titolare);
+    if (esito == 0)
+        return blocco;
+    const QString chi = QStringLiteral(" (in uso da ") + titolare.NomeUtente + QStringLiteral(" - ") + titolare.Computer +
+                        (titolare.Info.isEmpty() ? QString() : QStringLiteral(": ") + titolare.Info) + u')';
+    QStringList righe{QStringLiteral("Il ripristino dell'archivio ") + NomeDatabase + QStringLiteral(" non è stato eseguito: "),
+                      QStringLiteral("L'archivio non è stato modificato."), QString()};
+    if (esito == 2)
+        righe[0] += QStringLiteral("un'altra postazione sta lavorando sull'intero archivio") + chi + u'.';
+    else if (esito == 1)
+        righe[0] += QStringLiteral("un'altra postazione sta aggiornando la tabella ") + titolare.Sezione.mid(4) + chi + u'.';
+    else if (blocco->DiscoPieno())
+        righe[0] += QStringLiteral("spazio su disco esaurito nella cartella ") + blocco->CartellaArchivio() +
+                    QStringLiteral(": i blocchi dell'archivio non possono essere registrati.");
+    else
+        righe[0] += QStringLiteral("l'archivio dei blocchi non risponde.");
+    righe << (esito > 0 ? QStringLiteral("Ripetere il ripristino quando l'altra postazione ha terminato.")
+                        : QStringLiteral("Ripetere il ripristino più tardi."));
+    blocco->ChiudiTabellaLocks();
+    ViewMessaggio(righe, QString(), tmErrore);
+    return nullptr;
 }
 
 const QRegularExpression &formaNomeBackup()
@@ -153,6 +194,14 @@ bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
     const bool corrente = NomeDatabase.compare(UniDB->Database(), Qt::CaseInsensitive) == 0;
     bool esito = false;
     bool disconnesso = false;
+    std::unique_ptr<TLocks> blocco;
+    const auto rilascia = qScopeGuard([&] {
+        if (blocco) {
+            blocco->EndLockFull(1000);
+            // closed, its session ends: a lock not released goes with it
+            blocco->ChiudiTabellaLocks();
+        }
+    });
     try {
         // Whose backup it is, whole and sound, before anything is touched.
         const TDialetto &dialetto = UniDB->Dialetto();
@@ -163,6 +212,9 @@ bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
         const QString copia = lavoro.filePath(QStringLiteral("copia"));
         EstraiCopiaBackup(BackupFile, copia);
         dialetto.VerificaBackup(UniDB->Parametri(), NomeDatabase, copia);
+        blocco = escludiAltrePostazioni(NomeDatabase);
+        if (!blocco)
+            return false;
         if (corrente) {
             if (!DisconnettiDatabase())
                 return false;
@@ -217,7 +269,19 @@ TListaUtentiConnessi GetListaUtentiConnessi()
         return {};
     try {
         QSqlDatabase db = UniDB->Connessione();
-        return UniDB->Dialetto().UtentiConnessi(db, UniDB->Parametri());
+        TListaUtentiConnessi lista = UniDB->Dialetto().UtentiConnessi(db, UniDB->Parametri());
+        // An embedded archive has no server to ask: the other programs on it are the live
+        // sessions of its lock store, each told by a lock it holds.
+        if (UniDB->Parametri().Backend == TBackend::SQLite && Locks && !lista.isEmpty()) {
+            const auto altre = Locks->AltreSessioni(3000);
+            if (!altre)
+                throw EEccezione(QStringLiteral("Archivio dei blocchi non disponibile: ") + Locks->NomeTabellaLocks());
+            for (const TVoceLock &v : *altre)
+                lista << TUtenteConnesso{v.Computer.isEmpty() ? QStringLiteral("Altra postazione") : v.Computer,
+                                         v.Applicazione.isEmpty() ? QStringLiteral("nessun dato in uso") : v.Applicazione,
+                                         QStringLiteral("sessione ") + QString::number(v.Sessione), v.NomeUtente};
+        }
+        return lista;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("GetListaUtentiConnessi"), QString());
         return {};

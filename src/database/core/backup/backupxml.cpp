@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 #include <cmath>
 
 namespace {
@@ -268,6 +270,84 @@ bool controllaRiepilogo(const QString &cartella, const QList<TFileXML> &file, TA
     return true;
 }
 
+// The columns of a table's file, read from its head; nullopt when the file's types are refused
+// (the load itself says so).
+std::optional<QStringList> colonneFile(const QString &file)
+{
+    struct TSchemaLetto {};
+    QStringList colonne;
+    TTipoRifiutato rifiutato;
+    try {
+        if (!LeggiRecordsetXMLARighe(
+                file, rifiutato,
+                [&](const TListaCampiDef &Campi) {
+                    for (const TCampoDef &c : Campi)
+                        colonne << c.Nome;
+                    throw TSchemaLetto();
+                },
+                [](QVariantList &&) {}))
+            return std::nullopt;
+    } catch (const TSchemaLetto &) {
+    }
+    return colonne;
+}
+
+QString elencoEsterno(const QStringList &nomi)
+{
+    QStringList e;
+    for (const QString &n : nomi.mid(0, 10))
+        e << TestoEsternoPerMessaggio(n);
+    if (nomi.size() > 10)
+        e << QStringLiteral("...");
+    return e.join(QStringLiteral(", "));
+}
+
+// A restore takes only a backup of this edition whose tables have the columns the archive's have:
+// the rows of another edition, or of a table of another shape, would not be what the program
+// reads there. Refused whole, before anything is touched; false after the message.
+bool controllaEdizioneEColonne(const QString &cartella, const QList<TFileXML> &file, const TRiepilogo &r, TAttesaXML &attesa)
+{
+    const QString edizione = (PrgConf.AppInfo.Sigla + u' ' + QString::number(AnnoEdizione)).trimmed();
+    const QStringList nonEseguito{QStringLiteral("L'archivio non è stato modificato."), QString()};
+    if (r.Edizione != edizione) {
+        ViewMessaggio(QStringList{QStringLiteral("Il backup XML nella cartella ") + cartella +
+                                  QStringLiteral(" non è di questa edizione del programma: il ripristino non è stato eseguito.")} +
+                          nonEseguito +
+                          QStringList{QStringLiteral("Edizione del backup: ") + TestoEsternoPerMessaggio(r.Edizione) +
+                                      QStringLiteral(" (attesa ") + edizione + u')'},
+                      QString(), tmErrore);
+        return false;
+    }
+    for (const TFileXML &f : file) {
+        if (!EsisteTabella(f.Tabella, false))
+            continue;
+        attesa.Riga(3, QStringLiteral("File xml: ") + f.Percorso);
+        const auto archivio = GetListaNomeCampi(f.Tabella);
+        const auto backup = colonneFile(f.Percorso);
+        if (!archivio || !backup)
+            continue;
+        QStringList inPiu, mancanti;
+        for (const QString &c : *backup)
+            if (!archivio->contains(c, Qt::CaseInsensitive))
+                inPiu << c;
+        for (const QString &c : *archivio)
+            if (!backup->contains(c, Qt::CaseInsensitive))
+                mancanti << c;
+        if (inPiu.isEmpty() && mancanti.isEmpty())
+            continue;
+        QStringList righe{QStringLiteral("Il backup XML nella cartella ") + cartella + QStringLiteral(" ha la tabella ") + f.Tabella +
+                          QStringLiteral(" con colonne diverse da quelle dell'archivio: il ripristino non è stato eseguito.")};
+        righe << nonEseguito;
+        if (!inPiu.isEmpty())
+            righe << QStringLiteral("Colonne del backup che l'archivio non ha: ") + elencoEsterno(inPiu);
+        if (!mancanti.isEmpty())
+            righe << QStringLiteral("Colonne dell'archivio che il backup non ha: ") + elencoEsterno(mancanti);
+        ViewMessaggio(righe, QString(), tmErrore);
+        return false;
+    }
+    return true;
+}
+
 // The files of the backup, whole, and the user's go-ahead of a restore or an import. A folder
 // without a summary is refused by a restore; an import asks first (a backup of another version
 // of the program has none).
@@ -297,6 +377,8 @@ bool preparaCaricamento(const QString &cartella, TAttesaXML &attesa, QList<TFile
                                        QString(), tmConferma, {tbSi, tbNo}, tbNo) != mrYes)
             return false;
     }
+    if (restore && !controllaEdizioneEColonne(cartella, file, riepilogo, attesa))
+        return false;
     return ViewQueryMessaggioStd(domanda + descrizioneBackup(file[0]), QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrYes;
 }
 

@@ -1,6 +1,8 @@
-// Backups of the embedded archives: SQLite's online backup copies an archive page by page under
-// a read lock, so the copy is consistent while the archive is in use; a restore writes the
-// archive inside one write transaction, so a failure leaves it as it was.
+// Backups of the embedded archives: SQLite's online backup copies an archive page by page, all
+// inside one read transaction of the archive (write-ahead log: the other workstations go on
+// saving meanwhile), so the copy is the archive as it was when the backup began and is never
+// started over by their saves; a restore writes the archive inside one write transaction, so a
+// failure leaves it as it was.
 
 #include "database/core/dialetti/dialettosqlite.h"
 #include "database/core/connessione/erroredb.h"
@@ -39,8 +41,35 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// The read transaction of the source for the whole copy: the online backup starts over whenever
+// it finds the source changed between two steps, which a workstation saving every few
+// milliseconds would do for ever; under one snapshot it sees no change and ends.
+class TLetturaUnica {
+public:
+    explicit TLetturaUnica(const TConnessioneRaw &c) : m_db(c.Db())
+    {
+        for (int i = 0;; ++i) {
+            const int rc = sqlite3_exec(m_db, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                break;
+            sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+            // a log being recovered by another connection answers busy for a moment
+            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || i >= 100)
+                throw EErroreDatabase(c.errore(QString::fromUtf8(sqlite3_db_filename(m_db, "main"))), QString::number(rc));
+            sqlite3_sleep(50);
+        }
+    }
+    ~TLetturaUnica() { sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr); }
+    TLetturaUnica(const TLetturaUnica &) = delete;
+    TLetturaUnica &operator=(const TLetturaUnica &) = delete;
+
+private:
+    sqlite3 *m_db;
+};
+
 void copiaPagine(const TConnessioneRaw &da, const TConnessioneRaw &a, const QString &file)
 {
+    const TLetturaUnica lettura(da);
     sqlite3_backup *b = sqlite3_backup_init(a.Db(), "main", da.Db(), "main");
     if (!b)
         throw EErroreDatabase(a.errore(file));

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -215,6 +217,32 @@ public:
     }
     QString NomeSemaforo() const override { return m_file; }
     QString NomeTabella() const override { return m_file; }
+    std::optional<QList<qint64>> AltreSessioniVive() override
+    {
+        if (m_fd < 0)
+            return std::nullopt;
+        // Each session is a one-byte lock at its token. The kernel answers one lock of a range at
+        // a time, not the first: the range is split around each one found. One's own is not seen.
+        QList<qint64> vive;
+        QList<QPair<off_t, off_t>> intervalli{{0, off_t{0x80000000}}};
+        while (!intervalli.isEmpty()) {
+            const auto [da, a] = intervalli.takeLast();
+            if (da >= a)
+                continue;
+            struct flock prova = byte(da, F_WRLCK);
+            prova.l_len = a - da;
+            if (::fcntl(m_fd, F_OFD_GETLK, &prova) != 0)
+                return std::nullopt;
+            if (prova.l_type == F_UNLCK)
+                continue;
+            vive << static_cast<qint64>(prova.l_start);
+            intervalli << qMakePair(da, qMax(da, prova.l_start));
+            if (prova.l_len > 0)
+                intervalli << qMakePair(qMin(a, prova.l_start + prova.l_len), a);
+        }
+        std::sort(vive.begin(), vive.end());
+        return vive;
+    }
 
 protected:
     bool provaMutex() override { return true; }  // the immediate transaction is the mutex
@@ -449,6 +477,18 @@ qint64 TArchivioLocks::UltimaConcessione(const QString &Sezione)
         .value(0)
         .value(0)
         .toLongLong();
+}
+
+void TArchivioLocks::Revoca(const QStringList &Sezioni, qint64 Concessione)
+{
+    QSqlDatabase db = connessione();
+    for (const QString &s : Sezioni) {
+        Elimina(s);
+        EseguiDiretto(db, QStringLiteral("insert into ") + m_concessioni +
+                              QStringLiteral(" (archivio, sezione, ultima) values (?, ?, ?) "
+                                             "on conflict (archivio, sezione) do update set ultima = excluded.ultima"),
+                      {m_archivio, s, Concessione});
+    }
 }
 
 void TArchivioLocks::Elimina(const QString &Sezione)

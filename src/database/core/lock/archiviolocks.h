@@ -86,6 +86,12 @@ public:
                      bool SoloCondivisa);
     // The id of the last grant of the section to anybody (0 when none is known).
     qint64 UltimaConcessione(const QString &Sezione);
+    // Inside the mutex: takes the sections from their holders, whoever they are, and records
+    // Concessione as their last grant, so that a holder never takes them back as its own.
+    void Revoca(const QStringList &Sezioni, qint64 Concessione);
+    // The sessions of the other holders alive now, with locks or without; nullopt where the store
+    // cannot tell them apart from the other archives' (the office server).
+    virtual std::optional<QList<qint64>> AltreSessioniVive() { return std::nullopt; }
 
 protected:
     TArchivioLocks(QString archivio, QString tabella, QString concessioni);

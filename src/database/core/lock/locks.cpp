@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 TLocks *Locks = nullptr;
@@ -558,6 +559,61 @@ bool TLocks::RimuoviUser(int TimeOut)
         TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
         return false;
     }
+}
+
+int TLocks::StartLockFullRevoca(const QString &Info, const QSet<qint64> &Risparmiate, int TimeOut, TVoceLock *Titolare)
+{
+    const QString sezione = SezioneLock(ltFull, QString());
+    TVoceLock nuova{sezione, m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla, m_identita.Applicazione, Anno, Info, false, 0};
+    try {
+        const int esito = transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+            QStringList revocate;
+            for (const TVoceLock &v : std::as_const(voci)) {
+                if (v.Sessione == m_archivio->Sessione())
+                    continue;
+                const bool tutto = v.Sezione.compare(sezione, Qt::CaseInsensitive) == 0;
+                if (tutto || (!Risparmiate.contains(v.Sessione) && v.Sezione.startsWith(QLatin1String("TBL_"), Qt::CaseInsensitive))) {
+                    if (Titolare)
+                        *Titolare = v;
+                    return tutto ? 2 : 1;
+                }
+                if (!Risparmiate.contains(v.Sessione))
+                    revocate << v.Sezione;
+            }
+            nuova.Id = m_archivio->Scrivi(nuova, !trova(voci, sezione));
+            m_archivio->Revoca(revocate, nuova.Id);
+            return 0;
+        });
+        if (esito == 0) {
+            m_tenuti.insert(sezione.toUpper(), nuova);
+            m_interrotte.remove(sezione.toUpper());
+        }
+        return esito;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("StartLockFullRevoca"), {});
+        return -1;
+    }
+}
+
+std::optional<QList<TVoceLock>> TLocks::AltreSessioni(int TimeOut)
+{
+    std::optional<QList<TVoceLock>> altre;
+    // read inside the mutex, after the rows of the dead are purged
+    if (transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+            const auto sessioni = m_archivio->AltreSessioniVive();
+            if (!sessioni)
+                return 0;
+            altre.emplace();
+            for (qint64 s : *sessioni) {
+                const auto v = std::find_if(voci.cbegin(), voci.cend(), [&](const TVoceLock &x) { return x.Sessione == s; });
+                TVoceLock voce = v != voci.cend() ? *v : TVoceLock{};
+                voce.Sessione = s;
+                *altre << voce;
+            }
+            return 0;
+        }) != 0)
+        return std::nullopt;
+    return altre;
 }
 
 bool TLocks::RimuoviUserLocks()

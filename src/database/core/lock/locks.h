@@ -71,6 +71,16 @@ public:
     int StartLockInsieme(TLockType Tipo, const QStringList &Ids, const QString &Info, int TimeOut);
     // Releases one's own locks of the kind on every id in one visit of the store.
     bool EndLockInsieme(TLockType Tipo, const QStringList &Ids, int TimeOut);
+    // The full lock for a work that replaces the archive under the other workstations (a
+    // restore): the keys held by every other session but those of Risparmiate are taken from
+    // them, so that a save of theirs finds its lock lost and is refused. 0 when granted; 2 when
+    // another session holds the full lock, 1 when it holds a table (a work under way that checks
+    // no lock at each write): nothing is taken then, and its row goes to Titolare. -1 as StartLockTipo.
+    int StartLockFullRevoca(const QString &Info, const QSet<qint64> &Risparmiate, int TimeOut, TVoceLock *Titolare = nullptr);
+    // The other holders alive now, one row each: a lock it holds, or only its Sessione when it
+    // holds none. nullopt when the store could not be reached or cannot tell its sessions (the
+    // office server: the server lists its own connections).
+    std::optional<QList<TVoceLock>> AltreSessioni(int TimeOut);
     // Removes every lock of this identity.
     bool RimuoviUser(int TimeOut);
     // RimuoviUser, waiting in the unlock window when the store is busy.

@@ -175,12 +175,13 @@ void TQuadroRS::CalcolaSocietaNonOperativa()
             minimo += percentuale(c[rs::ValoriBeni[k]], Coefficienti[k].Reddito);
         }
         c.Scrivi(rs::RedditoMinimoPresunto, minimo);
-        // the adjusted minimum within the limit of 5022 (a negative adjustment stays as computed): the
-        // minimum less the reliefs (RS19 col. 2) and less the ACE (col. 1), which lowers the minimum
-        // as it lowers the income it stands for and which RN and RD count as ACE used
+        // the adjusted minimum (RS20): the minimum less the reliefs (RS19 col. 2) and less the ACE
+        // (col. 1), which lowers the minimum as it lowers the income it stands for and which RN and RD
+        // count as ACE used; a negative adjustment stays as computed. A limit typed in 5022 caps it; an
+        // empty limit is no limit (it would turn every minimum into 0)
         const TDecimale rettificato = c[rs::RedditoMinimoPresunto] - c[rs::ImportoDaSottrarre] - c[rs::ImportoAce];
         const TDecimale limite = c[rs::LimiteRedditoMinimo];
-        c.Scrivi(rs::RedditoMinimoRettificato, limite > Massimo(rettificato, 0) ? rettificato : limite);
+        c.Scrivi(rs::RedditoMinimoRettificato, limite <= 0 || limite > Massimo(rettificato, 0) ? rettificato : limite);
         c.Scrivi(rs::TotaleDerivato, c[rs::RedditoMinimoRettificato] + c[rs::ImportoDaSottrarre] + c[rs::ImportoAce]);
         c.Scrivi(rs::Differenza, c[rs::RedditoMinimoPresunto] - c[rs::TotaleDerivato]);
     } else {

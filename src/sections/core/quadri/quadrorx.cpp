@@ -6,36 +6,46 @@
 #include "sections/core/campi/rq.h"
 #include "sections/core/campi/rt.h"
 
+#include <algorithm>
+
 using namespace campi::rx;
 
 namespace {
 
 const TRegistrazioneModulo<TQuadroRX> registrazione;
 
-// A line whose used part is capped at its credit (plus the excess payment on RX1).
+// A line whose used part is capped at its credit (plus the excess payment on RX1). On the lines of
+// the form the used part is the refund and the remainder the credit to offset; RX3 is of earlier
+// editions and its used part the credit to offset. RX21 has no credit column: its refund is capped at
+// the excess payment.
 struct TRigoRX {
     std::optional<TQuadroRX::TImporto> Primo;
     TQuadroRX::TImporto Secondo, Utilizzato;
     std::optional<TQuadroRX::TImporto> Residuo;
 };
 
+const TQuadroRX::TImporto Rimborsi[] = {RimborsoRX1,  RimborsoRX2,  RimborsoRX4,  RimborsoRX5,  RimborsoRX6,  RimborsoRX7,
+                                        RimborsoRX8,  RimborsoRX9,  RimborsoRX10, RimborsoRX11, RimborsoRX12, RimborsoRX13,
+                                        RimborsoRX14, RimborsoRX15, RimborsoRX16, RimborsoRX21};
+
 const TRigoRX righi[] = {
     {CreditoRX1, EccedenzaRX1, RimborsoRX1, CompensareRX1},
     {std::nullopt, EccedenzaRX2, RimborsoRX2, CompensareRX2},
     {std::nullopt, CreditoRX3, CompensareRX3, std::nullopt},
-    {std::nullopt, CreditoRX4, CompensareRX4, std::nullopt},
-    {std::nullopt, CreditoRX5, CompensareRX5, std::nullopt},
+    {std::nullopt, CreditoRX4, RimborsoRX4, CompensareRX4},
+    {std::nullopt, CreditoRX5, RimborsoRX5, CompensareRX5},
     {std::nullopt, CreditoRX6, RimborsoRX6, CompensareRX6},
     {std::nullopt, CreditoRX7, RimborsoRX7, CompensareRX7},
     {std::nullopt, CreditoRX8, RimborsoRX8, CompensareRX8},
     {std::nullopt, CreditoRX9, RimborsoRX9, CompensareRX9},
     {std::nullopt, CreditoRX10, RimborsoRX10, CompensareRX10},
     {std::nullopt, EccedenzaRX11, RimborsoRX11, CompensareRX11},
-    {std::nullopt, CreditoRX12, CompensareRX12, std::nullopt},
+    {std::nullopt, CreditoRX12, RimborsoRX12, CompensareRX12},
     {std::nullopt, CreditoRX13, RimborsoRX13, CompensareRX13},
     {std::nullopt, CreditoRX14, RimborsoRX14, CompensareRX14},
     {std::nullopt, CreditoRX15, RimborsoRX15, CompensareRX15},
-    {std::nullopt, CreditoRX16, CompensareRX16, std::nullopt},
+    {std::nullopt, CreditoRX16, RimborsoRX16, CompensareRX16},
+    {std::nullopt, EccedenzaRX21, RimborsoRX21, std::nullopt},
 };
 
 // RX19-RX22: the credit, its first and second used parts, the remainder.
@@ -50,7 +60,9 @@ const TRigoDueParti righiDueParti[] = {
     {CreditoRX22, PrimaParteRX22, SecondaParteRX22, ResiduoRX22},
 };
 
-// A used part of 10 euros or less is cleared (10.33 on RX19-RX22, where the remainder is too).
+// A refund of 12 euros or less is not paid out: it is cleared and stays a credit. Any other used part
+// of 10 euros or less is cleared (10.33 on RX19-RX22, where the remainder is too).
+const TDecimale SogliaRimborso(12);
 const TDecimale SogliaDieci(10);
 const TDecimale SogliaDieciTrentatre = TDecimale::DaTesto(QStringLiteral("10.33"));
 
@@ -100,7 +112,8 @@ void TQuadroRX::LimitaResiduoRX(std::optional<TImporto> Primo, TImporto Secondo,
         disponibile += c[*Primo];
     if (c[Utilizzato] > disponibile)
         c.Scrivi(Utilizzato, disponibile);
-    AzzeraSottoSoglia(Utilizzato, SogliaDieci);
+    const bool rimborso = std::any_of(std::begin(Rimborsi), std::end(Rimborsi), [&](const TImporto &r) { return r.Id == Utilizzato.Id; });
+    AzzeraSottoSoglia(Utilizzato, rimborso ? SogliaRimborso : SogliaDieci);
     if (Residuo)
         c.Scrivi(*Residuo, disponibile - c[Utilizzato]);
 }

@@ -355,8 +355,12 @@ QString EValoreNegativo::MessaggioUtente() const
         rigo.remove(0, 1);
     while (colonna.size() > 1 && colonna.startsWith(u'0'))
         colonna.remove(0, 1);
+    // The value may be one the program computed: the message says what the file refuses and where,
+    // and asks to correct it only when it was typed.
     return QStringLiteral("Quadro %1, rigo %1%2, colonna %3 (modulo %4): il valore %5 è negativo, ma il campo non ammette "
-                          "valori negativi. Il file telematico non viene creato: correggere il valore e generarlo di nuovo.")
+                          "valori negativi nel tracciato dell'Agenzia. Il file telematico non viene creato. Se l'importo è "
+                          "stato digitato, correggerlo nel quadro; se è calcolato dal programma, il programma non sa ancora "
+                          "trasmetterlo: segnalarlo all'assistenza con il dettaglio tecnico.")
         .arg(quadro, rigo, colonna, m_modulo, m_valore);
 }
 

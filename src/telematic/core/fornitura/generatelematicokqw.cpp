@@ -591,9 +591,14 @@ void TQuadriKQW::rigaRO2(TDataSet *r)
         campo(m, c("009"), codice9);
     campo(m, c("010"), testo(r, QStringLiteral("qualifica")));
     campo(m, c("011"), testo(r, QStringLiteral("ro2_116")));
-    const char *quote[] = {"p1", "p5", "p7", "n10_1", "n13_1", "p16"};
-    for (int i = 0; i < 6; ++i)
-        campo(m, c(qPrintable(AddZeri(12 + i, 3))), testo(r, QLatin1String(quote[i])));
+    // The share of a loss is not filed: the partner's column takes no negative amount (NP), the
+    // loss goes in RN (RN1-RN3 and RN8 take losses) and each partner's part of it follows from the
+    // quota of column 8. A share of income goes in column 12.
+    if (const QString reddito = testo(r, QStringLiteral("p1")); decimale(r, QStringLiteral("p1")) > 0)
+        campo(m, c("012"), reddito);
+    const char *quote[] = {"p5", "p7", "n10_1", "n13_1", "p16"};
+    for (int i = 0; i < 5; ++i)
+        campo(m, c(qPrintable(AddZeri(13 + i, 3))), testo(r, QLatin1String(quote[i])));
 }
 
 void TQuadriKQW::RO()
