@@ -408,13 +408,13 @@ TEST_F(DbRestore, BackupFinisceMentreUnAltraPostazioneSalva)
     QProcess salva;
     salva.start(ProgrammaAiuto(AIUTO_SALVATAGGI), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                      p.CartellaSQLite, m_nome, QStringLiteral("D1"), QStringLiteral("continui")});
-    ASSERT_TRUE(salva.waitForReadyRead(60000)) << salva.readAllStandardError().toStdString();
+    ASSERT_TRUE(salva.waitForReadyRead(LimiteAttesaMs)) << salva.readAllStandardError().toStdString();
     ASSERT_EQ(salva.readLine().trimmed(), QByteArray("avviato"));
     const QString file = GetDirectoryBackup() + QStringLiteral("durante.bak");
     const bool fatto = BackupDatabase(m_nome, file, QStringLiteral("Backup"), QStringLiteral("Prova"), true);
     const bool ancoraInCorso = salva.state() == QProcess::Running;
     salva.kill();
-    ASSERT_TRUE(salva.waitForFinished(10000));
+    ASSERT_TRUE(salva.waitForFinished(LimiteAttesaMs));
     ASSERT_TRUE(fatto) << testi(host).toStdString();
     EXPECT_TRUE(ancoraInCorso) << salva.readAllStandardOutput().toStdString() << salva.readAllStandardError().toStdString();
     const int salvati = GetNumeroRecord(QStringLiteral("salvataggi"));
