@@ -1,5 +1,6 @@
 #include "app/core/avvio/canalefamiglia.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,7 @@ bool attendi(const std::function<bool()> &condizione)
 {
     QElapsedTimer t;
     t.start();
-    while (!condizione() && t.elapsed() < 5000)
+    while (!condizione() && t.elapsed() < LimiteAttesaMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return condizione();
 }

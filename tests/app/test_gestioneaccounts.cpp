@@ -9,6 +9,7 @@
 #include "app/core/accounts/schedaaccount.h"
 #include "app/core/principale/strumenti.h"
 #include "database/core/sql/accessodati.h"
+#include "support/attese.h"
 
 #include <QProcess>
 
@@ -318,7 +319,7 @@ TEST_F(DbGestioneAccounts, ITentativiFallitiValgonoPerOgniPostazione)
         altra.start(ProgrammaAiuto(AIUTO_ACCESSO),
                     {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.CartellaSQLite, p.Database,
                      QStringLiteral("mario"), password, QString::number(volte), adesso.toString(QStringLiteral("yyyyMMddHHmmss"))});
-        EXPECT_TRUE(altra.waitForFinished(60000));
+        EXPECT_TRUE(altra.waitForFinished(LimiteAttesaMs));
         EXPECT_EQ(altra.exitCode(), 0) << altra.readAllStandardError().toStdString();
         return QString::fromLatin1(altra.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     };

@@ -17,6 +17,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/ui/principale/ribbon.h"
 #include "foundation/ui/principale/ribbonhelpers.h"
+#include "support/attese.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -65,7 +66,7 @@ protected:
         form->CaricaAlberoQuadri();
         form->show();
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), LimiteAttesaMs));
         // the sections panel, as the "Compilazione" tab opens it
         form->MostraPannelloQuadri();
     }
@@ -414,7 +415,7 @@ TEST_F(DbMainForm, DichiaranteApertoDallaPaginaDiBenvenuto)
     ASSERT_TRUE(shell.CreaFinestraPrincipale());
     shell.MostraFinestraPrincipale();
     TMainForm *main = shell.FinestraPrincipale();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, LimiteAttesaMs));
     auto *benvenuto = main->findChild<QAbstractButton *>(QStringLiteral("ApriCompilazione"));
     ASSERT_NE(benvenuto, nullptr);
     ASSERT_FALSE(main->PannelloQuadriVisibile());
@@ -450,10 +451,8 @@ TEST_F(DbMainForm, MenuVideoLettoDopoIlPrimoDisegno)
     EXPECT_TRUE(server.Richieste.isEmpty());
     EXPECT_EQ(TrovaBarItem(ribbon, IdMenuVideo), nullptr);
     shell.MostraFinestraPrincipale();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.FinestraPrincipale()));
-    for (int i = 0; i < 500 && !TrovaBarItem(ribbon, IdMenuVideo); ++i)
-        QTest::qWait(20);
-    EXPECT_NE(TrovaBarItem(ribbon, IdMenuVideo), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.FinestraPrincipale(), LimiteAttesaMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TrovaBarItem(ribbon, IdMenuVideo) != nullptr; }, LimiteAttesaMs));
     EXPECT_FALSE(server.Richieste.isEmpty());
     impostazioni.remove(QStringLiteral("Aggiornamenti/Host"));
     PrgConf.Dirs.Temp = tempPrima;
@@ -569,7 +568,7 @@ TEST_F(DbMainForm, DichiaranteCreatoEntraNelMenuATendina)
 TEST_F(DbMainForm, ElencoDeiDichiarantiLettoDopoLaFinestra)
 {
     // the window built before it was shown reads its drop-down once painted
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box()->count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box()->count() == 2; }, LimiteAttesaMs));
     const int larghezza = box()->sizeHint().width();
     ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Studio Verdi S.a.s.\")")
                                               .arg(GetNomeTabellaRes(3), CfSocieta2)));
@@ -581,7 +580,7 @@ TEST_F(DbMainForm, ElencoDeiDichiarantiLettoDopoLaFinestra)
     form->CaricaAlberoQuadri();
     EXPECT_EQ(box()->count(), 2);
     form->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box()->count() == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box()->count() == 3; }, LimiteAttesaMs));
     EXPECT_EQ(box()->itemData(box()->findData(CfSocieta2)).toString(), CfSocieta2);
     EXPECT_EQ(box()->itemText(box()->findData(CfSocieta2)), CfSocieta2 + QStringLiteral("  ") + QString(50, u'V'));
     // the box keeps its own width, whatever the names

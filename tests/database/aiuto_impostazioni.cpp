@@ -8,6 +8,7 @@
 #include "database/core/lock/attesalock.h"
 #include "database/core/sistema/impostazioni.h"
 #include "support/postazioneprova.h"
+#include "support/attese.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -30,7 +31,7 @@ int main(int argc, char **argv)
         ImpostaFinestraAttesaLock([](TAttesaLock &attesa) {
             std::puts("IN ATTESA");
             std::fflush(stdout);
-            const QDeadlineTimer limite(30000);
+            const QDeadlineTimer limite(LimiteAttesaMs);
             while (!attesa.Prova()) {
                 if (limite.hasExpired())
                     return false;

@@ -2,10 +2,10 @@
 // transaction that first checks the key is still its own and adds a row (key1 = declarant, numero)
 // to the table "salvataggi":
 //   aiuto_salvataggi sqlite|postgres <cartella sqlite> <database> <dichiarante> continui|richiesta
-// "continui": a save every 20 ms, "avviato" printed after the first, until it is killed; after
-// 6000 saves (two minutes at least) it prints "esaurito" and ends (code 4). "richiesta": prints
-// "preso", then saves once per line on standard input, printing "salvato" or "rifiutato", and ends
-// with the input.
+// "continui": a save every 20 ms, "avviato" printed after the first, until it is killed, or with
+// the test that started it (a test that dies leaves it not running). "richiesta": prints "preso",
+// then saves once per line on standard input, printing "salvato" or "rifiutato", and ends with the
+// input.
 // What it would have shown its user goes to standard error. PostgreSQL connects with the PG*
 // environment variables.
 #include "database/core/connessione/unidb.h"
@@ -15,9 +15,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -70,6 +73,7 @@ int main(int argc, char **argv)
             scrivi(salva(dichiarante, n) ? "salvato" : "rifiutato");
         return 0;
     }
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     int fatti = 0;
     QTimer ogni20ms;
     QObject::connect(&ogni20ms, &QTimer::timeout, [&] {
@@ -77,10 +81,6 @@ int main(int argc, char **argv)
             QCoreApplication::exit(5);
         else if (fatti == 1)
             scrivi("avviato");
-        else if (fatti >= 6000) {
-            scrivi("esaurito");
-            QCoreApplication::exit(4);
-        }
     });
     ogni20ms.start(20);
     return QCoreApplication::exec();

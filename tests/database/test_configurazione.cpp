@@ -15,6 +15,7 @@
 #include "foundation/core/configurazione/impostazionidisco.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -484,7 +485,7 @@ TEST_F(DbConfigForm, RestoreConUnAltraPostazioneCheTieneUnDichiarante)
     QProcess altra;
     altra.start(ProgrammaAiuto(AIUTO_SALVATAGGI), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                      p.CartellaSQLite, p.Database, QStringLiteral("D1"), QStringLiteral("richiesta")});
-    ASSERT_TRUE(altra.waitForReadyRead(60000)) << altra.readAllStandardError().toStdString();
+    ASSERT_TRUE(altra.waitForReadyRead(LimiteAttesaMs)) << altra.readAllStandardError().toStdString();
     ASSERT_EQ(altra.readLine().trimmed(), QByteArray("preso"));
 
     THostRisposte host;
@@ -502,10 +503,10 @@ TEST_F(DbConfigForm, RestoreConUnAltraPostazioneCheTieneUnDichiarante)
 
     // its save after the restore
     altra.write("\n");
-    ASSERT_TRUE(altra.waitForReadyRead(60000)) << altra.readAllStandardError().toStdString();
+    ASSERT_TRUE(altra.waitForReadyRead(LimiteAttesaMs)) << altra.readAllStandardError().toStdString();
     EXPECT_EQ(altra.readLine().trimmed(), QByteArray("rifiutato"));
     altra.closeWriteChannel();
-    ASSERT_TRUE(altra.waitForFinished(60000));
+    ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
     const QString errori = QString::fromUtf8(altra.readAllStandardError());
     EXPECT_TRUE(errori.contains(QStringLiteral("Il quadro non è stato salvato."))) << errori.toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from salvataggi")), QStringList({QStringLiteral("PRIMA")}));

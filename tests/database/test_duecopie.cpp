@@ -9,6 +9,7 @@
 #include "database/core/lock/locks.h"
 #include "database/core/connessione/unidb.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -42,7 +43,7 @@ TEST(DbDueCopie, ScrivonoInsiemeSenzaPerdereNulla)
     QProcess altra;
     altra.start(ProgrammaAiuto(AIUTO_COPIA), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                               p.CartellaSQLite, p.Database, dichiarante, QString::number(Righe)});
-    ASSERT_TRUE(altra.waitForReadyRead(30000)) << altra.readAllStandardError().toStdString();
+    ASSERT_TRUE(altra.waitForReadyRead(LimiteAttesaMs)) << altra.readAllStandardError().toStdString();
     ASSERT_EQ(altra.readLine().trimmed(), QByteArray("preso"));
     // the declarant the other copy holds is refused here
     EXPECT_EQ(Locks->StartLockKey(dichiarante, QStringLiteral("Prima copia"), 1000), 1);
@@ -64,7 +65,7 @@ TEST(DbDueCopie, ScrivonoInsiemeSenzaPerdereNulla)
     // A write that waits for the other copy's open transaction, given up by the user, says so in
     // Italian and writes nothing.
     altra.write("\n");
-    ASSERT_TRUE(altra.waitForReadyRead(30000)) << altra.readAllStandardError().toStdString();
+    ASSERT_TRUE(altra.waitForReadyRead(LimiteAttesaMs)) << altra.readAllStandardError().toStdString();
     ASSERT_EQ(altra.readLine().trimmed(), QByteArray("aperta"));
     int attese = 0;
     ImpostaFinestraAttesaLock([&attese](TAttesaLock &a) {
@@ -85,9 +86,9 @@ TEST(DbDueCopie, ScrivonoInsiemeSenzaPerdereNulla)
                              "interrotta o è scaduta: l'operazione non è stata eseguita. Riprovare tra qualche istante."));
     host.Mostrati.clear();
     altra.write("\n");
-    ASSERT_TRUE(altra.waitForReadyRead(30000));
+    ASSERT_TRUE(altra.waitForReadyRead(LimiteAttesaMs));
     altra.write("\n");
-    ASSERT_TRUE(altra.waitForFinished(30000));
+    ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
     EXPECT_EQ(altra.exitCode(), 0);
     const QByteArray uscita = altra.readAllStandardOutput();
     EXPECT_EQ(uscita, QByteArray("altre ") + QByteArray::number(Righe) + QByteArray("\nmessaggi 0\n"))

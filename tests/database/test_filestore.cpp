@@ -10,6 +10,7 @@
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "support/attese.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,7 +216,7 @@ TEST(DbFileStore, DuePostazioniInsiemeUnaRigaPerFile)
         postazioni << processo;
     }
     for (QProcess *processo : postazioni) {
-        ASSERT_TRUE(processo->waitForFinished(60000));
+        ASSERT_TRUE(processo->waitForFinished(LimiteAttesaMs));
         EXPECT_EQ(processo->exitCode(), 0) << processo->readAllStandardError().toStdString();
         EXPECT_EQ(processo->readAllStandardOutput(), QByteArray("ok\n"));
         delete processo;

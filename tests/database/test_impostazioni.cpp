@@ -8,6 +8,7 @@
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -267,11 +268,11 @@ TEST_F(DbImpostazioniAltraPostazione, CopiaInterrottaRifattaPerIntero)
     TMessaggiScriptati host;
     QProcess aiuto;
     Avvia(aiuto, "ferma");
-    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_TRUE(aiuto.waitForReadyRead(LimiteAttesaMs)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
     aiuto.kill();
-    ASSERT_TRUE(aiuto.waitForFinished(10000));
-    const QDeadlineTimer limite(10000);
+    ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
+    const QDeadlineTimer limite(LimiteAttesaMs);
     bool caricate = false;
     while (!(caricate = CaricaImpostazioniAnnoPrecedente()) && !limite.hasExpired()) {
         host.Mostrati.clear();
@@ -292,13 +293,13 @@ TEST_F(DbImpostazioniAltraPostazione, CopiaUnaSolaVoltaTraDuePostazioni)
     ASSERT_EQ(altraPostazione.StartLockTabella(Tabella, QStringLiteral("Prova"), 1000), 0);
     QProcess aiuto;
     Avvia(aiuto, "attendi");
-    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_TRUE(aiuto.waitForReadyRead(LimiteAttesaMs)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readLine().trimmed(), QByteArray("IN ATTESA"));
     // the first workstation's copy
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, key2, identificativo, valore) select key1, 2025, identificativo, valore "
                                          "from tbl_impostazioni_2024").arg(Tabella)));
     ASSERT_TRUE(altraPostazione.EndLockTabella(Tabella, 1000));
-    ASSERT_TRUE(aiuto.waitForFinished(30000));
+    ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
     EXPECT_EQ(aiuto.exitCode(), 0) << aiuto.readAllStandardError().toStdString();
     EXPECT_EQ(GetNumeroRecord(Tabella), 3);
 }

@@ -4,6 +4,7 @@
 #include "database/core/connessione/unidb.h"
 #include "database/core/connessione/monitorsql.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -162,7 +163,7 @@ TEST_F(DbLocks, BlocchiDiUnaSessioneChiusaVengonoEliminati)
 {
     EXPECT_EQ(altraEdizione->StartLockTabella(QStringLiteral("TAB"), QString(), 1000), 0);
     altraEdizione->ChiudiTabellaLocks();  // the connection ends without releasing
-    const QDeadlineTimer limite(10000);
+    const QDeadlineTimer limite(LimiteAttesaMs);
     int esito = -1;
     while ((esito = io->StartLockTabella(QStringLiteral("TAB"), QString(), 1000)) != 0 && !limite.hasExpired())
         QThread::msleep(50);
@@ -175,12 +176,12 @@ TEST_F(DbLocks, BlocchiDiUnProcessoUccisoVengonoEliminati)
     QProcess aiuto;
     aiuto.start(ProgrammaAiuto(AIUTO_LOCKS), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                               p.CartellaSQLite, p.Database});
-    ASSERT_TRUE(aiuto.waitForReadyRead(20000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_TRUE(aiuto.waitForReadyRead(LimiteAttesaMs)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("PRESO"));
     EXPECT_EQ(io->StartLockKey(QStringLiteral("MORTO"), QString(), 1000), 1);
     aiuto.kill();
-    ASSERT_TRUE(aiuto.waitForFinished(10000));
-    const QDeadlineTimer limite(10000);
+    ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
+    const QDeadlineTimer limite(LimiteAttesaMs);
     int esito = -1;
     while ((esito = io->StartLockKey(QStringLiteral("MORTO"), QString(), 1000)) != 0 && !limite.hasExpired())
         QThread::msleep(50);
@@ -425,7 +426,7 @@ TEST_F(DbLocks, SiScriveSoloColBloccoConcessoSenzaInterruzioni)
     };
     // The server lets a closed session go a moment later: the other workstation tries until then.
     const auto prendi = [](TLocks &a, const QString &cf) {
-        const QDeadlineTimer limite(10000);
+        const QDeadlineTimer limite(LimiteAttesaMs);
         int esito = -1;
         while ((esito = a.StartLockKey(cf, QString(), 1000)) != 0 && !limite.hasExpired())
             QThread::msleep(50);

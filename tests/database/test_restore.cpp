@@ -10,6 +10,7 @@
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -288,7 +289,7 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
              dump.start(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
                                                     QStringLiteral("--schema=") + schema, QStringLiteral("--schema=") + altro,
                                                     QStringLiteral("--file=") + copia, m_archivio.Parametri().DatabaseServer});
-             EXPECT_TRUE(dump.waitForFinished(60000) && dump.exitCode() == 0) << dump.readAllStandardError().toStdString();
+             EXPECT_TRUE(dump.waitForFinished(LimiteAttesaMs) && dump.exitCode() == 0) << dump.readAllStandardError().toStdString();
              EXPECT_TRUE(Esegui(QStringLiteral("delete from ") + altro + QStringLiteral(".utenti")));
              return ConIntestazione(copia, cartella + QStringLiteral("due.bak"));
          },
@@ -475,10 +476,10 @@ TEST_F(DbRestore, BackupUccisoMentreSostituisceLasciaLaCopiaVecchiaOLaNuova)
         QProcess aiuto;
         aiuto.start(ProgrammaAiuto(AIUTO_BACKUP), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                    p.CartellaSQLite, m_nome, QString::fromLatin1(c.momento), m_buono});
-        ASSERT_TRUE(aiuto.waitForReadyRead(60000)) << aiuto.readAllStandardError().toStdString();
+        ASSERT_TRUE(aiuto.waitForReadyRead(LimiteAttesaMs)) << aiuto.readAllStandardError().toStdString();
         ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
         aiuto.kill();
-        ASSERT_TRUE(aiuto.waitForFinished(10000));
+        ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
         ASSERT_TRUE(QFileInfo::exists(m_buono));
         ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << testi(host).toStdString();
         EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), c.righe);
@@ -497,10 +498,10 @@ TEST_F(DbRestore, BackupGiornalieroUccisoPoiRiavvio)
     QProcess aiuto;
     aiuto.start(ProgrammaAiuto(AIUTO_BACKUP), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                p.CartellaSQLite, m_nome, QStringLiteral("sostituzione"), QStringLiteral("giornaliero")});
-    ASSERT_TRUE(aiuto.waitForReadyRead(60000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_TRUE(aiuto.waitForReadyRead(LimiteAttesaMs)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
     aiuto.kill();
-    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
     const QString giorno = NomeFileBackupGiornaliero(UniDB->GetNomeIstanza(), m_nome, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     EXPECT_FALSE(QFileInfo::exists(cartella + giorno));
     EXPECT_TRUE(QFileInfo::exists(cartella + giorno + QStringLiteral(".tmp")));
@@ -561,13 +562,13 @@ TEST_F(DbRestore, BackupFinisceMentreUnAltraPostazioneSalva)
     QProcess salva;
     salva.start(ProgrammaAiuto(AIUTO_SALVATAGGI), {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                      p.CartellaSQLite, m_nome, QStringLiteral("D1"), QStringLiteral("continui")});
-    ASSERT_TRUE(salva.waitForReadyRead(60000)) << salva.readAllStandardError().toStdString();
+    ASSERT_TRUE(salva.waitForReadyRead(LimiteAttesaMs)) << salva.readAllStandardError().toStdString();
     ASSERT_EQ(salva.readLine().trimmed(), QByteArray("avviato"));
     const QString file = GetDirectoryBackup() + QStringLiteral("durante.bak");
     const bool fatto = BackupDatabase(m_nome, file, QStringLiteral("Backup"), QStringLiteral("Prova"), true);
     const bool ancoraInCorso = salva.state() == QProcess::Running;
     salva.kill();
-    ASSERT_TRUE(salva.waitForFinished(10000));
+    ASSERT_TRUE(salva.waitForFinished(LimiteAttesaMs));
     ASSERT_TRUE(fatto) << testi(host).toStdString();
     EXPECT_TRUE(ancoraInCorso) << salva.readAllStandardOutput().toStdString() << salva.readAllStandardError().toStdString();
     const int salvati = GetNumeroRecord(QStringLiteral("salvataggi"));

@@ -260,8 +260,10 @@ TEST(DbScorriQuery, LetturaInterrottaDalServerÈUnFallimento)
     TMessaggiScriptati host;
     ASSERT_TRUE(archivio.Apri());
     creaRighe();
-    // rows large enough to reach the client one by one, slow enough for the limit to fall among them
-    const QString lente = QStringLiteral("select g, repeat(\"x\", 9000) t, pg_sleep(0.02) s from generate_series(1, 200) g");
+    // rows large enough to reach the client one by one; after the tenth the server waits far longer
+    // than the limit, which so falls among the rows whatever the load of the machine
+    const QString lente = QStringLiteral("select g, repeat(\"x\", 9000) t, pg_sleep(case when g > 10 then 600 else 0 end) s "
+                                         "from generate_series(1, 200) g");
     for (const bool transazione : {false, true}) {
         SCOPED_TRACE(transazione ? "in una transazione" : "fuori transazione");
         host.Mostrati.clear();
@@ -269,11 +271,11 @@ TEST(DbScorriQuery, LetturaInterrottaDalServerÈUnFallimento)
             ASSERT_TRUE(InizioTransazione());
             ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into righe (key1, key2) values (\"prima\", 10)")));
         }
-        ASSERT_TRUE(EseguiSQL(QStringLiteral("select set_config(\"statement_timeout\", \"400\", false)")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("select set_config(\"statement_timeout\", \"1500\", false)")));
         int viste = 0;
         EXPECT_FALSE(ScorriQuery(lente, [&](const TRigaQuery &) { return ++viste > 0; }));
         EXPECT_GT(viste, 0);
-        EXPECT_LT(viste, 200);
+        EXPECT_LE(viste, 10);
         ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
         EXPECT_EQ(host.Mostrati[0].Contenuto.left(44), QStringLiteral("Il database non ha eseguito l'istruzione SQL"));
         ASSERT_TRUE(EseguiSQL(QStringLiteral("select set_config(\"statement_timeout\", \"0\", false)")));

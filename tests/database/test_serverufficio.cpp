@@ -13,16 +13,17 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <QSqlQuery>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -59,12 +60,26 @@ bool comando(const TDBParams &p, const QString &sql)
     }
 }
 
+// The first value of a query of the server's superuser on a connection of its own; empty on failure.
+QString valore(const TDBParams &p, const QString &sql)
+{
+    TDialettoPostgres dialetto;
+    TConnessionePrivata connessione(dialetto.NomeDriver(), QStringLiteral("tls-admin-"));
+    try {
+        dialetto.ApriServer(connessione.Db(), p);
+        QSqlQuery q(connessione.Db());
+        return q.exec(sql) && q.next() ? q.value(0).toString() : QString();
+    } catch (...) {
+        return {};
+    }
+}
+
 bool openssl(const QString &cartella, const QStringList &argomenti)
 {
     QProcess p;
     p.setWorkingDirectory(cartella);
     p.start(QStringLiteral("openssl"), argomenti);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(LimiteAttesaMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // A CA and a server certificate for "localhost" signed by it; a second CA that signed nothing.
@@ -170,6 +185,8 @@ TEST_F(DbConnessioneTLS, ServerVerificatoConIlCertificatoCA)
     ASSERT_TRUE(comando(chiaro, QStringLiteral("alter system set ssl_cert_file = '%1server.crt'").arg(c)));
     ASSERT_TRUE(comando(chiaro, QStringLiteral("alter system set ssl_key_file = '%1server.key'").arg(c)));
     ASSERT_TRUE(comando(chiaro, QStringLiteral("alter system set ssl = on")));
+    const QString caricata = valore(chiaro, QStringLiteral("select pg_conf_load_time()::text"));
+    ASSERT_FALSE(caricata.isEmpty());
     ASSERT_TRUE(comando(chiaro, QStringLiteral("select pg_reload_conf()")));
     const auto ripristina = qScopeGuard([this] {
         comando(chiaro, QStringLiteral("alter system reset ssl"));
@@ -177,13 +194,13 @@ TEST_F(DbConnessioneTLS, ServerVerificatoConIlCertificatoCA)
         comando(chiaro, QStringLiteral("alter system reset ssl_key_file"));
         comando(chiaro, QStringLiteral("select pg_reload_conf()"));
     });
-    // the server loads its certificate on reload: wait until it speaks TLS
+    // the server loads its certificate on reload: a session opened after it speaks TLS
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return valore(chiaro, QStringLiteral("select pg_conf_load_time()::text")) != caricata; }, LimiteAttesaMs));
     TDBParams prova = chiaro;
     prova.ModoTLS = QStringLiteral("verify-ca");
     prova.CertificatoCA = c + QStringLiteral("ca.crt");
-    QString errore;
-    for (int i = 0; i < 50 && !(errore = apri(prova)).isEmpty(); ++i)
-        QThread::msleep(100);
+    const QString errore = apri(prova);
     if (!errore.isEmpty())
         GTEST_SKIP() << "il server non carica il certificato di prova: " << errore.toStdString();
 

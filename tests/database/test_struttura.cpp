@@ -9,6 +9,7 @@
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/core/sistema/tracelog.h"
 #include "database/core/connessione/unidb.h"
+#include "support/attese.h"
 
 #include <QProcess>
 
@@ -110,10 +111,10 @@ TEST(DbStruttura, RigheRiscritteTutteONessuna)
     QProcess aiuto;
     aiuto.start(ProgrammaAiuto(AIUTO_VINCOLI), {d.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                 p.CartellaSQLite, p.Database, QStringLiteral("senza")});
-    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_TRUE(aiuto.waitForReadyRead(LimiteAttesaMs)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
     aiuto.kill();
-    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from senza order by key1")),
               (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 }

@@ -12,6 +12,7 @@
 #include "foundation/core/riferimento/letturariferimento.h"
 #include "foundation/core/valori/testi.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -273,7 +274,7 @@ TEST_F(DbTabelleRiferimento, DuePostazioniInsiemeCaricanoUnaVolta)
     }
     QStringList caricate;
     for (QProcess *aiuto : std::as_const(postazioni)) {
-        EXPECT_TRUE(aiuto->waitForFinished(60000));
+        EXPECT_TRUE(aiuto->waitForFinished(LimiteAttesaMs));
         EXPECT_EQ(aiuto->exitCode(), 0) << aiuto->readAllStandardError().toStdString();
         const QString uscita = QString::fromUtf8(aiuto->readAllStandardOutput()).trimmed();
         if (!uscita.isEmpty())

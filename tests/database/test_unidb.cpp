@@ -8,7 +8,9 @@
 #include "foundation/aiutitest.h"
 #include "foundation/core/file/operazionifile.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -229,6 +232,7 @@ TEST(DbUniDB, UnArchivioNuovoAttendeIlRipristinoDiUnAltro)
     // Another workstation restores an archive: its transaction holds the server's catalogue of
     // collations for longer than the wait meant for rows.
     std::promise<bool> preso;
+    std::atomic<bool> attesaVista = false;
     std::thread altra([&] {
         {
             QSqlDatabase db = ApriConnessioneGrezza(archivio.Parametri(), QStringLiteral("ripristino"));
@@ -236,7 +240,19 @@ TEST(DbUniDB, UnArchivioNuovoAttendeIlRipristinoDiUnAltro)
             const bool ok = q.exec(QStringLiteral("begin")) &&
                             q.exec(QStringLiteral("lock table pg_catalog.pg_collation in share row exclusive mode"));
             preso.set_value(ok);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            // once the new archive waits for the catalogue, held for many times the wait meant for rows
+            const QDeadlineTimer limite(LimiteAttesaMs);
+            bool attende = false;
+            while (ok && !attende && !limite.hasExpired()) {
+                attende = q.exec(QStringLiteral("select count(*) from pg_locks where relation = 'pg_catalog.pg_collation'::regclass "
+                                                "and not granted")) &&
+                          q.next() && q.value(0).toInt() > 0;
+                if (!attende)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (attende)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            attesaVista = attende;
             q.exec(QStringLiteral("commit"));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("ripristino"));
@@ -245,6 +261,7 @@ TEST(DbUniDB, UnArchivioNuovoAttendeIlRipristinoDiUnAltro)
     const QString altro = archivio.Parametri().Database + QStringLiteral("_n");
     EXPECT_TRUE(CreaDatabase(altro));
     altra.join();
+    EXPECT_TRUE(attesaVista);
     EXPECT_TRUE(EsisteDatabase(altro));
     EXPECT_TRUE(EliminaDatabase(altro));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();

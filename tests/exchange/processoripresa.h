@@ -3,6 +3,7 @@
 // stops inside its transaction at the n-th statement holding a text, and is killed there (SIGKILL).
 
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QProcess>
 
@@ -15,11 +16,11 @@ inline ::testing::AssertionResult UccisoAMeta(TArchivioTest &Archivio, const QSt
     QProcess aiuto;
     aiuto.start(ProgrammaAiuto(AIUTO_RIPRESA), {Archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                 p.CartellaSQLite, p.Database, Modo, Percorso, Temp, Testo, QString::number(Volta)});
-    if (!aiuto.waitForReadyRead(30000))
+    if (!aiuto.waitForReadyRead(LimiteAttesaMs))
         return ::testing::AssertionFailure() << "non si è fermato: " << aiuto.readAllStandardError().toStdString();
     const QByteArray uscita = aiuto.readAllStandardOutput().trimmed();
     aiuto.kill();
-    aiuto.waitForFinished(10000);
+    aiuto.waitForFinished(LimiteAttesaMs);
     if (uscita != "A META")
         return ::testing::AssertionFailure() << "uscita: " << uscita.toStdString();
     return ::testing::AssertionSuccess();

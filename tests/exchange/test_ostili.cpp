@@ -17,6 +17,7 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 #include "tabelleripresa.h"
+#include "support/attese.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -150,7 +151,7 @@ protected:
         r.Parete = parete.elapsed();
         if (aiuto.state() != QProcess::NotRunning) {
             aiuto.kill();
-            aiuto.waitForFinished(5000);
+            aiuto.waitForFinished(LimiteAttesaMs);
         }
         r.Messaggi = QString::fromUtf8(aiuto.readAllStandardError());
         const QRegularExpressionMatch m =
@@ -302,7 +303,7 @@ QList<TCaso> casiFile()
                      nome});
             p.write(Foglio);
             p.closeWriteChannel();
-            p.waitForFinished(60000);
+            p.waitForFinished(LimiteAttesaMs);
             return nome;
         };
     };
@@ -434,7 +435,7 @@ TEST_F(DbOstili, RisposteDeiServizi)
         EXPECT_FALSE(indirizzo.isEmpty());
         TEsitoProcesso r = esegui(k.Tipo, indirizzo, a);
         servizioProva.kill();
-        servizioProva.waitForFinished(5000);
+        servizioProva.waitForFinished(LimiteAttesaMs);
         // a reply refused leaves no copy in the temporary folder
         EXPECT_TRUE(QDir(temp.path()).entryList({QStringLiteral("ri_*"), QStringLiteral("cri_*")}, QDir::Files).isEmpty());
         return r;

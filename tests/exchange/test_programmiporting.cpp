@@ -14,16 +14,17 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Records the steps and notes of the porting list; asks to stop after Fermata questions.
+// Records the steps and notes of the porting list; asks to stop once FermaQuando holds.
 class TAvanzamentoProva : public TAvanzamentoPorting {
 public:
     void Pannello(int, const QString &) override {}
-    bool Interrotto() override { return Fermata >= 0 && ++Domande > Fermata; }
+    bool Interrotto() override { return FermaQuando && FermaQuando(); }
     int AggiungiPasso(const QString &D) override
     {
         Passi << D;
@@ -32,7 +33,7 @@ public:
     }
     void NotaPasso(int P, const QString &N) override { Note[P] = N; }
     QStringList Passi, Note;
-    int Fermata = -1, Domande = 0;
+    std::function<bool()> FermaQuando;
 };
 
 // The import program: writes what it was given and answers as $STUB_MODO says.
@@ -192,14 +193,17 @@ TEST_F(Programmi, TabellaDelFileDiEsito)
 TEST_F(Programmi, UnoStopTerminaIlProgrammaInCorso)
 {
     qputenv("STUB_MODO", "dorme");
+    // stopped once the program runs: its id is written whole
+    QByteArray pid;
     TAvanzamentoProva a;
-    a.Fermata = 5;
+    a.FermaQuando = [&] {
+        QFile f(dir.filePath(QStringLiteral("pid")));
+        pid = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return pid.endsWith('\n');
+    };
     EXPECT_FALSE(ImportaImmobiliDaDLL(QStringLiteral("/q"), a));
-    QFile f(dir.filePath(QStringLiteral("pid")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const pid_t pid = f.readAll().trimmed().toInt();
-    ASSERT_GT(pid, 0);
-    EXPECT_NE(::kill(pid, 0), 0);  // gone, and reaped
+    ASSERT_GT(pid.trimmed().toInt(), 0);
+    EXPECT_NE(::kill(pid_t(pid.trimmed().toInt()), 0), 0);  // gone, and reaped
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/ui/principale/ribbon.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -455,16 +456,16 @@ TEST_F(DbScambioDichiaranti, ImportazioneUccisaAMetaLasciaLArchivioComEra)
     QProcess aiuto;
     aiuto.start(ProgrammaAiuto(AIUTO_IMPORTA), {archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                 p.CartellaSQLite, p.Database, dump.path(), D1, D2});
-    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_TRUE(aiuto.waitForReadyRead(LimiteAttesaMs)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
     aiuto.kill();
-    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
     EXPECT_EQ(tutto(), prima);
 
     TImportaDichiaranti i(dump.path());
     i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
                           QStringLiteral("quadro_rf_2025")});
-    const QDeadlineTimer limite(10000);
+    const QDeadlineTimer limite(LimiteAttesaMs);
     TEsitoScambio esito;
     while ((esito = i.Importa({D1, D2}, {})) != TEsitoScambio::Completata && !limite.hasExpired()) {
         host.Mostrati.clear();

@@ -11,6 +11,7 @@
 #include "sections/core/quadri/quadroru.h"
 
 #include "database/core/lock/attesalock.h"
+#include "support/attese.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -269,13 +270,13 @@ TEST_F(DbDistinte, SalvataggioDiUnProcessoUccisoLasciaLaListaDiPrima)
     QProcess aiuto;
     aiuto.start(ProgrammaAiuto(AIUTO_DISTINTE), {archivio.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                  p.CartellaSQLite, p.Database, Cf, key42});
-    ASSERT_TRUE(aiuto.waitForReadyRead(30000)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_TRUE(aiuto.waitForReadyRead(LimiteAttesaMs)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
     aiuto.kill();
-    ASSERT_TRUE(aiuto.waitForFinished(10000));
+    ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
     EXPECT_EQ(voci(), QStringList({QStringLiteral("Seconda|1"), QStringLiteral("Vecchia|9")}));
     // what the dead process held is released: the list is saved again
-    const QDeadlineTimer limite(10000);
+    const QDeadlineTimer limite(LimiteAttesaMs);
     bool salvata = false;
     while (!(salvata = SalvaDistinta({Cf, Rata, key42}, {{QStringLiteral("Dopo"), D("3")}})) && !limite.hasExpired()) {
         host.Mostrati.clear();

@@ -15,6 +15,7 @@
 #include "foundation/ui/dialoghi/selectform.h"
 #include "aiutitest.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -187,7 +188,7 @@ TEST(FinestreQt, LogFormRestaApertaSeIlCallbackFallisce)
     }, true);
     TLogFormQt finestra(form);
     finestra.show();
-    QTRY_VERIFY(finestra.Eseguito());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finestra.Eseguito(); }, LimiteAttesaMs));
     EXPECT_TRUE(finestra.isVisible());
     EXPECT_EQ(finestra.RichEdit1()->toPlainText(), QStringLiteral("<b>non è html</b>"));
     EXPECT_TRUE(finestra.ProgressBar(1)->isVisible());
@@ -201,7 +202,7 @@ TEST(FinestreQt, LogFormRestaApertaSeIlCallbackFallisce)
     }, true);
     TLogFormQt conEcommerciale(commerciale);
     conEcommerciale.show();
-    QTRY_VERIFY(conEcommerciale.Eseguito());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conEcommerciale.Eseguito(); }, LimiteAttesaMs));
     EXPECT_EQ(conEcommerciale.RichEdit1()->toPlainText(), QStringLiteral("R&D & soci\nA &amp; B"));
     EXPECT_EQ(messaggi.Mostrati.size(), 2);
     TLogForm etichette([](TLogForm &f) { f.StatusLabel1(QStringLiteral("Rossi & Bianchi <s.n.c.>")); }, false);
@@ -213,12 +214,12 @@ TEST(FinestreQt, LogFormRestaApertaSeIlCallbackFallisce)
     TLogForm vuota({}, false);
     TLogFormQt senzaCallback(vuota);
     senzaCallback.show();
-    QTRY_VERIFY(senzaCallback.Eseguito());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return senzaCallback.Eseguito(); }, LimiteAttesaMs));
     EXPECT_TRUE(senzaCallback.isVisible());
     TLogForm chiude([](TLogForm &f) { f.StatusLabel1(QStringLiteral("x")); }, true);
     TLogFormQt automatica(chiude);
     automatica.show();
-    QTRY_VERIFY(automatica.Eseguito());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return automatica.Eseguito(); }, LimiteAttesaMs));
     EXPECT_FALSE(automatica.isVisible());
 }
 
@@ -339,7 +340,8 @@ TEST(FinestreQt, DialogoFileInItaliano)
     auto *lista = dialogo.findChild<QTreeView *>(QStringLiteral("treeView"));
     ASSERT_TRUE(lista);
     QAbstractItemModel *modello = lista->model();
-    QTRY_COMPARE(modello->rowCount(lista->rootIndex()), 2);
+    // the folder is read in the background
+    ASSERT_TRUE(QTest::qWaitFor([&] { return modello->rowCount(lista->rootIndex()) == 2; }, LimiteAttesaMs));
     // folders first
     const auto cella = [&](int colonna, int riga = 1) { return modello->index(riga, colonna, lista->rootIndex()).data().toString(); };
     EXPECT_EQ(cella(0, 0), QStringLiteral("ricevute"));

@@ -6,15 +6,16 @@
 #include "foundation/core/sistema/processi.h"
 #include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <cerrno>
@@ -71,14 +72,7 @@ QString leggi(const QString &nome)
 
 bool attendiFile(const QString &nome)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(nome) || leggi(nome).isEmpty()) {
-        if (t.elapsed() > 5000)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
+    return QTest::qWaitFor([&] { return !leggi(nome).isEmpty(); }, LimiteAttesaMs);
 }
 
 } // namespace
@@ -121,26 +115,55 @@ TEST(Processi, EsecuzioneConLimiteEViaDUscita)
     TProgrammiFinti finti;
     QTemporaryDir conSpazi(QDir::tempPath() + QStringLiteral("/con spazi XXXXXX"));
     const QString pidFile = conSpazi.filePath(QStringLiteral("pid file"));
-    const QString dorme = finti.Script(QStringLiteral("dorme2"), QStringLiteral("#!/bin/sh\npwd > \"$1.dir\"\necho $$ > \"$1\"\nexec sleep 30\n"));
-    const auto vivo = [&] { return ::kill(pid_t(leggi(pidFile).toInt()), 0) == 0; };
+    // It writes its id, starts a program deaf to SIGTERM and writes that one's id, then says it is
+    // ready: each file is whole once it is there.
+    const QString dorme = finti.Script(QStringLiteral("dorme2"), QStringLiteral("#!/bin/sh\n"
+                                                                                "echo $$ > \"$1.tmp\" && mv \"$1.tmp\" \"$1.io\"\n"
+                                                                                "(trap '' TERM; exec sleep 600) &\n"
+                                                                                "echo $! > \"$1.tmp\" && mv \"$1.tmp\" \"$1.figlio\"\n"
+                                                                                ": > \"$1\"\n"
+                                                                                "wait\n"));
+    struct Caso {
+        const char *nome;
+        int limite;
+        bool finoAPronto;  // stopped once it is ready; else at the first question
+        TFineProgramma fine;
+    } casi[] = {
+        {"tempo scaduto prima che sia pronto", 0, false, TFineProgramma::TempoScaduto},
+        {"fermato prima che sia pronto", -1, false, TFineProgramma::Interrotto},
+        {"fermato quando e' pronto", -1, true, TFineProgramma::Interrotto},
+    };
+    for (const Caso &c : casi) {
+        for (const char *suffisso : {"", ".io", ".figlio"})
+            QFile::remove(pidFile + QLatin1String(suffisso));
+        int domande = 0;
+        const TEsitoProgramma esito = EseguiProgrammaConLimite(dorme, {pidFile}, conSpazi.path(), c.limite, [&] {
+            ++domande;
+            return c.finoAPronto && !QFile::exists(pidFile);
+        });
+        EXPECT_EQ(esito.Fine, c.fine) << c.nome;
+        if (c.finoAPronto) {
+            EXPECT_GE(domande, 1) << c.nome;
+            EXPECT_TRUE(QFile::exists(pidFile + QStringLiteral(".figlio"))) << c.nome;
+        }
+        // Nothing of it is left running, however far it had gone.
+        for (const char *suffisso : {".io", ".figlio"}) {
+            const qint64 pid = leggi(pidFile + QLatin1String(suffisso)).toLongLong();
+            if (pid <= 0)
+                continue;
+            const bool finito = AttendiFineProcesso(pid);
+            EXPECT_TRUE(finito) << c.nome << suffisso;
+            if (!finito)
+                ::kill(pid_t(pid), SIGKILL);
+        }
+    }
 
-    // the time limit ends it, and nothing of it is left running
-    TEsitoProgramma esito = EseguiProgrammaConLimite(dorme, {pidFile}, conSpazi.path(), 300);
-    EXPECT_EQ(esito.Fine, TFineProgramma::TempoScaduto);
-    EXPECT_EQ(leggi(pidFile + QStringLiteral(".dir")), conSpazi.path());  // one argument, its own folder
-    EXPECT_FALSE(vivo());
-
-    // the way out: asked after it started
-    int domande = 0;
-    esito = EseguiProgrammaConLimite(dorme, {pidFile}, {}, -1, [&] { return ++domande < 3; });
-    EXPECT_EQ(esito.Fine, TFineProgramma::Interrotto);
-    EXPECT_EQ(domande, 3);
-    EXPECT_FALSE(vivo());
-
-    const QString esce = finti.Script(QStringLiteral("esce2"), QStringLiteral("#!/bin/sh\nexit \"$1\"\n"));
-    esito = EseguiProgrammaConLimite(esce, {QStringLiteral("5")}, {}, -1);
+    // its own folder, each argument one argument, and its exit code
+    const QString esce = finti.Script(QStringLiteral("esce2"), QStringLiteral("#!/bin/sh\npwd > \"$2\"\nexit \"$1\"\n"));
+    TEsitoProgramma esito = EseguiProgrammaConLimite(esce, {QStringLiteral("5"), pidFile}, conSpazi.path(), -1);
     EXPECT_EQ(esito.Fine, TFineProgramma::Terminato);
     EXPECT_EQ(esito.CodiceUscita, 5);
+    EXPECT_EQ(leggi(pidFile), conSpazi.path());
 
     esito = EseguiProgrammaConLimite(finti.cartella.filePath(QStringLiteral("manca")), {}, {}, -1);
     EXPECT_EQ(esito.Fine, TFineProgramma::NonAvviato);
@@ -230,11 +253,7 @@ TEST(Processi, ProgrammiInEsecuzioneETerminati)
     EXPECT_FALSE(ProgrammaInEsecuzione(nome));
     EXPECT_TRUE(TerminaProgramma(nome));  // none running
     ASSERT_TRUE(RunPrg(dormiente, QStringLiteral("30"), SW_SHOWNORMAL));
-    QElapsedTimer t;
-    t.start();
-    while (!ProgrammaInEsecuzione(nome.toUpper()) && t.elapsed() < 5000)
-        QThread::msleep(10);
-    EXPECT_TRUE(ProgrammaInEsecuzione(nome.toUpper()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProgrammaInEsecuzione(nome.toUpper()); }, LimiteAttesaMs));
     EXPECT_TRUE(ProgrammaInEsecuzione(dormiente));
     EXPECT_FALSE(ProgrammaInEsecuzione(QStringLiteral("/altrove/") + nome));
     EXPECT_EQ(GetNumeroProcessi(QStringLiteral("/qualunque/") + nome), 1);
@@ -242,10 +261,7 @@ TEST(Processi, ProgrammiInEsecuzioneETerminati)
     EXPECT_TRUE(GetUtenteProcesso(QCoreApplication::applicationPid(), utente, dominio));
     EXPECT_FALSE(utente.isEmpty());
     EXPECT_TRUE(TerminaProgramma(nome));
-    t.restart();
-    while (ProgrammaInEsecuzione(nome) && t.elapsed() < 5000)
-        QThread::msleep(10);
-    EXPECT_FALSE(ProgrammaInEsecuzione(nome));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ProgrammaInEsecuzione(nome); }, LimiteAttesaMs));
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 

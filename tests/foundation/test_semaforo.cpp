@@ -6,6 +6,7 @@
 #include "foundation/ui/principale/finestre.h"
 #include "foundation/ui/dialoghi/seminuseform.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QApplication>
 #include <QFile>
@@ -124,12 +125,17 @@ TEST(Semaforo, InterrompiOperazione)
     TAmbienteSemaforo amb;
     TSemaforoAltrui altro(PrgConf.FileSemaforo.NomeFile);
     ImpostaFinestraSemaforo(&SemInUseWFQt);
-    QTimer::singleShot(100, [] {
-        if (TFormSemInUse *f = finestraAperta())
+    // the user stops the wait once its window is open
+    QTimer osserva;
+    QObject::connect(&osserva, &QTimer::timeout, [&] {
+        if (TFormSemInUse *f = finestraAperta()) {
+            osserva.stop();
             for (QPushButton *b : f->findChildren<QPushButton *>())
                 if (b->text() == QStringLiteral("Interrompi operazione"))
                     b->click();
+        }
     });
+    osserva.start(5);
     EXPECT_FALSE(AttendiSemaforo(QStringLiteral("Prova")));
     EXPECT_EQ(PrgConf.FileSemaforo.HandleFile, -1);
 }
@@ -177,13 +183,13 @@ struct TProcessoAiuto {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
         p.start(ProgrammaAiuto(AIUTO_SEMAFORO), argomenti);
-        ASSERT_TRUE(p.waitForStarted(5000));
+        ASSERT_TRUE(p.waitForStarted(LimiteAttesaMs));
     }
     ~TProcessoAiuto()
     {
         if (p.state() != QProcess::NotRunning) {
             p.kill();
-            p.waitForFinished(5000);
+            p.waitForFinished(LimiteAttesaMs);
         }
     }
 };
@@ -196,27 +202,27 @@ TEST(Semaforo, DueProcessiRilascioEMorteDelDetentore)
     for (const bool uccidi : {false, true}) {
         TProcessoAiuto detentore, attesa;
         detentore.Avvia({QStringLiteral("tieni"), nome});
-        ASSERT_TRUE(detentore.p.waitForReadyRead(10000));
+        ASSERT_TRUE(detentore.p.waitForReadyRead(LimiteAttesaMs));
         ASSERT_EQ(detentore.p.readLine().trimmed(), QByteArray("preso"));
         attesa.Avvia({QStringLiteral("attendi"), nome, QStringLiteral("50")});
         // The holder lets go once the waiter has counted two attempts.
         QByteArray uscita;
-        while (!uscita.contains("tentativo 2\n") && attesa.p.waitForReadyRead(10000))
+        while (!uscita.contains("tentativo 2\n") && attesa.p.waitForReadyRead(LimiteAttesaMs))
             uscita += attesa.p.readAllStandardOutput();
         ASSERT_TRUE(uscita.contains("tentativo 2\n")) << uscita.constData();
         if (uccidi) {
             detentore.p.kill();
         } else {
             detentore.p.write("\n");
-            detentore.p.waitForBytesWritten(5000);
+            detentore.p.waitForBytesWritten(LimiteAttesaMs);
         }
-        ASSERT_TRUE(attesa.p.waitForFinished(10000));
+        ASSERT_TRUE(attesa.p.waitForFinished(LimiteAttesaMs));
         uscita += attesa.p.readAllStandardOutput();
         const QByteArray esito = uscita.mid(uscita.indexOf("esito")).trimmed();
         EXPECT_TRUE(esito.startsWith("esito 1 tentativi ")) << uscita.constData();
         EXPECT_GE(esito.mid(18).toInt(), 3) << uscita.constData();
         EXPECT_FALSE(QFile::exists(nome)) << uccidi;  // the last holder released in order
-        detentore.p.waitForFinished(5000);
+        detentore.p.waitForFinished(LimiteAttesaMs);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "database/core/lock/locks.h"
 #include "database/core/connessione/unidb.h"
 #include "support/postazioneprova.h"
+#include "support/attese.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -26,7 +27,7 @@ int main(int argc, char **argv)
     if (!ConnettiPostazioneProva(ParametriArchivioProva(a[1], a[2], a[3]), QStringLiteral("PC2")))
         return 1;
     const QString dichiarante = a[5];
-    const QDeadlineTimer limite(10000);
+    const QDeadlineTimer limite(LimiteAttesaMs);
     int preso = -1;
     while ((preso = Locks->StartLockShareKey(dichiarante, QStringLiteral("Stato quadri"), 1000)) != 0 && !limite.hasExpired())
         QThread::msleep(50);

@@ -6,6 +6,7 @@
 #include "masks/core/finestra/vistamaskform.h"
 #include "masks/ui/maskform.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "support/attese.h"
 
 #include <QTest>
 #include <QTimer>
@@ -48,7 +49,7 @@ public:
                 auto vista = crea(f);
                 auto *w = static_cast<TMaskFormQt *>(vista.get());
                 QTimer::singleShot(0, w, [w, &f, Copione] {
-                    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(w, LimiteAttesaMs));
                     if (Copione)
                         Copione(f);
                     if (!f.Chiusa())

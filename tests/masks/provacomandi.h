@@ -10,6 +10,7 @@
 #include "masks/ui/maskctrls.h"
 #include "database/core/lock/attesalock.h"
 #include "database/core/lock/locks.h"
+#include "support/attese.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -106,7 +107,7 @@ protected:
     QStringList aperti(int Righe) const
     {
         const QString nome = cartella.filePath(QStringLiteral("aperti.txt"));
-        QDeadlineTimer scadenza(20000);
+        QDeadlineTimer scadenza(LimiteAttesaMs);
         QStringList righe;
         while (!scadenza.hasExpired()) {
             QFile f(nome);

@@ -7,6 +7,7 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/lock/attesalock.h"
 #include "database/core/lock/locks.h"
+#include "support/attese.h"
 
 #include <QDate>
 #include <QDir>
@@ -364,10 +365,10 @@ TEST_F(DbCaricaSalva, UnaPostazioneIsolataNonSalvaSulLavoroDiUnAltra)
             altra.start(ProgrammaAiuto(AIUTO_POSTAZIONE), {p.Backend == TBackend::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
                                                           p.CartellaSQLite, p.Database, tabella(IdResElementi), Dichiarante,
                                                           QStringLiteral("SUA"), modo});
-            ASSERT_TRUE(altra.waitForReadyRead(20000)) << altra.readAllStandardError().toStdString();
+            ASSERT_TRUE(altra.waitForReadyRead(LimiteAttesaMs)) << altra.readAllStandardError().toStdString();
             ASSERT_EQ(altra.readAllStandardOutput().trimmed(), QByteArray("scritto"));
             if (modo == QLatin1String("lascia"))
-                ASSERT_TRUE(altra.waitForFinished(10000));
+                ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
             EXPECT_FALSE(f.Salva(false));
             EXPECT_TRUE(f.QuadroModificato());
             EXPECT_EQ(GetMaskObj(501, true)->AsString(), QStringLiteral("MIA"));
@@ -377,7 +378,7 @@ TEST_F(DbCaricaSalva, UnaPostazioneIsolataNonSalvaSulLavoroDiUnAltra)
         }));
         if (altra.state() != QProcess::NotRunning) {
             altra.write("\n");
-            ASSERT_TRUE(altra.waitForFinished(10000));
+            ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
         }
         EXPECT_EQ(altra.exitCode(), 0);
         EXPECT_EQ(elementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|SUA")});
@@ -418,17 +419,17 @@ TEST_F(DbCaricaSalva, SalvataggioUccisoPoiRiavvio)
         SCOPED_TRACE(fermata.toStdString());
         QProcess altra;
         avvia(altra, {fermata});
-        ASSERT_TRUE(altra.waitForReadyRead(60000)) << altra.readAllStandardError().toStdString();
+        ASSERT_TRUE(altra.waitForReadyRead(LimiteAttesaMs)) << altra.readAllStandardError().toStdString();
         ASSERT_EQ(altra.readAllStandardOutput().trimmed(), QByteArray("A META"));
         altra.kill();
-        ASSERT_TRUE(altra.waitForFinished(10000));
+        ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
         EXPECT_EQ(dati(), prima);
         EXPECT_EQ(Locks->StartLockKey(Dichiarante, QStringLiteral("Prova"), 1000), 0);
         EXPECT_TRUE(Locks->EndLockKey(Dichiarante, 1000));
     }
     QProcess altra;
     avvia(altra, {});
-    ASSERT_TRUE(altra.waitForFinished(60000));
+    ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
     EXPECT_EQ(altra.exitCode(), 0) << altra.readAllStandardError().toStdString();
     EXPECT_EQ(altra.readAllStandardOutput().trimmed(), QByteArray("salvato"));
     const QStringList dopo = dati();

@@ -6,6 +6,7 @@
 #include "masks/core/anagrafica/finestreanagrafica.h"
 #include "masks/ui/finestreanagraficaqt.h"
 #include "masks/ui/maskctrls.h"
+#include "support/attese.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -18,9 +19,8 @@ namespace {
 void sulModale(std::function<void(QWidget *)> Passo)
 {
     QTimer::singleShot(0, [Passo] {
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, LimiteAttesaMs);
         QWidget *w = QApplication::activeModalWidget();
-        if (!w)
-            QTest::qWait(50), w = QApplication::activeModalWidget();
         ASSERT_NE(w, nullptr);
         Passo(w);
     });
@@ -130,7 +130,7 @@ TEST_F(DbFinestreAnagrafica, InformazioniMaschera)
         sulModale([&](QWidget *w) {
             auto *info = static_cast<TInfoMaskForm *>(w);
             // the window shows the current field's row once its own events have run
-            QTest::qWaitFor([&] { return controllo->Bordo() == QColor(255, 0, 0); }, 2000);
+            QTest::qWaitFor([&] { return controllo->Bordo() == QColor(255, 0, 0); }, LimiteAttesaMs);
             durante = controllo->Bordo();
             dettagli = info->Memo()->toPlainText().split(u'\n');
             w->close();

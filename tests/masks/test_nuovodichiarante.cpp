@@ -14,6 +14,7 @@
 #include "app/core/servizi/serviziquadri.h"
 #include "app/ui/mainform.h"
 #include "foundation/core/servizi/servizimaschere.h"
+#include "support/attese.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -43,7 +44,7 @@ protected:
         form->CaricaAlberoQuadri();
         form->show();
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), LimiteAttesaMs));
         form->MostraPannelloQuadri();
     }
     void TearDown() override

@@ -13,6 +13,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 
 #include "support/finestradbgridprova.h"
+#include "support/attese.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -39,7 +40,7 @@ public:
         vista.show();
         vista.activateWindow();
         QApplication::setActiveWindow(&vista);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&vista));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&vista, LimiteAttesaMs));
     }
     QWidget *w(int idMask) const { return vista.WidgetCampo(idMask); }
     // Focus to the field and type, then leave it for another field.
@@ -204,7 +205,7 @@ TEST_F(DbVistaMaschera, UnaPaginaSiFaQuandoSiVede)
     TVistaMaschera vista(m);
     vista.resize(840, 120);
     vista.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista, LimiteAttesaMs));
     EXPECT_TRUE(vista.PaginaCostruita(1));
     EXPECT_FALSE(vista.PaginaCostruita(2));
     EXPECT_FALSE(note->Vista());
@@ -226,7 +227,7 @@ TEST_F(DbVistaMaschera, SezioneSceltaMostrataAperta)
     TVistaMaschera vista(m);
     vista.resize(840, 120);
     vista.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista, LimiteAttesaMs));
     TGruppoPagina *pagina = vista.GetGruppoPagina(2);
     ASSERT_TRUE(pagina);
     pagina->SetCollassata(true);

@@ -33,6 +33,7 @@
 #include "telematic/core/fornitura/scrittorefornitura.h"
 #include "telematic/core/invio/comanditelematico.h"
 #include "telematic/ui/finestretelematico.h"
+#include "support/attese.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,7 +90,7 @@ protected:
         TAzione azione = std::move(m_attesi.front().second);
         m_attesi.pop_front();
         QTimer::singleShot(0, d, [dialogo, azione] {
-            if (dialogo && QTest::qWaitForWindowExposed(dialogo))
+            if (dialogo && QTest::qWaitForWindowExposed(dialogo, LimiteAttesaMs))
                 azione(*dialogo);
         });
         return false;
@@ -172,7 +173,7 @@ protected:
         main->CaricaAlberoQuadri();
         main->resize(1280, 800);
         main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), LimiteAttesaMs));
         Immagine(*main, QStringLiteral("00-primo-avvio"));
     }
     void TearDown() override
@@ -238,7 +239,7 @@ protected:
         // back from a dialog the mask's window is active again before the user types
         if (auto *finestra = dynamic_cast<QWidget *>(f.Vista()); finestra && !finestra->isActiveWindow()) {
             finestra->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(finestra));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(finestra, LimiteAttesaMs));
         }
         f.SetFocusMaskObj(IdMask, true);
         QApplication::processEvents();

@@ -24,6 +24,7 @@
 #include "sections/core/moduli/importidichiarazione.h"
 #include "foundation/core/valori/codicefiscale.h"
 #include "exchange/core/esportadichiaranti.h"
+#include "support/attese.h"
 
 #include <QDirIterator>
 
@@ -267,7 +268,8 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
             dialoghi.Atteso(QStringLiteral("TLogFormQt"), [](QDialog &d) {
                 auto *log = d.findChild<QTextEdit *>();
                 ASSERT_TRUE(log);
-                EXPECT_TRUE(QTest::qWaitFor([log] { return log->toPlainText().contains(QStringLiteral("Passaggio dati terminato")); }))
+                EXPECT_TRUE(QTest::qWaitFor([log] { return log->toPlainText().contains(QStringLiteral("Passaggio dati terminato")); },
+                                            LimiteAttesaMs))
                     << log->toPlainText().toStdString();
                 Immagine(d, QStringLiteral("11a-passaggio-f24"));
                 d.reject();

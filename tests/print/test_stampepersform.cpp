@@ -2,6 +2,7 @@
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/formati/cartellalavoro.h"
 #include "print/ui/stampepersform.h"
+#include "support/attese.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -12,10 +13,10 @@
 #include <QTemporaryDir>
 
 namespace {
-// Turns the event loop until the condition holds (a few seconds at most).
+// Turns the event loop until the condition holds.
 bool Attendi(const std::function<bool()> &Condizione)
 {
-    QDeadlineTimer scadenza(10000);
+    QDeadlineTimer scadenza(LimiteAttesaMs);
     while (!Condizione() && !scadenza.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return Condizione();

@@ -6,6 +6,7 @@
 #include "property/core/aliquote/webservicealiquote.h"
 #include "property/core/servizi/clientsoap.h"
 #include "provaservizi.h"
+#include "support/attese.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,15 +75,16 @@ TEST_F(SoapClient, FaultsTimeOutsAndInterruptionRaiseWithoutSecrets)
         ESoapErrore::TTipo tipo;
         const char *dettaglio;
     } casi[] = {
-        {TVersioneSoap::Soap12, {QString(), QStringLiteral("Credenziali non valide")}, 5000, false, ESoapErrore::TTipo::Fault,
-         "Credenziali non valide"},
-        {TVersioneSoap::Soap11, {QString(), QStringLiteral("Server non disponibile")}, 5000, false, ESoapErrore::TTipo::Fault,
-         "Server non disponibile"},
-        {TVersioneSoap::Soap12, {QStringLiteral("tardi"), QString(), 200, 5000}, 300, false, ESoapErrore::TTipo::Scaduto,
+        {TVersioneSoap::Soap12, {QString(), QStringLiteral("Credenziali non valide")}, LimiteAttesaMs, false,
+         ESoapErrore::TTipo::Fault, "Credenziali non valide"},
+        {TVersioneSoap::Soap11, {QString(), QStringLiteral("Server non disponibile")}, LimiteAttesaMs, false,
+         ESoapErrore::TTipo::Fault, "Server non disponibile"},
+        // the late reply comes only after the test has failed
+        {TVersioneSoap::Soap12, {QStringLiteral("tardi"), QString(), 200, 2 * LimiteAttesaMs}, 300, false, ESoapErrore::TTipo::Scaduto,
          "300 ms"},
-        {TVersioneSoap::Soap12, {QStringLiteral("tardi"), QString(), 200, 5000}, 20000, true, ESoapErrore::TTipo::Interrotto,
-         "annullata"},
-        {TVersioneSoap::Soap12, {QString(), QString(), 404, 0, "<html>non trovato</html>"}, 5000, false,
+        {TVersioneSoap::Soap12, {QStringLiteral("tardi"), QString(), 200, 2 * LimiteAttesaMs}, LimiteAttesaMs, true,
+         ESoapErrore::TTipo::Interrotto, "annullata"},
+        {TVersioneSoap::Soap12, {QString(), QString(), 404, 0, "<html>non trovato</html>"}, LimiteAttesaMs, false,
          ESoapErrore::TTipo::Risposta, "getTimeStampResult"},
     };
     for (const auto &c : casi) {
@@ -91,8 +93,10 @@ TEST_F(SoapClient, FaultsTimeOutsAndInterruptionRaiseWithoutSecrets)
         cl.AttesaMs = c.attesaMs;
         QElapsedTimer t;
         t.start();
+        // the user stops the call once the server holds the request
+        server.Richieste.clear();
         if (c.interrompi)
-            cl.Interrompi = [&t] { return t.elapsed() > 200; };
+            cl.Interrompi = [this] { return !server.Richieste.isEmpty(); };
         try {
             cl.Chiama(QStringLiteral("getTimeStamp"), {{QStringLiteral("auth"), QStringLiteral("chiave-segreta")}});
             ADD_FAILURE() << "nessun errore per " << c.dettaglio;
@@ -102,8 +106,8 @@ TEST_F(SoapClient, FaultsTimeOutsAndInterruptionRaiseWithoutSecrets)
             EXPECT_FALSE(e.DettaglioTecnico().contains(QLatin1String("chiave-segreta")));
             EXPECT_FALSE(e.Messaggio().contains(QLatin1String("chiave-segreta")));
         }
-        // the wait ends at the deadline, long before a reply that never comes (bounds wide for a loaded machine)
-        EXPECT_LT(t.elapsed(), 30000) << c.dettaglio;
+        // the wait ends at the deadline or the stop, long before the late reply
+        EXPECT_LT(t.elapsed(), LimiteAttesaMs) << c.dettaglio;
     }
 }
 
@@ -163,7 +167,7 @@ TEST_F(SoapClient, RisposteOstiliRifiutate)
         TClientSoap cl = client(TVersioneSoap::Soap12);
         if (c.goccia)
             cl.Indirizzo = goccia.Url();
-        cl.AttesaMs = 1500;
+        cl.AttesaMs = c.goccia ? 1500 : LimiteAttesaMs;  // only the drip is meant to run out of time
         cl.DimensioneMassima = c.massimo;
         QElapsedTimer t;
         t.start();

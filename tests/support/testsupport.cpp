@@ -6,6 +6,7 @@
 #include "database/core/dialetti/dialetto.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "database/core/connessione/unidb.h"
+#include "support/attese.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,8 +21,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 TMessaggiScriptati::TMessaggiScriptati() : m_precedente(&InterfacciaMessaggi())
 {
@@ -117,7 +121,7 @@ int TerminaConnessioniSessione(const TDBParams &p, qint64 Sessione, bool AncheAr
             if (q.exec())
                 ++terminate;
         }
-        const QDeadlineTimer limite(10000);
+        const QDeadlineTimer limite(LimiteAttesaMs);
         while (!processi().isEmpty() && !limite.hasExpired())
             QThread::msleep(20);
         db.close();
@@ -209,6 +213,19 @@ QString PercorsoDatiTest(const QString &relativo)
 QString ProgrammaAiuto(const char *nome)
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromUtf8(nome);
+}
+
+bool AttendiFineProcesso(qint64 Pid)
+{
+    // A process descriptor becomes readable when the process ends, whoever its parent is.
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(Pid), 0));
+    if (fd < 0)
+        return errno == ESRCH;
+    pollfd attesa{fd, POLLIN, 0};
+    int r = 0;
+    while ((r = ::poll(&attesa, 1, LimiteAttesaMs)) < 0 && errno == EINTR) {}
+    ::close(fd);
+    return r == 1;
 }
 
 QStringList RigheQuery(const QString &SQL)

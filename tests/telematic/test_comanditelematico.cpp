@@ -9,6 +9,7 @@
 #include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/fornitura/intermediario.h"
 #include "telematic/core/registro/registrotelematici.h"
+#include "support/attese.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,7 +277,7 @@ TEST_F(DbComandiTelematico, GenerazioneUccisaPoiRiavvio)
         ASSERT_TRUE(altra.waitForReadyRead(120000)) << altra.readAllStandardError().toStdString();
         ASSERT_EQ(altra.readAllStandardOutput().trimmed(), QByteArray("A META")) << altra.readAllStandardError().toStdString();
         altra.kill();
-        ASSERT_TRUE(altra.waitForFinished(10000));
+        ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
         // under its name the whole file, which our own check takes, or nothing
         const QString file = PrgConf.Dirs.TelematiciTemp + nome;
         if (c.Intero)

@@ -5,6 +5,7 @@
 
 #include "foundation/aiutitest.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -122,7 +123,7 @@ TEST(DesktopTelematico, AvvioDelClienteONienteSeNonInstallato)
         // the stub goes on by itself: its record appears once it has written it
         QElapsedTimer t;
         t.start();
-        while (!QFile::exists(cliente.Avvio + QStringLiteral(".arg")) && t.elapsed() < 20000)
+        while (!QFile::exists(cliente.Avvio + QStringLiteral(".arg")) && t.elapsed() < LimiteAttesaMs)
             QThread::msleep(20);
         QFile arg(cliente.Avvio + QStringLiteral(".arg"));
         ASSERT_TRUE(arg.open(QIODevice::ReadOnly));

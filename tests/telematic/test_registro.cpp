@@ -4,6 +4,7 @@
 #include "database/core/sql/accessodati.h"
 #include "telematic/core/registro/registrotelematici.h"
 #include "telematic/ui/regtelform.h"
+#include "support/attese.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,7 +72,7 @@ TEST_F(DbRegistroTelematici, DuePostazioniNumeriDistinti)
     altra.start(ProgrammaAiuto(AIUTO_REGISTRO),
                 {archivio.archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.CartellaSQLite, p.Database,
                  QStringLiteral("PC2"), QString::number(quanti), QStringLiteral("altra_")});
-    ASSERT_TRUE(altra.waitForReadyRead(30000)) << altra.readAllStandardError().toStdString();
+    ASSERT_TRUE(altra.waitForReadyRead(LimiteAttesaMs)) << altra.readAllStandardError().toStdString();
     ASSERT_EQ(altra.readLine().trimmed(), QByteArray("pronto"));
     altra.write("via\n");
     bool esito = true;

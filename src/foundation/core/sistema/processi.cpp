@@ -24,6 +24,7 @@
 #include <cstring>
 #include <thread>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -42,8 +43,11 @@ QString testoErrno(int codice)
 }
 
 // Starts a program with its arguments in a folder (empty: the current one); the process id, or
-// -1 with the error code in `errore`.
-pid_t avvia(const QString &programma, const QStringList &argomenti, const QString &cartella, int &errore)
+// -1 with the error code in `errore`. With `gruppoProprio` it leads a process group of its own,
+// so that whatever it starts can be ended with it; it reads no input (a background group reading
+// the terminal would be stopped) and ends at SIGTERM whatever this process blocks or ignores.
+pid_t avvia(const QString &programma, const QStringList &argomenti, const QString &cartella, int &errore,
+            bool gruppoProprio = false)
 {
     QList<QByteArray> parti{QFile::encodeName(programma)};
     for (const QString &a : argomenti)
@@ -58,8 +62,22 @@ pid_t avvia(const QString &programma, const QStringList &argomenti, const QStrin
     const QByteArray dir = QFile::encodeName(cartella);
     if (!cartella.isEmpty())
         posix_spawn_file_actions_addchdir_np(&azioni, dir.constData());
+    posix_spawnattr_t attributi;
+    posix_spawnattr_init(&attributi);
+    if (gruppoProprio) {
+        posix_spawn_file_actions_addopen(&azioni, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        sigset_t nessuno, predefiniti;
+        sigemptyset(&nessuno);
+        sigemptyset(&predefiniti);
+        sigaddset(&predefiniti, SIGTERM);
+        posix_spawnattr_setpgroup(&attributi, 0);
+        posix_spawnattr_setsigmask(&attributi, &nessuno);
+        posix_spawnattr_setsigdefault(&attributi, &predefiniti);
+        posix_spawnattr_setflags(&attributi, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
     pid_t pid = -1;
-    errore = posix_spawnp(&pid, argv[0], &azioni, nullptr, argv.data(), environ);
+    errore = posix_spawnp(&pid, argv[0], &azioni, &attributi, argv.data(), environ);
+    posix_spawnattr_destroy(&attributi);
     posix_spawn_file_actions_destroy(&azioni);
     return errore == 0 ? pid : -1;
 }
@@ -96,6 +114,30 @@ TFineAttesa attendi(pid_t pid, int ms, int &codiceUscita, int &errore)
         if (r == 0)
             QThread::msleep(10);
     }
+}
+
+// Ends the group a child leads (SIGTERM, up to 2 s for the child, then SIGKILL for whatever of the
+// group is left) and reaps the child: its exit code. The child is reaped only at the end, so that
+// its id cannot name another process's group meanwhile.
+int terminaGruppo(pid_t pid)
+{
+    ::kill(-pid, SIGTERM);
+    QElapsedTimer trascorso;
+    trascorso.start();
+    for (;;) {
+        siginfo_t info = {};
+        const int r = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if ((r == 0 && info.si_pid == pid) || (r < 0 && errno != EINTR) || trascorso.elapsed() >= 2000)
+            break;
+        QThread::msleep(10);
+    }
+    ::kill(-pid, SIGKILL);
+    int stato = 0;
+    while (::waitpid(pid, &stato, 0) < 0) {
+        if (errno != EINTR)
+            return 128 + SIGKILL;
+    }
+    return WIFEXITED(stato) ? WEXITSTATUS(stato) : 128 + WTERMSIG(stato);
 }
 
 // A command line as program and arguments.
@@ -209,7 +251,7 @@ TEsitoProgramma EseguiProgrammaConLimite(const QString &Programma, const QString
 {
     TEsitoProgramma esito;
     int errore = 0;
-    const pid_t pid = avvia(Programma, Argomenti, Cartella, errore);
+    const pid_t pid = avvia(Programma, Argomenti, Cartella, errore, true);
     if (pid < 0) {
         esito.Errore = testoErrno(errore);
         return esito;
@@ -231,13 +273,8 @@ TEsitoProgramma EseguiProgrammaConLimite(const QString &Programma, const QString
             esito.Fine = TFineProgramma::Interrotto;
         else
             continue;
-        // Ended here, and reaped, so nothing of it is left behind.
-        ::kill(pid, SIGTERM);
-        if (attendi(pid, 2000, uscita, errore) != TFineAttesa::Terminato) {
-            ::kill(pid, SIGKILL);
-            attendi(pid, -1, uscita, errore);
-        }
-        esito.CodiceUscita = uscita;
+        // Ended here with all it started, and reaped, so nothing of it is left behind.
+        esito.CodiceUscita = terminaGruppo(pid);
         return esito;
     }
 }

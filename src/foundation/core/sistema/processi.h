@@ -56,8 +56,9 @@ struct TEsitoProgramma {
 };
 // Starts Programma with Argomenti (each one argument, no shell) in Cartella (empty: the current
 // folder) and waits for its end, at most AttesaMs (-1: no limit), asking Continua (when given)
-// every few milliseconds: false stops it. A program stopped or out of time is ended (SIGTERM,
-// then SIGKILL) before the answer. Nothing is shown; Continua may process pending events.
+// every few milliseconds: false stops it. The program leads a process group of its own and reads
+// no input; stopped or out of time, it is ended with whatever of its group is left (SIGTERM, then
+// SIGKILL) before the answer. Nothing is shown; Continua may process pending events.
 TEsitoProgramma EseguiProgrammaConLimite(const QString &Programma, const QStringList &Argomenti, const QString &Cartella,
                                          int AttesaMs, const std::function<bool()> &Continua = {});
 
