@@ -9,6 +9,7 @@
 #include "database/core/dialetti/copiapostgres.h"
 #include "database/core/dialetti/funzionipq.h"
 #include "database/core/connessione/connessioneprivata.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,10 +17,13 @@
 #include <QProcess>
 #include <QSet>
 #include <QSqlDriver>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -37,9 +41,33 @@ QString campoPassfile(const QString &testo)
     return r;
 }
 
-// Runs a client program of PostgreSQL against the parameters' server; raises with its own
-// message when it fails.
-void eseguiClient(const QString &programma, QStringList argomenti, const TDBParams &p)
+// What a client program's failure means for the user, in Italian: NonFatto says what was not
+// done; the program's own words stay the technical detail.
+EErroreDatabase erroreClient(const QString &programma, const QString &errore, const QString &NonFatto, const TDBParams &p)
+{
+    EErroreDatabase e = EErroreDatabase::DalDriver(programma + QStringLiteral(": ") + errore, QString());
+    QString causa;
+    static const QRegularExpression diritto(QStringLiteral("permission denied for (\\w+) ([^\\s]+)"));
+    if (const QRegularExpressionMatch m = diritto.match(errore); m.hasMatch()) {
+        const QString ruolo = p.Username.isEmpty() ? QStringLiteral("di questa postazione") : u'"' + p.Username + u'"';
+        causa = QStringLiteral("il ruolo ") + ruolo + QStringLiteral(" non ha sul server il diritto di leggere ") +
+                (m.captured(1) == QLatin1String("table") ? QStringLiteral("la tabella ") : m.captured(1) + u' ') + m.captured(2) +
+                QStringLiteral(". Il diritto va concesso dal ruolo proprietario dell'archivio, oppure l'operazione va eseguita "
+                               "con quel ruolo.");
+    } else if (errore.contains(QLatin1String("No space left on device"))) {
+        causa = QStringLiteral("spazio su disco esaurito.");
+    } else if (errore.contains(QLatin1String("could not connect")) || errore.contains(QLatin1String("connection to server"))) {
+        causa = QStringLiteral("il server non risponde.");
+    } else {
+        causa = QStringLiteral("il programma ") + programma + QStringLiteral(" di PostgreSQL ha terminato con un errore.");
+    }
+    e.Spiega(NonFatto + QStringLiteral(": ") + causa);
+    return e;
+}
+
+// Runs a client program of PostgreSQL against the parameters' server; raises with what was not
+// done (NonFatto) and why when it fails.
+void eseguiClient(const QString &programma, QStringList argomenti, const TDBParams &p, const QString &NonFatto)
 {
     const QString eseguibile = QStandardPaths::findExecutable(programma);
     if (eseguibile.isEmpty())
@@ -65,8 +93,10 @@ void eseguiClient(const QString &programma, QStringList argomenti, const TDBPara
     if (!p.Password.isEmpty()) {
         if (!passfile.open())
             throw EErroreDatabase(QStringLiteral("Impossibile creare il file delle credenziali"));
-        passfile.write((QStringLiteral("*:*:*:*:") + campoPassfile(p.Password) + QLatin1Char('\n')).toUtf8());
-        passfile.flush();
+        const QByteArray riga = (QStringLiteral("*:*:*:*:") + campoPassfile(p.Password) + QLatin1Char('\n')).toUtf8();
+        errno = 0;
+        if (passfile.write(riga) != riga.size() || !passfile.flush())
+            throw EErroreScrittura(passfile.fileName(), errno != 0 ? errno : EIO, QStringLiteral("write"));
         ambiente.insert(QStringLiteral("PGPASSFILE"), passfile.fileName());
     }
     QProcess processo;
@@ -81,8 +111,7 @@ void eseguiClient(const QString &programma, QStringList argomenti, const TDBPara
     while (processo.state() != QProcess::NotRunning && !processo.waitForFinished(200))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
-        throw EErroreDatabase(programma + QStringLiteral(": ") +
-                              QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
+        throw erroreClient(programma, QString::fromLocal8Bit(processo.readAllStandardError()).trimmed(), NonFatto, p);
 }
 
 // Runs a client program that needs no server (reading a backup copy) and gives what it printed;
@@ -138,7 +167,7 @@ void TDialettoPostgres::BackupArchivio(const TDBParams &params, const QString &a
                  {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
                   QStringLiteral("--schema=") + quotato(NomeSchema(archivio)), QStringLiteral("--file=") + copia,
                   argomentoDatabase(params)},
-                 params);
+                 params, QStringLiteral("Il backup dell'archivio ") + archivio + QStringLiteral(" non è stato scritto"));
 }
 
 void TDialettoPostgres::VerificaBackup(const TDBParams &, const QString &archivio, const QString &copia) const
