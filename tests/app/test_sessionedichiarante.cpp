@@ -6,6 +6,8 @@
 #include "app/core/dichiarante/alberoquadri.h"
 #include "app/core/dichiarante/sessionedichiarante.h"
 #include "app/core/dichiarante/statoquadri.h"
+#include "app/core/servizi/serviziquadri.h"
+#include "app/core/servizi/servizitelematico.h"
 #include "database/core/lock/attesalock.h"
 #include "database/core/sql/campi.h"
 #include "database/core/filestore/filestore.h"
@@ -287,4 +289,41 @@ TEST_F(DbSessioneDichiarante, NuovoDichiaranteEntraNelLookupSenzaRileggerlo)
     EXPECT_EQ(sessione.Lookup.Righe, intera.Lookup.Righe);
     EXPECT_EQ(sessione.ConvCodFiscToDenom(CfSocieta2), QStringLiteral("Studio Verdi S.a.s."));
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Dichiarante non trovato, lo vuoi creare?")});
+}
+
+// The verified tick asks the telematic list what would keep the declaration out of the file: every
+// reason is said with the window that holds it, the first window opens, and the tick stays off;
+// with nothing left the declaration is verified.
+TEST_F(DbSessioneDichiarante, LaVerificaRifiutaQuelloCheIlFileRifiuterebbe)
+{
+    QList<TDatoMancante> difetti = {
+        {TFinestraDato::AltriDati, 0, QStringLiteral("Natura giuridica"),
+         {QStringLiteral("Manca il dato \"Natura giuridica\" del dichiarante (\"Altri dati\").")}},
+        {TFinestraDato::Frontespizio, 137, QStringLiteral("Codice fiscale del firmatario"),
+         {QStringLiteral("Manca il codice fiscale del firmatario della dichiarazione.")}},
+        {TFinestraDato::Quadro, 113, QStringLiteral("Quota di partecipazione"), {QStringLiteral("Le quote sommano al 90%.")}, 24,
+         QStringLiteral("RO parte 2 (soci)")}};
+    QList<TDatoMancante> aperti;
+    ServiziTelematico().DifettiDichiarazione = [&difetti](const TPrgConfCurrDich &) { return difetti; };
+    ServiziQuadri().ApriDatoMancante = [&aperti](const TPrgConfCurrDich &, const TDatoMancante &d) { aperti << d; };
+    ASSERT_TRUE(convalida(CfSocieta));
+    EXPECT_FALSE(sessione.CambiaDichiarazioneVerificata(true));
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    const QString testo = host.Testi().first();
+    for (const QString &parte : {QStringLiteral("Manca il dato \"Natura giuridica\""), QStringLiteral("(\"Altri dati\" del dichiarante)"),
+                                 QStringLiteral("(il frontespizio sul campo \"Codice fiscale del firmatario\")"),
+                                 QStringLiteral("(il quadro RO parte 2 (soci) sul campo \"Quota di partecipazione\")"),
+                                 QStringLiteral("Si apre \"Altri dati\" del dichiarante.")})
+        EXPECT_TRUE(testo.contains(parte)) << parte.toStdString() << "\n" << testo.toStdString();
+    ASSERT_EQ(aperti.size(), 1);
+    EXPECT_EQ(aperti[0].Finestra, TFinestraDato::AltriDati);
+    EXPECT_FALSE(IsDichiarazioneVerificata(CfSocieta));
+
+    host.Mostrati.clear();
+    difetti.clear();
+    EXPECT_TRUE(sessione.CambiaDichiarazioneVerificata(true));
+    EXPECT_TRUE(IsDichiarazioneVerificata(CfSocieta));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    ServiziTelematico() = {};
+    ServiziQuadri() = {};
 }

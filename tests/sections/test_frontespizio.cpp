@@ -24,7 +24,11 @@
 #include "masks/core/dichiarazione/apimaschera.h"
 #include "masks/core/finestra/maskformcorrente.h"
 #include "masks/ui/vistamaschera.h"
+#include "foundation/ui/principale/barrastato.h"
+#include "masks/core/finestra/maskobj.h"
+#include "masks/ui/fontmaschera.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -355,6 +359,55 @@ TEST_F(DbFrontespizio, LAvvisoDelPeriodoNonPrendeITasti)
     });
     ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
     // no dialog at all, the closing question included (the setting is off in the tests)
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// In the window, as typed: a period of another year stays marked on both dates (red text, the
+// border of a field to fill in, the reason in their tooltip) and in the status bar while the user
+// types on in other fields; typing this edition's period takes the marks away.
+TEST_F(DbFrontespizio, IlPeriodoDiUnAltroAnnoRestaSegnatoSuiCampiENellaBarra)
+{
+    PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
+    TModale modale(true, [](TMaskForm &) {
+        auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
+        ASSERT_TRUE(finestra);
+        TVistaMaschera *vista = finestra->VistaMaschera();
+        auto *barra = finestra->findChild<TBarraStato *>(QStringLiteral("StatusBar"));
+        ASSERT_TRUE(barra);
+        for (const int campo : {117, 116, 135})
+            vista->CostruisciPagina(GetMaskObj(campo, true)->LabelLink.Pagina);
+        const auto digita = [vista](int Campo, const QString &Testo) {
+            QWidget *w = vista->WidgetCampo(Campo);
+            w->setFocus(Qt::TabFocusReason);
+            if (auto *riga = qobject_cast<QLineEdit *>(w))
+                riga->clear();
+            QTest::keyClicks(w, Testo);
+        };
+        const auto rosso = [vista](int Campo) {
+            return vista->WidgetCampo(Campo)->palette().color(QPalette::Text) == ColoreQt(ColoriCampo::Negativo);
+        };
+        struct Passo {
+            const char *Inizio, *Fine;
+            bool Segnato;
+        } passi[] = {{"01012025", "31122025", true}, {"01012024", "31122024", false}, {"01012023", "31122023", true}};
+        for (const Passo &p : passi) {
+            SCOPED_TRACE(p.Fine);
+            digita(117, QString::fromLatin1(p.Inizio));
+            digita(116, QString::fromLatin1(p.Fine));
+            digita(135, QStringLiteral("01234567897"));
+            QTest::keyClick(vista->WidgetCampo(135), Qt::Key_End);
+            for (const int data : {117, 116}) {
+                EXPECT_EQ(!GetMaskObj(data, true)->Segnalazione().isEmpty(), p.Segnato) << data;
+                EXPECT_EQ(rosso(data), p.Segnato) << data;
+            }
+            const QString stato = barra->Pannello(2)->text();
+            EXPECT_EQ(stato.contains(QStringLiteral("Il periodo d'imposta indicato termina il")), p.Segnato) << stato.toStdString();
+            if (p.Segnato)
+                EXPECT_TRUE(GetMaskObj(116, true)->Segnalazione().contains(QStringLiteral("Questa edizione non la trasmette")));
+        }
+        EXPECT_EQ(GetMaskObj(135, true)->AsString(), QStringLiteral("01234567897"));
+    });
+    ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

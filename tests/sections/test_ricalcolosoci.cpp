@@ -114,8 +114,9 @@ TEST_F(DbRicalcoloRNSoci, IlRicalcoloPortaIRedditiDalRiepilogoAiSoci)
 
     const QList<TRigaDichiarazione> soci = RigheDichiarazione(CfSocieta, QuadroRO2Soci, ColonneSoci);
     ASSERT_EQ(soci.size(), 4);
-    // income and credits in whole euros, line 17 and its shares with their cents
-    EXPECT_EQ(Importi(soci[0], ColonneSoci), (QList<TDecimale>{21600, 280, Dec("400.20"), 1920, 20000, 80}));
+    // income and credits in whole euros, line 17 and its shares with their cents: 1000,50 shared
+    // 40/35/25 rounds to 400,20 + 350,18 + 250,13, one cent more, which the largest quota gives back
+    EXPECT_EQ(Importi(soci[0], ColonneSoci), (QList<TDecimale>{21600, 280, Dec("400.19"), 1920, 20000, 80}));
     EXPECT_EQ(Importi(soci[1], ColonneSoci), (QList<TDecimale>{18900, 245, Dec("350.18"), 1680, 17500, 70}));
     EXPECT_EQ(Importi(soci[2], ColonneSoci), (QList<TDecimale>{13500, 175, Dec("250.13"), 1200, 12500, 50}));
     EXPECT_EQ(Importi(soci[3], ColonneSoci), (QList<TDecimale>{123, 0, Dec("4.56"), 0, 0, 0}));
@@ -154,6 +155,64 @@ TEST_F(DbRicalcoloRNSoci, DueRicalcoliComeUno)
         perdite << r.Importo(QStringLiteral("p1"));
     EXPECT_EQ(perdite, (QList<TDecimale>{-45600, -39900, -500, 123}));
     SoloEsitiCompletati(2);
+}
+
+// Every split of RN among the partners adds up to it exactly: each share rounded to the euro, the
+// rounding rest to the partner with the largest quota (the first of equal ones), for an income
+// and a loss, two to five partners. Quotas that do not make 100 % are said by "Ricalcolo", as a
+// warning, and each partner then gets its own rounded share.
+TEST_F(DbRicalcoloRNSoci, LeQuoteDeiSociFannoEsattamenteIlReddito)
+{
+    struct Caso {
+        const char *Nome;
+        int Reddito;
+        QList<const char *> Quote;
+        QList<TDecimale> Attese;
+    } casi[] = {
+        {"50/30/20", 14725, {"50", "30", "20"}, {7362, 4418, 2945}},
+        {"terzi", 10001, {"33.33", "33.33", "33.34"}, {3333, 3333, 3335}},
+        {"quattro uguali", 10003, {"25", "25", "25", "25"}, {2500, 2501, 2501, 2501}},
+        {"cinque uguali", 14727, {"20", "20", "20", "20", "20"}, {2947, 2945, 2945, 2945, 2945}},
+        {"due a metà", 3, {"50", "50"}, {1, 2}},
+        {"resto al secondo", 1001, {"30", "70"}, {300, 701}},
+        {"perdita 50/30/20", -14725, {"50", "30", "20"}, {-7362, -4418, -2945}},
+        {"perdita in cinque", -9999, {"40", "15", "15", "15", "15"}, {-3999, -1500, -1500, -1500, -1500}},
+        {"quote al 90%", 14725, {"50", "20", "20"}, {7363, 2945, 2945}},
+    };
+    Semina(QuadroRF, {{"f43_2", 0}}, 1);
+    Semina(QuadroRN, {{"rn_144", 0}});
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        host.Mostrati.clear();
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(QuadroRO2Soci)));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set f43_2 = %2").arg(GetNomeTabellaRes(QuadroRF)).arg(caso.Reddito)));
+        int elemento = 0;
+        TDecimale quote;
+        for (const char *q : caso.Quote) {
+            Socio(++elemento, q, "A");
+            quote += Dec(q);
+        }
+        ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+        const TDecimale reddito = PrimaRigaDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("n11_1")}).Importo(QStringLiteral("n11_1"));
+        ASSERT_EQ(reddito, caso.Reddito);
+        QList<TDecimale> redditi;
+        TDecimale totale;
+        for (const TRigaDichiarazione &r : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {QStringLiteral("p1")})) {
+            redditi << r.Importo(QStringLiteral("p1"));
+            totale += redditi.back();
+        }
+        EXPECT_EQ(redditi, caso.Attese);
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+        const QString esito = host.Testi().first();
+        if (quote == TDecimale(100)) {
+            EXPECT_EQ(totale, reddito);
+            EXPECT_FALSE(esito.contains(QStringLiteral("sommano"))) << esito.toStdString();
+        } else {
+            EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Attenzione);
+            EXPECT_TRUE(esito.contains(QStringLiteral("Le quote di partecipazione dei soci (quadro RO, elenco dei soci) sommano al 90%")))
+                << esito.toStdString();
+        }
+    }
 }
 
 // The limited partnership's loss in the silent run: each partner loaded from its row (the capital

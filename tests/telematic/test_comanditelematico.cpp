@@ -321,10 +321,9 @@ TEST_F(DbComandiTelematico, GenerazioneUccisaPoiRiavvio)
     }
 }
 
-// A file our check rejects is neither registered nor given to the control program nor offered for
-// sending, even without the Agency's control program: it is set aside with its report, the
-// message names each field by declarant, section, line and column, and the list of faults opens
-// the section of the row chosen on its declaration.
+// A declaration that lacks a datum record B requires never reaches the file, so the record check
+// has nothing to reject: the writer leaves it out naming the field and the window that holds it,
+// and with no declaration written no file is made, registered or controlled.
 TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
 {
     DichiarazioneCompleta();
@@ -334,37 +333,25 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
     ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
     bool controllato = false;
     ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
-    ScegliNellElenco(QStringLiteral("posizioni 725-725"));
     const QString nome = QStringLiteral("difetti.tel");
     host.Rispondi(0);
     host.Rispondi(100, false, nome);
-    host.Rispondi(0);  // the faults
+    host.Rispondi(0);  // the declaration left out
     createlematicoKQW();
 
     EXPECT_FALSE(controllato);
     EXPECT_TRUE(Registro().isEmpty());
     EXPECT_FALSE(QFile::exists(PrgConf.Dirs.TelematiciTemp + nome));
     EXPECT_FALSE(QFile::exists(PrgConf.Dirs.Telematici + nome));
-    EXPECT_TRUE(QFile::exists(CartellaFileScartati() + nome));
-    ASSERT_EQ(Errori().size(), 1) << host.Testi().join(u'\n').toStdString();
-    const QString messaggio = Errori()[0];
-    // each field named by declarant, section, module, line and column, with its value
-    const QStringList righe = messaggio.split(QStringLiteral("\r\n"));
-    const auto riga = [&righe](const QString &inizio) {
-        return std::find_if(righe.cbegin(), righe.cend(), [&inizio](const QString &r) { return r.startsWith(inizio); });
-    };
-    EXPECT_EQ(righe.value(0), QStringLiteral("Il file telematico non ha superato il controllo: non viene registrato né proposto per l'invio."));
-    const auto stato = riga(CfSocieta + QStringLiteral(" - frontespizio, modulo 1, colonna statosocie (posizioni 725-725): "));
-    ASSERT_NE(stato, righe.cend()) << messaggio.toStdString();
-    EXPECT_TRUE(stato->endsWith(QStringLiteral("stato della società mancante (dato obbligatorio)"))) << stato->toStdString();
-    QFile rapporto(CartellaFileScartati() + nome + QStringLiteral(".difetti.txt"));
-    ASSERT_TRUE(rapporto.open(QIODevice::ReadOnly));
-    const QString testoRapporto = QString::fromUtf8(rapporto.readAll());
-    EXPECT_TRUE(testoRapporto.contains(QStringLiteral("stato della società mancante"))) << testoRapporto.toStdString();
-    // the row chosen opened the partners' section of the declaration
-    EXPECT_EQ(Scelte, QStringList{CfSocieta});
-    ASSERT_EQ(Aperti.size(), 1);
-    EXPECT_EQ(Aperti[0], (std::pair<QString, int>{CfSocieta, QuadroFrontespizio}));
+    EXPECT_FALSE(QFile::exists(CartellaFileScartati() + nome));
+    const QString testi = host.Testi().join(u'\n');
+    EXPECT_TRUE(testi.contains(QStringLiteral("Manca il dato \"Stato della società\" del frontespizio. (il frontespizio sul campo "
+                                              "\"Stato della società\")\r\nLa dichiarazione ") +
+                               CfSocieta + QStringLiteral(" non viene inserita nel file telematico.")))
+        << testi.toStdString();
+    EXPECT_TRUE(testi.contains(QStringLiteral("Nessuna dichiarazione è stata scritta: il file telematico non è stato creato.")))
+        << testi.toStdString();
+    EXPECT_TRUE(Aperti.isEmpty());
 }
 
 // A value the file cannot carry stops the generation where it is written: no file anywhere,
@@ -473,14 +460,15 @@ TEST_F(DbComandiTelematico, ControlloDellaDichiarazioneConIncongruenza)
     EXPECT_TRUE(QFile::exists(PrgConf.Dirs.Temp + QStringLiteral("Test")));
 }
 
-// Partners' quotas that do not make a hundred are typed data: the user is asked. "No" sets the file
-// aside; "Si" lets it go on to the control program and the hand-over, which does not ask again.
+// A typed credit to hand to the partners above the credit itself (RN26) breaks a rule on typed
+// data: the user is asked. "No" sets the file aside; "Si" lets it go on to the control program and
+// the hand-over, which does not ask again.
 TEST_F(DbComandiTelematico, GenerazioneConDatiDigitatiIncongruentiChiede)
 {
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set quota = 10 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set rn_1302 = 100, rn_2302 = 200 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(22), CfSocieta)));
     ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
     int controlli = 0;
     ImpostaPeerFornitura({[&controlli](const QString &, const QString &) { return ++controlli, 1; }, {}});
@@ -502,7 +490,7 @@ TEST_F(DbComandiTelematico, GenerazioneConDatiDigitatiIncongruentiChiede)
     EXPECT_TRUE(Registro().isEmpty());
     EXPECT_TRUE(QFile::exists(CartellaFileScartati() + QStringLiteral("no.tel")));
     ASSERT_EQ(domande().size(), 1) << host.Testi().join(u'\n').toStdString();
-    EXPECT_TRUE(domande()[0].contains(QStringLiteral("RO010-018008 vale 90: deve essere uguale a 100"))) << domande()[0].toStdString();
+    EXPECT_TRUE(domande()[0].contains(QStringLiteral("RN026002 vale 200: non può superare RN026001"))) << domande()[0].toStdString();
 
     host.Mostrati.clear();
     host.Rispondi(0);

@@ -1042,6 +1042,8 @@ TEST_F(DbGeneraTelematico, OgniColonnaCompilataVaNelFileOENonTrasmessa)
         ++quadri;
     }
     ASSERT_GE(quadri, 10);
+    // the one partner holds the whole company, as a declaration the file takes
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set quota = 100 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(QuadroRO2Soci), CfSocieta)));
     TAmbienteTelematico ambiente(CfSocieta);
     const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
     QSet<QString> scritti;

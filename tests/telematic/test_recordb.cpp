@@ -1,6 +1,7 @@
 #include "archiviotelematico.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/definizioni/tabelledefinizione.h"
+#include "telematic/core/fornitura/controllidichiarazione.h"
 
 using DbRecordB = TProvaTelematico;
 
@@ -94,7 +95,8 @@ TEST_F(DbRecordB, RecordBDelFrontespizio)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
-// A missing signer's card leaves its block blank, with the zeros of its date and number. A
+// A missing signer's card leaves the declaration out, naming the signer and opening the cover page
+// on its code (not the office typed beside it, which the file takes only with the card). A
 // declaration without the declarant's card is left out of the supply file, saying so (record B
 // would lack the name, the partita IVA and the tax period).
 TEST_F(DbRecordB, SchedeMancantiEFrontespizioAssente)
@@ -103,15 +105,18 @@ TEST_F(DbRecordB, SchedeMancantiEFrontespizioAssente)
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     TAmbienteTelematico ambiente(CfSocieta);
     ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(0), CfFirmatario)));
-    const QString b = recordB(ambiente, false);
-    EXPECT_EQ(Campo(b, 1430, 16), QString(16, u' '));
-    EXPECT_EQ(Campo(b, 1446, 2), QStringLiteral("  "));
-    EXPECT_EQ(Campo(b, 1448, 8) + Campo(b, 1456, 11), QString(19, u'0'));
-    EXPECT_EQ(Campo(b, 1467, 193).trimmed(), QString());
-    EXPECT_EQ(Campo(b, 94, 1), QStringLiteral("1"));
-    EXPECT_EQ(Campo(b, 1674, 16), CfIntermediario);
-    EXPECT_EQ(Campo(b, 1693, 8), QStringLiteral("15092025"));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    {
+        TScrittoreFornitura t(ambiente.Percorso(QStringLiteral("senzafirmatario.tel")), QString(), true, TELEMATICO);
+        ScriviTestaDiProva(t);
+        EXPECT_FALSE(t.ScrivoRecordB(PrgConf.CurrDich));
+        ASSERT_EQ(t.DatiMancanti().size(), 1);
+        EXPECT_EQ(t.DatiMancanti()[0].second.IdMask, 137);
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il firmatario ") + CfFirmatario + QStringLiteral(" non ha la scheda anagrafica")))
+            << host.Testi()[0].toStdString();
+        EXPECT_FALSE(host.Testi()[0].contains(QStringLiteral("carica"))) << host.Testi()[0].toStdString();
+    }
+    host.Mostrati.clear();
 
     ASSERT_TRUE(Sql(QStringLiteral("delete from %1").arg(NomeTabellaDaIdRes(0))));
     const QString ris = ambiente.Percorso(QStringLiteral("senzascheda.tel"));
@@ -122,7 +127,7 @@ TEST_F(DbRecordB, SchedeMancantiEFrontespizioAssente)
     EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Manca la scheda anagrafica del dichiarante ") + CfSocieta))
         << host.Testi()[0].toStdString();
     ASSERT_EQ(t.DatiMancanti().size(), 1);
-    EXPECT_TRUE(t.DatiMancanti()[0].second.Scheda);
+    EXPECT_EQ(t.DatiMancanti()[0].second.Finestra, TFinestraDato::SchedaAnagrafica);
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = false;
 }
 
@@ -163,8 +168,12 @@ TEST_F(DbRecordB, SenzaFrontespizioLaDichiarazioneRestaFuori)
 TEST_F(DbRecordB, DichiarazioneUlteriore)
 {
     DichiarazioneCompleta();
+    // its cover page holds the name, the period and the signature only
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set daperiodoi = \"01/01/2024\", aperiodoim = \"31/12/2024\", statosocie = \"1\", "
+                                   "fr_135 = \"01234567897\", key16 = \"X\", codicefis2 = \"%3\", fr_144 = \"1\" where key1 = \"%2_1\"")
+                        .arg(NomeTabellaDaIdRes(3), CfSocieta, CfFirmatario)));
     TAmbienteTelematico ambiente(CfSocieta + QStringLiteral("_1"));
-    const QString b = recordB(ambiente, false);  // its cover page holds the name only
+    const QString b = recordB(ambiente, false);
     EXPECT_EQ(Campo(b, 1, 17), QStringLiteral("B") + CfSocieta + QString(5, u' '));
     EXPECT_EQ(Campo(b, 151, 22), QStringLiteral("Rossi & Bianchi S.n.c."));
 }
@@ -202,4 +211,85 @@ TEST_F(DbRecordB, DichiarazioneEUlterioreNonNelloStessoFile)
     const QStringList r = RecordDelFile(ris);
     ASSERT_EQ(r.size(), 4);  // A, B and the one detail record of the first declaration, Z
     EXPECT_EQ(Campo(r[3], 16, 18), QStringLiteral("000000001000000001"));
+}
+
+// One list says why a declaration cannot go into the supply file, each reason with its field and
+// the window that holds it: marking it verified refuses it by this list and the writer leaves it
+// out by the same list, and a complete declaration passes both and the record check of its file.
+TEST_F(DbRecordB, UnaListaPerVerificaEGenerazione)
+{
+    struct Caso {
+        const char *Nome;
+        QString Cambia, Ripristina;
+        TFinestraDato Finestra;
+        int IdMask;
+        QString Motivo;
+    };
+    const QString fr = NomeTabellaDaIdRes(3), altri = NomeTabellaDaIdRes(500), registro = NomeTabellaDaIdRes(0),
+                  soci = NomeTabellaDaIdRes(24);
+    const QString dove = QStringLiteral(" where key1 = \"%1\"").arg(CfSocieta);
+    const Caso casi[] = {
+        {"completa", {}, {}, TFinestraDato::Frontespizio, 0, {}},
+        {"senza natura giuridica", QStringLiteral("update %1 set cod_nat_gi = \"\"").arg(altri) + dove,
+         QStringLiteral("update %1 set cod_nat_gi = \"5\"").arg(altri) + dove, TFinestraDato::AltriDati, 0,
+         QStringLiteral("Manca il dato \"Natura giuridica\" del dichiarante (\"Altri dati\").")},
+        {"senza firmatario", QStringLiteral("update %1 set codicefis2 = \"\"").arg(fr) + dove,
+         QStringLiteral("update %1 set codicefis2 = \"%2\"").arg(fr, CfFirmatario) + dove, TFinestraDato::Frontespizio, 137,
+         QStringLiteral("Manca il codice fiscale del firmatario della dichiarazione.")},
+        {"codice carica digitato, firmatario senza scheda",
+         QStringLiteral("update %1 set key1 = \"ALTRO\" where key1 = \"%2\"").arg(registro, CfFirmatario),
+         QStringLiteral("update %1 set key1 = \"%2\" where key1 = \"ALTRO\"").arg(registro, CfFirmatario), TFinestraDato::Frontespizio, 137,
+         QStringLiteral("Il firmatario %1 non ha la scheda anagrafica").arg(CfFirmatario)},
+        {"senza codice carica", QStringLiteral("update %1 set fr_144 = \"\"").arg(fr) + dove,
+         QStringLiteral("update %1 set fr_144 = \"1\"").arg(fr) + dove, TFinestraDato::Frontespizio, 144,
+         QStringLiteral("Manca il dato \"Codice carica del firmatario\" del frontespizio.")},
+        {"quote al 90%", QStringLiteral("update %1 set quota = 10 where key2 = 3").arg(soci),
+         QStringLiteral("update %1 set quota = 20 where key2 = 3").arg(soci), TFinestraDato::Quadro, 113,
+         QStringLiteral("Le quote di partecipazione dei soci (quadro RO, elenco dei soci) sommano al 90%")},
+        {"periodo di un altro anno",
+         QStringLiteral("update %1 set daperiodoi = \"01/01/2025\", aperiodoim = \"31/12/2025\"").arg(fr) + dove,
+         QStringLiteral("update %1 set daperiodoi = \"01/01/2024\", aperiodoim = \"31/12/2024\"").arg(fr) + dove,
+         TFinestraDato::Frontespizio, 116, QStringLiteral("Il periodo d'imposta indicato termina il 31/12/2025.")},
+    };
+    DichiarazioneCompleta();
+    // the registry's own warning of a missing card is not the list's
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    TAmbienteTelematico ambiente(CfSocieta);
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        host.Mostrati.clear();
+        if (!c.Cambia.isEmpty())
+            ASSERT_TRUE(Sql(c.Cambia));
+        const QList<TDatoMancante> difetti = DifettiDichiarazione(CfSocieta);
+        TScrittoreFornitura t(ambiente.Percorso(QStringLiteral("prova.tel")), QString(), true, TELEMATICO);
+        ScriviTestaDiProva(t);
+        const bool scritto = t.ScrivoRecordB(PrgConf.CurrDich);
+        if (c.Motivo.isEmpty()) {
+            EXPECT_TRUE(difetti.isEmpty()) << difetti.value(0).Motivo.join(u' ').toStdString();
+            EXPECT_TRUE(scritto);
+            t.PuliscoFileTemporaneo();
+            t.Scrividettaglio(QStringLiteral("1"), QStringLiteral("RN001001"), QStringLiteral("5"), QStringLiteral("NU"), false);
+            t.ScrivoGenerico();
+            ASSERT_TRUE(t.Dealloca(true));
+            // the record check of the whole file passes
+            EXPECT_TRUE(RecordDelFile(ambiente.Percorso(QStringLiteral("prova.tel"))).value(1).startsWith(u'B'));
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        } else {
+            // the first reason is the case's (a signer without card is also a partner without one)
+            ASSERT_FALSE(difetti.isEmpty());
+            EXPECT_EQ(difetti[0].Finestra, c.Finestra);
+            EXPECT_EQ(difetti[0].IdMask, c.IdMask);
+            EXPECT_TRUE(difetti[0].Motivo.join(u' ').startsWith(c.Motivo)) << difetti[0].Motivo.join(u' ').toStdString();
+            // the writer refuses it by the same reason, and offers its window
+            EXPECT_FALSE(scritto);
+            ASSERT_EQ(t.DatiMancanti().size(), 1);
+            EXPECT_EQ(t.DatiMancanti()[0].second.IdMask, c.IdMask);
+            ASSERT_EQ(host.Mostrati.size(), 1);
+            EXPECT_TRUE(host.Testi()[0].contains(c.Motivo)) << host.Testi()[0].toStdString();
+            EXPECT_TRUE(host.Testi()[0].contains(DoveDatoMancante(difetti[0]))) << host.Testi()[0].toStdString();
+            ASSERT_TRUE(Sql(c.Ripristina));
+        }
+    }
+    EXPECT_TRUE(DifettiDichiarazione(CfSocieta).isEmpty());
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = false;
 }

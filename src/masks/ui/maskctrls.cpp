@@ -218,7 +218,8 @@ void TControlloCampo::applicaStile()
     const bool solaLettura = m_campo->ReadOnly();
     const QColor sfondo = ColoreQt(m_widget->hasFocus() ? (solaLettura ? ColoriCampo::SolaLetturaFuoco : ColoriCampo::ModificabileFuoco)
                                                         : (solaLettura ? ColoriCampo::SolaLettura : ColoriCampo::Modificabile));
-    const QColor bordo = m_campo->Obbligatorio() ? ColoreQt(ColoriCampo::BordoObbligatorio)
+    // a marked value (TMaskObj::Segnala) has the border of a field to fill in
+    const QColor bordo = m_campo->Obbligatorio() || !m_campo->Segnalazione().isEmpty() ? ColoreQt(ColoriCampo::BordoObbligatorio)
                                                 : QApplication::palette().color(QPalette::Mid);
     const QColor testo = ColoreQt(m_campo->FontColor());
     QColor nuovoBordo = bordo;

@@ -4,6 +4,7 @@
 #include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "app/core/servizi/serviziquadri.h"
+#include "app/core/servizi/servizitelematico.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "database/core/sistema/impostazioni.h"
@@ -60,22 +61,24 @@ bool conferma(const QString &testo, TTipoBottone predefinito = tbSi)
     return ViewQueryMessaggioStd(testo, QString(), tmConferma, {tbSi, tbNo}, predefinito) == mrYes;
 }
 
-// A declaration whose supply file would lack a datum of record B is not marked verified: the user
-// is told which datum and where, and it is opened there.
+// A declaration the supply file would leave out is not marked verified: the user is told every
+// reason, each with the window where it is typed, and the first of them is opened.
 bool datiDelFileCompleti(const TPrgConfCurrDich &Dichiarazione)
 {
-    const auto &controlla = ServiziQuadri().DatoMancanteRecordB;
-    const std::optional<TDatoMancante> dato = controlla ? controlla(Dichiarazione) : std::nullopt;
-    if (!dato)
+    const auto &controlla = ServiziTelematico().DifettiDichiarazione;
+    const QList<TDatoMancante> difetti = controlla ? controlla(Dichiarazione) : QList<TDatoMancante>();
+    if (difetti.isEmpty())
         return true;
-    QStringList righe{QStringLiteral("La dichiarazione non può essere segnata come verificata:")};
-    righe << dato->Motivo;
-    righe << (dato->Scheda      ? QStringLiteral("Si apre la scheda anagrafica del dichiarante.")
-              : dato->IdMask > 0 ? QStringLiteral("Si apre il frontespizio sul campo \"%1\".").arg(dato->Campo)
-                                 : QStringLiteral("Si apre il frontespizio."));
+    QStringList righe{QStringLiteral("La dichiarazione non può essere segnata come verificata: non entrerebbe nel file telematico.")};
+    for (const TDatoMancante &d : difetti) {
+        righe << QStringLiteral("- ") + d.Motivo.join(u' ');
+        righe << QStringLiteral("  (") + DoveDatoMancante(d) + u')';
+    }
+    const TDatoMancante &primo = difetti.first();
+    righe << QStringLiteral("Si apre ") + DoveDatoMancante(primo) + u'.';
     ViewMessaggio(righe, QString(), tmAttenzione);
     if (ServiziQuadri().ApriDatoMancante)
-        ServiziQuadri().ApriDatoMancante(Dichiarazione, *dato);
+        ServiziQuadri().ApriDatoMancante(Dichiarazione, primo);
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "app/core/edizione/comandiedizione.h"
 
+#include <algorithm>
+
 #include "app/core/servizi/serviziimmobili.h"
 #include "app/core/servizi/servizif24.h"
 #include "app/core/servizi/serviziquadri.h"
@@ -228,7 +230,10 @@ bool eseguiPassi(const QList<TPassoRicalcolo> &Passi, bool MostraEsito)
         const QStringList calcolato = ChiamaSeInstallato(ServiziQuadri().RiepilogoRicalcolo, QStringList(), dichiarazione);
         if (!calcolato.isEmpty())
             testo << QString() << calcolato;
-        ViewMessaggio(testo, QStringLiteral("Ricalcolo"), tmInformazione);
+        // what the summary warns of is shown as a warning, not among the figures
+        const bool avviso = std::any_of(calcolato.cbegin(), calcolato.cend(),
+                                        [](const QString &r) { return r.startsWith(QLatin1String("Attenzione")); });
+        ViewMessaggio(testo, QStringLiteral("Ricalcolo"), avviso ? tmAttenzione : tmInformazione);
     }
     return true;
 }

@@ -10,7 +10,7 @@ TServiziQuadri &ServiziQuadri()
 
 QStringList VociVuote(const TServiziQuadri &Servizi)
 {
-    static_assert(ContaVoci<TServiziQuadri>(9), "a new entry of TServiziQuadri is listed here");
+    static_assert(ContaVoci<TServiziQuadri>(8), "a new entry of TServiziQuadri is listed here");
     return TVociServizio(QStringLiteral("ServiziQuadri"))
         .VOCE_SERVIZIO(Servizi, ApriQuadro)
         .VOCE_SERVIZIO(Servizi, RicalcolaQuadro)
@@ -19,7 +19,19 @@ QStringList VociVuote(const TServiziQuadri &Servizi)
         .VOCE_SERVIZIO(Servizi, MostraRiepilogoQuadro)
         .VOCE_SERVIZIO(Servizi, PassaQuoteSociRH)
         .VOCE_SERVIZIO(Servizi, VisualizzaTabellaStudi)
-        .VOCE_SERVIZIO(Servizi, DatoMancanteRecordB)
         .VOCE_SERVIZIO(Servizi, ApriDatoMancante)
         .Vuote();
+}
+
+QString DoveDatoMancante(const TDatoMancante &Dato)
+{
+    switch (Dato.Finestra) {
+    case TFinestraDato::SchedaAnagrafica: return QStringLiteral("la scheda anagrafica del dichiarante");
+    case TFinestraDato::AltriDati: return QStringLiteral("\"Altri dati\" del dichiarante");
+    case TFinestraDato::Quadro:
+        return Dato.IdMask > 0 ? QStringLiteral("il quadro %1 sul campo \"%2\"").arg(Dato.NomeQuadro, Dato.Campo)
+                               : QStringLiteral("il quadro ") + Dato.NomeQuadro;
+    case TFinestraDato::Frontespizio: break;
+    }
+    return Dato.IdMask > 0 ? QStringLiteral("il frontespizio sul campo \"%1\"").arg(Dato.Campo) : QStringLiteral("il frontespizio");
 }

@@ -30,15 +30,21 @@ struct TEsitoRicalcolo {
     int Create = 0;
 };
 
-// A datum the supply file's record B needs and the declaration lacks: on the declarant's registry
-// card (Scheda) or in the cover page (IdMask its field, 0 the page itself), the field's wording and
-// the lines that say it.
+// Where a datum the declaration lacks (or holds wrong) is typed: the cover page (IdMask its field,
+// 0 the page itself), the declarant's registry card, its "Altri dati", or a section (Quadro, on its
+// field IdMask). Campo is the field's wording, Motivo the lines that say what is wrong.
+enum class TFinestraDato : quint8 { Frontespizio, SchedaAnagrafica, AltriDati, Quadro };
 struct TDatoMancante {
-    bool Scheda = false;
+    TFinestraDato Finestra = TFinestraDato::Frontespizio;
     int IdMask = 0;
     QString Campo;
     QStringList Motivo;
+    int Quadro = 0;      // TFinestraDato::Quadro: the section's table
+    QString NomeQuadro;  // and its name as the user reads it
 };
+// The window as a sentence names it: "il frontespizio sul campo "Codice carica"", "i dati "Altri
+// dati" del dichiarante"...
+QString DoveDatoMancante(const TDatoMancante &Dato);
 
 struct TServiziQuadri {
     // Shows the section's mask modally for the declaration (on its element when it names one);
@@ -62,10 +68,8 @@ struct TServiziQuadri {
     std::function<void(const TPrgConfCurrDich &Dichiarazione)> PassaQuoteSociRH;
     // The table of the sector studies in a grid.
     std::function<void()> VisualizzaTabellaStudi;
-    // The first datum the supply file's record B needs and the declaration lacks; nothing when it has
-    // all. Marking the declaration verified and writing its supply file refuse it by this.
-    std::function<std::optional<TDatoMancante>(const TPrgConfCurrDich &Dichiarazione)> DatoMancanteRecordB;
-    // Opens where the datum goes: the cover page with the focus on its field, or the registry card.
+    // Opens where the datum goes: the cover page or the section with the focus on its field, the
+    // registry card or its "Altri dati".
     std::function<void(const TPrgConfCurrDich &Dichiarazione, const TDatoMancante &Dato)> ApriDatoMancante;
 };
 

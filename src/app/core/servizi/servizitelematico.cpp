@@ -10,7 +10,7 @@ TServiziTelematico &ServiziTelematico()
 
 QStringList VociVuote(const TServiziTelematico &Servizi)
 {
-    static_assert(ContaVoci<TServiziTelematico>(18), "a new entry of TServiziTelematico is listed here");
+    static_assert(ContaVoci<TServiziTelematico>(19), "a new entry of TServiziTelematico is listed here");
     return TVociServizio(QStringLiteral("ServiziTelematico"))
         .VOCE_SERVIZIO(Servizi, ApriTabellaIntermediari)
         .VOCE_SERVIZIO(Servizi, SelezionaIntermediario)
@@ -28,6 +28,7 @@ QStringList VociVuote(const TServiziTelematico &Servizi)
         .VOCE_SERVIZIO(Servizi, createlematicoKQW)
         .VOCE_SERVIZIO(Servizi, createlematicoQX)
         .VOCE_SERVIZIO(Servizi, verificatramitetelematicokqv)
+        .VOCE_SERVIZIO(Servizi, DifettiDichiarazione)
         .VOCE_SERVIZIO(Servizi, GetPathSuiteInvio)
         .VOCE_SERVIZIO(Servizi, GetVersioneSuiteInvio)
         .Vuote();

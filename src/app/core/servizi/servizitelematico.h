@@ -4,6 +4,7 @@
 // the user is told that the function is not available, and the sending suite counts as not
 // installed.
 
+#include "app/core/servizi/serviziquadri.h"
 #include "foundation/core/configurazione/prgconf.h"
 
 #include <QString>
@@ -23,6 +24,10 @@ struct TServiziTelematico {
     std::function<void()> createlematicoQX;
     // A temporary supply file of the current declaration checked with the Agency's program.
     std::function<void(const TPrgConfCurrDich &Dichiarazione)> verificatramitetelematicokqv;
+    // What keeps the declaration out of the supply file, each with the window where it is typed;
+    // empty when it goes in. Marking the declaration verified refuses it by this list, the one the
+    // writer leaves a declaration out by.
+    std::function<QList<TDatoMancante>(const TPrgConfCurrDich &Dichiarazione)> DifettiDichiarazione;
     // The sending suite's folder (empty when not installed) and version code.
     std::function<QString()> GetPathSuiteInvio, GetVersioneSuiteInvio;
 };

@@ -168,7 +168,8 @@ bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, cons
             try {
                 dialetto.BackupArchivio(UniDB->Parametri(), NomeDatabase, copia);
             } catch (const EErroreDatabase &e) {
-                if (e.DiscoPieno())
+                // a full disk, or a cause the dialect already put in words (a right the role lacks)
+                if (e.DiscoPieno() || e.HaSpiegazione())
                     throw;
                 // the copy program's own words (a server's, in English) stay the technical detail
                 EErroreDatabase spiegato = EErroreDatabase::DalDriver(e.Messaggio(), e.CodiceNativo());

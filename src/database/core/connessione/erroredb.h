@@ -35,6 +35,7 @@ public:
     }
     // A sentence of ours for the user in place of the kind of error; the driver's text stays the detail.
     void Spiega(const QString &Spiegazione) { m_spiegazione = Spiegazione; }
+    bool HaSpiegazione() const { return !m_spiegazione.isEmpty(); }
     QString NomeClasse() const override { return QStringLiteral("EUniError"); }
     int ErrorCode() const override { return m_codiceNativo.toInt(); }
     const QString &CodiceNativo() const { return m_codiceNativo; }

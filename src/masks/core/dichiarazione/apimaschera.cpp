@@ -264,6 +264,13 @@ void AvvisoMaskObj(int IdMask, const QString &Testo, bool Segnala)
     conCampo(IdMask, Segnala, [&Testo](TMaskObj &c) { c.Avvisa(Testo); });
 }
 
+void SegnalazioneMaskObj(int IdMask, const QString &Motivo, bool Segnala)
+{
+    conCampo(IdMask, Segnala, [&Motivo](TMaskObj &c) { c.Segnala(Motivo); });
+    if (TMaskForm *f = corrente())
+        f->AggiornaSegnalazioni();
+}
+
 // --- page groups, labels, information panel
 
 bool SezioniVisibili(const QList<int> &Sezioni)

@@ -78,6 +78,8 @@ void ResetObbligatorioMaskObjs();
 void SetFocusMaskObj(int IdMask, bool Segnala);
 /// A notice beside the field and in the window's status bar, that takes neither the focus nor a key.
 void AvvisoMaskObj(int IdMask, const QString &Testo, bool Segnala);
+/// A lasting mark on the field (TMaskObj::Segnala); an empty text clears it.
+void SegnalazioneMaskObj(int IdMask, const QString &Motivo, bool Segnala);
 
 // --- page groups, labels, information panel
 /// False when one of the listed page groups exists and is hidden; true otherwise and without a mask.

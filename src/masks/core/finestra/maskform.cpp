@@ -148,6 +148,25 @@ void TMaskForm::aggiorna()
     emit StatoCambiato();
 }
 
+QString TMaskForm::SegnalazioniCampi() const
+{
+    QStringList testi;
+    for (int i = 0; i < m_maschera.NumeroCampi(); ++i)
+        if (const QString &s = m_maschera.Campo(i)->Segnalazione(); !s.isEmpty() && !testi.contains(s))
+            testi << s;
+    return testi.join(QStringLiteral(" - "));
+}
+
+void TMaskForm::AggiornaSegnalazioni()
+{
+    const QString segnalazioni = SegnalazioniCampi();
+    if (segnalazioni == m_segnalazioniMostrate)
+        return;
+    m_segnalazioniMostrate = segnalazioni;
+    m_stato.Pannelli[2] = segnalazioni;
+    aggiorna();
+}
+
 void TMaskForm::avviso(const QStringList &Righe)
 {
     ViewMessaggio(Righe, QString(), tmInformazione);
@@ -465,6 +484,9 @@ void TMaskForm::campoEnter(TMaskObj &Campo)
         stato << QStringLiteral("Campo Obbligatorio");
     if (Campo.ReadOnly())
         stato << QStringLiteral("Campo di sola lettura");
+    // the fields' marks stay in sight while the user moves on
+    if (const QString segnalazioni = SegnalazioniCampi(); !segnalazioni.isEmpty())
+        stato.prepend(segnalazioni);
     m_stato.Pannelli[2] = stato.join(QStringLiteral(" - "));
     m_stato.InfoCaption = QStringLiteral("Info");
     if (!m_flagCtrlF2 && isListaInfo(tipo))

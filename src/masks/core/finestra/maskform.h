@@ -197,6 +197,10 @@ public:
     void SetQuadroSolaConsultazione(bool Valore);
 
     const TStatoMaskForm &Stato() const { return m_stato; }
+    /// The lasting marks of the fields (TMaskObj::Segnala), each once, in the fields' order.
+    QString SegnalazioniCampi() const;
+    /// The status bar shows the fields' marks as they are now.
+    void AggiornaSegnalazioni();
     /// The window is shown (false for a hidden mask and before the window is shown).
     bool Visibile() const;
 
@@ -428,6 +432,7 @@ private:
     TNavigazioneElementi m_navigazione;
     std::unique_ptr<TVistaMaskForm> m_vista;
     TStatoMaskForm m_stato;
+    QString m_segnalazioniMostrate;
     std::deque<TEtichettaSezione> m_etichette;
     bool m_quadroDaRivedere = false, m_quadroModificato = false, m_calcoloManuale = false, m_solaConsultazione = false;
     // A silent run reads the declaration's verified flag once, at its first element.

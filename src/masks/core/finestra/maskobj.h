@@ -238,6 +238,10 @@ public:
     void TastoNonAccettato(QChar Tasto);
     /// A notice beside the field and through OnAvviso, without taking the focus.
     void Avvisa(const QString &Testo) { avvisa(Testo); }
+    /// A lasting mark on a value the field takes but the declaration cannot file as it is: the text
+    /// in red and the reason in its tooltip and in the window's status bar, until set again empty.
+    void Segnala(const QString &Motivo);
+    const QString &Segnalazione() const { return m_segnalazione; }
     /// The last notice given (empty before any).
     const QString &UltimoAvviso() const { return m_ultimoAvviso; }
     /// Why the text of a number field is no number ("12.5", "1,2,3"), empty when it reads or is
@@ -280,7 +284,7 @@ private:
     bool m_calcolatrice = false;
     TVistaMaskObj *m_vista = nullptr;
 
-    QString m_testo, m_ultimoAvviso;
+    QString m_testo, m_ultimoAvviso, m_segnalazione;
     TDecimale m_importo;  // number kinds: the value m_testo shows
     TColore m_coloreTesto = ColoreTestoFinestra;
     bool m_readOnly = false, m_enabled = true, m_visible = true, m_obbligatorio = false;

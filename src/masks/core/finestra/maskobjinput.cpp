@@ -61,7 +61,7 @@ void TMaskObj::HandleOnEnter()
         if (lunghezza > 0)
             TestoDigitato(QString(m_testo).remove(inizio, lunghezza));
     }
-    SetFontColor(ColoreTestoFinestra);
+    SetFontColor(m_segnalazione.isEmpty() ? ColoreTestoFinestra : ColoriCampo::Negativo);
     CreateLookup();
     // a read-only amount keeps its display form: nothing is typed into it; a text that is no
     // number stays as typed, to be corrected
@@ -310,6 +310,15 @@ void TMaskObj::avvisa(const QString &Testo)
         OnAvviso(*this, Testo);
 }
 
+void TMaskObj::Segnala(const QString &Motivo)
+{
+    if (Motivo == m_segnalazione)
+        return;
+    m_segnalazione = Motivo;
+    SetFontColor(Motivo.isEmpty() ? ColoreTestoFinestra : ColoriCampo::Negativo);
+    notifica(acStato);
+}
+
 void TMaskObj::TastoNonAccettato(QChar Tasto)
 {
     if (!m_haControllo || Tasto.unicode() < 32)
@@ -450,6 +459,8 @@ bool TMaskObj::HandleShowHint(TUserHint &Hint) const
             avviso(QStringLiteral("Campo di sola lettura"));
         if (Obbligatorio() && LeggiTestoControllo().isEmpty())
             avviso(QStringLiteral("Campo obbligatorio"));
+        if (!m_segnalazione.isEmpty())
+            avviso(m_segnalazione);
         if (!HelpText.isEmpty()) {
             caption = HelpCaption;
             testo = HelpText;

@@ -3,6 +3,7 @@
 #include "sections/core/campi/rn.h"
 #include "sections/core/campi/ro2.h"
 #include "sections/core/moduli/letturaquadri.h"
+#include "sections/core/quadri/quadroro2soci.h"
 
 #include "masks/core/definizione/conversione.h"
 #include "masks/core/definizione/tipiinput.h"
@@ -33,11 +34,16 @@ QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione)
         // a total of the program, on no line of the form: no line number to mistake it for
         righe << QStringLiteral("Totale dei redditi del quadro RN: ") + importo(riepilogo[rn::RedditoComplessivo]);
     const auto soci = d.Righe(ro2::NumeroSocio, ro2::CodiceFiscaleSocio, ro2::Quota, ro2::QuotaReddito);
+    TDecimale quote;
     for (const TRigaQuadro<ro2::Quadro> &s : soci) {
+        quote += s[ro2::Quota];
         const QString codice = s[ro2::CodiceFiscaleSocio];
         righe << QStringLiteral("Socio %1%2 (%3): quota del reddito %4")
                      .arg(s[ro2::NumeroSocio])
                      .arg(codice.isEmpty() ? QString() : u' ' + codice, quota(s[ro2::Quota]), importo(s[ro2::QuotaReddito]));
     }
+    if (!soci.isEmpty() && quote != TDecimale(100))
+        righe << QString() << QStringLiteral("Attenzione: ") + TestoTotaleQuoteSoci(quote) +
+                                  QStringLiteral(" La dichiarazione non può essere segnata come verificata.");
     return righe;
 }

@@ -119,6 +119,11 @@ void TCampiMaskForm::AvvisoMaskObj(int IdMask, const QString &Testo)
     ::AvvisoMaskObj(IdMask, Testo, Segnala);
 }
 
+void TCampiMaskForm::SegnalazioneMaskObj(int IdMask, const QString &Motivo)
+{
+    ::SegnalazioneMaskObj(IdMask, Motivo, Segnala);
+}
+
 bool TCampiMaskForm::IsMaskFormInserimento()
 {
     return ::IsMaskFormInserimento();

@@ -31,6 +31,7 @@ public:
     void SetFocusMaskObj(int IdMask) override;
     void DisplayInfoMask(bool Pulisci, const QString &Testo) override;
     void AvvisoMaskObj(int IdMask, const QString &Testo) override;
+    void SegnalazioneMaskObj(int IdMask, const QString &Motivo) override;
     bool IsMaskFormInserimento() override;
     QString ChiaveDichiarazione() override;
     /// The label's number is its place among the mask's labels (from 1).

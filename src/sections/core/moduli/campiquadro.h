@@ -53,6 +53,13 @@ public:
         Q_UNUSED(IdMask)
         DisplayInfoMask(false, Testo);
     }
+    /// A lasting mark on the field's value (red, with the reason in its tooltip and in the status
+    /// bar) until cleared with an empty text.
+    virtual void SegnalazioneMaskObj(int IdMask, const QString &Motivo)
+    {
+        if (!Motivo.isEmpty())
+            AvvisoMaskObj(IdMask, Motivo);
+    }
     /// True when the mask shows a row not yet in the table.
     virtual bool IsMaskFormInserimento() = 0;
     /// The extended code of the declaration whose row the mask shows (its key1).

@@ -106,6 +106,8 @@ public:
     void Fuoco(TIdCampo<Q> Campo) { m_campi.SetFocusMaskObj(Campo.Id); }
     /// A notice beside the field: it takes neither the focus nor the keys typed next.
     void Avviso(TIdCampo<Q> Campo, const QString &Testo) { m_campi.AvvisoMaskObj(Campo.Id, Testo); }
+    /// A lasting mark on the field (red, the reason in its tooltip and the status bar); empty clears.
+    void Segnalazione(TIdCampo<Q> Campo, const QString &Motivo) { m_campi.SegnalazioneMaskObj(Campo.Id, Motivo); }
     void Abilita(std::initializer_list<TIdCampo<Q>> Campi, bool Abilitati)
     {
         QList<int> ids;

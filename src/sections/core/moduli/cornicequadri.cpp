@@ -105,15 +105,19 @@ TEsitoRicalcolo RicalcolaQuadroDescritto(const TPrgConfCurrDich &Dichiarazione, 
 
 namespace {
 
-// Where a missing datum goes: the declarant's registry card, or the cover page on its field.
+// Where a missing datum goes: the declarant's registry card or its "Altri dati", the cover page or
+// a section on its field.
 void ApriDatoMancante(const TPrgConfCurrDich &Dichiarazione, const TDatoMancante &Dato)
 {
-    if (Dato.Scheda) {
-        ApriMaskAnagraficaDichiarante(Dichiarazione);
-        return;
+    switch (Dato.Finestra) {
+    case TFinestraDato::SchedaAnagrafica: ApriMaskAnagraficaDichiarante(Dichiarazione); return;
+    case TFinestraDato::AltriDati: ApriMaskAnagraficaAltriDati(Dichiarazione); return;
+    case TFinestraDato::Frontespizio:
+    case TFinestraDato::Quadro: break;
     }
-    FuocoAllaProssimaApertura(QuadroFrontespizio, Dato.IdMask);
-    ApriQuadroDescritto(Dichiarazione, QuadroFrontespizio);
+    const int quadro = Dato.Finestra == TFinestraDato::Quadro ? Dato.Quadro : QuadroFrontespizio;
+    FuocoAllaProssimaApertura(quadro, Dato.IdMask);
+    ApriQuadroDescritto(Dichiarazione, quadro);
     FuocoAllaProssimaApertura(0, 0);
 }
 
@@ -142,7 +146,6 @@ void InstallaQuadri()
     s.MostraRiepilogoQuadro = MostraRiepilogoQuadro;
     s.VisualizzaTabellaStudi = VisualizzaTabellaStudi;
     s.PassaQuoteSociRH = [](const TPrgConfCurrDich &Dichiarazione) { PassaQuoteSociRH(Dichiarazione); };
-    s.DatoMancanteRecordB = [](const TPrgConfCurrDich &Dichiarazione) { return DatoMancanteRecordB(Dichiarazione.CodFiscEsteso); };
     s.ApriDatoMancante = ApriDatoMancante;
 }
 

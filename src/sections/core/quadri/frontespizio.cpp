@@ -299,16 +299,16 @@ std::optional<TDatoMancante> DatoMancanteRecordB(const QString &Chiave)
     const TRigaQuadro<fr::Quadro> riga = TLetturaQuadri(Chiave).PrimaRiga(
         fr::InizioPeriodo, fr::FinePeriodo, fr::PartitaIva, fr::FirmaIntermediario, fr::Intermediario, fr::DataImpegno);
     if (!riga.Trovata())
-        return TDatoMancante{false, 0, QStringLiteral("Frontespizio"),
-                                    {QStringLiteral("Il frontespizio della dichiarazione ") + Chiave + QStringLiteral(" non è compilato.")}};
+        return TDatoMancante{TFinestraDato::Frontespizio, 0, QStringLiteral("Frontespizio"),
+                             {QStringLiteral("Il frontespizio della dichiarazione ") + Chiave + QStringLiteral(" non è compilato.")}};
     const QString reale = GetCodFiscReale(Chiave);
     if (!GetAnagraficaUnica(reale).Trovata)
-        return TDatoMancante{true, 0, QStringLiteral("Scheda anagrafica"),
-                                    {QStringLiteral("Manca la scheda anagrafica del dichiarante ") + reale +
-                                     QStringLiteral(": il file telematico ne prende la denominazione, la partita IVA e il "
-                                                    "periodo d'imposta.")}};
+        return TDatoMancante{TFinestraDato::SchedaAnagrafica, 0, QStringLiteral("Scheda anagrafica"),
+                             {QStringLiteral("Manca la scheda anagrafica del dichiarante ") + reale +
+                              QStringLiteral(": il file telematico ne prende la denominazione, la partita IVA e il "
+                                             "periodo d'imposta.")}};
     const auto manca = [](const TIdCampo<fr::Quadro> Campo, const QString &Nome, const QString &Riga) {
-        return TDatoMancante{false, Campo.Id, Nome, {Riga}};
+        return TDatoMancante{TFinestraDato::Frontespizio, Campo.Id, Nome, {Riga}};
     };
     const QDate inizio = riga[fr::InizioPeriodo], fine = riga[fr::FinePeriodo];
     if (!inizio.isValid())
@@ -320,13 +320,22 @@ std::optional<TDatoMancante> DatoMancanteRecordB(const QString &Chiave)
     if (inizio > fine)
         return manca(fr::InizioPeriodo, QStringLiteral("Periodo d'imposta dal"),
                      QStringLiteral("La data di inizio del periodo d'imposta è successiva a quella di fine."));
+    // a period of another year would go into the file with this edition's year on its debts
+    const QString testoInizio = inizio.toString(QStringLiteral("dd/MM/yyyy")), testoFine = fine.toString(QStringLiteral("dd/MM/yyyy"));
+    if (const QStringList avviso = AvvisoPeriodoImposta(testoInizio, testoFine); !avviso.isEmpty()) {
+        const bool allaFine = fine.year() != AnnoEdizione - 1;
+        return TDatoMancante{TFinestraDato::Frontespizio, (allaFine ? fr::FinePeriodo.Id : fr::InizioPeriodo.Id),
+                             allaFine ? QStringLiteral("Periodo d'imposta al") : QStringLiteral("Periodo d'imposta dal"),
+                             QStringList{avviso.first(),
+                                         QStringLiteral("Questa edizione trasmette solo il periodo d'imposta %1.").arg(AnnoEdizione - 1)}};
+    }
     const QString iva = riga[fr::PartitaIva];
     if (iva.isEmpty())
         return manca(fr::PartitaIva, QStringLiteral("Partita IVA"),
                      QStringLiteral("Manca la partita IVA della società (frontespizio, \"Dati relativi alla società\")."));
     if (const TEsitoControllo esito = EsitoControllaPartitaIVA(iva); !esito.Valido)
-        return TDatoMancante{false, fr::PartitaIva.Id, QStringLiteral("Partita IVA"),
-                                    QStringList{QStringLiteral("La partita IVA della società (frontespizio) non è valida:")} + esito.Messaggio};
+        return TDatoMancante{TFinestraDato::Frontespizio, fr::PartitaIva.Id, QStringLiteral("Partita IVA"),
+                             QStringList{QStringLiteral("La partita IVA della società (frontespizio) non è valida:")} + esito.Messaggio};
     if (riga[fr::FirmaIntermediario] == X) {
         if (riga[fr::Intermediario].isEmpty())
             return manca(fr::Intermediario, QStringLiteral("Codice fiscale dell'intermediario"),
@@ -365,10 +374,14 @@ void TFrontespizio::uscita(int IdMask)
 {
     TCampiFR c = Campi();
     if (IdMask == fr::InizioPeriodo.Id || IdMask == fr::FinePeriodo.Id) {
-        // Beside the field, once for each period typed: a dialog here would take the keys typed
-        // into the next field, and come back at every pass over the dates.
+        // On the two dates, while the period stays another year's (red, with the reason in their
+        // tooltip and in the status bar), and beside the field once for each period typed: a dialog
+        // here would take the keys typed into the next field.
         const QString inizio = c.Testo(fr::InizioPeriodo), fine = c.Testo(fr::FinePeriodo);
         const QStringList avviso = AvvisoPeriodoImposta(inizio, fine);
+        const QString segnalazione = avviso.isEmpty() ? QString() : avviso.first() + QStringLiteral(" Questa edizione non la trasmette.");
+        c.Segnalazione(fr::InizioPeriodo, segnalazione);
+        c.Segnalazione(fr::FinePeriodo, segnalazione);
         const QString periodo = inizio + u'|' + fine;
         if (avviso.isEmpty())
             m_periodoAvvisato.clear();

@@ -41,7 +41,7 @@ QStringList AvvisoPeriodoImposta(const QString &Inizio, const QString &Fine);
 
 /// The first such datum of the declaration Chiave (its extended code), in the cover page's order:
 /// the cover page itself, the declarant's registry card (record B takes name and partita IVA from
-/// it, and writes the period only when it exists), the tax period, the partita IVA, and the
+/// it, and writes the period only when it exists), the tax period (this edition's year), the partita IVA, and the
 /// intermediary's code and commitment date once the intermediary signs. Nothing when all are there.
 std::optional<TDatoMancante> DatoMancanteRecordB(const QString &Chiave);
 

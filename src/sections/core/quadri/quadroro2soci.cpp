@@ -16,6 +16,8 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 
+#include <algorithm>
+
 namespace ro2 = campi::ro2;
 namespace rn = campi::rn;
 namespace au = campi::au;
@@ -107,11 +109,86 @@ TDecimale QuotaImporto(const TDecimale &Quota, const TDecimale &Importo)
     return Importo * Quota / 100;
 }
 
+int SocioDelResto(const QList<TQuotaSocio> &Soci, const TDecimale &Totale)
+{
+    TDecimale somma;
+    const TQuotaSocio *resto = nullptr;
+    for (const TQuotaSocio &s : Soci) {
+        somma += s.Quota;
+        if (s.Quota > 0 && (!resto || s.Quota > resto->Quota || (s.Quota == resto->Quota && s.Socio < resto->Socio)))
+            resto = &s;
+    }
+    return resto && somma == Totale ? resto->Socio : 0;
+}
+
+TDecimale QuotaRipartita(const QList<TQuotaSocio> &Soci, int Socio, const TDecimale &Importo, const TDecimale &Totale,
+                         const std::function<TDecimale(const TDecimale &)> &Arrotonda)
+{
+    const auto parte = [&](const TDecimale &Quota) {
+        return Quota > 0 && Totale > 0 ? Arrotonda(TDecimale::MoltiplicaDividi(Importo, Quota, Totale)) : TDecimale();
+    };
+    const auto proprio = std::find_if(Soci.cbegin(), Soci.cend(), [Socio](const TQuotaSocio &s) { return s.Socio == Socio; });
+    if (proprio == Soci.cend())
+        return {};
+    if (SocioDelResto(Soci, Totale) != Socio)
+        return parte(proprio->Quota);
+    TDecimale altri;
+    for (const TQuotaSocio &s : Soci)
+        if (s.Socio != Socio)
+            altri += parte(s.Quota);
+    return Arrotonda(Importo) - altri;
+}
+
+QString TestoTotaleQuoteSoci(const TDecimale &Totale)
+{
+    return QStringLiteral("Le quote di partecipazione dei soci (quadro RO, elenco dei soci) sommano al %1%: devono fare il 100%, "
+                          "altrimenti le quote del reddito e dei crediti non fanno quelli della società.")
+        .arg(Totale.Testo());
+}
+
 void TQuadroRO2Soci::Imposta()
 {
     TCampiRO2 c = Campi();
     c.Bottone(ro2::Quota, VK_F5, QStringLiteral("Visualizza quote"));
     m_etichetta = c.AggiungiEtichetta(1, 400, 4, QString(), 9, Blu);
+}
+
+std::function<TDecimale(const TDecimale &)> TQuadroRO2Soci::arrotondaCome(TCampoMaschera<ro2::Quadro, TDecimale> Campo)
+{
+    // the field's own rounding, by writing the value and reading it back
+    return [this, Campo](const TDecimale &Valore) {
+        TCampiRO2 c = Campi();
+        const TDecimale prima = c[Campo];
+        c.Scrivi(Campo, Valore);
+        const TDecimale arrotondato = c[Campo];
+        c.Scrivi(Campo, prima);
+        return arrotondato;
+    };
+}
+
+TDecimale TQuadroRO2Soci::quota(TCampoMaschera<ro2::Quadro, TDecimale> Campo, const TDecimale &Importo)
+{
+    QList<TQuotaSocio> quote;
+    for (const TSocio &s : m_soci)
+        quote << s.Quota;
+    return QuotaRipartita(quote, Campi().Elemento(), Importo, 100, arrotondaCome(Campo));
+}
+
+void TQuadroRO2Soci::leggiSoci()
+{
+    TCampiRO2 c = Campi();
+    m_soci.clear();
+    const int proprio = c.Elemento();
+    try {
+        for (const TRigaQuadro<ro2::Quadro> &r :
+             Dichiarazione().Righe(Diverso(ro2::NumeroSocio, proprio), ro2::NumeroSocio, ro2::Quota, ro2::Qualifica, ro2::CapitaleAccomandante))
+            m_soci << TSocio{{r[ro2::NumeroSocio], r[ro2::Quota]}, r[ro2::Qualifica] == QLatin1String("B"), r[ro2::CapitaleAccomandante]};
+    } catch (const EAbort &) {
+        throw;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("Recupero_dati_sas"), {});
+    }
+    m_soci << TSocio{{proprio, c[ro2::Quota]}, c[ro2::Qualifica] == QLatin1String("B"), c[ro2::CapitaleAccomandante]};
 }
 
 void TQuadroRO2Soci::ripartisciRedditi()
@@ -124,7 +201,8 @@ void TQuadroRO2Soci::ripartisciRedditi()
 
     // everything this element's calculation reads is its own
     m_ripreso = m_sas = false;
-    m_quotaPerditaSocio = m_perditaSocieta = m_perditaAccomandanti = m_quoteNonAccomandanti = m_importo4119 = TDecimale();
+    m_perditaSocieta = m_importo4119 = TDecimale();
+    m_soci.clear();
 
     const TDecimale q = c[ro2::Quota];
     // the registry card of the declarant of the declaration the mask shows
@@ -137,28 +215,28 @@ void TQuadroRO2Soci::ripartisciRedditi()
     if (q.IsZero())
         return;
     m_ripreso = true;
-    const auto quota = [&q](const TDecimale &Importo) { return QuotaImporto(q, Importo); };
+    leggiSoci();
 
-    c.Scrivi(ro2::QuotaAce, quota(dich.Somma(rf::DeduzioneAce) + dich.Somma(rg::DeduzioneAce)));
+    c.Scrivi(ro2::QuotaAce, quota(ro2::QuotaAce, dich.Somma(rf::DeduzioneAce) + dich.Somma(rg::DeduzioneAce)));
 
     const TRigaQuadro<rn::Quadro> r = dich.PrimaRiga(colonneRN());
     if (r.Trovata()) {
         const TDecimale risultato = r[rn::RedditoComplessivo];
-        m_quotaPerditaSocio = quota(risultato);
-        c.Scrivi(ro2::QuotaReddito, m_quotaPerditaSocio);
+        c.Scrivi(ro2::QuotaReddito, quota(ro2::QuotaReddito, risultato));
         m_perditaSocieta = risultato > 0 ? TDecimale() : risultato;
-        c.Scrivi(ro2::QuotaCrediti, Massimo(quota(r[rn::TotaleCrediti]) - c[ro2::ImportoDedotto], 0));
-        c.Scrivi(ro2::QuotaImporti, quota(r[rn::TotaleImporti]));
+        c.Scrivi(ro2::QuotaCrediti, Massimo(quota(ro2::QuotaCrediti, r[rn::TotaleCrediti]) - c[ro2::ImportoDedotto], 0));
+        c.Scrivi(ro2::QuotaImporti, quota(ro2::QuotaImporti, r[rn::TotaleImporti]));
         for (const TQuotaRN &q : QuoteRN)
-            c.Scrivi(q.Campo, quota(r[q.Colonna]));
+            c.Scrivi(q.Campo, quota(q.Campo, r[q.Colonna]));
         for (std::size_t n = 0; n < rn::ImportiRigo28.size(); ++n)
-            c.Scrivi(ro2::QuoteRigo28[n], quota(r[rn::ImportiRigo28[n]]));
-        m_importo4119 = quota(r[rn::DominicaleImponibileCDIAP]) + quota(r[rn::AgrarioImponibileCDIAP]) +
-                        quota(r[rn::FabbricatiNonSoggetto]);
+            c.Scrivi(ro2::QuoteRigo28[n], quota(ro2::QuoteRigo28[n], r[rn::ImportiRigo28[n]]));
+        m_importo4119 = quota(ro2::ImportoContrassegno, r[rn::DominicaleImponibileCDIAP]) +
+                        quota(ro2::ImportoContrassegno, r[rn::AgrarioImponibileCDIAP]) +
+                        quota(ro2::ImportoContrassegno, r[rn::FabbricatiNonSoggetto]);
         if (!c[ro2::Contrassegno].isEmpty()) {
             c.Svuota(ro2::ContrassegnoAlternativo);
-            c.Scrivi(ro2::QuotaRigo4, quota(r[rn::DominicaleImponibileCDIAP]));
-            c.Scrivi(ro2::QuotaRigo6, quota(r[rn::FabbricatiImponibile]));
+            c.Scrivi(ro2::QuotaRigo4, quota(ro2::QuotaRigo4, r[rn::DominicaleImponibileCDIAP]));
+            c.Scrivi(ro2::QuotaRigo6, quota(ro2::QuotaRigo6, r[rn::FabbricatiImponibile]));
         } else {
             c.Scrivi(ro2::QuotaRigo4, 0);
             c.Scrivi(ro2::QuotaRigo6, 0);
@@ -169,32 +247,10 @@ void TQuadroRO2Soci::ripartisciRedditi()
 
     // without a CP row the shares are 0, whatever an earlier take-over left
     const TRigaQuadro<cp::Quadro> rigaCP = dich.PrimaRiga(cp::RedditoConcordato, cp::Eccedenza);
-    c.Scrivi(ro2::QuotaRedditoConcordato, quota(rigaCP[cp::RedditoConcordato]));
-    c.Scrivi(ro2::QuotaEccedenzaConcordato, quota(rigaCP[cp::Eccedenza]));
+    c.Scrivi(ro2::QuotaRedditoConcordato, quota(ro2::QuotaRedditoConcordato, rigaCP[cp::RedditoConcordato]));
+    c.Scrivi(ro2::QuotaEccedenzaConcordato, quota(ro2::QuotaEccedenzaConcordato, rigaCP[cp::Eccedenza]));
     if (!m_sas)
         c.Scrivi(ro2::CapitaleAccomandante, 0);
-    recuperoDatiSas();
-}
-
-void TQuadroRO2Soci::recuperoDatiSas()
-{
-    try {
-        // As stored: the loss of the limited partners, each at most its capital, and the quotas of
-        // every other partner (general or not), who bear the excess between them.
-        for (const TRigaQuadro<ro2::Quadro> &r : Dichiarazione().Righe(ro2::Quota, ro2::Qualifica, ro2::CapitaleAccomandante)) {
-            if (r[ro2::Qualifica] != QLatin1String("B")) {
-                m_quoteNonAccomandanti += r[ro2::Quota];
-                continue;
-            }
-            const TDecimale quota = -m_perditaSocieta * r[ro2::Quota] / 100;
-            const TDecimale capitale = r[ro2::CapitaleAccomandante];
-            m_perditaAccomandanti += quota < capitale ? quota : capitale;
-        }
-    } catch (const EAbort &) {
-        throw;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("Recupero_dati_sas"), {});
-    }
 }
 
 void TQuadroRO2Soci::Ripresa()
@@ -221,19 +277,34 @@ void TQuadroRO2Soci::Calcolo()
         c.Svuota(ro2::Contrassegno);
         c.Scrivi(ro2::ImportoContrassegno, m_importo4119);
     }
-    if (!m_sas || !m_perditaSocieta.IsNegativo())
+    if (!m_sas || !m_perditaSocieta.IsNegativo() || !m_ripreso)
         return;
-    if (c[ro2::Qualifica] == QLatin1String("B")) {
-        // a limited partner bears the loss up to the capital
-        const TDecimale capitale = c[ro2::CapitaleAccomandante];
-        c.Scrivi(ro2::QuotaReddito, capitale >= m_quotaPerditaSocio.Abs() ? m_quotaPerditaSocio : -capitale);
-    } else {
-        // the part of the loss the limited partners do not bear, by quota among the others
-        const TDecimale eccedenza = -m_perditaSocieta - m_perditaAccomandanti;
-        c.Scrivi(ro2::QuotaReddito, m_quoteNonAccomandanti > 0
-                                        ? -TDecimale::MoltiplicaDividi(eccedenza, c[ro2::Quota], m_quoteNonAccomandanti)
-                                        : TDecimale());
+    // The limited partners bear the loss by quota up to their capital; the rest of the loss goes to
+    // the other partners by quota among them, its rounding rest to one of them.
+    const auto arrotonda = arrotondaCome(ro2::QuotaReddito);
+    const TDecimale perdita = -m_perditaSocieta;
+    const auto caricoAccomandante = [&](const TSocio &s) {
+        const TDecimale parte = s.Quota.Quota > 0 ? arrotonda(QuotaImporto(s.Quota.Quota, perdita)) : TDecimale();
+        return parte < s.Capitale ? parte : arrotonda(s.Capitale);
+    };
+    TDecimale accomandanti, quoteAltri;
+    QList<TQuotaSocio> altri;
+    for (const TSocio &s : m_soci) {
+        if (s.Accomandante) {
+            accomandanti += caricoAccomandante(s);
+        } else {
+            altri << s.Quota;
+            quoteAltri += s.Quota.Quota;
+        }
     }
+    const int proprio = c.Elemento();
+    const auto socio = std::find_if(m_soci.cbegin(), m_soci.cend(), [proprio](const TSocio &s) { return s.Quota.Socio == proprio; });
+    if (socio == m_soci.cend())
+        return;
+    if (socio->Accomandante)
+        c.Scrivi(ro2::QuotaReddito, -caricoAccomandante(*socio));
+    else
+        c.Scrivi(ro2::QuotaReddito, -QuotaRipartita(altri, proprio, arrotonda(perdita) - accomandanti, quoteAltri, arrotonda));
 }
 
 int TQuadroRO2Soci::ControlloSalvataggio()

@@ -3,14 +3,35 @@
 /// Section RO part 2 (24): one element per partner. The take-over gives the partner, by quota, the
 /// share of the incomes, credits and losses of the income summary RN and of section CP; in a
 /// limited partnership (SAS) the loss of the limited partners ("B") is capped at their capital and
-/// the excess goes to all the other partners (general or not) by quota. Amounts are exact decimals, shares not rounded:
-/// the fields' input kinds round them where they are written.
+/// the excess goes to all the other partners (general or not) by quota. Each share is rounded as its
+/// field rounds it, and when the quotas make the whole company the rounding rest goes to one
+/// partner (QuotaRipartita), so the partners' shares of every amount add up to it exactly.
 
 #include "sections/core/campi/ro2.h"
 #include "sections/core/moduli/moduloquadro.h"
 
+#include <QList>
+
+#include <functional>
+
 /// Amount x Quota / 100, not rounded; 0 when the quota is 0 or negative.
 TDecimale QuotaImporto(const TDecimale &Quota, const TDecimale &Importo);
+
+/// A partner's number (element) and quota.
+struct TQuotaSocio {
+    int Socio = 0;
+    TDecimale Quota;
+};
+/// The partner who takes the rounding rest of the shares of Soci, whose quotas are parts of Totale:
+/// the largest quota, the lowest number among equal ones; 0 when the quotas do not make Totale.
+int SocioDelResto(const QList<TQuotaSocio> &Soci, const TDecimale &Totale);
+/// The share of Socio in Importo: Importo x quota / Totale rounded by Arrotonda (0 for a quota of 0 or
+/// less). The partner who takes the rest gets the rounded amount less the others' rounded shares,
+/// so that the shares make the amount exactly.
+TDecimale QuotaRipartita(const QList<TQuotaSocio> &Soci, int Socio, const TDecimale &Importo, const TDecimale &Totale,
+                         const std::function<TDecimale(const TDecimale &)> &Arrotonda);
+/// What is said of partners' quotas that add up to Totale instead of 100 %.
+QString TestoTotaleQuoteSoci(const TDecimale &Totale);
 
 class TQuadroRO2Soci : public TModuloSezione<campi::ro2::Quadro> {
 public:
@@ -23,12 +44,23 @@ public:
 private:
     /// The take-over, also run when the quota, the deduction or the marks are left.
     void ripartisciRedditi();
-    void recuperoDatiSas();
+    /// The quotas, qualities and capitals of every partner: the stored ones of the others and those
+    /// the mask shows of this one.
+    void leggiSoci();
+    /// The element's share of Importo as Campo holds it (rounded as the field rounds).
+    TDecimale quota(TCampoMaschera<campi::ro2::Quadro, TDecimale> Campo, const TDecimale &Importo);
+    std::function<TDecimale(const TDecimale &)> arrotondaCome(TCampoMaschera<campi::ro2::Quadro, TDecimale> Campo);
     void visualizzaQuote();
 
     int m_etichetta = 0;
     // set by the take-over of the element shown, read by its calculation
     bool m_ripreso = false;  ///< the element's quota is not 0, so its shares were taken over
     bool m_sas = false;
-    TDecimale m_quotaPerditaSocio, m_perditaSocieta, m_perditaAccomandanti, m_quoteNonAccomandanti, m_importo4119;
+    TDecimale m_perditaSocieta, m_importo4119;
+    struct TSocio {
+        TQuotaSocio Quota;
+        bool Accomandante = false;
+        TDecimale Capitale;
+    };
+    QList<TSocio> m_soci;
 };

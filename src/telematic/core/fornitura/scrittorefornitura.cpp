@@ -10,11 +10,13 @@
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/testi.h"
 #include "masks/core/anagrafica/anagraficacentrale.h"
+#include "telematic/core/fornitura/controllidichiarazione.h"
 #include "telematic/core/fornitura/conversionitelematico.h"
 #include "sections/core/quadri/frontespizio.h"
 
 #include <QSettings>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -145,6 +147,49 @@ const std::vector<TCampoObbligatorioB> &CampiObbligatoriRecordB()
     return campi;
 }
 
+const TCampoRecordB *CampoRecordB(int Posizione)
+{
+    for (const TCampoRecordB &c : TracciatoRecordB())
+        if (c.Posizione == Posizione)
+            return &c;
+    return nullptr;
+}
+
+void ScriviCampoRecordB(TTelemBuffer &Buffer, const TCampoRecordB &c, const QString &Valore)
+{
+    switch (c.Genere) {
+    case G::Testo:
+    case G::CodiceNumerico:
+        ScrivoBufferA(Buffer, c.Posizione, c.Lunghezza, Valore);
+        break;
+    case G::CodiceFiscale:
+        ScrivoBufferA(Buffer, c.Posizione, c.Lunghezza, Valore.trimmed().toUpper());
+        break;
+    case G::Telefono:
+        ScrivoBufferA(Buffer, c.Posizione, c.Lunghezza, TrasformoTel(Valore));
+        break;
+    case G::Numero:
+        ScrivoBufferN(Buffer, c.Posizione, c.Lunghezza, Valore);
+        break;
+    case G::Casella:
+        ScrivoBufferC(Buffer, c.Posizione, Valore);
+        break;
+    case G::Barrata:
+        ScrivoBufferN(Buffer, c.Posizione, c.Lunghezza, Valore == QLatin1String("X") ? QStringLiteral("1") : Valore);
+        break;
+    case G::Data:
+        ScrivoBufferA(Buffer, c.Posizione, c.Lunghezza, TrasformoData(Valore));
+        break;
+    }
+}
+
+bool PresenteInRecordB(const TCampoRecordB &Campo, QStringView Scritto)
+{
+    if (Campo.Genere == G::Casella)
+        return Scritto == u"1";
+    return !std::all_of(Scritto.begin(), Scritto.end(), [](QChar c) { return c == u' ' || c == u'0'; });
+}
+
 QString IdProduttoreSoftware()
 {
     if (produttoreImpostato())
@@ -233,13 +278,15 @@ bool TScrittoreFornitura::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
     // (the user is offered its field after the run), a partner without codice fiscale.
     const auto controlloEdizione = std::exchange(ControlloPrimaDelRecordB, {});
     if (Target == TELEMATICO) {
-        if (const std::optional<TDatoMancante> dato = DatoMancanteRecordB(dichiarazione)) {
+        // the list that marking the declaration verified refuses it by
+        if (const QList<TDatoMancante> difetti = DifettiDichiarazione(dichiarazione); !difetti.isEmpty()) {
             ChiudiQuery(q);
-            m_datiMancanti.append({Dichiarazione, *dato});
-            return escludi(dato->Motivo.join(QStringLiteral("\r\n")),
-                           dato->Scheda ? QStringLiteral("Inserire la scheda anagrafica del dichiarante e generare di nuovo il file.")
-                                        : QStringLiteral("Compilare nel frontespizio il campo \"%1\" e generare di nuovo il file.")
-                                              .arg(dato->Campo));
+            m_datiMancanti.append({Dichiarazione, difetti.first()});
+            QStringList righe;
+            for (const TDatoMancante &d : difetti)
+                righe << d.Motivo.join(u' ') + QStringLiteral(" (") + DoveDatoMancante(d) + u')';
+            return escludi(righe.join(QStringLiteral("\r\n")),
+                           QStringLiteral("Correggere i dati indicati e generare di nuovo il file."));
         }
         if (const QStringList righe = controlloEdizione ? controlloEdizione() : QStringList(); !righe.isEmpty()) {
             ChiudiQuery(q);
@@ -268,30 +315,7 @@ bool TScrittoreFornitura::ScrivoRecordB(const TPrgConfCurrDich &Dichiarazione)
             dove += QStringLiteral(" (posizioni %1-%2 del record B)").arg(c.Posizione).arg(c.Posizione + c.Lunghezza - 1);
             throw EValoreNonValido(dove, valore, *carattere);
         }
-        switch (c.Genere) {
-        case G::Testo:
-        case G::CodiceNumerico:
-            ScrivoBufferA(c.Posizione, c.Lunghezza, valore);
-            break;
-        case G::CodiceFiscale:
-            ScrivoBufferA(c.Posizione, c.Lunghezza, valore.trimmed().toUpper());
-            break;
-        case G::Telefono:
-            ScrivoBufferA(c.Posizione, c.Lunghezza, TrasformoTel(valore));
-            break;
-        case G::Numero:
-            ScrivoBufferN(c.Posizione, c.Lunghezza, valore);
-            break;
-        case G::Casella:
-            ScrivoBufferC(c.Posizione, valore);
-            break;
-        case G::Barrata:
-            ScrivoBufferN(c.Posizione, c.Lunghezza, valore == QLatin1String("X") ? QStringLiteral("1") : valore);
-            break;
-        case G::Data:
-            ScrivoBufferA(c.Posizione, c.Lunghezza, TrasformoData(valore));
-            break;
-        }
+        ScriviCampoRecordB(BufRec, c, valore);
     }
     ChiudiQuery(q);
     m_dichiarazioneEsclusa = false;

@@ -8,6 +8,7 @@
 
 #include "foundation/core/configurazione/anagraficaunica.h"
 #include "telematic/core/fornitura/createlematico.h"
+#include "telematic/core/fornitura/recordtelematico.h"
 #include "app/core/servizi/serviziquadri.h"
 
 #include <QHash>
@@ -54,6 +55,13 @@ struct TCampoObbligatorioB {
     const char *Nome;  // as a message names it
 };
 const std::vector<TCampoObbligatorioB> &CampiObbligatoriRecordB();
+// The field of TracciatoRecordB at a position; nullptr when none starts there.
+const TCampoRecordB *CampoRecordB(int Posizione);
+// A value into its field of record B, as its kind writes it.
+void ScriviCampoRecordB(TTelemBuffer &Buffer, const TCampoRecordB &Campo, const QString &Valore);
+// Whether the field as written gives the Agency a value: a box holds "1", any other field more
+// than blanks and zeros.
+bool PresenteInRecordB(const TCampoRecordB &Campo, QStringView Scritto);
 // The signer's tax code, whose length tells a person from a company.
 inline constexpr int PosizioneFirmatarioRecordB = 1430;
 

@@ -21,6 +21,7 @@
 #include "print/core/batchform.h"
 #include "telematic/core/controlli/controllotelematico.h"
 #include "telematic/core/controlli/desktoptelematico.h"
+#include "telematic/core/fornitura/controllidichiarazione.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/intermediario.h"
 #include "telematic/core/fornitura/scrittorefornitura.h"
@@ -277,9 +278,7 @@ void apriDatoMancanteCorrente(const QList<std::pair<TPrgConfCurrDich, TDatoManca
     for (const auto &[dichiarazione, dato] : Mancanti) {
         if (dichiarazione.CodFiscEsteso != PrgConf.CurrDich.CodFiscEsteso || !ServiziQuadri().ApriDatoMancante)
             continue;
-        const QString dove = dato.Scheda ? QStringLiteral("la scheda anagrafica del dichiarante")
-                                         : QStringLiteral("il frontespizio sul campo \"%1\"").arg(dato.Campo);
-        if (ViewQueryMessaggioStd(QStringLiteral("Aprire ") + dove + QStringLiteral(" della dichiarazione ") +
+        if (ViewQueryMessaggioStd(QStringLiteral("Aprire ") + DoveDatoMancante(dato) + QStringLiteral(" della dichiarazione ") +
                                       dichiarazione.CodFiscEsteso + QStringLiteral("?"),
                                   QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrYes)
             ServiziQuadri().ApriDatoMancante(dichiarazione, dato);
@@ -513,6 +512,7 @@ void InstallaComandiTelematico()
     s.verificatramitetelematicokqv = [](const TPrgConfCurrDich &Dichiarazione) {
         ::verificatramitetelematicokqv(Dichiarazione);
     };
+    s.DifettiDichiarazione = [](const TPrgConfCurrDich &Dichiarazione) { return ::DifettiDichiarazione(Dichiarazione.CodFiscEsteso); };
     s.SelezionaIntermediario = [] { ::SelezionaIntermediario(); };
     s.ApriTabellaIntermediari = [] { ::ApriTabellaIntermediari(DichiarazioneCorrente()); };
     s.ElaboraRicevuteEntratel = [] { ::ElaboraRicevuteEntratel(); };

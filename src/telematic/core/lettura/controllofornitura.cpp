@@ -541,16 +541,8 @@ private:
     // The fields of record B the Agency requires (CampiObbligatoriRecordB).
     void obbligatoriB()
     {
-        const auto campoB = [](int Posizione) -> const TCampoRecordB * {
-            for (const TCampoRecordB &c : TracciatoRecordB())
-                if (c.Posizione == Posizione)
-                    return &c;
-            return nullptr;
-        };
-        const auto presente = [this](const TCampoRecordB &c) {
-            const QStringView v = campo(c.Posizione, c.Lunghezza);
-            return c.Genere == TGenereCampoB::Casella ? v == u"1" : !assente(v);
-        };
+        const auto campoB = [](int Posizione) { return CampoRecordB(Posizione); };
+        const auto presente = [this](const TCampoRecordB &c) { return PresenteInRecordB(c, campo(c.Posizione, c.Lunghezza)); };
         const bool persona = campo(PosizioneFirmatarioRecordB, 16).trimmed().size() == 16;
         bool intermediario = false;
         for (const TCampoObbligatorioB &o : CampiObbligatoriRecordB())
