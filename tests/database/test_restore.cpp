@@ -127,6 +127,63 @@ TEST(CopiaPostgres, SoloOggettiDellArchivioNellIndice)
     EXPECT_THROW(ControllaIndiceCopiaPostgres(indice.mid(indice.indexOf("2851;")), QStringLiteral("fiscali")), EBackupRifiutato);
 }
 
+// A table of a copy that the archive lacks is created by statements this code writes from the
+// definition read; a definition in any other shape refuses the copy.
+TEST(CopiaPostgres, TabellaNuovaCreataSoloDaUnaDefinizioneSemplice)
+{
+    const QByteArray tabella = "CREATE TABLE fiscali.extra (\n"
+                               "    riga bigint NOT NULL,\n"
+                               "    nome character varying(20) DEFAULT ''::character varying NOT NULL COLLATE fiscali.ci,\n"
+                               "    \"user\" numeric(12,2) DEFAULT 0\n"
+                               ");\n";
+    const QByteArray resto = "ALTER TABLE fiscali.extra ALTER COLUMN riga ADD GENERATED ALWAYS AS IDENTITY (\n"
+                             "    SEQUENCE NAME fiscali.extra_riga_seq\n    START WITH 1\n    INCREMENT BY 1\n    NO MINVALUE\n    CACHE 1\n);\n"
+                             "ALTER TABLE ONLY fiscali.extra\n    ADD CONSTRAINT extra_pkey PRIMARY KEY (riga);\n"
+                             "CREATE UNIQUE INDEX extra_nome ON fiscali.extra USING btree (nome);\n";
+    const QByteArray testa = "\\restrict abc\nSET client_encoding = 'UTF8';\n-- Name: prova\nCREATE TABLE fiscali.prova (\n    key1 text\n);\n\n";
+    const auto nuove = LeggiTabelleNuoveCopiaPostgres(testa + tabella + resto, QStringLiteral("fiscali"), {QStringLiteral("prova")});
+    ASSERT_EQ(nuove.size(), 1);
+    EXPECT_EQ(nuove[0].Nome, QStringLiteral("extra"));
+    EXPECT_EQ(nuove[0].Istruzioni,
+              (QStringList{QStringLiteral("create table \"fiscali\".\"extra\" (\"riga\" bigint not null, \"nome\" character varying(20) default '' "
+                                          "not null collate \"fiscali\".ci, \"user\" numeric(12,2) default 0)"),
+                           QStringLiteral("alter table \"fiscali\".\"extra\" alter column \"riga\" add generated always as identity (sequence "
+                                          "name \"fiscali\".\"extra_riga_seq\" start with 1 increment by 1 no minvalue cache 1)"),
+                           QStringLiteral("alter table \"fiscali\".\"extra\" add constraint \"extra_pkey\" primary key (\"riga\")"),
+                           QStringLiteral("create unique index \"extra_nome\" on \"fiscali\".\"extra\" (\"nome\")")}));
+    // a table the archive has is neither read nor created
+    EXPECT_TRUE(LeggiTabelleNuoveCopiaPostgres(testa, QStringLiteral("fiscali"), {QStringLiteral("prova")}).isEmpty());
+    const struct {
+        const char *caso;
+        QByteArray da, a;  // replaced in the definition
+    } casi[] = {
+        {"un dominio", "numeric(12,2) DEFAULT 0", "fiscali.importo_d"},
+        {"un valore calcolato", "DEFAULT 0\n", "DEFAULT fiscali.f()\n"},
+        {"un testo come valore", "''::character varying", "'x'::character varying"},
+        {"un nome con le virgolette", "\"user\"", "\"us\"\"er\""},
+        {"un nome in maiuscolo", "    riga", "    Riga"},
+        {"un'altra collazione", "COLLATE fiscali.ci", "COLLATE pg_catalog.\"C\""},
+        {"due volte NOT NULL", "NOT NULL,\n    nome", "NOT NULL NOT NULL,\n    nome"},
+        {"una clausola dopo la tabella", "\n);\n", "\n) INHERITS (fiscali.prova);\n"},
+        {"una tabella di un altro schema", "CREATE TABLE fiscali.extra", "CREATE TABLE conti.extra"},
+        {"un vincolo", "DEFAULT 0\n", "DEFAULT 0,\n    CONSTRAINT c CHECK ((riga > 0))\n"},
+        {"una colonna senza virgola", "NOT NULL,\n    nome", "NOT NULL\n    nome"},
+        {"un indice su un'espressione", "btree (nome)", "btree (lower(nome))"},
+        {"una chiave su una colonna assente", "KEY (riga)", "KEY (altra)"},
+        {"un valore della sequenza calcolato", "START WITH 1", "START WITH fiscali.f()"},
+        {"un'istruzione estranea sulla tabella", "CREATE UNIQUE INDEX", "CREATE TRIGGER t AFTER INSERT ON fiscali.extra EXECUTE FUNCTION "
+                                                                         "fiscali.f();\nCREATE UNIQUE INDEX"},
+        {"una sequenza legata alla tabella", "CREATE UNIQUE INDEX", "ALTER SEQUENCE fiscali.s OWNED BY fiscali.extra.riga;\nCREATE UNIQUE INDEX"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        QByteArray testo = testa + tabella + resto;
+        ASSERT_TRUE(testo.contains(c.da));
+        testo.replace(c.da, c.a);
+        EXPECT_THROW(LeggiTabelleNuoveCopiaPostgres(testo, QStringLiteral("fiscali"), {QStringLiteral("prova")}), EBackupRifiutato);
+    }
+}
+
 class DbRestore : public ::testing::Test {
 protected:
     void SetUp() override
@@ -270,14 +327,14 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
              return file;
          },
          "oggetti o istruzioni estranei", true},
-        {"una tabella che l'archivio non ha",
+        {"una tabella che l'archivio non ha, in una forma non accettata",
          [&] {
-             EXPECT_TRUE(Esegui(QStringLiteral("create table ") + schema + QStringLiteral(".nuova (key1 text)")));
+             EXPECT_TRUE(Esegui(QStringLiteral("create table ") + schema + QStringLiteral(".nuova (key1 text default cast(now() as text))")));
              const QString file = ConIntestazione(CopiaGrezza(QStringLiteral("n.copia")), cartella + QStringLiteral("nuova.bak"));
              EXPECT_TRUE(Esegui(QStringLiteral("drop table ") + schema + QStringLiteral(".nuova")));
              return file;
          },
-         "la tabella nuova, che l'archivio non ha", true},
+         "una tabella che l'archivio non ha, definita in una forma", true},
         {"le righe di un altro schema",
          [&] {
              // the accounts of another archive, in the same file
@@ -454,6 +511,82 @@ TEST_F(DbRestore, PermessiDellePostazioniConservatiEPostazioniContate)
         ruoli << u.LoginName;
     EXPECT_TRUE(ruoli.contains(postazione)) << ruoli.join(u',').toStdString() << " in " << db.toStdString();
     EXPECT_TRUE(ruoli.contains(titolare)) << ruoli.join(u',').toStdString();
+}
+
+// A backup restored into an archive just created, which lacks a table made only on first use, brings
+// that table back with its rows, types, key and identity; a table of the backup defined in any other
+// shape refuses the backup whole.
+TEST_F(DbRestore, TabellaAssenteNellArchivioNuovoCreataDalBackupSoloSeInFormaSemplice)
+{
+    if (!m_archivio.IsPostgres())
+        GTEST_SKIP() << "solo l'archivio su server legge un backup di pg_dump";
+    TMessaggiScriptati host;
+    const QString schema = m_nome.toLower();
+    const QString extra = schema + QStringLiteral(".extra");
+    const QString tipi = QStringLiteral("select a.attname || ' ' || format_type(a.atttypid, a.atttypmod) || case when a.attnotnull then ' nn' "
+                                        "else '' end || coalesce(' ' || co.collname, '') || case when a.attidentity <> '' then ' id' else '' end "
+                                        "|| coalesce(' ' || pg_get_expr(d.adbin, d.adrelid), '') from pg_attribute a "
+                                        "left join pg_collation co on co.oid = a.attcollation and a.attcollation <> 100 "
+                                        "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+                                        "where a.attrelid = cast('") + extra + QStringLiteral("' as regclass) and a.attnum > 0 order by a.attnum");
+    const QString chiavi = QStringLiteral("select pg_get_indexdef(indexrelid) from pg_index where indrelid = cast('") + extra +
+                           QStringLiteral("' as regclass) order by 1");
+    const QString righe = QStringLiteral("select riga, nome, importo, giorno, quando, flag, encode(dati, 'hex'), n, codice from ") + extra +
+                          QStringLiteral(" order by riga");
+    ASSERT_TRUE(Esegui(QStringLiteral("create table ") + extra + QStringLiteral(" (riga bigint generated always as identity primary key, "
+                       "nome varchar(20) collate ") + schema + QStringLiteral(".ci default '' not null, importo numeric(12,2) default 0, "
+                       "giorno date, quando timestamp, flag boolean, dati bytea, n integer, codice character(3)); create unique index "
+                       "extra_nome on ") + extra + QStringLiteral(" (nome); insert into ") + extra +
+                       QStringLiteral(" (nome, importo, giorno, quando, flag, dati, n, codice) values ('Caffè ''d''\\oro', 12.5, '2025-01-31', "
+                       "'2025-02-01 10:11:12', true, '\\x00ff', -7, 'A1'), ('riga\ndue', null, null, null, false, null, null, null), "
+                       "('terza', 0.01, '1999-12-31', null, null, '', 2147483647, 'ZZZ')")));
+    const QStringList tipiPrima = RigheQuery(tipi), chiaviPrima = RigheQuery(chiavi), righePrima = RigheQuery(righe);
+    ASSERT_EQ(righePrima.size(), 3);
+    const QString copia = ConIntestazione(CopiaGrezza(QStringLiteral("extra.dump")), GetDirectoryBackup() + QStringLiteral("extra.bak"));
+    // the archive as a new server has it: the table not yet made
+    ASSERT_TRUE(Esegui(QStringLiteral("drop table ") + extra));
+    ASSERT_TRUE(RestoreDatabase(m_nome, copia)) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_EQ(RigheQuery(tipi), tipiPrima);
+    EXPECT_EQ(RigheQuery(chiavi), chiaviPrima);
+    EXPECT_EQ(RigheQuery(righe), righePrima);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
+    // the identity goes on after the keys restored
+    ASSERT_TRUE(Esegui(QStringLiteral("insert into ") + extra + QStringLiteral(" (nome) values ('quarta')")));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select riga from ") + extra + QStringLiteral(" where nome = 'QUARTA'")), QStringList{QStringLiteral("4")});
+    ASSERT_TRUE(Esegui(QStringLiteral("drop table ") + extra));
+
+    // tables of other shapes, as pg_dump writes them: none is created, nothing is loaded
+    const struct {
+        const char *caso;
+        QString definizione;
+    } casi[] = {
+        {"un valore predefinito calcolato", QStringLiteral(" (nome text default upper('x'))")},
+        {"un tipo non ammesso", QStringLiteral(" (nome text[], n integer)")},
+        {"un nome con le virgolette", QStringLiteral(" (\"no\"\"me\" text)")},
+        {"un nome in maiuscolo", QStringLiteral(" (\"Nome\" text)")},
+        {"un vincolo di controllo", QStringLiteral(" (n integer check (n > 0))")},
+        {"una colonna seriale", QStringLiteral(" (n serial primary key)")},
+        {"un'altra collazione", QStringLiteral(" (nome text collate \"C\")")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(Esegui(QStringLiteral("create table ") + extra + c.definizione));
+        const QString file = ConIntestazione(CopiaGrezza(QStringLiteral("forma.dump")), GetDirectoryBackup() + QStringLiteral("forma.bak"));
+        ASSERT_TRUE(Esegui(QStringLiteral("drop table ") + extra));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
+        host.Mostrati.clear();
+        const QByteArray prima = Impronta();
+        EXPECT_FALSE(RestoreDatabase(m_nome, file));
+        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("definita in una forma che il programma non accetta: il ripristino "
+                                                                       "non è stato eseguito"))) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("L'archivio non è stato modificato"))) << testi(host).toStdString();
+        EXPECT_EQ(Impronta(), prima);
+        EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from pg_class where relname = 'extra' or relname like 'extra%seq'")),
+                  QStringList{QStringLiteral("0")});
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"C\"")));
+    }
 }
 
 // A backup killed at the moment it replaces the older copy of the same name leaves the older copy

@@ -194,3 +194,178 @@ void LeggiDatiCopiaPostgres(QIODevice &Dati, const QString &Schema, const TDesti
     if (inRighe)
         rifiuta(QStringLiteral("righe della tabella non terminate"));
 }
+
+namespace {
+
+[[noreturn]] void rifiutaDefinizione(const QString &dettaglio)
+{
+    throw EBackupRifiutato({QStringLiteral("Il file di backup contiene una tabella che l'archivio non ha, definita in una forma che il "
+                                           "programma non accetta: il ripristino non è stato eseguito."),
+                            QStringLiteral("L'archivio non è stato modificato."), QString(),
+                            QStringLiteral("Dettaglio tecnico: ") + TestoEsternoPerMessaggio(dettaglio, 200)});
+}
+
+// A name as the copy may print it, bare or quoted; the archive's names never need more.
+const QString nomeCopia = QStringLiteral(R"((?:[a-z_][a-z0-9_]{0,62}|"[a-z_][a-z0-9_]{0,62}"))");
+
+QString nudo(const QString &nome)
+{
+    return nome.startsWith(u'"') ? nome.mid(1, nome.size() - 2) : nome;
+}
+
+QString quotatoCopia(const QString &nome)
+{
+    return u'"' + nome + u'"';
+}
+
+QRegularExpression esatta(const QString &modello)
+{
+    return QRegularExpression(u'^' + modello + u'$');
+}
+
+} // namespace
+
+QList<TTabellaCopiaPostgres> LeggiTabelleNuoveCopiaPostgres(const QByteArray &Testo, const QString &Schema,
+                                                             const QStringList &Esistenti)
+{
+    // the statements, each with its lines; comments and empty lines only between them
+    QList<QStringList> istruzioni;
+    QStringList corrente;
+    for (const QByteArray &grezza : Testo.split('\n')) {
+        const QString riga = QString::fromUtf8(grezza);
+        // comments, empty lines and psql's own commands only between statements
+        if (corrente.isEmpty() && (riga.trimmed().isEmpty() || riga.startsWith(QLatin1String("--")) || riga.startsWith(u'\\')))
+            continue;
+        corrente << riga;
+        if (riga.trimmed().endsWith(u';')) {
+            istruzioni << corrente;
+            corrente.clear();
+        }
+    }
+    const QString s = QStringLiteral("(?:") + QRegularExpression::escape(Schema) + QStringLiteral("|\"") + QRegularExpression::escape(Schema) +
+                      QStringLiteral("\")\\.");
+    const QString schemaSql = quotatoCopia(Schema) + u'.';
+    const QString tipo = QStringLiteral(R"((text|bytea|boolean|date|integer|bigint|smallint|real|double precision|)"
+                                        R"(numeric(?:\(\d{1,4}(?:,\d{1,4})?\))?|character varying(?:\(\d{1,5}\))?|)"
+                                        R"(character(?:\(\d{1,5}\))?|timestamp(?:\(\d\))?(?: without time zone)?))");
+    const QString valore = QStringLiteral(R"(''::(?:text|character varying|bpchar)|-?\d{1,20}(?:\.\d{1,20})?)");
+    const QRegularExpression creaTabella = esatta(QStringLiteral("CREATE TABLE ") + s + u'(' + nomeCopia + QStringLiteral(") \\("));
+    const QRegularExpression colonna = esatta(QStringLiteral("    (") + nomeCopia + QStringLiteral(") ") + tipo +
+                                              QStringLiteral("((?: COLLATE ") + s + QStringLiteral("(?:ci|\"ci\")| DEFAULT (?:") + valore +
+                                              QStringLiteral(")| NOT NULL)*),?"));
+    const QRegularExpression clausola(QStringLiteral(" (COLLATE|DEFAULT|NOT NULL)(?: ") + s + QStringLiteral("(?:ci|\"ci\")| (") + valore +
+                                      QStringLiteral("))?"));
+    const QString nomi = u'(' + nomeCopia + QStringLiteral("(?:, ") + nomeCopia + QStringLiteral(")*)");
+    const QRegularExpression identita =
+        esatta(QStringLiteral("ALTER TABLE (?:ONLY )?") + s + u'(' + nomeCopia + QStringLiteral(") ALTER COLUMN (") + nomeCopia +
+               QStringLiteral(") ADD GENERATED (ALWAYS|BY DEFAULT) AS IDENTITY \\( SEQUENCE NAME ") + s + u'(' + nomeCopia +
+               QStringLiteral(R"()((?: (?:START WITH|INCREMENT BY|MINVALUE|MAXVALUE|CACHE) -?\d{1,20}| NO MINVALUE| NO MAXVALUE)*) \);)"));
+    const QRegularExpression opzione(QStringLiteral(R"( (START WITH|INCREMENT BY|MINVALUE|MAXVALUE|CACHE|NO MINVALUE|NO MAXVALUE)(?: (-?\d{1,20}))?)"));
+    const QRegularExpression chiave = esatta(QStringLiteral("ALTER TABLE (?:ONLY )?") + s + u'(' + nomeCopia + QStringLiteral(") ADD CONSTRAINT (") +
+                                             nomeCopia + QStringLiteral(") PRIMARY KEY \\(") + nomi + QStringLiteral("\\);"));
+    const QRegularExpression indice = esatta(QStringLiteral("CREATE (UNIQUE )?INDEX (") + nomeCopia + QStringLiteral(") ON (?:ONLY )?") + s +
+                                             u'(' + nomeCopia + QStringLiteral(") USING btree \\(") + nomi + QStringLiteral("\\);"));
+
+    QList<TTabellaCopiaPostgres> nuove;
+    QHash<QString, QStringList> colonneNuove;
+    QList<bool> definite(istruzioni.size(), false);
+    // the tables first: the other statements name them
+    for (qsizetype i = 0; i < istruzioni.size(); ++i) {
+        const QStringList &righe = istruzioni[i];
+        if (!righe[0].startsWith(QLatin1String("CREATE TABLE ")))
+            continue;
+        const auto t = creaTabella.match(righe[0]);
+        if (!t.hasMatch())
+            rifiutaDefinizione(righe[0]);
+        const QString tabella = nudo(t.captured(1));
+        if (Esistenti.contains(tabella))
+            continue;
+        if (colonneNuove.contains(tabella))
+            rifiutaDefinizione(QStringLiteral("tabella ripetuta: ") + tabella);
+        if (righe.size() < 3 || righe.last() != QLatin1String(");"))
+            rifiutaDefinizione(righe.join(u' '));
+        QStringList definizioni;
+        QStringList &campi = colonneNuove[tabella];
+        for (qsizetype r = 1; r + 1 < righe.size(); ++r) {
+            const auto c = colonna.match(righe[r]);
+            // a comma after every column but the last
+            if (!c.hasMatch() || righe[r].endsWith(u',') != (r + 2 < righe.size()))
+                rifiutaDefinizione(righe[r]);
+            const QString nome = nudo(c.captured(1));
+            if (campi.contains(nome))
+                rifiutaDefinizione(QStringLiteral("colonna ripetuta: ") + nome);
+            campi << nome;
+            QString definizione = quotatoCopia(nome) + u' ' + c.captured(2);
+            QSet<QString> viste;
+            for (auto it = clausola.globalMatch(c.captured(3)); it.hasNext();) {
+                const auto k = it.next();
+                if (viste.contains(k.captured(1)))
+                    rifiutaDefinizione(righe[r]);
+                viste.insert(k.captured(1));
+                if (k.captured(1) == QLatin1String("COLLATE"))
+                    definizione += QStringLiteral(" collate ") + schemaSql + QStringLiteral("ci");
+                else if (k.captured(1) == QLatin1String("NOT NULL"))
+                    definizione += QStringLiteral(" not null");
+                else
+                    definizione += QStringLiteral(" default ") + (k.captured(2).startsWith(u'\'') ? QStringLiteral("''") : k.captured(2));
+            }
+            definizioni << definizione;
+        }
+        nuove << TTabellaCopiaPostgres{tabella, {QStringLiteral("create table ") + schemaSql + quotatoCopia(tabella) + QStringLiteral(" (") +
+                                                 definizioni.join(QStringLiteral(", ")) + u')'}};
+        definite[i] = true;
+    }
+    if (nuove.isEmpty())
+        return nuove;
+    const auto aggiungi = [&](const QString &tabella, const QString &istruzione) {
+        for (TTabellaCopiaPostgres &t : nuove)
+            if (t.Nome == tabella)
+                t.Istruzioni << istruzione;
+    };
+    const auto colonneDi = [&](const QString &tabella, const QString &elenco) {
+        QStringList lista;
+        for (const QString &c : elenco.split(QStringLiteral(", "))) {
+            if (!colonneNuove[tabella].contains(nudo(c)) || lista.contains(quotatoCopia(nudo(c))))
+                rifiutaDefinizione(QStringLiteral("colonna assente nella tabella ") + tabella + QStringLiteral(": ") + c);
+            lista << quotatoCopia(nudo(c));
+        }
+        return lista.join(QStringLiteral(", "));
+    };
+    // any mention of a new table outside the statements understood refuses the copy
+    QStringList nomiNuove;
+    for (const TTabellaCopiaPostgres &t : std::as_const(nuove))
+        nomiNuove << QRegularExpression::escape(t.Nome) << u'"' + QRegularExpression::escape(t.Nome) + u'"';
+    const QRegularExpression menzione(s + u'(' + nomiNuove.join(u'|') + QStringLiteral(")(?![a-z0-9_])"));
+    for (qsizetype i = 0; i < istruzioni.size(); ++i) {
+        if (definite[i])
+            continue;
+        const QString testo = istruzioni[i].join(u' ').simplified();
+        if (const auto m = identita.match(testo); m.hasMatch() && colonneNuove.contains(nudo(m.captured(1)))) {
+            const QString tabella = nudo(m.captured(1));
+            QString opzioni;
+            for (auto it = opzione.globalMatch(m.captured(5)); it.hasNext();) {
+                const auto o = it.next();
+                const bool conNumero = !o.captured(1).startsWith(QLatin1String("NO "));
+                if (conNumero == o.captured(2).isEmpty())
+                    rifiutaDefinizione(testo);
+                opzioni += u' ' + o.captured(1).toLower() + (conNumero ? u' ' + o.captured(2) : QString());
+            }
+            aggiungi(tabella, QStringLiteral("alter table ") + schemaSql + quotatoCopia(tabella) + QStringLiteral(" alter column ") +
+                                  colonneDi(tabella, m.captured(2)) + QStringLiteral(" add generated ") + m.captured(3).toLower() +
+                                  QStringLiteral(" as identity (sequence name ") + schemaSql + quotatoCopia(nudo(m.captured(4))) + opzioni +
+                                  u')');
+        } else if (const auto k = chiave.match(testo); k.hasMatch() && colonneNuove.contains(nudo(k.captured(1)))) {
+            const QString tabella = nudo(k.captured(1));
+            aggiungi(tabella, QStringLiteral("alter table ") + schemaSql + quotatoCopia(tabella) + QStringLiteral(" add constraint ") +
+                                  quotatoCopia(nudo(k.captured(2))) + QStringLiteral(" primary key (") + colonneDi(tabella, k.captured(3)) + u')');
+        } else if (const auto x = indice.match(testo); x.hasMatch() && colonneNuove.contains(nudo(x.captured(3)))) {
+            const QString tabella = nudo(x.captured(3));
+            aggiungi(tabella, QStringLiteral("create ") + (x.captured(1).isEmpty() ? QString() : QStringLiteral("unique ")) +
+                                  QStringLiteral("index ") + quotatoCopia(nudo(x.captured(2))) + QStringLiteral(" on ") + schemaSql +
+                                  quotatoCopia(tabella) + QStringLiteral(" (") + colonneDi(tabella, x.captured(4)) + u')');
+        } else if (menzione.match(testo).hasMatch()) {
+            rifiutaDefinizione(testo);
+        }
+    }
+    return nuove;
+}

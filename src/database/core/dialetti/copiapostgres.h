@@ -32,3 +32,19 @@ struct TDestinazioneRighe {
 // table's fields, end with a line end and never begin with "\."; the rows of a table end at the
 // line "\." alone. Raises EBackupRifiutato at the first line out of that shape.
 void LeggiDatiCopiaPostgres(QIODevice &Dati, const QString &Schema, const TDestinazioneRighe &Destinazione);
+
+// A table of a copy that the archive lacks, as this code creates it: its name and the statements
+// (table, identity, key, indexes) built from the definition read, never the copy's own text.
+struct TTabellaCopiaPostgres {
+    QString Nome;
+    QStringList Istruzioni;
+};
+
+// Reads the text "pg_restore --schema-only" writes of a copy of Schema and gives the tables it
+// defines that are not among Esistenti. Their definitions are taken only in the plain shape of an
+// archive's table: names of lower-case letters, digits and "_"; columns of the common types with
+// the archive's collation, an empty text or a number as default and NOT NULL; an identity with its
+// sequence, a primary key and indexes on their own columns. Anything else said of such a table
+// refuses the copy whole (EBackupRifiutato).
+QList<TTabellaCopiaPostgres> LeggiTabelleNuoveCopiaPostgres(const QByteArray &Testo, const QString &Schema,
+                                                             const QStringList &Esistenti);

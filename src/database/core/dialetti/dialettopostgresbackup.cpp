@@ -204,6 +204,16 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
     const QString righe = lavoro.filePath(QStringLiteral("righe.txt"));
     eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--data-only"), QStringLiteral("--schema=") + schema,
                                                 QStringLiteral("--file=") + righe, copia});
+    // and the definitions of its tables, read only for those the archive lacks
+    const QString definizioni = lavoro.filePath(QStringLiteral("schema.sql"));
+    eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--schema-only"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                                                QStringLiteral("--no-comments"), QStringLiteral("--schema=") + schema,
+                                                QStringLiteral("--file=") + definizioni, copia});
+    QFile schemaCopia(definizioni);
+    if (!schemaCopia.open(QIODevice::ReadOnly))
+        throw EErroreDatabase(QStringLiteral("Impossibile leggere il file: ") + definizioni + QStringLiteral(" (") + schemaCopia.errorString() +
+                              u')');
+    const QByteArray testoSchema = schemaCopia.readAll();
     QFile dati(righe);
     if (!dati.open(QIODevice::ReadOnly))
         throw EErroreDatabase(QStringLiteral("Impossibile leggere il file: ") + righe + QStringLiteral(" (") + dati.errorString() + u')');
@@ -216,15 +226,20 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
         // the archive's tables and their columns, from its own catalogue
         QHash<QString, QStringList> colonne;
         QStringList tabelle;
-        for (const QVariantList &r :
-             LeggiRighe(db, QStringLiteral("select c.relname, a.attname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-                                           "join pg_attribute a on a.attrelid = c.oid where n.nspname = ? and c.relkind in ('r', 'p') "
-                                           "and a.attnum > 0 and not a.attisdropped order by c.relname, a.attnum"),
-                        {schema})) {
-            if (!colonne.contains(r[0].toString()))
-                tabelle << r[0].toString();
-            colonne[r[0].toString()] << r[1].toString();
-        }
+        const auto leggiColonne = [&] {
+            colonne.clear();
+            tabelle.clear();
+            for (const QVariantList &r :
+                 LeggiRighe(db, QStringLiteral("select c.relname, a.attname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                               "join pg_attribute a on a.attrelid = c.oid where n.nspname = ? and c.relkind in ('r', 'p') "
+                                               "and a.attnum > 0 and not a.attisdropped order by c.relname, a.attnum"),
+                            {schema})) {
+                if (!colonne.contains(r[0].toString()))
+                    tabelle << r[0].toString();
+                colonne[r[0].toString()] << r[1].toString();
+            }
+        };
+        leggiColonne();
         const auto nomeTabella = [&](const QString &t) { return quotato(schema) + u'.' + IdentificatoreQuotato(t); };
         if (!tabelle.isEmpty()) {
             QStringList nomi;
@@ -232,6 +247,14 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
                 nomi << nomeTabella(t);
             EseguiDiretto(db, QStringLiteral("truncate table ") + nomi.join(QStringLiteral(", ")));
         }
+        // A table made only on first use may be missing from an archive just created (a new
+        // server): it is created from the copy's definition as this code rebuilt it.
+        const QList<TTabellaCopiaPostgres> nuove = LeggiTabelleNuoveCopiaPostgres(testoSchema, schema, tabelle);
+        for (const TTabellaCopiaPostgres &t : nuove)
+            for (const QString &istruzione : t.Istruzioni)
+                EseguiDiretto(db, istruzione);
+        if (!nuove.isEmpty())
+            leggiColonne();
         QSet<QString> caricate;
         QHash<QString, qint64> sequenze;
         bool inCopia = false;
