@@ -39,7 +39,12 @@ struct TChiaviEditore {
     {
         return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(pubblica), sizeof pubblica).toBase64());
     }
-    QByteArray Firma(const QByteArray &dati) const
+    // The publisher's signature: the version and the file name it announces, then the installer.
+    QByteArray Firma(const QByteArray &installatore, const QString &versione) const
+    {
+        return FirmaDi("redditi-sp aggiornamento\nVersione=" + versione.toUtf8() + "\nFileName=setup-kqw.bin\n" + installatore);
+    }
+    QByteArray FirmaDi(const QByteArray &dati) const
     {
         crypto_sign_state stato;
         crypto_sign_init(&stato);
@@ -58,7 +63,7 @@ public:
     void PubblicaInfo(const QString &versione, const QByteArray &firmato, QByteArray firma = {})
     {
         if (firma.isEmpty())
-            firma = Chiavi.Firma(firmato);
+            firma = Chiavi.Firma(firmato, versione);
         else if (firma == "-")
             firma.clear();
         QByteArray info = "[Globale]\r\nVersione=" + versione.toLatin1() + "\r\nMessaggio=Nuova versione disponibile\r\n"
@@ -240,8 +245,9 @@ TEST_F(Aggiornamento, NomeFileConPercorsoRifiutato)
 }
 
 // The digest comes from the same file as the address: only the publisher's signature vouches for
-// the installer. A wrong signature, an unsigned installer and an installation without the key are
-// all refused, and nothing is armed.
+// the installer, with the version and name announced. A wrong signature, the publisher's signature
+// of an older version announced as newer or of the installer alone, an unsigned installer and an
+// installation without the key are all refused, and nothing is armed.
 TEST_F(Aggiornamento, SoloUnInstallatoreFirmatoDallEditore)
 {
     server.Pubblica("/setup.bin", installatore());
@@ -251,7 +257,11 @@ TEST_F(Aggiornamento, SoloUnInstallatoreFirmatoDallEditore)
         bool chiave;
         const char *messaggio;  // the start of the last message; empty: the file downloaded and refused
     } casi[] = {
-        {"firma di altro", TChiaviEditore().Firma(installatore()), true, ""},
+        {"firma di altro", TChiaviEditore().Firma(installatore(), QStringLiteral("1.1.0.0")), true, ""},
+        // the publisher's own installer of an older version, announced as newer
+        {"versione più vecchia", server.Chiavi.Firma(installatore(), QStringLiteral("0.9.0.0")), true, ""},
+        // a signature of the installer alone, which any version could claim
+        {"solo l'installatore firmato", server.Chiavi.FirmaDi(installatore()), true, ""},
         {"senza firma", "-", true, "L'aggiornamento pubblicato non è firmato dall'editore"},
         {"senza chiave", {}, false, "Manca la chiave pubblica dell'editore"},
     };
@@ -297,7 +307,7 @@ TEST_F(Aggiornamento, HttpRifiutato)
     ConsentiHttpSuLoopbackPerProve(true);
     host.Mostrati.clear();
     server.Pubblica("/info.ini", "[Globale]\r\nVersione=2.0.0.0\r\nFileName=setup-kqw.bin\r\nUrl1=http://www.marendil.it/setup.bin\r\n"
-                                 "SHA256=" + sha256(installatore()) + "\r\nFirma=" + server.Chiavi.Firma(installatore()).toBase64() + "\r\n");
+                                 "SHA256=" + sha256(installatore()) + "\r\nFirma=" + server.Chiavi.Firma(installatore(), QStringLiteral("2.0.0.0")).toBase64() + "\r\n");
     rispondiSi();
     CheckUpgrade(true);
     EXPECT_TRUE(passi.isEmpty());

@@ -8,6 +8,7 @@
 #include "app/core/accounts/loginaccount.h"
 #include "app/core/accounts/schedaaccount.h"
 #include "app/core/principale/strumenti.h"
+#include "database/core/sql/accessodati.h"
 
 #include <QProcess>
 
@@ -195,7 +196,7 @@ TEST_F(DbGestioneAccounts, IlManagerSenzaLoginSoloFinoAlPrimoAmministratore)
     OpenAccountsManagerForm(false);
     EXPECT_EQ(finestre.login, 1);
     EXPECT_EQ(finestre.manager, 2);
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Password non valida")});
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Nome account o password non validi")});
     finestre.password = QStringLiteral("SeGrEtO1");
     OpenAccountsManagerForm(false);
     EXPECT_EQ(finestre.manager, 3);
@@ -226,14 +227,16 @@ TEST_F(DbGestioneAccounts, LoginMessaggiEScaduti)
     l.ImpostaNome(QString());
     EXPECT_TRUE(l.PasswordAbilitata());
     EXPECT_FALSE(l.Conferma(QString()));
+    // a name that does not exist and a wrong password get the same answer
     l.ImpostaNome(QStringLiteral("Nessuno"));
-    EXPECT_FALSE(l.Conferma(QString()));
-    EXPECT_EQ(l.Focus(), TLoginAccount::cmNome);
+    EXPECT_FALSE(l.Conferma(QStringLiteral("altro1")));
+    EXPECT_EQ(l.Focus(), TLoginAccount::cmPassword);
     l.ImpostaNome(QStringLiteral("Mario"));
     EXPECT_FALSE(l.Conferma(QStringLiteral("altro1")));
     EXPECT_EQ(l.Focus(), TLoginAccount::cmPassword);
     EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Account scaduto"), QStringLiteral("Nome account non assegnato"),
-                                         QStringLiteral("Nome account non trovato"), QStringLiteral("Password non valida")}));
+                                         QStringLiteral("Nome account o password non validi"),
+                                         QStringLiteral("Nome account o password non validi")}));
     EXPECT_TRUE(l.Conferma(QStringLiteral("segreto1")));
     EXPECT_EQ(l.NomeScelto(), QStringLiteral("Mario"));
 }
@@ -329,6 +332,25 @@ TEST_F(DbGestioneAccounts, ITentativiFallitiValgonoPerOgniPostazione)
     // one more failure elsewhere now costs nothing
     EXPECT_EQ(altraPostazione(QStringLiteral("sbagliata"), 1), QStringList{QStringLiteral("no")});
     EXPECT_EQ(AttesaTentativoAccesso(QStringLiteral("Mario")), 0);
+}
+
+// Failures that cannot be counted (a workstation that finds no table it may use) let nobody in,
+// not even with the right password.
+TEST_F(DbGestioneAccounts, SenzaConteggioDeiTentativiNessunAccesso)
+{
+    salva(QStringLiteral("Mario"), taAmministratore, QStringLiteral("segreto1"));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table tbl_accounts_tentativi (altro integer)")));
+    TLoginAccount l(QStringLiteral("Mario"), false);
+    EXPECT_FALSE(l.Conferma(QStringLiteral("segreto1")));
+    ASSERT_FALSE(host.Testi().isEmpty());
+    EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Impossibile contare i tentativi di accesso: l'accesso non è consentito.")))
+        << host.Testi().last().toStdString();
+    EXPECT_TRUE(UtenteConnesso().isEmpty());
+    host.Mostrati.clear();
+    finestre.codice = QStringLiteral("ABCD-EFGH-JKLM");
+    EXPECT_FALSE(CheckServiceCode());
+    ASSERT_FALSE(host.Testi().isEmpty());
+    EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Impossibile contare i tentativi di accesso"))) << host.Testi().last().toStdString();
 }
 
 TEST_F(DbGestioneAccounts, CodiceDiServizioDellInstallazione)

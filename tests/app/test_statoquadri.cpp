@@ -268,6 +268,8 @@ TEST_F(DbStatoQuadri, UnaVisitaNonCambiaLUltimoUtente)
     EXPECT_TRUE(UpdateStatusSQ(4, CfSocieta));
     EXPECT_TRUE(UpdateStatusSQ(0, CfSocieta));
     EXPECT_TRUE(AggiornaStatoQuadriInsieme({{CfSocieta, {4, 22}}}));
+    // the declarant opened: its marks of sections to recompute read again
+    EXPECT_TRUE(AggiornaRelazioniQuadri(CfSocieta, {}));
     EXPECT_EQ(campoFr(CfSocieta, QStringLiteral("username")), utente);
     EXPECT_EQ(campoFr(CfSocieta, QStringLiteral("ultmoddate")), QStringLiteral("202501010000"));
     // a real change is stamped

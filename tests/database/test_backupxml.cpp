@@ -245,8 +245,9 @@ TEST_F(DbBackupXML, TabellaNonSalvataNominataECaratteriDiControlloConservati)
               controlli);
 }
 
-// A folder that is not a whole backup is refused before anything is dropped: a backup killed before
-// its summary, one that failed, a table file deleted, added or changed. The archive stays byte for
+// A backup that failed leaves none of its files. A folder that is not a whole backup is refused
+// before anything is dropped: a backup killed before its summary, a table file deleted, added or
+// changed. The archive stays byte for
 // byte (SQLite) or row for row (PostgreSQL) as it was.
 TEST_F(DbBackupXML, CartellaIncompletaOAlterataRifiutataSenzaToccareLArchivio)
 {
@@ -270,14 +271,6 @@ TEST_F(DbBackupXML, CartellaIncompletaOAlterataRifiutataSenzaToccareLArchivio)
         std::function<void()> prepara;
     } casi[] = {
         {"backup interrotto prima del riepilogo", [&] { nuovoBackup(); QFile::remove(riepilogo()); }},
-        {"backup non riuscito",
-         [&] {
-             for (const QString &f : QDir(m_cartella.path()).entryList(QDir::Files))
-                 QFile::remove(m_cartella.filePath(f));
-             ASSERT_TRUE(EseguiSQL(QStringLiteral("create table strana (key1 varchar(5), n integer)")));
-             EXPECT_FALSE(BackupDatabaseInXMLCartella(m_cartella.path()));
-             ASSERT_TRUE(EliminaTabella(QStringLiteral("strana")));
-         }},
         {"file di una tabella eliminato", [&] { nuovoBackup(); QFile::remove(fileTabella(m_cartella, QStringLiteral("appunti"))); }},
         {"file di una tabella in più",
          [&] {
@@ -296,6 +289,11 @@ TEST_F(DbBackupXML, CartellaIncompletaOAlterataRifiutataSenzaToccareLArchivio)
              f.write(b);
          }},
     };
+    // a backup that did not succeed leaves none of its files behind
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create table strana (key1 varchar(5), n integer)")));
+    EXPECT_FALSE(BackupDatabaseInXMLCartella(m_cartella.path()));
+    ASSERT_TRUE(EliminaTabella(QStringLiteral("strana")));
+    EXPECT_EQ(QDir(m_cartella.path()).entryList(QDir::Files), QStringList());
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
         c.prepara();

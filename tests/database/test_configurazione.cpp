@@ -417,6 +417,16 @@ TEST_F(ConfigForm, AbilitazioniEDataF24)
     EXPECT_FALSE(PrgConf.Impostazioni.Utente.BoldInput);
 }
 
+// The backup choice names the archives in words, never by their internal names.
+TEST_F(ConfigForm, SceltaDelBackupInParole)
+{
+    const TConfigForm form;
+    const QString solo = form.CaptionControllo(QStringLiteral("SceltaBackupDiTuttiIDatabase"), true);
+    EXPECT_TRUE(solo.startsWith(QStringLiteral("Solo database predefinito ("))) << solo.toStdString();
+    EXPECT_TRUE(solo.endsWith(QStringLiteral(" e archivio dei bilanci)"))) << solo.toStdString();
+    EXPECT_FALSE(solo.contains(QStringLiteral("xbrl"), Qt::CaseInsensitive)) << solo.toStdString();
+}
+
 TEST_F(ConfigForm, CartelleModificaEPercorsoOriginale)
 {
     TMessaggiScriptati host;

@@ -4,13 +4,20 @@
 #include "database/core/backup/backupxml.h"
 #include "database/core/connessione/unidb.h"
 #include "database/core/lock/locks.h"
+#include "database/core/manutenzione/trasferimenti.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -177,4 +184,142 @@ TEST(DbDiscoPieno, ArchivioInUnaCartellaDiSolaLetturaOPiena)
         ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database)) << testi(host).toStdString();
         EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 20);
     }
+}
+
+// The embedded archive serves one account of the computer: another account that reaches its folder
+// is told so, and pointed to the office server, rather than shown a driver's error.
+TEST(DiscoPieno, ArchivioDiUnAltroUtente)
+{
+    if (BackendDiTest() == TBackend::PostgreSQL)
+        GTEST_SKIP() << "solo per l'archivio interno";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "serve l'utente root per agire come un altro utente";
+    const passwd *altro = ::getpwnam("nobody");
+    ASSERT_NE(altro, nullptr);
+    TMessaggiScriptati host;
+    PulisciPrgConf();
+    TArchivioTest archivio;
+    // the program's files are its user's alone (the program's umask)
+    const mode_t maschera = ::umask(077);
+    const bool aperto = archivio.Apri();
+    ::umask(maschera);
+    ASSERT_TRUE(aperto);
+    creaProva(3);
+    ASSERT_TRUE(DisconnettiDatabase());
+    const QString cartella = archivio.Parametri().CartellaSQLite;
+    // a folder the other account may enter and write, as a shared one
+    ASSERT_TRUE(QFile::setPermissions(cartella, QFileDevice::Permissions(0x7777)));
+    ASSERT_EQ(::setegid(altro->pw_gid), 0);
+    ASSERT_EQ(::seteuid(altro->pw_uid), 0);
+    const bool connesso = ConnettiDatabase(archivio.Parametri().Database);
+    ASSERT_EQ(::seteuid(0), 0);
+    ASSERT_EQ(::setegid(0), 0);
+    EXPECT_FALSE(connesso);
+    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral(" appartiene a un altro utente del computer (root)"))) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("usare il server dello studio (PostgreSQL)"))) << testi(host).toStdString();
+    host.Mostrati.clear();
+    ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database)) << testi(host).toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 3);
+}
+
+// A disk filled to the last byte under each writer of the archive's files: what fails only at the
+// last flush is told all the same. Nothing is called written ("completato") that is not whole on
+// the disk; the folder is named; an older file of the same name stays; nothing is left beside it.
+TEST(DbDiscoPieno, OgniScritturaSuUnDiscoPienoFinoAllUltimoByte)
+{
+    RICHIEDI_BACKEND();
+    struct TCaso {
+        const char *nome;
+        const char *file;  // the older file of the same name, "" when the writer names its own files
+        std::function<bool(const QString &cartella, const QString &file)> scrivi;
+    };
+    const TCaso casi[] = {
+        {"backup", "backup__prova.bak",
+         [](const QString &, const QString &f) { return BackupDatabase(GetNomeDatabase(), f, QString(), QString(), true); }},
+        {"backup XML", "", [](const QString &c, const QString &) { return BackupDatabaseInXMLCartella(c); }},
+        {"esportazione di una tabella", "prova.xml",
+         [](const QString &, const QString &f) { return EsportaStrutturaTabellaXML(QStringLiteral("prova"), f); }},
+    };
+    for (const TCaso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TMessaggiScriptati host;
+        PulisciPrgConf();
+        PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+        TArchivioTest archivio;
+        ASSERT_TRUE(archivio.Apri());
+        ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+        const auto libera = qScopeGuard([] { FreeLocks(); });
+        creaProva(5);
+        QTemporaryDir cartella;
+        TDiscoPiccolo disco;
+        QString motivo;
+        if (!disco.Monta(cartella.path(), 4 * 1024 * 1024, motivo))
+            GTEST_SKIP() << motivo.toStdString();
+        const QString file = QString::fromUtf8(caso.file).isEmpty() ? QString() : cartella.filePath(QString::fromUtf8(caso.file));
+        const QByteArray vecchio = "la copia di prima";
+        if (!file.isEmpty()) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(vecchio) == vecchio.size() && f.flush());
+        }
+        ASSERT_TRUE(disco.Riempi(0));
+        EXPECT_FALSE(caso.scrivi(cartella.path(), file));
+        const QString detti = testi(host);
+        EXPECT_TRUE(detti.contains(QStringLiteral("Spazio su disco esaurito nella cartella ") + cartella.path())) << detti.toStdString();
+        EXPECT_FALSE(detti.contains(QStringLiteral("completato"))) << detti.toStdString();
+        if (!file.isEmpty())
+            EXPECT_EQ(leggi(file), vecchio);
+        QStringList presenti = QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        presenti.removeAll(QStringLiteral("riempitivo"));
+        EXPECT_EQ(presenti, file.isEmpty() ? QStringList() : QStringList{QString::fromUtf8(caso.file)});
+        disco.Svuota();
+    }
+}
+
+// The temporary folder is full during a restore: the message names it, not the archive's folder.
+// A temporary folder whose name holds an apostrophe restores as any other.
+TEST(DbDiscoPieno, RestoreConLaCartellaTemporaneaPienaOConUnApostrofo)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    PulisciPrgConf();
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    const auto libera = qScopeGuard([] { FreeLocks(); });
+    creaProva(30);
+    QTemporaryDir backup;
+    const QString file = backup.filePath(QStringLiteral("backup__prova.bak"));
+    ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QString(), QString(), true)) << testi(host).toStdString();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"1\"")));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const auto ripristina = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
+
+    QTemporaryDir base;
+    const QString apostrofo = base.filePath(QStringLiteral("l'ufficio"));
+    ASSERT_TRUE(QDir().mkpath(apostrofo));
+    qputenv("TMPDIR", QFile::encodeName(apostrofo));
+    host.Mostrati.clear();
+    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << testi(host).toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 30);
+    qputenv("TMPDIR", tmpdir);
+
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"1\"")));
+    const QString temporanea = base.filePath(QStringLiteral("temporanea"));
+    ASSERT_TRUE(QDir().mkpath(temporanea));
+    TDiscoPiccolo disco;
+    QString motivo;
+    if (!disco.Monta(temporanea, 1024 * 1024, motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    ASSERT_TRUE(disco.Riempi(0));
+    qputenv("TMPDIR", QFile::encodeName(temporanea));
+    host.Mostrati.clear();
+    EXPECT_FALSE(RestoreDatabase(GetNomeDatabase(), file));
+    qputenv("TMPDIR", tmpdir);
+    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Spazio su disco esaurito nella cartella ") + temporanea))
+        << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non è stato eseguito"))) << testi(host).toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 29);
 }

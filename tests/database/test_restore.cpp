@@ -3,6 +3,7 @@
 #include "database/core/backup/backup.h"
 #include "database/core/backup/backupgiornaliero.h"
 #include "database/core/backup/filebackup.h"
+#include "database/core/connessione/connessioneprivata.h"
 #include "database/core/connessione/unidb.h"
 #include "database/core/dialetti/copiapostgres.h"
 #include "database/core/lock/locks.h"
@@ -10,6 +11,7 @@
 #include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -42,51 +45,61 @@ void scrivi(const QString &file, const QByteArray &dati)
     f.write(dati);
 }
 
-TEST(CopiaPostgres, SoloOggettiEIstruzioniDellArchivio)
+// The rows of a copy are read as data: a heading, settings and sequences are recognised, every row
+// is whole and of the archive's schema, anything else refuses the copy.
+static QStringList righeLette(const QByteArray &testo)
 {
-    const QByteArray buono = "\\restrict AbC9\n"
+    QBuffer b;
+    b.setData(testo);
+    b.open(QIODevice::ReadOnly);
+    QStringList lette;
+    TDestinazioneRighe d;
+    d.Tabella = [&](const QString &t, const QStringList &c) { lette << t + u'(' + c.join(u',') + u')'; };
+    d.Righe = [&](const QByteArray &r) { lette << QString::fromUtf8(r); };
+    d.FineTabella = [&] { lette << QStringLiteral("fine"); };
+    d.Sequenza = [&](const QString &s, qint64 v, bool c) { lette << s + u'=' + QString::number(v) + (c ? u'+' : u'-'); };
+    LeggiDatiCopiaPostgres(b, QStringLiteral("fiscali"), d);
+    return lette;
+}
+
+TEST(CopiaPostgres, RigheLetteComeDati)
+{
+    const QByteArray buono = "\\restrict AbC9\n--\n-- PostgreSQL database dump\n--\n\n"
                              "SET statement_timeout = 0;\nSET client_encoding = 'UTF8';\nSET standard_conforming_strings = on;\n"
-                             "SELECT pg_catalog.set_config('search_path', '', false);\nSET default_tablespace = '';\n"
-                             "CREATE COLLATION fiscali.ci (provider = icu, deterministic = false, locale = 'und-u-ks-level2');\n"
-                             "CREATE TABLE fiscali.prova (\n    redditi_id bigint NOT NULL,\n"
-                             "    key1 character varying(16) DEFAULT ''::character varying COLLATE fiscali.ci,\n"
-                             "    importo numeric(15,5) DEFAULT 0\n);\n"
-                             "ALTER TABLE fiscali.prova ALTER COLUMN redditi_id ADD GENERATED ALWAYS AS IDENTITY (\n"
-                             "    SEQUENCE NAME fiscali.prova_redditi_id_seq\n    START WITH 17\n    CACHE 1\n);\n"
-                             "COPY fiscali.prova (redditi_id, key1, importo) FROM stdin;\n17\tA;B\\\\;'x\t1.50000\n\\.\n"
-                             "SELECT pg_catalog.setval('fiscali.prova_redditi_id_seq', 17, true);\n"
-                             "ALTER TABLE ONLY fiscali.prova\n    ADD CONSTRAINT prova_pkey PRIMARY KEY (redditi_id);\n"
-                             "CREATE UNIQUE INDEX prova_idx ON fiscali.prova USING btree (key1);\n\\unrestrict AbC9\n";
-    EXPECT_NO_THROW(ControllaScriptCopiaPostgres(buono, QStringLiteral("fiscali")));
-    const QByteArray tabella = "CREATE TABLE fiscali.t (a text);\n";
+                             "SELECT pg_catalog.set_config('search_path', '', false);\nSET default_tablespace = '';\n\n"
+                             "COPY fiscali.prova (redditi_id, key1, \"Importo\") FROM stdin;\n17\tA;B\\\\;'x\t1.50000\n"
+                             "18\t\\\\.\\r\\nCOMMIT;\t\\N\n\\.\n\n\n"
+                             "SELECT pg_catalog.setval('fiscali.prova_redditi_id_seq', 18, true);\n\\unrestrict AbC9\n";
+    EXPECT_EQ(righeLette(buono),
+              (QStringList{QStringLiteral("prova(redditi_id,key1,Importo)"),
+                           QStringLiteral("17\tA;B\\\\;'x\t1.50000\n18\t\\\\.\\r\\nCOMMIT;\t\\N\n"), QStringLiteral("fine"),
+                           QStringLiteral("prova_redditi_id_seq=18+")}));
+    const QByteArray copia = "COPY fiscali.t (a, b) FROM stdin;\n";
     const struct {
         const char *caso;
-        QByteArray script;
-    } script[] = {
-        {"comando psql", tabella + "\\! rm -rf /\n"},
-        {"comando psql in una riga", "CREATE TABLE fiscali.t (a text) \\gexec\n;"},
-        {"variabile psql", tabella + "SET lock_timeout = :x;\n"},
-        {"funzione", tabella + "CREATE FUNCTION fiscali.f() RETURNS integer LANGUAGE sql AS 'select 1';\n"},
-        {"corpo tra dollari", tabella + "CREATE TABLE fiscali.u (a text DEFAULT $$x$$);\n"},
-        {"trigger", tabella + "CREATE TRIGGER tr BEFORE INSERT ON fiscali.t FOR EACH ROW EXECUTE FUNCTION fiscali.f();\n"},
-        {"estensione", tabella + "CREATE EXTENSION dblink;\n"},
-        {"righe di un altro schema", tabella + "COPY altro.utenti (nome, ruolo) FROM stdin;\nmario\tamministratore\n\\.\n"},
-        {"altro schema in una tabella", "CREATE TABLE fiscali.t (a text) INHERITS (altro.t);\n"},
-        {"funzione del server in un default", "CREATE TABLE fiscali.t (a text DEFAULT pg_catalog.pg_read_file('/etc/passwd'));\n"},
-        {"funzione senza schema", "CREATE TABLE fiscali.t (a text DEFAULT lo_import('/etc/passwd'));\n"},
-        {"istruzione dopo un punto e virgola", "CREATE TABLE fiscali.t (a text); DROP SCHEMA altro CASCADE;\n"},
-        {"righe da un programma", tabella + "COPY fiscali.t (a) FROM PROGRAM 'rm -rf /';\n"},
-        {"costante con escape", tabella + "SET default_tablespace = E'\\'';\n"},
-        {"stringhe non conformi", tabella + "SET standard_conforming_strings = off;\n"},
-        {"altra codifica", tabella + "SET client_encoding = 'SJIS';\n"},
-        {"sequenza di un altro schema", tabella + "SELECT pg_catalog.setval('altro.s', 1, true);\n"},
-        {"proprietario", tabella + "ALTER TABLE fiscali.t OWNER TO postgres;\n"},
-        {"nessuna tabella", "SET statement_timeout = 0;\n"},
-        {"righe non terminate", tabella + "COPY fiscali.t (a) FROM stdin;\nx\n"},
+        QByteArray testo;
+    } rifiutati[] = {
+        {"fine delle righe con un ritorno a capo", copia + "1\tx\n\\.\r\nCOMMIT;\nINSERT INTO altro.conti VALUES (1);\n\\.\n"},
+        {"fine delle righe seguita da testo", copia + "1\tx\n\\.COMMIT;\n\\.\n"},
+        {"ritorno a capo in una riga", copia + "1\tx\r\n\\.\n"},
+        {"istruzione dopo le righe", copia + "1\tx\n\\.\nCOMMIT;\n"},
+        {"funzione", "CREATE FUNCTION fiscali.f() RETURNS integer LANGUAGE sql AS 'select 1';\n"},
+        {"comando psql", "\\! rm -rf /\n"},
+        {"righe di un altro schema", "COPY altro.utenti (nome, ruolo) FROM stdin;\nmario\tamministratore\n\\.\n"},
+        {"righe da un programma", "COPY fiscali.t (a) FROM PROGRAM 'rm -rf /';\n"},
+        {"istruzione dopo la tabella", "COPY fiscali.t (a) FROM stdin; DROP SCHEMA altro CASCADE;\n1\n\\.\n"},
+        {"campi in meno", copia + "1\n\\.\n"},
+        {"campi in più", copia + "1\tx\ty\n\\.\n"},
+        {"altra codifica", "SET client_encoding = 'SJIS';\n"},
+        {"sequenza di un altro schema", "SELECT pg_catalog.setval('altro.s', 1, true);\n"},
+        {"righe non terminate", copia + "1\tx\n"},
     };
-    for (const auto &s : script)
-        EXPECT_THROW(ControllaScriptCopiaPostgres(s.script, QStringLiteral("fiscali")), EBackupRifiutato) << s.caso;
+    for (const auto &r : rifiutati)
+        EXPECT_THROW(righeLette(r.testo), EBackupRifiutato) << r.caso;
+}
 
+TEST(CopiaPostgres, SoloOggettiDellArchivioNellIndice)
+{
     const QByteArray indice = ";\n; Archive created at 2025-01-01\n;\n6; 2615 16384 SCHEMA - fiscali postgres\n"
                               "2851; 3456 16385 COLLATION fiscali ci postgres\n216; 1259 16387 TABLE fiscali prova postgres\n"
                               "215; 1259 16386 SEQUENCE fiscali prova_redditi_id_seq postgres\n"
@@ -256,6 +269,14 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
              return file;
          },
          "oggetti o istruzioni estranei", true},
+        {"una tabella che l'archivio non ha",
+         [&] {
+             EXPECT_TRUE(Esegui(QStringLiteral("create table ") + schema + QStringLiteral(".nuova (key1 text)")));
+             const QString file = ConIntestazione(CopiaGrezza(QStringLiteral("n.copia")), cartella + QStringLiteral("nuova.bak"));
+             EXPECT_TRUE(Esegui(QStringLiteral("drop table ") + schema + QStringLiteral(".nuova")));
+             return file;
+         },
+         "la tabella nuova, che l'archivio non ha", true},
         {"le righe di un altro schema",
          [&] {
              // the accounts of another archive, in the same file
@@ -299,6 +320,139 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
     ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << testi(host).toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+}
+
+// A backup whose rows were altered to carry SQL (after an end of rows psql would take, or as rows
+// of another archive's table) executes none of it: the other archive and the archive itself are
+// as they were, and the user reads why.
+TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
+{
+    if (!m_archivio.IsPostgres())
+        GTEST_SKIP() << "solo l'archivio su server legge un backup di pg_dump";
+    TMessaggiScriptati host;
+    const QString schema = m_nome.toLower();
+    const QString altro = schema + QStringLiteral("_conti");
+    ASSERT_TRUE(Esegui(QStringLiteral("create schema ") + altro + QStringLiteral("; create table ") + altro +
+                       QStringLiteral(".tbl_accounts (nome text)")));
+    // pg_dump's archive as a tar, whose members are the rows as text: the rows of "prova" rewritten
+    const QString cartella = QDir(GetDirectoryBackup()).filePath(QStringLiteral("tar"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const auto esegui = [&](const QString &programma, const QStringList &argomenti) {
+        QProcess p;
+        p.setWorkingDirectory(cartella);
+        p.start(programma, argomenti);
+        const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        EXPECT_TRUE(ok) << programma.toStdString() << ": " << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput();
+    };
+    esegui(QStringLiteral("pg_dump"), {QStringLiteral("--format=tar"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                                       QStringLiteral("--schema=") + schema, QStringLiteral("--file=../copia.tar"),
+                                       m_archivio.Parametri().DatabaseServer});
+    const QStringList membri = QString::fromUtf8(esegui(QStringLiteral("tar"), {QStringLiteral("-tf"), QStringLiteral("../copia.tar")}))
+                                   .split(u'\n', Qt::SkipEmptyParts);
+    esegui(QStringLiteral("tar"), {QStringLiteral("-xf"), QStringLiteral("../copia.tar")});
+    QString righeProva;
+    for (const QString &r : QString::fromUtf8(esegui(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QStringLiteral("../copia.tar")}))
+                                .split(u'\n'))
+        if (r.contains(QStringLiteral(" TABLE DATA ") + schema + QStringLiteral(" prova ")))
+            righeProva = cartella + u'/' + r.section(u';', 0, 0) + QStringLiteral(".dat");
+    ASSERT_TRUE(QFileInfo::exists(righeProva));
+    const QByteArray originali = leggi(righeProva);
+    const QByteArray righe = originali.left(originali.indexOf("\\.\n"));
+    ASSERT_FALSE(righe.isEmpty());
+    const QByteArray conti = (altro + QStringLiteral(".tbl_accounts")).toUtf8();
+    const struct {
+        const char *caso;
+        QByteArray coda;  // after the rows of "prova"
+    } casi[] = {
+        {"fine delle righe con un ritorno a capo", "\\.\r\nINSERT INTO " + conti + " VALUES ('intruso');\n\\.\n\n"},
+        {"un COMMIT dopo la fine delle righe", "\\.\r\nCOMMIT;\nINSERT INTO " + conti + " VALUES ('intruso');\nCOMMIT;\n\\.\n\n"},
+        {"righe per la tabella di un altro archivio",
+         "\\.\r\nCOPY " + conti + " (nome) FROM stdin;\nintruso\n\\.\n\n"},
+        {"una funzione", "\\.\r\nCREATE FUNCTION " + (altro + QStringLiteral(".f() RETURNS integer LANGUAGE sql AS 'select 1';\n")).toUtf8() +
+                             "\\.\n\n"},
+        {"un COMMIT tra le righe", "COMMIT;\nINSERT INTO " + conti + " VALUES ('intruso');\n\\.\n\n"},
+    };
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        // rows ended as the end mark is, so that the server takes them as one newline style
+        scrivi(righeProva, (c.coda.startsWith("\\.\r") ? QByteArray(righe).replace("\n", "\r\n") : righe) + c.coda);
+        QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
+        esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
+        const QString file = ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
+                                             GetDirectoryBackup() + QStringLiteral("contraffatto.bak"));
+        host.Mostrati.clear();
+        const QByteArray prima = Impronta();
+        EXPECT_FALSE(RestoreDatabase(m_nome, file));
+        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("il ripristino non è stato eseguito"))) << testi(host).toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("L'archivio non è stato modificato"))) << testi(host).toStdString();
+        EXPECT_EQ(Impronta(), prima);
+        EXPECT_EQ(GetNomeDatabase(), m_nome);
+        EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from ") + altro + QStringLiteral(".tbl_accounts")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                                            "where n.nspname = '") + altro + u'\''),
+                  QStringList{QStringLiteral("0")});
+    }
+    // the tar untouched is the archive's backup all the same
+    scrivi(righeProva, originali);
+    QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
+    esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
+    host.Mostrati.clear();
+    ASSERT_TRUE(RestoreDatabase(m_nome, ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
+                                                        GetDirectoryBackup() + QStringLiteral("intatto.bak"))))
+        << testi(host).toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, importo from prova order by key1")),
+              (QStringList{QStringLiteral("A|1.5"), QStringLiteral("B|2.5")}));
+    EXPECT_TRUE(Esegui(QStringLiteral("drop schema ") + altro + QStringLiteral(" cascade")));
+}
+
+// On the office server the workstations work under roles of their own: a restore by the owner
+// keeps what they were granted on the archive, and their sessions count as connections to it.
+TEST_F(DbRestore, PermessiDellePostazioniConservatiEPostazioniContate)
+{
+    if (!m_archivio.IsPostgres())
+        GTEST_SKIP() << "ruoli e permessi solo sull'archivio su server";
+    TMessaggiScriptati host;
+    const QString schema = m_nome.toLower();
+    const QString titolare = schema + QStringLiteral("_titolare"), postazione = schema + QStringLiteral("_postazione");
+    const QString db = m_archivio.Parametri().DatabaseServer;
+    ASSERT_TRUE(Esegui(QStringLiteral("create role ") + titolare + QStringLiteral(" login password 'segreta'; create role ") + postazione +
+                       QStringLiteral(" login password 'segreta'; grant usage on schema ") + schema + QStringLiteral(" to ") + postazione +
+                       QStringLiteral("; grant select, insert, update, delete on all tables in schema ") + schema + QStringLiteral(" to ") +
+                       postazione + QStringLiteral("; grant usage, select on all sequences in schema ") + schema + QStringLiteral(" to ") +
+                       postazione));
+    const auto cleanup = qScopeGuard([&] {
+        Esegui(QStringLiteral("drop owned by ") + postazione + QStringLiteral(", ") + titolare + QStringLiteral("; drop role ") + postazione +
+               QStringLiteral("; drop role ") + titolare);
+    });
+    host.Mostrati.clear();
+    ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << testi(host).toStdString();
+    const QString sequenze = QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                            "where n.nspname = '") + schema + QStringLiteral("' and not case when c.relkind = '%1' then %2 else true end");
+    EXPECT_EQ(RigheQuery(sequenze.arg(u'r').arg(QStringLiteral("has_table_privilege('") + postazione +
+                                                 QStringLiteral("', c.oid, 'SELECT, INSERT, UPDATE, DELETE')"))),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(RigheQuery(sequenze.arg(u'S').arg(QStringLiteral("has_sequence_privilege('") + postazione + QStringLiteral("', c.oid, 'USAGE')"))),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = '") +
+                         schema + QStringLiteral("' and c.relkind in ('r', 'S')")) != QStringList{QStringLiteral("0")},
+              true);
+    // a workstation's session, seen by the owner who is no superuser
+    TDBParams comeTitolare = m_archivio.Parametri(), comePostazione = m_archivio.Parametri();
+    comeTitolare.Username = titolare;
+    comePostazione.Username = postazione;
+    comeTitolare.Password = comePostazione.Password = QStringLiteral("segreta");
+    TAltraPostazione altra(comePostazione);
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("select 1 from prova")));
+    TConnessionePrivata connessione(UniDB->Dialetto().NomeDriver());
+    UniDB->Dialetto().ApriServer(connessione.Db(), comeTitolare);
+    QStringList ruoli;
+    for (const TUtenteConnesso &u : UniDB->Dialetto().UtentiConnessi(connessione.Db(), comeTitolare))
+        ruoli << u.LoginName;
+    EXPECT_TRUE(ruoli.contains(postazione)) << ruoli.join(u',').toStdString() << " in " << db.toStdString();
+    EXPECT_TRUE(ruoli.contains(titolare)) << ruoli.join(u',').toStdString();
 }
 
 // A backup killed at the moment it replaces the older copy of the same name leaves the older copy

@@ -3,6 +3,7 @@
 // speaks no TLS, then (where the server can load them) with a certificate of a test CA. A
 // workstation's role that the server lets change data but not structure works on the archive and
 // is told, in words, when a structure change is asked of it.
+#include "database/core/backup/backup.h"
 #include "database/core/connessione/connessioneprivata.h"
 #include "database/core/connessione/erroredb.h"
 #include "database/core/connessione/unidb.h"
@@ -259,6 +260,54 @@ TEST_F(DbConnessioneTLS, RuoloDellaPostazioneSoloSuiDati)
     FreeLocks();
     FreeConnessioneSQLServer();
     // the owner's connection back, for the archive to be removed
+    ASSERT_TRUE(CreaConnessioneSQLServer(proprietario));
+    ASSERT_TRUE(ConnettiDatabase(proprietario.Database));
+}
+
+// A workstation's role that may not read a table of the archive: its backup is refused with what
+// was not done and which right is missing, in Italian; pg_dump's own words only in the detail.
+TEST_F(DbConnessioneTLS, BackupDellaPostazioneSenzaIlDirittoDiLettura)
+{
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_prova"), campi));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_riservato"), campi));
+    const QString schema = RigheQuery(QStringLiteral("select current_schema()")).value(0);
+    const QString ruolo = QStringLiteral("postazione_") + QString::number(QCoreApplication::applicationPid());
+    for (const QString &sql : {QStringLiteral("create role %1 login password 'p1'"), QStringLiteral("grant usage on schema %2 to %1"),
+                               QStringLiteral("grant select on %2.quadro_prova to %1")})
+        ASSERT_TRUE(comando(chiaro, QString(sql).replace(QStringLiteral("%1"), ruolo).replace(QStringLiteral("%2"), schema)))
+            << sql.toStdString();
+    const auto elimina = qScopeGuard([&] {
+        comando(chiaro, QStringLiteral("drop owned by %1").arg(ruolo));
+        comando(chiaro, QStringLiteral("drop role %1").arg(ruolo));
+    });
+    const TDBParams proprietario = UniDB->Parametri();
+    FreeConnessioneSQLServer();
+    TDBParams postazione = proprietario;
+    postazione.LoginModificato = true;
+    postazione.Authentication = QStringLiteral("auServer");
+    postazione.Username = ruolo;
+    postazione.Password = QStringLiteral("p1");
+    ASSERT_TRUE(CreaConnessioneSQLServer(postazione));
+    ASSERT_TRUE(ConnettiDatabase(proprietario.Database)) << host.Testi().join(u'|').toStdString();
+    QTemporaryDir cartella;
+    const QString file = cartella.filePath(QStringLiteral("backup.bak"));
+    host.Mostrati.clear();
+    EXPECT_FALSE(BackupDatabase(proprietario.Database, file, QString(), QString(), true));
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+    const TRichiestaDialogo &d = host.Mostrati[0];
+    EXPECT_TRUE(d.Contenuto.startsWith(QStringLiteral("Il backup dell'archivio ") + proprietario.Database +
+                                       QStringLiteral(" non è stato scritto: il ruolo \"") + ruolo +
+                                       QStringLiteral("\" non ha sul server il diritto di leggere la tabella ")))
+        << d.Contenuto.toStdString();
+    EXPECT_TRUE(d.Contenuto.contains(QStringLiteral("quadro_riservato"))) << d.Contenuto.toStdString();
+    EXPECT_FALSE(d.Contenuto.contains(QStringLiteral("permission denied"))) << d.Contenuto.toStdString();
+    EXPECT_TRUE(d.Dettagli.contains(QStringLiteral("permission denied"))) << d.Dettagli.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    FreeConnessioneSQLServer();
     ASSERT_TRUE(CreaConnessioneSQLServer(proprietario));
     ASSERT_TRUE(ConnettiDatabase(proprietario.Database));
 }

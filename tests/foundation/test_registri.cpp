@@ -42,6 +42,11 @@ TEST(Registri, LeRigheTengonoLaFormaNonIDati)
          "SQL: update tbl_impostazioni_2025 set valore = ?, importo = ? where id in (?, ?)"},
         {"SQL: insert into t values (\"ROSSI\", 'non chius", "SQL: insert into t values (?, ?"},
         {"Valore campi: RSSMRA80A01H501U, Rossi Mario, 1200", "Valore campi: <omesso>"},
+        // the console's query box: a statement over several lines, after other lines
+        {"SQL: select *\nfrom quadro_rf\nwhere denominazi = 'Rossi Mario S.n.c.'\n  and importo > 1234,56",
+         "SQL: select * from quadro_rf where denominazi = ? and importo > ?"},
+        {"Errore di esecuzione\nSQL: update quadro_rf\nset denominazi = 'Bianchi'", "Errore di esecuzione\nSQL: update quadro_rf set denominazi = ?"},
+        {"Tabella: quadro_rf\nValori: Bianchi\nLuigi, 1200", "Tabella: quadro_rf\nValori: <omesso>"},
         {"Codice fiscale: RSSMRA80A01H501U", "Codice fiscale: <codice fiscale>"},
         {"Codice fiscale: 01234567890_2 (omocodia RSSMRA80A01H50MU)", "Codice fiscale: <codice fiscale>_2 (omocodia <codice fiscale>)"},
         {"Key (key1)=(rssmra80a01h501u) already exists.", "Key (key1)=(<codice fiscale>) already exists."},

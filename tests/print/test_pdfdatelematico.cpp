@@ -59,10 +59,10 @@ TEST(PdfDaTelematico, FormatiDeiCampi)
         {1, "0000", nullptr, 0, 0},
         {1, "AB", "AB", 1, 10},                    // short texts centred
         {6, "TESTO", "TESTO", 0, 8},
-        {2, "31122025", "31 12 2025", 1, 12},
+        {2, "31122025", "31 12 2025", 1, 10},      // dates at the size of the other values
         {2, "00000000", nullptr, 0, 0},
-        {2, "2025", "2025", 1, 12},
-        {5, "  31122025", "31 12 2025", 1, 12},    // leading blanks removed
+        {2, "2025", "2025", 1, 10},
+        {5, "  31122025", "31 12 2025", 1, 10},    // leading blanks removed
         {5, "00000000", nullptr, 0, 0},
         {5, "3112025", nullptr, 0, 0},             // not a whole date
         {7, "31122025", "31/12/2025", 1, 10},
@@ -74,6 +74,10 @@ TEST(PdfDaTelematico, FormatiDeiCampi)
         {8, "            0", nullptr, 0, 0},
         {4, "0", nullptr, 0, 0},
         {4, "4", nullptr, 0, 0},
+        {9, "03", "03", 1, 10},                    // a code keeps its leading zeros
+        {9, "              03", "03", 1, 10},
+        {9, "007", "007", 1, 10},
+        {9, "00", nullptr, 0, 0},
     };
     for (const TCaso &c : casi) {
         SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(c.Tipo).arg(QLatin1String(c.Valore)).toStdString());

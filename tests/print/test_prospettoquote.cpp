@@ -37,14 +37,26 @@ TEST(DbProspettoQuote, UnaPaginaPerSocio)
                                         QStringLiteral(" (key1, key2, cod_fiscal, p1, cp2) values (?, ?, ?, ?, ?)"),
                                     {chiave, s.Elemento, s.Codice, VarianteDaDecimale(TDecimale::DaTesto(QLatin1String(s.Quota))),
                                      VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("12,5")))}));
+    // The first partner's columns of each kind: ticks, the share, the months, amounts (one of 0).
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update ") + GetNomeTabellaRes(24) +
+                                    QStringLiteral(" set ro2_112 = ?, quota = ?, ro2_114 = ?, qualifica = ?, ro2_116 = ?, capitalsas = ?, "
+                                                   "ro2_1118 = ? where key1 = ? and key2 = ?"),
+                                {QStringLiteral("1"), VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("60"))), QStringLiteral("12"),
+                                 QStringLiteral("A"), QString(), VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("30420"))),
+                                 VarianteDaDecimale(TDecimale()), chiave, 1}));
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update ") + GetNomeTabellaRes(24) + QStringLiteral(" set quota = ? where key1 = ? and key2 = ?"),
+                                {VarianteDaDecimale(TDecimale::DaTesto(QStringLiteral("33,33"))), chiave, 2}));
     // Another declaration of the taxpayer has partners of its own.
     ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(24) + QStringLiteral(" (key1, key2, cod_fiscal) values (?, ?, ?)"),
                                 {CfSocieta, 1, CfPersona}));
 
+    // not verified: the shares may still change
+    const bool gestione = std::exchange(PrgConf.GestioneVerificata, true);
     InizioPdfTotale();
     QString nome;
     EXPECT_EQ(StampaModelloQuote({CfSocieta, chiave, {}, {}, 0, {}}, false, false, QStringLiteral("31/12/2025"), &nome), 0);
     DonePdfTotale(false);
+    PrgConf.GestioneVerificata = gestione;
     PrgConf.Dirs = dirs;
     // The partner without a card: the registry's own warning, once.
     EXPECT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
@@ -73,7 +85,13 @@ TEST(DbProspettoQuote, UnaPaginaPerSocio)
         {3, "7", ""}, {3, "8", ""}, {3, "9", ""}, {3, "12", ""},         // no card
         {1, "1", "Rossi & Bianchi S.n.c."}, {3, "2", "01234567897"},
         {1, "90", "12,50"}, {1, "113", "31/12/2025"}, {2, "113", "31/12/2025"}, {3, "113", "31/12/2025"},
+        {1, "13", "X"}, {1, "14", "60 %"}, {1, "15", "12"}, {1, "16", "A"}, {1, "17", ""},  // each column in its kind
+        {1, "18", "30.420,00"}, {1, "19", ""}, {2, "14", "33,33 %"}, {3, "14", ""}, {3, "18", ""},
     };
     for (const TCaso &c : casi)
         EXPECT_EQ(nel(c.Campo, c.Pagina), QLatin1String(c.Atteso)) << c.Pagina << " " << c.Campo;
+    // Each partner is handed his own page: no "Pagina 1 di 3" across partners; every page says the
+    // declaration is not verified yet.
+    EXPECT_TRUE(TrovaParola(parole, QStringLiteral("Pagina")).isEmpty());
+    EXPECT_EQ(TrovaParola(parole, QStringLiteral("NOTA:")).size(), 3);
 }

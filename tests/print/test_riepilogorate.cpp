@@ -12,38 +12,6 @@
 #include <QDate>
 #include <QTemporaryDir>
 
-// Every column of the RX row holds a value of its own: each field shows the column the page
-// places there, a zero stays blank.
-TEST(RiepilogoRate, PosizioniDiRX)
-{
-    const auto perPosizione = [](int p) { return QVariant(p == 8 ? 0 : 1000 + p); };
-    const auto perNome = [](const QString &n) { return QVariant(n == QLatin1String("rx21_5") ? QStringLiteral("0,00") : n.mid(2).remove(u'_')); };
-    const QList<std::pair<QString, QString>> campi = CampiRiepilogoRX(perPosizione, perNome);
-    QHash<QString, QString> perCampo;
-    for (const auto &[campo, valore] : campi)
-        perCampo.insert(campo, valore);
-    ASSERT_EQ(campi.size(), 71);
-    ASSERT_EQ(perCampo.size(), 71);
-    struct TCaso {
-        const char *Campo, *Valore;
-    };
-    const TCaso casi[] = {
-        {"22", "1.003,00"}, {"23", "1.006,00"}, {"24", "1.007,00"}, {"25", ""},  // position 8 holds 0
-        {"29", "1.015,00"}, {"53", "1.050,00"}, {"56", "1.054,00"}, {"69", "1.073,00"}, {"74", "1.081,00"},
-        {"77", "1.086,00"}, {"78", "1.087,00"}, {"79", "191,00"},   {"80", "195,00"},   {"85", "211,00"},
-        {"86", ""},         {"90", "226,00"},   {"91", "1.127,00"}, {"92", "1.128,00"},
-    };
-    for (const TCaso &c : casi)
-        EXPECT_EQ(perCampo.value(QLatin1String(c.Campo)), QLatin1String(c.Valore)) << c.Campo;
-    // No position is printed twice.
-    QStringList pieni;
-    for (const auto &[campo, valore] : campi)
-        if (!valore.isEmpty())
-            pieni << valore;
-    EXPECT_EQ(QSet<QString>(pieni.cbegin(), pieni.cend()).size(), pieni.size());
-    EXPECT_EQ(pieni.size(), 69);
-}
-
 class DbRiepilogoRate : public ::testing::Test {
 protected:
     void SetUp() override
@@ -97,6 +65,40 @@ protected:
     QTemporaryDir temp;
     TPrgConfDirs precedente;
 };
+
+// The page has the RX lines of this edition only: a column of another edition, a column the
+// form has not and a computed one are never printed; each box shows its own column, a zero stays blank.
+TEST_F(DbRiepilogoRate, SoloIRighiDiQuestaEdizione)
+{
+    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-2025-riepilogo.ini"));
+    ASSERT_TRUE(mappa);
+    const auto sulModello = [&](const QString &Campo) { return !mappa->ReadString(QStringLiteral("Pagina1"), Campo).isEmpty(); };
+    QHash<QString, QVariant> riga{{QStringLiteral("key1"), QStringLiteral("X")}, {QStringLiteral("rx_224"), 77}};
+    for (int rigo = 1; rigo <= 22; ++rigo)
+        for (int colonna = 1; colonna <= 6; ++colonna)
+            riga.insert(QStringLiteral("rx%1%2").arg(rigo, 3, 10, QLatin1Char('0')).arg(colonna, 3, 10, QLatin1Char('0')),
+                        rigo * 100 + colonna);
+    riga.insert(QStringLiteral("rx002003"), 0);
+    QHash<QString, QString> perCampo;
+    for (const auto &[campo, valore] : CampiRiepilogoRX(riga, sulModello))
+        perCampo.insert(campo, valore);
+    struct TCaso {
+        const char *Campo, *Valore;  // nullptr: not on the page
+    };
+    const TCaso casi[] = {
+        {"RX001001", "101,00"}, {"RX001005", "105,00"}, {"RX002003", ""},     {"RX014002", "1.402,00"},
+        {"RX021004", "2.104,00"}, {"RX001006", nullptr}, {"RX003001", nullptr}, {"RX006004", nullptr},
+        {"RX004002", nullptr},  {"RX019001", nullptr},  {"RX022001", nullptr}, {"RX_224", nullptr},
+    };
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(c.Campo);
+        EXPECT_EQ(perCampo.contains(QLatin1String(c.Campo)), c.Valore != nullptr);
+        if (c.Valore)
+            EXPECT_EQ(perCampo.value(QLatin1String(c.Campo)), QLatin1String(c.Valore));
+    }
+    // 15 lines of this edition and their columns
+    EXPECT_EQ(perCampo.size(), 60);
+}
 
 // The due dates of plan 1 (no instalment options row): a third instalment on the plan's second due
 // date counts on the second row; due date 1 has no interest percentage; percentages and amounts with
@@ -153,8 +155,9 @@ TEST_F(DbRiepilogoRate, ScadenzeDelPiano)
     EXPECT_EQ(Nel(parole, QStringLiteral("112")), QStringList{QStringLiteral("0,18%")});
     EXPECT_EQ(Nel(parole, QStringLiteral("136")), QStringList{QStringLiteral("51,25")});
     EXPECT_EQ(Nel(parole, QStringLiteral("113")), QStringList{QStringLiteral("1,50%")});
-    EXPECT_EQ(Nel(parole, QStringLiteral("22")), QStringList{QStringLiteral("1.234,00")});
-    EXPECT_EQ(Nel(parole, QStringLiteral("91")), QStringList{QStringLiteral("77,00")});
+    EXPECT_EQ(Nel(parole, QStringLiteral("RX001002")), QStringList{QStringLiteral("1.234,00")});
+    EXPECT_TRUE(TrovaParola(parole, QStringLiteral("77,00")).isEmpty());  // a computed column is no line of the form
+    EXPECT_FALSE(TrovaParola(parole, QStringLiteral("approvato")).isEmpty());  // the page says what it is
     EXPECT_EQ(Nel(parole, QStringLiteral("14")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(Nel(parole, QStringLiteral("15")), QStringList{QStringLiteral("15/09/2025")});
     EXPECT_EQ(Nel(parole, QStringLiteral("18")), QStringList());  // no options row: plan 1, nothing printed for it
@@ -171,6 +174,54 @@ TEST_F(DbRiepilogoRate, ScadenzeDelPiano)
     }
     PrgConf.GestioneVerificata = gestione;
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The page is printed only when there is something to pay by instalments: instalments chosen, a
+// debt of this return in the F24 archive or an amount due in RX.
+TEST_F(DbRiepilogoRate, SoloConUnPianoOUnDebito)
+{
+    const auto importo = [](const char *t) { return VarianteDaDecimale(TDecimale::DaTesto(QLatin1String(t))); };
+    struct TCaso {
+        const char *Nome;
+        std::function<bool(const QString &)> Prepara;
+        int Attese;
+    };
+    const TCaso casi[] = {
+        {"nulla da pagare, un credito in RX", [&](const QString &k) {
+             return EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(25) + QStringLiteral(" (key1, rx001002) values (?, ?)"),
+                                    {k, importo("500")});
+         }, 0},
+        {"una sola rata", [&](const QString &k) {
+             return EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(38) + QStringLiteral(" (key1, flag, nrate) values (?, ?, ?)"),
+                                    {k, QStringLiteral("1"), QStringLiteral("1")});
+         }, 0},
+        {"tre rate", [&](const QString &k) {
+             return EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(38) + QStringLiteral(" (key1, flag, nrate) values (?, ?, ?)"),
+                                    {k, QStringLiteral("1"), QStringLiteral("3")});
+         }, 1},
+        {"un debito in RX", [&](const QString &k) {
+             return EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(25) + QStringLiteral(" (key1, rx004001) values (?, ?)"),
+                                    {k, importo("10")});
+         }, 1},
+        {"un debito nell'archivio F24", [&](const QString &k) {
+             return EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(86) +
+                                        QStringLiteral(" (key1, key2, provenienz, scad1, rata1) values (?, ?, ?, ?, ?)"),
+                                    {k, 1, 2, QDate(2025, 6, 30), importo("10")});
+         }, 1},
+    };
+    int n = 0;
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        // a declaration of its own for each case
+        const QString chiave = CfSocieta + QStringLiteral("_%1").arg(++n);
+        ASSERT_TRUE(c.Prepara(chiave));
+        int mantenute = -1;
+        const QString nome = Stampa({CfSocieta, chiave, {}, {}, 0, {}}, mantenute);
+        EXPECT_EQ(mantenute, c.Attese);
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        if (c.Attese)
+            EXPECT_FALSE(TrovaParola(ParolePdf(nome), QStringLiteral("RIEPILOGO")).isEmpty());
+    }
 }
 
 // A table that cannot be read drops the page instead of leaving it open for the next one.

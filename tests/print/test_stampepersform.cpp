@@ -132,6 +132,31 @@ TEST(DbStampePersForm, DallaSelezioneAllEsportazione)
     ASSERT_TRUE(libro.Apri(aperti[0], errore)) << errore.toStdString();
     EXPECT_EQ(libro.Foglio(1).Testo(4, 4), QStringLiteral("Sì"));
 
+    // A second "Excel" asks before replacing the first listing: "No" keeps it as it was, "Sì" replaces it.
+    QFile primo(aperti[0]);
+    ASSERT_TRUE(primo.open(QIODevice::ReadOnly));
+    const QByteArray contenuto = primo.readAll();
+    primo.close();
+    for (const bool sostituisci : {false, true}) {
+        SCOPED_TRACE(sostituisci);
+        QFile segno(aperti[0]);
+        ASSERT_TRUE(segno.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        segno.write("listato precedente");
+        segno.close();
+        host.Rispondi(sostituisci ? 100 : 101);  // "Sì", "No"
+        const qsizetype mostrati = host.Mostrati.size();
+        w.button(QWizard::CustomButton2)->click();
+        ASSERT_EQ(host.Mostrati.size(), mostrati + 1);
+        EXPECT_TRUE(host.Testi().last().contains(QStringLiteral("Sostituirlo"))) << host.Testi().last().toStdString();
+        EXPECT_EQ(host.Mostrati.last().Icona, TIconaDialogo::Domanda);
+        QFile dopo(aperti[0]);
+        ASSERT_TRUE(dopo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(dopo.readAll() == "listato precedente", !sostituisci);
+        EXPECT_EQ(aperti.size(), sostituisci ? 2 : 1);
+    }
+    EXPECT_TRUE(libro.Apri(aperti[0], errore)) << errore.toStdString();
+    host.Mostrati.clear();
+
     w.button(QWizard::CancelButton)->click();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(form.AbortElaborazione);

@@ -88,6 +88,28 @@ TEST(StampePersonalizzate, FormattaStringa)
     }
 }
 
+// A field is numbered as the printed return numbers its code.
+TEST(StampePersonalizzate, DescrizioneComeLaStampa)
+{
+    const struct {
+        const char *Descrizione, *Codice, *Attesa;
+    } casi[] = {
+        {"RF2 col. 1 Causa di esclusione dagli ISA", "RF001002", "RF1 col. 2 Causa di esclusione dagli ISA"},
+        {"RF46 col. 6 – Reddito esente o detassato: totale", "RF050008", "RF50 col. 8 – Reddito esente o detassato: totale"},
+        {"RF17 – Spese per mezzi di trasporto", "RF018001", "RF18 – Spese per mezzi di trasporto"},
+        {"RF4 Utile", "RF004001", "RF4 Utile"},
+        {"Rigo RX1: credito", "RX001002", "Rigo RX1 col. 2: credito"},
+        {"RF33 col. 1 – Plusvalenze", "RF033001", "RF33 col. 1 – Plusvalenze"},
+        {"Casella per modificare l'importo (RF34)", "", "Casella per modificare l'importo (RF34)"},
+        {"RF2 col. 2 Codice", "RF000007", "RF2 col. 2 Codice"},            // the header's line: no number on the form
+        {"RO col. 7 – Occupazione prevalente", "RO000007", "RO col. 7 – Occupazione prevalente"},
+        {"RS13 Codice", "RS13500A", "RS13 Codice"},                        // a column of letters
+        {"RG4 col. 1 Importo", "RF004001", "RG4 col. 1 Importo"},          // another section's line
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(DescrizioneComeLaStampa(QString::fromUtf8(c.Descrizione), QLatin1String(c.Codice)), QString::fromUtf8(c.Attesa)) << c.Descrizione;
+}
+
 TEST(StampePersonalizzate, Spunte)
 {
     QList<TQuadro> q = Quadri();
@@ -242,7 +264,10 @@ TEST_F(StampePersonalizzateFile, Esportazioni)
     EXPECT_TRUE(h.contains(QStringLiteral("<td align=\"center\">Sì</td>")));
 
     EXPECT_FALSE(EsportaGrigliaCsv(g, Percorso(QStringLiteral("manca/Export.csv")), errore));
-    EXPECT_TRUE(errore.startsWith(QStringLiteral("Impossibile scrivere il file: ")));
+    EXPECT_TRUE(errore.startsWith(QStringLiteral("La cartella ") + Percorso(QStringLiteral("manca")) +
+                                  QStringLiteral(" non esiste: il file ") + Percorso(QStringLiteral("manca/Export.csv")) +
+                                  QStringLiteral(" non è stato scritto.")))
+        << errore.toStdString();
 }
 
 // Dates read from a table print day/month/year and go into worksheets as dates; a text a
@@ -336,7 +361,7 @@ TEST_F(StampePersonalizzateFile, EsportazioneExcel)
         {"cartella mancante", false, true, false, false,
          {"Esportazione in corso... 1 di 120", "Esportazione in corso... 51 di 120", "Esportazione in corso... 101 di 120", ""},
          QStringLiteral("Impossibile scrivere il file Excel.")},
-        {"file da sostituire non cancellabile", false, false, true, false, {}, QStringLiteral("Impossibile cancellare il file: ")},
+        {"file da sostituire non cancellabile", false, false, true, false, {}, QStringLiteral("Impossibile sostituire il file ")},
     };
     for (const TCaso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -344,8 +369,10 @@ TEST_F(StampePersonalizzateFile, EsportazioneExcel)
         PrgConf.Dirs.Documenti = cartella.path() + (c.cartellaMancante ? QStringLiteral("/manca/") : QStringLiteral("/"));
         const QString nome = TStampePersForm::NomeFileExcel();
         QFile::remove(nome);
-        if (c.fileBloccato)
+        if (c.fileBloccato) {
             ASSERT_TRUE(QDir().mkpath(nome + QStringLiteral("/dentro")));  // a folder cannot be deleted as a file
+            messaggi.Rispondi(100);  // "Sì" to replacing it
+        }
         TStampePersForm form;
         form.Griglia = GrigliaLunga();
         QStringList stati, aperti;
@@ -361,8 +388,9 @@ TEST_F(StampePersonalizzateFile, EsportazioneExcel)
         if (c.messaggio.isEmpty()) {
             EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(u'|').toStdString();
         } else {
-            ASSERT_EQ(messaggi.Mostrati.size(), 1);
-            EXPECT_TRUE(messaggi.Testi().value(0).contains(c.messaggio)) << messaggi.Testi().join(u'|').toStdString();
+            // a file already there is replaced only after asking
+            ASSERT_EQ(messaggi.Mostrati.size(), c.fileBloccato ? 2 : 1);
+            EXPECT_TRUE(messaggi.Testi().last().contains(c.messaggio)) << messaggi.Testi().join(u'|').toStdString();
         }
         if (!c.esito) {
             EXPECT_TRUE(aperti.isEmpty());
@@ -466,6 +494,10 @@ TEST(DbStampePersonalizzate, QuadriDalleDefinizioni)
     EXPECT_EQ(quadri[rf].ListaCampi[casella].TipoInput, 12);
     EXPECT_EQ(quadri[rf].ListaCampi[casella].DescrCampo,
               QStringLiteral("Casella per modificare l'importo ripreso dal quadro RS (RF7)"));
+    // numbered as the printed page numbers it (the definitions' own order says "RF2 col. 1")
+    const int esclusione = IndiceCampo(quadri[rf], QStringLiteral("key85"));
+    ASSERT_GE(esclusione, 0);
+    EXPECT_EQ(quadri[rf].ListaCampi[esclusione].DescrCampo, QStringLiteral("RF1 col. 2 Causa di esclusione dagli ISA"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

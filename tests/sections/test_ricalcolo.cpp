@@ -65,7 +65,7 @@ TEST_F(DbRicalcolo, LaCatenaInteraEIdempotente)
     EXPECT_EQ(host.Testi()[0], QStringLiteral("Ricalcolo completato.\r\n\r\nRN: ricalcolato\r\n"
                                               "RO parte 2 (soci): ricalcolate le quote di 2 soci\r\nRX: ricalcolato\r\n"
                                               "opzioni di rateizzazione: ricalcolato\r\nfrontespizio: ricalcolato\r\n\r\n"
-                                              "RN11 Reddito complessivo: 30.000,00\r\n"
+                                              "Totale dei redditi del quadro RN: 30.000,00\r\n"
                                               "Socio 1 (60,00%): quota del reddito 18.000,00\r\n"
                                               "Socio 2 (40,00%): quota del reddito 12.000,00"));
 

@@ -243,7 +243,7 @@ TEST_F(DbRicevuteEntratel, RicevutaContaSoloPerIlFileRegistrato)
         << host.Mostrati[0].Contenuto.toStdString();
 }
 
-// Hostile receipts: a damaged one is refused with one message and read again next time; a
+// Hostile receipts: the damaged ones are refused in one message listing them and read again next time; a
 // download under way is no receipt; two receipts of one name in two folders are two receipts, and
 // the same receipt twice is imported once; the receipt of a further declaration gives its protocol
 // to "_1", never to the first one; a declaration the file did not carry is named, the rest written
@@ -275,28 +275,26 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
     struct Caso {
         const char *Nome;
         QByteArray Dati;
-        const char *Messaggio;  // nullptr: no message
+        const char *Motivo;  // why it is not read; nullptr: read, or passed over
     };
     const QList<Caso> casi = {
-        {"tronca.rel", primo.left(primo.size() - 700), "La ricevuta tronca.rel non viene acquisita: il file è danneggiato o incompleto."},
-        {"binaria.rel", binaria, "La ricevuta binaria.rel non viene acquisita: il file è danneggiato o incompleto."},
-        {"esito.rel", esitoIgnoto, "La ricevuta esito.rel non viene acquisita: il file è danneggiato o incompleto."},
-        {"lettera.rel", esitoLettera, "La ricevuta lettera.rel non viene acquisita: l'esito del file (X) non è né accolto né respinto."},
-        {"dichiarazione.rel", dichiarazioneIgnota,
-         "La ricevuta dichiarazione.rel non viene acquisita: l'esito della dichiarazione 01234567897 (X) non è né accolta né "
-         "respinta."},
+        {"tronca.rel", primo.left(primo.size() - 700), "il file è danneggiato o incompleto."},
+        {"binaria.rel", binaria, "il file è danneggiato o incompleto."},
+        {"esito.rel", esitoIgnoto, "il file è danneggiato o incompleto."},
+        {"lettera.rel", esitoLettera, "l'esito del file (X) non è né accolto né respinto."},
+        {"dichiarazione.rel", dichiarazioneIgnota, "l'esito della dichiarazione 01234567897 (X) non è né accolta né respinta."},
         {"scaricamento.rel.part", primo, nullptr},
         {"a/ricevuta.rel", primo, nullptr},
         {"b/ricevuta.rel", secondo, nullptr},
         {"c/ricevuta.rel", primo, nullptr},
-        {"persa.rel", persa, "La ricevuta persa.rel riporta dichiarazioni accolte il cui frontespizio non è stato trovato fra "
-                             "quelle del file 2103_0003_KQW.tel: il loro protocollo non è stato scritto."},
+        {"persa.rel", persa, nullptr},
         // a pipe that no program writes and a link to an endless device: never waited on, never read
-        {"tubo.rel", {}, "La ricevuta tubo.rel non viene acquisita: il file non si può leggere come ricevuta."},
-        {"infinita.rel", {}, "La ricevuta infinita.rel non viene acquisita: il file non si può leggere come ricevuta."},
+        {"tubo.rel", {}, "il file non si può leggere come ricevuta."},
+        {"infinita.rel", {}, "il file non si può leggere come ricevuta."},
     };
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
-    QStringList attesi;
+    // one message lists the receipts not read; the one read in part has its own
+    QStringList rifiutate;
     for (const Caso &c : casi) {
         const QString percorso = cartella + QLatin1String(c.Nome);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(percorso).absolutePath()));
@@ -306,15 +304,23 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), percorso));
         else
             ASSERT_TRUE(ScriviFileRicevuta(percorso, c.Dati));
-        if (c.Messaggio)
-            attesi << QString::fromUtf8(c.Messaggio);
+        if (c.Motivo)
+            rifiutate << QLatin1String(c.Nome) + QStringLiteral(": ") + QString::fromUtf8(c.Motivo);
     }
-    attesi.sort();
+    rifiutate.sort();
+    const QStringList attesi = {
+        QStringLiteral("%1 ricevute non vengono acquisite; saranno lette di nuovo alla prossima acquisizione delle ricevute:\r\n")
+                .arg(rifiutate.size()) +
+            rifiutate.join(QStringLiteral("\r\n")),
+        QStringLiteral("La ricevuta persa.rel riporta dichiarazioni accolte il cui frontespizio non è stato trovato fra quelle del "
+                       "file 2103_0003_KQW.tel: il loro protocollo non è stato scritto.")};
     const auto primeRighe = [this] {
         QStringList r;
         for (const TRichiestaDialogo &d : host.Mostrati)
-            r << d.Contenuto.section(QStringLiteral("\r\n"), 0, 0);
-        r.sort();
+            r << (d.Contenuto.contains(QStringLiteral(" ricevute non vengono acquisite"))
+                      ? d.Contenuto
+                      : d.Contenuto.section(QStringLiteral("\r\n"), 0, 0));
+        std::sort(r.begin(), r.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
         return r;
     };
     const auto stato = [this] {
@@ -326,6 +332,7 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
     TImportazioneRicevute run;
     ASSERT_TRUE(run.ImportaCartella(cartella));
     EXPECT_EQ(primeRighe(), attesi) << host.Testi().join(u'\n').toStdString();
+    EXPECT_EQ(run.Rifiutate.size(), rifiutate.size());
     EXPECT_EQ(run.Contatori.Importate, 3);
     EXPECT_EQ(run.Contatori.Trovate, 3);
     EXPECT_EQ(run.Contatori.Perse, 1);
@@ -348,6 +355,34 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
     EXPECT_EQ(primeRighe(), attesi) << host.Testi().join(u'\n').toStdString();
     EXPECT_EQ(ancora.Contatori.Importate, 1);
     EXPECT_EQ(stato().join(u'\n').toStdString(), atteso.join(u'\n').toStdString());
+}
+
+// Five hundred damaged receipts give one message listing them, not five hundred: the first ones
+// by name, every one with its reason in the technical detail; nothing is written.
+TEST_F(DbRicevuteEntratel, CinquecentoRicevuteDanneggiateUnSoloElenco)
+{
+    CodiceIntermediarioAttivo = CfIntermediario;
+    Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
+    const QByteArray buona = RicevutaDiProva('P', "RSP25", "20250312", "1022", {{'R', CfSocieta.toLatin1(), "Rossi"}},
+                                             "25031212345678901", "0503_0001_KQW.tel");
+    const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    constexpr int Danneggiate = 500;
+    for (int i = 0; i < Danneggiate; ++i)
+        ASSERT_TRUE(ScriviFileRicevuta(cartella + QStringLiteral("r%1.rel").arg(i, 3, 10, QLatin1Char('0')),
+                                       buona.left(buona.size() - 1 - i % 700)));
+    TImportazioneRicevute run;
+    ASSERT_TRUE(run.ImportaCartella(cartella));
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().mid(0, 3).join(u'\n').toStdString();
+    const TRichiestaDialogo &d = host.Mostrati[0];
+    EXPECT_TRUE(d.Contenuto.startsWith(QStringLiteral("500 ricevute non vengono acquisite; saranno lette di nuovo"))) << d.Contenuto.toStdString();
+    EXPECT_TRUE(d.Contenuto.contains(QStringLiteral("r000.rel: il file è danneggiato o incompleto."))) << d.Contenuto.toStdString();
+    EXPECT_TRUE(d.Contenuto.endsWith(QStringLiteral("... e altre 480 (tutte nel dettaglio tecnico)."))) << d.Contenuto.toStdString();
+    for (int i = 0; i < Danneggiate; ++i)
+        ASSERT_TRUE(d.Dettagli.contains(QStringLiteral("r%1.rel: il file è danneggiato o incompleto.").arg(i, 3, 10, QLatin1Char('0'))))
+            << i;
+    EXPECT_EQ(run.Contatori.Importate, 0);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select protocollo from %1").arg(registro)), QStringList{QString()});
 }
 
 // A receipt whose declarant another workstation is working on is not written at all and stays to

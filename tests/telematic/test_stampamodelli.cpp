@@ -185,6 +185,110 @@ TEST_F(DbStampaModelli, SoloLePagineConDati)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// Three kinds of declaration printed and read as a client reads them: every value in the box of
+// its code and every box of a long line (RF55) inside its page, RF34 with the form's wording, counts
+// without decimals, codes with their leading zeros, the instalment summary only with instalments
+// chosen (then first, with its note).
+TEST_F(DbStampaModelli, TreDichiarazioniComeLeLeggeIlCliente)
+{
+    if (!EsisteTabella(QStringLiteral("tbgen_f24_2025_rtkqw"), false))
+        ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("f24-2025-rtkqw.res")));
+    struct TValore {
+        QString Codice, Valore, Stampato;  // the work file's value and what its box shows
+    };
+    QList<TValore> snc = {{"RF004001", "30420", "30.420"}, {"RF034001", "1500", "1.500"}, {"RF055055", "27378", "27.378"}};
+    for (int n = 1; n <= 27; ++n) {
+        snc << TValore{QStringLiteral("RF055%1").arg(2 * n - 1, 3, 10, QLatin1Char('0')), n == 1 ? "03" : "99",
+                       n == 1 ? "03" : "99"};
+        snc << TValore{QStringLiteral("RF055%1").arg(2 * n, 3, 10, QLatin1Char('0')), QString::number(1000 + n),
+                       QStringLiteral("1.%1").arg(n, 3, 10, QLatin1Char('0'))};
+    }
+    struct TCaso {
+        const char *Nome, *Selezione;
+        QList<TValore> Valori;
+        bool Rate;  // instalments chosen
+    };
+    const QList<TCaso> casi = {
+        {"snc con il solo RF", "**#RF#", snc, false},
+        {"sas con perdita, RS, RT, RU e RV", "**#RF#RS#RT#RU#RV#",
+         {{"RF005001", "12000", "12.000"}, {"RS011001", "03", "03"}, {"RT001001", "500", "500"}, {"RU001001", "F9", "F9"},
+          {"RU1000B1", "3", "3"}, {"RU101B16", "12", "12"}},
+         true},
+        {"società semplice con terreni e fabbricati", "**#RA#RB#",
+         {{"RA001001", "100", "100"}, {"RB001001", "1000", "1.000"}, {"RB001002", "03", "03"}}, false},
+    };
+    int n = 0;
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        const TPrgConfCurrDich d{CfSocieta, CfSocieta + QStringLiteral("_%1").arg(++n), {}, {}, 0, {}};
+        QByteArray file;
+        for (const TValore &v : c.Valori)
+            file += QStringLiteral("1|%1%2|\n").arg(v.Codice, v.Valore.rightJustified(16)).toLatin1();
+        Scrivi(ambiente.Percorso(d.CodFiscEsteso + QStringLiteral(".C")), file);
+        if (c.Rate)
+            ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(38) + QStringLiteral(" (key1, flag, nrate) values (?, ?, ?)"),
+                                        {d.CodFiscEsteso, QStringLiteral("1"), QStringLiteral("3")}));
+        InizioPdfTotale();
+        QString nome;
+        FastInizializzaPdf(d.CodFiscEsteso, QStringLiteral("KQW"), d.CodFiscEsteso, QStringLiteral("2025"), false, 0, nome);
+        StampaPagineDichiarazione(d, QLatin1String(c.Selezione), nome);
+        FastGeneraMostraPdf(nome, QString());
+        DonePdfTotale(false);
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        ASSERT_EQ(ControlloQpdf(nome), QString());
+        const QList<TParolaPdf> parole = ParolePdf(nome);
+
+        // the instalment summary: first and with its note when instalments were chosen, else none
+        const QList<TParolaPdf> riepilogo = TrovaParola(parole, QStringLiteral("RIEPILOGO"));
+        ASSERT_EQ(riepilogo.size(), c.Rate ? 1 : 0);
+        if (c.Rate) {
+            EXPECT_EQ(riepilogo[0].Pagina, 1);
+            const QList<TParolaPdf> nota = TrovaParola(parole, QStringLiteral("approvato"));
+            EXPECT_TRUE(std::any_of(nota.cbegin(), nota.cend(), [](const TParolaPdf &p) { return p.Pagina == 1; }));
+        }
+
+        QHash<QString, QString> template_;
+        QHash<QString, int> formati;
+        for (const TVoceStampaModelli &v : TabellaStampaModelli())
+            for (const TFilpdf &voce : LeggiLayoutDPD(GetTestoFileTabella(QLatin1String(v.Layout) + QStringLiteral(".dpd")))) {
+                template_.insert(voce.Nome, QLatin1String(v.Template));
+                formati.insert(voce.Nome, voce.TipoCampo);
+            }
+        const QList<TParolaPdf> virgole = TrovaParola(parole, QStringLiteral(",00"));
+        for (const TValore &v : c.Valori) {
+            SCOPED_TRACE(v.Codice.toStdString());
+            const QList<QRectF> riquadri = Riquadri(template_.value(v.Codice), v.Codice);
+            ASSERT_FALSE(riquadri.isEmpty());
+            // inside the printable part of the page, above the line at its foot
+            for (const QRectF &r : riquadri)
+                EXPECT_LE(r.bottom(), 810) << r.top();
+            // the value in its box, on the page it is printed on
+            QList<std::pair<int, QRectF>> posti;
+            for (const TParolaPdf &w : TrovaParola(parole, v.Stampato))
+                for (const QRectF &r : riquadri)
+                    if (r.contains(w.Box))
+                        posti << std::pair{w.Pagina, r};
+            ASSERT_EQ(posti.size(), 1) << v.Stampato.toStdString();
+            // a count or a code has no ",00" printed after its box
+            const auto &[pagina, r] = posti[0];
+            if (formati.value(v.Codice) != 8)
+                for (const TParolaPdf &w : virgole)
+                    EXPECT_FALSE(w.Pagina == pagina && QRectF(r.right(), r.top(), 24, r.height()).intersects(w.Box));
+        }
+        if (QLatin1String(c.Selezione).contains(QLatin1String("RF#")) && c.Valori[0].Codice == QLatin1String("RF004001")) {
+            // RF34 worded as the form: the words on its line, right of its number
+            const QList<TParolaPdf> rf34 = TrovaParola(parole, QStringLiteral("RF34"));
+            ASSERT_EQ(rf34.size(), 1);
+            QStringList riga;
+            for (const TParolaPdf &w : parole)
+                if (w.Pagina == rf34[0].Pagina && std::abs(w.Box.top() - rf34[0].Box.top()) < 3 && w.Box.left() > rf34[0].Box.right() &&
+                    w.Box.left() < 212)
+                    riga << w.Testo;
+            EXPECT_EQ(riga.join(u' '), QStringLiteral("Altra variazione in diminuzione"));
+        }
+    }
+}
+
 // Every code of every layout is a code the writer files, and the stand-ins have a box for it.
 TEST_F(DbStampaModelli, LayoutSuiCodiciDelTelematico)
 {

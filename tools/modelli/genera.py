@@ -165,6 +165,10 @@ def leggi(sorgente, defs):
         elif tipo == "testo":
             x, y, dim = (float(v) for v in parti[1:4])
             pagine[-1].testo(x, y, dim, etichetta)
+        elif tipo == "griglia":
+            # SIGLA TOP PASSO: the lines of the section's page with their wording at the left and a
+            # box per column the form has, under the columns' wording
+            griglia(pagine[-1], parti[1], float(parti[2]), float(parti[3]))
         elif tipo in ("campo", "voce"):
             # a box: name left top width height | caption ("@N#P", "@N:column": from the definitions),
             # the caption above it; "voce": name left top width height captionwidth | caption, the
@@ -196,14 +200,45 @@ def leggi(sorgente, defs):
     return modello, pagine
 
 
+def griglia(p, sigla, top, passo):
+    """The lines of section sigla's page as a table: the line's number and wording, then a box per
+    column named as its code; columns the line has not are left blank."""
+    q = next((q for q in leggi_quadri() if q["codice"] == sigla), None)
+    if q is None:
+        sys.exit(f"griglia: nessuna pagina {sigla}")
+    righi = {}
+    for codice, _ in q["codici"]:
+        if codice[5:].isdigit():
+            righi.setdefault(codice[:5], []).append(int(codice[5:]))
+    colonne = sorted({c for cs in righi.values() for c in cs})
+    x0, larghezza, spazio = 195.0, 70.0, 4.0
+    for i, c in enumerate(colonne):
+        dicitura = next((t for k, t in q["diciture"].items() if int(k[5:]) == c), f"Colonna {c}")
+        for n, linea in enumerate(impagina.al_piu(impagina.a_capo(dicitura, larghezza, 6), 3, larghezza, 6)):
+            p.testo(x0 + i * (larghezza + spazio), top + n * 7, 6, linea, grigio=0.3)
+    y = top + 24
+    for prefisso, cs in sorted(righi.items()):
+        testo = f"{sigla}{int(prefisso[2:])} " + q["righi"].get(prefisso, "")
+        linee = impagina.al_piu(impagina.a_capo(testo.strip(), x0 - 44, 6), 2, x0 - 44, 6)
+        for n, linea in enumerate(linee):
+            p.testo(40, y + (12 - len(linee) * 7) / 2 + n * 7, 6, linea)
+        for c in cs:
+            l = x0 + colonne.index(c) * (larghezza + spazio)
+            nome = f"{prefisso}{c:03d}"
+            p.riquadri.append((l, y, larghezza, 12))
+            p.campi.append((nome, l, y, larghezza, 12, ""))
+        y += passo
+
+
 # --- the pages of the return
 
 NUMERI = {"NU", "NP", "N", "$", "PC", "Q", "QU", "VP", "VN", "NV", "O", "FZ"} | {"N%d" % i for i in range(1, 12)}
 IMPORTI = {"NU", "NP", "O", "FZ"}  # amounts, or counts the definitions tell apart
 QUANTITA = {"$", "Q", "QU", "VP", "VN", "NV"}  # numbers with their decimals
 # The print format of the layout (".DPD") by kind of box: 8 amount in whole euros, 4 check box,
-# 5 date, 1 text, 0 any other number (leading zeros removed, right-aligned).
-TIPI_CAMPO = {"importo": 8, "casella": 4, "data": 5, "testo": 1}
+# 5 date, 1 text, 9 code (its leading zeros kept), 0 any other number (leading zeros removed,
+# right-aligned).
+TIPI_CAMPO = {"importo": 8, "casella": 4, "data": 5, "testo": 1, "codice": 9}
 
 
 def tipo_casella(formato, colonna=None, testo=""):
@@ -229,7 +264,7 @@ def tipo_casella(formato, colonna=None, testo=""):
             return "anno"
         if tipo_input == 6 or re.match(r"percentuale\b", parole):
             return "percentuale"
-        if tipo_input in (9, 10) or re.match(r"(numero|n\.|mod\. ?n\.)(\s|$)", parole) or re.search(r"- numero\b", parole):
+        if tipo_input in (9, 10) or re.match(r"(n\.|mod\. ?n\.)(\s|$)", parole) or re.search(r"\bnumero\b", parole):
             return "numero"
         return "importo"
     if formato in QUANTITA:
@@ -396,7 +431,11 @@ def righi_quadro(q, defs):
             tipo = tipo_casella(formato, colonna, testo)
             q["tipi"][codice] = tipo
             lunghezza = q["caratteri"].get(codice) or caratteri(formato, colonna)
-            caselle.append(Casella(codice, numero_colonna + (" " + testo if testo else ""), tipo, lunghezza))
+            if tipo == "numero" and formato in IMPORTI:
+                lunghezza = min(lunghezza, 10)  # a count of an amount's field: ten digits at most
+            # column 0 is no column of the form: its box is captioned by its wording alone
+            numero = "" if numero_colonna == "0" else numero_colonna
+            caselle.append(Casella(codice, " ".join(t for t in (numero, testo) if t), tipo, lunghezza))
         testo_rigo = q["righi"].get(prefisso)
         if testo_rigo is None and len(caselle) == 1 and codici[0][0].endswith("001"):
             # one column: its wording is the line's
@@ -404,10 +443,23 @@ def righi_quadro(q, defs):
             caselle[0].didascalia = ""
         elif testo_rigo and len(caselle) == 1 and not testi[0]:
             caselle[0].didascalia = ""
+        elif testo_rigo is None and len(caselle) > 2:
+            # columns that all end with the same words ("Codice (altre variazioni in aumento)"): the
+            # words are the line's, the columns keep what tells them apart
+            # (a total at the end says its own words)
+            finali = [re.search(r"\s*\(([^()]+)\)$", t) for t in testi]
+            comune = {f.group(1) for f in finali if f}
+            if len(comune) == 1 and all(finali[:-1]):
+                parole = comune.pop()
+                testo_rigo = parole[0].upper() + parole[1:]
+                for c, t, f in zip(caselle, testi, finali):
+                    if f:
+                        c.didascalia = c.didascalia[:len(c.didascalia) - len(t)] + t[:f.start()]
         # the header of the section (line 0) has no line number on the form
         numero = None if rigo == 0 else sigla + (str(rigo) if rigo is not None else numero_rigo)
         elementi.append(Rigo(numero, testo_rigo, caselle))
     verifica_didascalie(q["codice"], elementi)
+    verifica_tipi(q["codice"], elementi, dict(q["codici"]))
     return elementi
 
 
@@ -416,23 +468,53 @@ DIDASCALIA_INTERNA = [
     re.compile(r"^(?:\d+[A-Z]?|[A-Z]\d\d|[A-Z]{2}\d+[0-9A-Z]*|col(?:\.|onna)\s*[0-9A-Z]+|[a-z][a-z0-9]*_[a-z0-9_]*|key\d+)$"),
     re.compile(r"\brecord [A-Z]\b|\bposizion[ei] \d|\bcasella (?:di sola lettura|del record)|^sezione \d+$|"
                r"^campo \d+$", re.IGNORECASE),
+    # a word every amount could carry says nothing of this one
+    re.compile(r"^(?:importo|valore|dato|campo nascosto)$", re.IGNORECASE),
 ]
+GENERICA = re.compile(r"importo|valore", re.IGNORECASE)
 
 
-def didascalia_valida(didascalia):
-    """True when a caption says in words what the box holds (a leading column number aside)."""
+def didascalia_valida(didascalia, rigo=None):
+    """True when a caption says in words what the box holds (a leading column number aside); a
+    word every amount could carry ("Importo") says it only under the wording of its line."""
     testo = re.sub(r"^\d+[A-Z]?\s+", "", didascalia.strip()) if re.match(r"^\d+[A-Z]?\s+\S", didascalia.strip()) else didascalia.strip()
+    if rigo and didascalia_valida(rigo) and GENERICA.fullmatch(testo):
+        return True
     return bool(testo) and not any(r.search(testo) for r in DIDASCALIA_INTERNA)
 
 
 def verifica_didascalie(pagina, elementi):
-    """Stops on a box whose caption is only a number, a code or an internal name (a box alone on
-    its line takes the line's wording)."""
-    senza = [f"{c.nome} ({c.didascalia!r})" for e in elementi if isinstance(e, Rigo) for c in e.caselle
-             if c.tipo != "firma" and not (not c.didascalia and e.testo and len(e.caselle) == 1)
-             and not didascalia_valida(c.didascalia)]
+    """Stops on a box whose caption is empty, only a number, a code, an internal name or a bare
+    "Importo" (a box alone on its line takes the line's wording, which must then say it)."""
+    senza = [f"{e.numero or ''} ({e.testo!r})" for e in elementi if isinstance(e, Rigo)
+             if e.testo is not None and not didascalia_valida(e.testo)]
+    senza += [f"{c.nome} ({c.didascalia!r})" for e in elementi if isinstance(e, Rigo) for c in e.caselle
+              if c.tipo != "firma" and not (not c.didascalia and e.testo and len(e.caselle) == 1)
+              and not didascalia_valida(c.didascalia, e.testo)]
     if senza:
         sys.exit(f"{pagina}: caselle senza la dicitura del modello: " + ", ".join(senza))
+
+
+# Words of a box that is a count, days or months, never an amount.
+NON_IMPORTO = re.compile(r"\b(?:numero|giorni|mesi)\b|^(?:\d+[A-Z]?\s+)?n\.\s", re.IGNORECASE)
+
+
+def verifica_tipi(pagina, elementi, formati):
+    """Stops on a box that would print its value in a kind it is not: a count, days or months
+    printed as an amount (",00"), a code that would lose its leading zeros."""
+    sbagliate = []
+    for e in elementi:
+        if not isinstance(e, Rigo):
+            continue
+        for c in e.caselle:
+            parole = c.didascalia or (e.testo if len(e.caselle) == 1 else "") or ""
+            if c.tipo == "importo" and NON_IMPORTO.search(parole):
+                sbagliate.append(f"{c.nome} ({parole!r} stampato come importo)")
+            formato = formati.get(c.nome, "")
+            if re.fullmatch(r"N\d+", formato) and tipo_campo(c.tipo) == 0:
+                sbagliate.append(f"{c.nome} (codice {formato} stampato senza gli zeri iniziali)")
+    if sbagliate:
+        sys.exit(f"{pagina}: caselle di un tipo sbagliato: " + ", ".join(sbagliate))
 
 
 TESTA_QUADRO = [("CF", "Codice fiscale", 380.0, 110.0), ("NMOD", "Mod. N.", 500.0, 60.0)]
@@ -447,7 +529,9 @@ def pagine_quadro(q, defs):
     """The pages of a section's template: its parts and lines in code order under the title."""
     impaginazione = Impaginazione(titolo_pagina(q["titolo"]), TESTA_QUADRO, nota=NOTA_PAGINA)
     impaginazione.aggiungi(righi_quadro(q, defs))
-    return impaginazione.fine()
+    pagine = impaginazione.fine()
+    impagina.verifica_area(q["codice"], pagine)
+    return pagine
 
 
 # The kind of box of a print format of the layout (the cover page's sources name the format).
@@ -519,7 +603,9 @@ def leggi_copertina(sorgente, defs, fonti):
     verifica_didascalie(modello, elementi)
     impaginazione = Impaginazione(titolo, testa, nota, nota=NOTA_PAGINA)
     impaginazione.aggiungi(elementi)
-    return modello, impaginazione.fine()
+    pagine = impaginazione.fine()
+    impagina.verifica_area(modello, pagine)
+    return modello, pagine
 
 
 # The prefixes of the boxes of the registry: the table whose column names the box.

@@ -29,6 +29,7 @@ VIRGOLA_ZERO = 16.0              # the ",00" part of an amount box
 PERCENTO = 10.0                  # the "%" part of a percentage box
 CARATTERE_VALORE = 6.0           # Courier Bold at size 10
 RIGA_NOTA = 812.0                # the short line every page of the return carries
+INIZIO = 74.0                    # the first line under a page's heading
 
 
 def _larghezze_helvetica():
@@ -107,7 +108,7 @@ class Casella:
         if self.tipo == "casella":
             return ALTEZZA_CASELLA
         if self.tipo == "data":
-            return 80.0  # "31 12 2025" at size 12
+            return 80.0  # "31 12 2025" at size 10, with room on both sides
         caratteri = CARATTERI_TIPO.get(self.tipo, self.caratteri)
         if self.tipo == "percentuale":
             return caratteri * CARATTERE_VALORE + 8 + PERCENTO
@@ -176,7 +177,7 @@ class Impaginazione:
             p.testo(SINISTRA, RIGA_NOTA, DIM_DIDASCALIA, nota[0], grigio=0.3)
         p.linee.append((SINISTRA, 67, DESTRA, 67))
         self.pagine.append(p)
-        self.y = 74.0
+        self.y = INIZIO
         return p
 
     def _intestazione(self, testo):
@@ -207,12 +208,19 @@ class Impaginazione:
     def _righe_di_caselle(self, caselle, x0):
         """The boxes in rows within the columns' area: [(height of captions, [(box, lines, x, cell width)])]."""
         area = DESTRA - x0
-        righe, corrente, x = [], [], x0
+        celle = []
         for c in caselle:
             w = c.larghezza(area)
             linee, cella = self._didascalia(c, max(w, 40.0) if c.didascalia else w)
-            cella = min(max(cella, w), area)
-            if corrente and x + cella > DESTRA:
+            celle.append((c, linee, min(max(cella, w), area), w))
+        righe, corrente, x = [], [], x0
+        for i, (c, linee, cella, w) in enumerate(celle):
+            # a code stays beside the amount that follows it
+            if c.tipo == "codice" and i + 1 < len(celle) and celle[i + 1][0].tipo != "codice":
+                serve = cella + SPAZIO_CASELLE + celle[i + 1][2]
+            else:
+                serve = cella
+            if corrente and x + serve > DESTRA:
                 righe.append(corrente)
                 corrente, x = [], x0
             corrente.append((c, linee, x, cella, w))
@@ -232,6 +240,15 @@ class Impaginazione:
         altezza_testo = prima + 4 + len(linee) * PASSO_TESTO if linee else 0.0
         return righe, x0, testo_x, linee, max(altezza_caselle, altezza_testo, ALTEZZA_CASELLA)
 
+    def _prima_parte(self, rigo):
+        """The height a line needs on a page: all of it, or its first row of boxes when it is
+        taller than a page and goes on on the next."""
+        righe, _, _, _, altezza = self._misura_rigo(rigo)
+        if altezza <= FONDO - INIZIO - 16.0 or not righe:
+            return altezza
+        h, celle = righe[0]
+        return h + max(c.altezza for c, _, _, _, _ in celle)
+
     def aggiungi(self, elementi):
         """Lays out the elements (Titolo, Rigo) in order."""
         if not self.pagine:
@@ -242,8 +259,8 @@ class Impaginazione:
             if isinstance(e, Titolo):
                 # kept with the first line after it
                 seguito = elementi[i + 1] if i + 1 < len(elementi) and isinstance(elementi[i + 1], Rigo) else None
-                serve = 16.0 + (self._misura_rigo(seguito)[4] + 6 if seguito else 0)
-                if self.y + serve > FONDO and self.y > 74.0:
+                serve = 16.0 + (self._prima_parte(seguito) + 6 if seguito else 0)
+                if self.y + serve > FONDO and self.y > INIZIO:
                     self._nuova_pagina()
                 self._intestazione(e.testo)
                 self.parte = e.testo
@@ -254,7 +271,7 @@ class Impaginazione:
 
     def _rigo(self, rigo):
         righe, x0, testo_x, linee, altezza = self._misura_rigo(rigo)
-        if self.y + altezza > FONDO and self.y > 74.0:
+        if self.y + altezza > FONDO and self.y > INIZIO:
             self._pagina_seguente()
         p = self.pagine[-1]
         y = self.y
@@ -263,7 +280,17 @@ class Impaginazione:
             p.testo(SINISTRA, prima_casella + 4, 8, rigo.numero, True)
         for n, linea in enumerate(linee):
             p.testo(testo_x, prima_casella + 4 + n * PASSO_TESTO, DIM_TESTO, linea)
+        fondo = max(prima_casella + 4 + len(linee) * PASSO_TESTO if linee else y, y + ALTEZZA_CASELLA)
         for altezza_didascalie, celle in righe:
+            alta = altezza_didascalie + max(c.altezza for c, _, _, _, _ in celle)
+            if y + alta > FONDO and y > INIZIO:
+                # a line taller than what is left goes on at the top of the next page
+                self._pagina_seguente()
+                p, y = self.pagine[-1], self.y
+                if rigo.numero is not None:
+                    p.testo(SINISTRA, y + altezza_didascalie + 4, 8, rigo.numero, True)
+                    p.testo(testo_x if rigo.testo else TESTO_X, y + altezza_didascalie + 4, DIM_TESTO, "(segue)")
+                fondo = y
             top = y + altezza_didascalie
             for c, didascalia, x, cella, w in celle:
                 for n, linea in enumerate(didascalia):
@@ -281,10 +308,39 @@ class Impaginazione:
                 else:
                     p.campi.append((c.nome, x, top, w, c.altezza, c.didascalia))
             y = top + max(c.altezza for c, _, _, _, _ in celle) + 4
-        self.y += altezza + 7
+            fondo = max(fondo, y - 4)
+        self.y = max(fondo, self.y + ALTEZZA_CASELLA) + 7
 
     def fine(self):
         """The pages (the program numbers the pages of what it prints: a page without data is left out)."""
         for p in self.pagine:
             p.campi.sort(key=lambda b: (b[2], b[1]))
         return self.pagine
+
+
+def fuori_area(pagine, margini=(SINISTRA, 20.0, DESTRA, FONDO)):
+    """What lies outside the printable area (left, top, right, bottom) of these pages: boxes and texts
+    as "page N: what", the short line at the foot of the page aside."""
+    sinistra, alto, destra, basso = margini
+    fuori = []
+    for n, p in enumerate(pagine, 1):
+        for l, t, w, h in p.riquadri:
+            if l < sinistra - 0.5 or t < alto or l + w > destra + 0.5 or t + h > basso:
+                fuori.append(f"pagina {n}: casella a {l:.0f},{t:.0f} di {w:.0f}x{h:.0f}")
+        for nome, l, t, w, h, _ in p.campi:
+            if l < sinistra - 0.5 or t < alto or l + w > destra + 0.5 or t + h > basso:
+                fuori.append(f"pagina {n}: {nome}")
+        for x, t, dimensione, testo, grassetto, _ in p.testi:
+            if t == RIGA_NOTA:
+                continue
+            if x < sinistra - 0.5 or t < alto or x + larghezza(testo, dimensione, grassetto) > destra + 0.5 or t + dimensione > basso:
+                fuori.append(f"pagina {n}: testo {testo!r}")
+    return fuori
+
+
+def verifica_area(nome, pagine, margini=(SINISTRA, 20.0, DESTRA, FONDO)):
+    """Stops when a box or a text of the pages lies outside the printable area."""
+    fuori = fuori_area(pagine, margini)
+    if fuori:
+        raise SystemExit(f"{nome}: fuori dall'area stampabile: " + ", ".join(fuori[:12])
+                         + (f" e altri {len(fuori) - 12}" if len(fuori) > 12 else ""))

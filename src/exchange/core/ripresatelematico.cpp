@@ -1,4 +1,5 @@
 #include "exchange/core/ripresatelematico.h"
+#include "foundation/core/file/scritturafile.h"
 #include "exchange/core/ripresaascii.h"
 #include "exchange/core/ripresainterna.h"
 
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -497,12 +497,12 @@ bool SpostaFileScartato(const QString &NomeFile, const QStringList &Motivo)
                                      .join(QStringLiteral("\r\n"))
                                      .toUtf8() +
                                  "\r\n";
-    QSaveFile testo(nota);
-    if (!testo.open(QIODevice::WriteOnly) || testo.write(testoNota) != testoNota.size() || !testo.commit()) {
+    QString errore;
+    if (!ScriviFileIntero(nota, testoNota, errore)) {
         // the file is aside all the same; the office is told where its reason is missing
         ViewMessaggioDettaglioTecnico({spostatoIn, QStringLiteral("Il motivo dello scarto, indicato nel messaggio precedente, "
                                                                   "non è stato scritto accanto al file.")},
-                                      {QStringLiteral("File: ") + nota, testo.errorString()}, {}, tmAttenzione);
+                                      {QStringLiteral("File: ") + nota, errore}, {}, tmAttenzione);
         return true;
     }
     ViewMessaggio({spostatoIn}, {}, tmInformazione);

@@ -1,4 +1,6 @@
 #include "masks/ui/stampamaschera.h"
+#include "foundation/core/file/scritturafile.h"
+#include "foundation/core/messaggi/eccezioni.h"
 
 #include "masks/ui/fontmaschera.h"
 #include "masks/ui/vistamaschera.h"
@@ -49,7 +51,14 @@ bool EsportaMascheraPdf(TVistaMaschera &Vista, const TStampaMaschera &Stampa)
             larghezzaGruppi = qMax(larghezzaGruppi, g->width());
         }
 
-    QPdfWriter pdf(Stampa.NomeFile);
+    TFileScritto uscita(Stampa.NomeFile);
+    try {
+        uscita.Apri();
+    } catch (const EErroreScrittura &) {
+        ViewEccezioneTesto(QStringLiteral("EsportaMascheraPdf"), QStringLiteral("Nome file: ") + Stampa.NomeFile);
+        return false;
+    }
+    QPdfWriter pdf(&uscita);
     pdf.setResolution(Risoluzione);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     pdf.setTitle(Stampa.Titolo);
@@ -103,5 +112,13 @@ bool EsportaMascheraPdf(TVistaMaschera &Vista, const TStampaMaschera &Stampa)
         }
         y += int(4 * scala);
     }
-    return p.end();
+    if (!p.end())
+        return false;
+    try {
+        uscita.Conferma();
+        return true;
+    } catch (const EErroreScrittura &) {
+        ViewEccezioneTesto(QStringLiteral("EsportaMascheraPdf"), QStringLiteral("Nome file: ") + Stampa.NomeFile);
+        return false;
+    }
 }

@@ -1,4 +1,5 @@
 #include "print/core/documentipdf.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "app/core/calcolatrice/immaginepdf.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -11,7 +12,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -65,12 +65,7 @@ bool CopiaFilePdf(const QString &Origine, const QString &Destinazione, QString &
         return false;
     }
     const QByteArray dati = sorgente.readAll();
-    QSaveFile copia(Destinazione);
-    if (!copia.open(QIODevice::WriteOnly) || copia.write(dati) != dati.size() || !copia.commit()) {
-        Errore = copia.errorString();
-        return false;
-    }
-    return true;
+    return ScriviFileIntero(Destinazione, dati, Errore);
 }
 
 bool UnisciPDF(const QStringList &Lista, const QString &NomeFile, bool EliminaOrigini)

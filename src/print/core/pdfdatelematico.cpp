@@ -269,13 +269,22 @@ QList<TScritturaCampo> FormattaCampoDPD(const TFilpdf &Voce, const QString &Valo
         s.Adatta = true;  // a long name is shrunk into its box, never across its border
         return {s};
     }
+    case 9: {
+        // a code: its leading zeros are part of it ("03")
+        const QString v = Valore.trimmed();
+        if (soloZeri(v))
+            return {};
+        s.Valore = v;
+        s.Allineamento = 1;
+        s.Adatta = true;
+        return {s};
+    }
     case 2:
         if (soloZeri(Valore))
             return {};
         s.Valore = Valore.size() == 8 ? dataSpaziata(Valore, QLatin1Char(' ')) : Valore;
         s.Spaziato = false;
         s.Allineamento = 1;
-        s.Dimensione = 12;
         return {s};
     case 5:
     case 7: {
@@ -288,7 +297,6 @@ QList<TScritturaCampo> FormattaCampoDPD(const TFilpdf &Voce, const QString &Valo
         s.Valore = dataSpaziata(v, Voce.TipoCampo == 5 ? QLatin1Char(' ') : QLatin1Char('/'));
         s.Spaziato = false;
         s.Allineamento = 1;
-        s.Dimensione = Voce.TipoCampo == 5 ? 12 : 10;
         return {s};
     }
     case 3: {

@@ -48,7 +48,8 @@ struct TScritturaCampo {
     bool Adatta = false;
 };
 // What a non-empty value of the entry draws, by its format (0 number, 1 and 6 text, 2, 5 and 7
-// dates, 3 choice, 4 check box, 8 amount in whole euros with thousands separators): nothing when the
+// dates at the size of the other values, 3 choice, 4 check box, 8 amount in whole euros with
+// thousands separators, 9 code with its leading zeros): nothing when the
 // format leaves nothing to draw (a text or date of zeros only, a date that is not eight digits, an
 // amount of 0).
 QList<TScritturaCampo> FormattaCampoDPD(const TFilpdf &Voce, const QString &Valore);

@@ -1,5 +1,6 @@
 #include "print/core/prospettoquote.h"
 
+#include "app/core/dichiarante/statoquadri.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/queryaperta.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
@@ -11,6 +12,7 @@
 #include "print/core/batchform.h"
 #include "print/core/importistampa.h"
 #include "print/core/riempimentopdf.h"
+#include "sections/core/campi/ro2.h"
 
 #include <QDate>
 
@@ -28,6 +30,20 @@ QString testo(const QVariant &v)
 QString importo(const QVariant &v)
 {
     return ImportoStampato(v, 2);
+}
+
+// A share as the partner reads it: "60 %", "33,33 %"; blank when 0.
+QString percentuale(const QVariant &v)
+{
+    const TDecimale d = TDecimale::DaVariant(v);
+    return d.IsZero() ? QString() : d.Testo() + QStringLiteral(" %");
+}
+
+// A ticked box of the form ("1" or "X" in the table) as "X".
+QString casella(const QVariant &v)
+{
+    const QString t = testo(v).toUpper();
+    return t == QLatin1String("1") || t == QLatin1String("X") ? QStringLiteral("X") : QString();
 }
 
 // Centred in the height of its box; a value wider than its box is shrunk into it.
@@ -80,9 +96,13 @@ int StampaModelloQuote(const TPrgConfCurrDich &Dichiarazione, bool Archivia, boo
         QString elaboratoDa;
         GetElaboratoDa(false, elaboratoDa);
         const QString footer = elaboratoDa.isEmpty() ? QString() : QStringLiteral("Elaborato da: ") + elaboratoDa;
+        // The shares of a declaration not yet verified may still change: the pages say so.
+        const bool verificata = IsDichiarazioneVerificata(chiave);
         for (const TRiga &socio : soci) {
             ++pagina;
-            fastInitpagepdf(QLatin1String(TemplateQuote), footer, pagina, true);
+            // each partner is handed his own pages, numbered as his
+            FastNuovaParteNumerata();
+            fastInitpagepdf(QLatin1String(TemplateQuote), footer, pagina, verificata);
             aperta = true;
             if (societa.Trovata) {
                 const TAUdati &s = societa.Dati;
@@ -105,8 +125,16 @@ int StampaModelloQuote(const TPrgConfCurrDich &Dichiarazione, bool Archivia, boo
                 scrivi(QStringLiteral("11"), p.Ind_gruppo_2, 0);
                 scrivi(QStringLiteral("12"), p.Cap_gruppo_2, 0);
             }
-            for (int i = 0; i < 7; ++i)
-                scrivi(QString::number(13 + i), testo(socio.Posizione(4 + i)), 2);
+            // the partner's columns each in its kind: ticks, the share with "%", the months, amounts
+            using namespace campi::ro2;
+            const auto colonna = [&](const auto &Colonna) { return socio.Nome(Colonna.Testo()); };
+            scrivi(QStringLiteral("13"), casella(colonna(CasellaColonna7)), 1);
+            scrivi(QStringLiteral("14"), percentuale(colonna(Quota)), 2);
+            scrivi(QStringLiteral("15"), testo(colonna(CodiceColonna9)), 2);
+            scrivi(QStringLiteral("16"), testo(colonna(Qualifica)), 1);
+            scrivi(QStringLiteral("17"), casella(colonna(CasellaColonna11)), 1);
+            scrivi(QStringLiteral("18"), importo(colonna(CapitaleAccomandante)), 2);
+            scrivi(QStringLiteral("19"), importo(colonna(ImportoDedotto)), 2);
             for (int i = 0; i < 6; ++i)
                 scrivi(QString::number(20 + i), importo(socio.Posizione(11 + i)), 2);
             scrivi(QStringLiteral("27"), importo(socio.Posizione(91)), 2);

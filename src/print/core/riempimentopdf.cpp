@@ -1,4 +1,5 @@
 #include "print/core/riempimentopdf.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
@@ -38,6 +39,7 @@ struct TDocumentoInCorso {
     std::shared_ptr<TMemIniFile> mappa;  // field map of the current page (held by the maps read, never changed)
     int idPagina = 0;                    // document of the current page in the fill object
     QList<int> finite;                   // the documents of the pages kept, in order, to be numbered and merged
+    QList<qsizetype> parti;              // where in finite a part numbered on its own begins
     int idFont = 0;
     QString nomeFile;
     QString dichiarazione;  // the extended code of the declaration printed
@@ -219,6 +221,7 @@ void FastInizializzaPdf(const QString &Dichiarazione, const QString &A, const QS
         d.pdf.reset();
         d.idPagina = 0;
         d.finite.clear();
+        d.parti.clear();
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("FastInizializzaPdf"), QStringLiteral("Nome file: ") + NomeFile);
     }
@@ -398,27 +401,37 @@ void chiudiPagina(int NumeroPagina, const std::optional<QList<int>> &Tenute)
     }
 }
 
-// "Pagina n di m" at the foot of every page of the document, right of the date or protocol line,
-// then the pages go to the list to be merged.
+// "Pagina n di m" at the foot of every page of the document (of each part numbered on its own),
+// right of the date or protocol line, then the pages go to the list to be merged.
 void numeraEAccoda(TDocumentoInCorso &d)
 {
-    int totale = 0;
-    for (const int id : std::as_const(d.finite))
-        if (d.pdf->SelectDocument(id))
-            totale += d.pdf->PageCount();
-    int numero = 0;
+    // the part of each page document and the pages of each part
+    QList<int> parte(d.finite.size(), 0), totali{0};
+    for (qsizetype i = 0; i < d.finite.size(); ++i) {
+        if (i > 0 && d.parti.contains(i))
+            totali << 0;
+        parte[i] = int(totali.size()) - 1;
+        if (d.pdf->SelectDocument(d.finite[i]))
+            totali.last() += d.pdf->PageCount();
+    }
+    int numero = 0, numeroNellaParte = 0;
     const int font = d.pdf->AddStandardFont(4);
-    for (const int id : std::as_const(d.finite)) {
+    for (qsizetype i = 0; i < d.finite.size(); ++i) {
+        const int id = d.finite[i];
+        if (i > 0 && parte[i] != parte[i - 1])
+            numeroNellaParte = 0;
         if (!d.pdf->SelectDocument(id))
             continue;
+        const int totale = totali[parte[i]];
         for (int p = 1; p <= d.pdf->PageCount(); ++p) {
             ++numero;
+            ++numeroNellaParte;
             if (totale < 2)
                 continue;
             d.pdf->SelectPage(p);
             impostaTesto(*d.pdf, font, 7);
             d.pdf->SetTextAlign(2);
-            d.pdf->DrawText(d.pdf->PageWidth() - 30, 830, QStringLiteral("Pagina %1 di %2").arg(numero).arg(totale));
+            d.pdf->DrawText(d.pdf->PageWidth() - 30, 830, QStringLiteral("Pagina %1 di %2").arg(numeroNellaParte).arg(totale));
         }
         if (!d.pdf->AddDocumentToFileList(ListaPagine, id))
             ViewMessaggio({QStringLiteral("La pagina %1 non è stata aggiunta al PDF.").arg(numero),
@@ -426,8 +439,15 @@ void numeraEAccoda(TDocumentoInCorso &d)
                           QString(), tmErrore);
     }
     d.finite.clear();
+    d.parti.clear();
 }
 } // namespace
+
+void FastNuovaParteNumerata()
+{
+    TDocumentoInCorso &d = corrente();
+    d.parti << d.finite.size();
+}
 
 void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, bool Scarta)
 {
@@ -523,11 +543,7 @@ void DonePdfTotale(bool MostraFinestra)
         nomeFile = PrgConf.Dirs.Temp + stamp + QStringLiteral(".txt");
         const QStringList lista = *listaTotale();
         listaTotale().reset();
-        QFile file(nomeFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + nomeFile);
-        file.write((lista.join(QStringLiteral("\r\n")) + (lista.isEmpty() ? QString() : QStringLiteral("\r\n"))).toUtf8());
-        file.close();
+        ScriviFileIntero(nomeFile, (lista.join(QStringLiteral("\r\n")) + (lista.isEmpty() ? QString() : QStringLiteral("\r\n"))).toUtf8());
         if (!lista.isEmpty() && MostraFinestra)
             OpenPrnPDF(nomeFile);
     } catch (...) {

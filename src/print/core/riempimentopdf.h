@@ -30,6 +30,9 @@ void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, bool Scarta);
 // As FastDonePagePdf keeping only the template's pages in Tenute (from 1), in their order: the
 // pages that carry data. None of them kept drops the page as Scarta does.
 void FastDonePagePdf(const QString &NomeFile, int NumeroPagina, const QList<int> &Tenute);
+// The pages kept from now on are numbered on their own ("Pagina 1 di 2" of this part, nothing on a
+// part of one page): a statement handed to each partner counts only his pages.
+void FastNuovaParteNumerata();
 // The pages of the current template (from 1) on which its field map places the field.
 QList<int> PagineCampoPdf(const QString &Campo);
 void FastGeneraMostraPdf(const QString &NomeFile, const QString &RigaDocuWare);

@@ -14,6 +14,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,23 +65,38 @@ QHash<QString, QVariant> primaRiga(const QString &Tabella, const QString &Chiave
 
 } // namespace
 
-QList<std::pair<QString, QString>> CampiRiepilogoRX(const std::function<QVariant(int Posizione)> &ValorePosizione,
-                                                    const std::function<QVariant(const QString &Nome)> &ValoreNome)
+QList<std::pair<QString, QString>> CampiRiepilogoRX(const QHash<QString, QVariant> &RigaRX,
+                                                    const std::function<bool(const QString &Campo)> &SulModello)
 {
-    static const int posizioni[] = {3,  6,  7,  8,  11, 12, 13, 15, 16, 19, 20, 21, 23, 24, 26, 27, 29, 30, 31,
-                                    33, 34, 35, 37, 38, 39, 41, 42, 43, 45, 46, 47, 50, 51, 52, 54, 55, 57, 58,
-                                    59, 61, 62, 63, 65, 66, 67, 69, 70, 73, 74, 75, 77, 78, 81, 82, 83, 86, 87};
-    static const char *const nomi[] = {"rx19_1", "rx19_5", "rx19_6", "rx20_1", "rx20_5", "rx20_6",
-                                       "rx21_1", "rx21_5", "rx21_6", "rx22_1", "rx22_5", "rx22_6"};
+    static const QRegularExpression codice(QStringLiteral("^rx\\d{6}$"));
     QList<std::pair<QString, QString>> campi;
-    int campo = 22;
-    for (const int p : posizioni)
-        campi.append({QString::number(campo++), importo(ValorePosizione(p))});
-    for (const char *nome : nomi)
-        campi.append({QString::number(campo++), importo(ValoreNome(QLatin1String(nome)))});
-    campi.append({QStringLiteral("91"), importo(ValorePosizione(127))});
-    campi.append({QStringLiteral("92"), importo(ValorePosizione(128))});
+    for (auto it = RigaRX.cbegin(); it != RigaRX.cend(); ++it) {
+        const QString campo = it.key().toUpper();
+        if (codice.match(it.key()).hasMatch() && SulModello(campo))
+            campi.append({campo, importo(it.value())});
+    }
+    std::sort(campi.begin(), campi.end());
     return campi;
+}
+
+bool DaStampareRiepilogo(const QString &Chiave)
+{
+    const QHash<QString, QVariant> opzioni = primaRiga(GetNomeTabellaRes(38), Chiave);
+    if (VariantToIntDef(opzioni.value(QStringLiteral("nrate")), 0) > 1)
+        return true;
+    TQueryAperta debiti(EseguiQueryValori(QStringLiteral("select count(*) from ") + GetNomeTabellaRes(TabellaDebiti) +
+                                              QStringLiteral(" where key1 = ? and provenienz = ?"),
+                                          {Chiave, QStringLiteral("2")}));
+    if (!debiti)
+        throw EQuadroNonLetto(QStringLiteral("Tabella non leggibile: ") + GetNomeTabellaRes(TabellaDebiti));
+    if (!debiti->IsEmpty() && VariantToIntDef(debiti->Valore(0), 0) > 0)
+        return true;
+    static const QRegularExpression debito(QStringLiteral("^rx\\d{3}001$"));
+    const QHash<QString, QVariant> rx = primaRiga(GetNomeTabellaRes(25), Chiave);
+    for (auto it = rx.cbegin(); it != rx.cend(); ++it)
+        if (debito.match(it.key()).hasMatch() && TDecimale::DaVariant(it.value()) > TDecimale())
+            return true;
+    return false;
 }
 
 bool ScadenzeRiepilogo(const QString &Chiave, const QString &Provenienza, const QString &CodicePiano,
@@ -135,6 +153,8 @@ int StampaRiepilogoRate(const TPrgConfCurrDich &Dichiarazione, int NumeroPagina)
     const QString chiave = Dichiarazione.CodFiscEsteso;
     bool aperta = false;
     try {
+        if (!DaStampareRiepilogo(chiave))
+            return 0;
         QString footer;
         GetElaboratoDa(true, footer);
         // The instalments of a declaration not yet verified may still change: the page says so, as
@@ -179,19 +199,10 @@ int StampaRiepilogoRate(const TPrgConfCurrDich &Dichiarazione, int NumeroPagina)
         scrivi(QStringLiteral("20"), colonna(opzioni, "nratemax"), 2);
         scrivi(QStringLiteral("21"), colonna(opzioni, "nrate"), 2);
 
-        {
-            TQueryAperta rx(EseguiQueryValori(QStringLiteral("select * from ") + GetNomeTabellaRes(25) + QStringLiteral(" where key1 = ?"),
-                                              {chiave}));
-            if (!rx)
-                throw EQuadroNonLetto(QStringLiteral("Tabella non leggibile: ") + GetNomeTabellaRes(25));
-            if (!rx->IsEmpty()) {
-                rx->First();
-                const auto perPosizione = [&](int p) { return p <= rx->FieldCount() ? rx->Valore(p - 1) : QVariant(); };
-                const auto perNome = [&](const QString &n) { return rx->FindField(n) >= 0 ? rx->Valore(n) : QVariant(); };
-                for (const auto &[campo, valore] : CampiRiepilogoRX(perPosizione, perNome))
-                    scrivi(campo, valore, 2);
-            }
-        }
+        // the lines of RX the page has, that is this edition's
+        const auto sulModello = [](const QString &Campo) { return !PagineCampoPdf(Campo).isEmpty(); };
+        for (const auto &[campo, valore] : CampiRiepilogoRX(primaRiga(GetNomeTabellaRes(25), chiave), sulModello))
+            scrivi(campo, valore, 2);
         for (const int idRes : {6, 4, 5}) {
             const QHash<QString, QVariant> r = primaRiga(GetNomeTabellaRes(idRes), chiave);
             if (r.isEmpty())

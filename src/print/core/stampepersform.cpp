@@ -112,9 +112,21 @@ bool TStampePersForm::EsportazioneExcel()
     TInCorso inCorso(m_inCorso);
     AbortElaborazione = false;
     const QString nome = NomeFileExcel();
-    if (QFile::exists(nome) && !QFile::remove(nome)) {
-        ViewMessaggioTesto(QStringLiteral("Impossibile cancellare il file: ") + nome, QString(), tmInformazione);
-        return false;
+    if (QFile::exists(nome)) {
+        // the listing of a previous export may still be wanted: replaced only when the user says so
+        if (ViewQueryMessaggioStd(QStringLiteral("Il file %1 contiene già un'esportazione precedente. Sostituirlo con questa?")
+                                      .arg(QDir::toNativeSeparators(nome)),
+                                  QString(), tmConferma, {tbSi, tbNo}, tbNo) != mrYes) {
+            stato(QStringLiteral("Esportazione annullata: il file precedente è rimasto com'era"));
+            return false;
+        }
+        if (!QFile::remove(nome)) {
+            ViewMessaggio({QStringLiteral("Impossibile sostituire il file %1: potrebbe essere aperto in un altro programma.")
+                               .arg(QDir::toNativeSeparators(nome)),
+                           QStringLiteral("Dettaglio tecnico: EsportazioneExcel, rimozione del file non riuscita")},
+                          QString(), tmAttenzione);
+            return false;
+        }
     }
     try {
         QString errore;

@@ -1,4 +1,5 @@
 #include "print/core/stampepersonalizzate.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/accessodati.h"
@@ -8,11 +9,12 @@
 #include "foundation/core/valori/testi.h"
 #include "masks/core/definizione/conversione.h"
 #include "masks/core/definizione/tipiinput.h"
+#include "database/core/filestore/filestore.h"
+#include "sections/core/moduli/telematicoquadri.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "foundation/core/sistema/funzionixlsx.h"
 
@@ -239,7 +241,9 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
         Errore = e.Messaggio();
         return false;
     }
-    const QByteArray nome = QFile::encodeName(NomeFile);
+    const QString provvisorio = NomeProvvisorio(NomeFile);
+    QFile::remove(provvisorio);
+    const QByteArray nome = QFile::encodeName(provvisorio);
     lxw_workbook *libro = Xlsx().workbook_new(nome.constData());
     if (!libro) {
         Errore = QStringLiteral("Impossibile creare il file: ") + NomeFile;
@@ -305,14 +309,20 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
     }
     const lxw_error esito = Xlsx().workbook_close(libro);
     if (fermata) {
-        QFile::remove(NomeFile);
+        QFile::remove(provvisorio);
         Errore = QStringLiteral("Esportazione interrotta");
         return false;
     }
     if (esito != LXW_NO_ERROR) {
-        QFile::remove(NomeFile);
+        QFile::remove(provvisorio);
         Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
                  QString::fromUtf8(Xlsx().lxw_strerror(esito)) + QLatin1Char(')');
+        return false;
+    }
+    try {
+        ConfermaFileProvvisorio(provvisorio, NomeFile);
+    } catch (const EErroreScrittura &e) {
+        Errore = e.Messaggio() + QStringLiteral("\r\nDettaglio tecnico: ") + e.DettaglioTecnico();
         return false;
     }
     return true;
@@ -321,13 +331,7 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
 namespace {
 bool Scrivi(const QString &NomeFile, const QByteArray &Dati, QString &Errore)
 {
-    QSaveFile file(NomeFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Dati) != Dati.size() || !file.commit()) {
-        Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") + file.errorString() +
-                 QLatin1Char(')');
-        return false;
-    }
-    return true;
+    return ScriviFileIntero(NomeFile, Dati, Errore);
 }
 
 QString CampoCsv(const QString &Testo)
@@ -381,6 +385,45 @@ bool EsportaGrigliaHtml(const TGrigliaStampa &Griglia, const QString &Titolo, co
     return Scrivi(NomeFile, h.toUtf8(), Errore);
 }
 
+QString DescrizioneComeLaStampa(const QString &Descrizione, const QString &Codice)
+{
+    static const QRegularExpression codice(QStringLiteral("^([A-Z]{2})(\\d{3})(\\d{3})$"));
+    static const QRegularExpression rimando(QStringLiteral("^(Rigo\\s+)?([A-Z]{2})(\\d+)(\\s+col\\.\\s*\\d+)?(?=\\s|:|$)"));
+    const QRegularExpressionMatch c = codice.match(Codice);
+    const QRegularExpressionMatch r = rimando.match(Descrizione);
+    const int rigo = c.hasMatch() ? c.captured(2).toInt() : 0;
+    // a line the print numbers (not the header's line 0, not the rows a map numbers when written)
+    if (!c.hasMatch() || !r.hasMatch() || rigo == 0 || r.captured(2) != c.captured(1))
+        return Descrizione;
+    const int colonna = c.captured(3).toInt();
+    QString numero = r.captured(1) + c.captured(1) + QString::number(rigo);
+    if (!r.captured(4).isEmpty() || colonna != 1)
+        numero += QStringLiteral(" col. ") + QString::number(colonna);
+    return numero + Descrizione.mid(r.capturedEnd(0));
+}
+
+namespace {
+
+// Position of a column in its table (from 1) -> its code in the supply file, from the section's
+// field map; nothing for a section without one or whose map numbers its rows when written.
+QHash<int, QString> codiciDelQuadro(int IdRes)
+{
+    QHash<int, QString> codici;
+    const TTelematicoQuadro *t = TelematicoDelQuadro(IdRes);
+    if (!t || !t->Mappa || t->PrimoRigo > 0 || !EsisteFileTabella(QLatin1String(t->Mappa)))
+        return codici;
+    for (const QString &riga : GetTestoFileTabella(QLatin1String(t->Mappa)).split(u'\n')) {
+        const QStringList campi = riga.split(u'|');
+        bool ok = false;
+        const int posizione = campi.value(1).trimmed().toInt(&ok);
+        if (campi.size() >= 3 && ok)
+            codici.insert(posizione, campi[0].trimmed());
+    }
+    return codici;
+}
+
+} // namespace
+
 QList<TQuadro> CaricaQuadri()
 {
     QList<TQuadro> quadri;
@@ -394,12 +437,15 @@ QList<TQuadro> CaricaQuadri()
         if (q.DescrQuadro.isEmpty())
             q.DescrQuadro = QStringLiteral("Titolo non assegnato");
         q.Elementi = IsTabellaElementi(id);
+        const QHash<int, QString> codici = codiciDelQuadro(id);
         for (int i = 1; i < res->SectionCount(); ++i) {
             TCampo c;
             c.NomeCampo = res->GetSection(i);
             c.DescrCampo = ReadStringRes(id, c.NomeCampo, QStringLiteral("Descrizione")).trimmed();
             if (c.DescrCampo.isEmpty())
                 c.DescrCampo = c.NomeCampo;
+            // the field numbered as the printed return numbers it
+            c.DescrCampo = DescrizioneComeLaStampa(c.DescrCampo, codici.value(i));
             c.TipoInput = ReadIntegerRes(id, c.NomeCampo, QStringLiteral("TipoInput"));
             q.ListaCampi << c;
         }

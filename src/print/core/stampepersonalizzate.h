@@ -93,6 +93,10 @@ bool EsportaGrigliaHtml(const TGrigliaStampa &Griglia, const QString &Titolo, co
 /// The sections offered: every loaded table definition from 3 to 99, titled by its "Titolo", with
 /// one field per column (described by its "Descrizione", of its "TipoInput"), all unticked.
 QList<TQuadro> CaricaQuadri();
+/// A field's description with the line and column the printed return gives its code ("RF2 col. 1
+/// Causa..." of code RF001002 reads "RF1 col. 2 Causa..."); unchanged without a code of a numbered
+/// line or without a line of the same section at its start.
+QString DescrizioneComeLaStampa(const QString &Descrizione, const QString &Codice);
 
 /// The rows of a section's table for a declaration (its extended code), an element table's in
 /// element order. Nothing, without a message, when the table cannot be read: the grid says so.

@@ -1,7 +1,7 @@
 #include "print/core/esportazioneschermo.h"
+#include "foundation/core/file/scritturadisco.h"
 #include "print/qpdf/motorepdfqpdf.h"
 
-#include <QSaveFile>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -35,15 +35,14 @@ bool scriviConProprieta(const QByteArray &Pdf, const TProprietaPdf &Proprieta, c
         scrittore.setOutputMemory();
         scrittore.write();
         const std::shared_ptr<Buffer> dati = scrittore.getBufferSharedPointer();
-        QSaveFile file(NomeFile);
-        const auto dimensione = qint64(dati->getSize());
-        if (!file.open(QIODevice::WriteOnly)
-            || file.write(reinterpret_cast<const char *>(dati->getBuffer()), dimensione) != dimensione
-            || !file.commit()) {
-            Errore = file.errorString();
-            return false;
-        }
-        return true;
+        QString passo;
+        const int codice = ScriviFileSuDisco(
+            NomeFile, QByteArray(reinterpret_cast<const char *>(dati->getBuffer()), qsizetype(dati->getSize())), passo);
+        if (codice == 0)
+            return true;
+        Errore = FraseErroreScrittura(NomeFile, codice) + QStringLiteral("\r\nDettaglio tecnico: ") +
+                 DettaglioErroreScrittura(passo, codice);
+        return false;
     } catch (const std::exception &e) {
         Errore = QString::fromLocal8Bit(e.what());
         return false;

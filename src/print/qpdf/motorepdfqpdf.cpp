@@ -1,4 +1,5 @@
 #include "print/qpdf/motorepdfqpdf.h"
+#include "foundation/core/file/scritturadisco.h"
 
 #include "print/qpdf/caratteriincorporati.h"
 
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -130,14 +130,13 @@ bool scriviPdf(QPDF &pdf, const QString &nomeFile, QString &errore)
     scrittore.setOutputMemory();
     scrittore.write();
     const std::shared_ptr<Buffer> dati = scrittore.getBufferSharedPointer();
-    QSaveFile file(nomeFile);
-    const auto dimensione = qint64(dati->getSize());
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char *>(dati->getBuffer()), dimensione) != dimensione || !file.commit()) {
-        errore = file.errorString();
-        return false;
-    }
-    return true;
+    QString passo;
+    const int codice =
+        ScriviFileSuDisco(nomeFile, QByteArray(reinterpret_cast<const char *>(dati->getBuffer()), qsizetype(dati->getSize())), passo);
+    if (codice == 0)
+        return true;
+    errore = FraseErroreScrittura(nomeFile, codice) + QStringLiteral("\r\nDettaglio tecnico: ") + DettaglioErroreScrittura(passo, codice);
+    return false;
 }
 } // namespace
 

@@ -41,7 +41,7 @@ QDateTime adesso()
 
 QString chiaveTentativi(const QString &chiave)
 {
-    return chiave.trimmed().toUpper();
+    return chiave.trimmed().toUpper().left(40);  // the column's width
 }
 
 int attesaDopo(int falliti)
@@ -95,14 +95,17 @@ bool IsUtenteAmministratore()
 int AttesaTentativoAccesso(const QString &Chiave)
 {
     if (!creaTabellaTentativi())
-        return 0;
-    QVariantList valori{QVariant(), QVariant()};
-    if (!GetValoreCampi(TabellaTentativi, QStringLiteral("key1"), chiaveTentativi(Chiave),
-                        {QStringLiteral("falliti"), QStringLiteral("ultimo")}, valori, false))
-        return 0;
-    QDateTime ultimo = QDateTime::fromString(valori[1].toString().trimmed(), FormatoUltimo);
+        return -1;
+    TUniQuery *q = EseguiQueryValori(QStringLiteral("select falliti, ultimo from ") + TabellaTentativi + QStringLiteral(" where key1 = ?"),
+                                     {chiaveTentativi(Chiave)}, false, QStringLiteral("Tentativi di accesso"));
+    if (!q)
+        return -1;
+    const bool vuota = q->IsEmpty();
+    const int falliti = vuota ? 0 : q->Valore(QStringLiteral("falliti")).toInt();
+    QDateTime ultimo = vuota ? QDateTime() : QDateTime::fromString(q->Valore(QStringLiteral("ultimo")).toString().trimmed(), FormatoUltimo);
+    ChiudiQuery(q);
     ultimo.setTimeZone(QTimeZone::utc());
-    const int attesa = attesaDopo(valori[0].toInt());
+    const int attesa = attesaDopo(falliti);
     if (attesa == 0 || !ultimo.isValid())
         return attesa;
     // a workstation whose clock runs ahead never makes the wait longer than its step
@@ -110,15 +113,15 @@ int AttesaTentativoAccesso(const QString &Chiave)
     return resto > 0 ? int(resto) : 0;
 }
 
-void RegistraTentativoFallito(const QString &Chiave)
+bool RegistraTentativoFallito(const QString &Chiave)
 {
     if (!creaTabellaTentativi())
-        return;
+        return false;
     // Read and written under the table's lock, so two workstations failing at once both count.
     TUniQuery *q = EseguiQueryValori(QStringLiteral("select * from ") + TabellaTentativi + QStringLiteral(" where key1 = ?"),
                                      {chiaveTentativi(Chiave)}, true, QStringLiteral("Tentativi di accesso"));
     if (!q)
-        return;
+        return false;
     try {
         const int falliti = q->IsEmpty() ? 0 : q->Valore(QStringLiteral("falliti")).toInt();
         if (q->IsEmpty()) {
@@ -134,9 +137,10 @@ void RegistraTentativoFallito(const QString &Chiave)
         q->Cancel();
         ChiudiQuery(q);
         ViewEccezioneTesto(QStringLiteral("RegistraTentativoFallito"), QStringLiteral("Nome account: ") + Chiave);
-        return;
+        return false;
     }
     ChiudiQuery(q);
+    return true;
 }
 
 void RegistraTentativoRiuscito(const QString &Chiave)
@@ -145,15 +149,44 @@ void RegistraTentativoRiuscito(const QString &Chiave)
         DeleteRecordsCampo(TabellaTentativi, QStringLiteral("key1"), chiaveTentativi(Chiave));
 }
 
+namespace {
+
+void rifiutaSenzaConteggio()
+{
+    ViewMessaggio({QStringLiteral("Impossibile contare i tentativi di accesso: l'accesso non è consentito."),
+                   QStringLiteral("Il proprietario dell'archivio deve avviare il programma almeno una volta dopo ogni "
+                                  "aggiornamento.")},
+                  QString(), tmErrore);
+}
+
+} // namespace
+
 bool TentativoAmmesso(const QString &Chiave)
 {
     const int attesa = AttesaTentativoAccesso(Chiave);
+    if (attesa < 0) {
+        rifiutaSenzaConteggio();
+        return false;
+    }
     if (attesa == 0)
         return true;
     ViewMessaggio({QStringLiteral("Troppi tentativi non riusciti."),
                    QStringLiteral("Riprovare tra ") + QString::number(attesa) + QStringLiteral(" secondi.")},
                   QString(), tmInformazione);
     return false;
+}
+
+bool ContaTentativo(const QString &Chiave)
+{
+    if (RegistraTentativoFallito(Chiave))
+        return true;
+    rifiutaSenzaConteggio();
+    return false;
+}
+
+bool CreaTabelleAccesso()
+{
+    return CreaTabellaAccounts() && creaTabellaTentativi() && creaTabellaServizio();
 }
 
 void ImpostaOrologioAccesso(std::function<QDateTime()> Orologio)

@@ -29,12 +29,24 @@ bool IsUtenteAmministratore();
 // each further attempt waits 5, 10, 20, 40, then 60 seconds after the last failure. They are kept
 // in the archive (tbl_accounts_tentativi), so the wait holds across restarts and workstations; a
 // successful login clears them.
-// Seconds still to wait before the next attempt, 0 when it may run now.
+// An attempt is counted as failed before the password is checked, and the count cleared when it
+// was right: an attempt that cannot be counted (the table missing or not writable for this
+// workstation) is refused, never let through uncounted.
+// Seconds still to wait before the next attempt, 0 when it may run now, -1 when the failures
+// cannot be read.
 int AttesaTentativoAccesso(const QString &Chiave);
-void RegistraTentativoFallito(const QString &Chiave);
+// False when the failure could not be written.
+bool RegistraTentativoFallito(const QString &Chiave);
 void RegistraTentativoRiuscito(const QString &Chiave);
-// Shows "Troppi tentativi non riusciti." with the wait and answers false while one is due.
+// Shows "Troppi tentativi non riusciti." with the wait and answers false while one is due; false
+// with a message when the failures cannot be read.
 bool TentativoAmmesso(const QString &Chiave);
+// Counts the attempt about to be checked as failed (RegistraTentativoRiuscito clears it); false
+// with a message when it cannot be counted, and the attempt must not be made.
+bool ContaTentativo(const QString &Chiave);
+// The tables of the accounts, of the failed attempts and of the service code: made by the
+// archive owner's start, so that a workstation that may not change the structure finds them.
+bool CreaTabelleAccesso();
 // The clock of the waits (tests move it); empty restores the system clock.
 void ImpostaOrologioAccesso(std::function<QDateTime()> Orologio);
 

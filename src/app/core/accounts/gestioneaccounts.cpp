@@ -113,10 +113,9 @@ bool CheckServiceCode()
         return false;
     QString risposta;
     ViewImpPasswordForm(QString(), risposta);
-    if (risposta.isEmpty())
+    if (risposta.isEmpty() || !ContaTentativo(ChiaveTentativiServizio))
         return false;
     if (NormalizzaCodiceServizio(risposta).size() != LunghezzaCodiceServizio || !VerificaCodiceServizio(risposta)) {
-        RegistraTentativoFallito(ChiaveTentativiServizio);
         ViewMessaggioTesto(QStringLiteral("Codice non valido"), QString(), tmInformazione);
         return false;
     }

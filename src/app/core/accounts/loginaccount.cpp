@@ -33,20 +33,18 @@ bool TLoginAccount::Conferma(const QString &Password)
 {
     m_focus = cmNessuno;
     const QString nome = m_nome.trimmed();
+    // an expired account is told as such (its window takes no password for it)
     if (IsAccountScaduto(nome))
         return rifiuta(QStringLiteral("Account scaduto"), cmNome);
     if (nome.isEmpty())
         return rifiuta(QStringLiteral("Nome account non assegnato"), cmNome);
-    if (!EsisteAccount(nome))
-        return rifiuta(QStringLiteral("Nome account non trovato"), cmNome);
-    if (!TentativoAmmesso(nome)) {
+    if (!TentativoAmmesso(nome) || !ContaTentativo(nome)) {
         m_focus = cmPassword;
         return false;
     }
-    if (!VerificaPasswordAccount(nome, Password)) {
-        RegistraTentativoFallito(nome);
-        return rifiuta(QStringLiteral("Password non valida"), cmPassword);
-    }
+    // one answer for a wrong name and a wrong password: the login does not tell which accounts exist
+    if (!EsisteAccount(nome) || !VerificaPasswordAccount(nome, Password))
+        return rifiuta(QStringLiteral("Nome account o password non validi"), cmPassword);
     RegistraTentativoRiuscito(nome);
     if (IsPasswordScaduta(nome) && !rinnovaPassword(nome, Password)) {
         m_focus = cmPassword;

@@ -102,14 +102,25 @@ QByteArray hashFile(QFile &file)
     return hash.result();
 }
 
-bool firmaValida(QFile &file, const QString &firmaBase64)
+// What the publisher signs: a heading with the installer's version and file name, then the
+// installer; so a signed installer cannot be offered as another version nor under another name.
+QByteArray intestazioneFirmata(const TInfoAggiornamento &info)
 {
+    return "redditi-sp aggiornamento\nVersione=" + info.Versione.toUtf8() + "\nFileName=" + info.FileName.toUtf8() + "\n";
+}
+
+bool firmaValida(QFile &file, const TInfoAggiornamento &info)
+{
+    const QString &firmaBase64 = info.Firma;
     const QByteArray chiave = QByteArray::fromBase64(chiavePubblica().toLatin1());
     const QByteArray firma = QByteArray::fromBase64(firmaBase64.toLatin1());
     if (sodium_init() < 0 || chiave.size() != crypto_sign_PUBLICKEYBYTES || firma.size() != crypto_sign_BYTES)
         return false;
     crypto_sign_state stato;
     crypto_sign_init(&stato);
+    const QByteArray intestazione = intestazioneFirmata(info);
+    crypto_sign_update(&stato, reinterpret_cast<const unsigned char *>(intestazione.constData()),
+                       static_cast<unsigned long long>(intestazione.size()));
     file.seek(0);
     while (!file.atEnd()) {
         const QByteArray blocco = file.read(1 << 16);
@@ -179,7 +190,7 @@ bool VerificaFileAggiornamento(const QString &NomeFile, const TInfoAggiornamento
     if (hashFile(file).toHex() != Info.Sha256.toLatin1())
         return false;
     // the digest comes from the same file as the address: only the publisher's signature vouches
-    return !chiavePubblica().isEmpty() && !Info.Firma.isEmpty() && firmaValida(file, Info.Firma);
+    return !chiavePubblica().isEmpty() && !Info.Firma.isEmpty() && firmaValida(file, Info);
 }
 
 bool ScaricaAggiornamento(const TInfoAggiornamento &Info, const QString &NomeFile, const TDownloadCallBack &Callback)

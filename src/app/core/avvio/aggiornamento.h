@@ -2,9 +2,13 @@
 // The program update: the update information (an INI text at UpgradeInfo.UrlFileIni, section
 // "Globale") names a newer installer, which is downloaded into Dirs.Aggiornamenti and started when
 // the program ends (PrgConf.LastCommandBeforeExit). Every address is https. A downloaded installer
-// is armed only when its SHA-256 matches the one the information names and its Ed25519 signature
-// verifies with the publisher's public key of the settings; without a key, or for an unsigned
-// installer, nothing is downloaded; a file that does not verify is deleted.
+// is armed only when its SHA-256 matches the one the information names and its Ed25519ph signature
+// (libsodium's crypto_sign_init/update/final) verifies with the publisher's public key of the
+// settings; without a key, or for an unsigned installer, nothing is downloaded; a file that does
+// not verify is deleted. The signature covers the text "redditi-sp aggiornamento\nVersione=<Versione>\n
+// FileName=<FileName>\n" (UTF-8, no blank) followed by the installer's bytes: an older signed
+// installer announced as newer does not verify, and one announced as what it is is not newer than
+// the program installed, so it is not offered.
 
 #include "foundation/core/sistema/internet.h"
 
@@ -15,7 +19,7 @@
 struct TInfoAggiornamento {
     QString Versione, Messaggio, FileName, Url;
     QString Sha256;  // hexadecimal digest of the installer
-    QString Firma;   // base64 Ed25519 signature (pre-hashed form) of the installer
+    QString Firma;   // base64 Ed25519ph signature of version, file name and installer (above)
 };
 
 // -1 when A is older, 1 when newer, 0 when all four numbers are equal (non-numbers count as 0).

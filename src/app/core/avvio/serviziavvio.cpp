@@ -1,5 +1,6 @@
 #include "app/core/avvio/serviziavvio.h"
 
+#include "app/core/accounts/accesso.h"
 #include "app/core/avvio/canalefamiglia.h"
 #include "app/core/avvio/datieditore.h"
 #include "app/core/principale/menuapp.h"
@@ -205,7 +206,8 @@ bool TServiziAvvioStandard::CreaResInfoList(const QString &nomeFileRes)
 
 bool TServiziAvvioStandard::CreaTabelleDiServizio()
 {
-    return ::CreaTabelleDiServizio();
+    // the accounts' tables too: a workstation that may change data only finds them made
+    return ::CreaTabelleDiServizio() && CreaTabelleAccesso();
 }
 
 bool TServiziAvvioStandard::CreaTabelleDiPartenza()

@@ -1,4 +1,5 @@
 #include "app/core/calcolatrice/immaginepdf.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include <QFile>
 #include <QImage>
@@ -12,8 +13,10 @@ bool ScriviImmagineInPdf(const QString &NomeImmagine, const QString &NomePdf, in
     if (immagine.isNull())
         return false;
     QFile::remove(NomePdf);
+    TFileScritto uscita(NomePdf);
+    uscita.Apri();
     {
-        QPdfWriter pdf(NomePdf);
+        QPdfWriter pdf(&uscita);
         pdf.setResolution(Dpi);
         const QSizeF punti(immagine.width() * 72.0 / Dpi, immagine.height() * 72.0 / Dpi);
         pdf.setPageSize(QPageSize(punti, QPageSize::Point));
@@ -25,6 +28,7 @@ bool ScriviImmagineInPdf(const QString &NomeImmagine, const QString &NomePdf, in
         if (!pittore.end())
             return false;
     }
+    uscita.Conferma();
     return QFile(NomePdf).size() > 0;
 }
 

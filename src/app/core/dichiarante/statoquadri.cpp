@@ -406,6 +406,8 @@ bool AggiornaRelazioniQuadri(const QString &CodFisc, const QList<int> &Quadri)
     QString relaz, stato;
     if (!ReadRelazioniQuadri(CodFisc, relaz) || !ReadStatusSQ(CodFisc, {}, stato) || relaz.isEmpty() || stato.isEmpty())
         return false;
+    const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
+    const QString scritta = tabella.isEmpty() ? QString() : leggi(tabella, CodFisc, QStringLiteral("relazsq"));
     for (int p = 0; p < LunghezzaStatoSQ; ++p)
         if (stato.at(p) == QLatin1Char('V'))
             relaz[p] = QLatin1Char('V');
@@ -418,6 +420,10 @@ bool AggiornaRelazioniQuadri(const QString &CodFisc, const QList<int> &Quadri)
         else if (stato.at(p - 1) != QLatin1Char('V'))
             relaz[p - 1] = QLatin1Char('R');
     }
+    // the same marks are not written again: opening a declarant does not make its reader the last
+    // to change it
+    if (relaz == scritta)
+        return true;
     return ScriviRelazioniQuadri(CodFisc, relaz);
 }
 

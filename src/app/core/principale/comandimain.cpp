@@ -1,4 +1,5 @@
 #include "app/core/principale/comandimain.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/avvio/canalefamiglia.h"
@@ -410,8 +411,11 @@ QString TComandiMain::PrintScreen()
             GeneraEccezione(QStringLiteral("Cartella temporanea non impostata"), QStringLiteral("PrintScreen"));
         const QString base = PrgConf.Dirs.Temp + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
         immagine = base + QStringLiteral(".png");
-        if (!m_vista.CatturaFinestra().save(immagine, "PNG"))
+        TFileScritto png(immagine);
+        png.Apri();
+        if (!m_vista.CatturaFinestra().save(&png, "PNG"))
             GeneraEccezione(QStringLiteral("Impossibile salvare l'immagine: ") + immagine, QStringLiteral("PrintScreen"));
+        png.Conferma();
         const QString pdf = base + QStringLiteral(".pdf");
         if (!DUDEImageToPDF(immagine, pdf, true))
             return {};

@@ -2,9 +2,11 @@
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/backup/filebackup.h"
+#include "database/core/connessione/erroredb.h"
 #include "database/core/connessione/unidb.h"
 #include "database/core/lock/locks.h"
 #include "foundation/core/configurazione/cartelle.h"
+#include "foundation/core/file/scritturafile.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 
@@ -163,7 +165,19 @@ bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, cons
             };
             rimuovi();
             const auto fine = qScopeGuard(rimuovi);
-            dialetto.BackupArchivio(UniDB->Parametri(), NomeDatabase, copia);
+            try {
+                dialetto.BackupArchivio(UniDB->Parametri(), NomeDatabase, copia);
+            } catch (const EErroreDatabase &e) {
+                if (e.DiscoPieno())
+                    throw;
+                // the copy program's own words (a server's, in English) stay the technical detail
+                EErroreDatabase spiegato = EErroreDatabase::DalDriver(e.Messaggio(), e.CodiceNativo());
+                spiegato.Spiega(QStringLiteral("La copia dell'archivio ") + NomeDatabase +
+                                QStringLiteral(" non è riuscita: il backup non è stato scritto e l'archivio non è stato modificato. "
+                                               "Sul server dello studio, il ruolo di questa postazione deve poter leggere "
+                                               "tutto l'archivio (lo concede lo script di impostazione del server)."));
+                throw spiegato;
+            }
             dialetto.VerificaBackup(UniDB->Parametri(), NomeDatabase, copia);
             ScriviFileBackup(provvisorio, identita, copia);
         });
@@ -226,18 +240,29 @@ bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
     } catch (const EBackupRifiutato &e) {
         ViewMessaggio(e.Righe(), QString(), tmErrore);
     } catch (...) {
-        // The restore is all or nothing: the archive is as it was and the program goes on.
-        QString pieno;
+        // The restore is all or nothing: the archive is as it was and the program goes on. The
+        // folder a failed write names comes first: a full temporary folder is not the archive's.
+        QString pieno, dettaglio;
+        try {
+            throw;
+        } catch (const EErroreScrittura &e) {
+            if (e.DiscoPieno())
+                pieno = e.Cartella();
+            dettaglio = e.DettaglioTecnico();
+        } catch (...) {
+        }
         for (const QString &c : {UniDB->Parametri().CartellaSQLite, QDir::tempPath()})
             if (pieno.isEmpty() && !c.isEmpty() && IsDiscoPieno(c))
                 pieno = c;
-        if (!pieno.isEmpty())
-            ViewMessaggio({QStringLiteral("Spazio su disco esaurito nella cartella ") + pieno + QLatin1Char('.'),
-                           QStringLiteral("Il ripristino dell'archivio ") + NomeDatabase + QStringLiteral(" non è stato eseguito: "
-                                                                                                   "l'archivio non è stato modificato."),
-                           QString(), QStringLiteral("Nome file: ") + BackupFile},
-                          QString(), tmErrore);
-        else
+        if (!pieno.isEmpty()) {
+            QStringList righe{QStringLiteral("Spazio su disco esaurito nella cartella ") + pieno + QLatin1Char('.'),
+                              QStringLiteral("Il ripristino dell'archivio ") + NomeDatabase +
+                                  QStringLiteral(" non è stato eseguito: l'archivio non è stato modificato."),
+                              QString(), QStringLiteral("Nome file: ") + BackupFile};
+            if (!dettaglio.isEmpty())
+                righe << QStringLiteral("Dettaglio tecnico: ") + dettaglio;
+            ViewMessaggio(righe, QString(), tmErrore);
+        } else
             ViewEccezione(QStringLiteral("RestoreDatabase"),
                           {QStringLiteral("Nome database: ") + NomeDatabase, QStringLiteral("Backup file: ") + BackupFile});
     }

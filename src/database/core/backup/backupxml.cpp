@@ -11,6 +11,7 @@
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/letturaesterna.h"
+#include "foundation/core/file/scritturafile.h"
 #include "foundation/core/valori/testi.h"
 #include "database/core/connessione/unidb.h"
 #include "foundation/core/finestre/avanzamento.h"
@@ -21,10 +22,10 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -98,9 +99,7 @@ void scriviRiepilogo(const QString &file, const TRiepilogo &r)
     for (const TTabellaRiepilogo &x : r.Tabelle)
         t += "tabella=" + x.Tabella.toUtf8() + ';' + QByteArray::number(x.Righe) + ';' + QByteArray::number(x.Byte) + ';' +
              x.Impronta.toHex() + '\n';
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(t) != t.size() || !f.commit())
-        throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + file + QStringLiteral(" (") + f.errorString() + QLatin1Char(')'));
+    ScriviFileIntero(file, t);
 }
 
 // The summary of the backup D@S in the folder; false with the reason when it is missing or unreadable.
@@ -266,6 +265,35 @@ bool controllaRiepilogo(const QString &cartella, const QList<TFileXML> &file, TA
     if (!perTabella.isEmpty()) {
         motivo = QStringLiteral("la tabella ") + perTabella.begin().value()->Tabella + QStringLiteral(" non fa parte del backup");
         return false;
+    }
+    return true;
+}
+
+// A backup just written read back from the disk: its summary as it was written, every file it
+// names of the size and digest recorded. False with the reason.
+bool verificaBackupScritto(const QString &nome, const TRiepilogo &scritto, const QString &cartella, QString &motivo)
+{
+    TRiepilogo letto;
+    if (!leggiRiepilogo(nome, letto, motivo))
+        return false;
+    if (letto.Tabelle.size() != scritto.Tabelle.size()) {
+        motivo = QStringLiteral("il riepilogo non elenca tutte le tabelle");
+        return false;
+    }
+    for (qsizetype i = 0; i < letto.Tabelle.size(); ++i) {
+        const TTabellaRiepilogo &t = letto.Tabelle[i];
+        const TTabellaRiepilogo &w = scritto.Tabelle[i];
+        if (t.Tabella != w.Tabella || t.Righe != w.Righe || t.Byte != w.Byte || t.Impronta != w.Impronta) {
+            motivo = QStringLiteral("il riepilogo non è quello scritto per la tabella ") + w.Tabella;
+            return false;
+        }
+        qint64 byte = 0;
+        QByteArray digest;
+        const QString file = cartella + letto.Database + QLatin1Char('@') + letto.Data + QLatin1Char('@') + t.Tabella + QStringLiteral(".xml");
+        if (!impronta(file, byte, digest) || byte != t.Byte || digest != t.Impronta) {
+            motivo = QStringLiteral("il file della tabella ") + t.Tabella + QStringLiteral(" non è quello salvato dal backup");
+            return false;
+        }
     }
     return true;
 }
@@ -593,7 +621,14 @@ bool BackupDatabaseInXMLCartella(const QString &Cartella)
     if (!UniDB || !UniDB->Connesso() || !cartellaValida(cartella))
         return false;
     QStringList fallite;
+    QStringList scritti;
+    QString motivo;
     const QString database = GetNomeDatabase();
+    // a backup that did not finish leaves none of its files: they would look like a backup
+    const auto rimuoviScritti = [&] {
+        for (const QString &f : std::as_const(scritti))
+            QFile::remove(f);
+    };
     try {
         TAttesaXML attesa(QStringLiteral("Backup database: ") + database + QStringLiteral(" in corso..."));
         const QStringList tabelle = tabelleArchivio();
@@ -604,28 +639,47 @@ bool BackupDatabaseInXMLCartella(const QString &Cartella)
         for (int i = 0; i < tabelle.size(); ++i) {
             passaMessaggi(i);
             const QString &t = tabelle[i];
+            // once a table is missing the backup is lost: the others are named, not written
+            if (!fallite.isEmpty()) {
+                fallite << t;
+                continue;
+            }
             attesa.Riga(2, QStringLiteral("Tabella: ") + t);
             attesa.Riga(3, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(tabelle.size()));
             const QString file = cartella + database + QLatin1Char('@') + riepilogo.Data + QLatin1Char('@') + t + QStringLiteral(".xml");
             TTabellaRiepilogo voce{t, 0, 0, {}};
-            if (!TabellaToXML(t, file, true, &voce.Righe) || !impronta(file, voce.Byte, voce.Impronta))
+            const bool scritto = TabellaToXML(t, file, true, &voce.Righe);
+            if (QFileInfo::exists(file))
+                scritti << file;
+            if (!scritto || !impronta(file, voce.Byte, voce.Impronta))
                 fallite << t;
             else
                 riepilogo.Tabelle << voce;
         }
-        // Last, and only when every table is in its file: the summary that says the backup is whole.
-        if (fallite.isEmpty())
-            scriviRiepilogo(nomeRiepilogo(cartella, database, riepilogo.Data), riepilogo);
+        // Last, and only when every table is in its file: the summary that says the backup is whole,
+        // then read back from the disk with every file it names.
+        if (fallite.isEmpty()) {
+            const QString nome = nomeRiepilogo(cartella, database, riepilogo.Data);
+            scritti << nome;
+            scriviRiepilogo(nome, riepilogo);
+            if (!verificaBackupScritto(nome, riepilogo, cartella, motivo))
+                fallite << riepilogo.Tabelle.value(0).Tabella;
+        }
     } catch (...) {
+        rimuoviScritti();
         ViewEccezioneTesto(QStringLiteral("BackupDatabaseInXML"), QString());
         return false;
     }
     // A backup that misses a table is not a backup: the tables left out are named.
     if (!fallite.isEmpty()) {
-        ViewMessaggio(QStringList{QStringLiteral("Backup del database ") + database + QStringLiteral(" in formato XML non riuscito"),
-                                  QStringLiteral("Tabelle non salvate:")} +
-                          fallite,
-                      QString(), tmErrore);
+        rimuoviScritti();
+        QStringList righe{QStringLiteral("Backup del database ") + database + QStringLiteral(" in formato XML non riuscito: ") +
+                          QStringLiteral("nessun file del backup è rimasto nella cartella ") + cartella};
+        if (!motivo.isEmpty())
+            righe << QStringLiteral("Il backup riletto dal disco non è quello scritto: ") + motivo;
+        else
+            righe << QStringLiteral("Tabelle non salvate:") << fallite;
+        ViewMessaggio(righe, QString(), tmErrore);
         return false;
     }
     ViewMessaggioTesto(QStringLiteral("Backup del database ") + database + QStringLiteral(" in formato XML completato"), QString(),

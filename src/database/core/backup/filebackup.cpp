@@ -5,6 +5,7 @@
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/letturaesterna.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -157,9 +158,10 @@ void EstraiCopiaBackup(const QString &File, const QString &Copia)
     if (f.size() - l.Inizio != l.Byte || !f.seek(l.Inizio))
         throw EBackupRifiutato(incompleto + QStringList{QStringLiteral("Dettaglio tecnico: attesi ") + QString::number(l.Byte) +
                                                          QStringLiteral(" byte, presenti ") + QString::number(f.size() - l.Inizio)});
-    QFile a(Copia);
-    if (!Copia.isEmpty() && !a.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EErroreDatabase(erroreScrittura(a));
+    // the copy is whole on its disk or raises with its folder (a full temporary folder is told as such)
+    TFileScritto a(Copia);
+    if (!Copia.isEmpty())
+        a.Apri();
     QCryptographicHash digest(QCryptographicHash::Blake2b_256);
     qint64 letti = 0;
     while (letti < l.Byte) {
@@ -168,16 +170,13 @@ void EstraiCopiaBackup(const QString &File, const QString &Copia)
             throw EBackupRifiutato(incompleto);
         digest.addData(blocco);
         letti += blocco.size();
-        if (a.isOpen() && a.write(blocco) != blocco.size())
-            throw EErroreDatabase(erroreScrittura(a));
+        if (a.isOpen())
+            a.Scrivi(blocco);
     }
     if (digest.result() != l.Digest)
         throw EBackupRifiutato(incompleto + QStringList{QStringLiteral("Dettaglio tecnico: il contenuto non corrisponde all'impronta registrata")});
-    if (a.isOpen()) {
-        a.close();
-        if (a.error() != QFileDevice::NoError)
-            throw EErroreDatabase(erroreScrittura(a));
-    }
+    if (a.isOpen())
+        a.Conferma();
 }
 
 QStringList FileProvvisoriBackup(const QString &File)

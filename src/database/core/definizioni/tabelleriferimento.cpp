@@ -1,4 +1,5 @@
 #include "database/core/definizioni/tabelleriferimento.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
@@ -22,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QHash>
 #include <QStandardPaths>
@@ -289,13 +289,13 @@ public:
     {
         if ((!m_nuove && m_usate.size() == m_impronte.size()) || !QDir().mkpath(QFileInfo(m_file).path()))
             return;
-        QSaveFile f(m_file);
-        if (!f.open(QIODevice::WriteOnly))
-            return;
+        // a cache: when it cannot be written it is made again next time
+        QByteArray dati;
         for (auto it = m_impronte.cbegin(); it != m_impronte.cend(); ++it)
             if (m_usate.contains(it.key()))
-                f.write(it.key() + ' ' + it.value().toLatin1() + '\n');
-        f.commit();
+                dati += it.key() + ' ' + it.value().toLatin1() + '\n';
+        QString errore;
+        ScriviFileIntero(m_file, dati, errore);
     }
     TImpronteLocali(const TImpronteLocali &) = delete;
     TImpronteLocali &operator=(const TImpronteLocali &) = delete;

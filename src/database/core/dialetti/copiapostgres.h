@@ -1,16 +1,34 @@
 #pragma once
-// What a backup copy of an office archive may hold before it is restored. The copy is pg_dump's
-// custom archive of the archive's schema; a file made elsewhere can name any object and carry any
-// SQL, so a restore runs it only when both its table of contents and the script pg_restore makes of
-// it hold the archive's own kinds of object in the archive's own schema, nothing else: the
-// schema, its collation, tables with their identity sequences, rows, keys and indexes. Functions,
-// triggers, extensions, event triggers, rules, views, another schema's objects, psql commands and
-// any statement of another shape refuse the copy whole (EBackupRifiutato).
+// What a backup copy of an office archive may hold, and how its rows are read. The copy is
+// pg_dump's custom archive of the archive's schema; a file made elsewhere can name any object and
+// carry any SQL, so a restore executes nothing of it: its table of contents must hold the
+// archive's own kinds of object in the archive's own schema only (the schema, its collation,
+// tables with their identity sequences, rows, keys and indexes), and the rows pg_restore writes of
+// it are read as data, table by table, to be loaded into the archive's own tables. Anything else
+// refuses the copy whole (EBackupRifiutato).
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // The table of contents as "pg_restore --list" prints it.
 void ControllaIndiceCopiaPostgres(const QByteArray &Indice, const QString &Schema);
-// The script "pg_restore --schema=<Schema>" writes of the copy.
-void ControllaScriptCopiaPostgres(const QByteArray &Script, const QString &Schema);
+
+// Where the rows of a copy go: Tabella opens a table's rows (its name and the columns in the
+// order of the rows), Righe hands whole lines of them in COPY's text form, each line one row with
+// the number of fields of the columns, FineTabella closes them; Sequenza gives a sequence's value.
+struct TDestinazioneRighe {
+    std::function<void(const QString &Tabella, const QStringList &Colonne)> Tabella;
+    std::function<void(const QByteArray &Righe)> Righe;
+    std::function<void()> FineTabella;
+    std::function<void(const QString &Sequenza, qint64 Valore, bool Chiamata)> Sequenza;
+};
+
+// Reads the text "pg_restore --data-only" writes of a copy of Schema: headings and settings are
+// only recognised, every table and sequence must be of Schema, every row line must hold the
+// table's fields, end with a line end and never begin with "\."; the rows of a table end at the
+// line "\." alone. Raises EBackupRifiutato at the first line out of that shape.
+void LeggiDatiCopiaPostgres(QIODevice &Dati, const QString &Schema, const TDestinazioneRighe &Destinazione);

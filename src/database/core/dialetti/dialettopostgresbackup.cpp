@@ -1,21 +1,29 @@
 // Backups of the office archives: pg_dump and pg_restore of the archive's schema, started with an
 // argument list (never a shell), the password handed over in a password file readable only by the
 // user (never on the command line or in the environment). A copy is restored only after its table
-// of contents and its script were checked (copiapostgres.h).
+// of contents was checked, and its rows go into the archive's own tables as data (copiapostgres.h).
 
 #include "database/core/dialetti/dialettopostgres.h"
 #include "database/core/connessione/erroredb.h"
 #include "database/core/backup/filebackup.h"
 #include "database/core/dialetti/copiapostgres.h"
+#include "database/core/dialetti/funzionipq.h"
+#include "database/core/connessione/connessioneprivata.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
+#include <QSqlDriver>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -33,9 +41,33 @@ QString campoPassfile(const QString &testo)
     return r;
 }
 
-// Runs a client program of PostgreSQL against the parameters' server; raises with its own
-// message when it fails.
-void eseguiClient(const QString &programma, QStringList argomenti, const TDBParams &p)
+// What a client program's failure means for the user, in Italian: NonFatto says what was not
+// done; the program's own words stay the technical detail.
+EErroreDatabase erroreClient(const QString &programma, const QString &errore, const QString &NonFatto, const TDBParams &p)
+{
+    EErroreDatabase e = EErroreDatabase::DalDriver(programma + QStringLiteral(": ") + errore, QString());
+    QString causa;
+    static const QRegularExpression diritto(QStringLiteral("permission denied for (\\w+) ([^\\s]+)"));
+    if (const QRegularExpressionMatch m = diritto.match(errore); m.hasMatch()) {
+        const QString ruolo = p.Username.isEmpty() ? QStringLiteral("di questa postazione") : u'"' + p.Username + u'"';
+        causa = QStringLiteral("il ruolo ") + ruolo + QStringLiteral(" non ha sul server il diritto di leggere ") +
+                (m.captured(1) == QLatin1String("table") ? QStringLiteral("la tabella ") : m.captured(1) + u' ') + m.captured(2) +
+                QStringLiteral(". Il diritto va concesso dal ruolo proprietario dell'archivio, oppure l'operazione va eseguita "
+                               "con quel ruolo.");
+    } else if (errore.contains(QLatin1String("No space left on device"))) {
+        causa = QStringLiteral("spazio su disco esaurito.");
+    } else if (errore.contains(QLatin1String("could not connect")) || errore.contains(QLatin1String("connection to server"))) {
+        causa = QStringLiteral("il server non risponde.");
+    } else {
+        causa = QStringLiteral("il programma ") + programma + QStringLiteral(" di PostgreSQL ha terminato con un errore.");
+    }
+    e.Spiega(NonFatto + QStringLiteral(": ") + causa);
+    return e;
+}
+
+// Runs a client program of PostgreSQL against the parameters' server; raises with what was not
+// done (NonFatto) and why when it fails.
+void eseguiClient(const QString &programma, QStringList argomenti, const TDBParams &p, const QString &NonFatto)
 {
     const QString eseguibile = QStandardPaths::findExecutable(programma);
     if (eseguibile.isEmpty())
@@ -61,8 +93,10 @@ void eseguiClient(const QString &programma, QStringList argomenti, const TDBPara
     if (!p.Password.isEmpty()) {
         if (!passfile.open())
             throw EErroreDatabase(QStringLiteral("Impossibile creare il file delle credenziali"));
-        passfile.write((QStringLiteral("*:*:*:*:") + campoPassfile(p.Password) + QLatin1Char('\n')).toUtf8());
-        passfile.flush();
+        const QByteArray riga = (QStringLiteral("*:*:*:*:") + campoPassfile(p.Password) + QLatin1Char('\n')).toUtf8();
+        errno = 0;
+        if (passfile.write(riga) != riga.size() || !passfile.flush())
+            throw EErroreScrittura(passfile.fileName(), errno != 0 ? errno : EIO, QStringLiteral("write"));
         ambiente.insert(QStringLiteral("PGPASSFILE"), passfile.fileName());
     }
     QProcess processo;
@@ -77,8 +111,7 @@ void eseguiClient(const QString &programma, QStringList argomenti, const TDBPara
     while (processo.state() != QProcess::NotRunning && !processo.waitForFinished(200))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
-        throw EErroreDatabase(programma + QStringLiteral(": ") +
-                              QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
+        throw erroreClient(programma, QString::fromLocal8Bit(processo.readAllStandardError()).trimmed(), NonFatto, p);
 }
 
 // Runs a client program that needs no server (reading a backup copy) and gives what it printed;
@@ -102,6 +135,18 @@ QByteArray eseguiLocale(const QString &programma, const QStringList &argomenti)
     return uscita;
 }
 
+// The libpq connection under the driver's, for the rows sent as COPY data.
+PGconn *connessioneServer(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        throw EErroreDatabase(QStringLiteral("Connessione PostgreSQL non disponibile"));
+    PGconn *c = *static_cast<PGconn *const *>(h.constData());
+    if (!c)
+        throw EErroreDatabase(QStringLiteral("Connessione PostgreSQL non disponibile"));
+    return c;
+}
+
 QString argomentoDatabase(const TDBParams &p)
 {
     return QStringLiteral("--dbname=") + (p.DatabaseServer.isEmpty() ? QStringLiteral("postgres") : p.DatabaseServer);
@@ -122,7 +167,7 @@ void TDialettoPostgres::BackupArchivio(const TDBParams &params, const QString &a
                  {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
                   QStringLiteral("--schema=") + quotato(NomeSchema(archivio)), QStringLiteral("--file=") + copia,
                   argomentoDatabase(params)},
-                 params);
+                 params, QStringLiteral("Il backup dell'archivio ") + archivio + QStringLiteral(" non è stato scritto"));
 }
 
 void TDialettoPostgres::VerificaBackup(const TDBParams &, const QString &archivio, const QString &copia) const
@@ -149,44 +194,129 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
     VerificaBackup(params, archivio, copia);
     const QString schema = NomeSchema(archivio);
     RecuperaArchivio(db, archivio);
-    // Only the archive's own schema, as a script checked whole before it runs; then one
-    // transaction that sets the archive aside, makes the schema again, restores it and drops what
-    // was set aside once the restored schema holds its tables: stopped at any point (a failure, the
-    // program killed, the server gone) nothing of it happened and the archive is as it was.
+    // Nothing of the copy is executed: pg_restore writes its rows as text, which is read as data
+    // and loaded into the archive's own tables, so the archive keeps its tables, their grants and
+    // their definitions. One transaction empties them and loads the rows: stopped at any point
+    // (a refused row, the program killed, the server gone) the archive is as it was.
     QTemporaryDir lavoro;
     if (!lavoro.isValid())
-        throw EErroreDatabase(QStringLiteral("Cartella temporanea non disponibile"));
-    const QString script = lavoro.filePath(QStringLiteral("restore.sql"));
-    eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
-                                                QStringLiteral("--schema=") + schema, QStringLiteral("--file=") + script, copia});
-    {
-        QFile f(script);
-        if (!f.open(QIODevice::ReadOnly))
-            throw EErroreDatabase(QStringLiteral("Impossibile leggere il file: ") + script);
-        ControllaScriptCopiaPostgres(f.readAll(), schema);
-    }
-    const bool esisteva = EsisteArchivio(db, params, archivio);
-    const QString accantonato = schema + QStringLiteral("_redditi_restore");
-    QString comandi;
-    if (esisteva)
-        comandi += QStringLiteral("alter schema ") + quotato(schema) + QStringLiteral(" rename to ") + quotato(accantonato) +
-                   QStringLiteral(";\n");
-    comandi += QStringLiteral("create schema ") + quotato(schema) + QStringLiteral(";\n");
-    comandi += QStringLiteral("\\i '") + script + QStringLiteral("'\n");
-    comandi += QStringLiteral("do $restore$ begin if not exists (select 1 from pg_tables where schemaname = '") + schema +
-               QStringLiteral("') then raise exception 'Archivio non ripristinato: %', '") + schema +
-               QStringLiteral("'; end if; end $restore$;\n");
-    if (esisteva)
-        comandi += QStringLiteral("drop schema ") + quotato(accantonato) + QStringLiteral(" cascade;\n");
-    const QString principale = lavoro.filePath(QStringLiteral("scambio.sql"));
-    QFile f(principale);
-    if (!f.open(QIODevice::WriteOnly) || f.write(comandi.toUtf8()) < 0)
-        throw EErroreDatabase(QStringLiteral("Impossibile scrivere il file: ") + principale);
-    f.close();
-    eseguiClient(QStringLiteral("psql"),
-                 {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--single-transaction"),
-                  QStringLiteral("--set=ON_ERROR_STOP=1"), QStringLiteral("--file=") + principale, argomentoDatabase(params)},
-                 params);
+        throw EErroreDatabase(QStringLiteral("Cartella temporanea non disponibile: ") + lavoro.errorString());
+    const QString righe = lavoro.filePath(QStringLiteral("righe.txt"));
+    eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--data-only"), QStringLiteral("--schema=") + schema,
+                                                QStringLiteral("--file=") + righe, copia});
+    QFile dati(righe);
+    if (!dati.open(QIODevice::ReadOnly))
+        throw EErroreDatabase(QStringLiteral("Impossibile leggere il file: ") + righe + QStringLiteral(" (") + dati.errorString() + u')');
+    PGconn *pg = connessioneServer(db);
+    InTransazionePrivata(db, [&] {
+        // a workstation's open transaction delays the restore a while, never for ever
+        EseguiDiretto(db, QStringLiteral("set local lock_timeout = 60000"));
+        if (!EsisteArchivio(db, params, archivio))
+            CreaArchivio(db, params, archivio);
+        // the archive's tables and their columns, from its own catalogue
+        QHash<QString, QStringList> colonne;
+        QStringList tabelle;
+        for (const QVariantList &r :
+             LeggiRighe(db, QStringLiteral("select c.relname, a.attname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                           "join pg_attribute a on a.attrelid = c.oid where n.nspname = ? and c.relkind in ('r', 'p') "
+                                           "and a.attnum > 0 and not a.attisdropped order by c.relname, a.attnum"),
+                        {schema})) {
+            if (!colonne.contains(r[0].toString()))
+                tabelle << r[0].toString();
+            colonne[r[0].toString()] << r[1].toString();
+        }
+        const auto nomeTabella = [&](const QString &t) { return quotato(schema) + u'.' + IdentificatoreQuotato(t); };
+        if (!tabelle.isEmpty()) {
+            QStringList nomi;
+            for (const QString &t : std::as_const(tabelle))
+                nomi << nomeTabella(t);
+            EseguiDiretto(db, QStringLiteral("truncate table ") + nomi.join(QStringLiteral(", ")));
+        }
+        QSet<QString> caricate;
+        QHash<QString, qint64> sequenze;
+        bool inCopia = false;
+        const auto rifiutaRighe = [&](const QString &causa) {
+            throw EBackupRifiutato({QStringLiteral("Il file di backup contiene righe che l'archivio non può accogliere: il ripristino "
+                                                   "non è stato eseguito."),
+                                    QStringLiteral("L'archivio non è stato modificato."), QString(),
+                                    QStringLiteral("Dettaglio tecnico: ") + causa});
+        };
+        const auto fineCopia = [&](const char *errore) {
+            inCopia = false;
+            const bool inviata = Pq().PQputCopyEnd(pg, errore) == 1;
+            QString messaggio = inviata ? QString() : QString::fromUtf8(Pq().PQerrorMessage(pg)).trimmed();
+            while (PGresult *r = Pq().PQgetResult(pg)) {
+                if (messaggio.isEmpty() && Pq().PQresultStatus(r) != PGRES_COMMAND_OK)
+                    messaggio = QString::fromUtf8(Pq().PQresultErrorMessage(r)).trimmed();
+                Pq().PQclear(r);
+            }
+            return messaggio;
+        };
+        TDestinazioneRighe destinazione;
+        destinazione.Tabella = [&](const QString &t, const QStringList &campi) {
+            if (!colonne.contains(t))
+                throw EBackupRifiutato({QStringLiteral("Il file di backup contiene la tabella ") + t +
+                                            QStringLiteral(", che l'archivio non ha: il ripristino non è stato eseguito."),
+                                        QStringLiteral("L'archivio non è stato modificato."), QString(),
+                                        QStringLiteral("Dettaglio tecnico: tabella assente nello schema ") + schema});
+            if (caricate.contains(t))
+                rifiutaRighe(QStringLiteral("tabella ripetuta: ") + t);
+            caricate.insert(t);
+            QStringList lista;
+            for (const QString &c : campi) {
+                if (!colonne[t].contains(c) || lista.contains(IdentificatoreQuotato(c)))
+                    rifiutaRighe(QStringLiteral("colonna assente nella tabella ") + t + QStringLiteral(": ") + c);
+                lista << IdentificatoreQuotato(c);
+            }
+            PGresult *r = Pq().PQexec(pg, (QStringLiteral("copy ") + nomeTabella(t) + QStringLiteral(" (") + lista.join(QStringLiteral(", ")) +
+                                           QStringLiteral(") from stdin")).toUtf8().constData());
+            const bool pronta = r && Pq().PQresultStatus(r) == PGRES_COPY_IN;
+            const QString errore = QString::fromUtf8(r ? Pq().PQresultErrorMessage(r) : Pq().PQerrorMessage(pg)).trimmed();
+            Pq().PQclear(r);
+            if (!pronta)
+                throw EErroreDatabase(QStringLiteral("Tabella ") + t + QStringLiteral(": ") + errore);
+            inCopia = true;
+        };
+        destinazione.Righe = [&](const QByteArray &b) {
+            if (Pq().PQputCopyData(pg, b.constData(), static_cast<int>(b.size())) != 1)
+                throw EErroreDatabase(QString::fromUtf8(Pq().PQerrorMessage(pg)).trimmed());
+        };
+        destinazione.FineTabella = [&] {
+            const QString errore = fineCopia(nullptr);
+            if (!errore.isEmpty() && Pq().PQstatus(pg) == CONNECTION_BAD)
+                throw EErroreDatabase::DalDriver(errore, QStringLiteral("08006"), QSqlError::ConnectionError);
+            if (!errore.isEmpty())
+                rifiutaRighe(errore);
+        };
+        destinazione.Sequenza = [&](const QString &s, qint64 valore, bool chiamata) { sequenze.insert(s, chiamata ? valore : valore - 1); };
+        try {
+            LeggiDatiCopiaPostgres(dati, schema, destinazione);
+        } catch (...) {
+            if (inCopia)
+                fineCopia("ripristino interrotto");
+            throw;
+        }
+        if (caricate.isEmpty())
+            rifiutaRighe(QStringLiteral("nessuna tabella dell'archivio"));
+        // A key given before stays given: each sequence of the archive goes to the highest of its
+        // own value, the copy's and the keys loaded.
+        for (const QVariantList &r :
+             LeggiRighe(db, QStringLiteral("select c.relname, a.attname, s.relname from pg_class c "
+                                           "join pg_namespace n on n.oid = c.relnamespace join pg_attribute a on a.attrelid = c.oid "
+                                           "join pg_depend d on d.refobjid = c.oid and d.refobjsubid = a.attnum and d.classid = 'pg_class'::regclass "
+                                           "join pg_class s on s.oid = d.objid and s.relkind = 'S' where n.nspname = ?"),
+                        {schema})) {
+            const QString sequenza = quotato(schema) + u'.' + IdentificatoreQuotato(r[2].toString());
+            const auto massimo =
+                LeggiRighe(db,
+                           QStringLiteral("select greatest(cast(? as bigint), coalesce(pg_sequence_last_value(cast(? as regclass)), 0), "
+                                          "coalesce((select max(") + IdentificatoreQuotato(r[1].toString()) +
+                               QStringLiteral(") from ") + nomeTabella(r[0].toString()) + QStringLiteral("), 0))"),
+                           {sequenze.value(r[2].toString(), 0), sequenza});
+            if (!massimo.isEmpty() && massimo[0][0].toLongLong() >= 1)
+                LeggiRighe(db, QStringLiteral("select setval(cast(? as regclass), ?, true)"), {sequenza, massimo[0][0].toLongLong()});
+        }
+    });
 }
 
 void TDialettoPostgres::RecuperaArchivio(QSqlDatabase &db, const QString &archivio) const
@@ -214,8 +344,11 @@ TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const T
     for (const QVariantList &r :
          LeggiRighe(db, QStringLiteral("select coalesce(client_hostname, host(client_addr), ''), application_name, "
                                        "cast(pid as text), usename from pg_stat_activity "
-                                       "where datname = current_database() and backend_type = 'client backend' order by pid")))
+                                       "where datname = current_database() and (backend_type = 'client backend' or "
+                                       "(backend_type is null and usesysid is not null)) order by pid")))
     {
+        // Another role's session shows its database, role and program but not its kind: a
+        // workstation's all the same (the server's own workers have no role).
         // "program#pid" names a connection of this program family: the process is the user's.
         const QString nome = r[1].toString();
         const qsizetype cancelletto = nome.lastIndexOf(u'#');

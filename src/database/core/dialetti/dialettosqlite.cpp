@@ -411,6 +411,13 @@ void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &param
         // the archive's journal lives beside it: a folder that cannot be written keeps it closed
         const QString cartella = QFileInfo(file).absolutePath();
         const QString esito = QStringLiteral(": l'archivio ") + nome + QStringLiteral(" non può essere aperto e non è stato modificato.");
+        // the embedded archive serves one account of the computer: another one's is not shared
+        const QFileInfo info(file);
+        if (info.exists() && info.ownerId() != ::geteuid() && ::euidaccess(QFile::encodeName(file).constData(), R_OK | W_OK) != 0)
+            throw EArchivioNonApribile(e, QStringLiteral("L'archivio ") + nome + QStringLiteral(" nella cartella ") + cartella +
+                                              QStringLiteral(" appartiene a un altro utente del computer (") + info.owner() +
+                                              QStringLiteral(") e non è stato modificato. L'archivio interno serve un solo utente: "
+                                                             "per lavorare in più persone usare il server dello studio (PostgreSQL)."));
         if (::access(QFile::encodeName(cartella).constData(), W_OK) != 0 || !QFileInfo(file).isWritable())
             throw EArchivioNonApribile(e, QStringLiteral("La cartella dell'archivio ") + cartella + QStringLiteral(" è di sola lettura") +
                                               esito + QStringLiteral(" Renderla scrivibile (permessi o disco condiviso) e riprovare."));

@@ -27,6 +27,8 @@
     X(PQnfields) \
     X(PQntuples) \
     X(PQpipelineSync) \
+    X(PQputCopyData) \
+    X(PQputCopyEnd) \
     X(PQresultErrorField) \
     X(PQresultErrorMessage) \
     X(PQresultStatus) \

@@ -271,7 +271,7 @@ QString TConfigForm::CaptionControllo(const QString &Nome, bool Alternativa) con
     if (!Alternativa)
         return c->Caption;
     if (Nome == QLatin1String("SceltaBackupDiTuttiIDatabase"))
-        return c->CaptionAlternativa + QStringLiteral(" (") + GetNomeDatabase() + QStringLiteral(" - bilancioxbrl)");
+        return c->CaptionAlternativa + QStringLiteral(" (") + GetNomeDatabase() + QStringLiteral(" e archivio dei bilanci)");
     return c->CaptionAlternativa;
 }
 

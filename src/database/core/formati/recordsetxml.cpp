@@ -1,10 +1,10 @@
 #include "database/core/formati/recordsetxml.h"
 
 #include "foundation/core/file/letturaesterna.h"
+#include "foundation/core/file/scritturafile.h"
 #include "foundation/core/valori/decimale.h"
 
 #include <QDate>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -212,16 +212,11 @@ QVariant valoreLetto(const TCampoDef &c, const QString &t)
 } // namespace
 
 struct TScrittoreRecordsetXML::TDati {
-    QSaveFile File;
+    TFileScritto File;
     TListaCampiDef Campi;
     QStringList NomiXML;
     explicit TDati(const QString &nome) : File(nome) {}
-    void Scrivi(const QString &testo)
-    {
-        const QByteArray b = testo.toUtf8();
-        if (File.write(b) != b.size())
-            throw EFormatoXML(QStringLiteral("Impossibile scrivere il file: ") + File.fileName());
-    }
+    void Scrivi(const QString &testo) { File.Scrivi(testo.toUtf8()); }
 };
 
 TScrittoreRecordsetXML::TScrittoreRecordsetXML(const QString &NomeFile, const TListaCampiDef &Campi)
@@ -237,9 +232,7 @@ TScrittoreRecordsetXML::~TScrittoreRecordsetXML() = default;
 
 void TScrittoreRecordsetXML::Apri()
 {
-    if (!d->File.open(QIODevice::WriteOnly))
-        throw EFormatoXML(QStringLiteral("Impossibile creare il file: ") + d->File.fileName() + QStringLiteral(" (") +
-                          d->File.errorString() + QLatin1Char(')'));
+    d->File.Apri();
     QString t = QStringLiteral("<xml") + attributo(QStringLiteral("xmlns:s"), NsS) + attributo(QStringLiteral("xmlns:dt"), NsDt) +
                 attributo(QStringLiteral("xmlns:rs"), NsRs) + attributo(QStringLiteral("xmlns:z"), NsZ) + QStringLiteral(">\n");
     t += QStringLiteral("  <s:Schema id='RowsetSchema'>\n");
@@ -270,9 +263,7 @@ void TScrittoreRecordsetXML::ScriviRiga(const QVariantList &Valori)
 void TScrittoreRecordsetXML::Chiudi()
 {
     d->Scrivi(QStringLiteral("  </rs:data>\n</xml>\n"));
-    if (!d->File.commit())
-        throw EFormatoXML(QStringLiteral("Impossibile scrivere il file: ") + d->File.fileName() + QStringLiteral(" (") +
-                          d->File.errorString() + QLatin1Char(')'));
+    d->File.Conferma();
 }
 
 namespace {

@@ -45,7 +45,7 @@ class TScrittoreRecordsetXML {
 public:
     TScrittoreRecordsetXML(const QString &NomeFile, const TListaCampiDef &Campi);
     ~TScrittoreRecordsetXML();
-    // Raises EFormatoXML when the file cannot be written.
+    // Raises EErroreScrittura when the file cannot be written whole.
     void Apri();
     void ScriviRiga(const QVariantList &Valori);
     void Chiudi();

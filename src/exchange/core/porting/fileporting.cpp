@@ -203,7 +203,6 @@ bool EsportaTabellaTrascoQXToFile(const QString &NomeTabella, const QString &Sep
                     }
                 }
                 if (completo) {
-                    f.File()->flush();
                     A.Pannello(1, QStringLiteral("Esportazione ") + NomeTabella + QStringLiteral(" completata"));
                 }
             }
@@ -412,8 +411,8 @@ bool ExcelToTrascoQX(const QString &NomeTabella, TAvanzamentoPorting &A)
                 }
             }
             if (!fermato) {
-                f.File()->flush();
-                riuscita = f.File()->error() == QFileDevice::NoError;
+                ChiudiFileTesto(f);
+                riuscita = true;
                 A.Pannello(1, QStringLiteral("Conversione ") + NomeTabella + QStringLiteral(" completata"));
             }
         }
@@ -421,7 +420,6 @@ bool ExcelToTrascoQX(const QString &NomeTabella, TAvanzamentoPorting &A)
         ViewEccezione(QStringLiteral("ExcelToTrascoQX"),
                       {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome file: ") + fileXls});
     }
-    ChiudiFileTesto(f);
     if (!riuscita) {
         QFile::remove(fileTesto);
         A.Pannello(1, {});

@@ -64,6 +64,14 @@ bool copiaPrivata(const QString &Sorgente, const QString &Destinazione, QString 
         QFile::remove(Destinazione);
         return false;
     }
+    // the copy is read by another program: whole on the disk before it is handed over
+    errno = 0;
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
+        Errore = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+        out.close();
+        QFile::remove(Destinazione);
+        return false;
+    }
     return true;
 }
 const QString ChiaveGestionale = QStringLiteral("\\Software\\Db Soft Informatica Srl\\NewEra\\1.0\\");

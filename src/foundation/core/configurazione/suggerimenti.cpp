@@ -1,10 +1,10 @@
 #include "foundation/core/configurazione/suggerimenti.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/file/operazionifile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 QStringList LeggiSuggerimenti(const QString &NomeFile)
 {
@@ -15,10 +15,7 @@ QStringList LeggiSuggerimenti(const QString &NomeFile)
 
 void SalvaSuggerimenti(const QString &NomeFile, const QStringList &Righe)
 {
-    QSaveFile file(NomeFile);
-    const QByteArray dati = Righe.isEmpty() ? QByteArray() : (Righe.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(dati) != dati.size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral("\r\n") + file.errorString());
+    ScriviFileIntero(NomeFile, Righe.isEmpty() ? QByteArray() : (Righe.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
 QString NomeFilePDFSuggerimenti(const QString &NomeFile)

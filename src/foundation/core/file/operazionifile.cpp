@@ -2,6 +2,7 @@
 
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/file/fileinuso.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -234,11 +235,7 @@ bool AnsiStringToFile(const QString &NomeFile, const QByteArray &Testo)
     try {
         if (AttendiFileLibero(NomeFile, {}))
             return false;
-        QFile file(NomeFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + NomeFile + CRLF + file.errorString());
-        if (file.write(Testo) != Testo.size())
-            throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + NomeFile + CRLF + file.errorString());
+        ScriviFileIntero(NomeFile, Testo);
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("AnsiStringToFile"), {QStringLiteral("NomeFile: ") + NomeFile});
@@ -278,6 +275,9 @@ bool AppendSecondFile(const QString &FileSorgente, const QString &FileDestinazio
             if (destinazione.write(blocco) != blocco.size())
                 throw EEccezione(destinazione.errorString());
         }
+        errno = 0;
+        if (!destinazione.flush() || ::fsync(destinazione.handle()) != 0)
+            throw EErroreScrittura(FileDestinazione, ultimoErrore(), QStringLiteral("flush"));
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("AppendSecondFile"),
@@ -286,12 +286,20 @@ bool AppendSecondFile(const QString &FileSorgente, const QString &FileDestinazio
     }
 }
 
+TFileTesto::TFileTesto() = default;
+TFileTesto::~TFileTesto() = default;
+
+bool TFileTesto::Aperto() const
+{
+    return m_file && m_file->isOpen();
+}
+
 void TFileTesto::Scrivi(const QString &testo)
 {
     if (!Aperto())
         return;
     QStringEncoder ansi("windows-1252");
-    m_file->write(ansi.isValid() ? QByteArray(ansi.encode(testo)) : testo.toLatin1());
+    m_file->Scrivi(ansi.isValid() ? QByteArray(ansi.encode(testo)) : testo.toLatin1());
 }
 
 void TFileTesto::ScriviRiga(const QString &riga)
@@ -301,18 +309,17 @@ void TFileTesto::ScriviRiga(const QString &riga)
 
 void ApriFileTestoScrittura(TFileTesto &F, const QString &NomeFile)
 {
-    ChiudiFileTesto(F);
-    auto file = std::make_unique<QFile>(NomeFile);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + NomeFile + CRLF + file->errorString());
+    F.m_file.reset();
+    auto file = std::make_unique<TFileScritto>(NomeFile);
+    file->Apri();
     F.m_file = std::move(file);
 }
 
 void ChiudiFileTesto(TFileTesto &F)
 {
-    if (F.m_file)
-        F.m_file->close();
-    F.m_file.reset();
+    auto file = std::move(F.m_file);
+    if (file && file->isOpen())
+        file->Conferma();
 }
 
 qint64 GetDimensioneFile(const QString &NomeFile)

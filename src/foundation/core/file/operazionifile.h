@@ -57,21 +57,27 @@ bool AnsiStringToFile(const QString &NomeFile, const QByteArray &Testo);
 void FileToAnsiString(const QString &NomeFile, QByteArray &Testo);
 bool AppendSecondFile(const QString &FileSorgente, const QString &FileDestinazione);
 
-// A text file written in Windows-1252 (the files of the Agency and of exchange partners).
+class TFileScritto;
+
+// A text file written in Windows-1252 (the files of the Agency and of exchange partners), whole or
+// not at all (scritturafile.h): it takes its name at ChiudiFileTesto; dropped without it.
 class TFileTesto {
 public:
-    bool Aperto() const { return m_file && m_file->isOpen(); }
+    TFileTesto();
+    ~TFileTesto();
+    bool Aperto() const;
+    // Raise EErroreScrittura.
     void Scrivi(const QString &testo);
     void ScriviRiga(const QString &riga);
-    QFile *File() { return m_file.get(); }
 
 private:
     friend void ApriFileTestoScrittura(TFileTesto &F, const QString &NomeFile);
     friend void ChiudiFileTesto(TFileTesto &F);
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<TFileScritto> m_file;
 };
 // Opens (replacing) a text file for writing; raises when it cannot be created.
 void ApriFileTestoScrittura(TFileTesto &F, const QString &NomeFile);
+// The file whole on the disk under its name; raises EErroreScrittura, the old file left as it was.
 void ChiudiFileTesto(TFileTesto &F);
 
 // Size in bytes, -1 when the file is not found.

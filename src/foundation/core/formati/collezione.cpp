@@ -1,4 +1,5 @@
 #include "foundation/core/formati/collezione.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/valori/testi.h"
@@ -38,17 +39,13 @@ void ScriviCampoCollection(int Riga, int Colonna, int Lunghezza, const QString &
 bool ScaricaCollection(int NumeroRighe, const QString &NomeFile)
 {
     try {
-        QFile file(NomeFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw EFCreateError(QStringLiteral("Impossibile aprire il file: ") + file.errorString());
         const QString vuota(larghezza, QLatin1Char(' '));
         QByteArray dati;
         for (int i = 0; i < NumeroRighe; ++i) {
             const QString &riga = i < righe.size() && !righe[i].isEmpty() ? righe[i] : vuota;
             dati += TestoAnsi(riga) + "\r\n";
         }
-        if (file.write(dati) != dati.size() || !file.flush())
-            throw EEccezione(QStringLiteral("Scrittura non riuscita: ") + file.errorString());
+        AccodaAFile(NomeFile, dati);
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("ScaricaCollection"), {QStringLiteral("NomeFile: ") + NomeFile});

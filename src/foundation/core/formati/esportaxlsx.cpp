@@ -1,4 +1,5 @@
 #include "foundation/core/formati/esportaxlsx.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "foundation/core/valori/decimale.h"
 #include "foundation/core/valori/testi.h"
@@ -38,7 +39,9 @@ bool EsportaInXlsx(const QString &NomeFile, const QStringList &Intestazioni, con
         Errore = e.Messaggio();
         return false;
     }
-    const QByteArray nome = QFile::encodeName(NomeFile);
+    const QString provvisorio = NomeProvvisorio(NomeFile);
+    QFile::remove(provvisorio);
+    const QByteArray nome = QFile::encodeName(provvisorio);
     lxw_workbook *libro = Xlsx().workbook_new(nome.constData());
     if (!libro) {
         Errore = QStringLiteral("Impossibile creare il file: ") + NomeFile;
@@ -102,8 +105,15 @@ bool EsportaInXlsx(const QString &NomeFile, const QStringList &Intestazioni, con
     }
     const lxw_error esito = Xlsx().workbook_close(libro);
     if (esito != LXW_NO_ERROR) {
+        QFile::remove(provvisorio);
         Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
                  QString::fromUtf8(Xlsx().lxw_strerror(esito)) + QLatin1Char(')');
+        return false;
+    }
+    try {
+        ConfermaFileProvvisorio(provvisorio, NomeFile);
+    } catch (const EErroreScrittura &e) {
+        Errore = e.Messaggio() + QStringLiteral("\r\nDettaglio tecnico: ") + e.DettaglioTecnico();
         return false;
     }
     return true;

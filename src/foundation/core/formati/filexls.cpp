@@ -1,4 +1,5 @@
 #include "foundation/core/formati/filexls.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "foundation/core/formati/cartellalavoro.h"
 #include "foundation/core/formati/cartellalavorointerna.h"
@@ -97,7 +98,7 @@ bool TFileXLS::Save(const QString &NomeFile)
 {
     if (!FXlsFile)
         return false;
-    const QString provvisorio = NomeFile + QStringLiteral(".tmp");
+    const QString provvisorio = NomeProvvisorio(NomeFile);
     try {
         QFile::remove(provvisorio);
         const QByteArray nome = QFile::encodeName(provvisorio);
@@ -146,10 +147,7 @@ bool TFileXLS::Save(const QString &NomeFile)
         if (esito != LXW_NO_ERROR)
             GeneraEccezione(QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
                             QString::fromUtf8(Xlsx().lxw_strerror(esito)) + QLatin1Char(')'));
-        if (QFile::exists(NomeFile) && !QFile::remove(NomeFile))
-            GeneraEccezione(QStringLiteral("Impossibile sostituire il file: ") + NomeFile);
-        if (!QFile::rename(provvisorio, NomeFile))
-            GeneraEccezione(QStringLiteral("Impossibile scrivere il file: ") + NomeFile);
+        ConfermaFileProvvisorio(provvisorio, NomeFile);
         return true;
     } catch (...) {
         QFile::remove(provvisorio);

@@ -2,9 +2,9 @@
 
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/file/operazionifile.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 #include <atomic>
@@ -109,15 +109,9 @@ void TMemIniFile::carica(const QString &nomeFile)
 
 void TMemIniFile::UpdateFile() const
 {
-    QSaveFile file(m_nomeFile);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + m_nomeFile + QStringLiteral("\r\n") +
-                            file.errorString());
     QStringEncoder encoder(m_codifica.constData(), m_bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
     const QByteArray dati = encoder.isValid() ? QByteArray(encoder.encode(Testo(m_fineRiga))) : Testo(m_fineRiga).toUtf8();
-    if (file.write(dati) != dati.size() || !file.commit())
-        throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + m_nomeFile + QStringLiteral("\r\n") +
-                         file.errorString());
+    ScriviFileIntero(m_nomeFile, dati);
 }
 
 void TMemIniFile::Clear()

@@ -33,7 +33,7 @@ public:
     const QString &FileName() const { return m_nomeFile; }
     // Changes the file name; with ricarica the content is read again from the new file.
     void Rename(const QString &nomeFile, bool ricarica);
-    // Writes the whole content back to FileName (atomically); raises on failure.
+    // Writes the whole content back to FileName (whole or not at all); raises EErroreScrittura.
     void UpdateFile() const;
 
     void Clear();

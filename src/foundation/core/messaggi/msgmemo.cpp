@@ -1,4 +1,5 @@
 #include "foundation/core/messaggi/msgmemo.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -40,13 +41,7 @@ bool SalvaMemoSuFile(const QStringList &Righe, const QString &Destinazione)
 {
     try {
         const QString origine = FileTemporaneoMemo(QStringLiteral("Errore.txt"));
-        QFile temp(origine);
-        if (!temp.open(QIODevice::WriteOnly))
-            throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + origine);
-        const QByteArray dati = Righe.join(QStringLiteral("\r\n")).toUtf8();
-        if (temp.write(dati) != dati.size())
-            throw EFCreateError(QStringLiteral("Impossibile scrivere il file: ") + origine);
-        temp.close();
+        ScriviFileIntero(origine, Righe.join(QStringLiteral("\r\n")).toUtf8());
         const QString destinazione = NomeFileTestoMemo(Destinazione);
         QFile esistente(destinazione);
         if (esistente.exists() && !esistente.remove()) {

@@ -26,19 +26,23 @@ QString FormaIstruzioneSQL(const QString &SQL)
 
 QString RigaPerRegistro(const QString &Riga)
 {
-    static const QRegularExpression etichettaSQL(QStringLiteral("^(\\s*(?:SQL|Query|Istruzione)[^:]{0,20}:\\s*)(.*)$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression etichettaValori(QStringLiteral("^(\\s*Valor[ei][^:]{0,30}:\\s*).+$"),
-                                                    QRegularExpression::CaseInsensitiveOption);
+    // a statement or its values may run over several lines (the console's query box), and follow
+    // other lines: from its label on, all of it
+    static const QRegularExpression etichettaSQL(QStringLiteral("^([ \\t]*(?:SQL|Query|Istruzione)[^:\\n]{0,20}:\\s*)(.*)$"),
+                                                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption |
+                                                     QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression etichettaValori(QStringLiteral("^([ \\t]*Valor[ei][^:\\n]{0,30}:\\s*).+$"),
+                                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption |
+                                                        QRegularExpression::DotMatchesEverythingOption);
     // a personal codice fiscale (omocodia letters included), and an 11-digit one or partita IVA
     static const QRegularExpression codiceFiscale(
         QStringLiteral("(?<![A-Za-z0-9])[A-Za-z]{6}[0-9LMNPQRSTUVlmnpqrstuv]{2}[A-Za-z][0-9LMNPQRSTUVlmnpqrstuv]{2}[A-Za-z]"
                        "[0-9LMNPQRSTUVlmnpqrstuv]{3}[A-Za-z](?![A-Za-z0-9])|(?<![0-9])[0-9]{11}(?![0-9])"));
     QString riga = Riga;
     if (const QRegularExpressionMatch m = etichettaSQL.match(riga); m.hasMatch())
-        riga = m.captured(1) + FormaIstruzioneSQL(m.captured(2));
+        riga = riga.left(m.capturedStart()) + m.captured(1) + FormaIstruzioneSQL(m.captured(2));
     else if (const QRegularExpressionMatch v = etichettaValori.match(riga); v.hasMatch())
-        riga = v.captured(1) + Omesso;
+        riga = riga.left(v.capturedStart()) + v.captured(1) + Omesso;
     riga.replace(codiceFiscale, QStringLiteral("<codice fiscale>"));
     return riga;
 }

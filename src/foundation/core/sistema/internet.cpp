@@ -1,4 +1,5 @@
 #include "foundation/core/sistema/internet.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -17,7 +18,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -155,7 +155,7 @@ const QString CRLF = QStringLiteral("\r\n");
 TRisultato scaricaFile(const QString &url, const QString &nomeFile, const TDownloadCallBack &callback, int attesaMs,
                       bool stessaOrigine, int scadenzaMs = scadenzaDownloadMs, qint64 massimo = 0)
 {
-    QSaveFile file(nomeFile);
+    TFileScritto file(nomeFile);
     qint64 letti = 0, totale = 0;
     QString erroreFile;
     TRichiesta r;
@@ -181,16 +181,15 @@ TRisultato scaricaFile(const QString &url, const QString &nomeFile, const TDownl
     };
     TRisultato ris = esegui(r);
     if (!erroreFile.isEmpty())
-        throw EFCreateError(QStringLiteral("Impossibile scrivere il file: ") + nomeFile + CRLF + erroreFile);
+        file.Conferma();  // raises the error met, with its folder
     // The final empty read is reported too, and may still stop the transfer.
     if (ris.esito == TEsito::Completato && callback && callback(nomeFile, letti, totale) == -1)
         ris.esito = TEsito::Interrotto;
     if (ris.esito != TEsito::Completato) {
-        file.cancelWriting();
+        file.Annulla();
         return ris;
     }
-    if (!file.commit())
-        throw EFCreateError(QStringLiteral("Impossibile scrivere il file: ") + nomeFile + CRLF + file.errorString());
+    file.Conferma();
     return ris;
 }
 

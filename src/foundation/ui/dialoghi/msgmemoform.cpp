@@ -1,4 +1,5 @@
 #include "foundation/ui/dialoghi/msgmemoform.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/sistema/internet.h"
@@ -151,11 +152,16 @@ QString TMsgMemoForm::CreaPDF()
 {
     const QString file = FileTemporaneoMemo(QStringLiteral("Messaggio.pdf"));
     try {
-        QPdfWriter pdf(file);
-        pdf.setResolution(72);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        DisegnaRigheMemo(pdf, m_righe, 1.0);
+        TFileScritto uscita(file);
+        uscita.Apri();
+        {
+            QPdfWriter pdf(&uscita);
+            pdf.setResolution(72);
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            DisegnaRigheMemo(pdf, m_righe, 1.0);
+        }
+        uscita.Conferma();
         return file;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("CreaPDF"), QStringLiteral("Nome file: ") + file);

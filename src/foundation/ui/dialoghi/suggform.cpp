@@ -1,4 +1,5 @@
 #include "foundation/ui/dialoghi/suggform.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "foundation/core/sistema/internet.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -171,7 +172,14 @@ bool CreaPDFSuggerimenti(const QStringList &Righe, const QString &NomeFilePDF)
 {
     if (QFile::exists(NomeFilePDF) && !QFile::remove(NomeFilePDF))
         return false;
-    QPdfWriter pdf(NomeFilePDF);
+    TFileScritto uscita(NomeFilePDF);
+    try {
+        uscita.Apri();
+    } catch (const EErroreScrittura &) {
+        ViewEccezioneTesto(QStringLiteral("CreaPDFSuggerimenti"), QStringLiteral("Nome file: ") + NomeFilePDF);
+        return false;
+    }
+    QPdfWriter pdf(&uscita);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(72);  // one unit is one point
@@ -195,7 +203,15 @@ bool CreaPDFSuggerimenti(const QStringList &Righe, const QString &NomeFilePDF)
         p.setFont(fontStandard("Helvetica", 10));
         p.drawText(QRect(0, 0, pagina.width() - 5, 10), Qt::AlignRight | Qt::AlignBottom, pagine[i].Pagina);
     }
-    return p.end();
+    if (!p.end())
+        return false;
+    try {
+        uscita.Conferma();
+        return true;
+    } catch (const EErroreScrittura &) {
+        ViewEccezioneTesto(QStringLiteral("CreaPDFSuggerimenti"), QStringLiteral("Nome file: ") + NomeFilePDF);
+        return false;
+    }
 }
 
 void ApriSuggerimenti()

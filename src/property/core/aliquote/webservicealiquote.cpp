@@ -1,4 +1,5 @@
 #include "property/core/aliquote/webservicealiquote.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 namespace {
@@ -22,12 +22,10 @@ const QString FileParziale = QStringLiteral("EstrattoImuParziale." EDIZIONE_ANNO
 
 bool scriviFile(const QString &NomeFile, const QByteArray &Dati)
 {
-    QSaveFile f(NomeFile);
-    if (f.open(QIODevice::WriteOnly) && f.write(Dati) == Dati.size() && f.commit())
+    QString errore;
+    if (ScriviFileIntero(NomeFile, Dati, errore))
         return true;
-    ViewMessaggio({QStringLiteral("Il file dell'estratto non può essere scritto."), QString(),
-                   QStringLiteral("Dettaglio tecnico: ") + NomeFile + QStringLiteral(" (") + f.errorString() + QLatin1Char(')')},
-                  QString(), tmErrore);
+    ViewMessaggio({QStringLiteral("Il file dell'estratto non può essere scritto."), QString(), errore}, QString(), tmErrore);
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "property/core/rintraccio/webserviceelencoimmobili.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "database/core/sistema/tabellesistema.h"
 #include "database/core/sql/dichiaranti.h"
@@ -17,7 +18,6 @@
 #include <QDateTime>
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QXmlStreamWriter>
 
@@ -34,9 +34,8 @@ int intero(const QString &Testo)
 
 bool scriviTesto(const QString &NomeFile, const QString &Testo)
 {
-    QSaveFile f(NomeFile);
-    const QByteArray b = Testo.toUtf8();
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size() && f.commit();
+    QString errore;
+    return ScriviFileIntero(NomeFile, Testo.toUtf8(), errore);
 }
 
 // The document written to the file and read back; its element, null when it has no children. An

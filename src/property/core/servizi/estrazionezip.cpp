@@ -1,11 +1,11 @@
 #include "property/core/servizi/estrazionezip.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "foundation/core/sistema/funzionizip.h"
 
@@ -80,10 +80,9 @@ bool EstraiVociAttese(const QString &NomeFileZip, const QString &Cartella, const
             return false;
         }
         for (const auto &[nome, dati] : contenuti) {
-            QSaveFile file(QDir(Cartella).filePath(nome));
-            if (!file.open(QIODevice::WriteOnly) || file.write(dati) != dati.size() || !file.commit()) {
-                segnala(NomeFileZip, QStringLiteral("File non scritto: ") + file.fileName() + QStringLiteral(" (") +
-                                         file.errorString() + QLatin1Char(')'));
+            QString errore;
+            if (!ScriviFileIntero(QDir(Cartella).filePath(nome), dati, errore)) {
+                segnala(NomeFileZip, errore);
                 return false;
             }
             Estratte << nome;

@@ -30,7 +30,8 @@ QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione)
     QStringList righe;
     const TRigaQuadro<rn::Quadro> riepilogo = d.PrimaRiga(rn::RedditoComplessivo);
     if (riepilogo.Trovata())
-        righe << QStringLiteral("RN11 Reddito complessivo: ") + importo(riepilogo[rn::RedditoComplessivo]);
+        // a total of the program, on no line of the form: no line number to mistake it for
+        righe << QStringLiteral("Totale dei redditi del quadro RN: ") + importo(riepilogo[rn::RedditoComplessivo]);
     const auto soci = d.Righe(ro2::NumeroSocio, ro2::CodiceFiscaleSocio, ro2::Quota, ro2::QuotaReddito);
     for (const TRigaQuadro<ro2::Quadro> &s : soci) {
         const QString codice = s[ro2::CodiceFiscaleSocio];

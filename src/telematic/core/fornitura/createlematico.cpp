@@ -1,6 +1,7 @@
 #include "telematic/core/fornitura/createlematico.h"
 
 #include "foundation/core/file/letturaesterna.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
@@ -16,9 +17,9 @@
 #include "telematic/core/fornitura/conversionitelematico.h"
 #include "telematic/core/fornitura/intermediario.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 TCreaTelematico *TelematicoCorrente = nullptr;
@@ -51,10 +52,8 @@ TCreaTelematico::TCreaTelematico(const QString &NomeRisultato, const QString &No
         throw EFCreateError(QStringLiteral("Impossibile creare il file ") + nomeFile + QStringLiteral(": ") + m_tof.errorString());
     m_tof.seek(m_tof.size());
     if (Target == TELEMATICO) {
-        m_ris = std::make_unique<QSaveFile>(NomeRisultato);
-        if (!m_ris->open(QIODevice::WriteOnly))
-            throw EFCreateError(QStringLiteral("Impossibile creare il file ") + NomeRisultato + QStringLiteral(": ") +
-                                m_ris->errorString());
+        m_ris = std::make_unique<TFileScritto>(NomeRisultato);
+        m_ris->Apri();
         TempNomeFile = NomeRisultato;
     }
     PulisciBuffer();
@@ -62,9 +61,9 @@ TCreaTelematico::TCreaTelematico(const QString &NomeRisultato, const QString &No
 
 TCreaTelematico::~TCreaTelematico()
 {
-    // A run that did not end leaves no result: the save file is dropped unless committed.
-    if (m_ris && m_ris->isOpen())
-        m_ris->cancelWriting();
+    // A run that did not end leaves no result: the new file is dropped unless committed.
+    if (m_ris)
+        m_ris->Annulla();
     if (TelematicoCorrente == this)
         TelematicoCorrente = nullptr;
 }
@@ -322,8 +321,9 @@ void TCreaTelematico::ScrivoRecordHd()
             }
             m_ordine.push_back(r);
         }
+        errno = 0;
         if (m_tof.write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
-            erroreScrittura(QStringLiteral("Errore di scrittura nel file finale!!"));
+            erroreTemporaneo(QStringLiteral("write"));
     } else if (tipo == 'B') {
         copiaDiStampa(QStringLiteral("B"), QByteArray(BufRec.data(), LunghezzaRecordTelematico), true);
     }
@@ -332,8 +332,9 @@ void TCreaTelematico::ScrivoRecordHd()
 
 void TCreaTelematico::RegistroRecordZ()
 {
-    if (!m_ris || m_ris->write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
-        erroreScrittura(QStringLiteral("Errore di scrittura record di coda!!"));
+    if (!m_ris)
+        throw EEccezione(QStringLiteral("Il file telematico non è aperto: ") + TempNomeFile);
+    m_ris->Scrivi(QByteArray(BufRec.data(), LunghezzaRecordTelematico));
     PulisciBuffer();
 }
 
@@ -342,11 +343,11 @@ void TCreaTelematico::PuliscoFileTemporaneo()
     m_righe.clear();
 }
 
-void TCreaTelematico::erroreScrittura(const QString &Messaggio)
+void TCreaTelematico::erroreTemporaneo(const QString &Passo)
 {
-    ViewMessaggio({Messaggio, QStringLiteral("Nome file: ") + TempNomeFile}, QStringLiteral("Errore"), tmErrore);
-    TerminaApplicazione(false, QString());
-    throw EAbort();
+    const int codice = errno != 0 ? errno : EIO;
+    throw EErroreScrittura(m_tof.fileName(), codice, Passo + QStringLiteral("(") + m_tof.fileName() + QStringLiteral("): ") +
+                                                         m_tof.errorString());
 }
 
 bool TCreaTelematico::Dealloca(bool SettoElementi)
@@ -356,7 +357,7 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
         return true;
     }
     const auto annulla = [this] {
-        m_ris->cancelWriting();
+        m_ris->Annulla();
         m_tof.close();
         PulisciBuffer();
     };
@@ -369,8 +370,9 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
     }
     try {
         TotRecordRis.fill(0);
+        errno = 0;
         if (!m_tof.flush() || !m_tof.seek(0))
-            throw EOSError(m_tof.errorString());
+            erroreTemporaneo(QStringLiteral("flush"));
         if (m_tof.read(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico || BufRec[0] != 'A') {
             annulla();
             ViewMessaggio({QStringLiteral("Manca il record di testa (A): il file telematico non è stato creato."),
@@ -378,8 +380,7 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
                           QStringLiteral("Errore"), tmErrore);
             return false;
         }
-        if (m_ris->write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
-            erroreScrittura(QStringLiteral("Errore di scrittura nel file finale!!"));
+        m_ris->Scrivi(QByteArray(BufRec.data(), LunghezzaRecordTelematico));
         std::stable_sort(m_ordine.begin(), m_ordine.end(), [](const TRecordOrdinato &a, const TRecordOrdinato &b) {
             if (const int c = std::memcmp(a.CodiceFiscale.data(), b.CodiceFiscale.data(), a.CodiceFiscale.size()); c != 0)
                 return c < 0;
@@ -398,16 +399,13 @@ bool TCreaTelematico::Dealloca(bool SettoElementi)
                 throw EOSError(QStringLiteral("Lettura del file temporaneo non riuscita: ") + m_tof.fileName());
             if (SettoElementi)
                 ScrivoBufferN(26, 3, QString::number(r.Modulo));
-            if (m_ris->write(BufRec.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
-                erroreScrittura(QStringLiteral("Errore di scrittura nel file finale!!"));
+            m_ris->Scrivi(QByteArray(BufRec.data(), LunghezzaRecordTelematico));
         }
         m_tof.close();
         PulisciBuffer();
         ScrivoRecordZ();
         RegistroRecordZ();
-        if (!m_ris->commit())
-            throw EOSError(QStringLiteral("Impossibile scrivere il file ") + TempNomeFile + QStringLiteral(": ") +
-                           m_ris->errorString());
+        m_ris->Conferma();
         return true;
     } catch (const EAbort &) {
         annulla();

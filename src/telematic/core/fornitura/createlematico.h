@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
+class TFileScritto;
 class TDataSet;
 class TRigaQuery;
 
@@ -281,7 +281,8 @@ private:
         // CB with a value: the values the boxes of the same column take.
         QStringList Ammessi;
     };
-    [[noreturn]] void erroreScrittura(const QString &Messaggio);
+    // The intermediate file could not be written: raises EErroreScrittura with its folder.
+    [[noreturn]] void erroreTemporaneo(const QString &Passo);
     // The lines of a map, read once per run.
     QList<TRigaMappa> mappa(const QString &Percorso);
     // Reads the map and walks the rows of the condition once (in element order, key2, when
@@ -303,7 +304,7 @@ private:
 
     TPrgConfCurrDich m_dichiarazione;
     QFile m_tof;
-    std::unique_ptr<QSaveFile> m_ris;
+    std::unique_ptr<TFileScritto> m_ris;
     std::vector<TRecordOrdinato> m_ordine;
     std::vector<TRigaDettaglio> m_righe;
     QHash<QString, QList<TRigaMappa>> m_mappe;

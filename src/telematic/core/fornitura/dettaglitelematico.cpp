@@ -3,6 +3,7 @@
 // records of 75 slots.
 
 #include "telematic/core/fornitura/createlematico.h"
+#include "foundation/core/file/scritturafile.h"
 #include "print/core/pdfdatelematico.h"
 
 #include "database/core/sql/accessodati.h"
@@ -128,10 +129,11 @@ QString ChiaveFileTelematico(const QString &Chiave)
 
 void TCreaTelematico::copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci)
 {
-    QFile f(PrgConf.Dirs.Temp + ChiaveFileTelematico(m_dichiarazione.CodFiscEsteso) + QLatin1Char('.') + Estensione);
-    if (!f.open(Sostituisci ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append) ||
-        f.write(Dati) != Dati.size())
-        throw EOSError(QStringLiteral("Impossibile scrivere il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
+    const QString nome = PrgConf.Dirs.Temp + ChiaveFileTelematico(m_dichiarazione.CodFiscEsteso) + QLatin1Char('.') + Estensione;
+    if (Sostituisci)
+        ScriviFileIntero(nome, Dati);
+    else
+        AccodaAFile(nome, Dati);
 }
 
 enum class TCreaTelematico::TConversione : quint8 {

@@ -1,4 +1,5 @@
 #include "telematic/core/invio/comanditelematico.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/servizi/serviziquadri.h"
@@ -310,13 +311,15 @@ void createlematicoKQW()
             return;
         // The name is usable: the file takes it only once written whole. An empty file under it
         // would stay behind a run that dies, among the files to check, as if it were one; so
-        // would the unfinished copy ("<name>.XXXXXX") of a run of this name that died writing it.
+        // would the unfinished copy of a run of this name that died writing it (".<name>.*.tmp", or
+        // "<name>.XXXXXX" of older versions).
         QFile::remove(percorso);
         const QFileInfo finale(percorso);
         const QString copia = finale.fileName() + u'.';
         for (const QFileInfo &f : QDir(finale.path()).entryInfoList(QDir::Files | QDir::Hidden))
             if (f.fileName().size() == copia.size() + 6 && f.fileName().startsWith(copia))
                 QFile::remove(f.filePath());
+        RimuoviScrittureInterrotte(percorso);
         bool creato = false;
         QStringList dichiarazioni;
         QList<std::pair<TPrgConfCurrDich, TDatoMancante>> datiMancanti;

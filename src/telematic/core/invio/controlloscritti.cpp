@@ -1,4 +1,5 @@
 #include "telematic/core/invio/controlloscritti.h"
+#include "foundation/core/file/scritturafile.h"
 
 #include "app/core/servizi/serviziimmobili.h"
 #include "app/core/servizi/serviziquadri.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -101,15 +101,10 @@ QString MettiDaParteFileScartato(const QString &Percorso, const QString &Routine
 
 bool ScriviRapportoFileScartato(const QString &Percorso, const QStringList &Righe)
 {
-    QSaveFile f(Percorso);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        const QByteArray testo = Righe.join(u'\n').toUtf8() + '\n';
-        if (f.write(testo) == testo.size() && f.commit())
-            return true;
-    }
-    ViewMessaggio({QStringLiteral("Il rapporto del controllo non è stato scritto."), QString(),
-                   QStringLiteral("Dettaglio tecnico: ") + Percorso + QStringLiteral(": ") + f.errorString()},
-                  QString(), tmErrore);
+    QString errore;
+    if (ScriviFileIntero(Percorso, Righe.join(u'\n').toUtf8() + '\n', errore))
+        return true;
+    ViewMessaggio({QStringLiteral("Il rapporto del controllo non è stato scritto."), QString(), errore}, QString(), tmErrore);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
 #include "foundation/core/valori/datetesto.h"
 #include "print/core/batchform.h"
 #include "print/core/riempimentopdf.h"
@@ -24,6 +25,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -133,15 +135,33 @@ void scriviCacheRicevuta(const QString &Protocollo)
         throw EEccezione(QStringLiteral("Registrazione della ricevuta non riuscita"));
 }
 
-// A receipt that is not read, with why; it will be read again at the next import.
-void rifiuta(const QString &Percorso, const QString &Motivo, const QStringList &Dettaglio = {})
+// The receipts not read in a run, with why: one message for them all, however many they are.
+// They will be read again at the next import.
+void mostraRifiutate(const QStringList &Rifiutate, const QStringList &Dettagli)
 {
-    QStringList righe{QStringLiteral("La ricevuta ") + QFileInfo(Percorso).fileName() + QStringLiteral(" non viene acquisita: ") +
-                          Motivo,
-                      QStringLiteral("Sarà letta di nuovo alla prossima acquisizione delle ricevute.")};
-    if (!Dettaglio.isEmpty())
-        righe << QString() << QStringLiteral("Dettaglio tecnico: ") + Dettaglio.join(QStringLiteral("; "));
-    ViewMessaggio(righe, QString(), tmErrore);
+    if (Rifiutate.isEmpty())
+        return;
+    if (Rifiutate.size() == 1) {
+        const qsizetype duepunti = Rifiutate[0].indexOf(QStringLiteral(": "));
+        QStringList righe{QStringLiteral("La ricevuta ") + Rifiutate[0].left(duepunti) + QStringLiteral(" non viene acquisita: ") +
+                              Rifiutate[0].mid(duepunti + 2),
+                          QStringLiteral("Sarà letta di nuovo alla prossima acquisizione delle ricevute.")};
+        if (!Dettagli[0].isEmpty())
+            righe << QString() << QStringLiteral("Dettaglio tecnico: ") + Dettagli[0];
+        ViewMessaggio(righe, QString(), tmErrore);
+        return;
+    }
+    constexpr int Elencate = 20;
+    QStringList righe{QStringLiteral("%1 ricevute non vengono acquisite; saranno lette di nuovo alla prossima acquisizione delle "
+                                     "ricevute:")
+                          .arg(Rifiutate.size())};
+    righe << Rifiutate.mid(0, Elencate);
+    if (Rifiutate.size() > Elencate)
+        righe << QStringLiteral("... e altre %1 (tutte nel dettaglio tecnico).").arg(Rifiutate.size() - Elencate);
+    QStringList tecnico;
+    for (qsizetype i = 0; i < Rifiutate.size(); ++i)
+        tecnico << (Dettagli[i].isEmpty() ? Rifiutate[i] : Rifiutate[i] + QStringLiteral(" (") + Dettagli[i] + u')');
+    ViewMessaggioDettaglioTecnico(righe, tecnico, QString(), tmErrore);
 }
 
 // The application locks of the taxpayers a receipt writes to, all or none, released when it goes;
@@ -285,8 +305,17 @@ TImportazioneRicevute::TImportazioneRicevute() : Intermediario(CodiceIntermediar
 {
 }
 
+void TImportazioneRicevute::rifiuta(const QString &Percorso, const QString &Motivo, const QStringList &Dettaglio)
+{
+    Rifiutate << QFileInfo(Percorso).fileName() + QStringLiteral(": ") + Motivo;
+    m_dettagliRifiutate << Dettaglio.join(QStringLiteral("; "));
+}
+
 bool TImportazioneRicevute::ImportaCartella(const QString &Cartella)
 {
+    Rifiutate.clear();
+    m_dettagliRifiutate.clear();
+    const auto elenco = qScopeGuard([this] { mostraRifiutate(Rifiutate, m_dettagliRifiutate); });
     QStringList file;
     // The names keep their letter case: folders and files here are case-sensitive. Only names that
     // end in ".rel": a download still under way (".rel.part") is not a receipt yet. Whatever lies

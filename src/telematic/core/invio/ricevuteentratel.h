@@ -45,7 +45,7 @@ public:
     // receipt could not be read (reported).
     bool ImportaCartella(const QString &Cartella);
     // One file: skipped quietly when of another supply code or year, rejected by the Agency or
-    // already imported; refused with its message when damaged. True when it was imported.
+    // already imported; added to Rifiutate when damaged. True when it was imported.
     bool ScansioneRicevuta(const QString &Percorso);
 
     TContatoriRicevute Contatori;
@@ -56,9 +56,13 @@ public:
     // "receipt: reason" of the receipts set aside; "receipt: what was done" of those whose file or
     // declarations had a protocol already.
     QStringList MesseDaParte, Protocolli;
+    // "receipt: reason" of the receipts not read, told in one message when the folder's run ends.
+    QStringList Rifiutate;
 
 private:
     bool ElaboraRicevuta(const QString &Percorso, const TTestataRicevuta &Testata);
+    void rifiuta(const QString &Percorso, const QString &Motivo, const QStringList &Dettaglio = {});
+    QStringList m_dettagliRifiutate;
 };
 
 // The receipts folder of the sending suite of this year ("archivi/dlvarc-1/<anno>/" of its folder).

@@ -4,6 +4,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/file/operazionifile.h"
+#include "foundation/core/file/scritturafile.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/servizimaschere.h"
 #include "telematic/core/registro/finestretelematico.h"
@@ -15,7 +16,6 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -73,18 +73,16 @@ void copiaFile(const QString &Sorgente, const QString &Destinazione)
     QFile in(Sorgente);
     if (!in.open(QIODevice::ReadOnly))
         throw EOSError(QStringLiteral("Impossibile aprire il file: ") + Sorgente + QStringLiteral("\r\n") + in.errorString());
-    QSaveFile out(Destinazione);
-    if (!out.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Impossibile creare il file ") + Destinazione + QStringLiteral(": ") +
-                            out.errorString());
+    TFileScritto out(Destinazione);
+    out.Apri();
     while (!in.atEnd()) {
         const QByteArray blocco = in.read(1 << 16);
-        if ((blocco.isEmpty() && in.error() != QFileDevice::NoError) || out.write(blocco) != blocco.size())
-            throw EOSError(QStringLiteral("Copia non riuscita: ") + Sorgente + QStringLiteral(" -> ") + Destinazione);
+        if (blocco.isEmpty() && in.error() != QFileDevice::NoError)
+            throw EOSError(QStringLiteral("Impossibile leggere il file: ") + Sorgente + QStringLiteral("\r\n") + in.errorString());
+        out.Scrivi(blocco);
     }
     qCInfo(lcScritturaFornitura) << "scritto" << Destinazione;
-    if (!out.commit())
-        throw EOSError(QStringLiteral("Impossibile scrivere il file ") + Destinazione + QStringLiteral(": ") + out.errorString());
+    out.Conferma();
 }
 
 } // namespace
@@ -312,9 +310,7 @@ bool GetFileTelematicoISA2025(const QString &CodiceFiscale, const QString &NomeF
         }
         if (presi.isEmpty())
             return false;
-        QFile out(NomeFile);
-        if (!out.open(QIODevice::WriteOnly) || out.write(presi) != presi.size() || !out.flush())
-            throw EOSError(QStringLiteral("Impossibile scrivere il file ") + NomeFile + QStringLiteral(": ") + out.errorString());
+        ScriviFileIntero(NomeFile, presi);
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("GetFileTelematicoISA" EDIZIONE_ANNO),
@@ -354,7 +350,7 @@ bool UnisciTelematicoISA(const QString &NomeFile, const QString &NomeFinale, con
                 ViewEccezione(QStringLiteral("GetFileTelematicoISA" EDIZIONE_ANNO), {QStringLiteral("Nome file: ") + isa.NomeFile()});
                 recordISA.clear();
             }
-            QFile uscita(isaTmp);
+            TFileScritto uscita(isaTmp);
             QSet<QString> uniti;  // a declarant named twice has its records once
             TTelemBuffer buffer;
             for (const QString &cf : CodiciISA) {
@@ -372,18 +368,15 @@ bool UnisciTelematicoISA(const QString &NomeFile, const QString &NomeFinale, con
                     continue;
                 }
                 uniti.insert(chiave);
-                if (!uscita.isOpen() && !uscita.open(QIODevice::WriteOnly))
-                    throw EOSError(QStringLiteral("Impossibile creare il file ") + isaTmp + QStringLiteral(": ") + uscita.errorString());
+                if (!uscita.isOpen())
+                    uscita.Apri();
                 for (const qint64 r : record) {
                     isa.Leggi(r, buffer);
-                    if (uscita.write(buffer.data(), LunghezzaRecordTelematico) != LunghezzaRecordTelematico)
-                        throw EOSError(QStringLiteral("Impossibile scrivere il file ") + isaTmp + QStringLiteral(": ") +
-                                       uscita.errorString());
+                    uscita.Scrivi(QByteArray(buffer.data(), LunghezzaRecordTelematico));
                 }
             }
-            if (uscita.isOpen() && !uscita.flush())
-                throw EOSError(QStringLiteral("Impossibile scrivere il file ") + isaTmp + QStringLiteral(": ") + uscita.errorString());
-            uscita.close();
+            if (uscita.isOpen())
+                uscita.Conferma();
         }
         MostraAttesaAttenzione(QStringLiteral("Fase finale di generazione (1)"));
         if (CodiciISA.isEmpty()) {

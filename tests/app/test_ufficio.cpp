@@ -1,0 +1,486 @@
+// An office set up as the README says: the set-up script of scripts/ run by the server's superuser
+// on a fresh cluster of the suite's own (TLS with a certificate of a test CA, no line of pg_hba.conf
+// but the superuser's own), the owner's first start of the program, then two workstations over
+// verified TLS: the program started on one, and on the other a backup, the accounts window, an
+// administrator login, a structure change refused, five failed logins; the owner restores the
+// workstation's backup and both workstations work on.
+#include "app/core/accounts/accesso.h"
+#include "app/core/accounts/accounts.h"
+#include "app/core/accounts/gestioneaccounts.h"
+#include "app/core/accounts/loginaccount.h"
+#include "app/core/accounts/schedaaccount.h"
+#include "database/core/backup/backup.h"
+#include "database/core/definizioni/campidef.h"
+#include "database/core/lock/locks.h"
+#include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <pwd.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Proprietario = QStringLiteral("proprietario");
+const QStringList Postazioni{QStringLiteral("postazione1"), QStringLiteral("postazione2")};
+const QString Archivio = QStringLiteral("Fiscali");
+
+QString password(const QString &ruolo)
+{
+    return ruolo.left(1).toUpper() + ruolo.mid(1) + QStringLiteral("-segreta");
+}
+
+// A file or folder handed to the user the server runs as (the test as root), so the server reads it.
+bool aUtenteServer(const QString &nome)
+{
+    if (::geteuid() != 0)
+        return true;
+    const passwd *utente = ::getpwnam("postgres");
+    return utente && ::chown(QFile::encodeName(nome).constData(), utente->pw_uid, utente->pw_gid) == 0;
+}
+
+bool scrivi(const QString &nome, const QByteArray &testo)
+{
+    QDir().mkpath(QFileInfo(nome).absolutePath());
+    QFile f(nome);
+    return f.open(QIODevice::WriteOnly) && f.write(testo) == testo.size();
+}
+
+// The throwaway cluster: its own folder and loopback port, run by the user a server runs as (the
+// test as root: "postgres", as the Debian package makes it).
+class TServerProva {
+public:
+    bool Avvia(QString &errore);
+    void Ferma();
+    // A program of the server's user with the environment of a superuser on the local socket.
+    bool Esegui(const QString &programma, const QStringList &argomenti, const QByteArray &ingresso, QString &uscita);
+    QString Cartella() const { return m_cartella.path(); }
+    int Porta() const { return m_porta; }
+
+private:
+    QString binario(const QString &nome) const;
+    QTemporaryDir m_cartella{QStringLiteral("/tmp/ufficio-XXXXXX")};
+    QString m_bin;
+    int m_porta = 0;
+    bool m_avviato = false;
+};
+
+QString TServerProva::binario(const QString &nome) const
+{
+    return m_bin.isEmpty() ? nome : m_bin + u'/' + nome;
+}
+
+bool TServerProva::Esegui(const QString &programma, const QStringList &argomenti, const QByteArray &ingresso, QString &uscita)
+{
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const QString &k : ambiente.keys())
+        if (k.startsWith(QLatin1String("PG")))
+            ambiente.remove(k);
+    ambiente.insert(QStringLiteral("PGHOST"), Cartella());
+    if (m_porta > 0)
+        ambiente.insert(QStringLiteral("PGPORT"), QString::number(m_porta));
+    ambiente.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.setWorkingDirectory(Cartella());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (::geteuid() == 0)
+        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), programma} + argomenti);
+    else
+        p.start(programma, argomenti);
+    if (!p.waitForStarted(30000))
+        return false;
+    p.write(ingresso);
+    p.closeWriteChannel();
+    const bool finito = p.waitForFinished(120000);
+    uscita = QString::fromLocal8Bit(p.readAll());
+    return finito && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool TServerProva::Avvia(QString &errore)
+{
+    // the newest server installed
+    QStringList versioni = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versioni.begin(), versioni.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    if (!versioni.isEmpty())
+        m_bin = QStringLiteral("/usr/lib/postgresql/") + versioni.last() + QStringLiteral("/bin");
+    const QString c = Cartella();
+    if (!aUtenteServer(c)) {
+        errore = QStringLiteral("cartella del server non assegnabile all'utente postgres");
+        return false;
+    }
+    QString uscita;
+    if (!Esegui(binario(QStringLiteral("initdb")), {QStringLiteral("-D"), c + QStringLiteral("/dati"), QStringLiteral("-U"),
+                                                    QStringLiteral("postgres"), QStringLiteral("-A"), QStringLiteral("trust"),
+                                                    QStringLiteral("--no-sync"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                                                    QStringLiteral("--locale=C.UTF-8")},
+                {}, uscita)) {
+        errore = uscita;
+        return false;
+    }
+    // the superuser on the local socket only: every other way in is the script's
+    QFile hba(c + QStringLiteral("/dati/pg_hba.conf"));
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write("local all postgres trust\n") < 0) {
+        errore = hba.errorString();
+        return false;
+    }
+    hba.close();
+    for (int prova = 0; prova < 5 && !m_avviato; ++prova) {
+        QTcpServer libera;
+        if (!libera.listen(QHostAddress::LocalHost, 0))
+            continue;
+        m_porta = libera.serverPort();
+        libera.close();
+        m_avviato = Esegui(binario(QStringLiteral("pg_ctl")),
+                           {QStringLiteral("-w"), QStringLiteral("-D"), c + QStringLiteral("/dati"), QStringLiteral("-l"),
+                            c + QStringLiteral("/server.log"), QStringLiteral("-o"),
+                            QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2 -c fsync=off "
+                                           "-c max_locks_per_transaction=256")
+                                .arg(m_porta)
+                                .arg(c),
+                            QStringLiteral("start")},
+                           {}, uscita);
+        errore = uscita;
+    }
+    return m_avviato;
+}
+
+void TServerProva::Ferma()
+{
+    QString uscita;
+    if (m_avviato)
+        Esegui(binario(QStringLiteral("pg_ctl")), {QStringLiteral("-D"), Cartella() + QStringLiteral("/dati"), QStringLiteral("-m"),
+                                                   QStringLiteral("immediate"), QStringLiteral("stop")},
+               {}, uscita);
+    m_avviato = false;
+}
+
+bool openssl(const QString &cartella, const QStringList &argomenti)
+{
+    QProcess p;
+    p.setWorkingDirectory(cartella);
+    p.start(QStringLiteral("openssl"), argomenti);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A test CA and the server's certificate, signed by it, for the name and the address the
+// workstations use.
+bool creaCertificati(const QString &c)
+{
+    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    return scrivi(c + QStringLiteral("/san.ext"), "subjectAltName=DNS:localhost,IP:127.0.0.1\n") &&
+           openssl(c, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                          QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.crt"),
+                                      QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Studio CA")}) &&
+           openssl(c, QStringList{QStringLiteral("req")} + ec +
+                          QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                                      QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")}) &&
+           openssl(c, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"), QStringLiteral("-CA"),
+                       QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                       QStringLiteral("-out"), QStringLiteral("server.crt"), QStringLiteral("-days"), QStringLiteral("2"),
+                       QStringLiteral("-extfile"), QStringLiteral("san.ext")});
+}
+
+// The accounts windows as a user drives them.
+struct TFinestre {
+    QString nome, password;
+    int manager = 0;
+    std::function<void(TElencoAccounts &)> azioneManager;
+    std::function<bool(TSchedaAccount &)> azioneScheda;
+
+    void installa()
+    {
+        TFinestreAccounts f;
+        f.Login = [this](TLoginAccount &l) {
+            l.Carica();
+            l.ImpostaNome(nome);
+            return l.Conferma(password);
+        };
+        f.Manager = [this](TElencoAccounts &e) {
+            ++manager;
+            e.AggiornaTreeListAccount();
+            if (azioneManager)
+                azioneManager(e);
+        };
+        f.Account = [this](TSchedaAccount &s) { return azioneScheda && azioneScheda(s); };
+        ImpostaFinestreAccounts(std::move(f));
+    }
+};
+
+class DbUfficio : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (BackendDiTest() != TBackend::PostgreSQL)
+            return;
+        server = new TServerProva;
+        const QString c = server->Cartella();
+        if (!creaCertificati(c)) {
+            preparazione = QStringLiteral("openssl non riuscito");
+            return;
+        }
+        if (!server->Avvia(preparazione))
+            return;
+        // the README's step: the script copied to the server and run there by its superuser, who
+        // types each password twice
+        const QString script = c + QStringLiteral("/server-ufficio.sh");
+        if (!QFile::copy(PercorsoDatiTest(QStringLiteral("../../scripts/server-ufficio.sh")), script)) {
+            preparazione = QStringLiteral("script non trovato");
+            return;
+        }
+        for (const QString &f : {script, c + QStringLiteral("/server.crt"), c + QStringLiteral("/server.key")})
+            if (!aUtenteServer(f)) {
+                preparazione = QStringLiteral("file non assegnabile all'utente postgres: ") + f;
+                return;
+            }
+        QByteArray passwords;
+        for (const QString &r : QStringList{Proprietario} + Postazioni)
+            passwords += (password(r) + u'\n' + password(r) + u'\n').toUtf8();
+        QString uscita;
+        // in the folder that holds them, as the README's command line
+        pronto = server->Esegui(QStringLiteral("bash"),
+                                QStringList{QStringLiteral("server-ufficio.sh"), QStringLiteral("127.0.0.1/32"), QStringLiteral("server.crt"),
+                                            QStringLiteral("server.key")} +
+                                    Postazioni,
+                                passwords, uscita);
+        if (!pronto)
+            preparazione = QStringLiteral("script: ") + uscita;
+    }
+    static void TearDownTestSuite()
+    {
+        if (server)
+            server->Ferma();
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (BackendDiTest() != TBackend::PostgreSQL)
+            GTEST_SKIP() << "solo per il server dell'ufficio";
+        programma = qEnvironmentVariable("REDDITI_PROGRAMMA");
+        if (programma.isEmpty() || !pronto) {
+            if (qEnvironmentVariableIsSet("CI"))
+                FAIL() << "server dell'ufficio non preparato: " << preparazione.toStdString() << " programma: " << programma.toStdString();
+            GTEST_SKIP() << "server dell'ufficio non preparato: " << preparazione.toStdString();
+        }
+        ImpostaCostoHashPassword(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+        finestre.installa();
+    }
+    void TearDown() override
+    {
+        FreeLocks();
+        FreeConnessioneSQLServer();
+        ImpostaFinestreAccounts({});
+        ImpostaOrologioAccesso({});
+        ImpostaUtenteConnesso(QString());
+        RipristinaCostoHashPassword();
+    }
+
+    // What "Connessione database" holds on a workstation of the README: the server by the name of
+    // its certificate, the default encrypted and verified connection with the office's CA, the role
+    // and its password.
+    TDBParams parametri(const QString &ruolo) const
+    {
+        TDBParams p;
+        p.Backend = TBackend::PostgreSQL;
+        p.Server = QStringLiteral("localhost");
+        p.Porta = server->Porta();
+        p.DatabaseServer = QStringLiteral("redditi");
+        p.CertificatoCA = server->Cartella() + QStringLiteral("/ca.crt");
+        p.LoginModificato = true;
+        p.Authentication = QStringLiteral("auServer");
+        p.Username = ruolo;
+        p.Password = password(ruolo);
+        p.CartellaSQLite = cartella.path();
+        p.Database = Archivio;
+        return p;
+    }
+
+    // The program started offscreen by the role in a home of its own; the password comes from
+    // libpq's password file, as the keyring would give it. Answers what it printed; every start
+    // must end normally without an error shown.
+    QString avvia(const QString &ruolo, bool backup)
+    {
+        const QString casa = cartella.path() + u'/' + ruolo;
+        const QString config = casa + QStringLiteral("/config/Marendil/Fiscali.conf");
+        const QString impostazioni = casa + QStringLiteral("/data/Marendil/Fiscali/Configs/Impostazioni_" EDIZIONE_ANNO ".txt");
+        const QString passfile = casa + QStringLiteral("/pgpass");
+        EXPECT_TRUE(scrivi(config, "[Aggiornamenti]\nHost=http://127.0.0.1:9/\n"));
+        EXPECT_TRUE(scrivi(impostazioni, QStringLiteral("[Globale]\nEseguiBackup=%1\n[Database]\nBackend=PostgreSQL\nServer=localhost\n"
+                                                        "Porta=%2\nDatabaseServer=redditi\nCertificatoCA=%3/ca.crt\n"
+                                                        "LoginModificato=1\nAuthentication=auServer\nUsername=%4\n")
+                                             .arg(backup ? 1 : 0)
+                                             .arg(server->Porta())
+                                             .arg(server->Cartella(), ruolo)
+                                             .toUtf8()));
+        EXPECT_TRUE(scrivi(passfile, QStringLiteral("localhost:%1:redditi:%2:%3\n").arg(server->Porta()).arg(ruolo, password(ruolo)).toUtf8()));
+        QFile::setPermissions(passfile, QFile::ReadOwner | QFile::WriteOwner);
+        QDir().mkpath(casa + QStringLiteral("/runtime"));
+        QFile::setPermissions(casa + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const QString &k : ambiente.keys())
+            if (k.startsWith(QLatin1String("PG")))
+                ambiente.remove(k);
+        ambiente.insert(QStringLiteral("PGPASSFILE"), passfile);
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        ambiente.insert(QStringLiteral("REDDITI_SP_CHIUDI_DOPO_MS"), QStringLiteral("300"));
+        ambiente.insert(QStringLiteral("XDG_DATA_HOME"), casa + QStringLiteral("/data"));
+        ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), casa + QStringLiteral("/config"));
+        ambiente.insert(QStringLiteral("XDG_CACHE_HOME"), casa + QStringLiteral("/cache"));
+        ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), casa + QStringLiteral("/runtime"));
+        QProcess p;
+        p.setProcessEnvironment(ambiente);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(programma, {QStringLiteral("/NOSPLASH")});
+        EXPECT_TRUE(p.waitForFinished(90000));
+        const QString uscita = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitCode(), 0) << uscita.toStdString();
+        EXPECT_FALSE(uscita.contains(QStringLiteral("Finestra di dialogo (errore)"))) << uscita.toStdString();
+        EXPECT_TRUE(uscita.contains(QStringLiteral("Istruzioni SQL inviate"))) << uscita.toStdString();
+        return uscita;
+    }
+
+    // This workstation's connection as the program makes it at start.
+    bool connetti(const QString &ruolo)
+    {
+        FreeLocks();
+        FreeConnessioneSQLServer();
+        return CreaConnessioneSQLServer(parametri(ruolo)) && ConnettiDatabase(Archivio) && InitLocks(Archivio);
+    }
+
+    static inline TServerProva *server = nullptr;
+    static inline QString preparazione;
+    static inline bool pronto = false;
+    QString programma;
+    QTemporaryDir cartella;
+    TMessaggiScriptati host;
+    TFinestre finestre;
+};
+
+QStringList fileBackup(const QString &cartella)
+{
+    QStringList file;
+    for (QDirIterator i(cartella, {QStringLiteral("*.bak")}, QDir::Files, QDirIterator::Subdirectories); i.hasNext();)
+        file << i.next();
+    return file;
+}
+
+} // namespace
+
+TEST_F(DbUfficio, DalReadmeAlRestoreDelProprietario)
+{
+    // the owner's first start makes the archive and all a workstation needs
+    avvia(Proprietario, false);
+    // another workstation starts, with its daily backup
+    avvia(Postazioni[1], true);
+    EXPECT_EQ(fileBackup(cartella.path() + u'/' + Postazioni[1]).size(), 1);
+
+    ASSERT_TRUE(connetti(Postazioni[0])) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(StatoConnessioneDatabase(), QStringLiteral("Connessione cifrata (TLS) con localhost"));
+    EXPECT_EQ(DirittiDatabase(), QStringLiteral("Il ruolo \"postazione1\" di questa postazione modifica i dati (account del programma "
+                                                "compresi) ma non la struttura dell'archivio."));
+
+    // the accounts window: the first administrator, then the window behind its login
+    finestre.azioneScheda = [](TSchedaAccount &s) {
+        s.LoadInfo();
+        s.Nome = QStringLiteral("Mario");
+        s.Password = s.ConfermaPassword = QStringLiteral("segreto1");
+        return s.Conferma();
+    };
+    finestre.azioneManager = [](TElencoAccounts &e) { e.AggiungiAccount(); };
+    OpenAccountsManagerForm(false);
+    ASSERT_EQ(finestre.manager, 1);
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Codice di servizio dell'installazione: ")));
+    finestre.azioneManager = nullptr;
+    host.Mostrati.clear();
+    finestre.nome = QStringLiteral("Mario");
+    finestre.password = QStringLiteral("segreto1");
+    OpenAccountsManagerForm(false);
+    EXPECT_EQ(finestre.manager, 2);
+    EXPECT_EQ(UtenteConnesso(), QStringLiteral("Mario"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    ImpostaUtenteConnesso(QString());
+
+    // a backup from this workstation
+    const QString copia = GetDirectoryBackup() + QStringLiteral("postazione1.bak");
+    EXPECT_TRUE(BackupDatabase(Archivio, copia, QStringLiteral("Prova"), QStringLiteral("Backup della postazione"), true))
+        << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    // a server whose rights leave the sequences out: the copy fails, said in Italian, the copy
+    // program's words under the detail
+    QString uscita;
+    const auto sequenze = [&](const char *comando) {
+        return server->Esegui(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"), QStringLiteral("redditi"),
+                                                       QStringLiteral("-c"), QString::fromLatin1(comando)},
+                              {}, uscita);
+    };
+    ASSERT_TRUE(sequenze("revoke select on all sequences in schema fiscali, redditi_locks from studio")) << uscita.toStdString();
+    EXPECT_FALSE(BackupDatabase(Archivio, GetDirectoryBackup() + QStringLiteral("rifiutato.bak"), QStringLiteral("Prova"), QString(), true));
+    ASSERT_TRUE(sequenze("grant select on all sequences in schema fiscali, redditi_locks to studio")) << uscita.toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("La copia dell'archivio Fiscali non è riuscita: il backup non è stato scritto")))
+        << host.Testi()[0].toStdString();
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("pg_dump"))) << host.Dettagli()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(GetDirectoryBackup() + QStringLiteral("rifiutato.bak")));
+    host.Mostrati.clear();
+
+    // the structure is the owner's: refused in words
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    EXPECT_FALSE(CreaTabella(QStringLiteral("quadro_nuovo"), campi));
+    ASSERT_FALSE(host.Mostrati.isEmpty());
+    EXPECT_TRUE(host.Testi().last().contains(QStringLiteral("Il server non consente l'operazione al ruolo di questa postazione")))
+        << host.Testi().last().toStdString();
+    host.Mostrati.clear();
+
+    // five failed logins, each after the wait of the one before: the next one waits 20 seconds,
+    // the right password too, on every workstation
+    QDateTime adesso(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC);
+    ImpostaOrologioAccesso([&adesso] { return adesso; });
+    TLoginAccount login(QStringLiteral("Mario"), false);
+    for (int i = 0; i < 5; ++i) {
+        adesso = adesso.addSecs(60);
+        EXPECT_FALSE(login.Conferma(QStringLiteral("sbagliata")));
+    }
+    EXPECT_EQ(host.Testi(), QStringList(5, QStringLiteral("Nome account o password non validi")));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select falliti from tbl_accounts_tentativi")), QStringList{QStringLiteral("5")});
+    EXPECT_EQ(AttesaTentativoAccesso(QStringLiteral("Mario")), 20);
+    host.Mostrati.clear();
+    EXPECT_FALSE(login.Conferma(QStringLiteral("segreto1")));
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Troppi tentativi non riusciti.\r\nRiprovare tra 20 secondi.")});
+    host.Mostrati.clear();
+
+    // the owner restores the workstation's backup
+    ASSERT_TRUE(connetti(Proprietario)) << host.Testi().join(u'|').toStdString();
+    ASSERT_TRUE(RestoreDatabase(Archivio, copia)) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+
+    // both workstations work on the restored archive: the account is there, the failures are not
+    ASSERT_TRUE(connetti(Postazioni[0])) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(AttesaTentativoAccesso(QStringLiteral("Mario")), 0);
+    EXPECT_TRUE(login.Conferma(QStringLiteral("segreto1"))) << host.Testi().join(u'|').toStdString();
+    TAccountData lucia;
+    lucia.NomeAccount = QStringLiteral("Lucia");
+    lucia.Tipo = taUtenteStandard;
+    lucia.Password = QStringLiteral("segreto2");
+    EXPECT_TRUE(SalvaAccount(lucia)) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from tbl_accounts order by key1")),
+              (QStringList{QStringLiteral("Lucia"), QStringLiteral("Mario")}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    FreeLocks();
+    FreeConnessioneSQLServer();
+    avvia(Postazioni[1], true);
+}
