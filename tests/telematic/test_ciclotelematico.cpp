@@ -82,8 +82,9 @@ TEST_F(DbCicloTelematico, DalNuovoDichiaranteAlProtocollo)
     // the cover page's data, the partners and RF's income; then "Ricalcolo" and the verified flag
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
-    // RF as its calculation leaves it: the income after the adjustments (RF63) is the income (RF66)
-    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_1170, f43_2) values (\"%2\", 30000, 30000)")
+    // RF as its calculation leaves it: the profit down to the income after the adjustments (RF63), which
+    // is the income (RF66)
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_118, rf_1160, rf_162, rf_1170, f43_2) values (\"%2\", 30000, 30000, 30000, 30000, 30000)")
                         .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
     ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'\n').toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select rn_102 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(QuadroRN), CfSocieta)).value(0).toDouble(),

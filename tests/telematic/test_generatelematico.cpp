@@ -790,8 +790,12 @@ TEST_F(DbRicalcoloEFile, LaPerditaSiTrasmette)
     for (const auto &caso : casi) {
         SCOPED_TRACE(caso.Reddito);
         ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
-        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_1170, f43_2) values ('%2', %3, %3)")
-                            .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta, QLatin1String(caso.Reddito))));
+        // RF as its calculation leaves it: the profit or loss of the income statement down to the income
+        const QString reddito = QLatin1String(caso.Reddito);
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, %4, rf_1160, rf_162, rf_1170, f43_2) values ('%2', %5, %3, %3, %3, %3)")
+                            .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta, reddito,
+                                 reddito.startsWith(u'-') ? QStringLiteral("rf_119") : QStringLiteral("rf_118"),
+                                 reddito.startsWith(u'-') ? reddito.mid(1) : reddito)));
         const QStringList campi = RicalcolaEScrivi();
         EXPECT_TRUE(campi.contains(QLatin1String(caso.RN1))) << campi.join(u' ').toStdString();
         EXPECT_EQ(Soci(campi), caso.Soci);
@@ -814,7 +818,7 @@ TEST_F(DbRicalcoloEFile, IlRedditoMinimoDellaSocietaNonOperativa)
         SCOPED_TRACE(caso.Limite);
         for (int q : {QuadroRS, QuadroRF})
             ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
-        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_1170, f43_2) values ('%2', -19916, -19916)")
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_119, rf_1160, rf_162, rf_1170, f43_2) values ('%2', 19916, -19916, -19916, -19916, -19916)")
                             .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
         // titles worth 1,000,000 in each of three periods, revenues of 2,000: presumed revenues
         // 10,000, minimum income 7,500

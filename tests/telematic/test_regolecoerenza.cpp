@@ -112,6 +112,8 @@ TEST(RegoleCoerenza, FamiglieDiRegole)
                                        {"RO011001", 1, "RSSMRA80A01H501U"}, {"RO011008", 1, "30,00"},
                                        {"RO012001", 1, "SCNGNN80A01F205M"}, {"RO012008", 1, "20,00"},
                                        {"RO010012", 1, "7500"}, {"RO011012", 1, "4500"}};
+    // a profit of 1000 from the income statement to RF63, each total holding
+    const QList<TCampoDiProva> utile = {{"RF004001", 1, "1000"}, {"RF057001", 1, "1000"}, {"RF060002", 1, "1000"}};
     const QList<TCampoDiProva> rt = {{"RT051002", 1, "13000"}, {"RT062001", 1, "13000"}, {"RT063001", 1, "2600"},
                                      {"RT064001", 1, "2600"}};
     const struct {
@@ -121,15 +123,17 @@ TEST(RegoleCoerenza, FamiglieDiRegole)
     } casi[] = {
         // business income: RF64 col. 1 beyond the income turned 1000 into a loss of 4000
         {"RF: perdite di periodo oltre il reddito",
-         {{"RF063001", 1, "1000"}, {"RF064001", 1, "5000"}, {"RF064004", 1, "5000"}, {"RF066001", 1, "-4000"}},
+         utile + QList<TCampoDiProva>{{"RF063001", 1, "1000"}, {"RF064001", 1, "5000"}, {"RF064004", 1, "5000"}, {"RF066001", 1, "-4000"}},
          {"RF064001/1:b"}},
-        {"RF: perdite entro il reddito", {{"RF063001", 1, "1000"}, {"RF064001", 1, "1000"}, {"RF064004", 1, "1000"}}, {}},
+        {"RF: perdite entro il reddito",
+         utile + QList<TCampoDiProva>{{"RF063001", 1, "1000"}, {"RF064001", 1, "1000"}, {"RF064004", 1, "1000"}}, {}},
         {"RF: reddito e perdite non tornano",
-         {{"RF063001", 1, "1000"}, {"RF064001", 1, "300"}, {"RF064004", 1, "300"}, {"RF066001", 1, "800"}, {"RN001001", 1, "800"}},
+         utile + QList<TCampoDiProva>{{"RF063001", 1, "1000"}, {"RF064001", 1, "300"}, {"RF064004", 1, "300"}, {"RF066001", 1, "800"},
+                                      {"RN001001", 1, "800"}},
          {"RF066001/1:b"}},
         // RN against its sources
-        {"RN4 senza i terreni ordinari", {{"RA027011", 1, "1750"}, {"RN004001", 1, "750"}}, {"RN004001/1:b"}},
-        {"RN4 con i terreni di RA", {{"RA027011", 1, "1750"}, {"RN004001", 1, "1750"}}, {}},
+        {"RN4 senza i terreni ordinari", {{"RA001011", 1, "1750"}, {"RA027011", 1, "1750"}, {"RN004001", 1, "750"}}, {"RN004001/1:b"}},
+        {"RN4 con i terreni di RA", {{"RA001011", 1, "1750"}, {"RA027011", 1, "1750"}, {"RN004001", 1, "1750"}}, {}},
         {"RN7 senza le plusvalenze di RT",
          {{"RT053002", 1, "250"}, {"RT081001", 1, "250"}, {"RT082001", 1, "100"}, {"RT054002", 2, "100"},
           {"RT081002", 2, "100"}, {"RT082002", 2, "50"}},
@@ -175,8 +179,44 @@ TEST(RegoleCoerenza, FamiglieDiRegole)
          {}},
         // code and amount pairs, typed: asked
         {"RF: codice senza importo", {{"RF031003", 1, "46"}}, {"RF031003/1:c"}},
-        {"RF: importo senza codice nel secondo modulo", {{"RF055002", 2, "10"}, {"RF055055", 2, "10"}}, {"RF055001/2:c"}},
-        {"RF: codice e importo", {{"RF031001", 1, "46"}, {"RF031002", 1, "500"}, {"RF031055", 1, "500"}}, {}},
+        {"RF: importo senza codice nel secondo modulo",
+         {{"RF055002", 2, "10"}, {"RF055055", 2, "10"}, {"RF056001", 2, "10"}, {"RF057001", 2, "-10"}, {"RF060002", 2, "-10"},
+          {"RF063001", 2, "-10"}, {"RF066001", 2, "-10"}},
+         {"RF055001/2:c"}},
+        {"RF: codice e importo",
+         {{"RF031001", 1, "46"}, {"RF031002", 1, "500"}, {"RF031055", 1, "500"}, {"RF032001", 1, "500"}, {"RF057001", 1, "500"},
+          {"RF060002", 1, "500"}, {"RF063001", 1, "500"}, {"RF066001", 1, "500"}, {"RN001001", 1, "500"}},
+         {}},
+        // the totals that feed the result: a line left out of a total, a minimum income not applied
+        {"RF32 senza una variazione in aumento", {{"RF013001", 1, "200"}}, {"RF032001/1:b"}},
+        {"RF32 e RF56 che tornano",
+         {{"RF013001", 1, "200"}, {"RF032001", 1, "200"}, {"RF044001", 1, "50"}, {"RF056001", 1, "50"}, {"RF057001", 1, "150"},
+          {"RF060002", 1, "150"}, {"RF063001", 1, "150"}, {"RF066001", 1, "150"}, {"RN001001", 1, "150"}},
+         {}},
+        {"RF60 sotto il reddito minimo",
+         {{"RF005001", 1, "1000"}, {"RF057001", 1, "-1000"}, {"RF058001", 1, "500"}, {"RF058002", 1, "500"},
+          {"RF060002", 1, "-500"}, {"RF063001", 1, "-500"}, {"RF066001", 1, "-500"}},
+         {"RF060002/1:b"}},
+        {"RF60 pari al reddito minimo",
+         {{"RF005001", 1, "1000"}, {"RF057001", 1, "-1000"}, {"RF058001", 1, "500"}, {"RF058002", 1, "500"}, {"RF060002", 1, "500"},
+          {"RF063001", 1, "500"}, {"RF066001", 1, "500"}, {"RN001001", 1, "500"}},
+         {}},
+        {"RG25 diverso dai totali",
+         {{"RG002005", 1, "1000"}, {"RG012001", 1, "1000"}, {"RG015001", 1, "400"}, {"RG024001", 1, "400"}, {"RG025001", 1, "700"}},
+         {"RG025001/1:b"}},
+        {"RN17 senza il secondo modulo di RP", {{"RP001002", 1, "3000"}, {"RP001002", 2, "1000"}, {"RN017002", 1, "3000"}},
+         {"RN017002/1:b"}},
+        {"RN17 somma dei moduli di RP", {{"RP001002", 1, "3000"}, {"RP001002", 2, "1000"}, {"RN017002", 1, "4000"}}, {}},
+        {"RS20 oltre il presunto meno l'ACE",
+         {{"RS012001", 1, "100000"}, {"RS012004", 1, "100000"}, {"RS018002", 1, "1000"}, {"RS018003", 1, "500"},
+          {"RS018005", 1, "750"}, {"RS019001", 1, "100"}, {"RS020001", 1, "750"}},
+         {"RS020001/1:b"}},
+        {"RS20 il presunto meno l'ACE",
+         {{"RS012001", 1, "100000"}, {"RS012004", 1, "100000"}, {"RS018002", 1, "1000"}, {"RS018003", 1, "500"},
+          {"RS018005", 1, "750"}, {"RS019001", 1, "100"}, {"RS020001", 1, "650"}},
+         {}},
+        {"RA27 senza un rigo del secondo modulo",
+         {{"RA001011", 1, "1000"}, {"RA001011", 2, "750"}, {"RA027011", 1, "1000"}, {"RN004001", 1, "1000"}}, {"RA027011/1:b"}},
         // the next edition's rules in doubt: warned
         {"RX: rimborso di 11 euro", {{"RX002004", 1, "11"}}, {"RX002004/1:b"}},
         {"RX: rimborso di 13 euro", {{"RX002004", 1, "13"}}, {}},
@@ -197,7 +237,8 @@ TEST(RegoleCoerenza, TestoDellaViolazione)
 {
     const TRegoleCoerenza regole = RegoleCoerenzaEdizione();
     TValoriDichiarazione d;
-    d.Aggiungi(QStringLiteral("RF063001"), 1, QStringLiteral("1000"));
+    for (const char *c : {"RF004001", "RF057001", "RF060002", "RF063001"})
+        d.Aggiungi(QLatin1String(c), 1, QStringLiteral("1000"));
     d.Aggiungi(QStringLiteral("RF064004"), 1, QStringLiteral("300"));
     d.Aggiungi(QStringLiteral("RF066001"), 1, QStringLiteral("800"));
     d.Aggiungi(QStringLiteral("RF064001"), 1, QStringLiteral("300"));

@@ -3,6 +3,8 @@
 campi dell'Agenzia: ogni codice che una regola nomina e' nel catalogo o fra le eccezioni di
 catalogo-eccezioni.txt, oppure la regola dice perche' (motivo); ogni regola ha le parole del catalogo,
 un tipo e un dato conosciuti, e il motivo quando e' esclusa, segnalata o senza le parole del catalogo.
+Ogni regola del catalogo sui quadri del file telematico (data/controlli/inventario-regole-ANNO.txt) e'
+tenuta da una regola o esclusa con il suo motivo; l'inventario nomina solo codici del catalogo.
 Il formato e' descritto in testa al file delle regole; il programma lo legge con
 src/telematic/core/controlli/regolecoerenza.cpp.
 Uso: python3 tools/definizioni/regole.py   (esce con 1 e l'elenco dei problemi se ne trova)
@@ -15,6 +17,7 @@ import catalogo
 import edizione
 
 FILE_REGOLE = os.path.join(catalogo.RADICE, "data", "controlli", "regole-coerenza-%s.txt" % edizione.ANNO)
+FILE_INVENTARIO = os.path.join(catalogo.RADICE, "data", "controlli", "inventario-regole-%s.txt" % edizione.ANNO)
 TIPI = {"uguale", "massimo", "minimo", "maggiore", "positivo", "coppia", "assente", "esclusa"}
 CHIAVI = {"tipo", "valore", "se", "dato", "avviso", "tolleranza", "catalogo", "motivo"}
 CODICE = re.compile(r"[A-Z]{2}[0-9A-Z]{6}")
@@ -73,7 +76,58 @@ def espandi(riferimento, campo):
     return [riferimento]
 
 
-def problemi_regole(cat, eccezioni, percorso=FILE_REGOLE):
+def leggi_inventario(percorso=FILE_INVENTARIO):
+    """[(riga, codice)] dell'inventario; i problemi di forma (codice malformato o ripetuto) a parte."""
+    voci, problemi, visti = [], [], set()
+    with open(percorso, encoding="utf-8") as f:
+        for n, riga in enumerate(f, 1):
+            riga = riga.strip()
+            if not riga or riga.startswith(";"):
+                continue
+            codice = riga.split()[0]
+            if not CODICE.fullmatch(codice) or len(riga.split()) < 2:
+                problemi.append("%s, riga %d: atteso CODICE e la regola in breve" % (os.path.basename(percorso), n))
+            elif codice in visti:
+                problemi.append("%s, riga %d: %s ripetuto" % (os.path.basename(percorso), n, codice))
+            else:
+                visti.add(codice)
+                voci.append((n, codice))
+    return voci, problemi
+
+
+def problemi_inventario(cat, percorso=FILE_REGOLE, inventario=FILE_INVENTARIO):
+    """Ogni regola dell'inventario e' nel catalogo e ha nel file delle regole una regola tenuta o un
+    blocco escluso con il motivo; ogni blocco escluso e' una regola dell'inventario."""
+    blocchi, _ = leggi_blocchi(percorso)
+    tenute, escluse = set(), {}
+    for n, intestazione, chiavi in blocchi:
+        try:
+            campi = campi_intestazione(intestazione)
+        except ValueError:
+            continue  # detto da problemi_regole
+        for campo in campi:
+            for codice in espandi(campo, campo):
+                if chiavi.get("tipo") != "esclusa":
+                    tenute.add(codice)
+                elif chiavi.get("motivo"):
+                    escluse.setdefault(codice, n)
+    voci, problemi = leggi_inventario(inventario)
+    nome = os.path.basename(inventario)
+    for n, codice in voci:
+        if codice not in cat:
+            problemi.append("%s, riga %d: %s non e' un codice del catalogo" % (nome, n, codice))
+        if codice not in tenute and codice not in escluse:
+            problemi.append("%s, riga %d: la regola del catalogo su %s non e' tenuta ne' esclusa con un motivo"
+                            % (nome, n, codice))
+    inventariati = {c for _, c in voci}
+    for codice, n in sorted(escluse.items()):
+        if codice not in inventariati:
+            problemi.append("%s, riga %d [%s]: regola esclusa che l'inventario non ha"
+                            % (os.path.basename(percorso), n, codice))
+    return problemi
+
+
+def problemi_regole(cat, eccezioni, percorso=FILE_REGOLE, inventario=FILE_INVENTARIO):
     blocchi, problemi = leggi_blocchi(percorso)
     for n, intestazione, chiavi in blocchi:
         dove = "%s, riga %d [%s]" % (os.path.basename(percorso), n, intestazione)
@@ -103,6 +157,8 @@ def problemi_regole(cat, eccezioni, percorso=FILE_REGOLE):
                     continue
                 if not motivo:
                     problemi.append("%s: %s fuori dal catalogo, senza motivo" % (dove, codice))
+    if inventario:
+        problemi += problemi_inventario(cat, percorso, inventario)
     return problemi
 
 

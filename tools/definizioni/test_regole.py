@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Prove dell'inventario delle regole di coerenza: il file delle regole e l'inventario dell'edizione
+passano; una regola dell'inventario tolta, esclusa senza motivo o con un codice che il catalogo non ha,
+e una regola esclusa fuori dall'inventario, fermano il controllo nominando il codice."""
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import catalogo  # noqa: E402
+import regole  # noqa: E402
+
+
+def togli_blocco(testo, intestazione):
+    """Il testo senza il blocco [intestazione] (fino al blocco o al commento seguente)."""
+    inizio = testo.index("[%s]\n" % intestazione)
+    fine = re.compile(r"^[\[;]", re.M).search(testo, inizio + 1)
+    return testo[:inizio] + (testo[fine.start():] if fine else "")
+
+
+class TestInventario(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.cat = catalogo.leggi_catalogo()
+        if cls.cat is None:
+            if os.environ.get("CI") == "true":
+                raise AssertionError("catalogo dei campi non trovato in %s" % catalogo.cartella_riferimento())
+            raise unittest.SkipTest("catalogo dei campi non trovato (REDDITI_REFERENCE_DIR)")
+        with open(regole.FILE_REGOLE, encoding="utf-8") as f:
+            cls.regole = f.read()
+        with open(regole.FILE_INVENTARIO, encoding="utf-8") as f:
+            cls.inventario = f.read()
+
+    def problemi(self, testo_regole, testo_inventario):
+        with tempfile.TemporaryDirectory() as d:
+            r, i = os.path.join(d, "regole.txt"), os.path.join(d, "inventario.txt")
+            with open(r, "w", encoding="utf-8") as f:
+                f.write(testo_regole)
+            with open(i, "w", encoding="utf-8") as f:
+                f.write(testo_inventario)
+            return regole.problemi_inventario(self.cat, r, i)
+
+    def test_edizione(self):
+        self.assertEqual(regole.problemi_regole(self.cat, catalogo.leggi_eccezioni()), [])
+
+    def test_regole_non_rendicontate(self):
+        esclusa = "[TR005002]\ntipo = esclusa\n"
+        casi = [
+            # (caso, regole, inventario, il codice che il problema nomina, le parole)
+            ("esclusa tolta", togli_blocco(self.regole, "TR005002"), self.inventario, "TR005002",
+             "non e' tenuta ne' esclusa"),
+            ("tenuta tolta", togli_blocco(self.regole, "RF032001"), self.inventario, "RF032001",
+             "non e' tenuta ne' esclusa"),
+            ("esclusa senza motivo",
+             re.sub(r"(\[TR005002\]\ntipo = esclusa\ncatalogo = [^\n]*\n)motivo = [^\n]*\n", r"\1", self.regole),
+             self.inventario, "TR005002", "non e' tenuta ne' esclusa"),
+            ("codice fuori dal catalogo", self.regole, self.inventario + "RF999999  regola inventata\n", "RF999999",
+             "non e' un codice del catalogo"),
+            ("esclusa fuori dall'inventario", self.regole,
+             re.sub(r"^TR005002 .*\n", "", self.inventario, flags=re.M), "TR005002", "l'inventario non ha"),
+        ]
+        self.assertIn(esclusa, self.regole)
+        for caso, testo_regole, testo_inventario, codice, parole in casi:
+            with self.subTest(caso=caso):
+                problemi = [p for p in self.problemi(testo_regole, testo_inventario) if codice in p]
+                self.assertTrue(problemi and any(parole in p for p in problemi), (caso, problemi))
+
+    def test_senza_le_regole_escluse(self):
+        # il file delle regole con le sole regole tenute: ogni regola esclusa dell'inventario e' nominata
+        senza = re.sub(r"^\[[^\]]+\]\ntipo = esclusa\n(?:[a-z]+ = [^\n]*\n)*\n?", "", self.regole, flags=re.M)
+        escluse = set(re.findall(r"^\[([A-Z0-9]{8})\]\ntipo = esclusa", self.regole, flags=re.M))
+        nominati = {c for p in self.problemi(senza, self.inventario) for c in escluse if c in p}
+        self.assertEqual(nominati, escluse)
+
+
+if __name__ == "__main__":
+    unittest.main()
