@@ -76,13 +76,15 @@ void preparaArchivio(int dichiarazioni)
                 .arg(registro, cf)
                 .arg(i));
         sql(QStringLiteral("insert into %1 (key1, cod_nat_gi, cod_att_) values (\"%2\", \"5\", \"692000\")").arg(altri, cf));
-        sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome, sesso, datanascit, luogonasci, prov_nasci) values "
-                           "(\"%2\", \"ROSSI\", \"MARIO\", \"M\", \"01/01/1980\", \"ROMA\", \"RM\")")
-                .arg(registro, firmatario));
+        // every partner has its registry card, from which the file takes its data
+        for (int s = 0; s < 3; ++s)
+            sql(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome, sesso, datanascit, luogonasci, prov_nasci) values "
+                               "(\"%2\", \"ROSSI\", \"MARIO\", \"M\", \"01/01/1980\", \"ROMA\", \"RM\")")
+                    .arg(registro, socio(i, s)));
         sql(QStringLiteral("insert into %1 (key1, denominazi, fr_109, fr_1116, daperiodoi, aperiodoim, statosocie, fr_135, "
-                           "fr_5113, fr_5121, fr_144, key4, key5, key6, key16, codicefis2) values (\"%2\", \"SOCIETA %3\", \"X\", "
+                           "fr_5113, fr_5121, fr_144, key4, key5, key6, key16, key17, codicefis2) values (\"%2\", \"SOCIETA %3\", \"X\", "
                            "\"15/05/2025\", \"01/01/2024\", \"31/12/2024\", \"1\", \"%2\", \"X\", \"X\", \"1\", \"VRDLGU70B02F205V\", "
-                           "\"15/09/2025\", \"1\", \"X\", \"%4\")")
+                           "\"15/09/2025\", \"1\", \"X\", \"X\", \"%4\")")
                 .arg(frontespizio, cf)
                 .arg(i)
                 .arg(firmatario));
@@ -91,10 +93,11 @@ void preparaArchivio(int dichiarazioni)
                 .arg(rn, cf));
         for (int s = 0; s < 3; ++s)
             sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, qualifica, p1, p5) values "
-                               "(\"%2\", %3, \"%4\", 33.33, \"A\", 5000, 120)")
+                               "(\"%2\", %3, \"%4\", %5, \"A\", 5000, 120)")
                     .arg(ro2, cf)
                     .arg(s + 1)
-                    .arg(socio(i, s)));
+                    .arg(socio(i, s))
+                    .arg(s == 0 ? QStringLiteral("33.34") : QStringLiteral("33.33")));
     }
     controlla(ConsolidaTransazione(), "commit");
     FineTransazione();

@@ -12,6 +12,7 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/configurazione/anagraficaunica.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/testi.h"
@@ -134,7 +135,8 @@ void preparaArchivio(int dichiarazioni, const std::vector<TTabellaMappata> &Mapp
                    QStringLiteral("key13"), QStringLiteral("key16"), QStringLiteral("codicefis2"), QStringLiteral("fr_144"),
                    QStringLiteral("daperiodoi"), QStringLiteral("aperiodoim"), QStringLiteral("fr_135")},
                   {QStringLiteral("SOCIETA"), QStringLiteral("1"), QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X"),
-                   QStringLiteral("X"), persona(i, 1), QStringLiteral("01"), QDate(2025, 1, 1), QDate(2025, 12, 31), cf});
+                   QStringLiteral("X"), persona(i, 1), QStringLiteral("01"), QDate(AnnoEdizionePrecedente, 1, 1),
+                   QDate(AnnoEdizionePrecedente, 12, 31), cf});
         for (const TTabellaMappata &t : Mappate)
             if (t.IdRes != 24)
                 inserisci(NomeTabellaDaIdRes(t.IdRes), cf, t.PerElemento ? 1 : 0, t.Colonne, t.Valori);

@@ -431,7 +431,8 @@ TEST_F(DbUfficio, DalReadmeAlRestoreDelProprietario)
     EXPECT_FALSE(BackupDatabase(Archivio, GetDirectoryBackup() + QStringLiteral("rifiutato.bak"), QStringLiteral("Prova"), QString(), true));
     ASSERT_TRUE(sequenze("grant select on all sequences in schema fiscali, redditi_locks to studio")) << uscita.toStdString();
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("La copia dell'archivio Fiscali non è riuscita: il backup non è stato scritto")))
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il backup dell'archivio Fiscali non è stato scritto: il ruolo \"postazione1\" non "
+                                                          "ha sul server il diritto di leggere")))
         << host.Testi()[0].toStdString();
     EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("pg_dump"))) << host.Dettagli()[0].toStdString();
     EXPECT_FALSE(QFile::exists(GetDirectoryBackup() + QStringLiteral("rifiutato.bak")));

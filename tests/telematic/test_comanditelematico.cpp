@@ -357,7 +357,7 @@ TEST_F(DbComandiTelematico, GenerazioneConDifettiNonProduceFileDaInviare)
 
 // A value the file cannot carry stops the generation where it is written: no file anywhere,
 // nothing registered or controlled, and the field is named (a partner's negative quota typed in a
-// field of positive amounts, a foreign identifier where a tax code goes, a tab pasted into a name).
+// field of positive amounts, the quotas still making 100 %, a foreign identifier where a tax code goes, a tab pasted into a name).
 TEST_F(DbComandiTelematico, GenerazioneConValoreNonAmmessoNonScriveIlFile)
 {
     DichiarazioneCompleta();
@@ -369,9 +369,10 @@ TEST_F(DbComandiTelematico, GenerazioneConValoreNonAmmessoNonScriveIlFile)
     const struct {
         const char *Nome, *Sql, *Errore;
     } casi[] = {
-        {"negativo.tel", "update %1 set quota = -50 where key1 = \"%2\" and key2 = 1",
+        {"negativo.tel", "update %1 set quota = case when key2 = 1 then -50 else 150 end where key1 = \"%2\"",
          "Quadro RO, rigo RO10, colonna 8 (modulo 1): il valore -50"},
-        {"estero.tel", "update %1 set quota = 50, cod_fiscal = \"DE81234567ABCDEF\" where key1 = \"%2\" and key2 = 1",
+        {"estero.tel",
+         "update %1 set quota = 50, cod_fiscal = case when key2 = 1 then \"DE81234567ABCDEF\" else cod_fiscal end where key1 = \"%2\"",
          "Quadro RO, rigo RO10, colonna 1 (modulo 1): valore non valido per il formato: DE81234567ABCDEF"},
         {"tab.tel", "update %1 set cod_fiscal = \"%3\", qualifica = \"\t\" where key1 = \"%2\" and key2 = 1",
          "Quadro RO, rigo RO10, colonna 10 (modulo 1): il valore contiene un carattere che non è testo, U+0009 (TAB)"},
