@@ -369,10 +369,11 @@ TEST_F(DbComandiTelematico, GenerazioneConValoreNonAmmessoNonScriveIlFile)
     const struct {
         const char *Nome, *Sql, *Errore;
     } casi[] = {
-        {"negativo.tel", "update %1 set quota = case when key2 = 1 then -50 else 150 end where key1 = \"%2\"",
+        {"negativo.tel", "update %1 set quota = case when key2 = 1 then -50 when key2 = 2 then quota + 100 else quota end where key1 = \"%2\"",
          "Quadro RO, rigo RO10, colonna 8 (modulo 1): il valore -50"},
         {"estero.tel",
-         "update %1 set quota = 50, cod_fiscal = case when key2 = 1 then \"DE81234567ABCDEF\" else cod_fiscal end where key1 = \"%2\"",
+         "update %1 set quota = case when key2 = 1 then 50 when key2 = 2 then quota - 100 else quota end, "
+         "cod_fiscal = case when key2 = 1 then \"DE81234567ABCDEF\" else cod_fiscal end where key1 = \"%2\"",
          "Quadro RO, rigo RO10, colonna 1 (modulo 1): valore non valido per il formato: DE81234567ABCDEF"},
         {"tab.tel", "update %1 set cod_fiscal = \"%3\", qualifica = \"\t\" where key1 = \"%2\" and key2 = 1",
          "Quadro RO, rigo RO10, colonna 10 (modulo 1): il valore contiene un carattere che non è testo, U+0009 (TAB)"},
@@ -392,7 +393,7 @@ TEST_F(DbComandiTelematico, GenerazioneConValoreNonAmmessoNonScriveIlFile)
         EXPECT_TRUE(Registro().isEmpty());
         for (const QString &cartella : {PrgConf.Dirs.TelematiciTemp, PrgConf.Dirs.Telematici, CartellaFileScartati()})
             EXPECT_FALSE(QFile::exists(cartella + nome)) << cartella.toStdString();
-        ASSERT_FALSE(Errori().isEmpty());
+        ASSERT_FALSE(Errori().isEmpty()) << host.Testi().join(u'\n').toStdString();
         EXPECT_TRUE(Errori()[0].startsWith(QString::fromUtf8(c.Errore))) << Errori().join(u'\n').toStdString();
     }
 }
