@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTest>
 #include <QSqlQuery>
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 
 #include <unistd.h>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -118,9 +121,15 @@ protected:
         chiaro.ModoTLS = QStringLiteral("disable");
         predefinita = chiaro;
         predefinita.ModoTLS.clear();
+        // One test turns TLS on for the server that every suite shares, another needs it off: the
+        // tests of this fixture, in whatever process they run, take turns on the server.
+        turno = std::make_unique<QLockFile>(QStringLiteral("/tmp/redditi-tls-%1-%2.lock").arg(QString(chiaro.Server).replace(u'/', u'_'), QString::number(chiaro.Porta)));
+        turno->setStaleLockTime(0);
+        ASSERT_TRUE(turno->lock()) << turno->error();
     }
     TMessaggiScriptati host;
     TDBParams chiaro, predefinita;
+    std::unique_ptr<QLockFile> turno;
 };
 
 } // namespace
