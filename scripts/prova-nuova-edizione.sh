@@ -39,7 +39,11 @@ tipo=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$radice/build/CMakeCache.txt" 2>
 inizio=$SECONDS
 cmake -S "$cartella" -B "$cartella/build" -G Ninja -DCMAKE_BUILD_TYPE="${tipo:-RelWithDebInfo}" \
       "-DREDDITI_REFERENCE_DIR=$riferimento" >/dev/null
-bash "$cartella/scripts/compila.sh" "${obiettivi[@]}" | tail -1
+if ! bash "$cartella/scripts/compila.sh" "${obiettivi[@]}" > "$cartella/compilazione.log" 2>&1; then
+  tail -30 "$cartella/compilazione.log" >&2
+  echo "prova-nuova-edizione: compilazione non riuscita, la copia resta in $cartella" >&2
+  exit 1
+fi
 passo "compilazione"
 
 inizio=$SECONDS
