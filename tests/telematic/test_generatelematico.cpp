@@ -141,7 +141,7 @@ protected:
                             .arg(NomeTabellaDaIdRes(19), Chiave, CfAmministratore)));
         ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(24), Chiave)));
         for (int i = 1; i <= Soci; ++i)
-            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, ro2_114, p1) values "
+            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, ro2_114, p5) values "
                                            "(\"%2\", %3, \"%4\", 10, \"%5\", %6)")
                                 .arg(NomeTabellaDaIdRes(24), Chiave)
                                 .arg(i)
@@ -318,7 +318,7 @@ TEST_F(DbGeneraTelematico, RigheEModuliDeiQuadriCampoPerCampo)
         EXPECT_EQ(trovati, c.Attesi);
     }
     // the values: land rounded to the euro, the totals with the taxed share of the agricultural
-    // entrepreneur's land, the partner's share of the income
+    // entrepreneur's land, the partner's share of the withholdings
     EXPECT_TRUE(campi.values(1).contains(QStringLiteral("RA001001=101")));
     EXPECT_TRUE(campi.values(1).contains(QStringLiteral("RO010008=10")));
     EXPECT_TRUE(campi.values(1).contains(QStringLiteral("RO010012=1001")));
@@ -327,6 +327,43 @@ TEST_F(DbGeneraTelematico, RigheEModuliDeiQuadriCampoPerCampo)
     EXPECT_TRUE(campi.values(3).contains(QStringLiteral("DI001004=41")));
     EXPECT_EQ(Richieste, (QStringList{CfSocieta, CfSocieta}));
     ConfrontaConGolden(ambiente.Percorso(QStringLiteral("ris.tel")), QStringLiteral("dichiarazionecompleta.tel"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Each column of a partner's line holds what the catalog's column means: col. 12 the withholdings
+// attributed (the share of RN's), col. 13 the buildings' income (share of RN6), col. 15 the owner's
+// land income (share of RN4), col. 16 the share of the amount RN keeps for it. The shares of the
+// income or loss, of the taxes paid abroad, of RN10 and of the minimum income have no column: they
+// are never filed, whatever their value.
+TEST_F(DbGeneraTelematico, LeQuoteDeiSociNelleColonneCheLeDicono)
+{
+    const struct {
+        const char *Nome;
+        const char *Valori;  // p1, p5, p7, n10_1, n13_1, p16, ro2_3118, ro2_2118
+        QStringList Attesi;
+    } casi[] = {
+        {"ogni quota", "7500, 750, 40, 300, 200, 90, 1100, 600", {"RO010012=750", "RO010013=1100", "RO010015=600", "RO010016=200"}},
+        {"le sole ritenute", "7500, 750, 0, 0, 0, 0, 0, 0", {"RO010012=750"}},
+        {"le quote senza colonna", "7500, 0, 40, 300, 0, 90, 0, 0", {}},
+        {"la quota di una perdita", "-7500, 0, 0, 0, 0, 0, 0, 0", {}},
+    };
+    DichiarazioneCompleta();
+    Terreni = 0;
+    Righe(CfSocieta, 1, 0, 0);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        const QStringList v = QString::fromLatin1(c.Valori).split(QStringLiteral(", "));
+        ASSERT_EQ(v.size(), 8);
+        ASSERT_TRUE(Sql(QStringLiteral("update %1 set quota = 100, p1 = %3, p5 = %4, p7 = %5, n10_1 = %6, n13_1 = %7, p16 = %8, ro2_3118 = %9, "
+                                       "ro2_2118 = %10 where key1 = \"%2\"")
+                            .arg(NomeTabellaDaIdRes(24), CfSocieta, v[0], v[1], v[2], v[3], v[4], v[5], v[6])
+                            .arg(v[7])));
+        TAmbienteTelematico ambiente(CfSocieta);
+        const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
+        QStringList soci = campi.values(1).filter(QRegularExpression(QStringLiteral("^RO010(01[2-7]|A1[56])=")));
+        soci.sort();
+        EXPECT_EQ(soci, c.Attesi);
+    }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
@@ -768,32 +805,37 @@ protected:
         EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
         return campiC(record);
     }
+    // the partners' quotas and amounts
     static QStringList Soci(const QStringList &Campi)
     {
         QStringList soci;
         for (const QString &c : Campi)
-            if (QRegularExpression(QStringLiteral("^RO01[0-8]0(08|12)=")).match(c).hasMatch())
+            if (QRegularExpression(QStringLiteral("^RO01[0-8](008|01[2-7]|0A1[56])=")).match(c).hasMatch())
                 soci << c;
         soci.sort();
         return soci;
     }
 };
 
-// A business loss: RN1 carries it, the partners' lines their quotas, and no share of it (the
-// partner's column 12 takes no negative amount): the file is written and accepted. A profit still
-// files each partner's share.
+// A business loss: RN1 carries it, the partners' lines their quotas, and no share of it: the file is
+// written and accepted. Nor a profit's share: the partner's line has no column for it (each partner's
+// income follows from RN and the quota). The withholdings of RN1 reach each partner's column 12
+// (withholdings attributed), by quota.
 TEST_F(DbRicalcoloEFile, LaPerditaSiTrasmette)
 {
     const struct {
-        const char *Reddito;
+        const char *Reddito, *Ritenute;
         const char *RN1;
         QStringList Soci;
     } casi[] = {
-        {"-19916", "RN001001=-19916", {"RO010008=50", "RO011008=30", "RO012008=20"}},
-        {"15000", "RN001001=15000", {"RO010008=50", "RO010012=7500", "RO011008=30", "RO011012=4500", "RO012008=20", "RO012012=3000"}},
+        {"-19916", "0", "RN001001=-19916", {"RO010008=50", "RO011008=30", "RO012008=20"}},
+        {"15000", "0", "RN001001=15000", {"RO010008=50", "RO011008=30", "RO012008=20"}},
+        {"15000", "1000", "RN001001=15000", {"RO010008=50", "RO010012=500", "RO011008=30", "RO011012=300", "RO012008=20", "RO012012=200"}},
     };
     for (const auto &caso : casi) {
-        SCOPED_TRACE(caso.Reddito);
+        SCOPED_TRACE(std::string(caso.Reddito) + " " + caso.Ritenute);
+        ASSERT_TRUE(Sql(QStringLiteral("update %1 set rn_103 = %3 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRN), CfSocieta,
+                                                                                          QLatin1String(caso.Ritenute))));
         ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
         // RF as its calculation leaves it: the profit or loss of the income statement down to the income
         const QString reddito = QLatin1String(caso.Reddito);
