@@ -15,6 +15,7 @@
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -98,11 +99,11 @@ bool TServerProva::Esegui(const QString &programma, const QStringList &argomenti
         p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), programma} + argomenti);
     else
         p.start(programma, argomenti);
-    if (!p.waitForStarted(30000))
+    if (!p.waitForStarted(LimiteAttesaMs))
         return false;
     p.write(ingresso);
     p.closeWriteChannel();
-    const bool finito = p.waitForFinished(120000);
+    const bool finito = p.waitForFinished(LimiteAttesaMs);
     uscita = QString::fromLocal8Bit(p.readAll());
     return finito && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
@@ -170,7 +171,7 @@ bool openssl(const QString &cartella, const QStringList &argomenti)
     QProcess p;
     p.setWorkingDirectory(cartella);
     p.start(QStringLiteral("openssl"), argomenti);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(LimiteAttesaMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // A test CA and the server's certificate, signed by it, for the name and the address the
@@ -344,7 +345,7 @@ protected:
         p.setProcessEnvironment(ambiente);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(programma, {QStringLiteral("/NOSPLASH")});
-        EXPECT_TRUE(p.waitForFinished(90000));
+        EXPECT_TRUE(p.waitForFinished(LimiteAttesaMs));
         const QString uscita = QString::fromLocal8Bit(p.readAll());
         EXPECT_EQ(p.exitCode(), 0) << uscita.toStdString();
         EXPECT_FALSE(uscita.contains(QStringLiteral("Finestra di dialogo (errore)"))) << uscita.toStdString();
