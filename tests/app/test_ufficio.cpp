@@ -16,6 +16,7 @@
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "support/testsupport.h"
 #include "support/attese.h"
+#include "support/certificatiprova.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -166,33 +167,6 @@ void TServerProva::Ferma()
     m_avviato = false;
 }
 
-bool openssl(const QString &cartella, const QStringList &argomenti)
-{
-    QProcess p;
-    p.setWorkingDirectory(cartella);
-    p.start(QStringLiteral("openssl"), argomenti);
-    return p.waitForFinished(LimiteAttesaMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A test CA and the server's certificate, signed by it, for the name and the address the
-// workstations use.
-bool creaCertificati(const QString &c)
-{
-    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    return scrivi(c + QStringLiteral("/san.ext"), "subjectAltName=DNS:localhost,IP:127.0.0.1\n") &&
-           openssl(c, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                          QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.crt"),
-                                      QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Studio CA")}) &&
-           openssl(c, QStringList{QStringLiteral("req")} + ec +
-                          QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                                      QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")}) &&
-           openssl(c, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"), QStringLiteral("-CA"),
-                       QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
-                       QStringLiteral("-out"), QStringLiteral("server.crt"), QStringLiteral("-days"), QStringLiteral("2"),
-                       QStringLiteral("-extfile"), QStringLiteral("san.ext")});
-}
-
 // The accounts windows as a user drives them.
 struct TFinestre {
     QString nome, password;
@@ -227,7 +201,7 @@ protected:
             return;
         server = new TServerProva;
         const QString c = server->Cartella();
-        if (!creaCertificati(c)) {
+        if (!CreaCertificatiProva(c, QStringLiteral("DNS:localhost,IP:127.0.0.1"))) {
             preparazione = QStringLiteral("openssl non riuscito");
             return;
         }
