@@ -281,8 +281,8 @@ TEST_F(DbMascheraTerreni, DopoSalvataggioDuplicazioneCancellazione)
 }
 
 // In the window, as the user types it: a let parcel of dominical value 430,50 shows the income the
-// return files, 431 x 1,8 x 1,3 = 1.008,54 in whole euros, 1.009 (not 430,50 x 2,34 = 1.007,37
-// with cents), and "Ricalcolo" takes that same 1.009 into RN.
+// return files, 431 x 1,8 x 1,3 = 1.008,54 in whole euros, 1.009 (the field's cents at zero; not
+// 430,50 x 2,34 = 1.007,37), and "Ricalcolo" takes that same 1.009 into RN.
 TEST_F(DbMascheraTerreni, RedditoDigitatoNellaFinestraComeInRN)
 {
     InstallaQuadri();
