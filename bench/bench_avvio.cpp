@@ -16,6 +16,7 @@
 // XDG_RUNTIME_DIR set to its subfolders data, config, cache and runtime.
 #include "archiviobench.h"
 #include "percorsibench.h"
+#include "support/attese.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/definizioni/resinfo.h"
@@ -83,11 +84,11 @@ TMisura avvia(const QString &Programma, const QProcessEnvironment &Env)
     QElapsedTimer t;
     t.start();
     p.start(Programma, {});
-    controlla(p.waitForStarted(30000), "avvio del programma");
+    controlla(p.waitForStarted(LimiteAttesaMs), "avvio del programma");
     TMisura m;
     QByteArray errori;
     while (!errori.contains("Finestra principale mostrata")) {
-        if (!p.waitForReadyRead(60000)) {
+        if (!p.waitForReadyRead(LimiteAttesaMs)) {
             std::fprintf(stderr, "%s\n", errori.constData());
             controlla(false, "finestra principale non mostrata");
         }
@@ -97,7 +98,7 @@ TMisura avvia(const QString &Programma, const QProcessEnvironment &Env)
             risorse(p.processId(), m);
         }
     }
-    controlla(p.waitForFinished(60000), "fine del programma");
+    controlla(p.waitForFinished(LimiteAttesaMs), "fine del programma");
     errori += p.readAllStandardError();
     if (p.exitCode() != 0 || errori.contains("Finestra di dialogo (errore)")) {
         std::fprintf(stderr, "%s\n", errori.constData());

@@ -27,6 +27,7 @@
 // PostgreSQL connects with the PG* environment variables (pg_virtualenv sets them).
 #include "archiviobench.h"
 #include "percorsibench.h"
+#include "support/attese.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "dichiarazionibench.h"
 #include "database/core/definizioni/nometabellares.h"
@@ -371,7 +372,7 @@ int main(int argc, char **argv)
         QProcess figlio;
         figlio.start(QCoreApplication::applicationFilePath(), {a.value(1, QStringLiteral("sqlite")), QStringLiteral("1"),
                                                               QString::number(prove), QStringLiteral("--prima")});
-        controlla(figlio.waitForFinished(-1) && figlio.exitCode() == 0, "prima stampa in un processo");
+        controlla(figlio.waitForFinished(LimiteAttesaMs) && figlio.exitCode() == 0, "prima stampa in un processo");
         const QList<QByteArray> misure = figlio.readAllStandardOutput().trimmed().split('\n').last().split(' ');
         controlla(misure.size() == 2, "misure della prima stampa");
         prima << misure[0].toDouble();
