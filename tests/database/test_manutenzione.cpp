@@ -391,12 +391,12 @@ TEST_F(DbManutenzione, RicercaTestoLetterale)
 
 TEST_F(DbManutenzione, ConsoleElencoComandiEQueryRegistrata)
 {
-    crea(QStringLiteral("tbgen_2025_isa"), {{QStringLiteral("key1"), tcText, 16}});
+    crea(QStringLiteral("tbgen_" EDIZIONE_ANNO "_isa"), {{QStringLiteral("key1"), tcText, 16}});
     TConsoleTabelle console;
     console.Filtro = TFiltroTabelle::AnnoApplicazione;
     ASSERT_TRUE(console.Carica());
     ASSERT_EQ(console.Righe().size(), 1);
-    EXPECT_EQ(console.Righe()[0].Tabella, QStringLiteral("tbgen_2025_isa"));
+    EXPECT_EQ(console.Righe()[0].Tabella, QStringLiteral("tbgen_" EDIZIONE_ANNO "_isa"));
     console.Filtro = TFiltroTabelle::Tutte;
     console.Testo = QStringLiteral("QUADRO");
     console.NumeroRecord = true;
