@@ -1,7 +1,8 @@
 #pragma once
 // A seeded generator of varied partnerships: profit or loss with increases and decreases, losses of
 // the period and of earlier periods, a non-operating company around its presumed revenues, 2 to 5
-// partners whose quotas do not divide the amounts evenly, buildings, RT, RV and RX refunds. The numbers come from std::mt19937 alone (its sequence is fixed by the standard) scaled
+// partners whose quotas do not divide the amounts evenly, land and buildings, RT, RV and RX
+// refunds. The numbers come from std::mt19937 alone (its sequence is fixed by the standard) scaled
 // by modulo, so a seed gives the same declaration on every machine and library.
 
 #include <QList>
@@ -16,6 +17,20 @@ struct TSocioGenerato {
     QString Quota;      // as typed: "33.34", "50"
     QString Qualifica;  // "A" amministratore, "B" accomandante, "R" altro
     qint64 Capitale = 0;  // the limited partner's capital
+};
+
+// A land or building element of the property tables: its columns and values.
+struct TImmobileGenerato {
+    QStringList Colonne;
+    QList<qint64> Importi;  // the amounts and days, after the codes
+    QStringList Codici;     // the codes, in the order of the first columns
+    QString Testo() const
+    {
+        QStringList t;
+        for (qsizetype i = 0; i < Colonne.size(); ++i)
+            t << Colonne[i] + u'=' + (i < Codici.size() ? Codici[i] : QString::number(Importi[i - Codici.size()]));
+        return t.join(u',');
+    }
 };
 
 struct TDichiarazioneGenerata {
@@ -33,7 +48,7 @@ struct TDichiarazioneGenerata {
     qint64 Titoli = 0, Ricavi = 0;
     QString Limite;
     QList<TSocioGenerato> Soci;
-    int Fabbricati = 0;
+    QList<TImmobileGenerato> Terreni, Fabbricati;
     // RT section I: consideration and cost
     qint64 Corrispettivi = 0, Costi = 0;
     // RV line 1: book and tax values, opening, increases, decreases
@@ -50,8 +65,8 @@ struct TDichiarazioneGenerata {
         for (const TSocioGenerato &s : Soci)
             soci << s.Quota + s.Qualifica;
         return QStringLiteral("seme %1, dichiarazione %2: natura %3, risultato %4, aumenti %5+%6, diminuzioni %7+%8, perdite %9/%10/%11, "
-                              "non operativa %12 (titoli %13, ricavi %14, limite '%15'), soci %16, fabbricati %17, RT %18-%19, "
-                              "RV %20, RX%21 credito %22 rimborso %23")
+                              "non operativa %12 (titoli %13, ricavi %14, limite '%15'), soci %16, terreni [%17], fabbricati [%18], "
+                              "RT %19-%20, RV %21, RX%22 credito %23 rimborso %24")
             .arg(Seme)
             .arg(Indice)
             .arg(NaturaGiuridica, Risultato)
@@ -65,14 +80,22 @@ struct TDichiarazioneGenerata {
             .arg(NonOperativa ? QStringLiteral("sì") : QStringLiteral("no"))
             .arg(Titoli)
             .arg(Ricavi)
-            .arg(Limite, soci.join(u' '))
-            .arg(Fabbricati)
+            .arg(Limite, soci.join(u' '), elenco(Terreni), elenco(Fabbricati))
             .arg(Corrispettivi)
             .arg(Costi)
             .arg(Riconciliazione ? QStringLiteral("%1+%2-%3").arg(Iniziale).arg(Incrementi).arg(Decrementi) : QStringLiteral("no"))
             .arg(RigoRX)
             .arg(Credito)
             .arg(Rimborso);
+    }
+
+private:
+    static QString elenco(const QList<TImmobileGenerato> &Immobili)
+    {
+        QStringList t;
+        for (const TImmobileGenerato &i : Immobili)
+            t << i.Testo();
+        return t.join(u' ');
     }
 };
 
@@ -135,7 +158,35 @@ public:
             d.Soci << socio;
         }
 
-        d.Fabbricati = tra(0, 3) == 0 ? tra(1, 2) : 0;
+        // land: owned with or without the IMU mark, by a farmer, rented with its rent, held as tenant
+        // or by title 4, for part of the year and in part
+        if (tra(0, 2) == 0)
+            for (int n = tra(1, 3); n > 0; --n) {
+                TImmobileGenerato t;
+                const QString titolo = QString::number(tra(1, 4));
+                t.Colonne << QStringLiteral("titolo") << QStringLiteral("esenteimu") << QStringLiteral("coltivdir") << QStringLiteral("soggirpef");
+                t.Codici << titolo << (tra(0, 1) ? QStringLiteral("1") : QString()) << (tra(0, 3) == 0 ? QStringLiteral("X") : QString())
+                         << QStringLiteral("X");
+                t.Colonne << QStringLiteral("valoredom") << QStringLiteral("valoreagr") << QStringLiteral("canonefitt")
+                          << QStringLiteral("ggpossesso") << QStringLiteral("possesso");
+                t.Importi << tra(1, 20000) << tra(0, 8000) << (titolo == QLatin1String("2") ? tra(0, 30000) : 0)
+                          << (tra(0, 2) ? 365 : tra(1, 365)) << (tra(0, 2) ? 100 : tra(1, 100));
+                d.Terreni << t;
+            }
+        // buildings: used, rented with an actual income, or under IMU, for part of the year and in part
+        if (tra(0, 2) == 0)
+            for (int n = tra(1, 2); n > 0; --n) {
+                TImmobileGenerato f;
+                const int uso = tra(0, 2);
+                f.Colonne << QStringLiteral("utilizzo") << QStringLiteral("esenteimu") << QStringLiteral("soggirpef");
+                f.Codici << (uso == 0 ? QStringLiteral("2") : uso == 1 ? QStringLiteral("3") : QStringLiteral("9"))
+                         << (uso == 2 || tra(0, 1) ? QStringLiteral("1") : QString()) << QStringLiteral("X");
+                f.Colonne << QStringLiteral("renditair") << QStringLiteral("redd_effet") << QStringLiteral("giorniposs")
+                          << QStringLiteral("possesso");
+                f.Importi << tra(100, 5000) << (uso == 1 ? tra(0, 20000) : 0) << (tra(0, 2) ? 365 : tra(1, 365))
+                          << (tra(0, 2) ? 100 : tra(1, 100));
+                d.Fabbricati << f;
+            }
         if (tra(0, 3) == 0) {
             d.Corrispettivi = tra(1000, 90000);
             d.Costi = tra(0, 90000);

@@ -23,6 +23,9 @@
 #include "sections/core/quadri/quadrorv.h"
 
 #include "generatoresocieta.h"
+#include "property/core/elementiimmobili.h"
+#include "property/core/installaimmobili.h"
+#include "sections/core/calcoli/calcoliimmobili.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -885,6 +888,25 @@ TEST_F(DbRicalcoloEFile, IRimborsiDelQuadroRX)
 // REDDITI_GENERATORE_SEME (seeds separated by commas) run more of them and print the figures.
 class DbGeneratoreSocieta : public DbRicalcoloEFile {
 protected:
+    // land and buildings as the program has them: the property tables and calculators, which give
+    // RN its totals and the writer its lines
+    void SetUp() override
+    {
+        DbRicalcoloEFile::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *res : {"ici-" EDIZIONE_ANNO "-terreni.res", "ici-" EDIZIONE_ANNO "-fabbricati.res", "ici-" EDIZIONE_ANNO "-aliquote.res",
+                                "ici-" EDIZIONE_ANNO "-fabbricati-d.res"})
+            ASSERT_TRUE(CreaTabellaDaFileRes(QString::fromLatin1(res))) << res;
+        InstallaImmobili();
+    }
+    void TearDown() override
+    {
+        ImpostaCalcoliImmobili({});
+        ServiziImmobili() = {};
+        DbRicalcoloEFile::TearDown();
+    }
+
     // The figures of a run, by kind.
     struct TConteggi {
         int Dichiarazioni = 0, Trasmesse = 0, QuoteErrate = 0;
@@ -968,9 +990,25 @@ protected:
             const QString rigo = QStringLiteral("rx%1").arg(d.RigoRX, 3, 10, QLatin1Char('0'));
             ASSERT_TRUE(Inserisci(QuadroRX, 0, {rigo + QStringLiteral("002"), rigo + QStringLiteral("004")}, {d.Credito, d.Rimborso}));
         }
-        // land needs the property calculators, which this suite does not install: RN would not see it
-        Terreni = 0;
-        Fabbricati = d.Fabbricati;
+        for (const auto &[idRes, immobili] : {std::pair{IdResQuadroTerreni, &d.Terreni}, std::pair{IdResQuadroFabbricati, &d.Fabbricati}}) {
+            const QString tabella = NomeTabellaImmobili(idRes);
+            ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(tabella), {CfSocieta}));
+            int numero = 0;
+            for (const TImmobileGenerato &i : *immobili) {
+                QStringList colonne{QStringLiteral("key1"), QStringLiteral("key2")};
+                QVariantList valori{CfSocieta, ++numero};
+                colonne << i.Colonne;
+                for (const QString &c : i.Codici)
+                    valori << c;
+                for (const qint64 v : i.Importi)
+                    valori << v;
+                QStringList segni;
+                for (qsizetype k = 0; k < colonne.size(); ++k)
+                    segni << QStringLiteral("?");
+                ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, colonne.join(u','), segni.join(u',')),
+                                            valori));
+            }
+        }
     }
 
     // The partners' shares of each RN amount make it: to the cent, or to the euro when the share is
@@ -1058,6 +1096,8 @@ protected:
             {"rimborso in RX", "^RX0(04|05|07|12)004="},
             {"plusvalenza in RT", "^RT00[1-9]"},
             {"riconciliazione in RV", "^RV001"},
+            {"terreni in RN", "^RN004"},
+            {"fabbricati in RN", "^RN006"},
         };
         for (const auto &c : casi)
             if (presente(c.Schema))
@@ -1109,7 +1149,7 @@ TEST_F(DbGeneratoreSocieta, OgniSocietaGenerataSiTrasmette)
     EXPECT_EQ(conteggi.Trasmesse, conteggi.Dichiarazioni);
     // the run reached each kind of declaration it is meant to
     for (const char *caso : {"perdita in RN1", "reddito in RN1", "reddito minimo in RS20", "perdite pregresse in RF", "quota con decimali",
-                             "rimborso in RX", "plusvalenza in RT", "riconciliazione in RV"})
+                             "rimborso in RX", "plusvalenza in RT", "riconciliazione in RV", "terreni in RN", "fabbricati in RN"})
         EXPECT_GT(conteggi.Casi.value(QLatin1String(caso)), 0) << caso;
 }
 
