@@ -1012,28 +1012,29 @@ protected:
     }
 
     // The partners' shares of each RN amount make it: to the cent, or to the euro when the share is
-    // kept in euros.
+    // kept in euros. The totals go to columns of their own; every other amount of RN shared among
+    // the partners has in RO part 2 a column of its name.
     static QStringList QuoteCheNonTornano()
     {
         namespace rn = campi::rn;
         namespace ro2 = campi::ro2;
-        const std::pair<QString, QString> coppie[] = {
-            {rn::RedditoComplessivo.Testo(), ro2::QuotaReddito.Testo()},
-            {rn::TotaleCrediti.Testo(), ro2::QuotaCrediti.Testo()},
-            {rn::TotaleImporti.Testo(), ro2::QuotaImporti.Testo()},
-            {rn::Rigo10.Testo(), ro2::QuotaRigo10.Testo()},
-            {rn::Rigo13Colonna1.Testo(), ro2::QuotaRigo13Colonna1.Testo()},
-            {rn::RedditoMinimo.Testo(), ro2::QuotaRedditoMinimo.Testo()},
-            {rn::Rigo13RedditoMinimo.Testo(), ro2::QuotaRigo13RedditoMinimo.Testo()},
-        };
-        QStringList colonneRN, soci;
-        for (const auto &[r, s] : coppie) {
-            colonneRN << r;
-            soci << s;
-        }
+        QStringList colonneRN{rn::RedditoComplessivo.Testo(), rn::TotaleCrediti.Testo(), rn::TotaleImporti.Testo(), rn::RedditoMinimo.Testo()};
+        QStringList soci{ro2::QuotaReddito.Testo(), ro2::QuotaCrediti.Testo(), ro2::QuotaImporti.Testo(), ro2::QuotaRedditoMinimo.Testo()};
+        QSet<QString> importiSoci;
+        for (const TCampoDef &c : GetListaCampiTabella(QuadroRO2Soci))
+            if (c.Tipo != tcText && c.Tipo != tcMemo && c.Tipo != tcDate)
+                importiSoci.insert(c.Nome.toLower());
+        for (const TCampoDef &c : GetListaCampiTabella(QuadroRN))
+            if (const QString nome = c.Nome.toLower(); importiSoci.contains(nome) && c.Tipo != tcText && c.Tipo != tcMemo &&
+                                                        c.Tipo != tcDate && !nome.startsWith(QLatin1String("key")) && !soci.contains(nome)) {
+                colonneRN << nome;
+                soci << nome;
+            }
         const TRigaDichiarazione riga = PrimaRigaDichiarazione(CfSocieta, QuadroRN, colonneRN);
         const QList<TDecimale> somme = SommeDichiarazione(CfSocieta, QuadroRO2Soci, soci);
         QStringList errate;
+        if (colonneRN.size() < 20)
+            errate << QStringLiteral("solo %1 colonne di RN hanno la loro quota nei soci").arg(colonneRN.size());
         for (qsizetype i = 0; i < colonneRN.size(); ++i) {
             const TDecimale importo = riga.Importo(colonneRN[i]);
             if (somme[i] != importo && somme[i] != importo.Arrotonda(0))
