@@ -56,7 +56,7 @@ struct TDichiarazioneGenerata {
     qint64 Iniziale = 0, Incrementi = 0, Decrementi = 0;
     // RX: a credit and the refund asked for, on one of RX4, RX5, RX7, RX12
     int RigoRX = 0;
-    qint64 Credito = 0, Rimborso = 0;
+    QString Credito, Rimborso;  // amounts as typed, now and then with cents
 
     // One line that tells what the declaration holds, to replay it.
     QString Descrizione() const
@@ -113,7 +113,9 @@ public:
 
         // a profit, a loss, or nothing; now and then with cents
         const int tipo = tra(0, 9);
-        const qint64 euro = tipo < 5 ? tra(1, 400000) : tipo < 9 ? -tra(1, 150000) : 0;
+        // one in twenty a thousand times larger, for the widths of the fields
+        const qint64 scala = tra(0, 19) == 0 ? 1000 : 1;
+        const qint64 euro = scala * (tipo < 5 ? tra(1, 400000) : tipo < 9 ? -tra(1, 150000) : 0);
         d.Risultato = QString::number(euro);
         if (tra(0, 3) == 0 && euro != 0)
             d.Risultato += QStringLiteral(".") + QString::number(tra(1, 99)).rightJustified(2, u'0');
@@ -142,7 +144,7 @@ public:
             if (limite == 1)
                 d.Limite = QStringLiteral("0");
             else if (limite >= 2)
-                d.Limite = QString::number(tra(1, int(presunti)));
+                d.Limite = QString::number(tra(1, int(2 * presunti)));
         }
 
         const int soci = tra(2, 5);
@@ -200,15 +202,23 @@ public:
         if (tra(0, 1)) {
             static const int righi[] = {4, 5, 7, 12};
             d.RigoRX = righi[tra(0, 3)];
-            d.Credito = tra(1, 5000);
-            // a refund of 12 euros or less, one within the credit, one above it
-            const int r = tra(0, 2);
-            d.Rimborso = r == 0 ? tra(1, 12) : r == 1 ? tra(13, int(std::max<qint64>(13, d.Credito))) : d.Credito + tra(1, 3000);
+            const qint64 credito = tra(1, 5000);
+            // a refund of 12 euros or less, one just above, one within the credit, one above it
+            const int r = tra(0, 3);
+            const qint64 rimborso = r == 0 ? tra(1, 12) : r == 1 ? 12 : r == 2 ? tra(13, int(std::max<qint64>(13, credito))) : credito + tra(1, 3000);
+            d.Credito = importo(credito, tra(0, 2) == 0);
+            d.Rimborso = r == 1 ? importo(12, true) : importo(rimborso, tra(0, 2) == 0);
         }
         return d;
     }
 
 private:
+    // Euros, with cents when asked (never .00, so the cents count).
+    QString importo(qint64 Euro, bool Centesimi)
+    {
+        return Centesimi ? QStringLiteral("%1.%2").arg(Euro).arg(tra(1, 99), 2, 10, QLatin1Char('0')) : QString::number(Euro);
+    }
+
     // An integer from Da to A, both included.
     int tra(int Da, int A) { return Da + int(m_caso() % std::uint32_t(A - Da + 1)); }
 
