@@ -221,6 +221,9 @@ int main(int argc, char **argv)
         std::printf("%-12d %8.3f (%5.2f, %5.1f) %8.3f (%5.2f, %5.1f) %9.2f %9.2f\n", n, Mediana(tempi[0]), Mediana(cpu[0]), Mediana(memoria[0]),
                     Mediana(tempi[1]), Mediana(cpu[1]), Mediana(memoria[1]), Mediana(tempi[1]) / Mediana(tempi[0]),
                     Mediana(cpu[1]) / qMax(0.01, Mediana(cpu[0])));
+        const QByteArray dichiaranti = QByteArray::number(n);
+        Obiettivo("prima finestra, " + dichiaranti + " dichiaranti", Mediana(tempi[1]), 0.3, " s");
+        Obiettivo("prima finestra, " + dichiaranti + " dichiaranti, volte la finestra nuda", Mediana(tempi[1]) / Mediana(tempi[0]), 2);
     }
     getloadavg(carico, 3);
     std::printf("carico medio alla fine %.2f\n", carico[0]);

@@ -492,6 +492,9 @@ int main(int argc, char **argv)
                 Mediana(tutte), Mediana(tutte) / dichiarazioni, Mediana(tutte) * 1000 / pagineN);
     std::printf("rapporto per pagina %d/10:              %8.2f (obiettivo: lineare, circa 1)\n", dichiarazioni,
                 (Mediana(tutte) / pagineN) / (Mediana(dieci) / pagine10));
+    Obiettivo("una dichiarazione stampata", Mediana(una), 1, " s");
+    Obiettivo("per pagina, volte qpdf da solo", Mediana(una) / Mediana(nuda), 1.5);
+    ObiettivoLineare("crescita lineare, tempo per pagina del lotto grande/10", (Mediana(tutte) / pagineN) / (Mediana(dieci) / pagine10));
     // The archive in use cannot be removed (on the server a schema): disconnected first.
     FreeLocks();
     FreeResInfoList();
