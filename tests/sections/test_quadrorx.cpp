@@ -1,5 +1,5 @@
 // Section RX on its real mask: each used part capped at what its line makes available, refunds of
-// 12 euros or less and other used parts of 10 (10.33) or less cleared before the remainders (so a
+// 12 euros or less (in the whole euros of the form) and other used parts of 10 (10.33) or less cleared before the remainders (so a
 // second calculation changes nothing), and the debts taken over from RM, RQ and CP. Both backends.
 
 #include "quadriprova.h"
@@ -27,7 +27,10 @@ TEST_F(DbQuadroRX, TettiResiduiESoglie)
         {"RX2: 8 euro non si rimborsano e restano da compensare", {{110, "1000"}, {111, "8"}}, {{111, "0"}, {112, "1000"}}},
         {"rimborso di 10 esatti azzerato", {{128, "500"}, {129, "10"}}, {{129, "0"}, {130, "500"}}},
         {"rimborso di 12 esatti azzerato: resta credito da compensare", {{128, "500"}, {129, "12"}}, {{129, "0"}, {130, "500"}}},
-        {"rimborso di 12,01 resta", {{128, "500"}, {129, "12.01"}}, {{129, "12.01"}, {130, "487.99"}}},
+        // the refund as the form carries it, in whole euros: 12,49 is 12 and is not paid, 12,50 is 13
+        {"rimborso di 12,01 azzerato: sul modello è 12", {{128, "500"}, {129, "12.01"}}, {{129, "0"}, {130, "500"}}},
+        {"rimborso di 12,49 azzerato", {{153, "100"}, {237, "12.49"}}, {{237, "0"}, {154, "100"}}},
+        {"rimborso di 12,50 resta", {{128, "500"}, {129, "12.50"}}, {{129, "12.50"}, {130, "487.50"}}},
         {"RX1: rimborso di 11 non pagato, tutto da compensare", {{104, "300"}, {105, "0"}, {106, "11"}}, {{106, "0"}, {107, "300"}}},
         {"RX12: rimborso oltre il credito limitato al credito", {{153, "100"}, {237, "150"}, {154, "40"}}, {{237, "100"}, {154, "0"}}},
         {"RX12: rimborso di 5 non pagato, resta credito", {{153, "100"}, {237, "5"}}, {{237, "0"}, {154, "100"}}},

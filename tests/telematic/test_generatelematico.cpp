@@ -14,14 +14,29 @@
 #include "sections/core/moduli/tabellaquadri.h"
 #include "sections/core/quadri/quadrors.h"
 #include "telematic/core/controlli/regolecoerenza.h"
+#include "telematic/core/fornitura/controllidichiarazione.h"
+#include "sections/core/campi/rn.h"
+#include "sections/core/campi/ro2.h"
+#include "sections/core/campi/rv.h"
+#include "sections/core/moduli/importidichiarazione.h"
+#include "sections/core/quadri/quadrorf.h"
+#include "sections/core/quadri/quadrort.h"
+#include "sections/core/quadri/quadrorv.h"
+
+#include "generatoresocieta.h"
+#include "property/core/elementiimmobili.h"
+#include "property/core/installaimmobili.h"
+#include "sections/core/calcoli/calcoliimmobili.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QMultiMap>
 #include <QSet>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -1006,6 +1021,280 @@ TEST_F(DbRicalcoloEFile, IQuadriCalcolatiTengonoLeRegole)
             EXPECT_TRUE(trovato) << atteso.toStdString() << " non e' fra " << valori.join(u' ').toStdString();
         }
     }
+}
+
+// Generated partnerships through the program's real path: the rows typed, RS, RF, RT and RV saved by
+// their modules, "Ricalcolo", verification, the writer, the record check and the consistency rules.
+// Every declaration verification takes is filed, none is refused for a value the program computed,
+// none breaks a rule, and the partners' shares of each RN amount make it exactly. A failure names
+// the seed and the declaration. REDDITI_GENERATORE_DICHIARAZIONI (per seed) and
+// REDDITI_GENERATORE_SEME (seeds separated by commas) run more of them and print the figures.
+class DbGeneratoreSocieta : public DbRicalcoloEFile {
+protected:
+    // land and buildings as the program has them: the property tables and calculators, which give
+    // RN its totals and the writer its lines
+    void SetUp() override
+    {
+        DbRicalcoloEFile::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char *res : {"ici-" EDIZIONE_ANNO "-terreni.res", "ici-" EDIZIONE_ANNO "-fabbricati.res", "ici-" EDIZIONE_ANNO "-aliquote.res",
+                                "ici-" EDIZIONE_ANNO "-fabbricati-d.res"})
+            ASSERT_TRUE(CreaTabellaDaFileRes(QString::fromLatin1(res))) << res;
+        InstallaImmobili();
+    }
+    void TearDown() override
+    {
+        ImpostaCalcoliImmobili({});
+        ServiziImmobili() = {};
+        DbRicalcoloEFile::TearDown();
+    }
+
+    // The figures of a run, by kind.
+    struct TConteggi {
+        int Dichiarazioni = 0, Trasmesse = 0, QuoteErrate = 0;
+        QMap<QString, int> NonVerificabili, Rifiutate, Violazioni;
+        // what the filed declarations carry, so a generator that lost its variety is seen
+        QMap<QString, int> Casi;
+    };
+
+    template <class TModulo>
+    static bool Salva(int IdRes)
+    {
+        TArgomentiMaschera a;
+        return ArgomentiQuadroConModulo(PrgConf.CurrDich, IdRes, true, std::make_unique<TModulo>(), a) && ServiziMascheraQuadri().CreateMaskForm(a);
+    }
+    static bool Inserisci(int IdRes, int Elemento, const QStringList &Colonne, const QVariantList &Valori)
+    {
+        QStringList nomi{QStringLiteral("key1")};
+        QVariantList valori{CfSocieta};
+        if (Elemento > 0) {
+            nomi << QStringLiteral("key2");
+            valori << Elemento;
+        }
+        nomi << Colonne;
+        valori << Valori;
+        QStringList segni;
+        for (qsizetype i = 0; i < nomi.size(); ++i)
+            segni << QStringLiteral("?");
+        return EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(NomeTabellaDaIdRes(IdRes), nomi.join(u','), segni.join(u',')),
+                               valori);
+    }
+
+    // The generated declaration in the archive, its sections saved by their modules.
+    void Compila(const TDichiarazioneGenerata &d)
+    {
+        for (int q : {QuadroRF, QuadroRS, QuadroRT, QuadroRV, QuadroRX, QuadroRN, QuadroRO2Soci, QuadroRO})
+            ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(NomeTabellaDaIdRes(q)), {CfSocieta}));
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update %1 set cod_nat_gi = ? where key1 = ?").arg(NomeTabellaDaIdRes(500)),
+                                    {d.NaturaGiuridica, CfSocieta}));
+        int elemento = 0;
+        for (const TSocioGenerato &s : d.Soci) {
+            ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(NomeTabellaDaIdRes(0)), {s.CodiceFiscale}));
+            ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (key1, cogn_rag_s, nome) values (?, ?, ?)").arg(NomeTabellaDaIdRes(0)),
+                                        {s.CodiceFiscale, QStringLiteral("SOCIO"), QStringLiteral("NUMERO %1").arg(elemento + 1)}));
+            ASSERT_TRUE(Inserisci(QuadroRO2Soci, ++elemento,
+                                  {QStringLiteral("cod_fiscal"), QStringLiteral("quota"), QStringLiteral("qualifica"), QStringLiteral("capitalsas")},
+                                  {s.CodiceFiscale, s.Quota, s.Qualifica, s.Capitale}));
+        }
+        if (d.NonOperativa) {
+            const qint64 r = d.Ricavi;
+            ASSERT_TRUE(Inserisci(QuadroRS, 1,
+                                  {QStringLiteral("collegamen"), QStringLiteral("rs_1904"), QStringLiteral("rs_1905"), QStringLiteral("rs_1906"),
+                                   QStringLiteral("rs_1929"), QStringLiteral("rs_1953"), QStringLiteral("rs_1954"), QStringLiteral("rs_1955"),
+                                   QStringLiteral("rs_1956"), QStringLiteral("rs_5022")},
+                                  {QStringLiteral("RF"), d.Titoli, d.Titoli, d.Titoli, 3, r, r, r, 3,
+                                   d.Limite.isEmpty() ? QVariant() : QVariant(d.Limite)}));
+            ASSERT_TRUE(Salva<TQuadroRS>(QuadroRS)) << host.Testi().join(u'|').toStdString();
+        }
+        const bool perdita = d.Risultato.startsWith(u'-');
+        ASSERT_TRUE(Inserisci(QuadroRF, 1,
+                              {perdita ? QStringLiteral("rf_119") : QStringLiteral("rf_118"), QStringLiteral("rf_129"), QStringLiteral("rf_130"),
+                               QStringLiteral("rf_151"), QStringLiteral("rf_152"), QStringLiteral("rf_2170"), QStringLiteral("rf_1167"),
+                               QStringLiteral("rf_1168")},
+                              {perdita ? d.Risultato.mid(1) : d.Risultato, d.Interessi, d.Imposte, d.Diminuzione1, d.Diminuzione2,
+                               d.PerditePeriodo, d.PerditeLimitate, d.PerditePiene}));
+        ASSERT_TRUE(Salva<TQuadroRF>(QuadroRF)) << host.Testi().join(u'|').toStdString();
+        if (d.Corrispettivi > 0) {
+            ASSERT_TRUE(Inserisci(QuadroRT, 1, {QStringLiteral("rt_103"), QStringLiteral("rt_104")}, {d.Corrispettivi, d.Costi}));
+            ASSERT_TRUE(Salva<TQuadroRT>(QuadroRT)) << host.Testi().join(u'|').toStdString();
+        }
+        if (d.Riconciliazione) {
+            namespace rv = campi::rv;
+            ASSERT_TRUE(Inserisci(QuadroRV, 1,
+                                  {rv::VoceBilancio1.Testo(), rv::Cause[0].Testo(), rv::ContabiliIniziali[0].Testo(),
+                                   rv::ContabiliIncrementi[0].Testo(), rv::ContabiliDecrementi[0].Testo(), rv::FiscaliIniziali[0].Testo(),
+                                   rv::FiscaliIncrementi[0].Testo(), rv::FiscaliDecrementi[0].Testo()},
+                                  {QStringLiteral("1"), QStringLiteral("6"), d.Iniziale, d.Incrementi, d.Decrementi, d.Iniziale, d.Incrementi,
+                                   d.Decrementi}));
+            ASSERT_TRUE(Salva<TQuadroRV>(QuadroRV)) << host.Testi().join(u'|').toStdString();
+        }
+        if (d.RigoRX > 0) {
+            const QString rigo = QStringLiteral("rx%1").arg(d.RigoRX, 3, 10, QLatin1Char('0'));
+            ASSERT_TRUE(Inserisci(QuadroRX, 0, {rigo + QStringLiteral("002"), rigo + QStringLiteral("004")}, {d.Credito, d.Rimborso}));
+        }
+        for (const auto &[idRes, immobili] : {std::pair{IdResQuadroTerreni, &d.Terreni}, std::pair{IdResQuadroFabbricati, &d.Fabbricati}}) {
+            const QString tabella = NomeTabellaImmobili(idRes);
+            ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(tabella), {CfSocieta}));
+            int numero = 0;
+            for (const TImmobileGenerato &i : *immobili) {
+                QStringList colonne{QStringLiteral("key1"), QStringLiteral("key2")};
+                QVariantList valori{CfSocieta, ++numero};
+                colonne << i.Colonne;
+                for (const QString &c : i.Codici)
+                    valori << c;
+                for (const qint64 v : i.Importi)
+                    valori << v;
+                QStringList segni;
+                for (qsizetype k = 0; k < colonne.size(); ++k)
+                    segni << QStringLiteral("?");
+                ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, colonne.join(u','), segni.join(u',')),
+                                            valori));
+            }
+        }
+    }
+
+    // The partners' shares of each RN amount make it: to the cent, or to the euro when the share is
+    // kept in euros. The totals go to columns of their own; every other amount of RN shared among
+    // the partners has in RO part 2 a column of its name.
+    static QStringList QuoteCheNonTornano()
+    {
+        namespace rn = campi::rn;
+        namespace ro2 = campi::ro2;
+        QStringList colonneRN{rn::RedditoComplessivo.Testo(), rn::TotaleCrediti.Testo(), rn::TotaleImporti.Testo(), rn::RedditoMinimo.Testo()};
+        QStringList soci{ro2::QuotaReddito.Testo(), ro2::QuotaCrediti.Testo(), ro2::QuotaImporti.Testo(), ro2::QuotaRedditoMinimo.Testo()};
+        QSet<QString> importiSoci;
+        for (const TCampoDef &c : GetListaCampiTabella(QuadroRO2Soci))
+            if (c.Tipo != tcText && c.Tipo != tcMemo && c.Tipo != tcDate)
+                importiSoci.insert(c.Nome.toLower());
+        for (const TCampoDef &c : GetListaCampiTabella(QuadroRN))
+            if (const QString nome = c.Nome.toLower(); importiSoci.contains(nome) && c.Tipo != tcText && c.Tipo != tcMemo &&
+                                                        c.Tipo != tcDate && !nome.startsWith(QLatin1String("key")) && !soci.contains(nome)) {
+                colonneRN << nome;
+                soci << nome;
+            }
+        const TRigaDichiarazione riga = PrimaRigaDichiarazione(CfSocieta, QuadroRN, colonneRN);
+        const QList<TDecimale> somme = SommeDichiarazione(CfSocieta, QuadroRO2Soci, soci);
+        QStringList errate;
+        if (colonneRN.size() < 20)
+            errate << QStringLiteral("solo %1 colonne di RN hanno la loro quota nei soci").arg(colonneRN.size());
+        for (qsizetype i = 0; i < colonneRN.size(); ++i) {
+            const TDecimale importo = riga.Importo(colonneRN[i]);
+            if (somme[i] != importo && somme[i] != importo.Arrotonda(0))
+                errate << QStringLiteral("RN %1 = %2, soci %3 = %4").arg(colonneRN[i], importo.Testo(), soci[i], somme[i].Testo());
+        }
+        return errate;
+    }
+
+    // One declaration from the rows to the file, its outcome counted; a failure names it.
+    void Esamina(const TDichiarazioneGenerata &d, TConteggi &Conteggi)
+    {
+        const std::string chi = d.Descrizione().toStdString();
+        SCOPED_TRACE(chi);
+        host.Mostrati.clear();
+        ++Conteggi.Dichiarazioni;
+        ASSERT_NO_FATAL_FAILURE(Compila(d));
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        host.Mostrati.clear();
+        ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+        const QList<TDatoMancante> difetti = DifettiDichiarazione(CfSocieta);
+        for (const TDatoMancante &m : difetti) {
+            ++Conteggi.NonVerificabili[m.Campo];
+            ADD_FAILURE() << "non verificabile: " << m.Campo.toStdString() << ": " << m.Motivo.join(u' ').toStdString();
+        }
+        if (!difetti.isEmpty())
+            return;
+        for (const QString &e : QuoteCheNonTornano()) {
+            ++Conteggi.QuoteErrate;
+            ADD_FAILURE() << "quote dei soci: " << e.toStdString();
+        }
+        TAmbienteTelematico ambiente(CfSocieta);
+        const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+        bool scritta = false;
+        {
+            TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
+            ScriviTestaDiProva(t);
+            scritta = ScriviDichiarazioneKQW(t, PrgConf.CurrDich);
+            EXPECT_EQ(t.Dealloca(scritta), scritta);
+        }
+        if (!scritta) {
+            const QString motivo = host.Testi().join(u'|');
+            ++Conteggi.Rifiutate[motivo.section(u'|', 0, 0).left(120)];
+            ADD_FAILURE() << "rifiutata dallo scrittore: " << motivo.toStdString();
+            return;
+        }
+        ++Conteggi.Trasmesse;
+        const QStringList campi = campiC(RecordDelFile(ris)).values(1);
+        const auto presente = [&campi](const char *Schema) {
+            return std::any_of(campi.cbegin(), campi.cend(),
+                               [re = QRegularExpression(QLatin1String(Schema))](const QString &c) { return re.match(c).hasMatch(); });
+        };
+        const struct {
+            const char *Caso, *Schema;
+        } casi[] = {
+            {"perdita in RN1", "^RN001001=-"},
+            {"reddito in RN1", "^RN001001=[1-9]"},
+            {"reddito minimo in RS20", "^RS020001=[1-9]"},
+            {"perdite pregresse in RF", "^RF064"},
+            {"quota con decimali", "^RO01[0-8]008=.*,"},
+            {"rimborso in RX", "^RX0(04|05|07|12)004="},
+            {"plusvalenza in RT", "^RT00[1-9]"},
+            {"riconciliazione in RV", "^RV001"},
+            {"terreni in RN", "^RN004"},
+            {"fabbricati in RN", "^RN006"},
+        };
+        for (const auto &c : casi)
+            if (presente(c.Schema))
+                ++Conteggi.Casi[QLatin1String(c.Caso)];
+        // the violations point into the rules: they live as long as the outcome
+        const TRegoleCoerenza edizione = RegoleCoerenzaEdizione();
+        const TEsitoRegoleFile regole = ControllaRegoleFile(ris, edizione);
+        EXPECT_TRUE(regole.Letto()) << regole.Errore.toStdString();
+        EXPECT_EQ(regole.Dichiarazioni, 1);
+        for (const TViolazioneRegola &v : regole.Violazioni) {
+            ++Conteggi.Violazioni[v.Campo];
+            ADD_FAILURE() << v.Campo.toStdString() << ": " << v.Testo().toStdString();
+        }
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    }
+
+    static void Stampa(const TConteggi &c)
+    {
+        std::printf("Dichiarazioni generate: %d, trasmesse: %d, quote dei soci che non tornano: %d\n", c.Dichiarazioni, c.Trasmesse,
+                    c.QuoteErrate);
+        for (const auto &[titolo, mappa] : {std::pair{"Non verificabili", &c.NonVerificabili}, std::pair{"Rifiutate", &c.Rifiutate},
+                                            std::pair{"Regole violate", &c.Violazioni}, std::pair{"Trasmesse con", &c.Casi}})
+            for (auto it = mappa->cbegin(); it != mappa->cend(); ++it)
+                std::printf("  %s: %s: %d\n", titolo, qPrintable(it.key()), it.value());
+        std::fflush(stdout);
+    }
+};
+
+TEST_F(DbGeneratoreSocieta, OgniSocietaGenerataSiTrasmette)
+{
+    QList<quint32> semi{20251, 20252, 20253};
+    if (const QString s = qEnvironmentVariable("REDDITI_GENERATORE_SEME"); !s.isEmpty()) {
+        semi.clear();
+        for (const QString &v : s.split(u',', Qt::SkipEmptyParts))
+            semi << v.trimmed().toUInt();
+    }
+    const int perSeme = qEnvironmentVariableIsSet("REDDITI_GENERATORE_DICHIARAZIONI")
+                            ? qEnvironmentVariableIntValue("REDDITI_GENERATORE_DICHIARAZIONI")
+                            : 10;
+    ASSERT_FALSE(semi.isEmpty());
+    ASSERT_GT(perSeme, 0);
+    TConteggi conteggi;
+    for (const quint32 seme : semi) {
+        TGeneratoreSocieta generatore(seme);
+        for (int i = 0; i < perSeme; ++i)
+            ASSERT_NO_FATAL_FAILURE(Esamina(generatore.Prossima(), conteggi));
+    }
+    Stampa(conteggi);
+    EXPECT_EQ(conteggi.Trasmesse, conteggi.Dichiarazioni);
+    // the run reached each kind of declaration it is meant to
+    for (const char *caso : {"perdita in RN1", "reddito in RN1", "reddito minimo in RS20", "perdite pregresse in RF", "quota con decimali",
+                             "rimborso in RX", "plusvalenza in RT", "riconciliazione in RV", "terreni in RN", "fabbricati in RN"})
+        EXPECT_GT(conteggi.Casi.value(QLatin1String(caso)), 0) << caso;
 }
 
 // Every field map of the edition's sections fits its section: codes of the section, columns of the

@@ -115,6 +115,10 @@ void TQuadroRX::LimitaResiduoRX(std::optional<TImporto> Primo, TImporto Secondo,
     if (c[Utilizzato] > disponibile)
         c.Scrivi(Utilizzato, disponibile);
     const bool rimborso = std::any_of(std::begin(Rimborsi), std::end(Rimborsi), [&](const TImporto &r) { return r.Id == Utilizzato.Id; });
+    // the form carries a refund in whole euros: one that comes to 12 there (12.49) is not paid, and
+    // the file would carry a refund the Agency's checks refuse
+    if (rimborso && !(c[Utilizzato].Arrotonda(0) > SogliaRimborso))
+        c.Scrivi(Utilizzato, 0);
     AzzeraSottoSoglia(Utilizzato, rimborso ? SogliaRimborso : SogliaDieci);
     if (Residuo)
         c.Scrivi(*Residuo, disponibile - c[Utilizzato]);
