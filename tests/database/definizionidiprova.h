@@ -4,6 +4,7 @@
 
 #include "database/core/filestore/filestore.h"
 #include "database/core/definizioni/resinfo.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/servizi/eventi.h"
 
 #include "foundation/aiutitest.h"
@@ -12,6 +13,14 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+
+// The fixtures' names carry the years of the edition they were written for (2025, and 2024 before
+// it): they are stored under the names of the edition the program is built for.
+inline QString NomeDefinizioneNellEdizione(QString nome)
+{
+    nome.replace(QStringLiteral("2025"), QStringLiteral("\x01")).replace(QStringLiteral("2024"), QStringLiteral(EDIZIONE_ANNO_PRECEDENTE));
+    return nome.replace(QStringLiteral("\x01"), QStringLiteral(EDIZIONE_ANNO));
+}
 
 // Stores every file of the folder under tests/data (date 2025-01-01) and then, under the names
 // given as keys, the fixture files given as values (relative to tests/data), dated a second later.
@@ -28,7 +37,7 @@ inline bool CaricaDefinizioniDiProva(const QString &cartella, const QMap<QString
     };
     const QDir dir(PercorsoDatiTest(cartella));
     for (const QString &nome : dir.entryList(QDir::Files))
-        if (!memorizza(dir.filePath(nome), nome, QStringLiteral("20250101000000")))
+        if (!memorizza(dir.filePath(nome), NomeDefinizioneNellEdizione(nome), QStringLiteral("20250101000000")))
             return false;
     for (auto it = sostituzioni.cbegin(); it != sostituzioni.cend(); ++it)
         if (!memorizza(PercorsoDatiTest(it.value()), it.key(), QStringLiteral("20250101000001")))

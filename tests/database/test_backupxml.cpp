@@ -1,4 +1,5 @@
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/backup/backupxml.h"
 #include "database/core/sql/campi.h"
 #include "database/core/lock/locks.h"
@@ -403,14 +404,14 @@ TEST_F(DbBackupXML, AltraEdizioneOColonneDiverseRifiutateSenzaToccareLArchivio)
          [&] {
              nuovoBackup();
              QByteArray r = leggi(riepilogo());
-             ASSERT_TRUE(r.contains("\nedizione=KQW 2025\n"));
-             r.replace("\nedizione=KQW 2025\n", "\nedizione=KQW 2031\n");
+             ASSERT_TRUE(r.contains("\nedizione=" EDIZIONE_SIGLA " " EDIZIONE_ANNO "\n"));
+             r.replace("\nedizione=" EDIZIONE_SIGLA " " EDIZIONE_ANNO "\n", "\nedizione=KQW 2031\n");
              QFile f(riepilogo());
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
              f.write(r);
          },
          QStringLiteral("non è di questa edizione del programma: il ripristino non è stato eseguito.\r\nL'archivio non è stato "
-                        "modificato.\r\n\r\nEdizione del backup: KQW 2031 (attesa KQW 2025)")},
+                        "modificato.\r\n\r\nEdizione del backup: KQW 2031 (attesa " EDIZIONE_SIGLA " " EDIZIONE_ANNO ")")},
         {"una colonna in più nel backup",
          [&] {
              ASSERT_TRUE(EseguiSQL(aggiungi));

@@ -216,20 +216,20 @@ TEST_F(DbImpostazioni, PassaggioDallAnnoPrecedenteUnaVolta)
     RICHIEDI_BACKEND();
     TMessaggiScriptati host;
     TListaCampiDef campi = GetListaCampiTabella(Tabella);
-    ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_impostazioni_2024"), campi));
-    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_2024 (key1, key2, identificativo, valore) values "
-                                         "(\"globale\", 2024, \"GiorniBackup\", \"20\")")));
-    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_2024 (key1, key2, applicazione, utente, "
-                                         "identificativo, valore) values (\"applicazione_utente\", 2024, \"KQW\", "
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE), campi));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE " (key1, key2, identificativo, valore) values "
+                                         "(\"globale\", " EDIZIONE_ANNO_PRECEDENTE ", \"GiorniBackup\", \"20\")")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE " (key1, key2, applicazione, utente, "
+                                         "identificativo, valore) values (\"applicazione_utente\", " EDIZIONE_ANNO_PRECEDENTE ", \"KQW\", "
                                          "\"mario\", \"RicordaInfoBackup\", \"False\")")));
-    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_2024 (key1, key2, utente, identificativo, valore) "
-                                         "values (\"utente\", 2024, \"mario\", \"RicordaPathBackupSupplementare\", \"False\")")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE " (key1, key2, utente, identificativo, valore) "
+                                         "values (\"utente\", " EDIZIONE_ANNO_PRECEDENTE ", \"mario\", \"RicordaPathBackupSupplementare\", \"False\")")));
     ASSERT_TRUE(CaricaImpostazioni());
     EXPECT_EQ(PrgConf.Impostazioni.Globale.GiorniBackup, 20);
     EXPECT_TRUE(PrgConf.Impostazioni.ApplicazioneUtente.RicordaInfoBackup);
     EXPECT_TRUE(PrgConf.Impostazioni.Utente.RicordaPathBackupSupplementare);
     EXPECT_EQ(GetNumeroRecord(Tabella), 3);
-    TUniQuery *q = EseguiQuery(QStringLiteral("select count(*) n from tbl_impostazioni_" EDIZIONE_ANNO " where key2 = 2025"));
+    TUniQuery *q = EseguiQuery(QStringLiteral("select count(*) n from tbl_impostazioni_" EDIZIONE_ANNO " where key2 = " EDIZIONE_ANNO));
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->Valore(0).toInt(), 3);
     ChiudiQuery(q);
@@ -248,10 +248,10 @@ protected:
     {
         RICHIEDI_BACKEND();
         DbImpostazioni::SetUp();
-        ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_impostazioni_2024"), GetListaCampiTabella(Tabella)));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE), GetListaCampiTabella(Tabella)));
         for (const char *chiave : {"GiorniBackup", "BackupUscita", "EMail"})
-            ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_2024 (key1, key2, identificativo, valore) values "
-                                                 "(\"globale\", 2024, \"%1\", \"\")")
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE " (key1, key2, identificativo, valore) values "
+                                                 "(\"globale\", " EDIZIONE_ANNO_PRECEDENTE ", \"%1\", \"\")")
                                       .arg(QLatin1String(chiave))));
     }
     void Avvia(QProcess &aiuto, const char *modo)
@@ -296,8 +296,8 @@ TEST_F(DbImpostazioniAltraPostazione, CopiaUnaSolaVoltaTraDuePostazioni)
     ASSERT_TRUE(aiuto.waitForReadyRead(LimiteAttesaMs)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readLine().trimmed(), QByteArray("IN ATTESA"));
     // the first workstation's copy
-    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, key2, identificativo, valore) select key1, 2025, identificativo, valore "
-                                         "from tbl_impostazioni_2024").arg(Tabella)));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, key2, identificativo, valore) select key1, " EDIZIONE_ANNO ", identificativo, valore "
+                                         "from tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE).arg(Tabella)));
     ASSERT_TRUE(altraPostazione.EndLockTabella(Tabella, 1000));
     ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
     EXPECT_EQ(aiuto.exitCode(), 0) << aiuto.readAllStandardError().toStdString();

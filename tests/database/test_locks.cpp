@@ -3,6 +3,7 @@
 #include "database/core/lock/locks.h"
 #include "database/core/connessione/unidb.h"
 #include "database/core/connessione/monitorsql.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "support/testsupport.h"
 #include "support/attese.h"
 
@@ -65,7 +66,7 @@ TEST_F(DbLocks, ChiaveDueVolteStessoUtenteAltroComputerRifiutato)
     ASSERT_EQ(voci->size(), 1);
     EXPECT_EQ(voci->at(0).Sezione, QStringLiteral("KEY_CF1"));
     EXPECT_EQ(voci->at(0).Info, QStringLiteral("seconda"));
-    EXPECT_EQ(voci->at(0).Anno, QStringLiteral("2025"));
+    EXPECT_EQ(voci->at(0).Anno, QStringLiteral(EDIZIONE_ANNO));
     // The same user on the same computer takes a key over from another edition.
     EXPECT_EQ(altraEdizione->StartLockKey(QStringLiteral("CF1"), QString(), 1000), 0);
     EXPECT_TRUE(host.Mostrati.isEmpty());

@@ -113,7 +113,7 @@ protected:
 
 TEST(Manutenzione, FiltriDellaConsoleEPatternLetterali)
 {
-    const QStringList tutte{QStringLiteral("anagrafica"), QStringLiteral("tbgen_" EDIZIONE_ANNO "_isa"), QStringLiteral("quadro_rn2025"),
+    const QStringList tutte{QStringLiteral("anagrafica"), QStringLiteral("tbgen_2025_isa"), QStringLiteral("quadro_rn2025"),
                             QStringLiteral("log_vario")};
     const QStringList definite{QStringLiteral("ANAGRAFICA"), QStringLiteral("Quadro_RN2025")};
     struct Caso {
@@ -124,8 +124,8 @@ TEST(Manutenzione, FiltriDellaConsoleEPatternLetterali)
     const QList<Caso> casi = {
         {TFiltroTabelle::Tutte, {}, tutte},
         {TFiltroTabelle::ProgrammaCorrente, {}, {QStringLiteral("anagrafica"), QStringLiteral("quadro_rn2025")}},
-        {TFiltroTabelle::AnnoApplicazione, {}, {QStringLiteral("tbgen_" EDIZIONE_ANNO "_isa"), QStringLiteral("quadro_rn2025")}},
-        {TFiltroTabelle::Tutte, QStringLiteral("TBGEN"), {QStringLiteral("tbgen_" EDIZIONE_ANNO "_isa")}},
+        {TFiltroTabelle::AnnoApplicazione, {}, {QStringLiteral("tbgen_2025_isa"), QStringLiteral("quadro_rn2025")}},
+        {TFiltroTabelle::Tutte, QStringLiteral("TBGEN"), {QStringLiteral("tbgen_2025_isa")}},
         {TFiltroTabelle::ProgrammaCorrente, QStringLiteral("Rn"), {QStringLiteral("quadro_rn2025")}},
     };
     for (const Caso &c : casi)

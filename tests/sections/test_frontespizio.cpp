@@ -17,6 +17,7 @@
 #include "app/core/servizi/serviziimmobili.h"
 #include "app/core/servizi/serviziquadri.h"
 #include "app/core/dichiarante/statoquadri.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/lock/attesalock.h"
 #include "database/core/finestre/dbgrid.h"
@@ -208,7 +209,7 @@ TEST_F(DbFrontespizio, CampiDiSolaLetturaListeEControlli)
         TCampiDiProva campi;
         modulo.ImpostaCampi(&campi);
         modulo.GestisciEvento(MSG_ON_ENTER, 117, 0);
-        EXPECT_EQ(campi.Limiti.value(117), std::make_pair(QStringLiteral("31/12/2021"), QStringLiteral("30/12/2025")));
+        EXPECT_EQ(campi.Limiti.value(117), std::make_pair(QStringLiteral("31/12/2021"), QStringLiteral("30/12/" EDIZIONE_ANNO)));
     }
     // the declarant's code checked against the denomination: a partnership's code passes
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
@@ -235,24 +236,31 @@ TEST_F(DbFrontespizio, CampiDiSolaLetturaListeEControlli)
 // when the period fits or a date is missing.
 TEST(Frontespizio, IlPeriodoDImpostaDiUnAltroAnnoSiSegnala)
 {
+    // {p} the edition's period, {e} the edition's year, {a} the year before the period
+    const auto anni = [](const char *testo) {
+        return QString::fromUtf8(testo)
+            .replace(QStringLiteral("{p}"), QString::number(AnnoEdizione - 1))
+            .replace(QStringLiteral("{e}"), QString::number(AnnoEdizione))
+            .replace(QStringLiteral("{a}"), QString::number(AnnoEdizione - 2));
+    };
     struct Caso {
         const char *Inizio, *Fine, *Avviso;
     } casi[] = {
-        {"01/01/2024", "31/12/2024", ""},
-        {"01/07/2023", "30/06/2024", ""},
+        {"01/01/{p}", "31/12/{p}", ""},
+        {"01/07/{a}", "30/06/{p}", ""},
         {"", "", ""},
-        {"01/01/2025", "31/12/2025", "Il periodo d'imposta indicato termina il 31/12/2025."},
-        {"01/01/2025", "", "Il periodo d'imposta indicato inizia il 01/01/2025."},
-        {"", "31/12/2023", "Il periodo d'imposta indicato termina il 31/12/2023."},
-        {"01/07/2024", "30/06/2024", "La data di inizio del periodo d'imposta (01/07/2024) è successiva a quella di fine (30/06/2024)."},
+        {"01/01/{e}", "31/12/{e}", "Il periodo d'imposta indicato termina il 31/12/{e}."},
+        {"01/01/{e}", "", "Il periodo d'imposta indicato inizia il 01/01/{e}."},
+        {"", "31/12/{a}", "Il periodo d'imposta indicato termina il 31/12/{a}."},
+        {"01/07/{p}", "30/06/{p}", "La data di inizio del periodo d'imposta (01/07/{p}) è successiva a quella di fine (30/06/{p})."},
     };
     for (const Caso &c : casi) {
-        const QStringList avviso = AvvisoPeriodoImposta(QString::fromLatin1(c.Inizio), QString::fromLatin1(c.Fine));
-        EXPECT_EQ(avviso.value(0), QString::fromUtf8(c.Avviso)) << c.Inizio << ' ' << c.Fine;
+        const QStringList avviso = AvvisoPeriodoImposta(anni(c.Inizio), anni(c.Fine));
+        EXPECT_EQ(avviso.value(0), anni(c.Avviso)) << c.Inizio << ' ' << c.Fine;
     }
-    EXPECT_EQ(AvvisoPeriodoImposta(QStringLiteral("01/01/2025"), QStringLiteral("31/12/2025")).value(1),
-              QStringLiteral("Questa dichiarazione è per il periodo d'imposta 2024: il frontespizio riporta \"Periodo d'imposta 2024\" "
-                             "e le rate hanno le scadenze del 2025."));
+    EXPECT_EQ(AvvisoPeriodoImposta(anni("01/01/{e}"), anni("31/12/{e}")).value(1),
+              anni("Questa dichiarazione è per il periodo d'imposta {p}: il frontespizio riporta \"Periodo d'imposta {p}\" "
+                   "e le rate hanno le scadenze del {e}."));
 }
 
 // Leaving the end of the period with a date of the wrong year warns beside the field, once for that
@@ -261,19 +269,21 @@ TEST_F(DbFrontespizio, IlPeriodoDiUnAltroAnnoSiSegnalaAllUscita)
 {
     TModuloSuMaschera<TFrontespizio> fr(QuadroFrontespizio);
     fr.Evento(MSG_INIT_MASK_FORM);
-    fr.Campi.SetMaskObjAsString(117, QStringLiteral("01/01/2024"));
-    fr.Campi.SetMaskObjAsString(116, QStringLiteral("31/12/2024"));
+    // the edition's period and the year after it
+    const QString periodo = QString::number(AnnoEdizione - 1), dopo = QString::number(AnnoEdizione);
+    fr.Campi.SetMaskObjAsString(117, QStringLiteral("01/01/") + periodo);
+    fr.Campi.SetMaskObjAsString(116, QStringLiteral("31/12/") + periodo);
     fr.Evento(MSG_ON_EXIT, 116);
     EXPECT_TRUE(fr.Maschera.GetMaskObj(116)->UltimoAvviso().isEmpty());
-    fr.Campi.SetMaskObjAsString(116, QStringLiteral("31/12/2025"));
+    fr.Campi.SetMaskObjAsString(116, QStringLiteral("31/12/") + dopo);
     fr.Evento(MSG_ON_EXIT, 116);
-    EXPECT_TRUE(fr.Maschera.GetMaskObj(116)->UltimoAvviso().startsWith(QStringLiteral("Il periodo d'imposta indicato termina il 31/12/2025.")))
+    EXPECT_TRUE(fr.Maschera.GetMaskObj(116)->UltimoAvviso().startsWith(QStringLiteral("Il periodo d'imposta indicato termina il 31/12/") + dopo + u'.'))
         << fr.Maschera.GetMaskObj(116)->UltimoAvviso().toStdString();
-    EXPECT_EQ(fr.Testo(116), QStringLiteral("31/12/2025"));
+    EXPECT_EQ(fr.Testo(116), QStringLiteral("31/12/") + dopo);
     // the same period again: no second notice; another wrong one: its own
     fr.Evento(MSG_ON_EXIT, 117);
     EXPECT_TRUE(fr.Maschera.GetMaskObj(117)->UltimoAvviso().isEmpty());
-    fr.Campi.SetMaskObjAsString(117, QStringLiteral("01/01/2025"));
+    fr.Campi.SetMaskObjAsString(117, QStringLiteral("01/01/") + dopo);
     fr.Evento(MSG_ON_EXIT, 117);
     EXPECT_FALSE(fr.Maschera.GetMaskObj(117)->UltimoAvviso().isEmpty());
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();

@@ -52,8 +52,11 @@ protected:
     // The individuals' edition installed: its definitions in the file store.
     static void Installa()
     {
-        for (const QString nome : {QStringLiteral("KQV-" EDIZIONE_ANNO ".INF"), QStringLiteral("kqv-2025-rh.res")}) {
-            QFile f(PercorsoDatiTest(QStringLiteral("definizioni/personefisiche/") + nome));
+        // the fixture's definitions file, written for 2025, under the name this edition reads
+        const std::pair<const char *, QString> file[] = {{"KQV-2025.INF", QStringLiteral("KQV-" EDIZIONE_ANNO ".INF")},
+                                                         {"kqv-2025-rh.res", QStringLiteral("kqv-2025-rh.res")}};
+        for (const auto &[fixture, nome] : file) {
+            QFile f(PercorsoDatiTest(QStringLiteral("definizioni/personefisiche/") + QLatin1String(fixture)));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             ASSERT_TRUE(AggiornaFileTabella(GetNomeTabellaFile(nome), nome.toLower(), f.readAll(), QStringLiteral("20250101000000")));
         }

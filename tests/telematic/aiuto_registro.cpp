@@ -6,6 +6,7 @@
 #include "database/core/lock/locks.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/postazioneprova.h"
 #include "telematic/core/registro/registrotelematici.h"
@@ -25,7 +26,7 @@ int main(int argc, char **argv)
     if (!ConnettiPostazioneProva(ParametriArchivioProva(a[1], a[2], a[3]), a[4]))
         return 1;
     ImpostaRisolviNomeTabellaRes([](int IdRes, bool) {
-        return IdRes == IdResRegistroTelematici ? QStringLiteral("tel_2025_registro") : QString();
+        return IdRes == IdResRegistroTelematici ? QStringLiteral("tel_" EDIZIONE_ANNO "_registro") : QString();
     });
     std::puts("pronto");
     std::fflush(stdout);

@@ -192,8 +192,8 @@ TEST_F(DbStampaModelli, SoloLePagineConDati)
 // chosen (then first, with its note).
 TEST_F(DbStampaModelli, TreDichiarazioniComeLeLeggeIlCliente)
 {
-    if (!EsisteTabella(QStringLiteral("tbgen_f24_2025_rtkqw"), false))
-        ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("f24-2025-rtkqw.res")));
+    if (!EsisteTabella(QStringLiteral("tbgen_f24_" EDIZIONE_ANNO "_rtkqw"), false))
+        ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("f24-" EDIZIONE_ANNO "-rtkqw.res")));
     struct TValore {
         QString Codice, Valore, Stampato;  // the work file's value and what its box shows
     };

@@ -204,5 +204,11 @@ def genera(quadri, tabelle, cartella, da_confrontare=()):
         if nome not in attesi:
             os.remove(os.path.join(cartella, nome))
     for nome, testo in attesi.items():
-        with open(os.path.join(cartella, nome), "w", encoding="utf-8", newline="") as f:
+        percorso = os.path.join(cartella, nome)
+        # un file uguale non si riscrive: la compilazione non rifa' cio' che lo include
+        if os.path.exists(percorso):
+            with open(percorso, "rb") as f:
+                if f.read() == testo.encode("utf-8"):
+                    continue
+        with open(percorso, "w", encoding="utf-8", newline="") as f:
             f.write(testo)

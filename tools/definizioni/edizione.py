@@ -164,8 +164,14 @@ def verifica():
 
 
 def scrivi():
+    testo = testo_descrittore()
+    # un descrittore uguale non si riscrive: la compilazione non rifa' cio' che lo include
+    if os.path.exists(DESCRITTORE):
+        with open(DESCRITTORE, "rb") as f:
+            if f.read() == testo.encode("utf-8"):
+                return
     with open(DESCRITTORE, "w", encoding="utf-8", newline="\n") as f:
-        f.write(testo_descrittore())
+        f.write(testo)
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ Sorgente (formato in README.md):
 - albero.txt: l'albero dei quadri.
 Scrive in data/ gli .inf, i .res, i .TRC, le .MSK, le mappe .DEF e l'albero; in src/sections/core/campi/
 un header per quadro con i suoi campi come handle tipizzati e la tabella dei quadri (campi.py); in
-src/app/core/servizi/registroquadri.h il registro dei quadri: menu, telematico, stampa, spunte (registro.py).
+src/app/core/servizi/registroquadri.h/.cpp il registro dei quadri: menu, telematico, stampa, spunte (registro.py).
 Uso: python3 tools/definizioni/genera.py [cartella di destinazione dei dati, default data/]
 """
 import copy
@@ -495,9 +495,14 @@ SCRITTI = set()
 
 def scrivi(percorso, testo):
     # testo UTF-8: il file store lo legge come tale, così le lettere accentate restano tali
+    SCRITTI.add(percorso)
+    # un file uguale non si riscrive: la compilazione non rifa' cio' che lo include
+    if os.path.exists(percorso):
+        with open(percorso, "rb") as f:
+            if f.read() == testo.encode("utf-8"):
+                return
     with open(percorso, "w", encoding="utf-8", newline="") as f:
         f.write(testo)
-    SCRITTI.add(percorso)
 
 
 def leggi_cartella(cartella):
@@ -567,6 +572,7 @@ def genera(dest, dest_campi=CARTELLA_CAMPI, dest_registro=None):
     scrivi(os.path.join(dest, albero_edizione()), testo_albero(registro_quadri))
     if dest_registro:
         scrivi(dest_registro, registro.testo_header(quadri, registro_quadri))
+        scrivi(registro.percorso_sorgente(dest_registro), registro.testo_sorgente(registro_quadri))
     in_attesa = maschere.leggi_in_attesa(os.path.join(QUI, "etichette-da-scrivere.txt"))
     sconosciute = set(in_attesa) - {os.path.basename(m.percorso) for m in definizioni_maschere}
     if sconosciute:

@@ -1,12 +1,13 @@
 """Dove sta ogni quadro fuori dalla sua tabella, come lo dichiara la sua sorgente (sezione [quadro]):
 il nome della costante, il nodo dell'albero dei quadri, il passo nel file telematico, la pagina nella
 stampa e la spunta del frontespizio. Da qui il generatore fa l'albero (KQW-2025-SQ.MSK, con
-albero.txt) e l'header del registro dei quadri (src/app/core/servizi/registroquadri.h), che il menu,
+albero.txt) e il registro dei quadri (src/app/core/servizi/registroquadri.h e .cpp), che il menu,
 il telematico, la stampa e il frontespizio leggono; tools/modelli ne prende le pagine da stampare.
 
 Ogni quadro dichiara tutte le voci (`no` dove non ha quel posto); due quadri non possono prendere lo
 stesso posto.
 """
+import os
 import re
 
 import campi
@@ -26,6 +27,12 @@ ETICHETTA = re.compile(r"^[A-Z]{2}#$")
 CODICE_STAMPA = re.compile(r"^[A-Z]{2}$")
 NOME_FILE = re.compile(r"^[A-Za-z0-9-]+$")
 PERCORSO_HEADER = ("src", "app", "core", "servizi", "registroquadri.h")
+
+
+def percorso_sorgente(header):
+    """Il sorgente accanto all'header con le liste che portano i nomi dei file (l'anno): una nuova
+    edizione ricompila lui, non chi include l'header."""
+    return os.path.splitext(header)[0] + ".cpp"
 
 
 class Registrazione:
@@ -205,14 +212,8 @@ def testo_header(quadri, registro):
               "    bool DopoRecordC;",
               "};",
               "/// In the order of the file.",
-              "inline constexpr TPassoFornitura PassiFornitura[] = {"]
-    b = lambda v: "true" if v else "false"  # noqa: E731
-    for r in sorted((r for r in registro.values() if r.fornitura), key=lambda r: r.fornitura["ordine"]):
-        f = r.fornitura
-        righe.append("    {%s, %s, %s, %s, TModoFornitura::%s, %s, %s}," % (
-            s(f["etichetta"]), r.costante, s(f["mappa"]) if f["mappa"] else "nullptr", b(f["elementi"]),
-            MODI[f["modo"]], FLAG[r.flag] if r.flag else "NessunFlag", b(f["coda"])))
-    righe += ["};", "",
+              "extern const TPassoFornitura PassiFornitura[%d];" % len(voci_passi(registro)),
+              "",
               "/// A page of the print run opened by a section: its position among the pages (the pages of land",
               "/// and buildings have theirs), its code in the selection, layout and template, and whether it is",
               "/// printed once per module of the declaration's detail records.",
@@ -225,13 +226,8 @@ def testo_header(quadri, registro):
               "    int Quadro;",
               "};",
               "/// In the order of the print.",
-              "inline constexpr TPaginaStampa PagineStampa[] = {"]
-    for r, _ in pagine_stampa(registro):
-        p = r.stampa
-        template = p["layout"] if p["template"] == "=" else p["template"]
-        righe.append("    {%d, %s, %s, %s, %s, %s}," % (p["ordine"], s(p["codice"]), s(p["layout"]), s(template),
-                                                        b(p["moduli"]), r.costante))
-    righe += ["};", "",
+              "extern const TPaginaStampa PagineStampa[%d];" % len(voci_pagine(registro)),
+              "",
               "/// The cover-page tick (the field's IdMask) set when the section is compiled.",
               "struct TSpuntaQuadroRegistrata {",
               "    int Spunta;",
@@ -246,7 +242,50 @@ def testo_header(quadri, registro):
               "    int Quadro;",
               "    const char *Mappa;",
               "};",
-              "inline constexpr TRiportoQuadro RiportiRegistrati[] = {"]
-    righe += ["    {%s, %s}," % (r.costante, s(r.quadro.meta["trc"])) for r in ordinati if "trc" in r.quadro.meta]
-    righe += ["};", ""]
+              "extern const TRiportoQuadro RiportiRegistrati[%d];" % len(voci_riporti(registro)),
+              ""]
     return "\n".join(righe)
+
+
+def voci_passi(registro):
+    s, b = campi.stringa_cpp, booleano
+    voci = []
+    for r in sorted((r for r in registro.values() if r.fornitura), key=lambda r: r.fornitura["ordine"]):
+        f = r.fornitura
+        voci.append("    {%s, %s, %s, %s, TModoFornitura::%s, %s, %s}," % (
+            s(f["etichetta"]), r.costante, s(f["mappa"]) if f["mappa"] else "nullptr", b(f["elementi"]),
+            MODI[f["modo"]], FLAG[r.flag] if r.flag else "NessunFlag", b(f["coda"])))
+    return voci
+
+
+def voci_pagine(registro):
+    s, b = campi.stringa_cpp, booleano
+    voci = []
+    for r, _ in pagine_stampa(registro):
+        p = r.stampa
+        template = p["layout"] if p["template"] == "=" else p["template"]
+        voci.append("    {%d, %s, %s, %s, %s, %s}," % (p["ordine"], s(p["codice"]), s(p["layout"]), s(template),
+                                                      b(p["moduli"]), r.costante))
+    return voci
+
+
+def voci_riporti(registro):
+    return ["    {%s, %s}," % (r.costante, campi.stringa_cpp(r.quadro.meta["trc"]))
+            for r in sorted(registro.values(), key=lambda r: r.numero) if "trc" in r.quadro.meta]
+
+
+def booleano(v):
+    return "true" if v else "false"
+
+
+def testo_sorgente(registro):
+    """Le liste dell'header che portano i nomi dei file delle mappe, dei modelli e del riporto."""
+    return "\n".join([campi.INTESTAZIONE % "quadri/*.txt",
+                      '#include "app/core/servizi/registroquadri.h"',
+                      "",
+                      "// The lists that name the edition's files: a new edition compiles this file, not the",
+                      "// header's includers.",
+                      "",
+                      "const TPassoFornitura PassiFornitura[] = {"] + voci_passi(registro) +
+                     ["};", "", "const TPaginaStampa PagineStampa[] = {"] + voci_pagine(registro) +
+                     ["};", "", "const TRiportoQuadro RiportiRegistrati[] = {"] + voci_riporti(registro) + ["};", ""])

@@ -1,12 +1,10 @@
 #!/usr/bin/env python3
-"""La prossima edizione con un comando: in una copia delle sorgenti e dei file generati, l'edizione
-si chiude (chiudi.py), il descrittore va avanti di un anno e ogni generatore e controllo gira; il
+"""La prossima edizione con un comando (nuovaedizione.py): in una copia delle sorgenti e dei file
+generati l'edizione si chiude, il descrittore va avanti di un anno e ogni generatore e controllo gira; il
 risultato ha gli stessi quadri, numeri e mappe, nessun nome generato con l'anno vecchio, nessun file
 rimasto dell'edizione di prima, e i controlli leggono i file nuovi."""
 import os
 import re
-import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -15,28 +13,21 @@ QUI = os.path.dirname(os.path.abspath(__file__))
 RADICE = os.path.dirname(os.path.dirname(QUI))
 sys.path.insert(0, QUI)
 import edizione  # noqa: E402
+import nuovaedizione  # noqa: E402
+from nuovaedizione import file_di  # noqa: E402
 
-# Cio' che i generatori leggono e scrivono: le sorgenti, i dati, il programma (le larghezze dei
-# caratteri, le voci senza quadro, i file generati, i letterali con l'anno che edizione.py controlla).
-COPIATI = ["tools/definizioni", "tools/modelli", "data", "src"]
 # Le prove dei generatori e dei controlli, che prendono l'anno dal descrittore.
 PROVE = ["tools/definizioni/test_quadri.py", "tools/definizioni/test_riporto.py", "tools/definizioni/test_maschere.py",
          "tools/definizioni/test_edizione.py", "tools/modelli/test_modelli.py"]
 GENERATI_PROGRAMMA = ["src/sections/core/campi", "src/app/core/servizi/registroquadri.h",
-                      "src/foundation/core/configurazione/descrittoreedizione.h"]
+                      "src/app/core/servizi/registroquadri.cpp", "src/foundation/core/configurazione/descrittoreedizione.h"]
 
 
 def esegui(radice, *comando, atteso=0):
-    r = subprocess.run([sys.executable] + [os.path.join(radice, c) if c.endswith(".py") else c for c in comando],
-                       cwd=radice, capture_output=True, text=True)
-    if atteso is not None and r.returncode != atteso:
-        raise AssertionError("%s: uscita %d\n%s%s" % (" ".join(comando), r.returncode, r.stdout[-3000:], r.stderr[-3000:]))
-    return r.stdout + r.stderr
-
-
-def file_di(cartella):
-    return sorted(os.path.relpath(os.path.join(b, f), cartella)
-                  for b, _, fs in os.walk(cartella) for f in fs if "__pycache__" not in b)
+    try:
+        return nuovaedizione.esegui(radice, *comando, atteso=atteso)
+    except RuntimeError as e:
+        raise AssertionError(str(e)) from None
 
 
 def leggi(percorso):
@@ -49,36 +40,14 @@ class NuovaEdizione(unittest.TestCase):
     def setUpClass(cls):
         cls.cartella = tempfile.TemporaryDirectory()
         cls.copia = cls.cartella.name
-        for p in COPIATI:
-            sorgente, destinazione = os.path.join(RADICE, p), os.path.join(cls.copia, p)
-            if os.path.isdir(sorgente):
-                shutil.copytree(sorgente, destinazione, ignore=shutil.ignore_patterns("__pycache__"))
-            else:
-                os.makedirs(os.path.dirname(destinazione), exist_ok=True)
-                shutil.copy2(sorgente, destinazione)
         e = edizione.EDIZIONE
         cls.vecchio, cls.precedente = e["anno"], e["precedente"]
         cls.nuovo = str(int(e["anno"]) + 1)
-        # l'edizione si chiude: le sue tabelle diventano quelle dell'anno precedente
-        esegui(cls.copia, "tools/definizioni/chiudi.py")
-        # il descrittore un anno avanti, e ogni generatore
-        descrittore = os.path.join(cls.copia, "tools", "definizioni", "edizione.txt")
-        with open(descrittore, encoding="utf-8") as f:
-            testo = f.read()
-        testo = re.sub(r"(?m)^anno = .*$", "anno = " + cls.nuovo, testo)
-        testo = re.sub(r"(?m)^precedente = .*$", "precedente = " + cls.vecchio, testo)
-        testo = re.sub(r"(?m)^fornitura = (.*)\d\d$", lambda m: "fornitura = " + m.group(1) + cls.nuovo[-2:], testo)
-        with open(descrittore, "w", encoding="utf-8") as f:
-            f.write(testo)
-        # i dati dell'edizione scritti a mano (le righe delle tabelle annuali F24, i testi dei codici,
-        # le regole di coerenza, nelle sottocartelle di data/) si rinnovano: qui hanno solo il nome nuovo
-        for nome in file_di(os.path.join(cls.copia, "data")):
-            if (nome.startswith("f24-" + cls.vecchio) or os.sep in nome) and cls.vecchio in nome:
-                os.rename(os.path.join(cls.copia, "data", nome),
-                          os.path.join(cls.copia, "data", nome.replace(cls.vecchio, cls.nuovo)))
-        cls.uscite = {}
-        for comando in (["tools/definizioni/edizione.py"], ["tools/definizioni/genera.py"], ["tools/modelli/genera.py"]):
-            cls.uscite[comando[0]] = esegui(cls.copia, *comando)
+        try:
+            cls.uscite = nuovaedizione.prepara(cls.copia)
+        except RuntimeError as errore:
+            cls.cartella.cleanup()
+            raise AssertionError(str(errore)) from None
 
     @classmethod
     def tearDownClass(cls):
@@ -113,7 +82,7 @@ class NuovaEdizione(unittest.TestCase):
                                  leggi(os.path.join(self.copia, "data", self.rinominato(nome))), nome)
         # gli handle dei quadri e il registro (numeri, menu, passi del telematico, pagine, riporti) gli
         # stessi, con i nomi dei file e delle tabelle dell'anno nuovo
-        for p in GENERATI_PROGRAMMA[:2]:
+        for p in GENERATI_PROGRAMMA[:3]:
             cartella = os.path.join(RADICE, p)
             for nome in file_di(cartella) if os.path.isdir(cartella) else [None]:
                 relativo = os.path.join(p, nome) if nome else p

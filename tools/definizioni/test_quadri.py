@@ -227,6 +227,22 @@ zz001001 N 0 5 101 Importo tel=ZZ001001:NP | Importo
 """
 
 
+def registro_intero(header):
+    """L'header del registro dei quadri e il suo sorgente, di seguito."""
+    testi = []
+    for percorso in (header, registro.percorso_sorgente(header)):
+        with open(percorso, encoding="utf-8") as f:
+            testi.append(f.read())
+    return "\n".join(testi)
+
+
+def conta(testo, lista):
+    """Le voci di una lista del sorgente del registro."""
+    righe = testo.split("\n")
+    inizio = righe.index(next(r for r in righe if r.startswith("const ") and " %s[] = {" % lista in r))
+    return righe.index("};", inizio) - inizio - 1
+
+
 class ProvaRegistro(unittest.TestCase):
     def setUp(self):
         self.cartella = tempfile.TemporaryDirectory()
@@ -247,28 +263,28 @@ class ProvaRegistro(unittest.TestCase):
         uscita = os.path.join(self.cartella.name, "uscita")
         dati, campi_, header = (os.path.join(uscita, x) for x in ("data", "campi", "registroquadri.h"))
         genera.genera(dati, campi_, header)
-        return dati, header
+        return dati, registro_intero(header)
 
     def test_un_quadro_nuovo_e_la_sua_sorgente(self):
         self.scrivi("041-zz.txt", NUOVO)
-        dati, header = self.genera()
-        with open(header, encoding="utf-8") as f:
-            nuovo = f.read()
-        with open(genera.HEADER_REGISTRO, encoding="utf-8") as f:
-            reale = f.read()
+        dati, nuovo = self.genera()
+        reale = registro_intero(genera.HEADER_REGISTRO)
         # in every list of the register, at the place its source says; nothing else moves
         aggiunte = [r for r in nuovo.split("\n") if "QuadroZZ" in r]
         self.assertEqual([r.strip() for r in aggiunte], [
             "QuadroZZ = 41,", "QuadroZZ,",
-            "{141, QuadroZZ, NessunFlag},",
+            "{141, QuadroZZ, NessunFlag},", "{5111, QuadroZZ},",
             edizione.componi('{"ZZ#", QuadroZZ, "KQW-{anno}-zz", true, TModoFornitura::Mappa, NessunFlag, false},'),
-            edizione.componi('{175, "ZZ", "KQW-{anno}-ZZ", "kqw-{anno}-zz", true, QuadroZZ},'), "{5111, QuadroZZ},"])
+            edizione.componi('{175, "ZZ", "KQW-{anno}-ZZ", "kqw-{anno}-zz", true, QuadroZZ},')])
         righe = nuovo.split("\n")
         for prima, dopo in (("QuadroRateizzazione,", "QuadroZZ,"), ('{"RD#"', '{"ZZ#"'), ('{"ZZ#"', '{"RS#", QuadroRS,'), ('{170, "RD"', '{175, "ZZ"'),
                             ('{175, "ZZ"', '{180, "RS"')):
             self.assertEqual(next(i for i, r in enumerate(righe) if r.strip().startswith(prima)) + 1,
                              next(i for i, r in enumerate(righe) if r.strip().startswith(dopo)), (prima, dopo))
-        togli = lambda t: [r for r in t.split("\n") if "QuadroZZ" not in r]  # noqa: E731
+        # the header declares the lists of the source with their lengths, one more
+        self.assertIn("extern const TPassoFornitura PassiFornitura[%d];" % (conta(reale, "PassiFornitura") + 1), nuovo)
+        self.assertIn("extern const TPaginaStampa PagineStampa[%d];" % (conta(reale, "PagineStampa") + 1), nuovo)
+        togli = lambda t: [r for r in t.split("\n") if "QuadroZZ" not in r and "extern const" not in r]  # noqa: E731
         self.assertEqual(togli(nuovo), togli(reale))
         # the tree: sixth node of its group
         with open(os.path.join(dati, edizione.nome("KQW-{anno}-SQ.MSK")), encoding="utf-8", newline="") as f:
@@ -320,9 +336,8 @@ class ProvaRegistro(unittest.TestCase):
         self.scrivi("041-zz.txt", NUOVO.replace("menu = 141 ZZ impresa 6 | Quadro di prova", "menu = no")
                     .replace("fornitura = 145 ZZ# mappa", "fornitura = no").replace("spunta = SpuntaRD", "spunta = no")
                     .replace("stampa = 175 ZZ KQW-{anno}-ZZ kqw-{anno}-zz moduli | QUADRO ZZ - Prova", "stampa = in RS"))
-        _, header = self.genera()
-        with open(header, encoding="utf-8") as f:
-            self.assertEqual([r.strip() for r in f.read().split("\n") if "QuadroZZ" in r][0], "QuadroZZ = 41,")
+        _, generato = self.genera()
+        self.assertEqual([r.strip() for r in generato.split("\n") if "QuadroZZ" in r], ["QuadroZZ = 41,", "QuadroZZ,"])
 
 
 if __name__ == "__main__":

@@ -132,11 +132,12 @@ class Res:
 def controlla_generati():
     with tempfile.TemporaryDirectory() as tmp:
         dati, campi = os.path.join(tmp, "data"), os.path.join(tmp, "campi")
-        registro = os.path.join(tmp, "registroquadri.h")
-        genera.genera(dati, campi, registro)
-        if not os.path.exists(genera.HEADER_REGISTRO) or not filecmp.cmp(registro, genera.HEADER_REGISTRO, shallow=False):
-            problema("%s non corrisponde alle sorgenti: rigenerare con genera.py"
-                     % os.path.relpath(genera.HEADER_REGISTRO, genera.RADICE))
+        header = os.path.join(tmp, "registroquadri.h")
+        genera.genera(dati, campi, header)
+        for generato, reale in ((header, genera.HEADER_REGISTRO),
+                                (registro.percorso_sorgente(header), registro.percorso_sorgente(genera.HEADER_REGISTRO))):
+            if not os.path.exists(reale) or not filecmp.cmp(generato, reale, shallow=False):
+                problema("%s non corrisponde alle sorgenti: rigenerare con genera.py" % os.path.relpath(reale, genera.RADICE))
         for cartella, generata, relativa in ((DATA, dati, "data"), (genera.CARTELLA_CAMPI, campi, "src/sections/core/campi")):
             for nome in sorted(os.listdir(generata)):
                 if not os.path.exists(os.path.join(cartella, nome)) or \

@@ -1,5 +1,7 @@
 #include "f24/core/preparazionef24.h"
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
+
 #include "f24/core/passaggiof24.h"
 
 #include "f24/core/archiviof24.h"
@@ -25,6 +27,9 @@
 
 #include <map>
 #include <memory>
+
+// The edition's names, here so that a new edition compiles this file, not the includers.
+const QString NomeFileTabelleAnnualiF24 = QStringLiteral("f24-" EDIZIONE_ANNO "-tabelle.ini");
 
 namespace {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/core/configurazione/descrittoreedizione.h"
 /// @file
 /// The F24 archive made ready at start-up: the tables that "F24-v12.INF" describes are created when
 /// missing (those the edition defines too come with the edition's tables), and the per-year reference tables (debt types and instalment plans by origin) are
@@ -11,7 +10,7 @@
 #include <QString>
 
 /// The file of the per-year reference rows, kept in the file store.
-inline const QString NomeFileTabelleAnnualiF24 = QStringLiteral("f24-" EDIZIONE_ANNO "-tabelle.ini");
+extern const QString NomeFileTabelleAnnualiF24;
 
 /// Creates the missing tables of the F24 archive and loads the per-year rows; false when a step
 /// failed (reported).

@@ -5,6 +5,7 @@
 #include "app/core/edizione/edizione.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/valori/arrotondamento.h"
 #include "foundation/core/messaggi/eccezioni.h"
 

@@ -1,5 +1,7 @@
 #include "f24/core/selezionef24.h"
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
+
 #include "f24/core/archiviof24.h"
 
 #include "database/core/sql/accessodati.h"
@@ -8,6 +10,9 @@
 #include "database/core/sql/tabelladatiquery.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+
+// The edition's names, here so that a new edition compiles this file, not the includers.
+const QString AnnoTabelleF24 = QStringLiteral(EDIZIONE_ANNO);
 
 namespace {
 

@@ -5,7 +5,6 @@
 /// period format, minimum and the act-code and office-code requirements. The choice lives in a
 /// TSelezioneF24 that the section owns for the length of a mask opening.
 
-#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "sections/core/moduli/campiquadro.h"
 
 #include <QString>
@@ -21,7 +20,7 @@ struct TTabelleProvenienza {
 };
 
 /// The year whose per-year tables this edition reads.
-inline const QString AnnoTabelleF24 = QStringLiteral(EDIZIONE_ANNO);
+extern const QString AnnoTabelleF24;
 
 /// The pair of tables of an origin (`ProvenienzaDebito`) for a year of four characters
 /// ("tbgen_f24_" + year + ending); nothing for an origin without tables.

@@ -1,5 +1,7 @@
 #include "property/core/aliquoteimu.h"
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
+
 #include "database/core/sql/campi.h"
 #include "database/core/sql/dataset.h"
 #include "foundation/core/finestre/avanzamento.h"
@@ -10,6 +12,9 @@
 
 #include <QDate>
 #include <QFileInfo>
+
+// The edition's names, here so that a new edition compiles this file, not the includers.
+const QString NomeTabellaAliquoteImu = QStringLiteral("ici_" EDIZIONE_ANNO "_aliquote_imu");
 
 namespace {
 

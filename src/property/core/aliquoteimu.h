@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/core/configurazione/descrittoreedizione.h"
 /// @file
 /// The IMU rates table (IdRes 111 of the property-tax edition's definitions, "ici_<anno>_aliquote_imu")
 /// and the loader of the rates service's XML extract. A row is a municipality ("C"), a rate ("A"),
@@ -17,7 +16,7 @@ class TDataSet;
 class TWaitForm;
 
 inline constexpr int IdResAliquoteImu = 111;
-inline const QString NomeTabellaAliquoteImu = QStringLiteral("ici_" EDIZIONE_ANNO "_aliquote_imu");
+extern const QString NomeTabellaAliquoteImu;
 
 /// The date part of a date of the extract ("dd/mm/yyyy", perhaps followed by a blank and a time),
 /// empty when it is not a date of a year from 2000 to 2050.

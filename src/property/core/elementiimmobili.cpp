@@ -17,6 +17,9 @@
 #include <QDate>
 #include <QRandomGenerator>
 
+// The edition's names, here so that a new edition compiles this file, not the includers.
+const QString NomeFileInfImmobiliPrecedente = QStringLiteral("ICI-" EDIZIONE_ANNO_PRECEDENTE ".INF");
+
 namespace {
 
 // How often a new identifier is drawn before giving up: with 9^7 identifiers a declaration

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/core/configurazione/descrittoreedizione.h"
 /// @file
 /// The land and building elements of a declaration as the masks and the IRPEF calculators share
 /// them: the tables (IdRes 50 and 51 of the property-tax edition's definitions), the unique
@@ -14,7 +13,7 @@
 class TCampiQuadro;
 
 /// Definitions of the property-tax edition of last year (the IMU paid then).
-inline const QString NomeFileInfImmobiliPrecedente = QStringLiteral("ICI-" EDIZIONE_ANNO_PRECEDENTE ".INF");
+extern const QString NomeFileInfImmobiliPrecedente;
 
 /// The table of the land (IdRes 50) or of the buildings (51) in the property-tax edition's
 /// definitions; empty for another IdRes or when it is not defined.

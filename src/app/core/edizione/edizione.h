@@ -4,7 +4,6 @@
 // the land-and-buildings refresh, the carry-over of last year's tables and the property-tax
 // edition's check.
 
-#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/servizi/eventi.h"
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "app/core/edizione/proceduraimmobili.h"
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
+
 #include "app/core/servizi/serviziimmobili.h"
 #include "app/core/avvio/versioneapp.h"
 #include "database/core/filestore/filestore.h"
@@ -8,6 +10,9 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/messaggi/messaggi.h"
+
+// The edition's names, here so that a new edition compiles this file, not the includers.
+const QString NomeFileInfImmobili = QStringLiteral("ICI-" EDIZIONE_ANNO ".INF");
 
 namespace {
 const QString nomeProcedura = QStringLiteral("\"Pradello - IMU\"");

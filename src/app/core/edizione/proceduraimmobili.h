@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/core/configurazione/descrittoreedizione.h"
 // The property-tax edition ("Pradello - IMU") is a sibling program that shares the database: this
 // edition needs its land and buildings tables and a recent enough version of it. Its definitions
 // are part of this installation's set, so on an archive where the sibling has never run the
@@ -9,7 +8,7 @@
 
 #include <QString>
 
-inline const QString NomeFileInfImmobili = QStringLiteral("ICI-" EDIZIONE_ANNO ".INF");
+extern const QString NomeFileInfImmobili;
 inline constexpr int IdApplicazioneImmobili = 14;
 // The version of the property-tax edition that these definitions stand for, also the least one
 // this edition works with.

@@ -125,31 +125,7 @@ struct TPassoFornitura {
     bool DopoRecordC;
 };
 /// In the order of the file.
-inline constexpr TPassoFornitura PassiFornitura[] = {
-    {"RP#", QuadroRP, nullptr, true, TModoFornitura::Campi, NessunFlag, false},
-    {"RN#", QuadroRN, "KQW-2025-rn", false, TModoFornitura::Mappa, NessunFlag, false},
-    {"RO#", QuadroRO, nullptr, true, TModoFornitura::Campi, NessunFlag, false},
-    {"RV#", QuadroRV, "KQW-2025-rv", true, TModoFornitura::MappaECampi, NessunFlag, false},
-    {"RX#", QuadroRX, "KQW-2025-rX", false, TModoFornitura::Mappa, NessunFlag, false},
-    {"CP#", QuadroCP, "KQW-2025-cp", false, TModoFornitura::Mappa, NessunFlag, false},
-    {"RE#", QuadroRE, "KQW-2025-re", false, TModoFornitura::Mappa, NessunFlag, false},
-    {"RH#", QuadroRH, "KQW-2025-rh", true, TModoFornitura::Mappa, NessunFlag, false},
-    {"RL#", QuadroRL, "KQW-2025-rl", true, TModoFornitura::Mappa, NessunFlag, false},
-    {"RM#", QuadroRM, "KQW-2025-RM", true, TModoFornitura::Mappa, NessunFlag, false},
-    {"RT#", QuadroRT, "KQW-2025-RT", true, TModoFornitura::Mappa, NessunFlag, false},
-    {"RF#", QuadroRF, "KQW-2025-rf", true, TModoFornitura::Mappa, NessunFlag, false},
-    {"RG#", QuadroRG, "KQW-2025-rg", true, TModoFornitura::Mappa, NessunFlag, false},
-    {"RD#", QuadroRD, "KQW-2025-rd", false, TModoFornitura::Mappa, NessunFlag, false},
-    {"RS#", QuadroRS, "KQW-2025-rs", true, TModoFornitura::MappaECampi, NessunFlag, false},
-    {"RS#", QuadroRS3, "KQW-2025-rs3", true, TModoFornitura::Mappa, NessunFlag, false},
-    {"RQ#", QuadroRQ, "KQW-2025-rq", true, TModoFornitura::Mappa, NessunFlag, false},
-    {"RW#", QuadroRW, "KQW-2025-RW", true, TModoFornitura::Mappa, FlagRW, false},
-    {"TR#", QuadroTR, "KQW-2025-tr", true, TModoFornitura::Mappa, NessunFlag, false},
-    {"DI#", QuadroDI, nullptr, true, TModoFornitura::Campi, NessunFlag, false},
-    {"IV#", QuadroVO, "iva-2025-U-VO", false, TModoFornitura::Mappa, FlagVO, false},
-    {"RU#", QuadroRU, "KQW-2025-ru", true, TModoFornitura::Scrittore, NessunFlag, false},
-    {"AC#", QuadroACCondominio, nullptr, true, TModoFornitura::Campi, FlagAC, true},
-};
+extern const TPassoFornitura PassiFornitura[23];
 
 /// A page of the print run opened by a section: its position among the pages (the pages of land
 /// and buildings have theirs), its code in the selection, layout and template, and whether it is
@@ -163,31 +139,7 @@ struct TPaginaStampa {
     int Quadro;
 };
 /// In the order of the print.
-inline constexpr TPaginaStampa PagineStampa[] = {
-    {10, "FR", "kqw-2025-copertina", "kqw-2025-copertina", false, QuadroFrontespizio},
-    {40, "RP", "KQW-2025-RP", "kqw-2025-rP", true, QuadroRP},
-    {50, "RN", "KQW-2025-RN", "kqw-2025-rN", false, QuadroRN},
-    {60, "RO", "KQW-2025-RO", "kqw-2025-rO", true, QuadroRO},
-    {70, "RV", "KQW-2025-RV", "kqw-2025-rV", true, QuadroRV},
-    {80, "RX", "KQW-2025-RX", "kqw-2025-rX", false, QuadroRX},
-    {90, "RE", "KQW-2025-RE", "kqw-2025-re", false, QuadroRE},
-    {100, "RH", "KQW-2025-RH", "kqw-2025-rH", true, QuadroRH},
-    {110, "RL", "KQW-2025-RL", "kqw-2025-rL", true, QuadroRL},
-    {120, "RM", "KQW-2025-RM", "kqw-2025-rM", true, QuadroRM},
-    {130, "RT", "KQW-2025-RT", "kqw-2025-rt", true, QuadroRT},
-    {140, "RF", "KQW-2025-RF", "kqw-2025-rF", false, QuadroRF},
-    {150, "CP", "KQW-2025-CP", "kqw-2025-CP", false, QuadroCP},
-    {160, "RG", "KQW-2025-RG", "kqw-2025-rG", false, QuadroRG},
-    {170, "RD", "KQW-2025-RD", "kqw-2025-rD", false, QuadroRD},
-    {180, "RS", "KQW-2025-RS", "kqw-2025-rS", true, QuadroRS},
-    {190, "RQ", "KQW-2025-RQ", "kqw-2025-rQ", true, QuadroRQ},
-    {200, "TR", "KQW-2025-TR", "kqw-2025-tr", true, QuadroTR},
-    {210, "DI", "KQW-2025-DI", "kqw-2025-di", true, QuadroDI},
-    {220, "RU", "KQW-2025-RU", "KQW-2025-rU", true, QuadroRU},
-    {230, "AC", "KQW-2025-ac", "KQW-2025-ac", true, QuadroACCondominio},
-    {240, "RW", "KQW-2025-RW", "kqw-2025-RW", true, QuadroRW},
-    {250, "IV", "IVA-2025-C-vo", "IVA-2025-vo", false, QuadroVO},
-};
+extern const TPaginaStampa PagineStampa[23];
 
 /// The cover-page tick (the field's IdMask) set when the section is compiled.
 struct TSpuntaQuadroRegistrata {
@@ -223,16 +175,4 @@ struct TRiportoQuadro {
     int Quadro;
     const char *Mappa;
 };
-inline constexpr TRiportoQuadro RiportiRegistrati[] = {
-    {QuadroFrontespizio, "KQW-2025-FRD.TRC"},
-    {QuadroRF, "KQW-2025-RF.TRC"},
-    {QuadroRG, "KQW-2025-RG.TRC"},
-    {QuadroRE, "KQW-2025-RE.TRC"},
-    {QuadroRV, "KQW-2025-RV.TRC"},
-    {QuadroRO, "KQW-2025-RO.TRC"},
-    {QuadroRS, "KQW-2025-RS.TRC"},
-    {QuadroRO2Soci, "KQW-2025-RK.TRC"},
-    {QuadroRW, "RW-2025.TRC"},
-    {QuadroACCondominio, "qac-2025-anag.TRC"},
-    {QuadroACFornitori, "qac-2025-ac.TRC"},
-};
+extern const TRiportoQuadro RiportiRegistrati[11];

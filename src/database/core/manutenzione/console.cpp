@@ -2,6 +2,7 @@
 
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/messaggi/registri.h"
@@ -13,6 +14,9 @@
 
 #include <cerrno>
 #include <cstring>
+
+// The edition's year here, so that a new edition compiles this file, not the includers.
+QString AnnoConsoleTabelle() { return QStringLiteral(EDIZIONE_ANNO); }
 
 bool TConsoleTabelle::Carica(const TAvanzamento &Avanzamento)
 {

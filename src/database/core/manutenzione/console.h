@@ -4,9 +4,11 @@
 // written into the console's log before it runs (who, where, when, what).
 
 #include "database/core/manutenzione/catalogo.h"
-#include "foundation/core/configurazione/descrittoreedizione.h"
 
 class TUniQuery;
+
+/// The edition's year, the console's first filter by year.
+QString AnnoConsoleTabelle();
 
 struct TRigaConsole {
     QString Tabella;
@@ -18,7 +20,7 @@ public:
     TFiltroTabelle Filtro = TFiltroTabelle::ProgrammaCorrente;
     QString Testo;
     bool NumeroRecord = false;
-    QString Anno = QStringLiteral(EDIZIONE_ANNO);
+    QString Anno = AnnoConsoleTabelle();
 
     // Reloads the list; false (reported) when the catalogue cannot be read: the list stays.
     bool Carica(const TAvanzamento &Avanzamento = {});

@@ -13,6 +13,10 @@
 
 #include <algorithm>
 
+// The edition's names, here so that a new edition compiles this file, not the includers.
+const char NomeTabellaImpostazioni[] = "tbl_impostazioni_" EDIZIONE_ANNO;
+const char NomeTabellaImpostazioniAnnoPrecedente[] = "tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE;
+
 namespace {
 
 const QString Tabella = QString::fromLatin1(NomeTabellaImpostazioni);

@@ -5,14 +5,13 @@
 // every key; windows that change an option change PrgConf and call SalvaImpostazioni.
 
 #include "database/core/sql/dataset.h"
-#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include <QVariant>
 
 enum TAmbitoImpostazione : quint8 { aiGlobale, aiUtente, aiApplicazione, aiApplicazioneUtente };
 
-inline constexpr const char *NomeTabellaImpostazioni = "tbl_impostazioni_" EDIZIONE_ANNO;
-inline constexpr const char *NomeTabellaImpostazioniAnnoPrecedente = "tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE;
+extern const char NomeTabellaImpostazioni[];
+extern const char NomeTabellaImpostazioniAnnoPrecedente[];
 
 // False when the table is missing (no message), the carry-over or the query fails.
 bool CaricaImpostazioni();

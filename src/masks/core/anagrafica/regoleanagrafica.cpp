@@ -20,6 +20,9 @@
 
 #include <iterator>
 
+// The edition's names, here so that a new edition compiles this file, not the includers.
+const QString TabellaAltriDatiPrecedente = QStringLiteral("au_" EDIZIONE_ANNO_PRECEDENTE "_altro");
+
 namespace {
 
 QString campo(int IdMask)

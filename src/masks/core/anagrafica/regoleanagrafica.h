@@ -5,7 +5,6 @@
 /// rates and addresses the masks compose, the registry's own list of subjects of the other data, and
 /// the carry-over of last year's other data. The field routines act on the current mask by field id.
 
-#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/valori/decimale.h"
 
 #include <QString>
@@ -30,7 +29,7 @@ enum : int {
 };
 
 /// Last year's table of the other data, copied into this year's when that is empty.
-inline const QString TabellaAltriDatiPrecedente = QStringLiteral("au_" EDIZIONE_ANNO_PRECEDENTE "_altro");
+extern const QString TabellaAltriDatiPrecedente;
 
 /// True when the municipalities' table has the column "zonepostal" and marks the municipality "X"
 /// (several CAPs). False for an empty code or a table without the column.

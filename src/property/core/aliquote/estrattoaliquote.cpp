@@ -26,6 +26,9 @@
 #include <QLocale>
 #include <QVariantHash>
 
+// The edition's names, here so that a new edition compiles this file, not the includers.
+const QString AnnoEstrattoAliquote = QStringLiteral(EDIZIONE_ANNO);
+
 namespace {
 
 using TRiga = QVariantHash;

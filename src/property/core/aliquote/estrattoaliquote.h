@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/core/configurazione/descrittoreedizione.h"
 /// @file
 /// The update of the IMU rates table from the rates service: the extract of the requested
 /// municipalities is loaded into a work table and compared with the stored rows part by part (the
@@ -39,7 +38,7 @@ bool AggiornaAliquoteImuComuni(const QStringList &Codici);
 bool EstrattoAliquoteImu(const QString &CodiciComuni, const QString &NomeTabella);
 
 /// The year whose rates the service is asked for.
-inline const QString AnnoEstrattoAliquote = QStringLiteral(EDIZIONE_ANNO);
+extern const QString AnnoEstrattoAliquote;
 
 class TEstrattoAliquoteImu {
 public:

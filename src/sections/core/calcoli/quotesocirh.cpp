@@ -16,6 +16,9 @@
 
 #include <array>
 
+// The edition's names, here so that a new edition compiles this file, not the includers.
+const QString DefinizioniPersoneFisiche = QStringLiteral("KQV-" EDIZIONE_ANNO ".INF");
+
 namespace {
 
 namespace rn = campi::rn;

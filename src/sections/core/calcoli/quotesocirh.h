@@ -7,13 +7,12 @@
 /// partnership wrote earlier are deleted, one row per partner is written and each partner's rows
 /// are numbered 1 to n again. A failure anywhere leaves every partner's rows as they were.
 
-#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 
 #include <QString>
 
 /// The definitions file of the individuals' edition.
-inline const QString DefinizioniPersoneFisiche = QStringLiteral("KQV-" EDIZIONE_ANNO ".INF");
+extern const QString DefinizioniPersoneFisiche;
 /// Its section RH.
 inline constexpr int QuadroRHPersoneFisiche = 25;
 

@@ -1,11 +1,17 @@
 #include "sections/core/quadri/quadrors3.h"
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
+
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/tabelladatiquery.h"
 #include "foundation/core/messaggi/messaggiotecnico.h"
 #include "foundation/core/valori/numerodigitato.h"
 
 #include <QHash>
+
+// The edition's names, here so that a new edition compiles this file, not the includers.
+const QString TabellaZoneFranche = QStringLiteral("tbgen_" EDIZIONE_ANNO "_zfu");
+const QString TabellaAiutiDiStato = QStringLiteral("tbgen_" EDIZIONE_ANNO "_aiuti_stato");
 
 namespace rs3 = campi::rs3;
 

@@ -6,14 +6,13 @@
 /// total liabilities (RS115), whatever its name says; the Campione reductions read rs410_1 and
 /// rs410_2 of every row. Amounts are exact decimals.
 
-#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "sections/core/campi/rs3.h"
 #include "sections/core/moduli/moduloquadro.h"
 
 /// The reference table of the urban tax-free zones, the picker of the ZFU fields.
-inline const QString TabellaZoneFranche = QStringLiteral("tbgen_" EDIZIONE_ANNO "_zfu");
+extern const QString TabellaZoneFranche;
 /// The reference table of the texts of the state-aid codes (field 12288).
-inline const QString TabellaAiutiDiStato = QStringLiteral("tbgen_" EDIZIONE_ANNO "_aiuti_stato");
+extern const QString TabellaAiutiDiStato;
 
 class TQuadroRS3 : public TModuloSezione<campi::rs3::Quadro> {
 public:

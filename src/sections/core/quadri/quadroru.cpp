@@ -1,5 +1,7 @@
 #include "sections/core/quadri/quadroru.h"
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
+
 #include "sections/core/moduli/distintequadri.h"
 
 #include "database/core/sql/accessodati.h"
@@ -10,6 +12,9 @@
 #include "foundation/core/configurazione/prgconf.h"
 
 #include <array>
+
+// The edition's names, here so that a new edition compiles this file, not the includers.
+const QString TabellaCreditiRU = QStringLiteral("tbgen_" EDIZIONE_ANNO "_tributi_ru");
 
 namespace {
 

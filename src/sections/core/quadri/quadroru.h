@@ -6,12 +6,11 @@
 /// codes and the residual credits of code 23. A residual that had to be set to 0 is listed in a
 /// warning before saving. The code fields pick from the credit codes' table.
 
-#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "sections/core/campi/ru.h"
 #include "sections/core/moduli/moduloquadro.h"
 
 /// The table of the credit codes (reference data: data/riferimento/tributi-ru-2025.json).
-inline const QString TabellaCreditiRU = QStringLiteral("tbgen_" EDIZIONE_ANNO "_tributi_ru");
+extern const QString TabellaCreditiRU;
 
 /// True for the codes of the credits summed as "other credits" in the section's summary.
 bool IsCodiceAltriCrediti(const QString &Codice);
