@@ -8,7 +8,12 @@
 #include "sections/core/moduli/telematicoquadri.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/verificamappe.h"
+#include "app/core/dichiarante/sessionedichiarante.h"
+#include "app/core/dichiarante/statoquadri.h"
 #include "app/core/edizione/comandiedizione.h"
+#include "app/core/servizi/servizitelematico.h"
+#include "telematic/core/invio/controlloregole.h"
+#include "telematic/core/invio/controlloscritti.h"
 #include "app/core/servizi/serviziquadri.h"
 #include "sections/core/moduli/cornicequadri.h"
 #include "sections/core/quadri/quadrors.h"
@@ -861,6 +866,96 @@ TEST_F(DbRicalcoloEFile, IRimborsiDelQuadroRX)
         rx.sort();
         EXPECT_EQ(rx, caso.Attesi);
     }
+}
+
+// Marking the declaration verified writes it alone into a temporary supply file with the writer of
+// the generation and runs on it the generation's record check and consistency rules: a blocking rule
+// broken keeps it unverified, naming section, line and column, and opens the section; a rule on
+// typed data asks (No keeps it unverified and opens the section); a declaration that passes is
+// verified, then generated and accepted. The temporary file leaves nothing in the temporary folder.
+TEST_F(DbRicalcoloEFile, LaVerificaControllaIlFileComeLaGenerazione)
+{
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_118, rf_1160, rf_162, rf_1170, f43_2) values ('%2', 15000, 15000, 15000, "
+                                   "15000, 15000)")
+                        .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
+    ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+    const QString rx = NomeTabellaDaIdRes(QuadroRX), rn = NomeTabellaDaIdRes(QuadroRN);
+    const QString dove = QStringLiteral(" where key1 = '%1'").arg(CfSocieta);
+    const struct {
+        const char *Nome;
+        QString Cambia, Ripristina;
+        QList<int> Risposte;  // to the question, in order
+        bool Verificata;
+        QString Testo;        // in the message or the question
+        int QuadroAperto;     // 0: none opened
+    } casi[] = {
+        // a refund of 5 euros typed in RX12 (a refund is more than 12 euros): blocking
+        {"rimborso di 5 euro", QStringLiteral("insert into %1 (key1, rx012002, rx012004) values ('%2', 100, 5)").arg(rx, CfSocieta),
+         QStringLiteral("delete from %1").arg(rx) + dove, {}, false, QStringLiteral("quadro RX, modulo 1, rigo 12, colonna 4 (RX012004)"),
+         QuadroRX},
+        // the ITS credit given to the partners above the credit: typed data, asked
+        {"credito ITS ai soci oltre il credito, no", QStringLiteral("update %1 set rn_1302 = 100, rn_2302 = 500").arg(rn) + dove,
+         QStringLiteral("update %1 set rn_1302 = null, rn_2302 = null").arg(rn) + dove, {101}, false,
+         QStringLiteral("quadro RN, modulo 1, rigo 26, colonna 2 (RN026002)"), QuadroRN},
+        {"credito ITS ai soci oltre il credito, si", QStringLiteral("update %1 set rn_1302 = 100, rn_2302 = 500").arg(rn) + dove,
+         QStringLiteral("update %1 set rn_1302 = null, rn_2302 = null").arg(rn) + dove, {100}, true,
+         QStringLiteral("Segnare comunque la dichiarazione come verificata?"), 0},
+        {"coerente", {}, {}, {}, true, {}, 0},
+    };
+    TAmbienteTelematico ambiente(CfSocieta);
+    const QStringList primaDelControllo = QDir(PrgConf.Dirs.Temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ServiziTelematico().DifettiDichiarazione = [](const TPrgConfCurrDich &d) { return DifettiDichiarazioneNelFile(d); };
+    QList<TDatoMancante> aperti;
+    ServiziQuadri().ApriDatoMancante = [&aperti](const TPrgConfCurrDich &, const TDatoMancante &d) { aperti << d; };
+    TSessioneDichiarante sessione;
+    sessione.AggiornaLookupAnagraficaDichiarante();
+    sessione.TestoDichiarante = CfSocieta;
+    ASSERT_TRUE(sessione.ConvalidaDichiarante(true, false)) << host.Testi().join(u'|').toStdString();
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        host.Mostrati.clear();
+        aperti.clear();
+        ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, false, false));
+        if (!caso.Cambia.isEmpty())
+            ASSERT_TRUE(Sql(caso.Cambia));
+        for (int r : caso.Risposte)
+            host.Rispondi(r);
+        EXPECT_EQ(sessione.CambiaDichiarazioneVerificata(true), caso.Verificata) << host.Testi().join(u'|').toStdString();
+        EXPECT_EQ(IsDichiarazioneVerificata(CfSocieta), caso.Verificata);
+        if (caso.Testo.isEmpty()) {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+            EXPECT_TRUE(host.Testi()[0].contains(caso.Testo)) << host.Testi()[0].toStdString();
+        }
+        if (caso.QuadroAperto) {
+            ASSERT_EQ(aperti.size(), 1);
+            EXPECT_EQ(aperti[0].Finestra, TFinestraDato::Quadro);
+            EXPECT_EQ(aperti[0].Quadro, caso.QuadroAperto);
+        } else {
+            EXPECT_TRUE(aperti.isEmpty());
+        }
+        EXPECT_EQ(QDir(PrgConf.Dirs.Temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), primaDelControllo);
+        if (!caso.Ripristina.isEmpty())
+            ASSERT_TRUE(Sql(caso.Ripristina));
+    }
+    ASSERT_TRUE(IsDichiarazioneVerificata(CfSocieta));
+
+    // the verified declaration is generated, and the generation's checks take the file
+    host.Mostrati.clear();
+    const QString ris = ambiente.Percorso(QStringLiteral("verificata.tel"));
+    {
+        TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
+        ScriviTestaDiProva(t);
+        ASSERT_TRUE(ScriviDichiarazioneKQW(t, PrgConf.CurrDich));
+        ASSERT_EQ(t.DichiarazioniScritte(), QStringList{CfSocieta});
+        ASSERT_TRUE(t.Dealloca(true));
+    }
+    EXPECT_TRUE(ControllaFileScritto(ris, {{CfSocieta}, false}));
+    EXPECT_TRUE(ControllaRegoleFileScritto(ris, {{CfSocieta}, false, false}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    sessione.RilasciaDichiarante();
+    ServiziTelematico() = {};
 }
 
 // Every field map of the edition's sections fits its section: codes of the section, columns of the
