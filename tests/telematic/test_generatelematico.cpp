@@ -20,12 +20,14 @@
 #include "telematic/core/controlli/regolecoerenza.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMultiMap>
 #include <QSet>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -871,8 +873,9 @@ TEST_F(DbRicalcoloEFile, IRimborsiDelQuadroRX)
 // Marking the declaration verified writes it alone into a temporary supply file with the writer of
 // the generation and runs on it the generation's record check and consistency rules: a blocking rule
 // broken keeps it unverified, naming section, line and column, and opens the section; a rule on
-// typed data asks (No keeps it unverified and opens the section); a declaration that passes is
-// verified, then generated and accepted. The temporary file leaves nothing in the temporary folder.
+// typed data asks (No keeps it unverified and opens the section); a temporary file that cannot be
+// written is said and never verifies; a declaration that passes is verified, then generated and
+// accepted. The temporary file leaves nothing in the temporary folder.
 TEST_F(DbRicalcoloEFile, LaVerificaControllaIlFileComeLaGenerazione)
 {
     ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_118, rf_1160, rf_162, rf_1170, f43_2) values ('%2', 15000, 15000, 15000, "
@@ -903,7 +906,23 @@ TEST_F(DbRicalcoloEFile, LaVerificaControllaIlFileComeLaGenerazione)
         {"coerente", {}, {}, {}, true, {}, 0},
     };
     TAmbienteTelematico ambiente(CfSocieta);
-    const QStringList primaDelControllo = QDir(PrgConf.Dirs.Temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    // a print copy the last generation left: the check keeps it as it is
+    const QString copia = PrgConf.Dirs.Temp + ChiaveFileTelematico(CfSocieta) + QStringLiteral(".A");
+    const auto leggiCopia = [&copia] {
+        QFile f(copia);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile f(copia);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("copia della generazione") > 0 && f.flush());
+    }
+    // what the temporary folder holds besides the maps the writer reads (shared with the generation)
+    const auto contenuto = [] {
+        QStringList nomi = QDir(PrgConf.Dirs.Temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        nomi.removeIf([](const QString &n) { return n.endsWith(QLatin1String(".DEF"), Qt::CaseInsensitive); });
+        return nomi;
+    };
+    const QStringList primaDelControllo = contenuto();
     ServiziTelematico().DifettiDichiarazione = [](const TPrgConfCurrDich &d) { return DifettiDichiarazioneNelFile(d); };
     QList<TDatoMancante> aperti;
     ServiziQuadri().ApriDatoMancante = [&aperti](const TPrgConfCurrDich &, const TDatoMancante &d) { aperti << d; };
@@ -911,6 +930,18 @@ TEST_F(DbRicalcoloEFile, LaVerificaControllaIlFileComeLaGenerazione)
     sessione.AggiornaLookupAnagraficaDichiarante();
     sessione.TestoDichiarante = CfSocieta;
     ASSERT_TRUE(sessione.ConvalidaDichiarante(true, false)) << host.Testi().join(u'|').toStdString();
+    // a temporary file that cannot be written leaves the declaration unverified, saying so
+    {
+        const QString temp = std::exchange(PrgConf.Dirs.Temp, ambiente.Percorso(QStringLiteral("non-esiste/")));
+        host.Mostrati.clear();
+        EXPECT_FALSE(sessione.CambiaDichiarazioneVerificata(true));
+        PrgConf.Dirs.Temp = temp;
+        EXPECT_FALSE(IsDichiarazioneVerificata(CfSocieta));
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Il file telematico di prova della dichiarazione non si è potuto scrivere.")))
+            << host.Testi()[0].toStdString();
+        EXPECT_TRUE(aperti.isEmpty());
+    }
     for (const auto &caso : casi) {
         SCOPED_TRACE(caso.Nome);
         host.Mostrati.clear();
@@ -935,7 +966,8 @@ TEST_F(DbRicalcoloEFile, LaVerificaControllaIlFileComeLaGenerazione)
         } else {
             EXPECT_TRUE(aperti.isEmpty());
         }
-        EXPECT_EQ(QDir(PrgConf.Dirs.Temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), primaDelControllo);
+        EXPECT_EQ(contenuto(), primaDelControllo);
+        EXPECT_EQ(leggiCopia(), QByteArray("copia della generazione"));
         if (!caso.Ripristina.isEmpty())
             ASSERT_TRUE(Sql(caso.Ripristina));
     }

@@ -129,19 +129,6 @@ QList<TDatoMancante> nonControllata(const QString &Motivo, const QString &Dettag
               QStringLiteral("Dettaglio tecnico: ") + Dettaglio}}};
 }
 
-// The program's temporary folder, for the writer's working files and print copies, moved into the
-// folder of the check while it writes, so that the check leaves nothing and replaces no copy.
-class TCartellaTemporaneaDelControllo {
-public:
-    explicit TCartellaTemporaneaDelControllo(const QString &Cartella) : m_prima(std::exchange(PrgConf.Dirs.Temp, Cartella)) {}
-    ~TCartellaTemporaneaDelControllo() { PrgConf.Dirs.Temp = m_prima; }
-    TCartellaTemporaneaDelControllo(const TCartellaTemporaneaDelControllo &) = delete;
-    TCartellaTemporaneaDelControllo &operator=(const TCartellaTemporaneaDelControllo &) = delete;
-
-private:
-    QString m_prima;
-};
-
 } // namespace
 
 QList<TRigaDifetto> RigheViolazioni(const QList<TViolazioneRegola> &Violazioni, const QStringList &Dichiarazioni)
@@ -318,9 +305,9 @@ QList<TDatoMancante> DifettiDichiarazioneNelFile(const TPrgConfCurrDich &Dichiar
     QStringList scritte;
     bool scritto = false;
     try {
-        const TCartellaTemporaneaDelControllo temporanea(cartella.path() + u'/');
         TScrittoreFornitura t(file, cartella.filePath(QStringLiteral("righe.tmp")), true, TELEMATICO);
-        t.E_Unico = true;
+        // the print copies the generation left stay as they are; the maps read are shared
+        t.CartellaCopie = cartella.path() + u'/';
         t.ScrivoRecordA_Fittizio(PrgConf.AppInfo.SiglaTel, Dichiarazione);
         scritto = ScriviDichiarazioneKQW(t, Dichiarazione);
         scritte = t.DichiarazioniScritte();
