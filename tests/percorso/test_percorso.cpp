@@ -334,14 +334,17 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         EXPECT_TRUE(messaggi[2].startsWith(QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!")))
             << messaggi[2].toStdString();
         EXPECT_EQ(controllati, QStringList{nome});
-        // the file holds RN's incomes (RF, buildings) and each partner's share as computed
+        // the file holds RN's incomes (RF, buildings) and each partner's quota; the partner's line has
+        // no column for the income share (it follows from RN and the quota), and no withholdings to file
         const QStringList record = RecordDelFile(PrgConf.Dirs.Telematici + nome);
         const QString dati = record.join(QString());
         // a numeric field of the record: its code and 16 characters aligned to the right
         for (const auto &[codice, valore] :
-             {std::pair{"RN001001", "50000"}, {"RN006001", "11400"}, {"RO010012", "36840"}, {"RO011012", "24560"}})
+             {std::pair{"RN001001", "50000"}, {"RN006001", "11400"}, {"RO010008", "60"}, {"RO011008", "40"}})
             EXPECT_TRUE(dati.contains(QLatin1String(codice) + QString::fromLatin1(valore).rightJustified(16)))
                 << codice << ' ' << dati.toStdString();
+        for (const char *codice : {"RO010012", "RO011012"})
+            EXPECT_FALSE(dati.contains(QLatin1String(codice))) << codice;
     }
 
     // 9. The printed return
@@ -357,11 +360,13 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         Clic(CmdStampaModelli);
         EXPECT_EQ(dialoghi.Mostrati, QStringList{QStringLiteral("FormSelezioneModelli")});
         EXPECT_EQ(Messaggi(), QStringList());
-        // the return's PDF, opened on the desktop, prints RN's income from RF and the shares
+        // the return's PDF, opened on the desktop, prints RN's incomes from RF and the buildings (the
+        // form's partner lines have no column for a partner's income share: the partners' statement
+        // shows it)
         const QStringList aperti = Aperti();
         ASSERT_EQ(aperti.size(), 1) << aperti.join(u'|').toStdString();
         const QList<TParolaPdf> parole = ParolePdf(aperti[0]);
-        for (const char *importo : {"50.000", "36.840", "24.560"})
+        for (const char *importo : {"50.000", "11.400"})
             EXPECT_FALSE(TrovaParola(parole, QLatin1String(importo)).isEmpty()) << importo;
     }
 

@@ -60,7 +60,8 @@ TEST_F(DbQuadroRX, TettiResiduiESoglie)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
-// The take-over: without RT, RX1, RX2 and RX16 debts and the RX1 credit at 0; RX5 from RM lines 20 and 21,
+// The take-over: without RT, RX1, RX2 and RX16 debts and the RX1 credit at 0; RX5 the tax on capital
+// income of RM (every element), not the revaluation taxes of RM lines 20 and 21;
 // RX12 from RQ (every element), RX21 from CP; a RQ total not above 0 clears RX9's debt; the debts
 // an earlier version took over into RX3 and RX6 cleared.
 TEST_F(DbQuadroRX, RipresaDaRMRQeCP)
@@ -77,8 +78,8 @@ TEST_F(DbQuadroRX, RipresaDaRMRQeCP)
     for (const auto &caso : casi) {
         for (int q : {QuadroRM, QuadroRQ, QuadroCP})
             ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + GetNomeTabellaRes(q)));
-        Semina(QuadroRM, {{"rm020_4_12", 300}, {"rm021_4_12", 45}}, 1);
-        Semina(QuadroRM, {{"rm020_4_12", 5}}, 2);
+        Semina(QuadroRM, {{"rm_3026", 300}, {"rm020_4_12", 1000}, {"rm021_4_12", 45}}, 1);
+        Semina(QuadroRM, {{"rm_3026", 50}, {"rm020_4_12", 5}}, 2);
         Semina(QuadroRQ, {{"rq024004", QVariant::fromValue(Dec(caso.RQ1))}}, 1);
         Semina(QuadroRQ, {{"rq024004", QVariant::fromValue(Dec(caso.RQ2))}}, 2);
         Semina(QuadroCP, {{"cp003002", 10}, {"cp004002", 20}, {"cp005002", 30}});

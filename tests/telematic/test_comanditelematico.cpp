@@ -398,8 +398,8 @@ TEST_F(DbComandiTelematico, GenerazioneConValoreNonAmmessoNonScriveIlFile)
     }
 }
 
-// A file whose declaration breaks a consistency rule on a computed field (a partner's share that,
-// with the others, does not make the income of RN) is neither registered nor given to the control
+// A file whose declaration breaks a consistency rule on a computed field (a partner's withholdings
+// beyond those of RN) is neither registered nor given to the control
 // program: set aside with its report, the message names the field with both sides of the rule and
 // their values, and the list opens the section of the row chosen on its declaration.
 TEST_F(DbComandiTelematico, GenerazioneConIncongruenzaNonProduceFileDaInviare)
@@ -407,7 +407,8 @@ TEST_F(DbComandiTelematico, GenerazioneConIncongruenzaNonProduceFileDaInviare)
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set key20 = \"X\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p1 = 2000 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set rn_103 = 1500 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(22), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p5 = 2000 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
     ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
     bool controllato = false;
     ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
@@ -427,10 +428,10 @@ TEST_F(DbComandiTelematico, GenerazioneConIncongruenzaNonProduceFileDaInviare)
     const QStringList righe = Errori()[0].split(QStringLiteral("\r\n"));
     EXPECT_EQ(righe.value(0), QStringLiteral("Il file telematico non rispetta le regole di coerenza del modello: non viene registrato "
                                              "né proposto per l'invio."));
-    const QString attesa = CfSocieta + QStringLiteral(" - quadro RO, rigo 10-18, colonna 12 (RO010-018012): RO010-018012 vale 14000: "
-                                                      "deve essere uguale a RN001001 + RN002001");
+    const QString attesa = CfSocieta + QStringLiteral(" - quadro RO, rigo 10-18, colonna 12 (RO010-018012): RO010-018012 vale 2000: "
+                                                      "non può superare RN001002 + RN002002");
     EXPECT_TRUE(std::any_of(righe.cbegin(), righe.cend(), [&attesa](const QString &r) {
-        return r.startsWith(attesa) && r.contains(QStringLiteral(", che vale 15000")) && r.endsWith(QStringLiteral("[ferma il file]"));
+        return r.startsWith(attesa) && r.contains(QStringLiteral(", che vale 1500")) && r.endsWith(QStringLiteral("[ferma il file]"));
     })) << Errori()[0].toStdString();
     QFile rapporto(CartellaFileScartati() + nome + QStringLiteral(".incongruenze.txt"));
     ASSERT_TRUE(rapporto.open(QIODevice::ReadOnly));
@@ -446,7 +447,8 @@ TEST_F(DbComandiTelematico, ControlloDellaDichiarazioneConIncongruenza)
 {
     DichiarazioneCompleta();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p1 = 2000 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set rn_103 = 1500 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(22), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p5 = 2000 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
     bool controllato = false;
     ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
     int elenchi = 0;
@@ -459,7 +461,7 @@ TEST_F(DbComandiTelematico, ControlloDellaDichiarazioneConIncongruenza)
     EXPECT_FALSE(controllato);
     EXPECT_EQ(elenchi, 1);
     ASSERT_EQ(Errori().size(), 1) << host.Testi().join(u'\n').toStdString();
-    EXPECT_TRUE(Errori()[0].contains(QStringLiteral("(RO010-018012): RO010-018012 vale 14000"))) << Errori()[0].toStdString();
+    EXPECT_TRUE(Errori()[0].contains(QStringLiteral("(RO010-018012): RO010-018012 vale 2000"))) << Errori()[0].toStdString();
     EXPECT_TRUE(QFile::exists(PrgConf.Dirs.Temp + QStringLiteral("Test")));
 }
 

@@ -14,6 +14,8 @@ using DbControlloFornitura = TProvaTelematico;
 TEST_F(DbControlloFornitura, FileDellaDichiarazioneDiProva)
 {
     DichiarazioneCompleta();
+    // the third partner's share of the withholdings (col. 12); the income share has no column
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set p5 = 300 where key1 = \"%2\" and key2 = 3").arg(NomeTabellaDaIdRes(24), CfSocieta)));
     TAmbienteTelematico ambiente(CfSocieta);
     const QString ris = ambiente.Percorso(QStringLiteral("0503_0001_KQW.tel"));
     CodiceIntermediarioAttivo = CfIntermediario;
@@ -51,7 +53,8 @@ TEST_F(DbControlloFornitura, FileDellaDichiarazioneDiProva)
     EXPECT_TRUE(campi.contains(QStringLiteral("RO010001") + CfFirmatario));
     EXPECT_TRUE(campi.contains(QStringLiteral("RO012001SCNGNN80A01F205M")));
     EXPECT_TRUE(campi.contains(QStringLiteral("RO011008              30")));
-    EXPECT_TRUE(campi.contains(QStringLiteral("RO012012            3000")));
+    EXPECT_TRUE(campi.contains(QStringLiteral("RO012012             300")));
+    EXPECT_FALSE(campi.join(u' ').contains(QStringLiteral("RO010012")));
     // RN in module "1" and the partners in module "001" are packed apart, both module 1.
     EXPECT_EQ(Campo(r[2], 18, 11), QStringLiteral("00000001001"));
     EXPECT_EQ(Campo(r[3], 18, 11), QStringLiteral("00000001001"));

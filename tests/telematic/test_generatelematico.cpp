@@ -16,6 +16,7 @@
 #include "telematic/core/invio/controlloscritti.h"
 #include "app/core/servizi/serviziquadri.h"
 #include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/moduli/tabellaquadri.h"
 #include "sections/core/quadri/quadrors.h"
 #include "telematic/core/controlli/regolecoerenza.h"
 
@@ -147,7 +148,7 @@ protected:
                             .arg(NomeTabellaDaIdRes(19), Chiave, CfAmministratore)));
         ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(24), Chiave)));
         for (int i = 1; i <= Soci; ++i)
-            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, ro2_114, p1) values "
+            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, ro2_114, p5) values "
                                            "(\"%2\", %3, \"%4\", 10, \"%5\", %6)")
                                 .arg(NomeTabellaDaIdRes(24), Chiave)
                                 .arg(i)
@@ -324,7 +325,7 @@ TEST_F(DbGeneraTelematico, RigheEModuliDeiQuadriCampoPerCampo)
         EXPECT_EQ(trovati, c.Attesi);
     }
     // the values: land rounded to the euro, the totals with the taxed share of the agricultural
-    // entrepreneur's land, the partner's share of the income
+    // entrepreneur's land, the partner's share of the withholdings
     EXPECT_TRUE(campi.values(1).contains(QStringLiteral("RA001001=101")));
     EXPECT_TRUE(campi.values(1).contains(QStringLiteral("RO010008=10")));
     EXPECT_TRUE(campi.values(1).contains(QStringLiteral("RO010012=1001")));
@@ -333,6 +334,43 @@ TEST_F(DbGeneraTelematico, RigheEModuliDeiQuadriCampoPerCampo)
     EXPECT_TRUE(campi.values(3).contains(QStringLiteral("DI001004=41")));
     EXPECT_EQ(Richieste, (QStringList{CfSocieta, CfSocieta}));
     ConfrontaConGolden(ambiente.Percorso(QStringLiteral("ris.tel")), QStringLiteral("dichiarazionecompleta.tel"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Each column of a partner's line holds what the catalog's column means: col. 12 the withholdings
+// attributed (the share of RN's), col. 13 the buildings' income (share of RN6), col. 15 the owner's
+// land income (share of RN4), col. 16 the share of the amount RN keeps for it. The shares of the
+// income or loss, of the taxes paid abroad, of RN10 and of the minimum income have no column: they
+// are never filed, whatever their value.
+TEST_F(DbGeneraTelematico, LeQuoteDeiSociNelleColonneCheLeDicono)
+{
+    const struct {
+        const char *Nome;
+        const char *Valori;  // p1, p5, p7, n10_1, n13_1, p16, ro2_3118, ro2_2118
+        QStringList Attesi;
+    } casi[] = {
+        {"ogni quota", "7500, 750, 40, 300, 200, 90, 1100, 600", {"RO010012=750", "RO010013=1100", "RO010015=600", "RO010016=200"}},
+        {"le sole ritenute", "7500, 750, 0, 0, 0, 0, 0, 0", {"RO010012=750"}},
+        {"le quote senza colonna", "7500, 0, 40, 300, 0, 90, 0, 0", {}},
+        {"la quota di una perdita", "-7500, 0, 0, 0, 0, 0, 0, 0", {}},
+    };
+    DichiarazioneCompleta();
+    Terreni = 0;
+    Righe(CfSocieta, 1, 0, 0);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        const QStringList v = QString::fromLatin1(c.Valori).split(QStringLiteral(", "));
+        ASSERT_EQ(v.size(), 8);
+        ASSERT_TRUE(Sql(QStringLiteral("update %1 set quota = 100, p1 = %3, p5 = %4, p7 = %5, n10_1 = %6, n13_1 = %7, p16 = %8, ro2_3118 = %9, "
+                                       "ro2_2118 = %10 where key1 = \"%2\"")
+                            .arg(NomeTabellaDaIdRes(24), CfSocieta, v[0], v[1], v[2], v[3], v[4], v[5], v[6])
+                            .arg(v[7])));
+        TAmbienteTelematico ambiente(CfSocieta);
+        const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
+        QStringList soci = campi.values(1).filter(QRegularExpression(QStringLiteral("^RO010(01[2-7]|A1[56])=")));
+        soci.sort();
+        EXPECT_EQ(soci, c.Attesi);
+    }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
@@ -750,7 +788,9 @@ protected:
     }
     // The fields of module 1 of the file written after "Ricalcolo"; the file passes the record check
     // (RecordDelFile) and breaks no consistency rule.
-    QStringList RicalcolaEScrivi()
+    QStringList RicalcolaEScrivi() { return RicalcolaEScriviModuli().values(1); }
+    // The same, with the fields of every module.
+    QMultiMap<int, QString> RicalcolaEScriviModuli()
     {
         EXPECT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
         TAmbienteTelematico ambiente(CfSocieta);
@@ -762,40 +802,47 @@ protected:
             EXPECT_TRUE(t.Dealloca(true));
         }
         const QStringList record = RecordDelFile(ris);
-        const TEsitoRegoleFile regole = ControllaRegoleFile(ris, RegoleCoerenzaEdizione());
+        // the violations point to their rules: the rules outlive them
+        const TRegoleCoerenza edizione = RegoleCoerenzaEdizione();
+        const TEsitoRegoleFile regole = ControllaRegoleFile(ris, edizione);
         EXPECT_TRUE(regole.Letto()) << regole.Errore.toStdString();
         EXPECT_EQ(regole.Dichiarazioni, 1);
         for (const TViolazioneRegola &v : regole.Violazioni)
             ADD_FAILURE() << v.Campo.toStdString() << ": " << v.Testo().toStdString();
         EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
-        return campiC(record).values(1);
+        return campiC(record);
     }
+    // the partners' quotas and amounts
     static QStringList Soci(const QStringList &Campi)
     {
         QStringList soci;
         for (const QString &c : Campi)
-            if (QRegularExpression(QStringLiteral("^RO01[0-8]0(08|12)=")).match(c).hasMatch())
+            if (QRegularExpression(QStringLiteral("^RO01[0-8](008|01[2-7]|0A1[56])=")).match(c).hasMatch())
                 soci << c;
         soci.sort();
         return soci;
     }
 };
 
-// A business loss: RN1 carries it, the partners' lines their quotas, and no share of it (the
-// partner's column 12 takes no negative amount): the file is written and accepted. A profit still
-// files each partner's share.
+// A business loss: RN1 carries it, the partners' lines their quotas, and no share of it: the file is
+// written and accepted. Nor a profit's share: the partner's line has no column for it (each partner's
+// income follows from RN and the quota). The withholdings of RN1 reach each partner's column 12
+// (withholdings attributed), by quota.
 TEST_F(DbRicalcoloEFile, LaPerditaSiTrasmette)
 {
     const struct {
-        const char *Reddito;
+        const char *Reddito, *Ritenute;
         const char *RN1;
         QStringList Soci;
     } casi[] = {
-        {"-19916", "RN001001=-19916", {"RO010008=50", "RO011008=30", "RO012008=20"}},
-        {"15000", "RN001001=15000", {"RO010008=50", "RO010012=7500", "RO011008=30", "RO011012=4500", "RO012008=20", "RO012012=3000"}},
+        {"-19916", "0", "RN001001=-19916", {"RO010008=50", "RO011008=30", "RO012008=20"}},
+        {"15000", "0", "RN001001=15000", {"RO010008=50", "RO011008=30", "RO012008=20"}},
+        {"15000", "1000", "RN001001=15000", {"RO010008=50", "RO010012=500", "RO011008=30", "RO011012=300", "RO012008=20", "RO012012=200"}},
     };
     for (const auto &caso : casi) {
-        SCOPED_TRACE(caso.Reddito);
+        SCOPED_TRACE(std::string(caso.Reddito) + " " + caso.Ritenute);
+        ASSERT_TRUE(Sql(QStringLiteral("update %1 set rn_103 = %3 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRN), CfSocieta,
+                                                                                          QLatin1String(caso.Ritenute))));
         ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
         // RF as its calculation leaves it: the profit or loss of the income statement down to the income
         const QString reddito = QLatin1String(caso.Reddito);
@@ -988,6 +1035,104 @@ TEST_F(DbRicalcoloEFile, LaVerificaControllaIlFileComeLaGenerazione)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
     sessione.RilasciaDichiarante();
     ServiziTelematico() = {};
+}
+
+// The sections each computes on its own (CP, RD, RE, RL, RM with RN, RT, RU, RW), filled with
+// varied amounts over one or more modules and recomputed as "Ricalcolo" of the section does: the file
+// carries the computed fields and keeps every rule of the edition on them (totals, amounts net of
+// the credit, carried-over losses, typed parts within their whole).
+TEST_F(DbRicalcoloEFile, IQuadriCalcolatiTengonoLeRegole)
+{
+    struct TRiga {
+        int Quadro, Modulo;  // Modulo 0: a section with a single row (no key2)
+        const char *Colonne, *Valori;
+    };
+    struct TCaso {
+        const char *Nome;
+        QList<TRiga> Righe;
+        QStringList Attesi;  // "modulo:CODICE=valore", or "modulo:CODICE" when only its presence counts
+    };
+    const QList<TCaso> casi = {
+        {"CP: eccedenza del reddito di lavoro autonomo",
+         {{QuadroCP, 0, "cp002001, cp002002, cp002004, cp008301", "10000, 9500, '15', 9000"}},
+         {"1:CP009001=9500", "1:CP009002=-9000", "1:CP009003=1500", "1:CP009004=1000"}},
+        {"RD: allevamento eccedente, perdite e reddito",
+         {{QuadroRD, 0, "rd_1612, rd_1637, rd_205, rd_2011, rd_3011, rd_3012", "10, 2, 10000, 300, 400, 100"}},
+         {"1:RD004001", "1:RD005001", "1:RD015004=800", "1:RD016002"}},
+        {"RD: capi entro i terreni",
+         {{QuadroRD, 0, "rd_1612, rd_1637, rd_205", "10, 1, 4000"}},
+         {"1:RD016002=600"}},
+        {"RE: compensi non annotati, formazione e altre spese",
+         {{QuadroRE, 0, "re_106, re_108, re_1108, re_109, re_1110, re_125, re_1125, re_3128, re_4126, re_128",
+           "50000, 3000, 2000, 400, 600, 200, 900, 100, 50, 300"}},
+         {"1:RE005001=400", "1:RE005002=1000", "1:RE006001=56000", "1:RE017002=900", "1:RE019004=300"}},
+        {"RL: spese e ritenute entro i redditi, due moduli",
+         {{QuadroRL, 1, "rl_103, l2_2, l2_3, rl_108, rl_109, rl_110, rl_111, rl_210, rl_123, rl_124, rl_125, rl_126, rl_127, rl_128, l18_1",
+           "'1', 1000, 200, 5000, 1200, 3000, 3000, 800, 400, 100, 700, 50, 900, 900, 300"},
+          {QuadroRL, 2, "rl_108, rl_109, l18_1", "100, 100, 100"}},
+         {"1:RL002003=200", "1:RL004002=1200", "1:RL005002=3000", "1:RL011001=10800", "1:RL013001=300", "2:RL004002=100"}},
+        {"RM e RN: redditi a tassazione separata di due moduli",
+         {{QuadroRM, 1, "rm_109, rm_110, indennita3, rit_acc_3, rm_117, rm_118, indennita5, rit_acc_5",
+           "'A', '2020', 4000, 800, 'B', '2021', 1000, 200"},
+          {QuadroRM, 2, "rm_113, rm_114, indennita4, rit_acc_4", "'C', '2022', 500, 100"}},
+         {"1:RN011001=5500", "1:RN011002=1100"}},
+        {"RT: minusvalenze riportabili ed eccedenze, due moduli",
+         {{QuadroRT, 1, "rt_103, rt_104, rt_114, rt_115, rt_125, rt_126, rt_131, rt_132, rt_144, rt_145, rt_112, rt_123, rt_223, rt_224",
+           "1000, 3000, 2000, 1000, 1000, 1500, 2000, 2600, 1000, 1800, 100, 150, 500, 200"},
+          {QuadroRT, 2, "rt_103, rt_104, rt_114, rt_115", "3000, 2000, 1000, 2500"}},
+         {"1:RT005001=100", "1:RT015001=150", "1:RT103005=1100", "1:RT104005=800", "2:RT061001=1000", "2:RT102005=500"}},
+        {"RU: totali delle spese e degli investimenti",
+         {{QuadroRU, 1,
+           "ru_132, ru_135, ru_137, ru_140, ru_141, ru_145, ru_148, ru_150, ru_151, ru_152, ru_155, ru_158, ru_166, ru_167, ru_169, "
+           "ru_170, ru_171, ru_177, ru_178, ru_180, ru_181, ru_188, ru_189, ru_190, ru_191, ru_192, ru_193, ru_194",
+           "100, 200, 300, 50, 25, 10, 20, 30, 40, 50, 5, 5, 400, 100, 300, 300, 10, 500, 200, 100, 50, 1, 2, 3, 600, 100, 200, 300"}},
+         {"1:RU100007=675", "1:RU101006=150", "1:RU101013=10", "1:RU101021=710", "1:RU101A16=100", "1:RU101A17=300",
+          "1:RU102006=600", "1:RU1020A1=200", "1:RU1020A2=50", "1:RU130004=6", "1:RU140004=600"}},
+        {"RW: IVAFE, IVIE e cripto-attivita' al netto del credito",
+         {{QuadroRW, 1, "rw0109, rw0111, rw0113, rw0116, rw0118, rw0120", "'1', '2', 100, 100000, 365, 50"},
+          // the tax as the mask had it when the credit was typed: the credit is limited by it
+          {QuadroRW, 2, "rw0109, rw0111, rw0113, rw0116, rw0119, rw0120, rw0121, rw0131", "'1', '15', 100, 200000, 12, 100, 300, 2120"},
+          {QuadroRW, 3, "rw0109, rw0111, rw0113, rw0116, rw0118, rw0120, rw0133", "'1', '21', 100, 10000, 365, 5, 20"}},
+         {"1:RW001029=200", "1:RW001030=150", "2:RW001031=2120", "2:RW001032=1720", "3:RW001033=20", "3:RW001034=15"}},
+    };
+    for (const TCaso &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        for (int q : {QuadroCP, QuadroRD, QuadroRE, QuadroRL, QuadroRM, QuadroRT, QuadroRU, QuadroRW})
+            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
+        QList<int> quadri;
+        for (const TRiga &r : caso.Righe) {
+            const QString tabella = NomeTabellaDaIdRes(r.Quadro);
+            ASSERT_TRUE(Sql(r.Modulo ? QStringLiteral("insert into %1 (key1, key2, %2) values ('%3', %4, %5)")
+                                           .arg(tabella, QLatin1String(r.Colonne), CfSocieta)
+                                           .arg(r.Modulo)
+                                           .arg(QLatin1String(r.Valori))
+                                     : QStringLiteral("insert into %1 (key1, %2) values ('%3', %4)")
+                                           .arg(tabella, QLatin1String(r.Colonne), CfSocieta, QLatin1String(r.Valori))));
+            if (!quadri.contains(r.Quadro))
+                quadri << r.Quadro;
+        }
+        // each section computed and saved by its own module, as on closing its mask
+        for (int q : std::as_const(quadri)) {
+            const TDescrittoreQuadro *d = DescrittoreQuadro(q);
+            ASSERT_TRUE(d && d->Modulo) << q;
+            TArgomentiMaschera a;
+            ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, q, true, d->Modulo(), a));
+            ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a)) << q << ": " << host.Testi().join(u'|').toStdString();
+        }
+        // RW goes into the file when the cover page declares it
+        Flag(CfSocieta, QStringLiteral("key11"), quadri.contains(QuadroRW));
+        const QMultiMap<int, QString> campi = RicalcolaEScriviModuli();
+        for (const QString &atteso : caso.Attesi) {
+            const int modulo = atteso.section(u':', 0, 0).toInt();
+            const QString campo = atteso.section(u':', 1);
+            const QStringList valori = campi.values(modulo);
+            const bool trovato = campo.contains(u'=') ? valori.contains(campo)
+                                                      : std::any_of(valori.cbegin(), valori.cend(), [&campo](const QString &v) {
+                                                            return v.startsWith(campo + u'=');
+                                                        });
+            EXPECT_TRUE(trovato) << atteso.toStdString() << " non e' fra " << valori.join(u' ').toStdString();
+        }
+    }
 }
 
 // Every field map of the edition's sections fits its section: codes of the section, columns of the

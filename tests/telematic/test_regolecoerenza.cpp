@@ -108,10 +108,19 @@ TEST(RegoleCoerenza, FamiglieDiRegole)
 {
     const TRegoleCoerenza regole = RegoleCoerenzaEdizione();
     ASSERT_TRUE(regole.Valide()) << regole.Errori.join(u'\n').toStdString();
-    const QList<TCampoDiProva> soci = {{"RN001001", 1, "15000"}, {"RO010001", 1, "BNCGNN75C03F205K"}, {"RO010008", 1, "50,00"},
-                                       {"RO011001", 1, "RSSMRA80A01H501U"}, {"RO011008", 1, "30,00"},
+    // a profit of 15000 with 1500 of withholdings, the partners holding 50, 30 and 20 %
+    const QList<TCampoDiProva> soci = {{"RN001001", 1, "15000"}, {"RN001002", 1, "1500"}, {"RO010001", 1, "BNCGNN75C03F205K"},
+                                       {"RO010008", 1, "50,00"}, {"RO011001", 1, "RSSMRA80A01H501U"}, {"RO011008", 1, "30,00"},
                                        {"RO012001", 1, "SCNGNN80A01F205M"}, {"RO012008", 1, "20,00"},
-                                       {"RO010012", 1, "7500"}, {"RO011012", 1, "4500"}};
+                                       {"RO010012", 1, "750"}, {"RO011012", 1, "450"}};
+    // buildings and land of the partnership, shared by the partners' columns 13 and 15
+    const QList<TCampoDiProva> immobili = {{"RA001011", 1, "1000"}, {"RA027011", 1, "1000"}, {"RN004001", 1, "1000"},
+                                           {"RB013009", 1, "2000"}, {"RN006001", 1, "2000"}, {"RO010013", 1, "1000"},
+                                           {"RO011013", 1, "600"}, {"RO010015", 1, "500"}, {"RO011015", 1, "300"}};
+    const QList<TCampoDiProva> rm = {{"RM015001", 1, "1000"}, {"RM015002", 1, "26,00"}, {"RM015003", 1, "260"},
+                                     {"RM017003", 1, "260"}, {"RM016001", 2, "500"}, {"RM016002", 2, "12,50"},
+                                     {"RM016003", 2, "63"}, {"RM017003", 2, "63"}, {"RM019001", 1, "10000"},
+                                     {"RM019002", 1, "800"}, {"RM019004", 1, "800"}};
     // a profit of 1000 from the income statement to RF63, each total holding
     const QList<TCampoDiProva> utile = {{"RF004001", 1, "1000"}, {"RF057001", 1, "1000"}, {"RF060002", 1, "1000"}};
     const QList<TCampoDiProva> rt = {{"RT051002", 1, "13000"}, {"RT062001", 1, "13000"}, {"RT063001", 1, "2600"},
@@ -154,13 +163,22 @@ TEST(RegoleCoerenza, FamiglieDiRegole)
         {"RX1 senza l'imposta di RT", rt, {"RX001001/1:b"}},
         {"RX1 con l'imposta di RT", rt + QList<TCampoDiProva>{{"RX001001", 1, "2600"}}, {}},
         {"RX1 con i maggiori crediti del quadro DI", rt + QList<TCampoDiProva>{{"DI001002", 1, "1130"}, {"DI001005", 1, "600"}}, {}},
-        // the partners' shares against RN
-        {"RO: quote dei soci che fanno il reddito", soci + QList<TCampoDiProva>{{"RO012012", 1, "3000"}}, {}},
-        {"RO: quote dei soci diverse dal reddito", soci + QList<TCampoDiProva>{{"RO012012", 1, "2000"}}, {"RO010-018012/1:b"}},
+        // the partners' columns against RN, each the share of what it means: the income share has no
+        // column (the partners' withholdings do not make the income)
+        {"RO: ritenute dei soci che fanno quelle di RN", soci + QList<TCampoDiProva>{{"RO012012", 1, "300"}}, {}},
+        {"RO: ritenute dei soci meno quelle che non prendono", soci, {}},
+        {"RO: ritenute dei soci oltre quelle di RN", soci + QList<TCampoDiProva>{{"RO012012", 1, "3000"}}, {"RO010-018012/1:b"}},
+        {"RO: fabbricati e terreni dei soci entro RN6 e RN4", soci + immobili, {}},
+        {"RO: fabbricati e terreni dei soci oltre RN6 e RN4",
+         soci + immobili + QList<TCampoDiProva>{{"RO012013", 1, "500"}, {"RO012015", 1, "300"}},
+         {"RO010-018013/1:b", "RO010-018015/1:b"}},
         {"RO: quote di partecipazione che non fanno cento",
-         QList<TCampoDiProva>{soci.mid(0, 6)} + QList<TCampoDiProva>{{"RO012008", 1, "10,00"}} + soci.mid(7) +
-             QList<TCampoDiProva>{{"RO012012", 1, "1500"}},
+         soci.mid(0, 7) + QList<TCampoDiProva>{{"RO012008", 1, "10,00"}} + soci.mid(8) + QList<TCampoDiProva>{{"RO012012", 1, "150"}},
          {"RO010-018008/1:c"}},
+        // RX5 the tax on capital income of RM (parts V and VI, every module), not the revaluation of RM19
+        {"RX5 con l'imposta dei redditi di capitale", rm + QList<TCampoDiProva>{{"RX005001", 1, "323"}}, {}},
+        {"RX5 con l'imposta della rivalutazione", rm + QList<TCampoDiProva>{{"RX005001", 1, "800"}}, {"RX005001/1:b"}},
+        {"RX5 senza l'imposta di RM", rm, {"RX005001/1:b"}},
         // the non-operating outcome: revenues equal to the presumed ones give no minimum income
         {"RS: ricavi pari ai presunti",
          {{"RS012001", 1, "100000"}, {"RS012004", 1, "100000"}, {"RS018002", 1, "1000"}, {"RS018003", 1, "1000"},

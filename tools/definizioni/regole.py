@@ -3,6 +3,8 @@
 campi dell'Agenzia: ogni codice che una regola nomina e' nel catalogo o fra le eccezioni di
 catalogo-eccezioni.txt, oppure la regola dice perche' (motivo); ogni regola ha le parole del catalogo,
 un tipo e un dato conosciuti, e il motivo quando e' esclusa, segnalata o senza le parole del catalogo.
+Una regola esclusa dice di che genere e' il suo motivo (MOTIVI_ESCLUSIONE): un'altra ragione, come una
+regola non ancora provata, non la esclude.
 Ogni regola del catalogo sui quadri del file telematico (data/controlli/inventario-regole-ANNO.txt) e'
 tenuta da una regola o esclusa con il suo motivo; l'inventario nomina solo codici del catalogo.
 Il formato e' descritto in testa al file delle regole; il programma lo legge con
@@ -20,6 +22,8 @@ FILE_REGOLE = os.path.join(catalogo.RADICE, "data", "controlli", "regole-coerenz
 FILE_INVENTARIO = os.path.join(catalogo.RADICE, "data", "controlli", "inventario-regole-%s.txt" % edizione.ANNO)
 TIPI = {"uguale", "massimo", "minimo", "maggiore", "positivo", "coppia", "assente", "esclusa"}
 CHIAVI = {"tipo", "valore", "se", "dato", "avviso", "tolleranza", "catalogo", "motivo"}
+# i soli generi di motivo che escludono una regola del catalogo, in testa al motivo
+MOTIVI_ESCLUSIONE = ("Edizione:", "Testo tagliato:", "Non esprimibile:", "Campo non compilato:")
 CODICE = re.compile(r"[A-Z]{2}[0-9A-Z]{6}")
 RIGHI = re.compile(r"([A-Z]{2})([0-9]{3})-([0-9]{3})([0-9A-Z]{3})")
 PASSO = re.compile(r"([A-Z]{2}[0-9A-Z]{3})([0-9]{3})-([0-9]{3})/([0-9]+)")
@@ -141,6 +145,9 @@ def problemi_regole(cat, eccezioni, percorso=FILE_REGOLE, inventario=FILE_INVENT
             problemi.append("%s: mancano le parole del catalogo" % dove)
         if (chiavi.get("catalogo") == "-" or tipo == "esclusa" or "avviso" in chiavi) and not motivo:
             problemi.append("%s: manca il motivo" % dove)
+        elif tipo == "esclusa" and not motivo.startswith(MOTIVI_ESCLUSIONE):
+            problemi.append("%s: il motivo dell'esclusione non e' di un genere ammesso (%s)"
+                            % (dove, ", ".join(m.rstrip(":") for m in MOTIVI_ESCLUSIONE)))
         try:
             campi = campi_intestazione(intestazione)
         except ValueError as e:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prove dell'inventario delle regole di coerenza: il file delle regole e l'inventario dell'edizione
 passano; una regola dell'inventario tolta, esclusa senza motivo o con un codice che il catalogo non ha,
-e una regola esclusa fuori dall'inventario, fermano il controllo nominando il codice."""
+e una regola esclusa fuori dall'inventario, fermano il controllo nominando il codice; una regola esclusa
+per una ragione che non e' di un genere ammesso (come "da provare") lo ferma anch'essa."""
 import os
 import re
 import sys
@@ -66,6 +67,32 @@ class TestInventario(unittest.TestCase):
             with self.subTest(caso=caso):
                 problemi = [p for p in self.problemi(testo_regole, testo_inventario) if codice in p]
                 self.assertTrue(problemi and any(parole in p for p in problemi), (caso, problemi))
+
+    def test_generi_del_motivo_di_esclusione(self):
+        motivo = re.compile(r"(\[TR005002\]\ntipo = esclusa\ncatalogo = [^\n]*\nmotivo = )[^\n]*")
+        self.assertRegex(self.regole, motivo)
+        casi = [
+            # (motivo, ammesso)
+            ("Da provare: la regola si esprime, ma non e' ancora provata.", False),
+            ("Non ancora controllata sulle dichiarazioni calcolate.", False),
+            ("Testo tagliato", False),
+            ("Edizione: il rigo e' del modello 2026.", True),
+            ("Testo tagliato: le parole del catalogo sono tagliate.", True),
+            ("Non esprimibile: minore fra grandezze di piu' quadri.", True),
+            ("Campo non compilato: il programma non scrive il campo.", True),
+        ]
+        eccezioni = catalogo.leggi_eccezioni()
+        for testo, ammesso in casi:
+            with self.subTest(motivo=testo):
+                with tempfile.TemporaryDirectory() as d:
+                    r = os.path.join(d, "regole.txt")
+                    with open(r, "w", encoding="utf-8") as f:
+                        f.write(motivo.sub(lambda m: m.group(1) + testo, self.regole))
+                    problemi = [p for p in regole.problemi_regole(self.cat, eccezioni, r, regole.FILE_INVENTARIO)
+                                if "TR005002" in p]
+                self.assertEqual(problemi == [], ammesso, problemi)
+                if not ammesso:
+                    self.assertIn("genere ammesso", problemi[0])
 
     def test_senza_le_regole_escluse(self):
         # il file delle regole con le sole regole tenute: ogni regola esclusa dell'inventario e' nominata

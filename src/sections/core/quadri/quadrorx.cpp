@@ -91,8 +91,10 @@ void TQuadroRX::Ripresa()
     // debts when this take-over wrote them there: cleared, as the take-over's own values.
     c.Scrivi(DebitoRX3, 0);
     c.Scrivi(DebitoRX6, 0);
-    const auto dovute = d.Somme(rm::DovutaRigo20, rm::DovutaRigo21);
-    c.Scrivi(DebitoRX5, dovute[0] + dovute[1]);
+    // RX5 is section RM's parts V and VI: the substitute tax on capital income (RM17 col. 3 of the
+    // file, over RM's elements; the section has no line of part VI). The revaluation taxes of the
+    // lines after it are no part of RX5.
+    c.Scrivi(DebitoRX5, d.Somma(rm::TotaleRigo19));
 
     c.Scrivi(DebitoRX12, d.Somma(rq::ImpostaDovuta));
     if (c[DebitoRX12] <= 0)

@@ -591,14 +591,15 @@ void TQuadriKQW::rigaRO2(TDataSet *r)
         campo(m, c("009"), codice9);
     campo(m, c("010"), testo(r, QStringLiteral("qualifica")));
     campo(m, c("011"), testo(r, QStringLiteral("ro2_116")));
-    // The share of a loss is not filed: the partner's column takes no negative amount (NP), the
-    // loss goes in RN (RN1-RN3 and RN8 take losses) and each partner's part of it follows from the
-    // quota of column 8. A share of income goes in column 12.
-    if (const QString reddito = testo(r, QStringLiteral("p1")); decimale(r, QStringLiteral("p1")) > 0)
-        campo(m, c("012"), reddito);
-    const char *quote[] = {"p5", "p7", "n10_1", "n13_1", "p16"};
-    for (int i = 0; i < 5; ++i)
-        campo(m, c(qPrintable(AddZeri(13 + i, 3))), testo(r, QLatin1String(quote[i])));
+    // Each share goes in the column that means it: the withholdings attributed to the partner
+    // (col. 12), the buildings' income (col. 13, RN6) and the owner's land income (col. 15, RN4), and
+    // the amount RN sets aside for col. 16. The line has no column for the share of the income or
+    // loss, of the taxes paid abroad, of RN10 or of the minimum income: each partner's income follows
+    // from RN and the quota of col. 8, and those shares stay in the partners' statement.
+    campo(m, c("012"), testo(r, QStringLiteral("p5")));
+    campo(m, c("013"), testo(r, QStringLiteral("ro2_3118")));
+    campo(m, c("015"), testo(r, QStringLiteral("ro2_2118")));
+    campo(m, c("016"), testo(r, QStringLiteral("n13_1")));
 }
 
 void TQuadriKQW::RO()
