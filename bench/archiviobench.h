@@ -103,6 +103,21 @@ public:
     int Mostrati = 0;
 };
 
+/// A goal of the benchmark on a line of its own, "obiettivo: <what> <figure> (al più <limit>):
+/// raggiunto|NON raggiunto", which scripts/bench.sh gathers at the end of its runs. A smoke run's
+/// times say nothing: its goals are printed as not judged. A missed goal does not fail the run.
+inline void Obiettivo(const QByteArray &Cosa, double Valore, double Limite, const char *Unita = "")
+{
+    std::printf("obiettivo: %s %.3f%s (al più %g%s): %s\n", Cosa.constData(), Valore, Unita, Limite, Unita,
+                ModoProva() ? "non valutato nella prova" : Valore <= Limite ? "raggiunto" : "NON raggiunto");
+}
+
+/// Linear growth: the time per unit at the larger size within a quarter of that at the smaller one.
+inline void ObiettivoLineare(const QByteArray &Cosa, double RapportoPerUnita)
+{
+    Obiettivo(Cosa, RapportoPerUnita, 1.25);
+}
+
 inline double Mediana(QList<double> Valori)
 {
     std::sort(Valori.begin(), Valori.end());

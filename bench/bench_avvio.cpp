@@ -16,6 +16,7 @@
 // XDG_RUNTIME_DIR set to its subfolders data, config, cache and runtime.
 #include "archiviobench.h"
 #include "percorsibench.h"
+#include "support/attese.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/definizioni/resinfo.h"
@@ -83,11 +84,11 @@ TMisura avvia(const QString &Programma, const QProcessEnvironment &Env)
     QElapsedTimer t;
     t.start();
     p.start(Programma, {});
-    controlla(p.waitForStarted(30000), "avvio del programma");
+    controlla(p.waitForStarted(LimiteAttesaMs), "avvio del programma");
     TMisura m;
     QByteArray errori;
     while (!errori.contains("Finestra principale mostrata")) {
-        if (!p.waitForReadyRead(60000)) {
+        if (!p.waitForReadyRead(LimiteAttesaMs)) {
             std::fprintf(stderr, "%s\n", errori.constData());
             controlla(false, "finestra principale non mostrata");
         }
@@ -97,7 +98,7 @@ TMisura avvia(const QString &Programma, const QProcessEnvironment &Env)
             risorse(p.processId(), m);
         }
     }
-    controlla(p.waitForFinished(60000), "fine del programma");
+    controlla(p.waitForFinished(LimiteAttesaMs), "fine del programma");
     errori += p.readAllStandardError();
     if (p.exitCode() != 0 || errori.contains("Finestra di dialogo (errore)")) {
         std::fprintf(stderr, "%s\n", errori.constData());
@@ -221,6 +222,9 @@ int main(int argc, char **argv)
         std::printf("%-12d %8.3f (%5.2f, %5.1f) %8.3f (%5.2f, %5.1f) %9.2f %9.2f\n", n, Mediana(tempi[0]), Mediana(cpu[0]), Mediana(memoria[0]),
                     Mediana(tempi[1]), Mediana(cpu[1]), Mediana(memoria[1]), Mediana(tempi[1]) / Mediana(tempi[0]),
                     Mediana(cpu[1]) / qMax(0.01, Mediana(cpu[0])));
+        const QByteArray dichiaranti = QByteArray::number(n);
+        Obiettivo("prima finestra, " + dichiaranti + " dichiaranti", Mediana(tempi[1]), 0.3, " s");
+        Obiettivo("prima finestra, " + dichiaranti + " dichiaranti, volte la finestra nuda", Mediana(tempi[1]) / Mediana(tempi[0]), 2);
     }
     getloadavg(carico, 3);
     std::printf("carico medio alla fine %.2f\n", carico[0]);

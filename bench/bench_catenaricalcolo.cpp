@@ -214,6 +214,9 @@ int main(int argc, char **argv)
                             Mediana(passi[m]), Mediana(passi[m]) / quante[m]);
             std::printf("rapporto %d/%d dichiarazioni: %.2f (obiettivo: lineare, %.2f)\n", secondo, primo, Mediana(passi[1]) / Mediana(passi[0]),
                         double(secondo) / primo);
+            Obiettivo("\"Ricalcolo\" di una dichiarazione", Mediana(una), postgres ? 250 : 150, " ms");
+            ObiettivoLineare("crescita lineare, tempo per dichiarazione grande/piccolo",
+                             (Mediana(passi[1]) / secondo) / (Mediana(passi[0]) / primo));
             esito = 0;
         }
     }

@@ -213,6 +213,8 @@ int main(int argc, char **argv)
     };
     riga("scrittura", nudoScrittura, routineScrittura);
     riga("1a lettura", nudoPrima, routinePrima);
+    Obiettivo("scrittura, volte Qt SQL", Mediana(routineScrittura) / Mediana(nudoScrittura), 1.3);
+    Obiettivo("prima lettura, volte Qt SQL", Mediana(routinePrima) / Mediana(nudoPrima), 1.3);
     riga(qPrintable(QStringLiteral("altre %1").arg(Letture - 1)), nudoAltre, routineAltre);
     riga("scr.+1a let.", nudoTotale, routineTotale);
     riga("in dataset", nudoDataset, routineDataset);

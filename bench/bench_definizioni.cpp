@@ -169,6 +169,8 @@ int main(int argc, char **argv)
     std::printf("  definizioni caricate:     %7.1f ms  (%.2f ms per tabella)\n", Mediana(carica), Mediana(carica) / 100);
     std::printf("  tabelle verificate:       %7.1f ms  (%.2f ms per tabella)\n", Mediana(verifica), Mediana(verifica) / 100);
     std::printf("  totale:                   %7.1f ms  (%.2f ms per tabella; obiettivo < 1000 ms su SQLite)\n", totale, totale / 100);
+    if (!postgres)
+        Obiettivo("avvio delle definizioni", totale, 1000, " ms");
 
     FreeResInfoList();
     FreeLocks();

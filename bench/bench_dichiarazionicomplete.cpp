@@ -235,6 +235,7 @@ int main(int argc, char **argv)
     std::printf("file telematico (mediana di %d):           %8.3f s\n", prove, scrittore);
     std::printf("lettura righe e scrittura (mediana di %d): %8.3f s\n", prove, base);
     std::printf("rapporto:                  %8.2f (obiettivo <= 2)\n", scrittore / base);
+    Obiettivo("file telematico di " + QByteArray::number(dichiarazioni) + " dichiarazioni, volte la lettura nuda", scrittore / base, 2);
     std::printf("controllo del file scritto (mediana di %d): %8.3f s (letto per intero; %lld record errati)\n",
                 prove, mediana(tempiControllo), static_cast<long long>(recordErrati));
     std::printf("CPU di questo processo (mediane): file telematico %.3f s, lettura %.3f s\n", mediana(cpuScrittore), mediana(cpuBase));

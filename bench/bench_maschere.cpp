@@ -288,6 +288,7 @@ int main(int argc, char **argv)
     std::printf("apertura della maschera (mediana di %d): %7.1f ms\n", prove, aperta);
     std::printf("stessi %lld widget creati nudi:        %7.1f ms\n", qlonglong(nodi.size()), nuda);
     std::printf("rapporto:                               %7.2f (obiettivo <= 2)\n", aperta / nuda);
+    Obiettivo("apertura della maschera, volte i widget nudi", aperta / nuda, 2);
 
     // Silent recalculation of every element.
     QList<double> ricalcolo;

@@ -157,6 +157,7 @@ int main(int argc, char **argv)
                         prove, Mediana(dichiarazione), dichiarazione.first(), dichiarazione.last());
             std::printf("  di cui quadro RN %7.1f ms, quadro RO parte 2 (%d soci) %7.1f ms (%.2f ms per socio)\n", Mediana(quadroRN),
                         Soci, Mediana(quadroSoci), Mediana(quadroSoci) / Soci);
+            Obiettivo("ricalcolo di RN e dei soci per dichiarazione", Mediana(dichiarazione), 100, " ms");
             esito = 0;
         }
     }

@@ -27,6 +27,7 @@
 // PostgreSQL connects with the PG* environment variables (pg_virtualenv sets them).
 #include "archiviobench.h"
 #include "percorsibench.h"
+#include "support/attese.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "dichiarazionibench.h"
 #include "database/core/definizioni/nometabellares.h"
@@ -371,7 +372,7 @@ int main(int argc, char **argv)
         QProcess figlio;
         figlio.start(QCoreApplication::applicationFilePath(), {a.value(1, QStringLiteral("sqlite")), QStringLiteral("1"),
                                                               QString::number(prove), QStringLiteral("--prima")});
-        controlla(figlio.waitForFinished(-1) && figlio.exitCode() == 0, "prima stampa in un processo");
+        controlla(figlio.waitForFinished(LimiteAttesaMs) && figlio.exitCode() == 0, "prima stampa in un processo");
         const QList<QByteArray> misure = figlio.readAllStandardOutput().trimmed().split('\n').last().split(' ');
         controlla(misure.size() == 2, "misure della prima stampa");
         prima << misure[0].toDouble();
@@ -492,6 +493,9 @@ int main(int argc, char **argv)
                 Mediana(tutte), Mediana(tutte) / dichiarazioni, Mediana(tutte) * 1000 / pagineN);
     std::printf("rapporto per pagina %d/10:              %8.2f (obiettivo: lineare, circa 1)\n", dichiarazioni,
                 (Mediana(tutte) / pagineN) / (Mediana(dieci) / pagine10));
+    Obiettivo("una dichiarazione stampata", Mediana(una), 1, " s");
+    Obiettivo("per pagina, volte qpdf da solo", Mediana(una) / Mediana(nuda), 1.5);
+    ObiettivoLineare("crescita lineare, tempo per pagina del lotto grande/10", (Mediana(tutte) / pagineN) / (Mediana(dieci) / pagine10));
     // The archive in use cannot be removed (on the server a schema): disconnected first.
     FreeLocks();
     FreeResInfoList();

@@ -62,7 +62,9 @@ void preparaArchivio(int dichiarazioni)
                   AggiornaFileTabella(QStringLiteral("tbl_file_inf"), QString::fromUtf8(CartellaDatiSorgente) + QStringLiteral("/*.INF"), false),
               "definizioni");
     controlla(CreaResInfoList(PrgConf.NomeFileRes), "CreaResInfoList");
-    for (const int id : {0, 500, 3, 22, 24, 201})
+    // the tables the writer reads, as every archive of the edition has them: registry, cover page,
+    // RN, RO (the representative, whose registry card it looks up) and the partners
+    for (const int id : {0, 500, 3, 22, 19, 24, 201})
         controlla(CreaTabellaDaIdRes(id, QString(), QString(), false, true), "crea tabella");
     const QString registro = NomeTabellaDaIdRes(0), altri = NomeTabellaDaIdRes(500), frontespizio = NomeTabellaDaIdRes(3),
                   rn = NomeTabellaDaIdRes(22), ro2 = NomeTabellaDaIdRes(24);
@@ -162,6 +164,9 @@ void leggiEScrivi(int dichiarazioni, qint64 byte, const QString &file)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // a message shown while it works means it measured something else
+    TMessaggiBench messaggi;
+    ImpostaInterfacciaMessaggi(&messaggi);
     const QStringList a = ArgomentiBench();
     const bool postgres = a.value(0) == QLatin1String("postgres");
     const int dichiarazioni = a.value(1, QStringLiteral("1000")).toInt();
@@ -206,5 +211,7 @@ int main(int argc, char **argv)
     if (postgres && !EliminaDatabase(p.Database))
         std::printf("archivio %s non eliminato\n", qPrintable(p.Database));
     FreeConnessioneSQLServer();
+    ImpostaInterfacciaMessaggi(nullptr);
+    ControllaRisultato(messaggi.Mostrati == 0, "messaggi mostrati durante il lavoro");
     return 0;
 }

@@ -83,54 +83,72 @@ def nome_dichiarato(istruzione, seguito):
     return nomi or None
 
 
-def dichiarazioni(percorso):
-    """The names the source declares at namespace scope (each with its namespace), and whether it
-    has a `using namespace` directive there."""
-    testo = pulisci(open(percorso, encoding="utf-8", errors="replace").read())
-    nomi = set()
-    usa = False
-    pila = []  # for each open brace: the namespace it opens, or None for any other block
+def enumeratori(corpo):
+    """The names the body of an enum declares."""
+    return [m.group(1) for m in (re.match(r"\s*(\w+)", parte) for parte in corpo.split(",")) if m]
+
+
+def scorri(pezzi):
+    """Walks a text cut at each ";", "{" and "}" (the cuts among the pieces) at namespace scope.
+    Yields ("istruzione", text, cut, stack) for each instruction at namespace scope, and
+    (ENUMERAZIONE, body, "}", stack) at the end of the body of an enum that is not a class, the
+    stack then around the enum. The stack holds, for each open brace, the namespace it opens
+    ("(anonimo)" for an anonymous one, "" for extern "C"), ENUMERAZIONE for the body of an enum
+    that is not a class, or None for any other block: the walk's own, to read before the next step."""
+    pila = []
     istruzione = ""
-    for pezzo in re.split(r"([;{}])", testo):
+    for pezzo in pezzi:
         if pezzo not in (";", "{", "}"):
             istruzione += pezzo
             continue
         a_livello = all(p is not None and p != ENUMERAZIONE for p in pila)
         if pezzo == "}":
             if pila and pila[-1] == ENUMERAZIONE and all(p is not None for p in pila[:-1]):
-                # the enumerators of an enum that is not a class are names of its namespace
-                spazio = "::".join(p for p in pila[:-1] if p != "(anonimo)")
-                for parte in istruzione.split(","):
-                    m = re.match(r"\s*(\w+)", parte)
-                    if m:
-                        nomi.add((spazio + "::" + m.group(1), "(anonimo)" in pila))
+                yield ENUMERAZIONE, istruzione, pezzo, pila[:-1]
             if pila:
                 pila.pop()
             istruzione = ""
             continue
         testo_istr = " ".join(istruzione.split())
-        if pezzo == "{":
+        if pezzo == "{" and a_livello:
             m = re.match(r"^(?:inline\s+)?namespace\s*([\w:]*)$", testo_istr)
-            if a_livello and m:
+            if m:
                 pila.append(m.group(1) or "(anonimo)")
                 istruzione = ""
                 continue
-            if a_livello and re.match(r'^extern\s*""$', testo_istr):
+            if re.match(r'^extern\s*""$', testo_istr):
                 pila.append("")
                 istruzione = ""
                 continue
         if a_livello:
-            if re.match(r"^using\s+namespace\b", testo_istr) and not re.match(r"^using\s+namespace\s+(std|Qt)\b", testo_istr):
-                usa = True
-            nome = nome_dichiarato(istruzione, pezzo)
-            # its own: in an anonymous namespace, static, or a constant (internal linkage)
-            proprio = "(anonimo)" in pila or bool(re.match(r"^(template\s*<.*?>\s*)?(static|const|constexpr)\b", testo_istr))
-            for n in [nome] if isinstance(nome, str) else nome or []:
-                nomi.add(("::".join(p for p in pila if p != "(anonimo)") + "::" + n, proprio))
+            yield "istruzione", istruzione, pezzo, pila
         if pezzo == "{":
             enumerazione = a_livello and re.match(r"^(typedef\s+)?enum\b(?!\s+(class|struct)\b)", testo_istr)
             pila.append(ENUMERAZIONE if enumerazione else None)
         istruzione = ""
+
+
+def dichiarazioni(percorso):
+    """The names the source declares at namespace scope (each with its namespace), and whether it
+    has a `using namespace` directive there."""
+    testo = pulisci(open(percorso, encoding="utf-8", errors="replace").read())
+    nomi = set()
+    usa = False
+    for tipo, istruzione, pezzo, pila in scorri(re.split(r"([;{}])", testo)):
+        spazio = "::".join(p for p in pila if p != "(anonimo)")
+        if tipo == ENUMERAZIONE:
+            # the enumerators of an enum that is not a class are names of its namespace
+            for nome in enumeratori(istruzione):
+                nomi.add((spazio + "::" + nome, "(anonimo)" in pila))
+            continue
+        testo_istr = " ".join(istruzione.split())
+        if re.match(r"^using\s+namespace\b", testo_istr) and not re.match(r"^using\s+namespace\s+(std|Qt)\b", testo_istr):
+            usa = True
+        nome = nome_dichiarato(istruzione, pezzo)
+        # its own: in an anonymous namespace, static, or a constant (internal linkage)
+        proprio = "(anonimo)" in pila or bool(re.match(r"^(template\s*<.*?>\s*)?(static|const|constexpr)\b", testo_istr))
+        for n in [nome] if isinstance(nome, str) else nome or []:
+            nomi.add((spazio + "::" + n, proprio))
     return nomi, usa
 
 

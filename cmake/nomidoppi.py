@@ -20,9 +20,8 @@ import sys
 from collections import defaultdict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fuoriunita import pulisci  # noqa: E402
+from fuoriunita import ENUMERAZIONE, enumeratori, pulisci, scorri  # noqa: E402
 
-ENUMERAZIONE = "(enum)"
 TIPI_BASE = {"int", "char", "long", "short", "unsigned", "signed", "double", "float", "bool", "auto", "void",
              "const", "volatile", "wchar_t", "char16_t", "char32_t", "char8_t"}
 PAROLE_CHIAVE = {"if", "for", "while", "switch", "return", "sizeof", "decltype", "static_assert", "alignas",
@@ -130,45 +129,16 @@ def definizioni(percorso):
     with open(percorso, encoding="utf-8", errors="replace") as f:
         testo = pulisci(f.read())
     nomi = set()
-    pila = []  # for each open brace: the namespace it opens, or None for any other block
-    istruzione = ""
-    for pezzo in pezzi(testo):
-        if pezzo not in (";", "{", "}"):
-            istruzione += pezzo
-            continue
-        a_livello = all(p is not None and p != ENUMERAZIONE for p in pila)
-        spazio = "::".join(p for p in pila if p not in ("(anonimo)", "", None, ENUMERAZIONE))
+    for tipo, istruzione, pezzo, pila in scorri(pezzi(testo)):
+        spazio = "::".join(p for p in pila if p not in ("(anonimo)", ""))
         anonimo = "(anonimo)" in pila
-        if pezzo == "}":
-            if pila and pila[-1] == ENUMERAZIONE and all(p is not None for p in pila[:-1]):
-                # the enumerators of an enum that is not a class are names of its namespace
-                spazio = "::".join(p for p in pila[:-1] if p not in ("(anonimo)", ""))
-                for parte in istruzione.split(","):
-                    m = re.match(r"\s*(\w+)", parte)
-                    if m:
-                        nomi.add((spazio + "::" + m.group(1), "(anonimo)" in pila))
-            if pila:
-                pila.pop()
-            istruzione = ""
+        if tipo == ENUMERAZIONE:
+            # the enumerators of an enum that is not a class are names of its namespace
+            for nome in enumeratori(istruzione):
+                nomi.add((spazio + "::" + nome, anonimo))
             continue
-        testo_istr = " ".join(istruzione.split())
-        if pezzo == "{" and a_livello:
-            m = re.match(r"^(?:inline\s+)?namespace\s*([\w:]*)$", testo_istr)
-            if m:
-                pila.append(m.group(1) or "(anonimo)")
-                istruzione = ""
-                continue
-            if re.match(r'^extern\s*""$', testo_istr):
-                pila.append("")
-                istruzione = ""
-                continue
-        if a_livello:
-            for nome, proprio in nomi_definiti(istruzione, pezzo):
-                nomi.add((spazio + "::" + nome, proprio or anonimo))
-        if pezzo == "{":
-            enumerazione = a_livello and re.match(r"^(typedef\s+)?enum\b(?!\s+(class|struct)\b)", testo_istr)
-            pila.append(ENUMERAZIONE if enumerazione else None)
-        istruzione = ""
+        for nome, proprio in nomi_definiti(istruzione, pezzo):
+            nomi.add((spazio + "::" + nome, proprio or anonimo))
     return nomi
 
 

@@ -28,8 +28,9 @@ paralleli=$((2 * ${REDDITI_JOBS:-$(nproc)}))
 if command -v pg_virtualenv >/dev/null; then
   # Every suite runs on the same throwaway server, several of them restoring or copying a whole
   # archive in one transaction at the same time: the lock table is sized for that. The server is
-  # dropped after the tests: it need not force its writes to the disk.
-  pg_virtualenv -o max_locks_per_transaction=256 -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
+  # dropped after the tests: it need not force its writes to the disk. Its files go to a temporary
+  # folder even as root (-t), so no cluster of the system or of another run on the machine meets it.
+  pg_virtualenv -t -o max_locks_per_transaction=256 -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
     -t ctest --output-on-failure --parallel "$paralleli" "$@" || esito=$?
 elif [[ "${CI:-}" == "true" ]]; then
   echo "pg_virtualenv non disponibile: i test PostgreSQL non possono girare" >&2

@@ -15,6 +15,8 @@
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
+#include "support/certificatiprova.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -98,11 +100,11 @@ bool TServerProva::Esegui(const QString &programma, const QStringList &argomenti
         p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), programma} + argomenti);
     else
         p.start(programma, argomenti);
-    if (!p.waitForStarted(30000))
+    if (!p.waitForStarted(LimiteAttesaMs))
         return false;
     p.write(ingresso);
     p.closeWriteChannel();
-    const bool finito = p.waitForFinished(120000);
+    const bool finito = p.waitForFinished(LimiteAttesaMs);
     uscita = QString::fromLocal8Bit(p.readAll());
     return finito && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
@@ -165,33 +167,6 @@ void TServerProva::Ferma()
     m_avviato = false;
 }
 
-bool openssl(const QString &cartella, const QStringList &argomenti)
-{
-    QProcess p;
-    p.setWorkingDirectory(cartella);
-    p.start(QStringLiteral("openssl"), argomenti);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A test CA and the server's certificate, signed by it, for the name and the address the
-// workstations use.
-bool creaCertificati(const QString &c)
-{
-    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    return scrivi(c + QStringLiteral("/san.ext"), "subjectAltName=DNS:localhost,IP:127.0.0.1\n") &&
-           openssl(c, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                          QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.crt"),
-                                      QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Studio CA")}) &&
-           openssl(c, QStringList{QStringLiteral("req")} + ec +
-                          QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                                      QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")}) &&
-           openssl(c, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"), QStringLiteral("-CA"),
-                       QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
-                       QStringLiteral("-out"), QStringLiteral("server.crt"), QStringLiteral("-days"), QStringLiteral("2"),
-                       QStringLiteral("-extfile"), QStringLiteral("san.ext")});
-}
-
 // The accounts windows as a user drives them.
 struct TFinestre {
     QString nome, password;
@@ -226,7 +201,7 @@ protected:
             return;
         server = new TServerProva;
         const QString c = server->Cartella();
-        if (!creaCertificati(c)) {
+        if (!CreaCertificatiProva(c, QStringLiteral("DNS:localhost,IP:127.0.0.1"))) {
             preparazione = QStringLiteral("openssl non riuscito");
             return;
         }
@@ -344,7 +319,7 @@ protected:
         p.setProcessEnvironment(ambiente);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(programma, {QStringLiteral("/NOSPLASH")});
-        EXPECT_TRUE(p.waitForFinished(90000));
+        EXPECT_TRUE(p.waitForFinished(LimiteAttesaMs));
         const QString uscita = QString::fromLocal8Bit(p.readAll());
         EXPECT_EQ(p.exitCode(), 0) << uscita.toStdString();
         EXPECT_FALSE(uscita.contains(QStringLiteral("Finestra di dialogo (errore)"))) << uscita.toStdString();

@@ -11,7 +11,6 @@
 // PostgreSQL connects with the PG* environment variables.
 #include "database/core/connessione/unidb.h"
 #include "database/core/sql/campi.h"
-#include "foundation/core/messaggi/messaggi.h"
 #include "support/postazioneprova.h"
 
 #include <QCoreApplication>
@@ -20,48 +19,17 @@
 #include <iostream>
 #include <string>
 
-namespace {
-
-class TMessaggiContati : public TInterfacciaMessaggi {
-public:
-    TRispostaDialogo MostraDialogo(const TRichiestaDialogo &r) override
-    {
-        ++Numero;
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(r.Contenuto), qPrintable(r.Dettagli));
-        return {};
-    }
-    void MostraMemo(const QStringList &Righe, const QString &, bool) override
-    {
-        ++Numero;
-        std::fprintf(stderr, "%s\n", qPrintable(Righe.join(u'\n')));
-    }
-    int Numero = 0;
-};
-
-void scrivi(const char *Testo)
-{
-    std::puts(Testo);
-    std::fflush(stdout);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = QCoreApplication::arguments();
-    if (a.size() < 6)
-        return 2;
-    TMessaggiContati host;
-    ImpostaInterfacciaMessaggi(&host);
-    if (!ConnettiPostazioneProva(ParametriArchivioProva(a[1], a[2], a[3]), QStringLiteral("PC-DUE")))
-        return 1;
+    TMessaggiPostazione host;
+    if (const int codice = AvviaPostazioneSulDichiarante(a, host, QStringLiteral("Seconda copia")))
+        return codice;
     // the program's own waits, not the tests' short ones
     UniDB->ImpostaTempiBlocco(1000, 1000);
     const QString dichiarante = a[4];
-    if (Locks->StartLockKey(dichiarante, QStringLiteral("Seconda copia"), 1000) != 0)
-        return 3;
-    scrivi("preso");
+    ScriviAlTest("preso");
     std::string riga;
     std::getline(std::cin, riga);
     bool esito = true;
@@ -72,14 +40,14 @@ int main(int argc, char **argv)
                 EseguiSQLValori(QStringLiteral("update copie_totale set totale = totale + 1 where key1 = ?"), {QStringLiteral("T")}) &&
                 livello.Consolida();
     }
-    scrivi(esito ? "scritto" : "non scritto");
+    ScriviAlTest(esito ? "scritto" : "non scritto");
     std::getline(std::cin, riga);
     {
         // a transaction kept open (a long save) until the next line
         TLivelloTransazione livello;
         esito = esito && livello.Iniziato() &&
                 EseguiSQLValori(QStringLiteral("update copie_totale set totale = totale + 1 where key1 = ?"), {QStringLiteral("T")});
-        scrivi(esito ? "aperta" : "non aperta");
+        ScriviAlTest(esito ? "aperta" : "non aperta");
         std::getline(std::cin, riga);
         esito = esito && livello.Consolida();
     }

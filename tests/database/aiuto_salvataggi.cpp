@@ -9,7 +9,6 @@
 // What it would have shown its user goes to standard error. PostgreSQL connects with the PG*
 // environment variables.
 #include "database/core/connessione/unidb.h"
-#include "foundation/core/messaggi/messaggi.h"
 #include "support/postazioneprova.h"
 
 #include <QCoreApplication>
@@ -23,25 +22,6 @@
 #include <sys/prctl.h>
 
 namespace {
-
-class TMessaggiStampati : public TInterfacciaMessaggi {
-public:
-    TRispostaDialogo MostraDialogo(const TRichiestaDialogo &r) override
-    {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(r.Contenuto), qPrintable(r.Dettagli));
-        return {};
-    }
-    void MostraMemo(const QStringList &Righe, const QString &, bool) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(Righe.join(u'\n')));
-    }
-};
-
-void scrivi(const char *Testo)
-{
-    std::puts(Testo);
-    std::fflush(stdout);
-}
 
 bool salva(const QString &Dichiarante, int Numero)
 {
@@ -57,20 +37,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = QCoreApplication::arguments();
-    if (a.size() < 6)
-        return 2;
-    TMessaggiStampati host;
-    ImpostaInterfacciaMessaggi(&host);
-    if (!ConnettiPostazioneProva(ParametriArchivioProva(a[1], a[2], a[3]), QStringLiteral("PC-DUE")))
-        return 1;
+    TMessaggiPostazione host;
+    if (const int codice = AvviaPostazioneSulDichiarante(a, host, QStringLiteral("Dichiarante aperto")))
+        return codice;
     const QString dichiarante = a[4];
-    if (Locks->StartLockKey(dichiarante, QStringLiteral("Dichiarante aperto"), 1000) != 0)
-        return 3;
     if (a[5] == QLatin1String("richiesta")) {
-        scrivi("preso");
+        ScriviAlTest("preso");
         std::string riga;
         for (int n = 1; std::getline(std::cin, riga); ++n)
-            scrivi(salva(dichiarante, n) ? "salvato" : "rifiutato");
+            ScriviAlTest(salva(dichiarante, n) ? "salvato" : "rifiutato");
         return 0;
     }
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -80,7 +55,7 @@ int main(int argc, char **argv)
         if (!salva(dichiarante, ++fatti))
             QCoreApplication::exit(5);
         else if (fatti == 1)
-            scrivi("avviato");
+            ScriviAlTest("avviato");
     });
     ogni20ms.start(20);
     return QCoreApplication::exec();

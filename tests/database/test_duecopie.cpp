@@ -58,7 +58,7 @@ TEST(DbDueCopie, ScrivonoInsiemeSenzaPerdereNulla)
                   livello.Consolida();
     }
     EXPECT_TRUE(scritto);
-    ASSERT_TRUE(altra.canReadLine() || altra.waitForReadyRead(120000)) << altra.readAllStandardError().toStdString();
+    ASSERT_TRUE(altra.canReadLine() || altra.waitForReadyRead(LimiteAttesaMs)) << altra.readAllStandardError().toStdString();
     EXPECT_EQ(altra.readLine().trimmed(), QByteArray("scritto"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 

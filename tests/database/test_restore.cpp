@@ -399,7 +399,7 @@ TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
         QProcess p;
         p.setWorkingDirectory(cartella);
         p.start(programma, argomenti);
-        const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        const bool ok = p.waitForFinished(LimiteAttesaMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         EXPECT_TRUE(ok) << programma.toStdString() << ": " << p.readAllStandardError().toStdString();
         return p.readAllStandardOutput();
     };

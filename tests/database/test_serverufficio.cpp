@@ -14,6 +14,7 @@
 #include "database/core/sql/campi.h"
 #include "support/testsupport.h"
 #include "support/attese.h"
+#include "support/certificatiprova.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,39 +78,6 @@ QString valore(const TDBParams &p, const QString &sql)
     }
 }
 
-bool openssl(const QString &cartella, const QStringList &argomenti)
-{
-    QProcess p;
-    p.setWorkingDirectory(cartella);
-    p.start(QStringLiteral("openssl"), argomenti);
-    return p.waitForFinished(LimiteAttesaMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A CA and a server certificate for "localhost" signed by it; a second CA that signed nothing.
-bool creaCertificati(const QString &c)
-{
-    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    QFile estensioni(c + QStringLiteral("/san.ext"));
-    if (!estensioni.open(QIODevice::WriteOnly) || estensioni.write("subjectAltName=DNS:localhost\n") < 0)
-        return false;
-    estensioni.close();
-    return openssl(c, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                          QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.crt"),
-                                      QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Prova CA")}) &&
-           openssl(c, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                          QStringList{QStringLiteral("-keyout"), QStringLiteral("altra.key"), QStringLiteral("-out"), QStringLiteral("altra.crt"),
-                                      QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Altra CA")}) &&
-           openssl(c, QStringList{QStringLiteral("req")} + ec +
-                          QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                                      QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost")}) &&
-           openssl(c, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"), QStringLiteral("-CA"),
-                       QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
-                       QStringLiteral("-out"), QStringLiteral("server.crt"), QStringLiteral("-days"), QStringLiteral("2"),
-                       QStringLiteral("-extfile"), QStringLiteral("san.ext")}) &&
-           QFile::setPermissions(c + QStringLiteral("/server.key"), QFile::ReadOwner | QFile::WriteOwner);
-}
-
 class DbConnessioneTLS : public ::testing::Test {
 protected:
     void SetUp() override
@@ -169,7 +137,7 @@ TEST_F(DbConnessioneTLS, SenzaTLSRifiutataSalvoSceltaEsplicita)
 TEST_F(DbConnessioneTLS, ServerVerificatoConIlCertificatoCA)
 {
     QTemporaryDir cartella;
-    if (!creaCertificati(cartella.path()))
+    if (!CreaCertificatiProva(cartella.path(), QStringLiteral("DNS:localhost")))
         GTEST_SKIP() << "openssl non disponibile";
     const QString c = cartella.path() + u'/';
     // the server may run as another user (a test run by root): the files become its own

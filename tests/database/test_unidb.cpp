@@ -492,6 +492,49 @@ TEST(DbUniDB, TabelleTemporaneeLascianoIlCatalogo)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// DDL of one table during the walk forgets that table alone: the others stay as read (no statement
+// to find them again), while the table changed, renamed or dropped is seen as it now is.
+TEST(DbUniDB, LaDDLDiUnaTabellaLasciaNelCatalogoLeAltre)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
+    for (const char *t : {"prima", "seconda", "terza", "quarta"})
+        ASSERT_TRUE(CreaTabella(QString::fromLatin1(t), campi));
+    const TLetturaCatalogo catalogo(UniDB);
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("seconda"), false));
+    const struct {
+        const char *Istruzione;
+        const char *Tabella;  // as it is after the statement
+        int Colonne;          // 0: no longer there
+    } casi[] = {
+        {"alter table prima add nota varchar(10)", "prima", 3},
+        {"create index prima_nota on prima (nota)", "prima", 3},
+        {"alter table terza rename to terza_nuova", "terza_nuova", 2},
+        {"alter table terza rename to terza_nuova", "terza", 0},
+        {"drop table quarta", "quarta", 0},
+        {"create table quinta (key1 varchar(16))", "quinta", 1},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Istruzione);
+        const QString istruzione = QString::fromLatin1(c.Istruzione);
+        if (!istruzione.contains(QLatin1String("rename")) || EsisteTabella(QStringLiteral("terza"), false))
+            ASSERT_TRUE(EseguiSQL(istruzione));
+        const QString tabella = QString::fromLatin1(c.Tabella);
+        EXPECT_EQ(EsisteTabella(tabella, false), c.Colonne > 0);
+        EXPECT_EQ(UniDB->ColonneTabella(tabella).size(), c.Colonne);
+        const qint64 inizio = IstruzioniSQLInviate();
+        EXPECT_TRUE(EsisteTabella(QStringLiteral("seconda"), false));
+        EXPECT_EQ(UniDB->ColonneTabella(QStringLiteral("seconda")).size(), 2);
+        EXPECT_EQ(IstruzioniSQLInviate() - inizio, 0);
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 TEST(DbUniDB, SvuotaTabellaTieneLePrimeRighe)
 {
     RICHIEDI_BACKEND();

@@ -15,6 +15,7 @@
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/formati/filexls.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -45,7 +46,7 @@ private:
             return;
         QProcess p;
         p.start(QStringLiteral("sh"), {PercorsoDatiTest(QStringLiteral("gestionale/crea_archivi.sh")), m_dir.path()});
-        if (p.waitForFinished(120000) && p.exitCode() == 0)
+        if (p.waitForFinished(LimiteAttesaMs) && p.exitCode() == 0)
             m_cartella = m_dir.path() + QLatin1Char('/');
     }
     QTemporaryDir m_dir;

@@ -137,7 +137,7 @@ protected:
         }
         return h.result();
     }
-    TEsitoProcesso esegui(const QString &Tipo, const QString &Percorso, const QStringList &Argomenti = {}, int LimiteMs = 300000)
+    TEsitoProcesso esegui(const QString &Tipo, const QString &Percorso, const QStringList &Argomenti = {})
     {
         const TDBParams &p = archivio.Parametri();
         QProcess aiuto;
@@ -147,7 +147,7 @@ protected:
                                                                p.CartellaSQLite, p.Database, Tipo, Percorso, temp.path()} +
                                                        Argomenti);
         TEsitoProcesso r;
-        r.Finito = aiuto.waitForFinished(LimiteMs) && aiuto.exitStatus() == QProcess::NormalExit && aiuto.exitCode() == 0;
+        r.Finito = aiuto.waitForFinished(LimiteAttesaMs) && aiuto.exitStatus() == QProcess::NormalExit && aiuto.exitCode() == 0;
         r.Parete = parete.elapsed();
         if (aiuto.state() != QProcess::NotRunning) {
             aiuto.kill();
@@ -167,7 +167,7 @@ protected:
     QString servizio(QProcess &Processo, const QString &Tipo)
     {
         Processo.start(ProgrammaAiuto(AIUTO_OSTILE), {QStringLiteral("servizio"), Tipo});
-        if (!Processo.waitForReadyRead(120000))
+        if (!Processo.waitForReadyRead(LimiteAttesaMs))
             return {};
         const QByteArray riga = Processo.readLine().trimmed();
         return QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(riga.mid(6)) + QStringLiteral("/WS");
@@ -385,7 +385,7 @@ void eseguiCasi(const QList<TCaso> &Casi, const std::function<TEsitoProcesso(con
             EXPECT_NE(Impronta(), prima) << "niente è stato preso";
         // a refused value is cut before it reaches a message
         EXPECT_LT(r.Messaggi.size(), 20000);
-        // the time is printed, not judged: the run's own deadline (LimiteMs) catches a hang
+        // the time is printed, not judged: the run's own deadline (LimiteAttesaMs) catches a hang
         const qint64 byte = qMax<qint64>(k.Byte, MegaByte);
         EXPECT_LE(r.Kb, 256 * 1024 * byte / MegaByte) << "memoria";
         std::printf("[ caso ] %-50s %6lld ms %7lld KB\n", k.Nome, static_cast<long long>(r.Ms), static_cast<long long>(r.Kb));

@@ -35,9 +35,16 @@ TEST(IniFile, RiscritturaIdenticaEdOrdine)
     QTemporaryDir cartella;
     const QString nome = copiaFixture(cartella, QStringLiteral("ordinato.ini"));
     const QByteArray originale = leggi(nome);
+    const auto inode = [&nome] {
+        struct stat s = {};
+        return ::stat(QFile::encodeName(nome).constData(), &s) == 0 ? s.st_ino : ino_t(0);
+    };
+    const ino_t primo = inode();
     TMemIniFile ini(nome);
     ini.UpdateFile();
     EXPECT_EQ(leggi(nome), originale);
+    // the same bytes are not written again: the file is the one it was
+    EXPECT_EQ(inode(), primo);
 
     EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("Globale"), QStringLiteral("Elenco")}));
     EXPECT_EQ(ini.ReadString(QStringLiteral("GLOBALE"), QStringLiteral("nome")), QStringLiteral("Studio Rossi"));
@@ -60,6 +67,7 @@ TEST(IniFile, RiscritturaIdenticaEdOrdine)
     atteso.replace("voce senza uguale\r\n", "voce senza uguale\r\nNuova=7\r\n");
     atteso += "\r\n[Finale]\r\nAttivo=1\r\n";
     EXPECT_EQ(leggi(nome), atteso);
+    EXPECT_NE(inode(), primo);
 
     TMemIniFile riletto(nome);
     EXPECT_EQ(riletto.ReadInteger(QStringLiteral("Elenco"), QStringLiteral("nuova")), 7);

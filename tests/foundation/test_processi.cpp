@@ -16,7 +16,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -236,8 +235,10 @@ TEST(Processi, UnDocumentoEseguibileVaAlDesktopSenzaEssereEseguito)
     EXPECT_EQ(finti.Argomenti(QStringLiteral("xdg-open")), QStringList{pdf});
     EXPECT_TRUE(EseguiShellEAttendi(pdf, QStringLiteral("--parametro"), SW_SHOWNORMAL));
     EXPECT_EQ(finti.Argomenti(QStringLiteral("xdg-open")), QStringList{pdf});
+    // the opener has ended when the call returns: its record of this call shows the way the file went
+    ASSERT_TRUE(QFile::remove(finti.cartella.filePath(QStringLiteral("xdg-open.arg"))));
     EXPECT_TRUE(RunShellExecute(pdf, true, QString(), QString(), QString(), SW_SHOWNORMAL));
-    QThread::msleep(100);
+    EXPECT_EQ(finti.Argomenti(QStringLiteral("xdg-open")), QStringList{pdf});
     EXPECT_FALSE(QFile::exists(traccia));
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }

@@ -280,7 +280,7 @@ TEST_F(DbVistaMaschera, DigitareNeiControlliScriveICampi)
     // A value outside its limits with the check on: the message, and the focus stays.
     m.GetMaskObj(206)->SetAsString(QString());
     finestra.digita(206, QStringLiteral("150"));
-    QTest::qWait(0);
+    QCoreApplication::processEvents();  // the check that leaving the field posted
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Valore fuori dai limiti.\r\nMin: 0,00\r\nMax: 100,00"));
     EXPECT_TRUE(finestra.w(206)->hasFocus());
 }
@@ -309,7 +309,7 @@ TEST_F(DbVistaMaschera, ImportiDigitatiAllItaliana)
         importo->SetAsString(QString());
         host.Mostrati.clear();
         finestra.digita(203, digitato);
-        QTest::qWait(0);
+        QCoreApplication::processEvents();  // the check that leaving the field posted
         EXPECT_EQ(controllo->text(), QString::fromUtf8(c.Mostrato)) << c.Digitato;
         EXPECT_EQ(importo->LeggiTestoControllo(), QString::fromUtf8(c.Mostrato)) << c.Digitato;
         if (c.Valore) {

@@ -1,16 +1,28 @@
 // The land mask on its real definitions, without window: defaults and identifier, the calculation
 // through the fields with the municipality's rate, the page groups, the continuation field that
 // refuses typed identifiers, the days of a group before saving, the dates' limit, the marker after
-// saving and the identifier of a duplicate. Both backends.
+// saving and the identifier of a duplicate; in the window, a let parcel's income typed as the
+// user types it, which RN then takes. Both backends.
 
 #include "provaimmobili.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "support/finestradbgridprova.h"
 
+#include "app/core/edizione/comandiedizione.h"
+#include "app/core/servizi/serviziquadri.h"
 #include "database/core/sistema/tracelog.h"
 #include "masks/core/dichiarazione/apimaschera.h"
+#include "masks/modalemaskform.h"
+#include "masks/ui/vistamaschera.h"
+#include "property/core/installaimmobili.h"
 #include "property/core/mascheraterreni.h"
+#include "sections/core/calcoli/calcoliimmobili.h"
+#include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/moduli/importidichiarazione.h"
+
+#include <QLineEdit>
+#include <QScopeGuard>
 
 namespace {
 
@@ -266,4 +278,53 @@ TEST_F(DbMascheraTerreni, DopoSalvataggioDuplicazioneCancellazione)
     EXPECT_EQ(m.Modulo.HandleEventTerreni(MSG_ON_DELETE_DB, 0, 0), 0);
     m.Modulo.HandleEventTerreni(MSG_ON_AFTER_DELETE_DB, 0, 0);
     EXPECT_EQ(Colonne(Terreni, {QStringLiteral("idcontinua"), QStringLiteral("continuaz")})[1], QStringLiteral("|"));
+}
+
+// In the window, as the user types it: a let parcel of dominical value 430,50 shows the income the
+// return files, 431 x 1,8 x 1,3 = 1.008,54 in whole euros, 1.009 (the field's cents at zero; not
+// 430,50 x 2,34 = 1.007,37), and "Ricalcolo" takes that same 1.009 into RN.
+TEST_F(DbMascheraTerreni, RedditoDigitatoNellaFinestraComeInRN)
+{
+    InstallaQuadri();
+    InstallaImmobili();
+    const auto disinstalla = qScopeGuard([] {
+        ImpostaCalcoliImmobili({});
+        ServiziImmobili() = {};
+        ServiziQuadri() = {};
+    });
+    PrgConf.ShowProgressMaskForm = false;
+    PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
+    Semina(QuadroRN, {{"rn_144", 0}});
+    QString mostrato;
+    TModale modale(true, [&mostrato](TMaskForm &f) {
+        auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
+        ASSERT_TRUE(finestra);
+        TVistaMaschera *vista = finestra->VistaMaschera();
+        // each value typed into its field, then on to the next one: leaving a field computes
+        const QList<std::pair<int, const char *>> digitati = {
+            {105, "H501"}, {123, "100"}, {122, "365"}, {119, "2"}, {117, "430,50"}, {124, "2000"}};
+        for (const auto &[campo, testo] : digitati)
+            vista->CostruisciPagina(GetMaskObj(campo, true)->LabelLink.Pagina);
+        for (const auto &[campo, testo] : digitati) {
+            QWidget *w = vista->WidgetCampo(campo);
+            ASSERT_TRUE(w) << campo;
+            w->setFocus(Qt::TabFocusReason);
+            if (auto *riga = qobject_cast<QLineEdit *>(w))
+                riga->clear();
+            QTest::keyClicks(w, QString::fromLatin1(testo));
+            vista->WidgetCampo(campo == 122 ? 119 : 122)->setFocus(Qt::TabFocusReason);
+        }
+        auto *reddito = qobject_cast<QLineEdit *>(vista->WidgetCampo(118));
+        ASSERT_TRUE(reddito);
+        mostrato = reddito->text();
+        EXPECT_TRUE(f.Salva(false));
+    });
+    ASSERT_TRUE(ApriQuadroTerreni(PrgConf.CurrDich));
+    EXPECT_EQ(mostrato, QStringLiteral("1.009,00"));
+    ASSERT_TRUE(EseguiComandoEdizione(CmdRicalcolo));
+    ASSERT_FALSE(host.Mostrati.isEmpty());
+    EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Ricalcolo completato."))) << host.Testi().join(u'|').toStdString();
+    host.Mostrati.removeLast();
+    EXPECT_EQ(PrimaRigaDichiarazione(CfSocieta, QuadroRN, {QStringLiteral("n4_4_13")}).Importo(QStringLiteral("n4_4_13")), 1009);
+    EXPECT_EQ(host.Testi(), QStringList());
 }

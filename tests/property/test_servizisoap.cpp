@@ -178,8 +178,8 @@ TEST_F(SoapClient, RisposteOstiliRifiutate)
             EXPECT_EQ(e.Tipo(), c.tipo) << c.nome;
             EXPECT_TRUE(e.DettaglioTecnico().contains(QString::fromUtf8(c.dettaglio))) << c.nome << ": " << e.DettaglioTecnico().toStdString();
         }
-        // the drip would last hours: the deadline ends it (bound wide for a loaded machine)
-        EXPECT_LT(t.elapsed(), 30000) << c.nome;
+        // the drip would last hours: the deadline ends it
+        EXPECT_LT(t.elapsed(), LimiteAttesaMs) << c.nome;
     }
 }
 

@@ -6,8 +6,10 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/lock/locks.h"
 #include "database/core/connessione/unidb.h"
+#include "foundation/core/messaggi/messaggi.h"
 #include "support/ambientepg.h"
 
+#include <QStringList>
 #include <QThread>
 
 #include <cstdio>
@@ -38,6 +40,44 @@ inline bool ConnettiPostazioneProva(const TDBParams &P, const QString &Computer)
         return false;
     UniDB->ImpostaTempiBlocco(5000, 20);
     return true;
+}
+
+/// What the other workstation would have shown its user: the texts on standard error, counted.
+class TMessaggiPostazione : public TInterfacciaMessaggi {
+public:
+    TRispostaDialogo MostraDialogo(const TRichiestaDialogo &r) override
+    {
+        ++Numero;
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(r.Contenuto), qPrintable(r.Dettagli));
+        return {};
+    }
+    void MostraMemo(const QStringList &Righe, const QString &, bool) override
+    {
+        ++Numero;
+        std::fprintf(stderr, "%s\n", qPrintable(Righe.join(u'\n')));
+    }
+    int Numero = 0;
+};
+
+/// A line for the test, on standard output at once.
+inline void ScriviAlTest(const char *Testo)
+{
+    std::puts(Testo);
+    std::fflush(stdout);
+}
+
+/// The start of a helper run as "<helper> sqlite|postgres <SQLite folder> <archive> <declarant> ...":
+/// Host shows its messages, it connects as the computer PC-DUE and takes the declarant's key
+/// (Argomenti[4]) for Motivo. 0 when ready, else the helper's exit code: 2 arguments missing, 1 not
+/// connected, 3 key held elsewhere.
+inline int AvviaPostazioneSulDichiarante(const QStringList &Argomenti, TMessaggiPostazione &Host, const QString &Motivo)
+{
+    if (Argomenti.size() < 6)
+        return 2;
+    ImpostaInterfacciaMessaggi(&Host);
+    if (!ConnettiPostazioneProva(ParametriArchivioProva(Argomenti[1], Argomenti[2], Argomenti[3]), QStringLiteral("PC-DUE")))
+        return 1;
+    return Locks->StartLockKey(Argomenti[4], Motivo, 1000) == 0 ? 0 : 3;
 }
 
 namespace postazioneprova {

@@ -274,7 +274,7 @@ TEST_F(DbComandiTelematico, GenerazioneUccisaPoiRiavvio)
         altra.start(ProgrammaAiuto(AIUTO_GENERAZIONE),
                     {p.Backend == TBackend::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"), p.CartellaSQLite, p.Database,
                      QDir(ambiente->Percorso(QString())).absolutePath(), nome, CfIntermediario, c.Momento});
-        ASSERT_TRUE(altra.waitForReadyRead(120000)) << altra.readAllStandardError().toStdString();
+        ASSERT_TRUE(altra.waitForReadyRead(LimiteAttesaMs)) << altra.readAllStandardError().toStdString();
         ASSERT_EQ(altra.readAllStandardOutput().trimmed(), QByteArray("A META")) << altra.readAllStandardError().toStdString();
         altra.kill();
         ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));

@@ -78,7 +78,7 @@ TEST_F(DbRegistroTelematici, DuePostazioniNumeriDistinti)
     bool esito = true;
     for (int i = 0; i < quanti; ++i)
         esito = MemorizzaRegistroTelematici(QStringLiteral("questa_%1.tel").arg(i)) && esito;
-    ASSERT_TRUE(altra.waitForFinished(120000));
+    ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
     EXPECT_EQ(altra.exitCode(), 0) << altra.readAllStandardError().toStdString();
     EXPECT_TRUE(esito) << host.Testi().join(u'|').toStdString();
     const QStringList righe = Numeri();

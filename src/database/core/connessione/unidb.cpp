@@ -9,6 +9,7 @@
 #include "foundation/core/messaggi/messaggi.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QUuid>
 
 #ifdef __GLIBC__
@@ -69,6 +70,40 @@ bool ddlTemporaneo(const QString &testo)
                                  parole[i].compare(QLatin1String("exists"), Qt::CaseInsensitive) == 0))
         ++i;
     return i < parole.size() && IsTabellaTemporanea(parole[i]);
+}
+
+// The tables and views of the archive whose columns a statement of definition changes, as the
+// catalogue names them (lower case, without schema or quotes): the table made, changed or dropped,
+// and the new name of one renamed. An index, a trigger, a function or a sequence changes no column:
+// none. Nullopt for any other shape (several tables, a cascade, a schema): the whole catalogue is
+// then read again.
+std::optional<QStringList> oggettiDDL(const QString &testo)
+{
+    static const QRegularExpression forma(
+        QStringLiteral(R"(^\s*(create\s+(?:or\s+replace\s+)?(?:unique\s+)?|drop\s+|alter\s+)(table|view|index|trigger|function|sequence)\s+)"
+                       R"((?:if\s+(?:not\s+)?exists\s+)?(?:only\s+)?([A-Za-z0-9_."\[\]`]+)(.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression rinomina(QStringLiteral(R"(^\s+rename\s+to\s+([A-Za-z0-9_."\[\]`]+)\s*;?\s*$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression altroOggetto(QStringLiteral(R"(^\s*,|\bcascade\b)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = forma.match(testo);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString tipo = m.captured(2).toLower();
+    if (tipo != QLatin1String("table") && tipo != QLatin1String("view"))
+        return QStringList();
+    const QString resto = m.captured(4);
+    if (altroOggetto.match(resto).hasMatch())
+        return std::nullopt;
+    const auto nome = [](QString n) {
+        n.remove(u'"').remove(u'[').remove(u']').remove(u'`');
+        return n.mid(n.lastIndexOf(u'.') + 1).toLower();
+    };
+    QStringList oggetti = {nome(m.captured(3))};
+    if (m.captured(1).trimmed().compare(QLatin1String("alter"), Qt::CaseInsensitive) == 0)
+        if (const QRegularExpressionMatch r = rinomina.match(resto); r.hasMatch())
+            oggetti << nome(r.captured(1));
+    return oggetti;
 }
 
 } // namespace
@@ -409,12 +444,20 @@ const QHash<QString, TColonnaDb> &TUniDB::colonneTabella(const QString &tabella)
     return it.value();
 }
 
-void TUniDB::svuotaForme(bool TieniCatalogo)
+void TUniDB::svuotaForme(bool TieniCatalogo, const std::optional<QStringList> &Cambiati)
 {
     m_forme.clear();
     m_colonne.clear();
-    if (!TieniCatalogo)
+    if (TieniCatalogo)
+        return;
+    if (!Cambiati || !m_catalogo) {
         m_catalogo.reset();
+        return;
+    }
+    // Only the objects changed are forgotten: a table not in the catalogue is looked for on the
+    // server, so the walk that makes the archive's tables one by one reads the catalogue once.
+    for (const QString &nome : *Cambiati)
+        m_catalogo->remove(nome);
 }
 
 const TUniDB::TForma &TUniDB::forma(const QString &testo, bool conColonne)
@@ -429,6 +472,8 @@ const TUniDB::TForma &TUniDB::forma(const QString &testo, bool conColonne)
     const QString prima = PrimaParola(f.Tradotto);
     f.DDL = isDDL(prima);
     f.SoloTemporanea = f.DDL && ddlTemporaneo(testo);
+    if (f.DDL && !f.SoloTemporanea)
+        f.Oggetti = oggettiDDL(f.Tradotto);
     f.Preparata = prima == QLatin1String("select") || prima == QLatin1String("insert") || prima == QLatin1String("update") ||
                   prima == QLatin1String("delete") || testo.contains(u'?');
     if (conColonne) {
@@ -605,9 +650,10 @@ void TUniDB::esegui(const QString &sql, const QVariantList *valori, const TLetto
     const bool ddl = f.DDL;
     const bool soloTemporanea = f.SoloTemporanea;
     const bool preparata = f.Preparata;
+    const std::optional<QStringList> oggetti = f.Oggetti;
     if (ddl) {
         svuotaCache();
-        svuotaForme(soloTemporanea);
+        svuotaForme(soloTemporanea, oggetti);
     }
     if (lcSQL().isInfoEnabled()) {
         qCInfo(lcSQL).noquote() << tradotto;
@@ -628,7 +674,7 @@ void TUniDB::esegui(const QString &sql, const QVariantList *valori, const TLetto
         eseguiRiprovando([&] { eseguiUnaVolta(tradotto, preparata, legati, lettore, righe); }, contesto);
     if (ddl) {
         svuotaCache();
-        svuotaForme(soloTemporanea);
+        svuotaForme(soloTemporanea, oggetti);
     }
 }
 

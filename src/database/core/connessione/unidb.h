@@ -244,11 +244,13 @@ private:
         QList<std::optional<TColonnaDb>> Colonne;  // column of each value, when known
         bool DDL = false;
         bool SoloTemporanea = false;  // DDL of a temporary object only: the catalogue stays
+        std::optional<QStringList> Oggetti;  // DDL: the tables and views it changes, when known
         bool Preparata = false;  // queries and data statements are prepared and kept
     };
     const TForma &forma(const QString &testo, bool conColonne);
-    // The forms and the columns read; with TieniCatalogo the catalogue of the archive's tables stays.
-    void svuotaForme(bool TieniCatalogo = false);
+    // The forms and the columns read; with TieniCatalogo the catalogue of the archive's tables stays,
+    // with Cambiati only those tables and views leave it.
+    void svuotaForme(bool TieniCatalogo = false, const std::optional<QStringList> &Cambiati = std::nullopt);
     // How a dataset names the rows of its table: the row key and its version, or, on a table made
     // without the key by other means, the backend's row locator and no version.
     struct TChiaveDataSet {

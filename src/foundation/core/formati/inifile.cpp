@@ -4,6 +4,7 @@
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/file/scritturafile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 
@@ -111,6 +112,10 @@ void TMemIniFile::UpdateFile() const
 {
     QStringEncoder encoder(m_codifica.constData(), m_bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
     const QByteArray dati = encoder.isValid() ? QByteArray(encoder.encode(Testo(m_fineRiga))) : Testo(m_fineRiga).toUtf8();
+    // A file that already holds these bytes stays as it is: the start saves its settings unchanged
+    // at every run, and each write waits twice for the disk.
+    if (QFile attuale(m_nomeFile); attuale.open(QIODevice::ReadOnly) && attuale.size() == dati.size() && attuale.readAll() == dati)
+        return;
     ScriviFileIntero(m_nomeFile, dati);
 }
 
