@@ -327,3 +327,52 @@ TEST_F(DbSessioneDichiarante, LaVerificaRifiutaQuelloCheIlFileRifiuterebbe)
     ServiziTelematico() = {};
     ServiziQuadri() = {};
 }
+
+// The reasons that do not keep the declaration out: a rule whose form is in doubt is said and the
+// declaration is verified; a check that could not be made (no window mends it) is said, opens
+// nothing, and leaves the declaration unverified; a rule on typed data asks, a blocking reason
+// before it is what the message says.
+TEST_F(DbSessioneDichiarante, LaVerificaPesaOgniMotivo)
+{
+    const TDatoMancante avviso{TFinestraDato::Quadro, 0, QStringLiteral("RN008001"), {QStringLiteral("quadro RN, rigo 8: da verificare")},
+                               22, QStringLiteral("RN"), TPesoDato::Avvisa};
+    const TDatoMancante chiede{TFinestraDato::Quadro, 0, QStringLiteral("RN026002"), {QStringLiteral("quadro RN, rigo 26: digitato")},
+                               22, QStringLiteral("RN"), TPesoDato::Chiede};
+    const TDatoMancante mancato{TFinestraDato::Nessuna, 0, {}, {QStringLiteral("Il file telematico di prova non si è potuto scrivere.")}};
+    const TDatoMancante blocca{TFinestraDato::Quadro, 0, QStringLiteral("RX012004"), {QStringLiteral("quadro RX, rigo 12: ferma il file")},
+                               25, QStringLiteral("RX")};
+    const struct {
+        const char *Nome;
+        QList<TDatoMancante> Difetti;
+        QList<int> Risposte;
+        bool Verificata;
+        QString Testo;
+        int Aperti;
+    } casi[] = {
+        {"solo da verificare", {avviso}, {}, true, QStringLiteral("quadro RN, rigo 8: da verificare"), 0},
+        {"controllo non fatto", {avviso, mancato}, {}, false, QStringLiteral("non si è potuto scrivere"), 0},
+        {"digitato, si", {chiede, avviso}, {100}, true, QStringLiteral("quadro RN, rigo 26: digitato"), 0},
+        {"digitato, no", {chiede}, {101}, false, QStringLiteral("Segnare comunque la dichiarazione come verificata?"), 1},
+        {"bloccante prima del digitato", {chiede, blocca}, {}, false, QStringLiteral("Si apre il quadro RX."), 1},
+    };
+    QList<TDatoMancante> difetti, aperti;
+    ServiziTelematico().DifettiDichiarazione = [&difetti](const TPrgConfCurrDich &) { return difetti; };
+    ServiziQuadri().ApriDatoMancante = [&aperti](const TPrgConfCurrDich &, const TDatoMancante &d) { aperti << d; };
+    ASSERT_TRUE(convalida(CfSocieta));
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, false, false));
+        host.Mostrati.clear();
+        aperti.clear();
+        difetti = caso.Difetti;
+        for (int r : caso.Risposte)
+            host.Rispondi(r);
+        EXPECT_EQ(sessione.CambiaDichiarazioneVerificata(true), caso.Verificata);
+        EXPECT_EQ(IsDichiarazioneVerificata(CfSocieta), caso.Verificata);
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+        EXPECT_TRUE(host.Testi()[0].contains(caso.Testo)) << host.Testi()[0].toStdString();
+        EXPECT_EQ(aperti.size(), caso.Aperti);
+    }
+    ServiziTelematico() = {};
+    ServiziQuadri() = {};
+}

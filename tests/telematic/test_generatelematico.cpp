@@ -8,7 +8,12 @@
 #include "sections/core/moduli/telematicoquadri.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/verificamappe.h"
+#include "app/core/dichiarante/sessionedichiarante.h"
+#include "app/core/dichiarante/statoquadri.h"
 #include "app/core/edizione/comandiedizione.h"
+#include "app/core/servizi/servizitelematico.h"
+#include "telematic/core/invio/controlloregole.h"
+#include "telematic/core/invio/controlloscritti.h"
 #include "app/core/servizi/serviziquadri.h"
 #include "sections/core/moduli/cornicequadri.h"
 #include "sections/core/moduli/tabellaquadri.h"
@@ -29,6 +34,7 @@
 #include "sections/core/calcoli/calcoliimmobili.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QMultiMap>
@@ -37,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -923,6 +930,126 @@ TEST_F(DbRicalcoloEFile, IRimborsiDelQuadroRX)
         rx.sort();
         EXPECT_EQ(rx, caso.Attesi);
     }
+}
+
+// Marking the declaration verified writes it alone into a temporary supply file with the writer of
+// the generation and runs on it the generation's record check and consistency rules: a blocking rule
+// broken keeps it unverified, naming section, line and column, and opens the section; a rule on
+// typed data asks (No keeps it unverified and opens the section); a temporary file that cannot be
+// written is said and never verifies; a declaration that passes is verified, then generated and
+// accepted. The temporary file leaves nothing in the temporary folder.
+TEST_F(DbRicalcoloEFile, LaVerificaControllaIlFileComeLaGenerazione)
+{
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_118, rf_1160, rf_162, rf_1170, f43_2) values ('%2', 15000, 15000, 15000, "
+                                   "15000, 15000)")
+                        .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
+    ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+    const QString rx = NomeTabellaDaIdRes(QuadroRX), rn = NomeTabellaDaIdRes(QuadroRN);
+    const QString dove = QStringLiteral(" where key1 = '%1'").arg(CfSocieta);
+    const struct {
+        const char *Nome;
+        QString Cambia, Ripristina;
+        QList<int> Risposte;  // to the question, in order
+        bool Verificata;
+        QString Testo;        // in the message or the question
+        int QuadroAperto;     // 0: none opened
+    } casi[] = {
+        // a refund of 5 euros typed in RX12 (a refund is more than 12 euros): blocking
+        {"rimborso di 5 euro", QStringLiteral("insert into %1 (key1, rx012002, rx012004) values ('%2', 100, 5)").arg(rx, CfSocieta),
+         QStringLiteral("delete from %1").arg(rx) + dove, {}, false, QStringLiteral("quadro RX, modulo 1, rigo 12, colonna 4 (RX012004)"),
+         QuadroRX},
+        // the ITS credit given to the partners above the credit: typed data, asked
+        {"credito ITS ai soci oltre il credito, no", QStringLiteral("update %1 set rn_1302 = 100, rn_2302 = 500").arg(rn) + dove,
+         QStringLiteral("update %1 set rn_1302 = null, rn_2302 = null").arg(rn) + dove, {101}, false,
+         QStringLiteral("quadro RN, modulo 1, rigo 26, colonna 2 (RN026002)"), QuadroRN},
+        {"credito ITS ai soci oltre il credito, si", QStringLiteral("update %1 set rn_1302 = 100, rn_2302 = 500").arg(rn) + dove,
+         QStringLiteral("update %1 set rn_1302 = null, rn_2302 = null").arg(rn) + dove, {100}, true,
+         QStringLiteral("Segnare comunque la dichiarazione come verificata?"), 0},
+        {"coerente", {}, {}, {}, true, {}, 0},
+    };
+    TAmbienteTelematico ambiente(CfSocieta);
+    // a print copy the last generation left: the check keeps it as it is
+    const QString copia = PrgConf.Dirs.Temp + ChiaveFileTelematico(CfSocieta) + QStringLiteral(".A");
+    const auto leggiCopia = [&copia] {
+        QFile f(copia);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile f(copia);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("copia della generazione") > 0 && f.flush());
+    }
+    // what the temporary folder holds besides the maps the writer reads (shared with the generation)
+    const auto contenuto = [] {
+        QStringList nomi = QDir(PrgConf.Dirs.Temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        nomi.removeIf([](const QString &n) { return n.endsWith(QLatin1String(".DEF"), Qt::CaseInsensitive); });
+        return nomi;
+    };
+    const QStringList primaDelControllo = contenuto();
+    ServiziTelematico().DifettiDichiarazione = [](const TPrgConfCurrDich &d) { return DifettiDichiarazioneNelFile(d); };
+    QList<TDatoMancante> aperti;
+    ServiziQuadri().ApriDatoMancante = [&aperti](const TPrgConfCurrDich &, const TDatoMancante &d) { aperti << d; };
+    TSessioneDichiarante sessione;
+    sessione.AggiornaLookupAnagraficaDichiarante();
+    sessione.TestoDichiarante = CfSocieta;
+    ASSERT_TRUE(sessione.ConvalidaDichiarante(true, false)) << host.Testi().join(u'|').toStdString();
+    // a temporary file that cannot be written leaves the declaration unverified, saying so
+    {
+        const QString temp = std::exchange(PrgConf.Dirs.Temp, ambiente.Percorso(QStringLiteral("non-esiste/")));
+        host.Mostrati.clear();
+        EXPECT_FALSE(sessione.CambiaDichiarazioneVerificata(true));
+        PrgConf.Dirs.Temp = temp;
+        EXPECT_FALSE(IsDichiarazioneVerificata(CfSocieta));
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Il file telematico di prova della dichiarazione non si è potuto scrivere.")))
+            << host.Testi()[0].toStdString();
+        EXPECT_TRUE(aperti.isEmpty());
+    }
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        host.Mostrati.clear();
+        aperti.clear();
+        ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, false, false));
+        if (!caso.Cambia.isEmpty())
+            ASSERT_TRUE(Sql(caso.Cambia));
+        for (int r : caso.Risposte)
+            host.Rispondi(r);
+        EXPECT_EQ(sessione.CambiaDichiarazioneVerificata(true), caso.Verificata) << host.Testi().join(u'|').toStdString();
+        EXPECT_EQ(IsDichiarazioneVerificata(CfSocieta), caso.Verificata);
+        if (caso.Testo.isEmpty()) {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+            EXPECT_TRUE(host.Testi()[0].contains(caso.Testo)) << host.Testi()[0].toStdString();
+        }
+        if (caso.QuadroAperto) {
+            ASSERT_EQ(aperti.size(), 1);
+            EXPECT_EQ(aperti[0].Finestra, TFinestraDato::Quadro);
+            EXPECT_EQ(aperti[0].Quadro, caso.QuadroAperto);
+        } else {
+            EXPECT_TRUE(aperti.isEmpty());
+        }
+        EXPECT_EQ(contenuto(), primaDelControllo);
+        EXPECT_EQ(leggiCopia(), QByteArray("copia della generazione"));
+        if (!caso.Ripristina.isEmpty())
+            ASSERT_TRUE(Sql(caso.Ripristina));
+    }
+    ASSERT_TRUE(IsDichiarazioneVerificata(CfSocieta));
+
+    // the verified declaration is generated, and the generation's checks take the file
+    host.Mostrati.clear();
+    const QString ris = ambiente.Percorso(QStringLiteral("verificata.tel"));
+    {
+        TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
+        ScriviTestaDiProva(t);
+        ASSERT_TRUE(ScriviDichiarazioneKQW(t, PrgConf.CurrDich));
+        ASSERT_EQ(t.DichiarazioniScritte(), QStringList{CfSocieta});
+        ASSERT_TRUE(t.Dealloca(true));
+    }
+    EXPECT_TRUE(ControllaFileScritto(ris, {{CfSocieta}, false}));
+    EXPECT_TRUE(ControllaRegoleFileScritto(ris, {{CfSocieta}, false, false}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    sessione.RilasciaDichiarante();
+    ServiziTelematico() = {};
 }
 
 // The sections each computes on its own (CP, RD, RE, RL, RM with RN, RT, RU, RW), filled with

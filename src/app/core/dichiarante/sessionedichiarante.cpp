@@ -16,6 +16,7 @@
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/valori/codicefiscale.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/servizimaschere.h"
 #include "foundation/core/sistema/utilita.h"
@@ -61,25 +62,74 @@ bool conferma(const QString &testo, TTipoBottone predefinito = tbSi)
     return ViewQueryMessaggioStd(testo, QString(), tmConferma, {tbSi, tbNo}, predefinito) == mrYes;
 }
 
+void righeDati(QStringList &Righe, const QList<TDatoMancante> &Dati)
+{
+    for (const TDatoMancante &d : Dati) {
+        Righe << QStringLiteral("- ") + d.Motivo.join(u' ');
+        if (d.Finestra != TFinestraDato::Nessuna)
+            Righe << QStringLiteral("  (") + DoveDatoMancante(d) + u')';
+    }
+}
+
+// The first of the reasons that a window mends, the one opened for the user.
+const TDatoMancante *primoConFinestra(const QList<TDatoMancante> &Dati)
+{
+    const auto primo = std::find_if(Dati.cbegin(), Dati.cend(), [](const TDatoMancante &d) { return d.Finestra != TFinestraDato::Nessuna; });
+    return primo == Dati.cend() ? nullptr : &*primo;
+}
+
+void apri(const TPrgConfCurrDich &Dichiarazione, const TDatoMancante *Dato)
+{
+    if (Dato && ServiziQuadri().ApriDatoMancante)
+        ServiziQuadri().ApriDatoMancante(Dichiarazione, *Dato);
+}
+
 // A declaration the supply file would leave out is not marked verified: the user is told every
-// reason, each with the window where it is typed, and the first of them is opened.
+// reason, each with the window where it is typed, and the first of them is opened. A consistency
+// rule on typed data asks, as the generation does; one whose form is in doubt is only said.
 bool datiDelFileCompleti(const TPrgConfCurrDich &Dichiarazione)
 {
     const auto &controlla = ServiziTelematico().DifettiDichiarazione;
     const QList<TDatoMancante> difetti = controlla ? controlla(Dichiarazione) : QList<TDatoMancante>();
-    if (difetti.isEmpty())
-        return true;
-    QStringList righe{QStringLiteral("La dichiarazione non può essere segnata come verificata: non entrerebbe nel file telematico.")};
-    for (const TDatoMancante &d : difetti) {
-        righe << QStringLiteral("- ") + d.Motivo.join(u' ');
-        righe << QStringLiteral("  (") + DoveDatoMancante(d) + u')';
+    QList<TDatoMancante> esclusi, chiesti, avvisi;
+    for (const TDatoMancante &d : difetti)
+        (d.Peso == TPesoDato::Esclude ? esclusi : d.Peso == TPesoDato::Chiede ? chiesti : avvisi) << d;
+    const auto righeAvvisi = [&avvisi](QStringList &Righe) {
+        if (avvisi.isEmpty())
+            return;
+        Righe << QString() << QStringLiteral("Da verificare (regole di questo modello che possono differire da quelle delle "
+                                             "specifiche tecniche disponibili):");
+        righeDati(Righe, avvisi);
+    };
+    if (!esclusi.isEmpty()) {
+        QStringList righe{QStringLiteral("La dichiarazione non può essere segnata come verificata: non entrerebbe nel file telematico.")};
+        righeDati(righe, esclusi);
+        const TDatoMancante *primo = primoConFinestra(esclusi);
+        if (primo)
+            righe << QStringLiteral("Si apre ") + DoveDatoMancante(*primo) + u'.';
+        ViewMessaggio(righe, QString(), tmAttenzione);
+        apri(Dichiarazione, primo);
+        return false;
     }
-    const TDatoMancante &primo = difetti.first();
-    righe << QStringLiteral("Si apre ") + DoveDatoMancante(primo) + u'.';
-    ViewMessaggio(righe, QString(), tmAttenzione);
-    if (ServiziQuadri().ApriDatoMancante)
-        ServiziQuadri().ApriDatoMancante(Dichiarazione, primo);
-    return false;
+    if (!chiesti.isEmpty()) {
+        QStringList righe{QStringLiteral("La dichiarazione contiene %1 incongruenze su dati digitati, che i controlli dell'Agenzia "
+                                         "possono rifiutare:")
+                              .arg(chiesti.size())};
+        righeDati(righe, chiesti);
+        righeAvvisi(righe);
+        righe << QString() << QStringLiteral("Segnare comunque la dichiarazione come verificata?");
+        if (ViewQueryMessaggioRigheStd(righe, QStringLiteral("Regole di coerenza"), tmAttenzione, {tbSi, tbNo}, tbNo) == mrYes)
+            return true;
+        apri(Dichiarazione, primoConFinestra(chiesti));
+        return false;
+    }
+    if (!avvisi.isEmpty()) {
+        QStringList righe{QStringLiteral("Alcune regole di coerenza sono da verificare; non impediscono di segnare la dichiarazione come "
+                                         "verificata.")};
+        righeAvvisi(righe);
+        ViewMessaggio(righe, QString(), tmAttenzione);
+    }
+    return true;
 }
 
 } // namespace

@@ -31,6 +31,7 @@ QString DoveDatoMancante(const TDatoMancante &Dato)
     case TFinestraDato::Quadro:
         return Dato.IdMask > 0 ? QStringLiteral("il quadro %1 sul campo \"%2\"").arg(Dato.NomeQuadro, Dato.Campo)
                                : QStringLiteral("il quadro ") + Dato.NomeQuadro;
+    case TFinestraDato::Nessuna: return QString();
     case TFinestraDato::Frontespizio: break;
     }
     return Dato.IdMask > 0 ? QStringLiteral("il frontespizio sul campo \"%1\"").arg(Dato.Campo) : QStringLiteral("il frontespizio");

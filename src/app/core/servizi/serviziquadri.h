@@ -32,8 +32,12 @@ struct TEsitoRicalcolo {
 
 // Where a datum the declaration lacks (or holds wrong) is typed: the cover page (IdMask its field,
 // 0 the page itself), the declarant's registry card, its "Altri dati", or a section (Quadro, on its
-// field IdMask). Campo is the field's wording, Motivo the lines that say what is wrong.
-enum class TFinestraDato : quint8 { Frontespizio, SchedaAnagrafica, AltriDati, Quadro };
+// field IdMask); Nessuna when no window mends it (the check itself could not be made). Campo is the
+// field's wording, Motivo the lines that say what is wrong.
+enum class TFinestraDato : quint8 { Frontespizio, SchedaAnagrafica, AltriDati, Quadro, Nessuna };
+// What a reason does: keeps the declaration out of the file, asks the user (a consistency rule on
+// typed data), or is only said (a rule whose form for this edition is in doubt).
+enum class TPesoDato : quint8 { Esclude, Chiede, Avvisa };
 struct TDatoMancante {
     TFinestraDato Finestra = TFinestraDato::Frontespizio;
     int IdMask = 0;
@@ -41,6 +45,7 @@ struct TDatoMancante {
     QStringList Motivo;
     int Quadro = 0;      // TFinestraDato::Quadro: the section's table
     QString NomeQuadro;  // and its name as the user reads it
+    TPesoDato Peso = TPesoDato::Esclude;
 };
 // The window as a sentence names it: "il frontespizio sul campo "Codice carica"", "i dati "Altri
 // dati" del dichiarante"...

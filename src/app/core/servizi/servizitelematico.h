@@ -25,8 +25,9 @@ struct TServiziTelematico {
     // A temporary supply file of the current declaration checked with the Agency's program.
     std::function<void(const TPrgConfCurrDich &Dichiarazione)> verificatramitetelematicokqv;
     // What keeps the declaration out of the supply file, each with the window where it is typed;
-    // empty when it goes in. Marking the declaration verified refuses it by this list, the one the
-    // writer leaves a declaration out by.
+    // empty when it goes in. Marking the declaration verified refuses it by this list: the one the
+    // writer leaves a declaration out by, then the record check and the consistency rules the
+    // generation runs on the file (a rule on typed data asks, one in doubt is only said).
     std::function<QList<TDatoMancante>(const TPrgConfCurrDich &Dichiarazione)> DifettiDichiarazione;
     // The sending suite's folder (empty when not installed) and version code.
     std::function<QString()> GetPathSuiteInvio, GetVersioneSuiteInvio;

@@ -112,6 +112,7 @@ void ApriDatoMancante(const TPrgConfCurrDich &Dichiarazione, const TDatoMancante
     switch (Dato.Finestra) {
     case TFinestraDato::SchedaAnagrafica: ApriMaskAnagraficaDichiarante(Dichiarazione); return;
     case TFinestraDato::AltriDati: ApriMaskAnagraficaAltriDati(Dichiarazione); return;
+    case TFinestraDato::Nessuna: return;
     case TFinestraDato::Frontespizio:
     case TFinestraDato::Quadro: break;
     }

@@ -228,6 +228,10 @@ public:
 
     // What the writers of the run read once and keep (tables present, maps stored).
     QHash<QString, QVariant> MemoriaFornitura;
+    // The folder of the declarations' print copies; empty: the program's temporary folder. A check
+    // that writes a file of its own keeps them in its own folder, so it replaces no copy.
+    QString CartellaCopie;
+    QString CartellaCopieDiStampa() const;
     std::array<int, NumeroTipiRecordContati> TotRecordRis{};
     TTelemBuffer BufRec{};
     QString Riga;

@@ -127,9 +127,14 @@ QString ChiaveFileTelematico(const QString &Chiave)
     return ChiaveFileDiLavoro(Chiave);
 }
 
+QString TCreaTelematico::CartellaCopieDiStampa() const
+{
+    return CartellaCopie.isEmpty() ? PrgConf.Dirs.Temp : CartellaCopie;
+}
+
 void TCreaTelematico::copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci)
 {
-    const QString nome = PrgConf.Dirs.Temp + ChiaveFileTelematico(m_dichiarazione.CodFiscEsteso) + QLatin1Char('.') + Estensione;
+    const QString nome = CartellaCopieDiStampa() + ChiaveFileTelematico(m_dichiarazione.CodFiscEsteso) + QLatin1Char('.') + Estensione;
     if (Sostituisci)
         ScriviFileIntero(nome, Dati);
     else

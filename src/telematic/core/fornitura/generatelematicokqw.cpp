@@ -810,14 +810,15 @@ void TQuadriKQW::AC()
 void azzeraCopieDiStampa(TCreaTelematico &Telematico, const QString &Chiave)
 {
     auto &memoria = Telematico.MemoriaFornitura;
-    const QString base = PrgConf.Dirs.Temp + ChiaveFileTelematico(Chiave) + QLatin1Char('.');
+    const QString cartella = Telematico.CartellaCopieDiStampa();
+    const QString base = cartella + ChiaveFileTelematico(Chiave) + QLatin1Char('.');
     const auto elimina = [](const QString &Percorso) {
         if (QFile f(Percorso); f.exists() && !f.remove())
             throw EOSError(QStringLiteral("Impossibile eliminare il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
     };
     if (!memoria.contains(QStringLiteral("copie elencate"))) {
         memoria.insert(QStringLiteral("copie elencate"), true);
-        for (QDirIterator it(PrgConf.Dirs.Temp, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
+        for (QDirIterator it(cartella, QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
             const QString nome = it.nextFileInfo().fileName();
             const qsizetype n = nome.size();
             if (n >= 3 && nome[n - 2] == u'.' && nome[n - 1].isLetter() && nome[n - 1].unicode() < 128) {
@@ -834,7 +835,7 @@ void azzeraCopieDiStampa(TCreaTelematico &Telematico, const QString &Chiave)
     }
     memoria.insert(QStringLiteral("copie scritte ") + Chiave, true);
     for (const QString &nome : memoria.take(QStringLiteral("copie ") + Chiave).toStringList())
-        elimina(PrgConf.Dirs.Temp + nome);
+        elimina(cartella + nome);
 }
 
 class TFinestraAttenzione {

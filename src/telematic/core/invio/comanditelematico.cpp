@@ -512,7 +512,7 @@ void InstallaComandiTelematico()
     s.verificatramitetelematicokqv = [](const TPrgConfCurrDich &Dichiarazione) {
         ::verificatramitetelematicokqv(Dichiarazione);
     };
-    s.DifettiDichiarazione = [](const TPrgConfCurrDich &Dichiarazione) { return ::DifettiDichiarazione(Dichiarazione.CodFiscEsteso); };
+    s.DifettiDichiarazione = [](const TPrgConfCurrDich &Dichiarazione) { return DifettiDichiarazioneNelFile(Dichiarazione); };
     s.SelezionaIntermediario = [] { ::SelezionaIntermediario(); };
     s.ApriTabellaIntermediari = [] { ::ApriTabellaIntermediari(DichiarazioneCorrente()); };
     s.ElaboraRicevuteEntratel = [] { ::ElaboraRicevuteEntratel(); };

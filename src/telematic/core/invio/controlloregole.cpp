@@ -5,7 +5,11 @@
 #include "database/core/sql/dichiaranti.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/configurazione/prgconf.h"
+#include "telematic/core/fornitura/controllidichiarazione.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
+#include "telematic/core/fornitura/scrittorefornitura.h"
+#include "telematic/core/invio/intermediari.h"
 #include "telematic/core/registro/finestretelematico.h"
 
 #include <QCryptographicHash>
@@ -14,8 +18,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -88,6 +94,39 @@ void aggiungiPrime(QStringList &Messaggio, const QStringList &Righe)
     Messaggio << Righe.mid(0, RigheNelMessaggio);
     if (Righe.size() > RigheNelMessaggio)
         Messaggio << QStringLiteral("... e altre %1.").arg(Righe.size() - RigheNelMessaggio);
+}
+
+TPesoDato peso(TGravitaRegola Gravita)
+{
+    switch (Gravita) {
+    case TGravitaRegola::Chiede: return TPesoDato::Chiede;
+    case TGravitaRegola::Avvisa: return TPesoDato::Avvisa;
+    case TGravitaRegola::Blocca: break;
+    }
+    return TPesoDato::Esclude;
+}
+
+// A fault of the temporary file as a reason of the list, opening the section of its field.
+TDatoMancante datoDellaRiga(TRigaDifetto Riga, TPesoDato Peso)
+{
+    Riga.Dichiarazione.clear();
+    TDatoMancante d{TFinestraDato::Nessuna, 0, Riga.Campo, {Riga.Testo()}};
+    if (Riga.Quadro == QuadroFrontespizio) {
+        d.Finestra = TFinestraDato::Frontespizio;
+    } else if (Riga.Quadro > 0 && Riga.Quadro != IdResIntermediari) {
+        d.Finestra = TFinestraDato::Quadro;
+        d.Quadro = Riga.Quadro;
+        d.NomeQuadro = Riga.Sezione;
+    }
+    d.Peso = Peso;
+    return d;
+}
+
+QList<TDatoMancante> nonControllata(const QString &Motivo, const QString &Dettaglio)
+{
+    return {{TFinestraDato::Nessuna, 0, QString(),
+             {Motivo + QStringLiteral(" La dichiarazione non è stata controllata con le regole del file telematico."),
+              QStringLiteral("Dettaglio tecnico: ") + Dettaglio}}};
 }
 
 } // namespace
@@ -248,4 +287,71 @@ bool ControllaRegoleFileScritto(const QString &Percorso, const TControlloRegole 
         ViewEccezione(QStringLiteral("ControllaRegoleFileScritto"), {QStringLiteral("File: ") + Percorso});
         return false;
     }
+}
+
+QList<TDatoMancante> DifettiDichiarazioneNelFile(const TPrgConfCurrDich &Dichiarazione)
+{
+    QList<TDatoMancante> difetti = DifettiDichiarazione(Dichiarazione.CodFiscEsteso);
+    if (!difetti.isEmpty())
+        return difetti;
+    const QString chiave = Dichiarazione.CodFiscEsteso;
+    const QString nonScritto = QStringLiteral("Il file telematico di prova della dichiarazione non si è potuto scrivere.");
+    QTemporaryDir cartella(PrgConf.Dirs.Temp + QStringLiteral("verifica-XXXXXX"));
+    if (!cartella.isValid())
+        return nonControllata(nonScritto, PrgConf.Dirs.Temp + QStringLiteral(": ") + cartella.errorString());
+    const QString file = cartella.filePath(QStringLiteral("verifica.tel"));
+    // the generation's list of ISA declarants is not this check's
+    const QStringList isa = std::exchange(DichiarantiISA(), {});
+    QStringList scritte;
+    bool scritto = false;
+    try {
+        TScrittoreFornitura t(file, cartella.filePath(QStringLiteral("righe.tmp")), true, TELEMATICO);
+        // the print copies the generation left stay as they are; the maps read are shared
+        t.CartellaCopie = cartella.path() + u'/';
+        t.ScrivoRecordA_Fittizio(PrgConf.AppInfo.SiglaTel, Dichiarazione);
+        scritto = ScriviDichiarazioneKQW(t, Dichiarazione);
+        scritte = t.DichiarazioniScritte();
+        scritto = t.Dealloca(true) && scritto;
+    } catch (const EAbort &) {
+        DichiarantiISA() = isa;
+        throw;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("DifettiDichiarazioneNelFile"), {QStringLiteral("Dichiarazione: ") + chiave});
+        scritto = false;
+    }
+    DichiarantiISA() = isa;
+    if (!scritto)
+        return nonControllata(nonScritto, QStringLiteral("scrittura di ") + file + QStringLiteral(" non completata"));
+    if (scritte.isEmpty())
+        return nonControllata(QStringLiteral("Il file telematico di prova non contiene la dichiarazione: il motivo è nel "
+                                             "messaggio precedente."),
+                              QStringLiteral("record B di ") + chiave + QStringLiteral(" non scritto"));
+
+    // the check of the records, as the generation makes it
+    const TCodiciMappe codici = CodiciFornituraKQW();
+    TOpzioniControllo opzioni;
+    opzioni.Codici = &codici;
+    opzioni.CodiceFornitura = PrgConf.AppInfo.SiglaTel;
+    opzioni.MassimoRecordErrati = 0;
+    const TEsitoControlloFornitura record = ControllaFileFornitura(file, opzioni);
+    for (const TRigaDifetto &r : RigheDifetti(record, codici, scritte))
+        difetti << datoDellaRiga(r, TPesoDato::Esclude);
+    if (!record.Valido() && difetti.isEmpty())
+        return nonControllata(QStringLiteral("Il file telematico di prova della dichiarazione non ha superato il controllo."),
+                              record.Errori.mid(0, RigheNelMessaggio).join(QStringLiteral("; ")));
+
+    // then the consistency rules on what it carries
+    const TRegoleCoerenza regole = RegoleCoerenzaEdizione();
+    if (!regole.Valide())
+        return difetti + nonControllata(QStringLiteral("Le regole di coerenza del modello non si possono leggere."),
+                                        regole.Errori.mid(0, RigheNelMessaggio).join(QStringLiteral("; ")));
+    const TEsitoRegoleFile esito = ControllaRegoleFile(file, regole);
+    if (!esito.Letto())
+        return difetti + nonControllata(QStringLiteral("Il file telematico di prova non si può leggere per il controllo delle "
+                                                       "regole di coerenza."),
+                                        esito.Errore);
+    const QList<TRigaDifetto> righe = RigheViolazioni(esito.Violazioni, scritte);
+    for (qsizetype i = 0; i < righe.size(); ++i)
+        difetti << datoDellaRiga(righe[i], peso(esito.Violazioni[i].Gravita()));
+    return difetti;
 }

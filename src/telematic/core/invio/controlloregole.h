@@ -7,6 +7,7 @@
 // section, module, line, column, both sides of the rule with their values), and a row chosen in
 // their list opens its section on its declaration.
 
+#include "app/core/servizi/serviziquadri.h"
 #include "telematic/core/controlli/regolecoerenza.h"
 #include "telematic/core/invio/controlloscritti.h"
 
@@ -31,3 +32,12 @@ QList<TRigaDifetto> RigheViolazioni(const QList<TViolazioneRegola> &Violazioni, 
 // typed-data violations not accepted, a check stopped, or rules that cannot be read (the file is
 // then not judged, and does not go on). A file accepted once in this session is not asked again.
 bool ControllaRegoleFileScritto(const QString &Percorso, const TControlloRegole &Controllo = {});
+
+// What keeps the declaration out of the supply file, as marking it verified asks: the reasons of
+// DifettiDichiarazione, and once there are none the faults of the declaration written alone, by the
+// writer of the generation, into a temporary supply file that is then removed: the check of its
+// records and every consistency rule it breaks, each naming section, line and column and opening
+// its section. A broken rule weighs as at the generation (TGravitaRegola: Blocca excludes, Chiede
+// asks, Avvisa is said). A file that cannot be written or read is a reason too (TFinestraDato::Nessuna):
+// an unchecked declaration is never taken as one the file accepts.
+QList<TDatoMancante> DifettiDichiarazioneNelFile(const TPrgConfCurrDich &Dichiarazione);
