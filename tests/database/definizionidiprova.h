@@ -36,8 +36,11 @@ inline bool CaricaDefinizioniDiProva(const QString &cartella, const QMap<QString
                AggiornaFileTabella(GetNomeTabellaFile(nome), nome.toLower(), f.readAll(), data);
     };
     const QDir dir(PercorsoDatiTest(cartella));
+    // The program's own data folder (outside tests/data) is named by its edition already, and keeps
+    // files of the previous edition and names with other years (ATECO 2025): stored as they are.
+    const bool fixture = !QDir::cleanPath(cartella).startsWith(QLatin1String(".."));
     for (const QString &nome : dir.entryList(QDir::Files))
-        if (!memorizza(dir.filePath(nome), NomeDefinizioneNellEdizione(nome), QStringLiteral("20250101000000")))
+        if (!memorizza(dir.filePath(nome), fixture ? NomeDefinizioneNellEdizione(nome) : nome, QStringLiteral("20250101000000")))
             return false;
     for (auto it = sostituzioni.cbegin(); it != sostituzioni.cend(); ++it)
         if (!memorizza(PercorsoDatiTest(it.value()), it.key(), QStringLiteral("20250101000001")))

@@ -7,6 +7,7 @@
 // saved there as PNG.
 
 #include "percorso.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "print/aiutopdf.h"
 
@@ -122,8 +123,8 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
                                     {QuadroFrontespizio, [](TMaskForm &f) {
                                          QWidget &w = finestra(f);
                                          Digita(f, 130, QStringLiteral("1"));
-                                         Digita(f, 117, QStringLiteral("01/01/2024"));
-                                         Digita(f, 116, QStringLiteral("31/12/2024"));
+                                         Digita(f, 117, QStringLiteral("01/01/" EDIZIONE_ANNO_PRECEDENTE));
+                                         Digita(f, 116, QStringLiteral("31/12/" EDIZIONE_ANNO_PRECEDENTE));
                                          Digita(f, 135, CfSocieta);  // the partnership's partita IVA
                                          // the office files it: its intermediary and the date of the commitment
                                          Digita(f, 152, CfIntermediario);

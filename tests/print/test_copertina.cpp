@@ -20,7 +20,7 @@ TEST(DbCopertina, ValoriNeiRiquadri)
     ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
     const QString chiave = CfSocieta + QStringLiteral("_1");
     ASSERT_TRUE(TArchivioDichiaranti::Sql(
-        QStringLiteral("update %1 set fr_135 = \"01234567897\", daperiodoi = \"01/01/2024\", aperiodoim = \"31/12/2024\", "
+        QStringLiteral("update %1 set fr_135 = \"01234567897\", daperiodoi = \"01/01/" EDIZIONE_ANNO_PRECEDENTE "\", aperiodoim = \"31/12/" EDIZIONE_ANNO_PRECEDENTE "\", "
                        "statosocie = \"1\", codicefis2 = \"RSSMRA80A01H501U\", fr_144 = \"1\", key4 = \"VRDLGU70B02F205X\", "
                        "key5 = \"15/09/2025\", key6 = \"1\", key99 = \"25091512345678901\" where key1 = \"%2\"")
             .arg(GetNomeTabellaRes(3), chiave)));

@@ -3,6 +3,7 @@
 // registry cards of a partnership and of its signer, a filled cover page, RN and three partners.
 
 #include "aiutitelematico.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "app/archiviodichiaranti.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "foundation/core/configurazione/anagraficaunica.h"
@@ -49,7 +50,7 @@ protected:
                                 .arg(NomeTabellaDaIdRes(0), socio)));
         ASSERT_TRUE(Sql(QStringLiteral(
             "update %1 set fr_109 = \"X\", fr_110 = \"2\", fr_b0090 = \"S\", fr_1114 = \"A\", fr_b0104 = \"3\", fr_134 = \"1\", "
-            "fr_1116 = \"15/05/2025\", daperiodoi = \"01/01/2024\", aperiodoim = \"31/12/2024\", statosocie = \"1\", fr_135 = \"01234567897\", "
+            "fr_1116 = \"15/05/" EDIZIONE_ANNO "\", daperiodoi = \"01/01/" EDIZIONE_ANNO_PRECEDENTE "\", aperiodoim = \"31/12/" EDIZIONE_ANNO_PRECEDENTE "\", statosocie = \"1\", fr_135 = \"01234567897\", "
             "fr_5113 = \"X\", fr_5121 = \"X\", fr_5122 = \"X\", fr_144 = \"1\", fr_b1448 = \"01/02/2020\", key4 = \"%3\", key5 = \"15/09/2025\", "
             "key6 = \"1\", key16 = \"X\", key17 = \"X\", codicefis2 = \"%4\" where key1 = \"%2\"")
                             .arg(NomeTabellaDaIdRes(3), CfSocieta, CfIntermediario, CfFirmatario)));

@@ -1,4 +1,5 @@
 #include "archiviotelematico.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "telematic/core/fornitura/controllidichiarazione.h"
@@ -169,7 +170,7 @@ TEST_F(DbRecordB, DichiarazioneUlteriore)
 {
     DichiarazioneCompleta();
     // its cover page holds the name, the period and the signature only
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set daperiodoi = \"01/01/2024\", aperiodoim = \"31/12/2024\", statosocie = \"1\", "
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set daperiodoi = \"01/01/" EDIZIONE_ANNO_PRECEDENTE "\", aperiodoim = \"31/12/" EDIZIONE_ANNO_PRECEDENTE "\", statosocie = \"1\", "
                                    "fr_135 = \"01234567897\", key16 = \"X\", codicefis2 = \"%3\", fr_144 = \"1\" where key1 = \"%2_1\"")
                         .arg(NomeTabellaDaIdRes(3), CfSocieta, CfFirmatario)));
     TAmbienteTelematico ambiente(CfSocieta + QStringLiteral("_1"));
@@ -248,7 +249,7 @@ TEST_F(DbRecordB, UnaListaPerVerificaEGenerazione)
          QStringLiteral("Le quote di partecipazione dei soci (quadro RO, elenco dei soci) sommano al 90%")},
         {"periodo di un altro anno",
          QStringLiteral("update %1 set daperiodoi = \"01/01/2025\", aperiodoim = \"31/12/2025\"").arg(fr) + dove,
-         QStringLiteral("update %1 set daperiodoi = \"01/01/2024\", aperiodoim = \"31/12/2024\"").arg(fr) + dove,
+         QStringLiteral("update %1 set daperiodoi = \"01/01/" EDIZIONE_ANNO_PRECEDENTE "\", aperiodoim = \"31/12/" EDIZIONE_ANNO_PRECEDENTE "\"").arg(fr) + dove,
          TFinestraDato::Frontespizio, 116, QStringLiteral("Il periodo d'imposta indicato termina il 31/12/2025.")},
     };
     DichiarazioneCompleta();
