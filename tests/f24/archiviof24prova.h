@@ -8,6 +8,7 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/definizionidiprova.h"
+#include "support/archiviomodello.h"
 #include "f24/core/archiviof24.h"
 #include "f24/core/distinte.h"
 #include "f24/core/preparazionef24.h"
@@ -26,13 +27,18 @@ public:
         PrgConf.AppInfo.NomeComputer = QStringLiteral("PC1");
         THandleEventParams p;
         EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
-        if (!archivio.Apri() || !CaricaDefinizioniDiProva(QStringLiteral("../../data")) || !CreaResInfoList(PrgConf.NomeFileRes) ||
-            !InitLocks(archivio.Parametri().Database))
-            return false;
-        for (int id : std::initializer_list<int>{IdResCreditiF24, IdResUtilizziCreditiF24, IdResModelliF24, IdResDebitiF24, IdResCodiciTributoF24, IdResDistinte, 495})
-            if (!CreaTabellaDaIdRes(id, QString(), QString(), false, true))
-                return false;
-        return PreparaArchivioF24();
+        const auto definizioni = [] {
+            return CaricaDefinizioniDiProva(QStringLiteral("../../data")) && CreaResInfoList(PrgConf.NomeFileRes);
+        };
+        const auto tabelle = [] {
+            for (int id : std::initializer_list<int>{IdResCreditiF24, IdResUtilizziCreditiF24, IdResModelliF24, IdResDebitiF24, IdResCodiciTributoF24, IdResDistinte, 495})
+                if (!CreaTabellaDaIdRes(id, QString(), QString(), false, true))
+                    return false;
+            return true;
+        };
+        return archivio.ApriDaModello(QStringLiteral("f24"), {QStringLiteral("../../data")}, [&] { return definizioni() && tabelle(); },
+                                      [&] { return definizioni() && InitLocks(archivio.Parametri().Database) && tabelle(); }) &&
+               PreparaArchivioF24();
     }
     ~TArchivioF24()
     {
@@ -41,7 +47,7 @@ public:
     }
 
     TAvviata avviata;
-    TArchivioTest archivio;
+    TArchivioModello archivio;
 };
 
 class TProvaArchivioF24 : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/definizionidiprova.h"
+#include "support/archiviomodello.h"
 #include "property/core/elementiimmobili.h"
 #include "support/testsupport.h"
 
@@ -60,12 +61,12 @@ protected:
         PrgConf.AppInfo.NomeComputer = QStringLiteral("PC1");
         THandleEventParams p;
         EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
-        ASSERT_TRUE(archivio.Apri());
-        ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("../../data")));
-        ASSERT_TRUE(CreaResInfoList(PrgConf.NomeFileRes));
-        ASSERT_TRUE(CreaTabellaDaIdRes(495, QString(), QString(), false, true));
-        ASSERT_TRUE(CreaTabelleImmobili());
-        ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+        const auto tabelle = [] {
+            return CaricaDefinizioniDiProva(QStringLiteral("../../data")) && CreaResInfoList(PrgConf.NomeFileRes) &&
+                   CreaTabellaDaIdRes(495, QString(), QString(), false, true) && CreaTabelleImmobili();
+        };
+        ASSERT_TRUE(archivio.ApriDaModello(QStringLiteral("immobili"), {QStringLiteral("../../data")}, tabelle,
+                                           [&] { return tabelle() && InitLocks(archivio.Parametri().Database); }));
         PrgConf.CurrDich.CodFiscReale = CfSocieta;
         PrgConf.CurrDich.CodFiscEsteso = CfSocieta;
         Terreni = NomeTabellaImmobili(IdResQuadroTerreni);
@@ -83,7 +84,7 @@ protected:
 
     TAvviata avviata;
     TMessaggiScriptati host;
-    TArchivioTest archivio;
+    TArchivioModello archivio;
     QString Terreni, Fabbricati;
 };
 
