@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -148,9 +149,18 @@ bool TArchivioModello::ApriDaModello(const QString &Nome, const QStringList &Car
     const QString copia = QStringLiteral("c_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
     bool copiata = false;
     const bool ok = SuDatabase(server, m_databaseServer, [&](QSqlDatabase &db) {
-        QVariant versione;
-        bool ok = Esegui(db, QStringLiteral("select version()"), {}, &versione);
-        const QString modello = NomeModello(Nome, versione.toString(), Cartelle, ok);
+        // the name once per process: its programs and data stay as they are while it runs
+        static QHash<QString, QString> nomi;
+        const QString chiave = Nome + QLatin1Char('\n') + Cartelle.join(u'\n');
+        bool ok = true;
+        if (!nomi.contains(chiave)) {
+            QVariant versione;
+            ok = Esegui(db, QStringLiteral("select version()"), {}, &versione);
+            const QString nome = NomeModello(Nome, versione.toString(), Cartelle, ok);
+            if (ok)
+                nomi.insert(chiave, nome);
+        }
+        const QString modello = nomi.value(chiave);
         const QString inCostruzione = modello + QStringLiteral("_c");
         // One process of the server makes the template, the others wait for it (the lock goes with
         // the connection, also when the process dies).
