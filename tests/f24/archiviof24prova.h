@@ -8,7 +8,6 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/definizionidiprova.h"
-#include "support/archiviomodello.h"
 #include "f24/core/archiviof24.h"
 #include "f24/core/distinte.h"
 #include "f24/core/preparazionef24.h"
@@ -27,18 +26,13 @@ public:
         PrgConf.AppInfo.NomeComputer = QStringLiteral("PC1");
         THandleEventParams p;
         EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
-        const auto definizioni = [] {
-            return CaricaDefinizioniDiProva(QStringLiteral("../../data")) && CreaResInfoList(PrgConf.NomeFileRes);
-        };
-        const auto tabelle = [] {
-            for (int id : std::initializer_list<int>{IdResCreditiF24, IdResUtilizziCreditiF24, IdResModelliF24, IdResDebitiF24, IdResCodiciTributoF24, IdResDistinte, 495})
-                if (!CreaTabellaDaIdRes(id, QString(), QString(), false, true))
-                    return false;
-            return true;
-        };
-        return archivio.ApriDaModello(QStringLiteral("f24"), {QStringLiteral("../../data")}, [&] { return definizioni() && tabelle(); },
-                                      [&] { return definizioni() && InitLocks(archivio.Parametri().Database) && tabelle(); }) &&
-               PreparaArchivioF24();
+        if (!archivio.Apri() || !CaricaDefinizioniDiProva(QStringLiteral("../../data")) || !CreaResInfoList(PrgConf.NomeFileRes) ||
+            !InitLocks(archivio.Parametri().Database))
+            return false;
+        for (int id : std::initializer_list<int>{IdResCreditiF24, IdResUtilizziCreditiF24, IdResModelliF24, IdResDebitiF24, IdResCodiciTributoF24, IdResDistinte, 495})
+            if (!CreaTabellaDaIdRes(id, QString(), QString(), false, true))
+                return false;
+        return PreparaArchivioF24();
     }
     ~TArchivioF24()
     {
@@ -47,7 +41,7 @@ public:
     }
 
     TAvviata avviata;
-    TArchivioModello archivio;
+    TArchivioTest archivio;
 };
 
 class TProvaArchivioF24 : public ::testing::Test {

@@ -15,7 +15,6 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelledefinizione.h"
 #include "database/definizionidiprova.h"
-#include "support/archiviomodello.h"
 #include "property/core/elementiimmobili.h"
 #include "support/testsupport.h"
 
@@ -61,12 +60,12 @@ protected:
         PrgConf.AppInfo.NomeComputer = QStringLiteral("PC1");
         THandleEventParams p;
         EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
-        const auto tabelle = [] {
-            return CaricaDefinizioniDiProva(QStringLiteral("../../data")) && CreaResInfoList(PrgConf.NomeFileRes) &&
-                   CreaTabellaDaIdRes(495, QString(), QString(), false, true) && CreaTabelleImmobili();
-        };
-        ASSERT_TRUE(archivio.ApriDaModello(QStringLiteral("immobili"), {QStringLiteral("../../data")}, tabelle,
-                                           [&] { return tabelle() && InitLocks(archivio.Parametri().Database); }));
+        ASSERT_TRUE(archivio.Apri());
+        ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("../../data")));
+        ASSERT_TRUE(CreaResInfoList(PrgConf.NomeFileRes));
+        ASSERT_TRUE(CreaTabellaDaIdRes(495, QString(), QString(), false, true));
+        ASSERT_TRUE(CreaTabelleImmobili());
+        ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
         PrgConf.CurrDich.CodFiscReale = CfSocieta;
         PrgConf.CurrDich.CodFiscEsteso = CfSocieta;
         Terreni = NomeTabellaImmobili(IdResQuadroTerreni);
@@ -84,7 +83,7 @@ protected:
 
     TAvviata avviata;
     TMessaggiScriptati host;
-    TArchivioModello archivio;
+    TArchivioTest archivio;
     QString Terreni, Fabbricati;
 };
 

@@ -1,6 +1,7 @@
 #include "support/archiviomodello.h"
 
 #include "support/ambientepg.h"
+#include "support/attese.h"
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/connessione/unidb.h"
@@ -93,7 +94,8 @@ bool SuDatabase(TDBParams p, const QString &Database, const std::function<bool(Q
     bool ok = false;
     {
         QSqlDatabase db = ApriConnessioneGrezza(p, connessione);
-        ok = db.isOpen() && Azione(db);
+        // a process waits here while another makes the template: as long as a test waits for an event
+        ok = db.isOpen() && Esegui(db, QStringLiteral("set lock_timeout = %1").arg(LimiteAttesaMs)) && Azione(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(connessione);
