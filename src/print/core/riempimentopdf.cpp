@@ -543,7 +543,9 @@ void DonePdfTotale(bool MostraFinestra)
         nomeFile = PrgConf.Dirs.Temp + stamp + QStringLiteral(".txt");
         const QStringList lista = *listaTotale();
         listaTotale().reset();
-        ScriviFileIntero(nomeFile, (lista.join(QStringLiteral("\r\n")) + (lista.isEmpty() ? QString() : QStringLiteral("\r\n"))).toUtf8());
+        // The list lives in the run's own temporary folder and only the print window of this run
+        // reads it, at once: a work file, checked but not synced (the documents listed are).
+        ScriviFileDiLavoro(nomeFile, (lista.join(QStringLiteral("\r\n")) + (lista.isEmpty() ? QString() : QStringLiteral("\r\n"))).toUtf8());
         if (!lista.isEmpty() && MostraFinestra)
             OpenPrnPDF(nomeFile);
     } catch (...) {
