@@ -10,6 +10,7 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelleavvio.h"
 #include "database/definizionidiprova.h"
+#include "support/archiviomodello.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,12 @@ public:
         THandleEventParams p;
         EdizioneHandleEvent(MSG_INIT_APP, 0, 0, p);
         EdizioneHandleEvent(MSG_INIT_PRG, 0, 0, p);
-        if (!archivio.Apri() || !archivio.Prepara([this] {
-                return CaricaDefinizioniDiProva(QStringLiteral("../../data")) && CreaResInfoList(PrgConf.NomeFileRes) &&
-                       CreaTabelleDiPartenza(false) && InitLocks(archivio.Parametri().Database);
-            }))
+        const auto tabelle = [] {
+            return CaricaDefinizioniDiProva(QStringLiteral("../../data")) && CreaResInfoList(PrgConf.NomeFileRes) &&
+                   CreaTabelleDiPartenza(false);
+        };
+        if (!archivio.ApriDaModello(QStringLiteral("dichiaranti"), {QStringLiteral("../../data")}, tabelle,
+                                    [&] { return tabelle() && InitLocks(archivio.Parametri().Database); }))
             return false;
         return Sql(QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome) values (\"%2\", \"%2\", \"Rossi & Bianchi S.n.c.\", \"\")")
                        .arg(GetNomeTabellaRes(0), CfSocieta)) &&
@@ -59,7 +62,7 @@ public:
     static bool Sql(const QString &sql) { return EseguiSQL(sql); }
 
     TAvviata avviata;
-    TArchivioTest archivio;
+    TArchivioModello archivio;
 };
 
 // A test with the archive above, the scripted messages and a declarant session with its drop-down

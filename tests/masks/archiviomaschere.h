@@ -8,6 +8,7 @@
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelleavvio.h"
 #include "database/definizionidiprova.h"
+#include "support/archiviomodello.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,12 @@ class TArchivioMaschere {
 public:
     bool Prepara()
     {
-        if (!archivio.Apri() || !CaricaDefinizioniDiProva(QStringLiteral("../../data")) ||
-            !CaricaDefinizioniDiProva(QStringLiteral("maschere")) || !CreaResInfoList(QStringLiteral("maschere.inf")) ||
-            !CreaTabelleDiPartenza(false))
+        const auto tabelle = [] {
+            return CaricaDefinizioniDiProva(QStringLiteral("../../data")) && CaricaDefinizioniDiProva(QStringLiteral("maschere")) &&
+                   CreaResInfoList(QStringLiteral("maschere.inf")) && CreaTabelleDiPartenza(false);
+        };
+        if (!archivio.ApriDaModello(QStringLiteral("maschere"), {QStringLiteral("../../data"), QStringLiteral("maschere")}, tabelle,
+                                    tabelle))
             return false;
         const QString au = GetNomeTabellaRes(0);
         bool ok = sql(QStringLiteral("insert into %1 (key1, part_iva, cogn_rag_s, nome) values "
@@ -44,7 +48,7 @@ public:
     static bool sql(const QString &testo) { return EseguiSQL(testo); }
 
     TAvviata avviata;
-    TArchivioTest archivio;
+    TArchivioModello archivio;
 };
 
 class TProvaMaschere : public ::testing::Test {

@@ -105,7 +105,9 @@ int TerminaConnessioniSessione(const TDBParams &p, qint64 Sessione, bool AncheAr
         const auto processi = [&] {
             QList<int> pid;
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("select pid from pg_locks where locktype = 'advisory' and objid = ?"));
+            // advisory locks belong to a database: the same number in another test's database is not this session
+            q.prepare(QStringLiteral("select pid from pg_locks where locktype = 'advisory' and objid = ? and "
+                                     "database = (select oid from pg_database where datname = current_database())"));
             q.addBindValue(static_cast<int>(Sessione));
             q.exec();
             while (q.next())
