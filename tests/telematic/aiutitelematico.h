@@ -192,6 +192,21 @@ inline void ScriviRecordBDiProva(TCreaTelematico &t, const QString &CodiceFiscal
     t.ScrivoRecordHd();
 }
 
+// A golden file as the running edition writes it: the fixture's cover page takes its dates from the
+// edition, so in every record B the date of positions 693-700 carries the edition's year and the tax
+// period of 709-724 the year before; a golden written by another edition differs only there.
+inline QByteArray GoldenDellEdizione(QByteArray Dati)
+{
+    for (qsizetype r = 0; r + LunghezzaRecordTelematico <= Dati.size(); r += LunghezzaRecordTelematico) {
+        if (Dati[r] != 'B')
+            continue;
+        Dati.replace(r + 696, 4, EDIZIONE_ANNO);
+        Dati.replace(r + 712, 4, EDIZIONE_ANNO_PRECEDENTE);
+        Dati.replace(r + 720, 4, EDIZIONE_ANNO_PRECEDENTE);
+    }
+    return Dati;
+}
+
 // The golden file of tests/data/telematico, or its content written there when REDDITI_AGGIORNA_GOLDEN
 // is set (review the difference before committing it).
 inline void ConfrontaConGolden(const QString &Percorso, const QString &Golden)
@@ -209,7 +224,7 @@ inline void ConfrontaConGolden(const QString &Percorso, const QString &Golden)
     }
     QFile g(nomeGolden);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly)) << nomeGolden.toStdString();
-    const QByteArray atteso = g.readAll();
+    const QByteArray atteso = GoldenDellEdizione(g.readAll());
     ASSERT_EQ(dati.size(), atteso.size());
     for (qsizetype i = 0; i < dati.size(); ++i)
         ASSERT_EQ(dati[i], atteso[i]) << "record " << i / LunghezzaRecordTelematico + 1 << " posizione "

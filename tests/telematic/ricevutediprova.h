@@ -33,7 +33,7 @@ inline QByteArray RicevutaDiProva(char esito, const QByteArray &fornitura, const
     ScriviCampoRicevuta(testata, 28, fornitura);
     ScriviCampoRicevuta(testata, 39, data);
     ScriviCampoRicevuta(testata, 47, ora);
-    ScriviCampoRicevuta(testata, 53, "20250313");
+    ScriviCampoRicevuta(testata, 53, EDIZIONE_ANNO "0313");
     ScriviCampoRicevuta(testata, 524, fileInviato);
     QByteArray dati = testata;
     int n = 0;
