@@ -2,6 +2,8 @@
 // Receipt files as the Agency writes them (2502-byte records), made by the tests: the first record
 // with outcome, supply code, sending date and time and the file sent; one record per declaration.
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
