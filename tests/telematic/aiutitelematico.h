@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -193,16 +194,22 @@ inline void ScriviRecordBDiProva(TCreaTelematico &t, const QString &CodiceFiscal
 }
 
 // A golden file as the running edition writes it: the fixture's cover page takes its dates from the
-// edition, so in every record B the date of positions 693-700 carries the edition's year and the tax
-// period of 709-724 the year before; a golden written by another edition differs only there.
+// edition, so in a record B the date of positions 693-700, when there is one, carries the edition's
+// year and the tax period of 709-724 the year before; a golden written by another edition differs
+// only there.
 inline QByteArray GoldenDellEdizione(QByteArray Dati)
 {
+    const auto anno = [&Dati](qsizetype Da, const char *Anno) {
+        const QByteArray data = Dati.mid(Da - 4, 8);
+        if (data.size() == 8 && std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            Dati.replace(Da, 4, Anno);
+    };
     for (qsizetype r = 0; r + LunghezzaRecordTelematico <= Dati.size(); r += LunghezzaRecordTelematico) {
         if (Dati[r] != 'B')
             continue;
-        Dati.replace(r + 696, 4, EDIZIONE_ANNO);
-        Dati.replace(r + 712, 4, EDIZIONE_ANNO_PRECEDENTE);
-        Dati.replace(r + 720, 4, EDIZIONE_ANNO_PRECEDENTE);
+        anno(r + 696, EDIZIONE_ANNO);
+        anno(r + 712, EDIZIONE_ANNO_PRECEDENTE);
+        anno(r + 720, EDIZIONE_ANNO_PRECEDENTE);
     }
     return Dati;
 }
