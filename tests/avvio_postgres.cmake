@@ -2,13 +2,16 @@
 # pg_virtualenv): the first start creates the archive, the second opens it. Each must end normally
 # with no error shown; the second, a start and close of an existing archive, must send at most
 # LIMITE statements (the program's own count), however many tables the archive holds.
-# Called with -DPROGRAMMA=<redditi-sp> -DCARTELLA=<work folder> -DLIMITE=<statements>.
+# Called with -DPROGRAMMA=<redditi-sp> -DCARTELLA=<work folder> -DLIMITE=<statements> -DANNO=<the edition's year>.
 if(NOT DEFINED ENV{PGHOST} OR NOT DEFINED ENV{PGPORT})
   if("$ENV{CI}" STREQUAL "true")
     message(FATAL_ERROR "PostgreSQL non disponibile (PGHOST, PGPORT)")
   endif()
   message("PostgreSQL non disponibile: prova saltata")
   return()
+endif()
+if(NOT ANNO MATCHES "^20[0-9][0-9]$")
+  message(FATAL_ERROR "anno dell'edizione non valido: '${ANNO}'")
 endif()
 set(database "$ENV{PGDATABASE}")
 if(database STREQUAL "")
@@ -26,7 +29,7 @@ foreach(sotto data config cache runtime)
 endforeach()
 file(CHMOD "${CARTELLA}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 file(WRITE "${CARTELLA}/config/Marendil/Fiscali.conf" "[Aggiornamenti]\nHost=http://127.0.0.1:9/\n")
-file(WRITE "${CARTELLA}/data/Marendil/Fiscali/Configs/Impostazioni_2025.txt"
+file(WRITE "${CARTELLA}/data/Marendil/Fiscali/Configs/Impostazioni_${ANNO}.txt"
      "[Globale]\nEseguiBackup=0\n[Database]\nBackend=PostgreSQL\nServer=$ENV{PGHOST}\nPorta=$ENV{PGPORT}\nDatabaseServer=${database}\nModoTLS=disable\n")
 elimina_archivio()
 

@@ -354,7 +354,8 @@ TEST_F(DbFrontespizio, LAvvisoDelPeriodoNonPrendeITasti)
         TVistaMaschera *vista = finestra->VistaMaschera();
         for (const int campo : {117, 116, 135})
             vista->CostruisciPagina(GetMaskObj(campo, true)->LabelLink.Pagina);
-        for (const auto &[campo, testo] : {std::pair{117, "01012025"}, {116, "31122025"}, {117, "01012025"}}) {
+        // the year after the edition's tax period
+        for (const auto &[campo, testo] : {std::pair{117, "0101" EDIZIONE_ANNO}, {116, "3112" EDIZIONE_ANNO}, {117, "0101" EDIZIONE_ANNO}}) {
             QWidget *w = vista->WidgetCampo(campo);
             w->setFocus(Qt::TabFocusReason);
             qobject_cast<QLineEdit *>(w) ? qobject_cast<QLineEdit *>(w)->clear() : void();
@@ -364,7 +365,7 @@ TEST_F(DbFrontespizio, LAvvisoDelPeriodoNonPrendeITasti)
         iva->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(iva, QStringLiteral("01234567897"));
         EXPECT_EQ(GetMaskObj(135, true)->AsString(), QStringLiteral("01234567897"));
-        EXPECT_EQ(GetMaskObj(116, true)->AsString(), QStringLiteral("31/12/2025"));
+        EXPECT_EQ(GetMaskObj(116, true)->AsString(), QStringLiteral("31/12/" EDIZIONE_ANNO));
         EXPECT_TRUE(GetMaskObj(116, true)->UltimoAvviso().startsWith(QStringLiteral("Il periodo d'imposta indicato termina")));
     });
     ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroFrontespizio));
@@ -396,14 +397,15 @@ TEST_F(DbFrontespizio, IlPeriodoDiUnAltroAnnoRestaSegnatoSuiCampiENellaBarra)
         const auto rosso = [vista](int Campo) {
             return vista->WidgetCampo(Campo)->palette().color(QPalette::Text) == ColoreQt(ColoriCampo::Negativo);
         };
+        // the year after the edition's tax period, the period, the year before it
         struct Passo {
-            const char *Inizio, *Fine;
+            int Anno;
             bool Segnato;
-        } passi[] = {{"01012025", "31122025", true}, {"01012024", "31122024", false}, {"01012023", "31122023", true}};
+        } passi[] = {{AnnoEdizione, true}, {AnnoEdizionePrecedente, false}, {AnnoEdizionePrecedente - 1, true}};
         for (const Passo &p : passi) {
-            SCOPED_TRACE(p.Fine);
-            digita(117, QString::fromLatin1(p.Inizio));
-            digita(116, QString::fromLatin1(p.Fine));
+            SCOPED_TRACE(p.Anno);
+            digita(117, QStringLiteral("0101%1").arg(p.Anno));
+            digita(116, QStringLiteral("3112%1").arg(p.Anno));
             digita(135, QStringLiteral("01234567897"));
             QTest::keyClick(vista->WidgetCampo(135), Qt::Key_End);
             for (const int data : {117, 116}) {

@@ -4,6 +4,7 @@
 #include "campidiprova.h"
 
 #include "sections/core/quadri/quadrocp.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "foundation/core/servizi/eventi.h"
 
@@ -101,7 +102,7 @@ TEST_F(ModuloCP, ElenchiAdOgniIngressoECalcoloDopoOgniCampo)
     EXPECT_EQ(campi.Liste[147].size(), 5);
     EXPECT_TRUE(campi.Liste[147][4].second.startsWith(QStringLiteral("è omesso il versamento")));
     cp.GestisciEvento(MSG_ON_ENTER, 151, 0);
-    EXPECT_EQ(campi.Liste[151], (QList<std::pair<QString, QString>>{{QStringLiteral("2024"), QString()}}));
+    EXPECT_EQ(campi.Liste[151], (QList<std::pair<QString, QString>>{{QStringLiteral(EDIZIONE_ANNO_PRECEDENTE), QString()}}));
     // leaving, a button or a click fills no list; the click reaches the module
     cp.GestisciEvento(MSG_ON_EXIT, 111, 0);
     cp.GestisciEvento(MSG_ON_CLICK, 111, 0);

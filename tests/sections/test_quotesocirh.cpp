@@ -127,7 +127,7 @@ TEST_F(DbQuoteSociRH, SenzaLEdizioneNienteCambia)
     EXPECT_FALSE(PassaQuoteSociRH(PrgConf.CurrDich));
     EXPECT_EQ(RigheRH(), PrimaDelPassaggio);
     EXPECT_EQ(Righe(QuadroRN), rn);
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Persone Fisiche - 2025 ... non trovato o non istallato correttamente")});
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Persone Fisiche - " EDIZIONE_ANNO " ... non trovato o non istallato correttamente")});
 }
 
 // The second partner's row cannot be written (a row of another partnership with the same quota and

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,27 @@ inline void ScriviRecordBDiProva(TCreaTelematico &t, const QString &CodiceFiscal
     t.ScrivoRecordHd();
 }
 
+// A golden file as the running edition writes it: the fixture's cover page takes its dates from the
+// edition, so in a record B the date of positions 693-700, when there is one, carries the edition's
+// year and the tax period of 709-724 the year before; a golden written by another edition differs
+// only there.
+inline QByteArray GoldenDellEdizione(QByteArray Dati)
+{
+    const auto anno = [&Dati](qsizetype Da, const char *Anno) {
+        const QByteArray data = Dati.mid(Da - 4, 8);
+        if (data.size() == 8 && std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            Dati.replace(Da, 4, Anno);
+    };
+    for (qsizetype r = 0; r + LunghezzaRecordTelematico <= Dati.size(); r += LunghezzaRecordTelematico) {
+        if (Dati[r] != 'B')
+            continue;
+        anno(r + 696, EDIZIONE_ANNO);
+        anno(r + 712, EDIZIONE_ANNO_PRECEDENTE);
+        anno(r + 720, EDIZIONE_ANNO_PRECEDENTE);
+    }
+    return Dati;
+}
+
 // The golden file of tests/data/telematico, or its content written there when REDDITI_AGGIORNA_GOLDEN
 // is set (review the difference before committing it).
 inline void ConfrontaConGolden(const QString &Percorso, const QString &Golden)
@@ -209,7 +231,7 @@ inline void ConfrontaConGolden(const QString &Percorso, const QString &Golden)
     }
     QFile g(nomeGolden);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly)) << nomeGolden.toStdString();
-    const QByteArray atteso = g.readAll();
+    const QByteArray atteso = GoldenDellEdizione(g.readAll());
     ASSERT_EQ(dati.size(), atteso.size());
     for (qsizetype i = 0; i < dati.size(); ++i)
         ASSERT_EQ(dati[i], atteso[i]) << "record " << i / LunghezzaRecordTelematico + 1 << " posizione "

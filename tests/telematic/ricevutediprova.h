@@ -2,6 +2,8 @@
 // Receipt files as the Agency writes them (2502-byte records), made by the tests: the first record
 // with outcome, supply code, sending date and time and the file sent; one record per declaration.
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -33,7 +35,7 @@ inline QByteArray RicevutaDiProva(char esito, const QByteArray &fornitura, const
     ScriviCampoRicevuta(testata, 28, fornitura);
     ScriviCampoRicevuta(testata, 39, data);
     ScriviCampoRicevuta(testata, 47, ora);
-    ScriviCampoRicevuta(testata, 53, "20250313");
+    ScriviCampoRicevuta(testata, 53, EDIZIONE_ANNO "0313");
     ScriviCampoRicevuta(testata, 524, fileInviato);
     QByteArray dati = testata;
     int n = 0;

@@ -640,7 +640,7 @@ TEST_F(DbComandiTelematico, EsportazioneNonPresidiata)
     bool controllato = false;
     ImpostaPeerFornitura({[&controllato](const QString &, const QString &) { return controllato = true, 1; }, {}});
     createlematicoQX();
-    const QStringList record = RecordDelFile(PrgConf.Dirs.Porting + QStringLiteral("RSP252025"));
+    const QStringList record = RecordDelFile(PrgConf.Dirs.Porting + PrgConf.AppInfo.SiglaTel + QStringLiteral(EDIZIONE_ANNO));
     ASSERT_GE(record.size(), 3);
     EXPECT_EQ(Campo(record[1], 2, 16).trimmed(), CfSocieta);
     EXPECT_FALSE(CodiceIntermediarioAttivo.isEmpty());

@@ -4,6 +4,7 @@
 #include "telematic/core/controlli/controllotelematico.h"
 #include "telematic/core/registro/finestretelematico.h"
 #include "telematic/core/controlli/regolecontrolli.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "archiviocontrolli.h"
 
@@ -175,7 +176,7 @@ TEST_F(DbControlloTelematico, NienteProcessoQuandoNonSiPuoControllare)
     // no row for the code
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RPF25")), EsitoControlloNonEseguito);
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Programma di controllo non trovato\r\nVersione 2025"));
+    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Programma di controllo non trovato\r\nVersione " EDIZIONE_ANNO));
 
     // an archive changed since it was downloaded
     ASSERT_TRUE(scrivi(Controlli + QStringLiteral("comuni.jar"), "PK\x03\x04 altro"));
@@ -224,7 +225,7 @@ TEST_F(DbControlloTelematico, DueRigheDelCodiceNonSonoUnProgramma)
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, nomejar) values (\"RSP25\", \"comuni.jar\")")
                                   .arg(TArchivioControlli::Tabella())));
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloNonEseguito);
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Programma di controllo non trovato\r\nVersione 2025")});
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Programma di controllo non trovato\r\nVersione " EDIZIONE_ANNO)});
     EXPECT_TRUE(Argomenti().isEmpty());
 }
 

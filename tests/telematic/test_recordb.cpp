@@ -68,8 +68,8 @@ TEST_F(DbRecordB, RecordBDelFrontespizio)
         {222, 12, QStringLiteral("061234567   ")},
         {234, 12, QStringLiteral("06 7654321  ")},
         {246, 17, QStringLiteral("studio@esempio.it")},
-        {693, 8, QStringLiteral("15052025")},
-        {709, 16, QStringLiteral("0101202431122024")},
+        {693, 8, QStringLiteral("1505" EDIZIONE_ANNO)},
+        {709, 16, QStringLiteral("0101" EDIZIONE_ANNO_PRECEDENTE "3112" EDIZIONE_ANNO_PRECEDENTE)},
         {725, 15, QStringLiteral("105001234567897")},  // situation, nature, period code, partita IVA
         {740, 2, QStringLiteral("00")},
         {987, 36, QStringLiteral("00 00100  001100 000000     00   000")},  // sections filled
@@ -248,9 +248,9 @@ TEST_F(DbRecordB, UnaListaPerVerificaEGenerazione)
          QStringLiteral("update %1 set quota = 20 where key2 = 3").arg(soci), TFinestraDato::Quadro, 113,
          QStringLiteral("Le quote di partecipazione dei soci (quadro RO, elenco dei soci) sommano al 90%")},
         {"periodo di un altro anno",
-         QStringLiteral("update %1 set daperiodoi = \"01/01/2025\", aperiodoim = \"31/12/2025\"").arg(fr) + dove,
+         QStringLiteral("update %1 set daperiodoi = \"01/01/" EDIZIONE_ANNO "\", aperiodoim = \"31/12/" EDIZIONE_ANNO "\"").arg(fr) + dove,
          QStringLiteral("update %1 set daperiodoi = \"01/01/" EDIZIONE_ANNO_PRECEDENTE "\", aperiodoim = \"31/12/" EDIZIONE_ANNO_PRECEDENTE "\"").arg(fr) + dove,
-         TFinestraDato::Frontespizio, 116, QStringLiteral("Il periodo d'imposta indicato termina il 31/12/2025.")},
+         TFinestraDato::Frontespizio, 116, QStringLiteral("Il periodo d'imposta indicato termina il 31/12/" EDIZIONE_ANNO ".")},
     };
     DichiarazioneCompleta();
     // the registry's own warning of a missing card is not the list's

@@ -51,7 +51,7 @@ TEST(Ricevute, EsitoDataOraEFornituraDelPrimoRecord)
     }
     const TTestataRicevuta t = LeggiTestataRicevuta(dir.filePath(QStringLiteral("r.rel")));
     EXPECT_EQ(t.Protocollo, QStringLiteral("25031212345678901"));
-    EXPECT_EQ(t.DataRicevuta, QStringLiteral("20250313"));
+    EXPECT_EQ(t.DataRicevuta, QStringLiteral(EDIZIONE_ANNO "0313"));
     EXPECT_EQ(t.NomeFile, QStringLiteral("RSP25_0001.tel"));
 }
 

@@ -54,7 +54,7 @@ protected:
     }
     // A supply file in the register for the active intermediary, with the declarations it carried,
     // made on the day given (before the receipts of the tests).
-    void Registra(const QString &Nome, const QStringList &Dichiarazioni, const QString &Creazione = QStringLiteral("01/03/2025"))
+    void Registra(const QString &Nome, const QStringList &Dichiarazioni, const QString &Creazione = QStringLiteral("01/03/" EDIZIONE_ANNO))
     {
         ASSERT_TRUE(MemorizzaRegistroTelematici(Nome, Dichiarazioni));
         ASSERT_TRUE(Sql(QStringLiteral("update %1 set dtcreazion = \"%2\" where nomefile = \"%3\"").arg(registro, Creazione, Nome)));
@@ -71,17 +71,17 @@ TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
 {
     CodiceIntermediarioAttivo = CfIntermediario;
     Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta, CfUno});
-    Registra(QStringLiteral("altro.tel"), {CfUno}, QStringLiteral("15/11/2024"));
+    Registra(QStringLiteral("altro.tel"), {CfUno}, QStringLiteral("15/11/" EDIZIONE_ANNO_PRECEDENTE));
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
     // the tax code of 11 digits padded with blanks, as the Agency writes it
-    Ricevuta(cartella + QStringLiteral("Accolta.rel"), 'P', "RSP25", "20250312",
+    Ricevuta(cartella + QStringLiteral("Accolta.rel"), 'P', "RSP25", EDIZIONE_ANNO "0312",
              {{'R', " 01234567897", "Rossi"}, {'Q', CfUno.toLatin1(), "Uno"}}, "0503_0001_KQW.TEL");
-    Ricevuta(cartella + QStringLiteral("sotto/anno2024.REL"), 'P', "RSP25", "20241120", {{'R', CfUno.toLatin1(), "Uno"}}, "altro.tel",
+    Ricevuta(cartella + QStringLiteral("sotto/anno2024.REL"), 'P', "RSP25", EDIZIONE_ANNO_PRECEDENTE "1120", {{'R', CfUno.toLatin1(), "Uno"}}, "altro.tel",
              "24112012345678901");
-    Ricevuta(cartella + QStringLiteral("respinta.rel"), 'Z', "RSP25", "20250312", {{'R', "01234567897", "Rossi"}}, "z.tel");
-    Ricevuta(cartella + QStringLiteral("anno2023.rel"), 'P', "RSP25", "20231120", {{'R', "01234567897", "Rossi"}}, "v.tel");
-    Ricevuta(cartella + QStringLiteral("altrafornitura.rel"), 'P', "RSC25", "20250312", {{'R', "01234567897", "Rossi"}}, "c.tel");
-    Ricevuta(cartella + QStringLiteral("nonricevuta.txt"), 'P', "RSP25", "20250312", {{'R', "01234567897", "Rossi"}}, "t.tel");
+    Ricevuta(cartella + QStringLiteral("respinta.rel"), 'Z', "RSP25", EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "z.tel");
+    Ricevuta(cartella + QStringLiteral("anno2023.rel"), 'P', "RSP25", QByteArray::number(AnnoEdizionePrecedente - 1) + "1120", {{'R', "01234567897", "Rossi"}}, "v.tel");
+    Ricevuta(cartella + QStringLiteral("altrafornitura.rel"), 'P', "RSC25", EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "c.tel");
+    Ricevuta(cartella + QStringLiteral("nonricevuta.txt"), 'P', "RSP25", EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "t.tel");
 
     TImportazioneRicevute run;
     ASSERT_TRUE(run.ImportaCartella(cartella));
@@ -90,13 +90,13 @@ TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
     EXPECT_EQ(run.Contatori.Perse, 0);
     EXPECT_TRUE(run.MesseDaParte.isEmpty()) << run.MesseDaParte.join(u'\n').toStdString();
     EXPECT_EQ(Protocolli().join(u'\n').toStdString(),
-              (QStringList{CfSocieta + QStringLiteral("|25031212345678101 - 000001  DEL: 12/03/2025-10:22"), CfSocieta + QStringLiteral("_1|"),
-                           CfUno + QStringLiteral("|24112012345678101 - 000001  DEL: 20/11/2024-10:22")})
+              (QStringList{CfSocieta + QStringLiteral("|25031212345678101 - 000001  DEL: 12/03/" EDIZIONE_ANNO "-10:22"), CfSocieta + QStringLiteral("_1|"),
+                           CfUno + QStringLiteral("|24112012345678101 - 000001  DEL: 20/11/" EDIZIONE_ANNO_PRECEDENTE "-10:22")})
                   .join(u'\n')
                   .toStdString());
     EXPECT_EQ(RigheQuery(QStringLiteral("select dtinvio, dtricevuta, protocollo, stato from %1 order by key2").arg(registro)),
-              (QStringList{QStringLiteral("12/03/2025|13/03/2025|25031212345678901|FILE ACCOLTO"),
-                           QStringLiteral("20/11/2024|13/03/2025|24112012345678901|FILE ACCOLTO")}));
+              (QStringList{QStringLiteral("12/03/" EDIZIONE_ANNO "|13/03/" EDIZIONE_ANNO "|25031212345678901|FILE ACCOLTO"),
+                           QStringLiteral("20/11/" EDIZIONE_ANNO_PRECEDENTE "|13/03/" EDIZIONE_ANNO "|24112012345678901|FILE ACCOLTO")}));
     // receipts are known by their protocol
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from %1 order by key1").arg(NomeTabellaDaIdRes(IdResRicevuteElaborate))),
               (QStringList{QStringLiteral("24112012345678901"), QStringLiteral("25031212345678901")}));
@@ -128,7 +128,7 @@ TEST_F(DbRicevuteEntratel, RicevutaContaSoloPerIlFileRegistrato)
                                 const QByteArray &Fornitura = "RSP25", const QByteArray &Dichiarante = {}) {
         return RicevutaDiProva('P', Fornitura, Data, "1022", {{'R', Dichiarante.isEmpty() ? cf : Dichiarante, "Rossi"}}, Protocollo, Nome);
     };
-    const QByteArray prima = ricevuta("25031212345678901", "20250312", "0503_0001_KQW.tel");
+    const QByteArray prima = ricevuta("25031212345678901", EDIZIONE_ANNO "0312", "0503_0001_KQW.tel");
     const QString primo = QStringLiteral("25031212345678101"), secondo = QStringLiteral("25032012345678101"),
                   precedente = QStringLiteral("25031012345678101");
     enum TRisposta { Nessuna, Sostituisci = 100, Mantieni = 101 };
@@ -142,27 +142,27 @@ TEST_F(DbRicevuteEntratel, RicevutaContaSoloPerIlFileRegistrato)
     };
     const QList<Caso> casi = {
         {"registrata", prima, false, Nessuna, primo, QStringLiteral("25031212345678901"), {}, {}},
-        {"non registrata", ricevuta("25031212345678902", "20250312", "9999_0009_KQW.tel"), false, Nessuna, {}, {}, {},
+        {"non registrata", ricevuta("25031212345678902", EDIZIONE_ANNO "0312", "9999_0009_KQW.tel"), false, Nessuna, {}, {}, {},
          QStringLiteral("il file 9999_0009_KQW.tel che riporta non è nel registro dei file telematici")},
-        {"senza nome del file", ricevuta("25031212345678903", "20250312", ""), false, Nessuna, {}, {}, {},
+        {"senza nome del file", ricevuta("25031212345678903", EDIZIONE_ANNO "0312", ""), false, Nessuna, {}, {}, {},
          QStringLiteral("non riporta il nome del file inviato")},
-        {"seconda ricevuta, mantenuta", ricevuta("25032012345678901", "20250320", "0503_0001_KQW.tel"), true, Mantieni, primo,
-         QStringLiteral("25031212345678901"), QStringLiteral("25032012345678901 (invio del 20/03/2025, ricevuta "), {}},
-        {"seconda ricevuta, sostituita", ricevuta("25032012345678901", "20250320", "0503_0001_KQW.tel"), true, Sostituisci, secondo,
-         QStringLiteral("25032012345678901"), QStringLiteral("25031212345678901 (invio del 12/03/2025): sostituito da 25032012345678901"),
+        {"seconda ricevuta, mantenuta", ricevuta("25032012345678901", EDIZIONE_ANNO "0320", "0503_0001_KQW.tel"), true, Mantieni, primo,
+         QStringLiteral("25031212345678901"), QStringLiteral("25032012345678901 (invio del 20/03/" EDIZIONE_ANNO ", ricevuta "), {}},
+        {"seconda ricevuta, sostituita", ricevuta("25032012345678901", EDIZIONE_ANNO "0320", "0503_0001_KQW.tel"), true, Sostituisci, secondo,
+         QStringLiteral("25032012345678901"), QStringLiteral("25031212345678901 (invio del 12/03/" EDIZIONE_ANNO "): sostituito da 25032012345678901"),
          {}},
-        {"ricevuta precedente, mantenuta", ricevuta("25031012345678901", "20250310", "0503_0001_KQW.tel"), true, Mantieni, primo,
-         QStringLiteral("25031212345678901"), QStringLiteral("25031012345678901 (invio del 10/03/2025"), {}},
-        {"ricevuta anteriore al file", ricevuta("24112012345678901", "20241120", "0503_0001_KQW.tel"), false, Nessuna, {}, {}, {},
-         QStringLiteral("è di un invio del 20/11/2024, precedente alla creazione del file 0503_0001_KQW.tel (01/03/2025)")},
+        {"ricevuta precedente, mantenuta", ricevuta("25031012345678901", EDIZIONE_ANNO "0310", "0503_0001_KQW.tel"), true, Mantieni, primo,
+         QStringLiteral("25031212345678901"), QStringLiteral("25031012345678901 (invio del 10/03/" EDIZIONE_ANNO), {}},
+        {"ricevuta anteriore al file", ricevuta("24112012345678901", EDIZIONE_ANNO_PRECEDENTE "1120", "0503_0001_KQW.tel"), false, Nessuna, {}, {}, {},
+         QStringLiteral("è di un invio del 20/11/" EDIZIONE_ANNO_PRECEDENTE ", precedente alla creazione del file 0503_0001_KQW.tel (01/03/" EDIZIONE_ANNO ")")},
         {"altro intermediario", prima, false, Nessuna, {}, {}, {},
          QStringLiteral("il file 0503_0001_KQW.tel è stato generato per l'intermediario VRDLGU70B02F205V, non per quello attivo "
                         "(04567890126)")},
-        {"file di un'altra fornitura", ricevuta("25031212345678904", "20250312", "0503_0005_KQV.tel"), false, Nessuna, {}, {}, {},
+        {"file di un'altra fornitura", ricevuta("25031212345678904", EDIZIONE_ANNO "0312", "0503_0005_KQV.tel"), false, Nessuna, {}, {}, {},
          QStringLiteral("il file 0503_0005_KQV.tel è registrato per un'altra dichiarazione (KQV)")},
-        {"ricevuta di un'altra fornitura", ricevuta("25031212345678905", "20250312", "0503_0001_KQW.tel", "RSC25"), false, Nessuna,
+        {"ricevuta di un'altra fornitura", ricevuta("25031212345678905", EDIZIONE_ANNO "0312", "0503_0001_KQW.tel", "RSC25"), false, Nessuna,
          {}, {}, {}, {}},
-        {"altre dichiarazioni", ricevuta("25031212345678906", "20250312", "0503_0001_KQW.tel", "RSP25", CfUno.toLatin1()), false,
+        {"altre dichiarazioni", ricevuta("25031212345678906", EDIZIONE_ANNO "0312", "0503_0001_KQW.tel", "RSP25", CfUno.toLatin1()), false,
          Nessuna, {}, {}, {},
          QStringLiteral("le sue dichiarazioni non sono quelle del file 0503_0001_KQW.tel (nella ricevuta e non nel file: ") + CfUno +
              QStringLiteral("; nel file e non nella ricevuta: ") + CfSocieta + u')'},
@@ -256,9 +256,9 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
     Registra(QStringLiteral("2003_0002_KQW.tel"), {ulteriore});
     Registra(QStringLiteral("2103_0003_KQW.tel"), {CfSocieta2});
     const QByteArray cf = CfSocieta.toLatin1();
-    const QByteArray primo = RicevutaDiProva('P', "RSP25", "20250312", "1022", {{'R', cf, "Rossi"}, {'R', CfUno.toLatin1(), "Uno"}},
+    const QByteArray primo = RicevutaDiProva('P', "RSP25", EDIZIONE_ANNO "0312", "1022", {{'R', cf, "Rossi"}, {'R', CfUno.toLatin1(), "Uno"}},
                                              "25031212345678901", "0503_0001_KQW.tel");
-    const QByteArray secondo = RicevutaDiProva('P', "RSP25", "20250320", "0915", {{'R', cf, "Rossi"}}, "25032012345678901",
+    const QByteArray secondo = RicevutaDiProva('P', "RSP25", EDIZIONE_ANNO "0320", "0915", {{'R', cf, "Rossi"}}, "25032012345678901",
                                                "2003_0002_KQW.tel");
     QByteArray binaria = primo;
     for (int i = 2502; i < binaria.size(); ++i)
@@ -270,7 +270,7 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
     // protocols of their own: a copy of a receipt already imported is passed over unread
     binaria.replace(0, 17, "25031212345678911");
     dichiarazioneIgnota.replace(0, 17, "25031212345678912");
-    const QByteArray persa = RicevutaDiProva('P', "RSP25", "20250321", "1100", {{'R', CfSocieta2.toLatin1(), "Verdi"}},
+    const QByteArray persa = RicevutaDiProva('P', "RSP25", EDIZIONE_ANNO "0321", "1100", {{'R', CfSocieta2.toLatin1(), "Verdi"}},
                                              "25032112345678901", "2103_0003_KQW.tel");
     struct Caso {
         const char *Nome;
@@ -337,9 +337,9 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
     EXPECT_EQ(run.Contatori.Trovate, 3);
     EXPECT_EQ(run.Contatori.Perse, 1);
     const QStringList atteso = {
-        CfSocieta + QStringLiteral("|25031212345678101 - 000001  DEL: 12/03/2025-10:22"),
-        ulteriore + QStringLiteral("|25032012345678101 - 000001  DEL: 20/03/2025-09:15"),
-        CfUno + QStringLiteral("|25031212345678102 - 000002  DEL: 12/03/2025-10:22"),
+        CfSocieta + QStringLiteral("|25031212345678101 - 000001  DEL: 12/03/" EDIZIONE_ANNO "-10:22"),
+        ulteriore + QStringLiteral("|25032012345678101 - 000001  DEL: 20/03/" EDIZIONE_ANNO "-09:15"),
+        CfUno + QStringLiteral("|25031212345678102 - 000002  DEL: 12/03/" EDIZIONE_ANNO "-10:22"),
         QStringLiteral("0503_0001_KQW.tel|25031212345678901|FILE ACCOLTO"),
         QStringLiteral("2003_0002_KQW.tel|25032012345678901|FILE ACCOLTO"),
         QStringLiteral("2103_0003_KQW.tel|25032112345678901|FILE ACCOLTO"),
@@ -363,7 +363,7 @@ TEST_F(DbRicevuteEntratel, CinquecentoRicevuteDanneggiateUnSoloElenco)
 {
     CodiceIntermediarioAttivo = CfIntermediario;
     Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
-    const QByteArray buona = RicevutaDiProva('P', "RSP25", "20250312", "1022", {{'R', CfSocieta.toLatin1(), "Rossi"}},
+    const QByteArray buona = RicevutaDiProva('P', "RSP25", EDIZIONE_ANNO "0312", "1022", {{'R', CfSocieta.toLatin1(), "Rossi"}},
                                              "25031212345678901", "0503_0001_KQW.tel");
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
     ASSERT_TRUE(QDir().mkpath(cartella));
@@ -392,7 +392,7 @@ TEST_F(DbRicevuteEntratel, DichiaranteInUsoSuUnAltraPostazione)
     CodiceIntermediarioAttivo = CfIntermediario;
     Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
-    Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', "RSP25", "20250312", {{'R', CfSocieta.toLatin1(), "Rossi"}},
+    Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', "RSP25", EDIZIONE_ANNO "0312", {{'R', CfSocieta.toLatin1(), "Rossi"}},
              "0503_0001_KQW.tel");
     const TDBParams &p = archivio.archivio.Parametri();
     TLocks altraPostazione(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
@@ -442,7 +442,7 @@ TEST_F(DbRicevuteEntratel, StatoInviiDallaCartellaDelleRicevuteAcquisite)
     CodiceIntermediarioAttivo = CfIntermediario;
     Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
     const QString cartella = ambiente->Percorso(QStringLiteral("utente/entratel/documenti/ricevute/"));
-    Ricevuta(cartella + QStringLiteral("2025/Accolta.rel"), 'P', "RSP25", "20250312", {{'R', CfSocieta.toLatin1(), "Rossi"}},
+    Ricevuta(cartella + QStringLiteral("2025/Accolta.rel"), 'P', "RSP25", EDIZIONE_ANNO "0312", {{'R', CfSocieta.toLatin1(), "Rossi"}},
              "0503_0001_KQW.tel");
     ASSERT_TRUE(ImportaRicevuteDaCartella(cartella, false));
     EXPECT_EQ(CartellaRicevuteInvii(), cartella);
@@ -451,7 +451,7 @@ TEST_F(DbRicevuteEntratel, StatoInviiDallaCartellaDelleRicevuteAcquisite)
     const QList<TRigaStatoInvii> righe = LeggiStatoInvii(CartellaRicevuteInvii());
     ASSERT_EQ(righe.size(), 1);
     EXPECT_EQ(righe[0].NomeFile + u'|' + righe[0].Esito + u'|' + righe[0].CodiceFornitura + u'|' + righe[0].DataOra,
-              QStringLiteral("ACCOLTA.REL|ACCOLTO|RSP25|12/03/2025-10:22"));
+              QStringLiteral("ACCOLTA.REL|ACCOLTO|RSP25|12/03/" EDIZIONE_ANNO "-10:22"));
     EXPECT_EQ(righe[0].Percorso, cartella + QStringLiteral("2025/Accolta.rel"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 
@@ -469,18 +469,18 @@ TEST_F(DbRicevuteEntratel, StatoInviiDallaCartellaDelleRicevuteAcquisite)
 TEST(RicevuteEntratel, EtichettaProtocollo)
 {
     TTestataRicevuta t;
-    t.DataInvio = QStringLiteral("20250314");
+    t.DataInvio = QStringLiteral(EDIZIONE_ANNO "0314");
     t.OraInvio = QStringLiteral("0905");
     TDichiarazioneRicevuta d;
     d.Protocollo = QStringLiteral("25031412345678101");
     d.ProgressivoInvio = QStringLiteral("000042");
-    EXPECT_EQ(EtichettaProtocolloRicevuta(t, d), QStringLiteral("25031412345678101 - 000042  DEL: 14/03/2025-09:05"));
+    EXPECT_EQ(EtichettaProtocolloRicevuta(t, d), QStringLiteral("25031412345678101 - 000042  DEL: 14/03/" EDIZIONE_ANNO "-09:05"));
 }
 
 // The signature: the declaration's flag always, the intermediary's only with a commitment date.
 TEST_F(DbRicevuteEntratel, FirmaAutomatica)
 {
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key5 = \"15/09/2025\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set key5 = \"15/09/" EDIZIONE_ANNO "\" where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)));
     host.Rispondi(100);  // "Sì"
     FirmaAutomatica();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key16, key17 from %1 order by key1").arg(NomeTabellaDaIdRes(3))).join(u'\n').toStdString(),
@@ -519,7 +519,7 @@ TEST_F(DbRicevuteEntratel, RicevutaScrittaPerInteroONiente)
     CodiceIntermediarioAttivo = CfIntermediario;
     Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
-    Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', "RSP25", "20250312", {{'R', "01234567897", "Rossi"}}, "0503_0001_KQW.tel");
+    Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', "RSP25", EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "0503_0001_KQW.tel");
     // the table of receipts already imported refuses the new row (its column is gone)
     const QString cache = NomeTabellaDaIdRes(IdResRicevuteElaborate);
     ASSERT_TRUE(Sql(QStringLiteral("drop table %1").arg(cache)));

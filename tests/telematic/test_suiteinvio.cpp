@@ -210,30 +210,36 @@ TEST_F(DbSuiteInvio, ConsegnaAllaSuite)
 
 TEST(SuiteInvio, DataDallaRisposta)
 {
+    // the edition's sending year is taken, the next one is not
+    const QString dopo = QString::number(AnnoEdizione + 1);
     const struct {
-        const char *Resto, *Data;
-    } casi[] = {{"14/03/2025 10:22:05,Inviato", "14/03/2025"}, {"14/03/2026 10:22:05,Inviato", ""}, {"14/03/2025", "14/03/2025"},
-                {"non inviato", ""},                           {"31/02/2025 10:00,x", ""}};
+        QString Resto, Data;
+    } casi[] = {{QStringLiteral("14/03/" EDIZIONE_ANNO " 10:22:05,Inviato"), QStringLiteral("14/03/" EDIZIONE_ANNO)},
+                {QStringLiteral("14/03/") + dopo + QStringLiteral(" 10:22:05,Inviato"), QString()},
+                {QStringLiteral("14/03/" EDIZIONE_ANNO), QStringLiteral("14/03/" EDIZIONE_ANNO)},
+                {QStringLiteral("non inviato"), QString()},
+                {QStringLiteral("31/02/" EDIZIONE_ANNO " 10:00,x"), QString()}};
     for (const auto &c : casi)
-        EXPECT_EQ(DataDaRispostaSuite(QString::fromLatin1(c.Resto)), QString::fromLatin1(c.Data)) << c.Resto;
+        EXPECT_EQ(DataDaRispostaSuite(c.Resto), c.Data) << c.Resto.toStdString();
     EXPECT_EQ(GetDescrizioneFornitura(QStringLiteral("KQW")), QStringLiteral("Redditi SP"));
     EXPECT_TRUE(GetDescrizioneFornitura(QStringLiteral("XYZ")).isEmpty());
 }
 
 // The synchronisation asks the suite about the rows not yet sent, NULL and '' alike, and writes
-// the valid dates of 2025 it answers.
+// the valid dates of the edition's year it answers.
 TEST_F(DbSuiteInvio, SincronizzaDateDiInvio)
 {
     Riga(QStringLiteral("a.tel"), QStringLiteral("NULL"), QStringLiteral("NULL"));
     Riga(QStringLiteral("b.tel"), QString(), QString());
     Riga(QStringLiteral("c.tel"), QString(), QString());
-    Riga(QStringLiteral("d.tel"), QStringLiteral("01/03/2025"), QString());
-    suite->RispostaDate = QStringLiteral("a,14/03/2025 10:22:05,Inviato;b,14/03/2026 10:00:00,x;c,15/03/2025;;");
+    Riga(QStringLiteral("d.tel"), QStringLiteral("01/03/" EDIZIONE_ANNO), QString());
+    suite->RispostaDate = QStringLiteral("a,14/03/" EDIZIONE_ANNO " 10:22:05,Inviato;b,14/03/%1 10:00:00,x;c,15/03/" EDIZIONE_ANNO ";;")
+                              .arg(AnnoEdizione + 1);
     SincronizzaForniture();
     ASSERT_EQ(suite->Chiamate.size(), 1);
     EXPECT_EQ(suite->Chiamate[0], QStringLiteral("DateInvio a;b;c;"));
     EXPECT_EQ(RigheQuery(QStringLiteral("select nomefile, dtinvio from %1 order by key2").arg(registro)).join(u' ').toStdString(),
-              "a.tel|14/03/2025 b.tel| c.tel|15/03/2025 d.tel|01/03/2025");
+              "a.tel|14/03/" EDIZIONE_ANNO " b.tel| c.tel|15/03/" EDIZIONE_ANNO " d.tel|01/03/" EDIZIONE_ANNO);
 }
 
 // The receipts download: the range of the sending dates compared as dates, the rows without

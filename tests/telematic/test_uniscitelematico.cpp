@@ -266,7 +266,7 @@ TEST_F(DbUnioneISA, DichiarantiSenzaRecordISA)
     host.Mostrati.clear();
     EXPECT_FALSE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {X, Y}));
     ASSERT_EQ(host.Mostrati.size(), 4) << host.Testi().join(u'\n').toStdString();
-    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("GetFileTelematicoISA2025")));
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("GetFileTelematicoISA" EDIZIONE_ANNO)));
     EXPECT_TRUE(host.Mostrati[1].Contenuto.contains(QStringLiteral("Codice fiscale: ") + X));
     EXPECT_TRUE(host.Mostrati[2].Contenuto.contains(QStringLiteral("Codice fiscale: ") + Y));
     EXPECT_TRUE(host.Mostrati[3].Contenuto.startsWith(QStringLiteral("Il file ISA non è stato trovato o elaborato")));
@@ -316,7 +316,7 @@ TEST_F(DbUnioneISA, EstrazioneDelDichiarante)
     EXPECT_FALSE(GetFileTelematicoISA2025(X, estratto));
     EXPECT_FALSE(QFile::exists(estratto));
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("GetFileTelematicoISA2025")));
+    EXPECT_TRUE(host.Dettagli()[0].contains(QStringLiteral("GetFileTelematicoISA" EDIZIONE_ANNO)));
 }
 
 TEST(UnisciTelematicoForm, OkSoloConITreFile)

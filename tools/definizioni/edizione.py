@@ -54,6 +54,7 @@ EDIZIONE = leggi()
 ANNO = EDIZIONE["anno"]
 PRECEDENTE = EDIZIONE["precedente"]
 SIGLA = EDIZIONE["sigla"]
+FORNITURA = EDIZIONE["fornitura"]
 
 
 def nome(modello):
@@ -158,8 +159,10 @@ def verifica():
     with open(DESCRITTORE, encoding="utf-8") as f:
         if f.read() != testo_descrittore():
             problemi.append("%s non e' quello che edizione.txt da': rigenerare" % os.path.relpath(DESCRITTORE, RADICE))
-    fuori, inutili = fuori_elenco(letterali_con_anno(), leggi_ammessi())
-    problemi += ["l'anno dell'edizione scritto nel codice (va preso dal descrittore): " + f for f in fuori]
+    # the supply code ends with the year's digits: written by hand it would stay behind too
+    segni = (ANNO, PRECEDENTE, FORNITURA)
+    fuori, inutili = fuori_elenco(letterali_con_anno(anni=segni), leggi_ammessi(), segni)
+    problemi += ["l'anno o la fornitura dell'edizione scritti nel codice (vanno presi dal descrittore): " + f for f in fuori]
     return problemi, ["anni-ammessi.txt:%d: la riga non ammette piu' nulla, si puo' togliere" % r for r in inutili]
 
 

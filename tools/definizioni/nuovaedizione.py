@@ -4,14 +4,19 @@ si chiude (chiudi.py), il descrittore va avanti di un anno, i dati dell'anno scr
 il nome nuovo e ogni generatore gira. L'albero di partenza non si tocca.
 
 Uso: python3 tools/definizioni/nuovaedizione.py CARTELLA [--programma]
+       python3 tools/definizioni/nuovaedizione.py --sul-posto
 Senza --programma copia cio' che i generatori leggono e scrivono; con --programma tutto cio' che
-serve a compilare e provare il programma (scripts/prova-nuova-edizione.sh).
+serve a compilare e provare il programma (scripts/prova-nuova-edizione.sh). Con --sul-posto porta
+avanti questo albero stesso: la copia si fa a parte e qui tornano solo i file cambiati (gli altri
+tengono la loro data, e una compilazione gia' fatta rifa' solo cio' che porta l'anno); per un clone
+che poi si butta.
 """
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 QUI = os.path.dirname(os.path.abspath(__file__))
 RADICE = os.path.dirname(os.path.dirname(QUI))
@@ -78,7 +83,59 @@ def prepara(cartella, percorsi=GENERATORI):
     return {c: esegui(cartella, c) for c in GENERATORI_DA_ESEGUIRE}
 
 
+def riporta(copia, albero, percorsi):
+    """Porta in albero i file dei percorsi che in copia hanno byte diversi o sono nuovi, e toglie
+    quelli che copia non ha piu'; un file uguale non si tocca. Rende i nomi cambiati e tolti."""
+    cambiati, tolti = [], []
+    for p in percorsi:
+        da, a = os.path.join(copia, p), os.path.join(albero, p)
+        if os.path.isdir(da):
+            nuovi = set(file_di(da))
+            vecchi = {f for f in file_di(a) if not ({"build", ".git"} & set(f.split(os.sep)[:-1]))}
+            coppie = [(os.path.join(da, f), os.path.join(a, f), os.path.join(p, f)) for f in sorted(nuovi)]
+            for f in sorted(vecchi - nuovi):
+                os.remove(os.path.join(a, f))
+                tolti.append(os.path.join(p, f))
+        else:
+            coppie = [(da, a, p)]
+        for sorgente, arrivo, nome in coppie:
+            with open(sorgente, "rb") as f:
+                dati = f.read()
+            if os.path.isfile(arrivo):
+                with open(arrivo, "rb") as f:
+                    if f.read() == dati:
+                        continue
+            os.makedirs(os.path.dirname(arrivo), exist_ok=True)
+            provvisorio = arrivo + ".nuovaedizione"
+            with open(provvisorio, "wb") as f:
+                f.write(dati)
+            shutil.copymode(sorgente, provvisorio)
+            os.replace(provvisorio, arrivo)
+            cambiati.append(nome)
+    return cambiati, tolti
+
+
+def sul_posto():
+    """Questo albero un anno avanti, toccando solo i file che cambiano."""
+    with tempfile.TemporaryDirectory(prefix="nuova-edizione.") as d:
+        copia = os.path.join(d, "copia")
+        percorsi = GENERATORI + PROGRAMMA
+        prepara(copia, percorsi)
+        # a path inside another is brought back with it
+        radici = [p for p in percorsi if not any(p != q and p.startswith(q + "/") for q in percorsi)]
+        return riporta(copia, RADICE, radici)
+
+
 def main(argomenti):
+    if argomenti == ["--sul-posto"]:
+        try:
+            cambiati, tolti = sul_posto()
+        except RuntimeError as e:
+            print(e, file=sys.stderr)
+            return 1
+        print("edizione %d portata in %s: %d file cambiati, %d tolti"
+              % (int(edizione.EDIZIONE["anno"]) + 1, RADICE, len(cambiati), len(tolti)))
+        return 0
     if len(argomenti) not in (1, 2) or (len(argomenti) == 2 and argomenti[1] != "--programma"):
         print("Uso: python3 tools/definizioni/nuovaedizione.py CARTELLA [--programma]", file=sys.stderr)
         return 2

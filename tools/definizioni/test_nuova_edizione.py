@@ -143,5 +143,31 @@ class NuovaEdizione(unittest.TestCase):
                 f.write(testo)
 
 
+class RiportoSulPosto(unittest.TestCase):
+    def test_tornano_solo_i_file_cambiati(self):
+        # un file uguale tiene la sua data (la compilazione non lo rifa'), uno cambiato o nuovo
+        # arriva, uno che la copia non ha piu' se ne va; build/ e .git/ dell'albero restano
+        with tempfile.TemporaryDirectory() as d:
+            copia, albero = os.path.join(d, "copia"), os.path.join(d, "albero")
+            file = {"src/uguale.cpp": (b"a", b"a"), "src/cambiato.cpp": (b"2025", b"2026"), "src/nuovo.txt": (None, b"n"),
+                    "src/tolto.txt": (b"t", None), "src/build/oggetto.o": (b"o", None), "src/.git/HEAD": (b"h", None),
+                    "CMakeLists.txt": (b"x", b"y")}
+            for nome, (prima, dopo) in file.items():
+                for radice, dati in ((albero, prima), (copia, dopo)):
+                    if dati is not None:
+                        os.makedirs(os.path.dirname(os.path.join(radice, nome)), exist_ok=True)
+                        with open(os.path.join(radice, nome), "wb") as f:
+                            f.write(dati)
+            uguale = os.path.join(albero, "src/uguale.cpp")
+            os.utime(uguale, (1000, 1000))
+            cambiati, tolti = nuovaedizione.riporta(copia, albero, ["src", "CMakeLists.txt"])
+            self.assertEqual(sorted(cambiati), ["CMakeLists.txt", "src/cambiato.cpp", "src/nuovo.txt"])
+            self.assertEqual(tolti, ["src/tolto.txt"])
+            self.assertEqual(os.stat(uguale).st_mtime, 1000)
+            self.assertEqual(sorted(file_di(albero)), ["CMakeLists.txt", "src/.git/HEAD", "src/build/oggetto.o", "src/cambiato.cpp",
+                                                       "src/nuovo.txt", "src/uguale.cpp"])
+            self.assertEqual(leggi(os.path.join(albero, "src/cambiato.cpp")), b"2026")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -31,7 +31,7 @@ void impostaIdentita()
     PrgConf.SelDich.FiltroCF = tlSocieta;
     PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
     PrgConf.AppInfo.Titolo = QStringLiteral("Società di Persone - " EDIZIONE_ANNO);
-    PrgConf.AppInfo.SiglaTel = QStringLiteral("RSP25");
+    PrgConf.AppInfo.SiglaTel = QStringLiteral(EDIZIONE_FORNITURA);
     PrgConf.NomeFileRes = QStringLiteral("KQW-" EDIZIONE_ANNO ".INF");
     PrgConf.NomeFileSQ = QStringLiteral("KQW-" EDIZIONE_ANNO "-SQ.MSK");
     PrgConf.AppInfo.ResRicevute = 202;
