@@ -4,9 +4,13 @@
 #include "definizionidiprova.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 
+#include "database/core/definizioni/improntadefinizioni.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/struttura.h"
 #include "database/core/definizioni/tabelleavvio.h"
+
+#include <QFile>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,25 @@ TEST_P(DbDefinizioniRotte, DannoIlMessaggioEsatto)
         Base, {{QString::fromLatin1(caso.Sostituisce), QStringLiteral("definizioni/rotti/") + QString::fromLatin1(caso.File)}}, {});
     ASSERT_TRUE(d.Pronto);
     const TMessaggiScriptati &host = d.host;
+    EXPECT_EQ(CreaResInfoList(Inf), caso.Caricato);
+    EXPECT_EQ(host.Testi().join(QStringLiteral("\n||\n")).toStdString(), caso.Messaggi.join(QStringLiteral("\n||\n")).toStdString());
+}
+
+// The same files stored after the whole set was loaded and found right, so that the program
+// keeps that set's digest: the set's new bytes are checked whole, with the same message.
+TEST_P(DbDefinizioniRotte, RifiutateAncheDopoUnInsiemeVerificato)
+{
+    RICHIEDI_BACKEND();
+    const TCasoRotto &caso = GetParam();
+    TArchivioConDefinizioni d(Base);
+    ASSERT_TRUE(d.Pronto);
+    QFile verificate(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/definizioni-verificate.txt"));
+    ASSERT_TRUE(verificate.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(verificate.readAll().contains(ImprontaDefinizioni()));
+    const TMessaggiScriptati &host = d.host;
+    ASSERT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    ASSERT_TRUE(CaricaDefinizioniDiProva(
+        Base, {{QString::fromLatin1(caso.Sostituisce), QStringLiteral("definizioni/rotti/") + QString::fromLatin1(caso.File)}}));
     EXPECT_EQ(CreaResInfoList(Inf), caso.Caricato);
     EXPECT_EQ(host.Testi().join(QStringLiteral("\n||\n")).toStdString(), caso.Messaggi.join(QStringLiteral("\n||\n")).toStdString());
 }
@@ -179,9 +202,18 @@ TEST(DbDefinizioni, LetteraMinuscolaCreaEVerificaComeLaMaiuscola)
     TArchivioConDefinizioni d(Base, {{QStringLiteral("prova-rf.res"), QStringLiteral("definizioni/rotti/lettera-minuscola.res")}});
     ASSERT_TRUE(d.Pronto);
     const TMessaggiScriptati &host = d.host;
-    EXPECT_EQ(ReadIntegerRes(4, QStringLiteral("importo"), QStringLiteral("LenCampo")), 15);
-    EXPECT_TRUE(CreaTabelleDiPartenza(false));
-    EXPECT_EQ(VerificaStruttura(4), 0);
+    // loaded again, as a set already found right, the columns take the same form
+    for (int caricamento = 1; caricamento <= 2; ++caricamento) {
+        SCOPED_TRACE(caricamento);
+        if (caricamento == 2)
+            ASSERT_TRUE(CreaResInfoList(Inf));
+        EXPECT_EQ(ReadStringRes(4, QStringLiteral("importo"), QStringLiteral("TipoCampo")), QStringLiteral("N"));
+        EXPECT_EQ(ReadStringRes(4, QStringLiteral("codice"), QStringLiteral("TipoCampo")), QStringLiteral("A"));
+        EXPECT_EQ(ReadIntegerRes(4, QStringLiteral("importo"), QStringLiteral("LenCampo")), 15);
+        EXPECT_EQ(ReadIntegerRes(4, QStringLiteral("codice"), QStringLiteral("LenCampo")), 4);
+        EXPECT_TRUE(CreaTabelleDiPartenza(false));
+        EXPECT_EQ(VerificaStruttura(4), 0);
+    }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

@@ -1,5 +1,6 @@
 // The start-up walk over the definitions: an empty archive gets every table, a second start
-// finds nothing to do, a changed definition rebuilds its table keeping the rows.
+// finds nothing to do, a changed definition rebuilds its table keeping the rows; the start skips
+// the walk only while neither the stored definitions nor the archive's tables changed.
 
 #include "definizionidiprova.h"
 
@@ -8,6 +9,10 @@
 #include "database/core/definizioni/struttura.h"
 #include "database/core/definizioni/tabelleavvio.h"
 #include "database/core/connessione/unidb.h"
+
+#include "database/core/dialetti/dialetto.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +101,69 @@ TEST(DbTabelleAvvio, DefinizioneCambiataRistrutturaMantenendoLeRighe)
     EXPECT_DOUBLE_EQ(q->Valore(QStringLiteral("aliquota")).toDouble(), 0);
     ChiudiQuery(q);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A start after another start that changed nothing skips the walk (SQLite; PostgreSQL always
+// walks); a table changed by another workstation or a definition stored anew is walked and
+// put right, whatever the mark said before.
+TEST(DbTabelleAvvio, AvvioSaltaIlGiroSoloSeNullaECambiato)
+{
+    RICHIEDI_BACKEND();
+    enum TCambio { cNessuno, cAltraPostazione, cDefinizione };
+    const struct {
+        const char *Nome;
+        TCambio Cambio;
+    } casi[] = {
+        {"nulla cambiato", cNessuno},
+        {"colonna aggiunta da un'altra postazione", cAltraPostazione},
+        {"definizione nuova nell'archivio", cDefinizione},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        TArchivioConDefinizioni d;
+        ASSERT_TRUE(d.Pronto);
+        const bool sqlite = !d.archivio.IsPostgres();
+        // the first start makes the tables (no mark: it changed them), the second finds them right
+        ASSERT_TRUE(CreaTabelleDiPartenzaAvvio());
+        EXPECT_FALSE(TabelleDiPartenzaVerificate());
+        ASSERT_TRUE(CreaTabelleDiPartenzaAvvio());
+        EXPECT_EQ(TabelleDiPartenzaVerificate(), sqlite);
+
+        if (caso.Cambio == cAltraPostazione) {
+            const QString nome = QStringLiteral("altra_postazione");
+            {
+                QSqlDatabase db = ApriConnessioneGrezza(d.archivio.Parametri(), nome);
+                if (d.archivio.IsPostgres())
+                    TDialetto::Crea(TBackend::PostgreSQL)->SelezionaArchivio(db, d.archivio.Parametri(), d.archivio.Parametri().Database);
+                QSqlQuery q(db);
+                EXPECT_TRUE(q.exec(QStringLiteral("alter table prova_rf add column intrusa varchar(5)")))
+                    << q.lastError().text().toStdString();
+            }
+            QSqlDatabase::removeDatabase(nome);
+            EXPECT_EQ(VerificaStruttura(4), 1);
+        } else if (caso.Cambio == cDefinizione) {
+            ASSERT_TRUE(CaricaDefinizioniDiProva(QStringLiteral("definizioni/base"),
+                                                 {{QStringLiteral("prova-rf.res"), QStringLiteral("definizioni/modificata/prova-rf.res")}}));
+            ASSERT_TRUE(CreaResInfoList(QStringLiteral("prova.inf")));
+            EXPECT_EQ(VerificaStruttura(4), 1);
+        }
+        const bool cambiato = caso.Cambio != cNessuno;
+        EXPECT_EQ(TabelleDiPartenzaVerificate(), sqlite && !cambiato);
+
+        TEventiRegistrati eventi;
+        ASSERT_TRUE(CreaTabelleDiPartenzaAvvio());
+        EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), sqlite && !cambiato ? QList<int>{} : Ordine);
+        EXPECT_EQ(eventi.Di(MSG_BEFORE_RESTRUCTURE_FILE_DBF), cambiato ? QList<int>{4} : QList<int>{});
+        for (int id : Ordine)
+            EXPECT_EQ(VerificaStruttura(id), 0) << GetNomeTabellaRes(id).toStdString();
+        EXPECT_FALSE(EsisteCampo(QStringLiteral("prova_rf"), {QStringLiteral("intrusa")}));
+        EXPECT_EQ(EsisteCampo(QStringLiteral("prova_rf"), {QStringLiteral("nuovo")}), caso.Cambio == cDefinizione);
+        // the walk that rebuilt a table leaves no mark: the next start walks once more and leaves it
+        EXPECT_EQ(TabelleDiPartenzaVerificate(), sqlite && !cambiato);
+        ASSERT_TRUE(CreaTabelleDiPartenzaAvvio());
+        EXPECT_EQ(TabelleDiPartenzaVerificate(), sqlite);
+        EXPECT_TRUE(d.host.Mostrati.isEmpty()) << d.host.Testi().join(u'|').toStdString();
+    }
 }
 
 TEST(DbTabelleAvvio, TabelleDiServizio)

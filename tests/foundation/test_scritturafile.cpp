@@ -110,6 +110,11 @@ TEST(ScritturaFile, DiscoPienoODiSolaLettura)
          },
          "Spazio su disco esaurito nella cartella "},
         {"in coda", false, 0, [](const QString &f) { AccodaAFile(f, dati(5000, 3)); }, "Spazio su disco esaurito nella cartella "},
+        // a work file is not synced, yet a write the disk refuses is reported all the same
+        {"di lavoro, file grande", false, 64 * 1024, [](const QString &f) { ScriviFileDiLavoro(f, dati(2 * 1024 * 1024, 4)); },
+         "Spazio su disco esaurito nella cartella "},
+        {"di lavoro in coda", false, 0, [](const QString &f) { AccodaAFileDiLavoro(f, dati(5000, 5)); },
+         "Spazio su disco esaurito nella cartella "},
         {"sola lettura", true, -1, [](const QString &f) { ScriviFileIntero(f, "nuovo"); }, " è di sola lettura: "},
     };
     for (const TCaso &caso : casi) {

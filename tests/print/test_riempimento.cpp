@@ -348,6 +348,52 @@ TEST_F(RiempimentoPdf, OgniPaginaDelloStessoModelloConISuoiValori)
     EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(QLatin1Char('\n')).toStdString();
 }
 
+// Of a template of several pages only the pages kept are printed, each with what was drawn on it,
+// numbered among themselves: nothing drawn on a page dropped shows on another.
+TEST_F(RiempimentoPdf, SoloLePagineTenuteConISuoiValori)
+{
+    struct TCaso {
+        QList<int> tenute;
+        QList<QPair<QString, int>> parole;  // word -> page of the document (0: not printed)
+    };
+    const QList<TCaso> casi = {
+        {{1, 3}, {{QStringLiteral("Doppio"), 1}, {QStringLiteral("Importo"), 0}, {QStringLiteral("Sinistra"), 1}}},
+        {{2}, {{QStringLiteral("Doppio"), 0}, {QStringLiteral("Importo"), 1}, {QStringLiteral("Sinistra"), 0}}},
+        {{3}, {{QStringLiteral("Doppio"), 1}, {QStringLiteral("Importo"), 0}, {QStringLiteral("Sinistra"), 0}}},
+    };
+    for (const TCaso &c : casi) {
+        QStringList tenute;
+        for (const int p : c.tenute)
+            tenute << QString::number(p);
+        SCOPED_TRACE(tenute.join(u',').toStdString());
+        InizioPdfTotale();
+        QString nome;
+        FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"),
+                           QStringLiteral("2025"), false, 0, nome);
+        fastInitpagepdf(QStringLiteral("prova"), QString(), 1, true);
+        FastScrivodatopdf(QStringLiteral("doppio"), QStringLiteral("Doppio"));
+        FastScrivodatopdf(QStringLiteral("importo"), QStringLiteral("Importo"));
+        FastScrivodatopdf(QStringLiteral("sinistra"), QStringLiteral("Sinistra"));
+        FastDonePagePdf(nome, 1, c.tenute);
+        FastGeneraMostraPdf(nome, QString());
+        EXPECT_EQ(ControlloQpdf(nome), QString());
+        ASSERT_EQ(PaginePdf(nome), c.tenute.size());
+        const QList<TParolaPdf> parole = ParolePdf(nome);
+        for (const auto &[parola, pagina] : c.parole) {
+            const QList<TParolaPdf> trovate = TrovaParola(parole, parola);
+            // "doppio" is on the first and the third page of the template
+            const int volte = pagina == 0 ? 0 : parola == QLatin1String("Doppio") ? int(c.tenute.contains(1)) + int(c.tenute.contains(3)) : 1;
+            ASSERT_EQ(trovate.size(), volte) << parola.toStdString();
+            if (volte > 0)
+                EXPECT_EQ(trovate[0].Pagina, pagina) << parola.toStdString();
+        }
+        // "Pagina n di m" on a document of more than one page only
+        EXPECT_EQ(TrovaParola(parole, QStringLiteral("Pagina")).size(), c.tenute.size() > 1 ? c.tenute.size() : 0);
+        DonePdfTotale(false);
+    }
+    EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(QLatin1Char('\n')).toStdString();
+}
+
 // A template or field map changed on disk is read again by the next document.
 TEST_F(RiempimentoPdf, ModelloEMappaCambiatiSulDisco)
 {

@@ -27,8 +27,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSettings>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -275,22 +277,73 @@ void fastInitpagepdf(const QString &Template, const QString &Footer, int NumeroP
     }
 }
 
+namespace {
+// Where a field map puts a field: the page (from 0, the section's place) and its box, normalised.
+struct TPostoCampo {
+    int pagina = 0;
+    TBoxCampo box;
+};
+// A field map read into places by field (its folded name), each field's places in section order.
+struct TPostiMappa {
+    int sezioni = 0;
+    QHash<QString, QList<TPostoCampo>> campi;
+};
+
+QString nomeCampo(const QString &Campo)
+{
+    return PiegaNome(QStringView(Campo).trimmed());
+}
+
+// The places of a map, worked out once for each content of it (a map drawn on hundreds of times
+// is not read again for each value).
+std::shared_ptr<const TPostiMappa> postiMappa(const TMemIniFile &Mappa)
+{
+    thread_local QHash<quint64, std::shared_ptr<const TPostiMappa>> fatti;
+    if (const auto it = fatti.constFind(Mappa.Versione()); it != fatti.cend())
+        return *it;
+    auto posti = std::make_shared<TPostiMappa>();
+    const QStringList sezioni = Mappa.ReadSections();
+    posti->sezioni = int(sezioni.size());
+    for (int i = 0; i < sezioni.size(); ++i) {
+        // a key given twice in a section is read as its first
+        QSet<QString> lette;
+        for (const QString &chiave : Mappa.ReadSection(sezioni[i])) {
+            const QString nome = nomeCampo(chiave);
+            if (lette.contains(nome))
+                continue;
+            lette.insert(nome);
+            const QString valore = Mappa.ReadString(sezioni[i], chiave);
+            if (!valore.trimmed().isEmpty())
+                posti->campi[nome].append({i, NormalizzaBoxCampo(LeggiBoxCampo(valore))});
+        }
+    }
+    // Bounded: a print reads one map per template.
+    if (fatti.size() >= 64)
+        fatti.clear();
+    fatti.insert(Mappa.Versione(), posti);
+    return posti;
+}
+} // namespace
+
 bool DrawTextPDF(TQuickPDFApp *PDF, TMemIniFile *MappaCampi, const QString &Campo, const QString &Valore, int IdFont,
                  quint8 Allineamento, int Dimensione, bool Adatta, quint8 Opzioni)
 {
     if (!MappaCampi || !PDF)
         return true;
     try {
-        const QStringList sezioni = MappaCampi->ReadSections();
-        for (int i = 0; i < sezioni.size(); ++i) {
-            if (!PDF->SelectPage(i + 1))
+        const std::shared_ptr<const TPostiMappa> posti = postiMappa(*MappaCampi);
+        // section i is page i + 1: the sections beyond the document's pages are left out
+        const int pagine = std::min(posti->sezioni, PDF->PageCount());
+        if (pagine <= 0)
+            return true;
+        PDF->SelectFont(IdFont);
+        PDF->SetTextSize(Dimensione);
+        const auto campo = posti->campi.constFind(nomeCampo(Campo));
+        double larghezza = -1;  // of the value, measured once
+        for (const TPostoCampo &posto : campo == posti->campi.cend() ? QList<TPostoCampo>() : *campo) {
+            if (posto.pagina >= pagine || !PDF->SelectPage(posto.pagina + 1))
                 continue;
-            PDF->SelectFont(IdFont);
-            PDF->SetTextSize(Dimensione);
-            const QString valore = MappaCampi->ReadString(sezioni[i], Campo);
-            if (valore.trimmed().isEmpty())
-                continue;
-            TBoxCampo box = NormalizzaBoxCampo(LeggiBoxCampo(valore));
+            TBoxCampo box = posto.box;
             PDF->SetTextAlign(Allineamento);
             // Left- and right-aligned text keeps 2 points from both edges of its box: a value that
             // would reach an edge is shrunk (when it may be) instead of touching it.
@@ -300,13 +353,17 @@ bool DrawTextPDF(TQuickPDFApp *PDF, TMemIniFile *MappaCampi, const QString &Camp
             }
             if (box.Height < PDF->GetTextHeight())
                 box.Height = PDF->GetTextHeight();
-            if (Adatta && PDF->GetTextWidth(Valore) > box.Width)
+            if (Adatta && larghezza < 0)
+                larghezza = PDF->GetTextWidth(Valore);
+            if (Adatta && larghezza > box.Width)
                 PDF->FitTextBox(box.Left, box.Top, box.Width, box.Height, Valore, 0);
             else
                 PDF->DrawTextBox(box.Left, box.Top, box.Width, box.Height, Valore, Opzioni);
             if (PrgConf.CommandLine.ShowBoxPDF)
                 PDF->DrawBox(box.Left, box.Top, box.Width, box.Height, 0);
         }
+        // the last page of the map stays selected
+        PDF->SelectPage(pagine);
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("DrawTextPDF"),
@@ -351,10 +408,10 @@ QList<int> PagineCampoPdf(const QString &Campo)
     const TDocumentoInCorso &d = corrente();
     if (!d.mappa || Campo.isEmpty())
         return pagine;
-    const QStringList sezioni = d.mappa->ReadSections();
-    for (int i = 0; i < sezioni.size(); ++i)
-        if (!d.mappa->ReadString(sezioni[i], Campo).trimmed().isEmpty())
-            pagine << i + 1;
+    const std::shared_ptr<const TPostiMappa> posti = postiMappa(*d.mappa);
+    if (const auto campo = posti->campi.constFind(nomeCampo(Campo)); campo != posti->campi.cend())
+        for (const TPostoCampo &posto : *campo)
+            pagine << posto.pagina + 1;
     return pagine;
 }
 
@@ -543,7 +600,9 @@ void DonePdfTotale(bool MostraFinestra)
         nomeFile = PrgConf.Dirs.Temp + stamp + QStringLiteral(".txt");
         const QStringList lista = *listaTotale();
         listaTotale().reset();
-        ScriviFileIntero(nomeFile, (lista.join(QStringLiteral("\r\n")) + (lista.isEmpty() ? QString() : QStringLiteral("\r\n"))).toUtf8());
+        // The list lives in the run's own temporary folder and only the print window of this run
+        // reads it, at once: a work file, checked but not synced (the documents listed are).
+        ScriviFileDiLavoro(nomeFile, (lista.join(QStringLiteral("\r\n")) + (lista.isEmpty() ? QString() : QStringLiteral("\r\n"))).toUtf8());
         if (!lista.isEmpty() && MostraFinestra)
             OpenPrnPDF(nomeFile);
     } catch (...) {

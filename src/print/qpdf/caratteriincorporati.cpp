@@ -61,6 +61,16 @@ int16_t intero16(const char *Dati)
     return int16_t((uint8_t(Dati[0]) << 8) | uint8_t(Dati[1]));
 }
 
+// The tag of a cut font's name ("ABCDEF+"): six capitals from its bytes, the same for the same font.
+QByteArray etichetta(const TCarattereIncorporato &C)
+{
+    const QByteArray impronta = QCryptographicHash::hash(C.Dati, QCryptographicHash::Sha1);
+    QByteArray t;
+    for (int i = 0; i < 6; ++i)
+        t += char('A' + uint8_t(impronta[i]) % 26);
+    return t + '+';
+}
+
 std::unique_ptr<TCarattereIncorporato> prepara(const TSostituto &S)
 {
     QByteArray percorso;
@@ -118,6 +128,7 @@ std::unique_ptr<TCarattereIncorporato> prepara(const TSostituto &S)
     if (!dati || dimensione == 0)
         throw std::runtime_error("Impossibile ridurre il carattere " + percorso.toStdString());
     c->Dati = QByteArray(dati, qsizetype(dimensione));
+    c->NomeIncorporato = etichetta(*c) + c->NomePostScript;
 
     c->Ascendente = S.Ascendente;
     c->Discendente = S.Discendente;
@@ -130,16 +141,6 @@ std::unique_ptr<TCarattereIncorporato> prepara(const TSostituto &S)
         for (int i = 0; i < 4; ++i)
             c->Riquadro[size_t(i)] = int(std::lround(intero16(t + 36 + 2 * i) * 1000.0 / unita));
     return c;
-}
-
-// The tag of a cut font's name ("ABCDEF+"): six capitals from its bytes, the same for the same font.
-QByteArray etichetta(const TCarattereIncorporato &C)
-{
-    const QByteArray impronta = QCryptographicHash::hash(C.Dati, QCryptographicHash::Sha1);
-    QByteArray t;
-    for (int i = 0; i < 6; ++i)
-        t += char('A' + uint8_t(impronta[i]) % 26);
-    return t + '+';
 }
 
 QPDFObjectHandle nome(const QByteArray &Nome)
@@ -161,7 +162,7 @@ struct TOggettiCarattere {
 TOggettiCarattere oggetti(QPDF &Pdf, const TCarattereIncorporato &C)
 {
     TOggettiCarattere o;
-    o.Nome = etichetta(C) + C.NomePostScript;
+    o.Nome = C.NomeIncorporato;
     QPDFObjectHandle larghezze = QPDFObjectHandle::newArray();
     for (const int l : C.Larghezze)
         larghezze.appendItem(intero(l));

@@ -17,6 +17,7 @@ class QPDF;
 // those of the standard font, which the pages are laid out with).
 struct TCarattereIncorporato {
     QByteArray NomePostScript;  // "LiberationSans-Bold"
+    QByteArray NomeIncorporato; // "ABCDEF+LiberationSans-Bold": a tag of its bytes, then NomePostScript
     QByteArray Dati;            // the TrueType file of the cut font
     std::array<int, 224> Larghezze{};  // codes 32 to 255
     int Ascendente = 0, Discendente = 0, AltezzaMaiuscole = 0;

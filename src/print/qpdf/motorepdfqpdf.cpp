@@ -17,7 +17,9 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <bit>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -29,6 +31,9 @@ struct TModelloLetto {
     std::shared_ptr<QPDF> pdf;
     // Its fields had no appearance and were taken away: a load copies its pages.
     bool appiattito = false;
+    // Of a template flattened: its pages and their media boxes.
+    std::vector<QPDFPageObjectHelper> pagine;
+    std::vector<QPDFObjectHandle::Rectangle> box;
     quint64 uso = 0;
 };
 } // namespace
@@ -45,6 +50,29 @@ struct TMotorePdfQpdf::TDocumento {
     // renamed one by one. Renaming changes no field's place in the list.
     std::vector<QPDFFormFieldObjectHelper> campi;
     bool campiLetti = false;
+    // The pages as qpdf lists them and what the text needs of each, kept while the pages and their
+    // resources stay as they are: a value drawn is one box of hundreds on a few pages.
+    struct TPagina {
+        QPDFPageObjectHelper pagina;
+        std::optional<QPDFObjectHandle::Rectangle> box;
+        QPDFObjectHandle fonts;  // the /Font dictionary of its resources, once text named a font on it
+        std::set<int> nominati;  // the standard fonts already in it
+    };
+    std::vector<TPagina> pagine;
+    bool pagineLette = false;
+    // Of a template flattened when read, the pages are copied only when the document needs them as
+    // objects of its own (what was drawn added to them, the document listed or written): the pages
+    // dropped for want of data never are. Until then: the template's pages the document holds, in
+    // order, and the standard fonts named on each page.
+    bool daCopiare = false;
+    std::vector<int> pagineModello;
+    std::map<int, std::set<int>> fontDaNominare;
+    // A page added or removed, a page's size or resources changed: read again when next needed.
+    void cambiate()
+    {
+        pagine.clear();
+        pagineLette = false;
+    }
 };
 
 namespace {
@@ -54,18 +82,26 @@ QByteArray numero(double v)
 {
     if (std::fabs(v) < 0.00005)
         return "0";
+    // The same places come back on every page of a template: each number is written once.
+    thread_local QHash<quint64, QByteArray> scritti;
+    const auto bit = std::bit_cast<quint64>(v);
+    if (const auto it = scritti.constFind(bit); it != scritti.cend())
+        return *it;
     QByteArray t = QByteArray::number(v, 'f', 4);
     while (t.endsWith('0'))
         t.chop(1);
     if (t.endsWith('.'))
         t.chop(1);
+    if (scritti.size() >= 16384)
+        scritti.clear();
+    scritti.insert(bit, t);
     return t;
 }
 
-// A PDF literal string of WinAnsi bytes.
-QByteArray stringaPdf(const QByteArray &ansi)
+// A PDF literal string of WinAnsi bytes, added to S.
+void aggiungiStringaPdf(QByteArray &s, const QByteArray &ansi)
 {
-    QByteArray s = "(";
+    s += '(';
     for (const char c : ansi) {
         const auto b = static_cast<unsigned char>(c);
         if (c == '(' || c == ')' || c == '\\')
@@ -75,7 +111,15 @@ QByteArray stringaPdf(const QByteArray &ansi)
         else
             s += c;
     }
-    return s + ')';
+    s += ')';
+}
+
+QByteArray stringaPdf(const QByteArray &ansi)
+{
+    QByteArray s;
+    s.reserve(ansi.size() + 8);
+    aggiungiStringaPdf(s, ansi);
+    return s;
 }
 
 std::string locale(const QString &nome)
@@ -102,12 +146,94 @@ std::vector<QPDFPageObjectHelper> pagine(QPDF &pdf)
     return QPDFPageDocumentHelper(pdf).getAllPages();
 }
 
+std::vector<TMotorePdfQpdf::TDocumento::TPagina> &pagine(TMotorePdfQpdf::TDocumento &d)
+{
+    if (!d.pagineLette) {
+        d.pagine.clear();
+        for (QPDFPageObjectHelper p : pagine(*d.pdf))
+            d.pagine.push_back({p, std::nullopt, QPDFObjectHandle(), {}});
+        d.pagineLette = true;
+    }
+    return d.pagine;
+}
+
 QPDFObjectHandle::Rectangle mediaBox(QPDFPageObjectHelper pagina)
 {
     QPDFObjectHandle box = pagina.getMediaBox(false);
     if (box.isRectangle())
         return box.getArrayAsRectangle();
     return {0, 0, LarghezzaA4, AltezzaA4};
+}
+
+QPDFObjectHandle::Rectangle mediaBox(TMotorePdfQpdf::TDocumento::TPagina &pagina)
+{
+    if (!pagina.box)
+        pagina.box = mediaBox(pagina.pagina);
+    return *pagina.box;
+}
+
+int numeroPagine(TMotorePdfQpdf::TDocumento &d)
+{
+    return int(d.daCopiare ? d.pagineModello.size() : pagine(d).size());
+}
+
+// The media box of page Pagina (from 1, valid).
+QPDFObjectHandle::Rectangle mediaBox(TMotorePdfQpdf::TDocumento &d, int Pagina)
+{
+    if (d.daCopiare)
+        return d.modello->box[size_t(d.pagineModello[size_t(Pagina - 1)])];
+    return mediaBox(pagine(d)[size_t(Pagina - 1)]);
+}
+
+// Standard font Numero put in the resources of page Pagina (from 1, valid) of a document whose
+// pages are its own, as "/QPFont<Numero>"; the font's object is made at its first use.
+void nominaFont(TMotorePdfQpdf::TDocumento &d, int Pagina, int Numero)
+{
+    QPDFObjectHandle &font = d.font[Numero];
+    if (!font.isInitialized()) {
+        QPDFObjectHandle dizionario = QPDFObjectHandle::newDictionary();
+        dizionario.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+        dizionario.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+        dizionario.replaceKey("/BaseFont", QPDFObjectHandle::newName(std::string("/") + FontStandard(Numero).NomeBase));
+        dizionario.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
+        font = d.pdf->makeIndirectObject(dizionario);
+    }
+    TMotorePdfQpdf::TDocumento::TPagina &pagina = pagine(d)[size_t(Pagina - 1)];
+    if (pagina.nominati.count(Numero))
+        return;
+    if (!pagina.fonts.isInitialized()) {
+        QPDFObjectHandle risorse = pagina.pagina.getAttribute("/Resources", true);
+        if (!risorse.isDictionary()) {
+            risorse = QPDFObjectHandle::newDictionary();
+            pagina.pagina.getObjectHandle().replaceKey("/Resources", risorse);
+        }
+        pagina.fonts = risorse.getKey("/Font");
+        if (!pagina.fonts.isDictionary()) {
+            pagina.fonts = QPDFObjectHandle::newDictionary();
+            risorse.replaceKey("/Font", pagina.fonts);
+        }
+    }
+    const std::string nome = "/QPFont" + std::to_string(Numero);
+    if (!pagina.fonts.hasKey(nome))
+        pagina.fonts.replaceKey(nome, font);
+    pagina.nominati.insert(Numero);
+}
+
+// The template's pages the document holds copied into it, with the fonts named on them.
+void copiaPagine(TMotorePdfQpdf::TDocumento &d)
+{
+    if (!d.daCopiare)
+        return;
+    QPDFPageDocumentHelper nuove(*d.pdf);
+    for (const int k : d.pagineModello)
+        nuove.addPage(d.modello->pagine[size_t(k)], false);
+    d.daCopiare = false;
+    d.pagineModello.clear();
+    d.cambiate();
+    for (const auto &[pagina, fonts] : d.fontDaNominare)
+        for (const int numero : fonts)
+            nominaFont(d, pagina, numero);
+    d.fontDaNominare.clear();
 }
 
 QPDFObjectHandle paginaVuota(QPDF &pdf, double larghezza, double altezza)
@@ -233,6 +359,9 @@ std::shared_ptr<const TModelloLetto> modelloLetto(const QString &nome)
                 pagina.getObjectHandle().removeKey("/Annots");
             nuovo->pdf->getRoot().removeKey("/AcroForm");
             nuovo->pdf->pushInheritedAttributesToPage();
+            nuovo->pagine = pagine(*nuovo->pdf);
+            for (QPDFPageObjectHelper pagina : nuovo->pagine)
+                nuovo->box.push_back(mediaBox(pagina));
         }
         if (trovato == letti.end() && letti.size() >= ModelliTenuti) {
             auto vecchio = letti.begin();
@@ -256,9 +385,9 @@ int TMotorePdfQpdf::LoadTemplate(const QString &NomeFile)
         d->pdf->setSuppressWarnings(true);
         if (d->modello->appiattito) {
             d->pdf->emptyPDF();
-            QPDFPageDocumentHelper nuove(*d->pdf);
-            for (QPDFPageObjectHelper pagina : pagine(*d->modello->pdf))
-                nuove.addPage(pagina, false);
+            d->daCopiare = true;
+            for (size_t k = 0; k < d->modello->pagine.size(); ++k)
+                d->pagineModello.push_back(int(k));
         } else {
             d->pdf->processMemoryFile(locale(NomeFile).c_str(), d->modello->dati.constData(), size_t(d->modello->dati.size()));
         }
@@ -271,11 +400,12 @@ int TMotorePdfQpdf::LoadTemplate(const QString &NomeFile)
 
 void TMotorePdfQpdf::scriviContenutiInSospeso(TDocumento &d)
 {
-    const auto tutte = pagine(*d.pdf);
+    copiaPagine(d);
+    const auto &tutte = pagine(d);
     for (auto &[numeroPagina, dati] : d.inSospeso) {
         if (dati.isEmpty() || numeroPagina < 1 || numeroPagina > int(tutte.size()))
             continue;
-        QPDFPageObjectHelper pagina = tutte[size_t(numeroPagina - 1)];
+        QPDFPageObjectHelper pagina = tutte[size_t(numeroPagina - 1)].pagina;
         if (!d.avvolte.count(numeroPagina)) {
             // The page's own content may leave its graphics state changed: close it first.
             pagina.addPageContents(d.pdf->newStream(std::string("q\n")), true);
@@ -340,7 +470,7 @@ int TMotorePdfQpdf::PageCount() const
 {
     TDocumento *d = documento();
     try {
-        return d ? int(pagine(*d->pdf).size()) : 0;
+        return d ? numeroPagine(*d) : 0;
     } catch (const std::exception &) {
         return 0;
     }
@@ -362,7 +492,9 @@ int TMotorePdfQpdf::NewPage()
     try {
         const double larghezza = paginaValida() ? PageWidth() : LarghezzaA4;
         const double altezza = paginaValida() ? PageHeight() : AltezzaA4;
+        copiaPagine(*d);
         QPDFPageDocumentHelper(*d->pdf).addPage(QPDFPageObjectHelper(paginaVuota(*d->pdf, larghezza, altezza)), false);
+        d->cambiate();
         m_pagina = PageCount();
         return m_pagina;
     } catch (const std::exception &e) {
@@ -379,12 +511,31 @@ int TMotorePdfQpdf::DeletePages(int Pagina, int Quante)
     if (Pagina < 1 || Quante < 1 || Pagina + Quante - 1 > totale || Quante >= totale)
         return fallito(QStringLiteral("Pagine da eliminare non valide: %1 da %2 di %3").arg(Quante).arg(Pagina).arg(totale));
     try {
-        // What was drawn goes into its page first: the pages after the cut take other numbers.
-        scriviContenutiInSospeso(*d);
-        const auto tutte = pagine(*d->pdf);
-        QPDFPageDocumentHelper documento(*d->pdf);
-        for (int p = Pagina + Quante - 1; p >= Pagina; --p)
-            documento.removePage(tutte[size_t(p - 1)]);
+        if (d->daCopiare) {
+            d->pagineModello.erase(d->pagineModello.begin() + (Pagina - 1), d->pagineModello.begin() + (Pagina - 1 + Quante));
+            std::map<int, std::set<int>> fonts;
+            for (auto &[p, numeri] : d->fontDaNominare)
+                if (p < Pagina)
+                    fonts[p] = std::move(numeri);
+                else if (p >= Pagina + Quante)
+                    fonts[p - Quante] = std::move(numeri);
+            d->fontDaNominare = std::move(fonts);
+        } else {
+            const auto tutte = pagine(*d->pdf);
+            QPDFPageDocumentHelper documento(*d->pdf);
+            for (int p = Pagina + Quante - 1; p >= Pagina; --p)
+                documento.removePage(tutte[size_t(p - 1)]);
+            d->cambiate();
+        }
+        // What was drawn and not yet added follows its page: the pages after the cut take other
+        // numbers, what was drawn on the pages removed goes with them.
+        std::map<int, QByteArray> inSospeso;
+        for (auto &[p, dati] : d->inSospeso)
+            if (p < Pagina)
+                inSospeso[p] = std::move(dati);
+            else if (p >= Pagina + Quante)
+                inSospeso[p - Quante] = std::move(dati);
+        d->inSospeso = std::move(inSospeso);
         std::set<int> avvolte;
         for (const int p : d->avvolte)
             if (p < Pagina)
@@ -407,7 +558,7 @@ double TMotorePdfQpdf::PageWidth() const
 {
     if (!paginaValida())
         return 0;
-    const auto r = mediaBox(pagine(*documento()->pdf)[size_t(m_pagina - 1)]);
+    const auto r = mediaBox(*documento(), m_pagina);
     return r.urx - r.llx;
 }
 
@@ -415,7 +566,7 @@ double TMotorePdfQpdf::PageHeight() const
 {
     if (!paginaValida())
         return 0;
-    const auto r = mediaBox(pagine(*documento()->pdf)[size_t(m_pagina - 1)]);
+    const auto r = mediaBox(*documento(), m_pagina);
     return r.ury - r.lly;
 }
 
@@ -423,8 +574,14 @@ int TMotorePdfQpdf::SetPageDimensions(double Larghezza, double Altezza)
 {
     if (!paginaValida() || Larghezza <= 0 || Altezza <= 0)
         return 0;
-    pagine(*documento()->pdf)[size_t(m_pagina - 1)].getObjectHandle().replaceKey(
+    try {
+        copiaPagine(*documento());
+    } catch (const std::exception &e) {
+        return fallito(QString::fromLocal8Bit(e.what()));
+    }
+    pagine(*documento())[size_t(m_pagina - 1)].pagina.getObjectHandle().replaceKey(
         "/MediaBox", QPDFObjectHandle::newFromRectangle({0, 0, Larghezza, Altezza}));
+    documento()->cambiate();
     return 1;
 }
 
@@ -511,6 +668,11 @@ double TMotorePdfQpdf::GetTextWidth(const QString &Testo) const
 QStringList TMotorePdfQpdf::aCapo(const QString &testo, double larghezza, double dimensione) const
 {
     const TFontStandard &f = fontDiId(m_font);
+    // One line with no place to break or that fits (each shorter line would fit too) stays whole:
+    // the value of most boxes.
+    if (!testo.contains(QLatin1Char('\n')) && !testo.contains(QLatin1Char('\r')) &&
+        (larghezza <= 0 || !testo.contains(QLatin1Char(' ')) || f.Larghezza(testoFont(testo), dimensione) <= larghezza))
+        return {testo};
     QStringList righe;
     for (const QString &paragrafo : QString(testo).remove(QLatin1Char('\r')).split(QLatin1Char('\n'))) {
         QString riga;
@@ -535,7 +697,7 @@ double TMotorePdfQpdf::GetWrappedTextHeight(double Larghezza, const QString &Tes
 
 void TMotorePdfQpdf::inPdf(double x, double y, double &px, double &py) const
 {
-    const auto r = mediaBox(pagine(*documento()->pdf)[size_t(m_pagina - 1)]);
+    const auto r = mediaBox(*documento(), m_pagina);
     px = r.llx + x;
     py = m_origine == 1 ? r.ury - y : r.lly + y;
 }
@@ -548,38 +710,25 @@ QByteArray &TMotorePdfQpdf::contenuto()
 QByteArray TMotorePdfQpdf::nomeRisorsaFont()
 {
     TDocumento &d = *documento();
-    const TFontStandard &f = fontDiId(m_font);
-    QPDFObjectHandle &font = d.font[f.Numero];
-    if (!font.isInitialized()) {
-        QPDFObjectHandle dizionario = QPDFObjectHandle::newDictionary();
-        dizionario.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-        dizionario.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
-        dizionario.replaceKey("/BaseFont", QPDFObjectHandle::newName(std::string("/") + f.NomeBase));
-        dizionario.replaceKey("/Encoding", QPDFObjectHandle::newName("/WinAnsiEncoding"));
-        font = d.pdf->makeIndirectObject(dizionario);
-    }
-    const std::string nome = "/QPFont" + std::to_string(f.Numero);
-    QPDFPageObjectHelper pagina = pagine(*d.pdf)[size_t(m_pagina - 1)];
-    QPDFObjectHandle risorse = pagina.getAttribute("/Resources", true);
-    if (!risorse.isDictionary()) {
-        risorse = QPDFObjectHandle::newDictionary();
-        pagina.getObjectHandle().replaceKey("/Resources", risorse);
-    }
-    QPDFObjectHandle fonts = risorse.getKey("/Font");
-    if (!fonts.isDictionary()) {
-        fonts = QPDFObjectHandle::newDictionary();
-        risorse.replaceKey("/Font", fonts);
-    }
-    if (!fonts.hasKey(nome))
-        fonts.replaceKey(nome, font);
-    return QByteArray::fromStdString(nome);
+    const int numero = fontDiId(m_font).Numero;
+    if (d.daCopiare)
+        d.fontDaNominare[m_pagina].insert(numero);
+    else
+        nominaFont(d, m_pagina, numero);
+    return "/QPFont" + QByteArray::number(numero);
 }
 
 QByteArray TMotorePdfQpdf::operatoriTesto(const QByteArray &risorsa) const
 {
-    const QByteArray colore = numero(m_rosso) + ' ' + numero(m_verde) + ' ' + numero(m_blu);
-    return risorsa + ' ' + numero(m_dimensione) + " Tf " + colore + " rg " + colore + " RG " +
-           QByteArray::number(m_modoTesto) + " Tr ";
+    // the same font, size, colour and mode from one value to the next: written once
+    const TStatoTesto stato{risorsa, m_dimensione, m_rosso, m_verde, m_blu, m_modoTesto};
+    if (!(stato == m_statoOperatori) || m_operatori.isEmpty()) {
+        const QByteArray colore = numero(m_rosso) + ' ' + numero(m_verde) + ' ' + numero(m_blu);
+        m_operatori = risorsa + ' ' + numero(m_dimensione) + " Tf " + colore + " rg " + colore + " RG " +
+                      QByteArray::number(m_modoTesto) + " Tr ";
+        m_statoOperatori = stato;
+    }
+    return m_operatori;
 }
 
 void TMotorePdfQpdf::scriviRiga(double x, double y, const QString &testo)
@@ -593,8 +742,15 @@ void TMotorePdfQpdf::scriviRiga(double x, double y, const QString &testo)
     double px = 0, py = 0;
     inPdf(x, y, px, py);
     const QByteArray risorsa = nomeRisorsaFont();
-    contenuto() += "BT " + operatoriTesto(risorsa) + numero(px) + ' ' + numero(py) + " Td " + stringaPdf(ansi) +
-                   " Tj ET\n";
+    QByteArray &c = contenuto();
+    c += "BT ";
+    c += operatoriTesto(risorsa);
+    c += numero(px);
+    c += ' ';
+    c += numero(py);
+    c += " Td ";
+    aggiungiStringaPdf(c, ansi);
+    c += " Tj ET\n";
 }
 
 int TMotorePdfQpdf::DrawText(double X, double Y, const QString &Testo)
@@ -758,10 +914,13 @@ int TMotorePdfQpdf::FlattenFormFields()
     if (!d)
         return fallito(QStringLiteral("Nessun documento selezionato"));
     try {
-        scriviContenutiInSospeso(*d);
-        // A template flattened when it was read has nothing left to flatten.
+        // A template flattened when it was read has nothing left to flatten: what is drawn on it
+        // stays with what is drawn later (the page number), one content added to each page.
         if (d->modello && d->modello->appiattito)
             return 1;
+        // the appearances go over what was drawn before
+        scriviContenutiInSospeso(*d);
+        d->cambiate();
         QPDFPageDocumentHelper(*d->pdf).flattenAnnotations();
         // Hidden or invisible widgets are left by the flattening: no field of the form stays.
         for (QPDFPageObjectHelper pagina : pagine(*d->pdf)) {

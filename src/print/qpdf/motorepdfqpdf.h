@@ -133,6 +133,15 @@ private:
     int m_allineamento = 0;
     double m_rosso = 0, m_verde = 0, m_blu = 0;
     int m_modoTesto = 0;
+    // The text operators last written and the state they were written for.
+    struct TStatoTesto {
+        QByteArray risorsa;
+        double dimensione = 0, rosso = 0, verde = 0, blu = 0;
+        int modo = 0;
+        bool operator==(const TStatoTesto &) const = default;
+    };
+    mutable TStatoTesto m_statoOperatori;
+    mutable QByteArray m_operatori;
     struct TVoceLista {
         QString file;
         std::shared_ptr<TDocumento> documento;  // a document in memory, instead of the file

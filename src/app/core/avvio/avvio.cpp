@@ -6,6 +6,7 @@
 #include "app/core/avvio/serviziavvio.h"
 #include "app/core/avvio/shellavvio.h"
 #include "database/core/connessione/unidb.h"
+#include "database/core/definizioni/tabelleavvio.h"
 #include "database/core/filestore/filestore.h"
 #include "foundation/core/file/permessi.h"
 #include "foundation/core/configurazione/cartelle.h"
@@ -32,16 +33,22 @@ TServiziAvvio *servizi = &serviziStandard;
 TShellAvvio *shell = &shellVuota;
 QStringList parametriRiga;
 
-// The rest of start-up, up to the main loop, asks for many tables and definition files: the
-// catalogue and the file store's text tables are read once each, not once per table or file.
+// The rest of start-up, up to the main loop, asks for many definition files and, when the tables
+// are walked, for every table: the file store's text tables and the catalogue are read once each,
+// not once per file or table.
 class TLetturaAvvio {
 public:
     void Inizia()
     {
         Finisci();
-        m_catalogo.emplace(UniDB);
         m_file.emplace(QStringList{GetNomeTabellaFile(QStringLiteral("x.inf")), GetNomeTabellaFile(QStringLiteral("x.res")),
                                    GetNomeTabellaFile(QStringLiteral("x.msk"))});
+    }
+    // Only for a walk over the tables: the few tables asked for otherwise are each looked up alone.
+    void LeggiCatalogo()
+    {
+        if (!m_catalogo)
+            m_catalogo.emplace(UniDB);
     }
     void Finisci()
     {
@@ -219,6 +226,8 @@ bool initPassi()
     eventoDiretto(MSG_INIT_VIEW_LISTA_NOME_CAMPI);
     // 33
     splash(QStringLiteral("Creazione tabelle speciali in corso..."), 90);
+    if (!TabelleDiPartenzaVerificate())
+        letturaAvvio.LeggiCatalogo();
     richiedi(servizi->CreaTabelleDiServizio());
     servizi->CreaTabellaInfoPC();
     if (eventoDiretto(MSG_INIT_APP_BEFORE_BDE_START) == -1)

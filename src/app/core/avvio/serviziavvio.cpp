@@ -212,7 +212,7 @@ bool TServiziAvvioStandard::CreaTabelleDiServizio()
 
 bool TServiziAvvioStandard::CreaTabelleDiPartenza()
 {
-    return ::CreaTabelleDiPartenza(true);
+    return ::CreaTabelleDiPartenzaAvvio();
 }
 
 void TServiziAvvioStandard::FreeResInfoList()

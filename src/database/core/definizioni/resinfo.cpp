@@ -1,6 +1,7 @@
 // TResInfo, the loader of the definitions and the list that holds them.
 
 #include "database/core/definizioni/resinfo.h"
+#include "database/core/definizioni/improntadefinizioni.h"
 
 #include "database/core/filestore/filestore.h"
 #include "database/core/definizioni/nometabellares.h"
@@ -8,10 +9,17 @@
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/file/scritturafile.h"
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/messaggi/messaggi.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
+
+#include <sodium.h>
 
 #include <algorithm>
 #include <vector>
@@ -30,6 +38,40 @@ constexpr int MassimoIdRes = 1000;
 
 // Without a list (before loading, after freeing) every lookup answers as for a missing IdRes.
 std::optional<std::vector<std::unique_ptr<TResInfo>>> lista;
+// The digest of the list's stored files (ImprontaDefinizioni).
+QByteArray improntaLista;
+
+// BLAKE2b of the program's version and of each stored file loaded, name and bytes, in the order read.
+class TImpronta {
+public:
+    TImpronta()
+    {
+        if (sodium_init() < 0 || crypto_generichash_init(&m_stato, nullptr, 0, crypto_generichash_BYTES) != 0)
+            GeneraEccezione(QStringLiteral("Impossibile calcolare l'impronta delle definizioni"));
+        aggiungi(QByteArrayLiteral(REDDITI_VERSIONE));
+    }
+    void AggiungiFile(const QString &nome)
+    {
+        aggiungi(nome.toLower().toUtf8());
+        aggiungi(GetDatiFileTabella(nome));
+    }
+    QByteArray Fine()
+    {
+        QByteArray esito(crypto_generichash_BYTES, 0);
+        crypto_generichash_final(&m_stato, reinterpret_cast<unsigned char *>(esito.data()), std::size_t(esito.size()));
+        return esito.toHex();
+    }
+
+private:
+    // each piece after its length, so that no two sequences of pieces give the same bytes
+    void aggiungi(const QByteArray &dati)
+    {
+        const quint64 lunghezza = quint64(dati.size());
+        crypto_generichash_update(&m_stato, reinterpret_cast<const unsigned char *>(&lunghezza), sizeof lunghezza);
+        crypto_generichash_update(&m_stato, reinterpret_cast<const unsigned char *>(dati.constData()), lunghezza);
+    }
+    crypto_generichash_state m_stato;
+};
 
 QString piega(const QString &testo)
 {
@@ -66,9 +108,11 @@ int lunghezzaFissa(QChar tipo)
 // Checks of one ".res" in the order the messages are given; "raise" stops at the first error.
 class TVerificaRes {
 public:
-    TVerificaRes(TResInfo &res, int idRes, const QString &nomeFileInf, bool silenzioso)
+    // ColonneVerificate: this program found the columns of these very bytes right before; they are
+    // only brought to the form the loader gives them.
+    TVerificaRes(TResInfo &res, int idRes, const QString &nomeFileInf, bool silenzioso, bool colonneVerificate = false)
         : m_res(res), m_ini(res.MemIniFile()), m_idRes(idRes), m_nome(res.NomeFileRes()),
-          m_inf(QStringLiteral("Nome file Inf: ") + nomeFileInf), m_silenzioso(silenzioso)
+          m_inf(QStringLiteral("Nome file Inf: ") + nomeFileInf), m_silenzioso(silenzioso), m_colonneVerificate(colonneVerificate)
     {
     }
 
@@ -84,6 +128,11 @@ public:
             for (const char *campo : {"key1", "newstatus", "ultmoddate", "username"})
                 if (m_res.IndexOfSection(QString::fromLatin1(campo)) < 0)
                     GeneraEccezioneRighe({QStringLiteral("Sezione non trovata: ") + QString::fromLatin1(campo), resMinuscolo(), m_inf});
+        if (m_colonneVerificate) {
+            for (int i = 1; i < m_res.SectionCount(); ++i)
+                normalizza(m_res.GetSection(i));
+            return;
+        }
         QSet<QString> sezioniViste = {piega(Globale)};
         QHash<int, QString> idMask;
         for (int i = 1; i < m_res.SectionCount(); ++i)
@@ -191,23 +240,16 @@ private:
 
         if (!esiste(tipoCampo))
             erroreChiave(s, QStringLiteral("TipoCampo"), nonTrovato);
-        const QString letto = valore(tipoCampo);
-        const QString tipo = letto.trimmed().toUpper();
-        const QChar lettera = tipo.isEmpty() ? QChar(u'X') : tipo.front();
+        const QChar lettera = letteraTipo(s);
         if (!QStringLiteral("ANS$DME").contains(lettera))
             erroreChiave(s, QStringLiteral("TipoCampo"), nonValido);
-        // A letter given in lower case is taken as its capital from here on (creation, checks).
-        if (letto != tipo)
-            m_ini.WriteString(s, QStringLiteral("TipoCampo"), tipo);
-
         if (lettera == u'A' || lettera == u'M') {
             if (!esiste(lenCampo))
                 erroreChiave(s, QStringLiteral("LenCampo"), nonTrovato);
             if (!isIntero(valore(lenCampo), numero) || numero < (lettera == u'A' ? 1 : 0))
                 erroreChiave(s, QStringLiteral("LenCampo"), nonValido);
-        } else if (m_ini.ReadInteger(s, lenCampo, -1) != lunghezzaFissa(lettera)) {
-            m_ini.WriteInteger(s, QStringLiteral("LenCampo"), lunghezzaFissa(lettera));
         }
+        normalizza(s, lettera);
 
         if (esiste(tipoInput) && (!isIntero(valore(tipoInput), numero) || !isTipoInputValido(numero)))
             erroreChiave(s, QStringLiteral("TipoInput"), nonValido);
@@ -225,15 +267,46 @@ private:
         }
     }
 
+    // The letter of TipoCampo, "X" when empty; a letter given in lower case is taken as its capital
+    // from here on (creation, checks).
+    QChar letteraTipo(const QString &s)
+    {
+        static const QString tipoCampo = QStringLiteral("tipocampo");
+        const QString letto = m_ini.ReadString(s, tipoCampo);
+        const QString tipo = letto.trimmed().toUpper();
+        if (letto != tipo)
+            m_ini.WriteString(s, QStringLiteral("TipoCampo"), tipo);
+        return tipo.isEmpty() ? QChar(u'X') : tipo.front();
+    }
+
+    // The column in the loader's form: its letter in capitals, the fixed length of a non-text type.
+    void normalizza(const QString &s, std::optional<QChar> lettera = std::nullopt)
+    {
+        static const QString lenCampo = QStringLiteral("lencampo");
+        const QChar l = lettera ? *lettera : letteraTipo(s);
+        if (l != u'A' && l != u'M' && m_ini.ReadInteger(s, lenCampo, -1) != lunghezzaFissa(l))
+            m_ini.WriteInteger(s, QStringLiteral("LenCampo"), lunghezzaFissa(l));
+    }
+
     TResInfo &m_res;
     TMemIniFile &m_ini;
     int m_idRes;
     QString m_nome;
     QString m_inf;
     bool m_silenzioso;
+    bool m_colonneVerificate;
 };
 
 using TListaRes = std::vector<std::unique_ptr<TResInfo>>;
+
+std::unique_ptr<TResInfo> creaResInfo(const QString &NomeFileRes, int IdRes, const QString &NomeFileInf, bool Silenzioso,
+                                      bool ColonneVerificate)
+{
+    auto res = std::make_unique<TResInfo>(NomeFileRes);
+    res->SetIdRes(IdRes);
+    TVerificaRes(*res, IdRes, NomeFileInf, Silenzioso, ColonneVerificate).Esegui();
+    return res;
+}
 
 // The cover page must define the compilation state strings.
 bool verificaFrontespizio(const TListaRes &definizioni, bool silenzioso)
@@ -256,10 +329,71 @@ bool verificaFrontespizio(const TListaRes &definizioni, bool silenzioso)
     return true;
 }
 
+// The digests of the definition sets whose columns this program found right, the newest first: a
+// set stored with the same bytes again is loaded without checking its columns once more (every
+// other check still runs). A cache of the user's own: one that cannot be read or written only costs
+// the checks.
+class TDefinizioniVerificate {
+public:
+    static bool Contiene(const QByteArray &Impronta) { return !Impronta.isEmpty() && leggi().contains(Impronta); }
+    static void Registra(const QByteArray &Impronta)
+    {
+        QList<QByteArray> impronte = leggi();
+        if (Impronta.isEmpty() || impronte.contains(Impronta))
+            return;
+        impronte.prepend(Impronta);
+        // a few editions and versions side by side
+        while (impronte.size() > 32)
+            impronte.removeLast();
+        const QString nome = file();
+        QString errore;
+        if (QDir().mkpath(QFileInfo(nome).path()))
+            ScriviFileIntero(nome, impronte.join('\n') + '\n', errore);
+    }
+
+private:
+    static QString file()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/definizioni-verificate.txt");
+    }
+    static QList<QByteArray> leggi()
+    {
+        QFile f(file());
+        if (f.size() > 16 * 1024 || !f.open(QIODevice::ReadOnly))
+            return {};
+        QList<QByteArray> impronte;
+        for (const QByteArray &riga : f.readAll().split('\n'))
+            if (riga.size() == 2 * crypto_generichash_BYTES)
+                impronte << riga;
+        return impronte;
+    }
+};
+
+// The digest of the ".inf" and of every ".res" it names, before any is loaded; empty when one of
+// them is not stored (loading then stops on it).
+QByteArray improntaInf(const QString &NomeFileInf, const TMemIniFile &inf)
+{
+    TImpronta impronta;
+    impronta.AggiungiFile(NomeFileInf);
+    for (const QString &s : inf.ReadSections()) {
+        int id = -1;
+        if (!isIntero(s, id) || id < 0)
+            continue;
+        const QString fileRes = inf.ReadString(s, QStringLiteral("FileRes")).trimmed();
+        if (fileRes.isEmpty() || !EsisteFileTabella(fileRes))
+            return {};
+        impronta.AggiungiFile(fileRes);
+    }
+    return impronta.Fine();
+}
+
 // Loads every definition a stored ".inf" names into the list, raising on the first error: the
 // built-in definitions are added, an IdRes given by two sections ("5" and "05", or "5" twice) is
 // refused. Nothing is loaded when no section is a number.
-void caricaDefinizioni(const QString &NomeFileInf, TListaRes &definizioni, bool silenzioso)
+// With Impronta: the set's digest is given back, and a set already found right by this program
+// (TDefinizioniVerificate) is loaded without checking its columns again (*ColonneVerificate).
+void caricaDefinizioni(const QString &NomeFileInf, TListaRes &definizioni, bool silenzioso, QByteArray *Impronta = nullptr,
+                       bool *ColonneVerificate = nullptr)
 {
     const QString righeInf = QStringLiteral("Nome file Inf: ") + NomeFileInf;
     // The ".inf" and every ".res" in one read of their two tables.
@@ -273,6 +407,13 @@ void caricaDefinizioni(const QString &NomeFileInf, TListaRes &definizioni, bool 
         if (inf->SectionExists(sezione))
             GeneraEccezioneRighe({QStringLiteral("Res duplicata"), QStringLiteral("Id: ") + sezione, righeInf});
         inf->WriteString(sezione, QStringLiteral("FileRes"), QString::fromLatin1(r.FileRes));
+    }
+    bool colonneVerificate = false;
+    if (Impronta) {
+        *Impronta = improntaInf(NomeFileInf, *inf);
+        colonneVerificate = TDefinizioniVerificate::Contiene(*Impronta);
+        if (ColonneVerificate)
+            *ColonneVerificate = colonneVerificate;
     }
     QHash<int, QString> viste;
     int massimo = -1;
@@ -310,7 +451,7 @@ void caricaDefinizioni(const QString &NomeFileInf, TListaRes &definizioni, bool 
         if (!silenzioso)
             SetSplashDescr(QStringLiteral("Caricamento file res: ") + fileRes + QLatin1Char(' ') + QString::number(i + 1) +
                            QStringLiteral(" di ") + totale);
-        definizioni[static_cast<std::size_t>(id)] = CreaResInfo(fileRes, id, NomeFileInf, silenzioso);
+        definizioni[static_cast<std::size_t>(id)] = creaResInfo(fileRes, id, NomeFileInf, silenzioso, colonneVerificate);
     }
 }
 
@@ -367,10 +508,7 @@ QString TResInfo::GetFileMSK() const
 
 std::unique_ptr<TResInfo> CreaResInfo(const QString &NomeFileRes, int IdRes, const QString &NomeFileInf, bool Silenzioso)
 {
-    auto res = std::make_unique<TResInfo>(NomeFileRes);
-    res->SetIdRes(IdRes);
-    TVerificaRes(*res, IdRes, NomeFileInf, Silenzioso).Esegui();
-    return res;
+    return creaResInfo(NomeFileRes, IdRes, NomeFileInf, Silenzioso, false);
 }
 
 void VerificaDefinizioniInf(const QString &NomeFileInf)
@@ -398,13 +536,20 @@ bool CreaResInfoList(const QString &NomeFileInf)
     bool esito = false;
     try {
         lista.emplace();
-        caricaDefinizioni(NomeFileInf, *lista, false);
+        QByteArray impronta;
+        bool colonneVerificate = false;
+        caricaDefinizioni(NomeFileInf, *lista, false, &impronta, &colonneVerificate);
         if (lista->empty()) {
             lista.reset();
         } else {
             ImpostaIndiciDaDefinizioni();
             ImpostaRisolviNomeTabellaRes([](int id, bool mostra) { return GetNomeTabellaRes(id, mostra ? 1 : 0); });
             esito = verificaFrontespizio(*lista, false);
+            if (esito) {
+                improntaLista = impronta;
+                if (!colonneVerificate)
+                    TDefinizioniVerificate::Registra(impronta);
+            }
         }
     } catch (...) {
         // the definitions loaded before the error stay; a list never sized is no list
@@ -421,6 +566,12 @@ bool CreaResInfoList(const QString &NomeFileInf)
 void FreeResInfoList()
 {
     lista.reset();
+    improntaLista.clear();
+}
+
+QByteArray ImprontaDefinizioni()
+{
+    return lista ? improntaLista : QByteArray();
 }
 
 // --- access to the list

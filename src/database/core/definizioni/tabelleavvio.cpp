@@ -1,6 +1,10 @@
 #include "database/core/definizioni/tabelleavvio.h"
 
 #include "database/core/sql/accessodati.h"
+#include "database/core/connessione/erroredb.h"
+#include "database/core/definizioni/campidef.h"
+#include "database/core/definizioni/improntadefinizioni.h"
+#include "database/core/dialetti/versioneschema.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/struttura.h"
 #include "database/core/definizioni/tabelledefinizione.h"
@@ -11,7 +15,54 @@
 #include "foundation/core/servizi/eventi.h"
 #include "foundation/core/sistema/utilita.h"
 
+#include <optional>
+
 namespace {
+
+const QString TabellaVerifiche = QStringLiteral("tbl_verifica_tabelle");
+const QString ChiaveStruttura = QStringLiteral("struttura");
+
+// The mark of a walk that found every table as the loaded definitions want, on the schema version
+// given; empty when no definitions are loaded.
+QString marca(qint64 VersioneSchema)
+{
+    const QByteArray impronta = ImprontaDefinizioni();
+    return impronta.isEmpty() ? QString() : QString::number(VersioneSchema) + QLatin1Char(':') + QString::fromLatin1(impronta);
+}
+
+std::optional<qint64> versioneSchema()
+{
+    if (!UniDB || !UniDB->Connesso())
+        return std::nullopt;
+    QSqlDatabase db = UniDB->Connessione();
+    return VersioneSchemaArchivio(UniDB->Dialetto(), db);
+}
+
+bool creaTabellaVerifiche()
+{
+    return CreaTabellaDiSistema(TabellaVerifiche,
+                                CreaListaCampi({{QStringLiteral("key1"), tcText, 20}, {QStringLiteral("valore"), tcText, 200}}),
+                                QStringLiteral("CreaTabelleDiPartenzaAvvio"));
+}
+
+// Leaves the mark when the schema is still at Prima: read in the transaction that writes it, so a
+// change another workstation made meanwhile is either seen (no mark) or comes after the mark and
+// moves the version again.
+bool registraMarca(qint64 Prima)
+{
+    const QString valore = marca(Prima);
+    if (valore.isEmpty())
+        return true;
+    TLivelloTransazione livello;
+    if (!livello.Iniziato())
+        return false;
+    if (versioneSchema() == Prima &&
+        !(EseguiSQLValori(QStringLiteral("delete from ") + TabellaVerifiche + QStringLiteral(" where key1 = ?"), {ChiaveStruttura}) &&
+          EseguiSQLValori(QStringLiteral("insert into ") + TabellaVerifiche + QStringLiteral(" (key1, valore) values (?, ?)"),
+                          {ChiaveStruttura, valore})))
+        return false;
+    return livello.Consolida();
+}
 
 void chiama(const TProgressCallBack &callBack, const QString &descr, int posizione, int massimo)
 {
@@ -87,12 +138,62 @@ bool CreaTabelleDiPartenza(bool Eventi, const TProgressCallBack &CallBack)
     }
 }
 
+bool TabelleDiPartenzaVerificate()
+{
+    try {
+        const std::optional<qint64> versione = versioneSchema();
+        if (!versione || !EsisteTabella(TabellaVerifiche, false))
+            return false;
+        const QString attesa = marca(*versione);
+        TUniQuery *q = EseguiQueryValori(QStringLiteral("select valore from ") + TabellaVerifiche + QStringLiteral(" where key1 = ?"),
+                                         {ChiaveStruttura});
+        const bool uguale = q && !q->Eof() && !attesa.isEmpty() && q->Valore(QStringLiteral("valore")).toString() == attesa;
+        ChiudiQuery(q);
+        return uguale;
+    } catch (const EErroreDatabase &) {
+        // the mark unread: the walk runs, and meets and reports whatever keeps the archive from answering
+        return false;
+    }
+}
+
+bool CreaTabelleDiPartenzaAvvio()
+{
+    if (TabelleDiPartenzaVerificate())
+        return true;
+    // the schema before the walk, with the table of the mark made (only where a version is kept)
+    std::optional<qint64> prima;
+    try {
+        prima = versioneSchema();
+        if (prima) {
+            if (!creaTabellaVerifiche())
+                return false;
+            prima = versioneSchema();
+        }
+    } catch (const EErroreDatabase &) {
+        // no mark is left; the walk meets the archive's trouble and reports it
+        prima.reset();
+    }
+    if (!CreaTabelleDiPartenza(true))
+        return false;
+    try {
+        return !prima || registraMarca(*prima);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("CreaTabelleDiPartenzaAvvio"), {QStringLiteral("Nome tabella: ") + TabellaVerifiche});
+        return false;
+    }
+}
+
 bool CreaTabelleDiServizio()
 {
-    const TLetturaCatalogo catalogo(UniDB);
-    SetSplashDescr(QStringLiteral("Verifica tabella: Log trace"));
-    if (!CreaTabellaDiPartenza(IdResTrace, true, {}, 0))
-        return false;
+    const bool verificate = TabelleDiPartenzaVerificate();
+    // the trace table is the walk's first: its check reads the catalogue, which the walk shares
+    std::optional<TLetturaCatalogo> catalogo;
+    if (!verificate) {
+        catalogo.emplace(UniDB);
+        SetSplashDescr(QStringLiteral("Verifica tabella: Log trace"));
+        if (!CreaTabellaDiPartenza(IdResTrace, true, {}, 0))
+            return false;
+    }
     SetSplashDescr(QStringLiteral("Verifica tabella: Elenco immobili"));
     if (!CreaTabellaElencoImmobili())
         return false;

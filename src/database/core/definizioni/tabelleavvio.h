@@ -13,7 +13,16 @@ inline constexpr int IdResTrace = 495;
 // on to creation and restructuring. The first table that fails stops the walk (false).
 bool CreaTabelleDiPartenza(bool Eventi, const TProgressCallBack &CallBack = {});
 bool CreaTabellaDiPartenza(int IdRes, bool Eventi, const TProgressCallBack &CallBack, int Max);
-// Start-up step for the service tables: the trace table and the property list.
+// The start-up's walk (with events): skipped when the archive's mark says that a walk of this
+// program on the same stored definitions found every table as they want and that no table, view or
+// index of the archive changed since (SQLite's schema version, moved by any workstation's DDL). A
+// walk that succeeds and finds the schema as it was before it leaves the mark; one that changed a
+// table leaves none, so the next start walks again. PostgreSQL keeps no schema version: there the
+// walk always runs.
+bool CreaTabelleDiPartenzaAvvio();
+// Whether the mark holds for the loaded definitions and the archive as it is now.
+bool TabelleDiPartenzaVerificate();
+// Start-up step for the service tables: the trace table (unless the mark holds) and the property list.
 bool CreaTabelleDiServizio();
 // The progress of restructuring at start-up, on the splash: Descr + " " + percentage + "%".
 void ProgressoSplash(const QString &Descr, int Position, int Max);

@@ -1,4 +1,5 @@
 #include "database/core/dialetti/dialettosqlite.h"
+#include "database/core/dialetti/versioneschema.h"
 
 #include "database/core/connessione/erroredb.h"
 #include "foundation/core/valori/decimale.h"
@@ -431,10 +432,12 @@ void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &param
 
 bool TDialettoSQLite::EsisteTabella(QSqlDatabase &db, const QString &nome) const
 {
+    // the schema the connection holds in memory, looked up by name in any case, instead of a scan of
+    // the text of every table's definition: the archive's tables and views, temporary tables
     return !LeggiRighe(db,
-                       QStringLiteral("select 1 from sqlite_master where type in ('table', 'view') and name = ? collate nocase "
-                                      "union all select 1 from sqlite_temp_master where type = 'table' and name = ? collate nocase"),
-                       {nome, nome})
+                       QStringLiteral("select 1 from pragma_table_list(?) where substr(name, 1, 7) <> 'sqlite_' "
+                                      "and (schema = 'main' or (schema = 'temp' and type <> 'view'))"),
+                       {nome})
                 .isEmpty();
 }
 
@@ -489,6 +492,19 @@ QHash<QString, QList<TColonnaDb>> TDialettoSQLite::ColonneArchivio(QSqlDatabase 
     for (const QVariantList &r : righe)
         tabelle[r[0].toString().toLower()] << DescriviTipoDichiarato(r[1].toString(), r[2].toString());
     return tabelle;
+}
+
+std::optional<qint64> VersioneSchemaArchivio(const TDialetto &Dialetto, QSqlDatabase &db)
+{
+    if (!dynamic_cast<const TDialettoSQLite *>(&Dialetto))
+        return std::nullopt;
+    // the schema cookie of the file's header: every DDL of any connection moves it
+    const auto righe = LeggiRighe(db, QStringLiteral("pragma schema_version"));
+    if (righe.size() != 1 || righe[0].isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 versione = righe[0][0].toLongLong(&ok);
+    return ok ? std::optional<qint64>(versione) : std::nullopt;
 }
 
 QStringList TDialettoSQLite::IndiciTabella(QSqlDatabase &db, const QString &nome) const

@@ -116,11 +116,11 @@ int ScriviTuttoSuDisco(int Fd, const char *Dati, qsizetype Lunghezza, const QStr
     return 0;
 }
 
-int SostituisciFile(int Fd, const QString &Provvisorio, const QString &Finale, QString &Passo)
+int SostituisciFile(int Fd, const QString &Provvisorio, const QString &Finale, QString &Passo, bool Sincronizza)
 {
     const QByteArray provvisorio = QFile::encodeName(Provvisorio);
     int codice = 0;
-    if (::fsync(Fd) != 0) {
+    if (Sincronizza && ::fsync(Fd) != 0) {
         codice = errore();
         Passo = QStringLiteral("fsync(") + Provvisorio + u')';
     }
@@ -136,7 +136,7 @@ int SostituisciFile(int Fd, const QString &Provvisorio, const QString &Finale, Q
         ::unlink(provvisorio.constData());
         return codice;
     }
-    return SincronizzaCartellaSuDisco(QFileInfo(Finale).absolutePath(), Passo);
+    return Sincronizza ? SincronizzaCartellaSuDisco(QFileInfo(Finale).absolutePath(), Passo) : 0;
 }
 
 int SincronizzaCartellaSuDisco(const QString &Cartella, QString &Passo)
@@ -155,7 +155,7 @@ int SincronizzaCartellaSuDisco(const QString &Cartella, QString &Passo)
     return 0;
 }
 
-int ScriviFileSuDisco(const QString &NomeFile, const QByteArray &Dati, QString &Passo)
+int ScriviFileSuDisco(const QString &NomeFile, const QByteArray &Dati, QString &Passo, bool Sincronizza)
 {
     const QString finale = DestinazioneScrittura(NomeFile);
     QString provvisorio;
@@ -167,5 +167,5 @@ int ScriviFileSuDisco(const QString &NomeFile, const QByteArray &Dati, QString &
         ::unlink(QFile::encodeName(provvisorio).constData());
         return codice;
     }
-    return SostituisciFile(fd, provvisorio, finale, Passo);
+    return SostituisciFile(fd, provvisorio, finale, Passo, Sincronizza);
 }

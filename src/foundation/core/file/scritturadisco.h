@@ -19,11 +19,12 @@ int CreaFileAccanto(const QString &Finale, QString &Provvisorio, int &Fd, QStrin
 // Every byte written (a short write goes on, an interrupted one is repeated).
 int ScriviTuttoSuDisco(int Fd, const char *Dati, qsizetype Lunghezza, const QString &Nome, QString &Passo);
 // Synced, closed and renamed over Finale, then the folder synced; the descriptor is closed and the
-// provisional file removed whatever happens.
-int SostituisciFile(int Fd, const QString &Provvisorio, const QString &Finale, QString &Passo);
+// provisional file removed whatever happens. Without Sincronizza (a work file, see
+// ScriviFileDiLavoro) the close and the rename are checked and nothing is synced.
+int SostituisciFile(int Fd, const QString &Provvisorio, const QString &Finale, QString &Passo, bool Sincronizza = true);
 // The folder's entries on the disk (a file system that cannot sync a folder answers 0).
 int SincronizzaCartellaSuDisco(const QString &Cartella, QString &Passo);
 // The name given to a new file beside Finale: ".<name>.<random>.tmp".
 bool NomeFileAccanto(const QString &Finale, const QString &Nome);
 // The whole of Dati as NomeFile by the steps above; the old file stays when it fails.
-int ScriviFileSuDisco(const QString &NomeFile, const QByteArray &Dati, QString &Passo);
+int ScriviFileSuDisco(const QString &NomeFile, const QByteArray &Dati, QString &Passo, bool Sincronizza = true);

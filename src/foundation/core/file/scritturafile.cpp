@@ -181,7 +181,8 @@ bool ScriviFileIntero(const QString &NomeFile, const QByteArray &Dati, QString &
     return false;
 }
 
-void AccodaAFile(const QString &NomeFile, const QByteArray &Dati)
+namespace {
+void accoda(const QString &NomeFile, const QByteArray &Dati, bool Sincronizza)
 {
     const int fd = ::open(QFile::encodeName(NomeFile).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -194,7 +195,7 @@ void AccodaAFile(const QString &NomeFile, const QByteArray &Dati)
     }
     QString passo;
     int codice = ScriviTuttoSuDisco(fd, Dati.constData(), Dati.size(), NomeFile, passo);
-    if (codice == 0 && ::fsync(fd) != 0) {
+    if (codice == 0 && Sincronizza && ::fsync(fd) != 0) {
         codice = errno != 0 ? errno : EIO;
         passo = QStringLiteral("fsync(") + NomeFile + u')';
     }
@@ -206,8 +207,27 @@ void AccodaAFile(const QString &NomeFile, const QByteArray &Dati)
     }
     if (::close(fd) != 0)
         throw EErroreScrittura(NomeFile, errno, QStringLiteral("close(") + NomeFile + u')');
-    if (prima.st_size == 0)
+    if (Sincronizza && prima.st_size == 0)
         SincronizzaCartella(QFileInfo(NomeFile).absolutePath());
+}
+
+} // namespace
+
+void AccodaAFile(const QString &NomeFile, const QByteArray &Dati)
+{
+    accoda(NomeFile, Dati, true);
+}
+
+void AccodaAFileDiLavoro(const QString &NomeFile, const QByteArray &Dati)
+{
+    accoda(NomeFile, Dati, false);
+}
+
+void ScriviFileDiLavoro(const QString &NomeFile, const QByteArray &Dati)
+{
+    QString passo;
+    if (const int codice = ScriviFileSuDisco(NomeFile, Dati, passo, false))
+        throw EErroreScrittura(NomeFile, codice, passo);
 }
 
 QString NomeProvvisorio(const QString &NomeFile)

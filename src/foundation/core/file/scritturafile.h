@@ -74,6 +74,13 @@ bool ScriviFileIntero(const QString &NomeFile, const QByteArray &Dati, QString &
 // Dati added at the end of NomeFile (made when missing), synced; on a failure the file is cut back
 // to what it held before and EErroreScrittura is raised.
 void AccodaAFile(const QString &NomeFile, const QByteArray &Dati);
+// A work file: one of this run's private temporary folder that only this run reads back and that
+// is written again from nothing before it is read again (the copies of the records the print
+// reads). Every write is checked as above and a failure raises EErroreScrittura with the old file
+// as it was, but nothing is synced: after a crash no one reads it, the next run has a folder of its
+// own.
+void ScriviFileDiLavoro(const QString &NomeFile, const QByteArray &Dati);
+void AccodaAFileDiLavoro(const QString &NomeFile, const QByteArray &Dati);
 // A file another library wrote by its own name (a workbook) beside NomeFile: NomeProvvisorio
 // gives that name; ConfermaFileProvvisorio syncs it, puts it in place of NomeFile in one step and
 // syncs the folder. Raises EErroreScrittura, the provisional file removed and the old file kept.

@@ -134,11 +134,13 @@ QString TCreaTelematico::CartellaCopieDiStampa() const
 
 void TCreaTelematico::copiaDiStampa(const QString &Estensione, const QByteArray &Dati, bool Sostituisci)
 {
+    // The copies live in the run's own temporary folder, are read back only by this run's print and
+    // are deleted before the declaration is written again: work files, checked but not synced.
     const QString nome = CartellaCopieDiStampa() + ChiaveFileTelematico(m_dichiarazione.CodFiscEsteso) + QLatin1Char('.') + Estensione;
     if (Sostituisci)
-        ScriviFileIntero(nome, Dati);
+        ScriviFileDiLavoro(nome, Dati);
     else
-        AccodaAFile(nome, Dati);
+        AccodaAFileDiLavoro(nome, Dati);
 }
 
 enum class TCreaTelematico::TConversione : quint8 {
