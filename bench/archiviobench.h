@@ -4,6 +4,7 @@
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "support/ambientepg.h"
+#include "support/cifradicontrollo.h"
 
 #include <QList>
 #include <QUuid>
@@ -131,22 +132,6 @@ inline void controlla(bool ok, const char *cosa)
         std::fprintf(stderr, "fallito: %s\n", cosa);
         std::exit(1);
     }
-}
-
-/// Ten digits followed by their check digit: a tax code of eleven digits.
-inline QString ConCifraDiControllo(const QString &dieci)
-{
-    int somma = 0;
-    for (int k = 0; k < 10; ++k) {
-        int cifra = dieci.at(k).digitValue();
-        if (k % 2 == 1) {
-            cifra *= 2;
-            if (cifra > 9)
-                cifra -= 9;
-        }
-        somma += cifra;
-    }
-    return dieci + QString::number((10 - somma % 10) % 10);
 }
 
 /// A valid partita IVA: a serial from 1000001, office 001, the check digit.

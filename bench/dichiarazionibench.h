@@ -18,6 +18,7 @@
 #include "foundation/core/valori/testi.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
 #include "telematic/core/fornitura/scrittorefornitura.h"
+#include "support/righeprova.h"
 
 #include <QString>
 
@@ -65,19 +66,7 @@ QStringList schede(int i)
 // A row of a table: key1, key2 when the table has elements, and the columns given.
 void inserisci(const QString &Tabella, const QString &Chiave, int Elemento, const QStringList &Colonne, const QVariantList &Valori)
 {
-    QStringList nomi{QStringLiteral("key1")};
-    QVariantList valori{Chiave};
-    if (Elemento > 0) {
-        nomi << QStringLiteral("key2");
-        valori << Elemento;
-    }
-    nomi << Colonne;
-    valori << Valori;
-    QStringList segni;
-    for (qsizetype i = 0; i < nomi.size(); ++i)
-        segni << QStringLiteral("?");
-    controlla(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(Tabella, nomi.join(u','), segni.join(u',')), valori),
-              "insert");
+    controlla(InserisciRiga(Tabella, Chiave, Elemento, Colonne, Valori), "insert");
 }
 
 struct TTabellaMappata {

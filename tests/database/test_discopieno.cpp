@@ -47,6 +47,27 @@ void creaProva(int righe)
     ASSERT_TRUE(livello.Consolida());
 }
 
+// The archive the backups and restores work on: the program's settings cleared, its locks and a
+// table "prova" of Righe rows; the locks are freed at the end.
+struct TArchivioConProva {
+    ~TArchivioConProva()
+    {
+        if (locks)
+            FreeLocks();
+    }
+    void Apri(int Righe)
+    {
+        PulisciPrgConf();
+        PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+        ASSERT_TRUE(archivio.Apri());
+        ASSERT_TRUE(locks = InitLocks(archivio.Parametri().Database));
+        creaProva(Righe);
+    }
+    TMessaggiScriptati host;
+    TArchivioTest archivio;
+    bool locks = false;
+};
+
 } // namespace
 
 // The backup folder is full: the backup says so with the folder, leaves nothing there and the
@@ -54,20 +75,14 @@ void creaProva(int righe)
 TEST(DbDiscoPieno, BackupInUnaCartellaPiena)
 {
     RICHIEDI_BACKEND();
-    TMessaggiScriptati host;
-    PulisciPrgConf();
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
-    creaProva(100);
+    TArchivioConProva prova;
+    ASSERT_NO_FATAL_FAILURE(prova.Apri(100));
+    TMessaggiScriptati &host = prova.host;
     QTemporaryDir cartella;
     TDiscoPiccolo disco;
     QString motivo;
-    if (!disco.Monta(cartella.path(), 4 * 1024 * 1024, motivo)) {
-        FreeLocks();
+    if (!disco.Monta(cartella.path(), 4 * 1024 * 1024, motivo))
         GTEST_SKIP() << motivo.toStdString();
-    }
     const QString file = cartella.filePath(QStringLiteral("backup__prova_20250101.bak"));
     ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QString(), QString(), true)) << testi(host).toStdString();
     const QByteArray vecchio = leggi(file);
@@ -84,7 +99,6 @@ TEST(DbDiscoPieno, BackupInUnaCartellaPiena)
     host.Mostrati.clear();
     ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << testi(host).toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 100);
-    FreeLocks();
 }
 
 // The archive's own disk is full (SQLite): an XML restore says so and leaves the archive as it was;
@@ -243,14 +257,9 @@ TEST(DbDiscoPieno, OgniScritturaSuUnDiscoPienoFinoAllUltimoByte)
     };
     for (const TCaso &caso : casi) {
         SCOPED_TRACE(caso.nome);
-        TMessaggiScriptati host;
-        PulisciPrgConf();
-        PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
-        TArchivioTest archivio;
-        ASSERT_TRUE(archivio.Apri());
-        ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
-        const auto libera = qScopeGuard([] { FreeLocks(); });
-        creaProva(5);
+        TArchivioConProva prova;
+        ASSERT_NO_FATAL_FAILURE(prova.Apri(5));
+        const TMessaggiScriptati &host = prova.host;
         QTemporaryDir cartella;
         TDiscoPiccolo disco;
         QString motivo;
@@ -281,14 +290,9 @@ TEST(DbDiscoPieno, OgniScritturaSuUnDiscoPienoFinoAllUltimoByte)
 TEST(DbDiscoPieno, RestoreConLaCartellaTemporaneaPienaOConUnApostrofo)
 {
     RICHIEDI_BACKEND();
-    TMessaggiScriptati host;
-    PulisciPrgConf();
-    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
-    const auto libera = qScopeGuard([] { FreeLocks(); });
-    creaProva(30);
+    TArchivioConProva prova;
+    ASSERT_NO_FATAL_FAILURE(prova.Apri(30));
+    TMessaggiScriptati &host = prova.host;
     QTemporaryDir backup;
     const QString file = backup.filePath(QStringLiteral("backup__prova.bak"));
     ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QString(), QString(), true)) << testi(host).toStdString();

@@ -50,32 +50,32 @@ QString apri(const TDBParams &p, QString *stato = nullptr)
     }
 }
 
-// A statement of the server's superuser on a connection of its own.
-bool comando(const TDBParams &p, const QString &sql)
+// A statement of the server's superuser on a connection of its own: whether it ran, and its first
+// value (empty when it has none).
+std::pair<bool, QString> eseguiDaAmministratore(const TDBParams &p, const QString &sql)
 {
     TDialettoPostgres dialetto;
     TConnessionePrivata connessione(dialetto.NomeDriver(), QStringLiteral("tls-admin-"));
     try {
         dialetto.ApriServer(connessione.Db(), p);
         QSqlQuery q(connessione.Db());
-        return q.exec(sql);
+        if (!q.exec(sql))
+            return {false, {}};
+        return {true, q.next() ? q.value(0).toString() : QString()};
     } catch (...) {
-        return false;
+        return {false, {}};
     }
 }
 
-// The first value of a query of the server's superuser on a connection of its own; empty on failure.
+bool comando(const TDBParams &p, const QString &sql)
+{
+    return eseguiDaAmministratore(p, sql).first;
+}
+
+// The first value of a query; empty on failure.
 QString valore(const TDBParams &p, const QString &sql)
 {
-    TDialettoPostgres dialetto;
-    TConnessionePrivata connessione(dialetto.NomeDriver(), QStringLiteral("tls-admin-"));
-    try {
-        dialetto.ApriServer(connessione.Db(), p);
-        QSqlQuery q(connessione.Db());
-        return q.exec(sql) && q.next() ? q.value(0).toString() : QString();
-    } catch (...) {
-        return {};
-    }
+    return eseguiDaAmministratore(p, sql).second;
 }
 
 class DbConnessioneTLS : public ::testing::Test {
@@ -95,9 +95,41 @@ protected:
         turno->setStaleLockTime(0);
         ASSERT_TRUE(turno->lock()) << turno->error();
     }
+    void TearDown() override
+    {
+        if (!ruolo.isEmpty()) {
+            comando(chiaro, QStringLiteral("drop owned by %1").arg(ruolo));
+            comando(chiaro, QStringLiteral("drop role %1").arg(ruolo));
+        }
+    }
+    // A workstation's login role on the open archive's schema, granted what Diritti say ("%1" the
+    // role, "%2" the schema); dropped at the end.
+    void CreaRuolo(const QStringList &Diritti)
+    {
+        const QString schema = RigheQuery(QStringLiteral("select current_schema()")).value(0);
+        ruolo = QStringLiteral("postazione_") + QString::number(QCoreApplication::applicationPid());
+        for (const QString &sql : QStringList{QStringLiteral("create role %1 login password 'p1'")} + Diritti)
+            ASSERT_TRUE(comando(chiaro, QString(sql).replace(QStringLiteral("%1"), ruolo).replace(QStringLiteral("%2"), schema)))
+                << sql.toStdString();
+    }
+    // The program connected to the owner's archive as the workstation's role; the owner's
+    // parameters stay in proprietario.
+    void ConnettiComePostazione()
+    {
+        proprietario = UniDB->Parametri();
+        FreeConnessioneSQLServer();
+        TDBParams postazione = proprietario;
+        postazione.LoginModificato = true;
+        postazione.Authentication = QStringLiteral("auServer");
+        postazione.Username = ruolo;
+        postazione.Password = QStringLiteral("p1");
+        ASSERT_TRUE(CreaConnessioneSQLServer(postazione));
+        ASSERT_TRUE(ConnettiDatabase(proprietario.Database)) << host.Testi().join(u'|').toStdString();
+    }
     TMessaggiScriptati host;
-    TDBParams chiaro, predefinita;
+    TDBParams chiaro, predefinita, proprietario;
     std::unique_ptr<QLockFile> turno;
+    QString ruolo;
 };
 
 } // namespace
@@ -141,23 +173,11 @@ TEST_F(DbConnessioneTLS, ServerVerificatoConIlCertificatoCA)
         GTEST_SKIP() << "openssl non disponibile";
     const QString c = cartella.path() + u'/';
     // the server may run as another user (a test run by root): the files become its own
-    const auto dati = []() -> QString {
-        TDBParams p = ParametriPostgresDiTest();
-        p.ModoTLS = QStringLiteral("disable");
-        TDialettoPostgres dialetto;
-        TConnessionePrivata connessione(dialetto.NomeDriver(), QStringLiteral("tls-dati-"));
-        try {
-            dialetto.ApriServer(connessione.Db(), p);
-            QSqlQuery q(connessione.Db());
-            return q.exec(QStringLiteral("show data_directory")) && q.next() ? q.value(0).toString() : QString();
-        } catch (...) {
-            return {};
-        }
-    }();
+    const QString dati = valore(chiaro, QStringLiteral("show data_directory"));
     if (::getuid() == 0 && !dati.isEmpty()) {
-        const QFileInfo proprietario(dati);
+        const QFileInfo cartellaServer(dati);
         for (const QString &f : {c, c + QStringLiteral("server.crt"), c + QStringLiteral("server.key")})
-            ASSERT_EQ(::chown(QFile::encodeName(f).constData(), proprietario.ownerId(), proprietario.groupId()), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(f).constData(), cartellaServer.ownerId(), cartellaServer.groupId()), 0);
     }
     ASSERT_TRUE(comando(chiaro, QStringLiteral("alter system set ssl_cert_file = '%1server.crt'").arg(c)));
     ASSERT_TRUE(comando(chiaro, QStringLiteral("alter system set ssl_key_file = '%1server.key'").arg(c)));
@@ -214,27 +234,10 @@ TEST_F(DbConnessioneTLS, RuoloDellaPostazioneSoloSuiDati)
     AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
     ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_prova"), campi));
     const QString schema = RigheQuery(QStringLiteral("select current_schema()")).value(0);
-    const QString ruolo = QStringLiteral("postazione_") + QString::number(QCoreApplication::applicationPid());
-    for (const QString &sql :
-         {QStringLiteral("create role %1 login password 'p1'"), QStringLiteral("grant usage on schema %2, redditi_locks to %1"),
-          QStringLiteral("grant select, insert, update, delete on all tables in schema %2, redditi_locks to %1"),
-          QStringLiteral("grant usage on all sequences in schema %2, redditi_locks to %1")})
-        ASSERT_TRUE(comando(chiaro, QString(sql).replace(QStringLiteral("%1"), ruolo).replace(QStringLiteral("%2"), schema)))
-            << sql.toStdString();
-    const auto elimina = qScopeGuard([&] {
-        comando(chiaro, QStringLiteral("drop owned by %1").arg(ruolo));
-        comando(chiaro, QStringLiteral("drop role %1").arg(ruolo));
-    });
-    const TDBParams proprietario = UniDB->Parametri();
-    FreeConnessioneSQLServer();
-
-    TDBParams postazione = proprietario;
-    postazione.LoginModificato = true;
-    postazione.Authentication = QStringLiteral("auServer");
-    postazione.Username = ruolo;
-    postazione.Password = QStringLiteral("p1");
-    ASSERT_TRUE(CreaConnessioneSQLServer(postazione));
-    ASSERT_TRUE(ConnettiDatabase(proprietario.Database)) << host.Testi().join(u'|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(CreaRuolo({QStringLiteral("grant usage on schema %2, redditi_locks to %1"),
+                                       QStringLiteral("grant select, insert, update, delete on all tables in schema %2, redditi_locks to %1"),
+                                       QStringLiteral("grant usage on all sequences in schema %2, redditi_locks to %1")}));
+    ASSERT_NO_FATAL_FAILURE(ConnettiComePostazione());
     ASSERT_TRUE(InitLocks(proprietario.Database)) << host.Testi().join(u'|').toStdString();
     EXPECT_TRUE(InsertValoreCampo(QStringLiteral("quadro_prova"), {QStringLiteral("key1")}, {QStringLiteral("RSSMRA80A01H501U")}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from quadro_prova")), QStringList{QStringLiteral("RSSMRA80A01H501U")});
@@ -268,25 +271,8 @@ TEST_F(DbConnessioneTLS, BackupDellaPostazioneSenzaIlDirittoDiLettura)
     AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
     ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_prova"), campi));
     ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_riservato"), campi));
-    const QString schema = RigheQuery(QStringLiteral("select current_schema()")).value(0);
-    const QString ruolo = QStringLiteral("postazione_") + QString::number(QCoreApplication::applicationPid());
-    for (const QString &sql : {QStringLiteral("create role %1 login password 'p1'"), QStringLiteral("grant usage on schema %2 to %1"),
-                               QStringLiteral("grant select on %2.quadro_prova to %1")})
-        ASSERT_TRUE(comando(chiaro, QString(sql).replace(QStringLiteral("%1"), ruolo).replace(QStringLiteral("%2"), schema)))
-            << sql.toStdString();
-    const auto elimina = qScopeGuard([&] {
-        comando(chiaro, QStringLiteral("drop owned by %1").arg(ruolo));
-        comando(chiaro, QStringLiteral("drop role %1").arg(ruolo));
-    });
-    const TDBParams proprietario = UniDB->Parametri();
-    FreeConnessioneSQLServer();
-    TDBParams postazione = proprietario;
-    postazione.LoginModificato = true;
-    postazione.Authentication = QStringLiteral("auServer");
-    postazione.Username = ruolo;
-    postazione.Password = QStringLiteral("p1");
-    ASSERT_TRUE(CreaConnessioneSQLServer(postazione));
-    ASSERT_TRUE(ConnettiDatabase(proprietario.Database)) << host.Testi().join(u'|').toStdString();
+    ASSERT_NO_FATAL_FAILURE(CreaRuolo({QStringLiteral("grant usage on schema %2 to %1"), QStringLiteral("grant select on %2.quadro_prova to %1")}));
+    ASSERT_NO_FATAL_FAILURE(ConnettiComePostazione());
     QTemporaryDir cartella;
     const QString file = cartella.filePath(QStringLiteral("backup.bak"));
     host.Mostrati.clear();

@@ -417,19 +417,40 @@ TEST(DbUniDB, TabelleMancantiENomiNonValidi)
     EXPECT_FALSE(SvuotaTabella(QStringLiteral("manca"), -1));
 }
 
-// The walk over the tables reads the catalogue once; a table another workstation makes after the
-// read is still found, and one this program makes is seen with its columns at once.
-TEST(DbUniDB, CatalogoLettoUnaVoltaPerLaVisitaDelleTabelle)
-{
-    RICHIEDI_BACKEND();
+namespace {
+
+// The catalogue as the walk over the tables reads it: an archive of tables of a key and an amount
+// (campi); the tests show no message.
+class DbCatalogo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RICHIEDI_BACKEND();
+        ASSERT_TRUE(archivio.Apri());
+        AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+        AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    }
+    void CreaTabelle(std::initializer_list<const char *> Nomi)
+    {
+        for (const char *t : Nomi)
+            ASSERT_TRUE(CreaTabella(QString::fromLatin1(t), campi)) << t;
+    }
     TMessaggiScriptati host;
     TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
     TListaCampiDef campi;
-    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
-    AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
-    ASSERT_TRUE(CreaTabella(QStringLiteral("prima"), campi));
-    ASSERT_TRUE(CreaTabella(QStringLiteral("seconda"), campi));
+};
+
+} // namespace
+
+// The walk over the tables reads the catalogue once; a table another workstation makes after the
+// read is still found, and one this program makes is seen with its columns at once.
+TEST_F(DbCatalogo, LettoUnaVoltaPerLaVisitaDelleTabelle)
+{
+    ASSERT_NO_FATAL_FAILURE(CreaTabelle({"prima", "seconda"}));
     {
         const TLetturaCatalogo catalogo(UniDB);
         const qint64 inizio = IstruzioniSQLInviate();
@@ -452,22 +473,14 @@ TEST(DbUniDB, CatalogoLettoUnaVoltaPerLaVisitaDelleTabelle)
         EXPECT_FALSE(EsisteTabella(QStringLiteral("manca"), false));
     }
     EXPECT_TRUE(UniDB->ColonneTabella(QStringLiteral("manca")).isEmpty());
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // Temporary tables made and dropped during the walk (start-up makes several) leave the catalogue
 // as read, while their own columns are read again at each making; DDL of a table of the archive
 // still has the catalogue read again.
-TEST(DbUniDB, TabelleTemporaneeLascianoIlCatalogo)
+TEST_F(DbCatalogo, TabelleTemporaneeLoLascianoComeLetto)
 {
-    RICHIEDI_BACKEND();
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    TListaCampiDef campi;
-    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
-    AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
-    ASSERT_TRUE(CreaTabella(QStringLiteral("prima"), campi));
+    ASSERT_NO_FATAL_FAILURE(CreaTabelle({"prima"}));
     const TLetturaCatalogo catalogo(UniDB);
     EXPECT_TRUE(EsisteTabella(QStringLiteral("prima"), false));
     TListaCampiDef temporanea;
@@ -489,22 +502,13 @@ TEST(DbUniDB, TabelleTemporaneeLascianoIlCatalogo)
     }
     ASSERT_TRUE(EseguiSQL(QStringLiteral("drop table prima")));
     EXPECT_FALSE(EsisteTabella(QStringLiteral("prima"), false));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // DDL of one table during the walk forgets that table alone: the others stay as read (no statement
 // to find them again), while the table changed, renamed or dropped is seen as it now is.
-TEST(DbUniDB, LaDDLDiUnaTabellaLasciaNelCatalogoLeAltre)
+TEST_F(DbCatalogo, LaDDLDiUnaTabellaLasciaLeAltre)
 {
-    RICHIEDI_BACKEND();
-    TMessaggiScriptati host;
-    TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri());
-    TListaCampiDef campi;
-    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
-    AggiungiCampoListaCampi(campi, QStringLiteral("importo"), tcFloat, 0);
-    for (const char *t : {"prima", "seconda", "terza", "quarta"})
-        ASSERT_TRUE(CreaTabella(QString::fromLatin1(t), campi));
+    ASSERT_NO_FATAL_FAILURE(CreaTabelle({"prima", "seconda", "terza", "quarta"}));
     const TLetturaCatalogo catalogo(UniDB);
     EXPECT_TRUE(EsisteTabella(QStringLiteral("seconda"), false));
     const struct {
@@ -532,7 +536,6 @@ TEST(DbUniDB, LaDDLDiUnaTabellaLasciaNelCatalogoLeAltre)
         EXPECT_EQ(UniDB->ColonneTabella(QStringLiteral("seconda")).size(), 2);
         EXPECT_EQ(IstruzioniSQLInviate() - inizio, 0);
     }
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 TEST(DbUniDB, SvuotaTabellaTieneLePrimeRighe)

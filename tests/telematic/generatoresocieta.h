@@ -5,6 +5,8 @@
 // refunds. The numbers come from std::mt19937 alone (its sequence is fixed by the standard) scaled
 // by modulo, so a seed gives the same declaration on every machine and library.
 
+#include "support/cifradicontrollo.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -258,17 +260,7 @@ private:
     {
         const QString dieci = QStringLiteral("%1%2").arg(m_indice % 100000, 5, 10, QLatin1Char('0')).arg(s + 1, 2, 10, QLatin1Char('0')) +
                               QStringLiteral("003");
-        int somma = 0;
-        for (int k = 0; k < 10; ++k) {
-            int cifra = dieci.at(k).digitValue();
-            if (k % 2 == 1) {
-                cifra *= 2;
-                if (cifra > 9)
-                    cifra -= 9;
-            }
-            somma += cifra;
-        }
-        return dieci + QString::number((10 - somma % 10) % 10);
+        return ConCifraDiControllo(dieci);
     }
 
     quint32 m_seme;

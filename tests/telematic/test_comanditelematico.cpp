@@ -467,7 +467,7 @@ TEST_F(DbComandiTelematico, ControlloDellaDichiarazioneConIncongruenza)
 
 // A typed credit to hand to the partners above the credit itself (RN26) breaks a rule on typed
 // data: the user is asked. "No" sets the file aside; "Si" lets it go on to the control program and
-// the hand-over, which does not ask again.
+// the hand-over, which does not ask again; a new generation of the same bytes asks again.
 TEST_F(DbComandiTelematico, GenerazioneConDatiDigitatiIncongruentiChiede)
 {
     DichiarazioneCompleta();
@@ -477,7 +477,6 @@ TEST_F(DbComandiTelematico, GenerazioneConDatiDigitatiIncongruentiChiede)
     ASSERT_TRUE(ImpostaIntermediarioAttivo(CfIntermediario));
     int controlli = 0;
     ImpostaPeerFornitura({[&controlli](const QString &, const QString &) { return ++controlli, 1; }, {}});
-    ImpostaFinestraDBGrid([](TDBGridForm &) { return false; });
     const auto domande = [this] {
         QStringList d;
         for (const TRichiestaDialogo &r : host.Mostrati)
@@ -485,30 +484,37 @@ TEST_F(DbComandiTelematico, GenerazioneConDatiDigitatiIncongruentiChiede)
                 d << r.Contenuto;
         return d;
     };
+    // a generation into the file Nome, the question on the typed data answered "Si" or "No"
+    const auto genera = [this](const QString &Nome, bool Si) {
+        host.Mostrati.clear();
+        ImpostaFinestraDBGrid([](TDBGridForm &) { return false; });
+        host.Rispondi(0);
+        host.Rispondi(100, false, Nome);
+        host.Rispondi(Si ? 100 : 101);
+        host.Rispondi(Si ? 101 : 0);  // "Si": the desktop client is not started; "No": the file does not go on
+        createlematicoKQW();
+        ImpostaFinestraDBGrid({});
+    };
 
-    host.Rispondi(0);
-    host.Rispondi(100, false, QStringLiteral("no.tel"));
-    host.Rispondi(101);  // "No"
-    host.Rispondi(0);    // the file does not go on
-    createlematicoKQW();
+    genera(QStringLiteral("no.tel"), false);
     EXPECT_EQ(controlli, 0);
     EXPECT_TRUE(Registro().isEmpty());
     EXPECT_TRUE(QFile::exists(CartellaFileScartati() + QStringLiteral("no.tel")));
     ASSERT_EQ(domande().size(), 1) << host.Testi().join(u'\n').toStdString();
     EXPECT_TRUE(domande()[0].contains(QStringLiteral("RN026002 vale 200: non può superare RN026001"))) << domande()[0].toStdString();
 
-    host.Mostrati.clear();
-    host.Rispondi(0);
-    host.Rispondi(100, false, QStringLiteral("si.tel"));
-    host.Rispondi(100);  // "Si"
-    host.Rispondi(101);  // the desktop client is not started
-    createlematicoKQW();
-    ImpostaFinestraDBGrid({});
+    genera(QStringLiteral("si.tel"), true);
     EXPECT_EQ(controlli, 1);
     EXPECT_EQ(Registro(), QStringList{QStringLiteral("si.tel|CONTROLLATO")});
     EXPECT_TRUE(QFile::exists(PrgConf.Dirs.Telematici + QStringLiteral("si.tel")));
     EXPECT_EQ(domande().size(), 1) << host.Testi().join(u'\n').toStdString();
     EXPECT_TRUE(Errori().isEmpty()) << Errori().join(u'\n').toStdString();
+
+    // a new generation of the same bytes asks again: the answer was for that file and its hand-over
+    genera(QStringLiteral("ancora.tel"), false);
+    EXPECT_EQ(controlli, 1);
+    EXPECT_TRUE(QFile::exists(CartellaFileScartati() + QStringLiteral("ancora.tel")));
+    EXPECT_EQ(domande().size(), 1) << host.Testi().join(u'\n').toStdString();
 }
 
 // With the suite installed the hand-over offers both; cancelling leaves the file controlled, in

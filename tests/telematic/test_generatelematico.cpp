@@ -29,6 +29,7 @@
 #include "sections/core/quadri/quadrorv.h"
 
 #include "generatoresocieta.h"
+#include "support/righeprova.h"
 #include "property/core/elementiimmobili.h"
 #include "property/core/installaimmobili.h"
 #include "sections/core/calcoli/calcoliimmobili.h"
@@ -267,11 +268,7 @@ protected:
                     valori << (Vari ? QString::number(numero % 9 + 1) : QStringLiteral("1"));
             }
             ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(tabella, CfSocieta)));
-            QStringList segni;
-            for (qsizetype i = 0; i < colonne.size(); ++i)
-                segni << QStringLiteral("?");
-            ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, colonne.join(u','), segni.join(u',')),
-                                        valori));
+            ASSERT_TRUE(InserisciValori(tabella, colonne, valori));
             const QString prefisso = QString::fromLatin1(s.Etichetta).left(2);
             Attesi << (prefisso == QLatin1String("IV") ? QStringLiteral("VO") : prefisso);
         }
@@ -1193,19 +1190,7 @@ protected:
     }
     static bool Inserisci(int IdRes, int Elemento, const QStringList &Colonne, const QVariantList &Valori)
     {
-        QStringList nomi{QStringLiteral("key1")};
-        QVariantList valori{CfSocieta};
-        if (Elemento > 0) {
-            nomi << QStringLiteral("key2");
-            valori << Elemento;
-        }
-        nomi << Colonne;
-        valori << Valori;
-        QStringList segni;
-        for (qsizetype i = 0; i < nomi.size(); ++i)
-            segni << QStringLiteral("?");
-        return EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(NomeTabellaDaIdRes(IdRes), nomi.join(u','), segni.join(u',')),
-                               valori);
+        return InserisciRiga(NomeTabellaDaIdRes(IdRes), CfSocieta, Elemento, Colonne, Valori);
     }
 
     // The generated declaration in the archive, its sections saved by their modules.
@@ -1272,11 +1257,7 @@ protected:
                     valori << c;
                 for (const qint64 v : i.Importi)
                     valori << v;
-                QStringList segni;
-                for (qsizetype k = 0; k < colonne.size(); ++k)
-                    segni << QStringLiteral("?");
-                ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, colonne.join(u','), segni.join(u',')),
-                                            valori));
+                ASSERT_TRUE(InserisciValori(tabella, colonne, valori));
             }
         }
     }
@@ -1600,11 +1581,7 @@ TEST_F(DbGeneraTelematico, OgniColonnaCompilataVaNelFileOENonTrasmessa)
             attese << TColonnaAttesa{m->Codice, tabella + QLatin1Char('.') + nome};
         }
         ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(tabella, CfSocieta)));
-        QStringList segni;
-        for (qsizetype i = 0; i < colonne.size(); ++i)
-            segni << QStringLiteral("?");
-        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, colonne.join(u','), segni.join(u',')),
-                                    valori));
+        ASSERT_TRUE(InserisciValori(tabella, colonne, valori));
         ++quadri;
     }
     ASSERT_GE(quadri, 10);
@@ -1669,10 +1646,7 @@ TEST_F(DbGeneraTelematico, LaMappaConverteComeIlCampoPerCampo)
         mappa += codice(i) + QStringLiteral("|%1|%2|%3\n").arg(i + 4).arg(casi[i].Formato, casi[i].Parametri);
     }
     ASSERT_TRUE(Sql(QStringLiteral("create table %1 (%2)").arg(tabella, colonne.join(u','))));
-    QStringList segni;
-    for (qsizetype i = 0; i < nomi.size(); ++i)
-        segni << QStringLiteral("?");
-    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabella, nomi.join(u','), segni.join(u',')), valori));
+    ASSERT_TRUE(InserisciValori(tabella, nomi, valori));
     TAmbienteTelematico ambiente(CfSocieta);
     QFile f(ambiente.Percorso(QStringLiteral("PROVA-FORMATI.DEF")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(mappa.toUtf8()) > 0);

@@ -27,8 +27,8 @@ namespace {
 
 constexpr int RigheNelMessaggio = 10;
 
-// The digests of the files the user already let go in this session: a hand-over after the
-// generation does not ask again about the same bytes.
+// The digests of the files the user let go in this session: the hand-over after the generation does
+// not ask again about the same bytes (a new generation does).
 QSet<QByteArray> &fileAccettati()
 {
     static QSet<QByteArray> accettati;
@@ -163,7 +163,7 @@ bool ControllaRegoleFileScritto(const QString &Percorso, const TControlloRegole 
     const QString nome = QFileInfo(Percorso).fileName();
     try {
         const QByteArray firma = impronta(Percorso);
-        if (!firma.isEmpty() && fileAccettati().contains(firma))
+        if (Controllo.AccettatoPrima && !firma.isEmpty() && fileAccettati().contains(firma))
             return true;
         const TRegoleCoerenza regole = RegoleCoerenzaEdizione();
         if (!regole.Valide()) {
@@ -243,7 +243,8 @@ bool ControllaRegoleFileScritto(const QString &Percorso, const TControlloRegole 
             }
         }
 
-        // refused: set aside with its report, told, listed
+        // refused: set aside with its report, told, listed; an earlier acceptance of these bytes is withdrawn
+        fileAccettati().remove(firma);
         const QString spostato = Controllo.MettiDaParte ? MettiDaParteFileScartato(Percorso, QStringLiteral("ControllaRegoleFileScritto")) : QString();
         const QString dove = spostato.isEmpty() ? Percorso : spostato;
         const QString rapporto = dove + QStringLiteral(".incongruenze.txt");

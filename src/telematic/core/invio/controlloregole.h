@@ -22,6 +22,9 @@ struct TControlloRegole {
     bool Elenco = true;
     // A file refused is moved to the folder of rejected files, with its report beside it.
     bool MettiDaParte = true;
+    // The same bytes accepted earlier in this session go on without asking: the hand-over after the
+    // generation. Otherwise the question is asked again, and its answer replaces the earlier one.
+    bool AccettatoPrima = false;
 };
 
 // The violations as rows of the list of faults, by declarant in the order of the file.
@@ -30,7 +33,8 @@ QList<TRigaDifetto> RigheViolazioni(const QList<TViolazioneRegola> &Violazioni, 
 // The rules on a supply file. True to go on: no violation, only warnings (shown), or violations on
 // typed data the user chose to accept. False, told to the user: a violation on a computed field,
 // typed-data violations not accepted, a check stopped, or rules that cannot be read (the file is
-// then not judged, and does not go on). A file accepted once in this session is not asked again.
+// then not judged, and does not go on). A hand-over does not ask again about a file accepted in this
+// session (AccettatoPrima); a new generation of the same bytes does.
 bool ControllaRegoleFileScritto(const QString &Percorso, const TControlloRegole &Controllo = {});
 
 // What keeps the declaration out of the supply file, as marking it verified asks: the reasons of

@@ -277,7 +277,7 @@ bool ControllaFileDaConsegnare(const QString &Percorso)
     TControlloScritto controllo;
     controllo.Dichiarazioni = DichiarazioniNelRegistroTelematici(Percorso);
     // the layout first, then the consistency rules of the return on what the file carries
-    if (ControllaFileScritto(Percorso, controllo) && ControllaRegoleFileScritto(Percorso, {controllo.Dichiarazioni}))
+    if (ControllaFileScritto(Percorso, controllo) && ControllaRegoleFileScritto(Percorso, {controllo.Dichiarazioni, true, true, true}))
         return true;
     MemorizzaDataControlloNelRegistroTelematici(Percorso, StatoPresenzaErrori);
     return false;
