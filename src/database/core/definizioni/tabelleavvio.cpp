@@ -4,7 +4,6 @@
 #include "database/core/connessione/erroredb.h"
 #include "database/core/definizioni/campidef.h"
 #include "database/core/definizioni/improntadefinizioni.h"
-#include "database/core/dialetti/versioneschema.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/struttura.h"
 #include "database/core/definizioni/tabelledefinizione.h"
@@ -35,7 +34,7 @@ std::optional<qint64> versioneSchema()
     if (!UniDB || !UniDB->Connesso())
         return std::nullopt;
     QSqlDatabase db = UniDB->Connessione();
-    return VersioneSchemaArchivio(UniDB->Dialetto(), db);
+    return UniDB->Dialetto().VersioneSchema(db);
 }
 
 bool creaTabellaVerifiche()

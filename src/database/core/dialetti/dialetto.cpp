@@ -22,6 +22,11 @@
 
 TDialetto::~TDialetto() = default;
 
+std::optional<qint64> TDialetto::VersioneSchema(QSqlDatabase &) const
+{
+    return std::nullopt;
+}
+
 std::unique_ptr<TDialetto> TDialetto::Crea(TBackend backend)
 {
     if (backend == TBackend::PostgreSQL)

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 class TEsecutore;
@@ -73,6 +74,10 @@ public:
     virtual QStringList ListaTabelleBase(QSqlDatabase &db) const = 0;
     // Every table of the current archive (lower-case name) with its columns in order, in one query.
     virtual QHash<QString, QList<TColonnaDb>> ColonneArchivio(QSqlDatabase &db) const = 0;
+    // The version of the archive's schema: a number the backend changes with every change of the
+    // archive's tables, views and indexes, whoever makes it; nullopt where the backend keeps none
+    // (PostgreSQL). Throws EErroreDatabase when the query fails.
+    virtual std::optional<qint64> VersioneSchema(QSqlDatabase &db) const;
     virtual QStringList IndiciTabella(QSqlDatabase &db, const QString &nome) const = 0;
     // Columns of the current table that have a default value.
     virtual QStringList ColonneConDefault(QSqlDatabase &db, const QString &nome) const = 0;

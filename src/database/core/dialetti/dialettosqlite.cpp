@@ -1,5 +1,4 @@
 #include "database/core/dialetti/dialettosqlite.h"
-#include "database/core/dialetti/versioneschema.h"
 
 #include "database/core/connessione/erroredb.h"
 #include "foundation/core/valori/decimale.h"
@@ -494,10 +493,8 @@ QHash<QString, QList<TColonnaDb>> TDialettoSQLite::ColonneArchivio(QSqlDatabase 
     return tabelle;
 }
 
-std::optional<qint64> VersioneSchemaArchivio(const TDialetto &Dialetto, QSqlDatabase &db)
+std::optional<qint64> TDialettoSQLite::VersioneSchema(QSqlDatabase &db) const
 {
-    if (!dynamic_cast<const TDialettoSQLite *>(&Dialetto))
-        return std::nullopt;
     // the schema cookie of the file's header: every DDL of any connection moves it
     const auto righe = LeggiRighe(db, QStringLiteral("pragma schema_version"));
     if (righe.size() != 1 || righe[0].isEmpty())

@@ -29,6 +29,7 @@ public:
     QStringList ListaTabelleBase(QSqlDatabase &db) const override;
     QList<TColonnaDb> ColonneTabella(QSqlDatabase &db, const QString &nome) const override;
     QHash<QString, QList<TColonnaDb>> ColonneArchivio(QSqlDatabase &db) const override;
+    std::optional<qint64> VersioneSchema(QSqlDatabase &db) const override;
     QStringList IndiciTabella(QSqlDatabase &db, const QString &nome) const override;
     QStringList ColonneConDefault(QSqlDatabase &db, const QString &nome) const override;
 
