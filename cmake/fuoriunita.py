@@ -12,6 +12,10 @@ with a `using namespace` directive at namespace scope, one that declares for its
 declares too, and one that defines main(). It reads, it does not compile: what it misses,
 scripts/compila.sh finds from the compiler's errors.
 
+The sources a new edition rewrites or reaches (those that include the edition's descriptor, directly
+or through a header of the tree, and those whose text names the edition's files) are batched apart
+from the others, so that moving a built tree a year on compiles again only their batches.
+
 Usage: python3 cmake/fuoriunita.py [source tree]
 """
 import os
@@ -152,6 +156,60 @@ def dichiarazioni(percorso):
     return nomi, usa
 
 
+DESCRITTORE = "descrittoreedizione.h"
+
+
+def edizione(radice):
+    """The edition's prefix and year, as the descriptor's source gives them."""
+    valori = {}
+    for riga in open(os.path.join(radice, "tools", "definizioni", "edizione.txt"), encoding="utf-8"):
+        if "=" in riga and not riga.lstrip().startswith(";"):
+            chiave, valore = riga.split("=", 1)
+            valori[chiave.strip()] = valore.strip()
+    return valori["sigla"], valori["anno"]
+
+
+def dell_edizione(radice, sorgenti):
+    """The sources that include the descriptor, through any chain of the tree's headers, or that
+    name the edition's files ("KQW-2025-..."). A header is known by its file name: a name shared by
+    two headers counts for both, which can only set a source apart that need not be."""
+    sigla, anno = edizione(radice)
+    nome_file = re.compile(re.escape(sigla + "-" + anno), re.IGNORECASE)
+    inclusioni = {}
+    testi = {}
+    for cartella in ("src", "tests"):
+        for base, _, file in os.walk(os.path.join(radice, cartella)):
+            for f in file:
+                if f.endswith((".h", ".cpp")):
+                    percorso = os.path.join(base, f)
+                    testo = open(percorso, encoding="utf-8", errors="replace").read()
+                    testi[percorso] = testo
+                    inclusioni.setdefault(f, []).append(
+                        (percorso, [os.path.basename(i) for i in re.findall(r'^\s*#\s*include\s+"([^"]+)"', testo, re.M)]))
+    raggiunge = {}
+
+    def porta(nome, visti):
+        if nome == DESCRITTORE:
+            return True
+        if nome in raggiunge:
+            return raggiunge[nome]
+        if nome in visti:
+            return False
+        visti.add(nome)
+        esito = any(porta(i, visti) for _, incluse in inclusioni.get(nome, []) for i in incluse)
+        raggiunge[nome] = esito
+        return esito
+
+    scelti = set()
+    for relativo in sorgenti:
+        percorso = os.path.join(radice, relativo)
+        testo = testi.get(percorso) or open(percorso, encoding="utf-8", errors="replace").read()
+        incluse = [os.path.basename(i) for i in re.findall(r'^\s*#\s*include\s+"([^"]+)"', testo, re.M)]
+        if nome_file.search(testo) or any(porta(i, set()) for i in incluse):
+            scelti.add(relativo)
+    return scelti
+
+
 def bersaglio(relativo):
     """The target a source is compiled into, when it is made from a folder."""
     parti = relativo.split("/")
@@ -180,9 +238,11 @@ def main():
             for f in file:
                 if f.endswith(".h"):
                     pubblici |= {n for n, _ in dichiarazioni(os.path.join(base, f))[0]}
+    annuali = dell_edizione(radice, [s for sorgenti in gruppi.values() for s in sorgenti])
     for b, sorgenti in sorted(gruppi.items()):
         lotti = []  # for each batch: its sources, and the names they declare (all, their own)
-        for relativo in sorted(sorgenti):
+        # the edition's sources first, in batches of their own
+        for relativo in sorted(sorgenti, key=lambda s: (s not in annuali, s)):
             nomi, usa = dichiarazioni(os.path.join(radice, relativo))
             tutti = {n for n, _ in nomi}
             propri = {n for n, proprio in nomi if proprio}
@@ -191,7 +251,8 @@ def main():
                 print(relativo)
                 continue
             for lotto in lotti:
-                if len(lotto[0]) < LOTTO and not (propri & lotto[1]) and not (tutti & lotto[2]):
+                if (len(lotto[0]) < LOTTO and not (propri & lotto[1]) and not (tutti & lotto[2])
+                        and (lotto[0][0] in annuali) == (relativo in annuali)):
                     break
             else:
                 lotto = ([], set(), set())
