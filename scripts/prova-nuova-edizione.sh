@@ -7,6 +7,7 @@
 # Usage: scripts/prova-nuova-edizione.sh [folder]  (an empty or new folder, kept; without one a
 # temporary folder, removed when the tests pass). REDDITI_JOBS as in scripts/compila.sh.
 #        scripts/prova-nuova-edizione.sh --sul-posto  (this tree itself, for a throwaway clone)
+#        --solo-sqlite with either: the suites on SQLite only (CI, whose own tests ran on both).
 #
 # The copy is configured like this tree's build and compiles through ccache with paths relative to
 # its sources: what the edition does not reach is served by the cache this tree's build filled, so
@@ -20,15 +21,27 @@
 set -euo pipefail
 radice=$(cd "$(dirname "$0")/.." && pwd)
 sulposto=0
-if [[ "${1:-}" == --sul-posto ]]; then
-  sulposto=1
+solosqlite=0
+argomenti=()
+for a in "$@"; do
+  case "$a" in
+    --sul-posto) sulposto=1 ;;
+    --solo-sqlite) solosqlite=1 ;;
+    *) argomenti+=("$a") ;;
+  esac
+done
+if [[ $sulposto -eq 1 ]]; then
+  if [[ ${#argomenti[@]} -gt 0 ]]; then
+    echo "prova-nuova-edizione: --sul-posto non prende una cartella" >&2
+    exit 2
+  fi
   if [[ -n "$(git -C "$radice" status --porcelain --untracked-files=no 2>&1)" ]]; then
     echo "prova-nuova-edizione: --sul-posto cambia questo albero: serve un clone senza modifiche" >&2
     exit 2
   fi
   tieni=1
-elif [[ $# -gt 0 ]]; then
-  cartella=$(realpath -m "$1")
+elif [[ ${#argomenti[@]} -gt 0 ]]; then
+  cartella=$(realpath -m "${argomenti[0]}")
   tieni=1
 else
   cartella=$(mktemp -d "${TMPDIR:-/tmp}/nuova-edizione.XXXXXX")
@@ -82,7 +95,9 @@ inizio=$SECONDS
 cd "$cartella/build"
 paralleli=$((2 * ${REDDITI_JOBS:-$(nproc)}))
 esito=0
-if command -v pg_virtualenv >/dev/null; then
+if [[ $solosqlite -eq 1 ]]; then
+  ctest --output-on-failure --parallel "$paralleli" -R "$suite" -LE postgres || esito=$?
+elif command -v pg_virtualenv >/dev/null; then
   source "$radice/scripts/porta-libera.sh"
   PGPORT=$(porta_libera) pg_virtualenv -t -o max_locks_per_transaction=256 -o fsync=off -o synchronous_commit=off \
     -o full_page_writes=off ctest --output-on-failure --parallel "$paralleli" -R "$suite" || esito=$?
