@@ -213,9 +213,8 @@ QString fileDalloStore(const QString &Nome)
         return *it;
     const QString nome = QFileInfo(Nome).fileName().toLower();
     const QString percorso = PrgConf.Dirs.Temp + nome;
-    if (!QFile::exists(percorso) && IsDBAssegnato() && EsisteFileTabella(nome))
-        FileTabellaToFile(nome, percorso);
-    if (!QFile::exists(percorso))
+    if (!QFile::exists(percorso) &&
+        !(IsDBAssegnato() && EsisteFileTabella(nome) && FileTabellaToFile(nome, percorso) && QFile::exists(percorso)))
         return {};
     if (documento != 0)
         trovati.insert(Nome, percorso);
@@ -430,16 +429,22 @@ int MaxModello(const QString &Chiave, const QString &Tipo)
             return 0;
         if (!f.open(QIODevice::ReadOnly))
             throw EOSError(QStringLiteral("Impossibile leggere il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
+        // read whole: a line read at a time costs a call into the device for each
+        const QByteArray dati = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw EOSError(QStringLiteral("Impossibile leggere il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
         int massimo = 0;
-        while (!f.atEnd()) {
-            const QByteArray riga = f.readLine();
-            const qsizetype barra = riga.indexOf('|');
-            if (barra < 0)
-                continue;
-            bool ok = false;
-            const int modulo = riga.left(barra).trimmed().toInt(&ok);
-            if (ok && modulo > massimo)
-                massimo = modulo;
+        for (qsizetype inizio = 0; inizio < dati.size();) {
+            qsizetype fine = dati.indexOf('\n', inizio);
+            fine = fine < 0 ? dati.size() : fine + 1;
+            const QByteArrayView riga(dati.constData() + inizio, fine - inizio);
+            if (const qsizetype barra = riga.indexOf('|'); barra >= 0) {
+                bool ok = false;
+                const int modulo = riga.first(barra).trimmed().toInt(&ok);
+                if (ok && modulo > massimo)
+                    massimo = modulo;
+            }
+            inizio = fine;
         }
         return massimo;
     } catch (...) {

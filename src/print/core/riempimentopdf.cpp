@@ -101,9 +101,9 @@ QString fileNelDocumento(TDocumentoInCorso &d, const QString &nome)
 {
     if (const auto it = d.fileDiLavoro.constFind(nome); it != d.fileDiLavoro.cend())
         return *it;
+    // one missing from the store too stays missing for the document
     const QString percorso = fileDiLavoro(nome);
-    if (QFile::exists(percorso))
-        d.fileDiLavoro.insert(nome, percorso);
+    d.fileDiLavoro.insert(nome, percorso);
     return percorso;
 }
 
