@@ -13,7 +13,8 @@
 // flattened once, before the clock, as the program keeps its templates parsed and flattened for the
 // whole process; then for each use the template's pages with data are copied into a document of
 // their own, the text and its fonts added to them, the pages copied into one document, the
-// document's fonts replaced by the embedded ones, and the document is written, as the program does.
+// document's fonts replaced by the embedded ones, and the document is written, as the program does:
+// in memory, then to a file of its own synced, renamed over the document and its folder synced.
 // The program reads the declaration, its records and layouts besides. Counted in pages, the two
 // sides writing the same pages and text.
 // Land and buildings are left out (their work tables come from the property subsystem).
@@ -47,9 +48,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <qpdf/Buffer.hh>
@@ -65,6 +66,9 @@
 #include <memory>
 #include <set>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -299,6 +303,25 @@ std::map<const QByteArray *, std::unique_ptr<QPDF>> modelliNudi(const std::vecto
     return modelli;
 }
 
+// The document written as durably as the program writes the one the user sees: a file of its own
+// beside it synced, renamed over it, the folder synced (a document is reported written only when
+// it is whole on the disk, its name too).
+void scriviDurevole(const QString &File, const char *Dati, size_t Lunghezza)
+{
+    const QByteArray finale = QFile::encodeName(File), provvisorio = finale + ".tmp";
+    const int fd = ::open(provvisorio.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    controlla(fd >= 0, "apertura del documento nudo");
+    for (size_t scritti = 0; scritti < Lunghezza;) {
+        const ssize_t n = ::write(fd, Dati + scritti, Lunghezza - scritti);
+        controlla(n > 0, "scrittura del documento nudo");
+        scritti += size_t(n);
+    }
+    controlla(::fsync(fd) == 0 && ::close(fd) == 0 && ::rename(provvisorio.constData(), finale.constData()) == 0,
+              "sostituzione del documento nudo");
+    const int cartella = ::open(QFile::encodeName(QFileInfo(File).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    controlla(cartella >= 0 && ::fsync(cartella) == 0 && ::close(cartella) == 0, "sincronizzazione della cartella");
+}
+
 // The same pages with qpdf alone; the pages written.
 int stampaNuda(const std::vector<TIstanza> &Istanze, const std::map<const QByteArray *, std::unique_ptr<QPDF>> &Modelli,
                const TCaratteriNudi &Caratteri, const QString &File)
@@ -344,11 +367,7 @@ int stampaNuda(const std::vector<TIstanza> &Istanze, const std::map<const QByteA
     scrittore.setOutputMemory();
     scrittore.write();
     const std::shared_ptr<Buffer> dati = scrittore.getBufferSharedPointer();
-    QSaveFile file(File);
-    controlla(file.open(QIODevice::WriteOnly) &&
-                  file.write(reinterpret_cast<const char *>(dati->getBuffer()), qint64(dati->getSize())) == qint64(dati->getSize()) &&
-                  file.commit(),
-              "scrittura del documento nudo");
+    scriviDurevole(File, reinterpret_cast<const char *>(dati->getBuffer()), dati->getSize());
     return pagine;
 }
 

@@ -246,6 +246,34 @@ TEST_F(RiempimentoPdf, NomiDiFileEListaDelLotto)
     EXPECT_EQ(ListaPdfTotale()->size(), 1);
 }
 
+// A document printed again replaces the earlier one; printed again with no page kept, the earlier
+// one goes, so it is never taken for the new one nor listed.
+TEST_F(RiempimentoPdf, DocumentoRistampatoSostituisceIlPrecedente)
+{
+    const QString nome = Riempi({{QStringLiteral("centro"), QStringLiteral("Primo"), 1}}, true);
+    DonePdfTotale(false);
+    ASSERT_EQ(Riempi({{QStringLiteral("centro"), QStringLiteral("Secondo"), 1}}, true), nome);
+    const QList<TParolaPdf> parole = ParolePdf(nome);
+    EXPECT_TRUE(TrovaParola(parole, QStringLiteral("Primo")).isEmpty());
+    EXPECT_EQ(TrovaParola(parole, QStringLiteral("Secondo")).size(), 1);
+    EXPECT_EQ(ControlloQpdf(nome), QString());
+    DonePdfTotale(false);
+
+    InizioPdfTotale();
+    QString rifatto;
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral("2025"),
+                       false, 0, rifatto);
+    ASSERT_EQ(rifatto, nome);
+    fastInitpagepdf(QStringLiteral("prova"), QString(), 1, true);
+    FastScrivodatopdf(QStringLiteral("centro"), QStringLiteral("Scartato"), false, 1);
+    FastDonePagePdf(rifatto, 1, true);
+    FastGeneraMostraPdf(rifatto, QStringLiteral("01234567897|||"));
+    EXPECT_FALSE(QFileInfo::exists(nome));
+    ASSERT_TRUE(ListaPdfTotale());
+    EXPECT_TRUE(ListaPdfTotale()->isEmpty());
+    EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(QLatin1Char('\n')).toStdString();
+}
+
 // Three pages of one template make one sound document with no form field left.
 TEST_F(RiempimentoPdf, TrePagineDaUnModelloSenzaCampi)
 {

@@ -1682,6 +1682,46 @@ TEST_F(DbGeneraTelematico, LaMappaConverteComeIlCampoPerCampo)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// Each print run has a writer of its own: a map changed between two runs is read anew by the
+// second, and a map with a faulty line is reported by every run that reads it.
+TEST_F(DbGeneraTelematico, MappaCambiataTraDueScrittori)
+{
+    const QString tabella = QStringLiteral("prova_mappa");
+    ASSERT_TRUE(Sql(QStringLiteral("create table %1 (key1 varchar(20), testo varchar(20), numero varchar(20))").arg(tabella)));
+    ASSERT_TRUE(InserisciValori(tabella, {QStringLiteral("key1"), QStringLiteral("testo"), QStringLiteral("numero")},
+                                {CfSocieta, QStringLiteral("alfa"), QStringLiteral("12")}));
+    TAmbienteTelematico ambiente(CfSocieta);
+    struct TCaso {
+        QByteArray mappa;
+        QStringList attese;  // the detail lines written
+        int errori;          // the messages of the faulty line
+    };
+    const QList<TCaso> casi = {
+        {"RF000001|2|AN|\r\n", {QStringLiteral("RF000001ALFA")}, 0},
+        {"RF000002|3|N|\n", {QStringLiteral("RF000002              12")}, 0},
+        {"RF000002|3|N|\n", {QStringLiteral("RF000002              12")}, 0},
+        {"RF000003|x|AN|\nRF000001|2|AN|\n", {QStringLiteral("RF000001ALFA")}, 2},
+        {"RF000003|x|AN|\nRF000001|2|AN|\n", {QStringLiteral("RF000001ALFA")}, 2},
+    };
+    for (qsizetype i = 0; i < casi.size(); ++i) {
+        SCOPED_TRACE(i);
+        QFile f(ambiente.Percorso(QStringLiteral("PROVA-MAPPA.DEF")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(casi[i].mappa) == casi[i].mappa.size());
+        f.close();
+        host.Mostrati.clear();
+        TScrittoreFornitura t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
+        TPrgConfCurrDich d;
+        d.CodFiscEsteso = d.CodFiscReale = CfSocieta;
+        t.ImpostaDichiarazione(d);
+        ASSERT_TRUE(t.Crea_Dettaglio(QStringLiteral("PROVA-MAPPA"), tabella, QStringLiteral("1"), 0));
+        QStringList scritte;
+        for (const TRigaDettaglio &r : t.RighePendenti())
+            scritte << r.Campo;
+        EXPECT_EQ(scritte, casi[i].attese);
+        EXPECT_EQ(host.Mostrati.size(), casi[i].errori) << host.Testi().join(u'|').toStdString();
+    }
+}
+
 // The fields the sections written one by one give are the catalog's, each with its format: the
 // writers take their formats from this table.
 TEST(MappeTelematico, CampiScrittiUnoPerUnoNelCatalogo)

@@ -86,6 +86,13 @@ private:
     QHash<QString, QString> m_valori;
 };
 
+// The work files are written before a document starts and not while it is made: within one
+// document (NumeroDocumentoPdf, 0 outside any) each is read once.
+bool lettoNelDocumento(quint64 Documento)
+{
+    return Documento != 0 && Documento == NumeroDocumentoPdf();
+}
+
 // The index of a work file; the last ones parsed are kept with the bytes they were parsed from,
 // and a file read with the same bytes is not parsed again.
 std::shared_ptr<const TIndiceDettagli> indiceDettagli(const QString &Percorso)
@@ -93,8 +100,11 @@ std::shared_ptr<const TIndiceDettagli> indiceDettagli(const QString &Percorso)
     struct TLetto {
         QByteArray dati;
         std::shared_ptr<const TIndiceDettagli> indice;
+        quint64 documento = 0;
     };
     thread_local QHash<QString, TLetto> letti;
+    if (const auto it = letti.constFind(Percorso); it != letti.cend() && lettoNelDocumento(it->documento))
+        return it->indice;
     QByteArray dati;
     QFile f(Percorso);
     if (f.exists()) {
@@ -102,15 +112,17 @@ std::shared_ptr<const TIndiceDettagli> indiceDettagli(const QString &Percorso)
             throw EOSError(QStringLiteral("Impossibile leggere il file ") + Percorso + QStringLiteral(": ") + f.errorString());
         dati = f.readAll();
     }
-    const auto it = letti.constFind(Percorso);
-    if (it != letti.cend() && it->dati == dati)
+    const auto it = letti.find(Percorso);
+    if (it != letti.end() && it->dati == dati) {
+        it->documento = NumeroDocumentoPdf();
         return it->indice;
+    }
     auto indice = std::make_shared<TIndiceDettagli>();
     indice->CaricaDati(dati);
     // A batch goes through many declarations' files: the oldest are dropped.
     if (letti.size() >= 32)
         letti.clear();
-    letti.insert(Percorso, {dati, indice});
+    letti.insert(Percorso, {dati, indice, NumeroDocumentoPdf()});
     return indice;
 }
 
@@ -123,6 +135,23 @@ QByteArray recordPosizionale(const QString &Percorso)
         throw EOSError(QStringLiteral("Impossibile leggere il file ") + Percorso + QStringLiteral(": ") + f.errorString());
     const QByteArray dati = f.read(LunghezzaRecord);
     return dati.size() == LunghezzaRecord ? dati : QByteArray();
+}
+
+// The positional record of a work file, read once within a document.
+QByteArray recordNelDocumento(const QString &Percorso)
+{
+    struct TLetto {
+        QByteArray record;
+        quint64 documento = 0;
+    };
+    thread_local QHash<QString, TLetto> letti;
+    if (const auto it = letti.constFind(Percorso); it != letti.cend() && lettoNelDocumento(it->documento))
+        return it->record;
+    QByteArray record = recordPosizionale(Percorso);
+    if (letti.size() >= 32)
+        letti.clear();
+    letti.insert(Percorso, {record, NumeroDocumentoPdf()});
+    return record;
 }
 
 QString campoPosizionale(const QByteArray &Record, int Inizio, int Lunghezza)
@@ -173,11 +202,23 @@ QString testoColonna(const QVariant &Valore)
 // store does not hold it either.
 QString fileDalloStore(const QString &Nome)
 {
+    // found once, it is not looked for again within the document
+    thread_local quint64 documento = 0;
+    thread_local QHash<QString, QString> trovati;
+    if (!lettoNelDocumento(documento)) {
+        trovati.clear();
+        documento = NumeroDocumentoPdf();
+    }
+    if (const auto it = trovati.constFind(Nome); it != trovati.cend())
+        return *it;
     const QString nome = QFileInfo(Nome).fileName().toLower();
     const QString percorso = PrgConf.Dirs.Temp + nome;
-    if (!QFile::exists(percorso) && IsDBAssegnato() && EsisteFileTabella(nome))
-        FileTabellaToFile(nome, percorso);
-    return QFile::exists(percorso) ? percorso : QString();
+    if (!QFile::exists(percorso) &&
+        !(IsDBAssegnato() && EsisteFileTabella(nome) && FileTabellaToFile(nome, percorso) && QFile::exists(percorso)))
+        return {};
+    if (documento != 0)
+        trovati.insert(Nome, percorso);
+    return percorso;
 }
 
 // The layouts read in this run, by file (a file changed on disk is read again).
@@ -187,10 +228,13 @@ const QList<TFilpdf> &layout(const QString &Percorso)
         QDateTime Modifica;
         qint64 Dimensione = -1;
         QList<TFilpdf> Voci;
+        quint64 Documento = 0;
     };
     static QHash<QString, TLetto> letti;
-    const QFileInfo info(Percorso);
     TLetto &l = letti[Percorso];
+    if (lettoNelDocumento(l.Documento))
+        return l.Voci;
+    const QFileInfo info(Percorso);
     if (l.Dimensione != info.size() || l.Modifica != info.lastModified()) {
         QFile f(Percorso);
         if (!f.open(QIODevice::ReadOnly))
@@ -199,6 +243,7 @@ const QList<TFilpdf> &layout(const QString &Percorso)
         l.Dimensione = info.size();
         l.Modifica = info.lastModified();
     }
+    l.Documento = NumeroDocumentoPdf();
     return l.Voci;
 }
 
@@ -384,16 +429,22 @@ int MaxModello(const QString &Chiave, const QString &Tipo)
             return 0;
         if (!f.open(QIODevice::ReadOnly))
             throw EOSError(QStringLiteral("Impossibile leggere il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
+        // read whole: a line read at a time costs a call into the device for each
+        const QByteArray dati = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw EOSError(QStringLiteral("Impossibile leggere il file ") + f.fileName() + QStringLiteral(": ") + f.errorString());
         int massimo = 0;
-        while (!f.atEnd()) {
-            const QByteArray riga = f.readLine();
-            const qsizetype barra = riga.indexOf('|');
-            if (barra < 0)
-                continue;
-            bool ok = false;
-            const int modulo = riga.left(barra).trimmed().toInt(&ok);
-            if (ok && modulo > massimo)
-                massimo = modulo;
+        for (qsizetype inizio = 0; inizio < dati.size();) {
+            qsizetype fine = dati.indexOf('\n', inizio);
+            fine = fine < 0 ? dati.size() : fine + 1;
+            const QByteArrayView riga(dati.constData() + inizio, fine - inizio);
+            if (const qsizetype barra = riga.indexOf('|'); barra >= 0) {
+                bool ok = false;
+                const int modulo = riga.first(barra).trimmed().toInt(&ok);
+                if (ok && modulo > massimo)
+                    massimo = modulo;
+            }
+            inizio = fine;
         }
         return massimo;
     } catch (...) {
@@ -491,7 +542,7 @@ bool GeneraPdfDaTelematico(const QString &Chiave, const QString &Layout, const Q
             const QString tipo = Tipo.toUpper();
             auto it = posizionali.find(tipo);
             if (it == posizionali.end())
-                it = posizionali.insert(tipo, recordPosizionale(FileDiLavoroTelematico(Chiave, tipo)));
+                it = posizionali.insert(tipo, recordNelDocumento(FileDiLavoroTelematico(Chiave, tipo)));
             return *it;
         };
 

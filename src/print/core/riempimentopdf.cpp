@@ -45,6 +45,10 @@ struct TDocumentoInCorso {
     int idFont = 0;
     QString nomeFile;
     QString dichiarazione;  // the extended code of the declaration printed
+    // The templates' and maps' files are not changed while a document is made: each is looked
+    // for and read once per document.
+    QHash<QString, QString> fileDiLavoro;                   // name -> path found
+    QHash<QString, std::shared_ptr<TMemIniFile>> mappe;     // path -> map read
     bool docuWare = false;
     std::unique_ptr<TAdSplashCrea_PDF> avanzamento;
 };
@@ -89,6 +93,17 @@ QString fileDiLavoro(const QString &nome)
     const QString percorso = PrgConf.Dirs.Temp + sicuro;
     if (!sicuro.isEmpty() && !QFile::exists(percorso) && IsDBAssegnato() && EsisteFileTabella(sicuro))
         FileTabellaToFile(sicuro, percorso);
+    return percorso;
+}
+
+// As fileDiLavoro, a file found once is not looked for again while the document is made.
+QString fileNelDocumento(TDocumentoInCorso &d, const QString &nome)
+{
+    if (const auto it = d.fileDiLavoro.constFind(nome); it != d.fileDiLavoro.cend())
+        return *it;
+    // one missing from the store too stays missing for the document
+    const QString percorso = fileDiLavoro(nome);
+    d.fileDiLavoro.insert(nome, percorso);
     return percorso;
 }
 
@@ -224,6 +239,8 @@ void FastInizializzaPdf(const QString &Dichiarazione, const QString &A, const QS
         d.idPagina = 0;
         d.finite.clear();
         d.parti.clear();
+        d.fileDiLavoro.clear();
+        d.mappe.clear();
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("FastInizializzaPdf"), QStringLiteral("Nome file: ") + NomeFile);
     }
@@ -247,15 +264,20 @@ void fastInitpagepdf(const QString &Template, const QString &Footer, int NumeroP
         QString nomeTemplate = Template;
         if (QFileInfo(nomeTemplate).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
             nomeTemplate += QStringLiteral(".pdf");
-        const QString filePdf = fileDiLavoro(nomeTemplate);
-        const QString fileMappa = fileDiLavoro(QFileInfo(nomeTemplate).completeBaseName() + QStringLiteral(".ini"));
+        const QString filePdf = fileNelDocumento(d, nomeTemplate);
+        const QString fileMappa = fileNelDocumento(d, QFileInfo(nomeTemplate).completeBaseName() + QStringLiteral(".ini"));
         if (!d.pdf->LoadTemplate(filePdf))
             ViewMessaggio({QStringLiteral("Errore nella lettura del PDF:") + filePdf,
                            QStringLiteral("Dettaglio tecnico: ") + d.pdf->UltimoErrore()},
                           QString(), tmErrore);
-        d.mappa = QFile::exists(fileMappa) ? mappaCampi(fileMappa) : nullptr;
-        if (!d.mappa)
-            d.mappa = std::make_shared<TMemIniFile>();
+        if (const auto letta = d.mappe.constFind(fileMappa); letta != d.mappe.cend()) {
+            d.mappa = *letta;
+        } else {
+            d.mappa = QFile::exists(fileMappa) ? mappaCampi(fileMappa) : nullptr;
+            if (!d.mappa)
+                d.mappa = std::make_shared<TMemIniFile>();
+            d.mappe.insert(fileMappa, d.mappa);
+        }
         // Our own pages are not the approved model: the footer names who made them and claims nothing.
         const QString footer =
             Footer.isEmpty() ? (PrgConf.Copyright.Azienda + QLatin1Char(' ') + PrgConf.Copyright.Indirizzo).trimmed() : Footer;
@@ -532,11 +554,15 @@ void FastGeneraMostraPdf(const QString &NomeFile, const QString &RigaDocuWare)
         if (d.pdf) {
             numeraEAccoda(d);
             const int pagine = d.pdf->FileListCount(ListaPagine);
-            QFile::remove(NomeFile);
-            if (pagine > 0 && !d.pdf->MergeFileListFast(ListaPagine, NomeFile)) {
+            // The new document replaces the old one in one step; when none is written, an earlier
+            // document of the same name goes, so it is never taken for this one.
+            bool scritto = false;
+            if (pagine > 0 && !(scritto = d.pdf->MergeFileListFast(ListaPagine, NomeFile))) {
                 ViewMessaggio({QStringLiteral("Nome file: ") + NomeFile, QStringLiteral("Errore: ") + d.pdf->UltimoErrore()},
                               QString(), tmErrore);
             }
+            if (!scritto)
+                QFile::remove(NomeFile);
             d.pdf->ClearFileList(ListaPagine);
             d.pdf.reset();
             mostra(3, QStringLiteral("Salvataggio del PDF finale su disco"));

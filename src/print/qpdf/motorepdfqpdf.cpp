@@ -377,11 +377,20 @@ std::shared_ptr<const TModelloLetto> modelloLetto(const QString &nome)
 }
 } // namespace
 
+struct TMotorePdfQpdf::TModelliVerificati {
+    std::map<QString, std::shared_ptr<const TModelloLetto>> letti;
+};
+
 int TMotorePdfQpdf::LoadTemplate(const QString &NomeFile)
 {
     auto d = std::make_unique<TDocumento>();
     try {
-        d->modello = modelloLetto(NomeFile);
+        if (!m_modelli)
+            m_modelli = std::make_unique<TModelliVerificati>();
+        std::shared_ptr<const TModelloLetto> &letto = m_modelli->letti[NomeFile];
+        if (!letto)
+            letto = modelloLetto(NomeFile);
+        d->modello = letto;
         d->pdf->setSuppressWarnings(true);
         if (d->modello->appiattito) {
             d->pdf->emptyPDF();
@@ -869,6 +878,9 @@ int TMotorePdfQpdf::FormFieldCount() const
 {
     TDocumento *d = documento();
     try {
+        // a template flattened when read has no form left to walk
+        if (d && d->modello && d->modello->appiattito)
+            return 0;
         return d ? int(campi(*d).size()) : 0;
     } catch (const std::exception &) {
         return 0;

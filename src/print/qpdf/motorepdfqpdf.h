@@ -25,7 +25,8 @@ public:
     // As LoadFromFile for a form template read many times: the file is parsed once and kept (by
     // path, while its content stays the same; a bounded number per thread). A template whose
     // fields have no appearance of their own is kept already flattened, and each load copies
-    // its pages into a new document; any other is parsed again from memory.
+    // its pages into a new document; any other is parsed again from memory. One engine makes one
+    // document from templates that do not change meanwhile: it reads each template's file once.
     int LoadTemplate(const QString &NomeFile) override;
     // Writes the selected document (through a temporary file, so a document may be saved over
     // the file it was read from).
@@ -105,6 +106,7 @@ public:
     QString UltimoErrore() const override { return m_errore; }
 
     struct TDocumento;
+    struct TModelliVerificati;
 
 private:
     TDocumento *documento() const;
@@ -147,5 +149,6 @@ private:
         std::shared_ptr<TDocumento> documento;  // a document in memory, instead of the file
     };
     std::map<QString, std::vector<TVoceLista>> m_liste;
+    std::unique_ptr<TModelliVerificati> m_modelli;  // the templates this engine has read, by path
     QString m_errore;
 };

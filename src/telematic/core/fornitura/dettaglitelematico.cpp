@@ -492,12 +492,30 @@ QList<TCreaTelematico::TRigaMappa> TCreaTelematico::mappa(const QString &Percors
     if (const auto it = m_mappe.constFind(Percorso); it != m_mappe.cend())
         return *it;
     QFile f(Percorso);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         throw EOSError(QStringLiteral("Impossibile aprire il file ") + Percorso + QStringLiteral(": ") + f.errorString());
+    const QByteArray dati = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EOSError(QStringLiteral("Impossibile leggere il file ") + Percorso + QStringLiteral(": ") + f.errorString());
+    // A map read with the same bytes by an earlier writer of the process (each print run has its
+    // own) is not parsed again; one with a faulty line is, and reported again.
+    struct TLetta {
+        QByteArray dati;
+        QList<TRigaMappa> righe;
+    };
+    thread_local QHash<QString, TLetta> lette;
+    if (const auto it = lette.constFind(Percorso); it != lette.cend() && it->dati == dati) {
+        m_mappe.insert(Percorso, it->righe);
+        return it->righe;
+    }
     QList<TRigaMappa> righe;
     int numero = 0;
-    while (!f.atEnd()) {
-        const QString linea = QString::fromUtf8(f.readLine()).remove(u'\r').remove(u'\n');
+    bool errori = false;
+    QList<QByteArray> linee = dati.split('\n');
+    if (!linee.isEmpty() && linee.last().isEmpty())
+        linee.removeLast();  // after the last line's end
+    for (const QByteArray &letta : std::as_const(linee)) {
+        const QString linea = QString::fromUtf8(letta).remove(u'\r');
         ++numero;
         if (linea.size() < 8)
             continue;
@@ -505,10 +523,12 @@ QList<TCreaTelematico::TRigaMappa> TCreaTelematico::mappa(const QString &Percors
         Riga = linea;
         r.Codice = TrattaLinea();
         const QString colonna = TrattaLinea();
-        if (!numeroIniziale(colonna, r.Colonna))
+        if (!numeroIniziale(colonna, r.Colonna)) {
+            errori = true;
             ViewMessaggio({QStringLiteral("Errore nella riga con id: ") + r.Codice + QStringLiteral(" nfile: ") +
                            QFileInfo(Percorso).fileName() + QStringLiteral(" riga: ") + QString::number(numero)},
                           QString(), tmErrore);
+        }
         r.Formato = TrattaLinea().trimmed();
         r.Parametri = Riga;
         r.Trattamento = trattamento(r.Formato);
@@ -532,6 +552,12 @@ QList<TCreaTelematico::TRigaMappa> TCreaTelematico::mappa(const QString &Percors
                 if (altra.Colonna == r.Colonna && altra.Trattamento.Conversione == TConversione::Casella && !altra.Primo.isEmpty())
                     r.Ammessi << altra.Primo;
     m_mappe.insert(Percorso, righe);
+    if (lette.size() >= 256)
+        lette.clear();
+    if (!errori)
+        lette.insert(Percorso, {dati, righe});
+    else
+        lette.remove(Percorso);
     return righe;
 }
 
