@@ -130,13 +130,15 @@ TEST_F(DbRiportoAnnoPrecedente, OgniQuadroDallArchivioDellAnnoPrecedente)
 TEST_F(DbRiportoAnnoPrecedente, FrontespizioConLeDateDelNuovoPeriodo)
 {
     definizioniAnnoPrecedente();
+    // last year's periods: one across the closed edition's tax year and the year before, one of that year
+    const QString prima = QString::number(AnnoEdizionePrecedente - 1);
     sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_fr (key1, denominazi, daperiodoi, aperiodoim, key20, key21, key22, newstatus, username) "
-                       "values (\"%1\", \"Rossi & Bianchi S.n.c.\", \"01/07/2023\", \"30/06/2024\", \"X\", \"02/05/2024 10:00\", "
-                       "\"lucia\", \"M\", \"lucia\")")
-            .arg(CfSocieta));
+                       "values (\"%1\", \"Rossi & Bianchi S.n.c.\", \"01/07/%2\", \"30/06/" EDIZIONE_ANNO_PRECEDENTE "\", \"X\", "
+                       "\"02/05/" EDIZIONE_ANNO_PRECEDENTE " 10:00\", \"lucia\", \"M\", \"lucia\")")
+            .arg(CfSocieta, prima));
     sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_fr (key1, denominazi, daperiodoi, aperiodoim, newstatus) values (\"%1\", \"Studio "
-                       "Verdi S.a.s.\", \"01/01/2023\", \"31/12/2023\", \"R\")")
-            .arg(CfSocieta2));
+                       "Verdi S.a.s.\", \"01/01/%2\", \"31/12/%2\", \"R\")")
+            .arg(CfSocieta2, prima));
     sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_fr (key1, denominazi, daperiodoi) values (\"%1\", \"Vecchia\", \"01/01/2020\")")
             .arg(CfPersona));
     evento(MSG_AFTER_CREATE_FILE_DBF, 3);
@@ -146,8 +148,8 @@ TEST_F(DbRiportoAnnoPrecedente, FrontespizioConLeDateDelNuovoPeriodo)
     const QString fr = GetNomeTabellaRes(3);
     // the period moves by one year; the verified flag of last year is not carried
     const QStringList attese{
-        CfSocieta + "|Rossi & Bianchi S.n.c.|2024-07-01|2025-06-30||||RM|lucia TRV-KQW",
-        CfSocieta2 + "|Studio Verdi S.a.s.|2024-01-01|2024-12-31||||R| TRV-KQW",
+        CfSocieta + "|Rossi & Bianchi S.n.c.|" EDIZIONE_ANNO_PRECEDENTE "-07-01|" EDIZIONE_ANNO "-06-30||||RM|lucia TRV-KQW",
+        CfSocieta2 + "|Studio Verdi S.a.s.|" EDIZIONE_ANNO_PRECEDENTE "-01-01|" EDIZIONE_ANNO_PRECEDENTE "-12-31||||R| TRV-KQW",
         CfPersona + "|Vecchia|2020-01-01|NULL||||R| TRV-KQW",
     };
     const QString campi = QStringLiteral("key1, denominazi, daperiodoi, aperiodoim, key20, key21, key22, newstatus, username");
