@@ -6,11 +6,15 @@ namespace scope for itself alone (in an anonymous namespace, `static`, a `const`
 other sources' declarations, and a `using namespace` directive reaches the sources after it. This
 reads every source of the targets made from folders (src/<subsystem>/core and ui, tests/<subsystem>,
 tests/support) and puts them in batches of at most LOTTO sources in which no two sources declare the
-same name, one of them for itself alone. It prints one line a source, relative to the source tree:
-"<source> <batch>" for a source in a batch, "<source>" alone for one compiled by itself: a source
-with a `using namespace` directive at namespace scope, one that declares for itself a name a header
-declares too, and one that defines main(). It reads, it does not compile: what it misses,
-scripts/compila.sh finds from the compiler's errors.
+same name, one of them for itself alone, and no source declares for itself a name of a header of
+the tree another one includes. A source with a `using namespace` directive at namespace scope is the
+last of its batch. It prints one line a source, relative to the source tree: "<source> <batch>" for
+a source in a batch, "<source>" alone for one that defines main(), compiled by itself. It reads, it
+does not compile: what it misses, scripts/compila.sh finds from the compiler's errors.
+
+The sources a new edition rewrites or reaches (those that include the edition's descriptor, directly
+or through a header of the tree, and those whose text names the edition's files) are batched apart
+from the others, so that moving a built tree a year on compiles again only their batches.
 
 Usage: python3 cmake/fuoriunita.py [source tree]
 """
@@ -152,6 +156,60 @@ def dichiarazioni(percorso):
     return nomi, usa
 
 
+DESCRITTORE = "descrittoreedizione.h"
+
+
+def edizione(radice):
+    """The edition's prefix and year, as the descriptor's source gives them."""
+    valori = {}
+    for riga in open(os.path.join(radice, "tools", "definizioni", "edizione.txt"), encoding="utf-8"):
+        if "=" in riga and not riga.lstrip().startswith(";"):
+            chiave, valore = riga.split("=", 1)
+            valori[chiave.strip()] = valore.strip()
+    return valori["sigla"], valori["anno"]
+
+
+def dell_edizione(radice, sorgenti):
+    """The sources that include the descriptor, through any chain of the tree's headers, or that
+    name the edition's files ("KQW-2025-..."). A header is known by its file name: a name shared by
+    two headers counts for both, which can only set a source apart that need not be."""
+    sigla, anno = edizione(radice)
+    nome_file = re.compile(re.escape(sigla + "-" + anno), re.IGNORECASE)
+    inclusioni = {}
+    testi = {}
+    for cartella in ("src", "tests"):
+        for base, _, file in os.walk(os.path.join(radice, cartella)):
+            for f in file:
+                if f.endswith((".h", ".cpp")):
+                    percorso = os.path.join(base, f)
+                    testo = open(percorso, encoding="utf-8", errors="replace").read()
+                    testi[percorso] = testo
+                    inclusioni.setdefault(f, []).append(
+                        (percorso, [os.path.basename(i) for i in re.findall(r'^\s*#\s*include\s+"([^"]+)"', testo, re.M)]))
+    raggiunge = {}
+
+    def porta(nome, visti):
+        if nome == DESCRITTORE:
+            return True
+        if nome in raggiunge:
+            return raggiunge[nome]
+        if nome in visti:
+            return False
+        visti.add(nome)
+        esito = any(porta(i, visti) for _, incluse in inclusioni.get(nome, []) for i in incluse)
+        raggiunge[nome] = esito
+        return esito
+
+    scelti = set()
+    for relativo in sorgenti:
+        percorso = os.path.join(radice, relativo)
+        testo = testi.get(percorso) or open(percorso, encoding="utf-8", errors="replace").read()
+        incluse = [os.path.basename(i) for i in re.findall(r'^\s*#\s*include\s+"([^"]+)"', testo, re.M)]
+        if nome_file.search(testo) or any(porta(i, set()) for i in incluse):
+            scelti.add(relativo)
+    return scelti
+
+
 def bersaglio(relativo):
     """The target a source is compiled into, when it is made from a folder."""
     parti = relativo.split("/")
@@ -160,6 +218,20 @@ def bersaglio(relativo):
     if parti[0] == "tests" and len(parti) == 3 and (parti[1] == "support" or parti[2].startswith("test_")):
         return "tests/" + parti[1]
     return None
+
+
+def inclusioni_dell_albero(radice):
+    """For each file name of the tree's headers and sources: the file names it includes with quotes
+    (a header is known by its file name; two headers of one name count as one)."""
+    inclusioni = defaultdict(set)
+    for cartella in ("src", "tests"):
+        for base, _, file in os.walk(os.path.join(radice, cartella)):
+            for f in file:
+                if f.endswith((".h", ".cpp")):
+                    testo = open(os.path.join(base, f), encoding="utf-8", errors="replace").read()
+                    inclusioni[os.path.relpath(os.path.join(base, f), radice) if f.endswith(".cpp") else f] |= {
+                        os.path.basename(i) for i in re.findall(r'^\s*#\s*include\s+"([^"]+)"', testo, re.M)}
+    return inclusioni
 
 
 def main():
@@ -173,33 +245,58 @@ def main():
                     b = bersaglio(relativo)
                     if b:
                         gruppi[b].append(relativo)
-    # the names the headers declare, which every source of a batch may see
-    pubblici = set()
+    # the names each of the tree's headers declares
+    dei_file = defaultdict(set)
     for cartella in ("src", "tests"):
         for base, _, file in os.walk(os.path.join(radice, cartella)):
             for f in file:
                 if f.endswith(".h"):
-                    pubblici |= {n for n, _ in dichiarazioni(os.path.join(base, f))[0]}
+                    dei_file[f] |= {n for n, _ in dichiarazioni(os.path.join(base, f))[0]}
+    inclusioni = inclusioni_dell_albero(radice)
+
+    def nomi_delle_intestazioni(relativo):
+        """The names declared by the tree's headers a source includes, directly or not."""
+        visti, da_vedere = set(), list(inclusioni.get(relativo, ()))
+        while da_vedere:
+            h = da_vedere.pop()
+            if h not in visti:
+                visti.add(h)
+                da_vedere.extend(inclusioni.get(h, ()))
+        return set().union(*(dei_file.get(h, set()) for h in visti))
+
+    annuali = dell_edizione(radice, [s for sorgenti in gruppi.values() for s in sorgenti])
     for b, sorgenti in sorted(gruppi.items()):
-        lotti = []  # for each batch: its sources, and the names they declare (all, their own)
-        for relativo in sorted(sorgenti):
+        # for each batch: its sources, the names they declare (all, their own), the names of the
+        # headers they include, and whether it is closed
+        lotti = []
+        # the edition's sources first, in batches of their own; each batch keeps the order of the
+        # target's sources, in which the build includes them
+        for relativo in sorted(sorgenti, key=lambda s: (s not in annuali, s)):
             nomi, usa = dichiarazioni(os.path.join(radice, relativo))
             tutti = {n for n, _ in nomi}
             propri = {n for n, proprio in nomi if proprio}
+            intestazioni = nomi_delle_intestazioni(relativo)
             # main() stays in an object of its own: a library's main is taken only where none is given
-            if usa or "::main" in tutti or propri & pubblici:
+            if "::main" in tutti:
                 print(relativo)
                 continue
+            # a name of its own may not meet a name another source of the batch declares, nor one
+            # of the headers another source includes; a source with a `using namespace` directive
+            # closes its batch, which reaches no source after it
             for lotto in lotti:
-                if len(lotto[0]) < LOTTO and not (propri & lotto[1]) and not (tutti & lotto[2]):
+                if (not lotto[4] and len(lotto[0]) < LOTTO and not (propri & lotto[1]) and not (tutti & lotto[2])
+                        and not (propri & lotto[3]) and not (intestazioni & lotto[2])
+                        and (lotto[0][0] in annuali) == (relativo in annuali)):
                     break
             else:
-                lotto = ([], set(), set())
+                lotto = [[], set(), set(), set(), False]
                 lotti.append(lotto)
             lotto[0].append(relativo)
             lotto[1].update(tutti)
             lotto[2].update(propri)
-        for k, (membri, _, _) in enumerate(lotti, 1):
+            lotto[3].update(intestazioni)
+            lotto[4] = usa
+        for k, (membri, *_) in enumerate(lotti, 1):
             for relativo in membri:
                 print(relativo, b.replace("/", "_") + "_" + str(k))
 

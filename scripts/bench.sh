@@ -88,7 +88,8 @@ postgres=()
 for nome in "${nomi[@]}"; do [[ -n "$(argomenti "$nome" postgres)" ]] && postgres+=("$nome"); done
 if ((${#postgres[@]})); then
   if command -v pg_virtualenv >/dev/null; then
-    pg_virtualenv -o max_locks_per_transaction=256 -t bash "$PWD/scripts/bench.sh" --postgres "$riepilogo" "${postgres[@]}" || esito=1
+    source scripts/porta-libera.sh
+    PGPORT=$(porta_libera) pg_virtualenv -o max_locks_per_transaction=256 -t bash "$PWD/scripts/bench.sh" --postgres "$riepilogo" "${postgres[@]}" || esito=1
   else
     echo "bench: pg_virtualenv non disponibile, benchmark PostgreSQL non eseguiti" | tee -a "$riepilogo" >&2
     esito=1

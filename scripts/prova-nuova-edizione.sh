@@ -83,8 +83,9 @@ cd "$cartella/build"
 paralleli=$((2 * ${REDDITI_JOBS:-$(nproc)}))
 esito=0
 if command -v pg_virtualenv >/dev/null; then
-  pg_virtualenv -o max_locks_per_transaction=256 -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
-    -t ctest --output-on-failure --parallel "$paralleli" -R "$suite" || esito=$?
+  source "$radice/scripts/porta-libera.sh"
+  PGPORT=$(porta_libera) pg_virtualenv -t -o max_locks_per_transaction=256 -o fsync=off -o synchronous_commit=off \
+    -o full_page_writes=off ctest --output-on-failure --parallel "$paralleli" -R "$suite" || esito=$?
 else
   echo "pg_virtualenv non disponibile: solo i test SQLite" >&2
   ctest --output-on-failure --parallel "$paralleli" -R "$suite" -LE postgres || esito=$?

@@ -4,6 +4,7 @@
 # (user + system, of every process it waited for) of the build and of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/porta-libera.sh
 bash scripts/installa.sh scripts/pacchetti.txt scripts/pacchetti-test.txt
 # CPU seconds of the processes finished so far (the second line of "times": user and system),
 # into $cpu_s. "times" reports on the shell that runs it: called inside $(...) it would see only
@@ -30,8 +31,8 @@ if command -v pg_virtualenv >/dev/null; then
   # archive in one transaction at the same time: the lock table is sized for that. The server is
   # dropped after the tests: it need not force its writes to the disk. Its files go to a temporary
   # folder even as root (-t), so no cluster of the system or of another run on the machine meets it.
-  pg_virtualenv -t -o max_locks_per_transaction=256 -o fsync=off -o synchronous_commit=off -o full_page_writes=off \
-    -t ctest --output-on-failure --parallel "$paralleli" "$@" || esito=$?
+  PGPORT=$(porta_libera) pg_virtualenv -t -o max_locks_per_transaction=256 -o fsync=off -o synchronous_commit=off \
+    -o full_page_writes=off ctest --output-on-failure --parallel "$paralleli" "$@" || esito=$?
 elif [[ "${CI:-}" == "true" ]]; then
   echo "pg_virtualenv non disponibile: i test PostgreSQL non possono girare" >&2
   exit 1

@@ -3,7 +3,6 @@
 // pages, section rows and notes, with the global database, definitions and locks of this run.
 
 #include "app/core/edizione/edizione.h"
-#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "app/core/dichiarante/sessionedichiarante.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/lock/locks.h"
@@ -50,7 +49,7 @@ public:
     // and values of an insert.
     static std::pair<QString, QString> DatiRecordB()
     {
-        return {QStringLiteral("daperiodoi, aperiodoim, fr_135"), QStringLiteral("\"01/01/" EDIZIONE_ANNO_PRECEDENTE "\", \"31/12/" EDIZIONE_ANNO_PRECEDENTE "\", \"01234567897\"")};
+        return {QStringLiteral("daperiodoi, aperiodoim, fr_135"), QStringLiteral("\"01/01/%1\", \"31/12/%1\", \"01234567897\"").arg(TestoAnnoEdizionePrecedente())};
     }
     ~TArchivioDichiaranti()
     {

@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -178,6 +179,53 @@ TEST_F(DbMainForm, RigaComandoMostraIlDichiaranteComeInvio)
     box()->setFocus();
     QTest::keyClick(box(), Qt::Key_Return);
     EXPECT_EQ(vista(), daRigaComando);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+TEST_F(DbMainForm, MarcatoriDegliStatiSeguonoLoStato)
+{
+    const QString esteso = CfSocieta + QStringLiteral("_1");
+    form->ImpostaDichiarante(esteso);
+    box()->setFocus();
+    QTest::keyClick(box(), Qt::Key_Return);
+    ASSERT_EQ(PrgConf.CurrDich.CodFiscEsteso, esteso);
+    QTreeWidgetItem *quadro = itemDi(22);
+    ASSERT_NE(quadro, nullptr);
+    const auto immagine = [](const QIcon &icona) { return icona.pixmap(16, 16).toImage(); };
+    // the legend's markers, in the order of its states
+    QList<QImage> legenda;
+    for (const QLabel *l : form->findChildren<QLabel *>())
+        if (!l->pixmap().isNull() && l->pixmap().size() == QSize(16, 16))
+            legenda << l->pixmap().toImage();
+    ASSERT_EQ(legenda.size(), int(lgNumero));
+    for (int i = 0; i < lgNumero; ++i)
+        for (int j = i + 1; j < lgNumero; ++j)
+            EXPECT_TRUE(legenda[i] != legenda[j]) << i << " " << j;
+    const QHash<int, int> voceLegenda{{iqVuoto, lgVuoti}, {iqCompilato, lgCompilati}, {iqDaRivedere, lgDaRivedere},
+                                      {iqDaRicalcolare, lgDaRicalcolare}, {iqAnnoPrecedente, lgAnnoPrecedente}};
+
+    // the same section through its states, one after the other: each shows its own marker, never
+    // the one it had before
+    const struct {
+        const char *stato;  // the section's row, none when null
+        int icona;
+    } casi[] = {{"R", iqDaRivedere}, {"", iqCompilato}, {nullptr, iqVuoto}, {"R", iqDaRivedere}, {nullptr, iqVuoto}, {"", iqCompilato}};
+    for (const auto &c : casi) {
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(GetNomeTabellaRes(22)), {esteso}));
+        if (c.stato)
+            ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into %1 (key1, newstatus) values (?, ?)").arg(GetNomeTabellaRes(22)),
+                                        {esteso, QString::fromLatin1(c.stato)}));
+        ASSERT_TRUE(UpdateStatusSQ(0, esteso));
+        form->AggiornaInfoSQ();
+        const TNodoQuadro *nodo = form->Albero().TrovaQuadro(22);
+        ASSERT_NE(nodo, nullptr);
+        EXPECT_EQ(nodo->Icona, c.icona) << c.stato;
+        EXPECT_TRUE(immagine(quadro->icon(0)) == legenda[voceLegenda.value(c.icona)]) << c.stato;
+        // its title shows the state of its sections as the tree holds it
+        const int t = form->TreeListQuadri()->indexOfTopLevelItem(quadro->parent());
+        ASSERT_GE(t, 0);
+        EXPECT_TRUE(immagine(quadro->parent()->icon(0)) == legenda[voceLegenda.value(form->Albero().Titoli.at(t).Icona)]) << c.stato;
+    }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

@@ -32,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -473,6 +475,41 @@ TEST_F(Strumenti, AvvioVesteLaFinestraPrincipalePrimaDiMostrarla)
     EXPECT_EQ(shell.passi, (QStringList{QStringLiteral("veste"), QStringLiteral("file configurazione"),
                                         QStringLiteral("info applicazioni"), QStringLiteral("strumenti"),
                                         QStringLiteral("video"), QStringLiteral("mostra")}));
+}
+
+TEST_F(Strumenti, InfoApplicazioniScritteUnaVoltaDopoIlPrimoDisegno)
+{
+    // the window painted in the loop, or never painted: the record is written once either way,
+    // after the painting when there is one
+    for (const bool dipinge : {true, false}) {
+        struct TShellRegistrata : TShellSenzaFinestre {
+            QStringList passi;
+            QList<std::function<void()>> dopo;
+            bool dipinge = false;
+            void MostraFinestraPrincipale() override { passi << QStringLiteral("mostra"); }
+            void DopoPrimoDisegno(const std::function<void()> &Lavoro) override { dopo << Lavoro; }
+            void EseguiCicloPrincipale() override
+            {
+                if (!dipinge)
+                    return;
+                passi << QStringLiteral("dipinta");
+                for (const auto &f : std::exchange(dopo, {}))
+                    f();
+            }
+        } shell;
+        shell.dipinge = dipinge;
+        struct TServiziRegistrati : TServiziAvvio {
+            QStringList &passi;
+            explicit TServiziRegistrati(QStringList &p) : passi(p) {}
+            bool CreaCartelle() override { return CreaCartelleApplicazione(); }
+            void AggiornaInfoApplicazioni() override { passi << QStringLiteral("info applicazioni"); }
+        } servizi(shell.passi);
+        ImpostaAmbienteAvvio(&servizi, &shell, {QStringLiteral("/NOSPLASH")});
+        StartFramework(EdizioneSenzaArchivio);
+        ImpostaAmbienteAvvio(nullptr, nullptr, {});
+        EXPECT_EQ(shell.passi.join(u','), dipinge ? QStringLiteral("mostra,dipinta,info applicazioni") : QStringLiteral("mostra,info applicazioni"));
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 TEST_F(Strumenti, ShellQtSuRibbonRegistrata)

@@ -4,7 +4,6 @@
 
 #include "database/core/filestore/filestore.h"
 #include "database/core/definizioni/resinfo.h"
-#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/servizi/eventi.h"
 
 #include "foundation/aiutitest.h"
@@ -18,8 +17,8 @@
 // it): they are stored under the names of the edition the program is built for.
 inline QString NomeDefinizioneNellEdizione(QString nome)
 {
-    nome.replace(QStringLiteral("2025"), QStringLiteral("\x01")).replace(QStringLiteral("2024"), QStringLiteral(EDIZIONE_ANNO_PRECEDENTE));
-    return nome.replace(QStringLiteral("\x01"), QStringLiteral(EDIZIONE_ANNO));
+    nome.replace(QStringLiteral("2025"), QStringLiteral("\x01")).replace(QStringLiteral("2024"), TestoAnnoEdizionePrecedente());
+    return nome.replace(QStringLiteral("\x01"), TestoAnnoEdizione());
 }
 
 // Stores every file of the folder under tests/data (date 2025-01-01) and then, under the names

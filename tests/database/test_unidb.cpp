@@ -538,6 +538,34 @@ TEST_F(DbCatalogo, LaDDLDiUnaTabellaLasciaLeAltre)
     }
 }
 
+// Without the catalogue read (as at start): tables, views and temporary tables are found in any
+// case, one another workstation makes after this connection read its schema too; a table dropped,
+// one missing and SQLite's own are not.
+TEST_F(DbCatalogo, EsisteTabellaSenzaCatalogoLetto)
+{
+    ASSERT_NO_FATAL_FAILURE(CreaTabelle({"prima", "da_togliere"}));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("create view vista_prima as select key1 from prima")));
+    ASSERT_TRUE(CreaTabellaTemp(QStringLiteral("#provvisoria"), campi));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("prima"), false));
+    TAltraPostazione altra(archivio.Parametri());
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("create table dall_altra (key1 varchar(16))")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("drop table da_togliere")));
+    const struct {
+        const char *Nome;
+        bool Esiste;
+    } casi[] = {
+        {"prima", true},          {"PRIMA", true},           {"vista_prima", true}, {"#provvisoria", true},
+        {"dall_altra", true},     {"DALL_ALTRA", true},      {"da_togliere", false}, {"assente", false},
+        {"sqlite_master", false}, {"sqlite_sequence", false},
+    };
+    for (int giro = 0; giro < 2; ++giro)
+        for (const auto &c : casi)
+            EXPECT_EQ(EsisteTabella(QString::fromLatin1(c.Nome), false), c.Esiste) << c.Nome << " " << giro;
+    // the table the other workstation makes is found the moment it is made
+    ASSERT_TRUE(altra.Esegui(QStringLiteral("create table dall_altra_dopo (key1 varchar(16))")));
+    EXPECT_TRUE(EsisteTabella(QStringLiteral("dall_altra_dopo"), false));
+}
+
 TEST(DbUniDB, SvuotaTabellaTieneLePrimeRighe)
 {
     RICHIEDI_BACKEND();

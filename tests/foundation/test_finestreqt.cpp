@@ -162,6 +162,39 @@ TEST(FinestreQt, SplashUnaSolaFinestra)
     EXPECT_EQ(contaFinestre("TSplashFormQt"), 0);
 }
 
+TEST(FinestreQt, SplashDisegnaLaBarraUnaVoltaPerPasso)
+{
+    // the bar's paintings and the value each showed
+    class TDisegniBarra : public QObject {
+    public:
+        QList<int> Valori;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                Valori << static_cast<QProgressBar *>(o)->value();
+            return false;
+        }
+    };
+    TFinestreQtProva host;
+    CreateSplashForm();
+    auto *splash = dynamic_cast<TSplashFormQt *>(SplashForm());
+    ASSERT_NE(splash, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash, LimiteAttesaMs));
+    TDisegniBarra disegni;
+    splash->ProgressBar()->installEventFilter(&disegni);
+    // the first step after the window shows is painted at once, the others with the next events;
+    // large steps and small: each shows its value, painted once
+    for (const int posizione : {60, 61, 2, 100}) {
+        disegni.Valori.clear();
+        SetSplashCaption(QStringLiteral("Passo"), posizione, 100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return disegni.Valori.contains(posizione); }, LimiteAttesaMs)) << posizione;
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(disegni.Valori, QList<int>{posizione}) << posizione;
+    }
+    splash->ProgressBar()->removeEventFilter(&disegni);
+    FreeSplashForm();
+}
+
 TEST(FinestreQt, WaitFormRifiutaLaChiusuraERipristinaIlCursore)
 {
     TFinestreQtProva host;

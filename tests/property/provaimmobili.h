@@ -5,7 +5,6 @@
 // tests that run the sections take the whole edition's archive instead.
 
 #include "sections/quadriprova.h"
-#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "app/core/edizione/edizione.h"
 #include "app/core/servizi/serviziimmobili.h"
@@ -23,9 +22,10 @@ using TValoriElemento = QList<std::pair<const char *, QVariant>>;
 // The tables of the property-tax edition, this year's and last year's.
 inline bool CreaTabelleImmobili()
 {
-    for (const char *res : {"ici-" EDIZIONE_ANNO "-terreni.res", "ici-" EDIZIONE_ANNO "-fabbricati.res", "ici-" EDIZIONE_ANNO "-aliquote.res", "ici-" EDIZIONE_ANNO "-fabbricati-d.res",
-                            "ici-" EDIZIONE_ANNO_PRECEDENTE "-terreni.res", "ici-" EDIZIONE_ANNO_PRECEDENTE "-fabbricati.res"})
-        if (!CreaTabellaDaFileRes(QString::fromLatin1(res)))
+    const QString anno = TestoAnnoEdizione(), precedente = TestoAnnoEdizionePrecedente();
+    for (const QString &res : {"ici-" + anno + "-terreni.res", "ici-" + anno + "-fabbricati.res", "ici-" + anno + "-aliquote.res",
+                               "ici-" + anno + "-fabbricati-d.res", "ici-" + precedente + "-terreni.res", "ici-" + precedente + "-fabbricati.res"})
+        if (!CreaTabellaDaFileRes(res))
             return false;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "database/core/dialetti/dialetto.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "support/attese.h"
 
 #include <QCoreApplication>
@@ -314,4 +315,14 @@ bool TDiscoPiccolo::SolaLettura(bool Si)
 {
     return m_montato && ::mount(nullptr, QFile::encodeName(m_cartella).constData(), nullptr,
                                 MS_REMOUNT | MS_NOSUID | MS_NODEV | (Si ? MS_RDONLY : 0), nullptr) == 0;
+}
+
+QString TestoAnnoEdizione()
+{
+    return QStringLiteral(EDIZIONE_ANNO);
+}
+
+QString TestoAnnoEdizionePrecedente()
+{
+    return QStringLiteral(EDIZIONE_ANNO_PRECEDENTE);
 }

@@ -63,6 +63,12 @@ TBackend BackendDiTest();
 // A connection of its own (not through UniDB) to the server of p, or to the SQLite file of its
 // archive: another workstation. Removed with QSqlDatabase::removeDatabase(nome).
 QSqlDatabase ApriConnessioneGrezza(const TDBParams &p, const QString &nome);
+
+// The edition's years as text ("2025", "2024"), for the fixtures' headers: a header that named the
+// edition's descriptor would bring every test including it among the sources a new edition
+// compiles again.
+QString TestoAnnoEdizione();
+QString TestoAnnoEdizionePrecedente();
 // Ends on the PostgreSQL server of p every connection that marks the lock session Sessione alive
 // (a machine off the network): the locks connection, and the archive's unless AncheArchivio is
 // false. Waits until the server let them go; the number ended.

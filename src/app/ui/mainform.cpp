@@ -44,16 +44,19 @@
 namespace {
 
 // The five states must stay distinguishable and match the legend.
-QIcon iconaStato(int indice)
+QColor coloreStato(int indice)
 {
-    QColor colore(Qt::lightGray);
     switch (indice) {
-    case iqCompilato: colore = QColor(46, 160, 67); break;
-    case iqDaRivedere: colore = QColor(230, 160, 0); break;
-    case iqDaRicalcolare: colore = QColor(210, 50, 50); break;
-    case iqAnnoPrecedente: colore = QColor(60, 110, 200); break;
-    default: break;
+    case iqCompilato: return QColor(46, 160, 67);
+    case iqDaRivedere: return QColor(230, 160, 0);
+    case iqDaRicalcolare: return QColor(210, 50, 50);
+    case iqAnnoPrecedente: return QColor(60, 110, 200);
+    default: return QColor(Qt::lightGray);
     }
+}
+
+QIcon disegnaIconaStato(const QColor &colore)
+{
     QPixmap p(16, 16);
     p.fill(Qt::transparent);
     QPainter g(&p);
@@ -852,6 +855,16 @@ void TMainForm::ChiudiDichiarante()
     NascondiPannelloQuadri();
     m_benvenuto->setVisible(true);
     VisualizzaStatusBarMain(true);
+}
+
+// Every row of the tree shows one of a few markers: each is drawn once, by its colour, and shared.
+const QIcon &TMainForm::iconaStato(int Indice)
+{
+    const QColor colore = coloreStato(Indice);
+    auto it = m_iconeStato.find(colore.rgba());
+    if (it == m_iconeStato.end())
+        it = m_iconeStato.insert(colore.rgba(), disegnaIconaStato(colore));
+    return *it;
 }
 
 void TMainForm::AggiornaInfoSQ()

@@ -6,7 +6,10 @@
 #include "app/core/dichiarante/alberoquadri.h"
 #include "app/core/dichiarante/sessionedichiarante.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QMainWindow>
+#include <QRgb>
 
 #include <functional>
 
@@ -128,6 +131,9 @@ private:
     bool m_skipEventEditDich = false;  // leaving the declarant box does not validate it
     bool m_rifiutato = false;          // the last validation refused the box text below
     QString m_testoRifiutato;
+    // The marker of a section's state (the legend's too), drawn once per colour.
+    const QIcon &iconaStato(int Indice);
+    QHash<QRgb, QIcon> m_iconeStato;
 
     // --- The frame: ribbon, bars, status bar, window messages, keys (mainformcornice.cpp).
 public:

@@ -23,7 +23,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -328,7 +330,15 @@ bool RunApplication()
         controllaSelezione();
         shell->InizializzaFinestraPrincipale();
         servizi->InizializzaFinestraPrincipale();
-        servizi->AggiornaInfoApplicazioni();
+        // The applications' record is written to the disk and synced: the window does not wait
+        // for it. It is written once, after the first painting, or before the end of a run that
+        // painted none (a batch export before its work).
+        auto infoScritte = std::make_shared<bool>(false);
+        const auto scriviInfo = [infoScritte] {
+            if (!std::exchange(*infoScritte, true))
+                servizi->AggiornaInfoApplicazioni();
+        };
+        shell->DopoPrimoDisegno(scriviInfo);
         shell->CreaRibbonStrumenti();
         shell->AddMenuVideo();
         shell->MostraFinestraPrincipale();
@@ -349,6 +359,7 @@ bool RunApplication()
             shell->NascondiSelezioneDichiarante();
         letturaAvvio.Finisci();
         if (PrgConf.CommandLine.ExpoQX) {
+            scriviInfo();
             InviaEventoApp(MSG_BATCH_ESPORTAZIONE);
         } else {
             servizi->CheckAggiornamentoControlliTelematici();
@@ -356,6 +367,7 @@ bool RunApplication()
                 shell->ApriDichiaranteDaRigaComando();
             shell->EseguiCicloPrincipale();
         }
+        scriviInfo();
         servizi->SalvaImpostazioni();
         servizi->SalvaImpostazioniSuDisco();
         ApplicazioneInChiusura = true;

@@ -431,6 +431,16 @@ void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &param
 
 bool TDialettoSQLite::EsisteTabella(QSqlDatabase &db, const QString &nome) const
 {
+    // A table of the schema the connection holds is there, as one of the catalogue read is: found
+    // by its name in any case without a statement. A name not found there (another workstation
+    // may have made it since), a view or a name of SQLite's own is looked for by the statement,
+    // which reads the schema again when another connection changed it.
+    if (sqlite3 *h = maniglia(db); h && !nome.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+        const QByteArray utf8 = nome.toUtf8();
+        for (const char *schema : {"main", "temp"})
+            if (sqlite3_table_column_metadata(h, schema, utf8.constData(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
+                return true;
+    }
     // the schema the connection holds in memory, looked up by name in any case, instead of a scan of
     // the text of every table's definition: the archive's tables and views, temporary tables
     return !LeggiRighe(db,

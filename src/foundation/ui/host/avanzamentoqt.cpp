@@ -175,17 +175,18 @@ void TSplashFormQt::Aggiorna()
     m_build->setText(LabelBuild);
     m_caption->setText(LabelCaption);
     // Start-up sends many steps in a fraction of a second: the window is painted at once at most
-    // every tenth of a second, otherwise with the next events (the bar too, which would paint
-    // itself at once on a large step).
+    // every tenth of a second, otherwise with the next events. The bar, which would paint itself
+    // at once on a large step, is painted with the window only, so once a step.
     const bool subito = !m_disegnata.isValid() || m_disegnata.hasExpired(IntervalloDisegnoSplashMs);
-    m_barra->setUpdatesEnabled(subito);
+    m_barra->setUpdatesEnabled(false);
     m_barra->setMaximum(std::max(Massimo, 1));  // a maximum of 0 would draw a busy bar
     m_barra->setValue(Posizione);
     m_barra->setUpdatesEnabled(true);
     m_descr->setText(LabelDescr);
     m_footer->setText(LabelFooter);
-    if (subito) {
-        ridisegna(this);
+    // the interval counts from a painting made: the first step after the window shows paints at once
+    if (subito && isVisible()) {
+        repaint();
         m_disegnata.start();
     }
 }
