@@ -20,16 +20,22 @@ TEST(RiportoAnnoPrecedente, DatePeriodoSpostateDiUnAnno)
 {
     struct Caso {
         QDate prima, dopo;
-    } casi[] = {
-        {{2024, 6, 30}, {2025, 6, 30}},
-        {{2023, 1, 1}, {2024, 1, 1}},
-        {{2023, 12, 31}, {2024, 12, 31}},
-        {{2024, 2, 29}, {2025, 2, 28}},
-        {{2022, 12, 31}, {2022, 12, 31}},
-        {{2025, 1, 1}, {2025, 1, 1}},
+    };
+    // the dates of the closed edition's year and of the year before move on; the others stay
+    const int p = AnnoEdizionePrecedente;
+    QList<Caso> casi = {
+        {{p, 6, 30}, {p + 1, 6, 30}},
+        {{p - 1, 1, 1}, {p, 1, 1}},
+        {{p - 1, 12, 31}, {p, 12, 31}},
+        {{p - 2, 12, 31}, {p - 2, 12, 31}},
+        {{p + 1, 1, 1}, {p + 1, 1, 1}},
         {{2019, 1, 1}, {2019, 1, 1}},
         {{}, {}},
     };
+    // 29 February moved into a year without it: the last day of February
+    for (const int anno : {p - 1, p})
+        if (QDate::isLeapYear(anno))
+            casi.append({{anno, 2, 29}, {anno + 1, 2, 28}});
     for (const auto &c : casi)
         EXPECT_EQ(DataPeriodoRiportata(c.prima), c.dopo) << c.prima.toString().toStdString();
 }
@@ -54,7 +60,7 @@ protected:
             QFile f(PercorsoDatiTest(QStringLiteral("../../data/")) + QString::fromLatin1(res));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray testo = f.readAll().replace("kqw_" EDIZIONE_ANNO "_", "kqw_" EDIZIONE_ANNO_PRECEDENTE "_");
-            const QString nome = QString::fromLatin1(res).replace(QStringLiteral("2025"), QStringLiteral("2024"));
+            const QString nome = QString::fromLatin1(res).replace(QStringLiteral(EDIZIONE_ANNO), QStringLiteral(EDIZIONE_ANNO_PRECEDENTE));
             ASSERT_TRUE(AggiornaFileTabella(GetNomeTabellaFile(nome), nome, testo, QStringLiteral("20240101000000")));
             ASSERT_TRUE(CreaTabellaDaFileRes(nome));
             inf += "[" + QByteArray::number(idRes) + "]\r\nFileRes=" + nome.toLatin1() + "\r\n";
@@ -101,7 +107,7 @@ TEST_F(DbRiportoAnnoPrecedente, OgniQuadroDallArchivioDellAnnoPrecedente)
         ASSERT_TRUE(CreaTabellaDaFileRes(inf->ReadString(QString::number(idRes), QStringLiteral("FileRes")))) << idRes;
     for (int idRes : quadri) {
         const QString vecchia = GetNomeTabellaRes(idRes, 1, QStringLiteral("kqw-" EDIZIONE_ANNO_PRECEDENTE ".inf"));
-        ASSERT_EQ(vecchia, GetNomeTabellaRes(idRes).replace(QStringLiteral("2025"), QStringLiteral("2024"))) << idRes;
+        ASSERT_EQ(vecchia, GetNomeTabellaRes(idRes).replace(QStringLiteral(EDIZIONE_ANNO), QStringLiteral(EDIZIONE_ANNO_PRECEDENTE))) << idRes;
         const bool elementi = GetListaCampiTabella(vecchia).size() > 1 && GetListaCampiTabella(vecchia)[1].Nome == QLatin1String("key2");
         sql(QStringLiteral("insert into %1 (key1, %2newstatus, username) values (\"%3\", %4\"M\", \"lucia\")")
                 .arg(vecchia, elementi ? QStringLiteral("key2, ") : QString(), CfSocieta2, elementi ? QStringLiteral("3, ") : QString()));
@@ -124,13 +130,15 @@ TEST_F(DbRiportoAnnoPrecedente, OgniQuadroDallArchivioDellAnnoPrecedente)
 TEST_F(DbRiportoAnnoPrecedente, FrontespizioConLeDateDelNuovoPeriodo)
 {
     definizioniAnnoPrecedente();
+    // last year's periods: one across the closed edition's tax year and the year before, one of that year
+    const QString prima = QString::number(AnnoEdizionePrecedente - 1);
     sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_fr (key1, denominazi, daperiodoi, aperiodoim, key20, key21, key22, newstatus, username) "
-                       "values (\"%1\", \"Rossi & Bianchi S.n.c.\", \"01/07/2023\", \"30/06/2024\", \"X\", \"02/05/2024 10:00\", "
-                       "\"lucia\", \"M\", \"lucia\")")
-            .arg(CfSocieta));
+                       "values (\"%1\", \"Rossi & Bianchi S.n.c.\", \"01/07/%2\", \"30/06/" EDIZIONE_ANNO_PRECEDENTE "\", \"X\", "
+                       "\"02/05/" EDIZIONE_ANNO_PRECEDENTE " 10:00\", \"lucia\", \"M\", \"lucia\")")
+            .arg(CfSocieta, prima));
     sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_fr (key1, denominazi, daperiodoi, aperiodoim, newstatus) values (\"%1\", \"Studio "
-                       "Verdi S.a.s.\", \"01/01/2023\", \"31/12/2023\", \"R\")")
-            .arg(CfSocieta2));
+                       "Verdi S.a.s.\", \"01/01/%2\", \"31/12/%2\", \"R\")")
+            .arg(CfSocieta2, prima));
     sql(QStringLiteral("insert into kqw_" EDIZIONE_ANNO_PRECEDENTE "_fr (key1, denominazi, daperiodoi) values (\"%1\", \"Vecchia\", \"01/01/2020\")")
             .arg(CfPersona));
     evento(MSG_AFTER_CREATE_FILE_DBF, 3);
@@ -140,8 +148,8 @@ TEST_F(DbRiportoAnnoPrecedente, FrontespizioConLeDateDelNuovoPeriodo)
     const QString fr = GetNomeTabellaRes(3);
     // the period moves by one year; the verified flag of last year is not carried
     const QStringList attese{
-        CfSocieta + "|Rossi & Bianchi S.n.c.|2024-07-01|2025-06-30||||RM|lucia TRV-KQW",
-        CfSocieta2 + "|Studio Verdi S.a.s.|2024-01-01|2024-12-31||||R| TRV-KQW",
+        CfSocieta + "|Rossi & Bianchi S.n.c.|" EDIZIONE_ANNO_PRECEDENTE "-07-01|" EDIZIONE_ANNO "-06-30||||RM|lucia TRV-KQW",
+        CfSocieta2 + "|Studio Verdi S.a.s.|" EDIZIONE_ANNO_PRECEDENTE "-01-01|" EDIZIONE_ANNO_PRECEDENTE "-12-31||||R| TRV-KQW",
         CfPersona + "|Vecchia|2020-01-01|NULL||||R| TRV-KQW",
     };
     const QString campi = QStringLiteral("key1, denominazi, daperiodoi, aperiodoim, key20, key21, key22, newstatus, username");

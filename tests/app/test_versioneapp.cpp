@@ -2,6 +2,7 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
 #include "foundation/core/configurazione/applicazioni.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
 
@@ -38,7 +39,7 @@ protected:
     {
         QVariantList v(campiRiga.size());
         EXPECT_TRUE(SQLGetValoreCampi(NomeTabellaVersioneApplicazione, {QStringLiteral("key1"), QStringLiteral("anno")},
-                                      {QStringLiteral("KQW"), QStringLiteral("2025")}, campiRiga, v, false));
+                                      {QStringLiteral("KQW"), QStringLiteral(EDIZIONE_ANNO)}, campiRiga, v, false));
         return v;
     }
 
@@ -70,7 +71,7 @@ TEST_F(DbVersioneApplicazione, TabellaVuotaRegistraLaPrimaPartenza)
 
 TEST_F(DbVersioneApplicazione, StessaVersioneLasciaIlRegistro)
 {
-    registra(QStringLiteral("KQW"), QStringLiteral("2025"), QStringLiteral("1.2.3.9"));
+    registra(QStringLiteral("KQW"), QStringLiteral(EDIZIONE_ANNO), QStringLiteral("1.2.3.9"));
     PrgConf.AppInfo.Build = QStringLiteral("1.2.3.1");
     EXPECT_TRUE(VerificaVersioneApplicazione());
     EXPECT_EQ(riga().value(0).toString(), QStringLiteral("1.2.3.9"));
@@ -79,7 +80,7 @@ TEST_F(DbVersioneApplicazione, StessaVersioneLasciaIlRegistro)
 
 TEST_F(DbVersioneApplicazione, VersionePiuRecenteRiscriveLaRiga)
 {
-    registra(QStringLiteral("KQW"), QStringLiteral("2025"), QStringLiteral("1.2.3.9"));
+    registra(QStringLiteral("KQW"), QStringLiteral(EDIZIONE_ANNO), QStringLiteral("1.2.3.9"));
     PrgConf.AppInfo.Build = QStringLiteral("1.10.0.0");  // as numbers, not as text
     EXPECT_TRUE(VerificaVersioneApplicazione());
     EXPECT_EQ(riga(), (QVariantList{QStringLiteral("1.10.0.0"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
@@ -89,7 +90,7 @@ TEST_F(DbVersioneApplicazione, VersionePiuRecenteRiscriveLaRiga)
 
 TEST_F(DbVersioneApplicazione, ProgrammaPrecedenteFermatoConIlMessaggio)
 {
-    registra(QStringLiteral("KQW"), QStringLiteral("2025"), QStringLiteral("1.3.0.0"));
+    registra(QStringLiteral("KQW"), QStringLiteral(EDIZIONE_ANNO), QStringLiteral("1.3.0.0"));
     PrgConf.AppInfo.Build = QStringLiteral("1.2.9.0");
     EXPECT_FALSE(VerificaVersioneApplicazione());
     ASSERT_EQ(host.Testi().size(), 1);
@@ -122,8 +123,8 @@ TEST_F(DbVersioneApplicazione, VersioneDiAltriProdotti)
     EXPECT_EQ(v, (TBuildWord{0, 0, 0, 0}));
     EXPECT_TRUE(host.Mostrati.isEmpty());
 
-    registra(QStringLiteral("KQW"), QStringLiteral("2024"), QStringLiteral("9.9.9.9"));  // another year
-    registra(QStringLiteral("KQW"), QStringLiteral("2025"), QStringLiteral("3.12.x"));
+    registra(QStringLiteral("KQW"), QStringLiteral(EDIZIONE_ANNO_PRECEDENTE), QStringLiteral("9.9.9.9"));  // another year
+    registra(QStringLiteral("KQW"), QStringLiteral(EDIZIONE_ANNO), QStringLiteral("3.12.x"));
     GetVersioneApplicazione(id, v);
     EXPECT_EQ(v, (TBuildWord{3, 12, 0, 0}));
 

@@ -43,13 +43,13 @@ constexpr qint64 MegaByte = 1024 * 1024;
 QString tabella(int Id, bool Errore)
 {
     switch (Id) {
-    case 1: return QStringLiteral("dich_2025");
+    case 1: return QStringLiteral("dich_" EDIZIONE_ANNO);
     case 500: return QStringLiteral("tbl_au2");
     default: return TabellaRipresaProva(Id, Errore);
     }
 }
 
-const QStringList Tabelle = {QStringLiteral("tbl_au"),    QStringLiteral("tbl_au2"),   QStringLiteral("dich_2025"),
+const QStringList Tabelle = {QStringLiteral("tbl_au"),    QStringLiteral("tbl_au2"),   QStringLiteral("dich_" EDIZIONE_ANNO),
                              QStringLiteral("frontespizio"), QStringLiteral("quadro_rf"), QStringLiteral("quadro_rg"),
                              QStringLiteral("quadro_re"), QStringLiteral("quadro_rs"), QStringLiteral("altri")};
 
@@ -94,7 +94,7 @@ protected:
         ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_au"), {{"key1", tcText, 16}, {"cogn_rag_s", tcText, 60}, {"nome", tcText, 30},
                                                            {"part_iva", tcText, 11}, {"cfrapprleg", tcText, 16}, {"username", tcText, 50}}));
         ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_au2"), {{"key1", tcText, 16}, {"nota", tcText, 30}}));
-        ASSERT_TRUE(CreaTabella(QStringLiteral("dich_2025"), {{"key1", tcText, 20}, {"cognome", tcText, 60}, {"nome", tcText, 30}}));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("dich_" EDIZIONE_ANNO), {{"key1", tcText, 20}, {"cognome", tcText, 60}, {"nome", tcText, 30}}));
         ASSERT_TRUE(CreaTabella(QStringLiteral("frontespizio"),
                                 {{"key1", tcText, 16}, {"key3", tcText, 10}, {"denominazi", tcText, 60}, {"daperiodoi", tcDate, 0},
                                  {"aperiodoim", tcDate, 0}, {"codicefis2", tcText, 16}, {"username", tcText, 50}}));
@@ -104,7 +104,7 @@ protected:
         ASSERT_TRUE(CreaTabella(QStringLiteral("altri"), {{"key1", tcText, 16}, {"cod_att_", tcText, 6}, {"cod_nat_gi", tcText, 2}}));
         for (const auto &[t, c, v] : {std::tuple{"tbl_au", "key1, cogn_rag_s", "'%1', 'ALFA SNC'"},
                                       std::tuple{"tbl_au2", "key1, nota", "'%1', 'NOTA'"},
-                                      std::tuple{"dich_2025", "key1, cognome, nome", "'%1', 'ALFA', ''"},
+                                      std::tuple{"dich_" EDIZIONE_ANNO, "key1, cognome, nome", "'%1', 'ALFA', ''"},
                                       std::tuple{"frontespizio", "key1, key3, denominazi", "'%1', '7', 'ALFA SNC'"},
                                       std::tuple{"quadro_rf", "key1, key2, testo, importo", "'%1', 1, 'RESTA', 5"}})
             ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (%2) values (%3)")
@@ -490,7 +490,7 @@ TEST_F(DbOstili, DumpDiDichiaranti)
         TEsportaDichiaranti e(dump);
         ASSERT_EQ(e.Esporta({AAA}), TEsitoScambio::Completata);
     }
-    const QString rf = dump + QStringLiteral("/2025KQW@quadro_rf.xml"), au = dump + QStringLiteral("/2025KQW@tbl_au.xml");
+    const QString rf = dump + QStringLiteral("/" EDIZIONE_ANNO "KQW@quadro_rf.xml"), au = dump + QStringLiteral("/" EDIZIONE_ANNO "KQW@tbl_au.xml");
     QFile frf(rf), fau(au);
     ASSERT_TRUE(frf.open(QIODevice::ReadOnly) && fau.open(QIODevice::ReadOnly));
     const QByteArray testoRf = frf.readAll(), testoAu = fau.readAll();

@@ -6,6 +6,7 @@
 #include "exchange/core/porting/programmiporting.h"
 
 #include "foundation/aiutitest.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 
 #include <QCoreApplication>
@@ -121,7 +122,7 @@ TEST_F(Programmi, RigheDiComandoEsatte)
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(ProgrammiFiscali()[i].Prefisso, prefissi[i]);
         EXPECT_EQ(ProgrammiFiscali()[i].TipoImportazione, tipi[i]);
-        EXPECT_EQ(FileTelematicoPorting(i), QStringLiteral("/p/") + prefissi[i] + QStringLiteral("2025"));
+        EXPECT_EQ(FileTelematicoPorting(i), QStringLiteral("/p/") + prefissi[i] + QStringLiteral(EDIZIONE_ANNO));
     }
 }
 
@@ -180,7 +181,7 @@ TEST_F(Programmi, TabellaDelFileDiEsito)
         EXPECT_EQ(prime, c.messaggio) << c.modo;
         EXPECT_EQ(Aperti, c.aperti) << c.modo;
         EXPECT_EQ(avvisiPorting.size(), c.avviso ? 1 : 0) << c.modo;
-        EXPECT_EQ(a.Passi, (QStringList{"Importazione telematico: RSP182025"})) << c.modo;
+        EXPECT_EQ(a.Passi, (QStringList{"Importazione telematico: RSP18" EDIZIONE_ANNO})) << c.modo;
         if (c.esito && !c.avviso)
             EXPECT_EQ(a.Note, (QStringList{"Importazione completata"}));
     }

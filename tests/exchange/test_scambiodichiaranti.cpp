@@ -14,6 +14,7 @@
 #include "database/core/lock/attesalock.h"
 #include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/ui/principale/ribbon.h"
 #include "support/testsupport.h"
@@ -43,7 +44,8 @@ TEST(ScambioDichiaranti, TabelleDiAltriAnni)
     const struct {
         const char *Tabella;
         bool AltroAnno;
-    } casi[] = {{"archivio_2024", true}, {"quadro_rf_2025", false}, {"riporto_2025_2024", false}, {"x2002", true},
+    } casi[] = {{"archivio_" EDIZIONE_ANNO_PRECEDENTE, true}, {"quadro_rf_" EDIZIONE_ANNO, false},
+                {"riporto_" EDIZIONE_ANNO "_" EDIZIONE_ANNO_PRECEDENTE, false}, {"x2002", true},
                 {"x2001", false},        {"anagrafica", false}};
     for (const auto &k : casi)
         EXPECT_EQ(IsTabellaAltroAnno(QString::fromLatin1(k.Tabella)), k.AltroAnno) << k.Tabella;
@@ -75,11 +77,11 @@ protected:
         ImpostaRisolviNomeTabellaRes(risolvi);
         ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_au"), {{"key1", tcText, 16}, {"cognome", tcText, 60}, {"nome", tcText, 30}}));
         ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_au2"), {{"key1", tcText, 16}, {"nota", tcText, 30}}));
-        ASSERT_TRUE(CreaTabella(QStringLiteral("dich_2025"), {{"key1", tcText, 20}, {"cognome", tcText, 60}, {"nome", tcText, 30}}));
-        ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_rf_2025"),
+        ASSERT_TRUE(CreaTabella(QStringLiteral("dich_" EDIZIONE_ANNO), {{"key1", tcText, 20}, {"cognome", tcText, 60}, {"nome", tcText, 30}}));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_rf_" EDIZIONE_ANNO),
                                 {{"key1", tcText, 20}, {"key2", tcInteger, 0}, {"importo", tcFloat, 0}, {"data", tcDate, 0},
                                  {"socio", tcText, 16}, {"rif", tcText, 20}, {"descr", tcText, 30}, {"username", tcText, 50}}));
-        ASSERT_TRUE(CreaTabella(QStringLiteral("archivio_2024"), {{"key1", tcText, 20}, {"importo", tcFloat, 0}}));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("archivio_" EDIZIONE_ANNO_PRECEDENTE), {{"key1", tcText, 20}, {"importo", tcFloat, 0}}));
         ASSERT_TRUE(CreaTabella(QStringLiteral("senzachiave"), {{"codice", tcText, 20}}));
     }
     void TearDown() override { ImpostaRisolviNomeTabellaRes({}); }
@@ -88,8 +90,8 @@ protected:
     {
         switch (id) {
         case 0: return QStringLiteral("tbl_au");
-        case 1: return QStringLiteral("dich_2025");
-        case 2: return QStringLiteral("quadro_rf_2025");
+        case 1: return QStringLiteral("dich_" EDIZIONE_ANNO);
+        case 2: return QStringLiteral("quadro_rf_" EDIZIONE_ANNO);
         case 500: return QStringLiteral("tbl_au2");
         default: return QString();
         }
@@ -105,23 +107,23 @@ protected:
         sql(QStringLiteral("insert into tbl_au2 (key1, nota) values (\"%1\", \"nota socio\")").arg(Socio));
         sql(QStringLiteral("insert into tbl_au2 (key1, nota) values (\"%1\", \"nota D3\")").arg(D3));
         for (const QString &k : {D1, D2, D3})
-            sql(QStringLiteral("insert into dich_2025 (key1, cognome, nome) values (\"%1\", \"C%1\", \"N\")").arg(k));
-        sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, data, socio, rif, descr, username) values "
+            sql(QStringLiteral("insert into dich_" EDIZIONE_ANNO " (key1, cognome, nome) values (\"%1\", \"C%1\", \"N\")").arg(k));
+        sql(QStringLiteral("insert into quadro_rf_" EDIZIONE_ANNO " (key1, key2, importo, data, socio, rif, descr, username) values "
                            "(\"%1\", 1, 1234.56789, \"2025/03/31\", \"\", \"ABCDEFGHIJ\", \"D'Angelo \"\"virgolette\"\"\", \"u1\")")
                 .arg(D1));
-        sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, data, socio, rif, descr, username) values "
+        sql(QStringLiteral("insert into quadro_rf_" EDIZIONE_ANNO " (key1, key2, importo, data, socio, rif, descr, username) values "
                            "(\"%1\", 2, -0.5, \"2024/12/01\", \"\", \"\", \"Società\", \"u1\")")
                 .arg(D1));
-        sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, socio, descr, username) values "
+        sql(QStringLiteral("insert into quadro_rf_" EDIZIONE_ANNO " (key1, key2, importo, socio, descr, username) values "
                            "(\"%1\", 1, 10, \"%2\", \"quota socio\", \"u2\")")
                 .arg(D2, Socio));
-        sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, descr) values (\"%1\", 1, 99, \"non scelto\")").arg(D3));
-        sql(QStringLiteral("insert into archivio_2024 (key1, importo) values (\"%1\", 1)").arg(D1));
+        sql(QStringLiteral("insert into quadro_rf_" EDIZIONE_ANNO " (key1, key2, importo, descr) values (\"%1\", 1, 99, \"non scelto\")").arg(D3));
+        sql(QStringLiteral("insert into archivio_" EDIZIONE_ANNO_PRECEDENTE " (key1, importo) values (\"%1\", 1)").arg(D1));
         sql(QStringLiteral("insert into senzachiave (codice) values (\"%1\")").arg(D1));
     }
     static QStringList righe(const QString &tabella, const QString &codice)
     {
-        const QString colonne = tabella == QLatin1String("quadro_rf_2025")
+        const QString colonne = tabella == QLatin1String("quadro_rf_" EDIZIONE_ANNO)
                                     ? QStringLiteral("key2, importo, data, socio, rif, descr, username")
                                     : tabella == QLatin1String("tbl_au2") ? QStringLiteral("nota")
                                                                           : QStringLiteral("cognome, nome");
@@ -130,7 +132,7 @@ protected:
     }
     static void svuota()
     {
-        for (const char *t : {"tbl_au", "tbl_au2", "dich_2025", "quadro_rf_2025", "archivio_2024", "senzachiave"})
+        for (const char *t : {"tbl_au", "tbl_au2", "dich_" EDIZIONE_ANNO, "quadro_rf_" EDIZIONE_ANNO, "archivio_" EDIZIONE_ANNO_PRECEDENTE, "senzachiave"})
             sql(QStringLiteral("delete from ") + QString::fromLatin1(t));
     }
     QStringList fileDump() const
@@ -164,23 +166,23 @@ TEST_F(DbScambioDichiaranti, EsportaEImportaConRinomina)
 {
     archivioA();
     // A file of an earlier dump goes, other files stay.
-    QFile vecchio(dump.filePath(QStringLiteral("2025KQW@vecchia.xml")));
+    QFile vecchio(dump.filePath(QStringLiteral(EDIZIONE_ANNO "KQW@vecchia.xml")));
     ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
     vecchio.close();
-    QFile altro(dump.filePath(QStringLiteral("2024KQW@dich_2024.xml")));
+    QFile altro(dump.filePath(QStringLiteral(EDIZIONE_ANNO_PRECEDENTE "KQW@dich_" EDIZIONE_ANNO_PRECEDENTE ".xml")));
     ASSERT_TRUE(altro.open(QIODevice::WriteOnly));
     altro.close();
     esporta();
-    EXPECT_EQ(fileDump(), (QStringList{QStringLiteral("2024KQW@dich_2024.xml"), QStringLiteral("2025KQW@dich_2025.xml"),
-                                       QStringLiteral("2025KQW@quadro_rf_2025.xml"), QStringLiteral("2025KQW@tbl_au.xml"),
-                                       QStringLiteral("2025KQW@tbl_au2.xml")}));
-    ASSERT_TRUE(QFile::remove(dump.filePath(QStringLiteral("2024KQW@dich_2024.xml"))));
+    EXPECT_EQ(fileDump(), (QStringList{QStringLiteral(EDIZIONE_ANNO_PRECEDENTE "KQW@dich_" EDIZIONE_ANNO_PRECEDENTE ".xml"), QStringLiteral(EDIZIONE_ANNO "KQW@dich_" EDIZIONE_ANNO ".xml"),
+                                       QStringLiteral(EDIZIONE_ANNO "KQW@quadro_rf_" EDIZIONE_ANNO ".xml"), QStringLiteral(EDIZIONE_ANNO "KQW@tbl_au.xml"),
+                                       QStringLiteral(EDIZIONE_ANNO "KQW@tbl_au2.xml")}));
+    ASSERT_TRUE(QFile::remove(dump.filePath(QStringLiteral(EDIZIONE_ANNO_PRECEDENTE "KQW@dich_" EDIZIONE_ANNO_PRECEDENTE ".xml"))));
     QMap<QString, QStringList> attese;
-    for (const char *t : {"dich_2025", "quadro_rf_2025"}) {
+    for (const char *t : {"dich_" EDIZIONE_ANNO, "quadro_rf_" EDIZIONE_ANNO}) {
         attese[QString::fromLatin1(t) + D1] = righe(QString::fromLatin1(t), D1);
         attese[QString::fromLatin1(t) + D2] = righe(QString::fromLatin1(t), D2);
     }
-    ASSERT_EQ(attese[QStringLiteral("quadro_rf_2025") + D1].size(), 2);
+    ASSERT_EQ(attese[QStringLiteral("quadro_rf_" EDIZIONE_ANNO) + D1].size(), 2);
     const QStringList registroA = RigheQuery(QStringLiteral("select key1, cognome from tbl_au where key1 <> \"%1\" and "
                                                             "key1 <> \"ABCDEFGHIJ\" order by key1").arg(D3));
 
@@ -189,8 +191,8 @@ TEST_F(DbScambioDichiaranti, EsportaEImportaConRinomina)
     host.Mostrati.clear();
     host.Rispondi(100);  // "Sostituisci": D2 is already in B's registry
     TImportaDichiaranti i(dump.path());
-    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
-                          QStringLiteral("quadro_rf_2025")});
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_" EDIZIONE_ANNO),
+                          QStringLiteral("quadro_rf_" EDIZIONE_ANNO)});
     const QList<TDichiaranteElenco> elenco = i.CaricaDichiaranti();
     ASSERT_EQ(elenco.size(), 2);
     EXPECT_EQ(elenco[0].Presente + elenco[1].Presente, 1);
@@ -199,12 +201,12 @@ TEST_F(DbScambioDichiaranti, EsportaEImportaConRinomina)
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Il codice ") + D2 + QStringLiteral(" è già presente")));
     EXPECT_EQ(host.Testi()[1], QStringLiteral("Operazione completata"));
 
-    for (const char *t : {"dich_2025", "quadro_rf_2025"}) {
+    for (const char *t : {"dich_" EDIZIONE_ANNO, "quadro_rf_" EDIZIONE_ANNO}) {
         EXPECT_EQ(righe(QString::fromLatin1(t), Rinominato), attese[QString::fromLatin1(t) + D1]) << t;
         EXPECT_EQ(righe(QString::fromLatin1(t), D2), attese[QString::fromLatin1(t) + D2]) << t;
         EXPECT_TRUE(righe(QString::fromLatin1(t), D1).isEmpty()) << t;
     }
-    EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from quadro_rf_2025")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from quadro_rf_" EDIZIONE_ANNO)), QStringList{QStringLiteral("3")});
     // The registry: every dump row whose code B lacked, under its own code; D2 kept as B had it;
     // neither D3 nor a 10-character value of a declarant's row came along.
     QStringList registroB = RigheQuery(QStringLiteral("select key1, cognome from tbl_au order by key1"));
@@ -213,7 +215,7 @@ TEST_F(DbScambioDichiaranti, EsportaEImportaConRinomina)
     EXPECT_EQ(registroB, atteso);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, nota from tbl_au2 order by key1")),
               (QStringList{Socio + QStringLiteral("|nota socio"), D1 + QStringLiteral("|nota D1")}));
-    EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from archivio_2024")).isEmpty());
+    EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from archivio_" EDIZIONE_ANNO_PRECEDENTE)).isEmpty());
 }
 
 // "No" to the question on a code B's registry has leaves that declarant's rows as they were.
@@ -223,17 +225,17 @@ TEST_F(DbScambioDichiaranti, NoLasciaIlDichiaranteComEra)
     esporta();
     svuota();
     sql(QStringLiteral("insert into tbl_au (key1, cognome, nome) values (\"%1\", \"ESISTENTE\", \"B\")").arg(D2));
-    sql(QStringLiteral("insert into dich_2025 (key1, cognome, nome) values (\"%1\", \"in B\", \"\")").arg(D2));
-    sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D2));
-    const QStringList prima = righe(QStringLiteral("quadro_rf_2025"), D2) + righe(QStringLiteral("dich_2025"), D2);
+    sql(QStringLiteral("insert into dich_" EDIZIONE_ANNO " (key1, cognome, nome) values (\"%1\", \"in B\", \"\")").arg(D2));
+    sql(QStringLiteral("insert into quadro_rf_" EDIZIONE_ANNO " (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D2));
+    const QStringList prima = righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D2) + righe(QStringLiteral("dich_" EDIZIONE_ANNO), D2);
     host.Mostrati.clear();
     host.Rispondi(102);  // "&No"
     TImportaDichiaranti i(dump.path());
-    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
-                          QStringLiteral("quadro_rf_2025")});
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_" EDIZIONE_ANNO),
+                          QStringLiteral("quadro_rf_" EDIZIONE_ANNO)});
     EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Completata);
-    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D2) + righe(QStringLiteral("dich_2025"), D2), prima);
-    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D2) + righe(QStringLiteral("dich_" EDIZIONE_ANNO), D2), prima);
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D1).size(), 2);
     EXPECT_EQ(righe(QStringLiteral("tbl_au"), D2), QStringList{QStringLiteral("ESISTENTE|B")});
 }
 
@@ -244,22 +246,22 @@ TEST_F(DbScambioDichiaranti, NomiDiFileOstiliRifiutati)
     archivioA();
     esporta();
     svuota();
-    sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D1));
-    for (const char *ostile : {"2025KQW@quadro_rf_2025;drop table tbl_au.xml", "2025KQW@senzachiave.xml",
-                               "2025KQW@tbl_au (select).xml", "2025kqw@archivio_2024.xml"}) {
+    sql(QStringLiteral("insert into quadro_rf_" EDIZIONE_ANNO " (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D1));
+    for (const char *ostile : {EDIZIONE_ANNO "KQW@quadro_rf_" EDIZIONE_ANNO ";drop table tbl_au.xml", EDIZIONE_ANNO "KQW@senzachiave.xml",
+                               EDIZIONE_ANNO "KQW@tbl_au (select).xml", EDIZIONE_ANNO "kqw@archivio_" EDIZIONE_ANNO_PRECEDENTE ".xml"}) {
         SCOPED_TRACE(ostile);
         const QString nome = dump.filePath(QString::fromUtf8(ostile));
-        ASSERT_TRUE(QFile::copy(dump.filePath(QStringLiteral("2025KQW@quadro_rf_2025.xml")), nome));
+        ASSERT_TRUE(QFile::copy(dump.filePath(QStringLiteral(EDIZIONE_ANNO "KQW@quadro_rf_" EDIZIONE_ANNO ".xml")), nome));
         host.Mostrati.clear();
         TImportaDichiaranti i(dump.path());
-        i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
-                              QStringLiteral("quadro_rf_2025")});
+        i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_" EDIZIONE_ANNO),
+                              QStringLiteral("quadro_rf_" EDIZIONE_ANNO)});
         const qint64 istruzioni = IstruzioniSQLInviate();
         EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Fallita);
         EXPECT_EQ(IstruzioniSQLInviate(), istruzioni);
         ASSERT_EQ(host.Mostrati.size(), 1);
         EXPECT_TRUE(host.Testi()[0].contains(QFileInfo(nome).fileName()));
-        EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1), QStringList{QStringLiteral("7|1|NULL|||in B|")});
+        EXPECT_EQ(righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D1), QStringList{QStringLiteral("7|1|NULL|||in B|")});
         EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from tbl_au")).isEmpty());
         ASSERT_TRUE(QFile::remove(nome));
     }
@@ -273,23 +275,23 @@ TEST_F(DbScambioDichiaranti, TestoTroppoLungoRifiutaTuttoIlDump)
     esporta();
     svuota();
     // In B the description is shorter: D1's first row does not fit.
-    sql(QStringLiteral("drop table quadro_rf_2025"));
-    ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_rf_2025"),
+    sql(QStringLiteral("drop table quadro_rf_" EDIZIONE_ANNO));
+    ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_rf_" EDIZIONE_ANNO),
                             {{"key1", tcText, 20}, {"key2", tcInteger, 0}, {"importo", tcFloat, 0}, {"data", tcDate, 0},
                              {"socio", tcText, 16}, {"rif", tcText, 20}, {"descr", tcText, 12}, {"username", tcText, 50}}));
-    sql(QStringLiteral("insert into dich_2025 (key1, cognome, nome) values (\"%1\", \"in B\", \"\")").arg(D1));
-    sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D1));
-    const QStringList prima = righe(QStringLiteral("quadro_rf_2025"), D1) + righe(QStringLiteral("dich_2025"), D1);
+    sql(QStringLiteral("insert into dich_" EDIZIONE_ANNO " (key1, cognome, nome) values (\"%1\", \"in B\", \"\")").arg(D1));
+    sql(QStringLiteral("insert into quadro_rf_" EDIZIONE_ANNO " (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D1));
+    const QStringList prima = righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D1) + righe(QStringLiteral("dich_" EDIZIONE_ANNO), D1);
     host.Mostrati.clear();
     TImportaDichiaranti i(dump.path());
-    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
-                          QStringLiteral("quadro_rf_2025")});
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_" EDIZIONE_ANNO),
+                          QStringLiteral("quadro_rf_" EDIZIONE_ANNO)});
     EXPECT_EQ(i.Importa({D2, D1}, {}), TEsitoScambio::Fallita);
-    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1) + righe(QStringLiteral("dich_2025"), D1), prima);
-    EXPECT_TRUE(righe(QStringLiteral("quadro_rf_2025"), D2).isEmpty());
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D1) + righe(QStringLiteral("dich_" EDIZIONE_ANNO), D1), prima);
+    EXPECT_TRUE(righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D2).isEmpty());
     EXPECT_TRUE(RigheQuery(QStringLiteral("select key1 from tbl_au")).isEmpty());
     ASSERT_EQ(host.Testi().size(), 1);
-    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il file della tabella quadro_rf_2025 non può essere importato: il valore")))
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il file della tabella quadro_rf_" EDIZIONE_ANNO " non può essere importato: il valore")))
         << host.Testi()[0].toStdString();
     EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("della colonna descr del codice ") + D1));
     EXPECT_TRUE(host.Testi()[0].endsWith(QStringLiteral("Nessun dichiarante è stato importato.")));
@@ -302,8 +304,8 @@ TEST_F(DbScambioDichiaranti, DumpOstileRifiutatoPerIntero)
     archivioA();
     esporta();
     svuota();
-    const QString rf = dump.filePath(QStringLiteral("2025KQW@quadro_rf_2025.xml"));
-    const QString au = dump.filePath(QStringLiteral("2025KQW@tbl_au.xml"));
+    const QString rf = dump.filePath(QStringLiteral(EDIZIONE_ANNO "KQW@quadro_rf_" EDIZIONE_ANNO ".xml"));
+    const QString au = dump.filePath(QStringLiteral(EDIZIONE_ANNO "KQW@tbl_au.xml"));
     QMap<QString, QByteArray> originali;
     for (const QString &f : {rf, au}) {
         QFile file(f);
@@ -330,7 +332,7 @@ TEST_F(DbScambioDichiaranti, DumpOstileRifiutatoPerIntero)
          [&](QByteArray t) { return t.replace(primaRiga(au), primaRiga(au) + "\n" + "<z:row key1='ABCDEFGHIJ' cognome='X'/>"); },
          "Il codice \"ABCDEFGHIJ\" non è un codice fiscale"},
         {"NUL nel codice", rf, [&](QByteArray t) { return t.replace(D1.toLatin1() + "'", D1.toLatin1() + "&#0;ALTRO'"); },
-         "quadro_rf_2025"},
+         "quadro_rf_" EDIZIONE_ANNO},
         {"carattere di controllo in un valore", au,
          [&](QByteArray t) { return t.replace("Bianchi", "Bian&#x7f;chi"); }, "U+007F (DEL)"},
         {"colonna dal nome lunghissimo", au,
@@ -358,15 +360,15 @@ TEST_F(DbScambioDichiaranti, DumpOstileRifiutatoPerIntero)
         }
         host.Mostrati.clear();
         TImportaDichiaranti i(dump.path());
-        i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
-                              QStringLiteral("quadro_rf_2025")});
+        i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_" EDIZIONE_ANNO),
+                              QStringLiteral("quadro_rf_" EDIZIONE_ANNO)});
         EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Fallita);
         ASSERT_EQ(host.Mostrati.size(), 1);
         EXPECT_TRUE((host.Testi()[0] + host.Dettagli()[0]).contains(QString::fromUtf8(k.Messaggio)))
             << host.Testi()[0].toStdString() << " | " << host.Dettagli()[0].toStdString();
         // outside text is cut before it reaches the message
         EXPECT_LT(host.Testi()[0].size() + host.Dettagli()[0].size(), 2000) << host.Testi()[0].left(300).toStdString();
-        for (const char *t : {"tbl_au", "tbl_au2", "dich_2025", "quadro_rf_2025"})
+        for (const char *t : {"tbl_au", "tbl_au2", "dich_" EDIZIONE_ANNO, "quadro_rf_" EDIZIONE_ANNO})
             EXPECT_EQ(GetNumeroRecord(QString::fromLatin1(t)), 0) << t;
         QFile file(k.File);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -393,15 +395,15 @@ TEST_F(DbScambioDichiaranti, DichiaranteInUsoSuUnAltraPostazione)
         return false;
     });
     TImportaDichiaranti i(dump.path());
-    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
-                          QStringLiteral("quadro_rf_2025")});
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_" EDIZIONE_ANNO),
+                          QStringLiteral("quadro_rf_" EDIZIONE_ANNO)});
     host.Mostrati.clear();
     EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Interrotta);
     EXPECT_EQ(attesi, QStringList{D1});
     EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Il dichiarante ") + D1 + QStringLiteral(" è in uso su un'altra postazione.\r\n"
                                                                                                  "Nessun dichiarante è stato importato."),
                                          QStringLiteral("Operazione interrotta")}));
-    for (const char *t : {"tbl_au", "tbl_au2", "dich_2025", "quadro_rf_2025"})
+    for (const char *t : {"tbl_au", "tbl_au2", "dich_" EDIZIONE_ANNO, "quadro_rf_" EDIZIONE_ANNO})
         EXPECT_EQ(GetNumeroRecord(QString::fromLatin1(t)), 0) << t;
     ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
         if (a.Prova())
@@ -411,7 +413,7 @@ TEST_F(DbScambioDichiaranti, DichiaranteInUsoSuUnAltraPostazione)
     });
     host.Mostrati.clear();
     EXPECT_EQ(i.Importa({D1, D2}, {}), TEsitoScambio::Completata);
-    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D1).size(), 2);
     EXPECT_EQ(altra.StartLockKey(D1, QStringLiteral("Dichiarazione"), 1000), 0);
     ImpostaFinestraAttesaLock({});
     FreeLocks();
@@ -443,11 +445,11 @@ TEST_F(DbScambioDichiaranti, ImportazioneUccisaAMetaLasciaLArchivioComEra)
     archivioA();
     esporta();
     svuota();
-    sql(QStringLiteral("insert into dich_2025 (key1, cognome, nome) values (\"%1\", \"in B\", \"\")").arg(D1));
-    sql(QStringLiteral("insert into quadro_rf_2025 (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D1));
+    sql(QStringLiteral("insert into dich_" EDIZIONE_ANNO " (key1, cognome, nome) values (\"%1\", \"in B\", \"\")").arg(D1));
+    sql(QStringLiteral("insert into quadro_rf_" EDIZIONE_ANNO " (key1, key2, importo, descr) values (\"%1\", 7, 1, \"in B\")").arg(D1));
     const auto tutto = [] {
-        return RigheQuery(QStringLiteral("select key1, cognome from dich_2025 order by key1")) +
-               RigheQuery(QStringLiteral("select key1, key2, descr from quadro_rf_2025 order by key1, key2")) +
+        return RigheQuery(QStringLiteral("select key1, cognome from dich_" EDIZIONE_ANNO " order by key1")) +
+               RigheQuery(QStringLiteral("select key1, key2, descr from quadro_rf_" EDIZIONE_ANNO " order by key1, key2")) +
                RigheQuery(QStringLiteral("select key1 from tbl_au order by key1")) +
                RigheQuery(QStringLiteral("select key1 from tbl_au2 order by key1"));
     };
@@ -463,8 +465,8 @@ TEST_F(DbScambioDichiaranti, ImportazioneUccisaAMetaLasciaLArchivioComEra)
     EXPECT_EQ(tutto(), prima);
 
     TImportaDichiaranti i(dump.path());
-    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
-                          QStringLiteral("quadro_rf_2025")});
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_" EDIZIONE_ANNO),
+                          QStringLiteral("quadro_rf_" EDIZIONE_ANNO)});
     const QDeadlineTimer limite(LimiteAttesaMs);
     TEsitoScambio esito;
     while ((esito = i.Importa({D1, D2}, {})) != TEsitoScambio::Completata && !limite.hasExpired()) {
@@ -472,7 +474,7 @@ TEST_F(DbScambioDichiaranti, ImportazioneUccisaAMetaLasciaLArchivioComEra)
         QThread::msleep(100);
     }
     EXPECT_EQ(esito, TEsitoScambio::Completata);
-    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D1).size(), 2);
 }
 
 // The two windows: the export lists the declarants of the registry and writes the ticked ones; the
@@ -512,8 +514,8 @@ TEST_F(DbScambioDichiaranti, FinestreDiEsportazioneEImportazione)
     host.Rispondi(102);  // "&No" for D2, already in the registry
     importa.Bottone(TListaDichiarantiFormQt::cmdAzione)->trigger();
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione completata"));
-    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), D1).size(), 2);
-    EXPECT_TRUE(righe(QStringLiteral("quadro_rf_2025"), D2).isEmpty());
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D1).size(), 2);
+    EXPECT_TRUE(righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D2).isEmpty());
 }
 
 // The rename asks "Nuovo codice fiscale" until a valid code is given: an empty answer and a code
@@ -537,8 +539,8 @@ TEST_F(DbScambioDichiaranti, RinominaChiedeUnCodiceValido)
     ImpostaFinestreCalcolatrice(finestre);
     host.Mostrati.clear();
     TImportaDichiaranti i(dump.path());
-    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
-                          QStringLiteral("quadro_rf_2025")});
+    i.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_" EDIZIONE_ANNO),
+                          QStringLiteral("quadro_rf_" EDIZIONE_ANNO)});
     TImportaDichiaranti::TOpzioni o;
     o.ModificaCodice = true;
     EXPECT_EQ(i.Importa({D1, D2}, o), TEsitoScambio::Completata);
@@ -551,6 +553,6 @@ TEST_F(DbScambioDichiaranti, RinominaChiedeUnCodiceValido)
     EXPECT_EQ(testi[0], QStringLiteral("Attenzione codice fiscale non assegnato"));
     EXPECT_TRUE(testi.contains(QStringLiteral("Attenzione questo dichiarante non verrà elaborato")));
     EXPECT_EQ(testi.last(), QStringLiteral("Operazione completata"));
-    EXPECT_EQ(righe(QStringLiteral("quadro_rf_2025"), Rinominato).size(), 2);
-    EXPECT_TRUE(righe(QStringLiteral("quadro_rf_2025"), D2).isEmpty());
+    EXPECT_EQ(righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), Rinominato).size(), 2);
+    EXPECT_TRUE(righe(QStringLiteral("quadro_rf_" EDIZIONE_ANNO), D2).isEmpty());
 }

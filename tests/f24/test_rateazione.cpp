@@ -30,7 +30,7 @@ struct TCasoRate {
 TRateDebito debito(const char *Importo, int Rate, int MaxRate = 10)
 {
     TRateDebito d;
-    d.Anno = 2025;
+    d.Anno = AnnoEdizione;
     d.Importo = D(Importo);
     d.NumeroRate = Rate;
     d.MaxRate = MaxRate;
@@ -60,7 +60,7 @@ std::vector<TCasoRate> casi()
         TRateDebito d = debito("1000.01", 1, 1);
         d.Provenienza = 7;
         d.SezioneF24 = QStringLiteral("2");
-        c.push_back({"minimale INPS 2025: quattro rate, il resto sulla quarta", d, {"250", "250", "250", "250.01"}, {}, "1000.01", "0", ""});
+        c.push_back({"minimale INPS dell'anno dell'edizione: quattro rate, il resto sulla quarta", d, {"250", "250", "250", "250.01"}, {}, "1000.01", "0", ""});
     }
     {
         TRateDebito d = debito("1000", 2);
@@ -115,7 +115,7 @@ TEST(Rateazione, CasiDelCalcolo)
     }
 }
 
-TEST(Rateazione, FinoAl2013NienteCalcoloEAnnoVuotoE2025)
+TEST(Rateazione, FinoAl2013NienteCalcoloEAnnoVuotoQuelloDellEdizione)
 {
     TRateDebito vecchio = debito("100", 1);
     vecchio.Anno = 2013;
@@ -124,7 +124,7 @@ TEST(Rateazione, FinoAl2013NienteCalcoloEAnnoVuotoE2025)
     TRateDebito senzaAnno = debito("100", 1);
     senzaAnno.Anno = 0;
     EXPECT_TRUE(CalcolaRate(senzaAnno));
-    EXPECT_EQ(senzaAnno.Anno, 2025);
+    EXPECT_EQ(senzaAnno.Anno, AnnoEdizione);
 }
 
 TEST(Rateazione, PianiDiNoveRateFinoAl2023PoiDieci)
@@ -183,26 +183,26 @@ TEST(SelezioneF24, TabellePerProvenienza)
         {42, "", "tbgen_f24_" EDIZIONE_ANNO "_rtsk"},                      {90, "tbgen_f24_" EDIZIONE_ANNO "_tdced", "tbgen_f24_" EDIZIONE_ANNO "_rtkqv"},
     };
     for (const auto &caso : casi) {
-        const auto t = TabelleProvenienzaF24(caso.Provenienza, QStringLiteral("2025"));
+        const auto t = TabelleProvenienzaF24(caso.Provenienza, QStringLiteral(EDIZIONE_ANNO));
         ASSERT_TRUE(t) << caso.Provenienza;
         EXPECT_EQ(t->TipiDebito.toStdString(), caso.TipiDebito) << caso.Provenienza;
         EXPECT_EQ(t->Piani.toStdString(), caso.Piani) << caso.Provenienza;
     }
     for (int senza : {27, 43, 57, 96})
-        EXPECT_FALSE(TabelleProvenienzaF24(senza, QStringLiteral("2025"))) << senza;
-    EXPECT_EQ(TabelleProvenienzaF24(2, QStringLiteral("2024"))->Piani, QStringLiteral("tbgen_f24_2024_rtkqw"));
+        EXPECT_FALSE(TabelleProvenienzaF24(senza, QStringLiteral(EDIZIONE_ANNO))) << senza;
+    EXPECT_EQ(TabelleProvenienzaF24(2, QStringLiteral(EDIZIONE_ANNO_PRECEDENTE))->Piani, QStringLiteral("tbgen_f24_" EDIZIONE_ANNO_PRECEDENTE "_rtkqw"));
 }
 
 TEST(SelezioneF24, AnnoNonValidoRifiutaSenzaChiudereIlProgramma)
 {
     TMessaggiScriptati host;
     TCampiF24 c;
-    c.Valori = {{IdDebitoProvenienza, 2}, {IdDebitoAnno, QStringLiteral("2025")}};
+    c.Valori = {{IdDebitoProvenienza, 2}, {IdDebitoAnno, QStringLiteral(EDIZIONE_ANNO)}};
     TSelezioneF24 sel;
     ASSERT_TRUE(sel.DeterminaNomiF24(c));
     EXPECT_EQ(sel.TabellaPiani(), QStringLiteral("tbgen_f24_" EDIZIONE_ANNO "_rtkqw"));
     c.Valori[IdDebitoProvenienza] = 50;  // 45..56 keep the previous choice
-    c.Valori[IdDebitoAnno] = QStringLiteral("25");
+    c.Valori[IdDebitoAnno] = QStringLiteral(EDIZIONE_ANNO).right(2);
     EXPECT_TRUE(sel.DeterminaNomiF24(c));
     EXPECT_EQ(sel.TabellaPiani(), QStringLiteral("tbgen_f24_" EDIZIONE_ANNO "_rtkqw"));
     c.Valori[IdDebitoProvenienza] = 2;

@@ -9,6 +9,7 @@
 #include "telematic/archiviotelematico.h"
 
 #include "app/core/edizione/edizione.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "app/ui/mainform.h"
 #include "app/ui/mainformcornice.h"
 #include "foundation/ui/principale/ribbon.h"
@@ -142,7 +143,7 @@ protected:
         ASSERT_TRUE(CreaTabelleDiPartenza(false));
         ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
         ASSERT_TRUE(CreaTabelleImmobili());
-        PrgConf.AppInfo.SiglaTel = QStringLiteral("RSP25");
+        PrgConf.AppInfo.SiglaTel = QStringLiteral(EDIZIONE_FORNITURA);
         ImpostaIdProduttoreSoftware(QStringLiteral("PRDSFT80A01H501N"));
         // the office's intermediary, entered once for every declaration
         ASSERT_TRUE(EseguiSQL(QStringLiteral(

@@ -71,7 +71,7 @@ protected:
 // form has not and a computed one are never printed; each box shows its own column, a zero stays blank.
 TEST_F(DbRiepilogoRate, SoloIRighiDiQuestaEdizione)
 {
-    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-2025-riepilogo.ini"));
+    const std::unique_ptr<TMemIniFile> mappa = FileTabellaToMemIni(QStringLiteral("kqw-" EDIZIONE_ANNO "-riepilogo.ini"));
     ASSERT_TRUE(mappa);
     const auto sulModello = [&](const QString &Campo) { return !mappa->ReadString(QStringLiteral("Pagina1"), Campo).isEmpty(); };
     QHash<QString, QVariant> riga{{QStringLiteral("key1"), QStringLiteral("X")}, {QStringLiteral("rx_224"), 77}};

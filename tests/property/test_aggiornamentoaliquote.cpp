@@ -97,7 +97,7 @@ TEST_F(DbAggiornamentoAliquote, ChangedAddedLockedAndMissingMunicipalities)
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(QFileInfo(reports[0].first).fileName().startsWith(QLatin1String("EstrattoAliquoteImu_")));
     const QStringList r = reports[0].second;
-    EXPECT_TRUE(r.value(0).startsWith(QLatin1String("Estratto Aliquote IMU 2025 del: ")));
+    EXPECT_TRUE(r.value(0).startsWith(QLatin1String("Estratto Aliquote IMU " EDIZIONE_ANNO " del: ")));
     // the missing one first
     EXPECT_EQ(r.mid(2, 7), (QStringList{QStringLiteral("Lista comuni non estratti"), QString(), QStringLiteral("E005 - EPSILON - EE"),
                                         QString(), QStringLiteral("Totale comuni: 5"), QStringLiteral("Totale comuni non estratti: 1"),

@@ -8,6 +8,7 @@
 
 #include "app/core/edizione/edizione.h"
 #include "database/core/sistema/tracelog.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -115,7 +116,7 @@ TEST_F(DbElementiImmobili, IMarcatoriDiRicalcolo)
     ASSERT_TRUE(ImpostaRicalcoloImu(CfSocieta));
     const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descriz from %1 order by key1").arg(GetNomeTabellaRes(495))),
-              (QStringList{CfSocieta + QStringLiteral("-IMMOBILI-2025.IMU|") + oggi, CfSocieta + QStringLiteral("-IMMOBILI-2025.RIC|") + oggi}));
+              (QStringList{CfSocieta + QStringLiteral("-IMMOBILI-" EDIZIONE_ANNO ".IMU|") + oggi, CfSocieta + QStringLiteral("-IMMOBILI-" EDIZIONE_ANNO ".RIC|") + oggi}));
     EXPECT_TRUE(EsisteTraceLog(ChiaveMarcatoreImmobili(CfSocieta)));
 }
 

@@ -260,7 +260,7 @@ TEST_F(DbMascheraTerreni, DopoSalvataggioDuplicazioneCancellazione)
     TTerreni m(IdResQuadroTerreni);
     m.Evento(MSG_INIT_MASK_FORM);
     m.Evento(MSG_ON_AFTER_SAVE_DB);
-    EXPECT_TRUE(EsisteTraceLog(CfSocieta + QStringLiteral("-IMMOBILI-2025.RIC")));
+    EXPECT_TRUE(EsisteTraceLog(CfSocieta + QStringLiteral("-IMMOBILI-" EDIZIONE_ANNO ".RIC")));
 
     Elemento(Terreni, 1, {{"idterreno", "TE0000001"}});
     Elemento(Terreni, 2, {{"idterreno", "TE0000002"}, {"idcontinua", "TE0000001"}, {"continuaz", "X"}});

@@ -30,7 +30,7 @@ public:
         PrgConf.Dirs.Temp = m_temp.path() + QLatin1Char('/');
         ImpostaDichiarazione(Dichiarazione);
         PrgConf.AppInfo.UserName = QStringLiteral("mario");
-        PrgConf.AppInfo.SiglaTel = QStringLiteral("RSP25");
+        PrgConf.AppInfo.SiglaTel = QStringLiteral(EDIZIONE_FORNITURA);
         ImpostaIdProduttoreSoftware(QStringLiteral("PRDSFT80A01H501N"));
     }
     ~TAmbienteTelematico()
@@ -123,7 +123,7 @@ inline std::optional<QHash<QString, QString>> CatalogoDeiCampi()
 // A supply file (one that begins with record A) must pass every rule of the layout.
 inline void ControllaFornituraScritta(const QString &Percorso)
 {
-    const TEsitoControlloFornitura esito = ControllaFileFornitura(Percorso, CodiciDiProva(), QStringLiteral("RSP25"));
+    const TEsitoControlloFornitura esito = ControllaFileFornitura(Percorso, CodiciDiProva(), QStringLiteral(EDIZIONE_FORNITURA));
     EXPECT_TRUE(esito.Valido()) << Percorso.toStdString() << "\n" << esito.Errori.join(u'\n').toStdString();
 }
 
@@ -174,7 +174,7 @@ inline void ScriviTestaDiProva(TCreaTelematico &t)
 {
     t.PulisciBuffer();
     t.ScrivoBufferA(1, 1, QStringLiteral("A"));
-    t.ScrivoBufferA(16, 5, QStringLiteral("RSP25"));
+    t.ScrivoBufferA(16, 5, QStringLiteral(EDIZIONE_FORNITURA));
     ScriviFornitoreDiProva(t.BufRec);
     t.ScrivoBufferN(522, 8, QString());
     t.ScrivoRecordHd();
@@ -193,18 +193,21 @@ inline void ScriviRecordBDiProva(TCreaTelematico &t, const QString &CodiceFiscal
     t.ScrivoRecordHd();
 }
 
-// A golden file as the running edition writes it: the fixture's cover page takes its dates from the
-// edition, so in a record B the date of positions 693-700, when there is one, carries the edition's
-// year and the tax period of 709-724 the year before; a golden written by another edition differs
-// only there.
+// A golden file as the running edition writes it: record A carries the edition's supply code at
+// positions 16-20, and the fixture's cover page takes its dates from the edition, so in a record B
+// the date of positions 693-700, when there is one, carries the edition's year and the tax period
+// of 709-724 the year before; a golden written by another edition differs only there.
 inline QByteArray GoldenDellEdizione(QByteArray Dati)
 {
+    static_assert(sizeof(EDIZIONE_FORNITURA) == 6, "the supply code fills positions 16-20 of record A");
     const auto anno = [&Dati](qsizetype Da, const char *Anno) {
         const QByteArray data = Dati.mid(Da - 4, 8);
         if (data.size() == 8 && std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; }))
             Dati.replace(Da, 4, Anno);
     };
     for (qsizetype r = 0; r + LunghezzaRecordTelematico <= Dati.size(); r += LunghezzaRecordTelematico) {
+        if (Dati[r] == 'A')
+            Dati.replace(r + 15, 5, EDIZIONE_FORNITURA);
         if (Dati[r] != 'B')
             continue;
         anno(r + 696, EDIZIONE_ANNO);
@@ -215,8 +218,10 @@ inline QByteArray GoldenDellEdizione(QByteArray Dati)
 }
 
 // The golden file of tests/data/telematico, or its content written there when REDDITI_AGGIORNA_GOLDEN
-// is set (review the difference before committing it).
-inline void ConfrontaConGolden(const QString &Percorso, const QString &Golden)
+// is set (review the difference before committing it); DellEdizione makes the golden the running
+// edition's (a supply file's by default).
+inline void ConfrontaConGolden(const QString &Percorso, const QString &Golden,
+                               QByteArray (*DellEdizione)(QByteArray) = GoldenDellEdizione)
 {
     QFile prodotto(Percorso);
     ASSERT_TRUE(prodotto.open(QIODevice::ReadOnly));
@@ -231,7 +236,7 @@ inline void ConfrontaConGolden(const QString &Percorso, const QString &Golden)
     }
     QFile g(nomeGolden);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly)) << nomeGolden.toStdString();
-    const QByteArray atteso = GoldenDellEdizione(g.readAll());
+    const QByteArray atteso = DellEdizione(g.readAll());
     ASSERT_EQ(dati.size(), atteso.size());
     for (qsizetype i = 0; i < dati.size(); ++i)
         ASSERT_EQ(dati[i], atteso[i]) << "record " << i / LunghezzaRecordTelematico + 1 << " posizione "

@@ -8,6 +8,7 @@
 // "telematici", "porting", "isa". Prints "A META" when it stops. PostgreSQL connects with the PG*
 // environment variables.
 #include "app/core/edizione/edizione.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/servizi/eventi.h"
 #include "database/core/definizioni/resinfo.h"
@@ -73,7 +74,7 @@ int main(int argc, char **argv)
     PrgConf.Dirs.Porting = cartella + QStringLiteral("porting/");
     PrgConf.Dirs.ISA = cartella + QStringLiteral("isa/");
     PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
-    PrgConf.AppInfo.SiglaTel = QStringLiteral("RSP25");
+    PrgConf.AppInfo.SiglaTel = QStringLiteral(EDIZIONE_FORNITURA);
     PrgConf.AppInfo.Titolo = QStringLiteral("Redditi SP 2025");
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
     ImpostaIdProduttoreSoftware(QStringLiteral("PRDSFT80A01H501N"));

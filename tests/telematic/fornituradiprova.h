@@ -11,8 +11,9 @@
 #include <QString>
 
 // A record: type at 1, declarant at 2 to 17, module at 18 to 25 and its number at 26 to 28 when
-// not 0, then the field slots (code of 8, value of 16) from 90. Record A carries "RSP25" at 16
-// to 20, the supplier and the zeros of 522 to 529; record B the fields the Agency requires.
+// not 0, then the field slots (code of 8, value of 16) from 90. Record A carries the edition's
+// supply code at 16 to 20, the supplier and the zeros of 522 to 529; record B the fields the Agency
+// requires.
 inline QByteArray RecordDiProva(char Tipo, const QString &CodiceFiscale = {}, int Modulo = 0,
                                 const QList<QPair<QString, QString>> &Campi = {})
 {
@@ -20,7 +21,7 @@ inline QByteArray RecordDiProva(char Tipo, const QString &CodiceFiscale = {}, in
     PulisciBuffer(b);
     ScrivoBufferA(b, 1, 1, QString(QLatin1Char(Tipo)));
     if (Tipo == 'A') {
-        ScrivoBufferA(b, 16, 5, QStringLiteral("RSP25"));
+        ScrivoBufferA(b, 16, 5, QStringLiteral(EDIZIONE_FORNITURA));
         ScriviFornitoreDiProva(b);
         ScrivoBufferN(b, 522, 8, QString());
     } else if (Tipo == 'B') {

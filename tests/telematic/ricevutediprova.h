@@ -9,6 +9,14 @@
 #include <QList>
 #include <QString>
 
+// The supply code of another product of the edition's year (a different prefix, the same digits): its
+// receipts are foreign in every edition.
+inline QByteArray FornituraEstranea()
+{
+    const QByteArray nostra = EDIZIONE_FORNITURA;
+    return (nostra.startsWith("RSC") ? QByteArrayLiteral("RSP") : QByteArrayLiteral("RSC")) + nostra.right(2);
+}
+
 struct TDichiarazioneDiProva {
     char Esito;  // 'R' accepted, 'Q' rejected
     QByteArray CodiceFiscale, Nominativo;
@@ -27,7 +35,7 @@ inline QByteArray RecordRicevuta()
 // The bytes of a receipt: its protocol (positions 1-17) and the file sent (524-573) as given.
 inline QByteArray RicevutaDiProva(char esito, const QByteArray &fornitura, const QByteArray &data, const QByteArray &ora,
                                   const QList<TDichiarazioneDiProva> &dichiarazioni = {},
-                                  const QByteArray &protocollo = "25031212345678901", const QByteArray &fileInviato = "RSP25_0001.tel")
+                                  const QByteArray &protocollo = "25031212345678901", const QByteArray &fileInviato = EDIZIONE_FORNITURA "_0001.tel")
 {
     QByteArray testata = RecordRicevuta();
     ScriviCampoRicevuta(testata, 1, protocollo);

@@ -120,13 +120,13 @@ TEST_F(DbCicloTelematico, DalNuovoDichiaranteAlProtocollo)
 
     // the receipts: the suite drops the Agency's receipt of the file, the import writes the protocol
     // (the file dated in the filing season, before its sending: the test runs on any day)
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set dtcreazion = \"01/04/2025\" where nomefile = \"%2\"")
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set dtcreazion = \"01/04/" EDIZIONE_ANNO "\" where nomefile = \"%2\"")
                         .arg(NomeTabellaDaIdRes(IdResRegistroTelematici), nome)));
     suite->Scarico = [&nome] {
         const QString cartella = CartellaRicevuteSuite();
         ASSERT_TRUE(QDir().mkpath(cartella));
         const QString ricevuta = cartella + QStringLiteral("ricevuta.rel");
-        ASSERT_TRUE(ScriviRicevuta(ricevuta, 'P', "RSP25", "20250402", "0930", {{'R', CfSocieta.toLatin1(), "Rossi"}}));
+        ASSERT_TRUE(ScriviRicevuta(ricevuta, 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0402", "0930", {{'R', CfSocieta.toLatin1(), "Rossi"}}));
         QFile f(ricevuta);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.seek(523);
@@ -135,7 +135,7 @@ TEST_F(DbCicloTelematico, DalNuovoDichiaranteAlProtocollo)
     PrelevaRicevute();
     EXPECT_TRUE(Errori().isEmpty()) << Errori().join(u'\n').toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key99 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)),
-              QStringList{QStringLiteral("25031212345678101 - 000001  DEL: 02/04/2025-09:30")});
+              QStringList{QStringLiteral("25031212345678101 - 000001  DEL: 02/04/" EDIZIONE_ANNO "-09:30")});
     EXPECT_EQ(RigheQuery(QStringLiteral("select stato, protocollo from %1 where nomefile = \"%2\"")
                              .arg(NomeTabellaDaIdRes(IdResRegistroTelematici), nome)),
               QStringList{QStringLiteral("FILE ACCOLTO|25031212345678901")});

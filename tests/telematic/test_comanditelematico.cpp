@@ -213,7 +213,7 @@ TEST_F(DbComandiTelematico, GenerazioneEsitiDelControllo)
         host.Rispondi(101);                 // "No": the desktop client is not started
         createlematicoKQW();
         EXPECT_TRUE(Errori().isEmpty()) << Errori().join(u'\n').toStdString();
-        EXPECT_EQ(controllati, QStringList{nome + QStringLiteral("|RSP25")}) << c.Esito << host.Testi().join(u'\n').toStdString();
+        EXPECT_EQ(controllati, QStringList{nome + QStringLiteral("|" EDIZIONE_FORNITURA)}) << c.Esito << host.Testi().join(u'\n').toStdString();
         EXPECT_EQ(Registro().value(numero - 1), nome + QLatin1Char('|') + QLatin1String(c.Stato));
         EXPECT_EQ(QFile::exists(PrgConf.Dirs.Telematici + nome), c.Spostato) << c.Esito;
         EXPECT_EQ(QFile::exists(PrgConf.Dirs.TelematiciTemp + nome), !c.Spostato) << c.Esito;

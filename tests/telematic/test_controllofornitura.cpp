@@ -23,7 +23,7 @@ TEST_F(DbControlloFornitura, FileDellaDichiarazioneDiProva)
         TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         t.ImpostaDichiarazione(PrgConf.CurrDich);
         TelematicoCorrente = &t;
-        ASSERT_TRUE(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT));
+        ASSERT_TRUE(t.ScrivoRecordA(QStringLiteral(EDIZIONE_FORNITURA), LIGHT));
         ASSERT_TRUE(t.ScrivoRecordB(PrgConf.CurrDich));
         t.PuliscoFileTemporaneo();
         ASSERT_TRUE(t.Crea_Dettaglio(QStringLiteral("KQW-" EDIZIONE_ANNO "-rn"), NomeTabellaDaIdRes(22), QStringLiteral("1"), 0));
@@ -34,7 +34,7 @@ TEST_F(DbControlloFornitura, FileDellaDichiarazioneDiProva)
         ASSERT_TRUE(t.Dealloca(true));
     }
     EXPECT_EQ(TelematicoCorrente, nullptr);
-    const TEsitoControlloFornitura esito = ControllaFileFornitura(ris, CodiciDiProva(), QStringLiteral("RSP25"));
+    const TEsitoControlloFornitura esito = ControllaFileFornitura(ris, CodiciDiProva(), QStringLiteral(EDIZIONE_FORNITURA));
     EXPECT_TRUE(esito.Valido()) << esito.Errori.join(u'\n').toStdString();
     EXPECT_EQ(esito.Dichiarazioni, 1);
     EXPECT_EQ(esito.RecordDettaglio, 2);
@@ -107,7 +107,7 @@ TEST_F(DbControlloFornitura, RiconosceIDifetti)
     const QByteArray buona = fornituraBuona(ambiente);
     ASSERT_EQ(buona.size(), 5 * 1900);
     const TCodiciMappe codici = CodiciFornituraKQW();
-    const TEsitoControlloFornitura esito = ControllaFornitura(buona, codici, QStringLiteral("RSP25"));
+    const TEsitoControlloFornitura esito = ControllaFornitura(buona, codici, QStringLiteral(EDIZIONE_FORNITURA));
     ASSERT_TRUE(esito.Valido()) << esito.Errori.join(u'\n').toStdString();
     const auto campo = [&buona](int record, int posizione, int lunghezza) {
         return buona.mid(qsizetype(record - 1) * 1900 + posizione - 1, lunghezza);
@@ -135,7 +135,8 @@ TEST_F(DbControlloFornitura, RiconosceIDifetti)
         {conCambio(3, 200, "\r\n"), QStringLiteral("carattere di controllo (codice 13) in posizione 200")},
         {conCambio(3, 200, "\x85"), QStringLiteral("carattere di controllo (codice 133) in posizione 200")},
         {conCambio(3, 1, "W"), QStringLiteral("tipo di record sconosciuto")},
-        {conCambio(1, 16, "RSP24"), QStringLiteral("codice fornitura diverso da RSP25")},
+        {conCambio(1, 16, QByteArray(EDIZIONE_FORNITURA).chopped(2) + QByteArray(EDIZIONE_ANNO_PRECEDENTE).right(2)),
+         QStringLiteral("codice fornitura diverso da " EDIZIONE_FORNITURA)},
         {conCambio(1, 1000, "X"), QStringLiteral("posizione 1000 non prevista dal tracciato")},
         {conCambio(1, 522, "0000000X"), QStringLiteral("posizioni 522-529: devono restare a zero")},
         {conCambio(1, 522, "        "), QStringLiteral("posizioni 522-529: devono restare a zero")},
@@ -199,7 +200,7 @@ TEST_F(DbControlloFornitura, RiconosceIDifetti)
                                                                        {{QStringLiteral("RN003001"), QStringLiteral("               1")}})})));
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.Errore.toStdString());
-        const TEsitoControlloFornitura e = ControllaFornitura(c.Dati, codici, QStringLiteral("RSP25"));
+        const TEsitoControlloFornitura e = ControllaFornitura(c.Dati, codici, QStringLiteral(EDIZIONE_FORNITURA));
         EXPECT_TRUE(std::any_of(e.Errori.cbegin(), e.Errori.cend(), [&c](const QString &t) { return t.contains(c.Errore); }))
             << e.Errori.join(u'\n').toStdString();
         const QString rotta = ambiente.Percorso(QStringLiteral("rotta.tel"));

@@ -39,8 +39,8 @@ QString leggi(const QString &nome)
 const QString Superato = conConteggio(QStringLiteral("Totale dichiarazioni elaborate:"), QStringLiteral("12")) + u'\n' +
                          conConteggio(QStringLiteral("  di cui scartate per errori bloccanti:"), QStringLiteral(" 0")) + u'\n';
 
-// The control modules of RSP25 as the update recorded them, the stub in place of Java, a supply
-// file of three records in the folder of files not yet controlled.
+// The control modules of the edition's supply as the update recorded them, the stub in place of
+// Java, a supply file of three records in the folder of files not yet controlled.
 class DbControlloTelematico : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,12 +65,12 @@ protected:
         ASSERT_TRUE(scrivi(Controlli + QStringLiteral("controlli_rsp25.jar"), "PK\x03\x04 controllo"));
         ASSERT_TRUE(scrivi(Controlli + QStringLiteral("comuni.jar"), "PK\x03\x04 comuni"));
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, descrizione, nomejar, classecontrollo, classevisualizza, "
-                                             "impronte) values (\"RSP25\", \"Redditi SP\", \"controlli_rsp25.jar;comuni.jar\", "
+                                             "impronte) values (\"" EDIZIONE_FORNITURA "\", \"Redditi SP\", \"controlli_rsp25.jar;comuni.jar\", "
                                              "\"it.agenzia.rsp25.Controllo\", \"it.agenzia.rsp25.Diagnostico\", \"%2\")")
                                   .arg(TArchivioControlli::Tabella(),
                                        ImpronteArchivi(Controlli, {QStringLiteral("controlli_rsp25.jar"),
                                                                    QStringLiteral("comuni.jar")}))));
-        Fornitura = PrgConf.Dirs.TelematiciTemp + QStringLiteral("RSP25 prova.tel");
+        Fornitura = PrgConf.Dirs.TelematiciTemp + QStringLiteral(EDIZIONE_FORNITURA " prova.tel");
         ASSERT_TRUE(scrivi(Fornitura, QByteArray(3 * 1900, ' ')));
         PrgConf.Impostazioni.Globale.ControlloTelematico = true;
         PrgConf.Impostazioni.Utente.VisualizzatorePdf = QStringLiteral("true");
@@ -82,7 +82,7 @@ protected:
         PrgConf.Impostazioni.Utente.VisualizzatorePdf.clear();
         QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali")).remove(QStringLiteral("ControlliTelematici"));
     }
-    QString Base() const { return PrgConf.Dirs.TelematiciTemp + QStringLiteral("RSP25 prova"); }
+    QString Base() const { return PrgConf.Dirs.TelematiciTemp + QStringLiteral(EDIZIONE_FORNITURA " prova"); }
     QStringList Argomenti() const { return leggi(Java + QStringLiteral(".log")).split(u'\n', Qt::SkipEmptyParts); }
 
     TMessaggiScriptati host;
@@ -125,7 +125,7 @@ TEST_F(DbControlloTelematico, ControlloSuperatoConIModuliRegistrati)
     QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali"))
         .setValue(QStringLiteral("ControlliTelematici/ImprontaSuppTelem"), ImprontaFile(Controlli + QStringLiteral("SuppTelem.jar")));
     ASSERT_TRUE(scrivi(Java + QStringLiteral(".wri"), Superato.toUtf8()));
-    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloSuperato);
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloSuperato);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
 
     // separate arguments, the path with blanks whole; three archives in the class path
@@ -145,18 +145,18 @@ TEST_F(DbControlloTelematico, ControlloSuperatoConIModuliRegistrati)
 
     // errors found
     ASSERT_TRUE(scrivi(Java + QStringLiteral(".wri"), (Superato + QStringLiteral("MOTIVI DI SCARTO\n")).toUtf8()));
-    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloErrori);
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloErrori);
 }
 
 TEST_F(DbControlloTelematico, SenzaEsitoNuovoNonValeQuelloVecchio)
 {
     // an outcome of an earlier run lies in the folder; this run's programs write none
     ASSERT_TRUE(scrivi(Base() + QStringLiteral(".WRI"), Superato.toUtf8()));
-    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloNonEseguito);
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloNonEseguito);
     EXPECT_FALSE(QFile::exists(Base() + QStringLiteral(".WRI")));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_EQ(host.Mostrati[0].Contenuto.section(QStringLiteral("\r\n"), 0, 1),
-              QStringLiteral("File diagnostico non trovato\r\nNome File: RSP25 prova.WRI"));
+              QStringLiteral("File diagnostico non trovato\r\nNome File: " EDIZIONE_FORNITURA " prova.WRI"));
     EXPECT_TRUE(host.Mostrati[0].Contenuto.endsWith(QStringLiteral("Telematico \u2192 File telematici \u2192 \"file NON controllati\"")));
 }
 
@@ -164,12 +164,12 @@ TEST_F(DbControlloTelematico, NienteProcessoQuandoNonSiPuoControllare)
 {
     // control switched off: passed at once
     PrgConf.Impostazioni.Globale.ControlloTelematico = false;
-    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloSuperato);
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloSuperato);
     PrgConf.Impostazioni.Globale.ControlloTelematico = true;
     // no path; header and trailer only
-    EXPECT_EQ(EseguiControlloTelematico(QString(), QStringLiteral("RSP25")), EsitoControlloErrori);
+    EXPECT_EQ(EseguiControlloTelematico(QString(), QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloErrori);
     ASSERT_TRUE(scrivi(Fornitura, QByteArray(3800, ' ')));
-    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloErrori);
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloErrori);
     EXPECT_TRUE(host.Mostrati.isEmpty());
     ASSERT_TRUE(scrivi(Fornitura, QByteArray(3 * 1900, ' ')));
 
@@ -180,14 +180,14 @@ TEST_F(DbControlloTelematico, NienteProcessoQuandoNonSiPuoControllare)
 
     // an archive changed since it was downloaded
     ASSERT_TRUE(scrivi(Controlli + QStringLiteral("comuni.jar"), "PK\x03\x04 altro"));
-    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloNonEseguito);
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloNonEseguito);
     ASSERT_EQ(host.Mostrati.size(), 2);
     EXPECT_TRUE(host.Mostrati[1].Contenuto.startsWith(QStringLiteral("Il modulo di controllo non corrisponde")));
 
     // a class name that is not one
-    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set classecontrollo = \"Controllo -jar x\" where key1 = \"RSP25\"")
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set classecontrollo = \"Controllo -jar x\" where key1 = \"" EDIZIONE_FORNITURA "\"")
                               .arg(TArchivioControlli::Tabella())));
-    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloNonEseguito);
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloNonEseguito);
     ASSERT_EQ(host.Mostrati.size(), 3);
     EXPECT_TRUE(host.Mostrati[2].Contenuto.startsWith(QStringLiteral("Programma di controllo non valido")));
     EXPECT_TRUE(Argomenti().isEmpty());  // nothing was started
@@ -203,14 +203,14 @@ TEST_F(DbControlloTelematico, SupportoNonControllatoRifiutato)
     for (const QString &registrata : {QString(), QString(64, u'0')}) {
         QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali")).setValue(QStringLiteral("ControlliTelematici/ImprontaSuppTelem"), registrata);
         host.Mostrati.clear();
-        EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloNonEseguito);
+        EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloNonEseguito);
         ASSERT_EQ(host.Mostrati.size(), 1);
         EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Il modulo di supporto dei controlli non corrisponde")));
         EXPECT_TRUE(Argomenti().isEmpty());
     }
     QFile::remove(Controlli + QStringLiteral("SuppTelem.jar"));
     host.Mostrati.clear();
-    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloSuperato);
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloSuperato);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
     ASSERT_GE(Argomenti().size(), 4);
     EXPECT_EQ(Argomenti()[3], QStringLiteral("controlli_rsp25.jar:comuni.jar"));
@@ -222,9 +222,9 @@ TEST_F(DbControlloTelematico, DueRigheDelCodiceNonSonoUnProgramma)
     ASSERT_TRUE(EliminaTabella(TArchivioControlli::Tabella()));
     ASSERT_TRUE(CreaTabellaDaIdRes(IdResControlli, {}, {}, false, false));
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, nomejar) values (\"RSP25\", \"comuni.jar\")")
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, nomejar) values (\"" EDIZIONE_FORNITURA "\", \"comuni.jar\")")
                                   .arg(TArchivioControlli::Tabella())));
-    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloNonEseguito);
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloNonEseguito);
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Programma di controllo non trovato\r\nVersione " EDIZIONE_ANNO)});
     EXPECT_TRUE(Argomenti().isEmpty());
 }
@@ -240,7 +240,7 @@ TEST_F(DbControlloTelematico, InterrottoDallUtente)
     TFinestreTelematico f;
     f.AttesaInterrompibile = [](const QString &) { return std::make_unique<TAttesaSubitoInterrotta>(); };
     ImpostaFinestreTelematico(f);
-    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RSP25")), EsitoControlloNonEseguito);
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloNonEseguito);
     ImpostaFinestreTelematico({});
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Operazione interrotta")});
     EXPECT_FALSE(QFile::exists(Base() + QStringLiteral(".WRI")));

@@ -32,7 +32,7 @@ TEST(CreaTelematico, OrdinamentoEContatori)
     QStringList chiavi;
     for (const QString &record : r.mid(0, r.size() - 1))
         chiavi << Campo(record, 1, 28).trimmed() + QLatin1Char(' ') + Campo(record, 90, 8).trimmed();
-    EXPECT_EQ(chiavi, (QStringList{QStringLiteral("A") + QString(14, u' ') + QStringLiteral("RSP2510VRDLGU "),
+    EXPECT_EQ(chiavi, (QStringList{QStringLiteral("A") + QString(14, u' ') + QStringLiteral(EDIZIONE_FORNITURA "10VRDLGU "),
                                    QStringLiteral("BAAAAAA80A01H501R00000001001 "),
                                    QStringLiteral("CAAAAAA80A01H501R00000001001 RN003001"),
                                    QStringLiteral("BBBBBBB80A01H501R00000001001 "),
@@ -113,11 +113,11 @@ TEST_F(DbCreaTelematico, RecordAVarianti)
         CodiceIntermediarioAttivo = c.Intermediario;
         TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         t.ImpostaDichiarazione(PrgConf.CurrDich);
-        ASSERT_TRUE(t.ScrivoRecordA(QStringLiteral("RSP25"), c.Tipo));
+        ASSERT_TRUE(t.ScrivoRecordA(QStringLiteral(EDIZIONE_FORNITURA), c.Tipo));
         ASSERT_TRUE(t.Dealloca(true));
         const QStringList r = RecordDelFile(ris);
         ASSERT_EQ(r.size(), 2);
-        EXPECT_EQ(Campo(r[0], 1, 38), QStringLiteral("A              RSP25") +
+        EXPECT_EQ(Campo(r[0], 1, 38), QStringLiteral("A              " EDIZIONE_FORNITURA) +
                                           (c.Intermediario == CfCaf ? QStringLiteral("05") : QStringLiteral("10")) + c.Intermediario +
                                           (c.Intermediario == CfCaf ? QStringLiteral("     ") : QString()));
         EXPECT_EQ(Campo(r[0], 522, 8), QString(8, u'0'));
@@ -138,7 +138,7 @@ TEST_F(DbCreaTelematico, SenzaIntermediariNessunFile)
     {
         TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         t.ImpostaDichiarazione(PrgConf.CurrDich);
-        EXPECT_FALSE(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT));
+        EXPECT_FALSE(t.ScrivoRecordA(QStringLiteral(EDIZIONE_FORNITURA), LIGHT));
         EXPECT_FALSE(t.Dealloca(true));
     }
     // the message says where an intermediary is added and made active
@@ -152,7 +152,7 @@ TEST_F(DbCreaTelematico, SenzaIntermediariNessunFile)
     {
         TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         t.ImpostaDichiarazione(PrgConf.CurrDich);
-        EXPECT_FALSE(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT));
+        EXPECT_FALSE(t.ScrivoRecordA(QStringLiteral(EDIZIONE_FORNITURA), LIGHT));
         EXPECT_FALSE(t.Dealloca(true));
     }
     EXPECT_TRUE(host.Testi().value(0).startsWith(QStringLiteral("Impossibile leggere i dati dell'intermediario: ") + CfIntermediario));
@@ -165,7 +165,7 @@ TEST_F(DbCreaTelematico, IntermediarioAttivoDalPrimo)
     TAmbienteTelematico ambiente;
     TScrittoreFornitura t(ambiente.Percorso(QStringLiteral("ris.tel")), QString(), true, TELEMATICO);
     t.ImpostaDichiarazione(PrgConf.CurrDich);
-    ASSERT_TRUE(t.ScrivoRecordA(QStringLiteral("RSP25"), LIGHT));
+    ASSERT_TRUE(t.ScrivoRecordA(QStringLiteral(EDIZIONE_FORNITURA), LIGHT));
     EXPECT_FALSE(CodiceIntermediarioAttivo.isEmpty());
     EXPECT_TRUE(CodiceIntermediarioAttivo == CfIntermediario || CodiceIntermediarioAttivo == CfCaf);
 }
@@ -179,22 +179,22 @@ TEST_F(DbCreaTelematico, RecordAFittizio)
     {
         TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         t.ImpostaDichiarazione(PrgConf.CurrDich);
-        t.ScrivoRecordA_Fittizio(QStringLiteral("RSP25"), PrgConf.CurrDich);
+        t.ScrivoRecordA_Fittizio(QStringLiteral(EDIZIONE_FORNITURA), PrgConf.CurrDich);
         ASSERT_TRUE(t.Dealloca(true));
     }
-    EXPECT_EQ(Campo(RecordDelFile(ris).value(0), 1, 38), QStringLiteral("A              RSP2501") + CfSocieta + QString(5, u' '));
+    EXPECT_EQ(Campo(RecordDelFile(ris).value(0), 1, 38), QStringLiteral("A              " EDIZIONE_FORNITURA "01") + CfSocieta + QString(5, u' '));
     TAmbienteTelematico::ImpostaDichiarazione(QStringLiteral("NONESISTE80A01H501U"));
     {
         TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
         t.ImpostaDichiarazione(PrgConf.CurrDich);
-        t.ScrivoRecordA_Fittizio(QStringLiteral("RSP25"), PrgConf.CurrDich);
+        t.ScrivoRecordA_Fittizio(QStringLiteral(EDIZIONE_FORNITURA), PrgConf.CurrDich);
         ASSERT_TRUE(t.Dealloca(true));
     }
     // without the declarant's card no supplier: the check refuses such a file before the Agency's
     const QString a = RecordDelFile(ris, false).value(0);
     EXPECT_EQ(Campo(a, 21, 18), QString(18, u' '));
     EXPECT_EQ(Campo(a, 522, 8), QString(8, u'0'));
-    const TEsitoControlloFornitura esito = ControllaFileFornitura(ris, CodiciDiProva(), QStringLiteral("RSP25"));
+    const TEsitoControlloFornitura esito = ControllaFileFornitura(ris, CodiciDiProva(), QStringLiteral(EDIZIONE_FORNITURA));
     EXPECT_TRUE(esito.Errori.join(u'\n').contains(QStringLiteral("posizioni 21-22: tipo del fornitore mancante"))) << esito.Errori.join(u'\n').toStdString();
     PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = false;
     EXPECT_TRUE(host.Mostrati.isEmpty());

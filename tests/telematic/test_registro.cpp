@@ -91,7 +91,7 @@ TEST_F(DbRegistroTelematici, DuePostazioniNumeriDistinti)
     EXPECT_EQ(*numeri.rbegin(), 2 * quanti + 1);
 }
 
-// The window loads this edition's rows, refuses a sending date before 2025 in its editor and
+// The window loads this edition's rows, refuses a sending date before the edition's year in its editor and
 // writes the edited rows back.
 TEST_F(DbRegistroTelematici, FinestraCaricaValidaESalva)
 {
@@ -125,10 +125,10 @@ TEST_F(DbRegistroTelematici, FinestraCaricaValidaESalva)
         delegato->setModelData(editor.get(), griglia->model(), indice);
     };
     EXPECT_EQ(delegato->createEditor(griglia->viewport(), QStyleOptionViewItem(), griglia->model()->index(0, crNomeFile)), nullptr);
-    scrivi(crDataInvio, QStringLiteral("31/12/2024"));
+    scrivi(crDataInvio, QStringLiteral("31/12/" EDIZIONE_ANNO_PRECEDENTE));
     EXPECT_EQ(griglia->topLevelItem(0)->text(crDataInvio), QString());
-    scrivi(crDataInvio, QStringLiteral("01/01/2025"));
-    EXPECT_EQ(griglia->topLevelItem(0)->text(crDataInvio), QStringLiteral("01/01/2025"));
+    scrivi(crDataInvio, QStringLiteral("01/01/" EDIZIONE_ANNO));
+    EXPECT_EQ(griglia->topLevelItem(0)->text(crDataInvio), QStringLiteral("01/01/" EDIZIONE_ANNO));
     scrivi(crDataRicevuta, QStringLiteral("non è una data"));
     EXPECT_EQ(griglia->topLevelItem(0)->text(crDataRicevuta), QStringLiteral("non è una data"));
     scrivi(crDataRicevuta, QString());
@@ -140,7 +140,7 @@ TEST_F(DbRegistroTelematici, FinestraCaricaValidaESalva)
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Operazione completata")});
     EXPECT_EQ(RigheQuery(QStringLiteral("select dtinvio, dtricevuta, stcontroll, stato, protocollo from %1 where nomefile = \"uno.tel\"")
                              .arg(registro)),
-              QStringList{QStringLiteral("01/01/2025||PRESENZA ERRORI|DA VERIFICARE|25091512345678901")});
+              QStringList{QStringLiteral("01/01/" EDIZIONE_ANNO "||PRESENZA ERRORI|DA VERIFICARE|25091512345678901")});
 
     // A row removed elsewhere after loading: reported, the others saved.
     ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where nomefile = \"uno.tel\"").arg(registro)));

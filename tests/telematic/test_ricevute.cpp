@@ -41,18 +41,18 @@ TEST(Ricevute, EsitoDataOraEFornituraDelPrimoRecord)
     } casi[] = {{'P', "ACCOLTO"}, {'Z', "RESPINTO"}, {'K', "K"}};
     for (const auto &c : casi) {
         const QString nome = dir.filePath(QStringLiteral("r.rel"));
-        ASSERT_TRUE(ScriviRicevuta(nome, c.esito, "RSP25", "20250312", "1547"));
+        ASSERT_TRUE(ScriviRicevuta(nome, c.esito, EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1547"));
         QString dataOra, esito;
         LeggiEsitoRicevuta(nome, dataOra, esito);
         EXPECT_EQ(esito, QLatin1String(c.atteso));
-        EXPECT_EQ(dataOra, QStringLiteral("12/03/2025-15:47"));
-        EXPECT_EQ(LeggiCodiceFornituraRicevuta(nome), QStringLiteral("RSP25"));
-        EXPECT_EQ(LeggiAnnoRicevuta(nome), QStringLiteral("2025"));
+        EXPECT_EQ(dataOra, QStringLiteral("12/03/" EDIZIONE_ANNO "-15:47"));
+        EXPECT_EQ(LeggiCodiceFornituraRicevuta(nome), QStringLiteral(EDIZIONE_FORNITURA));
+        EXPECT_EQ(LeggiAnnoRicevuta(nome), QStringLiteral(EDIZIONE_ANNO));
     }
     const TTestataRicevuta t = LeggiTestataRicevuta(dir.filePath(QStringLiteral("r.rel")));
     EXPECT_EQ(t.Protocollo, QStringLiteral("25031212345678901"));
     EXPECT_EQ(t.DataRicevuta, QStringLiteral(EDIZIONE_ANNO "0313"));
-    EXPECT_EQ(t.NomeFile, QStringLiteral("RSP25_0001.tel"));
+    EXPECT_EQ(t.NomeFile, QStringLiteral(EDIZIONE_FORNITURA "_0001.tel"));
 }
 
 TEST(Ricevute, UnaRicevutaPiuCortaDiUnRecordNonSiLeggeAMeta)
@@ -60,7 +60,7 @@ TEST(Ricevute, UnaRicevutaPiuCortaDiUnRecordNonSiLeggeAMeta)
     // 2100 bytes pass the old 2002-byte guard, but the first record is not whole
     QTemporaryDir dir;
     const QString nome = dir.filePath(QStringLiteral("corta.rel"));
-    ASSERT_TRUE(ScriviRicevuta(nome, 'P', "RSP25", "20250312", "1547", {}, 402));
+    ASSERT_TRUE(ScriviRicevuta(nome, 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1547", {}, 402));
     QString dataOra, esito;
     LeggiEsitoRicevuta(nome, dataOra, esito);
     EXPECT_TRUE(dataOra.isEmpty());
@@ -74,7 +74,7 @@ TEST(Ricevute, OgniRecordSuccessivoEUnaDichiarazione)
 {
     QTemporaryDir dir;
     const QString nome = dir.filePath(QStringLiteral("r.rel"));
-    ASSERT_TRUE(ScriviRicevuta(nome, 'P', "RSP25", "20250312", "1547", TreDichiarazioni));
+    ASSERT_TRUE(ScriviRicevuta(nome, 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1547", TreDichiarazioni));
     TMessaggiScriptati host;
     const QList<TRigaDettaglioRicevuta> righe = LeggiDettaglioRicevuta(nome);
     ASSERT_EQ(righe.size(), 3);
@@ -97,12 +97,12 @@ TEST(Ricevute, UnaRicevutaDanneggiataERifiutata)
 {
     QTemporaryDir dir;
     const QString parziale = dir.filePath(QStringLiteral("parziale.rel"));
-    ASSERT_TRUE(ScriviRicevuta(parziale, 'P', "RSP25", "20250312", "1547",
+    ASSERT_TRUE(ScriviRicevuta(parziale, 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1547",
                                TreDichiarazioni + QList<TDichiarazioneDiProva>{{'R', "PARZIALE", "X"}}, 100));
     const QString binaria = dir.filePath(QStringLiteral("binaria.rel"));
     const QString bianca = dir.filePath(QStringLiteral("bianca.rel"));
     const QString senzaCodice = dir.filePath(QStringLiteral("senzacodice.rel"));
-    ASSERT_TRUE(ScriviRicevuta(senzaCodice, 'P', "RSP25", "20250312", "1547", {{'R', "", "ROSSI MARIO"}}));
+    ASSERT_TRUE(ScriviRicevuta(senzaCodice, 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1547", {{'R', "", "ROSSI MARIO"}}));
     {
         QByteArray dati(3 * LunghezzaRecordRicevuta, '\0');
         for (qsizetype i = 0; i < dati.size(); ++i)
@@ -137,7 +137,7 @@ TEST(Ricevute, UnaRicevutaDanneggiataERifiutata)
     EXPECT_EQ(esito.RecordErrati, 100);
 
     // the send-status list names the damaged receipts and lists the sound one
-    ASSERT_TRUE(ScriviRicevuta(dir.filePath(QStringLiteral("buona.rel")), 'P', "RSP25", "20250312", "1547", TreDichiarazioni));
+    ASSERT_TRUE(ScriviRicevuta(dir.filePath(QStringLiteral("buona.rel")), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1547", TreDichiarazioni));
     TMessaggiScriptati host;
     const QList<TRigaStatoInvii> righe = LeggiStatoInvii(dir.path() + u'/');
     ASSERT_EQ(righe.size(), 2);  // the sound one and the one whose first record is sound
@@ -157,16 +157,16 @@ TEST(Ricevute, StatoInviiDellaCartellaDelleRicevute)
     EXPECT_TRUE(LeggiStatoInvii(QString()).isEmpty());
 
     QTemporaryDir dir;
-    ASSERT_TRUE(ScriviRicevuta(dir.filePath(QStringLiteral("b_invio.REL")), 'Z', "RSP25", "20250401", "0905"));
-    ASSERT_TRUE(ScriviRicevuta(dir.filePath(QStringLiteral("a_invio.rel")), 'P', "RPF25", "20250312", "1547",
+    ASSERT_TRUE(ScriviRicevuta(dir.filePath(QStringLiteral("b_invio.REL")), 'Z', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0401", "0905"));
+    ASSERT_TRUE(ScriviRicevuta(dir.filePath(QStringLiteral("a_invio.rel")), 'P', FornituraEstranea(), EDIZIONE_ANNO "0312", "1547",
                                TreDichiarazioni));
-    ASSERT_TRUE(ScriviRicevuta(dir.filePath(QStringLiteral("altro.txt")), 'P', "RSP25", "20250312", "1547"));
+    ASSERT_TRUE(ScriviRicevuta(dir.filePath(QStringLiteral("altro.txt")), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1547"));
     const QList<TRigaStatoInvii> righe = LeggiStatoInvii(dir.path() + u'/');
     ASSERT_EQ(righe.size(), 2);
     EXPECT_EQ(righe[0].NomeFile + u'|' + righe[0].Esito + u'|' + righe[0].CodiceFornitura + u'|' + righe[0].DataOra,
-              QStringLiteral("A_INVIO.REL|ACCOLTO|RPF25|12/03/2025-15:47"));
+              QStringLiteral("A_INVIO.REL|ACCOLTO|") + QString::fromLatin1(FornituraEstranea()) + QStringLiteral("|12/03/" EDIZIONE_ANNO "-15:47"));
     EXPECT_EQ(righe[1].NomeFile + u'|' + righe[1].Esito + u'|' + righe[1].CodiceFornitura + u'|' + righe[1].DataOra,
-              QStringLiteral("B_INVIO.REL|RESPINTO|RSP25|01/04/2025-09:05"));
+              QStringLiteral("B_INVIO.REL|RESPINTO|" EDIZIONE_FORNITURA "|01/04/" EDIZIONE_ANNO "-09:05"));
     EXPECT_EQ(righe[0].Percorso, dir.filePath(QStringLiteral("a_invio.rel")));
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
@@ -175,7 +175,7 @@ TEST(Ricevute, FinestreStatoInviiEDettaglio)
 {
     TMessaggiScriptati host;
     QTemporaryDir dir;
-    ASSERT_TRUE(ScriviRicevuta(dir.filePath(QStringLiteral("a_invio.rel")), 'P', "RSP25", "20250312", "1547",
+    ASSERT_TRUE(ScriviRicevuta(dir.filePath(QStringLiteral("a_invio.rel")), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1547",
                                TreDichiarazioni));
     QString aperta;
     TFinestreTelematico f;
@@ -188,7 +188,7 @@ TEST(Ricevute, FinestreStatoInviiEDettaglio)
     QTreeWidget *lista = form.ListView();
     EXPECT_EQ(testo(lista->headerItem()), QStringLiteral("Nome file|Stato del file|Cod. fornitura|Data/Ora Invio"));
     ASSERT_EQ(lista->topLevelItemCount(), 1);
-    EXPECT_EQ(testo(lista->topLevelItem(0)), QStringLiteral("A_INVIO.REL|ACCOLTO|RSP25|12/03/2025-15:47"));
+    EXPECT_EQ(testo(lista->topLevelItem(0)), QStringLiteral("A_INVIO.REL|ACCOLTO|" EDIZIONE_FORNITURA "|12/03/" EDIZIONE_ANNO "-15:47"));
     // the receipt is opened by its own name, not by the upper-case caption
     emit lista->itemDoubleClicked(lista->topLevelItem(0), 0);
     EXPECT_EQ(aperta, dir.filePath(QStringLiteral("a_invio.rel")));

@@ -74,14 +74,14 @@ TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
     Registra(QStringLiteral("altro.tel"), {CfUno}, QStringLiteral("15/11/" EDIZIONE_ANNO_PRECEDENTE));
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
     // the tax code of 11 digits padded with blanks, as the Agency writes it
-    Ricevuta(cartella + QStringLiteral("Accolta.rel"), 'P', "RSP25", EDIZIONE_ANNO "0312",
+    Ricevuta(cartella + QStringLiteral("Accolta.rel"), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312",
              {{'R', " 01234567897", "Rossi"}, {'Q', CfUno.toLatin1(), "Uno"}}, "0503_0001_KQW.TEL");
-    Ricevuta(cartella + QStringLiteral("sotto/anno2024.REL"), 'P', "RSP25", EDIZIONE_ANNO_PRECEDENTE "1120", {{'R', CfUno.toLatin1(), "Uno"}}, "altro.tel",
+    Ricevuta(cartella + QStringLiteral("sotto/anno2024.REL"), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO_PRECEDENTE "1120", {{'R', CfUno.toLatin1(), "Uno"}}, "altro.tel",
              "24112012345678901");
-    Ricevuta(cartella + QStringLiteral("respinta.rel"), 'Z', "RSP25", EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "z.tel");
-    Ricevuta(cartella + QStringLiteral("anno2023.rel"), 'P', "RSP25", QByteArray::number(AnnoEdizionePrecedente - 1) + "1120", {{'R', "01234567897", "Rossi"}}, "v.tel");
-    Ricevuta(cartella + QStringLiteral("altrafornitura.rel"), 'P', "RSC25", EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "c.tel");
-    Ricevuta(cartella + QStringLiteral("nonricevuta.txt"), 'P', "RSP25", EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "t.tel");
+    Ricevuta(cartella + QStringLiteral("respinta.rel"), 'Z', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "z.tel");
+    Ricevuta(cartella + QStringLiteral("anno2023.rel"), 'P', EDIZIONE_FORNITURA, QByteArray::number(AnnoEdizionePrecedente - 1) + "1120", {{'R', "01234567897", "Rossi"}}, "v.tel");
+    Ricevuta(cartella + QStringLiteral("altrafornitura.rel"), 'P', FornituraEstranea(), EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "c.tel");
+    Ricevuta(cartella + QStringLiteral("nonricevuta.txt"), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "t.tel");
 
     TImportazioneRicevute run;
     ASSERT_TRUE(run.ImportaCartella(cartella));
@@ -125,7 +125,7 @@ TEST_F(DbRicevuteEntratel, RicevutaContaSoloPerIlFileRegistrato)
     ASSERT_TRUE(Sql(QStringLiteral("update %1 set key1 = \"KQV\" where nomefile = \"0503_0005_KQV.tel\"").arg(registro)));
     const QByteArray cf = CfSocieta.toLatin1();
     const auto ricevuta = [&cf](const QByteArray &Protocollo, const QByteArray &Data, const QByteArray &Nome,
-                                const QByteArray &Fornitura = "RSP25", const QByteArray &Dichiarante = {}) {
+                                const QByteArray &Fornitura = EDIZIONE_FORNITURA, const QByteArray &Dichiarante = {}) {
         return RicevutaDiProva('P', Fornitura, Data, "1022", {{'R', Dichiarante.isEmpty() ? cf : Dichiarante, "Rossi"}}, Protocollo, Nome);
     };
     const QByteArray prima = ricevuta("25031212345678901", EDIZIONE_ANNO "0312", "0503_0001_KQW.tel");
@@ -160,9 +160,9 @@ TEST_F(DbRicevuteEntratel, RicevutaContaSoloPerIlFileRegistrato)
                         "(04567890126)")},
         {"file di un'altra fornitura", ricevuta("25031212345678904", EDIZIONE_ANNO "0312", "0503_0005_KQV.tel"), false, Nessuna, {}, {}, {},
          QStringLiteral("il file 0503_0005_KQV.tel è registrato per un'altra dichiarazione (KQV)")},
-        {"ricevuta di un'altra fornitura", ricevuta("25031212345678905", EDIZIONE_ANNO "0312", "0503_0001_KQW.tel", "RSC25"), false, Nessuna,
+        {"ricevuta di un'altra fornitura", ricevuta("25031212345678905", EDIZIONE_ANNO "0312", "0503_0001_KQW.tel", FornituraEstranea()), false, Nessuna,
          {}, {}, {}, {}},
-        {"altre dichiarazioni", ricevuta("25031212345678906", EDIZIONE_ANNO "0312", "0503_0001_KQW.tel", "RSP25", CfUno.toLatin1()), false,
+        {"altre dichiarazioni", ricevuta("25031212345678906", EDIZIONE_ANNO "0312", "0503_0001_KQW.tel", EDIZIONE_FORNITURA, CfUno.toLatin1()), false,
          Nessuna, {}, {}, {},
          QStringLiteral("le sue dichiarazioni non sono quelle del file 0503_0001_KQW.tel (nella ricevuta e non nel file: ") + CfUno +
              QStringLiteral("; nel file e non nella ricevuta: ") + CfSocieta + u')'},
@@ -256,9 +256,9 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
     Registra(QStringLiteral("2003_0002_KQW.tel"), {ulteriore});
     Registra(QStringLiteral("2103_0003_KQW.tel"), {CfSocieta2});
     const QByteArray cf = CfSocieta.toLatin1();
-    const QByteArray primo = RicevutaDiProva('P', "RSP25", EDIZIONE_ANNO "0312", "1022", {{'R', cf, "Rossi"}, {'R', CfUno.toLatin1(), "Uno"}},
+    const QByteArray primo = RicevutaDiProva('P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1022", {{'R', cf, "Rossi"}, {'R', CfUno.toLatin1(), "Uno"}},
                                              "25031212345678901", "0503_0001_KQW.tel");
-    const QByteArray secondo = RicevutaDiProva('P', "RSP25", EDIZIONE_ANNO "0320", "0915", {{'R', cf, "Rossi"}}, "25032012345678901",
+    const QByteArray secondo = RicevutaDiProva('P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0320", "0915", {{'R', cf, "Rossi"}}, "25032012345678901",
                                                "2003_0002_KQW.tel");
     QByteArray binaria = primo;
     for (int i = 2502; i < binaria.size(); ++i)
@@ -270,7 +270,7 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
     // protocols of their own: a copy of a receipt already imported is passed over unread
     binaria.replace(0, 17, "25031212345678911");
     dichiarazioneIgnota.replace(0, 17, "25031212345678912");
-    const QByteArray persa = RicevutaDiProva('P', "RSP25", EDIZIONE_ANNO "0321", "1100", {{'R', CfSocieta2.toLatin1(), "Verdi"}},
+    const QByteArray persa = RicevutaDiProva('P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0321", "1100", {{'R', CfSocieta2.toLatin1(), "Verdi"}},
                                              "25032112345678901", "2103_0003_KQW.tel");
     struct Caso {
         const char *Nome;
@@ -363,7 +363,7 @@ TEST_F(DbRicevuteEntratel, CinquecentoRicevuteDanneggiateUnSoloElenco)
 {
     CodiceIntermediarioAttivo = CfIntermediario;
     Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
-    const QByteArray buona = RicevutaDiProva('P', "RSP25", EDIZIONE_ANNO "0312", "1022", {{'R', CfSocieta.toLatin1(), "Rossi"}},
+    const QByteArray buona = RicevutaDiProva('P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1022", {{'R', CfSocieta.toLatin1(), "Rossi"}},
                                              "25031212345678901", "0503_0001_KQW.tel");
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
     ASSERT_TRUE(QDir().mkpath(cartella));
@@ -392,7 +392,7 @@ TEST_F(DbRicevuteEntratel, DichiaranteInUsoSuUnAltraPostazione)
     CodiceIntermediarioAttivo = CfIntermediario;
     Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
-    Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', "RSP25", EDIZIONE_ANNO "0312", {{'R', CfSocieta.toLatin1(), "Rossi"}},
+    Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", {{'R', CfSocieta.toLatin1(), "Rossi"}},
              "0503_0001_KQW.tel");
     const TDBParams &p = archivio.archivio.Parametri();
     TLocks altraPostazione(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
@@ -442,7 +442,7 @@ TEST_F(DbRicevuteEntratel, StatoInviiDallaCartellaDelleRicevuteAcquisite)
     CodiceIntermediarioAttivo = CfIntermediario;
     Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
     const QString cartella = ambiente->Percorso(QStringLiteral("utente/entratel/documenti/ricevute/"));
-    Ricevuta(cartella + QStringLiteral("2025/Accolta.rel"), 'P', "RSP25", EDIZIONE_ANNO "0312", {{'R', CfSocieta.toLatin1(), "Rossi"}},
+    Ricevuta(cartella + QStringLiteral("2025/Accolta.rel"), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", {{'R', CfSocieta.toLatin1(), "Rossi"}},
              "0503_0001_KQW.tel");
     ASSERT_TRUE(ImportaRicevuteDaCartella(cartella, false));
     EXPECT_EQ(CartellaRicevuteInvii(), cartella);
@@ -451,7 +451,7 @@ TEST_F(DbRicevuteEntratel, StatoInviiDallaCartellaDelleRicevuteAcquisite)
     const QList<TRigaStatoInvii> righe = LeggiStatoInvii(CartellaRicevuteInvii());
     ASSERT_EQ(righe.size(), 1);
     EXPECT_EQ(righe[0].NomeFile + u'|' + righe[0].Esito + u'|' + righe[0].CodiceFornitura + u'|' + righe[0].DataOra,
-              QStringLiteral("ACCOLTA.REL|ACCOLTO|RSP25|12/03/" EDIZIONE_ANNO "-10:22"));
+              QStringLiteral("ACCOLTA.REL|ACCOLTO|" EDIZIONE_FORNITURA "|12/03/" EDIZIONE_ANNO "-10:22"));
     EXPECT_EQ(righe[0].Percorso, cartella + QStringLiteral("2025/Accolta.rel"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 
@@ -519,7 +519,7 @@ TEST_F(DbRicevuteEntratel, RicevutaScrittaPerInteroONiente)
     CodiceIntermediarioAttivo = CfIntermediario;
     Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta});
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
-    Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', "RSP25", EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "0503_0001_KQW.tel");
+    Ricevuta(cartella + QStringLiteral("accolta.rel"), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "0503_0001_KQW.tel");
     // the table of receipts already imported refuses the new row (its column is gone)
     const QString cache = NomeTabellaDaIdRes(IdResRicevuteElaborate);
     ASSERT_TRUE(Sql(QStringLiteral("drop table %1").arg(cache)));

@@ -29,6 +29,18 @@ QStringList righeListato()
     return QString::fromLatin1(LeggiTuttoFile(NomeTestoStampaTelematico())).split(QStringLiteral("\r\n"));
 }
 
+// The golden listing as the running edition prints it: the supply code of its record A (on the
+// line of position 1, from character 16) names the file too; the edition's takes its place.
+QByteArray ListatoDellEdizione(QByteArray Dati)
+{
+    const QByteArray rigaA = "\n    1|A" + QByteArray(14, ' ');
+    const qsizetype i = Dati.indexOf(rigaA);
+    if (i < 0)
+        return Dati;
+    const QByteArray codice = Dati.mid(i + rigaA.size(), 5);
+    return Dati.replace(codice, EDIZIONE_FORNITURA);
+}
+
 } // namespace
 
 TEST(StampaTelematico, TreRecordDannoSessantacinqueRigheEIlPdf)
@@ -40,7 +52,7 @@ TEST(StampaTelematico, TreRecordDannoSessantacinqueRigheEIlPdf)
     QDir().mkpath(PrgConf.Dirs.Documenti);
     QDir().mkpath(PrgConf.Dirs.Telematici);
     PrgConf.Impostazioni.Utente.VisualizzatorePdf = QStringLiteral("true");
-    const QString fornitura = PrgConf.Dirs.Telematici + QStringLiteral("RSP25.tel");
+    const QString fornitura = PrgConf.Dirs.Telematici + QStringLiteral(EDIZIONE_FORNITURA ".tel");
     // a file of three records (a declaration without its sections): the listing shows any file
     ASSERT_TRUE(ScriviFileDiRecord(fornitura, FornituraDiProva({RecordDiProva('B', QStringLiteral("01234567897"), 1)})));
     // an earlier listing in the work file is not printed again after this one
@@ -60,11 +72,11 @@ TEST(StampaTelematico, TreRecordDannoSessantacinqueRigheEIlPdf)
     // folder's) would otherwise change the padding of the first line
     // however long the folder, the line ends with the file's name
     EXPECT_TRUE(righe[0].startsWith(QStringLiteral("Stampa del file: "))) << righe[0].toStdString();
-    EXPECT_TRUE(righe[0].trimmed().endsWith(QStringLiteral("/RSP25.tel"))) << righe[0].toStdString();
-    righe[0] = QStringLiteral("Stampa del file: RSP25.tel");
+    EXPECT_TRUE(righe[0].trimmed().endsWith(QStringLiteral("/" EDIZIONE_FORNITURA ".tel"))) << righe[0].toStdString();
+    righe[0] = QStringLiteral("Stampa del file: " EDIZIONE_FORNITURA ".tel");
     const QString normalizzato = ambiente.Percorso(QStringLiteral("listato.txt"));
     ASSERT_TRUE(AnsiStringToFile(normalizzato, righe.join(QStringLiteral("\r\n")).toLatin1()));
-    ConfrontaConGolden(normalizzato, QStringLiteral("listato_tre_record.txt"));
+    ConfrontaConGolden(normalizzato, QStringLiteral("listato_tre_record.txt"), ListatoDellEdizione);
     EXPECT_GT(GetDimensioneFile(NomePdfStampaTelematico()), 0);
     EXPECT_TRUE(NomePdfStampaTelematico().endsWith(QStringLiteral("Documenti/Telematico-mario.pdf")));
 }

@@ -252,28 +252,28 @@ TEST_F(DbSuiteInvio, PrelevaRicevute)
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Non ci sono ricevute da elaborare")});
     EXPECT_FALSE(suite->Chiamate.join(u'|').contains(QStringLiteral("Scarica")));
 
-    Riga(QStringLiteral("0204_0001_KQW.tel"), QStringLiteral("02/04/2025"), QStringLiteral("NULL"));
-    ASSERT_TRUE(Sql(QStringLiteral("update %1 set dichiaraz = \"%2\", dtcreazion = \"01/04/2025\" where nomefile = \"0204_0001_KQW.tel\"")
+    Riga(QStringLiteral("0204_0001_KQW.tel"), QStringLiteral("02/04/" EDIZIONE_ANNO), QStringLiteral("NULL"));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set dichiaraz = \"%2\", dtcreazion = \"01/04/" EDIZIONE_ANNO "\" where nomefile = \"0204_0001_KQW.tel\"")
                         .arg(registro, CfSocieta)));
-    Riga(QStringLiteral("1503_0002_KQW.tel"), QStringLiteral("15/03/2025"), QString());
-    Riga(QStringLiteral("2802_0003_KQW.tel"), QStringLiteral("28/02/2025"), QString());
-    Riga(QStringLiteral("0101_0004_KQW.tel"), QStringLiteral("01/01/2025"), QStringLiteral("24123112345678901"));
+    Riga(QStringLiteral("1503_0002_KQW.tel"), QStringLiteral("15/03/" EDIZIONE_ANNO), QString());
+    Riga(QStringLiteral("2802_0003_KQW.tel"), QStringLiteral("28/02/" EDIZIONE_ANNO), QString());
+    Riga(QStringLiteral("0101_0004_KQW.tel"), QStringLiteral("01/01/" EDIZIONE_ANNO), QStringLiteral("24123112345678901"));
     suite->Chiamate.clear();
     host.Mostrati.clear();
     suite->Scarico = [this] {
         const QString cartella = CartellaRicevuteSuite();
         ASSERT_TRUE(QDir().mkpath(cartella));
         ASSERT_TRUE(ScriviFileRicevuta(cartella + QStringLiteral("ricevuta.rel"),
-                                       RicevutaDiProva('P', "RSP25", "20250402", "0930", {{'R', "01234567897", "Rossi"}},
+                                       RicevutaDiProva('P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0402", "0930", {{'R', "01234567897", "Rossi"}},
                                                        "25031212345678901", "0204_0001_KQW.tel")));
     };
     PrelevaRicevute();
     const QStringList scarica = suite->Chiamate.filter(QStringLiteral("Scarica"));
     ASSERT_EQ(scarica.size(), 1) << suite->Chiamate.join(u'|').toStdString();
     EXPECT_EQ(scarica[0], QStringLiteral("Scarica ") + CfIntermediario +
-                              QStringLiteral("|Redditi SP|0204_0001_KQW;1503_0002_KQW;2802_0003_KQW;|28/02/2025|02/04/2025"));
+                              QStringLiteral("|Redditi SP|0204_0001_KQW;1503_0002_KQW;2802_0003_KQW;|28/02/" EDIZIONE_ANNO "|02/04/" EDIZIONE_ANNO));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key99 from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(3), CfSocieta)),
-              QStringList{QStringLiteral("25031212345678101 - 000001  DEL: 02/04/2025-09:30")});
+              QStringList{QStringLiteral("25031212345678101 - 000001  DEL: 02/04/" EDIZIONE_ANNO "-09:30")});
     ASSERT_FALSE(host.Mostrati.isEmpty());
     EXPECT_TRUE(host.Mostrati.constLast().Contenuto.contains(QStringLiteral("N. ricevute: 1")));
 }

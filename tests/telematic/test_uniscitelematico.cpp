@@ -95,8 +95,10 @@ TEST_F(DbUnisciTelematico, IlComandoUnisceIDichiarantiDelPrimoFile)
     EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Il file finale è stato scritto. Dichiaranti del secondo file assenti "
                                                          "dal primo, i cui record non sono stati uniti:\r\n") + W);
     EXPECT_EQ(sommario(Finale).join(u'\n').toStdString(), UnioneAttesa.join(u'\n').toStdString());
-    // record Z: zeros at 2-15, then the counts of B, C, P, Q and R
-    EXPECT_EQ(Campo(RecordDelFile(Finale).constLast(), 1, 60),
+    // record Z: zeros at 2-15, then the counts of B, C, P, Q and R (a file not written fails here)
+    const QStringList unite = RecordDelFile(Finale);
+    ASSERT_FALSE(unite.isEmpty());
+    EXPECT_EQ(Campo(unite.constLast(), 1, 60),
               QStringLiteral("Z00000000000000000000002000000004000000000000000000000000000"));
     ConfrontaConGolden(Finale, QStringLiteral("unione.tel"));
     EXPECT_EQ(LeggiTuttoFile(File1), Primo.join());

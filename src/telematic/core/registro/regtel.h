@@ -3,6 +3,8 @@
 // edition's supply files, their loading and saving, the date check of the editable dates, the
 // selection and the export to the sending suite.
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -59,7 +61,8 @@ public:
     void EsportaInSuite();
 
     QList<TRigaRegTel> Righe;
-    QDate MinDate = QDate(2025, 1, 1);
+    // the edition's files are sent in its own year
+    QDate MinDate = QDate(AnnoEdizione, 1, 1);
     bool SuiteInstallata = false;
     // Status bar: the text panel and the progress bar.
     QString TestoStato = QStringLiteral("Totale:");
