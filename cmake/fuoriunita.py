@@ -169,45 +169,21 @@ def edizione(radice):
     return valori["sigla"], valori["anno"]
 
 
-def dell_edizione(radice, sorgenti):
-    """The sources that include the descriptor, through any chain of the tree's headers, or that
-    name the edition's files ("KQW-2025-..."). A header is known by its file name: a name shared by
-    two headers counts for both, which can only set a source apart that need not be."""
+def dell_edizione(radice, sorgenti, inclusioni):
+    """The sources that include the descriptor, through any chain of the tree's headers
+    (inclusioni_dell_albero), or that name the edition's files ("KQW-2025-...")."""
     sigla, anno = edizione(radice)
     nome_file = re.compile(re.escape(sigla + "-" + anno), re.IGNORECASE)
-    inclusioni = {}
-    testi = {}
-    for cartella in ("src", "tests"):
-        for base, _, file in os.walk(os.path.join(radice, cartella)):
-            for f in file:
-                if f.endswith((".h", ".cpp")):
-                    percorso = os.path.join(base, f)
-                    testo = open(percorso, encoding="utf-8", errors="replace").read()
-                    testi[percorso] = testo
-                    inclusioni.setdefault(f, []).append(
-                        (percorso, [os.path.basename(i) for i in re.findall(r'^\s*#\s*include\s+"([^"]+)"', testo, re.M)]))
-    raggiunge = {}
-
-    def porta(nome, visti):
-        if nome == DESCRITTORE:
-            return True
-        if nome in raggiunge:
-            return raggiunge[nome]
-        if nome in visti:
-            return False
-        visti.add(nome)
-        esito = any(porta(i, visti) for _, incluse in inclusioni.get(nome, []) for i in incluse)
-        raggiunge[nome] = esito
-        return esito
-
-    scelti = set()
-    for relativo in sorgenti:
-        percorso = os.path.join(radice, relativo)
-        testo = testi.get(percorso) or open(percorso, encoding="utf-8", errors="replace").read()
-        incluse = [os.path.basename(i) for i in re.findall(r'^\s*#\s*include\s+"([^"]+)"', testo, re.M)]
-        if nome_file.search(testo) or any(porta(i, set()) for i in incluse):
-            scelti.add(relativo)
-    return scelti
+    # the headers that reach the descriptor, grown from it until no header is added
+    portano = {DESCRITTORE}
+    while True:
+        nuovi = {h for h, incluse in inclusioni.items() if h.endswith(".h") and h not in portano and incluse & portano}
+        if not nuovi:
+            break
+        portano |= nuovi
+    return {relativo for relativo in sorgenti
+            if inclusioni.get(relativo, set()) & portano
+            or nome_file.search(open(os.path.join(radice, relativo), encoding="utf-8", errors="replace").read())}
 
 
 def bersaglio(relativo):
@@ -264,7 +240,7 @@ def main():
                 da_vedere.extend(inclusioni.get(h, ()))
         return set().union(*(dei_file.get(h, set()) for h in visti))
 
-    annuali = dell_edizione(radice, [s for sorgenti in gruppi.values() for s in sorgenti])
+    annuali = dell_edizione(radice, [s for sorgenti in gruppi.values() for s in sorgenti], inclusioni)
     for b, sorgenti in sorted(gruppi.items()):
         # for each batch: its sources, the names they declare (all, their own), the names of the
         # headers they include, and whether it is closed
