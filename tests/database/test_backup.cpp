@@ -22,11 +22,6 @@
 
 namespace {
 
-QString testi(const TMessaggiScriptati &host)
-{
-    return host.Testi().join(u'|');
-}
-
 QStringList fileIn(const QString &cartella)
 {
     return QDir(cartella).entryList(QDir::Files, QDir::Name);
@@ -76,7 +71,7 @@ TEST_F(DbBackup, UnFileAlGiornoAllAvvioUnoPerOgniRichiesta)
     TMessaggiScriptati host;
     const QString cartella = GetDirectoryBackup();
     ASSERT_FALSE(cartella.isEmpty());
-    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << testi(host).toStdString();
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << host.TestiUniti().toStdString();
     const QString oggi = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     EXPECT_EQ(fileIn(cartella), QStringList({NomeOggi(oggi)}));
     ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero));
@@ -96,7 +91,7 @@ TEST_F(DbBackup, UnFileAlGiornoAllAvvioUnoPerOgniRichiesta)
     EXPECT_FALSE(EseguiBackupGiornaliero(mbGiornaliero));
     PrgConf.Impostazioni.SuDisco.EseguiBackup = true;
     EXPECT_FALSE(EseguiBackupGiornaliero(mbUscita));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST_F(DbBackup, BackupCancellazioneERestoreRiportaLaRiga)
@@ -105,10 +100,10 @@ TEST_F(DbBackup, BackupCancellazioneERestoreRiportaLaRiga)
     TMessaggiScriptati host;
     const QString file = GetDirectoryBackup() + QStringLiteral("prova.bak");
     ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QStringLiteral("Backup"), QStringLiteral("Prova"), true))
-        << testi(host).toStdString();
+        << host.TestiUniti().toStdString();
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"B\"")));
     ASSERT_EQ(GetNumeroRecord(QStringLiteral("prova")), 1);
-    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << testi(host).toStdString();
+    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetNomeDatabase(), m_archivio.Parametri().Database);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
     // A file that is not a backup is refused and the archive stays as it was.
@@ -134,15 +129,15 @@ TEST_F(DbBackup, ArchivioConIndiciEFileStoreSiSalvaESiRipristina)
     ASSERT_TRUE(AggiornaFileTabella(QStringLiteral("tbl_file_gen"), QStringLiteral("Modello.pdf"), dati,
                                     QStringLiteral("20250101120000")));
     PrgConf.Impostazioni.SuDisco.EseguiBackup = true;
-    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << testi(host).toStdString();
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << host.TestiUniti().toStdString();
     const QString file = GetDirectoryBackup() + NomeOggi(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     ASSERT_TRUE(QFileInfo::exists(file));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from tbl_file_gen")));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"a\"")));
-    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << testi(host).toStdString();
+    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetDatiFileTabella(QStringLiteral("modello.pdf")), dati);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova where key1 = \"a\"")), QStringList({QStringLiteral("A")}));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST_F(DbBackup, PotaturaSoloDeiPropriFileEDopoUnBackupRiuscito)
@@ -176,7 +171,7 @@ TEST_F(DbBackup, PotaturaSoloDeiPropriFileEDopoUnBackupRiuscito)
     ASSERT_TRUE(QDir().rename(spostata, cartella));
 
     host.Mostrati.clear();
-    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << testi(host).toStdString();
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << host.TestiUniti().toStdString();
     const QStringList rimasti = fileIn(cartella);
     EXPECT_FALSE(rimasti.contains(moltoVecchio));
     EXPECT_FALSE(rimasti.contains(vecchio));
@@ -188,7 +183,7 @@ TEST_F(DbBackup, PotaturaSoloDeiPropriFileEDopoUnBackupRiuscito)
     EXPECT_TRUE(fileIn(extra1.path()).contains(oggiNome));
     EXPECT_TRUE(fileIn(extra2.path()).contains(moltoVecchio));
     EXPECT_TRUE(fileIn(extra2.path()).contains(oggiNome));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST_F(DbBackup, ConsiglioDeiPercorsiSupplementari)

@@ -20,16 +20,6 @@
 
 namespace {
 
-QString testi(const TMessaggiScriptati &host)
-{
-    return host.Testi().join(u'|');
-}
-
-QStringList righe(const QString &tabella)
-{
-    return RigheQuery(QStringLiteral("select * from ") + tabella + QStringLiteral(" order by key1"));
-}
-
 // An archive with its locks, as at start-up.
 struct TArchivioConLocks {
     TArchivioTest Archivio;
@@ -57,12 +47,6 @@ void creaTabelle()
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into appunti (key1, testo) values (\"AAA\", \"riga\")")));
 }
 
-QByteArray leggi(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The archive as the tests compare it: SQLite byte for byte (its file and log), PostgreSQL row for
 // row (every table).
 QByteArray impronta(const TArchivioTest &archivio)
@@ -70,8 +54,8 @@ QByteArray impronta(const TArchivioTest &archivio)
     QCryptographicHash h(QCryptographicHash::Sha256);
     if (!archivio.IsPostgres()) {
         const QString file = archivio.Parametri().CartellaSQLite + u'/' + archivio.Parametri().Database + QStringLiteral(".sqlite");
-        h.addData(leggi(file));
-        h.addData(leggi(file + QStringLiteral("-wal")));
+        h.addData(LeggiFileProva(file));
+        h.addData(LeggiFileProva(file + QStringLiteral("-wal")));
         return h.result().toHex();
     }
     for (const QString &t : UniDB->GetListaTabelle(QString(), false).value_or(QStringList())) {
@@ -108,10 +92,10 @@ TEST_F(DbBackupXML, BackupRipristinatoInUnArchivioVuotoLoRiproduce)
         TArchivioConLocks origine;
         ASSERT_TRUE(origine.Apri());
         creaTabelle();
-        anagrafe = righe(QStringLiteral("anagrafe"));
-        appunti = righe(QStringLiteral("appunti"));
+        anagrafe = RigheTabella(QStringLiteral("anagrafe"));
+        appunti = RigheTabella(QStringLiteral("appunti"));
         nomeOrigine = GetNomeDatabase();
-        ASSERT_TRUE(BackupDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
+        ASSERT_TRUE(BackupDatabaseInXMLCartella(m_cartella.path())) << host.TestiUniti().toStdString();
         EXPECT_EQ(host.Testi().last(), QStringLiteral("Backup del database ") + nomeOrigine + QStringLiteral(" in formato XML completato"));
     }
     const QStringList file = QDir(m_cartella.path()).entryList({QStringLiteral("*.xml")});
@@ -129,15 +113,15 @@ TEST_F(DbBackupXML, BackupRipristinatoInUnArchivioVuotoLoRiproduce)
     AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
     ASSERT_TRUE(CreaTabella(QStringLiteral("da_sostituire"), campi));
     host.Rispondi(100);  // Si
-    ASSERT_TRUE(RestoreDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
+    ASSERT_TRUE(RestoreDatabaseInXMLCartella(m_cartella.path())) << host.TestiUniti().toStdString();
     EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Continuare con il restore del database ") + nomeOrigine +
                                                       QStringLiteral(" del ")));
     EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Restore del database ") + GetNomeDatabase() +
                                                QStringLiteral(" in formato XML completato")));
     // a table the backup does not hold stays
     EXPECT_TRUE(EsisteTabella(QStringLiteral("da_sostituire"), false));
-    EXPECT_EQ(righe(QStringLiteral("anagrafe")), anagrafe);
-    EXPECT_EQ(righe(QStringLiteral("appunti")), appunti);
+    EXPECT_EQ(RigheTabella(QStringLiteral("anagrafe")), anagrafe);
+    EXPECT_EQ(RigheTabella(QStringLiteral("appunti")), appunti);
     EXPECT_TRUE(EsisteIndice(QStringLiteral("anagrafe")));
 }
 
@@ -149,7 +133,7 @@ TEST_F(DbBackupXML, RestoreFallitoOCartellaMistaLascianoLArchivioComEra)
     ASSERT_TRUE(archivio.Apri());
     creaTabelle();
     ASSERT_TRUE(BackupDatabaseInXMLCartella(m_cartella.path()));
-    const QStringList prima = righe(QStringLiteral("anagrafe"));
+    const QStringList prima = RigheTabella(QStringLiteral("anagrafe"));
     // The second file of the backup is spoiled: the first one was already loaded when it fails.
     QStringList file = QDir(m_cartella.path()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
     ASSERT_EQ(file.size(), 2);
@@ -164,8 +148,8 @@ TEST_F(DbBackupXML, RestoreFallitoOCartellaMistaLascianoLArchivioComEra)
     host.Mostrati.clear();
     host.Rispondi(100);  // Si
     EXPECT_FALSE(RestoreDatabaseInXMLCartella(m_cartella.path()));
-    EXPECT_EQ(righe(QStringLiteral("anagrafe")), prima);
-    EXPECT_EQ(righe(QStringLiteral("appunti")).size(), 1);
+    EXPECT_EQ(RigheTabella(QStringLiteral("anagrafe")), prima);
+    EXPECT_EQ(RigheTabella(QStringLiteral("appunti")).size(), 1);
 
     // A folder holding the files of two archives is refused before anything is dropped.
     ASSERT_TRUE(QFile::remove(guasto));
@@ -176,7 +160,7 @@ TEST_F(DbBackupXML, RestoreFallitoOCartellaMistaLascianoLArchivioComEra)
     EXPECT_FALSE(RestoreDatabaseInXMLCartella(m_cartella.path()));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Il formato dei file xml non è valido")));
-    EXPECT_EQ(righe(QStringLiteral("anagrafe")), prima);
+    EXPECT_EQ(RigheTabella(QStringLiteral("anagrafe")), prima);
 
     // A table name that is not an identifier never reaches the database.
     ASSERT_TRUE(QFile::remove(altro.fileName()));
@@ -186,8 +170,8 @@ TEST_F(DbBackupXML, RestoreFallitoOCartellaMistaLascianoLArchivioComEra)
     strano.close();
     host.Mostrati.clear();
     EXPECT_FALSE(RestoreDatabaseInXMLCartella(m_cartella.path()));
-    EXPECT_TRUE(testi(host).contains(QStringLiteral("Il formato dei file xml non è valido")));
-    EXPECT_EQ(righe(QStringLiteral("anagrafe")), prima);
+    EXPECT_TRUE(host.TestiUniti().contains(QStringLiteral("Il formato dei file xml non è valido")));
+    EXPECT_EQ(RigheTabella(QStringLiteral("anagrafe")), prima);
 }
 
 TEST_F(DbBackupXML, ImportazioneAggiungeSoloLeRigheNuove)
@@ -205,12 +189,12 @@ TEST_F(DbBackupXML, ImportazioneAggiungeSoloLeRigheNuove)
     ASSERT_TRUE(EliminaTabella(QStringLiteral("appunti")));
     host.Mostrati.clear();
     host.Rispondi(100);  // Si
-    ASSERT_TRUE(ImportaDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
-    const QStringList r = righe(QStringLiteral("anagrafe"));
+    ASSERT_TRUE(ImportaDatabaseInXMLCartella(m_cartella.path())) << host.TestiUniti().toStdString();
+    const QStringList r = RigheTabella(QStringLiteral("anagrafe"));
     ASSERT_EQ(r.size(), 3);
     EXPECT_TRUE(r[1].startsWith(QStringLiteral("BBB|BIANCHI|")));
     EXPECT_TRUE(r[2].startsWith(QStringLiteral("CCC|VERDI|")));
-    EXPECT_EQ(righe(QStringLiteral("appunti")).size(), 1);
+    EXPECT_EQ(RigheTabella(QStringLiteral("appunti")).size(), 1);
     EXPECT_FALSE(EsisteTabella(QStringLiteral("#_anagrafe"), false));
     EXPECT_TRUE(host.Memo.isEmpty());
 }
@@ -227,11 +211,11 @@ TEST_F(DbBackupXML, TabellaNonSalvataNominataECaratteriDiControlloConservati)
     const QString controlli = QStringLiteral("a\x01" "b\x1b" "c\ttab\r\nfine ") + QChar(0xF7FF) + QChar(0xF701);
     ASSERT_TRUE(UpdateValoreCampo(QStringLiteral("appunti"), QStringLiteral("key1"), QStringLiteral("AAA"), {QStringLiteral("testo")},
                                   {controlli}));
-    const QStringList appunti = righe(QStringLiteral("appunti"));
+    const QStringList appunti = RigheTabella(QStringLiteral("appunti"));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("create table strana (key1 varchar(5), n integer)")));
     host.Mostrati.clear();
     EXPECT_FALSE(BackupDatabaseInXMLCartella(m_cartella.path()));
-    ASSERT_EQ(host.Mostrati.size(), 2) << testi(host).toStdString();  // the dump's report and the verdict
+    ASSERT_EQ(host.Mostrati.size(), 2) << host.TestiUniti().toStdString();  // the dump's report and the verdict
     EXPECT_TRUE(host.Mostrati.last().Contenuto.contains(QStringLiteral("in formato XML non riuscito")));
     EXPECT_TRUE(host.Mostrati.last().Contenuto.endsWith(QStringLiteral("strana")));
     ASSERT_TRUE(EliminaTabella(QStringLiteral("strana")));
@@ -240,8 +224,8 @@ TEST_F(DbBackupXML, TabellaNonSalvataNominataECaratteriDiControlloConservati)
     ASSERT_TRUE(BackupDatabaseInXMLCartella(m_cartella.path()));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from appunti")));
     host.Rispondi(100);  // Si
-    ASSERT_TRUE(RestoreDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
-    EXPECT_EQ(righe(QStringLiteral("appunti")), appunti);
+    ASSERT_TRUE(RestoreDatabaseInXMLCartella(m_cartella.path())) << host.TestiUniti().toStdString();
+    EXPECT_EQ(RigheTabella(QStringLiteral("appunti")), appunti);
     EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("appunti"), QStringLiteral("key1"), QStringLiteral("AAA"), QStringLiteral("testo")).toString(),
               controlli);
 }
@@ -283,7 +267,7 @@ TEST_F(DbBackupXML, CartellaIncompletaOAlterataRifiutataSenzaToccareLArchivio)
          [&] {
              nuovoBackup();
              const QString a = fileTabella(m_cartella, QStringLiteral("anagrafe"));
-             QByteArray b = leggi(a);
+             QByteArray b = LeggiFileProva(a);
              b.replace("ROSSI", "ROSSO");
              QFile f(a);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -301,9 +285,9 @@ TEST_F(DbBackupXML, CartellaIncompletaOAlterataRifiutataSenzaToccareLArchivio)
         host.Mostrati.clear();
         const QByteArray prima = impronta(archivio.Archivio);
         EXPECT_FALSE(RestoreDatabaseInXMLCartella(m_cartella.path()));
-        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
         EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non è completo o non corrisponde al suo riepilogo")))
-            << testi(host).toStdString();
+            << host.TestiUniti().toStdString();
         EXPECT_EQ(impronta(archivio.Archivio), prima);
     }
 }
@@ -328,14 +312,14 @@ TEST_F(DbBackupXML, ImportazioneConUnaTabellaCheNonEntraNonLasciaNulla)
     AggiungiCampoListaCampi(campi, QStringLiteral("cognome"), tcText, 10);
     ASSERT_TRUE(CreaTabella(QStringLiteral("anagrafe"), campi));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into anagrafe (key1, cognome) values (\"AAA\", \"BIANCHI\")")));
-    const QStringList anagrafe = righe(QStringLiteral("anagrafe")), appunti = righe(QStringLiteral("appunti"));
+    const QStringList anagrafe = RigheTabella(QStringLiteral("anagrafe")), appunti = RigheTabella(QStringLiteral("appunti"));
     host.Mostrati.clear();
     host.Rispondi(100);  // Si
     EXPECT_FALSE(ImportaDatabaseInXMLCartella(m_cartella.path()));
-    EXPECT_TRUE(testi(host).contains(QStringLiteral("L'importazione del database non è stata eseguita"))) << testi(host).toStdString();
-    EXPECT_FALSE(testi(host).contains(QStringLiteral("completato")));
-    EXPECT_EQ(righe(QStringLiteral("anagrafe")), anagrafe);
-    EXPECT_EQ(righe(QStringLiteral("appunti")), appunti);
+    EXPECT_TRUE(host.TestiUniti().contains(QStringLiteral("L'importazione del database non è stata eseguita"))) << host.TestiUniti().toStdString();
+    EXPECT_FALSE(host.TestiUniti().contains(QStringLiteral("completato")));
+    EXPECT_EQ(RigheTabella(QStringLiteral("anagrafe")), anagrafe);
+    EXPECT_EQ(RigheTabella(QStringLiteral("appunti")), appunti);
 }
 
 // The import matches a row by the table's key, whatever the order of the file's columns; a
@@ -361,14 +345,14 @@ TEST_F(DbBackupXML, ImportazioneRiconosceLeRighePerChiaveDellaTabella)
     }
     host.Rispondi(101);  // No: not without a summary
     EXPECT_FALSE(ImportaDatabaseInXMLCartella(m_cartella.path()));
-    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non ha il riepilogo"))) << testi(host).toStdString();
-    EXPECT_EQ(righe(QStringLiteral("anagrafe")).size(), 2);
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non ha il riepilogo"))) << host.TestiUniti().toStdString();
+    EXPECT_EQ(RigheTabella(QStringLiteral("anagrafe")).size(), 2);
     host.Mostrati.clear();
     host.Rispondi(100);  // Si: the tables there
     host.Rispondi(100);  // Si: import
-    ASSERT_TRUE(ImportaDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
-    const QStringList r = righe(QStringLiteral("anagrafe"));
+    ASSERT_TRUE(ImportaDatabaseInXMLCartella(m_cartella.path())) << host.TestiUniti().toStdString();
+    const QStringList r = RigheTabella(QStringLiteral("anagrafe"));
     ASSERT_EQ(r.size(), 3) << r.join(u' ').toStdString();
     EXPECT_TRUE(r[0].startsWith(QStringLiteral("AAA|D'ANGELO|")));
     EXPECT_TRUE(r[2].startsWith(QStringLiteral("EEE|VERDI|")));
@@ -403,7 +387,7 @@ TEST_F(DbBackupXML, AltraEdizioneOColonneDiverseRifiutateSenzaToccareLArchivio)
         {"altra edizione",
          [&] {
              nuovoBackup();
-             QByteArray r = leggi(riepilogo());
+             QByteArray r = LeggiFileProva(riepilogo());
              ASSERT_TRUE(r.contains("\nedizione=" EDIZIONE_SIGLA " " EDIZIONE_ANNO "\n"));
              r.replace("\nedizione=" EDIZIONE_SIGLA " " EDIZIONE_ANNO "\n", "\nedizione=KQW 2031\n");
              QFile f(riepilogo());
@@ -434,8 +418,8 @@ TEST_F(DbBackupXML, AltraEdizioneOColonneDiverseRifiutateSenzaToccareLArchivio)
         host.Mostrati.clear();
         const QByteArray prima = impronta(archivio.Archivio);
         EXPECT_FALSE(RestoreDatabaseInXMLCartella(m_cartella.path()));
-        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
-        EXPECT_TRUE(host.Mostrati[0].Contenuto.endsWith(c.atteso)) << testi(host).toStdString();
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.endsWith(c.atteso)) << host.TestiUniti().toStdString();
         EXPECT_EQ(impronta(archivio.Archivio), prima);
     }
     // the same backup, the archive's columns again: restored
@@ -443,6 +427,6 @@ TEST_F(DbBackupXML, AltraEdizioneOColonneDiverseRifiutateSenzaToccareLArchivio)
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from appunti")));
     host.Mostrati.clear();
     host.Rispondi(100);  // Si
-    EXPECT_TRUE(RestoreDatabaseInXMLCartella(m_cartella.path())) << testi(host).toStdString();
-    EXPECT_EQ(righe(QStringLiteral("appunti")), QStringList{QStringLiteral("AAA|riga")});
+    EXPECT_TRUE(RestoreDatabaseInXMLCartella(m_cartella.path())) << host.TestiUniti().toStdString();
+    EXPECT_EQ(RigheTabella(QStringLiteral("appunti")), QStringList{QStringLiteral("AAA|riga")});
 }

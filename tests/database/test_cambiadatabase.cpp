@@ -13,12 +13,7 @@
 
 namespace {
 
-QString testi(const TMessaggiScriptati &host)
-{
-    return host.Testi().join(u'|');
-}
-
-int righe(const QString &tabella)
+int numeroRighe(const QString &tabella)
 {
     return GetNumeroRecord(tabella);
 }
@@ -33,7 +28,7 @@ protected:
         PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
         PrgConf.AppInfo.UserName = QStringLiteral("mario");
         m_archivio = std::make_unique<TArchivioConDefinizioni>();
-        ASSERT_TRUE(m_archivio->Pronto) << testi(m_archivio->host).toStdString();
+        ASSERT_TRUE(m_archivio->Pronto) << m_archivio->host.TestiUniti().toStdString();
         PrgConf.DBParams = m_archivio->archivio.Parametri();
         Principale = PrgConf.DBParams.Database;
         Secondario = Principale + QStringLiteral("_b");
@@ -80,7 +75,7 @@ protected:
         const QString corrente = GetNomeDatabase();
         if (!ConnettiDatabase(archivio))
             return -1;
-        const int n = EsisteTabella(tabella, false) ? righe(tabella) : -1;
+        const int n = EsisteTabella(tabella, false) ? numeroRighe(tabella) : -1;
         ConnettiDatabase(corrente);
         return n;
     }
@@ -115,7 +110,7 @@ TEST_F(DbCambiaDatabase, AttivaCopiaSistemaESupportoELasciaLeDichiarazioni)
     TEventiRegistrati eventi;
     TCambiaDatabaseForm form;
     EXPECT_EQ(form.LabelDatabaseCorrente(), QStringLiteral("Database corrente: ") + Principale);
-    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << testi(Host()).toStdString();
+    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << Host().TestiUniti().toStdString();
     EXPECT_EQ(GetNomeDatabase(), Secondario);
     EXPECT_EQ(Host().Testi().last(), QStringLiteral("Cambio database effettuato\r\nDatabase corrente: ") + Secondario);
     EXPECT_EQ(eventi.Di(MSG_INIT_PRG_DATABASE).size(), 1);
@@ -129,7 +124,7 @@ TEST_F(DbCambiaDatabase, AttivaCopiaSistemaESupportoELasciaLeDichiarazioni)
     }();
     ASSERT_GE(riga, 0);
     EXPECT_EQ(form.Righe()[riga].Nome.compare(Secondario, Qt::CaseInsensitive), 0);
-    EXPECT_GT(righe(QStringLiteral("tbl_file_res")), 0);
+    EXPECT_GT(numeroRighe(QStringLiteral("tbl_file_res")), 0);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descrizione, importo from tbgen_prova where key1 = \"a\"")),
               QStringList({QStringLiteral("A|Àncora|12.5")}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select valore from tbl_impostazioni_" EDIZIONE_ANNO)), QStringList({QStringLiteral("20")}));
@@ -137,20 +132,20 @@ TEST_F(DbCambiaDatabase, AttivaCopiaSistemaESupportoELasciaLeDichiarazioni)
     // The file store keeps one row per file, as its unique index says.
     EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into tbl_file_res (key1) select key1 from tbl_file_res"), {}, {}, false));
     // The declarations are the archive's own: created empty from their definitions.
-    EXPECT_EQ(righe(QStringLiteral("prova_rf")), 0);
-    EXPECT_EQ(righe(QStringLiteral("prova_au")), 0);
+    EXPECT_EQ(numeroRighe(QStringLiteral("prova_rf")), 0);
+    EXPECT_EQ(numeroRighe(QStringLiteral("prova_au")), 0);
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1) values (\"SECONDARIA\")")));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update tbgen_prova set descrizione = \"cambiata\"")));
 
     // Again on the current secondary archive: the copies are refreshed, the declaration stays.
-    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << testi(Host()).toStdString();
+    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << Host().TestiUniti().toStdString();
     EXPECT_EQ(eventi.Di(MSG_INIT_PRG_DATABASE).size(), 2);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList({QStringLiteral("SECONDARIA")}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select descrizione from tbgen_prova order by key1")),
               QStringList({QStringLiteral("Àncora"), QStringLiteral("beta")}));
 
     // Back to the main archive: its caption loses the mark, nothing was copied into it.
-    ASSERT_TRUE(form.ApplicaDatabase(Principale)) << testi(Host()).toStdString();
+    ASSERT_TRUE(form.ApplicaDatabase(Principale)) << Host().TestiUniti().toStdString();
     EXPECT_EQ(GetNomeDatabase(), Principale);
     EXPECT_EQ(Caption, QStringLiteral("Società di Persone"));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList({QStringLiteral("RSSMRA80A01H501U")}));
@@ -166,11 +161,11 @@ TEST_F(DbCambiaDatabase, CopiaAnagraficaSostituiscePerCodice)
     RICHIEDI_BACKEND();
     Altri << Secondario;
     TCambiaDatabaseForm form;
-    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << testi(Host()).toStdString();
+    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << Host().TestiUniti().toStdString();
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_au (key1, cogn_rag_s) values (\"aaa\", \"Vecchia\")")));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_au (key1, cogn_rag_s) values (\"CCC\", \"Solo qui\")")));
     form.CopiaAnagraficaUnica = true;
-    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << testi(Host()).toStdString();
+    ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << Host().TestiUniti().toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, cogn_rag_s from prova_au order by key1")),
               QStringList({QStringLiteral("AAA|Alfa"), QStringLiteral("BBB|Beta"), QStringLiteral("CCC|Solo qui")}));
     EXPECT_TRUE(EsisteTabella(QStringLiteral("prova_au_altro"), false));
@@ -190,14 +185,14 @@ TEST_F(DbCambiaDatabase, DuplicaCopiaOgniTabella)
     form.Duplica();
     EXPECT_EQ(Host().Testi().last(), QStringLiteral("Duplica del database ") + sorgente + QStringLiteral(" in ") + copia +
                                          QStringLiteral(" effettuato"))
-        << testi(Host()).toStdString();
+        << Host().TestiUniti().toStdString();
     EXPECT_EQ(form.StatusOperazione(), QString());
     const QStringList tabelle = *GetListaTabelle(QString(), true);
     const std::optional<QStringList> copiate = GetListaTabelle(copia, true);
     ASSERT_TRUE(copiate);
     EXPECT_EQ(*copiate, tabelle);
     for (const QString &t : tabelle)
-        EXPECT_EQ(RigheIn(copia, t), righe(t)) << t.toStdString();
+        EXPECT_EQ(RigheIn(copia, t), numeroRighe(t)) << t.toStdString();
     // A copy of the copy stands on its own: its columns keep working once its source is gone.
     const QString seconda = Principale + QStringLiteral("_dup2");
     Altri << seconda;
@@ -285,7 +280,7 @@ TEST_F(DbCambiaDatabase, EliminaSoloDopoConferma)
     EXPECT_TRUE(EsisteDatabase(Secondario));
     Host().Rispondi(100);
     form.Elimina();
-    EXPECT_FALSE(EsisteDatabase(Secondario)) << testi(Host()).toStdString();
+    EXPECT_FALSE(EsisteDatabase(Secondario)) << Host().TestiUniti().toStdString();
     EXPECT_TRUE(Host().Testi().last().startsWith(QStringLiteral("Attenzione tutti i dati contenuti nel database: ")));
 }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString CF = QStringLiteral("RSSMRA80A01H501U");
-
 class DbCampi : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,17 +45,17 @@ TEST_F(DbCampi, MatriceDelModo)
         ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova")));
         if (c.esiste)
             ASSERT_TRUE(InsertValoreCampo(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("descr")},
-                                          {CF, 1, QStringLiteral("vecchia")}));
-        EXPECT_TRUE(SetValoreCampoChiave(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CF, 1},
+                                          {CfPersonaProva, 1, QStringLiteral("vecchia")}));
+        EXPECT_TRUE(SetValoreCampoChiave(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CfPersonaProva, 1},
                                          {QStringLiteral("descr")}, {QStringLiteral("nuova")}, c.modo));
         EXPECT_EQ(righe(), c.righeAttese) << int(c.esiste) << " " << int(c.modo);
-        EXPECT_EQ(SQLGetValoreCampoChiavi(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CF, QStringLiteral("1")},
+        EXPECT_EQ(SQLGetValoreCampoChiavi(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CfPersonaProva, QStringLiteral("1")},
                                           QStringLiteral("descr"), QString(), false)
                       .toString(),
                   c.descrAttesa);
     }
     // The keys of an appended row are set, the locate ignores case.
-    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF.toLower(), QStringLiteral("key2"), 0, true, tdIntero),
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva.toLower(), QStringLiteral("key2"), 0, true, tdIntero),
               QVariant(1));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
@@ -84,27 +82,27 @@ TEST_F(DbCampi, DefaultSuNullETestoVuotoMaNonSuUnoSpazio)
 
 TEST_F(DbCampi, TestiNelFormatoDelProgrammaDiventanoNumeriEDate)
 {
-    ASSERT_TRUE(SetValoreCampoChiave(QStringLiteral("prova"), {QStringLiteral("key1")}, {CF},
+    ASSERT_TRUE(SetValoreCampoChiave(QStringLiteral("prova"), {QStringLiteral("key1")}, {CfPersonaProva},
                                      {QStringLiteral("importo"), QStringLiteral("data")},
                                      {QStringLiteral("1234,5"), QStringLiteral("21/12/2024")}, msModificaOAggiunta));
-    EXPECT_DOUBLE_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, QStringLiteral("importo"), 0, true, tdFloat).toDouble(),
+    EXPECT_DOUBLE_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, QStringLiteral("importo"), 0, true, tdFloat).toDouble(),
                      1234.5);
-    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, QStringLiteral("data")), QVariant(QStringLiteral("21/12/2024")));
-    ASSERT_TRUE(UpdateValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, {QStringLiteral("importo"), QStringLiteral("data")},
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, QStringLiteral("data")), QVariant(QStringLiteral("21/12/2024")));
+    ASSERT_TRUE(UpdateValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, {QStringLiteral("importo"), QStringLiteral("data")},
                                   {QStringLiteral("7,25"), QStringLiteral("01/02/2025")}));
     QVariantList valori(2);
-    ASSERT_TRUE(GetValoreCampi(QStringLiteral("prova"), QStringLiteral("key1"), CF, {QStringLiteral("importo"), QStringLiteral("data")}, valori));
+    ASSERT_TRUE(GetValoreCampi(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, {QStringLiteral("importo"), QStringLiteral("data")}, valori));
     EXPECT_DOUBLE_EQ(valori[0].toDouble(), 7.25);
     EXPECT_EQ(valori[1], QVariant(QStringLiteral("01/02/2025")));
-    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, QStringLiteral("importo"), 0, true, tdStringa),
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, QStringLiteral("importo"), 0, true, tdStringa),
               QVariant(QStringLiteral("7,25")));
     QVariantList somme(1);
     ASSERT_TRUE(EseguiSQLSum(QStringLiteral("prova"), {QStringLiteral("importo")}, somme, QString()));
     EXPECT_DOUBLE_EQ(somme[0].toDouble(), 7.25);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
     // Letters asked as an integer: the failure is reported and the default answered.
-    ASSERT_TRUE(UpdateValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, {QStringLiteral("descr")}, {QStringLiteral("abc")}));
-    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, QStringLiteral("descr"), -1, true, tdIntero), QVariant(-1));
+    ASSERT_TRUE(UpdateValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, {QStringLiteral("descr")}, {QStringLiteral("abc")}));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, QStringLiteral("descr"), -1, true, tdIntero), QVariant(-1));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Mostrati[0].Dettagli.contains(QStringLiteral("GetValoreCampo")));
 }
@@ -117,28 +115,28 @@ TEST_F(DbCampi, MessaggiDegliErroriDiArgomento)
         QStringList righe;
     };
     const QList<Caso> casi = {
-        {[] { SQLGetValoreCampoChiavi(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CF, 1, 2}, QStringLiteral("descr"), {}, false); },
+        {[] { SQLGetValoreCampoChiavi(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CfPersonaProva, 1, 2}, QStringLiteral("descr"), {}, false); },
          {QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Size nome campi <> Valori"), QStringLiteral("Nome tabella: prova"),
           QStringLiteral("Nome campo: descr"), QStringLiteral("Nome campo chiave: key1\r\nkey2"),
-          QStringLiteral("Valore campo chiave: ") + CF + QStringLiteral("\r\n1\r\n2")}},
-        {[&] { GetValoreCampi(QStringLiteral("prova"), QStringLiteral("key1"), CF, {QStringLiteral("descr")}, due, false); },
+          QStringLiteral("Valore campo chiave: ") + CfPersonaProva + QStringLiteral("\r\n1\r\n2")}},
+        {[&] { GetValoreCampi(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, {QStringLiteral("descr")}, due, false); },
          {QStringLiteral("Funzione: GetValoreCampi"), QStringLiteral("Size campi <> valori"), QStringLiteral("Nome tabella: prova"),
-          QStringLiteral("Valore campo chiave: ") + CF, QStringLiteral("Nome campi: descr"), QStringLiteral("Valore campi: \r\n")}},
-        {[] { UpdateValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, {}, {}); },
+          QStringLiteral("Valore campo chiave: ") + CfPersonaProva, QStringLiteral("Nome campi: descr"), QStringLiteral("Valore campi: \r\n")}},
+        {[] { UpdateValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, {}, {}); },
          {QStringLiteral("Funzione: UpdateValoreCampo"), QStringLiteral("NomeCampo non assegnato"), QStringLiteral("Nome tabella: prova"),
-          QStringLiteral("Nome campo chiave: key1"), QStringLiteral("Valore campo chiave: ") + CF, QStringLiteral("Nome campo: "),
+          QStringLiteral("Nome campo chiave: key1"), QStringLiteral("Valore campo chiave: ") + CfPersonaProva, QStringLiteral("Nome campo: "),
           QStringLiteral("Valore campo: ")}},
-        {[] { DeleteRecords(QStringLiteral("prova"), {QStringLiteral("key1")}, {CF}, QStringLiteral("xor")); },
+        {[] { DeleteRecords(QStringLiteral("prova"), {QStringLiteral("key1")}, {CfPersonaProva}, QStringLiteral("xor")); },
          {QStringLiteral("Funzione: DeleteRecords"), QStringLiteral("Operatore non valido"), QStringLiteral("Valori ammessi: \"or\", \"and\""),
-          QStringLiteral("Nome tabella: prova"), QStringLiteral("Nome campo: key1"), QStringLiteral("Valore campo: ") + CF,
+          QStringLiteral("Nome tabella: prova"), QStringLiteral("Nome campo: key1"), QStringLiteral("Valore campo: ") + CfPersonaProva,
           QStringLiteral("Operatore: xor")}},
         {[] { DeleteRecords(QStringLiteral("prova"), {QStringLiteral("key1")}, {}, QStringLiteral("or")); },
          {QStringLiteral("Funzione: DeleteRecords"), QStringLiteral("Numero nome campi <>  valore campi: DeleteRecords"),
           QStringLiteral("Nome tabella: prova"), QStringLiteral("Nome campo: key1"), QStringLiteral("Valore campo: "),
           QStringLiteral("Operatore: or")}},
-        {[] { SetValoreCampoChiave(QStringLiteral("prova"), {QString()}, {CF}, {QStringLiteral("descr")}, {1}, msModificaOAggiunta); },
+        {[] { SetValoreCampoChiave(QStringLiteral("prova"), {QString()}, {CfPersonaProva}, {QStringLiteral("descr")}, {1}, msModificaOAggiunta); },
          {QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome tabella: prova"), QStringLiteral("Nome campo chiave non assegnato"),
-          QStringLiteral("Nome campo chiave: "), QStringLiteral("Valore campo chiave: ") + CF, QStringLiteral("Nome campo: descr"),
+          QStringLiteral("Nome campo chiave: "), QStringLiteral("Valore campo chiave: ") + CfPersonaProva, QStringLiteral("Nome campo: descr"),
           QStringLiteral("Valore campo: 1")}},
     };
     for (const Caso &c : casi) {
@@ -153,32 +151,32 @@ TEST_F(DbCampi, MessaggiDegliErroriDiArgomento)
 TEST_F(DbCampi, CampoMancanteNonScriveNullaEDiceFalso)
 {
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("descr"), QStringLiteral("importo")},
-                                  {CF, QStringLiteral("prima"), 5}));
+                                  {CfPersonaProva, QStringLiteral("prima"), 5}));
     const QStringList campi = {QStringLiteral("descr"), QStringLiteral("manca")};
     const QVariantList valori = {QStringLiteral("dopo"), 1};
-    EXPECT_FALSE(SetValoreCampoChiave(QStringLiteral("prova"), {QStringLiteral("key1")}, {CF}, campi, valori, msModificaOAggiunta, false));
+    EXPECT_FALSE(SetValoreCampoChiave(QStringLiteral("prova"), {QStringLiteral("key1")}, {CfPersonaProva}, campi, valori, msModificaOAggiunta, false));
     TUniTable *t = LockTabella(QStringLiteral("prova"), QString());
     ASSERT_NE(t, nullptr);
-    EXPECT_FALSE(SetValoreCampoLocate(t, {QStringLiteral("key1")}, {CF}, campi, valori, msModificaOAggiunta, true));
+    EXPECT_FALSE(SetValoreCampoLocate(t, {QStringLiteral("key1")}, {CfPersonaProva}, campi, valori, msModificaOAggiunta, true));
     EXPECT_EQ(host.Testi().join(u'|'),
               QStringLiteral("Funzione: SetValoreCampo\r\nNome campo non trovato\r\nDataset: prova\r\nNome campo: descr\r\nmanca"));
     // A number field given letters is refused, not stored as something else.
-    EXPECT_FALSE(SetValoreCampoLocate(t, {QStringLiteral("key1")}, {CF}, {QStringLiteral("importo")}, {QStringLiteral("abc")},
+    EXPECT_FALSE(SetValoreCampoLocate(t, {QStringLiteral("key1")}, {CfPersonaProva}, {QStringLiteral("importo")}, {QStringLiteral("abc")},
                                       msModificaOAggiunta, true));
     UnlockTabella(t);
-    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, QStringLiteral("descr")), QVariant(QStringLiteral("prima")));
-    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, QStringLiteral("importo"), -1).toInt(), 5);
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, QStringLiteral("descr")), QVariant(QStringLiteral("prima")));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, QStringLiteral("importo"), -1).toInt(), 5);
 }
 
 TEST_F(DbCampi, ValoriOstiliRestanoDati)
 {
     const QString ostile = QStringLiteral("a\" or \"1\"=\"1' --");
-    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("descr")}, {CF, QStringLiteral("x")}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("descr")}, {CfPersonaProva, QStringLiteral("x")}));
     ASSERT_TRUE(SetValoreCampoChiave(QStringLiteral("prova"), {QStringLiteral("key1")}, {ostile}, {QStringLiteral("descr")}, {ostile},
                                      msModificaOAggiunta));
     EXPECT_EQ(righe(), 2);
     EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), ostile, QStringLiteral("descr")), QVariant(ostile));
-    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CF, QStringLiteral("descr")), QVariant(QStringLiteral("x")));
+    EXPECT_EQ(SQLGetValoreCampo(QStringLiteral("prova"), QStringLiteral("key1"), CfPersonaProva, QStringLiteral("descr")), QVariant(QStringLiteral("x")));
     ASSERT_TRUE(DeleteRecordsCampo(QStringLiteral("prova"), QStringLiteral("key1"), ostile));
     EXPECT_EQ(righe(), 1);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
@@ -186,8 +184,8 @@ TEST_F(DbCampi, ValoriOstiliRestanoDati)
 
 TEST_F(DbCampi, CancellazioniPerCampo)
 {
-    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CF, 1}));
-    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CF, 2}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CfPersonaProva, 1}));
+    ASSERT_TRUE(InsertValoreCampo(QStringLiteral("prova"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CfPersonaProva, 2}));
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("prova"), {QStringLiteral("key1")}, {QStringLiteral("ALTRO")}));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update prova set key2 = null where key1 = 'ALTRO'")));
     EXPECT_FALSE(DeleteRecordsCampo(QStringLiteral("prova"), QStringLiteral("key1"), QVariant()));
@@ -197,6 +195,6 @@ TEST_F(DbCampi, CancellazioniPerCampo)
     EXPECT_EQ(righe(), 2);
     EXPECT_TRUE(DeleteRecords(QStringLiteral("prova"), {QStringLiteral("key2"), QStringLiteral("key2")}, {1, 7}, QStringLiteral("Or")));
     EXPECT_EQ(righe(), 1);
-    EXPECT_FALSE(DeleteRecordsRes(495, QStringLiteral("key1"), CF));
+    EXPECT_FALSE(DeleteRecordsRes(495, QStringLiteral("key1"), CfPersonaProva));
     EXPECT_EQ(righe(), 1);
 }

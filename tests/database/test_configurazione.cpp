@@ -31,11 +31,6 @@ namespace {
 
 using G = TGenereControlloConfig;
 
-QString testi(const TMessaggiScriptati &host)
-{
-    return host.Testi().join(u'|');
-}
-
 // The choosers answer what the test put there.
 class TFinestreProva : public TInterfacciaFinestre {
 public:
@@ -136,7 +131,7 @@ TEST_F(DbConfigForm, OgniControlloPassaPerLoStore)
             form.ImpostaValore(c.Nome, nuovo);
             attesi.insert(c.Nome, nuovo);
         }
-        ASSERT_TRUE(form.SalvaEdEsci()) << testi(host).toStdString();
+        ASSERT_TRUE(form.SalvaEdEsci()) << host.TestiUniti().toStdString();
     }
     // The running program has them at once.
     for (const TControlloConfig &c : TConfigForm::Controlli())
@@ -161,7 +156,7 @@ TEST_F(DbConfigForm, OgniControlloPassaPerLoStore)
     for (const TControlloConfig &c : TConfigForm::Controlli())
         if (c.Deposito != TDepositoConfig::Memoria)
             EXPECT_EQ(riletto.Valore(c.Nome), attesi.value(c.Nome)) << c.Nome.toStdString();
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST_F(DbConfigForm, SenzaTabellaNonSalvaNiente)
@@ -214,7 +209,7 @@ TEST_F(DbConfigForm, RestoreConAltreConnessioni)
         TConfigForm form;
         EXPECT_FALSE(form.EseguiRestore());
         const QString domanda = host.Testi().value(2);
-        EXPECT_TRUE(domanda.contains(QStringLiteral("Nome computer * Applicazione"))) << testi(host).toStdString();
+        EXPECT_TRUE(domanda.contains(QStringLiteral("Nome computer * Applicazione"))) << host.TestiUniti().toStdString();
         EXPECT_TRUE(domanda.contains(QStringLiteral(" * redditi-sp"))) << domanda.toStdString();
         EXPECT_TRUE(domanda.endsWith(QStringLiteral("Procedere comunque con il ripristino del database?")));
         EXPECT_EQ(host.Mostrati.size(), 3);
@@ -228,7 +223,7 @@ TEST_F(DbConfigForm, RestoreConAltreConnessioni)
                      {QStringLiteral("Effettuare un backup"), 101},
                      {QStringLiteral("Attenzione: sono presenti altre connessioni"), 100}};
     TConfigForm form;
-    EXPECT_TRUE(form.EseguiRestore()) << testi(host).toStdString();
+    EXPECT_TRUE(form.EseguiRestore()) << host.TestiUniti().toStdString();
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Restore del database(") + GetNomeDatabase() +
                                        QStringLiteral(") effettuato.\r\nPer rendere effettive le impostazione, è necessario "
                                                       "uscire e rientrare nel programma"));
@@ -263,7 +258,7 @@ TEST_F(DbConfigForm, BackupOraConIPercorsiDellaFinestra)
     QTemporaryDir extra;
     TConfigForm form;
     form.ImpostaValore(QStringLiteral("EditPathBackup2"), QStringLiteral("  ") + extra.path() + QStringLiteral("  "));
-    EXPECT_TRUE(form.EseguiBackupOra()) << testi(host).toStdString();
+    EXPECT_TRUE(form.EseguiBackupOra()) << host.TestiUniti().toStdString();
     EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Backup eseguito")}));
     EXPECT_EQ(PrgConf.Impostazioni.Globale.PathBackupSupp[1], extra.path());
     EXPECT_EQ(QDir(extra.path()).entryList(QDir::Files).size(), 1);
@@ -304,7 +299,7 @@ TEST_F(DbConfigForm, ParametriDiConnessione)
     }
     TConfigForm form;
     EXPECT_FALSE(form.ModificaParametriConnessione());
-    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
     EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Impossibile connettersi al server: ")));
     EXPECT_TRUE(host.Testi()[0].contains(p.Backend == TBackend::PostgreSQL ? QStringLiteral("password authentication failed")
                                                                            : QStringLiteral("Cartella dell'archivio non disponibile")))
@@ -316,7 +311,7 @@ TEST_F(DbConfigForm, ParametriDiConnessione)
         host.Mostrati.clear();
         password = p.Password;
         host.Rispondi(100);  // the server already holds the main archive: go on
-        EXPECT_TRUE(form.ModificaParametriConnessione()) << testi(host).toStdString();
+        EXPECT_TRUE(form.ModificaParametriConnessione()) << host.TestiUniti().toStdString();
         EXPECT_EQ(host.Testi().last(), QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma"));
         const QString dopo = LeggiFile();
         EXPECT_TRUE(dopo.contains(QStringLiteral("Backend=PostgreSQL")));
@@ -493,8 +488,8 @@ TEST_F(DbConfigForm, RestoreConUnAltraPostazioneCheTieneUnDichiarante)
                      {QStringLiteral("Effettuare un backup"), 101},
                      {QStringLiteral("Attenzione: sono presenti altre connessioni"), 100}};
     TConfigForm form;
-    EXPECT_TRUE(form.EseguiRestore()) << testi(host).toStdString();
-    ASSERT_EQ(host.Mostrati.size(), 4) << testi(host).toStdString();
+    EXPECT_TRUE(form.EseguiRestore()) << host.TestiUniti().toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 4) << host.TestiUniti().toStdString();
     const QString domanda = host.Testi().value(2);
     EXPECT_TRUE(domanda.startsWith(QStringLiteral("Attenzione: sono presenti altre connessioni attive"))) << domanda.toStdString();
     if (!m_archivio.IsPostgres())

@@ -9,9 +9,6 @@
 
 namespace {
 
-const QString CF = QStringLiteral("RSSMRA80A01H501U");
-const QString ALTRO = QStringLiteral("VRDGPP70B02F205X");
-
 class DbCopiaRecord : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,24 +67,24 @@ TEST_F(DbCopiaRecord, RicompattaRinumeraSenzaToccareLeAltreColonne)
     for (const Caso &c : casi) {
         ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from quadro")));
         for (int i = 0; i < c.key2.size(); ++i)
-            riga(CF, c.key2[i], QString(QChar(u'a' + i)));
-        riga(ALTRO, 5, QStringLiteral("x"));
-        EXPECT_TRUE(RicompattaElementi(QStringLiteral("quadro"), CF, QString(), QString()));
+            riga(CfPersonaProva, c.key2[i], QString(QChar(u'a' + i)));
+        riga(CfAltraPersonaProva, 5, QStringLiteral("x"));
+        EXPECT_TRUE(RicompattaElementi(QStringLiteral("quadro"), CfPersonaProva, QString(), QString()));
         QStringList attese;
         for (const QString &a : c.attese)
             attese << a + QStringLiteral(":10.5:31/12/2024");
-        EXPECT_EQ(righe(CF), attese);
-        EXPECT_EQ(righe(ALTRO), QStringList{QStringLiteral("5:x:10.5:31/12/2024")});
+        EXPECT_EQ(righe(CfPersonaProva), attese);
+        EXPECT_EQ(righe(CfAltraPersonaProva), QStringList{QStringLiteral("5:x:10.5:31/12/2024")});
     }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 TEST_F(DbCopiaRecord, RicompattaCheFallisceAMetaLasciaLeRigheOriginali)
 {
-    riga(CF, 1, QStringLiteral("a"));
-    riga(CF, 3, QStringLiteral("b"));
-    riga(CF, 4, QStringLiteral("c"));
-    const QStringList prima = righe(CF);
+    riga(CfPersonaProva, 1, QStringLiteral("a"));
+    riga(CfPersonaProva, 3, QStringLiteral("b"));
+    riga(CfPersonaProva, 4, QStringLiteral("c"));
+    const QStringList prima = righe(CfPersonaProva);
     // The last step (the new rows taking the declarant's code back) is refused by the server.
     QSqlQuery q(UniDB->Connessione());
     if (archivio.IsPostgres()) {
@@ -98,24 +95,24 @@ TEST_F(DbCopiaRecord, RicompattaCheFallisceAMetaLasciaLeRigheOriginali)
         ASSERT_TRUE(q.exec(QStringLiteral("create trigger blocca before update on quadro begin select raise(abort, 'rifiutato'); end")));
     }
     q.finish();
-    EXPECT_FALSE(RicompattaElementi(QStringLiteral("quadro"), CF));
-    EXPECT_EQ(righe(CF), prima);
+    EXPECT_FALSE(RicompattaElementi(QStringLiteral("quadro"), CfPersonaProva));
+    EXPECT_EQ(righe(CfPersonaProva), prima);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("quadro")), 3);
     EXPECT_FALSE(host.Mostrati.isEmpty());
 }
 
 TEST_F(DbCopiaRecord, CopiaRecordsSoloDelDichiaranteEPosizioniRipristinate)
 {
-    riga(CF, 1, QStringLiteral("a"));
-    riga(ALTRO, 1, QStringLiteral("x"));
-    riga(CF, 2, QStringLiteral("b"));
+    riga(CfPersonaProva, 1, QStringLiteral("a"));
+    riga(CfAltraPersonaProva, 1, QStringLiteral("x"));
+    riga(CfPersonaProva, 2, QStringLiteral("b"));
     TUniQuery *src = EseguiQuery(QStringLiteral("select * from quadro order by descr"));
     TUniTable *dst = LockTabella(QStringLiteral("quadro"), QString());
     ASSERT_NE(src, nullptr);
     ASSERT_NE(dst, nullptr);
     src->MoveBy(1);
     dst->Last();
-    EXPECT_TRUE(CopiaRecords(CF, src, QStringLiteral("NUOVO"), dst));
+    EXPECT_TRUE(CopiaRecords(CfPersonaProva, src, QStringLiteral("NUOVO"), dst));
     EXPECT_EQ(src->RecNo(), 2);
     EXPECT_EQ(dst->RecNo(), 3);
     UnlockTabella(dst);
@@ -130,10 +127,10 @@ TEST_F(DbCopiaRecord, CopiaRecordsConCampoNonScrivibileDiceFalso)
     AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
     AggiungiCampoListaCampi(campi, QStringLiteral("descr"), tcDate, 0);  // a text cannot go here
     ASSERT_TRUE(CreaTabella(QStringLiteral("destinazione"), campi));
-    riga(CF, 1, QStringLiteral("non una data"));
+    riga(CfPersonaProva, 1, QStringLiteral("non una data"));
     TUniQuery *src = EseguiQuery(QStringLiteral("select * from quadro"));
     TUniTable *dst = LockTabella(QStringLiteral("destinazione"), QString());
-    EXPECT_FALSE(CopiaRecords(CF, src, CF, dst));
+    EXPECT_FALSE(CopiaRecords(CfPersonaProva, src, CfPersonaProva, dst));
     UnlockTabella(dst);
     ChiudiQuery(src);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("destinazione")), 0);
@@ -141,15 +138,15 @@ TEST_F(DbCopiaRecord, CopiaRecordsConCampoNonScrivibileDiceFalso)
 
 TEST_F(DbCopiaRecord, CopiaRecordSecondoIlModo)
 {
-    riga(CF, 1, QStringLiteral("vecchia"));
-    riga(ALTRO, 1, QStringLiteral("nuova"));
-    TUniQuery *src = EseguiQuery(QStringLiteral("select * from quadro where key1 = '") + ALTRO + QLatin1Char('\''));
+    riga(CfPersonaProva, 1, QStringLiteral("vecchia"));
+    riga(CfAltraPersonaProva, 1, QStringLiteral("nuova"));
+    TUniQuery *src = EseguiQuery(QStringLiteral("select * from quadro where key1 = '") + CfAltraPersonaProva + QLatin1Char('\''));
     TUniTable *dst = LockTabella(QStringLiteral("quadro"), QString());
-    EXPECT_TRUE(CopiaRecord(src, {QStringLiteral("key1")}, {CF}, dst, msSoloAggiunta));
-    EXPECT_EQ(righe(CF).value(0).section(u':', 1, 1), QStringLiteral("vecchia"));
-    EXPECT_TRUE(CopiaRecord(src, {QStringLiteral("key1")}, {CF}, dst, msModificaOAggiunta));
-    EXPECT_TRUE(righe(CF).isEmpty());  // the keys come from the source row
-    EXPECT_EQ(righe(ALTRO).size(), 2);
+    EXPECT_TRUE(CopiaRecord(src, {QStringLiteral("key1")}, {CfPersonaProva}, dst, msSoloAggiunta));
+    EXPECT_EQ(righe(CfPersonaProva).value(0).section(u':', 1, 1), QStringLiteral("vecchia"));
+    EXPECT_TRUE(CopiaRecord(src, {QStringLiteral("key1")}, {CfPersonaProva}, dst, msModificaOAggiunta));
+    EXPECT_TRUE(righe(CfPersonaProva).isEmpty());  // the keys come from the source row
+    EXPECT_EQ(righe(CfAltraPersonaProva).size(), 2);
     EXPECT_FALSE(CopiaRecord(src, {QStringLiteral("key1")}, {QString()}, dst, msModificaOAggiunta));
     EXPECT_TRUE(host.Testi().value(0).startsWith(QStringLiteral("Funzione: CopiaRecord\r\nValore campo chiave non assegnato\r\n")));
     UnlockTabella(dst);

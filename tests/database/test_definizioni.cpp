@@ -19,22 +19,16 @@ namespace {
 const QString Base = QStringLiteral("definizioni/base");
 const QString Inf = QStringLiteral("prova.inf");
 const QString RigheInf = QStringLiteral("Nome file Inf: prova.inf");
-const QString CRLF = QStringLiteral("\r\n");
-
-QString righe(const QStringList &l)
-{
-    return l.join(CRLF);
-}
 
 QString erroreChiave(const QString &sezione, const QString &chiave, const QString &messaggio)
 {
-    return righe({QStringLiteral("Eccezione generata dalla funzione: CreaResInfo"), QStringLiteral("Nome file Res: prova-rf.res"),
+    return RigheCrLf({QStringLiteral("Eccezione generata dalla funzione: CreaResInfo"), QStringLiteral("Nome file Res: prova-rf.res"),
                   RigheInf, QStringLiteral("Sezione: ") + sezione, QStringLiteral("Identificativo: ") + chiave, messaggio});
 }
 
 QString erroreSezione(const QString &sezione, const QString &messaggio)
 {
-    return righe({QStringLiteral("Nome file Res: prova-rf.res"), RigheInf, QStringLiteral("Sezione: ") + sezione, messaggio});
+    return RigheCrLf({QStringLiteral("Nome file Res: prova-rf.res"), RigheInf, QStringLiteral("Sezione: ") + sezione, messaggio});
 }
 
 struct TCasoRotto {
@@ -84,20 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
     Db, DbDefinizioniRotte,
     ::testing::Values(
         TCasoRotto{"ResInternaNellInf", "res-duplicata.inf", "prova.inf", false,
-                   {righe({QStringLiteral("Res duplicata"), QStringLiteral("Id: 495"), RigheInf})}},
+                   {RigheCrLf({QStringLiteral("Res duplicata"), QStringLiteral("Id: 495"), RigheInf})}},
         // two sections naming the same IdRes: one of them would give the wrong table
         TCasoRotto{"IdResInDueSezioni", "id-doppio.inf", "prova.inf", false,
-                   {righe({QStringLiteral("Res duplicata"), QStringLiteral("Id: 4"), QStringLiteral("Sezione: 04"), RigheInf})}},
+                   {RigheCrLf({QStringLiteral("Res duplicata"), QStringLiteral("Id: 4"), QStringLiteral("Sezione: 04"), RigheInf})}},
         TCasoRotto{"SezioneRipetuta", "sezione-doppia.inf", "prova.inf", false,
-                   {righe({QStringLiteral("Res duplicata"), QStringLiteral("Id: 4"), QStringLiteral("Sezione: 4"), RigheInf})}},
+                   {RigheCrLf({QStringLiteral("Res duplicata"), QStringLiteral("Id: 4"), QStringLiteral("Sezione: 4"), RigheInf})}},
         TCasoRotto{"GlobaleNonPrima", "globale-non-prima.res", "prova-rf.res", false,
-                   {righe({QStringLiteral("La sezione [globale] deve essere sempre la prima"),
+                   {RigheCrLf({QStringLiteral("La sezione [globale] deve essere sempre la prima"),
                            QStringLiteral("Nome file res: prova-rf.res"), RigheInf})}},
         TCasoRotto{"TabellaConCifra", "tabella-cifra.res", "prova-rf.res", false,
-                   {righe({QStringLiteral("Nome tabella non valida: 1prova"), QStringLiteral("Sezione: globale"),
+                   {RigheCrLf({QStringLiteral("Nome tabella non valida: 1prova"), QStringLiteral("Sezione: globale"),
                            QStringLiteral("Nome file res: prova-rf.res"), RigheInf})}},
         TCasoRotto{"TabellaConTrattino", "tabella-trattino.res", "prova-rf.res", false,
-                   {righe({QStringLiteral("Nome tabella non valida: prova-rf"), QStringLiteral("Sezione: globale"),
+                   {RigheCrLf({QStringLiteral("Nome tabella non valida: prova-rf"), QStringLiteral("Sezione: globale"),
                            QStringLiteral("Nome file res: prova-rf.res"), RigheInf})}},
         TCasoRotto{"ColonnaMaiuscola", "colonna-maiuscola.res", "prova-rf.res", false,
                    {erroreSezione(QStringLiteral("Key1"), QStringLiteral("Carattere non valido = K"))}},
@@ -115,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoRotto{"FrontespizioSenzaStatosq", "frontespizio-senza-statosq.res", "prova-fr.res", false,
                    {QStringLiteral("Manca il campo: statosq nel quadro frontespizio")}},
         TCasoRotto{"InfSenzaFrontespizio", "senza-frontespizio.inf", "prova.inf", false,
-                   {righe({QStringLiteral("Nome funzione : GetResInfo"), QStringLiteral("IdRes non trovata"),
+                   {RigheCrLf({QStringLiteral("Nome funzione : GetResInfo"), QStringLiteral("IdRes non trovata"),
                            QStringLiteral("IdRes: 3")})}},
         // Two of a kind: a column, a key of a column, a field id, the file of an IdRes. Only one of
         // them would be read, so the file is refused naming the repeat.
@@ -124,13 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoRotto{"ChiaveRipetuta", "chiave-doppia.res", "prova-rf.res", false,
                    {erroreChiave(QStringLiteral("secondo"), QStringLiteral("TipoCampo"), QStringLiteral("Identificativo duplicato"))}},
         TCasoRotto{"IdMaskRipetuta", "idmask-ripetuta.res", "prova-rf.res", false,
-                   {righe({QStringLiteral("Nome file Res: prova-rf.res"), RigheInf, QStringLiteral("Sezione: secondo"),
+                   {RigheCrLf({QStringLiteral("Nome file Res: prova-rf.res"), RigheInf, QStringLiteral("Sezione: secondo"),
                            QStringLiteral("IdMask: 5"), QStringLiteral("IdMask duplicata"),
                            QStringLiteral("Stessa IdMask della sezione: primo")})}},
         TCasoRotto{"FileResRipetuto", "fileres-doppio.inf", "prova.inf", false,
-                   {righe({QStringLiteral("Sezione: 4"), QStringLiteral("Identificativo duplicato: FileRes"), RigheInf})}},
+                   {RigheCrLf({QStringLiteral("Sezione: 4"), QStringLiteral("Identificativo duplicato: FileRes"), RigheInf})}},
         TCasoRotto{"TabellaDbfCorrettaInMemoria", "tabella-dbf.res", "prova-rf.res", true,
-                   {righe({QStringLiteral("Nome tabella non valida: prova_rf.dbf"), QStringLiteral("Sezione: globale"),
+                   {RigheCrLf({QStringLiteral("Nome tabella non valida: prova_rf.dbf"), QStringLiteral("Sezione: globale"),
                            QStringLiteral("Nome file res: prova-rf.res"), RigheInf})}}),
     [](const ::testing::TestParamInfo<TCasoRotto> &info) { return std::string(info.param.Nome); });
 
@@ -141,7 +135,7 @@ TEST(DbDefinizioni, InfMancanteNelFileStore)
     ASSERT_TRUE(d.Pronto);
     const TMessaggiScriptati &host = d.host;
     EXPECT_FALSE(CreaResInfoList(QStringLiteral("manca.inf")));
-    EXPECT_EQ(host.Testi(), QStringList{righe({QStringLiteral("Funzione: CreaResInfoList"),
+    EXPECT_EQ(host.Testi(), QStringList{RigheCrLf({QStringLiteral("Funzione: CreaResInfoList"),
                                                QStringLiteral("Nome file Inf manca.inf non trovato"),
                                                QStringLiteral("Nome tabella:: tbl_file_inf")})});
     EXPECT_EQ(NumeroResInfo(), 0);
@@ -185,7 +179,7 @@ TEST(DbDefinizioni, LettoriDelleDefinizioniCaricate)
     EXPECT_EQ(GetResInfo(-1, 0), nullptr);
     EXPECT_TRUE(host.Mostrati.isEmpty());
     EXPECT_EQ(GetResInfo(700, 1), nullptr);
-    EXPECT_EQ(host.Testi(), QStringList{righe({QStringLiteral("Nome funzione : GetResInfo"),
+    EXPECT_EQ(host.Testi(), QStringList{RigheCrLf({QStringLiteral("Nome funzione : GetResInfo"),
                                                QStringLiteral("IdRes > ResInfoList.Count"), QStringLiteral("IdRes: 700")})});
 
     FreeResInfoList();

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString CF = QStringLiteral("RSSMRA80A01H501U");
-
 class DbDichiaranti : public ::testing::Test {
 protected:
     void SetUp() override
@@ -51,20 +49,20 @@ protected:
 
 TEST_F(DbDichiaranti, TraceLogUnaRigaPerChiave)
 {
-    EXPECT_FALSE(EsisteTraceLog(QStringLiteral("F24_") + CF));
-    EXPECT_TRUE(ScriviTraceLog(QStringLiteral("F24_") + CF, QStringLiteral("prima")));
-    EXPECT_TRUE(ScriviTraceLog(QStringLiteral("F24_") + CF, QStringLiteral("seconda")));
+    EXPECT_FALSE(EsisteTraceLog(QStringLiteral("F24_") + CfPersonaProva));
+    EXPECT_TRUE(ScriviTraceLog(QStringLiteral("F24_") + CfPersonaProva, QStringLiteral("prima")));
+    EXPECT_TRUE(ScriviTraceLog(QStringLiteral("F24_") + CfPersonaProva, QStringLiteral("seconda")));
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("tracelog")), 1);
     QString descrizione;
-    LeggiTraceLog(QStringLiteral("F24_") + CF, descrizione);
+    LeggiTraceLog(QStringLiteral("F24_") + CfPersonaProva, descrizione);
     EXPECT_EQ(descrizione, QStringLiteral("seconda"));
-    EXPECT_TRUE(EsisteTraceLog(QStringLiteral("F24_") + CF));
+    EXPECT_TRUE(EsisteTraceLog(QStringLiteral("F24_") + CfPersonaProva));
     const QString ostile = QStringLiteral("x' or '1'='1");
     EXPECT_FALSE(EsisteTraceLog(ostile));
     EXPECT_TRUE(CancellaTraceLog(ostile));
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("tracelog")), 1);
-    EXPECT_TRUE(CancellaTraceLog(QStringLiteral("F24_") + CF));
-    EXPECT_FALSE(EsisteTraceLog(QStringLiteral("F24_") + CF));
+    EXPECT_TRUE(CancellaTraceLog(QStringLiteral("F24_") + CfPersonaProva));
+    EXPECT_FALSE(EsisteTraceLog(QStringLiteral("F24_") + CfPersonaProva));
     tabelle.remove(495);
     EXPECT_FALSE(ScriviTraceLog(QStringLiteral("X"), QString()));
     LeggiTraceLog(QStringLiteral("X"), descrizione);
@@ -80,7 +78,7 @@ TEST_F(DbDichiaranti, LookupAnagraficaMostraLaNuovaRigaDopoLaRicostruzione)
         ++aggiornamenti;
         codici << Key1;
     });
-    ASSERT_TRUE(SetValoreCampoKey1(CF, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ROSSI")}));
+    ASSERT_TRUE(SetValoreCampoKey1(CfPersonaProva, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ROSSI")}));
     AggiornaTabellaLookupAnagraficaUnica();
     const QString lookup = (QStringLiteral("#anagrafica_") + archivio.Parametri().Database).toLower();
     EXPECT_EQ(PrgConf.LookupAU.NomeTabella, lookup);
@@ -95,22 +93,22 @@ TEST_F(DbDichiaranti, LookupAnagraficaMostraLaNuovaRigaDopoLaRicostruzione)
     EXPECT_EQ(aggiornamenti, 2);
     // one card written: its row alone, the others stay, the window told which
     ASSERT_TRUE(SetValoreCampoKey1(QStringLiteral("09876543217"), {QStringLiteral("cogn_rag_s")}, {QStringLiteral("BETA SAS")}));
-    ASSERT_TRUE(SetValoreCampoKey1(CF, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ROSSI BIANCHI")}));
+    ASSERT_TRUE(SetValoreCampoKey1(CfPersonaProva, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ROSSI BIANCHI")}));
     // a card changed without telling stays as it was: the table is not read again
     ASSERT_TRUE(SetValoreCampoKey1(QStringLiteral("01234567890"), {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ALFA & C. SNC")}));
     const qint64 prima = IstruzioniSQLInviate();
     AggiornaTabellaLookupAnagraficaUnica(QStringLiteral("09876543217"));
     const qint64 una = IstruzioniSQLInviate() - prima;
-    AggiornaTabellaLookupAnagraficaUnica(CF);
+    AggiornaTabellaLookupAnagraficaUnica(CfPersonaProva);
     AggiornaTabellaLookupAnagraficaUnica(QStringLiteral("09876543217"));
     EXPECT_EQ(IstruzioniSQLInviate() - prima, 3 * una);
     EXPECT_EQ(GetNumeroRecord(lookup), 3);
     EXPECT_EQ(SQLGetValoreCampo(lookup, QStringLiteral("key1"), QStringLiteral("09876543217"), QStringLiteral("cogn_rag_s")),
               QVariant(QStringLiteral("BETA SAS")));
-    EXPECT_EQ(SQLGetValoreCampo(lookup, QStringLiteral("key1"), CF, QStringLiteral("cogn_rag_s")), QVariant(QStringLiteral("ROSSI BIANCHI")));
+    EXPECT_EQ(SQLGetValoreCampo(lookup, QStringLiteral("key1"), CfPersonaProva, QStringLiteral("cogn_rag_s")), QVariant(QStringLiteral("ROSSI BIANCHI")));
     EXPECT_EQ(SQLGetValoreCampo(lookup, QStringLiteral("key1"), QStringLiteral("01234567890"), QStringLiteral("cogn_rag_s")),
               QVariant(QStringLiteral("ALFA SNC")));
-    EXPECT_EQ(codici, (QStringList{QString(), QString(), QStringLiteral("09876543217"), CF, QStringLiteral("09876543217")}));
+    EXPECT_EQ(codici, (QStringList{QString(), QString(), QStringLiteral("09876543217"), CfPersonaProva, QStringLiteral("09876543217")}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
@@ -120,7 +118,7 @@ TEST_F(DbDichiaranti, LookupAnagraficaFattaAlPrimoUso)
 {
     int aggiornamenti = 0;
     ImpostaAggiornaLookupMainForm([&](const QString &) { ++aggiornamenti; });
-    ASSERT_TRUE(SetValoreCampoKey1(CF, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ROSSI")}));
+    ASSERT_TRUE(SetValoreCampoKey1(CfPersonaProva, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ROSSI")}));
     const QString lookup = (QStringLiteral("#anagrafica_") + archivio.Parametri().Database).toLower();
     ASSERT_TRUE(PrgConf.LookupAU.NomeTabella.isEmpty());
     EXPECT_EQ(TabellaLookupAnagraficaUnica(), lookup);
@@ -139,16 +137,16 @@ TEST_F(DbDichiaranti, LookupAnagraficaFattaAlPrimoUso)
 TEST_F(DbDichiaranti, CancellazioneDichiaranteSottoBloccoDellaChiave)
 {
     ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
-    EXPECT_FALSE(CancellaDichiaranteDaTabella(CF));  // no declarant-selection table
+    EXPECT_FALSE(CancellaDichiaranteDaTabella(CfPersonaProva));  // no declarant-selection table
     EXPECT_TRUE(Locks->LeggiLocks(1000)->isEmpty());
     tabelle[7] = QStringLiteral("anagrafica");
-    ASSERT_TRUE(SetValoreCampoKey1(CF, {QStringLiteral("nome")}, {QStringLiteral("MARIO")}));
-    ASSERT_TRUE(SetValoreCampoKey1(CF + QStringLiteral("_2"), {QStringLiteral("nome")}, {QStringLiteral("MARIO")}));
-    EXPECT_TRUE(EsisteDichiaranteInTabella(CF, 7));
-    EXPECT_TRUE(CancellaDichiaranteDaTabella(CF));
-    EXPECT_FALSE(EsisteDichiaranteInTabella(CF, 7));
-    EXPECT_TRUE(EsisteDichiaranteInTabella(CF + QStringLiteral("_2"), 7));
-    EXPECT_FALSE(EsisteDichiaranteInTabella(CF, 99));
+    ASSERT_TRUE(SetValoreCampoKey1(CfPersonaProva, {QStringLiteral("nome")}, {QStringLiteral("MARIO")}));
+    ASSERT_TRUE(SetValoreCampoKey1(CfPersonaProva + QStringLiteral("_2"), {QStringLiteral("nome")}, {QStringLiteral("MARIO")}));
+    EXPECT_TRUE(EsisteDichiaranteInTabella(CfPersonaProva, 7));
+    EXPECT_TRUE(CancellaDichiaranteDaTabella(CfPersonaProva));
+    EXPECT_FALSE(EsisteDichiaranteInTabella(CfPersonaProva, 7));
+    EXPECT_TRUE(EsisteDichiaranteInTabella(CfPersonaProva + QStringLiteral("_2"), 7));
+    EXPECT_FALSE(EsisteDichiaranteInTabella(CfPersonaProva, 99));
     EXPECT_TRUE(Locks->LeggiLocks(1000)->isEmpty());
 }
 

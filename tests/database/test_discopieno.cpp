@@ -23,18 +23,7 @@
 
 namespace {
 
-QString testi(const TMessaggiScriptati &host)
-{
-    return host.Testi().join(u'|');
-}
-
-QByteArray leggi(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void creaProva(int righe)
+void creaProvaConNote(int righe)
 {
     TListaCampiDef campi;
     AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
@@ -61,7 +50,7 @@ struct TArchivioConProva {
         PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
         ASSERT_TRUE(archivio.Apri());
         ASSERT_TRUE(locks = InitLocks(archivio.Parametri().Database));
-        creaProva(Righe);
+        creaProvaConNote(Righe);
     }
     TMessaggiScriptati host;
     TArchivioTest archivio;
@@ -84,20 +73,20 @@ TEST(DbDiscoPieno, BackupInUnaCartellaPiena)
     if (!disco.Monta(cartella.path(), 4 * 1024 * 1024, motivo))
         GTEST_SKIP() << motivo.toStdString();
     const QString file = cartella.filePath(QStringLiteral("backup__prova_20250101.bak"));
-    ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QString(), QString(), true)) << testi(host).toStdString();
-    const QByteArray vecchio = leggi(file);
+    ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QString(), QString(), true)) << host.TestiUniti().toStdString();
+    const QByteArray vecchio = LeggiFileProva(file);
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"1\"")));
     ASSERT_TRUE(disco.Riempi(vecchio.size() / 4));
     EXPECT_FALSE(BackupDatabase(GetNomeDatabase(), file, QString(), QString(), true));
-    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
     EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Spazio su disco esaurito nella cartella ") + cartella.path()))
-        << testi(host).toStdString();
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non è stato scritto"))) << testi(host).toStdString();
-    EXPECT_EQ(leggi(file), vecchio);
+        << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non è stato scritto"))) << host.TestiUniti().toStdString();
+    EXPECT_EQ(LeggiFileProva(file), vecchio);
     EXPECT_EQ(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // the copy and the filler
     disco.Svuota();
     host.Mostrati.clear();
-    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << testi(host).toStdString();
+    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 100);
 }
 
@@ -120,8 +109,8 @@ TEST(DbDiscoPieno, RestoreXMLSuUnArchivioSenzaSpazio)
     }
     ASSERT_TRUE(archivio.Apri());
     ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
-    creaProva(600);
-    ASSERT_TRUE(BackupDatabaseInXMLCartella(backup.path())) << testi(host).toStdString();
+    creaProvaConNote(600);
+    ASSERT_TRUE(BackupDatabaseInXMLCartella(backup.path())) << host.TestiUniti().toStdString();
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"1\"")));
     const QStringList prima = RigheQuery(QStringLiteral("select key1 from prova order by key1"));
     ASSERT_TRUE(disco.Riempi(200 * 1024));
@@ -129,11 +118,11 @@ TEST(DbDiscoPieno, RestoreXMLSuUnArchivioSenzaSpazio)
     host.Rispondi(100);  // Si
     EXPECT_FALSE(RestoreDatabaseInXMLCartella(backup.path()));
     EXPECT_FALSE(ApplicazioneTerminata);
-    EXPECT_FALSE(testi(host).contains(QStringLiteral("Impossibile connettersi al server"))) << host.Dettagli().join(u'|').toStdString();
-    EXPECT_TRUE(testi(host).contains(QStringLiteral("Spazio su disco esaurito nella cartella ") + archivio.Parametri().CartellaSQLite))
-        << testi(host).toStdString();
-    EXPECT_TRUE(testi(host).contains(QStringLiteral("non è stato eseguito")) || testi(host).contains(QStringLiteral("non è stata eseguita")))
-        << testi(host).toStdString();
+    EXPECT_FALSE(host.TestiUniti().contains(QStringLiteral("Impossibile connettersi al server"))) << host.Dettagli().join(u'|').toStdString();
+    EXPECT_TRUE(host.TestiUniti().contains(QStringLiteral("Spazio su disco esaurito nella cartella ") + archivio.Parametri().CartellaSQLite))
+        << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.TestiUniti().contains(QStringLiteral("non è stato eseguito")) || host.TestiUniti().contains(QStringLiteral("non è stata eseguita")))
+        << host.TestiUniti().toStdString();
     disco.Svuota();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova order by key1")), prima);
 
@@ -143,13 +132,13 @@ TEST(DbDiscoPieno, RestoreXMLSuUnArchivioSenzaSpazio)
     ASSERT_TRUE(disco.Riempi(0));
     host.Mostrati.clear();
     EXPECT_FALSE(EndLock(chiave, ltKey));
-    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
     EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Spazio su disco esaurito nella cartella ") +
                                                       archivio.Parametri().CartellaSQLite))
-        << testi(host).toStdString();
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Il lavoro eseguito è stato salvato"))) << testi(host).toStdString();
+        << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Il lavoro eseguito è stato salvato"))) << host.TestiUniti().toStdString();
     EXPECT_FALSE(ApplicazioneTerminata);
-    EXPECT_FALSE(testi(host).contains(QStringLiteral("Impossibile connettersi al server"))) << testi(host).toStdString();
+    EXPECT_FALSE(host.TestiUniti().contains(QStringLiteral("Impossibile connettersi al server"))) << host.TestiUniti().toStdString();
     disco.Svuota();
     FreeLocks();
     ApplicazioneAvviata = false;
@@ -181,7 +170,7 @@ TEST(DbDiscoPieno, ArchivioInUnaCartellaDiSolaLetturaOPiena)
         if (!disco.Monta(archivio.Parametri().CartellaSQLite, 8 * 1024 * 1024, motivo))
             GTEST_SKIP() << motivo.toStdString();
         ASSERT_TRUE(archivio.Apri());
-        creaProva(20);
+        creaProvaConNote(20);
         ASSERT_TRUE(DisconnettiDatabase());
         // what opening the archive writes beside it is gone, as after a clean exit
         for (const QString &f : QDir(archivio.Parametri().CartellaSQLite).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}))
@@ -189,13 +178,13 @@ TEST(DbDiscoPieno, ArchivioInUnaCartellaDiSolaLetturaOPiena)
         ASSERT_TRUE(caso.solaLettura ? disco.SolaLettura(true) : disco.Riempi(0));
         host.Mostrati.clear();
         EXPECT_FALSE(ConnettiDatabase(archivio.Parametri().Database));
-        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
-        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QString::fromUtf8(caso.atteso))) << testi(host).toStdString();
-        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(archivio.Parametri().CartellaSQLite)) << testi(host).toStdString();
-        EXPECT_FALSE(testi(host).contains(QStringLiteral("Impossibile connettersi al server"))) << testi(host).toStdString();
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QString::fromUtf8(caso.atteso))) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(archivio.Parametri().CartellaSQLite)) << host.TestiUniti().toStdString();
+        EXPECT_FALSE(host.TestiUniti().contains(QStringLiteral("Impossibile connettersi al server"))) << host.TestiUniti().toStdString();
         ASSERT_TRUE(caso.solaLettura ? disco.SolaLettura(false) : (disco.Svuota(), true));
         host.Mostrati.clear();
-        ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database)) << testi(host).toStdString();
+        ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database)) << host.TestiUniti().toStdString();
         EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 20);
     }
 }
@@ -218,7 +207,7 @@ TEST(DiscoPieno, ArchivioDiUnAltroUtente)
     const bool aperto = archivio.Apri();
     ::umask(maschera);
     ASSERT_TRUE(aperto);
-    creaProva(3);
+    creaProvaConNote(3);
     ASSERT_TRUE(DisconnettiDatabase());
     const QString cartella = archivio.Parametri().CartellaSQLite;
     // a folder the other account may enter and write, as a shared one
@@ -229,11 +218,11 @@ TEST(DiscoPieno, ArchivioDiUnAltroUtente)
     ASSERT_EQ(::seteuid(0), 0);
     ASSERT_EQ(::setegid(0), 0);
     EXPECT_FALSE(connesso);
-    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral(" appartiene a un altro utente del computer (root)"))) << testi(host).toStdString();
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("usare il server dello studio (PostgreSQL)"))) << testi(host).toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral(" appartiene a un altro utente del computer (root)"))) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("usare il server dello studio (PostgreSQL)"))) << host.TestiUniti().toStdString();
     host.Mostrati.clear();
-    ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database)) << testi(host).toStdString();
+    ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database)) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 3);
 }
 
@@ -273,11 +262,11 @@ TEST(DbDiscoPieno, OgniScritturaSuUnDiscoPienoFinoAllUltimoByte)
         }
         ASSERT_TRUE(disco.Riempi(0));
         EXPECT_FALSE(caso.scrivi(cartella.path(), file));
-        const QString detti = testi(host);
+        const QString detti = host.TestiUniti();
         EXPECT_TRUE(detti.contains(QStringLiteral("Spazio su disco esaurito nella cartella ") + cartella.path())) << detti.toStdString();
         EXPECT_FALSE(detti.contains(QStringLiteral("completato"))) << detti.toStdString();
         if (!file.isEmpty())
-            EXPECT_EQ(leggi(file), vecchio);
+            EXPECT_EQ(LeggiFileProva(file), vecchio);
         QStringList presenti = QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         presenti.removeAll(QStringLiteral("riempitivo"));
         EXPECT_EQ(presenti, file.isEmpty() ? QStringList() : QStringList{QString::fromUtf8(caso.file)});
@@ -295,7 +284,7 @@ TEST(DbDiscoPieno, RestoreConLaCartellaTemporaneaPienaOConUnApostrofo)
     TMessaggiScriptati &host = prova.host;
     QTemporaryDir backup;
     const QString file = backup.filePath(QStringLiteral("backup__prova.bak"));
-    ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QString(), QString(), true)) << testi(host).toStdString();
+    ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QString(), QString(), true)) << host.TestiUniti().toStdString();
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"1\"")));
     const QByteArray tmpdir = qgetenv("TMPDIR");
     const auto ripristina = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
@@ -305,7 +294,7 @@ TEST(DbDiscoPieno, RestoreConLaCartellaTemporaneaPienaOConUnApostrofo)
     ASSERT_TRUE(QDir().mkpath(apostrofo));
     qputenv("TMPDIR", QFile::encodeName(apostrofo));
     host.Mostrati.clear();
-    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << testi(host).toStdString();
+    ASSERT_TRUE(RestoreDatabase(GetNomeDatabase(), file)) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 30);
     qputenv("TMPDIR", tmpdir);
 
@@ -321,9 +310,9 @@ TEST(DbDiscoPieno, RestoreConLaCartellaTemporaneaPienaOConUnApostrofo)
     host.Mostrati.clear();
     EXPECT_FALSE(RestoreDatabase(GetNomeDatabase(), file));
     qputenv("TMPDIR", tmpdir);
-    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
     EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Spazio su disco esaurito nella cartella ") + temporanea))
-        << testi(host).toStdString();
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non è stato eseguito"))) << testi(host).toStdString();
+        << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non è stato eseguito"))) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 29);
 }

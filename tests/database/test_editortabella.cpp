@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString Tabella = QStringLiteral("prova_elenco");
+const QString TabellaElenco = QStringLiteral("prova_elenco");
 
 class DbEditorTabella : public ::testing::Test {
 protected:
@@ -23,11 +23,11 @@ protected:
         AggiungiCampoListaCampi(campi, QStringLiteral("descriz"), tcText, 40);
         AggiungiCampoListaCampi(campi, QStringLiteral("data_pubbl"), tcDate, 0);
         AggiungiCampoListaCampi(campi, QStringLiteral("aliquota"), tcFloat, 5);
-        ASSERT_TRUE(CreaTabella(Tabella, campi));
-        ASSERT_TRUE(UniDB->CreaIndiceDaListaCampi(Tabella, campi, true, QStringLiteral("prova")));
+        ASSERT_TRUE(CreaTabella(TabellaElenco, campi));
+        ASSERT_TRUE(UniDB->CreaIndiceDaListaCampi(TabellaElenco, campi, true, QStringLiteral("prova")));
         const QStringList nomi{QStringLiteral("key1"), QStringLiteral("descriz")};
-        ASSERT_TRUE(InsertValoreCampo(Tabella, nomi, {QStringLiteral("H501"), QStringLiteral("ROMA")}));
-        ASSERT_TRUE(InsertValoreCampo(Tabella, nomi, {QStringLiteral("F205"), QStringLiteral("MILANO")}));
+        ASSERT_TRUE(InsertValoreCampo(TabellaElenco, nomi, {QStringLiteral("H501"), QStringLiteral("ROMA")}));
+        ASSERT_TRUE(InsertValoreCampo(TabellaElenco, nomi, {QStringLiteral("F205"), QStringLiteral("MILANO")}));
         ASSERT_TRUE(InitLocks(def.archivio.Parametri().Database));
     }
     void TearDown() override
@@ -81,7 +81,7 @@ TEST_F(DbEditorTabella, EtichetteDallaDefinizioneETitoliAlPostoDellePrime)
     };
     for (const Caso &c : casi) {
         TEditorTabella e;
-        ASSERT_TRUE(e.Apri(Tabella, c.Titoli, c.IdRes));
+        ASSERT_TRUE(e.Apri(TabellaElenco, c.Titoli, c.IdRes));
         EXPECT_EQ(e.Etichette(), c.Attese);
         EXPECT_EQ(e.Totale(), QStringLiteral(" Totale elementi: 2"));
     }
@@ -110,7 +110,7 @@ TEST_F(DbEditorTabella, ChiaveVuotaODuplicataRifiutataEMaiuscoleSalvate)
          QStringLiteral("L'identificativo [H501] esiste già"), QStringLiteral("Errore")},
     };
     TEditorTabella e;
-    ASSERT_TRUE(e.Apri(Tabella, {}, 120));
+    ASSERT_TRUE(e.Apri(TabellaElenco, {}, 120));
     for (const Caso &c : casi) {
         def.host.Mostrati.clear();
         ASSERT_TRUE(c.Modifica.isEmpty() ? e.Inserisci() : e.Modifica(riga(e, c.Modifica))) << c.Nome;
@@ -154,7 +154,7 @@ TEST_F(DbEditorTabella, EliminaFiltroEChiusuraCheScriveLaRigaInSospeso)
 {
     {
         TEditorTabella e;
-        ASSERT_TRUE(e.Apri(Tabella, {}, 120));
+        ASSERT_TRUE(e.Apri(TabellaElenco, {}, 120));
         ASSERT_TRUE(e.ImpostaFiltro(QStringLiteral("key1"), QStringLiteral("f205")));
         ASSERT_EQ(e.NumeroRighe(), 1);
         EXPECT_EQ(e.Testo(0, 1), QStringLiteral("MILANO"));
@@ -176,11 +176,11 @@ TEST_F(DbEditorTabella, UnaSecondaPostazioneNonApreLaTabellaMentreETenuta)
     // while this workstation edits, the other is refused; after closing it gets the table
     {
         TEditorTabella e;
-        ASSERT_TRUE(e.Apri(Tabella, {}, 120));
+        ASSERT_TRUE(e.Apri(TabellaElenco, {}, 120));
         std::unique_ptr<TLocks> altra = altraPostazione();
-        EXPECT_NE(altra->StartLockTabella(NormalizzaIdLock(Tabella, ltTabella), TEditorTabella::InfoLock(), 1000), 0);
+        EXPECT_NE(altra->StartLockTabella(NormalizzaIdLock(TabellaElenco, ltTabella), TEditorTabella::InfoLock(), 1000), 0);
         ASSERT_TRUE(e.Chiudi());
-        EXPECT_EQ(altra->StartLockTabella(NormalizzaIdLock(Tabella, ltTabella), TEditorTabella::InfoLock(), 1000), 0);
+        EXPECT_EQ(altra->StartLockTabella(NormalizzaIdLock(TabellaElenco, ltTabella), TEditorTabella::InfoLock(), 1000), 0);
         // now the other one holds it: this one cannot open, without waiting or after giving up waiting
         int attese = 0;
         ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
@@ -201,15 +201,15 @@ TEST_F(DbEditorTabella, UnaSecondaPostazioneNonApreLaTabellaMentreETenuta)
             def.host.Mostrati.clear();
             attese = 0;
             TEditorTabella bloccato;
-            EXPECT_FALSE(bloccato.Apri(Tabella, {}, 120, c.ConAttesa)) << c.ConAttesa;
+            EXPECT_FALSE(bloccato.Apri(TabellaElenco, {}, 120, c.ConAttesa)) << c.ConAttesa;
             EXPECT_FALSE(bloccato.Aperta());
             EXPECT_EQ(def.host.Testi(), c.Messaggi) << c.ConAttesa;
             EXPECT_EQ(attese, c.Attese) << c.ConAttesa;
         }
-        ASSERT_TRUE(altra->EndLockTabella(NormalizzaIdLock(Tabella, ltTabella), 1000));
+        ASSERT_TRUE(altra->EndLockTabella(NormalizzaIdLock(TabellaElenco, ltTabella), 1000));
     }
     def.host.Mostrati.clear();
     TEditorTabella e;
-    EXPECT_TRUE(e.Apri(Tabella, {}, 120, false));
+    EXPECT_TRUE(e.Apri(TabellaElenco, {}, 120, false));
     EXPECT_TRUE(def.host.Mostrati.isEmpty()) << def.host.Testi().join(u'|').toStdString();
 }

@@ -26,7 +26,7 @@ namespace {
 const QString Gen = QStringLiteral("tbl_file_gen");
 const QString Res = QStringLiteral("tbl_file_res");
 
-bool scriviFile(const QString &percorso, const QByteArray &dati, const QDateTime &data)
+bool scriviFileConData(const QString &percorso, const QByteArray &dati, const QDateTime &data)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size())
@@ -48,7 +48,7 @@ QDateTime data(int giorno)
     return QDateTime(QDate(2025, 3, giorno), QTime(10, 0, 0));
 }
 
-int righe(const QString &tabella, const QString &nome)
+int righeDelFile(const QString &tabella, const QString &nome)
 {
     TUniQuery *q = EseguiQuery(QStringLiteral("select count(*) cnt from ") + tabella + QStringLiteral(" where key1 = \"") + nome +
                                QStringLiteral("\""));
@@ -89,7 +89,7 @@ TEST(DbFileStore, SoloIlFilePiuRecenteVieneMemorizzato)
         EXPECT_TRUE(AggiornaFileTabella(Gen, QStringLiteral("modello.ini"), p.Testo, QString::fromLatin1(p.Data)));
         EXPECT_EQ(GetTestoFileTabella(QStringLiteral("MODELLO.INI")), QString::fromLatin1(p.Atteso)) << p.Testo;
     }
-    EXPECT_EQ(righe(Gen, QStringLiteral("modello.ini")), 1);
+    EXPECT_EQ(righeDelFile(Gen, QStringLiteral("modello.ini")), 1);
     EXPECT_TRUE(fs.host.Mostrati.isEmpty()) << fs.host.Testi().join(u'|').toStdString();
 
     // a name of 51 characters is refused
@@ -156,20 +156,20 @@ TEST(DbFileStore, CartellaDiScambioSvuotataEFileBinarioIdentico)
     QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     for (int i = 0; i < 4096; ++i)
         pdf.append(static_cast<char>(i * 7 % 256));
-    ASSERT_TRUE(scriviFile(c + QStringLiteral("Modello.PDF"), pdf, data(2)));
-    ASSERT_TRUE(scriviFile(c + QStringLiteral("TABELLA.RES"), resValida("tabella"), data(2)));
-    ASSERT_TRUE(scriviFile(c + QStringLiteral("note.txt"), "da eliminare", data(2)));
+    ASSERT_TRUE(scriviFileConData(c + QStringLiteral("Modello.PDF"), pdf, data(2)));
+    ASSERT_TRUE(scriviFileConData(c + QStringLiteral("TABELLA.RES"), resValida("tabella"), data(2)));
+    ASSERT_TRUE(scriviFileConData(c + QStringLiteral("note.txt"), "da eliminare", data(2)));
     const QString lungo = QString(47, u'y') + QStringLiteral(".res");
-    ASSERT_TRUE(scriviFile(c + lungo, "[globale]", data(2)));
+    ASSERT_TRUE(scriviFileConData(c + lungo, "[globale]", data(2)));
     // the stored copy of this one is newer: the file is deleted, the row kept
     ASSERT_TRUE(AggiornaFileTabella(Gen, QStringLiteral("vecchio.ini"), "registrato", QStringLiteral("20250305100000")));
-    ASSERT_TRUE(scriviFile(c + QStringLiteral("vecchio.ini"), "su disco", data(4)));
+    ASSERT_TRUE(scriviFileConData(c + QStringLiteral("vecchio.ini"), "su disco", data(4)));
 
     PulisciPrgConf();
     PrgConf.Dirs.ImportaDati = c;
     QTemporaryDir installazione;
     qputenv("REDDITI_DATA_DIR", installazione.path().toLocal8Bit());
-    ASSERT_TRUE(scriviFile(installazione.path() + QStringLiteral("/installato.ini"), "[a]\r\nb=1\r\n", data(1)));
+    ASSERT_TRUE(scriviFileConData(installazione.path() + QStringLiteral("/installato.ini"), "[a]\r\nb=1\r\n", data(1)));
     EXPECT_TRUE(AggiornaFileTabelleDiSistema());
     qunsetenv("REDDITI_DATA_DIR");
 
@@ -181,7 +181,7 @@ TEST(DbFileStore, CartellaDiScambioSvuotataEFileBinarioIdentico)
     EXPECT_TRUE(QFileInfo::exists(installazione.path() + QStringLiteral("/installato.ini")));
     EXPECT_EQ(GetTestoFileTabella(QStringLiteral("installato.ini")), QStringLiteral("[a]\r\nb=1\r\n"));
 
-    EXPECT_EQ(righe(Res, QStringLiteral("tabella.res")), 1);
+    EXPECT_EQ(righeDelFile(Res, QStringLiteral("tabella.res")), 1);
     EXPECT_EQ(GetNomeTabellaFile(QStringLiteral("TABELLA.RES")), Res);
     EXPECT_EQ(GetTestoFileTabella(QStringLiteral("vecchio.ini")), QStringLiteral("registrato"));
     EXPECT_EQ(GetDatiFileTabella(QStringLiteral("modello.pdf")), pdf);
@@ -203,7 +203,7 @@ TEST(DbFileStore, DuePostazioniInsiemeUnaRigaPerFile)
     for (int i = 0; i < Numero; ++i)
         for (const QTemporaryDir *d : {&prima, &seconda}) {
             const QString nome = QStringLiteral("file%1.%2").arg(i).arg(i % 2 ? QStringLiteral("res") : QStringLiteral("ini"));
-            ASSERT_TRUE(scriviFile(d->path() + QLatin1Char('/') + nome, contenuto(i), data(3)));
+            ASSERT_TRUE(scriviFileConData(d->path() + QLatin1Char('/') + nome, contenuto(i), data(3)));
         }
     const TDBParams &p = fs.archivio.Parametri();
     QList<QProcess *> postazioni;
@@ -223,7 +223,7 @@ TEST(DbFileStore, DuePostazioniInsiemeUnaRigaPerFile)
     }
     for (int i = 0; i < Numero; ++i) {
         const QString nome = QStringLiteral("file%1.%2").arg(i).arg(i % 2 ? QStringLiteral("res") : QStringLiteral("ini"));
-        EXPECT_EQ(righe(GetNomeTabellaFile(nome), nome), 1) << nome.toStdString();
+        EXPECT_EQ(righeDelFile(GetNomeTabellaFile(nome), nome), 1) << nome.toStdString();
         EXPECT_EQ(GetDatiFileTabella(nome), contenuto(i));
     }
     EXPECT_TRUE(QDir(prima.path()).isEmpty());
@@ -301,7 +301,7 @@ TEST(DbFileStore, FileDanneggiatiRifiutatiPrimaDiMemorizzarli)
         for (const TFileDiProva &f : caso.File) {
             const QString percorso = c + QString::fromLatin1(f.Nome);
             switch (f.Tipo) {
-            case TTipoFile::Testo: ASSERT_TRUE(scriviFile(percorso, f.Dati, data(2))); break;
+            case TTipoFile::Testo: ASSERT_TRUE(scriviFileConData(percorso, f.Dati, data(2))); break;
             case TTipoFile::Tubo: ASSERT_EQ(::mkfifo(QFile::encodeName(percorso).constData(), 0600), 0); break;
             case TTipoFile::Dispositivo: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), percorso)); break;
             case TTipoFile::Grande: {

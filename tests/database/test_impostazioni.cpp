@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString Tabella = QStringLiteral("tbl_impostazioni_" EDIZIONE_ANNO);
+const QString TabellaImpostazioni = QStringLiteral("tbl_impostazioni_" EDIZIONE_ANNO);
 
 class DbImpostazioni : public ::testing::Test {
 protected:
@@ -48,14 +48,14 @@ protected:
     // Writes a row of a scope as the store does.
     void Scrivi(TAmbitoImpostazione ambito, const QString &chiave, const QString &valore)
     {
-        TUniTable *t = LockTabella(Tabella, QString());
+        TUniTable *t = LockTabella(TabellaImpostazioni, QString());
         ASSERT_NE(t, nullptr);
         ScriviImpostazione(t, ambito, chiave, valore);
         UnlockTabella(t);
     }
     QString Leggi(TAmbitoImpostazione ambito, const QString &chiave)
     {
-        TUniTable *t = LockTabella(Tabella, QString());
+        TUniTable *t = LockTabella(TabellaImpostazioni, QString());
         QVariant v;
         LeggiImpostazione(t, ambito, chiave, v, QStringLiteral("<nessuna>"));
         UnlockTabella(t);
@@ -93,12 +93,12 @@ TEST_F(DbImpostazioni, TabellaVuotaDaiPredefinitiEIlSalvataggioScriveOgniChiave)
     PrgConf.Impostazioni.ApplicazioneUtente.DocumentiRecenti = {QStringLiteral("A*B*C*D"), QStringLiteral("E*F*G*H")};
     ASSERT_TRUE(SalvaImpostazioni());
     // 19 global, 10 user, 8 edition, 5 + 2 folders + 2 documents of the user in the edition.
-    EXPECT_EQ(GetNumeroRecord(Tabella), 19 + 10 + 8 + 5 + 2 + 2);
+    EXPECT_EQ(GetNumeroRecord(TabellaImpostazioni), 19 + 10 + 8 + 5 + 2 + 2);
     ASSERT_TRUE(SalvaImpostazioni());
-    EXPECT_EQ(GetNumeroRecord(Tabella), 46);
+    EXPECT_EQ(GetNumeroRecord(TabellaImpostazioni), 46);
     // The table's existence is all the creator checks: an existing table is left as it is.
     ASSERT_TRUE(CreaTabellaImpostazioni());
-    EXPECT_EQ(GetNumeroRecord(Tabella), 46);
+    EXPECT_EQ(GetNumeroRecord(TabellaImpostazioni), 46);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
@@ -124,7 +124,7 @@ TEST_F(DbImpostazioni, AmbitiDistintiPerUtenteEdizione)
     EXPECT_EQ(Leggi(aiApplicazioneUtente, QStringLiteral("Chiave")), QStringLiteral("mario in kqw"));
     // An update keeps one row.
     Scrivi(aiUtente, QStringLiteral("Chiave"), QStringLiteral("mario 2"));
-    EXPECT_EQ(GetNumeroRecord(Tabella), 5);
+    EXPECT_EQ(GetNumeroRecord(TabellaImpostazioni), 5);
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 
@@ -215,7 +215,7 @@ TEST_F(DbImpostazioni, PassaggioDallAnnoPrecedenteUnaVolta)
 {
     RICHIEDI_BACKEND();
     TMessaggiScriptati host;
-    TListaCampiDef campi = GetListaCampiTabella(Tabella);
+    TListaCampiDef campi = GetListaCampiTabella(TabellaImpostazioni);
     ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE), campi));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE " (key1, key2, identificativo, valore) values "
                                          "(\"globale\", " EDIZIONE_ANNO_PRECEDENTE ", \"GiorniBackup\", \"20\")")));
@@ -228,7 +228,7 @@ TEST_F(DbImpostazioni, PassaggioDallAnnoPrecedenteUnaVolta)
     EXPECT_EQ(PrgConf.Impostazioni.Globale.GiorniBackup, 20);
     EXPECT_TRUE(PrgConf.Impostazioni.ApplicazioneUtente.RicordaInfoBackup);
     EXPECT_TRUE(PrgConf.Impostazioni.Utente.RicordaPathBackupSupplementare);
-    EXPECT_EQ(GetNumeroRecord(Tabella), 3);
+    EXPECT_EQ(GetNumeroRecord(TabellaImpostazioni), 3);
     TUniQuery *q = EseguiQuery(QStringLiteral("select count(*) n from tbl_impostazioni_" EDIZIONE_ANNO " where key2 = " EDIZIONE_ANNO));
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->Valore(0).toInt(), 3);
@@ -236,7 +236,7 @@ TEST_F(DbImpostazioni, PassaggioDallAnnoPrecedenteUnaVolta)
     // A second start copies nothing.
     ASSERT_TRUE(EseguiSQL(QStringLiteral("update tbl_impostazioni_" EDIZIONE_ANNO " set valore = \"30\" where identificativo = \"GiorniBackup\"")));
     ASSERT_TRUE(CaricaImpostazioni());
-    EXPECT_EQ(GetNumeroRecord(Tabella), 3);
+    EXPECT_EQ(GetNumeroRecord(TabellaImpostazioni), 3);
     EXPECT_EQ(PrgConf.Impostazioni.Globale.GiorniBackup, 30);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
@@ -248,7 +248,7 @@ protected:
     {
         RICHIEDI_BACKEND();
         DbImpostazioni::SetUp();
-        ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE), GetListaCampiTabella(Tabella)));
+        ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE), GetListaCampiTabella(TabellaImpostazioni)));
         for (const char *chiave : {"GiorniBackup", "BackupUscita", "EMail"})
             ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE " (key1, key2, identificativo, valore) values "
                                                  "(\"globale\", " EDIZIONE_ANNO_PRECEDENTE ", \"%1\", \"\")")
@@ -279,7 +279,7 @@ TEST_F(DbImpostazioniAltraPostazione, CopiaInterrottaRifattaPerIntero)
         QThread::msleep(100);
     }
     ASSERT_TRUE(caricate);
-    EXPECT_EQ(GetNumeroRecord(Tabella), 3);
+    EXPECT_EQ(GetNumeroRecord(TabellaImpostazioni), 3);
 }
 
 // Two workstations starting together copy the year once: the second finds the rows the first
@@ -290,18 +290,18 @@ TEST_F(DbImpostazioniAltraPostazione, CopiaUnaSolaVoltaTraDuePostazioni)
     const TDBParams &p = m_archivio.Parametri();
     TLocks altraPostazione(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC1"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
     ASSERT_TRUE(altraPostazione.ApriTabellaLocks());
-    ASSERT_EQ(altraPostazione.StartLockTabella(Tabella, QStringLiteral("Prova"), 1000), 0);
+    ASSERT_EQ(altraPostazione.StartLockTabella(TabellaImpostazioni, QStringLiteral("Prova"), 1000), 0);
     QProcess aiuto;
     Avvia(aiuto, "attendi");
     ASSERT_TRUE(aiuto.waitForReadyRead(LimiteAttesaMs)) << aiuto.readAllStandardError().toStdString();
     ASSERT_EQ(aiuto.readLine().trimmed(), QByteArray("IN ATTESA"));
     // the first workstation's copy
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, key2, identificativo, valore) select key1, " EDIZIONE_ANNO ", identificativo, valore "
-                                         "from tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE).arg(Tabella)));
-    ASSERT_TRUE(altraPostazione.EndLockTabella(Tabella, 1000));
+                                         "from tbl_impostazioni_" EDIZIONE_ANNO_PRECEDENTE).arg(TabellaImpostazioni)));
+    ASSERT_TRUE(altraPostazione.EndLockTabella(TabellaImpostazioni, 1000));
     ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
     EXPECT_EQ(aiuto.exitCode(), 0) << aiuto.readAllStandardError().toStdString();
-    EXPECT_EQ(GetNumeroRecord(Tabella), 3);
+    EXPECT_EQ(GetNumeroRecord(TabellaImpostazioni), 3);
 }
 
 TEST_F(DbImpostazioni, ValoreIlleggibileFermaIlCaricamento)
@@ -315,7 +315,7 @@ TEST_F(DbImpostazioni, ValoreIlleggibileFermaIlCaricamento)
         << host.Mostrati[0].Contenuto.toStdString();
     // Without the table there is nothing to load and nothing to say.
     host.Mostrati.clear();
-    ASSERT_TRUE(EliminaTabella(Tabella));
+    ASSERT_TRUE(EliminaTabella(TabellaImpostazioni));
     EXPECT_FALSE(CaricaImpostazioni());
     EXPECT_FALSE(SalvaImpostazioni());
     EXPECT_TRUE(host.Mostrati.isEmpty());

@@ -9,11 +9,6 @@
 
 namespace {
 
-QString testi(const TMessaggiScriptati &host)
-{
-    return host.Testi().join(u'|');
-}
-
 // A PostgreSQL choice with its own access, as the user fills the window.
 TLoginSQLForm formPostgres(const QString &server, const QString &utente, const QString &password)
 {
@@ -158,10 +153,10 @@ TEST(DbLoginSQL, ArchivioEsistenteChiedePrima)
             form.Password = p.Password;
             form.SalvaPassword = true;
         }
-        EXPECT_TRUE(form.TestConnessione()) << testi(host).toStdString();
+        EXPECT_TRUE(form.TestConnessione()) << host.TestiUniti().toStdString();
         EXPECT_EQ(form.Parametri().Server, QString());  // the test changes nothing
         host.Rispondi(risposta);
-        EXPECT_EQ(form.Connetti(), risposta == 100) << testi(host).toStdString();
+        EXPECT_EQ(form.Connetti(), risposta == 100) << host.TestiUniti().toStdString();
         ASSERT_EQ(host.Mostrati.size(), 2);
         EXPECT_TRUE(host.Mostrati[1].Contenuto.startsWith(QStringLiteral("Attenzione: Si sta impostando una nuova \"Istanza/Server\"")));
         if (risposta == 100) {

@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString CF = QStringLiteral("RSSMRA80A01H501U");
-const QString ALTRO = QStringLiteral("VRDGPP70B02F205X");
 const QString NUOVO = QStringLiteral("BNCLRA85C41F205Z");
 
 struct TColonnaProva {
@@ -53,14 +51,14 @@ protected:
     }
     void SetUpRighe()
     {
-        riga(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")}, {CF, QStringLiteral("ROSSI SNC")});
-        riga(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")}, {ALTRO, QStringLiteral("VERDI SAS")});
+        riga(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")}, {CfPersonaProva, QStringLiteral("ROSSI SNC")});
+        riga(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")}, {CfAltraPersonaProva, QStringLiteral("VERDI SAS")});
         const QStringList a{QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("socio"), QStringLiteral("descr")};
-        riga(QStringLiteral("quadro_a"), a, {CF, 1, ALTRO, QStringLiteral("primo")});
-        riga(QStringLiteral("quadro_a"), a, {ALTRO, 1, CF.toLower(), QStringLiteral("socio minuscolo")});
-        riga(QStringLiteral("quadro_a"), a, {CF + QStringLiteral("_1"), 1, QString(), QStringLiteral("esteso")});
-        riga(QStringLiteral("quadro_b"), {QStringLiteral("key1"), QStringLiteral("note")}, {CF, QStringLiteral("nota")});
-        riga(QStringLiteral("numeri"), {QStringLiteral("key1"), QStringLiteral("descr")}, {7, CF});
+        riga(QStringLiteral("quadro_a"), a, {CfPersonaProva, 1, CfAltraPersonaProva, QStringLiteral("primo")});
+        riga(QStringLiteral("quadro_a"), a, {CfAltraPersonaProva, 1, CfPersonaProva.toLower(), QStringLiteral("socio minuscolo")});
+        riga(QStringLiteral("quadro_a"), a, {CfPersonaProva + QStringLiteral("_1"), 1, QString(), QStringLiteral("esteso")});
+        riga(QStringLiteral("quadro_b"), {QStringLiteral("key1"), QStringLiteral("note")}, {CfPersonaProva, QStringLiteral("nota")});
+        riga(QStringLiteral("numeri"), {QStringLiteral("key1"), QStringLiteral("descr")}, {7, CfPersonaProva});
     }
     void TearDown() override
     {
@@ -155,13 +153,13 @@ TEST_F(DbManutenzione, SoloTabelleBaseNelleScansioni)
 TEST_F(DbManutenzione, RinominaRiscriveChiaveECodiciSociMaiLaChiaveEstesa)
 {
     TStrumentiCodice s;
-    EXPECT_EQ(s.Rinomina(CF, NUOVO), TEsitoStrumento::Completata);
+    EXPECT_EQ(s.Rinomina(CfPersonaProva, NUOVO), TEsitoStrumento::Completata);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, cogn_rag_s from anagrafica order by cogn_rag_s")),
-              (QStringList{NUOVO + QStringLiteral("|ROSSI SNC"), ALTRO + QStringLiteral("|VERDI SAS")}));
+              (QStringList{NUOVO + QStringLiteral("|ROSSI SNC"), CfAltraPersonaProva + QStringLiteral("|VERDI SAS")}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, socio from quadro_a order by descr")),
-              (QStringList{CF + QStringLiteral("_1|"), NUOVO + u'|' + ALTRO, ALTRO + u'|' + NUOVO}));
+              (QStringList{CfPersonaProva + QStringLiteral("_1|"), NUOVO + u'|' + CfAltraPersonaProva, CfAltraPersonaProva + u'|' + NUOVO}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from quadro_b")), QStringList{NUOVO});
-    EXPECT_EQ(RigheQuery(QStringLiteral("select descr from numeri")), QStringList{CF});  // 60 characters: not a code column
+    EXPECT_EQ(RigheQuery(QStringLiteral("select descr from numeri")), QStringList{CfPersonaProva});  // 60 characters: not a code column
     EXPECT_TRUE(s.Memo().contains(QStringLiteral("Tabella: quadro_a; Campo: socio; Record: 1")));
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Operazione completata con successo")});
 }
@@ -171,7 +169,7 @@ TEST_F(DbManutenzione, RinominaODuplicaVersoUnCodiceEsistenteRifiutata)
     const QStringList prima = istantanea();
     for (bool duplica : {false, true}) {
         TStrumentiCodice s;
-        EXPECT_EQ(duplica ? s.Duplica(CF, ALTRO.toLower()) : s.Rinomina(CF, ALTRO), TEsitoStrumento::Rifiutata);
+        EXPECT_EQ(duplica ? s.Duplica(CfPersonaProva, CfAltraPersonaProva.toLower()) : s.Rinomina(CfPersonaProva, CfAltraPersonaProva), TEsitoStrumento::Rifiutata);
         EXPECT_TRUE(s.Memo().contains(QStringLiteral("Codice fiscale già presente nella tabella: anagrafica")));
         EXPECT_TRUE(s.Memo().contains(QStringLiteral("Codice fiscale già presente nella tabella: quadro_a")));
         EXPECT_EQ(istantanea(), prima);
@@ -189,9 +187,9 @@ TEST_F(DbManutenzione, GuastoAMetaPercorsoLasciaOgniTabellaComEra)
         std::function<TEsitoStrumento(TStrumentiCodice &)> Esegui;
     };
     const QList<Caso> casi = {
-        {"rinomina", [](TStrumentiCodice &s) { return s.Rinomina(CF, NUOVO); }},
-        {"duplica", [](TStrumentiCodice &s) { return s.Duplica(CF, NUOVO); }},
-        {"elimina", [](TStrumentiCodice &s) { return s.Elimina(CF); }},
+        {"rinomina", [](TStrumentiCodice &s) { return s.Rinomina(CfPersonaProva, NUOVO); }},
+        {"duplica", [](TStrumentiCodice &s) { return s.Duplica(CfPersonaProva, NUOVO); }},
+        {"elimina", [](TStrumentiCodice &s) { return s.Elimina(CfPersonaProva); }},
     };
     for (const Caso &c : casi) {
         TStrumentiCodice s;
@@ -203,7 +201,7 @@ TEST_F(DbManutenzione, GuastoAMetaPercorsoLasciaOgniTabellaComEra)
     int passi = 0;
     TStrumentiCodice fermato({[&](const QString &, int p, int) { passi = p; }, [&] { return passi >= 2; }});
     altra->EndLockTabella(NormalizzaIdLock(QStringLiteral("quadro_b"), ltTabella), 1000);
-    EXPECT_EQ(fermato.Rinomina(CF, NUOVO), TEsitoStrumento::Interrotta);
+    EXPECT_EQ(fermato.Rinomina(CfPersonaProva, NUOVO), TEsitoStrumento::Interrotta);
     EXPECT_EQ(istantanea(), prima);
     EXPECT_TRUE(Locks->LeggiLocks(1000)->size() == 0);
     EXPECT_EQ(host.Testi().count(QStringLiteral("Operazione non completata: nessuna tabella è stata modificata.\r\n"
@@ -221,11 +219,11 @@ TEST_F(DbManutenzione, StrumentiAttendonoIlDichiaranteInUsoAltrove)
         std::function<TEsitoStrumento(TStrumentiCodice &)> Esegui;
     };
     const QList<Caso> casi = {
-        {"rinomina: il codice vecchio", CF, [](TStrumentiCodice &s) { return s.Rinomina(CF, NUOVO); }},
-        {"rinomina: il dichiarante con il socio", ALTRO, [](TStrumentiCodice &s) { return s.Rinomina(CF, NUOVO); }},
-        {"duplica: la destinazione", NUOVO, [](TStrumentiCodice &s) { return s.Duplica(CF, NUOVO); }},
-        {"duplica: l'origine", CF, [](TStrumentiCodice &s) { return s.Duplica(CF, NUOVO); }},
-        {"elimina", CF, [](TStrumentiCodice &s) { return s.Elimina(CF); }},
+        {"rinomina: il codice vecchio", CfPersonaProva, [](TStrumentiCodice &s) { return s.Rinomina(CfPersonaProva, NUOVO); }},
+        {"rinomina: il dichiarante con il socio", CfAltraPersonaProva, [](TStrumentiCodice &s) { return s.Rinomina(CfPersonaProva, NUOVO); }},
+        {"duplica: la destinazione", NUOVO, [](TStrumentiCodice &s) { return s.Duplica(CfPersonaProva, NUOVO); }},
+        {"duplica: l'origine", CfPersonaProva, [](TStrumentiCodice &s) { return s.Duplica(CfPersonaProva, NUOVO); }},
+        {"elimina", CfPersonaProva, [](TStrumentiCodice &s) { return s.Elimina(CfPersonaProva); }},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.Nome);
@@ -270,18 +268,18 @@ TEST_F(DbManutenzione, StrumentiAttendonoIlDichiaranteInUsoAltrove)
 TEST_F(DbManutenzione, DuplicaEdEliminaSoloLeRigheConLaChiaveEsatta)
 {
     TStrumentiCodice s;
-    EXPECT_EQ(s.Duplica(CF, NUOVO), TEsitoStrumento::Completata);
+    EXPECT_EQ(s.Duplica(CfPersonaProva, NUOVO), TEsitoStrumento::Completata);
     EXPECT_EQ(RigheQuery(QStringLiteral("select cogn_rag_s from anagrafica where key1 = '") + NUOVO + u'\''),
               QStringList{QStringLiteral("ROSSI SNC")});
     EXPECT_EQ(RigheQuery(QStringLiteral("select key2, socio, descr from quadro_a where key1 = '") + NUOVO + u'\''),
-              QStringList{QStringLiteral("1|") + ALTRO + QStringLiteral("|primo")});
+              QStringList{QStringLiteral("1|") + CfAltraPersonaProva + QStringLiteral("|primo")});
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("quadro_a")), 4);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("numeri")), 1);
 
-    EXPECT_EQ(s.Elimina(CF), TEsitoStrumento::Completata);
-    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from anagrafica order by key1")), (QStringList{NUOVO, ALTRO}));
+    EXPECT_EQ(s.Elimina(CfPersonaProva), TEsitoStrumento::Completata);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from anagrafica order by key1")), (QStringList{NUOVO, CfAltraPersonaProva}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from quadro_a order by key1")),
-              (QStringList{NUOVO, CF + QStringLiteral("_1"), ALTRO}));
+              (QStringList{NUOVO, CfPersonaProva + QStringLiteral("_1"), CfAltraPersonaProva}));
     EXPECT_TRUE(s.Memo().contains(QStringLiteral("Tabella: quadro_a elaborata (1)")));
     EXPECT_EQ(s.Elimina(QString()), TEsitoStrumento::Rifiutata);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("quadro_a")), 3);
@@ -423,7 +421,7 @@ TEST_F(DbManutenzione, ConsoleElencoComandiEQueryRegistrata)
     TUniQuery *q = EseguiQueryConsole(QStringLiteral("  select key1 from anagrafica where cogn_rag_s = 'ROSSI SNC'\n"));
     ASSERT_TRUE(q);
     q->First();
-    EXPECT_EQ(q->Valore(0).toString(), CF);
+    EXPECT_EQ(q->Valore(0).toString(), CfPersonaProva);
     ChiudiQuery(q);
     QFile log(FileLogQueryConsole());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -444,7 +442,7 @@ TEST_F(DbManutenzione, StrutturaA254ColonneETabellaDaXMLConNomeValido)
         AggiungiCampoListaCampi(campi, QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0')), tcText, 4);
     ASSERT_TRUE(CreaTabella(QStringLiteral("larga"), campi));
     ASSERT_TRUE(InsertValoreCampo(QStringLiteral("larga"), {QStringLiteral("key1"), QStringLiteral("c253"), QStringLiteral("c254")},
-                                  {CF, QStringLiteral("x"), QStringLiteral("y")}));
+                                  {CfPersonaProva, QStringLiteral("x"), QStringLiteral("y")}));
     QTemporaryDir cartella;
     QStringList scelte;
     for (int i = 1; i < 300; ++i)
@@ -486,7 +484,7 @@ TEST_F(DbManutenzione, StrutturaA254ColonneETabellaDaXMLConNomeValido)
     EXPECT_TRUE(EsisteTabella(QStringLiteral("anagrafica"), false));
     EXPECT_TRUE(CreaTabellaDaXML(buono, nome));
     EXPECT_EQ(nome, QStringLiteral("nuova_tabella"));
-    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, note from nuova_tabella")), QStringList{CF + QStringLiteral("|nota")});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, note from nuova_tabella")), QStringList{CfPersonaProva + QStringLiteral("|nota")});
     EXPECT_FALSE(CreaTabellaDaXML(buono, nome));
     EXPECT_EQ(host.Testi().size(), 2);
     EXPECT_TRUE(host.Testi().last().contains(QStringLiteral("Tabella già esistente")));
@@ -509,23 +507,23 @@ TTabellaDati righeQuadroA(const QList<QVariantList> &righe)
 
 TEST_F(DbManutenzione, ImportaSostituisceSullaChiaveCompletaEAccodaOMantiene)
 {
-    riga(QStringLiteral("quadro_a"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("descr")}, {CF, 2, QStringLiteral("secondo")});
+    riga(QStringLiteral("quadro_a"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("descr")}, {CfPersonaProva, 2, QStringLiteral("secondo")});
     const auto quadro = [] { return RigheQuery(QStringLiteral("select key1, key2, socio, descr from quadro_a order by descr")); };
     // replace matches (key1, key2), key1 ignoring case; an empty first column or an unticked row is left out
     TEsitoImportazione esito = ImportaRigheInTabella(
         QStringLiteral("quadro_a"),
-        righeQuadroA({{CF, 2, QString(), QStringLiteral("secondo nuovo"), true},
-                      {CF, 3, QString(), QStringLiteral("terzo"), true},
-                      {ALTRO.toLower(), 1, CF, QStringLiteral("socio sostituito"), true},
+        righeQuadroA({{CfPersonaProva, 2, QString(), QStringLiteral("secondo nuovo"), true},
+                      {CfPersonaProva, 3, QString(), QStringLiteral("terzo"), true},
+                      {CfAltraPersonaProva.toLower(), 1, CfPersonaProva, QStringLiteral("socio sostituito"), true},
                       {QString(), 1, QString(), QStringLiteral("vuota"), true},
-                      {CF + QStringLiteral("_1"), 1, QString(), QStringLiteral("non spuntata"), false}}),
+                      {CfPersonaProva + QStringLiteral("_1"), 1, QString(), QStringLiteral("non spuntata"), false}}),
         TModoImportazione::Sostituisci, QStringLiteral("ImportaXML"), QStringLiteral("quadro_a.xml"));
     EXPECT_TRUE(esito.Riuscita);
     EXPECT_EQ(esito.Importati, 3);
-    EXPECT_EQ(quadro(), (QStringList{CF + QStringLiteral("_1|1||esteso"), CF + QStringLiteral("|1|") + ALTRO + QStringLiteral("|primo"),
-                                     CF + QStringLiteral("|2||secondo nuovo"),
-                                     ALTRO.toLower() + QStringLiteral("|1|") + CF + QStringLiteral("|socio sostituito"),
-                                     CF + QStringLiteral("|3||terzo")}))
+    EXPECT_EQ(quadro(), (QStringList{CfPersonaProva + QStringLiteral("_1|1||esteso"), CfPersonaProva + QStringLiteral("|1|") + CfAltraPersonaProva + QStringLiteral("|primo"),
+                                     CfPersonaProva + QStringLiteral("|2||secondo nuovo"),
+                                     CfAltraPersonaProva.toLower() + QStringLiteral("|1|") + CfPersonaProva + QStringLiteral("|socio sostituito"),
+                                     CfPersonaProva + QStringLiteral("|3||terzo")}))
         << quadro().join(u' ').toStdString();
     EXPECT_TRUE(host.Testi().isEmpty()) << host.Testi().join(u'|').toStdString();
 
@@ -533,16 +531,16 @@ TEST_F(DbManutenzione, ImportaSostituisceSullaChiaveCompletaEAccodaOMantiene)
     QSqlDatabase db = UniDB->Connessione();
     EseguiDiretto(db, QStringLiteral("create unique index quadro_a_univoco on quadro_a (key1, key2)"));
     const QStringList prima = quadro();
-    const TTabellaDati conDoppione = righeQuadroA({{CF, 20, QString(), QStringLiteral("nuovo"), true},
-                                                   {CF, 1, QString(), QStringLiteral("doppione"), true},
-                                                   {CF, 21, QString(), QStringLiteral("dopo"), true}});
+    const TTabellaDati conDoppione = righeQuadroA({{CfPersonaProva, 20, QString(), QStringLiteral("nuovo"), true},
+                                                   {CfPersonaProva, 1, QString(), QStringLiteral("doppione"), true},
+                                                   {CfPersonaProva, 21, QString(), QStringLiteral("dopo"), true}});
     struct Caso {
         int Risposta;
         bool Riuscita;
         int Importati, Scartati;
         QStringList Aggiunte;
     };
-    const Caso casi[] = {{101, true, 2, 1, {CF + QStringLiteral("|21||dopo"), CF + QStringLiteral("|20||nuovo")}},
+    const Caso casi[] = {{101, true, 2, 1, {CfPersonaProva + QStringLiteral("|21||dopo"), CfPersonaProva + QStringLiteral("|20||nuovo")}},
                          {100, false, 0, 0, {}}};
     for (const Caso &c : casi) {
         EseguiDiretto(db, QStringLiteral("delete from quadro_a where key2 >= 20"));
@@ -569,8 +567,8 @@ TEST_F(DbManutenzione, ImportaSostituisceSullaChiaveCompletaEAccodaOMantiene)
     EseguiDiretto(db, QStringLiteral("delete from quadro_a where key2 >= 20"));
     host.Mostrati.clear();
     esito = ImportaRigheInTabella(QStringLiteral("quadro_a"),
-                                  righeQuadroA({{CF, 1, QString(), QStringLiteral("doppione"), true},
-                                                {CF, 22, QString(), QStringLiteral("nuova"), true}}),
+                                  righeQuadroA({{CfPersonaProva, 1, QString(), QStringLiteral("doppione"), true},
+                                                {CfPersonaProva, 22, QString(), QStringLiteral("nuova"), true}}),
                                   TModoImportazione::Mantieni, QStringLiteral("ImportaDBF"), QStringLiteral("quadro_a.dbf"));
     EXPECT_TRUE(esito.Riuscita);
     EXPECT_EQ(esito.Importati, 1);
@@ -687,7 +685,7 @@ TEST_F(DbManutenzione, ImportaDBFAccodaSoloINuovi)
 {
     crea(QStringLiteral("soci_dbf"), {{QStringLiteral("key1"), tcText, 16}, {QStringLiteral("nome"), tcText, 30},
                                       {QStringLiteral("reddito"), tcFloat, 0}});
-    riga(QStringLiteral("soci_dbf"), {QStringLiteral("key1"), QStringLiteral("nome")}, {CF, QStringLiteral("già qui")});
+    riga(QStringLiteral("soci_dbf"), {QStringLiteral("key1"), QStringLiteral("nome")}, {CfPersonaProva, QStringLiteral("già qui")});
     TTabellaDati dati;
     ASSERT_TRUE(LeggiFileDBFInTabellaDati(PercorsoDatiTest(QStringLiteral("dbf/prova.dbf")), dati));
     ASSERT_EQ(dati.NumeroRighe(), 3);
@@ -697,7 +695,7 @@ TEST_F(DbManutenzione, ImportaDBFAccodaSoloINuovi)
     EXPECT_EQ(esito.Importati, 2);
     EXPECT_EQ(esito.Presenti, 1);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, nome, reddito from soci_dbf order by key1")).join(u'\n').toStdString(),
-              (QStringList{QStringLiteral("BNCNNA75C43L219K|Bianchi Anna|99999999.99"), CF + QStringLiteral("|già qui|0"),
+              (QStringList{QStringLiteral("BNCNNA75C43L219K|Bianchi Anna|99999999.99"), CfPersonaProva + QStringLiteral("|già qui|0"),
                            QStringLiteral("VRDLGU70B02F205X|Verdi Luigi|-0.5")})
                   .join(u'\n')
                   .toStdString());

@@ -15,11 +15,6 @@
 
 namespace {
 
-QString righe(const QStringList &l)
-{
-    return l.join(QStringLiteral("\r\n"));
-}
-
 TEST(DbResEsterne, TabelleDiUnaltroProgrammaDalFileStore)
 {
     RICHIEDI_BACKEND();
@@ -29,7 +24,7 @@ TEST(DbResEsterne, TabelleDiUnaltroProgrammaDalFileStore)
     const QString inf = QStringLiteral("sorella.inf");
 
     EXPECT_TRUE(GetNomeTabellaRes(50, 1, inf).isEmpty());
-    EXPECT_EQ(host.Testi(), QStringList{righe({QStringLiteral("Nome funzione : GetNomeTabellaResEsterna"),
+    EXPECT_EQ(host.Testi(), QStringList{RigheCrLf({QStringLiteral("Nome funzione : GetNomeTabellaResEsterna"),
                                                     QStringLiteral("Tabella non trovata: sorella_terreni"),
                                                     QStringLiteral("Nome file inf: sorella.inf"), QStringLiteral("IdRes : 50")})});
     host.Mostrati.clear();
@@ -45,10 +40,10 @@ TEST(DbResEsterne, TabelleDiUnaltroProgrammaDalFileStore)
                                    QStringLiteral("d")),
               QStringLiteral("d"));
     EXPECT_EQ(host.Testi(),
-              (QStringList{righe({QStringLiteral("Nome funzione : ReadStringResEsterna"),
+              (QStringList{RigheCrLf({QStringLiteral("Nome funzione : ReadStringResEsterna"),
                                        QStringLiteral("Identificativo non assegnato: FileRes"), QStringLiteral("Sezione: 60"),
                                        QStringLiteral("Nome file inf: sorella.inf")}),
-                           righe({QStringLiteral("Nome funzione : ReadStringResEsterna"),
+                           RigheCrLf({QStringLiteral("Nome funzione : ReadStringResEsterna"),
                                        QStringLiteral("Trovato identificativo $(DatiComuni"), QStringLiteral("Sezione: globale"),
                                        QStringLiteral("Nome file inf: sorella.inf")})}));
 }
@@ -68,7 +63,7 @@ TEST(DbResEsterne, FileDBaseDallaCartellaDelProgramma)
     const QString dbf = PrgConf.OldDirs.Dati + QStringLiteral("terreni.dbf");
 
     EXPECT_TRUE(GetNomeTabellaResEsterna(51, 1, inf).isEmpty());
-    EXPECT_EQ(host.Testi(), QStringList{righe({QStringLiteral("Nome funzione : GetNomeTabellaResEsterna"),
+    EXPECT_EQ(host.Testi(), QStringList{RigheCrLf({QStringLiteral("Nome funzione : GetNomeTabellaResEsterna"),
                                                     QStringLiteral("File non trovato: ") + dbf, QStringLiteral("Nome file inf: ") + inf,
                                                     QStringLiteral("IdRes : 51")})});
     host.Mostrati.clear();

@@ -28,24 +28,6 @@
 
 namespace {
 
-QString testi(const TMessaggiScriptati &host)
-{
-    return host.Testi().join(u'|');
-}
-
-QByteArray leggi(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void scrivi(const QString &file, const QByteArray &dati)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(dati);
-}
-
 // The rows of a copy are read as data: a heading, settings and sequences are recognised, every row
 // is whole and of the archive's schema, anything else refuses the copy.
 static QStringList righeLette(const QByteArray &testo)
@@ -218,8 +200,8 @@ protected:
         QCryptographicHash h(QCryptographicHash::Sha256);
         if (!m_archivio.IsPostgres()) {
             const QString file = m_archivio.Parametri().CartellaSQLite + u'/' + m_nome + QStringLiteral(".sqlite");
-            h.addData(leggi(file));
-            h.addData(leggi(file + QStringLiteral("-wal")));
+            h.addData(LeggiFileProva(file));
+            h.addData(LeggiFileProva(file + QStringLiteral("-wal")));
             return h.result().toHex();
         }
         for (const QString &t : UniDB->GetListaTabelle(QString(), false).value_or(QStringList())) {
@@ -259,7 +241,7 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
     TMessaggiScriptati host;
     const QString cartella = GetDirectoryBackup();
     const QString schema = m_nome.toLower();
-    const QByteArray buono = leggi(m_buono);
+    const QByteArray buono = LeggiFileProva(m_buono);
     // the file of each case, made with the archive as it is; the archive changes after the backup
     const struct {
         const char *caso;
@@ -290,7 +272,7 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
          "non è un backup dell'archivio", false},
         {"tagliato",
          [&] {
-             scrivi(cartella + QStringLiteral("tagliato.bak"), buono.left(buono.size() - 700));
+             ScriviFileProva(cartella + QStringLiteral("tagliato.bak"), buono.left(buono.size() - 700));
              return cartella + QStringLiteral("tagliato.bak");
          },
          "incompleto o danneggiato", false},
@@ -298,13 +280,13 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
          [&] {
              QByteArray b = buono;
              b[b.size() / 2 + 100] = static_cast<char>(b[b.size() / 2 + 100] ^ 0x20);
-             scrivi(cartella + QStringLiteral("alterato.bak"), b);
+             ScriviFileProva(cartella + QStringLiteral("alterato.bak"), b);
              return cartella + QStringLiteral("alterato.bak");
          },
          "incompleto o danneggiato", false},
         {"senza intestazione", [&] { return CopiaGrezza(QStringLiteral("grezzo.bak")); }, "non è un backup di un archivio", false},
         {"un testo", [&] {
-             scrivi(cartella + QStringLiteral("testo.bak"), "RSP-BACKUP 1\narchivio=x\n");
+             ScriviFileProva(cartella + QStringLiteral("testo.bak"), "RSP-BACKUP 1\narchivio=x\n");
              return cartella + QStringLiteral("testo.bak");
          },
          "non è un backup di un archivio", false},
@@ -362,9 +344,9 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
         host.Mostrati.clear();
         const QByteArray prima = Impronta();
         EXPECT_FALSE(RestoreDatabase(m_nome, file));
-        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
-        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QString::fromUtf8(c.messaggio))) << testi(host).toStdString();
-        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("L'archivio non è stato modificato"))) << testi(host).toStdString();
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QString::fromUtf8(c.messaggio))) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("L'archivio non è stato modificato"))) << host.TestiUniti().toStdString();
         EXPECT_EQ(Impronta(), prima);
         EXPECT_EQ(GetNomeDatabase(), m_nome);
     }
@@ -375,9 +357,9 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
     }
     // and the archive's own whole backup is taken
     host.Mostrati.clear();
-    ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << testi(host).toStdString();
+    ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 // A backup whose rows were altered to carry SQL (after an end of rows psql would take, or as rows
@@ -415,7 +397,7 @@ TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
         if (r.contains(QStringLiteral(" TABLE DATA ") + schema + QStringLiteral(" prova ")))
             righeProva = cartella + u'/' + r.section(u';', 0, 0) + QStringLiteral(".dat");
     ASSERT_TRUE(QFileInfo::exists(righeProva));
-    const QByteArray originali = leggi(righeProva);
+    const QByteArray originali = LeggiFileProva(righeProva);
     const QByteArray righe = originali.left(originali.indexOf("\\.\n"));
     ASSERT_FALSE(righe.isEmpty());
     const QByteArray conti = (altro + QStringLiteral(".tbl_accounts")).toUtf8();
@@ -435,7 +417,7 @@ TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
         // rows ended as the end mark is, so that the server takes them as one newline style
-        scrivi(righeProva, (c.coda.startsWith("\\.\r") ? QByteArray(righe).replace("\n", "\r\n") : righe) + c.coda);
+        ScriviFileProva(righeProva, (c.coda.startsWith("\\.\r") ? QByteArray(righe).replace("\n", "\r\n") : righe) + c.coda);
         QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
         esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
         const QString file = ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
@@ -443,9 +425,9 @@ TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
         host.Mostrati.clear();
         const QByteArray prima = Impronta();
         EXPECT_FALSE(RestoreDatabase(m_nome, file));
-        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
-        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("il ripristino non è stato eseguito"))) << testi(host).toStdString();
-        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("L'archivio non è stato modificato"))) << testi(host).toStdString();
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("il ripristino non è stato eseguito"))) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("L'archivio non è stato modificato"))) << host.TestiUniti().toStdString();
         EXPECT_EQ(Impronta(), prima);
         EXPECT_EQ(GetNomeDatabase(), m_nome);
         EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from ") + altro + QStringLiteral(".tbl_accounts")), QStringList{QStringLiteral("0")});
@@ -454,13 +436,13 @@ TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
                   QStringList{QStringLiteral("0")});
     }
     // the tar untouched is the archive's backup all the same
-    scrivi(righeProva, originali);
+    ScriviFileProva(righeProva, originali);
     QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
     esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
     host.Mostrati.clear();
     ASSERT_TRUE(RestoreDatabase(m_nome, ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
                                                         GetDirectoryBackup() + QStringLiteral("intatto.bak"))))
-        << testi(host).toStdString();
+        << host.TestiUniti().toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, importo from prova order by key1")),
               (QStringList{QStringLiteral("A|1.5"), QStringLiteral("B|2.5")}));
     EXPECT_TRUE(Esegui(QStringLiteral("drop schema ") + altro + QStringLiteral(" cascade")));
@@ -486,7 +468,7 @@ TEST_F(DbRestore, PermessiDellePostazioniConservatiEPostazioniContate)
                QStringLiteral("; drop role ") + titolare);
     });
     host.Mostrati.clear();
-    ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << testi(host).toStdString();
+    ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << host.TestiUniti().toStdString();
     const QString sequenze = QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                                             "where n.nspname = '") + schema + QStringLiteral("' and not case when c.relkind = '%1' then %2 else true end");
     EXPECT_EQ(RigheQuery(sequenze.arg(u'r').arg(QStringLiteral("has_table_privilege('") + postazione +
@@ -545,8 +527,8 @@ TEST_F(DbRestore, TabellaAssenteNellArchivioNuovoCreataDalBackupSoloSeInFormaSem
     const QString copia = ConIntestazione(CopiaGrezza(QStringLiteral("extra.dump")), GetDirectoryBackup() + QStringLiteral("extra.bak"));
     // the archive as a new server has it: the table not yet made
     ASSERT_TRUE(Esegui(QStringLiteral("drop table ") + extra));
-    ASSERT_TRUE(RestoreDatabase(m_nome, copia)) << testi(host).toStdString();
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    ASSERT_TRUE(RestoreDatabase(m_nome, copia)) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
     EXPECT_EQ(RigheQuery(tipi), tipiPrima);
     EXPECT_EQ(RigheQuery(chiavi), chiaviPrima);
     EXPECT_EQ(RigheQuery(righe), righePrima);
@@ -578,10 +560,10 @@ TEST_F(DbRestore, TabellaAssenteNellArchivioNuovoCreataDalBackupSoloSeInFormaSem
         host.Mostrati.clear();
         const QByteArray prima = Impronta();
         EXPECT_FALSE(RestoreDatabase(m_nome, file));
-        ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
         EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("definita in una forma che il programma non accetta: il ripristino "
-                                                                       "non è stato eseguito"))) << testi(host).toStdString();
-        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("L'archivio non è stato modificato"))) << testi(host).toStdString();
+                                                                       "non è stato eseguito"))) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("L'archivio non è stato modificato"))) << host.TestiUniti().toStdString();
         EXPECT_EQ(Impronta(), prima);
         EXPECT_EQ(RigheQuery(QStringLiteral("select count(*) from pg_class where relname = 'extra' or relname like 'extra%seq'")),
                   QStringList{QStringLiteral("0")});
@@ -614,12 +596,12 @@ TEST_F(DbRestore, BackupUccisoMentreSostituisceLasciaLaCopiaVecchiaOLaNuova)
         aiuto.kill();
         ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
         ASSERT_TRUE(QFileInfo::exists(m_buono));
-        ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << testi(host).toStdString();
+        ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << host.TestiUniti().toStdString();
         EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), c.righe);
         ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"C\"")));
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
     }
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 // The day's backup killed midway; the next start makes it, whole, and clears what was left.
@@ -641,20 +623,20 @@ TEST_F(DbRestore, BackupGiornalieroUccisoPoiRiavvio)
 
     PrgConf.Impostazioni.SuDisco.EseguiBackup = true;
     PrgConf.Impostazioni.Globale.GiorniBackup = 15;
-    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << testi(host).toStdString();
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << host.TestiUniti().toStdString();
     QStringList file = QDir(cartella).entryList(QDir::Files);
     file.removeOne(QStringLiteral("buono.bak"));
     EXPECT_EQ(file, QStringList{giorno});
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova")));
-    ASSERT_TRUE(RestoreDatabase(m_nome, cartella + giorno)) << testi(host).toStdString();
+    ASSERT_TRUE(RestoreDatabase(m_nome, cartella + giorno)) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
     // the exit backup keeps the day's copy and writes its own
     PrgConf.Impostazioni.Globale.BackupUscita = true;
-    ASSERT_TRUE(EseguiBackupGiornaliero(mbUscita)) << testi(host).toStdString();
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbUscita)) << host.TestiUniti().toStdString();
     file = QDir(cartella).entryList(QDir::Files);
     EXPECT_EQ(file.size(), 3) << file.join(u' ').toStdString();
     EXPECT_TRUE(file.contains(giorno));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 // A backup while another workstation saves every 20 ms ends, with the archive as it was when it
@@ -702,10 +684,10 @@ TEST_F(DbRestore, BackupFinisceMentreUnAltraPostazioneSalva)
     const bool ancoraInCorso = salva.state() == QProcess::Running;
     salva.kill();
     ASSERT_TRUE(salva.waitForFinished(LimiteAttesaMs));
-    ASSERT_TRUE(fatto) << testi(host).toStdString();
+    ASSERT_TRUE(fatto) << host.TestiUniti().toStdString();
     EXPECT_TRUE(ancoraInCorso) << salva.readAllStandardOutput().toStdString() << salva.readAllStandardError().toStdString();
     const int salvati = GetNumeroRecord(QStringLiteral("salvataggi"));
-    ASSERT_TRUE(RestoreDatabase(m_nome, file)) << testi(host).toStdString();
+    ASSERT_TRUE(RestoreDatabase(m_nome, file)) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("grande")), Blocchi * PerBlocco);
     EXPECT_EQ(RigheQuery(QStringLiteral("select count(*), sum(numero) from grande")),
               QStringList{QString::number(Blocchi * PerBlocco) + u'|' + QString::number(qint64{Blocchi * PerBlocco} * (Blocchi * PerBlocco - 1) / 2)});
@@ -714,5 +696,5 @@ TEST_F(DbRestore, BackupFinisceMentreUnAltraPostazioneSalva)
     EXPECT_GE(copiati, 1);
     EXPECT_LE(copiati, salvati);
     EXPECT_EQ(RigheQuery(QStringLiteral("select max(numero) from salvataggi")), QStringList{QString::number(copiati)});
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }

@@ -20,17 +20,17 @@
 
 namespace {
 
-QStringList righe(const QString &tabella, const QString &colonne)
+QStringList righeOrdinate(const QString &tabella, const QString &colonne)
 {
     return RigheQuery(QStringLiteral("select ") + colonne + QStringLiteral(" from ") + tabella + QStringLiteral(" order by key1"));
 }
 
 // A dump in the exchange folder with the given last write time.
-void scriviDump(const QString &file, const TListaCampiDef &campi, const QList<QVariantList> &righe, const QDateTime &quando)
+void scriviDump(const QString &file, const TListaCampiDef &campi, const QList<QVariantList> &righeOrdinate, const QDateTime &quando)
 {
     TScrittoreRecordsetXML s(file, campi);
     s.Apri();
-    for (const QVariantList &r : righe)
+    for (const QVariantList &r : righeOrdinate)
         s.ScriviRiga(r);
     s.Chiudi();
     QFile f(file);
@@ -76,7 +76,7 @@ TEST_F(DbRicaricaTabelle, FilePiuRecenteSostituisceLaTabellaUnaVolta)
     const QString file = File(QStringLiteral("PROVA_RF.xml"));
     scriviDump(file, m_campi, {{QStringLiteral("A"), 1, 12.5, QStringLiteral("x")}, {QStringLiteral("B"), 2, QVariant(), QString()}}, m_t1);
     AggiornaTabelleDaImportaDati();
-    EXPECT_EQ(righe(QStringLiteral("prova_rf"), QStringLiteral("key1, key2, importo, codice")),
+    EXPECT_EQ(righeOrdinate(QStringLiteral("prova_rf"), QStringLiteral("key1, key2, importo, codice")),
               QStringList({QStringLiteral("A|1|12.5|"), QStringLiteral("B|2|0|")}));
     // The defined table keeps its own columns.
     EXPECT_FALSE(EsisteCampo(QStringLiteral("prova_rf"), {QStringLiteral("estranea")}));
@@ -88,7 +88,7 @@ TEST_F(DbRicaricaTabelle, FilePiuRecenteSostituisceLaTabellaUnaVolta)
     scriviDump(file, m_campi, {{QStringLiteral("C"), 3, 1.0, QString()}}, m_t1);
     AggiornaTabelleDaImportaDati();
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_EQ(righe(QStringLiteral("prova_rf"), QStringLiteral("key1, codice")),
+    EXPECT_EQ(righeOrdinate(QStringLiteral("prova_rf"), QStringLiteral("key1, codice")),
               QStringList({QStringLiteral("A|Z"), QStringLiteral("B|")}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
@@ -97,14 +97,14 @@ TEST_F(DbRicaricaTabelle, FallimentoAMetaRipristinaLaTabellaETieneIlFile)
 {
     RICHIEDI_BACKEND();
     TMessaggiScriptati &host = d.host;
-    const QStringList prima = righe(QStringLiteral("prova_rf"), QStringLiteral("key1, key2, importo, codice"));
+    const QStringList prima = righeOrdinate(QStringLiteral("prova_rf"), QStringLiteral("key1, key2, importo, codice"));
     const QString file = File(QStringLiteral("prova_rf.xml"));
     // The second row's key does not fit the table's 16 characters.
     scriviDump(file, m_campi,
                {{QStringLiteral("A"), 1, 1.0, QString()}, {QStringLiteral("CHIAVE_TROPPO_LUNGA_PER_LA_TABELLA"), 2, 2.0, QString()}},
                m_t1);
     AggiornaTabelleDaImportaDati();
-    EXPECT_EQ(righe(QStringLiteral("prova_rf"), QStringLiteral("key1, key2, importo, codice")), prima);
+    EXPECT_EQ(righeOrdinate(QStringLiteral("prova_rf"), QStringLiteral("key1, key2, importo, codice")), prima);
     EXPECT_TRUE(EsisteIndice(QStringLiteral("prova_rf")));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(traccia(QStringLiteral("prova_rf")).isEmpty());
@@ -127,7 +127,7 @@ TEST_F(DbRicaricaTabelle, TabellaSenzaDefinizioneENomiNonValidi)
     scriviDump(file, altre, {{QStringLiteral("B"), QStringLiteral("due")}, {QStringLiteral("C"), QStringLiteral("tre")}},
                m_t1.addDays(1));
     AggiornaTabelleDaImportaDati();
-    EXPECT_EQ(righe(QStringLiteral("tabella_libera"), QStringLiteral("*")),
+    EXPECT_EQ(righeOrdinate(QStringLiteral("tabella_libera"), QStringLiteral("*")),
               QStringList({QStringLiteral("B|due"), QStringLiteral("C|tre")}));
     EXPECT_EQ(traccia(QStringLiteral("tabella_libera")), QStringLiteral("20250302100000"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
@@ -153,12 +153,12 @@ TEST_F(DbRicaricaTabelle, DumpAnagraficaVuotoOTroncatoNonSvuotaLAnagrafica)
     const QList<QVariantList> una = {{QStringLiteral("VRDLGU70A01F205X")}};
     const struct {
         const char *caso, *tabella;
-        QList<QVariantList> righe;
+        QList<QVariantList> righeOrdinate;
         bool troncato;
         const char *messaggio;
     } casi[] = {
-        {"vuoto", "prova_au", {}, false, "il file dell'anagrafica non contiene righe."},
-        {"vuoto, seconda tabella", "prova_au_altro", {}, false, "il file dell'anagrafica non contiene righe."},
+        {"vuoto", "prova_au", {}, false, "il file dell'anagrafica non contiene righeOrdinate."},
+        {"vuoto, seconda tabella", "prova_au_altro", {}, false, "il file dell'anagrafica non contiene righeOrdinate."},
         {"troncato", "prova_au", una, true, "Premature end of document"},
     };
     int giorno = 0;
@@ -174,7 +174,7 @@ TEST_F(DbRicaricaTabelle, DumpAnagraficaVuotoOTroncatoNonSvuotaLAnagrafica)
             ASSERT_TRUE(f.resize(dati.lastIndexOf("</rs:data>")));
         }
         AggiornaTabelleDaImportaDati();
-        EXPECT_EQ(righe(tabella, QStringLiteral("key1")), QStringList{QStringLiteral("RSSMRA80A01H501U")}) << c.caso;
+        EXPECT_EQ(righeOrdinate(tabella, QStringLiteral("key1")), QStringList{QStringLiteral("RSSMRA80A01H501U")}) << c.caso;
         EXPECT_TRUE(QFile::exists(file)) << c.caso;
         EXPECT_TRUE(traccia(tabella).isEmpty()) << c.caso;
         ASSERT_EQ(host.Mostrati.size(), 1) << c.caso << ": " << host.Testi().join(u'|').toStdString();
@@ -185,6 +185,6 @@ TEST_F(DbRicaricaTabelle, DumpAnagraficaVuotoOTroncatoNonSvuotaLAnagrafica)
     host.Mostrati.clear();
     scriviDump(File(QStringLiteral("prova_au.xml")), campi, una, m_t1.addDays(10));
     AggiornaTabelleDaImportaDati();
-    EXPECT_EQ(righe(QStringLiteral("prova_au"), QStringLiteral("key1")), QStringList{QStringLiteral("VRDLGU70A01F205X")});
+    EXPECT_EQ(righeOrdinate(QStringLiteral("prova_au"), QStringLiteral("key1")), QStringList{QStringLiteral("VRDLGU70A01F205X")});
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -8,11 +8,6 @@
 
 namespace {
 
-QString testi(const TMessaggiScriptati &host)
-{
-    return host.Testi().join(QLatin1Char('|'));
-}
-
 TListaCampiDef tuttiITipi()
 {
     return CreaListaCampi({{QStringLiteral("key1"), tcText, 16},
@@ -24,7 +19,7 @@ TListaCampiDef tuttiITipi()
                            {QStringLiteral("grande"), tcExtended, 0}});
 }
 
-QVariant leggi(const QString &sql)
+QVariant valoreQuery(const QString &sql)
 {
     TUniQuery *q = EseguiQuery(sql);
     if (!q)
@@ -105,7 +100,7 @@ TEST(DbSchema, OgniTipoRitornaConDimensioneEScala)
     EXPECT_EQ(q->Valore(QStringLiteral("importo")).toDouble(), 0.0);
     EXPECT_TRUE(q->Valore(QStringLiteral("data")).isNull());
     ChiudiQuery(q);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST(DbSchema, TestoTroppoLungoEOverflowSonoErrori)
@@ -142,9 +137,9 @@ TEST(DbSchema, TestoSenzaRiguardoAMaiuscole)
     ASSERT_TRUE(CreaTabella(QStringLiteral("nomi"), {{QStringLiteral("key1"), tcText, 20}, {QStringLiteral("note"), tcMemo, 0}}));
     for (const QString &v : {QStringLiteral("ABC"), QStringLiteral("b"), QStringLiteral("Àrea"), QStringLiteral("c")})
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into nomi (key1, note) values (\"%1\", \"%1\")").arg(v)));
-    EXPECT_EQ(leggi(QStringLiteral("select key1 from nomi where key1 = \"abc\"")).toString(), QStringLiteral("ABC"));
-    EXPECT_EQ(leggi(QStringLiteral("select key1 from nomi where note = \"àREA\"")).toString(), QStringLiteral("Àrea"));
-    EXPECT_EQ(leggi(QStringLiteral("select count(*) from nomi where key1 = \"arEa\"")).toInt(), 0);
+    EXPECT_EQ(valoreQuery(QStringLiteral("select key1 from nomi where key1 = \"abc\"")).toString(), QStringLiteral("ABC"));
+    EXPECT_EQ(valoreQuery(QStringLiteral("select key1 from nomi where note = \"àREA\"")).toString(), QStringLiteral("Àrea"));
+    EXPECT_EQ(valoreQuery(QStringLiteral("select count(*) from nomi where key1 = \"arEa\"")).toInt(), 0);
     EXPECT_EQ(colonna(QStringLiteral("select key1 from nomi where ") + SQLCondizioneLike(QStringLiteral("key1"), tlInizia, QStringLiteral("a"))),
               QStringList{QStringLiteral("ABC")});
     EXPECT_EQ(colonna(QStringLiteral("select key1 from nomi where ") + SQLCondizioneLike(QStringLiteral("note"), tlContiene, QStringLiteral("RE"))),
@@ -154,7 +149,7 @@ TEST(DbSchema, TestoSenzaRiguardoAMaiuscole)
     EXPECT_EQ(colonna(QStringLiteral("select key1 from nomi where key1 < \"C\" order by key1")),
               (QStringList{QStringLiteral("ABC"), QStringLiteral("Àrea"), QStringLiteral("b")}));
     ASSERT_TRUE(CreaIndice(QStringLiteral("nomi")));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
     // One clustered key, one value whatever its case: a unique index refuses "abc" next to "ABC".
     ASSERT_TRUE(UniDB->CreaIndiceDaListaCampi(QStringLiteral("nomi"), {{QStringLiteral("key1"), tcText, 20}}, true,
                                               QStringLiteral("CreaIndiceDaIdRes")));
@@ -195,7 +190,7 @@ TEST(DbSchema, RegoleDellIndice)
     ASSERT_TRUE(CreaIndice(QStringLiteral("indice4")));
     EXPECT_FALSE(UniDB->CreaIndiceDaListaCampi(QStringLiteral("indice4"), {altro, key1}, true, QString()));
     EXPECT_FALSE(EsisteIndice(QStringLiteral("indice4")));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST(DbSchema, NomeTabellaDiMassimo28Caratteri)
@@ -213,7 +208,7 @@ TEST(DbSchema, NomeTabellaDiMassimo28Caratteri)
     };
     EXPECT_TRUE(UniDB->CreaTabellaDaDefinizione(7, QString(28, u'a'), campi, true, true, true));
     EXPECT_EQ(eventi, 2);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
     EXPECT_FALSE(UniDB->CreaTabellaDaDefinizione(7, QString(29, u'a'), campi, true, true, true));
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Nome tabella troppo lungo (Max = 28)\r\nNome tabella: ") + QString(29, u'a'));
     EXPECT_EQ(eventi, 2);
@@ -247,7 +242,7 @@ TEST(DbSchema, IndiceSenzaDefinizioneEliminaRinomina)
     EXPECT_TRUE(EliminaTabella(QStringLiteral("2025")));
     EXPECT_FALSE(EsisteTabella(QStringLiteral("2025"), false));
     EXPECT_TRUE(EliminaTabella(QStringLiteral("2025")));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST(DbSchema, VincoliDiDefault)
@@ -267,14 +262,14 @@ TEST(DbSchema, VincoliDiDefault)
     EXPECT_EQ(vincoli, 0);
     EXPECT_FALSE(UniDB->EliminaVincoliTabella(QStringLiteral("tipi")));
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tipi (key1) values (\"B\")")));
-    EXPECT_TRUE(leggi(QStringLiteral("select importo from tipi where key1 = \"B\"")).isNull());
+    EXPECT_TRUE(valoreQuery(QStringLiteral("select importo from tipi where key1 = \"B\"")).isNull());
     ASSERT_TRUE(CreaVincoliTabella(QStringLiteral("tipi")));
     ASSERT_TRUE(GetNumeroVincoliTabella(QStringLiteral("tipi"), vincoli));
     EXPECT_EQ(vincoli, 6);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("tipi")), 2);
-    EXPECT_DOUBLE_EQ(leggi(QStringLiteral("select importo from tipi where key1 = \"a\"")).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(valoreQuery(QStringLiteral("select importo from tipi where key1 = \"a\"")).toDouble(), 5);
     EXPECT_TRUE(EsisteIndice(QStringLiteral("tipi")));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST(DbSchema, CampiEColonneDiTabelle)
@@ -292,7 +287,7 @@ TEST(DbSchema, CampiEColonneDiTabelle)
     EXPECT_FALSE(GetListaNomeCampi(QStringLiteral("manca")).has_value());
     ASSERT_TRUE(UniDB->CreaTabella(QStringLiteral("copia"), QStringLiteral("tipi")));
     EXPECT_EQ(GetListaCampiTabella(QStringLiteral("copia")), GetListaCampiTabella(QStringLiteral("tipi")));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
     EXPECT_FALSE(EsisteCampo(QStringLiteral("tipi"), {}));
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Nome campo non assegnato\r\nNome tabella: tipi"));
     // A column of a type outside the model stops the list with its message.

@@ -19,7 +19,7 @@
 namespace {
 
 // The IdRes of the fixture set, in the order of the walk: the trace table first.
-const QList<int> Ordine = {495, 0, 2, 3, 4, 98, 99, 120, 201, 493, 494, 496, 497, 498, 500};
+const QList<int> OrdineControlli = {495, 0, 2, 3, 4, 98, 99, 120, 201, 493, 494, 496, 497, 498, 500};
 
 TEST(DbTabelleAvvio, ArchivioVuotoCreaOgniTabellaConIndiceEdEventi)
 {
@@ -31,15 +31,15 @@ TEST(DbTabelleAvvio, ArchivioVuotoCreaOgniTabellaConIndiceEdEventi)
     TEventiRegistrati eventi;
     QList<std::pair<int, int>> posizioni;
     ASSERT_TRUE(CreaTabelleDiPartenza(true, [&](const QString &, int p, int m) { posizioni.append({p, m}); }));
-    EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), Ordine);
+    EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), OrdineControlli);
     // 0/99 and 98/500 share a table: the second of each pair finds it and verifies it
     EXPECT_EQ(eventi.Di(MSG_AFTER_CHECK_FILE_DBF), (QList<int>{99, 500}));
     EXPECT_EQ(eventi.Di(MSG_BEFORE_CREATE_FILE_DBF).size(), 13);
     EXPECT_EQ(eventi.Di(MSG_AFTER_CREATE_FILE_DBF).size(), 13);
-    ASSERT_EQ(posizioni.size(), Ordine.size() + 1);
+    ASSERT_EQ(posizioni.size(), OrdineControlli.size() + 1);
     EXPECT_EQ(posizioni.first(), (std::pair<int, int>{496, 501}));
     EXPECT_EQ(posizioni.last(), (std::pair<int, int>{0, 0}));
-    for (int id : Ordine) {
+    for (int id : OrdineControlli) {
         const QString tabella = GetNomeTabellaRes(id);
         EXPECT_TRUE(EsisteTabella(tabella, false)) << tabella.toStdString();
         EXPECT_TRUE(EsisteIndice(tabella)) << tabella.toStdString();
@@ -54,9 +54,9 @@ TEST(DbTabelleAvvio, ArchivioVuotoCreaOgniTabellaConIndiceEdEventi)
     // a second start: every table checked once, nothing created or rebuilt
     eventi.Eventi.clear();
     ASSERT_TRUE(CreaTabelleDiPartenza(true));
-    EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), Ordine);
-    EXPECT_EQ(eventi.Di(MSG_AFTER_CHECK_FILE_DBF), Ordine);
-    EXPECT_EQ(eventi.Eventi.size(), 2 * Ordine.size());
+    EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), OrdineControlli);
+    EXPECT_EQ(eventi.Di(MSG_AFTER_CHECK_FILE_DBF), OrdineControlli);
+    EXPECT_EQ(eventi.Eventi.size(), 2 * OrdineControlli.size());
     // the database switch asks for no events
     eventi.Eventi.clear();
     ASSERT_TRUE(CreaTabelleDiPartenza(false));
@@ -152,9 +152,9 @@ TEST(DbTabelleAvvio, AvvioSaltaIlGiroSoloSeNullaECambiato)
 
         TEventiRegistrati eventi;
         ASSERT_TRUE(CreaTabelleDiPartenzaAvvio());
-        EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), sqlite && !cambiato ? QList<int>{} : Ordine);
+        EXPECT_EQ(eventi.Di(MSG_BEFORE_CHECK_FILE_DBF), sqlite && !cambiato ? QList<int>{} : OrdineControlli);
         EXPECT_EQ(eventi.Di(MSG_BEFORE_RESTRUCTURE_FILE_DBF), cambiato ? QList<int>{4} : QList<int>{});
-        for (int id : Ordine)
+        for (int id : OrdineControlli)
             EXPECT_EQ(VerificaStruttura(id), 0) << GetNomeTabellaRes(id).toStdString();
         EXPECT_FALSE(EsisteCampo(QStringLiteral("prova_rf"), {QStringLiteral("intrusa")}));
         EXPECT_EQ(EsisteCampo(QStringLiteral("prova_rf"), {QStringLiteral("nuovo")}), caso.Cambio == cDefinizione);

@@ -17,23 +17,6 @@ QString leggiFile(const QString &nome)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-void scriviFile(const QString &nome, const QByteArray &testo)
-{
-    QFile f(nome);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(testo);
-}
-
-QString testi(const TMessaggiScriptati &host)
-{
-    return host.Testi().join(u'|');
-}
-
-QStringList righe(const QString &tabella)
-{
-    return RigheQuery(QStringLiteral("select * from ") + tabella + QStringLiteral(" order by key1"));
-}
-
 class DbTabelleXML : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_archivio.Apri()); }
@@ -82,7 +65,7 @@ TEST_F(DbTabelleXML, TabellaEsportataERicaricataMantieneTipiEValori)
     TMessaggiScriptati host;
     CreaProva();
     const QString file = File(QStringLiteral("prova.xml"));
-    ASSERT_TRUE(TabellaToXML(QStringLiteral("prova"), file, false)) << testi(host).toStdString();
+    ASSERT_TRUE(TabellaToXML(QStringLiteral("prova"), file, false)) << host.TestiUniti().toStdString();
     const QString xml = leggiFile(file);
     EXPECT_TRUE(xml.startsWith(QStringLiteral("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
                                               "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
@@ -101,11 +84,11 @@ TEST_F(DbTabelleXML, TabellaEsportataERicaricataMantieneTipiEValori)
         << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("datanas='1980-01-01'")));
 
-    ASSERT_TRUE(XMLToTabella(file, QStringLiteral("copia"))) << testi(host).toStdString();
+    ASSERT_TRUE(XMLToTabella(file, QStringLiteral("copia"))) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetListaCampiTabella(QStringLiteral("copia")), GetListaCampiTabella(QStringLiteral("prova")));
-    EXPECT_EQ(righe(QStringLiteral("copia")), righe(QStringLiteral("prova")));
-    EXPECT_EQ(righe(QStringLiteral("copia")).size(), 2);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_EQ(RigheTabella(QStringLiteral("copia")), RigheTabella(QStringLiteral("prova")));
+    EXPECT_EQ(RigheTabella(QStringLiteral("copia")).size(), 2);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST_F(DbTabelleXML, FileEsistenteETabellaEsistenteNonVengonoToccati)
@@ -114,7 +97,7 @@ TEST_F(DbTabelleXML, FileEsistenteETabellaEsistenteNonVengonoToccati)
     TMessaggiScriptati host;
     CreaProva();
     const QString file = File(QStringLiteral("prova.xml"));
-    scriviFile(file, "vecchio");
+    ScriviFileProva(file, "vecchio");
     EXPECT_FALSE(TabellaToXML(QStringLiteral("prova"), file, false));
     EXPECT_EQ(leggiFile(file), QStringLiteral("vecchio"));
     ASSERT_TRUE(TabellaToXML(QStringLiteral("prova"), file, true));
@@ -133,13 +116,13 @@ TEST_F(DbTabelleXML, FileScrittoAManoConColonnaC1)
     RICHIEDI_BACKEND();
     TMessaggiScriptati host;
     ASSERT_TRUE(XMLToTabella(PercorsoDatiTest(QStringLiteral("xml/recordset_colonna_c1.xml")), QStringLiteral("importata")))
-        << testi(host).toStdString();
+        << host.TestiUniti().toStdString();
     const TListaCampiDef attese = {{QStringLiteral("key1"), tcText, 16},
                                    {QStringLiteral("importo_2024"), tcFloat, 5},
                                    {QStringLiteral("datavers"), tcDate, 0},
                                    {QStringLiteral("note"), tcMemo, 0}};
     EXPECT_EQ(GetListaCampiTabella(QStringLiteral("importata")), attese);
-    EXPECT_EQ(righe(QStringLiteral("importata")),
+    EXPECT_EQ(RigheTabella(QStringLiteral("importata")),
               QStringList({QStringLiteral("DNGLGU70B02F205X|NULL|NULL|NULL"),
                            QStringLiteral("RSSMRA80A01H501U|1234.5|2025-06-30|Società & C.\nseconda riga")}));
 }
@@ -150,7 +133,7 @@ TEST_F(DbTabelleXML, TipoRifiutatoOFileGuastoNonLascianoNulla)
     TMessaggiScriptati host;
     QString xml = leggiFile(PercorsoDatiTest(QStringLiteral("xml/recordset_colonna_c1.xml")));
     const QString fileTipo = File(QStringLiteral("tipo.xml"));
-    scriviFile(fileTipo, QString(xml).replace(QStringLiteral("rs:scale='5'"), QStringLiteral("rs:scale='2'")).toUtf8());
+    ScriviFileProva(fileTipo, QString(xml).replace(QStringLiteral("rs:scale='5'"), QStringLiteral("rs:scale='2'")).toUtf8());
     EXPECT_FALSE(XMLToTabella(fileTipo, QStringLiteral("t1")));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Tipo non trovato:")));
@@ -160,7 +143,7 @@ TEST_F(DbTabelleXML, TipoRifiutatoOFileGuastoNonLascianoNulla)
 
     host.Mostrati.clear();
     const QString fileGuasto = File(QStringLiteral("guasto.xml"));
-    scriviFile(fileGuasto, QString(xml).replace(QStringLiteral("datavers='2025-06-30'"), QStringLiteral("datavers='30/06'")).toUtf8());
+    ScriviFileProva(fileGuasto, QString(xml).replace(QStringLiteral("datavers='2025-06-30'"), QStringLiteral("datavers='30/06'")).toUtf8());
     EXPECT_FALSE(XMLToTabella(fileGuasto, QStringLiteral("t2")));
     EXPECT_EQ(host.Mostrati.size(), 1);
     EXPECT_FALSE(EsisteTabella(QStringLiteral("t2"), false));

@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString CF = QStringLiteral("RSSMRA80A01H501U");
-
 class DbTransazioniAnnidate : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,7 +28,7 @@ protected:
         ASSERT_TRUE(CreaTabella(QStringLiteral("quadro"), campi()));
         for (int k : {1, 3, 4})
             ASSERT_TRUE(InsertValoreCampo(QStringLiteral("quadro"), {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("descr")},
-                                          {CF, k, QStringLiteral("riga %1").arg(k)}));
+                                          {CfPersonaProva, k, QStringLiteral("riga %1").arg(k)}));
     }
     static TListaCampiDef campi()
     {
@@ -90,7 +88,7 @@ TEST_F(DbTransazioniAnnidate, RoutineCheSiUnisconoLascianoIlLivelloDelChiamante)
         std::function<bool()> Verifica;  // after the caller's commit
     };
     const QList<TCaso> casi = {
-        {"RicompattaElementi", [] { return RicompattaElementi(QStringLiteral("quadro"), CF); },
+        {"RicompattaElementi", [] { return RicompattaElementi(QStringLiteral("quadro"), CfPersonaProva); },
          [] { return RigheQuery(QStringLiteral("select key2 from quadro order by key2")) == QStringList({"1", "2", "3"}); }},
         {"LoadFromDataSet",
          [] {

@@ -26,11 +26,6 @@
 
 namespace {
 
-QString testi(const TMessaggiScriptati &host)
-{
-    return host.Testi().join(QLatin1Char('|'));
-}
-
 void creaProva()
 {
     TListaCampiDef campi;
@@ -48,7 +43,7 @@ TEST(DbUniDB, CreaEConnetteUnArchivio)
     RICHIEDI_BACKEND();
     TMessaggiScriptati host;
     TArchivioTest archivio;
-    ASSERT_TRUE(CreaConnessioneSQLServer(archivio.Parametri())) << testi(host).toStdString();
+    ASSERT_TRUE(CreaConnessioneSQLServer(archivio.Parametri())) << host.TestiUniti().toStdString();
     const QString nome = archivio.Parametri().Database;
     EXPECT_FALSE(EsisteDatabase(nome));
     ASSERT_TRUE(CreaDatabase(nome));
@@ -88,7 +83,7 @@ TEST(DbUniDB, ArchiviSiEliminanoMaNonQuelloInUso)
     RICHIEDI_BACKEND();
     TMessaggiScriptati host;
     TArchivioTest archivio;
-    ASSERT_TRUE(archivio.Apri()) << testi(host).toStdString();
+    ASSERT_TRUE(archivio.Apri()) << host.TestiUniti().toStdString();
     const QString altro = archivio.Parametri().Database + QStringLiteral("_b");
     ASSERT_TRUE(CreaDatabase(altro));
     creaProva();
@@ -96,7 +91,7 @@ TEST(DbUniDB, ArchiviSiEliminanoMaNonQuelloInUso)
     EXPECT_EQ(*UniDB->GetListaTabelle(QString(), true), QStringList{QStringLiteral("prova")});
     EXPECT_TRUE(EliminaDatabase(altro));
     EXPECT_FALSE(EsisteDatabase(altro));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
     EXPECT_FALSE(EliminaDatabase(archivio.Parametri().Database));
     EXPECT_TRUE(host.Dettagli().join(u'|').contains(QStringLiteral("EliminaDatabase")));
     EXPECT_TRUE(UniDB->SvuotaDatabase(archivio.Parametri().Database));
@@ -121,7 +116,7 @@ TEST(DbUniDB, ValoriConApiciEVirgolettePassanoComeDati)
     EXPECT_EQ(q->Valore(0).toString(), valore.left(16));
     ChiudiQuery(q);
     EXPECT_EQ(q, nullptr);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
     // A double quote in a value ends the literal: the rest is refused as SQL, never run.
     EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into prova (key1) values (\"a\"; drop table prova; --\")"), {}, {}, false));
     EXPECT_TRUE(EsisteTabella(QStringLiteral("prova"), false));
@@ -188,7 +183,7 @@ TEST(DbUniDB, DataSetModificaAggiungeEliminaRighe)
     q = EseguiQuery(QStringLiteral("select importo from prova where key2 = 1"));
     EXPECT_DOUBLE_EQ(q->Valore(0).toDouble(), 7);
     ChiudiQuery(q);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST(DbUniDB, TransazioniConsolidanoEAnnullano)
@@ -218,7 +213,7 @@ TEST(DbUniDB, TransazioniConsolidanoEAnnullano)
     EXPECT_EQ(UniDB->StatoTransazione(), stTransazioneCompletata);
     EXPECT_TRUE(FineTransazione());
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST(DbUniDB, UnArchivioNuovoAttendeIlRipristinoDiUnAltro)
@@ -264,7 +259,7 @@ TEST(DbUniDB, UnArchivioNuovoAttendeIlRipristinoDiUnAltro)
     EXPECT_TRUE(attesaVista);
     EXPECT_TRUE(EsisteDatabase(altro));
     EXPECT_TRUE(EliminaDatabase(altro));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST(DbUniDB, RigaBloccataDaAltraConnessioneRiprovataFinoAlRilascio)
@@ -300,7 +295,7 @@ TEST(DbUniDB, RigaBloccataDaAltraConnessioneRiprovataFinoAlRilascio)
     TUniQuery *q = EseguiQuery(QStringLiteral("select key2 from prova"));
     EXPECT_EQ(q->Valore(0).toInt(), 6);
     ChiudiQuery(q);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST(DbUniDB, ConnessionePersaChiedeRiprovaOAnnulla)
@@ -316,7 +311,7 @@ TEST(DbUniDB, ConnessionePersaChiedeRiprovaOAnnulla)
     ASSERT_TRUE(altra.Esegui(QStringLiteral("select pg_terminate_backend(%1)").arg(UniDB->SPID())));
     host.Rispondi(100);  // "Riprova"
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
-    ASSERT_EQ(host.Mostrati.size(), 1) << testi(host).toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
     EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Impossibile connettersi al server.")));
     EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Tipo operazione: Open")));
     ASSERT_EQ(host.Mostrati[0].Bottoni.size(), 2);
@@ -383,7 +378,7 @@ TEST(DbUniDB, LettureRipetutePerChiaveNonSonoPianificateAOgniEsecuzione)
         ASSERT_EQ(piani.size(), 1) << c.Nome;
         EXPECT_GE(piani[0][0].toInt(), 12) << c.Nome;
         EXPECT_EQ(piani[0][1].toInt(), 0) << c.Nome;
-        EXPECT_EQ(host.Mostrati.size(), c.Avvisi) << c.Nome << ' ' << testi(host).toStdString();
+        EXPECT_EQ(host.Mostrati.size(), c.Avvisi) << c.Nome << ' ' << host.TestiUniti().toStdString();
         host.Mostrati.clear();
     }
     // The other settings of the session travel with it.
@@ -582,7 +577,7 @@ TEST(DbUniDB, SvuotaTabellaTieneLePrimeRighe)
     EXPECT_EQ(UniDB->NumeroElementi(), 0);
     EXPECT_TRUE(SvuotaTabella(QStringLiteral("prova"), 0));
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST(DbUniDB, TabelleTemporaneeEFiltro)
@@ -614,7 +609,7 @@ TEST(DbUniDB, TabelleTemporaneeEFiltro)
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("#Lavoro")), 3);
     EXPECT_TRUE(EliminaTabella(QStringLiteral("#Lavoro")));
     EXPECT_FALSE(EsisteTabella(QStringLiteral("#Lavoro"), false));
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST(DbUniDB, ChiusuraConDataSetApertiLiSegnalaELiChiude)
@@ -666,7 +661,7 @@ TEST(DbUniDB, InformazioniSulServer)
     int libero = 0;
     EXPECT_TRUE(UniDB->GetDiskFree(QStringLiteral("C"), libero));
     EXPECT_NE(libero, 0);
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << testi(host).toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 namespace {

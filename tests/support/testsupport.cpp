@@ -12,12 +12,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QStorageInfo>
 #include <QUuid>
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
@@ -62,6 +65,11 @@ QStringList TMessaggiScriptati::Testi() const
     for (const auto &r : Mostrati)
         testi << r.Contenuto;
     return testi;
+}
+
+QString TMessaggiScriptati::TestiUniti() const
+{
+    return Testi().join(u'|');
 }
 
 QStringList TMessaggiScriptati::Dettagli() const
@@ -245,6 +253,31 @@ QStringList RigheQuery(const QString &SQL)
     }
     ChiudiQuery(q);
     return r;
+}
+
+QStringList RigheTabella(const QString &Tabella)
+{
+    return RigheQuery(QStringLiteral("select * from ") + Tabella + QStringLiteral(" order by key1"));
+}
+
+QString RigheCrLf(const QStringList &Righe)
+{
+    return Righe.join(QStringLiteral("\r\n"));
+}
+
+QByteArray LeggiFileProva(const QString &Percorso)
+{
+    QFile f(Percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void ScriviFileProva(const QString &Percorso, const QByteArray &Dati)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Percorso).absolutePath())) << Percorso.toStdString();
+    QFile f(Percorso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << Percorso.toStdString();
+    ASSERT_EQ(f.write(Dati), Dati.size()) << Percorso.toStdString();
+    ASSERT_TRUE(f.flush()) << Percorso.toStdString();
 }
 
 TDiscoPiccolo::~TDiscoPiccolo()

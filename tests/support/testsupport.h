@@ -26,6 +26,8 @@ public:
     QStringList Testi() const;
     // The technical detail of each, in order ("Dettaglio tecnico": routine, parameters).
     QStringList Dettagli() const;
+    // The content texts joined by "|": what a failed check prints of the messages shown.
+    QString TestiUniti() const;
 
     QList<TRichiestaDialogo> Mostrati;
     QList<QStringList> Memo;
@@ -116,6 +118,18 @@ private:
 TDBParams ParametriPostgresDiTest();
 // The rows of a query of the current archive, each as its values joined by "|" (NULL for null).
 QStringList RigheQuery(const QString &SQL);
+// The rows of a table of the current archive in the order of key1, as RigheQuery gives them.
+QStringList RigheTabella(const QString &Tabella);
+// Lines joined by CR LF, as the program joins those of its messages.
+QString RigheCrLf(const QStringList &Righe);
+// A file read whole; empty when it cannot be read.
+QByteArray LeggiFileProva(const QString &Percorso);
+// Writes a file whole, making its folder; the test fails when it could not.
+void ScriviFileProva(const QString &Percorso, const QByteArray &Dati);
+// Fiscal codes of persons, valid in form, for the fixtures.
+inline const QString CfPersonaProva = QStringLiteral("RSSMRA80A01H501U");
+inline const QString CfAltraPersonaProva = QStringLiteral("VRDGPP70B02F205X");
+inline const QString CfTerzaPersonaProva = QStringLiteral("BNCLCU70B02F205V");
 // Path of a file under tests/data.
 QString PercorsoDatiTest(const QString &relativo);
 // Path of a suite's helper program (AIUTO_<NAME>, a file name), built beside the suite's executable.
