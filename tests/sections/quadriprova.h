@@ -32,6 +32,9 @@ inline void PrintTo(const QString &Testo, std::ostream *os)
     *os << '"' << Testo.toStdString() << '"';
 }
 
+// Texts of a section's mask fields by id: what a case writes into them, or what it expects there.
+using TValoriCampi = QList<std::pair<int, const char *>>;
+
 inline TDecimale Dec(const char *Testo)
 {
     return TDecimale::DaTesto(QString::fromLatin1(Testo));

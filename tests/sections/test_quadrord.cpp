@@ -14,8 +14,6 @@
 
 namespace {
 
-using TValori = QList<std::pair<int, const char *>>;
-
 class DbQuadroRD : public TProvaQuadroDb {
 protected:
     static void Pulisci()
@@ -45,7 +43,7 @@ TEST_F(DbQuadroRD, DalleQuantitaAlReddito)
     const struct {
         const char *Nome;
         std::function<void()> Dati;
-        TValori Campi, Attesi;
+        TValoriCampi Campi, Attesi;
     } casi[] = {
         {"un capo per 1750: il reddito tiene i decimali", {}, {{1637, "1"}},
          {{1638, "1750"}, {1718, "1750"}, {2002, "1750"}, {2003, "0"}, {2004, "1750"}, {2005, "102.431"}, {2007, "102"}, {2012, "102"}}},

@@ -19,9 +19,6 @@
 
 namespace {
 
-using TValori = QList<std::pair<int, const char *>>;
-using TAttesi = QList<std::pair<int, const char *>>;
-
 class DbQuadroRE : public TProvaQuadroDb {
 protected:
     void TearDown() override
@@ -47,8 +44,8 @@ TEST_F(DbQuadroRE, DaiCompensiAlReddito)
     struct {
         const char *Nome;
         std::function<void()> Dati;
-        TValori Campi;
-        TAttesi Attesi;
+        TValoriCampi Campi;
+        TValoriCampi Attesi;
     } casi[] = {
         {"solo i compensi di Campione: nessun totale", {}, {{108, "5000"}}, {{112, "0"}, {131, "0"}}},
         {"compensi di Campione con altri compensi", {}, {{106, "1"}, {108, "5000"}}, {{112, "5001"}, {131, "5001"}}},
@@ -87,7 +84,7 @@ TEST_F(DbQuadroRE, LimitiDeiCampi)
 {
     struct {
         int Soci;
-        TValori Campi;
+        TValoriCampi Campi;
         QList<std::tuple<int, const char *, const char *>> Limiti;
     } casi[] = {
         {3, {{112, "100000"}, {125, "500"}, {3128, "10"}, {4126, "20"}, {4127, "30"}},

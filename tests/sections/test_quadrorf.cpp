@@ -21,8 +21,7 @@
 
 namespace {
 
-using TValori = QList<std::pair<int, QVariant>>;
-using TAttesi = QList<std::pair<int, const char *>>;
+using TValoriVarianti = QList<std::pair<int, QVariant>>;
 
 class DbQuadroRF : public TProvaQuadroDb {
 protected:
@@ -44,8 +43,8 @@ protected:
 struct TCasoRF {
     const char *Nome;
     std::function<void()> Dati;  // rows of other sections
-    TValori Campi;
-    TAttesi Attesi;
+    TValoriVarianti Campi;
+    TValoriCampi Attesi;
 };
 
 // The calculation after the take-over, as the mask runs them after loading a row.

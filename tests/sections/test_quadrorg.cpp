@@ -17,9 +17,6 @@
 
 namespace {
 
-using TValori = QList<std::pair<int, const char *>>;
-using TAttesi = QList<std::pair<int, const char *>>;
-
 class DbQuadroRG : public TProvaQuadroDb {
 protected:
     static void Pulisci()
@@ -40,8 +37,8 @@ TEST_F(DbQuadroRG, DaiRicaviAlReddito)
     struct {
         const char *Nome;
         std::function<void()> Dati;
-        TValori Campi;
-        TAttesi Attesi;
+        TValoriCampi Campi;
+        TValoriCampi Attesi;
         const char *Casella = nullptr;  // the text of 747 afterwards
     } casi[] = {
         {"ricavi: 116 almeno la somma", {}, {{114, "1000"}, {115, "500"}, {116, "1200"}}, {{116, "1500"}, {147, "1500"}}},

@@ -16,9 +16,6 @@
 
 namespace {
 
-using TValori = QList<std::pair<int, const char *>>;
-using TAttesi = QList<std::pair<int, const char *>>;
-
 class DbQuadroRH : public TProvaQuadroDb {
 protected:
     static void Pulisci()
@@ -39,8 +36,8 @@ TEST_F(DbQuadroRH, DallePartecipazioniAlReddito)
 {
     struct {
         const char *Nome, *Stato;
-        TValori Campi;
-        TAttesi Attesi;
+        TValoriCampi Campi;
+        TValoriCampi Attesi;
     } casi[] = {
         {"tipo 1 in perdita: il reddito minimo si azzera", "", {{103, "1"}, {105, "-1000"}, {107, "300"}},
          {{107, "0"}, {150, "0"}, {151, "0"}, {152, "1000"}, {154, "0"}, {153, "0"}, {158, "0"}}},

@@ -9,8 +9,6 @@
 
 namespace {
 
-using TCampiMaschera = QList<std::pair<int, const char *>>;
-
 class DbQuadroRL : public TProvaQuadroDb {
 protected:
     static void Pulisci()
@@ -54,10 +52,10 @@ TEST_F(DbQuadroRL, TotaliDelleDueSezioni)
 {
     Semina(QuadroRL, {{"l1_2", 100}, {"l1_3", 10}, {"l2_2", 50}, {"l2_3", 5}, {"rl_108", 7000}}, 2);
     Semina(QuadroRL, {{"l2_2", 1}}, 3);
-    const TCampiMaschera campi = {{101, "1000"}, {102, "100"}, {104, "400"}, {105, "40"}, {106, "9"}, {107, "9"},
-                                  {108, "500"}, {109, "50"}, {110, "300"}, {111, "30"}, {210, "20"}, {211, "2"},
-                                  {120, "9000"}, {1201, "11"}, {121, "12"}, {123, "13"}, {124, "3"}, {125, "14"},
-                                  {126, "4"}, {127, "15"}, {128, "5"}};
+    const TValoriCampi campi = {{101, "1000"}, {102, "100"}, {104, "400"}, {105, "40"}, {106, "9"}, {107, "9"},
+                                {108, "500"}, {109, "50"}, {110, "300"}, {111, "30"}, {210, "20"}, {211, "2"},
+                                {120, "9000"}, {1201, "11"}, {121, "12"}, {123, "13"}, {124, "3"}, {125, "14"},
+                                {126, "4"}, {127, "15"}, {128, "5"}};
     const struct {
         int Elemento;
         const char *Totale, *Ritenute;

@@ -9,9 +9,6 @@
 
 namespace {
 
-using TValori = QList<std::pair<int, const char *>>;
-using TAttesi = QList<std::pair<int, const char *>>;
-
 class DbQuadroRS : public TProvaQuadroDb {
 protected:
     static void Pulisci()
@@ -22,10 +19,10 @@ protected:
 };
 
 // Titles, shares and credits worth 100000 in each of three periods, revenue of 500 in each.
-const TValori TitoliERicavi = {{1904, "100000"}, {1905, "100000"}, {1906, "100000"}, {1929, "3"},
+const TValoriCampi TitoliERicavi = {{1904, "100000"}, {1905, "100000"}, {1906, "100000"}, {1929, "3"},
                                {1953, "500"},    {1954, "500"},    {1955, "500"},    {1956, "3"}};
 
-TValori con(TValori Base, const TValori &Altri)
+TValoriCampi con(TValoriCampi Base, const TValoriCampi &Altri)
 {
     return Base << Altri;
 }
@@ -34,9 +31,9 @@ TEST_F(DbQuadroRS, SocietaNonOperativa)
 {
     struct {
         const char *Nome;
-        TValori Campi;
+        TValoriCampi Campi;
         const char *Esito;
-        TAttesi Attesi;
+        TValoriCampi Attesi;
     } casi[] = {
         {"ricavi presunti sopra gli effettivi", TitoliERicavi, "NON OPERATIVA",
          {{1907, "300000"}, {1930, "100000"}, {1932, "1000"}, {1952, "1000"}, {1957, "500"}, {1959, "100000"}, {1965, "750"}}},

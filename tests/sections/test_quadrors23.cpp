@@ -15,20 +15,17 @@
 
 namespace {
 
-using TValori = QList<std::pair<int, const char *>>;
-using TAttesi = QList<std::pair<int, const char *>>;
-
 class DbQuadriRS23 : public TProvaQuadroDb {};
 
 TEST_F(DbQuadriRS23, RighiDeiMovimenti)
 {
     TModuloSuMaschera<TQuadroRS2> rs2(QuadroRS2);
-    const TValori valori = {{104, "100"}, {105, "50"}, {106, "30"}, {164, "10"}, {166, "25"}, {117, "999"}};
+    const TValoriCampi valori = {{104, "100"}, {105, "50"}, {106, "30"}, {164, "10"}, {166, "25"}, {117, "999"}};
     for (const auto &[id, v] : valori)
         rs2.Campi.SetMaskObjAsString(id, QString::fromLatin1(v));
     rs2.Ricalcola();
     // the first line, an empty one (the stale 999 recomputed), the last going below zero
-    for (const auto &[id, atteso] : TAttesi{{107, "120"}, {117, "0"}, {167, "-15"}, {108, "0"}})
+    for (const auto &[id, atteso] : TValoriCampi{{107, "120"}, {117, "0"}, {167, "-15"}, {108, "0"}})
         EXPECT_EQ(rs2.Importo(id), Dec(atteso)) << id;
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
@@ -37,8 +34,8 @@ TEST_F(DbQuadriRS23, LimitiTotaliEDetrazioni)
 {
     struct {
         const char *Nome;
-        TValori Campi;
-        TAttesi Attesi;
+        TValoriCampi Campi;
+        TValoriCampi Attesi;
     } casi[] = {
         {"109 oltre lo 0,5 per cento, 111 entro il 5", {{113, "10000"}, {109, "80"}, {111, "400"}}, {{109, "50"}, {111, "400"}}},
         {"111 oltre il 5 per cento", {{113, "10000"}, {109, "50"}, {111, "600"}}, {{109, "50"}, {111, "500"}}},

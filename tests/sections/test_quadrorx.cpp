@@ -12,13 +12,11 @@ namespace {
 
 class DbQuadroRX : public TProvaQuadroDb {};
 
-using TValori = QList<std::pair<int, const char *>>;
-
 TEST_F(DbQuadroRX, TettiResiduiESoglie)
 {
     const struct {
         const char *Nome;
-        TValori Dati, Attesi;
+        TValoriCampi Dati, Attesi;
     } casi[] = {
         {"RX1: credito piu' eccedenza limitano il rimborso", {{104, "300"}, {105, "200"}, {106, "800"}},
          {{106, "500"}, {107, "0"}}},

@@ -11,8 +11,7 @@
 
 namespace {
 
-using TValori = QList<std::pair<const char *, QVariant>>;
-using TCampiMaschera = QList<std::pair<int, const char *>>;
+using TColonneValori = QList<std::pair<const char *, QVariant>>;
 
 class DbQuadroTR : public TProvaQuadroDb {
 protected:
@@ -32,9 +31,9 @@ TEST_F(DbQuadroTR, UscitaELimiteDelReddito)
 {
     struct {
         const char *Nome;
-        TValori RF, RG, RH;
-        QList<std::pair<int, TValori>> AltriTR;
-        TCampiMaschera Campi;
+        TColonneValori RF, RG, RH;
+        QList<std::pair<int, TColonneValori>> AltriTR;
+        TValoriCampi Campi;
         const char *Uscita, *Totale1, *Totale2;
     } casi[] = {
         {"codici 39 in RF e 11 in RG; il 38 e la coppia oltre la diciottesima no",
@@ -80,15 +79,15 @@ TEST_F(DbQuadroTR, UscitaELimiteDelReddito)
 // an exit amount an earlier calculation left on the second element is not counted twice.
 TEST_F(DbQuadroTR, ElementiSuccessivi)
 {
-    const TValori rf = {{"f25_1c_08", S("39")}, {"f25_1i_08", 10}, {"f43_2", 100000}};
-    const TValori secondo = {{"tr002001", 10}, {"tr003001", 10}, {"tr004001", 5}, {"tr002002", 1}};
-    TValori secondoConUscita = secondo;
+    const TColonneValori rf = {{"f25_1c_08", S("39")}, {"f25_1i_08", 10}, {"f43_2", 100000}};
+    const TColonneValori secondo = {{"tr002001", 10}, {"tr003001", 10}, {"tr004001", 5}, {"tr002002", 1}};
+    TColonneValori secondoConUscita = secondo;
     secondoConUscita << std::pair<const char *, QVariant>{"tr001001", 10};
     const struct {
         const char *Nome;
         int Elemento;
-        TValori Secondo;
-        TCampiMaschera Campi;
+        TColonneValori Secondo;
+        TValoriCampi Campi;
         const char *Uscita, *Totale1, *Totale2;
     } casi[] = {
         {"il secondo elemento: le sue righe soltanto", 2, secondo, {{103, "10"}, {105, "10"}, {108, "10"}, {111, "5"}, {106, "1"}}, "0", "25", "1"},
