@@ -7,8 +7,9 @@ other sources' declarations, and a `using namespace` directive reaches the sourc
 reads every source of the targets made from folders (src/<subsystem>/core and ui, tests/<subsystem>,
 tests/support) and puts them in batches of at most LOTTO sources in which no two sources declare the
 same name, one of them for itself alone, and no source declares for itself a name of a header of
-the tree another one includes. A source with a `using namespace` directive at namespace scope is the
-last of its batch. It prints one line a source, relative to the source tree: "<source> <batch>" for
+the tree another one includes. A `using namespace` directive at namespace scope reaches the sources
+after it in the batch: a source with such directives closes its batch, which then takes only sources
+whose directives at namespace scope are the very same (they would bring them anyway). It prints one line a source, relative to the source tree: "<source> <batch>" for
 a source in a batch, "<source>" alone for one that defines main(), compiled by itself. It reads, it
 does not compile: what it misses, scripts/compila.sh finds from the compiler's errors.
 
@@ -26,6 +27,12 @@ from collections import defaultdict
 LOTTO = 16
 ENUMERAZIONE = "(enum)"
 PAROLE_CHIAVE = {"if", "for", "while", "switch", "return", "sizeof", "decltype", "operator", "static_assert", "alignas"}
+
+
+def leggi(percorso):
+    """The text of a file of the tree."""
+    with open(percorso, encoding="utf-8", errors="replace") as f:
+        return f.read()
 
 
 def pulisci(testo):
@@ -133,11 +140,12 @@ def scorri(pezzi):
 
 
 def dichiarazioni(percorso):
-    """The names the source declares at namespace scope (each with its namespace), and whether it
-    has a `using namespace` directive there."""
-    testo = pulisci(open(percorso, encoding="utf-8", errors="replace").read())
+    """The names the source declares at namespace scope (each with its namespace), and the
+    `using namespace` directives it has there (each as the namespace it is in and the one it names;
+    empty when none)."""
+    testo = pulisci(leggi(percorso))
     nomi = set()
-    usa = False
+    usa = set()
     for tipo, istruzione, pezzo, pila in scorri(re.split(r"([;{}])", testo)):
         spazio = "::".join(p for p in pila if p != "(anonimo)")
         if tipo == ENUMERAZIONE:
@@ -146,14 +154,15 @@ def dichiarazioni(percorso):
                 nomi.add((spazio + "::" + nome, "(anonimo)" in pila))
             continue
         testo_istr = " ".join(istruzione.split())
-        if re.match(r"^using\s+namespace\b", testo_istr) and not re.match(r"^using\s+namespace\s+(std|Qt)\b", testo_istr):
-            usa = True
+        m = re.match(r"^using\s+namespace\s+([\w:]+)$", testo_istr)
+        if m and not re.match(r"^(::)?(std|Qt)\b", m.group(1)):
+            usa.add((spazio, m.group(1).lstrip(":")))
         nome = nome_dichiarato(istruzione, pezzo)
         # its own: in an anonymous namespace, static, or a constant (internal linkage)
         proprio = "(anonimo)" in pila or bool(re.match(r"^(template\s*<.*?>\s*)?(static|const|constexpr)\b", testo_istr))
         for n in [nome] if isinstance(nome, str) else nome or []:
             nomi.add((spazio + "::" + n, proprio))
-    return nomi, usa
+    return nomi, frozenset(usa)
 
 
 DESCRITTORE = "descrittoreedizione.h"
@@ -162,7 +171,7 @@ DESCRITTORE = "descrittoreedizione.h"
 def edizione(radice):
     """The edition's prefix and year, as the descriptor's source gives them."""
     valori = {}
-    for riga in open(os.path.join(radice, "tools", "definizioni", "edizione.txt"), encoding="utf-8"):
+    for riga in leggi(os.path.join(radice, "tools", "definizioni", "edizione.txt")).splitlines():
         if "=" in riga and not riga.lstrip().startswith(";"):
             chiave, valore = riga.split("=", 1)
             valori[chiave.strip()] = valore.strip()
@@ -183,7 +192,7 @@ def dell_edizione(radice, sorgenti, inclusioni):
         portano |= nuovi
     return {relativo for relativo in sorgenti
             if inclusioni.get(relativo, set()) & portano
-            or nome_file.search(open(os.path.join(radice, relativo), encoding="utf-8", errors="replace").read())}
+            or nome_file.search(leggi(os.path.join(radice, relativo)))}
 
 
 def bersaglio(relativo):
@@ -204,14 +213,15 @@ def inclusioni_dell_albero(radice):
         for base, _, file in os.walk(os.path.join(radice, cartella)):
             for f in file:
                 if f.endswith((".h", ".cpp")):
-                    testo = open(os.path.join(base, f), encoding="utf-8", errors="replace").read()
+                    testo = leggi(os.path.join(base, f))
                     inclusioni[os.path.relpath(os.path.join(base, f), radice) if f.endswith(".cpp") else f] |= {
                         os.path.basename(i) for i in re.findall(r'^\s*#\s*include\s+"([^"]+)"', testo, re.M)}
     return inclusioni
 
 
-def main():
-    radice = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+def lotti_del_albero(radice):
+    """Yields (source, batch) for each source of the targets made from folders, relative to the
+    tree; the batch is None for a source compiled by itself."""
     gruppi = defaultdict(list)
     for cartella in ("src", "tests"):
         for base, _, file in os.walk(os.path.join(radice, cartella)):
@@ -243,7 +253,7 @@ def main():
     annuali = dell_edizione(radice, [s for sorgenti in gruppi.values() for s in sorgenti], inclusioni)
     for b, sorgenti in sorted(gruppi.items()):
         # for each batch: its sources, the names they declare (all, their own), the names of the
-        # headers they include, and whether it is closed
+        # headers they include, and the directives that closed it (None while it is open)
         lotti = []
         # the edition's sources first, in batches of their own; each batch keeps the order of the
         # target's sources, in which the build includes them
@@ -254,27 +264,35 @@ def main():
             intestazioni = nomi_delle_intestazioni(relativo)
             # main() stays in an object of its own: a library's main is taken only where none is given
             if "::main" in tutti:
-                print(relativo)
+                yield relativo, None
                 continue
             # a name of its own may not meet a name another source of the batch declares, nor one
-            # of the headers another source includes; a source with a `using namespace` directive
-            # closes its batch, which reaches no source after it
+            # of the headers another source includes; a source with `using namespace` directives
+            # closes its batch, which then takes only sources with the very same directives
             for lotto in lotti:
-                if (not lotto[4] and len(lotto[0]) < LOTTO and not (propri & lotto[1]) and not (tutti & lotto[2])
+                if ((lotto[4] is None or (usa and lotto[4] == usa)) and len(lotto[0]) < LOTTO
+                        and not (propri & lotto[1]) and not (tutti & lotto[2])
                         and not (propri & lotto[3]) and not (intestazioni & lotto[2])
                         and (lotto[0][0] in annuali) == (relativo in annuali)):
                     break
             else:
-                lotto = [[], set(), set(), set(), False]
+                lotto = [[], set(), set(), set(), None]
                 lotti.append(lotto)
             lotto[0].append(relativo)
             lotto[1].update(tutti)
             lotto[2].update(propri)
             lotto[3].update(intestazioni)
-            lotto[4] = usa
+            if usa:
+                lotto[4] = usa
         for k, (membri, *_) in enumerate(lotti, 1):
             for relativo in membri:
-                print(relativo, b.replace("/", "_") + "_" + str(k))
+                yield relativo, b.replace("/", "_") + "_" + str(k)
+
+
+def main():
+    radice = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    for relativo, lotto in lotti_del_albero(radice):
+        print(relativo if lotto is None else relativo + " " + lotto)
 
 
 if __name__ == "__main__":
