@@ -32,8 +32,6 @@
 
 namespace {
 
-const QString CF = QStringLiteral("RSSMRA80A01H501U");
-
 class TFinestreDiritti : public TInterfacciaFinestre {
 public:
     TFinestreDiritti() { ImpostaInterfacciaFinestre(this); }
@@ -124,7 +122,7 @@ protected:
             {QStringLiteral("Cancellazione dichiaranti"),
              [this] {
                  ASSERT_TRUE(InsertValoreCampo(QStringLiteral("frontespizio"), {QStringLiteral("key1"), QStringLiteral("denominazi")},
-                                               {CF, QStringLiteral("ROSSI SNC")}));
+                                               {CfPersonaProva, QStringLiteral("ROSSI SNC")}));
                  TDeleteDichForm finestra;
                  finestra.BuildForm();
                  finestra.SelezionaTutti(true);
@@ -146,7 +144,7 @@ protected:
              },
              [this] { return finestraConnessione > 0; }},
             {QStringLiteral("Importazione dichiaranti"),
-             [this] { ImportaDichiaranti(cartella.filePath(QStringLiteral("manca")), {CF}, {}); },
+             [this] { ImportaDichiaranti(cartella.filePath(QStringLiteral("manca")), {CfPersonaProva}, {}); },
              [this] { return host.Testi().contains(QStringLiteral("Percorso non trovato")); }},
             {QStringLiteral("Importazione da file esterno"), [] { ImportaFileScambio(QString()); },
              [this] { return host.Testi().contains(QStringLiteral("File non trovato")); }},

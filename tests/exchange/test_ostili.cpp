@@ -16,6 +16,7 @@
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/testsupport.h"
+#include "recordripresa.h"
 #include "tabelleripresa.h"
 #include "support/attese.h"
 
@@ -34,8 +35,6 @@
 namespace {
 
 // Declarants of the archive (partite IVA with their check digit).
-const QString AAA = QStringLiteral("01234567897");
-const QString BBB = QStringLiteral("09876543217");
 const QString CCC = QStringLiteral("03333333338");
 
 constexpr qint64 MegaByte = 1024 * 1024;
@@ -53,24 +52,14 @@ const QStringList Tabelle = {QStringLiteral("tbl_au"),    QStringLiteral("tbl_au
                              QStringLiteral("frontespizio"), QStringLiteral("quadro_rf"), QStringLiteral("quadro_rg"),
                              QStringLiteral("quadro_re"), QStringLiteral("quadro_rs"), QStringLiteral("altri")};
 
-// A record of the accounting product's format (1900 bytes), its fields at their positions.
-QByteArray record(char Tipo, const QList<QPair<int, QByteArray>> &Campi)
-{
-    QByteArray r(LunghezzaRecordRipresa, ' ');
-    r[0] = Tipo;
-    for (const auto &[posizione, testo] : Campi)
-        r.replace(posizione - 1, testo.size(), testo);
-    return r;
-}
-
 QByteArray recordB(const QString &Codice)
 {
-    return record('B', {{2, Codice.toLatin1()}, {151, "ALFA SNC"}, {709, "01012025"}, {717, "31122025"}});
+    return RecordRipresaProva('B', {{2, Codice.toLatin1()}, {151, "ALFA SNC"}, {709, "01012025"}, {717, "31122025"}});
 }
 
 QByteArray recordC(const QString &Codice)
 {
-    return record('C', {{2, Codice.toLatin1()}, {90, "RF001001"}, {98, "471100"}});
+    return RecordRipresaProva('C', {{2, Codice.toLatin1()}, {90, "RF001001"}, {98, "471100"}});
 }
 
 struct TEsitoProcesso {
@@ -108,7 +97,7 @@ protected:
                                       std::tuple{"frontespizio", "key1, key3, denominazi", "'%1', '7', 'ALFA SNC'"},
                                       std::tuple{"quadro_rf", "key1, key2, testo, importo", "'%1', 1, 'RESTA', 5"}})
             ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (%2) values (%3)")
-                                      .arg(QString::fromLatin1(t), QString::fromLatin1(c), QString::fromLatin1(v).arg(AAA))));
+                                      .arg(QString::fromLatin1(t), QString::fromLatin1(c), QString::fromLatin1(v).arg(PivaSocietaProva))));
         for (const char *q : {"rs", "re", "rg", "rf"})
             scrivi(temp.filePath(QStringLiteral("KQW-" EDIZIONE_ANNO "-") + QString::fromLatin1(q) + QStringLiteral(".DEF")),
                    QByteArray(q).toUpper() + "001001|3||\n" + QByteArray(q).toUpper() + "002001|4||\n");
@@ -216,38 +205,38 @@ QList<TCaso> casiScambio()
     const auto ascii = [](const QByteArray &Dati) {
         return [Dati](const QString &c, QStringList &) { return file(c, QStringLiteral("dati.KQW"), Dati); };
     };
-    QByteArray elementi = "[3]\nkey1=" + cod(BBB) + "\n";
+    QByteArray elementi = "[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\n";
     for (int i = 1; i <= 60000; ++i)
         elementi += "[4]\nkey2=" + QByteArray::number(i) + "\n";
-    QByteArray milione = "[3]\nkey1=" + cod(BBB) + "\n";
+    QByteArray milione = "[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\n";
     for (int i = 1; i <= 1000000; ++i)
         milione += "[4]\nkey2=" + QByteArray::number(i) + "\n";
     return {
-        {"NUL nel codice", "ascii", ascii(QByteArray("[3]\nkey1=") + cod(AAA) + QByteArray("\0ALTRO\ndenominazi=X\n", 20)), false, "U+0000 (NUL)"},
+        {"NUL nel codice", "ascii", ascii(QByteArray("[3]\nkey1=") + cod(PivaSocietaProva) + QByteArray("\0ALTRO\ndenominazi=X\n", 20)), false, "U+0000 (NUL)"},
         {"codice di 40 caratteri", "ascii", ascii("[3]\nkey1=" + QByteArray(40, 'A') + "\n"), false, "lunghezza errata"},
-        {"secondo dichiarante non valido", "ascii", ascii("[3]\nkey1=" + cod(BBB) + "\n[3]\nkey1=" + QByteArray(40, 'A') + "\n"), false,
+        {"secondo dichiarante non valido", "ascii", ascii("[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\n[3]\nkey1=" + QByteArray(40, 'A') + "\n"), false,
          "lunghezza errata"},
-        {"key2 negativo", "ascii", ascii("[3]\nkey1=" + cod(BBB) + "\n[4]\nkey2=-5\n"), false, "non è un numero intero da 1"},
-        {"elemento ripetuto", "ascii", ascii("[3]\nkey1=" + cod(BBB) + "\n[4]\nkey2=1\n[4]\nkey2=1\n"), false, "indicato due volte"},
-        {"colonna ripetuta", "ascii", ascii("[3]\nkey1=" + cod(BBB) + "\ndenominazi=A\ndenominazi=B\n"), false, "indicata due volte"},
-        {"riga dopo [3] non key1", "ascii", ascii("[3]\nk=" + cod(BBB) + "\n"), false, "è attesa la riga \"key1=\""},
+        {"key2 negativo", "ascii", ascii("[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\n[4]\nkey2=-5\n"), false, "non è un numero intero da 1"},
+        {"elemento ripetuto", "ascii", ascii("[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\n[4]\nkey2=1\n[4]\nkey2=1\n"), false, "indicato due volte"},
+        {"colonna ripetuta", "ascii", ascii("[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\ndenominazi=A\ndenominazi=B\n"), false, "indicata due volte"},
+        {"riga dopo [3] non key1", "ascii", ascii("[3]\nk=" + cod(PivaAltraSocietaProva) + "\n"), false, "è attesa la riga \"key1=\""},
         {"vuoto", "ascii", ascii(""), false, "non contiene dichiaranti"},
         {"binario", "ascii", ascii(QByteArray::fromHex("7f454c4602010100000000000000000003003e00")), false, "U+007F (DEL)"},
         {"UTF-16 senza BOM", "ascii", ascii(QByteArray("[\0" "3\0]\0\n\0", 8)), false, "U+0000 (NUL)"},
-        {"ESC", "ascii", ascii("[3]\nkey1=" + cod(BBB) + "\ndenominazi=a\x1b[2Jb\n"), false, "U+001B (ESC)"},
-        {"inversione del testo", "ascii", ascii("\xEF\xBB\xBF[3]\nkey1=" + cod(BBB) + "\ndenominazi=a\xE2\x80\xAE" "b\n"), false, "U+202E"},
-        {"UTF-8 non valido", "ascii", ascii("\xEF\xBB\xBF[3]\nkey1=" + cod(BBB) + "\ndenominazi=a\xC3(\n"), false, "U+FFFD"},
-        {"valore di 1 MB", "ascii", ascii("[3]\nkey1=" + cod(BBB) + "\ndenominazi=" + QByteArray(MegaByte, 'x') + "\n"), false,
+        {"ESC", "ascii", ascii("[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\ndenominazi=a\x1b[2Jb\n"), false, "U+001B (ESC)"},
+        {"inversione del testo", "ascii", ascii("\xEF\xBB\xBF[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\ndenominazi=a\xE2\x80\xAE" "b\n"), false, "U+202E"},
+        {"UTF-8 non valido", "ascii", ascii("\xEF\xBB\xBF[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\ndenominazi=a\xC3(\n"), false, "U+FFFD"},
+        {"valore di 1 MB", "ascii", ascii("[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\ndenominazi=" + QByteArray(MegaByte, 'x') + "\n"), false,
          "(1048576 caratteri)"},
-        {"solo CR, preso", "ascii", ascii("[3]\rkey1=" + cod(BBB) + "\rdenominazi=Beta\r[4]\rkey2=1\rimporto=1\r"), true, ""},
+        {"solo CR, preso", "ascii", ascii("[3]\rkey1=" + cod(PivaAltraSocietaProva) + "\rdenominazi=Beta\r[4]\rkey2=1\rimporto=1\r"), true, ""},
         {"60000 elementi, presi", "ascii", ascii(elementi), true, ""},
         {"un milione di elementi", "ascii", ascii(milione), false, "più di 500000 quadri", {}, nullptr, milione.size()},
-        {"dichiarante in uso", "ascii", ascii("[3]\nkey1=" + cod(AAA) + "\ndenominazi=X\n[3]\nkey1=" + cod(BBB) + "\n"), false,
-         "è in uso su un'altra postazione", AAA},
+        {"dichiarante in uso", "ascii", ascii("[3]\nkey1=" + cod(PivaSocietaProva) + "\ndenominazi=X\n[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\n"), false,
+         "è in uso su un'altra postazione", PivaSocietaProva},
         {"scheda anagrafica errata", "scambio",
          [](const QString &c, QStringList &) {
-             file(c, QStringLiteral("dati.aun"), "[0]\nkey1=" + cod(BBB) + "\ncogn_rag_s=" + QByteArray(61, 'x') + "\n");
-             return file(c, QStringLiteral("dati.KQW"), "[3]\nkey1=" + cod(BBB) + "\ndenominazi=Beta\n");
+             file(c, QStringLiteral("dati.aun"), "[0]\nkey1=" + cod(PivaAltraSocietaProva) + "\ncogn_rag_s=" + QByteArray(61, 'x') + "\n");
+             return file(c, QStringLiteral("dati.KQW"), "[3]\nkey1=" + cod(PivaAltraSocietaProva) + "\ndenominazi=Beta\n");
          },
          false, "lungo al massimo 60"},
     };
@@ -267,14 +256,14 @@ QList<TCaso> casiContabilita()
          "non è un record della dichiarazione"},
         {"record di NUL", "contabilita", cartella({{"a_x.KQW", QByteArray(LunghezzaRecordRipresa, '\0')}}), false,
          "non è un record della dichiarazione"},
-        {"C senza B", "contabilita", cartella({{"a_x.KQW", recordC(BBB)}}), false, "non ha il frontespizio"},
+        {"C senza B", "contabilita", cartella({{"a_x.KQW", recordC(PivaAltraSocietaProva)}}), false, "non ha il frontespizio"},
         {"codice non fiscale", "contabilita", cartella({{"a_x.KQW", recordB(QStringLiteral("ABC")) + recordC(QStringLiteral("ABC"))}}),
          false, "non è un codice fiscale"},
         {"file scartato, il seguente preso", "contabilita",
-         cartella({{"a_x.KQW", QByteArray(LunghezzaRecordRipresa, ' ')}, {"b_y.KQW", recordB(BBB) + recordC(BBB)}}), true,
+         cartella({{"a_x.KQW", QByteArray(LunghezzaRecordRipresa, ' ')}, {"b_y.KQW", recordB(PivaAltraSocietaProva) + recordC(PivaAltraSocietaProva)}}), true,
          "spostato nella cartella \"scartati\""},
-        {"dichiarante in uso", "contabilita", cartella({{"a_x.KQW", recordB(AAA) + recordC(AAA)}}), false,
-         "è in uso su un'altra postazione", AAA},
+        {"dichiarante in uso", "contabilita", cartella({{"a_x.KQW", recordB(PivaSocietaProva) + recordC(PivaSocietaProva)}}), false,
+         "è in uso su un'altra postazione", PivaSocietaProva},
     };
 }
 
@@ -357,9 +346,9 @@ QList<TCaso> casiConsole()
         };
     };
     return {
-        {"elimina un dichiarante in uso", "elimina", codici({AAA}), false, "è in uso su un'altra postazione", AAA},
-        {"duplica verso un dichiarante in uso", "duplica", codici({AAA, CCC}), false, "è in uso su un'altra postazione", CCC},
-        {"rinomina un dichiarante in uso", "rinomina", codici({AAA, CCC}), false, "è in uso su un'altra postazione", AAA},
+        {"elimina un dichiarante in uso", "elimina", codici({PivaSocietaProva}), false, "è in uso su un'altra postazione", PivaSocietaProva},
+        {"duplica verso un dichiarante in uso", "duplica", codici({PivaSocietaProva, CCC}), false, "è in uso su un'altra postazione", CCC},
+        {"rinomina un dichiarante in uso", "rinomina", codici({PivaSocietaProva, CCC}), false, "è in uso su un'altra postazione", PivaSocietaProva},
     };
 }
 
@@ -488,7 +477,7 @@ TEST_F(DbOstili, DumpDiDichiaranti)
     QDir().mkpath(dump);
     {
         TEsportaDichiaranti e(dump);
-        ASSERT_EQ(e.Esporta({AAA}), TEsitoScambio::Completata);
+        ASSERT_EQ(e.Esporta({PivaSocietaProva}), TEsitoScambio::Completata);
     }
     const QString rf = dump + QStringLiteral("/" EDIZIONE_ANNO "KQW@quadro_rf.xml"), au = dump + QStringLiteral("/" EDIZIONE_ANNO "KQW@tbl_au.xml");
     QFile frf(rf), fau(au);
@@ -503,7 +492,7 @@ TEST_F(DbOstili, DumpDiDichiaranti)
             file(QFileInfo(rf).path(), QFileInfo(rf).fileName(), testoRf);
             file(QFileInfo(au).path(), QFileInfo(au).fileName(), testoAu);
             file(QFileInfo(Nome).path(), QFileInfo(Nome).fileName(), Testo);
-            a << AAA;
+            a << PivaSocietaProva;
             return dump;
         };
     };
@@ -516,10 +505,10 @@ TEST_F(DbOstili, DumpDiDichiaranti)
         // not in the registry: imported without asking, so its lock is what stops it
         {"dichiarante in uso", "dump",
          [&](const QString &c, QStringList &a) {
-             EseguiSQL(QStringLiteral("delete from tbl_au where key1 = '%1'").arg(AAA));
+             EseguiSQL(QStringLiteral("delete from tbl_au where key1 = '%1'").arg(PivaSocietaProva));
              return cambia(rf, testoRf)(c, a);
          },
-         false, "è in uso su un'altra postazione", AAA},
+         false, "è in uso su un'altra postazione", PivaSocietaProva},
     };
     eseguiCasi(casi, [&](const TCaso &k, const QString &p, const QStringList &a) {
         std::unique_ptr<TLocks> altra = k.Tenuto.isEmpty() ? nullptr : altraPostazione(k.Tenuto);

@@ -25,8 +25,6 @@
 namespace {
 
 // Codes of the archive's declarants (partite IVA with their check digit).
-const QString AAA = QStringLiteral("01234567897");
-const QString BBB = QStringLiteral("09876543217");
 const QString ZZZ = QStringLiteral("01111111116");
 
 QStringList sezioni(const TDichiaranteScambio &d)
@@ -148,9 +146,9 @@ protected:
                                                               {"data", tcDate, 0}, {"descr", tcText, 30}, {"username", tcText, 50}}));
         ASSERT_TRUE(CreaTabella(QStringLiteral("quadro_rg"), {{"key1", tcText, 16}, {"codice", tcText, 10}}));
         // the numbers are not in table order: the next is the largest + 1
-        sql(QStringLiteral("insert into frontespizio (key1, key3, denominazi, username) values ('%1', '7', 'VECCHIA', 'u')").arg(AAA));
+        sql(QStringLiteral("insert into frontespizio (key1, key3, denominazi, username) values ('%1', '7', 'VECCHIA', 'u')").arg(PivaSocietaProva));
         sql(QStringLiteral("insert into frontespizio (key1, key3, denominazi, username) values ('%1', '2', 'ALTRA', 'u')").arg(ZZZ));
-        sql(QStringLiteral("insert into quadro_rf (key1, key2, importo, descr, username) values ('%1', 1, 5, 'RESTA', 'u')").arg(AAA));
+        sql(QStringLiteral("insert into quadro_rf (key1, key2, importo, descr, username) values ('%1', 1, 5, 'RESTA', 'u')").arg(PivaSocietaProva));
     }
     void TearDown() override { ImpostaRisolviNomeTabellaRes({}); }
 
@@ -218,13 +216,13 @@ QStringList DopoFixture()
     const QString u = QStringLiteral("trv-imp-ascii-KQW");
     return {
         ZZZ + QStringLiteral("|2|ALTRA|u"),
-        AAA + QStringLiteral("|7|NUOVA  SRL|") + u,  // key3 never overwritten
-        BBB + QStringLiteral("|8|BETA SAS|") + u,    // the largest key3 + 1
-        AAA + QStringLiteral("|1|1234.56|2025-03-31|RESTA|") + u,  // an empty value keeps the column
-        AAA + QStringLiteral("|2|0|NULL|SECONDA|") + u,             // a new row: empty number 0
-        BBB + QStringLiteral("|1|-0.5|NULL||") + u,
-        BBB + QStringLiteral("|2|0|NULL||") + u,
-        AAA + QStringLiteral("|X1"),
+        PivaSocietaProva + QStringLiteral("|7|NUOVA  SRL|") + u,  // key3 never overwritten
+        PivaAltraSocietaProva + QStringLiteral("|8|BETA SAS|") + u,  // the largest key3 + 1
+        PivaSocietaProva + QStringLiteral("|1|1234.56|2025-03-31|RESTA|") + u,  // an empty value keeps the column
+        PivaSocietaProva + QStringLiteral("|2|0|NULL|SECONDA|") + u,  // a new row: empty number 0
+        PivaAltraSocietaProva + QStringLiteral("|1|-0.5|NULL||") + u,
+        PivaAltraSocietaProva + QStringLiteral("|2|0|NULL||") + u,
+        PivaSocietaProva + QStringLiteral("|X1"),
     };
 }
 
@@ -270,10 +268,10 @@ TEST_F(DbRipresaAscii, DichiaranteInUsoSuUnAltraPostazione)
     ASSERT_TRUE(InitLocks(p.Database));
     TLocks altra(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi KQW")});
     ASSERT_TRUE(altra.ApriTabellaLocks());
-    ASSERT_EQ(altra.StartLockKey(BBB, QStringLiteral("Dichiarazione"), 1000), 0);
+    ASSERT_EQ(altra.StartLockKey(PivaAltraSocietaProva, QStringLiteral("Dichiarazione"), 1000), 0);
     int attese = 0;
     ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
-        EXPECT_EQ(a.Item, BBB);
+        EXPECT_EQ(a.Item, PivaAltraSocietaProva);
         a.Prova();
         ++attese;
         return false;  // the user gives up waiting
@@ -283,7 +281,7 @@ TEST_F(DbRipresaAscii, DichiaranteInUsoSuUnAltraPostazione)
     EXPECT_FALSE(RipresaDaAscii(file, 2));
     EXPECT_EQ(attese, 1);
     ASSERT_EQ(host.Testi().size(), 1);
-    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il dichiarante ") + BBB +
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il dichiarante ") + PivaAltraSocietaProva +
                                            QStringLiteral(" è in uso su un'altra postazione: importazione interrotta.")))
         << host.Testi()[0].toStdString();
     EXPECT_EQ(tutto(), prima);
@@ -296,14 +294,14 @@ TEST_F(DbRipresaAscii, DichiaranteInUsoSuUnAltraPostazione)
     ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
         if (a.Prova())
             return true;
-        EXPECT_TRUE(altra.EndLockKey(BBB, 1000));
+        EXPECT_TRUE(altra.EndLockKey(PivaAltraSocietaProva, 1000));
         return a.Prova();
     });
     EXPECT_TRUE(RipresaDaAscii(file, 2)) << host.Testi().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(tutto(), DopoFixture());
     // once imported, the declarants are free again for the other workstation
-    EXPECT_EQ(altra.StartLockKey(BBB, QStringLiteral("Dichiarazione"), 1000), 0);
-    EXPECT_EQ(altra.StartLockKey(AAA, QStringLiteral("Dichiarazione"), 1000), 0);
+    EXPECT_EQ(altra.StartLockKey(PivaAltraSocietaProva, QStringLiteral("Dichiarazione"), 1000), 0);
+    EXPECT_EQ(altra.StartLockKey(PivaSocietaProva, QStringLiteral("Dichiarazione"), 1000), 0);
     ImpostaFinestraAttesaLock({});
     FreeLocks();
 }
@@ -312,7 +310,7 @@ TEST_F(DbRipresaAscii, DichiaranteInUsoSuUnAltraPostazione)
 TEST_F(DbRipresaAscii, FileRifiutato)
 {
     const QStringList prima = tutto();
-    const QByteArray a = AAA.toLatin1(), b = BBB.toLatin1();
+    const QByteArray a = PivaSocietaProva.toLatin1(), b = PivaAltraSocietaProva.toLatin1();
     const struct {
         const char *Nome;
         QByteArray Dati;
@@ -358,7 +356,7 @@ TEST_F(DbRipresaAscii, FileRifiutato)
 
 TEST_F(DbRipresaAscii, Anagrafica)
 {
-    sql(QStringLiteral("insert into tbl_au (key1, cogn_rag_s, nome, username) values ('%1', 'ROSSI', 'MARIO', 'u')").arg(AAA));
+    sql(QStringLiteral("insert into tbl_au (key1, cogn_rag_s, nome, username) values ('%1', 'ROSSI', 'MARIO', 'u')").arg(PivaSocietaProva));
     const QString file = scrivi(QStringLiteral("dati.aun"), "[0]\nkey1=00000000000\ncogn_rag_s=zero\n"
                                                            "[0]\nkey1= 01234567897 \nnome=\ncogn_rag_s= Rossi e c. \nsconosciuta=1\n"
                                                            "[0]\nkey1=\ncogn_rag_s=senza codice\n"
@@ -366,7 +364,7 @@ TEST_F(DbRipresaAscii, Anagrafica)
     ASSERT_TRUE(RipresaDaAsciiPerAU(file, 0));
     EXPECT_TRUE(host.Testi().isEmpty());
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, cogn_rag_s, nome, username from tbl_au order by key1")),
-              (QStringList{AAA + QStringLiteral("|ROSSI E C.||trv-imp-ascii-KQW"), QStringLiteral("03333333338|NUOVA||trv-imp-ascii-KQW")}));
+              (QStringList{PivaSocietaProva + QStringLiteral("|ROSSI E C.||trv-imp-ascii-KQW"), QStringLiteral("03333333338|NUOVA||trv-imp-ascii-KQW")}));
     // a card of a code that is no codice fiscale, or given twice: the file is refused whole
     for (const QByteArray &rifiutato : {QByteArray("[0]\nkey1=03333333338\ncogn_rag_s=Altra\n[0]\nkey1=ABC\n"),
                                         QByteArray("[0]\nkey1=03333333338\ncogn_rag_s=Altra\n[0]\nkey1=03333333338\n")}) {
@@ -386,7 +384,7 @@ TEST_F(DbRipresaAscii, AnagraficaProcessoUccisoAMeta)
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("tbl_au")), 0);
     ASSERT_TRUE(RipresaDaAsciiPerAU(file, 0));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, cogn_rag_s from tbl_au order by key1")),
-              (QStringList{AAA + QStringLiteral("|ALFA"), BBB + QStringLiteral("|BETA")}));
+              (QStringList{PivaSocietaProva + QStringLiteral("|ALFA"), PivaAltraSocietaProva + QStringLiteral("|BETA")}));
 }
 
 TEST_F(DbRipresaAscii, FinestraImporta)

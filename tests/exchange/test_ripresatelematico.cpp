@@ -6,6 +6,7 @@
 #include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "processoripresa.h"
+#include "recordripresa.h"
 #include "tabelleripresa.h"
 
 #include "database/core/definizioni/nometabellares.h"
@@ -26,29 +27,20 @@
 
 namespace {
 
-QByteArray record(char Tipo, const QList<QPair<int, QByteArray>> &Campi)
-{
-    QByteArray r(LunghezzaRecordRipresa, ' ');
-    r[0] = Tipo;
-    for (const auto &[posizione, testo] : Campi)
-        r.replace(posizione - 1, testo.size(), testo);
-    return r;
-}
-
 // A C record with its slots (code, value) from slot 0.
-QByteArray recordC(const QByteArray &Codice, const QList<QPair<QByteArray, QByteArray>> &Slot)
+QByteArray recordCConSlot(const QByteArray &Codice, const QList<QPair<QByteArray, QByteArray>> &Slot)
 {
     QList<QPair<int, QByteArray>> campi{{2, Codice}};
     for (qsizetype k = 0; k < Slot.size(); ++k) {
         campi << qMakePair(int(90 + 24 * k), Slot[k].first.leftJustified(8, ' '));
         campi << qMakePair(int(98 + 24 * k), Slot[k].second.leftJustified(16, ' ', true));
     }
-    return record('C', campi);
+    return RecordRipresaProva('C', campi);
 }
 
-QByteArray recordB(const QByteArray &Codice, const QByteArray &Inizio = "01012025", const QByteArray &Fine = "31122025")
+QByteArray recordBConDate(const QByteArray &Codice, const QByteArray &Inizio = "01012025", const QByteArray &Fine = "31122025")
 {
-    return record('B', {{2, Codice}, {151, "ALFA SNC DI ROSSI"}, {211, "01234567890"}, {709, Inizio}, {717, Fine},
+    return RecordRipresaProva('B', {{2, Codice}, {151, "ALFA SNC DI ROSSI"}, {211, "01234567890"}, {709, Inizio}, {717, Fine},
                         {726, "01"}, {1430, "RSSMRA80A01H501U"}});
 }
 
@@ -60,10 +52,10 @@ TEST(RipresaTelematico, LetturaRecord)
     EXPECT_FALSE(f.ConRecordB);
     EXPECT_TRUE(f.Dettagli.isEmpty());
 
-    const QByteArray dati = record('A', {}) + recordB("AAA  BBB", "00000000", "31122025") +
-                            recordC("AAA BBB", {{"RF002001", "PRIMA PARTE DEL "}, {"RF002001", "+TESTO"}, {"RF001001", "111111"},
+    const QByteArray dati = RecordRipresaProva('A', {}) + recordBConDate("AAA  BBB", "00000000", "31122025") +
+                            recordCConSlot("AAA BBB", {{"RF002001", "PRIMA PARTE DEL "}, {"RF002001", "+TESTO"}, {"RF001001", "111111"},
                                                 {"RS001001", "ABCDEFGHIJKLMNOP"}, {"RF003001", "0000"}}) +
-                            recordC("AAABBB", {{"RS001001", "+QRSTU"}, {"RG001001", "222222"}}) + record('Z', {});
+                            recordCConSlot("AAABBB", {{"RS001001", "+QRSTU"}, {"RG001001", "222222"}}) + RecordRipresaProva('Z', {});
     ASSERT_TRUE(LeggiFileTelematico(dati, f));
     EXPECT_EQ(f.B.Codice, QStringLiteral("AAABBB"));
     EXPECT_EQ(f.B.InizioPeriodo, QString());
@@ -88,9 +80,9 @@ TEST(RipresaTelematico, CodiceAttivita)
         {{"RF001001"}, "RF001001"}, {{"RG001001", "RF001001"}, "RG001001"}, {{"RE001001", "RF001001", "RG001001"}, "RE001001"}, {{}, ""},
     };
     for (const auto &k : casi) {
-        QByteArray dati = recordB("AAA");
+        QByteArray dati = recordBConDate("AAA");
         for (const QByteArray &codice : k.Codici)
-            dati += recordC("AAA", {{codice, codice}});
+            dati += recordCConSlot("AAA", {{codice, codice}});
         TFileRipresaTelematico f;
         ASSERT_TRUE(LeggiFileTelematico(dati, f));
         EXPECT_EQ(f.CodiceAttivita, QString::fromLatin1(k.Atteso));
@@ -107,7 +99,7 @@ TEST(RipresaTelematico, Mappa)
 }
 
 // The declarants of the scan (partite IVA with their check digit).
-const QByteArray NUOVO = "09876543217", AAA = "01234567897", VER = "03333333338";
+const QByteArray PivaNuova = "09876543217", PivaEsistente = "01234567897", PivaVerificata = "03333333338";
 
 class DbRipresaTelematico : public ::testing::Test {
 protected:
@@ -186,15 +178,15 @@ QString spostato(const char *Nome)
 
 TEST_F(DbRipresaTelematico, Scansione)
 {
-    file(QStringLiteral("a_09876543217.KQW"), record('A', {}) + recordB(NUOVO, "00000000") +
-                                            recordC(NUOVO, {{"RF001001", "471100"}, {"RF002001", "1.234,50"}, {"RS001001", "NOTA"}}) +
-                                            recordC(NUOVO, {{"RG001001", "561010"}}));
-    file(QStringLiteral("b_01234567897.KQW"), recordB(AAA) + recordC(AAA, {{"RE001001", "691000"}, {"RE002001", "10"}}));
+    file(QStringLiteral("a_09876543217.KQW"), RecordRipresaProva('A', {}) + recordBConDate(PivaNuova, "00000000") +
+                                            recordCConSlot(PivaNuova, {{"RF001001", "471100"}, {"RF002001", "1.234,50"}, {"RS001001", "NOTA"}}) +
+                                            recordCConSlot(PivaNuova, {{"RG001001", "561010"}}));
+    file(QStringLiteral("b_01234567897.KQW"), recordBConDate(PivaEsistente) + recordCConSlot(PivaEsistente, {{"RE001001", "691000"}, {"RE002001", "10"}}));
     file(QStringLiteral("c_ROTTO.KQW"), QByteArray(1901, 'C'));
     file(QStringLiteral("d_VUOTO.kqw"), QByteArray());
-    file(QStringLiteral("e_03333333338.KQW"), recordB(VER) + recordC(VER, {{"RF001001", "1"}}));
+    file(QStringLiteral("e_03333333338.KQW"), recordBConDate(PivaVerificata) + recordCConSlot(PivaVerificata, {{"RF001001", "1"}}));
     file(QStringLiteral("altro.txt"), "x");
-    ImportazioneAutomaticaDaContabilita([](const QString &c) { return c == QLatin1String(VER); });
+    ImportazioneAutomaticaDaContabilita([](const QString &c) { return c == QLatin1String(PivaVerificata); });
     EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Lunghezza record errata"), spostato("c_ROTTO.KQW"),
                                          QStringLiteral("Il file non contiene una dichiarazione (nessun record B o C).\r\n"
                                                         "Nessun dato del file è stato importato."),
@@ -222,7 +214,7 @@ TEST_F(DbRipresaTelematico, Scansione)
 // scan goes on with the next file.
 TEST_F(DbRipresaTelematico, FileScartati)
 {
-    const QByteArray bloccoC = recordC(AAA, {{"RE001001", "691000"}});
+    const QByteArray bloccoC = recordCConSlot(PivaEsistente, {{"RE001001", "691000"}});
     const struct {
         const char *Nome;
         QByteArray Dati;
@@ -230,18 +222,18 @@ TEST_F(DbRipresaTelematico, FileScartati)
     } casi[] = {
         {"spazi", QByteArray(2 * LunghezzaRecordRipresa, ' '), "Il record 1 del file non è un record della dichiarazione"},
         {"NUL", QByteArray(LunghezzaRecordRipresa, '\0'), "(tipo \"<U+0000>\")"},
-        {"NUL in un campo", recordB(NUOVO).replace(200, 1, QByteArray(1, '\0')), "contiene il carattere U+0000 (NUL)"},
-        {"codice non fiscale", recordB("ABC") + recordC("ABC", {{"RF001001", "1"}}), "Il codice \"ABC\" non è un codice fiscale"},
-        {"C senza B né frontespizio", recordC(NUOVO, {{"RF001001", "1"}}), "che non ha il frontespizio né nel file"},
-        {"due dichiarazioni", recordB(NUOVO) + recordB(VER), "più di una dichiarazione"},
-        {"valore non numerico", recordB(NUOVO) + recordC(NUOVO, {{"RF001001", "471100"}, {"RF002001", "non numero"}}), "non è un numero"},
+        {"NUL in un campo", recordBConDate(PivaNuova).replace(200, 1, QByteArray(1, '\0')), "contiene il carattere U+0000 (NUL)"},
+        {"codice non fiscale", recordBConDate("ABC") + recordCConSlot("ABC", {{"RF001001", "1"}}), "Il codice \"ABC\" non è un codice fiscale"},
+        {"C senza B né frontespizio", recordCConSlot(PivaNuova, {{"RF001001", "1"}}), "che non ha il frontespizio né nel file"},
+        {"due dichiarazioni", recordBConDate(PivaNuova) + recordBConDate(PivaVerificata), "più di una dichiarazione"},
+        {"valore non numerico", recordBConDate(PivaNuova) + recordCConSlot(PivaNuova, {{"RF001001", "471100"}, {"RF002001", "non numero"}}), "non è un numero"},
     };
     for (const auto &k : casi) {
         SCOPED_TRACE(k.Nome);
         host.Mostrati.clear();
         const QStringList prima = tutto();
         file(QStringLiteral("a_ostile.KQW"), k.Dati);
-        file(QStringLiteral("b_01234567897.KQW"), recordB(AAA) + bloccoC);
+        file(QStringLiteral("b_01234567897.KQW"), recordBConDate(PivaEsistente) + bloccoC);
         ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
         ASSERT_EQ(host.Testi().size(), 2);
         EXPECT_TRUE(host.Testi()[0].contains(QString::fromUtf8(k.Messaggio))) << host.Testi()[0].toStdString();
@@ -262,7 +254,7 @@ TEST_F(DbRipresaTelematico, FileScartati)
 TEST_F(DbRipresaTelematico, MotivoNonScrittoDetto)
 {
     file(QStringLiteral("a_ostile.KQW"), QByteArray(LunghezzaRecordRipresa, ' '));
-    file(QStringLiteral("b_01234567897.KQW"), recordB(AAA) + recordC(AAA, {{"RE001001", "691000"}}));
+    file(QStringLiteral("b_01234567897.KQW"), recordBConDate(PivaEsistente) + recordCConSlot(PivaEsistente, {{"RE001001", "691000"}}));
     ASSERT_TRUE(QDir().mkpath(cartella.filePath(QStringLiteral("scartati/a_ostile.KQW.txt"))));
     ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
     ASSERT_EQ(host.Mostrati.size(), 2) << host.Testi().join(u'|').toStdString();
@@ -278,8 +270,8 @@ TEST_F(DbRipresaTelematico, MotivoNonScrittoDetto)
 TEST_F(DbRipresaTelematico, FileCheFallisce)
 {
     const QStringList prima = tutto();
-    file(QStringLiteral("a_09876543217.KQW"), recordB(NUOVO) + recordC(NUOVO, {{"RF001001", "471100"}}));
-    file(QStringLiteral("b_01234567897.KQW"), recordB(AAA) + recordC(AAA, {{"RE001001", "691000"}}));
+    file(QStringLiteral("a_09876543217.KQW"), recordBConDate(PivaNuova) + recordCConSlot(PivaNuova, {{"RF001001", "471100"}}));
+    file(QStringLiteral("b_01234567897.KQW"), recordBConDate(PivaEsistente) + recordCConSlot(PivaEsistente, {{"RE001001", "691000"}}));
     sql(QStringLiteral("drop table altri"));
     ImportazioneAutomaticaDaContabilita();
     ASSERT_EQ(host.Testi().size(), 1);
@@ -293,7 +285,7 @@ TEST_F(DbRipresaTelematico, FileCheFallisce)
 TEST_F(DbRipresaTelematico, ProcessoUccisoAMeta)
 {
     const QStringList prima = tutto();
-    file(QStringLiteral("a_09876543217.KQW"), recordB(NUOVO) + recordC(NUOVO, {{"RF001001", "471100"}, {"RS001001", "NOTA"}}));
+    file(QStringLiteral("a_09876543217.KQW"), recordBConDate(PivaNuova) + recordCConSlot(PivaNuova, {{"RF001001", "471100"}, {"RS001001", "NOTA"}}));
     ASSERT_TRUE(UccisoAMeta(archivio, QStringLiteral("telematico"), cartella.path(), temp.path(), QStringLiteral("insert into quadro_rf")));
     EXPECT_EQ(tutto(), prima);
     EXPECT_EQ(cartellaDopo(), QStringList{QStringLiteral("a_09876543217.KQW")});
@@ -317,8 +309,8 @@ TEST_F(DbRipresaTelematico, DichiaranteInUsoSuUnAltraPostazione)
         return false;  // the user gives up waiting
     });
     const QStringList prima = tutto();
-    file(QStringLiteral("a_01234567897.KQW"), recordB(AAA) + recordC(AAA, {{"RE001001", "691000"}}));
-    file(QStringLiteral("b_09876543217.KQW"), recordB(NUOVO));
+    file(QStringLiteral("a_01234567897.KQW"), recordBConDate(PivaEsistente) + recordCConSlot(PivaEsistente, {{"RE001001", "691000"}}));
+    file(QStringLiteral("b_09876543217.KQW"), recordBConDate(PivaNuova));
     ImportazioneAutomaticaDaContabilita([](const QString &) { return false; });
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il dichiarante 01234567897 è in uso su un'altra postazione: il file non è stato importato.")});
     EXPECT_EQ(tutto(), prima);
@@ -352,8 +344,8 @@ TEST(DbRipresaTelematicoEdizione, DichiarazioneVerificataSaltata)
     PrgConf.Dirs.Norvalis = cartella.path() + QLatin1Char('/');
     const QString fr = GetNomeTabellaRes(3);
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, key3, denominazi, key20) values ('01234567897', 1, 'VERIFICATA', 'X')").arg(fr)));
-    for (const auto &[nome, dati] : {std::pair{"a_01234567897.KQW", recordB("01234567897") + recordC("01234567897", {{"RF001001", "1"}})},
-                                     std::pair{"b_09876543217.KQW", recordB("09876543217")}}) {
+    for (const auto &[nome, dati] : {std::pair{"a_01234567897.KQW", recordBConDate("01234567897") + recordCConSlot("01234567897", {{"RF001001", "1"}})},
+                                     std::pair{"b_09876543217.KQW", recordBConDate("09876543217")}}) {
         QFile f(cartella.filePath(QString::fromLatin1(nome)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(dati);

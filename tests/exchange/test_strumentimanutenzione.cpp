@@ -28,7 +28,6 @@
 
 namespace {
 
-const QString CF = QStringLiteral("RSSMRA80A01H501U");
 const QString NUOVO = QStringLiteral("BNCLRA85C41F205P");
 const QString ALTRO = QStringLiteral("VRDGPP70B02F205Z");
 
@@ -136,14 +135,14 @@ TEST_F(DbStrumentiManutenzione, CancellazioneDaFinestraConFineAlQuartoCodice)
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from quadro_a")), QStringList{codici.first()});
 
     host.Mostrati.clear();
-    for (const QString &c : {CF, ALTRO})
+    for (const QString &c : {CfPersonaProva, ALTRO})
         riga(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s"), QStringLiteral("nome")},
              {c, QStringLiteral("ROSSI"), QStringLiteral("MARIO")});
     TDeleteAnagUnicaForm registro;
     registro.BuildForm();
     ASSERT_EQ(registro.Lista->topLevelItemCount(), 2);
-    EXPECT_EQ(voce(registro.Lista, CF)->text(3), QStringLiteral("MARIO"));
-    voce(registro.Lista, CF)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(voce(registro.Lista, CfPersonaProva)->text(3), QStringLiteral("MARIO"));
+    voce(registro.Lista, CfPersonaProva)->setCheckState(0, Qt::Checked);
     host.Rispondi(101);  // "No"
     registro.Bottone(TDeleteCodiciForm::cmdElimina)->trigger();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("anagrafica")), 2);
@@ -159,13 +158,13 @@ TEST_F(DbStrumentiManutenzione, CancellazioneDaFinestraConFineAlQuartoCodice)
 // clone window refuses a destination that is already a key, naming the tables.
 TEST_F(DbStrumentiManutenzione, RinominaEDuplicaDaFinestra)
 {
-    riga(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")}, {CF, QStringLiteral("ROSSI SNC")});
-    riga(QStringLiteral("frontespizio"), {QStringLiteral("key1")}, {CF});
+    riga(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")}, {CfPersonaProva, QStringLiteral("ROSSI SNC")});
+    riga(QStringLiteral("frontespizio"), {QStringLiteral("key1")}, {CfPersonaProva});
     riga(QStringLiteral("frontespizio"), {QStringLiteral("key1")}, {ALTRO});
-    riga(QStringLiteral("quadro_a"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CF, 1});
+    riga(QStringLiteral("quadro_a"), {QStringLiteral("key1"), QStringLiteral("key2")}, {CfPersonaProva, 1});
     {
         TRenameDichForm finestra;
-        finestra.EditOldCodFisc->setText(CF);
+        finestra.EditOldCodFisc->setText(CfPersonaProva);
         emit finestra.EditOldCodFisc->editingFinished();
         EXPECT_EQ(finestra.LabelInfoDich->text(), QStringLiteral("ROSSI SNC"));
         host.Rispondi(100);
@@ -178,7 +177,7 @@ TEST_F(DbStrumentiManutenzione, RinominaEDuplicaDaFinestra)
                                              QStringLiteral("Operazione completata con successo")}))
             << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
         const QStringList memo = finestra.RigheMemo();
-        EXPECT_TRUE(memo.contains(QStringLiteral("Vecchio codice fiscale: ") + CF));
+        EXPECT_TRUE(memo.contains(QStringLiteral("Vecchio codice fiscale: ") + CfPersonaProva));
         EXPECT_TRUE(memo.contains(QStringLiteral("Tabella: quadro_a; Campo: key1; Record: 1")));
         EXPECT_EQ(memo.last(), QStringLiteral("Operazione completata"));
         EXPECT_EQ(finestra.Bottone(TRenameDichForm::cmdAzione)->text(), QStringLiteral("Rinomina"));
@@ -204,10 +203,10 @@ TEST_F(DbStrumentiManutenzione, EliminaElementoDaFinestraERicompatta)
     const QStringList campi{QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("descr"), QStringLiteral("ultmoddate"),
                             QStringLiteral("username")};
     for (int i = 1; i <= 3; ++i)
-        riga(QStringLiteral("quadro_a"), campi, {CF, i, QString(QChar(u'a' + i - 1)), QStringLiteral("202503141530"), QStringLiteral("mario")});
+        riga(QStringLiteral("quadro_a"), campi, {CfPersonaProva, i, QString(QChar(u'a' + i - 1)), QStringLiteral("202503141530"), QStringLiteral("mario")});
     riga(QStringLiteral("quadro_a"), campi, {ALTRO, 1, QStringLiteral("x"), QString(), QString()});
     TDeleteElemForm finestra;
-    finestra.EditCF->setText(CF);
+    finestra.EditCF->setText(CfPersonaProva);
     finestra.BuildListQuadri();
     // the element table as listed for the code (the definitions are not loaded here)
     finestra.ListaQuadri->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Quadro A"), QStringLiteral("quadro_a")}));
@@ -222,7 +221,7 @@ TEST_F(DbStrumentiManutenzione, EliminaElementoDaFinestraERicompatta)
     finestra.Bottone(TDeleteElemForm::cmdElimina)->trigger();
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Operazione completata")});
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key2, descr from quadro_a order by key1, key2")),
-              (QStringList{CF + QStringLiteral("|1|a"), CF + QStringLiteral("|2|c"), ALTRO + QStringLiteral("|1|x")}));
+              (QStringList{CfPersonaProva + QStringLiteral("|1|a"), CfPersonaProva + QStringLiteral("|2|c"), ALTRO + QStringLiteral("|1|x")}));
     EXPECT_EQ(finestra.ListaElementi->topLevelItemCount(), 2);
 }
 
@@ -311,10 +310,10 @@ TEST_F(DbStrumentiManutenzione, ComandiDellArchivioDallaConsole)
 // declarant's elements 2, 3, 5 of the ticked table become 1, 2, 3, the other declarant's stay.
 TEST_F(DbStrumentiManutenzione, ControlloElementiDaFinestra)
 {
-    for (const QString &c : {CF, ALTRO})
+    for (const QString &c : {CfPersonaProva, ALTRO})
         riga(QStringLiteral("frontespizio"), {QStringLiteral("key1"), QStringLiteral("denominazi")}, {c, QStringLiteral("SOCIETA")});
     for (int k : {2, 3, 5})
-        for (const QString &c : {CF, ALTRO})
+        for (const QString &c : {CfPersonaProva, ALTRO})
             riga(QStringLiteral("quadro_a"), {QStringLiteral("key1"), QStringLiteral("key2")}, {c, k});
     TCtrlElemForm finestra;
     finestra.BuildListView();
@@ -327,13 +326,13 @@ TEST_F(DbStrumentiManutenzione, ControlloElementiDaFinestra)
     finestra.TreeListElem->addTopLevelItem(tabella);
     finestra.Bottone(TCtrlElemForm::cmdElabora)->trigger();
     EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Operazione completata")});
-    voce(finestra.TreeListDich, CF)->setCheckState(0, Qt::Checked);
+    voce(finestra.TreeListDich, CfPersonaProva)->setCheckState(0, Qt::Checked);
     finestra.Bottone(TCtrlElemForm::cmdSelElem)->trigger();
     finestra.Bottone(TCtrlElemForm::cmdElabora)->trigger();
     EXPECT_EQ(host.Testi().size(), 2) << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Operazione completata"));
     EXPECT_EQ(finestra.Bottone(TCtrlElemForm::cmdElabora)->text(), QStringLiteral("Elabora"));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key2 from quadro_a order by key1, key2")),
-              (QStringList{CF + QStringLiteral("|1"), CF + QStringLiteral("|2"), CF + QStringLiteral("|3"),
+              (QStringList{CfPersonaProva + QStringLiteral("|1"), CfPersonaProva + QStringLiteral("|2"), CfPersonaProva + QStringLiteral("|3"),
                            ALTRO + QStringLiteral("|2"), ALTRO + QStringLiteral("|3"), ALTRO + QStringLiteral("|5")}));
 }

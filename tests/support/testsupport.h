@@ -130,6 +130,9 @@ void ScriviFileProva(const QString &Percorso, const QByteArray &Dati);
 inline const QString CfPersonaProva = QStringLiteral("RSSMRA80A01H501U");
 inline const QString CfAltraPersonaProva = QStringLiteral("VRDGPP70B02F205X");
 inline const QString CfTerzaPersonaProva = QStringLiteral("BNCLCU70B02F205V");
+// Codes of companies (partite IVA), valid in form.
+inline const QString PivaSocietaProva = QStringLiteral("01234567897");
+inline const QString PivaAltraSocietaProva = QStringLiteral("09876543217");
 // Path of a file under tests/data.
 QString PercorsoDatiTest(const QString &relativo);
 // Path of a suite's helper program (AIUTO_<NAME>, a file name), built beside the suite's executable.
